@@ -98,4 +98,10 @@ protected:
   using OdDbCurve::getSecondDeriv;                                                                 \
   using OdDbCurve::getClosestPointTo;
 
+// The conversions to and from a geometry curve.
+#define ODDB_CURVE_GE_OVERRIDES                                                                    \
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override; \
+  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,            \
+                            const OdGeTol& tol = OdGeContext::gTol) override
+
 #endif

@@ -270,6 +270,42 @@ private:
   OdUInt8 m_tempVisibility = OdDb::kVisible;
 };
 
+// The overrides of an entity with geometry of its own: it draws itself,
+// takes a transform and reports its extents.
+#define ODDB_ENTITY_GEOMETRY_OVERRIDES                                                             \
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;                                            \
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;                                     \
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override
+
+// Grip points as a point array; the grip-data overloads stay visible.
+#define ODDB_ENTITY_GRIP_POINT_OVERRIDES                                                           \
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;                          \
+  using OdDbEntity::subGetGripPoints
+
+// Grips moved by index; the grip-data overload stays visible.
+#define ODDB_ENTITY_MOVE_GRIP_OVERRIDES                                                            \
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;    \
+  using OdDbEntity::subMoveGripPointsAt
+
+// Object snap points; the overload with an insert matrix stays visible.
+#define ODDB_ENTITY_OSNAP_OVERRIDES                                                                \
+  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint, \
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,        \
+                             OdGePoint3dArray& snapPoints) const override;                         \
+  using OdDbEntity::subGetOsnapPoints
+
+// An entity that always lies in a plane (getPlane says which).
+#define ODDB_PLANAR_OVERRIDES                                                                      \
+  bool isPlanar() const override { return true; }                                                  \
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+
+// The thickness along the normal, and the normal (its OCS) of a planar entity.
+#define ODDB_THICKNESS_NORMAL_ACCESSORS                                                            \
+  double thickness() const;                                                                        \
+  void setThickness(double thickness);                                                             \
+  OdGeVector3d normal() const;                                                                     \
+  void setNormal(const OdGeVector3d& normal)
+
 // Shows a highlight in the graphics model of the top object's cache (the
 // graphics bridge installs it with its database link); without one,
 // highlighting an entity changes nothing on screen.

@@ -480,10 +480,7 @@ bool OdDb2dPolyline::isClosed() const { assertReadEnabled(); return m_closed; }
 ODDB_GET_SET(OdDb2dPolyline, double, defaultStartWidth, setDefaultStartWidth, m_defaultStartWidth)
 ODDB_GET_SET(OdDb2dPolyline, double, defaultEndWidth, setDefaultEndWidth, m_defaultEndWidth)
 ODDB_GET_SET(OdDb2dPolyline, double, elevation, setElevation, m_elevation)
-ODDB_GET_SET(OdDb2dPolyline, double, thickness, setThickness, m_thickness)
-OdGeVector3d OdDb2dPolyline::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDb2dPolyline, "a polyline", m_normal)
+ODDB_THICKNESS_NORMAL(OdDb2dPolyline, "a polyline")
 
 bool OdDb2dPolyline::isLinetypeGenerationOn() const { assertReadEnabled(); return m_plinegen; }
 void OdDb2dPolyline::setLinetypeGenerationOn() { assertWriteEnabled(); m_plinegen = true; }

@@ -166,10 +166,7 @@ public:
   void setDefaultEndWidth(double width);
   double elevation() const;
   void setElevation(double elevation);
-  double thickness() const;
-  void setThickness(double thickness);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
   bool isLinetypeGenerationOn() const;
   void setLinetypeGenerationOn();
   void setLinetypeGenerationOff();
@@ -190,12 +187,9 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   // The curve's vertices (fit vertices when fitted, control vertices left out)
@@ -249,12 +243,9 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   OdGePoint3dArray curvePoints() const;

@@ -1,5 +1,6 @@
 #include "OdDb3dSolid.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -373,26 +374,8 @@ OdResult OdDb3dSolid::getVolume(double& volume) const
 
 // ---- surfaces ------------------------------------------------------------------------
 
-OdInt16 OdDbSurface::uIsolineDensity() const
-{
-  assertReadEnabled();
-  return m_geometry.uIsolines;
-}
-void OdDbSurface::setUIsolineDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_geometry.uIsolines = density;
-}
-OdInt16 OdDbSurface::vIsolineDensity() const
-{
-  assertReadEnabled();
-  return m_geometry.vIsolines;
-}
-void OdDbSurface::setVIsolineDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_geometry.vIsolines = density;
-}
+ODDB_GET_SET(OdDbSurface, OdInt16, uIsolineDensity, setUIsolineDensity, m_geometry.uIsolines)
+ODDB_GET_SET(OdDbSurface, OdInt16, vIsolineDensity, setVIsolineDensity, m_geometry.vIsolines)
 
 OdDbSweptSurface::OdDbSweptSurface() = default;
 OdDbNurbSurface::OdDbNurbSurface() = default;

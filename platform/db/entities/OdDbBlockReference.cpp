@@ -145,9 +145,7 @@ void OdDbBlockReference::setScaleFactors(const OdGeScale3d& scale)
 
 double OdDbBlockReference::rotation() const { assertReadEnabled(); return m_rotation; }
 void OdDbBlockReference::setRotation(double angle) { assertWriteEnabled(); m_rotation = OdDbEntityGeom::normalizeAngle(angle); }
-OdGeVector3d OdDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbBlockReference, "a block reference", m_normal)
+ODDB_GET_SET_NORMAL(OdDbBlockReference, "a block reference")
 
 OdGeMatrix3d OdDbBlockReference::blockTransform() const
 {

@@ -51,21 +51,15 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // The attributes move along; skewing matrices are refused.
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  // The block's entities placed by blockTransform, and the attributes.
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // subTransformBy: the attributes move along; skewing matrices are refused.
+  // subGetGeomExtents: the block's entities placed by blockTransform, and the attributes.
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   // Transformed copies of the block's entities (circles and arcs become
   // ellipses under non-uniform scale); an entity that cannot take the
   // transform refuses the whole explode with its result.
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subGetOsnapPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;
   void writeReferenceDxf(OdDbDxfFiler* pFiler) const;
@@ -124,10 +118,8 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
 
 private:
   // The placement of cell (column, row) before blockTransform.

@@ -33,15 +33,7 @@ OdGeVector3d refVecOf(const OdGeVector3d& normal)
 // ---- common part ----------------------------------------------------------
 
 ODDB_GET_SET_REF(OdDbCircularCurve, OdGePoint3d, center, setCenter, m_center)
-double OdDbCircularCurve::radius() const { assertReadEnabled(); return m_radius; }
-
-void OdDbCircularCurve::setRadius(double radius)
-{
-  if (!(radius > 0.0))
-    throw OdError(eInvalidInput, OD_T("The radius must be positive"));
-  assertWriteEnabled();
-  m_radius = radius;
-}
+ODDB_GET_SET_POSITIVE(OdDbCircularCurve, radius, setRadius, m_radius, "The radius")
 
 OdGeVector3d OdDbCircularCurve::normal() const { assertReadEnabled(); return m_normal; }
 
@@ -58,9 +50,7 @@ ODDB_GET_SET(OdDbCircularCurve, double, thickness, setThickness, m_thickness)
 OdResult OdDbCircularCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_center, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_center, m_normal, plane, planarity);
 }
 
 void OdDbCircularCurve::makeGe(OdGeCircArc3d& arc) const
@@ -74,6 +64,22 @@ OdGeCircArc3d OdDbCircularCurve::geArc() const
   OdGeCircArc3d arc;
   makeGe(arc);
   return arc;
+}
+
+OdResult OdDbCircularCurve::appendOffsetCopy(OdDbCircularCurve* pCopy, double offsetDist,
+                                             OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  const double r = m_radius + offsetDist;
+  if (!(r > 0.0))
+    return eDegenerateGeometry;
+  pCopy->setPropertiesFrom(this);
+  pCopy->m_center = m_center;
+  pCopy->m_normal = m_normal;
+  pCopy->m_radius = r;
+  pCopy->m_thickness = m_thickness;
+  offsetCurves.append(OdRxObjectPtr(pCopy));
+  return eOk;
 }
 
 OdResult OdDbCircularCurve::getStartParam(double& param) const { assertReadEnabled(); param = startAng(); return eOk; }
@@ -362,18 +368,7 @@ OdResult OdDbCircle::getArea(double& area) const
 
 OdResult OdDbCircle::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
 {
-  assertReadEnabled();
-  const double r = m_radius + offsetDist;
-  if (!(r > 0.0))
-    return eDegenerateGeometry;
-  OdDbCirclePtr pCircle = OdDbCircle::createObject();
-  pCircle->setPropertiesFrom(this);
-  pCircle->m_center = m_center;
-  pCircle->m_normal = m_normal;
-  pCircle->m_radius = r;
-  pCircle->m_thickness = m_thickness;
-  offsetCurves.append(OdRxObjectPtr(pCircle.get()));
-  return eOk;
+  return appendOffsetCopy(OdDbCircle::createObject().get(), offsetDist, offsetCurves);
 }
 
 OdResult OdDbCircle::reverseCurve()
@@ -493,19 +488,10 @@ OdResult OdDbArc::getArea(double& area) const
 OdResult OdDbArc::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
 {
   assertReadEnabled();
-  const double r = m_radius + offsetDist;
-  if (!(r > 0.0))
-    return eDegenerateGeometry;
   OdDbArcPtr pArc = OdDbArc::createObject();
-  pArc->setPropertiesFrom(this);
-  pArc->m_center = m_center;
-  pArc->m_normal = m_normal;
-  pArc->m_radius = r;
-  pArc->m_thickness = m_thickness;
   pArc->m_startAngle = m_startAngle;
   pArc->m_endAngle = m_endAngle;
-  offsetCurves.append(OdRxObjectPtr(pArc.get()));
-  return eOk;
+  return appendOffsetCopy(pArc.get(), offsetDist, offsetCurves);
 }
 
 OdResult OdDbArc::reverseCurve()

@@ -23,13 +23,9 @@ public:
   double radius() const;
   // eInvalidInput (thrown) for a radius that is not positive.
   void setRadius(double radius);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
-  double thickness() const;
-  void setThickness(double thickness);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   ODDB_CURVE_PARAM_OVERRIDES
   OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
@@ -45,14 +41,15 @@ protected:
   void makeGe(OdGeCircArc3d& arc) const;
   // The curve as a geometry arc (read access is checked).
   OdGeCircArc3d geArc() const;
+  // Gives pCopy this curve's properties, centre, normal and thickness and the
+  // radius grown by offsetDist, and appends it to offsetCurves;
+  // eDegenerateGeometry (pCopy unused) when that radius is not positive.
+  OdResult appendOffsetCopy(OdDbCircularCurve* pCopy, double offsetDist, OdRxObjectPtrArray& offsetCurves) const;
 
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetOsnapPoints;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
 
   void writeCircle(OdDbDwgFiler* pFiler) const;
   OdResult readCircle(OdDbDwgFiler* pFiler);
@@ -91,8 +88,7 @@ protected:
   double startAng() const override { return 0.0; }
   double endAng() const override { return 6.28318530717958647692; }
   void setAngles(double, double) override {}
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 };
 
 class OdDbArc : public OdDbCircularCurve
@@ -127,8 +123,7 @@ protected:
   double startAng() const override { return m_startAngle; }
   double endAng() const override;
   void setAngles(double startAng, double endAng) override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   double m_startAngle = 0.0;

@@ -108,12 +108,10 @@ protected:
   // The kind's own reaction to a transform (after the points moved).
   virtual void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal);
 
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_MOVE_GRIP_OVERRIDES;
 
   // Angle of a direction in the dimension's plane (about the normal from the
   // plane's x axis), in [0, 2pi).

@@ -157,9 +157,7 @@ OdGeEllipArc3d OdDbEllipse::geArc() const
 OdResult OdDbEllipse::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_center, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_center, m_normal, plane, planarity);
 }
 
 bool OdDbEllipse::isClosed() const

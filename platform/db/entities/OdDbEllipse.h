@@ -45,8 +45,7 @@ public:
                double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
   bool isNull() const;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   bool isClosed() const override;
   bool isPeriodic() const override;
@@ -54,25 +53,17 @@ public:
   OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
-  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
-                            const OdGeTol& tol = OdGeContext::gTol) override;
+  ODDB_CURVE_GE_OVERRIDES;
   using OdDbCurve::getSplitCurves;
 
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Any affine map that keeps the plane from collapsing: the image of an
-  // ellipse is an ellipse, so non-uniform scaling is taken too.
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subGetOsnapPoints;
+  // subTransformBy takes any affine map that keeps the plane from collapsing:
+  // the image of an ellipse is an ellipse, so non-uniform scaling is taken too.
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
 
 private:
   OdGeVector3d minorVector() const;

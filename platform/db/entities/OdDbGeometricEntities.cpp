@@ -21,6 +21,7 @@
 #include "OdError.h"
 #include "OdRxClass.h"
 #include "OdGeNurbCurve3d.h"
+#include "OdGePlane.h"
 
 #include <cmath>
 
@@ -207,6 +208,14 @@ double normalizeAngle(double angle)
   if (a >= kTwoPi - 1e-14)
     a = 0.0;
   return a;
+}
+
+OdResult planeThrough(const OdGePoint3d& origin, const OdGeVector3d& normal, OdGePlane& plane,
+                      OdDb::Planarity& planarity)
+{
+  plane.set(origin, normal);
+  planarity = OdDb::kPlanar;
+  return eOk;
 }
 
 bool isUniform(const OdGeMatrix3d& xform)

@@ -6,6 +6,7 @@
 // lights, raster images, viewports) and the small helpers their files
 // share: the pseudo-constructor, the class definition macro, list filing
 // and OCS conversions.
+#include "OdDbAccessors.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbObject.h"
@@ -27,6 +28,50 @@ void odDbUnregisterGeometricEntities();
                          OdDb::kMReleaseCurrent, 0, OD_T(szDxfName), ODDB_STANDARD_APP_NAME)
 
 class OdGeNurbCurve3d;
+class OdGePlane;
+
+// The normal's getter and its checked setter (ODDB_SET_NORMAL) of a class
+// that keeps it in m_normal.
+#define ODDB_GET_SET_NORMAL(Class, what)                                                           \
+  ODDB_GET(Class, OdGeVector3d, normal, m_normal)                                                  \
+  ODDB_SET_NORMAL(Class, what, m_normal)
+// A getter that copies the member into its argument (eOk).
+#define ODDB_GET_INTO(Class, Type, name, member)                                                   \
+  OdResult Class::name(Type& value) const                                                          \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    value = member;                                                                                \
+    return eOk;                                                                                    \
+  }
+// A setter of the element of an index (eInvalidIndex outside the array).
+#define ODDB_SET_AT(Class, ParamType, name, array)                                                 \
+  OdResult Class::name(OdInt32 index, ParamType value)                                             \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    if (index < 0 || static_cast<OdUInt32>(index) >= array.size())                                 \
+      return eInvalidIndex;                                                                        \
+    assertWriteEnabled();                                                                          \
+    array[index] = value;                                                                          \
+    return eOk;                                                                                    \
+  }
+// A setter of a value that must be positive: any other is refused
+// (eInvalidInput, "<what> must be positive").
+#define ODDB_SET_POSITIVE(Class, Setter, member, what)                                             \
+  void Class::Setter(double value)                                                                 \
+  {                                                                                                \
+    if (!(value > 0.0))                                                                            \
+      throw OdError(eInvalidInput, OD_T(what " must be positive"));                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+// Its getter and that setter.
+#define ODDB_GET_SET_POSITIVE(Class, Getter, Setter, member, what)                                 \
+  ODDB_GET(Class, double, Getter, member)                                                          \
+  ODDB_SET_POSITIVE(Class, Setter, member, what)
+// The same with the thickness accessors (m_thickness).
+#define ODDB_THICKNESS_NORMAL(Class, what)                                                         \
+  ODDB_GET_SET(Class, double, thickness, setThickness, m_thickness)                                \
+  ODDB_GET_SET_NORMAL(Class, what)
 
 namespace OdDbEntityFiling
 {
@@ -109,6 +154,9 @@ double ocsAngle(const OdGeVector3d& direction, const OdGeVector3d& normal);
 OdGeVector3d ocsDirection(double angle, const OdGeVector3d& normal);
 // Angle in [0, 2pi).
 double normalizeAngle(double angle);
+// The plane through origin across normal, as getPlane gives it (kPlanar, eOk).
+OdResult planeThrough(const OdGePoint3d& origin, const OdGeVector3d& normal, OdGePlane& plane,
+                      OdDb::Planarity& planarity);
 // Uniform scaling with orthogonal axes (mirror allowed).
 bool isUniform(const OdGeMatrix3d& xform);
 // The transformed unit normal of a plane (the image of its axes' cross product).

@@ -774,9 +774,7 @@ bool OdDbHatch::isSolidFill() const
 
 ODDB_GET_SET(OdDbHatch, bool, associative, setAssociative, m_associative)
 ODDB_GET_SET(OdDbHatch, double, elevation, setElevation, m_elevation)
-OdGeVector3d OdDbHatch::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbHatch, "a hatch", m_normal)
+ODDB_GET_SET_NORMAL(OdDbHatch, "a hatch")
 
 OdDbHatch::HatchPatternType OdDbHatch::patternType() const { assertReadEnabled(); return HatchPatternType(m_patternType); }
 OdString OdDbHatch::patternName() const { assertReadEnabled(); return m_patternName; }
@@ -814,25 +812,9 @@ void OdDbHatch::setPattern(HatchPatternType patType, const OdString& patName, co
 }
 
 ODDB_GET_SET(OdDbHatch, double, patternAngle, setPatternAngle, m_patternAngle)
-double OdDbHatch::patternScale() const { assertReadEnabled(); return m_patternScale; }
+ODDB_GET_SET_POSITIVE(OdDbHatch, patternScale, setPatternScale, m_patternScale, "The pattern scale")
 
-void OdDbHatch::setPatternScale(double scale)
-{
-  if (!(scale > 0.0))
-    throw OdError(eInvalidInput, OD_T("The pattern scale must be positive"));
-  assertWriteEnabled();
-  m_patternScale = scale;
-}
-
-double OdDbHatch::patternSpace() const { assertReadEnabled(); return m_patternSpace; }
-
-void OdDbHatch::setPatternSpace(double space)
-{
-  if (!(space > 0.0))
-    throw OdError(eInvalidInput, OD_T("The pattern spacing must be positive"));
-  assertWriteEnabled();
-  m_patternSpace = space;
-}
+ODDB_GET_SET_POSITIVE(OdDbHatch, patternSpace, setPatternSpace, m_patternSpace, "The pattern spacing")
 
 ODDB_GET_SET(OdDbHatch, bool, patternDouble, setPatternDouble, m_patternDouble)
 OdHatchPattern OdDbHatch::pattern() const { assertReadEnabled(); return m_pattern; }
@@ -976,9 +958,8 @@ void OdDbHatch::regeneratePattern(bool) { assertWriteEnabled(); }
 OdResult OdDbHatch::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(OdDbEntityGeom::toWcs(OdGePoint3d(0, 0, m_elevation), m_normal), m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(OdDbEntityGeom::toWcs(OdGePoint3d(0, 0, m_elevation), m_normal), m_normal, plane,
+                                      planarity);
 }
 
 void OdDbHatch::loopPoints(const Loop& loop, OdGePoint2dArray& points) const

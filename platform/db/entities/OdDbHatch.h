@@ -207,8 +207,7 @@ public:
   // Pattern lines are laid out when drawn, so this only marks the hatch changed.
   void regeneratePattern(bool forceRegen = true);
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
@@ -220,10 +219,8 @@ public:
   void dxfOutFields(OdDbDxfFiler* pFiler) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Curved boundaries refuse non-uniform scaling (eCannotScaleNonUniformly).
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // subTransformBy: curved boundaries refuse non-uniform scaling (eCannotScaleNonUniformly).
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
 
 private:
   struct Loop

@@ -166,15 +166,8 @@ void OdDbLight::setPhysicalIntensity(double intensity)
   m_physicalIntensity = intensity;
 }
 
-double OdDbLight::illuminanceDistance() const { assertReadEnabled(); return m_illuminanceDistance; }
-
-void OdDbLight::setIlluminanceDistance(double distance)
-{
-  if (!(distance > 0.0))
-    throw OdError(eInvalidInput, OD_T("The illuminance distance must be positive"));
-  assertWriteEnabled();
-  m_illuminanceDistance = distance;
-}
+ODDB_GET_SET_POSITIVE(OdDbLight, illuminanceDistance, setIlluminanceDistance, m_illuminanceDistance,
+                      "The illuminance distance")
 
 OdDbLight::LampColorType OdDbLight::lampColorType() const { assertReadEnabled(); return LampColorType(m_lampColorType); }
 void OdDbLight::setLampColorType(LampColorType type) { assertWriteEnabled(); m_lampColorType = OdInt16(type); }
@@ -193,15 +186,7 @@ void OdDbLight::setLampColorPreset(LampColorPreset preset)
   m_lampColorPreset = OdInt16(preset);
 }
 
-double OdDbLight::lampColorTemp() const { assertReadEnabled(); return m_lampColorTemp; }
-
-void OdDbLight::setLampColorTemp(double kelvin)
-{
-  if (!(kelvin > 0.0))
-    throw OdError(eInvalidInput, OD_T("The lamp colour temperature must be positive"));
-  assertWriteEnabled();
-  m_lampColorTemp = kelvin;
-}
+ODDB_GET_SET_POSITIVE(OdDbLight, lampColorTemp, setLampColorTemp, m_lampColorTemp, "The lamp colour temperature")
 
 OdGeVector3d OdDbLight::lampColorRGB() const { assertReadEnabled(); return m_lampColorRGB; }
 

@@ -35,10 +35,7 @@ OdDbLine::OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end) : m_start(s
 
 ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, startPoint, setStartPoint, m_start)
 ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, endPoint, setEndPoint, m_end)
-ODDB_GET_SET(OdDbLine, double, thickness, setThickness, m_thickness)
-OdGeVector3d OdDbLine::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbLine, "a line", m_normal)
+ODDB_THICKNESS_NORMAL(OdDbLine, "a line")
 
 OdResult OdDbLine::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
@@ -478,34 +475,62 @@ OdResult OdDbLinearInfinite::subGetGripPoints(OdGePoint3dArray& gripPoints) cons
   return eOk;
 }
 
-void OdDbLinearInfinite::writeFields(OdDbDwgFiler* pFiler) const
+template <class GeLinear>
+OdResult OdDbLinearInfinite::toGeCurve(OdGeCurve3d*& pGeCurve) const
 {
+  assertReadEnabled();
+  pGeCurve = new GeLinear(m_base, m_dir);
+  return eOk;
+}
+
+template <class GeLinear>
+OdResult OdDbLinearInfinite::fromGeCurve(const OdGeCurve3d& geCurve, OdGe::EntityId type)
+{
+  if (geCurve.type() != type)
+    return eNotApplicable;
+  const GeLinear& linear = static_cast<const GeLinear&>(geCurve);
+  assertWriteEnabled();
+  m_base = linear.pointOnLine();
+  m_dir = linear.direction();
+  return eOk;
+}
+
+void OdDbLinearInfinite::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbCurve::dwgOutFields(pFiler);
   pFiler->wrInt16(kLineVersion);
   pFiler->wrPoint3d(m_base);
   pFiler->wrVector3d(m_dir);
 }
 
-OdResult OdDbLinearInfinite::readFields(OdDbDwgFiler* pFiler, const OdChar* className)
+OdResult OdDbLinearInfinite::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  if (!rdVersion(pFiler, kLineVersion, className))
+  OdResult res = OdDbCurve::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!rdVersion(pFiler, kLineVersion, m_className))
     return status(pFiler);
   m_base = pFiler->rdPoint3d();
   m_dir = pFiler->rdVector3d();
   return status(pFiler);
 }
 
-void OdDbLinearInfinite::writeDxf(OdDbDxfFiler* pFiler, const OdChar* marker) const
+void OdDbLinearInfinite::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
-  pFiler->wrSubclassMarker(marker);
+  OdDbCurve::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(m_marker);
   pFiler->wrPoint3d(10, m_base);
   pFiler->wrVector3d(11, m_dir);
 }
 
-OdResult OdDbLinearInfinite::readDxf(OdDbDxfFiler* pFiler, const OdChar* marker)
+OdResult OdDbLinearInfinite::dxfInFields(OdDbDxfFiler* pFiler)
 {
+  OdResult res = OdDbCurve::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
   OdGePoint3d base = m_base;
   OdGeVector3d dir = m_dir;
-  OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
+  res = rdDxfSection(pFiler, m_marker, [&](int code) {
     if (code == 10)
       pFiler->rdPoint3d(base);
     else if (code == 11)
@@ -521,7 +546,7 @@ OdResult OdDbLinearInfinite::readDxf(OdDbDxfFiler* pFiler, const OdChar* marker)
   return eOk;
 }
 
-OdDbRay::OdDbRay() = default;
+OdDbRay::OdDbRay() : OdDbLinearInfinite(OD_T("OdDbRay"), OD_T("AcDbRay")) {}
 
 OdResult OdDbRay::getStartPoint(OdGePoint3d& point) const { point = basePoint(); return eOk; }
 
@@ -543,86 +568,22 @@ OdResult OdDbRay::getParamAtDist(double dist, double& param) const
 
 OdResult OdDbRay::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
 {
-  assertReadEnabled();
-  pGeCurve = new OdGeRay3d(m_base, m_dir);
-  return eOk;
+  return toGeCurve<OdGeRay3d>(pGeCurve);
 }
 
 OdResult OdDbRay::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, const OdGeTol&)
 {
-  if (geCurve.type() != OdGe::kRay3d)
-    return eNotApplicable;
-  const OdGeRay3d& ray = static_cast<const OdGeRay3d&>(geCurve);
-  assertWriteEnabled();
-  m_base = ray.pointOnLine();
-  m_dir = ray.direction();
-  return eOk;
+  return fromGeCurve<OdGeRay3d>(geCurve, OdGe::kRay3d);
 }
 
-void OdDbRay::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbCurve::dwgOutFields(pFiler);
-  writeFields(pFiler);
-}
-
-OdResult OdDbRay::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  OdResult res = OdDbCurve::dwgInFields(pFiler);
-  return res != eOk ? res : readFields(pFiler, OD_T("OdDbRay"));
-}
-
-void OdDbRay::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbCurve::dxfOutFields(pFiler);
-  writeDxf(pFiler, OD_T("AcDbRay"));
-}
-
-OdResult OdDbRay::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  OdResult res = OdDbCurve::dxfInFields(pFiler);
-  return res != eOk ? res : readDxf(pFiler, OD_T("AcDbRay"));
-}
-
-OdDbXline::OdDbXline() = default;
+OdDbXline::OdDbXline() : OdDbLinearInfinite(OD_T("OdDbXline"), OD_T("AcDbXline")) {}
 
 OdResult OdDbXline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
 {
-  assertReadEnabled();
-  pGeCurve = new OdGeLine3d(m_base, m_dir);
-  return eOk;
+  return toGeCurve<OdGeLine3d>(pGeCurve);
 }
 
 OdResult OdDbXline::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, const OdGeTol&)
 {
-  if (geCurve.type() != OdGe::kLine3d)
-    return eNotApplicable;
-  const OdGeLine3d& line = static_cast<const OdGeLine3d&>(geCurve);
-  assertWriteEnabled();
-  m_base = line.pointOnLine();
-  m_dir = line.direction();
-  return eOk;
-}
-
-void OdDbXline::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbCurve::dwgOutFields(pFiler);
-  writeFields(pFiler);
-}
-
-OdResult OdDbXline::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  OdResult res = OdDbCurve::dwgInFields(pFiler);
-  return res != eOk ? res : readFields(pFiler, OD_T("OdDbXline"));
-}
-
-void OdDbXline::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbCurve::dxfOutFields(pFiler);
-  writeDxf(pFiler, OD_T("AcDbXline"));
-}
-
-OdResult OdDbXline::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  OdResult res = OdDbCurve::dxfInFields(pFiler);
-  return res != eOk ? res : readDxf(pFiler, OD_T("AcDbXline"));
+  return fromGeCurve<OdGeLine3d>(geCurve, OdGe::kLine3d);
 }

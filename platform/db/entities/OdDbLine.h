@@ -24,13 +24,9 @@ public:
   void setStartPoint(const OdGePoint3d& point);
   OdGePoint3d endPoint() const;
   void setEndPoint(const OdGePoint3d& point);
-  double thickness() const;
-  void setThickness(double thickness);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   bool isClosed() const override { return false; }
   ODDB_CURVE_PARAM_OVERRIDES
@@ -39,26 +35,17 @@ public:
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
   OdResult extend(double newParam) override;
-  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
-                            const OdGeTol& tol = OdGeContext::gTol) override;
+  ODDB_CURVE_GE_OVERRIDES;
   using OdDbCurve::getSplitCurves;
   using OdDbCurve::extend;
 
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subMoveGripPointsAt;
-  using OdDbEntity::subGetOsnapPoints;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_MOVE_GRIP_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
 
 private:
   OdGePoint3d m_start;
@@ -90,20 +77,29 @@ public:
   using OdDbCurve::getSecondDeriv;
   using OdDbCurve::getClosestPointTo;
 
+  ODDB_DECLARE_FILING_OVERRIDES;
+
 protected:
-  OdDbLinearInfinite() = default;
+  // The kind's class name (for errors) and DXF subclass marker.
+  OdDbLinearInfinite(const OdChar* className, const OdChar* marker) : m_className(className), m_marker(marker) {}
   // Parameters below this one are off the curve (-inf for construction lines).
   virtual bool isBoundedBelow() const = 0;
-  void writeFields(OdDbDwgFiler* pFiler) const;
-  OdResult readFields(OdDbDwgFiler* pFiler, const OdChar* className);
-  void writeDxf(OdDbDxfFiler* pFiler, const OdChar* marker) const;
-  OdResult readDxf(OdDbDxfFiler* pFiler, const OdChar* marker);
+  // The geometry curve of the base point and direction, and the base point
+  // and direction taken from a geometry curve of that type (eNotApplicable
+  // for another type).
+  template <class GeLinear>
+  OdResult toGeCurve(OdGeCurve3d*& pGeCurve) const;
+  template <class GeLinear>
+  OdResult fromGeCurve(const OdGeCurve3d& geCurve, OdGe::EntityId type);
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
   OdGePoint3d m_base;
   OdGeVector3d m_dir = OdGeVector3d::kXAxis;
+
+private:
+  const OdChar* m_className;
+  const OdChar* m_marker;
 };
 
 class OdDbRay : public OdDbLinearInfinite
@@ -115,12 +111,7 @@ public:
   OdResult getStartPoint(OdGePoint3d& point) const override;
   OdResult getDistAtParam(double param, double& dist) const override;
   OdResult getParamAtDist(double dist, double& param) const override;
-  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
-                            const OdGeTol& tol = OdGeContext::gTol) override;
-
-  ODDB_DECLARE_FILING_OVERRIDES;
-
+  ODDB_CURVE_GE_OVERRIDES;
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return true; }
@@ -132,12 +123,7 @@ public:
   ODDB_DECLARE_MEMBERS(OdDbXline);
   OdDbXline();
 
-  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
-                            const OdGeTol& tol = OdGeContext::gTol) override;
-
-  ODDB_DECLARE_FILING_OVERRIDES;
-
+  ODDB_CURVE_GE_OVERRIDES;
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return false; }

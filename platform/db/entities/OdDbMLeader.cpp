@@ -5,6 +5,7 @@
 #include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbGeometricEntities.h"
 #include "OdDbMText.h"
 #include "OdError.h"
 
@@ -129,12 +130,7 @@ int OdDbMLeader::numLeaderLines() const
   assertReadEnabled();
   return static_cast<int>(m_lines.size());
 }
-OdResult OdDbMLeader::getLeaderLineIndexes(OdIntArray& indexes) const
-{
-  assertReadEnabled();
-  indexes = m_lineIndexes;
-  return eOk;
-}
+ODDB_GET_INTO(OdDbMLeader, OdIntArray, getLeaderLineIndexes, m_lineIndexes)
 OdResult OdDbMLeader::addFirstVertex(int leaderLineIndex, const OdGePoint3d& point)
 {
   assertReadEnabled();

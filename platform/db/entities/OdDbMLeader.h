@@ -97,11 +97,8 @@ public:
 
 protected:
   OdDbMLeader();
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   OdGePoint3dArray* line(int leaderLineIndex);

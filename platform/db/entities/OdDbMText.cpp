@@ -245,15 +245,7 @@ OdResult OdDbMText::setContentsRTF(const OdString& rtf)
 
 OdString OdDbMText::text() const { return plainTextOf(contents()); }
 ODDB_GET_SET_REF(OdDbMText, OdGePoint3d, location, setLocation, m_location)
-double OdDbMText::textHeight() const { assertReadEnabled(); return m_height; }
-
-void OdDbMText::setTextHeight(double height)
-{
-  if (!(height > 0.0))
-    throw OdError(eInvalidInput, OD_T("The text height must be positive"));
-  assertWriteEnabled();
-  m_height = height;
-}
+ODDB_GET_SET_POSITIVE(OdDbMText, textHeight, setTextHeight, m_height, "The text height")
 
 double OdDbMText::width() const { assertReadEnabled(); return m_width; }
 
@@ -363,9 +355,7 @@ double OdDbMText::actualWidth() const
 OdResult OdDbMText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_location, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_location, m_normal, plane, planarity);
 }
 
 OdResult OdDbMText::subTransformBy(const OdGeMatrix3d& xform)

@@ -17,19 +17,14 @@ OdDbPoint::OdDbPoint() = default;
 OdDbPoint::OdDbPoint(const OdGePoint3d& position) : m_position(position) {}
 
 ODDB_GET_SET_REF(OdDbPoint, OdGePoint3d, position, setPosition, m_position)
-ODDB_GET_SET(OdDbPoint, double, thickness, setThickness, m_thickness)
-OdGeVector3d OdDbPoint::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbPoint, "a point", m_normal)
+ODDB_THICKNESS_NORMAL(OdDbPoint, "a point")
 
 ODDB_GET_SET(OdDbPoint, double, ecsRotation, setEcsRotation, m_ecsRotation)
 
 OdResult OdDbPoint::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_position, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_position, m_normal, plane, planarity);
 }
 
 OdResult OdDbPoint::subTransformBy(const OdGeMatrix3d& xform)

@@ -17,29 +17,19 @@ public:
 
   OdGePoint3d position() const;
   void setPosition(const OdGePoint3d& position);
-  double thickness() const;
-  void setThickness(double thickness);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
   double ecsRotation() const;
   void setEcsRotation(double rotation);
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subGetOsnapPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
 
 private:
   OdGePoint3d m_position;

@@ -5,6 +5,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
 #include "OdDbFiler.h"
+#include "OdDbGeometricEntities.h"
 
 #include <cstdlib>
 
@@ -74,15 +75,7 @@ OdResult OdDbPolyFaceMesh::getVertexAt(OdInt32 index, OdGePoint3d& point) const
   point = m_vertices[index];
   return eOk;
 }
-OdResult OdDbPolyFaceMesh::setVertexAt(OdInt32 index, const OdGePoint3d& point)
-{
-  assertReadEnabled();
-  if (index < 0 || static_cast<OdUInt32>(index) >= m_vertices.size())
-    return eInvalidIndex;
-  assertWriteEnabled();
-  m_vertices[index] = point;
-  return eOk;
-}
+ODDB_SET_AT(OdDbPolyFaceMesh, const OdGePoint3d&, setVertexAt, m_vertices)
 bool OdDbPolyFaceMesh::validFace(const Face& face) const
 {
   const int n = static_cast<int>(m_vertices.size());

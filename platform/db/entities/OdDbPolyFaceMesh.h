@@ -31,9 +31,7 @@ public:
 
 protected:
   OdDbPolyFaceMesh();
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
 
 private:
@@ -80,9 +78,7 @@ public:
 
 protected:
   OdDbPolygonMesh();
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
 
 private:

@@ -301,17 +301,12 @@ void OdDbPolyline::setConstantWidth(double width)
 
 ODDB_GET_SET(OdDbPolyline, bool, hasPlinegen, setPlinegen, m_plinegen)
 ODDB_GET_SET(OdDbPolyline, double, elevation, setElevation, m_elevation)
-ODDB_GET_SET(OdDbPolyline, double, thickness, setThickness, m_thickness)
-OdGeVector3d OdDbPolyline::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbPolyline, "a polyline", m_normal)
+ODDB_THICKNESS_NORMAL(OdDbPolyline, "a polyline")
 
 OdResult OdDbPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(wcs(OdGePoint2d()), m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(wcs(OdGePoint2d()), m_normal, plane, planarity);
 }
 
 // ---- segment geometry --------------------------------------------------------

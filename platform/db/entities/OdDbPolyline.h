@@ -70,13 +70,9 @@ public:
   void setPlinegen(bool plinegen);
   double elevation() const;
   void setElevation(double elevation);
-  double thickness() const;
-  void setThickness(double thickness);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   bool isClosed() const override;
   ODDB_CURVE_PARAM_OVERRIDES
@@ -95,29 +91,22 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Arcs do not survive non-uniform scaling: eCannotScaleNonUniformly then.
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // subTransformBy: arcs do not survive non-uniform scaling (eCannotScaleNonUniformly then).
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   // Lines and arcs, one per segment (coincident segments left out).
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   // An edge path whose index is a segment's selection marker (segment + 1):
   // that segment as an OdDbLine or an OdDbArc; null for other paths and for
   // coincident segments.
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_MOVE_GRIP_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
   // Each segment is an edge, named by its selection marker (segment + 1).
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* pEntAndInsertStack) const override;
   OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subMoveGripPointsAt;
-  using OdDbEntity::subGetOsnapPoints;
 
 private:
   struct Vertex

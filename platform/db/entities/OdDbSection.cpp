@@ -15,40 +15,27 @@ namespace
 const OdInt16 kVersion = 2;
 }
 
+// A unit direction's getter and setter: a zero vector is refused (eInvalidInput).
+#define ODDB_SECTION_DIRECTION(getter, setter, member)                                             \
+  ODDB_GET(OdDbSection, OdGeVector3d, getter, member)                                              \
+  OdResult OdDbSection::setter(const OdGeVector3d& direction)                                      \
+  {                                                                                                \
+    if (direction.isZeroLength())                                                                  \
+      return eInvalidInput;                                                                        \
+    assertWriteEnabled();                                                                          \
+    member = direction.normal();                                                                   \
+    return eOk;                                                                                    \
+  }
+
 OdDbSection::OdDbSection()
 {
   m_fillColor.setColorIndex(1);
 }
 
-OdDbSection::State OdDbSection::state() const
-{
-  assertReadEnabled();
-  return static_cast<State>(m_state);
-}
-void OdDbSection::setState(State state)
-{
-  assertWriteEnabled();
-  m_state = static_cast<OdInt16>(state);
-}
+ODDB_GET_SET_ENUM(OdDbSection, OdDbSection::State, state, setState, m_state)
 ODDB_GET_SET_REF(OdDbSection, OdString, getName, setName, m_name)
-ODDB_GET(OdDbSection, OdGeVector3d, viewingDirection, m_viewing)
-OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
-{
-  if (direction.isZeroLength())
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_viewing = direction.normal();
-  return eOk;
-}
-ODDB_GET(OdDbSection, OdGeVector3d, verticalDirection, m_vertical)
-OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
-{
-  if (direction.isZeroLength())
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_vertical = direction.normal();
-  return eOk;
-}
+ODDB_SECTION_DIRECTION(viewingDirection, setViewingDirection, m_viewing)
+ODDB_SECTION_DIRECTION(verticalDirection, setVerticalDirection, m_vertical)
 ODDB_GET_SET(OdDbSection, double, sectionPlaneOffset, setSectionPlaneOffset, m_planeOffset)
 
 OdDbSectionPtr OdDbSection::createObject(const OdGePoint3dArray& points, const OdGeVector3d& verticalDir)

@@ -55,9 +55,7 @@ public:
   static OdSmartPtr<OdDbSection> createObject(const OdGePoint3dArray& points, const OdGeVector3d& verticalDir);
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
 
 private:
   OdString m_name;

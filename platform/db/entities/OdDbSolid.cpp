@@ -46,17 +46,12 @@ OdResult OdDbSolid::setPointAt(OdUInt16 index, const OdGePoint3d& point)
   return eOk;
 }
 
-ODDB_GET_SET(OdDbSolid, double, thickness, setThickness, m_thickness)
-OdGeVector3d OdDbSolid::normal() const { assertReadEnabled(); return m_normal; }
-
-ODDB_SET_NORMAL(OdDbSolid, "a solid", m_normal)
+ODDB_THICKNESS_NORMAL(OdDbSolid, "a solid")
 
 OdResult OdDbSolid::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_points[0], m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_points[0], m_normal, plane, planarity);
 }
 
 OdResult OdDbSolid::subTransformBy(const OdGeMatrix3d& xform)

@@ -22,22 +22,15 @@ public:
   // Index 0..3; eInvalidIndex otherwise.
   OdResult getPointAt(OdUInt16 index, OdGePoint3d& point) const;
   OdResult setPointAt(OdUInt16 index, const OdGePoint3d& point);
-  double thickness() const;
-  void setThickness(double thickness);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   OdGePoint3d m_points[4];
@@ -62,11 +55,8 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   OdGePoint3d m_points[4];

@@ -86,22 +86,18 @@ public:
   OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
-  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   // A copy of the spline.
   OdResult getSpline(OdDbSplinePtr* spline) const override;
-  // NURBS curves (lines, arcs and ellipses are not converted: eNotApplicable).
-  OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
-                            const OdGeTol& tol = OdGeContext::gTol) override;
+  // setFromOdGeCurve takes NURBS curves (lines, arcs and ellipses are not
+  // converted: eNotApplicable).
+  ODDB_CURVE_GE_OVERRIDES;
   using OdDbCurve::getSplitCurves;
 
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   void makeGe(OdGeNurbCurve3d& curve) const;

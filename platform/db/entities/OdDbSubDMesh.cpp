@@ -5,6 +5,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
 #include "OdDbFiler.h"
+#include "OdDbGeometricEntities.h"
 #include "OdGiFaceListScan.h"
 
 #include <cstdint>
@@ -19,6 +20,20 @@ namespace
 {
 const OdInt16 kVersion = 1;
 }
+
+// The getter and the setter of a per-vertex array: empty, or one entry per
+// vertex (eInvalidInput otherwise).
+#define ODDB_SUBD_PER_VERTEX(Type, getter, setter, member)                                         \
+  ODDB_GET_INTO(OdDbSubDMesh, Type, getter, member)                                                \
+  OdResult OdDbSubDMesh::setter(const Type& values)                                                \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    if (!values.isEmpty() && values.size() != m_vertices.size())                                   \
+      return eInvalidInput;                                                                        \
+    assertWriteEnabled();                                                                          \
+    member = values;                                                                               \
+    return eOk;                                                                                    \
+  }
 
 OdDbSubDMesh::OdDbSubDMesh() = default;
 
@@ -121,69 +136,17 @@ OdResult OdDbSubDMesh::setBox(double xLen, double yLen, double zLen, int, int, i
   return setSubDMesh(v, f, subDLevel);
 }
 
-OdResult OdDbSubDMesh::getVertices(OdGePoint3dArray& vertexArray) const
-{
-  assertReadEnabled();
-  vertexArray = m_vertices;
-  return eOk;
-}
-OdResult OdDbSubDMesh::getFaceArray(OdInt32Array& faceArray) const
-{
-  assertReadEnabled();
-  faceArray = m_faces;
-  return eOk;
-}
+ODDB_GET_INTO(OdDbSubDMesh, OdGePoint3dArray, getVertices, m_vertices)
+ODDB_GET_INTO(OdDbSubDMesh, OdInt32Array, getFaceArray, m_faces)
 OdResult OdDbSubDMesh::getEdgeArray(OdInt32Array& edgeArray) const
 {
   assertReadEnabled();
   edgeArray = edgesOf(m_faces);
   return eOk;
 }
-OdResult OdDbSubDMesh::getNormalArray(OdGeVector3dArray& normals) const
-{
-  assertReadEnabled();
-  normals = m_normals;
-  return eOk;
-}
-OdResult OdDbSubDMesh::getVertexTextureArray(OdGePoint3dArray& textures) const
-{
-  assertReadEnabled();
-  textures = m_textures;
-  return eOk;
-}
-OdResult OdDbSubDMesh::getVertexColorArray(OdCmEntityColorArray& colors) const
-{
-  assertReadEnabled();
-  colors = m_colors;
-  return eOk;
-}
-OdResult OdDbSubDMesh::setVertexNormalArray(const OdGeVector3dArray& normals)
-{
-  assertReadEnabled();
-  if (!normals.isEmpty() && normals.size() != m_vertices.size())
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_normals = normals;
-  return eOk;
-}
-OdResult OdDbSubDMesh::setVertexTextureArray(const OdGePoint3dArray& textures)
-{
-  assertReadEnabled();
-  if (!textures.isEmpty() && textures.size() != m_vertices.size())
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_textures = textures;
-  return eOk;
-}
-OdResult OdDbSubDMesh::setVertexColorArray(const OdCmEntityColorArray& colors)
-{
-  assertReadEnabled();
-  if (!colors.isEmpty() && colors.size() != m_vertices.size())
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_colors = colors;
-  return eOk;
-}
+ODDB_SUBD_PER_VERTEX(OdGeVector3dArray, getNormalArray, setVertexNormalArray, m_normals)
+ODDB_SUBD_PER_VERTEX(OdGePoint3dArray, getVertexTextureArray, setVertexTextureArray, m_textures)
+ODDB_SUBD_PER_VERTEX(OdCmEntityColorArray, getVertexColorArray, setVertexColorArray, m_colors)
 OdResult OdDbSubDMesh::subdLevel(OdInt32& level) const
 {
   level = subdLevel();
@@ -223,30 +186,9 @@ OdResult OdDbSubDMesh::setCrease(double creaseValue)
     m_creases[i] = creaseValue;
   return eOk;
 }
-OdResult OdDbSubDMesh::setEdgeCrease(OdInt32 edgeIndex, double creaseValue)
-{
-  assertReadEnabled();
-  if (edgeIndex < 0 || static_cast<OdUInt32>(edgeIndex) >= m_creases.size())
-    return eInvalidIndex;
-  assertWriteEnabled();
-  m_creases[edgeIndex] = creaseValue;
-  return eOk;
-}
-OdResult OdDbSubDMesh::getCrease(OdGeDoubleArray& creases) const
-{
-  assertReadEnabled();
-  creases = m_creases;
-  return eOk;
-}
-OdResult OdDbSubDMesh::setFaceMaterial(OdInt32 faceIndex, const OdDbObjectId& materialId)
-{
-  assertReadEnabled();
-  if (faceIndex < 0 || static_cast<OdUInt32>(faceIndex) >= m_faceMaterials.size())
-    return eInvalidIndex;
-  assertWriteEnabled();
-  m_faceMaterials[faceIndex] = materialId;
-  return eOk;
-}
+ODDB_SET_AT(OdDbSubDMesh, double, setEdgeCrease, m_creases)
+ODDB_GET_INTO(OdDbSubDMesh, OdGeDoubleArray, getCrease, m_creases)
+ODDB_SET_AT(OdDbSubDMesh, const OdDbObjectId&, setFaceMaterial, m_faceMaterials)
 OdDbObjectId OdDbSubDMesh::faceMaterial(OdInt32 faceIndex) const
 {
   assertReadEnabled();

@@ -55,12 +55,9 @@ public:
 
 protected:
   OdDbSubDMesh();
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   static bool validFaces(const OdInt32Array& faces, OdUInt32 numVertices, OdUInt32* pNumFaces);

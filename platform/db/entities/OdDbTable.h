@@ -174,9 +174,7 @@ public:
 
 protected:
   OdDbTable();
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
 
 private:
   OdDbTableCell* cellAt(OdUInt32 row, OdUInt32 column);

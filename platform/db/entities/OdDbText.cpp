@@ -49,25 +49,9 @@ bool OdDbText::isDefaultAlignment() const
   return m_horzMode == OdDb::kTextLeft && m_vertMode == OdDb::kTextBase;
 }
 
-double OdDbText::height() const { assertReadEnabled(); return m_height; }
+ODDB_GET_SET_POSITIVE(OdDbText, height, setHeight, m_height, "The text height")
 
-void OdDbText::setHeight(double height)
-{
-  if (!(height > 0.0))
-    throw OdError(eInvalidInput, OD_T("The text height must be positive"));
-  assertWriteEnabled();
-  m_height = height;
-}
-
-double OdDbText::widthFactor() const { assertReadEnabled(); return m_widthFactor; }
-
-void OdDbText::setWidthFactor(double factor)
-{
-  if (!(factor > 0.0))
-    throw OdError(eInvalidInput, OD_T("The width factor must be positive"));
-  assertWriteEnabled();
-  m_widthFactor = factor;
-}
+ODDB_GET_SET_POSITIVE(OdDbText, widthFactor, setWidthFactor, m_widthFactor, "The width factor")
 
 ODDB_GET_SET(OdDbText, double, oblique, setOblique, m_oblique)
 ODDB_GET_SET(OdDbText, double, rotation, setRotation, m_rotation)
@@ -107,9 +91,7 @@ ODDB_GET_SET(OdDbText, double, thickness, setThickness, m_thickness)
 OdResult OdDbText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_position, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_position, m_normal, plane, planarity);
 }
 
 OdResult OdDbText::subTransformBy(const OdGeMatrix3d& xform)

@@ -58,10 +58,7 @@ public:
   void mirrorInX(bool mirror);
   bool isMirroredInY() const;
   void mirrorInY(bool mirror);
-  OdGeVector3d normal() const;
-  void setNormal(const OdGeVector3d& normal);
-  double thickness() const;
-  void setThickness(double thickness);
+  ODDB_THICKNESS_NORMAL_ACCESSORS;
   // Places the position from the alignment point by the modes, with the
   // width the extents take (left/base: the alignment point follows the
   // position; aligned and fit keep both). Needs no database.
@@ -72,8 +69,7 @@ public:
   // The corners of the text's box: top left, top right, bottom left, bottom right.
   OdResult getBoundingPoints(OdGePoint3dArray& points) const;
 
-  bool isPlanar() const override { return true; }
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  ODDB_PLANAR_OVERRIDES;
 
   // A text without a style takes the drawing's current one (TEXTSTYLE).
   void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
@@ -81,16 +77,10 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Non-uniform scaling is refused (eCannotScaleNonUniformly).
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  using OdDbEntity::subGetGripPoints;
-  using OdDbEntity::subGetOsnapPoints;
+  // subTransformBy refuses non-uniform scaling (eCannotScaleNonUniformly).
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  ODDB_ENTITY_OSNAP_OVERRIDES;
   void writeTextDxf(OdDbDxfFiler* pFiler, bool secondMarker) const;
   OdResult readTextDxf(OdDbDxfFiler* pFiler);
 

@@ -18,35 +18,11 @@ const OdInt16 kViewportVersion = 1;
 OdDbViewport::OdDbViewport() = default;
 
 ODDB_GET_SET_REF(OdDbViewport, OdGePoint3d, centerPoint, setCenterPoint, m_center)
-double OdDbViewport::width() const { assertReadEnabled(); return m_width; }
-double OdDbViewport::height() const { assertReadEnabled(); return m_height; }
-
-void OdDbViewport::setWidth(double width)
-{
-  if (!(width > 0.0))
-    throw OdError(eInvalidInput, OD_T("The viewport width must be positive"));
-  assertWriteEnabled();
-  m_width = width;
-}
-
-void OdDbViewport::setHeight(double height)
-{
-  if (!(height > 0.0))
-    throw OdError(eInvalidInput, OD_T("The viewport height must be positive"));
-  assertWriteEnabled();
-  m_height = height;
-}
+ODDB_GET_SET_POSITIVE(OdDbViewport, width, setWidth, m_width, "The viewport width")
+ODDB_GET_SET_POSITIVE(OdDbViewport, height, setHeight, m_height, "The viewport height")
 
 ODDB_GET_SET_REF(OdDbViewport, OdGePoint2d, viewCenter, setViewCenter, m_viewCenter)
-double OdDbViewport::viewHeight() const { assertReadEnabled(); return m_viewHeight; }
-
-void OdDbViewport::setViewHeight(double height)
-{
-  if (!(height > 0.0))
-    throw OdError(eInvalidInput, OD_T("The view height must be positive"));
-  assertWriteEnabled();
-  m_viewHeight = height;
-}
+ODDB_GET_SET_POSITIVE(OdDbViewport, viewHeight, setViewHeight, m_viewHeight, "The view height")
 
 ODDB_GET_SET_REF(OdDbViewport, OdGePoint3d, viewTarget, setViewTarget, m_viewTarget)
 OdGeVector3d OdDbViewport::viewDirection() const { assertReadEnabled(); return m_viewDirection; }
@@ -60,15 +36,7 @@ void OdDbViewport::setViewDirection(const OdGeVector3d& direction)
 }
 
 ODDB_GET_SET(OdDbViewport, double, twistAngle, setTwistAngle, m_twist)
-double OdDbViewport::lensLength() const { assertReadEnabled(); return m_lensLength; }
-
-void OdDbViewport::setLensLength(double length)
-{
-  if (!(length > 0.0))
-    throw OdError(eInvalidInput, OD_T("The lens length must be positive"));
-  assertWriteEnabled();
-  m_lensLength = length;
-}
+ODDB_GET_SET_POSITIVE(OdDbViewport, lensLength, setLensLength, m_lensLength, "The lens length")
 
 ODDB_GET_SET(OdDbViewport, bool, isPerspectiveOn, setPerspectiveOn, m_perspective)
 bool OdDbViewport::isOn() const { assertReadEnabled(); return m_on; }

@@ -65,14 +65,11 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Moves and scales the rectangle on the sheet (the model view stays);
-  // viewports stay in the sheet plane, so only uniform maps that keep the
-  // z axis are taken (eCannotScaleNonUniformly otherwise).
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
-  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
-  using OdDbEntity::subGetGripPoints;
+  // subTransformBy moves and scales the rectangle on the sheet (the model view
+  // stays); viewports stay in the sheet plane, so only uniform maps that keep
+  // the z axis are taken (eCannotScaleNonUniformly otherwise).
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
 private:
   OdGePoint3d m_center;

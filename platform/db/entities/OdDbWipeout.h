@@ -29,9 +29,7 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 protected:
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  ODDB_ENTITY_GEOMETRY_OVERRIDES;
 
 private:
   OdGePoint3dArray m_boundary;
