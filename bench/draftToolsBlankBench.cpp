@@ -52,6 +52,23 @@ struct Fixture : kvnBenchPlainDrawing
       if (OdDbEntityPtr(it->objectId().safeOpenObject())->visibility() == OdDb::kInvisible)
         ++(i % kSelectedEvery == 0 ? selectedHidden : othersHidden);
   }
+  // The unselected entities hidden as "blank_unselected" hides them, as one
+  // group of the manager.
+  bool blankUnselected(kvnBlankManager& manager)
+  {
+    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&selected);
+    return kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty() &&
+           manager.blank(pDb, algo.result);
+  }
+  // The same entities hidden by their place in the walk.
+  void hideUnselectedPlain()
+  {
+    OdDbBlockTableRecordPtr space = modelSpace();
+    int i = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+      if (i % kSelectedEvery != 0)
+        OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
+  }
   // Every entity visible again, outside the timing.
   void showAll()
   {
@@ -84,9 +101,7 @@ void BM_BlankUnselected(benchmark::State& state)
   for (auto _ : state)
   {
     kvnBlankManager manager;
-    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
-    if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead) || algo.result.isEmpty() ||
-        !manager.blank(f.pDb, algo.result))
+    if (!f.blankUnselected(manager))
       state.SkipWithError("nothing was hidden");
     state.PauseTiming();
     f.countHidden(selectedHidden, othersHidden);
@@ -96,18 +111,14 @@ void BM_BlankUnselected(benchmark::State& state)
   hiddenChecked(state, selectedHidden, othersHidden, false);
 }
 
-// The same entities hidden by their place in the walk.
+// The plain loop beside it.
 void BM_BlankUnselectedPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
   long long selectedHidden = -1, othersHidden = -1;
   for (auto _ : state)
   {
-    OdDbBlockTableRecordPtr space = f.modelSpace();
-    int i = 0;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
-      if (i % kSelectedEvery != 0)
-        OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
+    f.hideUnselectedPlain();
     state.PauseTiming();
     f.countHidden(selectedHidden, othersHidden);
     f.showAll();
@@ -125,11 +136,7 @@ void BM_BlankReverse(benchmark::State& state)
   {
     state.PauseTiming();
     kvnBlankManager manager;
-    {
-      kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
-      kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead);
-      manager.blank(f.pDb, algo.result);
-    }
+    f.blankUnselected(manager);
     state.ResumeTiming();
     kvn::blanking::TraverseForReverseBlockTableAlgo algo(f.pDb);
     if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead))
@@ -152,13 +159,7 @@ void BM_BlankReversePlainLoop(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    {
-      OdDbBlockTableRecordPtr space = f.modelSpace();
-      int i = 0;
-      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
-        if (i % kSelectedEvery != 0)
-          OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
-    }
+    f.hideUnselectedPlain();
     state.ResumeTiming();
     OdDbBlockTableRecordPtr space = f.modelSpace();
     int i = 0;

@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QFileInfo>
@@ -169,6 +170,16 @@ QByteArray readFile(const QString& path)
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error(("cannot read " + full).toStdString());
   return f.readAll();
+}
+
+QStringList entriesBelow(const QString& folder)
+{
+  QStringList found;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    found << QDir(folder).relativeFilePath(it.next());
+  found.sort();
+  return found;
 }
 
 void withFifo(const QString& path, const QByteArray& content, const std::function<void()>& body)

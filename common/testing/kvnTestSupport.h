@@ -61,6 +61,8 @@ int runAllTestsWithTempHomes();
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+// The files and folders below a folder (hidden ones too), relative to it, sorted.
+QStringList entriesBelow(const QString& folder);
 
 // An outside program on the search path (empty when not installed), and
 // its standard output after it ran (at most a minute); its exit code

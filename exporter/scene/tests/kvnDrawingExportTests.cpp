@@ -21,22 +21,13 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 namespace {
 
-QStringList entriesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
+using kvn::testing::entriesBelow;
 
 // A console whose messages a scripted source keeps.
 class RecordingConsole : public kvnFakeConsole

@@ -10,6 +10,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnITablesModule.h"
 #include "kvnModuleTest.h"
+#include "kvnImageChecks.h"
 #include "kvnTestSupport.h"
 
 #include "OdCmColor.h"
@@ -125,17 +126,10 @@ protected:
     return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
   }
 
-  // Whether a pixel of the colour lies within radius pixels of (x, y).
+  // Whether a pixel of the colour lies within radius pixels of the point.
   static bool colorNear(const QImage& image, const QPoint& at, QRgb color, int radius = 2)
   {
-    for (int dy = -radius; dy <= radius; ++dy)
-      for (int dx = -radius; dx <= radius; ++dx)
-      {
-        const QPoint p = at + QPoint(dx, dy);
-        if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFF) == (color & 0xFFFFFF))
-          return true;
-      }
-    return false;
+    return kvn::testing::colorNear(image, at.x(), at.y(), color, radius);
   }
 
   // The device pixel of a world point in the view.
