@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QFileInfo>
 #include <QFont>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -159,6 +161,17 @@ QByteArray runTool(const QString& program, const QStringList& arguments, int* pC
   if (pCode)
     *pCode = process.exitCode();
   return process.readAllStandardOutput();
+}
+
+QJsonObject qpdfChecked(const QString& file)
+{
+  EXPECT_FALSE(toolPath("qpdf").isEmpty() || toolPath("pdfinfo").isEmpty() || toolPath("pdftotext").isEmpty() ||
+               toolPath("pdftoppm").isEmpty())
+    << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
+  int code = -1;
+  runTool(toolPath("qpdf"), {QStringLiteral("--check"), file}, &code);
+  EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
+  return QJsonDocument::fromJson(runTool(toolPath("qpdf"), {QStringLiteral("--json"), file})).object();
 }
 
 QByteArray readFile(const QString& path)

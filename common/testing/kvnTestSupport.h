@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+class QJsonObject;
 #include <memory>
 
 namespace kvn {
@@ -69,6 +71,11 @@ QStringList entriesBelow(const QString& folder);
 // through pCode.
 QString toolPath(const char* name);
 QByteArray runTool(const QString& program, const QStringList& arguments, int* pCode = nullptr);
+
+// A PDF file the test wrote, after "qpdf --check" passed on it (a failure
+// of the test when not, or when qpdf or poppler-utils are missing): qpdf's
+// JSON of it.
+QJsonObject qpdfChecked(const QString& file);
 
 // How far the process's resident memory rose above where it stood, at its
 // peak while call ran (the peak reset through /proc/self/clear_refs); -1

@@ -35,7 +35,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -213,20 +212,9 @@ protected:
 
   QStringList filesInDir() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
-  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
-  static QByteArray output(const char* program, const QStringList& arguments, int* pCode = nullptr)
+  static QByteArray output(const char* program, const QStringList& arguments)
   {
-    return kvn::testing::runTool(tool(program), arguments, pCode);
-  }
-  static QJsonObject checkedJson(const QString& file)
-  {
-    EXPECT_FALSE(tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty() ||
-                 tool("pdftoppm").isEmpty())
-      << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
-    int code = -1;
-    output("qpdf", {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
-    return QJsonDocument::fromJson(output("qpdf", {QStringLiteral("--json"), file})).object();
+    return kvn::testing::runTool(kvn::testing::toolPath(program), arguments);
   }
   // qpdf's JSON: each page's object key, its /Rotate and its annotations' dictionaries.
   struct PageInfo
@@ -446,7 +434,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
 
   const QString file = m_answer;
-  const QJsonObject json = checkedJson(file);
+  const QJsonObject json = kvn::testing::qpdfChecked(file);
   const QString info = QString::fromUtf8(output("pdfinfo", {file}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("Title:           KVN Pdf Publish Controls Sample Document")));
@@ -505,7 +493,7 @@ TEST_F(PublishedDrawingTest, WithoutTheBimModuleTheTwoDPagesArePublishedAndItIsS
   const QStringList lines = run("exportlayoutstopdf");
   EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("need the BIM module"))) << lines.join('\n').toStdString();
   EXPECT_EQ(state(), before);
-  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  const std::vector<PageInfo> pages = pagesOf(kvn::testing::qpdfChecked(m_answer));
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0].annotations.empty() && pages[1].annotations.empty());
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
@@ -575,7 +563,7 @@ TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
   run("exportlayoutstopdf");
   kvnTestApplication::instance()->unregisterService(id, &module);
-  const QJsonObject json = checkedJson(m_answer);
+  const QJsonObject json = kvn::testing::qpdfChecked(m_answer);
   const std::vector<PageInfo> pages = pagesOf(json);
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].annotations.size(), 1u);
@@ -670,7 +658,7 @@ TEST_F(ExportLayoutsTest, TheSampleDocumentHasItsTableFieldButtonLinkAndSlideTab
   EXPECT_EQ(settings().value(testTableLastFolderKey()).toString(), m_dir.path());
   EXPECT_TRUE(lines.join('\n').trimmed().isEmpty() || !lines.join('\n').contains(QStringLiteral("not written")))
     << lines.join('\n').toStdString();
-  const QJsonObject json = checkedJson(chosen);
+  const QJsonObject json = kvn::testing::qpdfChecked(chosen);
   const QString info = QString::fromUtf8(output("pdfinfo", {chosen}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")) || info.contains(QStringLiteral("841.89 x 595.28 pts")));
@@ -740,7 +728,7 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
   ASSERT_FALSE(m_pDb->getTILEMODE());
   const QStringList lines = run("exportlayoutstopdf");
   EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
-  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  const std::vector<PageInfo> pages = pagesOf(kvn::testing::qpdfChecked(m_answer));
   ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
   EXPECT_TRUE(pages[0].annotations.empty()) << "no placeholder, no 3D annotation";
 
@@ -796,7 +784,7 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   kvnTestApplication::instance()->unregisterService(id, &module);
   views->releaseViews(m_pDb.get());
 
-  const QJsonObject json = checkedJson(m_answer);
+  const QJsonObject json = kvn::testing::qpdfChecked(m_answer);
   const std::vector<PageInfo> pages = pagesOf(json);
   ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
   ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();

@@ -17,13 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kvnTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace OdPdfPublish;
@@ -107,26 +106,9 @@ protected:
     return page;
   }
 
-  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
-  static QByteArray run(const char* program, const QStringList& arguments, int* pCode = nullptr)
+  static QByteArray run(const char* program, const QStringList& arguments)
   {
-    QProcess process;
-    process.start(tool(program), arguments);
-    process.waitForFinished(60000);
-    if (pCode)
-      *pCode = process.exitCode();
-    return process.readAllStandardOutput();
-  }
-  // qpdf's check; qpdf's JSON of the file.
-  static QJsonObject checked(const QString& file)
-  {
-    EXPECT_FALSE(tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty() ||
-                 tool("pdftoppm").isEmpty())
-      << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
-    int code = -1;
-    run("qpdf", {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
-    return QJsonDocument::fromJson(run("qpdf", {QStringLiteral("--json"), file})).object();
+    return kvn::testing::runTool(kvn::testing::toolPath(program), arguments);
   }
   // The objects of qpdf's JSON whose dictionary has /Subtype subtype.
   static std::vector<QJsonObject> objectsOf(const QJsonObject& json, const char* subtype)
@@ -270,7 +252,7 @@ TEST_F(PdfPublishTest, TheLayoutIsDrawnInsideItsRectangleTheRightWayUpOnBothOrie
     const QString file = path("plan.pdf");
     ASSERT_EQ(OdFile::createObject()->exportPdf(document, OdString::fromQString(file)), OdFile::kOk);
 
-    const QJsonObject json = checked(file);
+    const QJsonObject json = kvn::testing::qpdfChecked(file);
     const QString info = QString::fromUtf8(run("pdfinfo", {file}));
     EXPECT_TRUE(info.contains(QStringLiteral("Title:           Plan")));
     EXPECT_TRUE(info.contains(QStringLiteral("Author:          Gardener")));
@@ -373,7 +355,7 @@ TEST_F(PdfPublishTest, TablesGiveTheirTextsFieldsButtonsLinksAndTheSlideTableIts
 
   const QString file = path("sample.pdf");
   ASSERT_EQ(OdFile::createObject()->exportPdf(document, OdString::fromQString(file)), OdFile::kOk);
-  const QJsonObject json = checked(file);
+  const QJsonObject json = kvn::testing::qpdfChecked(file);
   const QString info = QString::fromUtf8(run("pdfinfo", {file}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2")));
   EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")) || info.contains(QStringLiteral("841.89 x 595.28 pts")))
