@@ -11,14 +11,11 @@
 #endif
 #endif
 
-class kvnFuzzQtJsonLeaksIgnored
+struct kvnFuzzQtJsonLeaksIgnored
 {
-public:
   kvnFuzzQtJsonLeaksIgnored() {}
-
 #ifdef KVN_QT_JSON_LEAKS_IGNORED
-private:
-  __lsan::ScopedDisabler m_disabler;
+  __lsan::ScopedDisabler disabler;
 #endif
 };
 
