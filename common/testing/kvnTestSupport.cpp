@@ -185,10 +185,10 @@ QByteArray readFile(const QString& path)
   return f.readAll();
 }
 
-QStringList entriesBelow(const QString& folder)
+QStringList entriesBelow(const QString& folder, QDir::Filters filters)
 {
   QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator it(folder, filters, QDirIterator::Subdirectories);
   while (it.hasNext())
     found << QDir(folder).relativeFilePath(it.next());
   found.sort();

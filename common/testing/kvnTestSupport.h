@@ -2,6 +2,7 @@
 #define KVN_TEST_SUPPORT_H
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,8 +64,10 @@ int runAllTestsWithTempHomes();
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
-// The files and folders below a folder (hidden ones too), relative to it, sorted.
-QStringList entriesBelow(const QString& folder);
+// The entries below a folder that pass the filters (by default every file
+// and folder, hidden ones too), relative to it, sorted.
+QStringList entriesBelow(const QString& folder,
+                         QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
 // An outside program on the search path (empty when not installed), and
 // its standard output after it ran (at most a minute); its exit code

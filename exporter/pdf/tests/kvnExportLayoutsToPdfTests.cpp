@@ -7,6 +7,7 @@
 // sample document. Every PDF is checked with qpdf and poppler.
 #include "kvnExportLayoutsToPdf.h"
 #include "kvnExportToPDFDialog.h"
+#include "kvnPdfRender.h"
 #include "kvnPublishingTestSupport.h"
 
 #include "IkvnApplication.h"
@@ -252,39 +253,9 @@ protected:
     return r;
   }
 
-  // The page rendered in grey at 72 per inch.
-  struct Image
+  kvn::testing::PdfPageImage render(const QString& file, int page)
   {
-    int width = 0, height = 0;
-    QByteArray pixels;
-    bool dark(int x, int y) const
-    {
-      for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx)
-        {
-          const int u = x + dx, v = y + dy;
-          if (u >= 0 && v >= 0 && u < width && v < height && quint8(pixels[v * width + u]) < 230)
-            return true;
-        }
-      return false;
-    }
-  };
-  Image render(const QString& file, int page)
-  {
-    const QString base = m_dir.filePath(QStringLiteral("render%1").arg(page));
-    output("pdftoppm", {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-                        QString::number(page), QStringLiteral("-l"), QString::number(page),
-                        QStringLiteral("-singlefile"), file, base});
-    Image image;
-    const QByteArray bytes = kvn::testing::readFile(base + QStringLiteral(".pgm"));
-    QFile::remove(base + QStringLiteral(".pgm"));
-    const QList<QByteArray> header = bytes.left(64).simplified().split(' ');
-    if (header.size() < 4 || header[0] != "P5")
-      return image;
-    image.width = header[1].toInt();
-    image.height = header[2].toInt();
-    image.pixels = bytes.right(image.width * image.height);
-    return image;
+    return kvn::testing::renderPdfPage(file, page, m_dir.path());
   }
 
   OdResult m_treeError = eOk;
@@ -473,7 +444,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   for (int page = 1; page <= 2; ++page)
   {
     SCOPED_TRACE(page);
-    const Image image = render(file, page);
+    const kvn::testing::PdfPageImage image = render(file, page);
     ASSERT_GT(image.width, 0);
     for (const QJsonObject& annotation : pages[size_t(page - 1)].annotations)
     {
@@ -734,7 +705,7 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
 
   // The A4 sheet at 72 per inch: the viewport's frame and, inside it, the
   // model's line from corner to corner, which its extents fill.
-  const Image image = render(m_answer, 1);
+  const kvn::testing::PdfPageImage image = render(m_answer, 1);
   ASSERT_EQ(image.width, 842);
   ASSERT_EQ(image.height, 595);
   auto dark = [&](double x, double y) { return image.dark(int(x * 72 / 25.4), int(595 - y * 72 / 25.4)); };

@@ -11,6 +11,7 @@
 #include "kvnITablesModule.h"
 #include "kvnModuleTest.h"
 #include "kvnImageChecks.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnTestSupport.h"
 
 #include "OdCmColor.h"
@@ -107,14 +108,7 @@ protected:
     return addEntity(db, circle, color);
   }
 
-  static int entityCount(OdDbDatabase* db)
-  {
-    int count = 0;
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++count;
-    return count;
-  }
+  static int entityCount(OdDbDatabase* pDb) { return kvnModelSpaceEntityCount(pDb); }
 
   static QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   // A path as one word of a command text.
