@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchRounds.h"
 
 namespace {
 
@@ -107,13 +108,7 @@ void rectangleTest(benchmark::State& state, bool longCurve)
     }
     return hits;
   };
-  const int expected = hitsOf();
-  int hits = 0;
-  for (auto _ : state)
-  {
-    hits = hitsOf();
-    benchmark::DoNotOptimize(hits);
-  }
+  const auto [expected, hits] = kvnBenchSameEachRound(state, hitsOf);
   // The rectangle in the middle of the view meets entities there, the same each round.
   kvnBenchCheck(state, expected > 0, "the rectangle in the middle of the view meets nothing");
   kvnBenchExpect(state, "entities hit", hits, expected);
