@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchRounds.h"
 
 namespace {
 
@@ -107,13 +108,7 @@ void rectangleTest(benchmark::State& state, bool longCurve)
     }
     return hits;
   };
-  const int expected = hitsOf();
-  int hits = 0;
-  for (auto _ : state)
-  {
-    hits = hitsOf();
-    benchmark::DoNotOptimize(hits);
-  }
+  const auto [expected, hits] = kvnBenchSameEachRound(state, hitsOf);
   // The rectangle in the middle of the view meets entities there, the same each round.
   kvnBenchCheck(state, expected > 0, "the rectangle in the middle of the view meets nothing");
   kvnBenchExpect(state, "entities hit", hits, expected);
@@ -208,35 +203,41 @@ void extentsChecked(benchmark::State& state, const OdDbEntityPtr& pEntity, const
   kvnBenchCheck(state, same, "the cached extents are not the entity's own");
 }
 
+// One pass over the entities each round, their cached extents dropped before
+// it (first calls) or kept from a pass before the timing (later calls).
+void extentsPasses(benchmark::State& state, OdDbDatabase* pDb, const std::vector<OdDbEntityPtr>& entities, bool first)
+{
+  OdGeBoundBlock3d box;
+  if (!first)
+    for (const OdDbEntityPtr& pEntity : entities)
+      g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
+  for (auto _ : state)
+  {
+    if (first)
+    {
+      state.PauseTiming();
+      g_app->picking().extentsCache().drop(pDb);
+      state.ResumeTiming();
+    }
+    for (const OdDbEntityPtr& pEntity : entities)
+      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+  }
+  extentsChecked(state, entities.back(), box);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entities.size()));
+}
+
 // One pass over 100k entities whose extents are not cached, and one over the same entities cached.
 void BM_CachedExtentsFirstCall(benchmark::State& state)
 {
   Scene& scene = sceneOf(100000, false);
-  OdGeBoundBlock3d box;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_app->picking().extentsCache().drop(scene.pDb);
-    state.ResumeTiming();
-    for (const OdDbEntityPtr& pEntity : scene.entities)
-      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
-  }
-  extentsChecked(state, scene.entities.back(), box);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.entities.size()));
+  extentsPasses(state, scene.pDb, scene.entities, true);
 }
 BENCHMARK(BM_CachedExtentsFirstCall)->Unit(benchmark::kMillisecond);
 
 void BM_CachedExtentsLaterCall(benchmark::State& state)
 {
   Scene& scene = sceneOf(100000, false);
-  OdGeBoundBlock3d box;
-  for (const OdDbEntityPtr& pEntity : scene.entities)
-    g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
-  for (auto _ : state)
-    for (const OdDbEntityPtr& pEntity : scene.entities)
-      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
-  extentsChecked(state, scene.entities.back(), box);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.entities.size()));
+  extentsPasses(state, scene.pDb, scene.entities, false);
 }
 BENCHMARK(BM_CachedExtentsLaterCall)->Unit(benchmark::kMillisecond);
 
@@ -284,31 +285,14 @@ ReferenceScene& referenceScene()
 void BM_CachedExtentsOfReferencesFirstCall(benchmark::State& state)
 {
   ReferenceScene& scene = referenceScene();
-  OdGeBoundBlock3d box;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_app->picking().extentsCache().drop(scene.pDb);
-    state.ResumeTiming();
-    for (const OdDbEntityPtr& pEntity : scene.references)
-      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
-  }
-  extentsChecked(state, scene.references.back(), box);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
+  extentsPasses(state, scene.pDb, scene.references, true);
 }
 BENCHMARK(BM_CachedExtentsOfReferencesFirstCall)->Unit(benchmark::kMicrosecond);
 
 void BM_CachedExtentsOfReferencesLaterCall(benchmark::State& state)
 {
   ReferenceScene& scene = referenceScene();
-  OdGeBoundBlock3d box;
-  for (const OdDbEntityPtr& pEntity : scene.references)
-    g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
-  for (auto _ : state)
-    for (const OdDbEntityPtr& pEntity : scene.references)
-      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
-  extentsChecked(state, scene.references.back(), box);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
+  extentsPasses(state, scene.pDb, scene.references, false);
 }
 BENCHMARK(BM_CachedExtentsOfReferencesLaterCall)->Unit(benchmark::kMicrosecond);
 

@@ -159,38 +159,46 @@ void visibilityChecked(benchmark::State& state, long long wrong)
   kvnBenchExpect(state, "entities left in the wrong visibility", wrong, 0);
 }
 
-void BM_VisibilityClick(benchmark::State& state)
+// Each round hides every product, the next shows them again; the products
+// of the wrong visibility are counted after each round.
+template <class SetHidden>
+void visibilityTimed(benchmark::State& state, SetHidden setHidden)
 {
-  kvnBimVisProjectTreeModel model(g_scene->pDb, productTree());
-  const QModelIndex project = model.index(0, 2);
   bool hide = true;
   long long wrong = 0;
   for (auto _ : state)
   {
-    model.onVisibilityCheckChanged(project, hide ? Qt::Unchecked : Qt::Checked);
+    setHidden(hide);
     wrong += wrongVisibility(state, hide);
     hide = !hide;
   }
   visibilityChecked(state, wrong);
+}
+
+// Every product entity opened for write and its visibility set.
+void setEntitiesHidden(bool hide)
+{
+  for (const OdDbObjectId& id : g_scene->entities)
+  {
+    OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
+    entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
+  }
+}
+
+void BM_VisibilityClick(benchmark::State& state)
+{
+  kvnBimVisProjectTreeModel model(g_scene->pDb, productTree());
+  const QModelIndex project = model.index(0, 2);
+  visibilityTimed(state, [&model, &project](bool hide) {
+    model.onVisibilityCheckChanged(project, hide ? Qt::Unchecked : Qt::Checked);
+  });
 }
 BENCHMARK(BM_VisibilityClick)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PlainVisibility(benchmark::State& state)
 {
   productTree();
-  bool hide = true;
-  long long wrong = 0;
-  for (auto _ : state)
-  {
-    for (const OdDbObjectId& id : g_scene->entities)
-    {
-      OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
-      entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
-    }
-    wrong += wrongVisibility(state, hide);
-    hide = !hide;
-  }
-  visibilityChecked(state, wrong);
+  visibilityTimed(state, setEntitiesHidden);
 }
 BENCHMARK(BM_PlainVisibility)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -198,21 +206,11 @@ BENCHMARK(BM_PlainVisibility)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_PlainVisibilityInTransaction(benchmark::State& state)
 {
   productTree();
-  bool hide = true;
-  long long wrong = 0;
-  for (auto _ : state)
-  {
+  visibilityTimed(state, [](bool hide) {
     g_scene->pDb->startTransaction();
-    for (const OdDbObjectId& id : g_scene->entities)
-    {
-      OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
-      entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
-    }
+    setEntitiesHidden(hide);
     g_scene->pDb->endTransaction();
-    wrong += wrongVisibility(state, hide);
-    hide = !hide;
-  }
-  visibilityChecked(state, wrong);
+  });
 }
 BENCHMARK(BM_PlainVisibilityInTransaction)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

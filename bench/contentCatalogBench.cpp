@@ -125,10 +125,22 @@ Pictures& pictures()
   return s_pictures;
 }
 
-// Every thumbnail of the last round is the picture at 128 by 96: dark at
-// its top left, red at its top right, green at its bottom left.
-void thumbnailsChecked(benchmark::State& state, int rightSize, const QImage& last)
+// Every picture decoded into a thumbnail each round; every thumbnail of the
+// last round is the picture at 128 by 96: dark at its top left, red at its
+// top right, green at its bottom left.
+template <class Decode>
+void thumbnailsTimed(benchmark::State& state, Decode decode)
 {
+  const QStringList& paths = pictures().paths;
+  QImage last;
+  int rightSize = 0;
+  for (auto _ : state) {
+    rightSize = 0;
+    for (const QString& path : paths) {
+      benchmark::DoNotOptimize(last = decode(path));
+      rightSize += last.size() == QSize(128, 96);
+    }
+  }
   kvnBenchExpect(state, "thumbnails of 128 by 96", rightSize, 500);
   if (last.size() != QSize(128, 96))
     return;
@@ -140,32 +152,14 @@ void thumbnailsChecked(benchmark::State& state, int rightSize, const QImage& las
 
 void BM_ThumbnailsScaledDecode(benchmark::State& state)
 {
-  const QStringList& paths = pictures().paths;
-  QImage last;
-  int rightSize = 0;
-  for (auto _ : state) {
-    rightSize = 0;
-    for (const QString& path : paths) {
-      benchmark::DoNotOptimize(last = loadScaledImage(path, QSize(128, 128)));
-      rightSize += last.size() == QSize(128, 96);
-    }
-  }
-  thumbnailsChecked(state, rightSize, last);
+  thumbnailsTimed(state, [](const QString& path) { return loadScaledImage(path, QSize(128, 128)); });
 }
 
 void BM_ThumbnailsFullDecode(benchmark::State& state)
 {
-  const QStringList& paths = pictures().paths;
-  QImage last;
-  int rightSize = 0;
-  for (auto _ : state) {
-    rightSize = 0;
-    for (const QString& path : paths) {
-      benchmark::DoNotOptimize(last = QImage(path).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-      rightSize += last.size() == QSize(128, 96);
-    }
-  }
-  thumbnailsChecked(state, rightSize, last);
+  thumbnailsTimed(state, [](const QString& path) {
+    return QImage(path).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  });
 }
 
 BENCHMARK(BM_LoadPool)->Unit(benchmark::kMillisecond)->UseRealTime();

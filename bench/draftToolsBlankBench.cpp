@@ -52,6 +52,23 @@ struct Fixture : kvnBenchPlainDrawing
       if (OdDbEntityPtr(it->objectId().safeOpenObject())->visibility() == OdDb::kInvisible)
         ++(i % kSelectedEvery == 0 ? selectedHidden : othersHidden);
   }
+  // The unselected entities hidden as "blank_unselected" hides them, as one
+  // group of the manager.
+  bool blankUnselected(kvnBlankManager& manager)
+  {
+    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&selected);
+    return kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty() &&
+           manager.blank(pDb, algo.result);
+  }
+  // The same entities hidden by their place in the walk.
+  void hideUnselectedPlain()
+  {
+    OdDbBlockTableRecordPtr space = modelSpace();
+    int i = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+      if (i % kSelectedEvery != 0)
+        OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
+  }
   // Every entity visible again, outside the timing.
   void showAll()
   {
@@ -67,110 +84,74 @@ Fixture& fixture()
   return s_fixture;
 }
 
-// The last round hid the others and left the selection shown, or (reversed)
-// the other way round.
-void hiddenChecked(benchmark::State& state, long long selectedHidden, long long othersHidden, bool reversed)
+// Each round hides (timed) after what prepare does, then counts the hidden
+// and undoes it (outside the timing). The last round hid the others and left
+// the selection shown, or (reversed) the other way round.
+template <class Prepare, class Hide, class Undo>
+void hidingTimed(benchmark::State& state, bool reversed, Prepare prepare, Hide hide, Undo undo)
 {
+  Fixture& f = fixture();
+  long long selectedHidden = -1, othersHidden = -1;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    kvnBlankManager manager;
+    prepare(f, manager);
+    state.ResumeTiming();
+    hide(f, manager);
+    state.PauseTiming();
+    f.countHidden(selectedHidden, othersHidden);
+    undo(f, manager);
+    state.ResumeTiming();
+  }
   const long long selected = kEntities / kSelectedEvery;
   kvnBenchExpect(state, "selected entities hidden", selectedHidden, reversed ? selected : 0);
   kvnBenchExpect(state, "other entities hidden", othersHidden, reversed ? 0 : kEntities - selected);
 }
 
+void nothing(Fixture&, kvnBlankManager&) {}
+void forgetGroups(Fixture& f, kvnBlankManager& manager) { manager.unblankAllAndForget(f.pDb); }
+void showAll(Fixture& f, kvnBlankManager&) { f.showAll(); }
+void hideUnselectedPlain(Fixture& f, kvnBlankManager&) { f.hideUnselectedPlain(); }
+void blankUnselected(Fixture& f, kvnBlankManager& manager) { f.blankUnselected(manager); }
+
 // The unselected entities hidden as one group, as "blank_unselected" does.
 void BM_BlankUnselected(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long selectedHidden = -1, othersHidden = -1;
-  for (auto _ : state)
-  {
-    kvnBlankManager manager;
-    kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
-    if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead) || algo.result.isEmpty() ||
-        !manager.blank(f.pDb, algo.result))
+  hidingTimed(state, false, nothing, [&state](Fixture& f, kvnBlankManager& manager) {
+    if (!f.blankUnselected(manager))
       state.SkipWithError("nothing was hidden");
-    state.PauseTiming();
-    f.countHidden(selectedHidden, othersHidden);
-    manager.unblankAllAndForget(f.pDb);
-    state.ResumeTiming();
-  }
-  hiddenChecked(state, selectedHidden, othersHidden, false);
+  }, forgetGroups);
 }
 
-// The same entities hidden by their place in the walk.
+// The plain loop beside it.
 void BM_BlankUnselectedPlainLoop(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long selectedHidden = -1, othersHidden = -1;
-  for (auto _ : state)
-  {
-    OdDbBlockTableRecordPtr space = f.modelSpace();
-    int i = 0;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
-      if (i % kSelectedEvery != 0)
-        OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
-    state.PauseTiming();
-    f.countHidden(selectedHidden, othersHidden);
-    f.showAll();
-    state.ResumeTiming();
-  }
-  hiddenChecked(state, selectedHidden, othersHidden, false);
+  hidingTimed(state, false, nothing, hideUnselectedPlain, showAll);
 }
 
 // "blank_reverse" after "blank_unselected": the hidden shown, the visible hidden.
 void BM_BlankReverse(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long selectedHidden = -1, othersHidden = -1;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    kvnBlankManager manager;
-    {
-      kvn::blanking::TraverseBlockTableForBlankUnselectedAlgo algo(&f.selected);
-      kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead);
-      manager.blank(f.pDb, algo.result);
-    }
-    state.ResumeTiming();
+  hidingTimed(state, true, blankUnselected, [&state](Fixture& f, kvnBlankManager& manager) {
     kvn::blanking::TraverseForReverseBlockTableAlgo algo(f.pDb);
     if (!kvn::utils::db::traverseModelSpace(f.pDb, &algo, OdDb::kForRead))
       state.SkipWithError("the traversal stopped");
     manager.unblankAll(f.pDb);
     manager.blank(f.pDb, algo.result);
-    state.PauseTiming();
-    f.countHidden(selectedHidden, othersHidden);
-    manager.unblankAllAndForget(f.pDb);
-    state.ResumeTiming();
-  }
-  hiddenChecked(state, selectedHidden, othersHidden, true);
+  }, forgetGroups);
 }
 
 // Every entity's visibility flipped.
 void BM_BlankReversePlainLoop(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long selectedHidden = -1, othersHidden = -1;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    {
-      OdDbBlockTableRecordPtr space = f.modelSpace();
-      int i = 0;
-      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
-        if (i % kSelectedEvery != 0)
-          OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
-    }
-    state.ResumeTiming();
+  hidingTimed(state, true, hideUnselectedPlain, [](Fixture& f, kvnBlankManager&) {
     OdDbBlockTableRecordPtr space = f.modelSpace();
     int i = 0;
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
       OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))
           ->setVisibility(i % kSelectedEvery != 0 ? OdDb::kVisible : OdDb::kInvisible);
-    state.PauseTiming();
-    f.countHidden(selectedHidden, othersHidden);
-    f.showAll();
-    state.ResumeTiming();
-  }
-  hiddenChecked(state, selectedHidden, othersHidden, true);
+  }, showAll);
 }
 
 } // namespace

@@ -172,60 +172,51 @@ void countSpace(OdDbDatabase* pDb, long long& entities, double& heights)
 }
 
 // A clone of each line under each offset, raised by it: the clones' heights
-// add up to 2 x 1000 x (1 + ... + 100).
-void clonesChecked(benchmark::State& state, long long entities, double heights)
+// add up to 2 x 1000 x (1 + ... + 100). Each round clones inside a
+// transaction that is aborted after the count.
+template <class Clone>
+void clonesTimed(benchmark::State& state, Clone clone)
 {
+  Fixture& f = fixture();
+  long long entities = 0;
+  double heights = 0;
+  for (auto _ : state)
+  {
+    f.pDb->startTransaction();
+    clone(f);
+    state.PauseTiming();
+    countSpace(f.pDb, entities, heights);
+    f.pDb->abortTransaction();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCloned * kOffsets);
   kvnBenchExpect(state, "entities with the clones", entities, kPreviewed + kCloned * kOffsets);
   kvnBenchCheck(state, heights == 2.0 * kCloned * (kOffsets * (kOffsets + 1) / 2), "the clones are not raised by the offsets");
 }
 
 void BM_CloneByTransforms(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long entities = 0;
-  double heights = 0;
-  for (auto _ : state)
-  {
-    f.pDb->startTransaction();
+  clonesTimed(state, [&state](Fixture& f) {
     if (!cloneByTransforms(f.cloned, f.offsets, f.pDb))
       state.SkipWithError("the clones were not made");
-    state.PauseTiming();
-    countSpace(f.pDb, entities, heights);
-    f.pDb->abortTransaction();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kCloned * kOffsets);
-  clonesChecked(state, entities, heights);
+  });
 }
 
 void BM_CloneByTransformsPlainLoop(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long entities = 0;
-  double heights = 0;
-  for (auto _ : state)
-  {
-    f.pDb->startTransaction();
+  clonesTimed(state, [](Fixture& f) {
+    OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (const OdDbObjectId& id : f.cloned->objectIdArray())
     {
-      OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      for (const OdDbObjectId& id : f.cloned->objectIdArray())
+      OdDbEntityPtr source = id.safeOpenObject();
+      for (const OdGeMatrix3d& matrix : f.offsets)
       {
-        OdDbEntityPtr source = id.safeOpenObject();
-        for (const OdGeMatrix3d& matrix : f.offsets)
-        {
-          OdDbEntityPtr clone = OdDbEntity::cast(source->clone());
-          space->appendOdDbEntity(clone);
-          clone->transformBy(matrix);
-        }
+        OdDbEntityPtr clone = OdDbEntity::cast(source->clone());
+        space->appendOdDbEntity(clone);
+        clone->transformBy(matrix);
       }
     }
-    state.PauseTiming();
-    countSpace(f.pDb, entities, heights);
-    f.pDb->abortTransaction();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kCloned * kOffsets);
-  clonesChecked(state, entities, heights);
+  });
 }
 
 void copyFrame(benchmark::State& state, unsigned limit)

@@ -135,14 +135,17 @@ void command(benchmark::State& state, kvn::drafttools::DrawOrderPlacement placem
 void BM_DrawOrderFront(benchmark::State& state) { command(state, kvn::drafttools::DrawOrderPlacement::kTop); }
 void BM_DrawOrderAbove(benchmark::State& state) { command(state, kvn::drafttools::DrawOrderPlacement::kAbove); }
 
-void BM_MoveToTopPlainLoop(benchmark::State& state)
+// The order made by hand, each round.
+void plainLoop(benchmark::State& state, bool atTop)
 {
   Block& b = block();
   size_t size = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(size = plainOrder(b, true).size());
+    benchmark::DoNotOptimize(size = plainOrder(b, atTop).size());
   kvnBenchExpect(state, "ordered entities", (long long)size, (long long)b.all.size());
 }
+
+void BM_MoveToTopPlainLoop(benchmark::State& state) { plainLoop(state, true); }
 
 void BM_MoveAbove(benchmark::State& state)
 {
@@ -155,14 +158,7 @@ void BM_MoveAbove(benchmark::State& state)
   orderChecked(state, b, false);
 }
 
-void BM_MoveAbovePlainLoop(benchmark::State& state)
-{
-  Block& b = block();
-  size_t size = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(size = plainOrder(b, false).size());
-  kvnBenchExpect(state, "ordered entities", (long long)size, (long long)b.all.size());
-}
+void BM_MoveAbovePlainLoop(benchmark::State& state) { plainLoop(state, false); }
 
 // A new graphics model of model space, recorded once.
 void regenerate(benchmark::State& state, bool ordered)

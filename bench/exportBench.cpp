@@ -20,6 +20,7 @@
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnDatasmithSceneReceiver.h"
 #include "kvnBenchModelFile.h"
+#include "kvnBenchRounds.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "OdDbBlockReference.h"
@@ -227,13 +228,7 @@ void BM_PlainShellLoop(benchmark::State& state)
       sum += touchShell(s.blockPoints, s.blockFaces);
     return sum;
   };
-  const double expected = corners();
-  double sum = 0;
-  for (auto _ : state)
-  {
-    sum = corners();
-    benchmark::DoNotOptimize(sum);
-  }
+  const auto [expected, sum] = kvnBenchSameEachRound(state, corners);
   if (sum != expected || !std::isfinite(sum))
     state.SkipWithError("the plain loop did not touch the corners");
 }

@@ -22,6 +22,7 @@
 #include <set>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchRounds.h"
 
 namespace
 {
@@ -90,19 +91,11 @@ void BM_Reload(benchmark::State& state)
 
 void BM_PlainParse(benchmark::State& state)
 {
-  Category& c = category();
-  int layers = 0;
-  for (auto _ : state)
-  {
-    layers = 0;
-    for (const QString& path : c.files)
-    {
-      QFile file(path);
-      file.open(QIODevice::ReadOnly);
-      layers += QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("surface")).toArray().size();
-    }
-    benchmark::DoNotOptimize(layers);
-  }
+  const long long layers = kvnBenchSumEachRound(state, category().files, [](const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("surface")).toArray().size();
+  });
   // One surface layer in each file.
   kvnBenchExpect(state, "layers parsed", layers, kMaterials);
 }
@@ -138,15 +131,9 @@ void BM_RefreshThumbnails(benchmark::State& state)
 
 void BM_PlainPictureLoads(benchmark::State& state)
 {
-  Category& c = category();
-  int width = 0;
-  for (auto _ : state)
-  {
-    width = 0;
-    for (const QString& path : c.pictures)
-      width += QImage(path).scaled(48, 48, Qt::KeepAspectRatio).width();
-    benchmark::DoNotOptimize(width);
-  }
+  const long long width = kvnBenchSumEachRound(state, category().pictures, [](const QString& path) {
+    return QImage(path).scaled(48, 48, Qt::KeepAspectRatio).width();
+  });
   kvnBenchExpect(state, "picture widths", width, 48LL * kMaterials);
 }
 } // namespace

@@ -134,21 +134,27 @@ void BM_TransformVertices(benchmark::State& state)
 }
 BENCHMARK(BM_TransformVertices)->Unit(benchmark::kMillisecond);
 
-// The whole frame: clear, transform, rasterise. threads:0 is one per processor.
-void BM_RenderShadedTriangles(benchmark::State& state)
+// The whole frame each round: clear, transform, rasterise in the face or the
+// vertex colours, on the threads the case names (0: one per processor).
+void renderFrames(benchmark::State& state, const Scene& s, OdGsRasterizer& raster, const QRgb* faceColors,
+                  const QRgb* vertexColors)
 {
-  const Scene& s = scene();
   std::vector<OdGePoint3d> device;
-  OdGsRasterizer raster(kWidth, kHeight);
   raster.setThreadCount(int(state.range(0)));
   for (auto _ : state) {
     raster.clear(qRgb(33, 40, 48));
     transform(s, device);
-    raster.drawTriangles(device.data(), int(device.size()), s.indices.data(), s.triangles(), s.faceColors.data(),
-                         nullptr);
+    raster.drawTriangles(device.data(), int(device.size()), s.indices.data(), s.triangles(), faceColors, vertexColors);
     benchmark::DoNotOptimize(raster.image().constBits());
     benchmark::ClobberMemory();
   }
+}
+
+void BM_RenderShadedTriangles(benchmark::State& state)
+{
+  const Scene& s = scene();
+  OdGsRasterizer raster(kWidth, kHeight);
+  renderFrames(state, s, raster, s.faceColors.data(), nullptr);
   // How much of the image the mesh covers.
   const double coverage = depthCoverage(raster);
   state.counters["triangles"] = double(s.triangles());
@@ -167,17 +173,8 @@ void BM_RenderGouraudTriangles(benchmark::State& state)
   std::vector<QRgb> vertexColors(s.world.size());
   for (size_t i = 0; i < vertexColors.size(); ++i)
     vertexColors[i] = qRgb(int(i % 200) + 40, int(i / kGrid % 200) + 40, 120);
-  std::vector<OdGePoint3d> device;
   OdGsRasterizer raster(kWidth, kHeight);
-  raster.setThreadCount(int(state.range(0)));
-  for (auto _ : state) {
-    raster.clear(qRgb(33, 40, 48));
-    transform(s, device);
-    raster.drawTriangles(device.data(), int(device.size()), s.indices.data(), s.triangles(), nullptr,
-                         vertexColors.data());
-    benchmark::DoNotOptimize(raster.image().constBits());
-    benchmark::ClobberMemory();
-  }
+  renderFrames(state, s, raster, nullptr, vertexColors.data());
   state.counters["threads"] = raster.threadCount();
   coverageChecked(state, depthCoverage(raster), 900.0, 560.0);
   // Vertex colours have blue 120 throughout; the background has 48.

@@ -179,18 +179,16 @@ void expectWrittenImage(benchmark::State& state, const QImage& image, bool rle)
                 "the image's pixels are not the file's");
 }
 
-void BM_LoadTgaFile(benchmark::State& state)
+// Each round loads the image; the last round's image is kept, outside the
+// timing, for the check.
+template <class Load>
+void loadsTimed(benchmark::State& state, Load load)
 {
-  const QByteArray path = (state.range(0) ? files().rle : files().plain).toUtf8();
   QImage last;
   long long round = 0;
   for (auto _ : state)
   {
-    bool ok = false;
-    int channels = 0;
-    QImage image = loadTgaFile(path.constData(), ok, channels);
-    if (image.isNull())
-      state.SkipWithError("no image");
+    QImage image = load();
     benchmark::DoNotOptimize(image.constBits());
     if (++round == (long long)state.max_iterations)
     {
@@ -202,23 +200,23 @@ void BM_LoadTgaFile(benchmark::State& state)
   expectWrittenImage(state, last, state.range(0));
 }
 
+void BM_LoadTgaFile(benchmark::State& state)
+{
+  const QByteArray path = (state.range(0) ? files().rle : files().plain).toUtf8();
+  loadsTimed(state, [&state, &path] {
+    bool ok = false;
+    int channels = 0;
+    QImage image = loadTgaFile(path.constData(), ok, channels);
+    if (image.isNull())
+      state.SkipWithError("no image");
+    return image;
+  });
+}
+
 void BM_PlainLoop(benchmark::State& state)
 {
   const QString path = state.range(0) ? files().rle : files().plain;
-  QImage last;
-  long long round = 0;
-  for (auto _ : state)
-  {
-    QImage image = plainLoop(path, state.range(0));
-    benchmark::DoNotOptimize(image.constBits());
-    if (++round == (long long)state.max_iterations)
-    {
-      state.PauseTiming();
-      last = image;
-      state.ResumeTiming();
-    }
-  }
-  expectWrittenImage(state, last, state.range(0));
+  loadsTimed(state, [&state, &path] { return plainLoop(path, state.range(0)); });
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "kvnBenchWavyMesh.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnMeshDecimator.h"
+#include "kvnMeshReduceTestMeshes.h"
 #include "kvnMeshReducer.h"
 
 #include "kvnMeshReducerDevice.h"
@@ -62,27 +63,13 @@ Mesh makeSphere(int triangles)
 {
   Mesh m;
   const int rings = int(std::sqrt(triangles / 4.0)), segments = 2 * rings;
-  for (int r = 0; r <= rings; ++r)
-    for (int s = 0; s <= segments; ++s)
-    {
-      const double theta = M_PI * r / rings, phi = 2.0 * M_PI * s / segments;
-      const OdGeVector3d n(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-      const double radius = 10.0 * (1.0 + 0.05 * std::sin(5 * phi) * std::sin(3 * theta));
-      m.points.append(OdGePoint3d::kOrigin + n * radius);
-      m.normals.append(n);
-      m.uvs.append(OdGePoint3d(double(s) / segments, double(r) / rings, 0.0));
-    }
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s)
-    {
-      const OdInt32 a = r * (segments + 1) + s, b = a + 1, c = a + segments + 1, d = c + 1;
-      if (r > 0)
-        for (OdInt32 v : {3, a, c, b})
-          m.faces.append(v);
-      if (r < rings - 1)
-        for (OdInt32 v : {3, b, c, d})
-          m.faces.append(v);
-    }
+  const TestMesh sphere = testSphere(rings, segments, [](double theta, double phi) {
+    return 10.0 * (1.0 + 0.05 * std::sin(5 * phi) * std::sin(3 * theta));
+  });
+  m.points.assign(sphere.points.begin(), sphere.points.end());
+  m.faces = sphere.faces;
+  m.normals = sphere.normals;
+  m.uvs = sphere.uvs;
   m.finish();
   return m;
 }

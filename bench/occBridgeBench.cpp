@@ -397,7 +397,11 @@ namespace
     return dst.Length() == int(src.size()) && same(src.first(), dst.First()) && same(src.last(), dst.Last());
   }
 
-  void BM_ArrayCopy(benchmark::State& state)
+  // Each round copies the case's count of points into a new array; the last
+  // copy is kept by a swap of the blocks, so the one before is freed here as
+  // the copy was.
+  template <class Copy>
+  void copiesTimed(benchmark::State& state, Copy copy)
   {
     OdGePoint3dArray src;
     for (int i = 0; i < state.range(0); ++i)
@@ -405,32 +409,31 @@ namespace
     NCollection_Array1<gp_Pnt> last;
     for (auto _ : state)
     {
-      NCollection_Array1<gp_Pnt> dst;
-      kvnOCTools::ocArrayCopy(src, &dst, 0, -1);
+      NCollection_Array1<gp_Pnt> dst = copy(src);
       benchmark::DoNotOptimize(dst.Length());
-      // Kept by a swap of the blocks; the one before is freed here as the copy was.
       last.Move(dst);
     }
     kvnBenchCheck(state, sameCopy(src, last), "the copy is not the points given");
+  }
+
+  void BM_ArrayCopy(benchmark::State& state)
+  {
+    copiesTimed(state, [](const OdGePoint3dArray& src) {
+      NCollection_Array1<gp_Pnt> dst;
+      kvnOCTools::ocArrayCopy(src, &dst, 0, -1);
+      return dst;
+    });
   }
   BENCHMARK(BM_ArrayCopy)->RangeMultiplier(10)->Range(10, 1000000);
 
   void BM_StdCopy(benchmark::State& state)
   {
-    OdGePoint3dArray src;
-    for (int i = 0; i < state.range(0); ++i)
-      src.append(OdGePoint3d(i, -i, 2 * i));
-    NCollection_Array1<gp_Pnt> last;
-    for (auto _ : state)
-    {
+    copiesTimed(state, [](const OdGePoint3dArray& src) {
       NCollection_Array1<gp_Pnt> dst(1, int(src.size()));
       std::transform(src.begin(), src.end(), &dst.ChangeFirst(),
         [](const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); });
-      benchmark::DoNotOptimize(dst.Length());
-      // Kept by a swap of the blocks; the one before is freed here as the copy was.
-      last.Move(dst);
-    }
-    kvnBenchCheck(state, sameCopy(src, last), "the copy is not the points given");
+      return dst;
+    });
   }
   BENCHMARK(BM_StdCopy)->RangeMultiplier(10)->Range(10, 1000000);
 }

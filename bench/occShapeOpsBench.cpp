@@ -403,13 +403,21 @@ namespace
   }
   BENCHMARK(BM_ClipperOffsetPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-  void BM_ClipperBoolean(benchmark::State& state)
+  // Two closed wobbly outlines of that many corners, the second 30 along x.
+  void overlappingOutlines(int corners, OdArray<OdGePoint2d>& a, OdArray<OdGePoint2d>& b)
   {
-    OdArray<OdGePoint2d> a = wobblyPolygon(int(state.range(0))), b = a;
+    a = wobblyPolygon(corners);
+    b = a;
     for (OdGePoint2d& p : b)
       p.x += 30.0;
     a.append(a.first());
     b.append(b.first());
+  }
+
+  void BM_ClipperBoolean(benchmark::State& state)
+  {
+    OdArray<OdGePoint2d> a, b;
+    overlappingOutlines(int(state.range(0)), a, b);
     long long outlines = 0;
     for (auto _ : state)
     {
@@ -425,11 +433,8 @@ namespace
 
   void BM_ClipperBooleanPeer(benchmark::State& state)
   {
-    OdArray<OdGePoint2d> a = wobblyPolygon(int(state.range(0))), b = a;
-    for (OdGePoint2d& p : b)
-      p.x += 30.0;
-    a.append(a.first());
-    b.append(b.first());
+    OdArray<OdGePoint2d> a, b;
+    overlappingOutlines(int(state.range(0)), a, b);
     const ClipperLib::Path pa = intPath(a), pb = intPath(b);
     long long outlines = 0;
     for (auto _ : state)

@@ -127,35 +127,37 @@ void BM_PlainReadLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 
-void BM_HatchGrayscale(benchmark::State& state)
+// Each round applies the mode inside a transaction that is aborted after the
+// greyed entity is checked.
+template <class Apply>
+void grayscaleTimed(benchmark::State& state, Apply apply, const OdDbObjectId& greyed)
 {
   OdDbDatabase* db = drawing().db.get();
   for (auto _ : state)
   {
     db->startTransaction();
-    const OdResult result = kvn::utilities::applyHatchPrintMode(kvn::utilities::HatchPrintMode::Grayscale, db);
+    const OdResult result = apply(db);
     benchmark::DoNotOptimize(result);
     state.PauseTiming();
-    modeChecked(state, result, drawing().hatch, true);
+    modeChecked(state, result, greyed, true);
     db->abortTransaction();
     state.ResumeTiming();
   }
+}
+
+void BM_HatchGrayscale(benchmark::State& state)
+{
+  grayscaleTimed(state, [](OdDbDatabase* db) {
+    return kvn::utilities::applyHatchPrintMode(kvn::utilities::HatchPrintMode::Grayscale, db);
+  }, drawing().hatch);
 }
 BENCHMARK(BM_HatchGrayscale)->Unit(benchmark::kMillisecond);
 
 void BM_TextGrayscale(benchmark::State& state)
 {
-  OdDbDatabase* db = drawing().db.get();
-  for (auto _ : state)
-  {
-    db->startTransaction();
-    const OdResult result = kvn::utilities::applyTextPrintMode(kvn::utilities::TextPrintMode::Grayscale, db);
-    benchmark::DoNotOptimize(result);
-    state.PauseTiming();
-    modeChecked(state, result, drawing().text, true);
-    db->abortTransaction();
-    state.ResumeTiming();
-  }
+  grayscaleTimed(state, [](OdDbDatabase* db) {
+    return kvn::utilities::applyTextPrintMode(kvn::utilities::TextPrintMode::Grayscale, db);
+  }, drawing().text);
 }
 BENCHMARK(BM_TextGrayscale)->Unit(benchmark::kMillisecond);
 

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchRounds.h"
 
 namespace
 {
@@ -139,17 +140,10 @@ long cursorsOnModelLines(const Scene& s)
 void BM_SurfacePick(benchmark::State& state)
 {
   Scene& s = scene();
-  long hits = 0;
-  for (auto _ : state)
-  {
-    hits = 0;
-    for (const OdGePoint3d& cursor : s.cursors)
-    {
-      OdGePoint3d hit;
-      hits += PickHelper::getPointOnEntity(s.pDb, cursor, s.pView, hit, 5000) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
+  const long long hits = kvnBenchSumEachRound(state, s.cursors, [&s](const OdGePoint3d& cursor) {
+    OdGePoint3d hit;
+    return PickHelper::getPointOnEntity(s.pDb, cursor, s.pView, hit, 5000) ? 1 : 0;
+  });
   // The aperture is wide: every cursor finds a surface point.
   kvnBenchExpect(state, "hits", hits, (long long)s.cursors.size());
   state.counters["hits"] = double(hits);
@@ -171,29 +165,22 @@ public:
 void BM_SurfacePickPeer(benchmark::State& state)
 {
   Scene& s = scene();
-  long hits = 0;
-  for (auto _ : state)
-  {
-    hits = 0;
-    for (const OdGePoint3d& cursor : s.cursors)
-    {
-      OdGsDCPoint corners[2];
-      PickHelper::pickRectangle(s.pDb, s.pView, cursor, corners);
-      FirstLeaf reactor;
-      s.pView->select(corners, 2, &reactor, OdGsView::kPoint);
-      if (!reactor.id)
-        continue;
-      OdDbEntityPtr pEntity = OdDbEntity::cast(OdDbObjectId(reactor.id).openObject().get());
-      OdGePoint3d hit;
-      OdGeVector3d normal;
-      OdInt32 marker = 0;
-      const OdGeLine3d ray(OdGePoint3d(cursor.x, cursor.y, 10), -OdGeVector3d::kZAxis);
-      hits += kvnEntityRayHit(pEntity, OdGeMatrix3d::kIdentity, ray, hit, normal, marker) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
+  const long long hits = kvnBenchSumEachRound(state, s.cursors, [&s](const OdGePoint3d& cursor) {
+    OdGsDCPoint corners[2];
+    PickHelper::pickRectangle(s.pDb, s.pView, cursor, corners);
+    FirstLeaf reactor;
+    s.pView->select(corners, 2, &reactor, OdGsView::kPoint);
+    if (!reactor.id)
+      return 0;
+    OdDbEntityPtr pEntity = OdDbEntity::cast(OdDbObjectId(reactor.id).openObject().get());
+    OdGePoint3d hit;
+    OdGeVector3d normal;
+    OdInt32 marker = 0;
+    const OdGeLine3d ray(OdGePoint3d(cursor.x, cursor.y, 10), -OdGeVector3d::kZAxis);
+    return kvnEntityRayHit(pEntity, OdGeMatrix3d::kIdentity, ray, hit, normal, marker) ? 1 : 0;
+  });
   // The first leaf's ray hit: at least every cursor on a line of the model space.
-  kvnBenchCheck(state, hits >= cursorsOnModelLines(s) && hits <= long(s.cursors.size()),
+  kvnBenchCheck(state, hits >= cursorsOnModelLines(s) && hits <= (long long)s.cursors.size(),
                 std::to_string(hits) + " hits, " + std::to_string(cursorsOnModelLines(s)) + " cursors on the model's lines");
   state.counters["hits"] = double(hits);
 }

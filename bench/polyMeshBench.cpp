@@ -179,6 +179,21 @@ void BM_SetupVisualization(benchmark::State& state)
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
+// The shell arrays a fill writes, and the sizes of those the checks compare.
+struct ShellArrays
+{
+  OdArray<OdGePoint3d> points, uvs;
+  OdArray<OdGeVector3d> normals;
+  OdArray<OdInt32> list;
+  OdArray<OdUInt8> visibilities;
+  OdArray<OdGsMarker> markers;
+  OdArray<OdDbStub*> materials;
+  std::vector<long long> sizes() const
+  {
+    return {(long long)points.size(), (long long)list.size(), (long long)visibilities.size(), (long long)markers.size()};
+  }
+};
+
 void BM_ShellArraysBaseline(benchmark::State& state)
 {
   kvnDbPolyMeshPtr mesh = builtMesh(static_cast<int>(state.range(0)));
@@ -188,12 +203,8 @@ void BM_ShellArraysBaseline(benchmark::State& state)
   std::vector<long long> written;
   for (auto _ : state)
   {
-    OdArray<OdGePoint3d> points, uvs;
-    OdArray<OdGeVector3d> normals;
-    OdArray<OdInt32> list;
-    OdArray<OdUInt8> visibilities;
-    OdArray<OdGsMarker> markers;
-    OdArray<OdDbStub*> materials;
+    ShellArrays shell;
+    auto& [points, uvs, normals, list, visibilities, markers, materials] = shell;
     points.reserve(nv), uvs.reserve(nv), normals.reserve(nv), list.reserve(nf), markers.reserve(nfaces),
       materials.reserve(nfaces);
     for (unsigned int i = 0; i < nv; ++i)
@@ -212,8 +223,7 @@ void BM_ShellArraysBaseline(benchmark::State& state)
       materials.append(nullptr);
     }
     benchmark::DoNotOptimize(list.asArrayPtr());
-    written = {(long long)points.size(), (long long)list.size(), (long long)visibilities.size(),
-               (long long)markers.size()};
+    written = shell.sizes();
   }
   kvnBenchCheck(state, nfaces > 0 && written == std::vector<long long>{nv, nf, 3LL * nfaces, nfaces},
                 "the shell arrays are not the mesh's sizes");
@@ -243,12 +253,8 @@ void BM_ReadAndWriteFloor(benchmark::State& state)
       joins += edge.hasSmooth() && edge.getFaceIds().size() > 1 ? edge.getFaceIds().getPtr()[1] : 0;
     }
     benchmark::DoNotOptimize(joins);
-    OdArray<OdGePoint3d> points, uvs;
-    OdArray<OdGeVector3d> normals;
-    OdArray<OdInt32> list;
-    OdArray<OdUInt8> visibilities;
-    OdArray<OdGsMarker> markers;
-    OdArray<OdDbStub*> materials;
+    ShellArrays shell;
+    auto& [points, uvs, normals, list, visibilities, markers, materials] = shell;
     points.reserve(nv), list.reserve(nf * 4), visibilities.reserve(nf * 3), markers.reserve(nf), materials.reserve(nf);
     uvs.resize(nv), normals.resize(nv);
     OdGePoint3d* uv = uvs.asArrayPtr();
@@ -275,8 +281,7 @@ void BM_ReadAndWriteFloor(benchmark::State& state)
       materials.append(f.materialId());
     }
     benchmark::DoNotOptimize(list.asArrayPtr());
-    written = {(long long)points.size(), (long long)list.size(), (long long)visibilities.size(),
-               (long long)markers.size()};
+    written = shell.sizes();
   }
   // The grid's triangles: a count and three corners each.
   const GridFigures grid(static_cast<int>(state.range(0)));

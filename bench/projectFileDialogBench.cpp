@@ -130,6 +130,16 @@ void BM_FullDecodes(benchmark::State& state)
   kvnBenchCheck(state, last == QSize(128, 96), "a picture scaled to another size");
 }
 
+// Every icon asked once before the timing, then again each round.
+void iconsWarm(benchmark::State& state, QAbstractItemModel& model, const QModelIndex& root)
+{
+  int rows = 0, icons = 0;
+  askIcons(model, root, icons);
+  for (auto _ : state)
+    rows = askIcons(model, root, icons);
+  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
+}
+
 void BM_ProxyIconsWarm(benchmark::State& state)
 {
   Folder& f = folder();
@@ -150,12 +160,7 @@ void BM_ProxyIconsWarm(benchmark::State& state)
 void BM_PlainIconsWarm(benchmark::State& state)
 {
   Folder& f = folder();
-  const QModelIndex root = f.files.index(f.path);
-  int rows = 0, icons = 0;
-  askIcons(f.files, root, icons);
-  for (auto _ : state)
-    rows = askIcons(f.files, root, icons);
-  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
+  iconsWarm(state, f.files, f.files.index(f.path));
 }
 
 void BM_BareProxyIconsWarm(benchmark::State& state)
@@ -163,12 +168,7 @@ void BM_BareProxyIconsWarm(benchmark::State& state)
   Folder& f = folder();
   QSortFilterProxyModel model;
   model.setSourceModel(&f.files);
-  const QModelIndex root = model.mapFromSource(f.files.index(f.path));
-  int rows = 0, icons = 0;
-  askIcons(model, root, icons);
-  for (auto _ : state)
-    rows = askIcons(model, root, icons);
-  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
+  iconsWarm(state, model, model.mapFromSource(f.files.index(f.path)));
 }
 
 } // namespace

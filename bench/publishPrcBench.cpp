@@ -97,24 +97,14 @@ public:
   OdDbDatabasePtr m_pDb;
 
 private:
-  OdDbObjectId newBlock(const OdString& name)
-  {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(name);
-    return OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  }
+  OdDbObjectId newBlock(const OdString& name) { return kvn::testing::newBlock(m_pDb, name); }
   OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity)
   {
-    OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(m_pDb);
-    return block->appendOdDbEntity(entity);
+    return kvn::testing::appendTo(blockId, entity);
   }
   void reference(const OdDbObjectId& into, const OdDbObjectId& blockId, const OdGeVector3d& at)
   {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(blockId);
-    ref->setPosition(OdGePoint3d::kOrigin + at);
-    append(into, ref);
+    kvn::testing::referenceIn(into, blockId, at);
   }
 
   bool makePlaced()

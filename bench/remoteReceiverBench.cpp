@@ -119,34 +119,46 @@ const MeshData& mesh()
   return data;
 }
 
-void BM_InstancesQueued(benchmark::State& state)
+// Each round does its work on a fresh drawing, made outside the timing.
+template <class Work>
+void onFreshDrawings(benchmark::State& state, Work work)
 {
   for (auto _ : state)
   {
     state.PauseTiming();
     g_bench->freshDrawing();
     state.ResumeTiming();
-    std::thread listener([] {
+    work();
+  }
+}
+
+// The calls as the listener thread makes them, then the queue drained here.
+template <class Calls>
+void fromListener(Calls calls)
+{
+  std::thread listener(calls);
+  listener.join();
+  g_bench->drain();
+}
+
+void BM_InstancesQueued(benchmark::State& state)
+{
+  onFreshDrawings(state, [] {
+    fromListener([] {
       for (int i = 0; i < kInstances; ++i)
         g_bench->receiver->addInstance(QByteArray::number(i).constData(), "Model", "c", "", placement(i), "");
     });
-    listener.join();
-    g_bench->drain();
-  }
+  });
   expectInstances(state);
 }
 BENCHMARK(BM_InstancesQueued)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_InstancesDirect(benchmark::State& state)
 {
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_bench->freshDrawing();
-    state.ResumeTiming();
+  onFreshDrawings(state, [] {
     for (int i = 0; i < kInstances; ++i)
       g_bench->receiver->scene().addInstance(QString::number(i), "Model", "c", placement(i), "");
-  }
+  });
   expectInstances(state);
 }
 BENCHMARK(BM_InstancesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -154,18 +166,12 @@ BENCHMARK(BM_InstancesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_MeshQueued(benchmark::State& state)
 {
   const MeshData& m = mesh();
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_bench->freshDrawing();
-    state.ResumeTiming();
-    std::thread listener([&m] {
+  onFreshDrawings(state, [&m] {
+    fromListener([&m] {
       g_bench->receiver->addMesh("m", "Model", "", m.positions.data(), nullptr, m.uv.data(), nullptr, nullptr,
                                  m.faces.data(), int(m.faces.size()), kCorners, "", "");
     });
-    listener.join();
-    g_bench->drain();
-  }
+  });
   expectMesh(state);
 }
 BENCHMARK(BM_MeshQueued)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -173,14 +179,10 @@ BENCHMARK(BM_MeshQueued)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_MeshDirect(benchmark::State& state)
 {
   const MeshData& m = mesh();
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_bench->freshDrawing();
-    state.ResumeTiming();
+  onFreshDrawings(state, [&m] {
     g_bench->receiver->scene().addMesh("m", "Model", "", m.positions.data(), m.uv.data(), kCorners, m.faces.data(),
                                        int(m.faces.size()), "");
-  }
+  });
   expectMesh(state);
 }
 BENCHMARK(BM_MeshDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -189,11 +191,7 @@ BENCHMARK(BM_MeshDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_MeshPlainLoop(benchmark::State& state)
 {
   const MeshData& m = mesh();
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    g_bench->freshDrawing();
-    state.ResumeTiming();
+  onFreshDrawings(state, [&m] {
     kvnDbPolyMeshPtr poly = kvnDbPolyMesh::createObject();
     poly->setDatabaseDefaults(g_bench->pDb);
     OdGePoint3dArray vertices;
@@ -218,7 +216,7 @@ void BM_MeshPlainLoop(benchmark::State& state)
     poly->setupVisualization(true, false);
     OdDbBlockTableRecordPtr space = g_bench->pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(poly);
-  }
+  });
   expectMesh(state);
 }
 BENCHMARK(BM_MeshPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);

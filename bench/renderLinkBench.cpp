@@ -132,11 +132,14 @@ struct LinkPair
   std::unique_ptr<BVInterProcessMessagesManager> near, far;
 };
 
-bool writeAll(int fd, const char* data, size_t length)
+// Repeats the read or write until all the bytes went; false once the other
+// end is gone.
+template <class Byte, class Transfer>
+bool transferAll(int fd, Byte* data, size_t length, Transfer transfer)
 {
   while (length)
   {
-    const ssize_t done = ::write(fd, data, length);
+    const ssize_t done = transfer(fd, data, length);
     if (done <= 0)
       return false;
     data += done;
@@ -145,18 +148,8 @@ bool writeAll(int fd, const char* data, size_t length)
   return true;
 }
 
-bool readAll(int fd, char* data, size_t length)
-{
-  while (length)
-  {
-    const ssize_t done = ::read(fd, data, length);
-    if (done <= 0)
-      return false;
-    data += done;
-    length -= size_t(done);
-  }
-  return true;
-}
+bool writeAll(int fd, const char* data, size_t length) { return transferAll(fd, data, length, ::write); }
+bool readAll(int fd, char* data, size_t length) { return transferAll(fd, data, length, ::read); }
 
 // A socket pair whose far end reads framed messages (length, bytes) into a
 // reused buffer and echoes them or counts them.
@@ -206,18 +199,23 @@ struct SocketPair
   std::atomic<uint64_t> lastSample{0};
 };
 
-void BM_LinkRoundTrip64(benchmark::State& state)
+// Each round sends one message of the length and waits for it at the near
+// end (echoed) or at the far end.
+void linkMessages(benchmark::State& state, bool echo, const char* name, size_t length)
 {
-  LinkPair link(true);
-  const std::vector<char> bytes = patterned(kRoundTrip);
+  LinkPair link(echo);
+  Endpoint& end = echo ? link.nearEnd : link.farEnd;
+  const std::vector<char> bytes = patterned(length);
   uint64_t sent = 0;
   for (auto _ : state)
   {
-    link.near->sendMessage("ping", bytes.data(), int(bytes.size()));
-    link.nearEnd.delivered.waitFor(++sent);
+    link.near->sendMessage(name, bytes.data(), int(bytes.size()));
+    end.delivered.waitFor(++sent);
   }
-  deliveryChecked(state, link.nearEnd.delivered.count(), sent, link.nearEnd.lastSample, sampleOf(bytes));
+  deliveryChecked(state, end.delivered.count(), sent, end.lastSample, sampleOf(bytes));
 }
+
+void BM_LinkRoundTrip64(benchmark::State& state) { linkMessages(state, true, "ping", kRoundTrip); }
 BENCHMARK(BM_LinkRoundTrip64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SocketRoundTrip64(benchmark::State& state)
@@ -280,15 +278,7 @@ BENCHMARK(BM_SocketRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void linkOneWay(benchmark::State& state, size_t length)
 {
-  LinkPair link(false);
-  const std::vector<char> bytes = patterned(length);
-  uint64_t sent = 0;
-  for (auto _ : state)
-  {
-    link.near->sendMessage("mesh", bytes.data(), int(bytes.size()));
-    link.farEnd.delivered.waitFor(++sent);
-  }
-  deliveryChecked(state, link.farEnd.delivered.count(), sent, link.farEnd.lastSample, sampleOf(bytes));
+  linkMessages(state, false, "mesh", length);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
 }
 

@@ -17,11 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
+#include "kvnImageChecks.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -39,17 +39,6 @@ QTemporaryDir& folder()
   return s_dir;
 }
 
-QByteArray png()
-{
-  QImage image(2, 2, QImage::Format_RGB32);
-  image.fill(Qt::gray);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // Two empty search folders and a last one of 50,000 files with 200 textures deep in it.
 const QStringList& searchFolders()
 {
@@ -57,7 +46,7 @@ const QStringList& searchFolders()
     const QString root = folder().filePath(QStringLiteral("search"));
     QDir().mkpath(root + QStringLiteral("/first"));
     QDir().mkpath(root + QStringLiteral("/second"));
-    const QByteArray image = png();
+    const QByteArray image = kvn::testing::encodedPicture(Qt::gray, QSize(2, 2), "PNG");
     int n = 0;
     for (int a = 0; a < 50; ++a)
       for (int b = 0; b < 20; ++b)

@@ -179,14 +179,15 @@ void BM_InverseWalk(benchmark::State& state)
   kvnBenchExpect(state, "entities selected", inverse, kEntities - kSelected);
 }
 
-void BM_GroupAdd(benchmark::State& state)
+// Each round adds the same members to the group and resets it after the count.
+template <class Add>
+void groupAddTimed(benchmark::State& state, Add add)
 {
   Fixture& f = fixture();
   long long members = 0;
   for (auto _ : state)
   {
-    if (kvn::groups::addToGroup(f.groupId, f.added) != unsigned(kGroupSize))
-      state.SkipWithError("nothing added");
+    add(f);
     state.PauseTiming();
     members = groupSize(f);
     f.resetGroup();
@@ -195,22 +196,21 @@ void BM_GroupAdd(benchmark::State& state)
   kvnBenchExpect(state, "group members", members, 2 * kGroupSize);
 }
 
+void BM_GroupAdd(benchmark::State& state)
+{
+  groupAddTimed(state, [&state](Fixture& f) {
+    if (kvn::groups::addToGroup(f.groupId, f.added) != unsigned(kGroupSize))
+      state.SkipWithError("nothing added");
+  });
+}
+
 void BM_GroupAppend(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  long long members = 0;
-  for (auto _ : state)
-  {
+  groupAddTimed(state, [&state](Fixture& f) {
     OdDbGroupPtr group = f.groupId.safeOpenObject(OdDb::kForWrite);
     if (group->append(f.added) != eOk)
       state.SkipWithError("nothing appended");
-    group.release();
-    state.PauseTiming();
-    members = groupSize(f);
-    f.resetGroup();
-    state.ResumeTiming();
-  }
-  kvnBenchExpect(state, "group members", members, 2 * kGroupSize);
+  });
 }
 
 void BM_PolygonQuery(benchmark::State& state)

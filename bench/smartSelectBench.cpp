@@ -78,31 +78,38 @@ Fixture& fixture()
   return s_fixture;
 }
 
-void BM_RefreshLayersAdd(benchmark::State& state)
+// The filter's refresh in Add or Remove mode.
+void refreshLayers(benchmark::State& state, bool add)
 {
   Fixture& f = fixture();
-  auto d = f.dialog(true);
+  auto d = f.dialog(add);
   for (auto _ : state)
     d->refreshFilterData();
   if (!d->data().layer.info || d->data().layer.info->size() != std::size_t(kLayers))
     state.SkipWithError("wrong layer count");
 }
 
-void BM_ApplyLayersAdd(benchmark::State& state)
+// The ticked layers applied in Add or Remove mode to a fresh selection each
+// round, which then holds the count expected.
+void applyLayers(benchmark::State& state, bool add, long long expected)
 {
   Fixture& f = fixture();
-  auto d = f.dialog(true);
+  auto d = f.dialog(add);
   bool applied = false;
   for (auto _ : state)
   {
-    f.resetSelection(true);
+    f.resetSelection(add);
     applied = applyPropertyFilter(d->data(), kFilterLayer);
     benchmark::DoNotOptimize(applied);
   }
-  // The entities of the ten ticked layers added.
   kvnBenchCheck(state, applied, "the filter was not applied");
-  kvnBenchExpect(state, "entities selected", f.console.selection->numEntities(), kEntities / kLayers * kTicked);
+  kvnBenchExpect(state, "entities selected", f.console.selection->numEntities(), expected);
 }
+
+void BM_RefreshLayersAdd(benchmark::State& state) { refreshLayers(state, true); }
+
+// The entities of the ten ticked layers added.
+void BM_ApplyLayersAdd(benchmark::State& state) { applyLayers(state, true, kEntities / kLayers * kTicked); }
 
 // One walk over model space reading every entity's layer name.
 void BM_PlainModelSpaceVisit(benchmark::State& state)
@@ -117,31 +124,12 @@ void BM_PlainModelSpaceVisit(benchmark::State& state)
   kvnBenchExpect(state, "letters of the layer names", (long long)length, kLayerNameLength * kEntities);
 }
 
-void BM_RefreshLayersRemove(benchmark::State& state)
-{
-  Fixture& f = fixture();
-  auto d = f.dialog(false);
-  for (auto _ : state)
-    d->refreshFilterData();
-  if (!d->data().layer.info || d->data().layer.info->size() != std::size_t(kLayers))
-    state.SkipWithError("wrong layer count");
-}
+void BM_RefreshLayersRemove(benchmark::State& state) { refreshLayers(state, false); }
 
+// The selected entities of the ten ticked layers removed.
 void BM_ApplyLayersRemove(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  auto d = f.dialog(false);
-  bool applied = false;
-  for (auto _ : state)
-  {
-    f.resetSelection(false);
-    applied = applyPropertyFilter(d->data(), kFilterLayer);
-    benchmark::DoNotOptimize(applied);
-  }
-  // The selected entities of the ten ticked layers removed.
-  kvnBenchCheck(state, applied, "the filter was not applied");
-  kvnBenchExpect(state, "entities selected", f.console.selection->numEntities(),
-                 kSelected - kSelected / kLayers * kTicked);
+  applyLayers(state, false, kSelected - kSelected / kLayers * kTicked);
 }
 
 // A copy of the selection, and a loop over it reading each member's layer.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchRounds.h"
 
 #include <string>
 
@@ -163,21 +164,16 @@ void profiles(benchmark::State& state, bool everyEdge)
   checkProfiles();
   const TMeshBuilder& mesh = terrain();
   const auto pieces = paths(1000);
-  long long vertices = 0;
-  for (auto _ : state) {
-    vertices = 0;
-    for (const auto& ab : pieces) {
-      TPolyline path, profile;
-      path.appendPoint(ab.first);
-      path.appendPoint(ab.second);
-      if (everyEdge)
-        mesh.drapeAllEdges(path, profile);
-      else
-        mesh.drape(path, profile);
-      vertices += profile.vertexCount();
-    }
-    benchmark::DoNotOptimize(vertices);
-  }
+  const long long vertices = kvnBenchSumEachRound(state, pieces, [&mesh, everyEdge](const auto& ab) {
+    TPolyline path, profile;
+    path.appendPoint(ab.first);
+    path.appendPoint(ab.second);
+    if (everyEdge)
+      mesh.drapeAllEdges(path, profile);
+    else
+      mesh.drape(path, profile);
+    return profile.vertexCount();
+  });
   // Each piece's two ends and the edges it crosses; over every edge the grid's answer.
   kvnBenchCheck(state, vertices > 2LL * (long long)pieces.size(), std::to_string(vertices) + " profile vertices");
   if (everyEdge) {

@@ -7,6 +7,7 @@
 #include "kvnFuzzBodies.h"
 #include "kvnExifHeader.h"
 #include "kvnFuzzSupport.h"
+#include "kvnImageChecks.h"
 #include "kvnModelPackageWriter.h"
 
 #include "kvnDbCameraViewPlaceholder.h"
@@ -533,12 +534,7 @@ int main(int argc, char** argv)
   {
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    {
-      QBuffer buffer(&jpeg);
-      buffer.open(QIODevice::WriteOnly);
-      picture.save(&buffer, "JPG");
-    }
+    const QByteArray jpeg = kvn::testing::encodedPicture(Qt::darkGreen, picture.size(), "JPG");
     QExifHeader header;
     header.setImageValue(QExifHeader::Orientation, QExifTagValue(quint16(6)));
     header.setImageValue(QExifHeader::DateTime, QExifTagValue(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
@@ -782,12 +778,7 @@ int main(int argc, char** argv)
   // Project archives: information and a preview, information only.
   {
     const QByteArray info = "{\"Name\": \"Garden\", \"Description\": \"Front yard\"}";
-    QImage picture(8, 6, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    QBuffer out(&jpeg);
-    out.open(QIODevice::WriteOnly);
-    picture.save(&out, "JPG");
+    const QByteArray jpeg = kvn::testing::encodedPicture(Qt::darkGreen, QSize(8, 6), "JPG");
     put("projectarchiveinfo", QStringLiteral("project.zip"),
         zipped({{QStringLiteral("ProjectInfo.json"), info}, {QStringLiteral("preview.jpg"), jpeg}}));
     put("projectarchiveinfo", QStringLiteral("info-only.zip"), zipped({{QStringLiteral("ProjectInfo.json"), info}}));

@@ -1,18 +1,12 @@
 // An import options file (".kvnImpOpts") as the import reads it: any bytes
 // read into the record, which then writes and reads again to the same record.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzQtJsonLeaks.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnLoadingOptions.h"
 
 #include <QFile>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KVN_QT_JSON_LEAKS_IGNORED 1
-#endif
-#endif
 
 namespace
 {
@@ -32,10 +26,7 @@ int kvnFuzzImportOptions(const uint8_t* data, size_t size)
 {
   const QString input =
     kvnFuzzWrite(QStringLiteral("input.kvnImpOpts"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
-#ifdef KVN_QT_JSON_LEAKS_IGNORED
-  // Qt 5's JSON parser leaks the replaced value of a key given twice.
-  __lsan::ScopedDisabler qtJsonLeaks;
-#endif
+  const kvnFuzzQtJsonLeaksIgnored qtJsonLeaks;
   LoadingOptions options;
   options.unitScale = 0.5;
   if (!options.readJson(input, false, false))

@@ -1,28 +1,19 @@
 // The import record ("ProjectImportPaths.json") and the kept-work record
 // ("<folder>.kept") as the files manager reads them.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzQtJsonLeaks.h"
 
 #include "ProjectFilesManager.h"
 
 #include <QDir>
 #include <QJsonDocument>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KVN_QT_JSON_LEAKS_IGNORED 1
-#endif
-#endif
-
 int kvnFuzzImportPaths(const uint8_t* data, size_t size)
 {
   const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
   QJsonObject record;
   {
-#ifdef KVN_QT_JSON_LEAKS_IGNORED
-    // Qt 5's JSON parser leaks the replaced value of a key given twice.
-    __lsan::ScopedDisabler qtJsonLeaks;
-#endif
+    const kvnFuzzQtJsonLeaksIgnored qtJsonLeaks;
     record = kvnReadImportPaths(bytes);
     QString projectFile, reason;
     ProjectFilesManager::readKeptRecord(bytes, &projectFile, &reason);

@@ -1,14 +1,8 @@
 // The project information record ("ProjectInfo.json") as the project manager reads it.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzQtJsonLeaks.h"
 
 #include "kvnProjectInfo.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KVN_QT_JSON_LEAKS_IGNORED 1
-#endif
-#endif
 
 int kvnFuzzProjectInfo(const uint8_t* data, size_t size)
 {
@@ -19,11 +13,7 @@ int kvnFuzzProjectInfo(const uint8_t* data, size_t size)
   QString reason;
   bool read;
   {
-#ifdef KVN_QT_JSON_LEAKS_IGNORED
-    // Qt 5's JSON parser leaks the replaced array or object of a key given
-    // twice; that is the library's, not ours, and must not end every run.
-    __lsan::ScopedDisabler qtJsonLeaks;
-#endif
+    const kvnFuzzQtJsonLeaksIgnored qtJsonLeaks;
     read = readProjectInfo(bytes, &info, &reason);
   }
   if (!read)

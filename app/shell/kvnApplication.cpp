@@ -270,29 +270,9 @@ void kvnApplication::setLanguage(const QString& code)
                QMessageBox::Information, QMessageBox::Ok, 10000);
 }
 
-bool kvnApplication::registerService(const QString& registration, QObject* object)
+void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int flag)
 {
-  return m_registry.registerService(registration, object);
-}
-
-bool kvnApplication::unregisterService(const QString& registration, QObject* object)
-{
-  return m_registry.unregisterService(registration, object);
-}
-
-QList<QPointer<QObject>> kvnApplication::findServices(const QString& id) const
-{
-  return m_registry.findServices(id);
-}
-
-QObject* kvnApplication::findService(const QString& id) const
-{
-  return m_registry.findService(id);
-}
-
-void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
-{
-  m_registry.broadcastRefresh(topic, data);
+  kvnRegistryApplication::broadcastRefresh(topic, data, flag);
   m_picking->followDrawings(topic);
   if (topic == QLatin1String("<event-refresh:cui_changed>"))
     m_helpAddresses.clear();

@@ -19,7 +19,7 @@
 #include "kvnPicking.h"
 #include "kvnPlotStyles.h"
 #include "kvnSharedState.h"
-#include "kvnServiceRegistry.h"
+#include "kvnRegistryApplication.h"
 #include "kvnStartupSwitches.h"
 #include "kvnThumbnails.h"
 #include "OdGiTextStyle.h"
@@ -48,7 +48,7 @@ class kvnOdAppProps;
 class kvnThumbnailCache;
 class QDockWidget;
 
-class kvnApplication : public QApplication, public IkvnApplication
+class kvnApplication : public QApplication, public kvnRegistryApplication
 {
   Q_OBJECT
   Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
@@ -81,13 +81,10 @@ public:
   void saveStateBeforeProjectSwitch() override;
   QString startupProjectPath() const override { return m_switches.projectFile; }
   QString currentLanguage() const override;
-  bool registerService(const QString& registration, QObject* object) override;
-  bool unregisterService(const QString& registration, QObject* object) override;
-  QList<QPointer<QObject>> findServices(const QString& id) const override;
-  QObject* findService(const QString& id) const override;
+  // The registry's dispatch, and the drawings the picking follows and the
+  // help addresses that follow the refresh.
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
-  quint64 registryGeneration() const override { return m_registry.generation(); }
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;
@@ -316,7 +313,6 @@ protected:
   void dispatchRefresh(const QString& topic, const QString& data) { m_registry.broadcastRefresh(topic, data); }
 
 private:
-  kvnServiceRegistry m_registry;
   QString m_builtInName;
   QSettings* m_settings = nullptr;
   std::unique_ptr<QMenu> m_menu;

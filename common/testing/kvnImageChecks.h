@@ -25,6 +25,17 @@ inline int colourCount(const QImage& image, const QRect& rect)
   return colours.size();
 }
 
+// Whether a pixel of the colour lies within radius pixels of (x, y).
+inline bool colorNear(const QImage& image, int x, int y, QRgb color, int radius = 2)
+{
+  const QRect around = QRect(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1).intersected(image.rect());
+  for (int py = around.top(); py <= around.bottom(); ++py)
+    for (int px = around.left(); px <= around.right(); ++px)
+      if ((image.pixel(px, py) & 0xFFFFFF) == (color & 0xFFFFFF))
+        return true;
+  return false;
+}
+
 // The pixels of a region that are not the background colour, inside a box
 // and outside it: text drawn into the box in any face leaves ink inside and
 // none outside.

@@ -11,10 +11,13 @@
 #include <csignal>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QFileInfo>
 #include <QFont>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -160,6 +163,17 @@ QByteArray runTool(const QString& program, const QStringList& arguments, int* pC
   return process.readAllStandardOutput();
 }
 
+QJsonObject qpdfChecked(const QString& file)
+{
+  EXPECT_FALSE(toolPath("qpdf").isEmpty() || toolPath("pdfinfo").isEmpty() || toolPath("pdftotext").isEmpty() ||
+               toolPath("pdftoppm").isEmpty())
+    << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
+  int code = -1;
+  runTool(toolPath("qpdf"), {QStringLiteral("--check"), file}, &code);
+  EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
+  return QJsonDocument::fromJson(runTool(toolPath("qpdf"), {QStringLiteral("--json"), file})).object();
+}
+
 QByteArray readFile(const QString& path)
 {
   QString full = path;
@@ -169,6 +183,16 @@ QByteArray readFile(const QString& path)
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error(("cannot read " + full).toStdString());
   return f.readAll();
+}
+
+QStringList entriesBelow(const QString& folder, QDir::Filters filters)
+{
+  QStringList found;
+  QDirIterator it(folder, filters, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    found << QDir(folder).relativeFilePath(it.next());
+  found.sort();
+  return found;
 }
 
 void withFifo(const QString& path, const QByteArray& content, const std::function<void()>& body)

@@ -2,11 +2,14 @@
 #define KVN_TEST_SUPPORT_H
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+
+class QJsonObject;
 #include <memory>
 
 namespace kvn {
@@ -61,12 +64,21 @@ int runAllTestsWithTempHomes();
 // Small file helpers; paths are relative to dir unless absolute.
 QString writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+// The entries below a folder that pass the filters (by default every file
+// and folder, hidden ones too), relative to it, sorted.
+QStringList entriesBelow(const QString& folder,
+                         QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
 // An outside program on the search path (empty when not installed), and
 // its standard output after it ran (at most a minute); its exit code
 // through pCode.
 QString toolPath(const char* name);
 QByteArray runTool(const QString& program, const QStringList& arguments, int* pCode = nullptr);
+
+// A PDF file the test wrote, after "qpdf --check" passed on it (a failure
+// of the test when not, or when qpdf or poppler-utils are missing): qpdf's
+// JSON of it.
+QJsonObject qpdfChecked(const QString& file);
 
 // How far the process's resident memory rose above where it stood, at its
 // peak while call ran (the peak reset through /proc/self/clear_refs); -1

@@ -13,7 +13,6 @@
 #include <assimp/scene.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,15 +167,10 @@ int assimpInfoFaces(const QString& path, QString& output)
   return faces.hasMatch() ? faces.captured(1).toInt() : -1;
 }
 
-// Every file below a folder, relative to it, sorted.
+// Every file and folder below a folder, relative to it, sorted.
 QStringList filesBelow(const QString& folder)
 {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    files << QDir(folder).relativeFilePath(it.next());
-  files.sort();
-  return files;
+  return kvn::testing::entriesBelow(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 // An irregular closed solid of eight corners and twelve triangles; the

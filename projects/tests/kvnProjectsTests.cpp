@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QPersistentModelIndex>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -354,12 +353,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
 
 QStringList filesBelow(const QString& folder)
 {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    files << QDir(folder).relativeFilePath(it.next());
-  files.sort();
-  return files;
+  return kvn::testing::entriesBelow(folder, QDir::Files | QDir::Hidden | QDir::System);
 }
 } // namespace
 

@@ -26,7 +26,6 @@
 #include <QMap>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -218,16 +217,7 @@ QString scriptsRunDefaultSwitch()
   return QString();
 }
 
-// The files and folders below a folder, relative.
-QStringList entriesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
+using kvn::testing::entriesBelow;
 
 // A new user's first site: the program started as scripts/run starts it, with
 // a fresh home and no prepared file, draws a small site in the default

@@ -4,6 +4,7 @@
 // with their containment, identities and true size, and the written file read
 // back by the outside reader.
 #include "kvnIfcExport.h"
+#include "kvnErrorCode.h"
 #include "kvnIfcExportTestWall.h"
 
 #include "kvnDbBimActors.h"
@@ -46,18 +47,7 @@ public:
   OdDbDatabasePtr current; // the drawing the module takes for current
 };
 
-OdResult codeOf(const std::function<void()>& run)
-{
-  try
-  {
-    run();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  return eOk;
-}
+using kvn::testing::errorCodeOf;
 
 // An attribute's value as text ("#n" for an instance), empty when unset.
 std::string attr(const OdDAIObjectId& id, const char* name)
@@ -225,7 +215,7 @@ TEST_F(IfcExportWritersTest, TheHeaderHoldsOneItemEachAndTheRestAsTheToolkitFill
   EXPECT_NE(text.find("('KVN Bim Plugin'),('Brovane International'),'ODA IFC SDK','',"), std::string::npos) << text;
   EXPECT_NE(text.find("FILE_SCHEMA(('IFC4X3_ADD2'));"), std::string::npos);
 
-  EXPECT_EQ(codeOf([] { writeIfcHeader(nullptr); }), eNullPtr);
+  EXPECT_EQ(errorCodeOf([] { writeIfcHeader(nullptr); }), eNullPtr);
   struct Case
   {
     const char* name;
@@ -244,7 +234,7 @@ TEST_F(IfcExportWritersTest, TheHeaderHoldsOneItemEachAndTheRestAsTheToolkitFill
     SCOPED_TRACE(c.name);
     OdIfcFilePtr file = m_services.createDatabase(OdIfcHostAppServices::kIfc4x3);
     file->getHeaderSection()->substituteEntity(c.type, c.substitute);
-    EXPECT_EQ(codeOf([&] { writeIfcHeader(file); }), c.code);
+    EXPECT_EQ(errorCodeOf([&] { writeIfcHeader(file); }), c.code);
   }
 }
 
@@ -253,17 +243,17 @@ TEST_F(IfcExportWritersTest, TheHeaderHoldsOneItemEachAndTheRestAsTheToolkitFill
 TEST_F(IfcExportWritersTest, AnyIfc43ModelIsTakenAndNothingElse)
 {
   ASSERT_EQ(m_file->getModel()->underlyingSchemaName(), OdAnsiString("IFC4X3_ADD2"));
-  EXPECT_EQ(codeOf([&] { exportAll(); }), eOk);
+  EXPECT_EQ(errorCodeOf([&] { exportAll(); }), eOk);
   EXPECT_EQ(extent("ifcproject").size(), 1u);
   for (int schema : {OdIfcHostAppServices::kIfc4, OdIfcHostAppServices::kIfc2x3, OdIfcHostAppServices::kNoSchema})
   {
     SCOPED_TRACE(schema);
     OdIfcFilePtr file = m_services.createDatabase(schema);
     ExportState state;
-    EXPECT_EQ(codeOf([&] { writeBimProject(file, m_pDb, state); }), eNullEntityPointer);
+    EXPECT_EQ(errorCodeOf([&] { writeBimProject(file, m_pDb, state); }), eNullEntityPointer);
   }
   ExportState state;
-  EXPECT_EQ(codeOf([&] { writeBimProject(nullptr, m_pDb, state); }), eNullEntityPointer);
+  EXPECT_EQ(errorCodeOf([&] { writeBimProject(nullptr, m_pDb, state); }), eNullEntityPointer);
 }
 
 TEST_F(IfcExportWritersTest, AMissingObjectOrModuleEndsTheExportWithItsCode)
@@ -311,7 +301,7 @@ TEST_F(IfcExportWritersTest, AMissingObjectOrModuleEndsTheExportWithItsCode)
     newDrawing(OdDb::kUnitsMeters);
     c.spoil();
     ExportState state;
-    EXPECT_EQ(codeOf([&] { writeBimProject(m_file, m_pDb, state); }), c.code);
+    EXPECT_EQ(errorCodeOf([&] { writeBimProject(m_file, m_pDb, state); }), c.code);
     kvnTestApplication::instance()->unregisterService(QStringLiteral(KVN_IBIMMODULE_IID), &m_module);
     ASSERT_TRUE(kvnTestApplication::instance()->registerService(QStringLiteral(KVN_IBIMMODULE_IID), &m_module));
   }
@@ -550,8 +540,8 @@ TEST_F(IfcExportWritersTest, EachWriterFillsItsAttributes)
   EXPECT_EQ(m->instanceCount(), before);
   const OdChar lone[] = {0xD800, 0};
   open<kvnDbBimBuildingStorey>(m_storeyId, OdDb::kForWrite)->setName(OdString(lone));
-  EXPECT_EQ(codeOf([&] { writeBuildingStorey(m, m_storeyId); }), eTextEncodingFailed);
-  EXPECT_EQ(codeOf([&] { writePerson(m, m_siteId); }), eNotThatKindOfClass);
+  EXPECT_EQ(errorCodeOf([&] { writeBuildingStorey(m, m_storeyId); }), eTextEncodingFailed);
+  EXPECT_EQ(errorCodeOf([&] { writePerson(m, m_siteId); }), eNotThatKindOfClass);
 }
 
 // The wall-kind entities: which are written, what they get, where they are

@@ -2,6 +2,7 @@
 // the first site node and taken out again, and the trees of the 3D PDF
 // export with units, sets and the entities that draw the products.
 #include "kvnIfcScopedProjectTest.h"
+#include "kvnModelSpaceOf.h"
 
 #include "kvnFakeIfcProject.h"
 #include "kvnIfcBuildingProxy.h"
@@ -77,14 +78,7 @@ protected:
   {
     return p->getIfcModel()->getInstance(std::uint64_t(number));
   }
-  std::size_t modelSpaceCount()
-  {
-    std::size_t n = 0;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }
+  std::size_t modelSpaceCount() { return std::size_t(kvnModelSpaceEntityCount(m_pDb)); }
   // Every node of the tree, depth first.
   static std::vector<Node*> nodesOf(const std::shared_ptr<kvn::ifc::model::RepresentationTree>& tree)
   {

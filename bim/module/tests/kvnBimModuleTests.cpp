@@ -11,6 +11,7 @@
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
 #include "OdPropServicesImpl.h"
+#include "kvnModuleEntryPoints.h"
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include <dlfcn.h>
 
 namespace
 {
@@ -185,19 +185,7 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
 {
   OdRxModulePtr module = odrxDynamicLinker()->getModule(OD_T("kvnBimKit"));
   ASSERT_FALSE(module.isNull());
-  void* handle = module->sysData();
-  ASSERT_NE(handle, nullptr);
-  auto create = reinterpret_cast<OdRxCreateModuleObjectFn>(dlsym(handle, "odrxCreateModuleObject"));
-  auto version = reinterpret_cast<OdRxGetAPIVersionFn>(dlsym(handle, "odrxGetAPIVersion"));
-  ASSERT_NE(create, nullptr);
-  ASSERT_NE(version, nullptr);
-  void* h1 = nullptr;
-  void* h2 = nullptr;
-  EXPECT_EQ(create(h1), module.get());
-  EXPECT_EQ(create(h2), module.get()) << "one object";
-  int v[4] = {};
-  version(v[0], v[1], v[2], v[3]);
-  EXPECT_EQ((std::vector<int>(v, v + 4)), (std::vector<int>{24, 1, 0, 0}));
+  kvnExpectModuleEntryPoints(module.get());
 
   QObject* object = m_bim;
   const struct

@@ -1,4 +1,5 @@
 #include "kvnBimPositioning.h"
+#include "kvnErrorCode.h"
 #include "kvnBimTypes.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -18,19 +19,7 @@ using namespace kvn::bim::type;
 
 namespace
 {
-template <class F>
-OdResult errorOf(F f)
-{
-  try
-  {
-    f();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  return eOk;
-}
+using kvn::testing::errorCodeOf;
 } // namespace
 
 TEST(BimEnums, TextsBothWaysAndTheirLists)
@@ -40,8 +29,8 @@ TEST(BimEnums, TextsBothWaysAndTheirLists)
   for (int v = MOVABLE; v <= WALL_NOTDEFINED; ++v)
     EXPECT_EQ(getOdStringAsWallTypeEnum(getWallTypeEnumAsOdString(WallTypeEnum(v))), v);
   EXPECT_EQ(getOdStringAsRoleEnum(OD_T("ARCHITECT")), ARCHITECT);
-  EXPECT_EQ(errorOf([] { getOdStringAsRoleEnum(OD_T("architect")); }), eInvalidInput);
-  EXPECT_EQ(errorOf([] { getOdStringAsStateEnum(OD_T("")); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { getOdStringAsRoleEnum(OD_T("architect")); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { getOdStringAsStateEnum(OD_T("")); }), eInvalidInput);
   EXPECT_TRUE(getRoleEnumAsOdString(RoleEnum(23)).isEmpty());
   EXPECT_TRUE(getChangeActionEnumAsOdString(ChangeActionEnum(-1)).isEmpty());
   EXPECT_EQ(getRoleEnumAsOdString(ROLE_USERDEFINED), OdString("USERDEFINED"));
@@ -90,10 +79,10 @@ TEST(BimIds, IdentifiersAreUtf8WithTheirByteLimit)
   const QString full(255, QLatin1Char('x'));
   const Identifier whole = getAsIdentifier(full);
   EXPECT_EQ(getIdentifierAsOdString(whole).toQString(), full);
-  EXPECT_EQ(errorOf([] { getAsIdentifier(QString(256, QLatin1Char('x'))); }), eInvalidInput);
-  EXPECT_EQ(errorOf([] { getAsIdentifier(OdString::fromQString(QString(256, QLatin1Char('x')))); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { getAsIdentifier(QString(256, QLatin1Char('x'))); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { getAsIdentifier(OdString::fromQString(QString(256, QLatin1Char('x')))); }), eInvalidInput);
   // 128 two-byte characters are 256 bytes.
-  EXPECT_EQ(errorOf([] { getAsIdentifier(OdString::fromQString(QString(128, QChar(0x00e9)))); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { getAsIdentifier(OdString::fromQString(QString(128, QChar(0x00e9)))); }), eInvalidInput);
 
   const OdString name = OdString::fromQString(QStringLiteral("M\u00fcller \u0141\u00f3d\u017a \u2013 \u8349"));
   EXPECT_EQ(getIdentifierAsOdString(getAsIdentifier(name)), name);
@@ -105,7 +94,7 @@ TEST(BimText, EncodingTimestampsAndPathRemoval)
 {
   EXPECT_STREQ(getOdAnsiString(OD_T("Smith's")).c_str(), "Smith''s");
   const wchar_t lone[] = {wchar_t(0xDC00), 0};
-  EXPECT_EQ(errorOf([&] { getOdAnsiString(OdString(lone)); }), eTextEncodingFailed);
+  EXPECT_EQ(errorCodeOf([&] { getOdAnsiString(OdString(lone)); }), eTextEncodingFailed);
 
   EXPECT_EQ(timestampToQString(0),
             QDateTime::fromSecsSinceEpoch(0, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));

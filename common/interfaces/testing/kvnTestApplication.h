@@ -11,7 +11,7 @@
 #include <QPointer>
 #include "OdDbHostAppServices.h"
 #include "kvnDynamicSelectionFilter.h"
-#include "kvnServiceRegistry.h"
+#include "kvnRegistryApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-class kvnTestApplication : public QApplication, public IkvnApplication
+class kvnTestApplication : public QApplication, public kvnRegistryApplication
 {
   Q_OBJECT
   Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
@@ -41,14 +41,6 @@ public:
 
   // The running test application, or null.
   static kvnTestApplication* instance();
-
-  bool registerService(const QString& registration, QObject* object) override;
-  bool unregisterService(const QString& registration, QObject* object) override;
-  QList<QPointer<QObject>> findServices(const QString& id) const override;
-  QObject* findService(const QString& id) const override;
-  void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
-  using IkvnApplication::broadcastRefresh;
-  quint64 registryGeneration() const override { return m_registry.generation(); }
 
   kvnServiceRegistry& registry() { return m_registry; }
 
@@ -326,7 +318,6 @@ private:
   int m_renderResumptions = 0;
   std::function<void()> m_textStyleDialog;
   std::function<bool(const QString&, bool)> m_documentEditor;
-  kvnServiceRegistry m_registry;
   kvnSelectionFilterSlots m_selectionFilters;
   RayHitHandler m_rayHit;
   TextStyleSource m_textStyles;

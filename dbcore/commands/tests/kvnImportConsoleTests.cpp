@@ -1,6 +1,7 @@
 // The import commands as the program runs them: the core module, the
 // console and the PDF import module loaded by name, the commands typed.
 #include "IkvnConsole.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnCallJournal.h"
 #include "kvnConsoleService.h"
 #include "kvnFakeProjectManager.h"
@@ -148,13 +149,7 @@ TEST_F(ImportConsoleTest, UndoTakesBackThePointImportAndTheRescaling)
   f.write("X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
   f.close();
   kvnImportFileChooser() = [csv](const QString&, const QString&, const QString&) { return csv; };
-  const auto count = [db]() {
-    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
-    int n = 0;
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  };
+  const auto count = [db]() { return kvnModelSpaceEntityCount(db); };
   const auto extent = [db]() {
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
     OdGeExtents3d box;

@@ -1,6 +1,7 @@
 // The xBlock authoring, export and maintenance commands and the export of a
 // selection, driven with scripted answers on a temporary project.
 #include "kvnXBlockScriptedTest.h"
+#include "kvnModelSpaceOf.h"
 
 #include "kvnExportSelectionCommand.h"
 #include "kvnSelectionConsole.h"
@@ -108,14 +109,7 @@ protected:
       names << OdDbBlockTableRecordPtr(it->getRecord())->getName().toQString();
     return names;
   }
-  int modelSpaceCount()
-  {
-    int n = 0;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }
+  int modelSpaceCount() { return kvnModelSpaceEntityCount(m_pDb); }
   kvnXBlockInfo packageInfo(const QString& package)
   {
     const QString folder = m_dir.filePath(QStringLiteral("unpacked/") + QUuid::createUuid().toString(QUuid::WithoutBraces));

@@ -4,7 +4,7 @@
 #include "kvnEditCommandSet.h"
 #include "kvnDbXSpline.h"
 #include "kvnHatchPropHelpers.h"
-#include "kvnModelSpaceEntities.h"
+#include "kvnModelSpaceOf.h"
 #include "PickHelper.h"
 
 #include "IkvnViewSystem.h"
@@ -220,7 +220,7 @@ TEST_F(LightAndHatchTest, AddLightPlacesTheLightOnTheDrawingPlaneOrOnTheEntityUn
   ring->setRadius(2);
   add(ring);
   _addlight_func(context({OD_T("~3,4,50"), OD_T("!3,4,50"), OD_T("~12,10,50"), OD_T("!12,10,50")}));
-  const std::vector<OdDbLightPtr> lights = modelSpaceEntities<OdDbLight>(m_pDb);
+  const std::vector<OdDbLightPtr> lights = kvnModelSpaceOf<OdDbLight>(m_pDb);
   ASSERT_EQ(lights.size(), 1u);
   const OdDbLightPtr& light = lights.front();
   // Over empty space the top view puts the light on the UCS plane.
@@ -241,7 +241,7 @@ TEST_F(LightAndHatchTest, AddLightPlacesTheLightOnTheDrawingPlaneOrOnTheEntityUn
 
   // A cancel at the target leaves the drawing as it was.
   _addlight_func(context({OD_T("!1,1,50"), OD_T("^C")}));
-  EXPECT_EQ(modelSpaceEntities<OdDbLight>(m_pDb).size(), 1u);
+  EXPECT_EQ(kvnModelSpaceOf<OdDbLight>(m_pDb).size(), 1u);
 }
 
 TEST_F(LightAndHatchTest, ATargetOnThePositionKeepsTheLightsDirection)
@@ -310,7 +310,7 @@ TEST_F(LightAndHatchTest, HatchPlacesAnAssociativeCopyThatFollowsItsCurveAndReme
   const OdDbObjectId bed = square(0, 0, 4, true);
   kvnTestApplication::instance()->settings().setValue(QStringLiteral("AcDbHatch/DUD_Color"), QStringLiteral("3"));
   _hatch_func(context({OD_T("~30,30"), OD_T("!30,30"), OD_T("~0,2"), OD_T("!0,2")}));
-  std::vector<OdDbHatchPtr> hatches = modelSpaceEntities<OdDbHatch>(m_pDb);
+  std::vector<OdDbHatchPtr> hatches = kvnModelSpaceOf<OdDbHatch>(m_pDb);
   ASSERT_EQ(hatches.size(), 1u);
   const OdDbObjectId placed = hatches.front()->objectId();
   EXPECT_TRUE(hatches.front()->associative());
@@ -342,7 +342,7 @@ TEST_F(LightAndHatchTest, HatchPlacesAnAssociativeCopyThatFollowsItsCurveAndReme
     OdDbObjectPtr curve = bed.safeOpenObject();
     EXPECT_EQ(curve->getPersistentReactors(), one(placed));
   }
-  EXPECT_EQ(modelSpaceEntities<OdDbHatch>(m_pDb).size(), 1u);
+  EXPECT_EQ(kvnModelSpaceOf<OdDbHatch>(m_pDb).size(), 1u);
   EXPECT_EQ(kvnTestApplication::instance()->settings().value(QStringLiteral("AcDbHatch/DUD_MultiInsert")).toBool(), false);
   // Single mode: no second run.
   QCoreApplication::processEvents();
@@ -355,7 +355,7 @@ TEST_F(LightAndHatchTest, MultipleModeStartsTheCommandAgainAndABadBoundaryIsRefu
   add(ClosedSketch::createObject());
   kvnTestApplication::instance()->settings().setValue(QStringLiteral("AcDbHatch/DUD_MultiInsert"), true);
   _hatch_func(context({OD_T("!12,0"), OD_T("!0,2")}));
-  EXPECT_EQ(modelSpaceEntities<OdDbHatch>(m_pDb).size(), 1u);
+  EXPECT_EQ(kvnModelSpaceOf<OdDbHatch>(m_pDb).size(), 1u);
   const std::vector<OdString>& errors = m_pSource->errors();
   EXPECT_EQ(errors.size(), 1u);
   QElapsedTimer waited;
@@ -368,5 +368,5 @@ TEST_F(LightAndHatchTest, MultipleModeStartsTheCommandAgainAndABadBoundaryIsRefu
   EXPECT_EQ(m_console.history, QStringList({QStringLiteral("hatch")}));
   // Cancelled at the pick: nothing placed, the preview gone.
   EXPECT_THROW(_hatch_func(context({OD_T("^C")})), OdEdCancel);
-  EXPECT_EQ(modelSpaceEntities<OdDbHatch>(m_pDb).size(), 1u);
+  EXPECT_EQ(kvnModelSpaceOf<OdDbHatch>(m_pDb).size(), 1u);
 }

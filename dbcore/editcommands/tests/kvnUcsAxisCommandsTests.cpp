@@ -1,7 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnEditCommandSet.h"
-#include "kvnModelSpaceEntities.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnSubentRecorder.h"
 
 #include "OdDbLine.h"
@@ -42,7 +42,7 @@ protected:
   std::vector<OdGePoint3d> lastRectangle()
   {
     std::vector<OdGePoint3d> corners;
-    auto curves = modelSpaceEntities<kvnDbCompositeCurve>(m_pDb);
+    auto curves = kvnModelSpaceOf<kvnDbCompositeCurve>(m_pDb);
     if (curves.empty())
       return corners;
     const OdGeCompositeCurve3d& chain = curves.back()->compositeCurve();
@@ -83,7 +83,7 @@ TEST_F(UcsAxisCommandsTest, ComprectDrawsTheRectangleInTheUcsPlane)
     for (size_t i = 0; i < 4; ++i)
       EXPECT_TRUE(corners[i].isEqualTo(c.corners[i], OdGeTol(1e-9)))
         << i << ": " << corners[i].x << "," << corners[i].y << "," << corners[i].z;
-    auto curves = modelSpaceEntities<kvnDbCompositeCurve>(m_pDb);
+    auto curves = kvnModelSpaceOf<kvnDbCompositeCurve>(m_pDb);
     EXPECT_TRUE(curves.back()->isClosed());
   }
 }
@@ -102,7 +102,7 @@ TEST_F(UcsAxisCommandsTest, ComprectRefusesOtherUcsNormalsAndEndsQuietlyOnCancel
   }
   setUcs(OdGeVector3d::kXAxis, OdGeVector3d::kYAxis);
   _comprect_func(context({OD_T("0,0"), OD_T("^C")}));
-  EXPECT_TRUE(modelSpaceEntities<kvnDbCompositeCurve>(m_pDb).empty());
+  EXPECT_TRUE(kvnModelSpaceOf<kvnDbCompositeCurve>(m_pDb).empty());
 }
 
 TEST_F(UcsAxisCommandsTest, RotationsTurnTheSelectionAboutTheUcsAxisThroughTheBasePoint)
@@ -164,7 +164,7 @@ TEST_F(UcsAxisCommandsTest, GripSelectedSubentitiesTurnAloneAndAnEmptySelectionC
 TEST_F(UcsAxisCommandsTest, SectionPlaneIsVerticalLiveAndKeepsItsFixedValues)
 {
   _sectionplane_func(context({OD_T("0,0,0"), OD_T("10,0,0")}));
-  auto sections = modelSpaceEntities<OdDbSection>(m_pDb);
+  auto sections = kvnModelSpaceOf<OdDbSection>(m_pDb);
   ASSERT_EQ(sections.size(), 1u);
   const OdDbSectionPtr& s = sections.front();
   EXPECT_TRUE(s->isLiveSectionEnabled());
@@ -185,7 +185,7 @@ TEST_F(UcsAxisCommandsTest, SectionPlaneIsVerticalLiveAndKeepsItsFixedValues)
   EXPECT_EQ(back->sectionPlaneOffset(), 66.0);
   // A cancel creates nothing.
   _sectionplane_func(context({OD_T("0,0,0"), OD_T("^C")}));
-  EXPECT_EQ(modelSpaceEntities<OdDbSection>(m_pDb).size(), 1u);
+  EXPECT_EQ(kvnModelSpaceOf<OdDbSection>(m_pDb).size(), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // dictionary, loading the fixtures into mesh containers, per-marker
 // materials, and the import with its refusals.
 #include "FbxTestScenes.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnFbxTestRecords.h"
 #include "kvnDbFbxImport.h"
 #include "kvnDbFbxRegistration.h"
@@ -90,14 +91,7 @@ protected:
       pWrapper->setSourceFile(OdString::fromQString(path));
     return pWrapper;
   }
-  int entityCount()
-  {
-    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-    int n = 0;
-    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }
+  int entityCount() { return kvnModelSpaceEntityCount(m_pDb); }
   OdDbDictionaryPtr scenesDictionary()
   {
     OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject();

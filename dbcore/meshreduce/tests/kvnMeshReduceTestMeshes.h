@@ -7,6 +7,7 @@
 #include "OdGeVector3d.h"
 
 #include <cmath>
+#include <functional>
 
 struct TestMesh
 {
@@ -48,8 +49,9 @@ inline TestMesh testGrid(int side, double wave = 1.0, bool unshared = false)
   return m;
 }
 
-// A closed sphere of rings x segments, its texture seam at longitude 0.
-inline TestMesh testSphere(int rings, int segments, double radius = 10.0)
+// A closed sphere of rings x segments, its texture seam at longitude 0, its
+// radius a function of the colatitude and longitude (radians).
+inline TestMesh testSphere(int rings, int segments, const std::function<double(double, double)>& radiusAt)
 {
   TestMesh m;
   for (int r = 0; r <= rings; ++r)
@@ -57,7 +59,7 @@ inline TestMesh testSphere(int rings, int segments, double radius = 10.0)
     {
       const double theta = M_PI * r / rings, phi = 2.0 * M_PI * s / segments;
       const OdGeVector3d n(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-      m.points.append(OdGePoint3d::kOrigin + n * radius);
+      m.points.append(OdGePoint3d::kOrigin + n * radiusAt(theta, phi));
       m.normals.append(n);
       m.uvs.append(OdGePoint3d(double(s) / segments, double(r) / rings, 0.0));
     }
@@ -75,6 +77,11 @@ inline TestMesh testSphere(int rings, int segments, double radius = 10.0)
           m.faces.append(v);
     }
   return m;
+}
+
+inline TestMesh testSphere(int rings, int segments, double radius = 10.0)
+{
+  return testSphere(rings, segments, [radius](double, double) { return radius; });
 }
 
 #endif

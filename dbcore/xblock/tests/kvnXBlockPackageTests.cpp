@@ -4,6 +4,7 @@
 
 #include "kvnSafeArchive.h"
 #include "kvnTestZip.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockReference.h"
 #include "OdGeMatrix3d.h"
@@ -14,7 +15,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QDirIterator>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -37,12 +37,9 @@ QStringList entriesOf(const QString& archive)
 // Every file and folder below a folder, relative.
 QSet<QString> treeOf(const QString& folder)
 {
-  QSet<QString> all;
-  for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-       it.hasNext();)
-    all.insert(QDir(folder).relativeFilePath(it.next()));
-  return all;
+  const QStringList all =
+    kvn::testing::entriesBelow(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  return QSet<QString>(all.begin(), all.end());
 }
 
 class PackageTest : public XBlockTest

@@ -8,6 +8,7 @@
 #include "kvnConsoleService.h"
 #include "kvnFakeConsole.h"
 #include "kvnDraftPropsTest.h"
+#include "kvnModuleEntryPoints.h"
 
 #include "OdDbPolyline.h"
 #include "OdDbRegAppTable.h"
@@ -228,19 +229,7 @@ TEST_F(DraftToolsModuleTest, EntryPointsGiveOneObjectAndTheApiVersion)
 {
   OdRxModulePtr loaded = loadModule(kDraftTools);
   ASSERT_FALSE(loaded.isNull());
-  void* handle = loaded->sysData();
-  ASSERT_NE(handle, nullptr);
-  auto create = reinterpret_cast<OdRxCreateModuleObjectFn>(dlsym(handle, "odrxCreateModuleObject"));
-  auto version = reinterpret_cast<OdRxGetAPIVersionFn>(dlsym(handle, "odrxGetAPIVersion"));
-  ASSERT_NE(create, nullptr);
-  ASSERT_NE(version, nullptr);
-  void* h1 = nullptr;
-  void* h2 = nullptr;
-  EXPECT_EQ(create(h1), loaded.get());
-  EXPECT_EQ(create(h2), loaded.get());
-  int v[4] = {0, 0, 0, 0};
-  version(v[0], v[1], v[2], v[3]);
-  EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>({24, 1, 0, 0}));
+  kvnExpectModuleEntryPoints(loaded.get());
 }
 
 TEST_F(DraftToolsModuleTest, AssureDbAppInitializedAddsTheNameOnce)

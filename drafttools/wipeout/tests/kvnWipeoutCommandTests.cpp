@@ -1,5 +1,6 @@
 // createWipeoutFromCurve, and "wipeout" typed at the console with each method.
 #include "kvnWipeoutCommand.h"
+#include "kvnErrorCode.h"
 #include "kvnWipeoutTestFixture.h"
 #include "../../module/tests/kvnDraftConsoleTest.h"
 
@@ -19,32 +20,21 @@ using namespace kvn::drafttools;
 
 namespace {
 
-OdResult codeOf(const std::function<void()>& call)
-{
-  try
-  {
-    call();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  return eOk;
-}
+using kvn::testing::errorCodeOf;
 
 } // namespace
 
 TEST_F(WipeoutTest, CreateWipeoutFromCurveRefusesWhatGivesNoBoundary)
 {
   const WipeoutOptions options;
-  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(nullptr, db(), options); }), eNullPtr);
+  EXPECT_EQ(errorCodeOf([&]() { createWipeoutFromCurve(nullptr, db(), options); }), eNullPtr);
   OdDbPolylinePtr sq = square();
-  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(sq, nullptr, options); }), eNullPtr);
+  EXPECT_EQ(errorCodeOf([&]() { createWipeoutFromCurve(sq, nullptr, options); }), eNullPtr);
   OdDbPolylinePtr tiny = polyline({{0, 0}, {1e-12, 0}}, false);
-  EXPECT_EQ(codeOf([&]() { createWipeoutFromCurve(tiny, db(), options); }), OdResult(480));
+  EXPECT_EQ(errorCodeOf([&]() { createWipeoutFromCurve(tiny, db(), options); }), OdResult(480));
   EXPECT_TRUE(wipeouts().empty());
   OdDbObjectId id;
-  EXPECT_EQ(codeOf([&]() { id = createWipeoutFromCurve(sq, db(), options); }), eOk);
+  EXPECT_EQ(errorCodeOf([&]() { id = createWipeoutFromCurve(sq, db(), options); }), eOk);
   ASSERT_EQ(wipeouts().size(), 1u);
   EXPECT_EQ(wipeouts()[0]->objectId(), id);
   EXPECT_TRUE(wipeouts()[0]->hasInputShape());

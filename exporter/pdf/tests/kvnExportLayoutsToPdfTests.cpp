@@ -7,6 +7,7 @@
 // sample document. Every PDF is checked with qpdf and poppler.
 #include "kvnExportLayoutsToPdf.h"
 #include "kvnExportToPDFDialog.h"
+#include "kvnPdfRender.h"
 #include "kvnPublishingTestSupport.h"
 
 #include "IkvnApplication.h"
@@ -35,7 +36,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -213,20 +213,9 @@ protected:
 
   QStringList filesInDir() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
-  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
-  static QByteArray output(const char* program, const QStringList& arguments, int* pCode = nullptr)
+  static QByteArray output(const char* program, const QStringList& arguments)
   {
-    return kvn::testing::runTool(tool(program), arguments, pCode);
-  }
-  static QJsonObject checkedJson(const QString& file)
-  {
-    EXPECT_FALSE(tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty() ||
-                 tool("pdftoppm").isEmpty())
-      << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
-    int code = -1;
-    output("qpdf", {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
-    return QJsonDocument::fromJson(output("qpdf", {QStringLiteral("--json"), file})).object();
+    return kvn::testing::runTool(kvn::testing::toolPath(program), arguments);
   }
   // qpdf's JSON: each page's object key, its /Rotate and its annotations' dictionaries.
   struct PageInfo
@@ -264,39 +253,9 @@ protected:
     return r;
   }
 
-  // The page rendered in grey at 72 per inch.
-  struct Image
+  kvn::testing::PdfPageImage render(const QString& file, int page)
   {
-    int width = 0, height = 0;
-    QByteArray pixels;
-    bool dark(int x, int y) const
-    {
-      for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx)
-        {
-          const int u = x + dx, v = y + dy;
-          if (u >= 0 && v >= 0 && u < width && v < height && quint8(pixels[v * width + u]) < 230)
-            return true;
-        }
-      return false;
-    }
-  };
-  Image render(const QString& file, int page)
-  {
-    const QString base = m_dir.filePath(QStringLiteral("render%1").arg(page));
-    output("pdftoppm", {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-                        QString::number(page), QStringLiteral("-l"), QString::number(page),
-                        QStringLiteral("-singlefile"), file, base});
-    Image image;
-    const QByteArray bytes = kvn::testing::readFile(base + QStringLiteral(".pgm"));
-    QFile::remove(base + QStringLiteral(".pgm"));
-    const QList<QByteArray> header = bytes.left(64).simplified().split(' ');
-    if (header.size() < 4 || header[0] != "P5")
-      return image;
-    image.width = header[1].toInt();
-    image.height = header[2].toInt();
-    image.pixels = bytes.right(image.width * image.height);
-    return image;
+    return kvn::testing::renderPdfPage(file, page, m_dir.path());
   }
 
   OdResult m_treeError = eOk;
@@ -446,7 +405,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
 
   const QString file = m_answer;
-  const QJsonObject json = checkedJson(file);
+  const QJsonObject json = kvn::testing::qpdfChecked(file);
   const QString info = QString::fromUtf8(output("pdfinfo", {file}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("Title:           KVN Pdf Publish Controls Sample Document")));
@@ -485,7 +444,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   for (int page = 1; page <= 2; ++page)
   {
     SCOPED_TRACE(page);
-    const Image image = render(file, page);
+    const kvn::testing::PdfPageImage image = render(file, page);
     ASSERT_GT(image.width, 0);
     for (const QJsonObject& annotation : pages[size_t(page - 1)].annotations)
     {
@@ -505,7 +464,7 @@ TEST_F(PublishedDrawingTest, WithoutTheBimModuleTheTwoDPagesArePublishedAndItIsS
   const QStringList lines = run("exportlayoutstopdf");
   EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("need the BIM module"))) << lines.join('\n').toStdString();
   EXPECT_EQ(state(), before);
-  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  const std::vector<PageInfo> pages = pagesOf(kvn::testing::qpdfChecked(m_answer));
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0].annotations.empty() && pages[1].annotations.empty());
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
@@ -575,7 +534,7 @@ TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
   run("exportlayoutstopdf");
   kvnTestApplication::instance()->unregisterService(id, &module);
-  const QJsonObject json = checkedJson(m_answer);
+  const QJsonObject json = kvn::testing::qpdfChecked(m_answer);
   const std::vector<PageInfo> pages = pagesOf(json);
   ASSERT_EQ(pages.size(), 1u);
   ASSERT_EQ(pages[0].annotations.size(), 1u);
@@ -670,7 +629,7 @@ TEST_F(ExportLayoutsTest, TheSampleDocumentHasItsTableFieldButtonLinkAndSlideTab
   EXPECT_EQ(settings().value(testTableLastFolderKey()).toString(), m_dir.path());
   EXPECT_TRUE(lines.join('\n').trimmed().isEmpty() || !lines.join('\n').contains(QStringLiteral("not written")))
     << lines.join('\n').toStdString();
-  const QJsonObject json = checkedJson(chosen);
+  const QJsonObject json = kvn::testing::qpdfChecked(chosen);
   const QString info = QString::fromUtf8(output("pdfinfo", {chosen}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")) || info.contains(QStringLiteral("841.89 x 595.28 pts")));
@@ -740,13 +699,13 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
   ASSERT_FALSE(m_pDb->getTILEMODE());
   const QStringList lines = run("exportlayoutstopdf");
   EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
-  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  const std::vector<PageInfo> pages = pagesOf(kvn::testing::qpdfChecked(m_answer));
   ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
   EXPECT_TRUE(pages[0].annotations.empty()) << "no placeholder, no 3D annotation";
 
   // The A4 sheet at 72 per inch: the viewport's frame and, inside it, the
   // model's line from corner to corner, which its extents fill.
-  const Image image = render(m_answer, 1);
+  const kvn::testing::PdfPageImage image = render(m_answer, 1);
   ASSERT_EQ(image.width, 842);
   ASSERT_EQ(image.height, 595);
   auto dark = [&](double x, double y) { return image.dark(int(x * 72 / 25.4), int(595 - y * 72 / 25.4)); };
@@ -796,7 +755,7 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   kvnTestApplication::instance()->unregisterService(id, &module);
   views->releaseViews(m_pDb.get());
 
-  const QJsonObject json = checkedJson(m_answer);
+  const QJsonObject json = kvn::testing::qpdfChecked(m_answer);
   const std::vector<PageInfo> pages = pagesOf(json);
   ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
   ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();

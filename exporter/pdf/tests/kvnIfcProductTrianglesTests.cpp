@@ -5,6 +5,7 @@
 // reference.
 #include "kvnIfcProductTriangles.h"
 #include "kvnPublishingTestSupport.h"
+#include "kvnTestBlocks.h"
 
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbPlaceObjectOnSurface.h"
@@ -69,18 +70,10 @@ protected:
     PublishingTest::TearDown();
   }
 
-  OdDbObjectId newBlock(const OdString& name)
-  {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(name);
-    return OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  }
+  OdDbObjectId newBlock(const OdString& name) { return kvn::testing::newBlock(m_pDb, name); }
   OdDbObjectId reference(const OdDbObjectId& into, const OdDbObjectId& blockId, const OdGeVector3d& at)
   {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(blockId);
-    ref->setPosition(OdGePoint3d::kOrigin + at);
-    return append(into, ref);
+    return kvn::testing::referenceIn(into, blockId, at);
   }
   // A unit square mesh (two triangles) that counts its draws.
   OdDbObjectId addSquare(const OdDbObjectId& blockId)

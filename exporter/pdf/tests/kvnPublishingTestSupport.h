@@ -5,6 +5,7 @@
 // objects, meshes, FBX scenes) and the PRC modules with the PDF export
 // service; an entity whose IFC visualisation data the test sets; nodes.
 #include "kvnBimIfcInterfaces.h"
+#include "kvnTestBlocks.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
@@ -97,9 +98,7 @@ protected:
 
   OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity)
   {
-    OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(m_pDb);
-    return block->appendOdDbEntity(entity);
+    return kvn::testing::appendTo(blockId, entity);
   }
   OdDbObjectId appendToModel(OdDbEntity* entity) { return append(m_pDb->getModelSpaceId(), entity); }
 

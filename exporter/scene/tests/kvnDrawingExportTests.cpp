@@ -3,6 +3,7 @@
 // back (no dynamic drawing-control dictionary, textures in the resource
 // folder with relative paths), and the user's file never written.
 #include "kvnExportTestSupport.h"
+#include "kvnModelSpaceOf.h"
 
 #include "kvnDbVersion.h"
 #include "kvnDrawingExport.h"
@@ -21,22 +22,13 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 namespace {
 
-QStringList entriesBelow(const QString& folder)
-{
-  QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    found << QDir(folder).relativeFilePath(it.next());
-  found.sort();
-  return found;
-}
+using kvn::testing::entriesBelow;
 
 // A console whose messages a scripted source keeps.
 class RecordingConsole : public kvnFakeConsole
@@ -137,11 +129,7 @@ TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
   OdDbMaterialMap map;
   grass->diffuse(color, map);
   EXPECT_EQ(map.sourceFileName().toQString(), QStringLiteral("./Site.dwg_Resources/grass.png"));
-  int entities = 0;
-  OdDbBlockTableRecordPtr space = copy->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    ++entities;
-  EXPECT_EQ(entities, 2);
+  EXPECT_EQ(kvnModelSpaceEntityCount(copy), 2);
 
   // Again: refused, the first copy as it was.
   const QByteArray first = kvn::testing::readFile(m_out + "/Site.dwg");

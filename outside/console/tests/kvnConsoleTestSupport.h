@@ -13,6 +13,7 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnModuleTest.h"
 #include "kvnRefreshProbe.h"
 #include "kvnTestSupport.h"
@@ -73,14 +74,7 @@ protected:
 
   static QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
 
-  static int entityCount(OdDbDatabase* db)
-  {
-    int count = 0;
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++count;
-    return count;
-  }
+  static int entityCount(OdDbDatabase* pDb) { return kvnModelSpaceEntityCount(pDb); }
 
   bool historyHas(const QString& text) const
   {

@@ -10,6 +10,8 @@
 #include "IkvnViewSystem.h"
 #include "kvnITablesModule.h"
 #include "kvnModuleTest.h"
+#include "kvnImageChecks.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnTestSupport.h"
 
 #include "OdCmColor.h"
@@ -106,14 +108,7 @@ protected:
     return addEntity(db, circle, color);
   }
 
-  static int entityCount(OdDbDatabase* db)
-  {
-    int count = 0;
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++count;
-    return count;
-  }
+  static int entityCount(OdDbDatabase* pDb) { return kvnModelSpaceEntityCount(pDb); }
 
   static QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   // A path as one word of a command text.
@@ -125,17 +120,10 @@ protected:
     return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
   }
 
-  // Whether a pixel of the colour lies within radius pixels of (x, y).
+  // Whether a pixel of the colour lies within radius pixels of the point.
   static bool colorNear(const QImage& image, const QPoint& at, QRgb color, int radius = 2)
   {
-    for (int dy = -radius; dy <= radius; ++dy)
-      for (int dx = -radius; dx <= radius; ++dx)
-      {
-        const QPoint p = at + QPoint(dx, dy);
-        if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFF) == (color & 0xFFFFFF))
-          return true;
-      }
-    return false;
+    return kvn::testing::colorNear(image, at.x(), at.y(), color, radius);
   }
 
   // The device pixel of a world point in the view.

@@ -10,6 +10,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnRepresentationStore.h"
 #include "kvnTestApplication.h"
+#include "kvnImageChecks.h"
 #include "kvnTestSupport.h"
 #include "kvnViewCore.h"
 #include "kvnViewSystem.h"
@@ -131,19 +132,7 @@ QRgb paletteRgb(int index)
   return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
 }
 
-// Whether a pixel of the colour lies within radius pixels of (x, y).
-bool colorNear(const QImage& image, int x, int y, QRgb color, int radius = 2)
-{
-  for (int dy = -radius; dy <= radius; ++dy)
-    for (int dx = -radius; dx <= radius; ++dx)
-    {
-      const int px = x + dx, py = y + dy;
-      if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
-          (image.pixel(px, py) & 0xFFFFFF) == (color & 0xFFFFFF))
-        return true;
-    }
-  return false;
-}
+using kvn::testing::colorNear;
 
 class ViewSystemTest : public ::testing::Test
 {

@@ -40,6 +40,8 @@
 #include <QDir>
 #include <QImage>
 
+#include "kvnImageChecks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -128,19 +130,7 @@ QRgb paletteRgb(int index)
   return qRgb(ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c));
 }
 
-// Whether a pixel of the colour lies within radius pixels of (x, y).
-bool colorNear(const QImage& image, int x, int y, QRgb color, int radius = 2)
-{
-  for (int dy = -radius; dy <= radius; ++dy)
-    for (int dx = -radius; dx <= radius; ++dx)
-    {
-      const int px = x + dx, py = y + dy;
-      if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
-          (image.pixel(px, py) & 0xFFFFFF) == (color & 0xFFFFFF))
-        return true;
-    }
-  return false;
-}
+using kvn::testing::colorNear;
 
 void keepImage(const QImage& image, const QString& name)
 {

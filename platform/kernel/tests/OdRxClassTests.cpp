@@ -1,6 +1,7 @@
 // Run-time classes: registration and its errors, casts, smart pointers,
 // protocol extensions, dictionaries and the system registry, overrules.
 #include "OdRxClass.h"
+#include "kvnErrorCode.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxObjectImpl.h"
@@ -113,18 +114,7 @@ protected:
   OdStaticRxObject<ExSystemServices> m_services;
 };
 
-OdResult codeOf(const std::function<void()>& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  return eOk;
-}
+using kvn::testing::errorCodeOf;
 
 } // namespace
 
@@ -209,7 +199,7 @@ TEST_F(RxClassTest, RegisteringTwiceThrowsExtendedErrorAndChangesNothing)
   EXPECT_EQ(odrxGetClass(OD_T("kvnTestBase")), pFirst);
 
   // Another description under a registered name is refused the same way.
-  EXPECT_EQ(codeOf([] { newOdRxClass(OD_T("kvnTestBase"), OdRxObject::desc()); }), eExtendedError);
+  EXPECT_EQ(errorCodeOf([] { newOdRxClass(OD_T("kvnTestBase"), OdRxObject::desc()); }), eExtendedError);
   EXPECT_EQ(odrxGetClass(OD_T("kvnTestBase")), pFirst);
   EXPECT_EQ(pFirst->dwgVersion(), 33);
 }
@@ -226,30 +216,30 @@ TEST_F(RxClassTest, UnregisteringAnUnregisteredClassThrowsNotInitializedYet)
     EXPECT_EQ(e.code(), eNotInitializedYet);
     EXPECT_EQ(e.description(), OD_T("Not initialized yet"));
   }
-  EXPECT_EQ(codeOf([] { deleteOdRxClass(nullptr); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { deleteOdRxClass(nullptr); }), eNotInitializedYet);
 
   // A description that was deleted already.
   OdRxClass* pClass = newOdRxClass(OD_T("kvnTestTemporary"), OD_T("OdRxObject"));
   OdRxClassPtr pKeep(pClass);
   deleteOdRxClass(pClass);
   EXPECT_EQ(odrxGetClass(OD_T("kvnTestTemporary")), nullptr);
-  EXPECT_EQ(codeOf([&] { deleteOdRxClass(pClass); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([&] { deleteOdRxClass(pClass); }), eNotInitializedYet);
 
   // Deleting the description directly makes rxUninit report the class unregistered.
   kvnTestOther::rxInit();
   deleteOdRxClass(kvnTestOther::desc());
   EXPECT_EQ(kvnTestOther::desc(), nullptr);
-  EXPECT_EQ(codeOf([] { kvnTestOther::rxUninit(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { kvnTestOther::rxUninit(); }), eNotInitializedYet);
 }
 
 TEST_F(RxClassTest, CreationBeforeRegistrationThrowsNotInitializedYet)
 {
-  EXPECT_EQ(codeOf([] { kvnTestBase::createObject(); }), eNotInitializedYet);
-  EXPECT_EQ(codeOf([] { kvnTestBase::pseudoConstructor(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { kvnTestBase::createObject(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { kvnTestBase::pseudoConstructor(); }), eNotInitializedYet);
   // The parent must be registered first.
-  EXPECT_EQ(codeOf([] { kvnTestDerived::rxInit(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { kvnTestDerived::rxInit(); }), eNotInitializedYet);
   EXPECT_EQ(kvnTestDerived::desc(), nullptr);
-  EXPECT_EQ(codeOf([] { newOdRxClass(OD_T("kvnTestOrphan"), OD_T("kvnTestNoSuchParent")); }),
+  EXPECT_EQ(errorCodeOf([] { newOdRxClass(OD_T("kvnTestOrphan"), OD_T("kvnTestNoSuchParent")); }),
             eNotInitializedYet);
 
   kvnTestBase::rxInit();
@@ -261,7 +251,7 @@ TEST_F(RxClassTest, CreationBeforeRegistrationThrowsNotInitializedYet)
 
   kvnTestBase::rxUninit();
   EXPECT_EQ(kvnTestBase::desc(), nullptr);
-  EXPECT_EQ(codeOf([] { kvnTestBase::createObject(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { kvnTestBase::createObject(); }), eNotInitializedYet);
 }
 
 TEST_F(RxClassTest, JointRegistrationKeepsTheClassesBeforeTheFailingOne)
@@ -272,7 +262,7 @@ TEST_F(RxClassTest, JointRegistrationKeepsTheClassesBeforeTheFailingOne)
     kvnTestBase::rxInit();  // fails
     kvnTestPE::rxInit();    // not reached
   };
-  EXPECT_EQ(codeOf(registerJointly), eExtendedError);
+  EXPECT_EQ(errorCodeOf(registerJointly), eExtendedError);
   EXPECT_NE(kvnTestBase::desc(), nullptr);
   EXPECT_NE(kvnTestOther::desc(), nullptr);
   EXPECT_EQ(kvnTestPE::desc(), nullptr);
@@ -400,7 +390,7 @@ TEST_F(RxClassTest, CloneCopiesThroughTheClass)
   EXPECT_EQ(kvnTestDerived::cast(pCopy)->value, 42);
   // A class that does not copy refuses.
   kvnTestOtherPtr pOther = kvnTestOther::createObject();
-  EXPECT_EQ(codeOf([&] { pOther->clone(); }), eNotApplicable);
+  EXPECT_EQ(errorCodeOf([&] { pOther->clone(); }), eNotApplicable);
   EXPECT_TRUE(pOther->isEqualTo(pOther));
   EXPECT_EQ(pOther->comparedTo(pSource), OdRx::kNotOrderable);
 }
@@ -449,7 +439,7 @@ TEST_F(RxClassTest, ProtocolExtensionMustBeOfItsProtocolClass)
   OdStaticRxObject<kvnTestOther> notAnExtension;
   EXPECT_THROW(kvnTestBase::desc()->addX(kvnTestPE::desc(), &notAnExtension), OdError_NotThatKindOfClass);
   EXPECT_TRUE(kvnTestBase::desc()->getX(kvnTestPE::desc()).isNull());
-  EXPECT_EQ(codeOf([] { kvnTestBase::desc()->addX(nullptr, nullptr); }), eInvalidInput);
+  EXPECT_EQ(errorCodeOf([] { kvnTestBase::desc()->addX(nullptr, nullptr); }), eInvalidInput);
 }
 
 TEST_F(RxClassTest, AnExtensionWhoseClassIsNotRegisteredYetAttaches)
@@ -498,7 +488,7 @@ TEST_F(RxClassTest, SystemRegistryStoresServicesByKey)
   EXPECT_FALSE(pRegistry->has(OD_T("OdPropServices")));
   EXPECT_TRUE(pRegistry->getAt(OD_T("OdPropServices")).isNull());
   EXPECT_TRUE(pRegistry->remove(OD_T("OdPropServices")).isNull());
-  EXPECT_EQ(codeOf([&] { pRegistry->putAt(OD_T("Null"), nullptr); }), eNullPtr);
+  EXPECT_EQ(errorCodeOf([&] { pRegistry->putAt(OD_T("Null"), nullptr); }), eNullPtr);
 
   odrxUninitialize();
   EXPECT_TRUE(odrxSysRegistry().isNull());
@@ -572,7 +562,7 @@ TEST_F(RxClassTest, InitialisationNestsAndStopsOnce)
   EXPECT_EQ(odrxSystemServices(), nullptr);
   EXPECT_EQ(odrxDynamicLinker(), nullptr);
   odrxUninitialize();  // harmless when stopped
-  EXPECT_EQ(codeOf([] { newOdRxClass(OD_T("kvnTestLate"), OD_T("OdRxObject")); }), eNotInitializedYet);
+  EXPECT_EQ(errorCodeOf([] { newOdRxClass(OD_T("kvnTestLate"), OD_T("OdRxObject")); }), eNotInitializedYet);
   odrxInitialize(&m_services);
 }
 

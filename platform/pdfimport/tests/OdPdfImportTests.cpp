@@ -1,4 +1,5 @@
 #include "OdPdfImport.h"
+#include "kvnModelSpaceOf.h"
 #include "OdPdfImportCommand.h"
 #include "OdPdfTestFiles.h"
 
@@ -70,14 +71,7 @@ protected:
     }
     return found;
   }
-  int count()
-  {
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    int n = 0;
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }
+  int count() { return kvnModelSpaceEntityCount(m_pDb); }
 
   QTemporaryDir m_dir;
   std::unique_ptr<OdDbRuntimeScope> m_runtime;

@@ -17,13 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "kvnPdfRender.h"
+#include "kvnTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace OdPdfPublish;
@@ -107,26 +107,9 @@ protected:
     return page;
   }
 
-  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
-  static QByteArray run(const char* program, const QStringList& arguments, int* pCode = nullptr)
+  static QByteArray run(const char* program, const QStringList& arguments)
   {
-    QProcess process;
-    process.start(tool(program), arguments);
-    process.waitForFinished(60000);
-    if (pCode)
-      *pCode = process.exitCode();
-    return process.readAllStandardOutput();
-  }
-  // qpdf's check; qpdf's JSON of the file.
-  static QJsonObject checked(const QString& file)
-  {
-    EXPECT_FALSE(tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty() ||
-                 tool("pdftoppm").isEmpty())
-      << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
-    int code = -1;
-    run("qpdf", {QStringLiteral("--check"), file}, &code);
-    EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
-    return QJsonDocument::fromJson(run("qpdf", {QStringLiteral("--json"), file})).object();
+    return kvn::testing::runTool(kvn::testing::toolPath(program), arguments);
   }
   // The objects of qpdf's JSON whose dictionary has /Subtype subtype.
   static std::vector<QJsonObject> objectsOf(const QJsonObject& json, const char* subtype)
@@ -142,43 +125,7 @@ protected:
     return found;
   }
 
-  // The page rendered in grey at 72 per inch: width, height, pixels; a
-  // pixel not near white is drawn on.
-  struct Image
-  {
-    int width = 0, height = 0;
-    QByteArray pixels;
-    bool dark(int x, int y, int radius = 3) const
-    {
-      for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-        {
-          const int u = x + dx, v = y + dy;
-          if (u >= 0 && v >= 0 && u < width && v < height && quint8(pixels[v * width + u]) < 230)
-            return true;
-        }
-      return false;
-    }
-  };
-  Image render(const QString& file)
-  {
-    const QString base = m_dir.filePath(QStringLiteral("render"));
-    run("pdftoppm", {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
-                     file, base});
-    QFile in(base + QStringLiteral(".pgm"));
-    Image image;
-    if (!in.open(QIODevice::ReadOnly))
-      return image;
-    const QByteArray bytes = in.readAll();
-    // P5, width, height, 255, one white-space byte, the pixels.
-    const QList<QByteArray> header = bytes.left(64).simplified().split(' ');
-    if (header.size() < 4 || header[0] != "P5")
-      return image;
-    image.width = header[1].toInt();
-    image.height = header[2].toInt();
-    image.pixels = bytes.right(image.width * image.height);
-    return image;
-  }
+  kvn::testing::PdfPageImage render(const QString& file) { return kvn::testing::renderPdfPage(file, 1, m_dir.path()); }
 
   OdRxModulePtr m_pModule;
   QTemporaryDir m_dir;
@@ -270,7 +217,7 @@ TEST_F(PdfPublishTest, TheLayoutIsDrawnInsideItsRectangleTheRightWayUpOnBothOrie
     const QString file = path("plan.pdf");
     ASSERT_EQ(OdFile::createObject()->exportPdf(document, OdString::fromQString(file)), OdFile::kOk);
 
-    const QJsonObject json = checked(file);
+    const QJsonObject json = kvn::testing::qpdfChecked(file);
     const QString info = QString::fromUtf8(run("pdfinfo", {file}));
     EXPECT_TRUE(info.contains(QStringLiteral("Title:           Plan")));
     EXPECT_TRUE(info.contains(QStringLiteral("Author:          Gardener")));
@@ -296,7 +243,7 @@ TEST_F(PdfPublishTest, TheLayoutIsDrawnInsideItsRectangleTheRightWayUpOnBothOrie
     // from the rectangle's lower-left corner to its upper-right one; the
     // other two corners stay white. Page (x, y) shows at (x, 595 - y)
     // unturned and at (y, x) turned a quarter clockwise.
-    const Image image = render(file);
+    const kvn::testing::PdfPageImage image = render(file);
     ASSERT_GT(image.width, 0);
     auto at = [&](double x, double y) {
       return c.orientation == Page::kPortrait ? image.dark(int(y), int(x)) : image.dark(int(x), int(595.28 - y));
@@ -373,7 +320,7 @@ TEST_F(PdfPublishTest, TablesGiveTheirTextsFieldsButtonsLinksAndTheSlideTableIts
 
   const QString file = path("sample.pdf");
   ASSERT_EQ(OdFile::createObject()->exportPdf(document, OdString::fromQString(file)), OdFile::kOk);
-  const QJsonObject json = checked(file);
+  const QJsonObject json = kvn::testing::qpdfChecked(file);
   const QString info = QString::fromUtf8(run("pdfinfo", {file}));
   EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2")));
   EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")) || info.contains(QStringLiteral("841.89 x 595.28 pts")))

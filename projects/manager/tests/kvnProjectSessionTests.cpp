@@ -8,6 +8,7 @@
 #include "ProjectFilesManager.h"
 
 #include "kvnConsoleCallLog.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnConsoleDocument.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
@@ -604,15 +605,6 @@ struct WarningLog
   }
 };
 
-// The entities of a drawing's model space.
-int entityCount(OdDbDatabase* db)
-{
-  int count = 0;
-  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    ++count;
-  return count;
-}
 } // namespace
 
 // The program ends while the project cannot be packed back into its file: the
@@ -712,7 +704,7 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
     startProgram();
     {
       OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(plan));
-      EXPECT_EQ(entityCount(db), 1) << "the drawing saved in the run opens from the kept folder";
+      EXPECT_EQ(kvnModelSpaceEntityCount(db), 1) << "the drawing saved in the run opens from the kept folder";
     }
     boxAnswer = QMessageBox::No;
     app()->messageBoxes.clear();
@@ -734,7 +726,7 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
     startProgram();
     const QString back = writeFile(m_dir.filePath(QStringLiteral("back.dwg")), member);
     OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(back));
-    EXPECT_EQ(entityCount(db), 1);
+    EXPECT_EQ(kvnModelSpaceEntityCount(db), 1);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbSymbolTable.h"
 #include "OdIfcGeometryFixtures.h"
+#include "kvnTestBlocks.h"
 
 #include <QTemporaryDir>
 
@@ -85,24 +86,14 @@ protected:
     PlaceObjectsTest::TearDown();
   }
 
-  OdDbObjectId newBlock(const OdString& name)
-  {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(name);
-    return OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  }
+  OdDbObjectId newBlock(const OdString& name) { return kvn::testing::newBlock(m_pDb, name); }
   OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity)
   {
-    OdDbBlockTableRecordPtr block = blockId.safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(m_pDb);
-    return block->appendOdDbEntity(entity);
+    return kvn::testing::appendTo(blockId, entity);
   }
   OdDbObjectId reference(const OdDbObjectId& into, const OdDbObjectId& blockId, const OdGeVector3d& at)
   {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(blockId);
-    ref->setPosition(OdGePoint3d::kOrigin + at);
-    return append(into, ref);
+    return kvn::testing::referenceIn(into, blockId, at);
   }
   // A placed object at (10, 0, 0) showing the block.
   OdDbObjectId placedShowing(const OdDbObjectId& blockId)

@@ -7,6 +7,7 @@
 #include "TMeshBuilder.h"
 #include "TMeshConversions.h"
 #include "kvnDbXZone.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 #include "kvnZonesCommands.h"
@@ -73,14 +74,7 @@ protected:
     return zonesIn(pDb);
   }
 
-  static int objectsIn(OdDbDatabase* pDb)
-  {
-    int n = 0;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }
+  static int objectsIn(OdDbDatabase* pDb) { return kvnModelSpaceEntityCount(pDb); }
 
   // The zone's triangles hold more than its ring mesh: the band and its centre.
   static void expectTrianglesBeyondTheRings(kvnDbXZone* zone, const char* what)

@@ -12,10 +12,10 @@
 #include "OdDbViewTableRecord.h"
 #include "OdPropContext.h"
 #include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 
 #include <QDataStream>
 #include <QImage>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -103,15 +103,7 @@ protected:
     f.write("x");
   }
   // Every file below the folder, relative to it.
-  static QStringList filesBelow(const QString& folder)
-  {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-      files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-  }
+  static QStringList filesBelow(const QString& folder) { return kvn::testing::entriesBelow(folder, QDir::Files); }
   // What importing a representation drawing needs of the application.
   void allowImports()
   {

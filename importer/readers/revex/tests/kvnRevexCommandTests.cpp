@@ -19,11 +19,11 @@
 #include "OdDbBlockTableRecord.h"
 #include "entities/OdDbLight.h"
 
-#include <QBuffer>
+#include "kvnImageChecks.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -55,12 +55,7 @@ QString writePackage(const QString& path, const std::map<QString, QByteArray>& f
 TEST_F(RevexCommandTest, APackageArrivesWithItsBlockTexturesAndProfiles)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  QImage image(4, 4, QImage::Format_RGB32);
-  image.fill(Qt::gray);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  const QByteArray png = kvn::testing::encodedPicture(Qt::gray, QSize(4, 4), "PNG");
   kvnPackageRecord record = kvnPackageTriangle();
   record.instances = {kvnPackageInstance()};
   const QString package = writePackage(

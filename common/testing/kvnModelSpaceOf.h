@@ -2,7 +2,7 @@
 #define KVN_MODEL_SPACE_OF_H
 
 // What a test finds in a drawing's model space: the entities of a class, in
-// the space's order, open for read, or their ids.
+// the space's order, open for read, their ids, or how many entities it holds.
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbObjectIterator.h"
@@ -28,6 +28,15 @@ inline std::vector<OdDbObjectId> kvnModelSpaceIdsOf(OdDbDatabase* pDb, const OdR
   for (const OdDbEntityPtr& entity : kvnModelSpaceOf(pDb, kind))
     ids.push_back(entity->objectId());
   return ids;
+}
+
+inline int kvnModelSpaceEntityCount(OdDbDatabase* pDb)
+{
+  int count = 0;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++count;
+  return count;
 }
 
 #endif
