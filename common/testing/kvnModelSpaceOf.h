@@ -5,6 +5,7 @@
 // the space's order, open for read, their ids, or how many entities it holds.
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdDbObjectIterator.h"
 
 #include <vector>
