@@ -383,11 +383,9 @@ void OdDbDictionary::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbDictionary");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbDictionary"))
-    return eBadSubclassMarker;
   bool hard = m_hard;
   OdUInt8 merge = m_mergeStyle;
   OdArray<Entry> entries;

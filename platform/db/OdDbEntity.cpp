@@ -1104,11 +1104,9 @@ void OdDbEntity::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbEntity");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbEntity"))
-    return eBadSubclassMarker;
   // Everything is checked first and applied at the end: a bad item changes nothing.
   OdDbObjectId layer(m_pLayer), linetype(m_pLinetype), material(m_pMaterial), psId;
   OdCmColor color = this->color();

@@ -162,12 +162,7 @@ void OdDbSymbolTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbSymbolTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbSymbolTableRecord"))
-    return eBadSubclassMarker;
-  return eOk;
+  return oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbSymbolTableRecord");
 }
 
 OdDb::DuplicateRecordCloning OdDbSymbolTableRecord::mergeStyle() const { return OdDb::kDrcIgnore; }
@@ -361,11 +356,9 @@ void OdDbSymbolTable::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbSymbolTable::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbSymbolTable");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbSymbolTable"))
-    return eBadSubclassMarker;
   while (!pFiler->atEOF())
   {
     if (pFiler->nextItem() != 70)

@@ -232,11 +232,9 @@ void OdDbXrecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbXrecord");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbXrecord"))
-    return eBadSubclassMarker;
   OdUInt8 merge = m_mergeStyle;
   OdResBufPtr pHead, pTail;
   bool first = true;
