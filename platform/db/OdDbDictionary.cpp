@@ -444,11 +444,9 @@ void OdDbDictionaryWithDefault::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbDictionaryWithDefault::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbDictionary::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_defaultId = pFiler->rdHardPointerId();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbDictionary::dwgInFields(pFiler), pFiler, [&] {
+    m_defaultId = pFiler->rdHardPointerId();
+  });
 }
 
 void OdDbDictionaryWithDefault::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -167,6 +167,18 @@ protected:
   OdDbDwgFiler() = default;
 };
 
+// The rest of a dwgInFields once its base class's fields were read with
+// baseResult: readOwn() reads the class's own fields only when that was eOk,
+// and the answer is then the filer's status.
+template <class F>
+OdResult oddbReadOwnDwgFields(OdResult baseResult, OdDbDwgFiler* pFiler, F readOwn)
+{
+  if (baseResult != eOk)
+    return baseResult;
+  readOwn();
+  return pFiler->filerStatus();
+}
+
 // The reading members of a filer that reads every kind itself.
 #define ODDB_DWG_FILER_READ_OVERRIDES                                                              \
   bool rdBool() override;                                                                          \

@@ -144,14 +144,12 @@ void OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  OdString name = pFiler->rdString();
-  OdUInt16 flags = pFiler->rdUInt16();
-  m_name = name;
-  m_recordFlags = flags;
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
+    OdString name = pFiler->rdString();
+    OdUInt16 flags = pFiler->rdUInt16();
+    m_name = name;
+    m_recordFlags = flags;
+  });
 }
 
 void OdDbSymbolTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -408,13 +406,11 @@ void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbUCSTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_origin = pFiler->rdPoint3d();
-  m_xAxis = pFiler->rdVector3d();
-  m_yAxis = pFiler->rdVector3d();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    m_origin = pFiler->rdPoint3d();
+    m_xAxis = pFiler->rdVector3d();
+    m_yAxis = pFiler->rdVector3d();
+  });
 }
 
 void OdDbUCSTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -208,17 +208,15 @@ void OdDbXrecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbXrecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                                L"the merge style"));
-  bool xlate = pFiler->rdBool();
-  OdResBufPtr data = odDbReadResBufChain(pFiler);
-  m_mergeStyle = merge;
-  m_xlate = xlate;
-  m_pData = data;
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
+    const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
+                                                  L"the merge style"));
+    bool xlate = pFiler->rdBool();
+    OdResBufPtr data = odDbReadResBufChain(pFiler);
+    m_mergeStyle = merge;
+    m_xlate = xlate;
+    m_pData = data;
+  });
 }
 
 void OdDbXrecord::dxfOutFields(OdDbDxfFiler* pFiler) const

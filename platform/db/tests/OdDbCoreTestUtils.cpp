@@ -136,12 +136,10 @@ void kvnTestEntity::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult kvnTestEntity::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbEntity::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  position = pFiler->rdPoint3d();
-  target = pFiler->rdHardPointerId();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbEntity::dwgInFields(pFiler), pFiler, [&] {
+    position = pFiler->rdPoint3d();
+    target = pFiler->rdHardPointerId();
+  });
 }
 
 OdResult kvnTestEntity::subTransformBy(const OdGeMatrix3d& xform)
