@@ -6,8 +6,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
-#include "OdDbSymbolTableRecordDxf.h"
 #include "OdDbFiler.h"
 #include "OdDbIdArrayIterator.h"
 #include "OdDbLayerTable.h"
@@ -399,18 +399,13 @@ ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, yAxis, setYAxis, m_yAxis)
 void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrPoint3d(m_origin);
-  pFiler->wrVector3d(m_xAxis);
-  pFiler->wrVector3d(m_yAxis);
+  OdDbDwgFieldsOut{pFiler}(m_origin, m_xAxis, m_yAxis);
 }
 
 OdResult OdDbUCSTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
-    m_origin = pFiler->rdPoint3d();
-    m_xAxis = pFiler->rdVector3d();
-    m_yAxis = pFiler->rdVector3d();
-  });
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler,
+                              [&] { OdDbDwgFieldsIn{pFiler}(m_origin, m_xAxis, m_yAxis); });
 }
 
 void OdDbUCSTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const

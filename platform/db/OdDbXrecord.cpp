@@ -86,7 +86,8 @@ OdResBufPtr odDbReadResBufChain(OdDbDwgFiler* pFiler)
   OdInt32 n = pFiler->rdInt32();
   if (n < 0)
     throw OdError(eInvalidDrawing, L"negative item count of a result-buffer chain");
-  OdResBufPtr pHead, pTail;
+  OdResBufPtr pHead;
+  OdResBuf* pTail = nullptr;
   for (OdInt32 i = 0; i < n; ++i)
   {
     int code = pFiler->rdInt16();
@@ -156,11 +157,7 @@ OdResBufPtr odDbReadResBufChain(OdDbDwgFiler* pFiler)
     default:
       throw OdError(eInvalidDrawing, OdString().format(L"result buffer of unknown value kind %u", kind));
     }
-    if (pHead.isNull())
-      pHead = p;
-    else
-      pTail->setNext(p);
-    pTail = p;
+    OdResBuf::appendToChain(pHead, pTail, p);
   }
   return pHead;
 }
@@ -234,7 +231,8 @@ OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   OdUInt8 merge = m_mergeStyle;
-  OdResBufPtr pHead, pTail;
+  OdResBufPtr pHead;
+  OdResBuf* pTail = nullptr;
   bool first = true;
   while (!pFiler->atEOF())
   {
@@ -251,11 +249,7 @@ OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
     first = false;
     if (!p->isValueOfCodeKind())
       return eInvalidResBuf;
-    if (pHead.isNull())
-      pHead = p;
-    else
-      pTail->setNext(p);
-    pTail = p;
+    OdResBuf::appendToChain(pHead, pTail, p);
   }
   m_mergeStyle = merge;
   m_pData = pHead;
