@@ -191,6 +191,23 @@ OdResult OdDbLayerTableRecord::setTransparency(const OdCmTransparency& transpare
   return eOk;
 }
 
+OdDbDictionaryPtr oddbLayerTableExtension(OdDbDatabase* pDb, bool create)
+{
+  if (!pDb)
+    return OdDbDictionaryPtr();
+  const OdDb::OpenMode mode = create ? OdDb::kForWrite : OdDb::kForRead;
+  OdDbObjectPtr pTable = pDb->getLayerTableId().openObject(mode);
+  if (pTable.isNull())
+    return OdDbDictionaryPtr();
+  if (pTable->extensionDictionary().isNull() || pTable->extensionDictionary().isErased())
+  {
+    if (!create)
+      return OdDbDictionaryPtr();
+    pTable->createExtensionDictionary();
+  }
+  return OdDbDictionary::cast(pTable->extensionDictionary().openObject(mode));
+}
+
 ODDB_GET(OdDbLayerTableRecord, OdString, description, m_description)
 ODDB_SET(OdDbLayerTableRecord, const OdString&, setDescription, m_description)
 
