@@ -4,6 +4,7 @@
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
@@ -71,22 +72,15 @@ const Attachment kAttachments[] = {
   {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &defaultObject<OdDbEntityHyperlinkPE>},
 };
 
-struct PEClass
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-#define ODDB_PE_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-const PEClass kPEClasses[] = {
-  ODDB_PE_CLASS(OdDbGripPointsPE),     ODDB_PE_CLASS(OdDbCurvePE),
-  ODDB_PE_CLASS(OdDbEntityIntersectionPE), ODDB_PE_CLASS(OdAbstractViewPE),
-  ODDB_PE_CLASS(OdDbAnnotativeObjectPE), ODDB_PE_CLASS(OdDbBaseVisualStylePE),
-  ODDB_PE_CLASS(OdDbAbstractViewportData),
-  ODDB_PE_CLASS(OdDbBaseDatabasePE),     ODDB_PE_CLASS(OdDbBaseLayoutPE),
-  ODDB_PE_CLASS(OdDbBaseLayerPE),        ODDB_PE_CLASS(OdDbHyperlinkCollection),
-  ODDB_PE_CLASS(OdDbEntityHyperlinkPE),  ODDB_PE_CLASS(OdDbPointRef),
-  ODDB_PE_CLASS(OdDbOsnapPointRef),
+const OdDbClassEntry kPEClasses[] = {
+  ODDB_CLASS_ENTRY(OdDbGripPointsPE),     ODDB_CLASS_ENTRY(OdDbCurvePE),
+  ODDB_CLASS_ENTRY(OdDbEntityIntersectionPE), ODDB_CLASS_ENTRY(OdAbstractViewPE),
+  ODDB_CLASS_ENTRY(OdDbAnnotativeObjectPE), ODDB_CLASS_ENTRY(OdDbBaseVisualStylePE),
+  ODDB_CLASS_ENTRY(OdDbAbstractViewportData),
+  ODDB_CLASS_ENTRY(OdDbBaseDatabasePE),     ODDB_CLASS_ENTRY(OdDbBaseLayoutPE),
+  ODDB_CLASS_ENTRY(OdDbBaseLayerPE),        ODDB_CLASS_ENTRY(OdDbHyperlinkCollection),
+  ODDB_CLASS_ENTRY(OdDbEntityHyperlinkPE),  ODDB_CLASS_ENTRY(OdDbPointRef),
+  ODDB_CLASS_ENTRY(OdDbOsnapPointRef),
 };
 #undef ODDB_PE_CLASS
 
@@ -132,9 +126,7 @@ const bool g_registered = (odrxRegisterBuiltInModule(kIntersectionModule, &creat
 
 void odDbInitProtocolExtensions()
 {
-  for (const PEClass& c : kPEClasses)
-    if (!c.desc())
-      c.init();
+  odDbInitClasses(kPEClasses);
   odDbInitSelectionClasses();
   for (const Attachment& a : kAttachments)
     attachIfMissing(a.cls(), a.protocol(), a.instance());
@@ -147,7 +139,5 @@ void odDbUninitProtocolExtensions()
   for (const Attachment& a : kAttachments)
     detachIfOurs(a.cls(), a.protocol(), a.instance());
   odDbUninitSelectionClasses();
-  for (int i = int(sizeof(kPEClasses) / sizeof(kPEClasses[0])) - 1; i >= 0; --i)
-    if (kPEClasses[i].desc())
-      kPEClasses[i].uninit();
+  odDbUninitClasses(kPEClasses);
 }

@@ -1,6 +1,7 @@
 // Registration of the database layer's run-time classes.
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -34,59 +35,50 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
 
 namespace
 {
-struct ClassEntry
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-
-#define ODDB_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-
 // Parents before children.
-const ClassEntry kClasses[] = {
-  ODDB_CLASS(OdGiDrawable),
-  ODDB_CLASS(OdDbFiler),
-  ODDB_CLASS(OdDbDwgFiler),
-  ODDB_CLASS(OdDbObjectReactor),
-  ODDB_CLASS(OdDbDatabaseReactor),
-  ODDB_CLASS(OdDbObject),
-  ODDB_CLASS(OdDbEntity),
-  ODDB_CLASS(OdDbCurve),
-  ODDB_CLASS(OdDbSymbolTableIterator),
-  ODDB_CLASS(OdDbObjectIterator),
-  ODDB_CLASS(OdDbSymbolTable),
-  ODDB_CLASS(OdDbSymbolTableRecord),
-  ODDB_CLASS(OdDbBlockTable),
-  ODDB_CLASS(OdDbLayerTable),
-  ODDB_CLASS(OdDbLinetypeTable),
-  ODDB_CLASS(OdDbTextStyleTable),
-  ODDB_CLASS(OdDbDimStyleTable),
-  ODDB_CLASS(OdDbRegAppTable),
-  ODDB_CLASS(OdDbUCSTable),
-  ODDB_CLASS(OdDbViewTable),
-  ODDB_CLASS(OdDbViewportTable),
-  ODDB_CLASS(OdDbBlockTableRecord),
-  ODDB_CLASS(OdDbLayerTableRecord),
-  ODDB_CLASS(OdDbLinetypeTableRecord),
-  ODDB_CLASS(OdDbTextStyleTableRecord),
-  ODDB_CLASS(OdDbDimStyleTableRecord),
-  ODDB_CLASS(OdDbRegAppTableRecord),
-  ODDB_CLASS(OdDbUCSTableRecord),
-  ODDB_CLASS(OdDbAbstractViewTableRecord),
-  ODDB_CLASS(OdDbViewTableRecord),
-  ODDB_CLASS(OdDbViewportTableRecord),
-  ODDB_CLASS(OdDbDictionaryIterator),
-  ODDB_CLASS(OdDbDictionary),
-  ODDB_CLASS(OdDbDictionaryWithDefault),
-  ODDB_CLASS(OdDbXrecord),
-  ODDB_CLASS(OdDbProxyObject),
-  ODDB_CLASS(OdDbProxyEntity),
-  ODDB_CLASS(OdDbIdMappingIter),
-  ODDB_CLASS(OdDbIdMapping),
-  ODDB_CLASS(OdDbUndoController),
-  ODDB_CLASS(ExUndoController),
-  ODDB_CLASS(OdDbDatabase),
+const OdDbClassEntry kClasses[] = {
+  ODDB_CLASS_ENTRY(OdGiDrawable),
+  ODDB_CLASS_ENTRY(OdDbFiler),
+  ODDB_CLASS_ENTRY(OdDbDwgFiler),
+  ODDB_CLASS_ENTRY(OdDbObjectReactor),
+  ODDB_CLASS_ENTRY(OdDbDatabaseReactor),
+  ODDB_CLASS_ENTRY(OdDbObject),
+  ODDB_CLASS_ENTRY(OdDbEntity),
+  ODDB_CLASS_ENTRY(OdDbCurve),
+  ODDB_CLASS_ENTRY(OdDbSymbolTableIterator),
+  ODDB_CLASS_ENTRY(OdDbObjectIterator),
+  ODDB_CLASS_ENTRY(OdDbSymbolTable),
+  ODDB_CLASS_ENTRY(OdDbSymbolTableRecord),
+  ODDB_CLASS_ENTRY(OdDbBlockTable),
+  ODDB_CLASS_ENTRY(OdDbLayerTable),
+  ODDB_CLASS_ENTRY(OdDbLinetypeTable),
+  ODDB_CLASS_ENTRY(OdDbTextStyleTable),
+  ODDB_CLASS_ENTRY(OdDbDimStyleTable),
+  ODDB_CLASS_ENTRY(OdDbRegAppTable),
+  ODDB_CLASS_ENTRY(OdDbUCSTable),
+  ODDB_CLASS_ENTRY(OdDbViewTable),
+  ODDB_CLASS_ENTRY(OdDbViewportTable),
+  ODDB_CLASS_ENTRY(OdDbBlockTableRecord),
+  ODDB_CLASS_ENTRY(OdDbLayerTableRecord),
+  ODDB_CLASS_ENTRY(OdDbLinetypeTableRecord),
+  ODDB_CLASS_ENTRY(OdDbTextStyleTableRecord),
+  ODDB_CLASS_ENTRY(OdDbDimStyleTableRecord),
+  ODDB_CLASS_ENTRY(OdDbRegAppTableRecord),
+  ODDB_CLASS_ENTRY(OdDbUCSTableRecord),
+  ODDB_CLASS_ENTRY(OdDbAbstractViewTableRecord),
+  ODDB_CLASS_ENTRY(OdDbViewTableRecord),
+  ODDB_CLASS_ENTRY(OdDbViewportTableRecord),
+  ODDB_CLASS_ENTRY(OdDbDictionaryIterator),
+  ODDB_CLASS_ENTRY(OdDbDictionary),
+  ODDB_CLASS_ENTRY(OdDbDictionaryWithDefault),
+  ODDB_CLASS_ENTRY(OdDbXrecord),
+  ODDB_CLASS_ENTRY(OdDbProxyObject),
+  ODDB_CLASS_ENTRY(OdDbProxyEntity),
+  ODDB_CLASS_ENTRY(OdDbIdMappingIter),
+  ODDB_CLASS_ENTRY(OdDbIdMapping),
+  ODDB_CLASS_ENTRY(OdDbUndoController),
+  ODDB_CLASS_ENTRY(ExUndoController),
+  ODDB_CLASS_ENTRY(OdDbDatabase),
 };
 }
 
@@ -97,9 +89,7 @@ void odDbRootInitialize()
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiInitialize();
 #endif
-  for (const ClassEntry& c : kClasses)
-    if (!c.desc())
-      c.init();
+  odDbInitClasses(kClasses);
   odDbInitServicesClasses();
   odDbRegisterGeometricEntities();
   odDbRegisterAnnotationAndDataClasses();
@@ -114,9 +104,7 @@ void odDbRootUninitialize()
   odDbUnregisterAnnotationAndDataClasses();
   odDbUnregisterGeometricEntities();
   odDbUninitServicesClasses();
-  for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
-    if (kClasses[i].desc())
-      kClasses[i].uninit();
+  odDbUninitClasses(kClasses);
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiUninitialize();
 #endif
