@@ -504,15 +504,7 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrUInt32(m_previewIcon.size());
   if (!m_previewIcon.isEmpty())
     pFiler->wrBytes(m_previewIcon.getPtr(), m_previewIcon.size());
-  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
-  OdInt32 n = 0;
-  for (const OdDbObjectId& id : m_entities)
-    if (!skipErased || !id.isErased())
-      ++n;
-  pFiler->wrInt32(n);
-  for (const OdDbObjectId& id : m_entities)
-    if (!skipErased || !id.isErased())
-      pFiler->wrHardOwnershipId(id);
+  odDbWriteOwnedIds(pFiler, m_entities);
   // The references go with undo and copies only (erased ones too, for unerase).
   if (!keepsReferenceList(pFiler))
   {
@@ -545,18 +537,10 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
     icon.resize(iconSize);
     pFiler->rdBytes(icon.asArrayPtr(), iconSize);
   }
-  OdInt32 n = pFiler->rdInt32();
-  if (n < 0)
-    return eInvalidDrawing;
   OdDbObjectIdArray entities;
-  entities.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-  {
-    OdDbObjectId id = pFiler->rdHardOwnershipId();
-    if (!id.isNull())
-      entities.append(id);
-  }
-  n = pFiler->rdInt32();
+  if (!odDbReadOwnedIds(pFiler, entities))
+    return eInvalidDrawing;
+  const OdInt32 n = pFiler->rdInt32();
   if (n < 0)
     return eInvalidDrawing;
   // Drawings of earlier versions list the references: they are found anew.

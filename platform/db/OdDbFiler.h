@@ -167,6 +167,12 @@ protected:
   OdDbDwgFiler() = default;
 };
 
+// A list of owned ids: its count, then each id as a hard owner. A file
+// leaves the erased ones out. Reading leaves null ids out and answers false,
+// reading no id, for a negative count.
+void odDbWriteOwnedIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids);
+bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids);
+
 // The rest of a dwgInFields once its base class's fields were read with
 // baseResult: readOwn() reads the class's own fields only when that was eOk,
 // and the answer is then the filer's status.

@@ -314,15 +314,7 @@ OdResult OdDbSymbolTable::subErase(bool erasing)
 void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
-  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
-  OdInt32 n = 0;
-  for (const OdDbObjectId& id : m_records)
-    if (!skipErased || !id.isErased())
-      ++n;
-  pFiler->wrInt32(n);
-  for (const OdDbObjectId& id : m_records)
-    if (!skipErased || !id.isErased())
-      pFiler->wrHardOwnershipId(id);
+  odDbWriteOwnedIds(pFiler, m_records);
 }
 
 OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
@@ -330,17 +322,9 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  OdInt32 n = pFiler->rdInt32();
-  if (n < 0)
-    return eInvalidDrawing;
   OdDbObjectIdArray records;
-  records.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-  {
-    OdDbObjectId id = pFiler->rdHardOwnershipId();
-    if (!id.isNull())
-      records.append(id);
-  }
+  if (!odDbReadOwnedIds(pFiler, records))
+    return eInvalidDrawing;
   m_records = records;
   return pFiler->filerStatus();
 }
