@@ -159,6 +159,16 @@ public:
   void fireErased(const OdDbObject* pObj, bool erased);
   void fireHeaderWillChange(const OdString& name);
   void fireHeaderChanged(const OdString& name);
+  // Sets member, a header or dimension variable named name: the reactors
+  // hear of it before and after, and undo keeps the header as it was.
+  template <class T> void changeHeader(const OdString& name, T& member, const T& value)
+  {
+    fireHeaderWillChange(name);
+    recordHeader();
+    member = value;
+    setModified();
+    fireHeaderChanged(name);
+  }
   void fireBeginSave(const OdString& intendedName);
   void fireSaveComplete(const OdString& actualName);
   void fireAbortSave();
