@@ -357,6 +357,9 @@ public:
   static void fireModifiedToReactors(OdDbObject* pObj);
   static void fireErasedToReactors(OdDbObject* pObj, bool erased);
   static void fireUnappended(OdDbObject* pObj, bool reappended);
+  // Tells the object's reactors that pClone (unless null) was copied from
+  // it; answers pClone.
+  static OdDbObjectPtr fireCopied(const OdDbObject* pObj, const OdDbObjectPtr& pClone);
   static void fireObjectClosed(OdDbObject* pObj);
   static void clearIdsInFlux(OdDbObject* pObj);
   // Lists a clone at the end of the block unless the block lists it already.
