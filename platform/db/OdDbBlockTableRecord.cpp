@@ -396,17 +396,7 @@ void OdDbBlockTableRecord::setBlockScaling(BlockScaling blockScaling)
   m_blockFlags = blockScaling == kUniform ? (m_blockFlags | kUniformScaling) : (m_blockFlags & ~kUniformScaling);
 }
 
-OdDb::UnitsValue OdDbBlockTableRecord::blockInsertUnits() const
-{
-  assertReadEnabled();
-  return static_cast<OdDb::UnitsValue>(m_insertUnits);
-}
-
-void OdDbBlockTableRecord::setBlockInsertUnits(OdDb::UnitsValue units)
-{
-  assertWriteEnabled();
-  m_insertUnits = static_cast<OdInt16>(units);
-}
+ODDB_GET_SET_ENUM(OdDbBlockTableRecord, OdDb::UnitsValue, blockInsertUnits, setBlockInsertUnits, m_insertUnits)
 
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& extents) const
 {
@@ -480,16 +470,10 @@ OdResult OdDbBlockTableRecord::setName(const OdString& name)
 OdResult OdDbBlockTableRecord::subErase(bool erasing)
 {
   OdResult res = OdDbSymbolTableRecord::subErase(erasing);
-  if (res != eOk)
-    return res;
   // The entities go (and come back) with their block.
-  for (const OdDbObjectId& id : m_entities)
-  {
-    OdDbObjectPtr pEnt = id.openObject(OdDb::kForWrite, true);
-    if (!pEnt.isNull() && pEnt->isErased() != erasing)
-      pEnt->erase(erasing);
-  }
-  return eOk;
+  if (res == eOk)
+    odDbEraseOwned(m_entities, erasing);
+  return res;
 }
 
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
