@@ -4,7 +4,6 @@
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
-#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
@@ -23,6 +22,7 @@
 #include "OdDbViewportTable.h"
 #include "OdDbVisualStyle.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -72,15 +72,15 @@ const Attachment kAttachments[] = {
   {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &defaultObject<OdDbEntityHyperlinkPE>},
 };
 
-const OdDbClassEntry kPEClasses[] = {
-  ODDB_CLASS_ENTRY(OdDbGripPointsPE),     ODDB_CLASS_ENTRY(OdDbCurvePE),
-  ODDB_CLASS_ENTRY(OdDbEntityIntersectionPE), ODDB_CLASS_ENTRY(OdAbstractViewPE),
-  ODDB_CLASS_ENTRY(OdDbAnnotativeObjectPE), ODDB_CLASS_ENTRY(OdDbBaseVisualStylePE),
-  ODDB_CLASS_ENTRY(OdDbAbstractViewportData),
-  ODDB_CLASS_ENTRY(OdDbBaseDatabasePE),     ODDB_CLASS_ENTRY(OdDbBaseLayoutPE),
-  ODDB_CLASS_ENTRY(OdDbBaseLayerPE),        ODDB_CLASS_ENTRY(OdDbHyperlinkCollection),
-  ODDB_CLASS_ENTRY(OdDbEntityHyperlinkPE),  ODDB_CLASS_ENTRY(OdDbPointRef),
-  ODDB_CLASS_ENTRY(OdDbOsnapPointRef),
+const OdRxClassEntry kPEClasses[] = {
+  ODRX_CLASS_ENTRY(OdDbGripPointsPE),     ODRX_CLASS_ENTRY(OdDbCurvePE),
+  ODRX_CLASS_ENTRY(OdDbEntityIntersectionPE), ODRX_CLASS_ENTRY(OdAbstractViewPE),
+  ODRX_CLASS_ENTRY(OdDbAnnotativeObjectPE), ODRX_CLASS_ENTRY(OdDbBaseVisualStylePE),
+  ODRX_CLASS_ENTRY(OdDbAbstractViewportData),
+  ODRX_CLASS_ENTRY(OdDbBaseDatabasePE),     ODRX_CLASS_ENTRY(OdDbBaseLayoutPE),
+  ODRX_CLASS_ENTRY(OdDbBaseLayerPE),        ODRX_CLASS_ENTRY(OdDbHyperlinkCollection),
+  ODRX_CLASS_ENTRY(OdDbEntityHyperlinkPE),  ODRX_CLASS_ENTRY(OdDbPointRef),
+  ODRX_CLASS_ENTRY(OdDbOsnapPointRef),
 };
 #undef ODDB_PE_CLASS
 
@@ -126,7 +126,7 @@ const bool g_registered = (odrxRegisterBuiltInModule(kIntersectionModule, &creat
 
 void odDbInitProtocolExtensions()
 {
-  odDbInitClasses(kPEClasses);
+  odrxInitClasses(kPEClasses);
   odDbInitSelectionClasses();
   for (const Attachment& a : kAttachments)
     attachIfMissing(a.cls(), a.protocol(), a.instance());
@@ -139,5 +139,5 @@ void odDbUninitProtocolExtensions()
   for (const Attachment& a : kAttachments)
     detachIfOurs(a.cls(), a.protocol(), a.instance());
   odDbUninitSelectionClasses();
-  odDbUninitClasses(kPEClasses);
+  odrxUninitClasses(kPEClasses);
 }

@@ -1,7 +1,6 @@
 // Registration of the database layer's run-time classes.
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
-#include "OdDbClassInit.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -26,6 +25,7 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdGiDrawableFwd.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 
 #ifndef OD_GI_DRAWABLE_EXTERNAL
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
@@ -36,60 +36,59 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
 namespace
 {
 // Parents before children.
-const OdDbClassEntry kClasses[] = {
-  ODDB_CLASS_ENTRY(OdGiDrawable),
-  ODDB_CLASS_ENTRY(OdDbFiler),
-  ODDB_CLASS_ENTRY(OdDbDwgFiler),
-  ODDB_CLASS_ENTRY(OdDbObjectReactor),
-  ODDB_CLASS_ENTRY(OdDbDatabaseReactor),
-  ODDB_CLASS_ENTRY(OdDbObject),
-  ODDB_CLASS_ENTRY(OdDbEntity),
-  ODDB_CLASS_ENTRY(OdDbCurve),
-  ODDB_CLASS_ENTRY(OdDbSymbolTableIterator),
-  ODDB_CLASS_ENTRY(OdDbObjectIterator),
-  ODDB_CLASS_ENTRY(OdDbSymbolTable),
-  ODDB_CLASS_ENTRY(OdDbSymbolTableRecord),
-  ODDB_CLASS_ENTRY(OdDbBlockTable),
-  ODDB_CLASS_ENTRY(OdDbLayerTable),
-  ODDB_CLASS_ENTRY(OdDbLinetypeTable),
-  ODDB_CLASS_ENTRY(OdDbTextStyleTable),
-  ODDB_CLASS_ENTRY(OdDbDimStyleTable),
-  ODDB_CLASS_ENTRY(OdDbRegAppTable),
-  ODDB_CLASS_ENTRY(OdDbUCSTable),
-  ODDB_CLASS_ENTRY(OdDbViewTable),
-  ODDB_CLASS_ENTRY(OdDbViewportTable),
-  ODDB_CLASS_ENTRY(OdDbBlockTableRecord),
-  ODDB_CLASS_ENTRY(OdDbLayerTableRecord),
-  ODDB_CLASS_ENTRY(OdDbLinetypeTableRecord),
-  ODDB_CLASS_ENTRY(OdDbTextStyleTableRecord),
-  ODDB_CLASS_ENTRY(OdDbDimStyleTableRecord),
-  ODDB_CLASS_ENTRY(OdDbRegAppTableRecord),
-  ODDB_CLASS_ENTRY(OdDbUCSTableRecord),
-  ODDB_CLASS_ENTRY(OdDbAbstractViewTableRecord),
-  ODDB_CLASS_ENTRY(OdDbViewTableRecord),
-  ODDB_CLASS_ENTRY(OdDbViewportTableRecord),
-  ODDB_CLASS_ENTRY(OdDbDictionaryIterator),
-  ODDB_CLASS_ENTRY(OdDbDictionary),
-  ODDB_CLASS_ENTRY(OdDbDictionaryWithDefault),
-  ODDB_CLASS_ENTRY(OdDbXrecord),
-  ODDB_CLASS_ENTRY(OdDbProxyObject),
-  ODDB_CLASS_ENTRY(OdDbProxyEntity),
-  ODDB_CLASS_ENTRY(OdDbIdMappingIter),
-  ODDB_CLASS_ENTRY(OdDbIdMapping),
-  ODDB_CLASS_ENTRY(OdDbUndoController),
-  ODDB_CLASS_ENTRY(ExUndoController),
-  ODDB_CLASS_ENTRY(OdDbDatabase),
+const OdRxClassEntry kClasses[] = {
+  ODRX_CLASS_ENTRY(OdGiDrawable),
+  ODRX_CLASS_ENTRY(OdDbFiler),
+  ODRX_CLASS_ENTRY(OdDbDwgFiler),
+  ODRX_CLASS_ENTRY(OdDbObjectReactor),
+  ODRX_CLASS_ENTRY(OdDbDatabaseReactor),
+  ODRX_CLASS_ENTRY(OdDbObject),
+  ODRX_CLASS_ENTRY(OdDbEntity),
+  ODRX_CLASS_ENTRY(OdDbCurve),
+  ODRX_CLASS_ENTRY(OdDbSymbolTableIterator),
+  ODRX_CLASS_ENTRY(OdDbObjectIterator),
+  ODRX_CLASS_ENTRY(OdDbSymbolTable),
+  ODRX_CLASS_ENTRY(OdDbSymbolTableRecord),
+  ODRX_CLASS_ENTRY(OdDbBlockTable),
+  ODRX_CLASS_ENTRY(OdDbLayerTable),
+  ODRX_CLASS_ENTRY(OdDbLinetypeTable),
+  ODRX_CLASS_ENTRY(OdDbTextStyleTable),
+  ODRX_CLASS_ENTRY(OdDbDimStyleTable),
+  ODRX_CLASS_ENTRY(OdDbRegAppTable),
+  ODRX_CLASS_ENTRY(OdDbUCSTable),
+  ODRX_CLASS_ENTRY(OdDbViewTable),
+  ODRX_CLASS_ENTRY(OdDbViewportTable),
+  ODRX_CLASS_ENTRY(OdDbBlockTableRecord),
+  ODRX_CLASS_ENTRY(OdDbLayerTableRecord),
+  ODRX_CLASS_ENTRY(OdDbLinetypeTableRecord),
+  ODRX_CLASS_ENTRY(OdDbTextStyleTableRecord),
+  ODRX_CLASS_ENTRY(OdDbDimStyleTableRecord),
+  ODRX_CLASS_ENTRY(OdDbRegAppTableRecord),
+  ODRX_CLASS_ENTRY(OdDbUCSTableRecord),
+  ODRX_CLASS_ENTRY(OdDbAbstractViewTableRecord),
+  ODRX_CLASS_ENTRY(OdDbViewTableRecord),
+  ODRX_CLASS_ENTRY(OdDbViewportTableRecord),
+  ODRX_CLASS_ENTRY(OdDbDictionaryIterator),
+  ODRX_CLASS_ENTRY(OdDbDictionary),
+  ODRX_CLASS_ENTRY(OdDbDictionaryWithDefault),
+  ODRX_CLASS_ENTRY(OdDbXrecord),
+  ODRX_CLASS_ENTRY(OdDbProxyObject),
+  ODRX_CLASS_ENTRY(OdDbProxyEntity),
+  ODRX_CLASS_ENTRY(OdDbIdMappingIter),
+  ODRX_CLASS_ENTRY(OdDbIdMapping),
+  ODRX_CLASS_ENTRY(OdDbUndoController),
+  ODRX_CLASS_ENTRY(ExUndoController),
+  ODRX_CLASS_ENTRY(OdDbDatabase),
 };
 }
 
 void odDbRootInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+  odrxRequireInitialized();
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiInitialize();
 #endif
-  odDbInitClasses(kClasses);
+  odrxInitClasses(kClasses);
   odDbInitServicesClasses();
   odDbRegisterGeometricEntities();
   odDbRegisterAnnotationAndDataClasses();
@@ -104,7 +103,7 @@ void odDbRootUninitialize()
   odDbUnregisterAnnotationAndDataClasses();
   odDbUnregisterGeometricEntities();
   odDbUninitServicesClasses();
-  odDbUninitClasses(kClasses);
+  odrxUninitClasses(kClasses);
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiUninitialize();
 #endif
