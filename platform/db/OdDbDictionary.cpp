@@ -336,8 +336,7 @@ OdResult OdDbDictionary::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                                L"the merge style"));
+  const OdUInt8 merge = odDbCheckedMergeStyle(pFiler->rdUInt8());
   bool hard = pFiler->rdBool();
   OdInt32 n = pFiler->rdInt32();
   if (n < 0)
@@ -399,8 +398,7 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
       hard = pFiler->rdBool();
       break;
     case 281:
-      merge = OdUInt8(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                      L"the merge style"));
+      merge = odDbCheckedMergeStyle(pFiler->rdInt16());
       break;
     case 3:
       key = pFiler->rdString();

@@ -173,6 +173,13 @@ protected:
 void odDbWriteOwnedIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids);
 bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids);
 
+// A merge style (OdDb::DuplicateRecordCloning) read from outside data, kept
+// as its byte: refused like any enumeration value outside its range.
+inline OdUInt8 odDbCheckedMergeStyle(OdInt64 value)
+{
+  return OdUInt8(odDbCheckedEnum(value, OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName, L"the merge style"));
+}
+
 // The rest of a dwgInFields once its base class's fields were read with
 // baseResult: readOwn() reads the class's own fields only when that was eOk,
 // and the answer is then the filer's status.

@@ -206,8 +206,7 @@ void OdDbXrecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 OdResult OdDbXrecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
   return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
-    const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                                  L"the merge style"));
+    const OdUInt8 merge = odDbCheckedMergeStyle(pFiler->rdUInt8());
     bool xlate = pFiler->rdBool();
     OdResBufPtr data = odDbReadResBufChain(pFiler);
     m_mergeStyle = merge;
@@ -241,8 +240,7 @@ OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     if (first && p->restype() == 280)
     {
-      merge = OdUInt8(odDbCheckedEnum(p->getInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                      L"the merge style"));
+      merge = odDbCheckedMergeStyle(p->getInt16());
       first = false;
       continue;
     }
