@@ -331,6 +331,10 @@ public:
 #define ODDB_DICT_SCALELIST OD_T("ACAD_SCALELIST")
 
 // Internal open of a resident object for the database's own work (no undo, no notifications).
+// Takes pObject into the drawing under ownerId: added when it is in no
+// drawing yet, else given ownerId as its owner. Answers its id.
+OdDbObjectId odDbTakeObject(OdDbDatabase* pDb, OdDbObject* pObject, const OdDbObjectId& ownerId);
+
 class OdDbObjectOpener
 {
 public:

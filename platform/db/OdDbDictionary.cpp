@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
@@ -185,14 +186,7 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& requestedKey, OdDbObject* pNe
   int i = find(key);
   if (i >= 0 && m_entries[static_cast<unsigned int>(i)].id == pNewValue->objectId() && !pNewValue->objectId().isNull())
     return pNewValue->objectId();
-  OdDbObjectId id;
-  if (!pNewValue->database())
-    id = pDb->addOdDbObject(pNewValue, objectId());
-  else
-  {
-    id = pNewValue->objectId();
-    pNewValue->setOwnerId(objectId());
-  }
+  const OdDbObjectId id = odDbTakeObject(pDb, pNewValue, objectId());
   if (i >= 0)
   {
     Entry& e = m_entries[static_cast<unsigned int>(i)];

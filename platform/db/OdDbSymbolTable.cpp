@@ -273,14 +273,7 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
   if (!isVport && !findRecord(name, false).isNull())
     throw OdError(eDuplicateKey, L"A record named \"" + name + L"\" exists already");
   assertWriteEnabled();
-  OdDbObjectId id;
-  if (!pRecord->database())
-    id = pDb->addOdDbObject(pRecord, objectId());
-  else
-  {
-    id = pRecord->objectId();
-    pRecord->setOwnerId(objectId());
-  }
+  const OdDbObjectId id = odDbTakeObject(pDb, pRecord, objectId());
   if (!m_records.contains(id))
     m_records.append(id);
   return id;
