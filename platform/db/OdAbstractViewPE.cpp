@@ -59,33 +59,34 @@ OdDbObjectId spaceOf(const OdRxObject* pView)
                                                  : nullptr;
   return pNamedView && pNamedView->isPaperspaceView() ? pDb->getPaperSpaceId() : pDb->getModelSpaceId();
 }
+
+// A value of a view: a view record's or a viewport entity's, else dflt.
+template <class T>
+T viewValue(const OdRxObject* pView, T (OdDbAbstractViewTableRecord::*ofRecord)() const,
+            T (OdDbViewport::*ofViewport)() const, T dflt)
+{
+  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
+    return (pRec->*ofRecord)();
+  if (OdDbViewport* pVp = viewportOf(pView))
+    return (pVp->*ofViewport)();
+  return dflt;
+}
 } // namespace
 
 OdGePoint3d OdAbstractViewPE::target(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->target();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->viewTarget();
-  return OdGePoint3d::kOrigin;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::target, &OdDbViewport::viewTarget, OdGePoint3d::kOrigin);
 }
 
 OdGeVector3d OdAbstractViewPE::direction(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->viewDirection();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->viewDirection();
-  return OdGeVector3d::kZAxis;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::viewDirection, &OdDbViewport::viewDirection,
+                   OdGeVector3d::kZAxis);
 }
 
 double OdAbstractViewPE::viewTwist(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->viewTwist();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->twistAngle();
-  return 0.0;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::viewTwist, &OdDbViewport::twistAngle, 0.0);
 }
 
 OdGeVector3d OdAbstractViewPE::upVector(const OdRxObject* pView) const
@@ -105,29 +106,17 @@ double OdAbstractViewPE::fieldWidth(const OdRxObject* pView) const
 
 double OdAbstractViewPE::fieldHeight(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->height();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->viewHeight();
-  return 1.0;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::height, &OdDbViewport::viewHeight, 1.0);
 }
 
 bool OdAbstractViewPE::isPerspective(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->perspectiveEnabled();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->isPerspectiveOn();
-  return false;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::perspectiveEnabled, &OdDbViewport::isPerspectiveOn, false);
 }
 
 double OdAbstractViewPE::lensLength(const OdRxObject* pView) const
 {
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    return pRec->lensLength();
-  if (OdDbViewport* pVp = viewportOf(pView))
-    return pVp->lensLength();
-  return 50.0;
+  return viewValue(pView, &OdDbAbstractViewTableRecord::lensLength, &OdDbViewport::lensLength, 50.0);
 }
 
 void OdAbstractViewPE::setLensLength(OdRxObject* pView, double length) const

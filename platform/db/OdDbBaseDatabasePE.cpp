@@ -106,6 +106,22 @@ OdDbLayerTableRecord* writableLayer(OdRxObject* p)
     pLayer->upgradeOpen();
   return pLayer;
 }
+
+// A flag of the layer; false for an object that is no layer.
+bool layerFlag(const OdRxObject* p, bool (OdDbLayerTableRecord::*flag)() const)
+{
+  const OdDbLayerTableRecord* pLayer = layerOf(p);
+  return pLayer && (pLayer->*flag)();
+}
+
+// Sets a flag of the layer; false (and nothing set) for an object that is no layer.
+bool setLayerFlag(OdRxObject* p, void (OdDbLayerTableRecord::*setFlag)(bool), bool value)
+{
+  OdDbLayerTableRecord* pLayer = writableLayer(p);
+  if (pLayer)
+    (pLayer->*setFlag)(value);
+  return pLayer != nullptr;
+}
 } // namespace
 
 OdDbBaseDatabase* baseDatabaseBy(OdDbStub* id)
@@ -285,48 +301,35 @@ OdString OdDbBaseLayerPE::name(const OdRxObject* pLayer) const
 
 bool OdDbBaseLayerPE::isOff(const OdRxObject* pLayer) const
 {
-  OdDbLayerTableRecord* p = layerOf(pLayer);
-  return p && p->isOff();
+  return layerFlag(pLayer, &OdDbLayerTableRecord::isOff);
 }
 
 bool OdDbBaseLayerPE::isFrozen(const OdRxObject* pLayer) const
 {
-  OdDbLayerTableRecord* p = layerOf(pLayer);
-  return p && p->isFrozen();
+  return layerFlag(pLayer, &OdDbLayerTableRecord::isFrozen);
 }
 
 bool OdDbBaseLayerPE::isLocked(const OdRxObject* pLayer) const
 {
-  OdDbLayerTableRecord* p = layerOf(pLayer);
-  return p && p->isLocked();
+  return layerFlag(pLayer, &OdDbLayerTableRecord::isLocked);
 }
 
 bool OdDbBaseLayerPE::isPlottable(const OdRxObject* pLayer) const
 {
-  OdDbLayerTableRecord* p = layerOf(pLayer);
-  return p && p->isPlottable();
+  return layerFlag(pLayer, &OdDbLayerTableRecord::isPlottable);
 }
 
 bool OdDbBaseLayerPE::setOff(OdRxObject* pLayer, bool off) const
 {
-  OdDbLayerTableRecord* p = writableLayer(pLayer);
-  if (p)
-    p->setIsOff(off);
-  return p != nullptr;
+  return setLayerFlag(pLayer, &OdDbLayerTableRecord::setIsOff, off);
 }
 
 bool OdDbBaseLayerPE::setFrozen(OdRxObject* pLayer, bool frozen) const
 {
-  OdDbLayerTableRecord* p = writableLayer(pLayer);
-  if (p)
-    p->setIsFrozen(frozen);
-  return p != nullptr;
+  return setLayerFlag(pLayer, &OdDbLayerTableRecord::setIsFrozen, frozen);
 }
 
 bool OdDbBaseLayerPE::setLocked(OdRxObject* pLayer, bool locked) const
 {
-  OdDbLayerTableRecord* p = writableLayer(pLayer);
-  if (p)
-    p->setIsLocked(locked);
-  return p != nullptr;
+  return setLayerFlag(pLayer, &OdDbLayerTableRecord::setIsLocked, locked);
 }

@@ -396,17 +396,7 @@ void OdDbBlockTableRecord::setBlockScaling(BlockScaling blockScaling)
   m_blockFlags = blockScaling == kUniform ? (m_blockFlags | kUniformScaling) : (m_blockFlags & ~kUniformScaling);
 }
 
-OdDb::UnitsValue OdDbBlockTableRecord::blockInsertUnits() const
-{
-  assertReadEnabled();
-  return static_cast<OdDb::UnitsValue>(m_insertUnits);
-}
-
-void OdDbBlockTableRecord::setBlockInsertUnits(OdDb::UnitsValue units)
-{
-  assertWriteEnabled();
-  m_insertUnits = static_cast<OdInt16>(units);
-}
+ODDB_GET_SET_ENUM(OdDbBlockTableRecord, OdDb::UnitsValue, blockInsertUnits, setBlockInsertUnits, m_insertUnits)
 
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& extents) const
 {
@@ -480,16 +470,10 @@ OdResult OdDbBlockTableRecord::setName(const OdString& name)
 OdResult OdDbBlockTableRecord::subErase(bool erasing)
 {
   OdResult res = OdDbSymbolTableRecord::subErase(erasing);
-  if (res != eOk)
-    return res;
   // The entities go (and come back) with their block.
-  for (const OdDbObjectId& id : m_entities)
-  {
-    OdDbObjectPtr pEnt = id.openObject(OdDb::kForWrite, true);
-    if (!pEnt.isNull() && pEnt->isErased() != erasing)
-      pEnt->erase(erasing);
-  }
-  return eOk;
+  if (res == eOk)
+    odDbEraseOwned(m_entities, erasing);
+  return res;
 }
 
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
@@ -504,15 +488,7 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrUInt32(m_previewIcon.size());
   if (!m_previewIcon.isEmpty())
     pFiler->wrBytes(m_previewIcon.getPtr(), m_previewIcon.size());
-  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
-  OdInt32 n = 0;
-  for (const OdDbObjectId& id : m_entities)
-    if (!skipErased || !id.isErased())
-      ++n;
-  pFiler->wrInt32(n);
-  for (const OdDbObjectId& id : m_entities)
-    if (!skipErased || !id.isErased())
-      pFiler->wrHardOwnershipId(id);
+  odDbWriteOwnedIds(pFiler, m_entities);
   // The references go with undo and copies only (erased ones too, for unerase).
   if (!keepsReferenceList(pFiler))
   {
@@ -545,18 +521,10 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
     icon.resize(iconSize);
     pFiler->rdBytes(icon.asArrayPtr(), iconSize);
   }
-  OdInt32 n = pFiler->rdInt32();
-  if (n < 0)
-    return eInvalidDrawing;
   OdDbObjectIdArray entities;
-  entities.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-  {
-    OdDbObjectId id = pFiler->rdHardOwnershipId();
-    if (!id.isNull())
-      entities.append(id);
-  }
-  n = pFiler->rdInt32();
+  if (!odDbReadOwnedIds(pFiler, entities))
+    return eInvalidDrawing;
+  const OdInt32 n = pFiler->rdInt32();
   if (n < 0)
     return eInvalidDrawing;
   // Drawings of earlier versions list the references: they are found anew.

@@ -440,34 +440,38 @@ void OdDbEntity::appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMap
     OdDbObjectOpener::listEntityOnce(pBlock, objectId());
 }
 
+namespace
+{
+// A mapping not told its drawings clones from the source's drawing into the
+// owner's (the source's when the owner is in none).
+void mapCloneDatabases(OdDbIdMapping& idMap, OdDbDatabase* pSourceDb, const OdDbObject* pOwner)
+{
+  if (!idMap.origDb())
+    idMap.setOrigDb(pSourceDb);
+  if (!idMap.destDb())
+    idMap.setDestDb(pOwner && pOwner->database() ? pOwner->database() : pSourceDb);
+}
+} // namespace
+
 OdDbObjectPtr OdDbObject::deepClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
 {
   assertReadEnabled();
-  if (!idMap.origDb())
-    idMap.setOrigDb(database());
-  if (!idMap.destDb())
-    idMap.setDestDb(pOwner && pOwner->database() ? pOwner->database() : database());
-  OdDbObjectPtr pClone = subDeepClone(idMap, pOwner, bPrimary);
-  if (!pClone.isNull())
-  {
-    if (m_pExtra)
-      for (OdDbObjectReactor* r : OdDbObjectReactorArray(m_pExtra->reactors))
-        r->copied(this, pClone);
-  }
-  return pClone;
+  mapCloneDatabases(idMap, database(), pOwner);
+  return OdDbObjectOpener::fireCopied(this, subDeepClone(idMap, pOwner, bPrimary));
 }
 
 OdDbObjectPtr OdDbObject::wblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const
 {
   assertReadEnabled();
-  if (!idMap.origDb())
-    idMap.setOrigDb(database());
-  if (!idMap.destDb())
-    idMap.setDestDb(pOwner && pOwner->database() ? pOwner->database() : database());
-  OdDbObjectPtr pClone = subWblockClone(idMap, pOwner, bPrimary);
-  if (!pClone.isNull() && m_pExtra)
-    for (OdDbObjectReactor* r : OdDbObjectReactorArray(m_pExtra->reactors))
-      r->copied(this, pClone);
+  mapCloneDatabases(idMap, database(), pOwner);
+  return OdDbObjectOpener::fireCopied(this, subWblockClone(idMap, pOwner, bPrimary));
+}
+
+OdDbObjectPtr OdDbObjectOpener::fireCopied(const OdDbObject* pObj, const OdDbObjectPtr& pClone)
+{
+  if (!pClone.isNull() && pObj->m_pExtra)
+    for (OdDbObjectReactor* r : OdDbObjectReactorArray(pObj->m_pExtra->reactors))
+      r->copied(pObj, pClone);
   return pClone;
 }
 
@@ -645,6 +649,23 @@ void placePrimaryClones(OdDbIdMapping& idMap, OdDbObject* pOwner)
     }
   });
 }
+
+// Clones each object of pDb (by deepClone or wblockClone) into the owner as
+// a primary clone, then places the clones.
+void cloneObjectsInto(OdDbDatabase* pDb, const OdDbObjectIdArray& objectIds, const OdDbObjectId& ownerId,
+                      OdDbIdMapping& idMap,
+                      OdDbObjectPtr (OdDbObject::*clone)(OdDbIdMapping&, OdDbObject*, bool) const)
+{
+  OdDbObjectPtr pOwner = ownerId.safeOpenObject(OdDb::kForWrite);
+  for (const OdDbObjectId& id : objectIds)
+  {
+    if (id.database() != pDb)
+      throw OdError(eWrongDatabase);
+    OdDbObjectPtr pSource = id.safeOpenObject();
+    (pSource.get()->*clone)(idMap, pOwner, true);
+  }
+  placePrimaryClones(idMap, pOwner);
+}
 }
 
 void OdDbDatabase::deepCloneObjects(const OdDbObjectIdArray& objectIds, const OdDbObjectId& ownerId,
@@ -656,15 +677,7 @@ void OdDbDatabase::deepCloneObjects(const OdDbObjectIdArray& objectIds, const Od
     idMap.setOrigDb(this);
   if (!idMap.destDb())
     idMap.setDestDb(this);
-  OdDbObjectPtr pOwner = ownerId.safeOpenObject(OdDb::kForWrite);
-  for (const OdDbObjectId& id : objectIds)
-  {
-    if (id.database() != this)
-      throw OdError(eWrongDatabase);
-    OdDbObjectPtr pSource = id.safeOpenObject();
-    pSource->deepClone(idMap, pOwner, true);
-  }
-  placePrimaryClones(idMap, pOwner);
+  cloneObjectsInto(this, objectIds, ownerId, idMap, &OdDbObject::deepClone);
   if (!deferXlation)
     translateClonedIds(idMap);
 }
@@ -679,15 +692,7 @@ void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& objectIds, const 
   idMap.setDestDb(pDest);
   idMap.setDuplicateRecordCloning(drc);
   idMap.setDeepCloneContext(OdDb::kDcWblkObjects);
-  OdDbObjectPtr pOwner = ownerId.safeOpenObject(OdDb::kForWrite);
-  for (const OdDbObjectId& id : objectIds)
-  {
-    if (id.database() != this)
-      throw OdError(eWrongDatabase);
-    OdDbObjectPtr pSource = id.safeOpenObject();
-    pSource->wblockClone(idMap, pOwner, true);
-  }
-  placePrimaryClones(idMap, pOwner);
+  cloneObjectsInto(this, objectIds, ownerId, idMap, &OdDbObject::wblockClone);
   if (!deferXlation)
     pDest->translateClonedIds(idMap);
 }

@@ -5,6 +5,8 @@
 #include "OdGe.h"
 #include "OdRxClass.h"
 
+#include <utility>
+
 ODRX_DEFINE_MEMBERS_EX(OdDbCurve, OdDbEntity, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OdString(), ODDB_STANDARD_APP_NAME)
 
@@ -111,34 +113,21 @@ OdResult OdDbCurve::createFromOdGeCurve(const OdGeCurve3d& geCurve, OdDbCurvePtr
                                         const OdGeTol& tol)
 {
   pDbCurve.release();
+  // The database class of each kind of curve (an arc's depends on whether it is closed).
+  static const std::pair<OdGe::EntityId, const OdChar*> kClasses[] = {
+    {OdGe::kLineSeg3d, L"OdDbLine"},         {OdGe::kLine3d, L"OdDbXline"},
+    {OdGe::kRay3d, L"OdDbRay"},              {OdGe::kEllipArc3d, L"OdDbEllipse"},
+    {OdGe::kNurbCurve3d, L"OdDbSpline"},     {OdGe::kCompositeCrv3d, L"OdDb3dPolyline"},
+    {OdGe::kPolyline3d, L"OdDb3dPolyline"},
+  };
   const OdChar* className = nullptr;
-  switch (geCurve.type())
-  {
-  case OdGe::kLineSeg3d:
-    className = L"OdDbLine";
-    break;
-  case OdGe::kLine3d:
-    className = L"OdDbXline";
-    break;
-  case OdGe::kRay3d:
-    className = L"OdDbRay";
-    break;
-  case OdGe::kCircArc3d:
+  if (geCurve.type() == OdGe::kCircArc3d)
     className = static_cast<const OdGeCircArc3d&>(geCurve).isClosed() ? L"OdDbCircle" : L"OdDbArc";
-    break;
-  case OdGe::kEllipArc3d:
-    className = L"OdDbEllipse";
-    break;
-  case OdGe::kNurbCurve3d:
-    className = L"OdDbSpline";
-    break;
-  case OdGe::kCompositeCrv3d:
-  case OdGe::kPolyline3d:
-    className = L"OdDb3dPolyline";
-    break;
-  default:
+  for (const auto& c : kClasses)
+    if (c.first == geCurve.type())
+      className = c.second;
+  if (!className)
     return eNotApplicable;
-  }
   OdRxClass* pClass = odrxGetClass(className);
   if (!pClass)
     return eNotInitializedYet;

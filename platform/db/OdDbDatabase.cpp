@@ -943,3 +943,11 @@ bool OdDbDatabase::isDatabaseLoading() const
 {
   return m_pImpl->m_loading;
 }
+
+OdDbObjectId odDbTakeObject(OdDbDatabase* pDb, OdDbObject* pObject, const OdDbObjectId& ownerId)
+{
+  if (!pObject->database())
+    return pDb->addOdDbObject(pObject, ownerId);
+  pObject->setOwnerId(ownerId);
+  return pObject->objectId();
+}

@@ -159,6 +159,16 @@ public:
   void fireErased(const OdDbObject* pObj, bool erased);
   void fireHeaderWillChange(const OdString& name);
   void fireHeaderChanged(const OdString& name);
+  // Sets member, a header or dimension variable named name: the reactors
+  // hear of it before and after, and undo keeps the header as it was.
+  template <class T> void changeHeader(const OdString& name, T& member, const T& value)
+  {
+    fireHeaderWillChange(name);
+    recordHeader();
+    member = value;
+    setModified();
+    fireHeaderChanged(name);
+  }
   void fireBeginSave(const OdString& intendedName);
   void fireSaveComplete(const OdString& actualName);
   void fireAbortSave();
@@ -321,6 +331,10 @@ public:
 #define ODDB_DICT_SCALELIST OD_T("ACAD_SCALELIST")
 
 // Internal open of a resident object for the database's own work (no undo, no notifications).
+// Takes pObject into the drawing under ownerId: added when it is in no
+// drawing yet, else given ownerId as its owner. Answers its id.
+OdDbObjectId odDbTakeObject(OdDbDatabase* pDb, OdDbObject* pObject, const OdDbObjectId& ownerId);
+
 class OdDbObjectOpener
 {
 public:
@@ -347,6 +361,9 @@ public:
   static void fireModifiedToReactors(OdDbObject* pObj);
   static void fireErasedToReactors(OdDbObject* pObj, bool erased);
   static void fireUnappended(OdDbObject* pObj, bool reappended);
+  // Tells the object's reactors that pClone (unless null) was copied from
+  // it; answers pClone.
+  static OdDbObjectPtr fireCopied(const OdDbObject* pObj, const OdDbObjectPtr& pClone);
   static void fireObjectClosed(OdDbObject* pObj);
   static void clearIdsInFlux(OdDbObject* pObj);
   // Lists a clone at the end of the block unless the block lists it already.

@@ -629,6 +629,21 @@ void OdDbDatabase::clearUndo()
     m_pImpl->m_pController->clearData();
 }
 
+namespace
+{
+// The innermost transaction's log, taken off the stack once the open
+// partial record is sealed (eNoActiveTransactions when there is none).
+std::unique_ptr<OdDbUndoLog> popTransaction(OdDbDatabaseImpl& impl)
+{
+  if (impl.m_transactions.empty())
+    throw OdError(eNoActiveTransactions);
+  impl.sealPartialRecord();
+  std::unique_ptr<OdDbUndoLog> pTop = std::move(impl.m_transactions.back());
+  impl.m_transactions.pop_back();
+  return pTop;
+}
+} // namespace
+
 void OdDbDatabase::startTransaction()
 {
   m_pImpl->sealPartialRecord();
@@ -638,11 +653,7 @@ void OdDbDatabase::startTransaction()
 
 void OdDbDatabase::endTransaction()
 {
-  if (m_pImpl->m_transactions.empty())
-    throw OdError(eNoActiveTransactions);
-  m_pImpl->sealPartialRecord();
-  std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
-  m_pImpl->m_transactions.pop_back();
+  std::unique_ptr<OdDbUndoLog> pTop = popTransaction(*m_pImpl);
   if (m_pImpl->m_transactions.empty())
   {
     m_pImpl->recycleTransactionLog(std::move(pTop));
@@ -669,11 +680,7 @@ void OdDbDatabase::endTransaction()
 
 void OdDbDatabase::abortTransaction()
 {
-  if (m_pImpl->m_transactions.empty())
-    throw OdError(eNoActiveTransactions);
-  m_pImpl->sealPartialRecord();
-  std::unique_ptr<OdDbUndoLog> pTop = std::move(m_pImpl->m_transactions.back());
-  m_pImpl->m_transactions.pop_back();
+  std::unique_ptr<OdDbUndoLog> pTop = popTransaction(*m_pImpl);
   struct Recycle
   {
     OdDbDatabaseImpl* pImpl;

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
@@ -185,14 +186,7 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& requestedKey, OdDbObject* pNe
   int i = find(key);
   if (i >= 0 && m_entries[static_cast<unsigned int>(i)].id == pNewValue->objectId() && !pNewValue->objectId().isNull())
     return pNewValue->objectId();
-  OdDbObjectId id;
-  if (!pNewValue->database())
-    id = pDb->addOdDbObject(pNewValue, objectId());
-  else
-  {
-    id = pNewValue->objectId();
-    pNewValue->setOwnerId(objectId());
-  }
+  const OdDbObjectId id = odDbTakeObject(pDb, pNewValue, objectId());
   if (i >= 0)
   {
     Entry& e = m_entries[static_cast<unsigned int>(i)];
@@ -336,8 +330,7 @@ OdResult OdDbDictionary::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                                L"the merge style"));
+  const OdUInt8 merge = odDbCheckedMergeStyle(pFiler->rdUInt8());
   bool hard = pFiler->rdBool();
   OdInt32 n = pFiler->rdInt32();
   if (n < 0)
@@ -383,11 +376,9 @@ void OdDbDictionary::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbDictionary");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbDictionary"))
-    return eBadSubclassMarker;
   bool hard = m_hard;
   OdUInt8 merge = m_mergeStyle;
   OdArray<Entry> entries;
@@ -401,8 +392,7 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
       hard = pFiler->rdBool();
       break;
     case 281:
-      merge = OdUInt8(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                      L"the merge style"));
+      merge = odDbCheckedMergeStyle(pFiler->rdInt16());
       break;
     case 3:
       key = pFiler->rdString();
@@ -446,11 +436,9 @@ void OdDbDictionaryWithDefault::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbDictionaryWithDefault::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbDictionary::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_defaultId = pFiler->rdHardPointerId();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbDictionary::dwgInFields(pFiler), pFiler, [&] {
+    m_defaultId = pFiler->rdHardPointerId();
+  });
 }
 
 void OdDbDictionaryWithDefault::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -445,16 +445,8 @@ OdSmartPtr<OdDbResBufDxfFiler> OdDbResBufDxfFiler::createObject(OdDbDatabase* pD
 
 void OdDbResBufDxfFiler::wrItem(const OdResBuf* pItem)
 {
-  if (!pItem)
-    return;
-  OdResBufPtr pCopy = pItem->copyRb();
-  if (m_pTail)
-    m_pTail = m_pTail->setNext(pCopy);
-  else
-  {
-    m_pHead = pCopy;
-    m_pTail = m_pHead.get();
-  }
+  if (pItem)
+    OdResBuf::appendToChain(m_pHead, m_pTail, pItem->copyRb());
 }
 
 OdResBufPtr OdDbResBufDxfFiler::detachChain()

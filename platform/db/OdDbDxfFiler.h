@@ -11,9 +11,8 @@
 //   pFiler->wrDouble(40, radius());
 //
 // Reading, in dxfInFields (the base class first, then the own section):
-//   OdResult res = OdDbEntity::dxfInFields(pFiler);
+//   OdResult res = oddbStartDxfSection(OdDbEntity::dxfInFields(pFiler), pFiler, OD_T("AcDbCircle"));
 //   if (res != eOk) return res;
-//   if (!pFiler->atSubclassData(OD_T("AcDbCircle"))) return eBadSubclassMarker;
 //   while (!pFiler->atEOF())
 //     switch (pFiler->nextItem())
 //     {
@@ -218,6 +217,16 @@ private:
   bool m_readExtendedData = false;
 };
 typedef OdSmartPtr<OdDbResBufDxfFiler> OdDbResBufDxfFilerPtr;
+
+// The start of an object's own DXF section, after its base class's items
+// were read with baseResult: that result when it is not eOk, else eOk when
+// the section's marker comes next (and is consumed), else eBadSubclassMarker.
+inline OdResult oddbStartDxfSection(OdResult baseResult, OdDbDxfFiler* pFiler, const OdString& marker)
+{
+  if (baseResult != eOk)
+    return baseResult;
+  return pFiler->atSubclassData(marker) ? eOk : eBadSubclassMarker;
+}
 
 // The object's DXF data as a chain: -1 (the id), 0 (the DXF class name), then
 // the object's dxfOutFields (5 handle, 330 owner, group 100 subclass sections),

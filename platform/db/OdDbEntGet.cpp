@@ -11,9 +11,11 @@
 
 namespace
 {
-bool isRecordName(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdString& name)
+// Whether name is a record of the table that tableIdOf answers.
+bool isRecordName(OdDbDatabase* pDb, OdDbObjectId (OdDbDatabase::*tableIdOf)() const, const OdString& name)
 {
-  if (!pDb || tableId.isNull())
+  const OdDbObjectId tableId = pDb ? (pDb->*tableIdOf)() : OdDbObjectId();
+  if (tableId.isNull())
     return true;  // nothing to check against
   OdSmartPtr<OdDbSymbolTable> pTable = OdDbSymbolTable::cast(tableId.openObject(OdDb::kForRead));
   return pTable.isNull() || pTable->has(name);
@@ -77,8 +79,7 @@ OdResult checkItems(OdDbDatabase* pDb, const OdResBuf* pFirst)
     switch (code)
     {
     case 8:
-      if (pSection && pSection->layer8 &&
-          !isRecordName(pDb, pDb ? pDb->getLayerTableId() : OdDbObjectId(), p->getString()))
+      if (pSection && pSection->layer8 && !isRecordName(pDb, &OdDbDatabase::getLayerTableId, p->getString()))
         return eInvalidLayer;
       break;
     case 6:
@@ -87,13 +88,12 @@ OdResult checkItems(OdDbDatabase* pDb, const OdResBuf* pFirst)
         break;
       const OdString& name = p->getString();
       if (name.iCompare(OD_T("ByLayer")) != 0 && name.iCompare(OD_T("ByBlock")) != 0 &&
-          !isRecordName(pDb, pDb ? pDb->getLinetypeTableId() : OdDbObjectId(), name))
+          !isRecordName(pDb, &OdDbDatabase::getLinetypeTableId, name))
         return eKeyNotFound;
       break;
     }
     case 7:
-      if (pSection && pSection->textStyle7 &&
-          !isRecordName(pDb, pDb ? pDb->getTextStyleTableId() : OdDbObjectId(), p->getString()))
+      if (pSection && pSection->textStyle7 && !isRecordName(pDb, &OdDbDatabase::getTextStyleTableId, p->getString()))
         return eKeyNotFound;
       break;
     case 62:
@@ -130,8 +130,7 @@ OdResult splitXData(OdDbDatabase* pDb, const OdResBuf* pMarker, OdArray<OdResBuf
   {
     if (p->restype() == 1001)
     {
-      if (pDb && !pDb->getRegAppTableId().isNull() &&
-          !isRecordName(pDb, pDb->getRegAppTableId(), p->getString()))
+      if (!isRecordName(pDb, &OdDbDatabase::getRegAppTableId, p->getString()))
         return eKeyNotFound;
       pCurrent = p->copyRb();
       pTail = pCurrent.get();

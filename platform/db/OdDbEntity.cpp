@@ -40,6 +40,22 @@ OdDbObjectId findRecordIn(const OdDbObjectId& tableId, const OdString& name)
   return pTable ? pTable->findRecord(name, false) : OdDbObjectId();
 }
 
+// The entry of that name in the dictionary of dictionaryId (null when missing).
+OdDbObjectId findEntryIn(const OdDbObjectId& dictionaryId, const OdString& name)
+{
+  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(dictionaryId));
+  return pDict ? pDict->findEntry(name) : OdDbObjectId();
+}
+
+// The name under which the dictionary that owns the object keeps it (empty
+// when no dictionary owns it).
+OdString nameInOwnerDictionary(const OdDbObjectId& id)
+{
+  OdDbObject* pObj = odDbObjectOf(id);
+  OdDbDictionary* pDict = pObj ? dynamic_cast<OdDbDictionary*>(odDbObjectOf(pObj->ownerId())) : nullptr;
+  return pDict ? pDict->nameAt(id) : OdString();
+}
+
 bool isKind(const OdDbObjectId& id, const OdRxClass* pClass)
 {
   OdDbObject* pObj = odDbObjectOf(id);
@@ -295,9 +311,7 @@ OdString OdDbEntity::plotStyleName() const
   default:
     break;
   }
-  OdDbObject* pStyle = odDbObjectOf(id);
-  OdDbDictionary* pDict = pStyle ? dynamic_cast<OdDbDictionary*>(odDbObjectOf(pStyle->ownerId())) : nullptr;
-  return pDict ? pDict->nameAt(id) : OdString();
+  return nameInOwnerDictionary(id);
 }
 
 OdResult OdDbEntity::setPlotStyleName(const OdString& plotStyleName, bool doSubents)
@@ -309,8 +323,7 @@ OdResult OdDbEntity::setPlotStyleName(const OdString& plotStyleName, bool doSube
   OdDbDatabase* pDb = database();
   if (!pDb)
     return eNoDatabase;
-  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getPlotStyleNameDictionaryId(false)));
-  OdDbObjectId id = pDict ? pDict->findEntry(plotStyleName) : OdDbObjectId();
+  const OdDbObjectId id = findEntryIn(pDb->getPlotStyleNameDictionaryId(false), plotStyleName);
   if (id.isNull())
     return eKeyNotFound;
   return setPlotStyleName(OdDb::kPlotStyleNameById, id, doSubents);
@@ -340,11 +353,9 @@ OdString OdDbEntity::material() const
 {
   assertReadEnabled();
   OdDbObjectId id(m_pMaterial);
-  OdDbObject* pMat = odDbObjectOf(id);
-  if (!pMat)
+  if (!odDbObjectOf(id))
     return L"ByLayer";
-  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pMat->ownerId()));
-  return pDict ? pDict->nameAt(id) : OdString();
+  return nameInOwnerDictionary(id);
 }
 
 OdResult OdDbEntity::setMaterial(const OdString& materialName, bool doSubents)
@@ -352,8 +363,7 @@ OdResult OdDbEntity::setMaterial(const OdString& materialName, bool doSubents)
   OdDbDatabase* pDb = database();
   if (!pDb)
     return eNoDatabase;
-  OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getMaterialDictionaryId(false)));
-  OdDbObjectId id = pDict ? pDict->findEntry(materialName) : OdDbObjectId();
+  const OdDbObjectId id = findEntryIn(pDb->getMaterialDictionaryId(false), materialName);
   if (id.isNull())
     return eKeyNotFound;
   return setMaterial(id, doSubents);
@@ -1104,11 +1114,9 @@ void OdDbEntity::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbEntity");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbEntity"))
-    return eBadSubclassMarker;
   // Everything is checked first and applied at the end: a bad item changes nothing.
   OdDbObjectId layer(m_pLayer), linetype(m_pLinetype), material(m_pMaterial), psId;
   OdCmColor color = this->color();

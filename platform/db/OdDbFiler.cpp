@@ -35,3 +35,31 @@ OdDb::DwgVersion OdDbFiler::dwgVersion(OdDb::MaintReleaseVer* pMaintReleaseVer) 
 void OdDbDwgFiler::addReference(OdDbObjectId, OdDb::ReferenceType) {}
 void OdDbDwgFiler::objectWritten(const OdDbObject*) {}
 void OdDbDwgFiler::objectRead(OdDbObject*) {}
+
+void odDbWriteOwnedIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids)
+{
+  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
+  OdInt32 n = 0;
+  for (const OdDbObjectId& id : ids)
+    if (!skipErased || !id.isErased())
+      ++n;
+  pFiler->wrInt32(n);
+  for (const OdDbObjectId& id : ids)
+    if (!skipErased || !id.isErased())
+      pFiler->wrHardOwnershipId(id);
+}
+
+bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids)
+{
+  const OdInt32 n = pFiler->rdInt32();
+  if (n < 0)
+    return false;
+  ids.reserve(odDbReserveForCount(n));
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdDbObjectId id = pFiler->rdHardOwnershipId();
+    if (!id.isNull())
+      ids.append(id);
+  }
+  return true;
+}

@@ -167,6 +167,31 @@ protected:
   OdDbDwgFiler() = default;
 };
 
+// A list of owned ids: its count, then each id as a hard owner. A file
+// leaves the erased ones out. Reading leaves null ids out and answers false,
+// reading no id, for a negative count.
+void odDbWriteOwnedIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids);
+bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids);
+
+// A merge style (OdDb::DuplicateRecordCloning) read from outside data, kept
+// as its byte: refused like any enumeration value outside its range.
+inline OdUInt8 odDbCheckedMergeStyle(OdInt64 value)
+{
+  return OdUInt8(odDbCheckedEnum(value, OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName, L"the merge style"));
+}
+
+// The rest of a dwgInFields once its base class's fields were read with
+// baseResult: readOwn() reads the class's own fields only when that was eOk,
+// and the answer is then the filer's status.
+template <class F>
+OdResult oddbReadOwnDwgFields(OdResult baseResult, OdDbDwgFiler* pFiler, F readOwn)
+{
+  if (baseResult != eOk)
+    return baseResult;
+  readOwn();
+  return pFiler->filerStatus();
+}
+
 // The reading members of a filer that reads every kind itself.
 #define ODDB_DWG_FILER_READ_OVERRIDES                                                              \
   bool rdBool() override;                                                                          \

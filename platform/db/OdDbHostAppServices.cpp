@@ -440,7 +440,16 @@ Value valueOf(const OdVariant& var)
   return v;
 }
 
-template <class T> struct Conv;
+// Integers take an integer or a boolean value that fits their type.
+template <class T> struct Conv
+{
+  static T from(int index, const Value& v)
+  {
+    if (!v.isInt && !v.isBool)
+      wrongKind(index);
+    return integerOf<T>(index, v.i);
+  }
+};
 template <> struct Conv<bool>
 {
   static bool from(int index, const Value& v)
@@ -448,33 +457,6 @@ template <> struct Conv<bool>
     if (v.isBool || (v.isInt && (v.i == 0 || v.i == 1)))
       return v.i != 0;
     wrongKind(index);
-  }
-};
-template <> struct Conv<OdInt8>
-{
-  static OdInt8 from(int index, const Value& v)
-  {
-    if (!v.isInt && !v.isBool)
-      wrongKind(index);
-    return integerOf<OdInt8>(index, v.i);
-  }
-};
-template <> struct Conv<OdInt16>
-{
-  static OdInt16 from(int index, const Value& v)
-  {
-    if (!v.isInt && !v.isBool)
-      wrongKind(index);
-    return integerOf<OdInt16>(index, v.i);
-  }
-};
-template <> struct Conv<OdInt32>
-{
-  static OdInt32 from(int index, const Value& v)
-  {
-    if (!v.isInt && !v.isBool)
-      wrongKind(index);
-    return integerOf<OdInt32>(index, v.i);
   }
 };
 template <> struct Conv<double>

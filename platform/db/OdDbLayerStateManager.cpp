@@ -52,18 +52,7 @@ struct LayerValues
 
 OdDbDictionaryPtr statesDictionary(OdDbDatabase* pDb, OdDb::OpenMode mode, bool create)
 {
-  if (!pDb)
-    return OdDbDictionaryPtr();
-  OdDbObjectPtr pTable = pDb->getLayerTableId().openObject(create ? OdDb::kForWrite : OdDb::kForRead);
-  if (pTable.isNull())
-    return OdDbDictionaryPtr();
-  if (pTable->extensionDictionary().isNull() || pTable->extensionDictionary().isErased())
-  {
-    if (!create)
-      return OdDbDictionaryPtr();
-    pTable->createExtensionDictionary();
-  }
-  OdDbDictionaryPtr pExt = OdDbDictionary::cast(pTable->extensionDictionary().openObject(create ? OdDb::kForWrite : OdDb::kForRead));
+  OdDbDictionaryPtr pExt = oddbLayerTableExtension(pDb, create);
   if (pExt.isNull())
     return OdDbDictionaryPtr();
   OdDbObjectId id = pExt->getAt(kStatesKey);

@@ -80,4 +80,10 @@ private:
 };
 typedef OdSmartPtr<OdDbLayerTableRecord> OdDbLayerTableRecordPtr;
 
+class OdDbDictionary;
+// The extension dictionary of the drawing's layer table, where the layer
+// states and filters are kept: with create, opened for write and made when
+// missing; else opened for read, null when there is none (or no drawing).
+OdSmartPtr<OdDbDictionary> oddbLayerTableExtension(OdDbDatabase* pDb, bool create);
+
 #endif

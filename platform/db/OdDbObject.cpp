@@ -982,3 +982,13 @@ void OdDbObjectOpener::setErasedFlag(OdDbObject* pObj, bool erased)
   else
     pObj->m_flags &= static_cast<OdUInt16>(~OdDbObject::kErasedFlag);
 }
+
+void odDbEraseOwned(const OdDbObjectIdArray& ids, bool erasing)
+{
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbObjectPtr pObj = id.openObject(OdDb::kForWrite, true);
+    if (!pObj.isNull() && pObj->isErased() != erasing)
+      pObj->erase(erasing);
+  }
+}

@@ -378,6 +378,10 @@ inline OdDbReadable odDbReadableEntity(const OdDbObjectId& id, OdGsCache*& pCach
 // Opens a resident object (OdDbObjectId::openObject without the id checks).
 OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObjectPtr& pResult);
 
+// Erases (or unerases) the objects that go with their owner: each that can
+// be opened and is not so already.
+void odDbEraseOwned(const OdDbObjectIdArray& ids, bool erasing);
+
 // Reading drawings on several threads at once, while the thread that writes
 // them waits. As long as a scope lives on a thread, objects opened there for
 // read are handed out as they are: their open state is left alone (they read

@@ -22,6 +22,7 @@
 #include "OdDbViewportTable.h"
 #include "OdDbVisualStyle.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxModule.h"
 #include "OdStaticRxObject.h"
 
@@ -71,22 +72,15 @@ const Attachment kAttachments[] = {
   {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &defaultObject<OdDbEntityHyperlinkPE>},
 };
 
-struct PEClass
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-#define ODDB_PE_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-const PEClass kPEClasses[] = {
-  ODDB_PE_CLASS(OdDbGripPointsPE),     ODDB_PE_CLASS(OdDbCurvePE),
-  ODDB_PE_CLASS(OdDbEntityIntersectionPE), ODDB_PE_CLASS(OdAbstractViewPE),
-  ODDB_PE_CLASS(OdDbAnnotativeObjectPE), ODDB_PE_CLASS(OdDbBaseVisualStylePE),
-  ODDB_PE_CLASS(OdDbAbstractViewportData),
-  ODDB_PE_CLASS(OdDbBaseDatabasePE),     ODDB_PE_CLASS(OdDbBaseLayoutPE),
-  ODDB_PE_CLASS(OdDbBaseLayerPE),        ODDB_PE_CLASS(OdDbHyperlinkCollection),
-  ODDB_PE_CLASS(OdDbEntityHyperlinkPE),  ODDB_PE_CLASS(OdDbPointRef),
-  ODDB_PE_CLASS(OdDbOsnapPointRef),
+const OdRxClassEntry kPEClasses[] = {
+  ODRX_CLASS_ENTRY(OdDbGripPointsPE),     ODRX_CLASS_ENTRY(OdDbCurvePE),
+  ODRX_CLASS_ENTRY(OdDbEntityIntersectionPE), ODRX_CLASS_ENTRY(OdAbstractViewPE),
+  ODRX_CLASS_ENTRY(OdDbAnnotativeObjectPE), ODRX_CLASS_ENTRY(OdDbBaseVisualStylePE),
+  ODRX_CLASS_ENTRY(OdDbAbstractViewportData),
+  ODRX_CLASS_ENTRY(OdDbBaseDatabasePE),     ODRX_CLASS_ENTRY(OdDbBaseLayoutPE),
+  ODRX_CLASS_ENTRY(OdDbBaseLayerPE),        ODRX_CLASS_ENTRY(OdDbHyperlinkCollection),
+  ODRX_CLASS_ENTRY(OdDbEntityHyperlinkPE),  ODRX_CLASS_ENTRY(OdDbPointRef),
+  ODRX_CLASS_ENTRY(OdDbOsnapPointRef),
 };
 #undef ODDB_PE_CLASS
 
@@ -132,9 +126,7 @@ const bool g_registered = (odrxRegisterBuiltInModule(kIntersectionModule, &creat
 
 void odDbInitProtocolExtensions()
 {
-  for (const PEClass& c : kPEClasses)
-    if (!c.desc())
-      c.init();
+  odrxInitClasses(kPEClasses);
   odDbInitSelectionClasses();
   for (const Attachment& a : kAttachments)
     attachIfMissing(a.cls(), a.protocol(), a.instance());
@@ -147,7 +139,5 @@ void odDbUninitProtocolExtensions()
   for (const Attachment& a : kAttachments)
     detachIfOurs(a.cls(), a.protocol(), a.instance());
   odDbUninitSelectionClasses();
-  for (int i = int(sizeof(kPEClasses) / sizeof(kPEClasses[0])) - 1; i >= 0; --i)
-    if (kPEClasses[i].desc())
-      kPEClasses[i].uninit();
+  odrxUninitClasses(kPEClasses);
 }

@@ -25,6 +25,7 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdGiDrawableFwd.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 
 #ifndef OD_GI_DRAWABLE_EXTERNAL
 ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
@@ -34,72 +35,60 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGiDrawable, OdRxObject)
 
 namespace
 {
-struct ClassEntry
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-
-#define ODDB_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-
 // Parents before children.
-const ClassEntry kClasses[] = {
-  ODDB_CLASS(OdGiDrawable),
-  ODDB_CLASS(OdDbFiler),
-  ODDB_CLASS(OdDbDwgFiler),
-  ODDB_CLASS(OdDbObjectReactor),
-  ODDB_CLASS(OdDbDatabaseReactor),
-  ODDB_CLASS(OdDbObject),
-  ODDB_CLASS(OdDbEntity),
-  ODDB_CLASS(OdDbCurve),
-  ODDB_CLASS(OdDbSymbolTableIterator),
-  ODDB_CLASS(OdDbObjectIterator),
-  ODDB_CLASS(OdDbSymbolTable),
-  ODDB_CLASS(OdDbSymbolTableRecord),
-  ODDB_CLASS(OdDbBlockTable),
-  ODDB_CLASS(OdDbLayerTable),
-  ODDB_CLASS(OdDbLinetypeTable),
-  ODDB_CLASS(OdDbTextStyleTable),
-  ODDB_CLASS(OdDbDimStyleTable),
-  ODDB_CLASS(OdDbRegAppTable),
-  ODDB_CLASS(OdDbUCSTable),
-  ODDB_CLASS(OdDbViewTable),
-  ODDB_CLASS(OdDbViewportTable),
-  ODDB_CLASS(OdDbBlockTableRecord),
-  ODDB_CLASS(OdDbLayerTableRecord),
-  ODDB_CLASS(OdDbLinetypeTableRecord),
-  ODDB_CLASS(OdDbTextStyleTableRecord),
-  ODDB_CLASS(OdDbDimStyleTableRecord),
-  ODDB_CLASS(OdDbRegAppTableRecord),
-  ODDB_CLASS(OdDbUCSTableRecord),
-  ODDB_CLASS(OdDbAbstractViewTableRecord),
-  ODDB_CLASS(OdDbViewTableRecord),
-  ODDB_CLASS(OdDbViewportTableRecord),
-  ODDB_CLASS(OdDbDictionaryIterator),
-  ODDB_CLASS(OdDbDictionary),
-  ODDB_CLASS(OdDbDictionaryWithDefault),
-  ODDB_CLASS(OdDbXrecord),
-  ODDB_CLASS(OdDbProxyObject),
-  ODDB_CLASS(OdDbProxyEntity),
-  ODDB_CLASS(OdDbIdMappingIter),
-  ODDB_CLASS(OdDbIdMapping),
-  ODDB_CLASS(OdDbUndoController),
-  ODDB_CLASS(ExUndoController),
-  ODDB_CLASS(OdDbDatabase),
+const OdRxClassEntry kClasses[] = {
+  ODRX_CLASS_ENTRY(OdGiDrawable),
+  ODRX_CLASS_ENTRY(OdDbFiler),
+  ODRX_CLASS_ENTRY(OdDbDwgFiler),
+  ODRX_CLASS_ENTRY(OdDbObjectReactor),
+  ODRX_CLASS_ENTRY(OdDbDatabaseReactor),
+  ODRX_CLASS_ENTRY(OdDbObject),
+  ODRX_CLASS_ENTRY(OdDbEntity),
+  ODRX_CLASS_ENTRY(OdDbCurve),
+  ODRX_CLASS_ENTRY(OdDbSymbolTableIterator),
+  ODRX_CLASS_ENTRY(OdDbObjectIterator),
+  ODRX_CLASS_ENTRY(OdDbSymbolTable),
+  ODRX_CLASS_ENTRY(OdDbSymbolTableRecord),
+  ODRX_CLASS_ENTRY(OdDbBlockTable),
+  ODRX_CLASS_ENTRY(OdDbLayerTable),
+  ODRX_CLASS_ENTRY(OdDbLinetypeTable),
+  ODRX_CLASS_ENTRY(OdDbTextStyleTable),
+  ODRX_CLASS_ENTRY(OdDbDimStyleTable),
+  ODRX_CLASS_ENTRY(OdDbRegAppTable),
+  ODRX_CLASS_ENTRY(OdDbUCSTable),
+  ODRX_CLASS_ENTRY(OdDbViewTable),
+  ODRX_CLASS_ENTRY(OdDbViewportTable),
+  ODRX_CLASS_ENTRY(OdDbBlockTableRecord),
+  ODRX_CLASS_ENTRY(OdDbLayerTableRecord),
+  ODRX_CLASS_ENTRY(OdDbLinetypeTableRecord),
+  ODRX_CLASS_ENTRY(OdDbTextStyleTableRecord),
+  ODRX_CLASS_ENTRY(OdDbDimStyleTableRecord),
+  ODRX_CLASS_ENTRY(OdDbRegAppTableRecord),
+  ODRX_CLASS_ENTRY(OdDbUCSTableRecord),
+  ODRX_CLASS_ENTRY(OdDbAbstractViewTableRecord),
+  ODRX_CLASS_ENTRY(OdDbViewTableRecord),
+  ODRX_CLASS_ENTRY(OdDbViewportTableRecord),
+  ODRX_CLASS_ENTRY(OdDbDictionaryIterator),
+  ODRX_CLASS_ENTRY(OdDbDictionary),
+  ODRX_CLASS_ENTRY(OdDbDictionaryWithDefault),
+  ODRX_CLASS_ENTRY(OdDbXrecord),
+  ODRX_CLASS_ENTRY(OdDbProxyObject),
+  ODRX_CLASS_ENTRY(OdDbProxyEntity),
+  ODRX_CLASS_ENTRY(OdDbIdMappingIter),
+  ODRX_CLASS_ENTRY(OdDbIdMapping),
+  ODRX_CLASS_ENTRY(OdDbUndoController),
+  ODRX_CLASS_ENTRY(ExUndoController),
+  ODRX_CLASS_ENTRY(OdDbDatabase),
 };
 }
 
 void odDbRootInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+  odrxRequireInitialized();
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiInitialize();
 #endif
-  for (const ClassEntry& c : kClasses)
-    if (!c.desc())
-      c.init();
+  odrxInitClasses(kClasses);
   odDbInitServicesClasses();
   odDbRegisterGeometricEntities();
   odDbRegisterAnnotationAndDataClasses();
@@ -114,9 +103,7 @@ void odDbRootUninitialize()
   odDbUnregisterAnnotationAndDataClasses();
   odDbUnregisterGeometricEntities();
   odDbUninitServicesClasses();
-  for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
-    if (kClasses[i].desc())
-      kClasses[i].uninit();
+  odrxUninitClasses(kClasses);
 #ifdef OD_GI_DRAWABLE_EXTERNAL
   odgiUninitialize();
 #endif

@@ -6,8 +6,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
-#include "OdDbSymbolTableRecordDxf.h"
 #include "OdDbFiler.h"
 #include "OdDbIdArrayIterator.h"
 #include "OdDbLayerTable.h"
@@ -144,14 +144,12 @@ void OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  OdString name = pFiler->rdString();
-  OdUInt16 flags = pFiler->rdUInt16();
-  m_name = name;
-  m_recordFlags = flags;
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
+    OdString name = pFiler->rdString();
+    OdUInt16 flags = pFiler->rdUInt16();
+    m_name = name;
+    m_recordFlags = flags;
+  });
 }
 
 void OdDbSymbolTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -162,12 +160,7 @@ void OdDbSymbolTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbSymbolTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbSymbolTableRecord"))
-    return eBadSubclassMarker;
-  return eOk;
+  return oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbSymbolTableRecord");
 }
 
 OdDb::DuplicateRecordCloning OdDbSymbolTableRecord::mergeStyle() const { return OdDb::kDrcIgnore; }
@@ -280,14 +273,7 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
   if (!isVport && !findRecord(name, false).isNull())
     throw OdError(eDuplicateKey, L"A record named \"" + name + L"\" exists already");
   assertWriteEnabled();
-  OdDbObjectId id;
-  if (!pRecord->database())
-    id = pDb->addOdDbObject(pRecord, objectId());
-  else
-  {
-    id = pRecord->objectId();
-    pRecord->setOwnerId(objectId());
-  }
+  const OdDbObjectId id = odDbTakeObject(pDb, pRecord, objectId());
   if (!m_records.contains(id))
     m_records.append(id);
   return id;
@@ -321,15 +307,7 @@ OdResult OdDbSymbolTable::subErase(bool erasing)
 void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
-  const bool skipErased = pFiler->filerType() == OdDb::kFileFiler;
-  OdInt32 n = 0;
-  for (const OdDbObjectId& id : m_records)
-    if (!skipErased || !id.isErased())
-      ++n;
-  pFiler->wrInt32(n);
-  for (const OdDbObjectId& id : m_records)
-    if (!skipErased || !id.isErased())
-      pFiler->wrHardOwnershipId(id);
+  odDbWriteOwnedIds(pFiler, m_records);
 }
 
 OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
@@ -337,17 +315,9 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  OdInt32 n = pFiler->rdInt32();
-  if (n < 0)
-    return eInvalidDrawing;
   OdDbObjectIdArray records;
-  records.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-  {
-    OdDbObjectId id = pFiler->rdHardOwnershipId();
-    if (!id.isNull())
-      records.append(id);
-  }
+  if (!odDbReadOwnedIds(pFiler, records))
+    return eInvalidDrawing;
   m_records = records;
   return pFiler->filerStatus();
 }
@@ -361,11 +331,9 @@ void OdDbSymbolTable::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbSymbolTable::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbSymbolTable");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbSymbolTable"))
-    return eBadSubclassMarker;
   while (!pFiler->atEOF())
   {
     if (pFiler->nextItem() != 70)
@@ -408,20 +376,13 @@ ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, yAxis, setYAxis, m_yAxis)
 void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrPoint3d(m_origin);
-  pFiler->wrVector3d(m_xAxis);
-  pFiler->wrVector3d(m_yAxis);
+  OdDbDwgFieldsOut{pFiler}(m_origin, m_xAxis, m_yAxis);
 }
 
 OdResult OdDbUCSTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_origin = pFiler->rdPoint3d();
-  m_xAxis = pFiler->rdVector3d();
-  m_yAxis = pFiler->rdVector3d();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler,
+                              [&] { OdDbDwgFieldsIn{pFiler}(m_origin, m_xAxis, m_yAxis); });
 }
 
 void OdDbUCSTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const

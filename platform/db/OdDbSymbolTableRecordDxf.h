@@ -20,11 +20,9 @@ inline OdResult oddbSetNameFromDxf(OdDbSymbolTableRecord* pRecord, const OdStrin
 template <class F>
 OdResult oddbReadRecordDxf(OdDbSymbolTableRecord* pRecord, OdDbDxfFiler* pFiler, const OdChar* marker, F onItem)
 {
-  OdResult res = pRecord->OdDbSymbolTableRecord::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(pRecord->OdDbSymbolTableRecord::dxfInFields(pFiler), pFiler, marker);
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(marker))
-    return eBadSubclassMarker;
   OdString name = pRecord->getName();
   while (!pFiler->atEOF())
   {

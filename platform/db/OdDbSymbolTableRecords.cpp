@@ -191,6 +191,23 @@ OdResult OdDbLayerTableRecord::setTransparency(const OdCmTransparency& transpare
   return eOk;
 }
 
+OdDbDictionaryPtr oddbLayerTableExtension(OdDbDatabase* pDb, bool create)
+{
+  if (!pDb)
+    return OdDbDictionaryPtr();
+  const OdDb::OpenMode mode = create ? OdDb::kForWrite : OdDb::kForRead;
+  OdDbObjectPtr pTable = pDb->getLayerTableId().openObject(mode);
+  if (pTable.isNull())
+    return OdDbDictionaryPtr();
+  if (pTable->extensionDictionary().isNull() || pTable->extensionDictionary().isErased())
+  {
+    if (!create)
+      return OdDbDictionaryPtr();
+    pTable->createExtensionDictionary();
+  }
+  return OdDbDictionary::cast(pTable->extensionDictionary().openObject(mode));
+}
+
 ODDB_GET(OdDbLayerTableRecord, OdString, description, m_description)
 ODDB_SET(OdDbLayerTableRecord, const OdString&, setDescription, m_description)
 
@@ -210,11 +227,9 @@ void OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  });
 }
 
 void OdDbLayerTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -601,11 +616,9 @@ void OdDbTextStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbTextStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  });
 }
 
 void OdDbTextStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -702,13 +715,11 @@ void OdDbDimStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbDimStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  OdDbDimVarValues values;
-  odDbDimVarsDwgIn(values, pFiler);
-  m_vars = values;
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    OdDbDimVarValues values;
+    odDbDimVarsDwgIn(values, pFiler);
+    m_vars = values;
+  });
 }
 
 void OdDbDimStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -893,11 +904,9 @@ void OdDbAbstractViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbAbstractViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbSymbolTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  });
 }
 
 void OdDbAbstractViewTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -934,11 +943,9 @@ void OdDbViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbAbstractViewTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  });
 }
 
 namespace
@@ -990,11 +997,9 @@ void OdDbViewportTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbAbstractViewTableRecord::dwgInFields(pFiler), pFiler, [&] {
+    fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  });
 }
 
 // ---- DXF of views and viewport configurations -------------------------------

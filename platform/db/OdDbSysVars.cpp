@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -174,11 +175,7 @@ void checkHeaderValue(const OdString& name, const OdDbObjectId& id)
   {                                                                                                \
     static const OdString name(L## #NAME);                                                         \
     checkHeaderValue(name, value);                                                                 \
-    m_pImpl->fireHeaderWillChange(name);                                                           \
-    m_pImpl->recordHeader();                                                                       \
-    m_pImpl->m_header.NAME = value;                                                                \
-    m_pImpl->setModified();                                                                        \
-    m_pImpl->fireHeaderChanged(name);                                                              \
+    m_pImpl->changeHeader(name, m_pImpl->m_header.NAME, value);                                    \
   }
 ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_DEFINE)
 #undef ODDB_HEADERVAR_DEFINE
@@ -188,11 +185,7 @@ ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_DEFINE)
   void OdDbDatabase::setDIM##UPPER(const CType& value)                                             \
   {                                                                                                \
     static const OdString name(L"DIM" #UPPER);                                                     \
-    m_pImpl->fireHeaderWillChange(name);                                                           \
-    m_pImpl->recordHeader();                                                                       \
-    m_pImpl->m_dimVars.lower = value;                                                              \
-    m_pImpl->setModified();                                                                        \
-    m_pImpl->fireHeaderChanged(name);                                                              \
+    m_pImpl->changeHeader(name, m_pImpl->m_dimVars.lower, value);                                  \
   }
 ODDB_DIMVAR_LIST(ODDB_DIMVAR_DB_DEFINE)
 #undef ODDB_DIMVAR_DB_DEFINE
@@ -248,25 +241,7 @@ OdDbObjectId recordIdOf(OdDbDatabase* pDb, RecordSource source, const OdString& 
 {
   if (name.isEmpty() && source == RecordSource::kBlocks)
     return OdDbObjectId();
-  OdDbObjectId container;
-  switch (source)
-  {
-  case RecordSource::kLayers:
-    container = pDb->getLayerTableId();
-    break;
-  case RecordSource::kLinetypes:
-    container = pDb->getLinetypeTableId();
-    break;
-  case RecordSource::kTextStyles:
-    container = pDb->getTextStyleTableId();
-    break;
-  case RecordSource::kDimStyles:
-    container = pDb->getDimStyleTableId();
-    break;
-  case RecordSource::kBlocks:
-    container = pDb->getBlockTableId();
-    break;
-  case RecordSource::kMaterials:
+  if (source == RecordSource::kMaterials)
   {
     OdDbDictionary* pDict = dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getMaterialDictionaryId(false)));
     OdDbObjectId id = pDict ? pDict->findEntry(name) : OdDbObjectId();
@@ -274,7 +249,18 @@ OdDbObjectId recordIdOf(OdDbDatabase* pDb, RecordSource source, const OdString& 
       throw OdError(eKeyNotFound, L"No material named \"" + name + L"\"");
     return id;
   }
-  }
+  // The symbol table of each other kind of record.
+  static const std::pair<RecordSource, OdDbObjectId (OdDbDatabase::*)() const> kTables[] = {
+    {RecordSource::kLayers, &OdDbDatabase::getLayerTableId},
+    {RecordSource::kLinetypes, &OdDbDatabase::getLinetypeTableId},
+    {RecordSource::kTextStyles, &OdDbDatabase::getTextStyleTableId},
+    {RecordSource::kDimStyles, &OdDbDatabase::getDimStyleTableId},
+    {RecordSource::kBlocks, &OdDbDatabase::getBlockTableId},
+  };
+  OdDbObjectId container;
+  for (const auto& table : kTables)
+    if (table.first == source)
+      container = (pDb->*table.second)();
   OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(container));
   OdDbObjectId id = pTable ? pTable->findRecord(name, false) : OdDbObjectId();
   if (id.isNull())

@@ -86,7 +86,8 @@ OdResBufPtr odDbReadResBufChain(OdDbDwgFiler* pFiler)
   OdInt32 n = pFiler->rdInt32();
   if (n < 0)
     throw OdError(eInvalidDrawing, L"negative item count of a result-buffer chain");
-  OdResBufPtr pHead, pTail;
+  OdResBufPtr pHead;
+  OdResBuf* pTail = nullptr;
   for (OdInt32 i = 0; i < n; ++i)
   {
     int code = pFiler->rdInt16();
@@ -156,11 +157,7 @@ OdResBufPtr odDbReadResBufChain(OdDbDwgFiler* pFiler)
     default:
       throw OdError(eInvalidDrawing, OdString().format(L"result buffer of unknown value kind %u", kind));
     }
-    if (pHead.isNull())
-      pHead = p;
-    else
-      pTail->setNext(p);
-    pTail = p;
+    OdResBuf::appendToChain(pHead, pTail, p);
   }
   return pHead;
 }
@@ -208,17 +205,14 @@ void OdDbXrecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbXrecord::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  const OdUInt8 merge = OdUInt8(odDbCheckedEnum(pFiler->rdUInt8(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                                L"the merge style"));
-  bool xlate = pFiler->rdBool();
-  OdResBufPtr data = odDbReadResBufChain(pFiler);
-  m_mergeStyle = merge;
-  m_xlate = xlate;
-  m_pData = data;
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
+    const OdUInt8 merge = odDbCheckedMergeStyle(pFiler->rdUInt8());
+    bool xlate = pFiler->rdBool();
+    OdResBufPtr data = odDbReadResBufChain(pFiler);
+    m_mergeStyle = merge;
+    m_xlate = xlate;
+    m_pData = data;
+  });
 }
 
 void OdDbXrecord::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -232,13 +226,12 @@ void OdDbXrecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, L"AcDbXrecord");
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(L"AcDbXrecord"))
-    return eBadSubclassMarker;
   OdUInt8 merge = m_mergeStyle;
-  OdResBufPtr pHead, pTail;
+  OdResBufPtr pHead;
+  OdResBuf* pTail = nullptr;
   bool first = true;
   while (!pFiler->atEOF())
   {
@@ -247,19 +240,14 @@ OdResult OdDbXrecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     if (first && p->restype() == 280)
     {
-      merge = OdUInt8(odDbCheckedEnum(p->getInt16(), OdDb::kDrcNotApplicable, OdDb::kDrcUnmangleName,
-                                      L"the merge style"));
+      merge = odDbCheckedMergeStyle(p->getInt16());
       first = false;
       continue;
     }
     first = false;
     if (!p->isValueOfCodeKind())
       return eInvalidResBuf;
-    if (pHead.isNull())
-      pHead = p;
-    else
-      pTail->setNext(p);
-    pTail = p;
+    OdResBuf::appendToChain(pHead, pTail, p);
   }
   m_mergeStyle = merge;
   m_pData = pHead;

@@ -1,5 +1,6 @@
 #include "OdGeDwgIO.h"
 
+#include "OdDbDwgFields.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGeLine3d.h"
 #include "OdGeCircArc3d.h"
@@ -35,35 +36,24 @@ namespace
 
 void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeLineSeg3d& curve)
 {
-  pFiler->wrPoint3d(curve.startPoint());
-  pFiler->wrPoint3d(curve.endPoint());
+  OdDbDwgFieldsOut{pFiler}(curve.startPoint(), curve.endPoint());
 }
 
 void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeLine3d& curve)
 {
-  pFiler->wrPoint3d(curve.pointOnLine());
-  pFiler->wrVector3d(curve.direction());
+  OdDbDwgFieldsOut{pFiler}(curve.pointOnLine(), curve.direction());
 }
 
 void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeCircArc3d& curve)
 {
-  pFiler->wrPoint3d(curve.center());
-  pFiler->wrVector3d(curve.normal());
-  pFiler->wrVector3d(curve.refVec());
-  pFiler->wrDouble(curve.radius());
-  pFiler->wrDouble(curve.startAng());
-  pFiler->wrDouble(curve.endAng());
+  OdDbDwgFieldsOut{pFiler}(curve.center(), curve.normal(), curve.refVec(), curve.radius(), curve.startAng(),
+                           curve.endAng());
 }
 
 void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeEllipArc3d& curve)
 {
-  pFiler->wrPoint3d(curve.center());
-  pFiler->wrVector3d(curve.majorAxis());
-  pFiler->wrVector3d(curve.minorAxis());
-  pFiler->wrDouble(curve.majorRadius());
-  pFiler->wrDouble(curve.minorRadius());
-  pFiler->wrDouble(curve.startAng());
-  pFiler->wrDouble(curve.endAng());
+  OdDbDwgFieldsOut{pFiler}(curve.center(), curve.majorAxis(), curve.minorAxis(), curve.majorRadius(),
+                           curve.minorRadius(), curve.startAng(), curve.endAng());
 }
 
 void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeNurbCurve3d& curve)
@@ -90,8 +80,8 @@ void OdGeDwgIO::outFields(OdDbDwgFiler* pFiler, const OdGeNurbCurve3d& curve)
 OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeLineSeg3d& curve)
 {
   return guarded([&]() {
-    const OdGePoint3d s = pFiler->rdPoint3d();
-    const OdGePoint3d e = pFiler->rdPoint3d();
+    OdGePoint3d s, e;
+    OdDbDwgFieldsIn{pFiler}(s, e);
     if (!isFinite(s) || !isFinite(e))
       return eInvalidInput;
     curve.set(s, e);
@@ -102,8 +92,9 @@ OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeLineSeg3d& curve)
 OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeLine3d& curve)
 {
   return guarded([&]() {
-    const OdGePoint3d p = pFiler->rdPoint3d();
-    const OdGeVector3d d = pFiler->rdVector3d();
+    OdGePoint3d p;
+    OdGeVector3d d;
+    OdDbDwgFieldsIn{pFiler}(p, d);
     if (!isFinite(p) || !usable(d))
       return eInvalidInput;
     curve.set(p, d);
@@ -114,12 +105,10 @@ OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeLine3d& curve)
 OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeCircArc3d& curve)
 {
   return guarded([&]() {
-    const OdGePoint3d c = pFiler->rdPoint3d();
-    const OdGeVector3d n = pFiler->rdVector3d();
-    const OdGeVector3d r = pFiler->rdVector3d();
-    const double radius = pFiler->rdDouble();
-    const double a0 = pFiler->rdDouble();
-    const double a1 = pFiler->rdDouble();
+    OdGePoint3d c;
+    OdGeVector3d n, r;
+    double radius = 0.0, a0 = 0.0, a1 = 0.0;
+    OdDbDwgFieldsIn{pFiler}(c, n, r, radius, a0, a1);
     if (!isFinite(c) || !usable(n) || !usable(r) || !isFinite(radius) || radius < 0.0 || !isFinite(a0) || !isFinite(a1)
       || std::fabs(n.normal().dotProduct(r.normal())) > 1.e-6)
       return eInvalidInput;
@@ -131,13 +120,10 @@ OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeCircArc3d& curve)
 OdResult OdGeDwgIO::inFields(OdDbDwgFiler* pFiler, OdGeEllipArc3d& curve)
 {
   return guarded([&]() {
-    const OdGePoint3d c = pFiler->rdPoint3d();
-    const OdGeVector3d major = pFiler->rdVector3d();
-    const OdGeVector3d minor = pFiler->rdVector3d();
-    const double r1 = pFiler->rdDouble();
-    const double r2 = pFiler->rdDouble();
-    const double a0 = pFiler->rdDouble();
-    const double a1 = pFiler->rdDouble();
+    OdGePoint3d c;
+    OdGeVector3d major, minor;
+    double r1 = 0.0, r2 = 0.0, a0 = 0.0, a1 = 0.0;
+    OdDbDwgFieldsIn{pFiler}(c, major, minor, r1, r2, a0, a1);
     if (!isFinite(c) || !usable(major) || !usable(minor) || !isFinite(r1) || !isFinite(r2) || r1 < 0.0 || r2 < 0.0
       || !isFinite(a0) || !isFinite(a1) || std::fabs(major.normal().dotProduct(minor.normal())) > 1.e-6)
       return eInvalidInput;

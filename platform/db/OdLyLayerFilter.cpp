@@ -529,17 +529,7 @@ private:
 
   OdDbXrecordPtr record(bool create)
   {
-    OdDbObjectPtr pTable = m_pDb->getLayerTableId().openObject(create ? OdDb::kForWrite : OdDb::kForRead);
-    if (pTable.isNull())
-      return OdDbXrecordPtr();
-    if (pTable->extensionDictionary().isNull() || pTable->extensionDictionary().isErased())
-    {
-      if (!create)
-        return OdDbXrecordPtr();
-      pTable->createExtensionDictionary();
-    }
-    OdDbDictionaryPtr pExt =
-      OdDbDictionary::cast(pTable->extensionDictionary().openObject(create ? OdDb::kForWrite : OdDb::kForRead));
+    OdDbDictionaryPtr pExt = oddbLayerTableExtension(m_pDb, create);
     if (pExt.isNull())
       return OdDbXrecordPtr();
     OdDbXrecordPtr pRecord = OdDbXrecord::cast(pExt->getAt(kRecordKey, create ? OdDb::kForWrite : OdDb::kForRead));

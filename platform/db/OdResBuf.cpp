@@ -87,17 +87,19 @@ OdResBufPtr OdResBuf::copyChain(const OdResBuf* pFirst)
   OdResBufPtr pHead;
   OdResBuf* pTail = nullptr;
   for (const OdResBuf* p = pFirst; p; p = p->nextPtr())
-  {
-    OdResBufPtr pCopy = p->copyRb();
-    if (pTail)
-      pTail = pTail->setNext(pCopy);
-    else
-    {
-      pHead = pCopy;
-      pTail = pHead.get();
-    }
-  }
+    appendToChain(pHead, pTail, p->copyRb());
   return pHead;
+}
+
+void OdResBuf::appendToChain(OdResBufPtr& pHead, OdResBuf*& pTail, const OdResBufPtr& pItem)
+{
+  if (pTail)
+    pTail = pTail->setNext(pItem);
+  else
+  {
+    pHead = pItem;
+    pTail = pHead.get();
+  }
 }
 
 OdResBuf* OdResBuf::setNext(OdResBuf* pNext)

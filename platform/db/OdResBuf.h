@@ -103,6 +103,9 @@ public:
   OdResBufPtr copyRb() const;
   // A copy of the chain from here.
   static OdResBufPtr copyChain(const OdResBuf* pFirst);
+  // Appends pItem to the chain that begins at pHead and ends at pTail (both
+  // null for an empty chain); pItem becomes its last buffer.
+  static void appendToChain(OdResBufPtr& pHead, OdResBuf*& pTail, const OdResBufPtr& pItem);
 
   int restype() const { return m_restype; }
   void setRestype(int restype) { m_restype = restype; }

@@ -179,6 +179,19 @@ std::wstring trimmed(const OdString& text)
   return s.substr(b, e - b);
 }
 
+// Takes a leading sign off s (what must follow it, else the text is refused
+// as a bad what): -1 for a minus, else 1.
+double takeSign(std::wstring& s, const OdChar* what, const OdString& text)
+{
+  if (s[0] != L'-' && s[0] != L'+')
+    return 1.0;
+  const double sign = s[0] == L'-' ? -1.0 : 1.0;
+  s = trimmed(OdString(s.substr(1).c_str()));
+  if (s.empty())
+    throwBadText(what, text);
+  return sign;
+}
+
 bool parseDecimal(const std::wstring& s, double& value)
 {
   if (s.empty())
@@ -417,14 +430,7 @@ double OdUnitsFormatter::unformatL(const OdString& text)
   std::wstring s = trimmed(text);
   if (s.empty())
     throwBadText(OD_T("length"), text);
-  double sign = 1.0;
-  if (s[0] == L'-' || s[0] == L'+')
-  {
-    sign = s[0] == L'-' ? -1.0 : 1.0;
-    s = trimmed(OdString(s.substr(1).c_str()));
-    if (s.empty())
-      throwBadText(OD_T("length"), text);
-  }
+  const double sign = takeSign(s, OD_T("length"), text);
   double feet = 0.0, inches = 0.0;
   const size_t tick = s.find(L'\'');
   std::wstring inchPart = s;
@@ -612,14 +618,7 @@ double OdUnitsFormatter::unformatA(const OdString& text)
       deg = lastCh == L'W' ? 270.0 - b : 270.0 + b;
     return deg * kPi / 180.0;
   }
-  double sign = 1.0;
-  if (s[0] == L'-' || s[0] == L'+')
-  {
-    sign = s[0] == L'-' ? -1.0 : 1.0;
-    s = trimmed(OdString(s.substr(1).c_str()));
-    if (s.empty())
-      throwBadText(OD_T("angle"), text);
-  }
+  const double sign = takeSign(s, OD_T("angle"), text);
   double v = 0.0;
   const wchar_t suffix = static_cast<wchar_t>(std::towlower(s.back()));
   if (suffix == L'r' || suffix == L'g')

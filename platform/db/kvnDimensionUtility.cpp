@@ -43,6 +43,20 @@ const int kPrecisions = 9;
 QString tr(const char* text) { return QCoreApplication::translate("kvnDimensionUtility", text); }
 
 template <size_t N>
+void appendAll(QStringList& list, const char* const (&texts)[N])
+{
+  for (const char* text : texts)
+    list.append(tr(text));
+}
+
+// The text at index; empty for an index out of the list.
+template <size_t N>
+QString textAt(const char* const (&texts)[N], int index)
+{
+  return index >= 0 && index < int(N) ? tr(texts[index]) : QString();
+}
+
+template <size_t N>
 int indexOf(const char* const (&texts)[N], const QString& text)
 {
   for (size_t i = 0; i < N; ++i)
@@ -137,16 +151,9 @@ void kvnDimensionUtility::splitPost(const QString& post, QString& prefix, QStrin
   suffix = post.mid(at + 2);
 }
 
-void kvnDimensionUtility::addModeList(QStringList& list)
-{
-  for (const char* mode : kModes)
-    list.append(tr(mode));
-}
+void kvnDimensionUtility::addModeList(QStringList& list) { appendAll(list, kModes); }
 
-QString kvnDimensionUtility::convertModeToStr(int mode)
-{
-  return mode >= 0 && mode < 3 ? tr(kModes[mode]) : QString();
-}
+QString kvnDimensionUtility::convertModeToStr(int mode) { return textAt(kModes, mode); }
 
 int kvnDimensionUtility::convertModeFromStr(const QString& text) { return indexOf(kModes, text); }
 
@@ -211,16 +218,9 @@ int kvnDimensionUtility::TickSymbolFromBlkName(const OdString& arrowName)
   return 0;
 }
 
-void kvnDimensionUtility::addTextVerticalPositionList(QStringList& list)
-{
-  for (const char* position : kPositions)
-    list.append(tr(position));
-}
+void kvnDimensionUtility::addTextVerticalPositionList(QStringList& list) { appendAll(list, kPositions); }
 
-QString kvnDimensionUtility::VerticalPositionToStr(int position)
-{
-  return position >= 0 && position < 5 ? tr(kPositions[position]) : QString();
-}
+QString kvnDimensionUtility::VerticalPositionToStr(int position) { return textAt(kPositions, position); }
 
 int kvnDimensionUtility::VerticalPositionFromStr(const QString& text) { return indexOf(kPositions, text); }
 

@@ -1,5 +1,6 @@
 #include "OdDbCoreTestUtils.h"
 
+#include "OdDbDwgFields.h"
 #include "kvnTestSupport.h"
 
 #include <sstream>
@@ -130,18 +131,13 @@ void kvnTestEntity::dwgOutFields(OdDbDwgFiler* pFiler) const
   if (s_failOnSave && pFiler->filerType() == OdDb::kFileFiler)
     throw OdError(eFileWriteError, L"the test entity refuses to be saved");
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrPoint3d(position);
-  pFiler->wrHardPointerId(target);
+  OdDbDwgFieldsOut{pFiler}(position, target);
 }
 
 OdResult kvnTestEntity::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbEntity::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  position = pFiler->rdPoint3d();
-  target = pFiler->rdHardPointerId();
-  return pFiler->filerStatus();
+  return oddbReadOwnDwgFields(OdDbEntity::dwgInFields(pFiler), pFiler,
+                              [&] { OdDbDwgFieldsIn{pFiler}(position, target); });
 }
 
 OdResult kvnTestEntity::subTransformBy(const OdGeMatrix3d& xform)

@@ -57,11 +57,9 @@ public:
   }
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override
   {
-    OdResult res = OdDbEntity::dxfInFields(pFiler);
+    OdResult res = oddbStartDxfSection(OdDbEntity::dxfInFields(pFiler), pFiler, OD_T("AcDbCircle"));
     if (res != eOk)
       return res;
-    if (!pFiler->atSubclassData(OD_T("AcDbCircle")))
-      return eBadSubclassMarker;
     OdGePoint3d center = m_center;
     double radius = m_radius;
     while (!pFiler->atEOF())
@@ -121,11 +119,9 @@ public:
   }
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override
   {
-    OdResult res = OdDbObject::dxfInFields(pFiler);
+    OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, OD_T("KvnTestSheet"));
     if (res != eOk)
       return res;
-    if (!pFiler->atSubclassData(OD_T("KvnTestSheet")))
-      return eBadSubclassMarker;
     while (!pFiler->atEOF())
     {
       const int code = pFiler->nextItem();

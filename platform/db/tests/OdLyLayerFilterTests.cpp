@@ -221,17 +221,14 @@ TEST_F(LayerFilterTest, ABrokenRecordGivesTheRootAlone)
 {
   // Records another program could have left: each read gives "All" alone.
   auto codes = [](std::initializer_list<std::pair<int, int>> items) {
-    OdResBufPtr pFirst, pLast;
+    OdResBufPtr pFirst;
+    OdResBuf* pLast = nullptr;
     for (const auto& item : items)
     {
       OdResBufPtr p = item.first == 1 ? OdResBuf::newRb(1, OD_T("X")) : OdResBuf::newRb(item.first, OdInt16(item.second));
       if (item.first >= 90 && item.first < 100)
         p = OdResBuf::newRb(item.first, OdInt32(item.second));
-      if (pFirst.isNull())
-        pFirst = p;
-      else
-        pLast->setNext(p);
-      pLast = p;
+      OdResBuf::appendToChain(pFirst, pLast, p);
     }
     return pFirst;
   };
