@@ -26,7 +26,7 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnImportCommandsTests.cpp
   ${commands_dir}/tests/kvnBlockCommandsTests.cpp ${commands_dir}/tests/kvnSelectionConsole.h
   ${commands_dir}/tests/kvnXBlockCommandsTests.cpp ${commands_dir}/tests/kvnPlaceModelCommandsTests.cpp
-  ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
+  ${commands_dir}/tests/kvnFakeCatalog.h
   ${commands_dir}/tests/kvnScriptedOutput.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   # The project's own file dialog answers the placement commands.

@@ -3,7 +3,7 @@
 
 #include "kvnActingInputSource.h"
 #include "kvnBlockInsertion.h"
-#include "kvnModelSpaceEntities.h"
+#include "kvnModelSpaceOf.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -54,7 +54,7 @@ protected:
   std::vector<OdGePoint3d> placed()
   {
     std::vector<OdGePoint3d> at;
-    for (const OdDbBlockReferencePtr& r : modelSpaceEntities<OdDbBlockReference>(m_pDb))
+    for (const OdDbBlockReferencePtr& r : kvnModelSpaceOf<OdDbBlockReference>(m_pDb))
       at.push_back(r->position());
     return at;
   }
@@ -195,7 +195,7 @@ TEST_F(BlockInsertionTest, ThePanelLoopPlacesUntilItsMultiInsertSwitchIsOff)
     EXPECT_FALSE(console.spaceOpenForWrite) << "a restarted command finds the space closed";
     EXPECT_EQ(console.panel, nullptr) << "the panel goes with the loop";
     // Every instance starts from the caller's transform: the scale stays 2.
-    for (const OdDbBlockReferencePtr& r : modelSpaceEntities<OdDbBlockReference>(m_pDb))
+    for (const OdDbBlockReferencePtr& r : kvnModelSpaceOf<OdDbBlockReference>(m_pDb))
       EXPECT_NEAR(r->blockTransform().scale(), 2.0, 1e-9);
   }
   kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);

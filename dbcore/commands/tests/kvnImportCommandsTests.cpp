@@ -6,7 +6,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnImageInsertCommand.h"
 #include "kvnImportCommands.h"
-#include "kvnModelSpaceEntities.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnPdfInsertCommand.h"
 #include "kvnScaleCommands.h"
 #include "kvnTestApplication.h"
@@ -93,7 +93,7 @@ protected:
   }
   QString output() { return scriptedOutput(*m_pSource); }
   QString images() { return m_dir.filePath(QStringLiteral("project/Images/site")); }
-  std::vector<OdDbRasterImagePtr> rasterImages() { return modelSpaceEntities<OdDbRasterImage>(m_pDb); }
+  std::vector<OdDbRasterImagePtr> rasterImages() { return kvnModelSpaceOf<OdDbRasterImage>(m_pDb); }
   int imageDefinitions()
   {
     OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject();
@@ -142,7 +142,7 @@ TEST_F(ImportCommandsTest, ImportMeasureDrawsASplineThroughConvertedPoints)
   choose(write("\"X:mm\",\"Y:mm\",\"Z:mm\"\n\"1500\",\"2500\",\"0\"\n\"3000\",\"0\",\"500\"\n\"1500\",\"2500\",\"0\"\n",
                QStringLiteral("survey.csv")));
   _importmoasure_func(context({}));
-  const auto splines = modelSpaceEntities<kvnDbXSpline>(m_pDb);
+  const auto splines = kvnModelSpaceOf<kvnDbXSpline>(m_pDb);
   ASSERT_EQ(splines.size(), 1u);
   const OdGePoint3dArray points = splines[0]->getPassingPoints();
   ASSERT_EQ(points.size(), 3u);  // the repeated last point is kept

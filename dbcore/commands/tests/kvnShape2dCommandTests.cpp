@@ -4,7 +4,7 @@
 #include "kvnInsertCommandSet.h"
 #include "kvnLawnCommands.h"
 #include "kvnShape2dCommand.h"
-#include "kvnModelSpaceEntities.h"
+#include "kvnModelSpaceOf.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeExtents3d.h"
@@ -32,7 +32,7 @@ protected:
     kvnDb2DShape::rxUninit();
     ScriptedCurvesTest::TearDown();
   }
-  std::vector<kvnDb2DRectPtr> rectangles() { return modelSpaceEntities<kvnDb2DRect>(m_pDb); }
+  std::vector<kvnDb2DRectPtr> rectangles() { return kvnModelSpaceOf<kvnDb2DRect>(m_pDb); }
   // The box of the rectangle's outline.
   static OdGeExtents3d box(const kvnDb2DRectPtr& r)
   {
