@@ -21,9 +21,11 @@ struct Item
   void (*uninit)();
   // Null for a registration that is no class: always taken back.
   OdRxClass* (*desc)();
+  // A help entity class, registered alone by rxInitHelpEntityClasses.
+  bool entity = false;
 };
 
-#define KVN_HL_CLASS(Class) {&Class::rxInit, &Class::rxUninit, &Class::desc}
+#define KVN_HL_CLASS(Class) {&Class::rxInit, &Class::rxUninit, &Class::desc, true}
 
 const Item kItems[] = {
     KVN_HL_CLASS(kvnDbHelpCurve),
@@ -48,9 +50,6 @@ const Item kItems[] = {
 };
 
 #undef KVN_HL_CLASS
-
-// The rows of the help entities and their property sources come first.
-const std::size_t kEntityRows = 12;
 
 OdInt32 g_checks[16] = {};
 
@@ -84,16 +83,16 @@ void rxUninitHelpLines()
 
 void rxInitHelpEntityClasses()
 {
-  for (std::size_t i = 0; i < kEntityRows; ++i)
-    if (kItems[i].desc)
-      kItems[i].init();
+  for (const Item& item : kItems)
+    if (item.entity)
+      item.init();
 }
 
 void rxUninitHelpEntityClasses()
 {
-  for (std::size_t i = kEntityRows; i-- > 0;)
-    if (kItems[i].desc)
-      kItems[i].uninit();
+  for (auto it = std::rbegin(kItems); it != std::rend(kItems); ++it)
+    if (it->entity)
+      it->uninit();
 }
 
 void registerHelpLineClasses()

@@ -4,6 +4,8 @@
 #include "kvnDimBreakTrackers.h"
 #include "kvnSelectionHandOver.h"
 
+#include "kvnDbCoreDrawing.h"
+
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
@@ -215,9 +217,7 @@ bool ModifyTracker::subWorldDraw(OdGiWorldDraw* pWd) const
 
 ModifyRun::ModifyRun(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
-  if (context.isNull())
-    throw OdError(eNotThatKindOfClass);
+  OdDbCommandContextPtr context = kvnDbCommandContextOf(pCmdCtx);
   console = getConsole();
   settings = applicationSettings();
   if (!console || !settings)
