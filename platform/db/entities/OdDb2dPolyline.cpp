@@ -332,11 +332,9 @@ void OdDb2dVertex::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDb2dVertex::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbVertex::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbVertex::dxfInFields(pFiler), pFiler, OD_T("AcDbVertex"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbVertex")))
-    return eBadSubclassMarker;
   Data d = m_data;
   OdInt16 flags = -1;
   res = rdDxfSection(pFiler, OD_T("AcDb2dVertex"), [&](int code) {
@@ -409,11 +407,9 @@ void OdDb3dPolylineVertex::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDb3dPolylineVertex::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbVertex::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbVertex::dxfInFields(pFiler), pFiler, OD_T("AcDbVertex"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbVertex")))
-    return eBadSubclassMarker;
   Data d = m_data;
   res = rdDxfSection(pFiler, OD_T("AcDb3dPolylineVertex"), [&](int code) {
     if (code == 10)

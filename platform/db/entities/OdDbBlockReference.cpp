@@ -275,12 +275,7 @@ OdResult OdDbBlockReference::subErase(bool erasing)
   OdResult res = OdDbEntity::subErase(erasing);
   if (res != eOk)
     return res;
-  for (const OdDbObjectId& id : m_attributes)
-  {
-    OdDbObjectPtr pAttr = id.openObject(OdDb::kForWrite, true);
-    if (!pAttr.isNull() && pAttr->isErased() != erasing)
-      pAttr->erase(erasing);
-  }
+  odDbEraseOwned(m_attributes, erasing);
   return eOk;
 }
 

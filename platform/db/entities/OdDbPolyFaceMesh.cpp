@@ -217,11 +217,9 @@ void OdDbPolyFaceMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
 }
 OdResult OdDbPolyFaceMesh::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbEntity::dxfInFields(pFiler), pFiler, OD_T("AcDbPolyFaceMesh"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbPolyFaceMesh")))
-    return eBadSubclassMarker;
   OdGePoint3dArray vertices;
   OdArray<Face> faces;
   // A point before the flags is the one of no meaning; points after them are vertices.
@@ -432,11 +430,9 @@ void OdDbPolygonMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
 }
 OdResult OdDbPolygonMesh::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbEntity::dxfInFields(pFiler), pFiler, OD_T("AcDbPolygonMesh"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbPolygonMesh")))
-    return eBadSubclassMarker;
   OdInt16 m = m_m, n = m_n, flags = 16;
   OdGePoint3dArray vertices;
   // A point before the flags is the one of no meaning; points after them are vertices.

@@ -723,11 +723,9 @@ void OdDbTable::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbTable::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbEntity::dxfInFields(pFiler), pFiler, OD_T("AcDbTable"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbTable")))
-    return eBadSubclassMarker;
   OdGeDoubleArray rows, columns;
   OdStringArray texts;
   OdGeVector3d direction = m_direction, normal = m_normal;
@@ -931,11 +929,9 @@ void OdDbTableStyle::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbTableStyle::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbObject::dxfInFields(pFiler);
+  OdResult res = oddbStartDxfSection(OdDbObject::dxfInFields(pFiler), pFiler, OD_T("AcDbTableStyle"));
   if (res != eOk)
     return res;
-  if (!pFiler->atSubclassData(OD_T("AcDbTableStyle")))
-    return eBadSubclassMarker;
   int styleRow = -1, heightRow = -1, alignRow = -1;
   while (!pFiler->atEOF())
   {
