@@ -10,7 +10,6 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbViewport.h"
 #include "OdGeMatrix3d.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -29,20 +28,6 @@ namespace {
 constexpr double kMinimumObjectSpacing = 1e-3;
 
 } // namespace
-
-OdDbObjectId kvnSwimPoolEdgeObjects::currentSpaceId(OdDbDatabase* pDb)
-{
-  if (!pDb)
-    return OdDbObjectId();
-  const OdDbObjectId space = pDb->currentSpaceId();
-  if (space == pDb->getPaperSpaceId())
-  {
-    OdDbViewportPtr viewport = OdDbViewport::cast(pDb->activeViewportId().openObject(OdDb::kForRead));
-    if (!viewport.isNull() && viewport->number() > 1)
-      return pDb->getModelSpaceId();
-  }
-  return space;
-}
 
 void kvnSwimPoolEdgeObjects::resolve(OdArray<SSwimPoolEdge>& edges, OdDbDatabase* db)
 {

@@ -25,8 +25,6 @@ public:
                     const opencascade::handle<Geom_BSplineCurve>& edge, SSwimPoolEdge& record);
   static void transform(const OdArray<SSwimPoolEdge>& edges, const OdGeMatrix3d& xform,
                         const OdDbSelectionSet* selection);
-  // The space objects are placed in: model space from a paper space viewport.
-  static OdDbObjectId currentSpaceId(OdDbDatabase* pDb);
 };
 
 #endif
