@@ -370,6 +370,9 @@ private:
 std::mutex MergeRoom::s_lock;
 std::unique_ptr<MergeRoom> MergeRoom::s_kept;
 
+// The most threads a build takes.
+const int kMaxThreads = 8;
+
 // A corner's entry: the corner of an earlier record of its triple, or (once
 // merged) the first corner of its triple; once numbered, a first corner
 // holds its number.
@@ -390,11 +393,11 @@ public:
     : m_list(list), m_order(order), m_triangles(triangles), m_room(room)
   {
     const OdUInt64 corners = 3 * OdUInt64(triangles);
-    // Up to sixteen runs of at least 32768 corners on up to four threads:
-    // more threads mostly share the memory's speed, and a thread that comes
-    // free takes the next run rather than wait for one held up.
+    // Up to sixteen runs of at least 32768 corners on up to eight threads:
+    // a thread that comes free takes the next run rather than wait for one
+    // held up.
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
-    m_threads = int(std::min<OdUInt64>(std::min<OdUInt64>(m_runs, 4), OdUInt64(OdParallelDetail::teamSize(0))));
+    m_threads = int(std::min<OdUInt64>(std::min<OdUInt64>(m_runs, kMaxThreads), OdUInt64(OdParallelDetail::teamSize(0))));
     while (m_partBits < 10 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
@@ -432,6 +435,7 @@ public:
       }
       m_partStart[kind][parts] = at;
       m_records[kind] = m_room.get<Record>(MergeRoom::Use(MergeRoom::kRecordsPoints + kind), at);
+      m_firstsIn[kind].assign(size_t(parts) * m_runs, 0);
     }
     inRuns([this](OdUInt32 r, OdUInt32 from, OdUInt32) { scatter(r, from); });
     odParallelForEach(
@@ -440,17 +444,10 @@ public:
       [](std::vector<OdUInt64>&) {}, odParallelWhen(m_threads > 1), m_threads, 1);
     // The first corners numbered run after run.
     std::vector<OdUInt32> firsts(2 * (size_t(m_runs) + 1), 0);
-    inRuns([this, &firsts](OdUInt32 r, OdUInt32 from, OdUInt32) {
-      for (int kind = 0; kind < 2; ++kind)
-      {
-        const OdUInt32* first = m_first[kind];
-        const Record* staged = m_staged[kind] + 3 * size_t(from);
-        OdUInt32 n = 0;
-        for (OdUInt32 i = 0; i < m_stagedCount[kind][r]; ++i)
-          n += first[staged[i].corner] == staged[i].corner;
-        firsts[2 * (size_t(r) + 1) + size_t(kind)] = n;
-      }
-    });
+    for (int kind = 0; kind < 2; ++kind)
+      for (OdUInt32 p = 0; p < parts; ++p)
+        for (OdUInt32 r = 0; r < m_runs; ++r)
+          firsts[2 * (size_t(r) + 1) + size_t(kind)] += m_firstsIn[kind][size_t(p) * m_runs + r];
     for (OdUInt32 r = 1; r <= m_runs; ++r)
       for (int kind = 0; kind < 2; ++kind)
         firsts[2 * size_t(r) + size_t(kind)] += firsts[2 * size_t(r - 1) + size_t(kind)];
@@ -502,7 +499,8 @@ private:
     Record* staged[2] = {m_staged[0] + 3 * size_t(from), m_staged[1] + 3 * size_t(from)};
     OdUInt32* first[2] = {m_first[0], m_first[1]};
     OdUInt32 kept[2] = {0, 0};
-    // One corner's triple, its words held apart so that they stay in registers.
+    // One corner's triple, its words held apart so that they stay in registers;
+    // gives the record's corner that the corner now refers to.
     const auto add = [&](int kind, OdUInt32 corner, OdUInt32 a, OdUInt32 b, OdUInt32 c) {
       const Key key{{a, b, c}};
       const OdUInt32 hash = hashOf(key);
@@ -510,7 +508,7 @@ private:
       if (seen.key.v[0] == a && seen.key.v[1] == b && seen.key.v[2] == c && seen.corner != ~OdUInt32(0))
       {
         first[kind][corner] = seen.corner;
-        return;
+        return seen.corner;
       }
       seen.key = key;
       seen.corner = corner;
@@ -521,15 +519,35 @@ private:
       // Its own first until the merge finds an earlier one.
       first[kind][corner] = corner;
       ++counts[kind][partOf(hash)];
+      return corner;
     };
     for (OdUInt32 f = from; f < to; ++f)
     {
+      if (m_order && f + 16 < to)
+      {
+        const char* ahead = reinterpret_cast<const char*>(&at(f + 16));
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + sizeof(TriangleInfo) - 1);
+      }
       const TriangleInfo& t = at(f);
+      // A corner's normal the same as the one before refers where that one does.
+      OdUInt32 normal[3] = {0, 0, 0}, normalOf = 0;
       for (int k = 0; k < 3; ++k)
       {
         const OdUInt32 corner = 3 * f + OdUInt32(k);
         add(0, corner, bitsOf(t.vertices[k][0]), bitsOf(t.vertices[k][1]), bitsOf(t.vertices[k][2]));
-        add(1, corner, bitsOf(float(t.normals[k][0])), bitsOf(float(t.normals[k][1])), bitsOf(float(t.normals[k][2])));
+        const OdUInt32 a = bitsOf(float(t.normals[k][0])), b = bitsOf(float(t.normals[k][1])),
+                       c = bitsOf(float(t.normals[k][2]));
+        if (k && a == normal[0] && b == normal[1] && c == normal[2])
+          first[1][corner] = normalOf;
+        else
+        {
+          normalOf = add(1, corner, a, b, c);
+          normal[0] = a;
+          normal[1] = b;
+          normal[2] = c;
+        }
       }
     }
     m_stagedCount[0][run] = kept[0];
@@ -550,10 +568,12 @@ private:
 
   // A record's corner met again gets the first corner of its triple: the
   // records of a part are in rising order, so the first met is the first.
+  // Counts the firsts of each run in the part.
   void mergePart(int kind, OdUInt32 part, std::vector<OdUInt64>& table)
   {
     const Record* records = m_records[kind];
     OdUInt32* first = m_first[kind];
+    OdUInt32* firsts = &m_firstsIn[kind][size_t(part) * m_runs];
     const OdUInt32 begin = m_partStart[kind][part], end = m_partStart[kind][part + 1];
     if (begin == end)
       return;
@@ -564,42 +584,46 @@ private:
       slots *= 2;
     table.assign(slots, 0);
     size_t used = 0;
-    for (OdUInt32 i = begin; i < end; ++i)
-    {
-      const Record& r = records[i];
-      for (size_t at = r.hash & (slots - 1);; at = (at + 1) & (slots - 1))
+    // Each run's records end where its next one would have gone.
+    for (OdUInt32 run = 0, i = begin; run < m_runs; ++run)
+      for (const OdUInt32 runEnd = m_counts[kind][(size_t(run) << m_partBits) + part]; i < runEnd; ++i)
       {
-        const OdUInt64 slot = table[at];
-        if (!slot)
+        const Record& r = records[i];
+        const OdUInt32 hash = r.hash;
+        for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1))
         {
-          table[at] = (OdUInt64(r.hash) << 32) | (i + 1 - begin);
-          if (2 * ++used > slots)
+          const OdUInt64 slot = table[at];
+          if (!slot)
           {
-            std::vector<OdUInt64> grown(2 * slots, 0);
-            for (OdUInt64 s : table)
-              if (s)
-              {
-                size_t to = size_t(s >> 32) & (2 * slots - 1);
-                while (grown[to])
-                  to = (to + 1) & (2 * slots - 1);
-                grown[to] = s;
-              }
-            table.swap(grown);
-            slots *= 2;
-          }
-          break;
-        }
-        if (OdUInt32(slot >> 32) == r.hash)
-        {
-          const Record& seen = records[begin + OdUInt32(slot) - 1];
-          if (seen.key == r.key)
-          {
-            first[r.corner] = seen.corner;
+            table[at] = (OdUInt64(hash) << 32) | (i + 1 - begin);
+            ++firsts[run];
+            if (2 * ++used > slots)
+            {
+              std::vector<OdUInt64> grown(2 * slots, 0);
+              for (OdUInt64 s : table)
+                if (s)
+                {
+                  size_t to = size_t(s >> 32) & (2 * slots - 1);
+                  while (grown[to])
+                    to = (to + 1) & (2 * slots - 1);
+                  grown[to] = s;
+                }
+              table.swap(grown);
+              slots *= 2;
+            }
             break;
+          }
+          if (OdUInt32(slot >> 32) == hash)
+          {
+            const Record& seen = records[begin + OdUInt32(slot) - 1];
+            if (seen.key == r.key)
+            {
+              first[r.corner] = seen.corner;
+              break;
+            }
           }
         }
       }
-    }
   }
 
   // The run's first corners numbered from base on, their triples written
@@ -659,7 +683,46 @@ private:
   // Per run and part: the records met, then where the run's next one goes.
   std::vector<OdUInt32> m_counts[2];
   std::vector<OdUInt32> m_partStart[2];
+  // Per part and run: the first corners among its records.
+  std::vector<OdUInt32> m_firstsIn[2];
 };
+
+// The list's triangles face after face (byKey: the groups in face order),
+// each face's in list order. Runs of the list go on threads when the runs'
+// counts per group stay small.
+void faceOrder(const TriangleInfoList& list, const std::vector<OdUInt32>& byKey, OdUInt32* order)
+{
+  const OdUInt32 n = list.size(), groups = OdUInt32(byKey.size());
+  const OdUInt32 runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(n / 16384, 16)));
+  const bool team = runs > 1 && groups <= 4096;
+  const OdUInt32 used = team ? runs : 1;
+  // Per run and group: the triangles met, then where the run's next one goes.
+  std::vector<OdUInt32> next(size_t(used) * groups, 0);
+  const auto inRuns = [n, used, team](auto body) {
+    odParallelFor(
+      OdUInt32(0), used,
+      [&body, n, used](OdUInt32 r) { body(r, OdUInt32(OdUInt64(n) * r / used), OdUInt32(OdUInt64(n) * (r + 1) / used)); },
+      odParallelWhen(team), int(std::min<OdUInt32>(used, kMaxThreads)), 1);
+  };
+  inRuns([&list, &next, groups](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
+    OdUInt32* counts = &next[size_t(r) * groups];
+    for (OdUInt32 i = from; i < to; ++i)
+      ++counts[list.groupOf(i)];
+  });
+  OdUInt32 at = 0;
+  for (OdUInt32 g : byKey)
+    for (OdUInt32 r = 0; r < used; ++r)
+    {
+      const OdUInt32 count = next[size_t(r) * groups + g];
+      next[size_t(r) * groups + g] = at;
+      at += count;
+    }
+  inRuns([&list, &next, groups, order](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
+    OdUInt32* place = &next[size_t(r) * groups];
+    for (OdUInt32 i = from; i < to; ++i)
+      order[place[list.groupOf(i)]++] = i;
+  });
+}
 
 } // namespace
 
@@ -694,16 +757,8 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
   OdUInt32* order = nullptr;
   if (keys.size() > 1)
   {
-    std::vector<OdUInt32> next(keys.size());
-    OdUInt32 at = 0;
-    for (OdUInt32 g : byKey)
-    {
-      next[g] = at;
-      at += sizes[g];
-    }
     order = room->get<OdUInt32>(MergeRoom::kOrder, n);
-    for (OdUInt32 i = 0; i < n; ++i)
-      order[next[list.groupOf(i)]++] = i;
+    faceOrder(list, byKey, order);
   }
 
   // Each corner's point and normal merged with the equal ones (the very same
@@ -714,12 +769,20 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     indices.reserve(6 * n);
     if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
+    // Room for every corner's point and normal, mapped before the helper
+    // below starts, which would hold up the mapping.
+    pTess->coordinates().reserve(9 * n);
+    pTess->normalCoordinate().reserve(9 * n);
     // The new arrays' pages faulted in on the helper while the merge works.
     OdLargePrefault prefault;
     prefault.add(indices.asArrayPtr(), size_t(indices.size()) * sizeof(OdUInt32));
     prefault.start();
     CornerMerge(list, order, n, *room)
       .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr(), prefault);
+    prefault.end();
+    // The room past the distinct triples given back.
+    pTess->coordinates().setPhysicalLength(pTess->coordinates().size());
+    pTess->normalCoordinate().setPhysicalLength(pTess->normalCoordinate().size());
   }
   MergeRoom::keep(std::move(room));
 
