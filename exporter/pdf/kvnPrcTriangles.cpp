@@ -373,6 +373,17 @@ std::unique_ptr<MergeRoom> MergeRoom::s_kept;
 // The most threads a build takes.
 const int kMaxThreads = 8;
 
+// body(run, first item, end) for each of runs even runs of items, on up to
+// threads threads when that is more than one.
+template <class F>
+void inRunsOf(OdUInt64 items, OdUInt32 runs, int threads, F body)
+{
+  odParallelFor(
+    OdUInt32(0), runs,
+    [&body, items, runs](OdUInt32 r) { body(r, OdUInt32(items * r / runs), OdUInt32(items * (r + 1) / runs)); },
+    odParallelWhen(threads > 1), threads, 1);
+}
+
 // A corner's entry: the corner of an earlier record of its triple, or (once
 // merged) the first corner of its triple; once numbered, a first corner
 // holds its number.
@@ -470,15 +481,7 @@ private:
   template <class F>
   void inRuns(F body)
   {
-    const OdUInt32 runs = m_runs;
-    const OdUInt64 triangles = m_triangles;
-    const int threads = m_threads;
-    odParallelFor(
-      OdUInt32(0), runs,
-      [&body, runs, triangles](OdUInt32 r) {
-        body(r, OdUInt32(triangles * r / runs), OdUInt32(triangles * (r + 1) / runs));
-      },
-      odParallelWhen(threads > 1), threads, 1);
+    inRunsOf(m_triangles, m_runs, m_threads, body);
   }
 
   const TriangleInfo& at(OdUInt32 f) const { return m_list[m_order ? m_order[f] : f]; }
@@ -689,26 +692,27 @@ private:
 
 // The list's triangles face after face (byKey: the groups in face order),
 // each face's in list order. Runs of the list go on threads when the runs'
-// counts per group stay small.
+// counts per group stay small; one run takes the list's own group sizes.
 void faceOrder(const TriangleInfoList& list, const std::vector<OdUInt32>& byKey, OdUInt32* order)
 {
   const OdUInt32 n = list.size(), groups = OdUInt32(byKey.size());
   const OdUInt32 runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(n / 16384, 16)));
-  const bool team = runs > 1 && groups <= 4096;
-  const OdUInt32 used = team ? runs : 1;
+  const OdUInt32 used = runs > 1 && groups <= 4096 ? runs : 1;
+  const int threads = int(std::min<OdUInt64>(std::min<OdUInt32>(used, kMaxThreads), OdUInt64(OdParallelDetail::teamSize(0))));
+  const auto inRuns = [n, used, threads](auto body) { inRunsOf(n, used, threads, body); };
   // Per run and group: the triangles met, then where the run's next one goes.
-  std::vector<OdUInt32> next(size_t(used) * groups, 0);
-  const auto inRuns = [n, used, team](auto body) {
-    odParallelFor(
-      OdUInt32(0), used,
-      [&body, n, used](OdUInt32 r) { body(r, OdUInt32(OdUInt64(n) * r / used), OdUInt32(OdUInt64(n) * (r + 1) / used)); },
-      odParallelWhen(team), int(std::min<OdUInt32>(used, kMaxThreads)), 1);
-  };
-  inRuns([&list, &next, groups](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
-    OdUInt32* counts = &next[size_t(r) * groups];
-    for (OdUInt32 i = from; i < to; ++i)
-      ++counts[list.groupOf(i)];
-  });
+  std::vector<OdUInt32> next;
+  if (used == 1)
+    next = list.groupSizes();
+  else
+  {
+    next.assign(size_t(used) * groups, 0);
+    inRuns([&list, &next, groups](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
+      OdUInt32* counts = &next[size_t(r) * groups];
+      for (OdUInt32 i = from; i < to; ++i)
+        ++counts[list.groupOf(i)];
+    });
+  }
   OdUInt32 at = 0;
   for (OdUInt32 g : byKey)
     for (OdUInt32 r = 0; r < used; ++r)
