@@ -162,12 +162,6 @@ void OdCmEntityColor::setColorIndex(OdInt16 colorIndex)
     m_RGBM = makeIndexed(kByACI, colorIndex);
 }
 
-void OdCmEntityColor::setRGB(OdUInt8 r, OdUInt8 g, OdUInt8 b)
-{
-  m_RGBM = (static_cast<OdUInt32>(kByColor) << 24) | (static_cast<OdUInt32>(r) << 16) |
-           (static_cast<OdUInt32>(g) << 8) | b;
-}
-
 static int paletteIndexOf(const OdCmEntityColor& c)
 {
   int index = c.colorIndex();

@@ -96,7 +96,11 @@ public:
   void setColorIndex(OdInt16 colorIndex);
 
   // A true colour (kByColor).
-  void setRGB(OdUInt8 red, OdUInt8 green, OdUInt8 blue);
+  void setRGB(OdUInt8 red, OdUInt8 green, OdUInt8 blue)
+  {
+    m_RGBM = (static_cast<OdUInt32>(kByColor) << 24) | (static_cast<OdUInt32>(red) << 16) |
+             (static_cast<OdUInt32>(green) << 8) | blue;
+  }
   // Red, green and blue of a true colour, or of the palette entry for an index colour.
   OdUInt8 red() const;
   OdUInt8 green() const;

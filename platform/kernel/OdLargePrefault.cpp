@@ -24,8 +24,14 @@
 struct OdLargePrefault::Job
 {
   std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
-  // Held while a slice is faulted in; ended set under it.
-  std::mutex slice;
+  // Slices in the order the helpers take them: each range's first, then
+  // each one's second, and so on.
+  std::uintptr_t slices = 0;
+  std::atomic<std::uintptr_t> next{0};
+  // Slices being faulted in; ended is set, and the count waited for, under lock.
+  std::mutex lock;
+  std::condition_variable idle;
+  unsigned busy = 0;
   bool ended = false;
 };
 
@@ -37,20 +43,26 @@ const std::uintptr_t kPage = 4096;
 // The largest range's slice: a huge page.
 const std::uintptr_t kSlice = std::uintptr_t(2) << 20;
 
-// One thread for the process, working through the jobs in order.
+// A few threads for the process, all on the first job until its slices are
+// taken: on a virtual machine the pages the host has taken back come one
+// thread's fault at a time, so several in turn bring them faster.
 class Helper
 {
 public:
   static Helper& instance()
   {
-    static Helper* const helper = new Helper;  // its thread outlives the statics
+    static Helper* const helper = new Helper;  // its threads outlive the statics
     return *helper;
   }
   bool works() const { return m_works.load(std::memory_order_relaxed); }
   void queue(std::shared_ptr<OdLargePrefault::Job> job)
   {
+    std::uintptr_t longest = 0;
+    for (const auto& r : job->ranges)
+      longest = std::max(longest, r.second - r.first);
+    job->slices = (longest + kSlice - 1) / kSlice * job->ranges.size();
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_started)
+    for (; m_threads < threadCount(); ++m_threads)
     {
       try
       {
@@ -58,60 +70,81 @@ public:
       }
       catch (const std::system_error&)
       {
-        m_works.store(false);
-        return;
+        if (!m_threads)
+        {
+          m_works.store(false);
+          return;
+        }
+        break;
       }
-      m_started = true;
     }
     m_jobs.push_back(std::move(job));
-    m_wake.notify_one();
+    m_wake.notify_all();
   }
 
 private:
+  static unsigned threadCount()
+  {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(1u, std::min(4u, cores / 3));
+  }
+
   void run()
   {
     for (;;)
     {
       std::shared_ptr<OdLargePrefault::Job> job;
+      std::uintptr_t s = 0;
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        m_wake.wait(hold, [this] { return !m_jobs.empty(); });
-        job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-      }
-      work(*job);
-    }
-  }
-  void work(OdLargePrefault::Job& job)
-  {
-    std::uintptr_t longest = 0;
-    for (const auto& r : job.ranges)
-      longest = std::max(longest, r.second - r.first);
-    const std::uintptr_t slices = (longest + kSlice - 1) / kSlice;
-    for (std::uintptr_t s = 0; s < slices; ++s)
-      for (const auto& r : job.ranges)
-      {
-        const std::uintptr_t length = r.second - r.first;
-        const std::uintptr_t from = (r.first + length * s / slices + kPage - 1) & ~(kPage - 1);
-        const std::uintptr_t to = s + 1 == slices ? r.second : (r.first + length * (s + 1) / slices) & ~(kPage - 1);
-        if (to <= from)
-          continue;
-        std::lock_guard<std::mutex> hold(job.slice);
-        if (job.ended)
-          return;
-        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        for (;;)
         {
-          // A system without it.
-          m_works.store(false);
-          return;
+          m_wake.wait(hold, [this] { return !m_jobs.empty(); });
+          job = m_jobs.front();
+          s = job->next.fetch_add(1, std::memory_order_relaxed);
+          if (s < job->slices)
+            break;
+          // Taken to its end: the next job's turn.
+          if (!m_jobs.empty() && m_jobs.front() == job)
+            m_jobs.pop_front();
         }
       }
+      if (!fault(*job, s))
+        return;
+    }
+  }
+
+  // Slice s of the job, unless it has ended; false where the system cannot.
+  bool fault(OdLargePrefault::Job& job, std::uintptr_t s)
+  {
+    const auto& r = job.ranges[s % job.ranges.size()];
+    const std::uintptr_t slices = job.slices / job.ranges.size(), at = s / job.ranges.size();
+    const std::uintptr_t length = r.second - r.first;
+    const std::uintptr_t from = (r.first + length * at / slices + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = at + 1 == slices ? r.second : (r.first + length * (at + 1) / slices) & ~(kPage - 1);
+    if (to <= from)
+      return true;
+    {
+      std::lock_guard<std::mutex> hold(job.lock);
+      if (job.ended)
+        return true;
+      ++job.busy;
+    }
+    const bool works = madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+    {
+      std::lock_guard<std::mutex> hold(job.lock);
+      if (--job.busy == 0)
+        job.idle.notify_all();
+    }
+    if (!works)
+      m_works.store(false);
+    return works;
   }
 
   std::mutex m_lock;
   std::condition_variable m_wake;
   std::deque<std::shared_ptr<OdLargePrefault::Job>> m_jobs;
-  bool m_started = false;
+  unsigned m_threads = 0;
   std::atomic<bool> m_works{true};
 };
 #endif
@@ -154,8 +187,11 @@ void OdLargePrefault::end()
   if (!m_running)
     return;
   {
-    std::lock_guard<std::mutex> hold(m_running->slice);
+    std::unique_lock<std::mutex> hold(m_running->lock);
     m_running->ended = true;
+    // The helpers pass over what is left of it.
+    m_running->next.store(m_running->slices, std::memory_order_relaxed);
+    m_running->idle.wait(hold, [this] { return m_running->busy == 0; });
   }
   m_running.reset();
 }
