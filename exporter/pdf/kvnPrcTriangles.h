@@ -138,17 +138,22 @@ inline void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const
   OdCmEntityColor color;
   color.setRGB(red, green, blue);
   TriangleInfo& t = list.append(color, alpha);
-  const OdGeVector3d* normals[3] = {&n0, &n1, &n2};
-  const OdGePoint3d* points[3] = {&p0, &p1, &p2};
-  for (int i = 0; i < 3; ++i)
-  {
-    t.normals[i][0] = normals[i]->x;
-    t.normals[i][1] = normals[i]->y;
-    t.normals[i][2] = normals[i]->z;
-    t.vertices[i][0] = float(points[i]->x);
-    t.vertices[i][1] = float(points[i]->y);
-    t.vertices[i][2] = float(points[i]->z);
-  }
+  const auto point = [&t](int i, const OdGePoint3d& p) {
+    t.vertices[i][0] = float(p.x);
+    t.vertices[i][1] = float(p.y);
+    t.vertices[i][2] = float(p.z);
+  };
+  const auto normal = [&t](int i, const OdGeVector3d& n) {
+    t.normals[i][0] = n.x;
+    t.normals[i][1] = n.y;
+    t.normals[i][2] = n.z;
+  };
+  point(0, p0);
+  point(1, p1);
+  point(2, p2);
+  normal(0, n0);
+  normal(1, n1);
+  normal(2, n2);
 }
 
 // The list as a new tessellation, appended last to the structure's list
