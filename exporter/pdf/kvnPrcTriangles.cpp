@@ -371,7 +371,7 @@ std::mutex MergeRoom::s_lock;
 std::unique_ptr<MergeRoom> MergeRoom::s_kept;
 
 // The most threads a build takes.
-const int kMaxThreads = 8;
+const int kMaxThreads = 12;
 
 // body(run, first item, end) for each of runs even runs of items, on up to
 // threads threads when that is more than one.
@@ -404,7 +404,7 @@ public:
     : m_list(list), m_order(order), m_triangles(triangles), m_room(room)
   {
     const OdUInt64 corners = 3 * OdUInt64(triangles);
-    // Up to sixteen runs of at least 32768 corners on up to eight threads:
+    // Up to sixteen runs of at least 32768 corners on up to twelve threads:
     // a thread that comes free takes the next run rather than wait for one
     // held up.
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
