@@ -370,8 +370,11 @@ private:
 std::mutex MergeRoom::s_lock;
 std::unique_ptr<MergeRoom> MergeRoom::s_kept;
 
-// The most threads a build takes.
-const int kMaxThreads = 12;
+// The threads for so many runs: one a run, up to twelve and the team's size.
+int threadsFor(OdUInt32 runs)
+{
+  return int(std::min<OdUInt64>(std::min<OdUInt64>(runs, 12), OdUInt64(OdParallelDetail::teamSize(0))));
+}
 
 // body(run, first item, end) for each of runs even runs of items, on up to
 // threads threads when that is more than one.
@@ -408,7 +411,7 @@ public:
     // a thread that comes free takes the next run rather than wait for one
     // held up.
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
-    m_threads = int(std::min<OdUInt64>(std::min<OdUInt64>(m_runs, kMaxThreads), OdUInt64(OdParallelDetail::teamSize(0))));
+    m_threads = threadsFor(m_runs);
     while (m_partBits < 10 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
@@ -698,7 +701,7 @@ void faceOrder(const TriangleInfoList& list, const std::vector<OdUInt32>& byKey,
   const OdUInt32 n = list.size(), groups = OdUInt32(byKey.size());
   const OdUInt32 runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(n / 16384, 16)));
   const OdUInt32 used = runs > 1 && groups <= 4096 ? runs : 1;
-  const int threads = int(std::min<OdUInt64>(std::min<OdUInt32>(used, kMaxThreads), OdUInt64(OdParallelDetail::teamSize(0))));
+  const int threads = threadsFor(used);
   const auto inRuns = [n, used, threads](auto body) { inRunsOf(n, used, threads, body); };
   // Per run and group: the triangles met, then where the run's next one goes.
   std::vector<OdUInt32> next;

@@ -62,7 +62,7 @@ public:
       longest = std::max(longest, r.second - r.first);
     job->slices = (longest + kSlice - 1) / kSlice * job->ranges.size();
     std::lock_guard<std::mutex> hold(m_lock);
-    for (; m_threads < threadCount(); ++m_threads)
+    for (; m_threads < m_wanted; ++m_threads)
     {
       try
       {
@@ -83,12 +83,6 @@ public:
   }
 
 private:
-  static unsigned threadCount()
-  {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::max(1u, std::min(4u, cores / 3));
-  }
-
   void run()
   {
     for (;;)
@@ -144,6 +138,8 @@ private:
   std::mutex m_lock;
   std::condition_variable m_wake;
   std::deque<std::shared_ptr<OdLargePrefault::Job>> m_jobs;
+  // A third of the cores, from one to four.
+  const unsigned m_wanted = std::max(1u, std::min(4u, std::thread::hardware_concurrency() / 3));
   unsigned m_threads = 0;
   std::atomic<bool> m_works{true};
 };
