@@ -4,6 +4,7 @@
 #include "kvnOCTools.h"
 
 #include "kvnClipperTools.h"
+#include "kvnHashMix.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeLineSeg3d.h"
@@ -175,15 +176,9 @@ namespace
     };
     static std::uint32_t hashOf(const CellKey& k)
     {
-      // The 64-bit finaliser over the three indices: every bit reaches the low bits probed.
-      std::uint64_t h = std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full
-        ^ std::uint64_t(k.z) * 0x165667b19e3779f9ull;
-      h ^= h >> 33;
-      h *= 0xff51afd7ed558ccdull;
-      h ^= h >> 33;
-      h *= 0xc4ceb9fe1a85ec53ull;
-      h ^= h >> 33;
-      return std::uint32_t(h);
+      return std::uint32_t(kvnMixHash(std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull
+                                      ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full
+                                      ^ std::uint64_t(k.z) * 0x165667b19e3779f9ull));
     }
     void place(const Slot& slot)
     {

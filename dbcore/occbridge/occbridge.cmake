@@ -46,6 +46,8 @@ add_library(kvnOccBridge OBJECT
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_sources(kvnOccBridge PRIVATE ${occbridge_dir}/OdGeGeomCurveAdapter.cpp ${occbridge_dir}/OdGeGeomCurveAdapter.h ${occbridge_dir}/kvnPOCEntity.cpp ${occbridge_dir}/kvnPOCEntity.h)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir})
+# The core utilities beside it (the hash finaliser).
+target_include_directories(kvnOccBridge PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../cadutils)
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 

@@ -5,14 +5,30 @@
 // greater than tol nor less than -tol.
 #include "OdGePoint2d.h"
 
+inline bool IsPositive(double value, double tol = 1e-10)
+{
+  return value > tol;
+}
+
+inline bool IsNegative(double value, double tol = 1e-10)
+{
+  return value < -tol;
+}
+
 inline bool IsZero(double value, double tol = 1e-10)
 {
-  return !(value > tol) && !(value < -tol);
+  return !IsPositive(value, tol) && !IsNegative(value, tol);
 }
 
 inline bool IsEqual(double a, double b, double tol = 1e-10)
 {
   return IsZero(a - b, tol);
+}
+
+// a is b within tol or greater.
+inline bool IsGreaterOrEqual(double a, double b, double tol = 1e-10)
+{
+  return a >= b - tol;
 }
 
 inline bool IsEqual(const OdGePoint2d& a, const OdGePoint2d& b, double tol = 1e-10)

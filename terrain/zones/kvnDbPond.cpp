@@ -170,8 +170,7 @@ void kvnDbPond::updateModifiedEntity()
 const QMap<QString, QVariant>& kvnDbPond::getParametersDictionary() const
 {
   assertReadEnabled();
-  m_parametersCache.clear();
-  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Pond"));
+  kvnFillDictionary(m_parametersCache, "Pond", {});
   kvnPutDictionaryLengths(m_parametersCache, m_params, kPondLengths);
   return m_parametersCache;
 }

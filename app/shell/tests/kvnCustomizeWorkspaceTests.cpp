@@ -69,14 +69,6 @@ std::unique_ptr<OdqMainWindow> shownWindow()
   return window;
 }
 
-// The file at path made anew with text.
-void writeFile(const QString& path, const char* text)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
-
 } // namespace
 
 TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
@@ -89,7 +81,7 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("siteoffice.cui"));
-  writeFile(path, kSiteFile);
+  kvn::testing::writeFile(path, kSiteFile);
   ASSERT_EQ(manager->loadFile(path), QStringLiteral("SITEOFFICE"));
 
   QString title;
@@ -150,7 +142,7 @@ TEST(CustomizeWorkspace, TheBackstageIsMadeWhenFirstShownWithTheApplicationMenu)
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("office.cui"));
-  writeFile(path, kOfficeFile);
+  kvn::testing::writeFile(path, kOfficeFile);
   ASSERT_EQ(manager->loadFile(path), QStringLiteral("OFFICE"));
   manager->buildUi(true);
 

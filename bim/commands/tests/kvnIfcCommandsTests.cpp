@@ -34,14 +34,6 @@ namespace
 {
 const QString kLastFolder = QStringLiteral("kvnCmdIfcLoad_20230129/lastFolder");
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(content);
-}
-
 class IfcCommandsTest : public kvnBimModuleFixture
 {
 protected:
@@ -96,7 +88,7 @@ protected:
   QString ifcFile(const QString& name) const
   {
     const QString path = file(name);
-    writeFile(path, kvn::testing::readFile(QString::fromLatin1(kvnBimKit::defaultTemplatePath())));
+    kvn::testing::writeFile(path, kvn::testing::readFile(QString::fromLatin1(kvnBimKit::defaultTemplatePath())));
     return path;
   }
   unsigned tables() const
@@ -215,7 +207,7 @@ TEST_F(IfcCommandsTest, ALoadLinksTheFileWithItsTablesAndTheMergeOpensWhereItLef
 TEST_F(IfcCommandsTest, AFileTheModuleRefusesEndsThroughCommandAbortedWithItsName)
 {
   const QString broken = file(QStringLiteral("bad/broken.ifc"));
-  writeFile(broken, "not a STEP file");
+  kvn::testing::writeFile(broken, "not a STEP file");
   answerFileDialog(broken);
   run("ifc_load");
   EXPECT_EQ(aborted(), 1);
@@ -302,7 +294,7 @@ TEST_F(IfcCommandsTest, MergeFailuresAreSaid)
 {
   const QString modern = ifcFile(QStringLiteral("plan.ifc"));
   const QString old = file(QStringLiteral("old.ifc"));
-  writeFile(old, "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+  kvn::testing::writeFile(old, "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
                  "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n"
                  "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'Old',$,$,$,$,$,$);\nENDSEC;\nEND-ISO-10303-21;\n");
   // Another schema: nothing combined, nothing written, and it is said.
@@ -337,7 +329,7 @@ TEST_F(IfcCommandsTest, MergeFailuresAreSaid)
   // A file that is not IFC, chosen second: named in the console line.
   history()->clearHistory();
   const QString broken = file(QStringLiteral("broken.ifc"));
-  writeFile(broken, "not a STEP file");
+  kvn::testing::writeFile(broken, "not a STEP file");
   answerFileDialog(modern);
   answerFileDialog(broken);
   run("ifc_merge");

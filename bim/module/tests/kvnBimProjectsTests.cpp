@@ -58,13 +58,6 @@ public:
   void repaintRepresentation() override {}
 };
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(content);
-}
-
 class BimProjectsTest : public kvnBimModuleFixture
 {
 protected:
@@ -104,7 +97,7 @@ protected:
     QByteArray content = kvn::testing::readFile(templatePath());
     if (changed)
       content.replace("IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Default'", "IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Other'");
-    writeFile(path, content);
+    kvn::testing::writeFile(path, content);
     return path;
   }
   // A new drawing with "site.ifc" linked; its uuid.
@@ -220,7 +213,7 @@ TEST_F(BimProjectsTest, AddingAnInstanceFailsWithoutTrace)
     OdString uuid;
   };
   const QString garbage = QDir(m_dir.path()).filePath(QStringLiteral("broken.ifc"));
-  writeFile(garbage, "ISO-10303-21;\nthis is no IFC file\n");
+  kvn::testing::writeFile(garbage, "ISO-10303-21;\nthis is no IFC file\n");
   const Case cases[] = {
     {"no drawing", nullptr, site, OdString()},
     {"no file", pDb, QDir(m_dir.path()).filePath(QStringLiteral("none.ifc")), OdString()},

@@ -3,6 +3,7 @@
 // files made here stored into and read back (by Qt's JPEG reader and, where
 // installed, by exiftool), and truncated and hostile data.
 #include "kvnExifHeader.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,13 +119,6 @@ QByteArray readFile(const QString& path)
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // Every reading of a value, to compare two values by their contents.
 QString contents(const QExifTagValue& v)
 {
@@ -519,7 +513,7 @@ TEST_F(ExifTest, StoringIntoJpegFilesOfEveryLayout)
   for (const Case& c : cases)
   {
     const QString path = file("stored.jpg");
-    writeFile(path, c.file);
+    kvn::testing::writeFile(path, c.file);
     ASSERT_TRUE(h.storeInJpeg(path)) << c.name;
     const QByteArray stored = readFile(path);
     EXPECT_EQ(stored.size() - c.file.size(), c.growth) << c.name;
@@ -599,7 +593,7 @@ TEST_F(ExifTest, LoadingFindsOnlyTheFirstApp1WhenItIsExif)
   kept.setImageValue(1, QExifTagValue(quint8(1)));
   EXPECT_FALSE(kept.loadJpeg(file("missing.jpg")));
   EXPECT_TRUE(kept.hasImageTag(1)) << "a file that cannot be opened leaves the header";
-  writeFile(file("one.jpg"), kSoi + app0 + exif + rest);
+  kvn::testing::writeFile(file("one.jpg"), kSoi + app0 + exif + rest);
   EXPECT_EQ(QExifHeader(file("one.jpg")).imageValue(QExifHeader::Orientation).toShort(), 3);
 }
 
@@ -697,7 +691,7 @@ TEST_F(ExifTest, ABlockTooLongForItsSegmentIsNotStored)
   device.open(QIODevice::ReadWrite);
   EXPECT_FALSE(h.storeInJpeg(&device));
   EXPECT_EQ(data, jpeg) << "nothing written";
-  writeFile(file("big.jpg"), jpeg);
+  kvn::testing::writeFile(file("big.jpg"), jpeg);
   EXPECT_FALSE(h.storeInJpeg(file("big.jpg")));
   EXPECT_EQ(readFile(file("big.jpg")), jpeg);
 
@@ -718,12 +712,12 @@ TEST_F(ExifTest, AFileStoreThatFailsLeavesTheOriginal)
   const QByteArray jpeg = qtJpeg();
   // A name so long that no new file can be made beside it.
   const QString longName = m_dir.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".jpg"));
-  writeFile(longName, jpeg);
+  kvn::testing::writeFile(longName, jpeg);
   ASSERT_EQ(readFile(longName), jpeg);
   EXPECT_FALSE(h.storeInJpeg(longName));
   EXPECT_EQ(readFile(longName), jpeg) << "the original as it was";
   // Data that are no JPEG, and a file that is not there.
-  writeFile(file("text.jpg"), "not a picture");
+  kvn::testing::writeFile(file("text.jpg"), "not a picture");
   EXPECT_FALSE(h.storeInJpeg(file("text.jpg")));
   EXPECT_EQ(readFile(file("text.jpg")), QByteArray("not a picture"));
   EXPECT_FALSE(h.storeInJpeg(file("missing.jpg")));

@@ -24,14 +24,6 @@ namespace
 {
 using Tavisto::MaterialCategoriesModel;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 class GalleryCategoriesTest : public ::testing::Test
 {
 protected:
@@ -66,7 +58,7 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
 {
   QDir().mkpath(at("Metals"));
   QDir().mkpath(at("Wood"));
-  writeFile(at("galleryInfo.json"), R"([
+  kvn::testing::writeFile(at("galleryInfo.json"), R"([
     {"path": "Metals", "displayName": "Metal", "description": "Shiny", "canRename": true},
     {"path": ")" + at("Wood").toUtf8() + R"(", "displayName": 7, "canRemove": "yes", "canAddRemoveMaterials": true},
     {"path": "", "displayName": "ignored"},
@@ -117,16 +109,16 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
 
 TEST_F(GalleryCategoriesTest, ABrokenFileEmptiesTheRecordsAndAMissingOneKeepsThem)
 {
-  writeFile(at("galleryInfo.json"), R"([{"path": "Wood"}])");
+  kvn::testing::writeFile(at("galleryInfo.json"), R"([{"path": "Wood"}])");
   MaterialCategoriesModel model(m_root, nullptr);
   ASSERT_EQ(model.categoryRecords().size(), 1u);
   QFile::remove(at("galleryInfo.json"));
   model.updateGalleryInfo();
   EXPECT_EQ(model.categoryRecords().size(), 1u);
-  writeFile(at("galleryInfo.json"), "[{\"path\": ");
+  kvn::testing::writeFile(at("galleryInfo.json"), "[{\"path\": ");
   model.updateGalleryInfo();
   EXPECT_TRUE(model.categoryRecords().empty());
-  writeFile(at("galleryInfo.json"), "{\"path\": \"Wood\"}");
+  kvn::testing::writeFile(at("galleryInfo.json"), "{\"path\": \"Wood\"}");
   model.updateGalleryInfo();
   EXPECT_TRUE(model.categoryRecords().empty()) << "a top level that is no array";
 }
@@ -136,8 +128,8 @@ TEST_F(GalleryCategoriesTest, TheLanguageVariantIsReadAndWrittenAndThePlainFileL
   const QString variant =
     at("galleryInfo_") + kvnTestApplication::instance()->currentLanguage() + QStringLiteral(".json");
   QDir().mkpath(at("Stone"));
-  writeFile(at("galleryInfo.json"), R"([{"path": "Stone", "displayName": "Plain"}])");
-  writeFile(variant, R"([{"path": "Stone", "displayName": "Variant"}])");
+  kvn::testing::writeFile(at("galleryInfo.json"), R"([{"path": "Stone", "displayName": "Plain"}])");
+  kvn::testing::writeFile(variant, R"([{"path": "Stone", "displayName": "Variant"}])");
   MaterialCategoriesModel model(m_root, nullptr);
   EXPECT_EQ(model.galleryInfoFile(), variant);
   EXPECT_EQ(model.data(model.index(at("Stone")), Qt::DisplayRole).toString(), QStringLiteral("Variant"));
@@ -150,7 +142,7 @@ TEST_F(GalleryCategoriesTest, TheLanguageVariantIsReadAndWrittenAndThePlainFileL
 TEST_F(GalleryCategoriesTest, RolesMakeRecordsOnDemandAndRenamesRefuseNamesLeavingTheFolder)
 {
   QDir().mkpath(at("Bricks"));
-  writeFile(at("galleryInfo.json"), R"([{"path": "Locked", "displayName": "Locked"}])");
+  kvn::testing::writeFile(at("galleryInfo.json"), R"([{"path": "Locked", "displayName": "Locked"}])");
   MaterialCategoriesModel model(m_root, nullptr);
   EXPECT_FALSE(model.categoryInfo(at("Locked"))->canRemove) << "from the file";
   const QModelIndex bricks = model.index(at("Bricks"));
@@ -183,9 +175,9 @@ TEST_F(GalleryCategoriesTest, DropsAskOnceCopyOrMoveAndNeverLeaveTheDestination)
   QDir().mkpath(at("Source"));
   const QString outside = m_dir.filePath(QStringLiteral("elsewhere"));
   for (const char* name : {"Oak", "Ash", "Elm"})
-    writeFile(at("Source/") + QLatin1String(name) + QStringLiteral(".jsinfo"), name);
-  writeFile(outside + QStringLiteral("/Pine.jsinfo"), "Pine");
-  writeFile(at("Target/Oak.jsinfo"), "old oak");
+    kvn::testing::writeFile(at("Source/") + QLatin1String(name) + QStringLiteral(".jsinfo"), name);
+  kvn::testing::writeFile(outside + QStringLiteral("/Pine.jsinfo"), "Pine");
+  kvn::testing::writeFile(at("Target/Oak.jsinfo"), "old oak");
   MaterialCategoriesModel model(m_root, nullptr);
   const QModelIndex target = model.index(at("Target"));
   const QStringList three = {at("Source/Oak.jsinfo"), at("Source/Ash.jsinfo"), at("Source/Elm.jsinfo")};
@@ -226,9 +218,9 @@ TEST_F(GalleryCategoriesTest, DropsAskOnceCopyOrMoveAndNeverLeaveTheDestination)
 TEST_F(GalleryCategoriesTest, RemovalTakesNestedTreesAndLinksAsLinksButNotLayers)
 {
   const QString outside = m_dir.filePath(QStringLiteral("keep"));
-  writeFile(outside + QStringLiteral("/precious.jsinfo"), "keep me");
-  writeFile(at("Old/Deep/Deeper/a.jsinfo"), "a");
-  writeFile(at("Old/b.jpg"), "b");
+  kvn::testing::writeFile(outside + QStringLiteral("/precious.jsinfo"), "keep me");
+  kvn::testing::writeFile(at("Old/Deep/Deeper/a.jsinfo"), "a");
+  kvn::testing::writeFile(at("Old/b.jpg"), "b");
   QFile::link(outside, at("Old/Deep/link"));
   QFile::link(outside + QStringLiteral("/precious.jsinfo"), at("Old/file-link.jsinfo"));
   MaterialCategoriesModel model(m_root, nullptr);

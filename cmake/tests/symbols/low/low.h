@@ -1,0 +1,2 @@
+int lowValue();
+int lowHelper();
