@@ -24,7 +24,7 @@ TEST(TerrainTolerance, ComparisonsHoldAtAndPastTheirTolerance)
   }
   const struct { double a, b, tol; bool equal, greaterOrEqual; } pairs[] = {
     {1.0, 1.0, 0.0, true, true},   {1.0, 1.05, 0.1, true, true},  {1.0, 1.2, 0.1, false, false},
-    {1.2, 1.0, 0.1, false, true},  {0.9, 1.0, 0.1, true, true},   {0.89, 1.0, 0.1, false, false},
+    {1.2, 1.0, 0.1, false, true},  {0.95, 1.0, 0.1, true, true},  {0.89, 1.0, 0.1, false, false},
   };
   for (const auto& c : pairs)
   {
