@@ -583,10 +583,7 @@ bool kvnDbFbxSceneWrapper::loadFile(FbxImporter* importer)
       resolved.insert(material, id);
       return id;
     };
-    m_poseNames.clear();
-    for (int i = 0; i < scene.GetPoseCount(); ++i)
-      if (FbxPose* pose = scene.GetPose(i))
-        m_poseNames.append(pose->GetName());
+    m_poseNames = poseNamesOf(scene);
     setCurrentAnimStack(std::max(m_currentAnimStackIndex, 0));
     if (m_currentPoseIndex < 0)
     {
@@ -713,6 +710,15 @@ OdArray<OdString> kvnDbFbxSceneWrapper::getAnimationNames() const
 OdString kvnDbFbxSceneWrapper::getAnimationName(int index) const
 {
   return index >= 0 && index < m_animStackNames.size() ? toOdText(m_animStackNames[index]) : OdString();
+}
+
+QVector<FbxString> kvnDbFbxSceneWrapper::poseNamesOf(FbxScene& scene)
+{
+  QVector<FbxString> names;
+  for (int i = 0; i < scene.GetPoseCount(); ++i)
+    if (FbxPose* pose = scene.GetPose(i))
+      names.append(pose->GetName());
+  return names;
 }
 
 OdArray<OdString> kvnDbFbxSceneWrapper::getPoses() const

@@ -193,6 +193,8 @@ private:
   void drawNode(OdGiWorldDraw* pWd, FbxNode* node, const FbxAMatrix& parentGlobal, const FbxAMatrix& nodeGlobal) const;
   void registerInDbDictionary();
   void unregisterFromDbDictionary();
+  // The names of the scene's poses in pose order.
+  static QVector<FbxString> poseNamesOf(FbxScene& scene);
   OdDbObjectId getOrCreateOdMaterial(FbxSurfaceMaterial* material);
   QString sceneName() const;
 

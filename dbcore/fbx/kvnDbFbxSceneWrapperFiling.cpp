@@ -528,8 +528,10 @@ OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
     m_animStackNames = QVector<FbxString>(names.begin(), names.end());
     if (m_distancePerSecondHints.size() != m_animStackNames.size())
       m_distancePerSecondHints = QVector<double>(m_animStackNames.size(), kDefaultHint);
+    m_poseNames = poseNamesOf(*m_scene);
     if (!m_animStackNames.isEmpty())
       setCurrentAnimStack(std::max(m_currentAnimStackIndex, 0));
+    setCurrentPoseIndex(std::max(m_currentPoseIndex, 0));
   }
   for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
     kvnFbx::pointContainerRecords(*it.value());

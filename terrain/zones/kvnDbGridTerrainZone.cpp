@@ -971,6 +971,8 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
       move(run.second);
   if (m_raisedOutline)
     m_raisedOutline->transformBy(xform);
+  if (!m_surfaceMesh.isNull())
+    m_surfaceMesh->transformBy(xform);
   m_meshedOutline.transformBy(xform);
   if (OdDbDatabase* db = database())
     if (m_unitTransform.ODAUnitChanged(db))

@@ -1,6 +1,7 @@
 #include "kvnZoneHeightGrip.h"
 
 #include "IkvnGraphics.h"
+#include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
 #include "OdGiWorldDraw.h"
 #include "OdUnitsFormatter.h"
@@ -25,7 +26,8 @@ void kvnDrawZoneHeightGrip(OdGiViewportDraw* draw, OdDbStub* entityId, OdDbGripO
   const OdGeVector3d normal = view.viewDir().normal();
   const OdGeVector3d up = view.getCameraUpVector().normal();
   const OdGeVector3d along = up.crossProduct(normal).normal();
-  const OdString text = OdUnitsFormatter::formatL(point.z, 2, 2, 0, 0);
+  const OdString text =
+    OdUnitsFormatter::formatL(point.z, 2, 2, 0, OdDbObjectId(entityId).database()->getUNITMODE());
   const OdGePoint3d at = point - along * 4.0 * s + up * 2.0 * s;
   IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   const OdGiTextStyle* style = app ? app->textStyleFor(OD_T("Arial"), 2.0 * s, false, false, 0, 0, 0) : nullptr;

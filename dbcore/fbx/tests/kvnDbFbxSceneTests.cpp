@@ -6,6 +6,7 @@
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnEntityRayHit.h"
+#include "../../cadutils/tests/kvnRefiling.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -676,6 +677,16 @@ TEST_F(FbxSceneTest, StackSpansAndTimes)
   EXPECT_EQ(w->getAnimationDistancePerSecondHint(2), 1.5);
   w->setDistancePerMeterHint(7, 3.0);
   EXPECT_EQ(w->getAnimationDistancePerSeconds(), QVector<double>({1.5, 1.5}));
+}
+
+TEST_F(FbxSceneTest, ARecordReadWithItsSceneCachedTakesTheScenesPoses)
+{
+  kvnDbFbxSceneWrapperPtr w = append(figure());
+  ASSERT_TRUE(w->setCurrentPoseIndex(-4));
+  kvnDbFbxSceneWrapperPtr back = kvnRefiled<kvnDbFbxSceneWrapper>(w, OdDb::kFileFiler, m_pDb);
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back->getCurrentPoseIndex(), 0) << "a stored pose below 0 becomes the first";
+  EXPECT_TRUE(back->getPoses().isEmpty()) << "the scene's own poses: Assimp keeps none";
 }
 
 TEST_F(FbxSceneTest, SceneWithoutAnimationAndStackNamesInUtf8)

@@ -375,6 +375,17 @@ TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
   EXPECT_GT(terrain.triangleCount(), 0);
   EXPECT_EQ(terrain.vertexCount(), int(zone->getSurfaceMesh()->getVertices().size()));
   (void)lowest;
+
+  // Moved, the zone carries its surface along before any rebuild.
+  std::vector<OdGePoint3d> before;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    before.push_back(v.getPosition());
+  const OdGeVector3d shift(100.0, -50.0, 2.0);
+  ASSERT_EQ(zone->transformBy(OdGeMatrix3d::translation(shift)), eOk);
+  ASSERT_EQ(zone->getSurfaceMesh()->getVertices().size(), before.size());
+  size_t i = 0;
+  for (const auto& v : zone->getSurfaceMesh()->getVertices())
+    EXPECT_TRUE(v.getPosition().isEqualTo(before[i++] + shift)) << i;
 }
 
 namespace {
