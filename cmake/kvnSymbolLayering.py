@@ -5,14 +5,15 @@ that declares it. Reads the objects the build made (compile_commands.json maps
 each to its source) with nm.
 
   kvnSymbolLayering.py --compdb BUILD/compile_commands.json --source ROOT
-                       --layers "a;b+c;d" [--skip "x/tests;y"]
+                       --layers "a,b+c,d" [--skip "x,y"]
 
 --layers names folders relative to ROOT from the bottom up; "+" joins folders
 that stand side by side and may refer to each other. A source belongs to the
 longest folder named that holds it; every source under ROOT must have one but
-those under a --skip folder, a "tests" or "testing" folder, or outside ROOT
-(generated files). A symbol defined in the object's own folder, beside it or
-below it is fine; one that no folder defines is the system's."""
+those under a --skip folder, a test folder ("tests", "moduletests", ...,
+"testing"), in the build folder or outside ROOT (generated files). A symbol
+defined in the object's own folder, beside it or below it is fine; one that no
+folder defines is the system's."""
 import argparse, collections, json, os, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
@@ -24,6 +25,14 @@ def parse():
     p.add_argument("--layers", required=True)
     p.add_argument("--skip", default="")
     return p.parse_args()
+
+
+def output_of(e):
+    """The object a compile command writes: its "output", else the word after -o."""
+    if "output" in e:
+        return e["output"]
+    words = e.get("command", "").split() if "arguments" not in e else e["arguments"]
+    return words[words.index("-o") + 1] if "-o" in words else ""
 
 
 def folder_of(rel, ranks):
@@ -52,26 +61,28 @@ def main():
     a = parse()
     root = os.path.realpath(a.source)
     ranks = {}
-    for rank, layer in enumerate(a.layers.split(";")):
+    for rank, layer in enumerate(a.layers.split(",")):
         for f in filter(None, layer.split("+")):
             ranks[f.strip("/")] = rank
-    skips = [s.strip("/") for s in a.skip.split(";") if s]
+    skips = [s.strip("/") for s in a.skip.split(",") if s]
+    build = os.path.realpath(os.path.dirname(a.compdb))
     with open(a.compdb) as f:
         entries = json.load(f)
     owner, unplaced = {}, set()
     for e in entries:
         src = os.path.realpath(os.path.join(e["directory"], e["file"]))
-        if not src.startswith(root + "/"):
+        if not src.startswith(root + "/") or src.startswith(build + "/"):
             continue
         rel = os.path.relpath(src, root)
         parts = rel.split("/")
-        if any(p in ("tests", "testing") for p in parts[:-1]) or any(rel.startswith(s + "/") for s in skips):
+        if any(p.endswith("tests") or p == "testing" for p in parts[:-1]) or \
+           any(rel.startswith(s + "/") for s in skips):
             continue
         folder = folder_of(rel, ranks)
         if folder is None:
             unplaced.add(os.path.dirname(rel))
             continue
-        obj = os.path.join(e["directory"], e["output"])
+        obj = os.path.join(e["directory"], output_of(e))
         if os.path.exists(obj):
             owner[obj] = (folder, rel)
     if unplaced:

@@ -19,7 +19,7 @@ def run(name, defines, layers, expect_ok, expect_text=""):
     for src in ("low/low.cpp", "high/high.cpp"):
         obj = os.path.join(out, src.replace("/", "_") + ".o")
         subprocess.run([compiler, "-c", *defines, os.path.join(fixture, src), "-o", obj], check=True)
-        entries.append({"directory": out, "file": os.path.join(fixture, src), "output": obj})
+        entries.append({"directory": out, "file": os.path.join(fixture, src), "command": "c++ -o %s -c %s" % (obj, src)})
     with open(os.path.join(out, "compile_commands.json"), "w") as f:
         json.dump(entries, f)
     r = subprocess.run([sys.executable, check, "--compdb", os.path.join(out, "compile_commands.json"),
@@ -28,8 +28,8 @@ def run(name, defines, layers, expect_ok, expect_text=""):
         failures.append("%s: exit %d\n%s%s" % (name, r.returncode, r.stdout, r.stderr))
 
 
-run("clean", [], "low;high", True)
-run("planted", ["-DPLANTED"], "low;high", False, "low/low.cpp (low) refers to lowHelper(), defined in high")
+run("clean", [], "low,high", True)
+run("planted", ["-DPLANTED"], "low,high", False, "low/low.cpp (low) refers to lowHelper(), defined in high")
 run("side-by-side", ["-DPLANTED"], "low+high", True)
 run("unnamed", [], "low", False, "folders the order does not name:\n  high")
 if failures:

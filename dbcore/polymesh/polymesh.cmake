@@ -1,7 +1,7 @@
 # The polygon mesh entity and its topology records.
 set(polymesh_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_polymesh MODULE kvnDbCore DIR ${polymesh_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnOccBridge kvnDbCore_picking)
-target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnFbxMeshNormals.h ${polymesh_dir}/kvnVisibilityCheckboxDelegate.cpp ${polymesh_dir}/kvnVisibilityCheckboxDelegate.h ${polymesh_dir}/kvnOCPolyMeshing.h ${polymesh_dir}/kvnOCPolyMeshing.cpp)
+target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnFbxMeshNormals.h ${polymesh_dir}/kvnFbxMeshNormals.cpp ${polymesh_dir}/kvnVisibilityCheckboxDelegate.cpp ${polymesh_dir}/kvnVisibilityCheckboxDelegate.h ${polymesh_dir}/kvnOCPolyMeshing.h ${polymesh_dir}/kvnOCPolyMeshing.cpp)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore_polymesh PRIVATE
   ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
