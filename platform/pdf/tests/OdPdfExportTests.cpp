@@ -10,12 +10,12 @@
 #include "OdPdfExport.h"
 #include "OdRxDynamicLinker.h"
 
+#include "kvnTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -78,16 +78,11 @@ protected:
     return path;
   }
 
-  static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
-  // The tool's standard output; its exit code through pCode.
+  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
+  // The tool's standard output as text; its exit code through pCode.
   static QString run(const QString& program, const QStringList& arguments, int* pCode = nullptr)
   {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    if (pCode)
-      *pCode = process.exitCode();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(kvn::testing::runTool(program, arguments, pCode));
   }
   // The outside readers are installed with the build's dependencies: without them the test fails.
   static bool haveTools()

@@ -34,16 +34,6 @@
 
 namespace {
 
-QString tool(const char* name)
-{
-  return kvn::testing::toolPath(name);
-}
-
-QByteArray run(const QString& program, const QStringList& arguments, int* pCode = nullptr)
-{
-  return kvn::testing::runTool(program, arguments, pCode);
-}
-
 std::vector<std::string> prcStreams(const std::string& pdfBytes)
 {
   return odPrcTestStreams(pdfBytes);
@@ -214,13 +204,7 @@ TEST_F(PrcExportTest, TheSingleViewContextGivesTheExportOneAnnotation)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), qint64(bytes.size()));
   }
-  ASSERT_FALSE(tool("qpdf").isEmpty()) << "qpdf is not installed (scripts/install-deps)";
-  int code = -1;
-  run(tool("qpdf"), {QStringLiteral("--check"), path}, &code);
-  EXPECT_EQ(code, 0);
-  const QJsonObject json =
-    QJsonDocument::fromJson(run(tool("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=qpdf"), path}))
-      .object();
+  const QJsonObject json = kvn::testing::qpdfChecked(path);
   const QString text = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
   EXPECT_TRUE(text.contains(QStringLiteral("\"/Subtype\":\"/3D\"")));
   EXPECT_TRUE(text.contains(QStringLiteral("\"/Subtype\":\"/PRC\"")));
