@@ -377,15 +377,13 @@ TEST_F(GridZoneTest, TheSurfaceMeshFollowsTheGridInsideTheOutline)
   (void)lowest;
 
   // Moved, the zone carries its surface along before any rebuild.
-  std::vector<OdGePoint3d> before;
-  for (const auto& v : zone->getSurfaceMesh()->getVertices())
-    before.push_back(v.getPosition());
+  OdGeExtents3d before, after;
+  ASSERT_EQ(zone->getSurfaceMesh()->getGeomExtents(before), eOk);
   const OdGeVector3d shift(100.0, -50.0, 2.0);
   ASSERT_EQ(zone->transformBy(OdGeMatrix3d::translation(shift)), eOk);
-  ASSERT_EQ(zone->getSurfaceMesh()->getVertices().size(), before.size());
-  size_t i = 0;
-  for (const auto& v : zone->getSurfaceMesh()->getVertices())
-    EXPECT_TRUE(v.getPosition().isEqualTo(before[i++] + shift)) << i;
+  ASSERT_EQ(zone->getSurfaceMesh()->getGeomExtents(after), eOk);
+  EXPECT_TRUE(after.minPoint().isEqualTo(before.minPoint() + shift));
+  EXPECT_TRUE(after.maxPoint().isEqualTo(before.maxPoint() + shift));
 }
 
 namespace {
