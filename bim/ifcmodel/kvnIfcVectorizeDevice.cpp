@@ -119,7 +119,8 @@ void kvnIfcVectorizeView::draw(const OdGiDrawable* pDrawable)
   if (OdIfc::OdIfcInstance::cast(instance).isNull())
     throw OdError_NotThatKindOfClass(instance->isA(), nullptr);
 
-  // A named spatial element names what is drawn under it, and only that.
+  // A named spatial element names what is drawn under it; its own geometry
+  // (a site's terrain slab) is wrapped as any product's.
   const struct
   {
     const char* entity;
@@ -142,7 +143,7 @@ void kvnIfcVectorizeView::draw(const OdGiDrawable* pDrawable)
       const OdString& outer;
       ~Restore() { current = outer; }
     } restore{current, outer};
-    OdGsBaseVectorizer::draw(pDrawable);
+    wrapProduct(pDrawable, *instance);
     return;
   }
   // The product kinds the import wraps: products (661) but openings (811).

@@ -55,6 +55,20 @@ void reportSkips(OdEdUserIO* io, const std::map<std::string, int>& skips)
     io->putString(OdString::fromQString(line));
   }
 }
+// What came in, what had nothing to draw, and that spaces stay out by design.
+void reportImported(OdEdUserIO* io, OdIfcFile* file, int imported)
+{
+  QString line = QCoreApplication::translate("QObject", "%1 products imported").arg(imported);
+  const int bodiless = int(file->productsWithoutGeometry().size());
+  if (bodiless > 0)
+    line += QCoreApplication::translate("QObject", "; %1 without body geometry (only axes, points, analysis faces "
+                                                   "or items not built) left out").arg(bodiless);
+  OdDAI::ModelPtr model = file->getModelInMode();
+  const int spaces = model.isNull() ? 0 : int(model->getEntityExtent("ifcspace").size());
+  if (spaces > 0)
+    line += QCoreApplication::translate("QObject", "; IFC spaces are not imported (%1 in the file)").arg(spaces);
+  io->putString(OdString::fromQString(line + QLatin1Char('.')));
+}
 } // namespace
 
 void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -119,4 +133,5 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
     throw OdError_NotThatKindOfClass(nullptr, OdDbBlockTableRecord::desc());
   for (const OdSmartPtr<OdDbEntity>& entity : dumper->m_entities)
     modelSpace->appendOdDbEntity(entity);
+  reportImported(io, file, int(dumper->m_entities.size()));
 }

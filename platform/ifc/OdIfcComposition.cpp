@@ -15,6 +15,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <QString>
+
 namespace OdIfcGeom
 {
 namespace
@@ -161,6 +163,29 @@ bool contextMatches(const std::unordered_set<const Record*>& contexts, const Rea
   return contexts.empty() || (ctx && contexts.count(ctx));
 }
 
+// A representation that holds no surface or solid: an analysis model's
+// topology, axes and other curves, points, the 2D plan and annotation views.
+// Not composed, and nothing of it counts as lost.
+bool holdsNoBody(const Reader& rd, const Record* rep)
+{
+  const OdDAI::Entity* topology = rd.entity("IfcTopologyRepresentation");
+  if (topology && rd.is(rep, topology))
+    return true;
+  const auto textIsOneOf = [&](const char* attribute, std::initializer_list<const char*> texts) {
+    const Value& v = rd.at(rep, attribute);
+    if (v.kind() != Value::kString)
+      return false;
+    const QString text = v.asString().toQString();
+    for (const char* t : texts)
+      if (text.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+        return true;
+    return false;
+  };
+  return textIsOneOf("representationtype",
+                     {"Curve", "Curve2D", "Curve3D", "GeometricCurveSet", "Point", "PointCloud", "Annotation2D"}) ||
+         textIsOneOf("representationidentifier", {"Axis", "FootPrint", "Plan", "Annotation"});
+}
+
 void merge(Counts& into, const Counts& from)
 {
   for (const auto& kv : from)
@@ -233,7 +258,7 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
     for (Record* item : extent(md, "IfcMappedItem"))
     {
       Record* rep = rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation");
-      if (rep && seen.insert(rep).second)
+      if (rep && !holdsNoBody(rd, rep) && seen.insert(rep).second)
         maps.push_back(rep);
     }
   }
@@ -340,7 +365,7 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
   bool built = false;
   for (Record* rep : reps)
   {
-    if (!contextMatches(in.contexts, in.rd, rep))
+    if (!contextMatches(in.contexts, in.rd, rep) || holdsNoBody(in.rd, rep))
       continue;
     std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
     if (!o.openingAt.empty() && o.everyHasBody && c.cutBoxRepresentation(rep, o.bodies, *pieces))

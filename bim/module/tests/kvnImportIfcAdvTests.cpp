@@ -393,3 +393,64 @@ TEST_F(ImportIfcAdvTest, AnOlderBrepWithAVoidImportsWithItsHole)
     triangles += int(kvnDbPolyMesh::cast(e)->getFaces().size());
   EXPECT_EQ(triangles, 24) << "the outer box's twelve and the void's twelve";
 }
+
+// A named site keeps its own terrain slab beside the wall it contains; the
+// wall's axis curve is no lost geometry; the run says what came in, what had
+// nothing to draw and that spaces stay out.
+TEST_F(ImportIfcAdvTest, ANamedSiteKeepsItsSlabAndTheRunSaysWhatCameIn)
+{
+  ifcfix::Writer w;
+  w.project();
+  const int site = w.product("IFCSITE", w.local(0, w.axis3()), {w.box(0, 0, -0.5, 18, 16, 0.5)},
+                             "$,.ELEMENT.,$,$,$,$,$");
+  w.aggregate(w.projectId(), {site});
+  const auto ref = [](int n) { return "#" + std::to_string(n); };
+  const std::string context = ref(w.context());
+  // The wall's body and its axis.
+  const int body = w.add("IFCSHAPEREPRESENTATION(" + context + ",'Body','SweptSolid',(" +
+                         ref(w.box(0, 0, 0, 4, 0.3, 2.5)) + "))");
+  const int axis = w.add("IFCSHAPEREPRESENTATION(" + context + ",'Axis','Curve2D',(" +
+                         ref(w.polyline({{0, 0}, {4, 0}}, false)) + "))");
+  const int shape = w.add("IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(body) + "," + ref(axis) + "))");
+  const int wall = w.add("IFCWALL(" + w.guid() + ",$,'Wall',$,$," + ref(w.local(0, w.axis3())) + "," + ref(shape) +
+                         ",$,.SOLIDWALL.)");
+  // A note drawn only as a curve.
+  const int footprint = w.add("IFCSHAPEREPRESENTATION(" + context + ",'FootPrint','Curve2D',(" +
+                              ref(w.polyline({{0, 0}, {1, 0}}, false)) + "))");
+  const int lines = w.add("IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(footprint) + "))");
+  const int annotation = w.add("IFCANNOTATION(" + w.guid() + ",$,'Note',$,$,$," + ref(lines) + ")");
+  const int space = w.product("IFCSPACE", w.local(0, w.axis3()), {w.box(0, 0, 0, 2, 2, 2)},
+                              "$,.ELEMENT.,.INTERNAL.,$");
+  w.contain(site, {wall, annotation, space});
+  const std::string text = w.text();
+  const QString file = writeIfc(QStringLiteral("site.ifc"), text);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  current()->setINSUNITS(OdDb::kUnitsMeters);
+  const int before = m_console->history().size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+  const QStringList said = m_console->history().mid(before);
+  EXPECT_TRUE(said.filter(QStringLiteral("not built, skipped")).isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+  const QStringList summary = said.filter(QStringLiteral("products imported"));
+  ASSERT_EQ(summary.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(summary.front().startsWith(QStringLiteral("2 products imported; 1 without body geometry")))
+    << summary.front().toStdString();
+  EXPECT_TRUE(summary.front().endsWith(QStringLiteral("; IFC spaces are not imported (1 in the file)."))) << summary.front().toStdString();
+
+  const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+  ASSERT_EQ(proxies.size(), 2u);
+  std::map<std::string, Box> byClass;
+  for (const kvnDbIfcReprProxyPtr& p : proxies)
+    byClass[p->getIfcClassInstance().toQString().toStdString()] = boxesOf({p}).front();
+  ASSERT_EQ(byClass.count("IfcSite"), 1u) << "the named site's own slab";
+  EXPECT_TRUE(byClass["IfcSite"].first.isEqualTo(OdGePoint3d(0, 0, -0.5), OdGeTol(1e-6)));
+  EXPECT_TRUE(byClass["IfcSite"].second.isEqualTo(OdGePoint3d(18, 16, 0), OdGeTol(1e-6)));
+  ASSERT_EQ(byClass.count("IfcWall"), 1u);
+  EXPECT_TRUE(byClass["IfcWall"].second.isEqualTo(OdGePoint3d(4, 0.3, 2.5), OdGeTol(1e-6)));
+  for (const kvnDbIfcReprProxyPtr& p : proxies)
+  {
+    if (p->getIfcClassInstance() == OdString(OD_T("IfcWall")))
+    {
+      EXPECT_EQ(p->getIfcSiteName(), OdString(OD_T("IFCSITE"))) << "the wall still names its site";
+    }
+  }
+}
