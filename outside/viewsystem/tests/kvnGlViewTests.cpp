@@ -13,6 +13,7 @@
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
 #include "OdDbSolid.h"
+#include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
 #include "OdGsBitmapDevice.h"
@@ -21,6 +22,7 @@
 #include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,18 @@ protected:
     return pSpace->appendOdDbEntity(pEnt);
   }
 
+  OdDbObjectId appendText(const OdString& text, const OdGePoint3d& at, double height, OdUInt16 color,
+                          double rotation = 0.0)
+  {
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setTextString(text);
+    pText->setPosition(at);
+    pText->setHeight(height);
+    pText->setRotation(rotation);
+    pText->setColorIndex(color);
+    return append(pText);
+  }
+
   OdGsView* view() const { return m_pHelper.isNull() ? nullptr : m_pHelper->activeView(); }
 
   QImage bitmapImage()
@@ -257,6 +271,46 @@ TEST_F(GlViewTest, ManyEntitiesShareAFewBuffersAndDrawCalls)
   const QImage erased = glImage();
   EXPECT_EQ(m_pWidget->nodeBufferCount(), 152);
   expectSamePicture(bitmapImage(), erased, {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)});
+}
+
+// Texts show where the bitmap device draws them: as instances of glyphs
+// shared by all texts, and as lines of their own where those are turned off.
+// Zoomed out until their glyphs are a pixel or two, they still show.
+TEST_F(GlViewTest, TextsDrawWhereTheBitmapDeviceDoes)
+{
+  const QRgb green = qRgb(0, 255, 0), magenta = qRgb(255, 0, 255);
+  appendText(OD_T("Rose bed 42"), OdGePoint3d(5, 62, 0), 6, 3);
+  appendText(OD_T("Oak & Yew"), OdGePoint3d(62, 32, 0), 4, 6, 0.4);
+  for (bool shared : {true, false})
+  {
+    SCOPED_TRACE(shared ? "shared glyphs" : "lines");
+    view()->setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75);
+    m_pWidget->setSharedGlyphs(shared);
+    EXPECT_EQ(m_pWidget->drawsSharedGlyphs(), shared);
+    expectSamePicture(bitmapImage(), glImage(), {green, magenta, qRgb(255, 0, 0)});
+    view()->zoom(0.05);
+    const QImage far = glImage();
+    EXPECT_GT(coverage(far, far, green).pixels, 2);
+  }
+  EXPECT_FALSE(m_pWidget->hasFailed());
+}
+
+// A drawing of many labels draws them with a few buffers and calls, and its
+// first frame costs the labels' glyphs, not an outline of each label.
+TEST_F(GlViewTest, ManyLabelsCostTheirGlyphs)
+{
+  for (int i = 0; i < 4000; ++i)
+    appendText(OdString::fromQString(QStringLiteral("Point %1 elev").arg(i, 6, 10, QLatin1Char('0'))),
+               OdGePoint3d(2 + (i % 40) * 2.4, 2 + (i / 40) * 0.7, 0), 0.2, OdUInt16(1 + i % 5));
+  view()->setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 10, 7.5);
+  QImage gl;
+  const qint64 growth = kvn::testing::peakResidentGrowth([&]() { gl = glImage(); });
+  if (growth < 0)
+    GTEST_SKIP() << "the peak resident size cannot be reset here";
+  EXPECT_GT(coverage(gl, gl, qRgb(255, 0, 0)).pixels, 40);
+  EXPECT_LE(m_pWidget->drawCalls(), 8);
+  // The recordings and glyphs of the labels take a few MB; each label's outline as lines took 230 KB.
+  EXPECT_LT(growth, 60ll << 20) << growth;
 }
 
 // A changed entity shows changed at the next frame, and only its node's buffer is built again.
