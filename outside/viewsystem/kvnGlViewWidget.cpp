@@ -225,7 +225,8 @@ struct GlyphTable
       std::uint32_t from = 0;
       for (std::uint32_t end : level.loopEnds)
       {
-        for (std::uint32_t i = from; i < end; ++i)
+        // Closed, but a loop of two points is one stroke.
+        for (std::uint32_t i = from; i < (end - from > 2 ? end : from + 1); ++i)
         {
           const OdGsGlyphOutline::Point& a = level.points[i];
           const OdGsGlyphOutline::Point& b = level.points[i + 1 < end ? i + 1 : from];
@@ -240,7 +241,14 @@ struct GlyphTable
 
   static GLsizei segmentsOf(const OdGsGlyphOutline& glyph, int level)
   {
-    return GLsizei(glyph.levels[level].points.size());
+    GLsizei n = 0;
+    std::uint32_t from = 0;
+    for (std::uint32_t end : glyph.levels[level].loopEnds)
+    {
+      n += end - from > 2 ? GLsizei(end - from) : 1;
+      from = end;
+    }
+    return n;
   }
 
   // The textures brought up to date; false when they would be larger than the context allows.
@@ -359,6 +367,8 @@ public:
   // The largest world length of a glyph unit among the node's texts, and
   // per level the most segments a glyph of them has.
   double glyphUnit() const { return m_glyphUnit; }
+  // Each text's stroke (odgsTextStroke), for its glyphs' coarsest level.
+  const std::vector<GlyphInstance>& strokes() const { return m_strokes; }
   const GLsizei* glyphSegments() const { return m_glyphSegments; }
 
 protected:
@@ -436,51 +446,68 @@ private:
       }
       return;
     }
-    for (const OdGsPlacedGlyph& g : m_placed)
+    const OdGsPlacedGlyph stroke = odgsTextStroke(m_placed);
+    if (m_pGlyphs)
     {
-      const double unit = std::max(g.u.length(), g.v.length());
-      if (m_pGlyphs)
+      for (const OdGsPlacedGlyph& g : m_placed)
       {
-        m_pTable->add(*g.pGlyph);
-        m_glyphUnit = std::max(m_glyphUnit, unit);
+        m_glyphUnit = std::max(m_glyphUnit, std::max(g.u.length(), g.v.length()));
         for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
           m_glyphSegments[k] = std::max(m_glyphSegments[k], GlyphTable::segmentsOf(*g.pGlyph, k));
-        GlyphInstance instance{};
-        const OdGeVector3d o = g.origin - m_frame.origin;
-        const OdGeVector3d* axes[3] = {&o, &g.u, &g.v};
-        float* fields[3] = {instance.origin, instance.u, instance.v};
-        for (int a = 0; a < 3; ++a)
-        {
-          fields[a][0] = float(axes[a]->x);
-          fields[a][1] = float(axes[a]->y);
-          fields[a][2] = float(axes[a]->z);
-        }
-        instance.glyph = float(g.pGlyph->id);
-        instance.width = std::max(1.0f, m_width);
-        instance.color[0] = GLubyte(qRed(m_color));
-        instance.color[1] = GLubyte(qGreen(m_color));
-        instance.color[2] = GLubyte(qBlue(m_color));
-        instance.color[3] = GLubyte(qAlpha(m_color));
-        m_pGlyphs->push_back(instance);
-        continue;
+        m_pGlyphs->push_back(instance(g));
       }
-      // Built for this zoom, like curves.
-      m_curves = true;
-      const OdGsGlyphOutline::Level& level =
-        g.pGlyph->levels[odgsGlyphLevel(unit / std::max(2.0 * m_frame.deviation, 1e-300))];
-      std::uint32_t from = 0;
-      for (std::uint32_t end : level.loopEnds)
-      {
-        m_loop.clear();
-        for (std::uint32_t i = from; i <= end; ++i)
-        {
-          const OdGsGlyphOutline::Point& p = level.points[i < end ? i : from];
-          m_loop.push_back(g.origin + g.u * p.x + g.v * p.y);
-        }
-        lines(m_loop.data(), int(m_loop.size()));
-        from = end;
-      }
+      m_strokes.push_back(instance(stroke));
+      return;
     }
+    // Built for this zoom, like curves.
+    m_curves = true;
+    const int level = odgsGlyphLevel(std::max(m_placed.front().u.length(), m_placed.front().v.length()) /
+                                     std::max(2.0 * m_frame.deviation, 1e-300));
+    if (level == OdGsGlyphOutline::kLevels - 1)
+      outline(stroke, level);
+    else
+      for (const OdGsPlacedGlyph& g : m_placed)
+        outline(g, level);
+  }
+
+  // A glyph's outline at the level as lines; a loop of two points is one stroke.
+  void outline(const OdGsPlacedGlyph& g, int k)
+  {
+    const OdGsGlyphOutline::Level& level = g.pGlyph->levels[k];
+    std::uint32_t from = 0;
+    for (std::uint32_t end : level.loopEnds)
+    {
+      m_loop.clear();
+      for (std::uint32_t i = from; i <= (end - from > 2 ? end : end - 1); ++i)
+      {
+        const OdGsGlyphOutline::Point& p = level.points[i < end ? i : from];
+        m_loop.push_back(g.origin + g.u * p.x + g.v * p.y);
+      }
+      lines(m_loop.data(), int(m_loop.size()));
+      from = end;
+    }
+  }
+
+  GlyphInstance instance(const OdGsPlacedGlyph& g)
+  {
+    m_pTable->add(*g.pGlyph);
+    GlyphInstance instance{};
+    const OdGeVector3d o = g.origin - m_frame.origin;
+    const OdGeVector3d* axes[3] = {&o, &g.u, &g.v};
+    float* fields[3] = {instance.origin, instance.u, instance.v};
+    for (int a = 0; a < 3; ++a)
+    {
+      fields[a][0] = float(axes[a]->x);
+      fields[a][1] = float(axes[a]->y);
+      fields[a][2] = float(axes[a]->z);
+    }
+    instance.glyph = float(g.pGlyph->id);
+    instance.width = std::max(1.0f, m_width);
+    instance.color[0] = GLubyte(qRed(m_color));
+    instance.color[1] = GLubyte(qGreen(m_color));
+    instance.color[2] = GLubyte(qBlue(m_color));
+    instance.color[3] = GLubyte(qAlpha(m_color));
+    return instance;
   }
 
   static void setColor(Vertex& v, QRgb c)
@@ -557,6 +584,7 @@ private:
   GlyphTable* m_pTable;
   std::vector<OdGsPlacedGlyph> m_placed;
   std::vector<OdGePoint3d> m_loop;
+  std::vector<GlyphInstance> m_strokes;
   double m_glyphUnit = 0.0;
   GLsizei m_glyphSegments[OdGsGlyphOutline::kLevels] = {};
   const OdGsNode* m_pNode = nullptr;
@@ -635,6 +663,8 @@ struct kvnGlViewWidget::Cache
     Range vertices;
     GLsizei faces = 0;  // with a depth test: the faces come first, then the lines
     Range glyphs;       // the glyphs of its texts
+    Range strokes;      // a stroke per text, for the coarsest level
+    OdGeExtents3d box;  // the node's, for leaving out glyphs off screen
     double glyphUnit = 0.0;
     GLsizei glyphSegments[OdGsGlyphOutline::kLevels] = {};
     std::vector<InfiniteLine> infinite;
@@ -647,6 +677,7 @@ struct kvnGlViewWidget::Cache
   std::unordered_map<const OdGsNode*, Entry> entries;
   Pool vertexPool{GLsizei(sizeof(Vertex)), 1 << 18};
   Pool glyphPool{GLsizei(sizeof(GlyphInstance)), 1 << 16};
+  Pool strokePool{GLsizei(sizeof(GlyphInstance)), 1 << 16};
   GlyphTable glyphTable;
   GLuint glyphArray = 0;      // the vertex array of the glyph program's instances
   bool sharedGlyphs = false;  // texts drawn as instances of the table's glyphs
@@ -718,7 +749,7 @@ int kvnGlViewWidget::buffersBuilt() const { return m_pCache->built; }
 int kvnGlViewWidget::sharedBufferCount() const
 {
   int n = 0;
-  for (const Cache::Pool* pPool : {&m_pCache->vertexPool, &m_pCache->glyphPool})
+  for (const Cache::Pool* pPool : {&m_pCache->vertexPool, &m_pCache->glyphPool, &m_pCache->strokePool})
     for (const Cache::Page& page : pPool->pages)
       n += page.buffer != 0;
   return n;
@@ -747,6 +778,7 @@ void kvnGlViewWidget::releaseGl()
 {
   m_pCache->vertexPool.clear(*this);
   m_pCache->glyphPool.clear(*this);
+  m_pCache->strokePool.clear(*this);
   m_pCache->entries.clear();
   if (m_pCache->dynamicBuffer)
     glDeleteBuffers(1, &m_pCache->dynamicBuffer);
@@ -1068,13 +1100,16 @@ struct kvnGlViewWidget::Cache::GlyphRuns
   int page = -1, level = 0;
   GLint first = 0;
   GLsizei count = 0, segments = 0;
+  // The node's glyphs at the level, or at the coarsest its texts' strokes.
   void add(const Entry& entry, int lvl)
   {
-    const Range& r = entry.glyphs;
+    const bool stroked = lvl == OdGsGlyphOutline::kLevels - 1;
+    const Range& r = stroked ? entry.strokes : entry.glyphs;
+    const GLsizei segs = stroked ? 1 : entry.glyphSegments[lvl];
     if (r.page == page && r.first == first + count && lvl == level)
     {
       count += r.count;
-      segments = std::max(segments, entry.glyphSegments[lvl]);
+      segments = std::max(segments, segs);
       return;
     }
     flush();
@@ -1082,7 +1117,7 @@ struct kvnGlViewWidget::Cache::GlyphRuns
     first = r.first;
     count = r.count;
     level = lvl;
-    segments = entry.glyphSegments[lvl];
+    segments = segs;
   }
   void flush()
   {
@@ -1096,7 +1131,8 @@ struct kvnGlViewWidget::Cache::GlyphRuns
       gl.glActiveTexture(GL_TEXTURE0);
       gl.glBindTexture(GL_TEXTURE_2D, cache.glyphTable.segmentTexture);
       gl.glBindVertexArray(cache.glyphArray);
-      gl.glBindBuffer(GL_ARRAY_BUFFER, cache.glyphPool.pages[size_t(page)].buffer);
+      const Pool& pool = level == OdGsGlyphOutline::kLevels - 1 ? cache.strokePool : cache.glyphPool;
+      gl.glBindBuffer(GL_ARRAY_BUFFER, pool.pages[size_t(page)].buffer);
       const GLsizei stride = sizeof(GlyphInstance);
       const auto at = [&](size_t offset) {
         return reinterpret_cast<void*>(size_t(first) * sizeof(GlyphInstance) + offset);
@@ -1137,11 +1173,36 @@ struct kvnGlViewWidget::Cache::Frame
   void drawModel(OdGsModelImpl* pModel);
   void build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey);
   void drawInfinite(const std::vector<const InfiniteLine*>& lines);
-  // The node's texts at the level of detail of their size on screen.
+  OdGeMatrix3d toClip = OdGeMatrix3d();  // world to clip space
+
+  // The node's texts at the level of detail of their size on screen, unless
+  // the node lies off screen.
   void addGlyphs(const Entry& entry)
   {
-    if (entry.glyphs.count > 0)
+    if (entry.glyphs.count > 0 && onScreen(entry.box))
       glyphRuns.add(entry, odgsGlyphLevel(entry.glyphUnit / std::max(2.0 * settings.deviation, 1e-300)));
+  }
+  // False when the whole box lies beyond one side of the view (with room for line widths).
+  bool onScreen(const OdGeExtents3d& box) const
+  {
+    if (!box.isValidExtents())
+      return true;
+    int outside[4] = {0, 0, 0, 0};
+    const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    for (int k = 0; k < 8; ++k)
+    {
+      const double p[4] = {(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z, 1.0};
+      double c[4] = {0, 0, 0, 0};
+      for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j)
+          c[r] += toClip.entry[r][j] * p[j];
+      const double w = 1.1 * c[3];
+      outside[0] += c[0] < -w;
+      outside[1] += c[0] > w;
+      outside[2] += c[1] < -w;
+      outside[3] += c[1] > w;
+    }
+    return outside[0] < 8 && outside[1] < 8 && outside[2] < 8 && outside[3] < 8;
   }
   void flush()
   {
@@ -1214,7 +1275,10 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
   cache.vertexPool.place(entry.vertices, vertices.data(), GLsizei(vertices.size()), gl);
   cache.glyphPool.release(entry.glyphs, gl);
   cache.glyphPool.place(entry.glyphs, glyphs.data(), GLsizei(glyphs.size()), gl);
+  cache.strokePool.release(entry.strokes, gl);
+  cache.strokePool.place(entry.strokes, builder.strokes().data(), GLsizei(builder.strokes().size()), gl);
   entry.glyphUnit = builder.glyphUnit();
+  entry.box = node.extents();
   std::copy(builder.glyphSegments(), builder.glyphSegments() + OdGsGlyphOutline::kLevels, entry.glyphSegments);
   entry.built = true;
   runs.forget();
@@ -1356,6 +1420,7 @@ void kvnGlViewWidget::Cache::drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& vi
     widget.glEnableVertexAttribArray(GLuint(a));
 
   Frame frame{*this, widget, view, pDevice, styles, settings, depth.reachBase};
+  frame.toClip = depth.clip * viewing;
   for (OdGsModelImpl* pModel : models)
     frame.drawModel(pModel);
   frame.drawHighlighted();
@@ -1372,10 +1437,12 @@ void kvnGlViewWidget::Cache::rebuildAll(QOpenGLFunctions& gl)
 {
   vertexPool.clear(gl);
   glyphPool.clear(gl);
+  strokePool.clear(gl);
   for (auto& entry : entries)
   {
     entry.second.vertices = Range();
     entry.second.glyphs = Range();
+    entry.second.strokes = Range();
     entry.second.faces = 0;
     entry.second.built = false;
   }
@@ -1390,6 +1457,7 @@ bool kvnGlViewWidget::Cache::releaseStale(QOpenGLFunctions& gl)
     {
       vertexPool.release(it->second.vertices, gl);
       glyphPool.release(it->second.glyphs, gl);
+      strokePool.release(it->second.strokes, gl);
       it = entries.erase(it);
     }
     else
@@ -1400,7 +1468,7 @@ bool kvnGlViewWidget::Cache::releaseStale(QOpenGLFunctions& gl)
   if (glyphsFailed)
     sharedGlyphs = false;
   // Mostly stale buffers: every node is built again into fresh ones next frame.
-  if (!glyphsFailed && !vertexPool.mostlyStale() && !glyphPool.mostlyStale())
+  if (!glyphsFailed && !vertexPool.mostlyStale() && !glyphPool.mostlyStale() && !strokePool.mostlyStale())
     return false;
   rebuildAll(gl);
   return true;

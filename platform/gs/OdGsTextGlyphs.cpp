@@ -96,6 +96,12 @@ class GlyphCache
 public:
   GlyphCache()
   {
+    for (OdGsGlyphOutline::Level& level : m_stroke.levels)
+    {
+      level.points = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+      level.loopEnds = {2};
+    }
+    m_stroke.id = m_next++;
     m_font = QFont(QStringLiteral("DejaVu Sans"));
     m_font.setPixelSize(100);
     m_cap = QFontMetricsF(m_font).capHeight();
@@ -146,6 +152,8 @@ public:
     }
     return true;
   }
+
+  const OdGsGlyphOutline& stroke() const { return m_stroke; }
 
   std::mutex mutex;
 
@@ -205,7 +213,14 @@ private:
   Face m_main;
   std::map<QString, Face> m_others;
   std::uint32_t m_next = 0;
+  OdGsGlyphOutline m_stroke;
 };
+
+GlyphCache*& cacheSlot()
+{
+  static GlyphCache* s_pCache = nullptr;
+  return s_pCache;
+}
 }
 
 int odgsGlyphLevel(double unitPixels)
@@ -221,7 +236,19 @@ bool odgsTextGlyphs(const OdGiRecordedText& text, std::vector<OdGsPlacedGlyph>& 
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return false;
   // Made on first use, after the application; kept for the process.
-  static GlyphCache* s_pCache = new GlyphCache;
+  static GlyphCache* s_pCache = cacheSlot() = new GlyphCache;
   std::lock_guard<std::mutex> lock(s_pCache->mutex);
   return s_pCache->place(text, glyphs);
+}
+
+OdGsPlacedGlyph odgsTextStroke(const std::vector<OdGsPlacedGlyph>& glyphs)
+{
+  // Each glyph's coarsest level is its stroke: from the first one's start to the last one's end.
+  const OdGsPlacedGlyph& first = glyphs.front();
+  const OdGsPlacedGlyph& last = glyphs.back();
+  const OdGsGlyphOutline::Point* a = first.pGlyph->levels[OdGsGlyphOutline::kLevels - 1].points.data();
+  const OdGsGlyphOutline::Point* b = last.pGlyph->levels[OdGsGlyphOutline::kLevels - 1].points.data();
+  const OdGePoint3d from = first.origin + first.u * a[0].x + first.v * a[0].y;
+  const OdGePoint3d to = last.origin + last.u * b[1].x + last.v * b[1].y;
+  return {&cacheSlot()->stroke(), from, to - from, first.v};
 }

@@ -49,4 +49,9 @@ int odgsGlyphLevel(double unitPixels);
 // slant; false without fonts (no GUI application). Blanks have no glyph.
 bool odgsTextGlyphs(const OdGiRecordedText& text, std::vector<OdGsPlacedGlyph>& glyphs);
 
+// What a text's glyphs (from odgsTextGlyphs, not empty) shrink to when each
+// is a pixel or two: one stroke from the first to the last, placed as a
+// glyph whose outline at every level runs from (0, 0) to (1, 0).
+OdGsPlacedGlyph odgsTextStroke(const std::vector<OdGsPlacedGlyph>& glyphs);
+
 #endif

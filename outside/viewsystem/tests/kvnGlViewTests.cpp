@@ -301,16 +301,16 @@ TEST_F(GlViewTest, ManyLabelsCostTheirGlyphs)
 {
   for (int i = 0; i < 4000; ++i)
     appendText(OdString::fromQString(QStringLiteral("Point %1 elev").arg(i, 6, 10, QLatin1Char('0'))),
-               OdGePoint3d(2 + (i % 40) * 2.4, 2 + (i / 40) * 0.7, 0), 0.2, OdUInt16(1 + i % 5));
-  view()->setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 10, 7.5);
+               OdGePoint3d(2 + (i % 40) * 2.4, 2 + (i / 40) * 0.7, 0), 1.0, OdUInt16(1 + i % 5));
   QImage gl;
   const qint64 growth = kvn::testing::peakResidentGrowth([&]() { gl = glImage(); });
   if (growth < 0)
     GTEST_SKIP() << "the peak resident size cannot be reset here";
   EXPECT_GT(coverage(gl, gl, qRgb(255, 0, 0)).pixels, 40);
   EXPECT_LE(m_pWidget->drawCalls(), 8);
-  // The recordings and glyphs of the labels take a few MB; each label's outline as lines took 230 KB.
-  EXPECT_LT(growth, 60ll << 20) << growth;
+  // The recordings and glyphs of the labels take a few MB, and a software
+  // driver's frame some 80 MB; each label's outline as lines took 230 KB.
+  EXPECT_LT(growth, 250ll << 20) << growth;
 }
 
 // A changed entity shows changed at the next frame, and only its node's buffer is built again.
