@@ -174,6 +174,8 @@ const char* const kGlyphHeaderEs =
 
 // Glyph outlines and their levels live in textures this many texels wide (as in the shader).
 constexpr int kTableWidth = 1024;
+// The glyphs of long texts are left out off screen in chunks of this many.
+constexpr GLsizei kGlyphChunk = 256;
 
 // One glyph of a text drawn: its outline's point (x, y) lies at
 // origin + u * x + v * y (relative to the frame's origin).
@@ -665,6 +667,7 @@ struct kvnGlViewWidget::Cache
     Range glyphs;       // the glyphs of its texts
     Range strokes;      // a stroke per text, for the coarsest level
     OdGeExtents3d box;  // the node's, for leaving out glyphs off screen
+    std::vector<OdGeExtents3d> glyphBoxes;  // of each kGlyphChunk glyphs, where it has more
     double glyphUnit = 0.0;
     GLsizei glyphSegments[OdGsGlyphOutline::kLevels] = {};
     std::vector<InfiniteLine> infinite;
@@ -1100,12 +1103,10 @@ struct kvnGlViewWidget::Cache::GlyphRuns
   int page = -1, level = 0;
   GLint first = 0;
   GLsizei count = 0, segments = 0;
-  // The node's glyphs at the level, or at the coarsest its texts' strokes.
-  void add(const Entry& entry, int lvl)
+  // Of the node's glyphs at the level (at the coarsest, of its texts' strokes) those in the range.
+  void add(const Entry& entry, int lvl, const Range& r)
   {
-    const bool stroked = lvl == OdGsGlyphOutline::kLevels - 1;
-    const Range& r = stroked ? entry.strokes : entry.glyphs;
-    const GLsizei segs = stroked ? 1 : entry.glyphSegments[lvl];
+    const GLsizei segs = lvl == OdGsGlyphOutline::kLevels - 1 ? 1 : entry.glyphSegments[lvl];
     if (r.page == page && r.first == first + count && lvl == level)
     {
       count += r.count;
@@ -1179,8 +1180,23 @@ struct kvnGlViewWidget::Cache::Frame
   // the node lies off screen.
   void addGlyphs(const Entry& entry)
   {
-    if (entry.glyphs.count > 0 && onScreen(entry.box))
-      glyphRuns.add(entry, odgsGlyphLevel(entry.glyphUnit / std::max(2.0 * settings.deviation, 1e-300)));
+    if (entry.glyphs.count == 0 || !onScreen(entry.box))
+      return;
+    const int level = odgsGlyphLevel(entry.glyphUnit / std::max(2.0 * settings.deviation, 1e-300));
+    if (level == OdGsGlyphOutline::kLevels - 1 || entry.glyphBoxes.empty())
+    {
+      glyphRuns.add(entry, level, level == OdGsGlyphOutline::kLevels - 1 ? entry.strokes : entry.glyphs);
+      return;
+    }
+    // Long texts: the chunks of their glyphs on screen.
+    for (size_t c = 0; c < entry.glyphBoxes.size(); ++c)
+      if (onScreen(entry.glyphBoxes[c]))
+      {
+        Range chunk = entry.glyphs;
+        chunk.first += GLint(c) * kGlyphChunk;
+        chunk.count = std::min<GLsizei>(kGlyphChunk, entry.glyphs.count - GLsizei(c) * kGlyphChunk);
+        glyphRuns.add(entry, level, chunk);
+      }
   }
   // False when the whole box lies beyond one side of the view (with room for line widths).
   bool onScreen(const OdGeExtents3d& box) const
@@ -1279,6 +1295,22 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
   cache.strokePool.place(entry.strokes, builder.strokes().data(), GLsizei(builder.strokes().size()), gl);
   entry.glyphUnit = builder.glyphUnit();
   entry.box = node.extents();
+  entry.glyphBoxes.clear();
+  for (size_t from = 0; glyphs.size() > size_t(kGlyphChunk) && from < glyphs.size(); from += kGlyphChunk)
+  {
+    // Each glyph within its em square (a hundred units) from its origin, with room for overhangs.
+    OdGeExtents3d box;
+    for (size_t i = from; i < std::min(glyphs.size(), from + kGlyphChunk); ++i)
+    {
+      const GlyphInstance& g = glyphs[i];
+      const OdGeVector3d reach = 150.0 * (OdGeVector3d(std::fabs(g.u[0]), std::fabs(g.u[1]), std::fabs(g.u[2])) +
+                                          OdGeVector3d(std::fabs(g.v[0]), std::fabs(g.v[1]), std::fabs(g.v[2])));
+      const OdGePoint3d at = settings.origin + OdGeVector3d(g.origin[0], g.origin[1], g.origin[2]);
+      box.addPoint(at - reach);
+      box.addPoint(at + reach);
+    }
+    entry.glyphBoxes.push_back(box);
+  }
   std::copy(builder.glyphSegments(), builder.glyphSegments() + OdGsGlyphOutline::kLevels, entry.glyphSegments);
   entry.built = true;
   runs.forget();
