@@ -204,6 +204,9 @@ enum GlyphAttribute
 // (first segment, count).
 struct GlyphTable
 {
+  // Four texels of four floats a glyph, one per level, as the shader reads them.
+  static_assert(OdGsGlyphOutline::kLevels == 4, "the glyph shader reads four levels a glyph");
+  static constexpr size_t kGlyphFloats = 4 * OdGsGlyphOutline::kLevels;
   std::vector<float> segments, levels;
   std::vector<const OdGsGlyphOutline*> glyphs;  // by id
   bool dirty = false;
@@ -216,13 +219,13 @@ struct GlyphTable
     if (glyph.id >= glyphs.size())
     {
       glyphs.resize(glyph.id + 1, nullptr);
-      levels.resize(size_t(glyph.id + 1) * 16, 0.0f);
+      levels.resize(size_t(glyph.id + 1) * kGlyphFloats, 0.0f);
     }
     glyphs[glyph.id] = &glyph;
     for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
     {
       const OdGsGlyphOutline::Level& level = glyph.levels[k];
-      float* pLevel = &levels[size_t(glyph.id) * 16 + size_t(k) * 4];
+      float* pLevel = &levels[size_t(glyph.id) * kGlyphFloats + size_t(k) * 4];
       pLevel[0] = float(segments.size() / 4);
       std::uint32_t from = 0;
       for (std::uint32_t end : level.loopEnds)
