@@ -478,6 +478,31 @@ TEST_F(GlViewTest, DrawingWidgetOfAViewDrawsWithOpenGL)
   EXPECT_FALSE(pGl->hasFailed());
 }
 
+// Where the OpenGL widget draws, a pick and a zoom to the extents bring the
+// recordings up to date themselves: the line is found under its pixel, and
+// after the zoom under its middle's new pixel, which lies within the view.
+TEST_F(GlViewTest, PicksAndZoomsOfADrawingWidgetDrawnWithOpenGL)
+{
+  QWidget parent;
+  parent.resize(kWidth, kHeight);
+  kvnDocumentView view(nullptr, m_pDb, kvnViewCore::kEmbedded, &parent, true);
+  kvnViewWidget* pDrawing = view.drawingWidget();
+  ASSERT_NE(pDrawing, nullptr);
+  ASSERT_NE(pDrawing->glWidget(), nullptr);
+  pDrawing->setGeometry(parent.rect());
+  parent.show();
+  QApplication::processEvents();
+  view.setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75, 0, false);
+  // (50, 35) on the line is pixel (100, 80).
+  EXPECT_EQ(view.pickEntities(QPoint(100, 80)), std::vector<OdDbObjectId>({m_line}));
+  EXPECT_TRUE(view.pickEntities(QPoint(20, 20)).empty());
+  view.zoomToExtents();
+  const QPoint middle = view.worldToPixel(OdGePoint3d(50, 35, 0)).toPoint();
+  EXPECT_TRUE(QRect(0, 0, kWidth, kHeight).contains(middle));
+  EXPECT_NE(middle, QPoint(100, 80)) << "the zoom moved the view";
+  EXPECT_EQ(view.pickEntities(middle), std::vector<OdDbObjectId>({m_line}));
+}
+
 // Offscreen there is no OpenGL view; the check runs in a child process on that platform.
 TEST(GlAvailability, FalseUnderOffscreen)
 {
