@@ -166,6 +166,23 @@ protected:
 
   OdGsView* view() const { return m_pHelper.isNull() ? nullptr : m_pHelper->activeView(); }
 
+  // The drawing widget of a document view over the whole parent, shown at
+  // the fixture's size; null (with a failure) when it draws without OpenGL.
+  static kvnViewWidget* shownDrawing(QWidget& parent, kvnDocumentView& view)
+  {
+    parent.resize(kWidth, kHeight);
+    kvnViewWidget* pDrawing = view.drawingWidget();
+    if (!pDrawing || !pDrawing->glWidget())
+    {
+      ADD_FAILURE() << "the drawing widget does not draw with OpenGL";
+      return nullptr;
+    }
+    pDrawing->setGeometry(parent.rect());
+    parent.show();
+    QApplication::processEvents();
+    return pDrawing;
+  }
+
   QImage bitmapImage()
   {
     m_pHelper->update();
@@ -430,15 +447,10 @@ TEST_F(GlViewTest, LayerChangesRedrawTheEntitiesOnTheLayer)
 TEST_F(GlViewTest, DrawingWidgetOfAViewDrawsWithOpenGL)
 {
   QWidget parent;
-  parent.resize(kWidth, kHeight);
   kvnDocumentView view(nullptr, m_pDb, kvnViewCore::kEmbedded, &parent, true);
-  kvnViewWidget* pDrawing = view.drawingWidget();
+  kvnViewWidget* pDrawing = shownDrawing(parent, view);
   ASSERT_NE(pDrawing, nullptr);
   kvnGlViewWidget* pGl = pDrawing->glWidget();
-  ASSERT_NE(pGl, nullptr);
-  pDrawing->setGeometry(parent.rect());
-  parent.show();
-  QApplication::processEvents();
   EXPECT_EQ(pGl->geometry(), pDrawing->rect());
   EXPECT_EQ(view.deviceSize(), pDrawing->size());
   view.setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75, 0, false);
@@ -484,14 +496,8 @@ TEST_F(GlViewTest, DrawingWidgetOfAViewDrawsWithOpenGL)
 TEST_F(GlViewTest, PicksAndZoomsOfADrawingWidgetDrawnWithOpenGL)
 {
   QWidget parent;
-  parent.resize(kWidth, kHeight);
   kvnDocumentView view(nullptr, m_pDb, kvnViewCore::kEmbedded, &parent, true);
-  kvnViewWidget* pDrawing = view.drawingWidget();
-  ASSERT_NE(pDrawing, nullptr);
-  ASSERT_NE(pDrawing->glWidget(), nullptr);
-  pDrawing->setGeometry(parent.rect());
-  parent.show();
-  QApplication::processEvents();
+  ASSERT_NE(shownDrawing(parent, view), nullptr);
   view.setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75, 0, false);
   // (50, 35) on the line is pixel (100, 80).
   EXPECT_EQ(view.pickEntities(QPoint(100, 80)), std::vector<OdDbObjectId>({m_line}));
