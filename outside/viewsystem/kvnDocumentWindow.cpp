@@ -1,5 +1,6 @@
 #include "kvnDocumentWindow.h"
 
+#include "kvnViewJournal.h"
 #include "kvnViewSystem.h"
 
 #include "IkvnMainWindow.h"
@@ -48,6 +49,12 @@ kvnViewWidget::kvnViewWidget(kvnViewCore* view, QWidget* parent)
         m_pView->paintOverlay(p);
     });
     m_pGl->setGeometry(rect());
+    // Each frame the OpenGL widget shows, with its size.
+    connect(m_pGl, &QOpenGLWidget::frameSwapped, this, [this]() {
+      KVN_VIEW_JOURNAL("IkvnView::glFrameShown", QJsonObject{{QStringLiteral("view"), m_pView ? m_pView->title() : QString()},
+                                                             {QStringLiteral("width"), m_pGl->width()},
+                                                             {QStringLiteral("height"), m_pGl->height()}});
+    });
   }
 }
 

@@ -3,10 +3,12 @@
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsDevice.h"
 #include "OdGsRecordStyle.h"
+#include "OdGsTextGlyphs.h"
 #include "OdGsViewImpl.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QPainter>
@@ -49,6 +51,38 @@ enum Attribute
   kColor
 };
 
+// The widening of a segment into a quad of its width in pixels, shared by
+// the lines' and the glyphs' vertex shaders.
+const char* const kWidenShader = R"(
+uniform mat4 uMvp;
+uniform vec2 uHalfViewport;
+uniform float uNearW;
+uniform vec4 uOverride;
+// The corner of the quad of the segment from p to q (clip space) at this
+// end, on this side; off screen when the segment lies behind the near plane.
+vec4 widened(vec4 p, vec4 q, float side, float end, float width)
+{
+  // Ends behind the near plane move along the segment onto it.
+  if (p.w < uNearW && q.w < uNearW)
+    return vec4(2.0, 2.0, 2.0, 1.0);
+  if (p.w < uNearW)
+    p = mix(p, q, (uNearW - p.w) / (q.w - p.w));
+  else if (q.w < uNearW)
+    q = mix(q, p, (uNearW - q.w) / (p.w - q.w));
+  vec2 sp = p.xy / p.w * uHalfViewport;
+  vec2 sq = q.xy / q.w * uHalfViewport;
+  vec2 d = sq - sp;
+  float len = length(d);
+  vec2 dir = len > 1e-4 ? d / len : vec2(end > 0.5 ? -1.0 : 1.0, 0.0);
+  vec2 across = vec2(-dir.y, dir.x);
+  vec2 offset = (across * side - dir) * (0.5 * width);
+  p.xy += offset / uHalfViewport * p.w;
+  // Lines win depth ties against faces.
+  p.z -= 2e-4 * p.w;
+  return p;
+}
+)";
+
 const char* const kVertexShader = R"(
 attribute vec3 aPos;
 attribute vec3 aOther;
@@ -58,40 +92,13 @@ attribute float aEnd;
 attribute float aWidth;
 attribute float aLit;
 attribute vec4 aColor;
-uniform mat4 uMvp;
-uniform vec2 uHalfViewport;
 uniform vec3 uLight;
-uniform float uNearW;
-uniform vec4 uOverride;
 varying vec4 vColor;
 void main()
 {
   vec4 p = uMvp * vec4(aPos, 1.0);
   if (aWidth > 0.0)
-  {
-    vec4 q = uMvp * vec4(aOther, 1.0);
-    // Ends behind the near plane move along the segment onto it.
-    if (p.w < uNearW && q.w < uNearW)
-    {
-      gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-      vColor = aColor;
-      return;
-    }
-    if (p.w < uNearW)
-      p = mix(p, q, (uNearW - p.w) / (q.w - p.w));
-    else if (q.w < uNearW)
-      q = mix(q, p, (uNearW - q.w) / (p.w - q.w));
-    vec2 sp = p.xy / p.w * uHalfViewport;
-    vec2 sq = q.xy / q.w * uHalfViewport;
-    vec2 d = sq - sp;
-    float len = length(d);
-    vec2 dir = len > 1e-4 ? d / len : vec2(aEnd > 0.5 ? -1.0 : 1.0, 0.0);
-    vec2 across = vec2(-dir.y, dir.x);
-    vec2 offset = (across * aSide - dir) * (0.5 * aWidth);
-    p.xy += offset / uHalfViewport * p.w;
-    // Lines win depth ties against faces.
-    p.z -= 2e-4 * p.w;
-  }
+    p = widened(p, uMvp * vec4(aOther, 1.0), aSide, aEnd, aWidth);
   vec4 color = uOverride.a > 0.0 ? uOverride : aColor;
   if (aLit > 0.5 && uOverride.a <= 0.0)
   {
@@ -105,6 +112,46 @@ void main()
 }
 )";
 
+// One glyph of a text per instance: vertex i draws corner i % 6 of the
+// quad of segment i / 6 of the glyph's outline at the frame's level of
+// detail, read from the glyph table; corners past its last segment fall
+// off screen.
+const char* const kGlyphVertexShader = R"(
+in vec3 aOrigin;
+in vec3 aU;
+in vec3 aV;
+in float aGlyph;
+in float aWidth;
+in vec4 aColor;
+uniform int uLevel;
+uniform highp sampler2D uSegments;
+uniform highp sampler2D uGlyphs;
+out vec4 vColor;
+ivec2 texel(int i)
+{
+  return ivec2(i % 1024, i / 1024);
+}
+void main()
+{
+  vColor = uOverride.a > 0.0 ? uOverride : aColor;
+  vec4 glyph = texelFetch(uGlyphs, texel(int(aGlyph) * 4 + uLevel), 0);
+  int segment = gl_VertexID / 6;
+  int k = gl_VertexID - segment * 6;
+  if (segment >= int(glyph.y))
+  {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    return;
+  }
+  vec4 s = texelFetch(uSegments, texel(int(glyph.x) + segment), 0);
+  bool atEnd = k == 2 || k >= 4;
+  vec2 a = atEnd ? s.zw : s.xy;
+  vec2 b = atEnd ? s.xy : s.zw;
+  vec4 p = uMvp * vec4(aOrigin + aU * a.x + aV * a.y, 1.0);
+  vec4 q = uMvp * vec4(aOrigin + aU * b.x + aV * b.y, 1.0);
+  gl_Position = widened(p, q, (k == 0 || k == 4) ? 1.0 : -1.0, atEnd ? 1.0 : 0.0, aWidth);
+}
+)";
+
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
 precision mediump float;
@@ -115,9 +162,139 @@ void main()
 {
   if (uDash > 0.5 && mod(floor((gl_FragCoord.x + gl_FragCoord.y) / 4.0), 2.0) >= 1.0)
     discard;
-  gl_FragColor = vColor;
+  FRAG_COLOR = vColor;
 }
 )";
+
+// What the glyph program's sources start with on desktop OpenGL and on OpenGL ES.
+const char* const kGlyphHeaderGl = "#version 130\n#define FRAG_COLOR gl_FragColor\n";
+const char* const kGlyphHeaderEs =
+  "#version 300 es\nprecision highp float;\nprecision highp int;\n#define varying in\n"
+  "out mediump vec4 fragColor;\n#define FRAG_COLOR fragColor\n";
+
+// Glyph outlines and their levels live in textures this many texels wide (as in the shader).
+constexpr int kTableWidth = 1024;
+// The glyphs of long texts are left out off screen in chunks of this many.
+constexpr GLsizei kGlyphChunk = 256;
+
+// One glyph of a text drawn: its outline's point (x, y) lies at
+// origin + u * x + v * y (relative to the frame's origin).
+struct GlyphInstance
+{
+  float origin[3];
+  float u[3];
+  float v[3];
+  float glyph;
+  float width;
+  GLubyte color[4];
+};
+
+enum GlyphAttribute
+{
+  kGlyphOrigin,
+  kGlyphU,
+  kGlyphV,
+  kGlyphId,
+  kGlyphWidth,
+  kGlyphColor
+};
+
+// The glyphs seen so far, every level of each as segments, for the glyph
+// program's textures: (x0, y0, x1, y1) per segment, and per glyph and level
+// (first segment, count).
+struct GlyphTable
+{
+  // Four texels of four floats a glyph, one per level, as the shader reads them.
+  static_assert(OdGsGlyphOutline::kLevels == 4, "the glyph shader reads four levels a glyph");
+  static constexpr size_t kGlyphFloats = 4 * OdGsGlyphOutline::kLevels;
+  std::vector<float> segments, levels;
+  std::vector<const OdGsGlyphOutline*> glyphs;  // by id
+  bool dirty = false;
+  GLuint segmentTexture = 0, levelTexture = 0;
+
+  void add(const OdGsGlyphOutline& glyph)
+  {
+    if (glyph.id < glyphs.size() && glyphs[glyph.id])
+      return;
+    if (glyph.id >= glyphs.size())
+    {
+      glyphs.resize(glyph.id + 1, nullptr);
+      levels.resize(size_t(glyph.id + 1) * kGlyphFloats, 0.0f);
+    }
+    glyphs[glyph.id] = &glyph;
+    for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
+    {
+      const OdGsGlyphOutline::Level& level = glyph.levels[k];
+      float* pLevel = &levels[size_t(glyph.id) * kGlyphFloats + size_t(k) * 4];
+      pLevel[0] = float(segments.size() / 4);
+      std::uint32_t from = 0;
+      for (std::uint32_t end : level.loopEnds)
+      {
+        // Closed, but a loop of two points is one stroke.
+        for (std::uint32_t i = from; i < (end - from > 2 ? end : from + 1); ++i)
+        {
+          const OdGsGlyphOutline::Point& a = level.points[i];
+          const OdGsGlyphOutline::Point& b = level.points[i + 1 < end ? i + 1 : from];
+          segments.insert(segments.end(), {a.x, a.y, b.x, b.y});
+        }
+        from = end;
+      }
+      pLevel[1] = float(segments.size() / 4) - pLevel[0];
+    }
+    dirty = true;
+  }
+
+  static GLsizei segmentsOf(const OdGsGlyphOutline& glyph, int level)
+  {
+    GLsizei n = 0;
+    std::uint32_t from = 0;
+    for (std::uint32_t end : glyph.levels[level].loopEnds)
+    {
+      n += end - from > 2 ? GLsizei(end - from) : 1;
+      from = end;
+    }
+    return n;
+  }
+
+  // The textures brought up to date; false when they would be larger than the context allows.
+  bool upload(QOpenGLFunctions& gl)
+  {
+    if (!dirty)
+      return true;
+    GLint maxSize = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const auto put = [&](GLuint& texture, std::vector<float>& texels) {
+      const size_t rows = std::max<size_t>(1, (texels.size() / 4 + kTableWidth - 1) / kTableWidth);
+      if (rows > size_t(maxSize) || maxSize < kTableWidth)
+        return false;
+      std::vector<float> padded(rows * kTableWidth * 4, 0.0f);
+      std::copy(texels.begin(), texels.end(), padded.begin());
+      if (!texture)
+        gl.glGenTextures(1, &texture);
+      gl.glBindTexture(GL_TEXTURE_2D, texture);
+      gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kTableWidth, GLsizei(rows), 0, GL_RGBA, GL_FLOAT, padded.data());
+      return true;
+    };
+    if (!put(segmentTexture, segments) || !put(levelTexture, levels))
+      return false;
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    dirty = false;
+    return true;
+  }
+
+  // The textures went with their context: made again at the next upload.
+  void forgetTextures(QOpenGLFunctions* pGl)
+  {
+    if (pGl && segmentTexture)
+      pGl->glDeleteTextures(1, &segmentTexture);
+    if (pGl && levelTexture)
+      pGl->glDeleteTextures(1, &levelTexture);
+    segmentTexture = levelTexture = 0;
+    dirty = true;
+  }
+};
 
 // Combines values into a 64-bit fingerprint.
 struct Hasher
@@ -173,9 +350,13 @@ struct InfiniteLine
 class NodeBuilder : public OdGiGeometrySimplifier
 {
 public:
+  // With pGlyphs, texts become instances of the table's glyphs there;
+  // without, their outlines become lines at the frame's level of detail.
   NodeBuilder(const FrameSettings& frame, OdGsRecordStyleResolver& styles, std::vector<Vertex>& out,
-              std::vector<Vertex>* pFaces, std::vector<InfiniteLine>& infinite)
-      : m_frame(frame), m_styles(styles), m_out(out), m_faces(pFaces ? *pFaces : out), m_infinite(infinite)
+              std::vector<Vertex>* pFaces, std::vector<InfiniteLine>& infinite,
+              std::vector<GlyphInstance>* pGlyphs = nullptr, GlyphTable* pTable = nullptr)
+      : m_frame(frame), m_styles(styles), m_out(out), m_faces(pFaces ? *pFaces : out), m_infinite(infinite),
+        m_pGlyphs(pGlyphs), m_pTable(pTable)
   {
     setDeviation(frame.deviation);
   }
@@ -188,6 +369,12 @@ public:
   }
 
   bool hasCurves() const { return m_curves; }
+  // The largest world length of a glyph unit among the node's texts, and
+  // per level the most segments a glyph of them has.
+  double glyphUnit() const { return m_glyphUnit; }
+  // Each text's stroke (odgsTextStroke), for its glyphs' coarsest level.
+  const std::vector<GlyphInstance>& strokes() const { return m_strokes; }
+  const GLsizei* glyphSegments() const { return m_glyphSegments; }
 
 protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
@@ -215,15 +402,7 @@ protected:
     if (m_skip)
       return;
     if (record.kind == OdGiRecord::kText)
-    {
-      std::vector<std::vector<OdGePoint3d>> loops;
-      odgsTextOutlines(record, loops);
-      for (std::vector<OdGePoint3d>& loop : loops)
-      {
-        loop.push_back(loop.front());
-        lines(loop.data(), int(loop.size()));
-      }
-    }
+      text(record);
     else if ((record.kind == OdGiRecord::kXline || record.kind == OdGiRecord::kRay) && record.points.size() >= 2)
     {
       OdGeVector3d d = record.points[1] - record.points[0];
@@ -257,6 +436,85 @@ protected:
   }
 
 private:
+  void text(const OdGiRecord& record)
+  {
+    m_placed.clear();
+    if (!record.text || record.text->text.isEmpty() || !odgsTextGlyphs(*record.text, m_placed) || m_placed.empty())
+    {
+      // No glyphs: the text's box.
+      std::vector<std::vector<OdGePoint3d>> loops;
+      odgsTextOutlines(record, loops);
+      for (std::vector<OdGePoint3d>& loop : loops)
+      {
+        loop.push_back(loop.front());
+        lines(loop.data(), int(loop.size()));
+      }
+      return;
+    }
+    const OdGsPlacedGlyph stroke = odgsTextStroke(m_placed);
+    if (m_pGlyphs)
+    {
+      for (const OdGsPlacedGlyph& g : m_placed)
+      {
+        m_glyphUnit = std::max(m_glyphUnit, std::max(g.u.length(), g.v.length()));
+        for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
+          m_glyphSegments[k] = std::max(m_glyphSegments[k], GlyphTable::segmentsOf(*g.pGlyph, k));
+        m_pGlyphs->push_back(instance(g));
+      }
+      m_strokes.push_back(instance(stroke));
+      return;
+    }
+    // Built for this zoom, like curves.
+    m_curves = true;
+    const int level = odgsGlyphLevel(std::max(m_placed.front().u.length(), m_placed.front().v.length()) /
+                                     std::max(2.0 * m_frame.deviation, 1e-300));
+    if (level == OdGsGlyphOutline::kLevels - 1)
+      outline(stroke, level);
+    else
+      for (const OdGsPlacedGlyph& g : m_placed)
+        outline(g, level);
+  }
+
+  // A glyph's outline at the level as lines; a loop of two points is one stroke.
+  void outline(const OdGsPlacedGlyph& g, int k)
+  {
+    const OdGsGlyphOutline::Level& level = g.pGlyph->levels[k];
+    std::uint32_t from = 0;
+    for (std::uint32_t end : level.loopEnds)
+    {
+      m_loop.clear();
+      for (std::uint32_t i = from; i <= (end - from > 2 ? end : end - 1); ++i)
+      {
+        const OdGsGlyphOutline::Point& p = level.points[i < end ? i : from];
+        m_loop.push_back(g.origin + g.u * p.x + g.v * p.y);
+      }
+      lines(m_loop.data(), int(m_loop.size()));
+      from = end;
+    }
+  }
+
+  GlyphInstance instance(const OdGsPlacedGlyph& g)
+  {
+    m_pTable->add(*g.pGlyph);
+    GlyphInstance instance{};
+    const OdGeVector3d o = g.origin - m_frame.origin;
+    const OdGeVector3d* axes[3] = {&o, &g.u, &g.v};
+    float* fields[3] = {instance.origin, instance.u, instance.v};
+    for (int a = 0; a < 3; ++a)
+    {
+      fields[a][0] = float(axes[a]->x);
+      fields[a][1] = float(axes[a]->y);
+      fields[a][2] = float(axes[a]->z);
+    }
+    instance.glyph = float(g.pGlyph->id);
+    instance.width = std::max(1.0f, m_width);
+    instance.color[0] = GLubyte(qRed(m_color));
+    instance.color[1] = GLubyte(qGreen(m_color));
+    instance.color[2] = GLubyte(qBlue(m_color));
+    instance.color[3] = GLubyte(qAlpha(m_color));
+    return instance;
+  }
+
   static void setColor(Vertex& v, QRgb c)
   {
     v.color[0] = GLubyte(qRed(c));
@@ -327,6 +585,13 @@ private:
   std::vector<Vertex>& m_out;
   std::vector<Vertex>& m_faces;
   std::vector<InfiniteLine>& m_infinite;
+  std::vector<GlyphInstance>* m_pGlyphs;
+  GlyphTable* m_pTable;
+  std::vector<OdGsPlacedGlyph> m_placed;
+  std::vector<OdGePoint3d> m_loop;
+  std::vector<GlyphInstance> m_strokes;
+  double m_glyphUnit = 0.0;
+  GLsizei m_glyphSegments[OdGsGlyphOutline::kLevels] = {};
   const OdGsNode* m_pNode = nullptr;
   bool m_skip = false, m_fill = false, m_curves = false;
   QRgb m_color = 0;
@@ -365,22 +630,7 @@ QMatrix4x4 toQMatrix(const OdGeMatrix3d& m)
 
 struct kvnGlViewWidget::Cache
 {
-  struct Entry
-  {
-    OdUInt64 fingerprint = 0;
-    std::vector<OdDbStub*> layers;  // the layers the buffer's styles came through
-    bool built = false;
-    int page = -1;      // the shared buffer its vertices are in, from first
-    GLint first = 0;
-    GLsizei count = 0;
-    GLsizei faces = 0;  // with a depth test: the faces come first, then the lines
-    std::vector<InfiniteLine> infinite;
-    double deviation = 0.0;
-    bool curves = false;
-    OdUInt32 frame = 0;
-  };
-
-  // The vertices of many nodes share a few large buffers: a node built again
+  // The elements of many nodes share a few large buffers: a node built again
   // goes to the end of the last one, and a buffer is given back when no node
   // uses it any more (or all are built again when most of them is stale).
   struct Page
@@ -388,12 +638,56 @@ struct kvnGlViewWidget::Cache
     GLuint buffer = 0;
     GLsizei capacity = 0, used = 0, live = 0;
   };
-  static constexpr GLsizei kPageVertices = 1 << 18;
+  // A node's elements in one of the pool's buffers.
+  struct Range
+  {
+    int page = -1;
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  struct Pool
+  {
+    Pool(GLsizei size, GLsizei perPage) : elementSize(size), pageElements(perPage) {}
+    GLsizei elementSize, pageElements;
+    std::vector<Page> pages;
+    GLsizei live = 0, used = 0;
+    // A node's range given back, and its buffer when no node is left in it.
+    void release(Range& range, QOpenGLFunctions& gl);
+    // A node's elements at the end of a buffer with room for them, or of a new one.
+    void place(Range& range, const void* pData, GLsizei n, QOpenGLFunctions& gl);
+    // Every buffer given back.
+    void clear(QOpenGLFunctions& gl);
+    bool mostlyStale() const { return used > 2 * live + pageElements; }
+  };
 
-  std::unique_ptr<QOpenGLShaderProgram> program;
+  struct Entry
+  {
+    OdUInt64 fingerprint = 0;
+    std::vector<OdDbStub*> layers;  // the layers the buffer's styles came through
+    bool built = false;
+    Range vertices;
+    GLsizei faces = 0;  // with a depth test: the faces come first, then the lines
+    Range glyphs;       // the glyphs of its texts
+    Range strokes;      // a stroke per text, for the coarsest level
+    OdGeExtents3d box;  // the node's, for leaving out glyphs off screen
+    std::vector<OdGeExtents3d> glyphBoxes;  // of each kGlyphChunk glyphs, where it has more
+    double glyphUnit = 0.0;
+    GLsizei glyphSegments[OdGsGlyphOutline::kLevels] = {};
+    std::vector<InfiniteLine> infinite;
+    double deviation = 0.0;
+    bool curves = false;
+    OdUInt32 frame = 0;
+  };
+
+  std::unique_ptr<QOpenGLShaderProgram> program, glyphProgram;
   std::unordered_map<const OdGsNode*, Entry> entries;
-  std::vector<Page> pages;
-  GLsizei liveVertices = 0, usedVertices = 0;
+  Pool vertexPool{GLsizei(sizeof(Vertex)), 1 << 18};
+  Pool glyphPool{GLsizei(sizeof(GlyphInstance)), 1 << 16};
+  Pool strokePool{GLsizei(sizeof(GlyphInstance)), 1 << 16};
+  GlyphTable glyphTable;
+  GLuint glyphArray = 0;      // the vertex array of the glyph program's instances
+  bool sharedGlyphs = false;  // texts drawn as instances of the table's glyphs
+  bool glyphsAllowed = true;
   int drawCalls = 0;
   GLuint dynamicBuffer = 0;
   OdUInt32 frame = 0;
@@ -401,20 +695,20 @@ struct kvnGlViewWidget::Cache
   std::unordered_set<OdDbStub*> highlighted;
   QColor highlightColor = QColor(30, 144, 255);
   std::vector<Vertex> scratch, lineScratch;
+  std::vector<GlyphInstance> glyphScratch;
   OdGePoint3d origin;
   bool originSet = false;
 
   struct Runs;
+  struct GlyphRuns;
   struct Frame;
-  // A node's range given back, and its buffer when no node is left in it.
-  void release(Entry& entry, QOpenGLFunctions& gl);
-  // A node's vertices at the end of a buffer with room for them, or of a new one.
-  void place(Entry& entry, const std::vector<Vertex>& vertices, QOpenGLFunctions& gl);
   // The view's models brought up to date and drawn with the view's camera.
   void drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& view, OdGsDevice* pDevice, QRgb background);
   // Buffers of nodes not drawn this frame given back; true when most of what
   // the buffers hold was stale and every node is to be built again.
   bool releaseStale(QOpenGLFunctions& gl);
+  // Every node built again at the next frame, into fresh buffers.
+  void rebuildAll(QOpenGLFunctions& gl);
 };
 
 kvnGlViewWidget::kvnGlViewWidget(ViewSource source, QWidget* parent)
@@ -461,8 +755,9 @@ int kvnGlViewWidget::buffersBuilt() const { return m_pCache->built; }
 int kvnGlViewWidget::sharedBufferCount() const
 {
   int n = 0;
-  for (const Cache::Page& page : m_pCache->pages)
-    n += page.buffer != 0;
+  for (const Cache::Pool* pPool : {&m_pCache->vertexPool, &m_pCache->glyphPool, &m_pCache->strokePool})
+    for (const Cache::Page& page : pPool->pages)
+      n += page.buffer != 0;
   return n;
 }
 
@@ -470,18 +765,64 @@ int kvnGlViewWidget::drawCalls() const { return m_pCache->drawCalls; }
 
 int kvnGlViewWidget::framesPainted() const { return int(m_pCache->frame); }
 
+void kvnGlViewWidget::setSharedGlyphs(bool allowed)
+{
+  m_pCache->glyphsAllowed = allowed;
+  if (context())
+  {
+    makeCurrent();
+    m_pCache->sharedGlyphs = allowed && m_pCache->glyphProgram && m_pCache->glyphArray;
+    m_pCache->rebuildAll(*this);
+    doneCurrent();
+  }
+  update();
+}
+
+bool kvnGlViewWidget::drawsSharedGlyphs() const { return m_pCache->sharedGlyphs; }
+
 void kvnGlViewWidget::releaseGl()
 {
-  for (Cache::Page& page : m_pCache->pages)
-    if (page.buffer)
-      glDeleteBuffers(1, &page.buffer);
-  m_pCache->pages.clear();
-  m_pCache->liveVertices = m_pCache->usedVertices = 0;
+  m_pCache->vertexPool.clear(*this);
+  m_pCache->glyphPool.clear(*this);
+  m_pCache->strokePool.clear(*this);
   m_pCache->entries.clear();
   if (m_pCache->dynamicBuffer)
     glDeleteBuffers(1, &m_pCache->dynamicBuffer);
   m_pCache->dynamicBuffer = 0;
+  m_pCache->glyphTable.forgetTextures(this);
+  if (m_pCache->glyphArray && context())
+    context()->extraFunctions()->glDeleteVertexArrays(1, &m_pCache->glyphArray);
+  m_pCache->glyphArray = 0;
+  m_pCache->sharedGlyphs = false;
   m_pCache->program.reset();
+  m_pCache->glyphProgram.reset();
+}
+
+namespace
+{
+// The glyph program and its vertex array where the context draws instances
+// and reads float textures in vertex shaders (OpenGL 3.3, OpenGL ES 3.0).
+std::unique_ptr<QOpenGLShaderProgram> glyphProgram(QOpenGLContext& context)
+{
+  const QSurfaceFormat format = context.format();
+  const bool es = context.isOpenGLES();
+  if (format.version() < (es ? qMakePair(3, 0) : qMakePair(3, 3)))
+    return nullptr;
+  const QByteArray header = es ? kGlyphHeaderEs : kGlyphHeaderGl;
+  std::unique_ptr<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
+  if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, header + kWidenShader + kGlyphVertexShader) ||
+      !program->addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader))
+    return nullptr;
+  program->bindAttributeLocation("aOrigin", kGlyphOrigin);
+  program->bindAttributeLocation("aU", kGlyphU);
+  program->bindAttributeLocation("aV", kGlyphV);
+  program->bindAttributeLocation("aGlyph", kGlyphId);
+  program->bindAttributeLocation("aWidth", kGlyphWidth);
+  program->bindAttributeLocation("aColor", kGlyphColor);
+  if (!program->link())
+    return nullptr;
+  return program;
+}
 }
 
 void kvnGlViewWidget::initializeGL()
@@ -497,8 +838,9 @@ void kvnGlViewWidget::initializeGL()
           Qt::UniqueConnection);
   m_failed = false;
   std::unique_ptr<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
-  bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) &&
-            program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+  bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, QByteArray(kWidenShader) + kVertexShader) &&
+            program->addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                             QByteArray("#define FRAG_COLOR gl_FragColor\n") + kFragmentShader);
   if (ok)
   {
     program->bindAttributeLocation("aPos", kPos);
@@ -519,6 +861,21 @@ void kvnGlViewWidget::initializeGL()
   }
   m_pCache->program = std::move(program);
   glGenBuffers(1, &m_pCache->dynamicBuffer);
+  // Without the glyph program, texts are lines in their nodes' vertices.
+  m_pCache->glyphProgram = glyphProgram(*context());
+  if (m_pCache->glyphProgram)
+  {
+    QOpenGLExtraFunctions& gl = *context()->extraFunctions();
+    gl.glGenVertexArrays(1, &m_pCache->glyphArray);
+    gl.glBindVertexArray(m_pCache->glyphArray);
+    for (GLuint a = kGlyphOrigin; a <= kGlyphColor; ++a)
+    {
+      gl.glEnableVertexAttribArray(a);
+      gl.glVertexAttribDivisor(a, 1);
+    }
+    gl.glBindVertexArray(0);
+  }
+  m_pCache->sharedGlyphs = m_pCache->glyphsAllowed && m_pCache->glyphProgram && m_pCache->glyphArray;
 }
 
 namespace
@@ -627,30 +984,27 @@ FrameDepth frameDepth(OdGsViewImpl& view, const std::vector<OdGsModelImpl*>& mod
 }
 }
 
-void kvnGlViewWidget::Cache::release(Entry& entry, QOpenGLFunctions& gl)
+void kvnGlViewWidget::Cache::Pool::release(Range& range, QOpenGLFunctions& gl)
 {
-  if (entry.page >= 0 && size_t(entry.page) < pages.size())
+  if (range.page >= 0 && size_t(range.page) < pages.size())
   {
-    Page& page = pages[size_t(entry.page)];
-    page.live -= entry.count;
-    liveVertices -= entry.count;
+    Page& page = pages[size_t(range.page)];
+    page.live -= range.count;
+    live -= range.count;
     if (page.live <= 0 && page.buffer)
     {
       // No node left in it: given back (the slot is reused).
-      usedVertices -= page.used;
+      used -= page.used;
       gl.glDeleteBuffers(1, &page.buffer);
       page = Page();
     }
   }
-  entry.page = -1;
-  entry.first = 0;
-  entry.count = 0;
+  range = Range();
 }
 
-void kvnGlViewWidget::Cache::place(Entry& entry, const std::vector<Vertex>& vertices, QOpenGLFunctions& gl)
+void kvnGlViewWidget::Cache::Pool::place(Range& range, const void* pData, GLsizei n, QOpenGLFunctions& gl)
 {
-  const GLsizei n = GLsizei(vertices.size());
-  entry.count = n;
+  range.count = n;
   if (n == 0)
     return;
   int at = -1;
@@ -662,10 +1016,10 @@ void kvnGlViewWidget::Cache::place(Entry& entry, const std::vector<Vertex>& vert
     Page page;
     // Small drawings take small buffers; each new one twice the last, up to a limit.
     const GLsizei last = pages.empty() ? 0 : pages.back().capacity;
-    page.capacity = std::max(n, std::min(kPageVertices, std::max<GLsizei>(4096, 2 * last)));
+    page.capacity = std::max(n, std::min(pageElements, std::max<GLsizei>(4096, 2 * last)));
     gl.glGenBuffers(1, &page.buffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(elementSize), nullptr, GL_STATIC_DRAW);
     for (size_t p = 0; p < pages.size() && at < 0; ++p)
       if (!pages[p].buffer)
       {
@@ -680,14 +1034,23 @@ void kvnGlViewWidget::Cache::place(Entry& entry, const std::vector<Vertex>& vert
   }
   Page& page = pages[size_t(at)];
   gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-  gl.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(sizeof(Vertex)), GLsizeiptr(n) * GLsizeiptr(sizeof(Vertex)),
-                     vertices.data());
-  entry.page = at;
-  entry.first = page.used;
+  gl.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(elementSize), GLsizeiptr(n) * GLsizeiptr(elementSize),
+                     pData);
+  range.page = at;
+  range.first = page.used;
   page.used += n;
   page.live += n;
-  usedVertices += n;
-  liveVertices += n;
+  used += n;
+  live += n;
+}
+
+void kvnGlViewWidget::Cache::Pool::clear(QOpenGLFunctions& gl)
+{
+  for (Page& page : pages)
+    if (page.buffer)
+      gl.glDeleteBuffers(1, &page.buffer);
+  pages.clear();
+  live = used = 0;
 }
 
 // Consecutive ranges of one buffer, drawn with one call.
@@ -702,7 +1065,7 @@ struct kvnGlViewWidget::Cache::Runs
   {
     if (p == bound)
       return;
-    w->glBindBuffer(GL_ARRAY_BUFFER, cache.pages[size_t(p)].buffer);
+    w->glBindBuffer(GL_ARRAY_BUFFER, cache.vertexPool.pages[size_t(p)].buffer);
     bindVertices(*w);
     bound = p;
   }
@@ -733,6 +1096,68 @@ struct kvnGlViewWidget::Cache::Runs
   void forget() { bound = -1; }
 };
 
+// Consecutive ranges of glyph instances at one level of detail, drawn with
+// one call of the glyph program: as many vertices per instance as the
+// glyph of most segments among them needs.
+struct kvnGlViewWidget::Cache::GlyphRuns
+{
+  Cache& cache;
+  Runs& lineRuns;
+  int page = -1, level = 0;
+  GLint first = 0;
+  GLsizei count = 0, segments = 0;
+  // Of the node's glyphs at the level (at the coarsest, of its texts' strokes) those in the range.
+  void add(const Entry& entry, int lvl, const Range& r)
+  {
+    const GLsizei segs = lvl == OdGsGlyphOutline::kLevels - 1 ? 1 : entry.glyphSegments[lvl];
+    if (r.page == page && r.first == first + count && lvl == level)
+    {
+      count += r.count;
+      segments = std::max(segments, segs);
+      return;
+    }
+    flush();
+    page = r.page;
+    first = r.first;
+    count = r.count;
+    level = lvl;
+    segments = segs;
+  }
+  void flush()
+  {
+    if (count > 0 && segments > 0 && cache.glyphTable.upload(*lineRuns.w))
+    {
+      QOpenGLExtraFunctions& gl = *QOpenGLContext::currentContext()->extraFunctions();
+      cache.glyphProgram->bind();
+      cache.glyphProgram->setUniformValue("uLevel", level);
+      gl.glActiveTexture(GL_TEXTURE1);
+      gl.glBindTexture(GL_TEXTURE_2D, cache.glyphTable.levelTexture);
+      gl.glActiveTexture(GL_TEXTURE0);
+      gl.glBindTexture(GL_TEXTURE_2D, cache.glyphTable.segmentTexture);
+      gl.glBindVertexArray(cache.glyphArray);
+      const Pool& pool = level == OdGsGlyphOutline::kLevels - 1 ? cache.strokePool : cache.glyphPool;
+      gl.glBindBuffer(GL_ARRAY_BUFFER, pool.pages[size_t(page)].buffer);
+      const GLsizei stride = sizeof(GlyphInstance);
+      const auto at = [&](size_t offset) {
+        return reinterpret_cast<void*>(size_t(first) * sizeof(GlyphInstance) + offset);
+      };
+      gl.glVertexAttribPointer(kGlyphOrigin, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlyphInstance, origin)));
+      gl.glVertexAttribPointer(kGlyphU, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlyphInstance, u)));
+      gl.glVertexAttribPointer(kGlyphV, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlyphInstance, v)));
+      gl.glVertexAttribPointer(kGlyphId, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlyphInstance, glyph)));
+      gl.glVertexAttribPointer(kGlyphWidth, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlyphInstance, width)));
+      gl.glVertexAttribPointer(kGlyphColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GlyphInstance, color)));
+      gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6 * segments, count);
+      gl.glBindVertexArray(0);
+      cache.program->bind();
+      lineRuns.forget();
+      ++cache.drawCalls;
+    }
+    count = 0;
+    page = -1;
+  }
+};
+
 // What the steps of one frame's drawing share.
 struct kvnGlViewWidget::Cache::Frame
 {
@@ -744,6 +1169,7 @@ struct kvnGlViewWidget::Cache::Frame
   FrameSettings settings;
   double reachBase;
   Runs runs{&gl, cache};
+  GlyphRuns glyphRuns{cache, runs};
   std::vector<const OdGsNode*> highlighted{};
   std::vector<const InfiniteLine*> highlightedInfinite{};
 
@@ -751,6 +1177,57 @@ struct kvnGlViewWidget::Cache::Frame
   void drawModel(OdGsModelImpl* pModel);
   void build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey);
   void drawInfinite(const std::vector<const InfiniteLine*>& lines);
+  OdGeMatrix3d toClip = OdGeMatrix3d();  // world to clip space
+
+  // The node's texts at the level of detail of their size on screen, unless
+  // the node lies off screen.
+  void addGlyphs(const Entry& entry)
+  {
+    if (entry.glyphs.count == 0 || !onScreen(entry.box))
+      return;
+    const int level = odgsGlyphLevel(entry.glyphUnit / std::max(2.0 * settings.deviation, 1e-300));
+    if (level == OdGsGlyphOutline::kLevels - 1 || entry.glyphBoxes.empty())
+    {
+      glyphRuns.add(entry, level, level == OdGsGlyphOutline::kLevels - 1 ? entry.strokes : entry.glyphs);
+      return;
+    }
+    // Long texts: the chunks of their glyphs on screen.
+    for (size_t c = 0; c < entry.glyphBoxes.size(); ++c)
+      if (onScreen(entry.glyphBoxes[c]))
+      {
+        Range chunk = entry.glyphs;
+        chunk.first += GLint(c) * kGlyphChunk;
+        chunk.count = std::min<GLsizei>(kGlyphChunk, entry.glyphs.count - GLsizei(c) * kGlyphChunk);
+        glyphRuns.add(entry, level, chunk);
+      }
+  }
+  // False when the whole box lies beyond one side of the view (with room for line widths).
+  bool onScreen(const OdGeExtents3d& box) const
+  {
+    if (!box.isValidExtents())
+      return true;
+    int outside[4] = {0, 0, 0, 0};
+    const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    for (int k = 0; k < 8; ++k)
+    {
+      const double p[4] = {(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z, 1.0};
+      double c[4] = {0, 0, 0, 0};
+      for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j)
+          c[r] += toClip.entry[r][j] * p[j];
+      const double w = 1.1 * c[3];
+      outside[0] += c[0] < -w;
+      outside[1] += c[0] > w;
+      outside[2] += c[1] < -w;
+      outside[3] += c[1] > w;
+    }
+    return outside[0] < 8 && outside[1] < 8 && outside[2] < 8 && outside[3] < 8;
+  }
+  void flush()
+  {
+    runs.flush();
+    glyphRuns.flush();
+  }
   // The selection over everything, dashed.
   void drawHighlighted();
 };
@@ -797,11 +1274,14 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
 {
   std::vector<Vertex>& vertices = cache.scratch;
   std::vector<Vertex>& lines = cache.lineScratch;
+  std::vector<GlyphInstance>& glyphs = cache.glyphScratch;
   vertices.clear();
   lines.clear();
+  glyphs.clear();
   entry.infinite.clear();
   const bool depth = settings.mode.depthTest();
-  NodeBuilder builder(settings, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite);
+  NodeBuilder builder(settings, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite,
+                      cache.sharedGlyphs ? &glyphs : nullptr, &cache.glyphTable);
   entry.layers.clear();
   styles.setLayerLog(&entry.layers);
   builder.build(node);
@@ -810,8 +1290,31 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
   entry.layers.erase(std::unique(entry.layers.begin(), entry.layers.end()), entry.layers.end());
   entry.faces = depth ? GLsizei(vertices.size()) : 0;
   vertices.insert(vertices.end(), lines.begin(), lines.end());
-  cache.release(entry, gl);
-  cache.place(entry, vertices, gl);
+  cache.vertexPool.release(entry.vertices, gl);
+  cache.vertexPool.place(entry.vertices, vertices.data(), GLsizei(vertices.size()), gl);
+  cache.glyphPool.release(entry.glyphs, gl);
+  cache.glyphPool.place(entry.glyphs, glyphs.data(), GLsizei(glyphs.size()), gl);
+  cache.strokePool.release(entry.strokes, gl);
+  cache.strokePool.place(entry.strokes, builder.strokes().data(), GLsizei(builder.strokes().size()), gl);
+  entry.glyphUnit = builder.glyphUnit();
+  entry.box = node.extents();
+  entry.glyphBoxes.clear();
+  for (size_t from = 0; glyphs.size() > size_t(kGlyphChunk) && from < glyphs.size(); from += kGlyphChunk)
+  {
+    // Each glyph within its em square (a hundred units) from its origin, with room for overhangs.
+    OdGeExtents3d box;
+    for (size_t i = from; i < std::min(glyphs.size(), from + kGlyphChunk); ++i)
+    {
+      const GlyphInstance& g = glyphs[i];
+      const OdGeVector3d reach = 150.0 * (OdGeVector3d(std::fabs(g.u[0]), std::fabs(g.u[1]), std::fabs(g.u[2])) +
+                                          OdGeVector3d(std::fabs(g.v[0]), std::fabs(g.v[1]), std::fabs(g.v[2])));
+      const OdGePoint3d at = settings.origin + OdGeVector3d(g.origin[0], g.origin[1], g.origin[2]);
+      box.addPoint(at - reach);
+      box.addPoint(at + reach);
+    }
+    entry.glyphBoxes.push_back(box);
+  }
+  std::copy(builder.glyphSegments(), builder.glyphSegments() + OdGsGlyphOutline::kLevels, entry.glyphSegments);
   entry.built = true;
   runs.forget();
   entry.fingerprint = nodeFingerprint(node, entry.layers, styles, frameKey);
@@ -850,22 +1353,22 @@ void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
       if (isHighlighted)
         highlightedInfinite.push_back(&line);
     }
-    if (entry.count == 0)
-      continue;
+    const Range& r = entry.vertices;
     if (entry.faces > 0)
     {
-      runs.flush();
-      runs.bind(entry.page);
+      flush();
+      runs.bind(r.page);
       gl.glEnable(GL_POLYGON_OFFSET_FILL);
       gl.glPolygonOffset(1.0f, 1.0f);
-      gl.glDrawArrays(GL_TRIANGLES, entry.first, entry.faces);
+      gl.glDrawArrays(GL_TRIANGLES, r.first, entry.faces);
       gl.glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    // Lines of nodes next to each other in a buffer go in one draw call.
-    if (entry.count > entry.faces)
-      runs.add(entry.page, entry.first + entry.faces, entry.count - entry.faces);
+    // Lines of nodes next to each other in a buffer go in one draw call, and so do glyphs.
+    if (r.count > entry.faces)
+      runs.add(r.page, r.first + entry.faces, r.count - entry.faces);
+    addGlyphs(entry);
   }
-  runs.flush();
+  flush();
   drawInfinite(modelInfinite);
 }
 
@@ -875,15 +1378,22 @@ void kvnGlViewWidget::Cache::Frame::drawHighlighted()
     return;
   gl.glDisable(GL_DEPTH_TEST);
   const QColor& c = cache.highlightColor;
-  cache.program->setUniformValue("uOverride", QVector4D(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f));
-  cache.program->setUniformValue("uDash", 1.0f);
+  const QVector4D color(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f);
+  for (QOpenGLShaderProgram* pProgram : {cache.glyphProgram.get(), cache.program.get()})
+    if (pProgram)
+    {
+      pProgram->bind();
+      pProgram->setUniformValue("uOverride", color);
+      pProgram->setUniformValue("uDash", 1.0f);
+    }
   for (const OdGsNode* pNode : highlighted)
   {
     const Cache::Entry& entry = cache.entries[pNode];
-    if (entry.count > 0)
-      runs.add(entry.page, entry.first, entry.count);
+    if (entry.vertices.count > 0)
+      runs.add(entry.vertices.page, entry.vertices.first, entry.vertices.count);
+    addGlyphs(entry);
   }
-  runs.flush();
+  flush();
   drawInfinite(highlightedInfinite);
 }
 
@@ -923,6 +1433,17 @@ void kvnGlViewWidget::Cache::drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& vi
   widget.glDisable(GL_CULL_FACE);
   widget.glDepthFunc(GL_LEQUAL);
 
+  if (sharedGlyphs)
+  {
+    glyphProgram->bind();
+    glyphProgram->setUniformValue("uMvp", mvp);
+    glyphProgram->setUniformValue("uHalfViewport", QVector2D(float(w / 2.0), float(h / 2.0)));
+    glyphProgram->setUniformValue("uNearW", depth.nearW);
+    glyphProgram->setUniformValue("uOverride", QVector4D(0, 0, 0, 0));
+    glyphProgram->setUniformValue("uDash", 0.0f);
+    glyphProgram->setUniformValue("uSegments", 0);
+    glyphProgram->setUniformValue("uGlyphs", 1);
+  }
   program->bind();
   program->setUniformValue("uMvp", mvp);
   program->setUniformValue("uHalfViewport", QVector2D(float(w / 2.0), float(h / 2.0)));
@@ -934,9 +1455,32 @@ void kvnGlViewWidget::Cache::drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& vi
     widget.glEnableVertexAttribArray(GLuint(a));
 
   Frame frame{*this, widget, view, pDevice, styles, settings, depth.reachBase};
+  frame.toClip = depth.clip * viewing;
   for (OdGsModelImpl* pModel : models)
     frame.drawModel(pModel);
   frame.drawHighlighted();
+  if (sharedGlyphs)
+  {
+    widget.glActiveTexture(GL_TEXTURE1);
+    widget.glBindTexture(GL_TEXTURE_2D, 0);
+    widget.glActiveTexture(GL_TEXTURE0);
+    widget.glBindTexture(GL_TEXTURE_2D, 0);
+  }
+}
+
+void kvnGlViewWidget::Cache::rebuildAll(QOpenGLFunctions& gl)
+{
+  vertexPool.clear(gl);
+  glyphPool.clear(gl);
+  strokePool.clear(gl);
+  for (auto& entry : entries)
+  {
+    entry.second.vertices = Range();
+    entry.second.glyphs = Range();
+    entry.second.strokes = Range();
+    entry.second.faces = 0;
+    entry.second.built = false;
+  }
 }
 
 bool kvnGlViewWidget::Cache::releaseStale(QOpenGLFunctions& gl)
@@ -946,26 +1490,22 @@ bool kvnGlViewWidget::Cache::releaseStale(QOpenGLFunctions& gl)
   {
     if (it->second.frame != frame)
     {
-      release(it->second, gl);
+      vertexPool.release(it->second.vertices, gl);
+      glyphPool.release(it->second.glyphs, gl);
+      strokePool.release(it->second.strokes, gl);
       it = entries.erase(it);
     }
     else
       ++it;
   }
+  // A glyph table larger than the context's textures: texts become lines.
+  const bool glyphsFailed = sharedGlyphs && glyphTable.dirty && !glyphTable.upload(gl);
+  if (glyphsFailed)
+    sharedGlyphs = false;
   // Mostly stale buffers: every node is built again into fresh ones next frame.
-  if (usedVertices <= 2 * liveVertices + kPageVertices)
+  if (!glyphsFailed && !vertexPool.mostlyStale() && !glyphPool.mostlyStale() && !strokePool.mostlyStale())
     return false;
-  for (Page& page : pages)
-    if (page.buffer)
-      gl.glDeleteBuffers(1, &page.buffer);
-  pages.clear();
-  liveVertices = usedVertices = 0;
-  for (auto& entry : entries)
-  {
-    entry.second.page = -1;
-    entry.second.count = entry.second.faces = 0;
-    entry.second.built = false;
-  }
+  rebuildAll(gl);
   return true;
 }
 

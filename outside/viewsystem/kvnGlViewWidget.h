@@ -8,8 +8,11 @@
 // generation), a layer its records take their style from changed, or the
 // render mode, palette or lineweight scale did. Lines are quads of their
 // lineweight in pixels, faces of shells, meshes and filled polygons are lit
-// by a directional light in shaded modes, texts are their outlines. The
-// widget takes no input: mouse and keys go to its parent, which owns the view.
+// by a directional light in shaded modes, texts are their outlines: where
+// the context draws instances, each glyph of a text is one instance of its
+// outline, kept once in a table for every text (OdGsTextGlyphs) and drawn
+// at the level of detail of its size on screen. The widget takes no input:
+// mouse and keys go to its parent, which owns the view.
 #include <QColor>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -45,6 +48,11 @@ public:
   // The vertex buffers the nodes' vertices share, and the draw calls of the last frame.
   int sharedBufferCount() const;
   int drawCalls() const;
+  // Texts drawn as instances of shared glyphs (the context can; allowed,
+  // as it is unless turned off): otherwise their outlines are lines in the
+  // nodes' own vertices, built again for the zoom.
+  bool drawsSharedGlyphs() const;
+  void setSharedGlyphs(bool allowed);
   // Frames painted since the widget was made.
   int framesPainted() const;
   // The last frame could not be drawn (no shaders); the reason is in the log.

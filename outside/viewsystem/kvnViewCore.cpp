@@ -272,6 +272,22 @@ bool kvnViewCore::followCurrentLayout()
   return true;
 }
 
+void kvnViewCore::updateRecordings()
+{
+  if (!m_pWidget || !m_pWidget->glWidget())
+  {
+    image();
+    return;
+  }
+  followCurrentLayout();
+  if (OdGsViewImpl* pView = viewImpl())
+    for (OdGsModelImpl* pModel : pView->models())
+    {
+      pModel->setContext(pView->userGiContext());
+      pModel->update();
+    }
+}
+
 const QImage& kvnViewCore::image()
 {
   static const QImage empty;
@@ -474,7 +490,7 @@ void kvnViewCore::zoomToExtents()
   OdGsModelImpl* pModel = dynamic_cast<OdGsModelImpl*>(mainModel());
   if (!pView || !pModel)
     return;
-  image();  // brings the model's recordings up to date
+  updateRecordings();
   const OdGeExtents3d ext = pModel->extents();
   if (!ext.isValidExtents())
     return;
@@ -524,7 +540,7 @@ std::vector<OdDbObjectId> kvnViewCore::pickEntities(const QPoint& pixel) const
   OdGsView* pView = gsView();
   if (!pView)
     return collector.ids;
-  const_cast<kvnViewCore*>(this)->image();  // the model up to date with what is shown
+  const_cast<kvnViewCore*>(this)->updateRecordings();
   int box = 3;
   if (OdDbHostAppServices* pServices = m_pDb->appServices())
     box = pServices->getPICKBOX();
@@ -540,7 +556,7 @@ std::vector<OdDbObjectId> kvnViewCore::selectEntities(const QPoint& from, const 
   OdGsView* pView = gsView();
   if (!pView)
     return collector.ids;
-  const_cast<kvnViewCore*>(this)->image();
+  const_cast<kvnViewCore*>(this)->updateRecordings();
   const OdGsDCPoint pts[2] = {OdGsDCPoint(from.x(), from.y()), OdGsDCPoint(to.x(), to.y())};
   pView->select(pts, 2, &collector, crossing ? OdGsView::kCrossing : OdGsView::kWindow);
   return collector.ids;

@@ -196,6 +196,10 @@ public:
   // is 1): when another one became current its views are set up anew. True
   // when they were.
   bool followCurrentLayout();
+  // The models' recordings up to date with what is shown (for extents and
+  // picks): the bitmap frame drawn, or only the recordings where the OpenGL
+  // widget draws the frames.
+  void updateRecordings();
 
 protected:
   // The view's graphics show another layout now.

@@ -3,12 +3,9 @@
 #include "OdGsDatabaseLink.h"
 #include "OdGsDevice.h"
 #include "OdGsModelImpl.h"
+#include "OdGsTextGlyphs.h"
 #include "OdGsViewImpl.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -209,32 +206,24 @@ void odgsTextOutlines(const OdGiRecord& record, std::vector<std::vector<OdGePoin
   if (!record.text)
     return;
   const OdGiRecordedText& t = *record.text;
-  if (!t.text.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  std::vector<OdGsPlacedGlyph> glyphs;
+  if (!t.text.isEmpty() && odgsTextGlyphs(t, glyphs) && !glyphs.empty())
   {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(100);
-    QPainterPath path;
-    path.addText(0.0, 0.0, font, t.text.toQString());
-    const double cap = QFontMetricsF(font).capHeight();
-    if (!path.isEmpty() && cap > 0.0)
+    for (const OdGsPlacedGlyph& g : glyphs)
     {
-      const double s = t.height / cap;
-      const double shear = std::tan(t.oblique);
-      for (const QPolygonF& polygon : path.toSubpathPolygons())
+      const OdGsGlyphOutline::Level& level = g.pGlyph->levels[0];
+      std::uint32_t from = 0;
+      for (std::uint32_t end : level.loopEnds)
       {
         std::vector<OdGePoint3d> loop;
-        loop.reserve(size_t(polygon.size()));
-        for (const QPointF& q : polygon)
-        {
-          const double v = -q.y() * s;
-          const double u = q.x() * s * t.widthFactor + v * shear;
-          loop.push_back(t.position + t.direction * u + t.upVector * v);
-        }
-        if (loop.size() >= 2)
-          loops.push_back(std::move(loop));
+        loop.reserve(end - from);
+        for (std::uint32_t i = from; i < end; ++i)
+          loop.push_back(g.origin + g.u * level.points[i].x + g.v * level.points[i].y);
+        loops.push_back(std::move(loop));
+        from = end;
       }
-      return;
     }
+    return;
   }
   if (record.points.size() >= 2)
     loops.emplace_back(record.points.begin(), record.points.end());

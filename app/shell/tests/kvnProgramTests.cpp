@@ -42,6 +42,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct RunResult
@@ -542,6 +544,60 @@ TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)
   EXPECT_EQ(texts.value("OdDbText"), QStringLiteral("Rose bed")) << result.output.toStdString();
   EXPECT_EQ(texts.value("OdDbMText"), QStringLiteral("Gravel path"));
   EXPECT_EQ(texts.value("kvnDbTextRTF"), QStringLiteral("Keep the oak"));
+}
+
+// A surveyor's plan of 20,000 point labels, opened in the program on a
+// display (the OpenGL view under Xvfb, as users run it), shows and saves
+// within a bounded memory: a label costs its glyphs, shared by all labels,
+// not an outline of its own (230 KB a label once, 4.7 GB in all).
+TEST(QuillonOrbisProgram, aPlanOfManyLabelsOpensShowsAndSavesOnADisplayWithinItsMemory)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  QDir().mkpath(run.home() + "/Documents");
+  const QString plan = run.home() + "/Documents/labels.dxf", saved = run.home() + "/Documents/labels again.dxf";
+  constexpr int kLabels = 20000;
+  {
+    OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < kLabels; ++i) {
+      OdDbTextPtr pText = OdDbText::createObject();
+      pText->setTextString(OdString::fromQString(QStringLiteral("Point %1 elev").arg(i, 6, 10, QLatin1Char('0'))));
+      pText->setPosition(OdGePoint3d((i % 200) * 12.0, (i / 200) * 2.0, 0.0));
+      pText->setHeight(1.0);
+      space->appendOdDbEntity(pText);
+    }
+    pDb->writeFile(OdString::fromQString(plan), OdDb::kDxf);
+  }
+  run.setScript({"open \"" + plan + "\"", "zoom e", "saveas \"" + saved + "\"", "quit"});
+  // The largest resident size of the children ended so far: the program's, when it is the largest yet.
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  getrusage(RUSAGE_CHILDREN, &after);
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  // The labels' drawing showed in the OpenGL view.
+  bool shown = false;
+  for (const QJsonObject& frame : run.journalCalls("IkvnView::glFrameShown"))
+    shown = shown || frame.value("view").toString() == QStringLiteral("labels.dxf");
+  EXPECT_TRUE(shown) << result.output.toStdString();
+  // About 300 MB here (the program with an empty drawing: 250 MB).
+  const qint64 kBound = 1200ll << 20;
+  const qint64 peak = qint64(after.ru_maxrss) * 1024;
+  if (after.ru_maxrss <= before.ru_maxrss && qint64(before.ru_maxrss) * 1024 >= kBound)
+    GTEST_SKIP() << "an earlier child was larger than the bound: the program's peak is not known";
+  EXPECT_LT(peak, kBound);
+  OdDbDatabasePtr pDb = run.readDrawing(saved, {"kvnDbCore"});
+  ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
+  int labels = 0;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    labels += OdDbText::cast(it->entity()).isNull() ? 0 : 1;
+  EXPECT_EQ(labels, kLabels);
 }
 
 // The materials gallery and its preview server wait for the first drawing,

@@ -13,6 +13,7 @@
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
 #include "OdDbSolid.h"
+#include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
 #include "OdGsBitmapDevice.h"
@@ -21,6 +22,7 @@
 #include "OdRxDynamicLinker.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +152,36 @@ protected:
     return pSpace->appendOdDbEntity(pEnt);
   }
 
+  OdDbObjectId appendText(const OdString& text, const OdGePoint3d& at, double height, OdUInt16 color,
+                          double rotation = 0.0)
+  {
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setTextString(text);
+    pText->setPosition(at);
+    pText->setHeight(height);
+    pText->setRotation(rotation);
+    pText->setColorIndex(color);
+    return append(pText);
+  }
+
   OdGsView* view() const { return m_pHelper.isNull() ? nullptr : m_pHelper->activeView(); }
+
+  // The drawing widget of a document view over the whole parent, shown at
+  // the fixture's size; null (with a failure) when it draws without OpenGL.
+  static kvnViewWidget* shownDrawing(QWidget& parent, kvnDocumentView& view)
+  {
+    parent.resize(kWidth, kHeight);
+    kvnViewWidget* pDrawing = view.drawingWidget();
+    if (!pDrawing || !pDrawing->glWidget())
+    {
+      ADD_FAILURE() << "the drawing widget does not draw with OpenGL";
+      return nullptr;
+    }
+    pDrawing->setGeometry(parent.rect());
+    parent.show();
+    QApplication::processEvents();
+    return pDrawing;
+  }
 
   QImage bitmapImage()
   {
@@ -257,6 +288,46 @@ TEST_F(GlViewTest, ManyEntitiesShareAFewBuffersAndDrawCalls)
   const QImage erased = glImage();
   EXPECT_EQ(m_pWidget->nodeBufferCount(), 152);
   expectSamePicture(bitmapImage(), erased, {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)});
+}
+
+// Texts show where the bitmap device draws them: as instances of glyphs
+// shared by all texts, and as lines of their own where those are turned off.
+// Zoomed out until their glyphs are a pixel or two, they still show.
+TEST_F(GlViewTest, TextsDrawWhereTheBitmapDeviceDoes)
+{
+  const QRgb green = qRgb(0, 255, 0), magenta = qRgb(255, 0, 255);
+  appendText(OD_T("Rose bed 42"), OdGePoint3d(5, 62, 0), 6, 3);
+  appendText(OD_T("Oak & Yew"), OdGePoint3d(62, 32, 0), 4, 6, 0.4);
+  for (bool shared : {true, false})
+  {
+    SCOPED_TRACE(shared ? "shared glyphs" : "lines");
+    view()->setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75);
+    m_pWidget->setSharedGlyphs(shared);
+    EXPECT_EQ(m_pWidget->drawsSharedGlyphs(), shared);
+    expectSamePicture(bitmapImage(), glImage(), {green, magenta, qRgb(255, 0, 0)});
+    view()->zoom(0.05);
+    const QImage far = glImage();
+    EXPECT_GT(coverage(far, far, green).pixels, 2);
+  }
+  EXPECT_FALSE(m_pWidget->hasFailed());
+}
+
+// A drawing of many labels draws them with a few buffers and calls, and its
+// first frame costs the labels' glyphs, not an outline of each label.
+TEST_F(GlViewTest, ManyLabelsCostTheirGlyphs)
+{
+  for (int i = 0; i < 4000; ++i)
+    appendText(OdString::fromQString(QStringLiteral("Point %1 elev").arg(i, 6, 10, QLatin1Char('0'))),
+               OdGePoint3d(2 + (i % 40) * 2.4, 2 + (i / 40) * 0.7, 0), 1.0, OdUInt16(1 + i % 5));
+  QImage gl;
+  const qint64 growth = kvn::testing::peakResidentGrowth([&]() { gl = glImage(); });
+  if (growth < 0)
+    GTEST_SKIP() << "the peak resident size cannot be reset here";
+  EXPECT_GT(coverage(gl, gl, qRgb(255, 0, 0)).pixels, 40);
+  EXPECT_LE(m_pWidget->drawCalls(), 8);
+  // The recordings and glyphs of the labels take a few MB, and a software
+  // driver's frame some 80 MB; each label's outline as lines took 230 KB.
+  EXPECT_LT(growth, 250ll << 20) << growth;
 }
 
 // A changed entity shows changed at the next frame, and only its node's buffer is built again.
@@ -376,15 +447,10 @@ TEST_F(GlViewTest, LayerChangesRedrawTheEntitiesOnTheLayer)
 TEST_F(GlViewTest, DrawingWidgetOfAViewDrawsWithOpenGL)
 {
   QWidget parent;
-  parent.resize(kWidth, kHeight);
   kvnDocumentView view(nullptr, m_pDb, kvnViewCore::kEmbedded, &parent, true);
-  kvnViewWidget* pDrawing = view.drawingWidget();
+  kvnViewWidget* pDrawing = shownDrawing(parent, view);
   ASSERT_NE(pDrawing, nullptr);
   kvnGlViewWidget* pGl = pDrawing->glWidget();
-  ASSERT_NE(pGl, nullptr);
-  pDrawing->setGeometry(parent.rect());
-  parent.show();
-  QApplication::processEvents();
   EXPECT_EQ(pGl->geometry(), pDrawing->rect());
   EXPECT_EQ(view.deviceSize(), pDrawing->size());
   view.setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75, 0, false);
@@ -422,6 +488,25 @@ TEST_F(GlViewTest, DrawingWidgetOfAViewDrawsWithOpenGL)
   EXPECT_EQ(pGl->size(), pDrawing->size());
   EXPECT_EQ(view.deviceSize(), pDrawing->size());
   EXPECT_FALSE(pGl->hasFailed());
+}
+
+// Where the OpenGL widget draws, a pick and a zoom to the extents bring the
+// recordings up to date themselves: the line is found under its pixel, and
+// after the zoom under its middle's new pixel, which lies within the view.
+TEST_F(GlViewTest, PicksAndZoomsOfADrawingWidgetDrawnWithOpenGL)
+{
+  QWidget parent;
+  kvnDocumentView view(nullptr, m_pDb, kvnViewCore::kEmbedded, &parent, true);
+  ASSERT_NE(shownDrawing(parent, view), nullptr);
+  view.setView(OdGePoint3d(50, 37.5, 10), OdGePoint3d(50, 37.5, 0), OdGeVector3d::kYAxis, 100, 75, 0, false);
+  // (50, 35) on the line is pixel (100, 80).
+  EXPECT_EQ(view.pickEntities(QPoint(100, 80)), std::vector<OdDbObjectId>({m_line}));
+  EXPECT_TRUE(view.pickEntities(QPoint(20, 20)).empty());
+  view.zoomToExtents();
+  const QPoint middle = view.worldToPixel(OdGePoint3d(50, 35, 0)).toPoint();
+  EXPECT_TRUE(QRect(0, 0, kWidth, kHeight).contains(middle));
+  EXPECT_NE(middle, QPoint(100, 80)) << "the zoom moved the view";
+  EXPECT_EQ(view.pickEntities(middle), std::vector<OdDbObjectId>({m_line}));
 }
 
 // Offscreen there is no OpenGL view; the check runs in a child process on that platform.
