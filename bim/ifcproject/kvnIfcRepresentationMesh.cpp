@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -260,18 +261,27 @@ OdDbObjectId makeRepresentationInstance(const OdDAIObjectId& product, const Repr
   OdDAIObjectIds representations;
   if (shape->testAttr("representations"))
     shape->getAttr("representations") >> representations;
+  // The body; without one the faceted surface (a site's terrain), then the
+  // surface (the faces of a model made of surfaces).
+  static const char* const kBodyKinds[] = {"body", "facetation", "surface"};
   OdDAI::ApplicationInstancePtr body;
+  std::size_t bodyRank = std::size(kBodyKinds);
   for (const OdDAIObjectId& id : representations)
   {
     const OdDAI::ApplicationInstancePtr representation = id.isValid() && !id.isErased() ? id.openObject() : nullptr;
     OdString identifier;
-    if (!representation.isNull() && representation->testAttr("representationidentifier") &&
-        representation->getAttr("representationidentifier").toString(identifier) &&
-        identifier.toQString().compare(QLatin1String("body"), Qt::CaseInsensitive) == 0)
-    {
-      body = representation;
+    if (representation.isNull() || !representation->testAttr("representationidentifier") ||
+        !representation->getAttr("representationidentifier").toString(identifier))
+      continue;
+    for (std::size_t rank = 0; rank < bodyRank; ++rank)
+      if (identifier.toQString().compare(QLatin1String(kBodyKinds[rank]), Qt::CaseInsensitive) == 0)
+      {
+        body = representation;
+        bodyRank = rank;
+        break;
+      }
+    if (bodyRank == 0)
       break;
-    }
   }
   if (body.isNull())
     return OdDbObjectId();

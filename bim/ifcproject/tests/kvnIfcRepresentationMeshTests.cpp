@@ -192,7 +192,7 @@ TEST_F(IfcRepresentationInstanceMakeTest, ABodyBecomesAGreyInstanceAtItsPlaceInT
   expectPoint(transformedMin(inMm), OdGePoint3d(1000, 0, 0), "millimetre drawing");
 }
 
-TEST_F(IfcRepresentationInstanceMakeTest, OnlyABodyRepresentationOfAProductIsDrawn)
+TEST_F(IfcRepresentationInstanceMakeTest, TheBodyOrElseTheFacetedOrPlainSurfaceOfAProductIsDrawn)
 {
   Writer w;
   w.project();
@@ -210,6 +210,7 @@ TEST_F(IfcRepresentationInstanceMakeTest, OnlyABodyRepresentationOfAProductIsDra
   const int capitals = withReps({"Axis", "BODY"});
   const int noShape = w.product("IFCWALL", place, {});
   const int notAProduct = w.projectId();
+  const int surfaces[] = {withReps({"Axis", "Facetation"}), withReps({"Surface"}), withReps({"Surface", "Body"})};
   const int grid = w.add("IFCWALL(" + w.guid() + ",$,'g',$,$," + ref(w.add("IFCGRIDPLACEMENT($,$,$)")) + "," +
                          ref(w.add("IFCPRODUCTDEFINITIONSHAPE($,$," +
                                    refs({w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," +
@@ -222,6 +223,12 @@ TEST_F(IfcRepresentationInstanceMakeTest, OnlyABodyRepresentationOfAProductIsDra
     EXPECT_EQ(outcome, MeshOutcome::kNoBody) << product;
   }
   EXPECT_FALSE(make(file, capitals, 1.0).isNull());
+  // Without a body the faceted surface (a site's terrain) or the surface is drawn.
+  for (int product : surfaces)
+  {
+    EXPECT_FALSE(make(file, product, 1.0, &outcome).isNull()) << product;
+    EXPECT_EQ(outcome, MeshOutcome::kMade) << product;
+  }
   PlacementReport report;
   const OdDbObjectId gridded = make(file, grid, 1.0, &outcome, &report);
   EXPECT_FALSE(gridded.isNull());
