@@ -723,7 +723,8 @@ public:
 };
 
 // An object appended, changed or erased outside any command or prompt (a
-// grip menu's edit, a command's last copy) is painted without a mouse move.
+// grip menu's edit, a command's last copy) is painted without a mouse move,
+// and what the widget paints shows the change.
 TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
 {
   const OdDbObjectId id = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
@@ -736,17 +737,30 @@ TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
   mainWindow.show();
   QApplication::processEvents();
   ASSERT_NE(core->drawingWidget(), nullptr);
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+  QApplication::processEvents();
   PaintCounter counter;
   core->drawingWidget()->installEventFilter(&counter);
+  // The widget's own pixels near the world point, in the palette colour.
+  auto painted = [&](const OdGePoint3d& at, int color) {
+    const QImage image = core->drawingWidget()->grab().toImage();
+    const QPointF p = core->worldToPixel(at);
+    return colorNear(image, int(p.x()), int(p.y()), paletteRgb(color));
+  };
   OdDbObjectId added;
   const struct
   {
     const char* what;
     std::function<void()> change;
+    OdGePoint3d at;
+    int color;
+    bool shown;
   } cases[] = {
-    {"a changed line", [&] { OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setEndPoint(OdGePoint3d(90, 60, 0)); }},
-    {"an appended copy", [&] { added = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5); }},
-    {"an erased line", [&] { added.safeOpenObject(OdDb::kForWrite)->erase(); }},
+    {"a changed line", [&] { OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setEndPoint(OdGePoint3d(90, 60, 0)); },
+     OdGePoint3d(50, 40, 0), 1, true},
+    {"an appended copy", [&] { added = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5); },
+     OdGePoint3d(50, 80, 0), 5, true},
+    {"an erased line", [&] { added.safeOpenObject(OdDb::kForWrite)->erase(); }, OdGePoint3d(50, 80, 0), 5, false},
   };
   for (const auto& c : cases)
   {
@@ -756,6 +770,7 @@ TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
     c.change();
     QApplication::processEvents();
     EXPECT_GT(counter.paints, before);
+    EXPECT_EQ(painted(c.at, c.color), c.shown);
   }
   QApplication::processEvents();
   const int idle = counter.paints;
