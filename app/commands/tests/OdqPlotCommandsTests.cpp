@@ -502,6 +502,55 @@ TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
   EXPECT_FALSE(inkAt(10, 10)) << "beside the viewport";
 }
 
+// The new drawing's landscape A4 sheet with a viewport typed with "mview",
+// plotted to a PDF file with the dialog's defaults for its layout: the page
+// is the sheet, landscape, and the viewport's whole frame is on it, 1:1
+// from the sheet's lower left corner.
+TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
+{
+  run("tilemode 0");
+  run("mview 10,10 270,190");
+  ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("sheet.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    choose(d, "devices", QStringLiteral("PDF"));
+    choose(d, "plotArea", QStringLiteral("Layout"));
+    d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + file);
+  ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+
+  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty())
+    << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
+  QProcess info;
+  info.start(pdfinfo, {file});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)?"))))
+    << out.toStdString();
+  // The frame's box of ink, in millimetres of the page rendered at 72 dpi.
+  QProcess render;
+  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("sheet"));
+  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), file, prefix});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  const QImage page(prefix + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200)
+        box |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  const double mm = 25.4 / 72.0;
+  EXPECT_NEAR(box.left() * mm, 10, 2);
+  EXPECT_NEAR(box.right() * mm, 270, 2) << "the frame's right edge";
+  EXPECT_NEAR((page.height() - 1 - box.bottom()) * mm, 10, 2);
+  EXPECT_NEAR((page.height() - 1 - box.top()) * mm, 190, 2);
+}
+
 // The screen's background is no part of the paper: with the one the
 // program's options give a plot (read as 0, black), the page is white with
 // the drawing's lines dark on it.
