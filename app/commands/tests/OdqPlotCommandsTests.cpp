@@ -86,6 +86,33 @@ protected:
     return 1;
   }
   static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+  // What pdfinfo says of the file (empty when it cannot run).
+  static QString pdfInfo(const QString& file)
+  {
+    QProcess info;
+    info.start(tool("pdfinfo"), {file});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+      return QString();
+    return QString::fromUtf8(info.readAllStandardOutput());
+  }
+  // The file's first page rendered by pdftoppm at the resolution (null when it cannot be).
+  QImage renderedPage(const QString& file, int dpi, const QString& name) const
+  {
+    QProcess render;
+    const QString prefix = QDir(dir.path()).filePath(name);
+    render.start(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"), file, prefix});
+    if (!render.waitForFinished(30000))
+      return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+  }
+  // The new drawing's paper layout made current and a viewport typed on it.
+  void typeViewport(const QString& corners)
+  {
+    run("tilemode 0");
+    run(QStringLiteral("mview ") + corners);
+    ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  }
 
   OdDbDatabase* pDb = nullptr;
   QTemporaryDir dir;
@@ -247,21 +274,13 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
   ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty())
     << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
-  QProcess info;
-  info.start(pdfinfo, {file});
-  ASSERT_TRUE(info.waitForFinished(30000));
-  const QString out = QString::fromUtf8(info.readAllStandardOutput());
-  EXPECT_EQ(info.exitCode(), 0);
+  const QString out = pdfInfo(file);
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
   // A4 portrait: 595 x 842 points.
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 841(\\.\\d+)?|"
                                                              "Page size:\\s+595(\\.\\d+)? x 842"))))
     << out.toStdString();
-  QProcess render;
-  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("page"));
-  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
-  ASSERT_TRUE(render.waitForFinished(30000));
-  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage page = renderedPage(file, 30, QStringLiteral("page"));
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(darkPixels(page, 240), 50);
 }
@@ -471,9 +490,9 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
 // viewport, its extents filling the viewport's width.
 TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
 {
-  run("tilemode 0");
-  run("mview 20,20 180,140");
-  ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  typeViewport(QStringLiteral("20,20 180,140"));
+  if (HasFatalFailure())
+    return;
   const QString file = QDir(dir.path()).filePath(QStringLiteral("viewport.png"));
   answerDialogs({[](OdqPlotDialog* d) {
     toFile(d, QStringLiteral("PNG"));
@@ -508,9 +527,9 @@ TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
 // from the sheet's lower left corner.
 TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
 {
-  run("tilemode 0");
-  run("mview 10,10 270,190");
-  ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  typeViewport(QStringLiteral("10,10 270,190"));
+  if (HasFatalFailure())
+    return;
   const QString file = QDir(dir.path()).filePath(QStringLiteral("sheet.pdf"));
   answerDialogs({[](OdqPlotDialog* d) {
     choose(d, "devices", QStringLiteral("PDF"));
@@ -521,22 +540,13 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
   run(QStringLiteral("plot ") + file);
   ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
 
-  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
-  ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty())
+  ASSERT_FALSE(tool("pdfinfo").isEmpty() || tool("pdftoppm").isEmpty())
     << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
-  QProcess info;
-  info.start(pdfinfo, {file});
-  ASSERT_TRUE(info.waitForFinished(30000));
-  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  const QString out = pdfInfo(file);
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)?"))))
     << out.toStdString();
   // The frame's box of ink, in millimetres of the page rendered at 72 dpi.
-  QProcess render;
-  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("sheet"));
-  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                          QStringLiteral("-singlefile"), file, prefix});
-  ASSERT_TRUE(render.waitForFinished(30000));
-  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage page = renderedPage(file, 72, QStringLiteral("sheet"));
   ASSERT_FALSE(page.isNull());
   QRect box;
   for (int y = 0; y < page.height(); ++y)

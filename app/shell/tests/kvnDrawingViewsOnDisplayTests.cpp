@@ -32,41 +32,21 @@
 
 namespace {
 
-kvnApplication* app() { return kvnApplication::instance(); }
-
-void settle(int ms = 400)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 bool dark(QRgb c) { return qGray(c) < 110; }
 
-class MainWindowViews : public ::testing::Test
+class MainWindowViews : public kvnMainWindowOnDisplayTest
 {
 protected:
   void SetUp() override
   {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server (run through run-under-xvfb.sh)";
-    app()->setQuitOnLastWindowClosed(false);
-    OdqServices::setModuleSearchContext(kvn::testing::binDir(), QStringList());
-    m_window.reset(new OdqMainWindow);
-    ASSERT_TRUE(m_window->consoleLoaded());
-    m_views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
-    ASSERT_FALSE(m_views.isNull());
-    m_console = getConsole();
-    ASSERT_TRUE(m_console);
+    kvnMainWindowOnDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     m_window->resize(1100, 850);
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     m_area = qobject_cast<ViewMdiArea*>(m_window->centralWidget());
     ASSERT_TRUE(m_area);
-    settle();
+    kvnSettleEvents(400);
   }
-  void TearDown() override { closeMainWindow(m_window, m_views, m_console); }
 
   // The line typed into the console's input line and entered.
   void type(const QString& line)
@@ -77,7 +57,7 @@ protected:
     edit->setFocus();
     QTest::keyClicks(edit, line);
     QTest::keyClick(edit, Qt::Key_Return);
-    settle();
+    kvnSettleEvents(400);
   }
 
   IkvnView* viewOf(OdRxObject* db) const { return getViewSystem()->viewOfDatabase(db, 0, 0, false); }
@@ -133,12 +113,9 @@ protected:
   {
     emit m_area->tabBar()->tabBarClicked(index);
     m_area->tabBar()->setCurrentIndex(index);
-    settle();
+    kvnSettleEvents(400);
   }
 
-  std::unique_ptr<OdqMainWindow> m_window;
-  OdRxModulePtr m_views;
-  IkvnConsole* m_console = nullptr;
   ViewMdiArea* m_area = nullptr;
 };
 

@@ -144,6 +144,18 @@ protected:
     return QString::fromUtf8(process.readAllStandardOutput());
   }
 
+  // The target's first page rendered by pdftoppm at 25.4 dpi, a pixel a millimetre (null when it cannot be).
+  QImage pageInMillimetres(const QString& name)
+  {
+    int code = -1;
+    const QString prefix = m_dir.filePath(name);
+    output(tool("pdftoppm"),
+           {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_target,
+            prefix},
+           &code);
+    return code == 0 ? QImage(prefix + QStringLiteral(".png")) : QImage();
+  }
+
   OdDbObjectId m_text, m_hatch;
   QTemporaryDir m_dir;
   QString m_target;
@@ -246,13 +258,7 @@ TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
                                                               "Page size:\\s+1191 x 842 pts"))))
     << info.toStdString();
 
-  // At 25.4 dpi a pixel is a millimetre.
-  const QString prefix = m_dir.filePath(QStringLiteral("page"));
-  output(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                    m_target, prefix},
-         &code);
-  EXPECT_EQ(code, 0);
-  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage page = pageInMillimetres(QStringLiteral("page"));
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 420, 1);
   EXPECT_NEAR(page.height(), 297, 1);
@@ -306,14 +312,8 @@ TEST_F(ExportPdfCommandTest, APaperLayoutIsUprightOnAPageTurnedToItsSheet)
   const QString info = output(pdfinfo, {m_target});
   EXPECT_TRUE(info.contains(QStringLiteral("Page size:       842 x 595 pts"))) << info.toStdString();
 
-  // At 25.4 dpi a pixel is a millimetre; the frame is the box of the ink.
-  int code = -1;
-  const QString prefix = m_dir.filePath(QStringLiteral("sheet"));
-  output(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                    m_target, prefix},
-         &code);
-  EXPECT_EQ(code, 0);
-  const QImage page(prefix + QStringLiteral(".png"));
+  // The frame is the box of the ink.
+  const QImage page = pageInMillimetres(QStringLiteral("sheet"));
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 297, 1);
   EXPECT_NEAR(page.height(), 210, 1);
