@@ -14,6 +14,7 @@
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
 #include "OdDbViewport.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
@@ -182,11 +183,30 @@ OdSharedPtr<QPrinter> plotPrinter(OdqPlotDialog& dialog, const QString& device)
   return odqActivePlotPrinter();
 }
 
+// A paper layout plotted unturned into a PDF file whose paper lies the other
+// way round than the layout's sheet: the page is turned to the sheet, so that
+// the whole sheet is on it upright.
+bool pageTurnedToSheet(PlotOutput output, const OdDbPlotSettings& settings, const OdDbLayout& layout,
+                       double paperWidth, double paperHeight)
+{
+  const OdDbPlotSettings::PlotRotation rotation = settings.plotRotation();
+  if (output != PlotOutput::Pdf || settings.modelType() ||
+      (rotation != OdDbPlotSettings::k0degrees && rotation != OdDbPlotSettings::k180degrees))
+    return false;
+  OdGePoint2d limMin, limMax;
+  layout.getLimits(limMin, limMax);
+  const double sw = limMax.x - limMin.x, sh = limMax.y - limMin.y;
+  if (!(sw > 0.0 && sh > 0.0 && std::isfinite(sw) && std::isfinite(sh)))
+    return false;
+  return (sw > sh && paperHeight > paperWidth) || (sh > sw && paperWidth > paperHeight);
+}
+
 // The page: for a picture a white raster of the paper's pixels, else the
-// printer's paper; plotDpi raised by a custom resolution of 100 or more.
-// False, said, when the raster cannot be made.
-bool preparePage(OdEdCommandContext* pCtx, PlotOutput output, const OdDbPlotSettingsPtr& pSettings, QPrinter* printer,
-                 QImage& raster, double& plotDpi)
+// printer's paper (turned to a paper layout's sheet for a PDF file);
+// plotDpi raised by a custom resolution of 100 or more. False, said, when
+// the raster cannot be made.
+bool preparePage(OdEdCommandContext* pCtx, PlotOutput output, const OdDbPlotSettingsPtr& pSettings,
+                 const OdDbLayout& layout, QPrinter* printer, QImage& raster, double& plotDpi)
 {
   double paperWidth = 0.0, paperHeight = 0.0;
   pSettings->getPlotPaperSize(paperWidth, paperHeight);
@@ -204,7 +224,9 @@ bool preparePage(OdEdCommandContext* pCtx, PlotOutput output, const OdDbPlotSett
   else
   {
     printer->setPageSize(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Millimeter));
-    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageOrientation(pageTurnedToSheet(output, *pSettings, layout, paperWidth, paperHeight)
+                                  ? QPageLayout::Landscape
+                                  : QPageLayout::Portrait);
   }
   plotDpi = output == PlotOutput::Png ? 96.0 : printer->resolution();
   const int customDpi = pSettings->shadePlotCustomDPI();
@@ -432,7 +454,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
 
   QImage raster;
   double plotDpi = 0.0;
-  if (!preparePage(pCtx, output, pSettings, printer.get(), raster, plotDpi))
+  if (!preparePage(pCtx, output, pSettings, *pLayout, printer.get(), raster, plotDpi))
     return;
 
   QString fileName, partFile;

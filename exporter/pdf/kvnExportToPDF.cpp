@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,22 @@ bool hasContent(OdDbDatabase* pDb, const OdDbObjectId& blockId)
 OdDbPlotSettings::PlotRotation kvn::pdf::plotRotationFor(double w, double h, double pw, double ph)
 {
   return w > h + 1e-10 && pw > ph + 1e-10 ? OdDbPlotSettings::k0degrees : OdDbPlotSettings::k90degrees;
+}
+
+bool kvn::pdf::turnPageToSheet(PdfPageParameters& page, const OdDbLayout& layout)
+{
+  double sw = 0.0, sh = 0.0;
+  layout.getPlotPaperSize(sw, sh);
+  if (layout.plotRotation() == OdDbPlotSettings::k90degrees || layout.plotRotation() == OdDbPlotSettings::k270degrees)
+    std::swap(sw, sh);
+  const bool sheetLandscape = sw > sh + 1e-10, sheetPortrait = sh > sw + 1e-10;
+  const bool pageLandscape = page.paperWidth() > page.paperHeight() + 1e-10,
+             pagePortrait = page.paperHeight() > page.paperWidth() + 1e-10;
+  if (!(sheetLandscape && pagePortrait) && !(sheetPortrait && pageLandscape))
+    return false;
+  // A quarter turn: each margin goes with its edge.
+  return page.set(page.paperHeight(), page.paperWidth(), page.bottomMargin(), page.topMargin(), page.leftMargin(),
+                  page.rightMargin());
 }
 
 void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -139,7 +156,16 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbPlotSettingsValidator* pValidator = pDb->appServices() ? pDb->appServices()->plotSettingsValidator() : nullptr;
   if (!pValidator)
     throw OdError(eNullObjectPointer);
-  const PdfPageParameters page = params.pageParameters.empty() ? PdfPageParameters() : params.pageParameters[0];
+  PdfPageParameters page = params.pageParameters.empty() ? PdfPageParameters() : params.pageParameters[0];
+  const bool paperLayout = blockId != pDb->getModelSpaceId();
+  if (paperLayout && kvn::pdf::turnPageToSheet(page, *pLayout))
+  {
+    // The page takes the sheet's orientation: the layout is drawn upright on it.
+    if (params.pageParameters.empty())
+      params.pageParameters.push_back(page);
+    else
+      params.pageParameters[0] = page;
+  }
   const double w = page.paperWidth(), h = page.paperHeight();
   if (pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true) != eOk)
   {
@@ -150,7 +176,8 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   }
   double pw = 0.0, ph = 0.0;
   pLayout->getPlotPaperSize(pw, ph);
-  const OdDbPlotSettings::PlotRotation rotation = kvn::pdf::plotRotationFor(w, h, pw, ph);
+  const OdDbPlotSettings::PlotRotation rotation =
+    paperLayout ? OdDbPlotSettings::k0degrees : kvn::pdf::plotRotationFor(w, h, pw, ph);
   if (rotation != pLayout->plotRotation())
     pValidator->setPlotRotation(pLayout, rotation);
   pLayout = nullptr;

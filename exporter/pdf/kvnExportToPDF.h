@@ -17,6 +17,11 @@ namespace pdf {
 // only for a landscape page on landscape media, else a quarter turn.
 OdDbPlotSettings::PlotRotation plotRotationFor(double w, double h, double pw, double ph);
 
+// A paper layout's page takes the orientation of the layout's sheet (its paper
+// as plotted): a portrait page for a landscape sheet is turned a quarter, its
+// margins going with their edges, and the other way round. True when turned.
+bool turnPageToSheet(PdfPageParameters& page, const OdDbLayout& layout);
+
 // The end of a PDF command's export: an error code printed on the standard
 // output and the console; else the file written beside the target and
 // renamed over it when complete, and the options the writer left out said.

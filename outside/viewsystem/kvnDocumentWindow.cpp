@@ -38,11 +38,7 @@ kvnViewWidget::kvnViewWidget(kvnViewCore* view, QWidget* parent)
   {
     // The view is asked for at each frame: the view may build its graphics anew, or go.
     m_pGl = new kvnGlViewWidget(
-      [this]() {
-        if (m_pView)
-          m_pView->followCurrentLayout();
-        return m_pView ? m_pView->gsView() : nullptr;
-      },
+      [this]() { return m_pView ? m_pView->prepareFrame() : nullptr; },
       this);
     m_pGl->setOverlayPainter([this](QPainter& p) {
       if (m_pView)

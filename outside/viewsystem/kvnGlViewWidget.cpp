@@ -1529,9 +1529,33 @@ void kvnGlViewWidget::paintGL()
 
   if (pImpl && cache.program)
   {
+    // The view, then the device's other views over it (a paper layout's
+    // viewports), each within its own rectangle.
+    std::vector<OdGsViewImpl*> views{pImpl};
+    for (int i = 0; pDevice && i < pDevice->numViews(); ++i)
+      if (OdGsViewImpl* pOther = dynamic_cast<OdGsViewImpl*>(pDevice->viewAt(i)))
+        if (pOther != pImpl)
+          views.push_back(pOther);
     try
     {
-      cache.drawFrame(*this, *pImpl, pDevice, background);
+      for (OdGsViewImpl* pDrawn : views)
+      {
+        if (pDrawn != pImpl)
+        {
+          double x0, y0, x1, y1;
+          pDrawn->deviceBox(x0, y0, x1, y1);
+          const qreal ratio = devicePixelRatioF();
+          const GLint left = GLint(std::lround(x0 * ratio)), bottom = GLint(std::lround((height() - y1) * ratio));
+          const GLsizei w = GLsizei(std::lround((x1 - x0) * ratio)), h = GLsizei(std::lround((y1 - y0) * ratio));
+          if (w <= 0 || h <= 0)
+            continue;
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(left, bottom, w, h);
+          glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        cache.drawFrame(*this, *pDrawn, pDevice, background);
+      }
+      glDisable(GL_SCISSOR_TEST);
     }
     catch (const OdError& e)
     {

@@ -9,6 +9,8 @@
 #include "OdDbEntity.h"
 #include "OdDbGripRefresh.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 #include "OdGsModelImpl.h"
 #include "OdGsRecordStyle.h"
@@ -28,6 +30,8 @@
 namespace
 {
 const ODCOLORREF kBackground = ODRGB(255, 255, 255);
+// Round the sheet of a paper layout.
+const ODCOLORREF kDesk = ODRGB(160, 160, 160);
 // The highlight device draws on this colour; every other pixel is selection.
 const ODCOLORREF kHighlightKey = ODRGB(1, 2, 3);
 const QRgb kHighlightColor = qRgb(30, 144, 255);
@@ -70,19 +74,25 @@ public:
 // Switching the layout sets TILEMODE, whichever layout becomes current. An
 // object appended, changed or erased asks the widget to paint: the model
 // knows what to draw again, but nothing else would paint before the next
-// mouse move (an edit from a grip menu, a command's last copy).
+// mouse move (an edit from a grip menu, a command's last copy). A viewport
+// of the layout shown that comes, changes or goes sets the layout's views
+// up again.
 class LayoutReactor : public OdDbDatabaseReactor
 {
 public:
-  void attach(kvnViewCore* view) { m_pView = view; }
+  void attach(kvnViewCore* view, const OdDbObjectId& paperBlock = OdDbObjectId())
+  {
+    m_pView = view;
+    m_paperBlock = paperBlock;
+  }
   void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override
   {
     if (m_pView && name.iCompare(OD_T("TILEMODE")) == 0)
       m_pView->invalidateImage();
   }
-  void objectAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
-  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
-  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectAppended(const OdDbDatabase*, const OdDbObject* pObject) override { changed(pObject); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject* pObject) override { changed(pObject); }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject* pObject) override { changed(pObject); }
   void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
   {
     // Dimensions draw from their style: none of them knows it changed, so
@@ -90,17 +100,22 @@ public:
     if (m_pView && dynamic_cast<const OdDbDimStyleTableRecord*>(pObject))
       m_pView->regenerate();
     else
-      changed();
+      changed(pObject);
   }
-  void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { changed(); }
+  void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool) override { changed(pObject); }
 
 private:
-  void changed()
+  void changed(const OdDbObject* pObject)
   {
-    if (m_pView)
-      m_pView->drawingChanged();
+    if (!m_pView)
+      return;
+    if (!m_paperBlock.isNull() && pObject && pObject->ownerId() == m_paperBlock &&
+        dynamic_cast<const OdDbViewport*>(pObject))
+      m_pView->layoutViewportsChanged();
+    m_pView->drawingChanged();
   }
   kvnViewCore* m_pView = nullptr;
+  OdDbObjectId m_paperBlock;
 };
 
 OdGsDCRect outputRect(const QSize& size)
@@ -191,11 +206,20 @@ void kvnViewCore::buildGraphics()
   m_pDevice->setUserGiContext(m_pContext);
   m_pDevice->setBackgroundColor(kBackground);
   m_pDevice->setLogicalPalette(odcmAcadPalette(kBackground), 256);
-  m_pHelper = OdDbGsManager::setupActiveLayoutViews(m_pDevice, m_pContext);
+  m_pHelper = OdDbGsManager::setupActiveLayoutViewsWithSheet(m_pDevice, m_pContext);
+  OdDbObjectId paperBlock;
+  if (OdGsPaperLayoutHelper* pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(m_pHelper.get()))
+  {
+    // The sheet lies on a grey desk.
+    m_pDevice->setBackgroundColor(kDesk);
+    if (OdDbLayoutPtr pLayout = OdDbLayout::cast(pPaper->layoutId().openObject()))
+      paperBlock = pLayout->getBlockTableRecordId();
+  }
   if (!m_pHelper.isNull())
     m_pHelper->onSize(outputRect(m_size));
+  m_layoutViewportsChanged = false;
   OdSmartPtr<LayoutReactor> reactor = OdRxObjectImpl<LayoutReactor>::createObject();
-  reactor->attach(this);
+  reactor->attach(this, paperBlock);
   m_pLayoutReactor = reactor;
   m_pDb->addReactor(m_pLayoutReactor.get());
 
@@ -264,11 +288,25 @@ void kvnViewCore::resizeDevice(const QSize& size, bool shown)
 
 bool kvnViewCore::followCurrentLayout()
 {
-  if (m_pDb.isNull() || m_pHelper.isNull() || m_pHelper->layoutId() == m_pDb->currentLayoutId())
+  if (m_pDb.isNull() || m_pHelper.isNull())
     return false;
+  const bool otherLayout = m_pHelper->layoutId() != m_pDb->currentLayoutId();
+  if (!otherLayout && !m_layoutViewportsChanged)
+    return false;
+  // The same layout with other viewports keeps the camera of its overall view.
+  OdGsView* pView = gsView();
+  const bool keep = !otherLayout && pView;
+  const OdGePoint3d position = keep ? pView->position() : OdGePoint3d(), target = keep ? pView->target() : OdGePoint3d();
+  const OdGeVector3d up = keep ? pView->upVector() : OdGeVector3d();
+  const double fieldWidth = keep ? pView->fieldWidth() : 0.0, fieldHeight = keep ? pView->fieldHeight() : 0.0;
+  const bool perspective = keep && pView->isPerspective();
   releaseGraphics();
   buildGraphics();
-  currentLayoutShown();
+  if (keep && (pView = gsView()) != nullptr && fieldWidth > 0.0 && fieldHeight > 0.0)
+    pView->setView(position, target, up, fieldWidth, fieldHeight,
+                   perspective ? OdGsView::kPerspective : OdGsView::kParallel);
+  if (otherLayout)
+    currentLayoutShown();
   return true;
 }
 
@@ -288,11 +326,25 @@ void kvnViewCore::updateRecordings()
     }
 }
 
+void kvnViewCore::layoutViewportsChanged()
+{
+  m_layoutViewportsChanged = true;
+  invalidateImage();
+}
+
+OdGsView* kvnViewCore::prepareFrame()
+{
+  m_paintAsked = false;
+  followCurrentLayout();
+  if (OdGsPaperLayoutHelper* pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(m_pHelper.get()))
+    pPaper->placeViewports();
+  return gsView();
+}
+
 const QImage& kvnViewCore::image()
 {
   static const QImage empty;
-  m_paintAsked = false;
-  followCurrentLayout();
+  prepareFrame();
   if (!m_pBitmap || m_pHelper.isNull())
     return empty;
   OdGsView* pView = gsView();
@@ -438,6 +490,7 @@ void kvnViewCore::invalidateImage()
 void kvnViewCore::drawingChanged()
 {
   // Once until the next paint: a change of many objects asks once.
+  m_dirty = true;
   m_highlightDirty = true;
   if (m_paintAsked)
     return;

@@ -193,13 +193,22 @@ public:
   void setNamedView(const OdDbObjectId& id) { m_namedView = id; }
 
   // The view shows the drawing's current layout (model space while TILEMODE
-  // is 1): when another one became current its views are set up anew. True
+  // is 1): when another one became current, or a viewport of the paper
+  // layout shown came, changed or went, its views are set up anew. True
   // when they were.
   bool followCurrentLayout();
   // The models' recordings up to date with what is shown (for extents and
   // picks): the bitmap frame drawn, or only the recordings where the OpenGL
   // widget draws the frames.
   void updateRecordings();
+  // A viewport of the paper layout shown changed: its views are set up anew
+  // at the next frame.
+  void layoutViewportsChanged();
+  // Before a frame is drawn (by the bitmap device or OpenGL): the layout
+  // followed, a paper layout's viewports placed on its sheet, and the next
+  // change asks for a paint again. The view to draw (the overall view of a
+  // paper layout; the device holds its viewports' views after it).
+  OdGsView* prepareFrame();
 
 protected:
   // The view's graphics show another layout now.
@@ -243,6 +252,7 @@ private:
   bool m_highlightDirty = true;
   // A paint asked for by a change and not yet drawn.
   bool m_paintAsked = false;
+  bool m_layoutViewportsChanged = false;
   QImage m_highlight;
   OdDbObjectIdArray m_shown;
   OdDbObjectIdArray m_highlighted;

@@ -203,6 +203,10 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
     pLayout->getPlotPaperMargins(left, bottom, right, top);
     if (quarterTurn)
       std::swap(pw, ph);
+    // The sheet lies as the device does: media listed the other way round
+    // still give the sheet upright.
+    if ((pw > ph && h > w) || (ph > pw && w > h))
+      std::swap(pw, ph);
     if (pLayout->plotPaperUnits() == OdDbPlotSettings::kInches)
     {
       pw /= 25.4;

@@ -86,6 +86,33 @@ protected:
     return 1;
   }
   static QString tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
+  // What pdfinfo says of the file (empty when it cannot run).
+  static QString pdfInfo(const QString& file)
+  {
+    QProcess info;
+    info.start(tool("pdfinfo"), {file});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+      return QString();
+    return QString::fromUtf8(info.readAllStandardOutput());
+  }
+  // The file's first page rendered by pdftoppm at the resolution (null when it cannot be).
+  QImage renderedPage(const QString& file, int dpi, const QString& name) const
+  {
+    QProcess render;
+    const QString prefix = QDir(dir.path()).filePath(name);
+    render.start(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"), file, prefix});
+    if (!render.waitForFinished(30000))
+      return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+  }
+  // The new drawing's paper layout made current and a viewport typed on it.
+  void typeViewport(const QString& corners)
+  {
+    run("tilemode 0");
+    run(QStringLiteral("mview ") + corners);
+    ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  }
 
   OdDbDatabase* pDb = nullptr;
   QTemporaryDir dir;
@@ -247,21 +274,13 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
   ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty())
     << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
-  QProcess info;
-  info.start(pdfinfo, {file});
-  ASSERT_TRUE(info.waitForFinished(30000));
-  const QString out = QString::fromUtf8(info.readAllStandardOutput());
-  EXPECT_EQ(info.exitCode(), 0);
+  const QString out = pdfInfo(file);
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << out.toStdString();
   // A4 portrait: 595 x 842 points.
   EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 841(\\.\\d+)?|"
                                                              "Page size:\\s+595(\\.\\d+)? x 842"))))
     << out.toStdString();
-  QProcess render;
-  const QString prefix = QDir(dir.path()).filePath(QStringLiteral("page"));
-  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
-  ASSERT_TRUE(render.waitForFinished(30000));
-  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage page = renderedPage(file, 30, QStringLiteral("page"));
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(darkPixels(page, 240), 50);
 }
@@ -471,9 +490,9 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
 // viewport, its extents filling the viewport's width.
 TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
 {
-  run("tilemode 0");
-  run("mview 20,20 180,140");
-  ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  typeViewport(QStringLiteral("20,20 180,140"));
+  if (HasFatalFailure())
+    return;
   const QString file = QDir(dir.path()).filePath(QStringLiteral("viewport.png"));
   answerDialogs({[](OdqPlotDialog* d) {
     toFile(d, QStringLiteral("PNG"));
@@ -500,6 +519,46 @@ TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
   EXPECT_TRUE(inkAt(50, 56)) << "the model's line at y = 10";
   EXPECT_FALSE(inkAt(60, 50)) << "inside the model's frame, off its lines";
   EXPECT_FALSE(inkAt(10, 10)) << "beside the viewport";
+}
+
+// The new drawing's landscape A4 sheet with a viewport typed with "mview",
+// plotted to a PDF file with the dialog's defaults for its layout: the page
+// is the sheet, landscape, and the viewport's whole frame is on it, 1:1
+// from the sheet's lower left corner.
+TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
+{
+  typeViewport(QStringLiteral("10,10 270,190"));
+  if (HasFatalFailure())
+    return;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("sheet.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    choose(d, "devices", QStringLiteral("PDF"));
+    choose(d, "plotArea", QStringLiteral("Layout"));
+    d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + file);
+  ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+
+  ASSERT_FALSE(tool("pdfinfo").isEmpty() || tool("pdftoppm").isEmpty())
+    << "pdfinfo and pdftoppm (poppler-utils) are missing: scripts/install-deps installs them";
+  const QString out = pdfInfo(file);
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)?"))))
+    << out.toStdString();
+  // The frame's box of ink, in millimetres of the page rendered at 72 dpi.
+  const QImage page = renderedPage(file, 72, QStringLiteral("sheet"));
+  ASSERT_FALSE(page.isNull());
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200)
+        box |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  const double mm = 25.4 / 72.0;
+  EXPECT_NEAR(box.left() * mm, 10, 2);
+  EXPECT_NEAR(box.right() * mm, 270, 2) << "the frame's right edge";
+  EXPECT_NEAR((page.height() - 1 - box.bottom()) * mm, 10, 2);
+  EXPECT_NEAR((page.height() - 1 - box.top()) * mm, 190, 2);
 }
 
 // The screen's background is no part of the paper: with the one the

@@ -39,13 +39,7 @@ namespace {
 
 kvnApplication* app() { return kvnApplication::instance(); }
 
-void settle(int ms = 300)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void settle(int ms = 300) { kvnSettleEvents(ms); }
 
 // The window system answers in its own time on a busy machine: events are
 // handled until the layout holds (or ten seconds pass), then a little more.
@@ -58,27 +52,9 @@ void settleUntil(const std::function<bool()>& holds)
   settle(100);
 }
 
-class MainWindowLayout : public ::testing::Test
+class MainWindowLayout : public kvnMainWindowOnDisplayTest
 {
 protected:
-  void SetUp() override
-  {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server (run through run-under-xvfb.sh)";
-    app()->setQuitOnLastWindowClosed(false);
-    OdqServices::setModuleSearchContext(kvn::testing::binDir(), QStringList());
-    m_window.reset(new OdqMainWindow);
-    ASSERT_TRUE(m_window->consoleLoaded());
-    m_views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
-    ASSERT_FALSE(m_views.isNull());
-    m_console = getConsole();
-    ASSERT_TRUE(m_console);
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    settle();
-  }
-  void TearDown() override { closeMainWindow(m_window, m_views, m_console); }
-
   QRect screenArea() const { return m_window->windowHandle()->screen()->availableGeometry(); }
 
   // A dock whose content asks for at least the given size, added as the
@@ -98,10 +74,6 @@ protected:
     dock->show();
     return dock;
   }
-
-  std::unique_ptr<OdqMainWindow> m_window;
-  OdRxModulePtr m_views;
-  IkvnConsole* m_console = nullptr;
 };
 
 #define EXPECT_ON_SCREEN(what)                                                                                      \

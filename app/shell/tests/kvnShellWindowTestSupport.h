@@ -12,6 +12,17 @@
 #include "OdRxDynamicLinker.h"
 #include "kvnUniversalRegistrationQObject.h"
 
+#include "OdqServices.h"
+#include "kvnApplication.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
 #include <memory>
 
 // Closes up to 8 drawings with their changes dropped, then the window, and
@@ -32,6 +43,43 @@ inline void closeMainWindow(std::unique_ptr<OdqMainWindow>& window, OdRxModulePt
   odrxDynamicLinker()->unloadModule(OD_T("kvnConsole"));
   OdqServices::resetModuleSearchContext();
 }
+
+// Handles the events that come for the milliseconds given.
+inline void kvnSettleEvents(int ms)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The main window shown on a real X server with the console and the view
+// system loaded; skipped on any other platform (run through run-under-xvfb.sh).
+class kvnMainWindowOnDisplayTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server (run through run-under-xvfb.sh)";
+    kvnApplication::instance()->setQuitOnLastWindowClosed(false);
+    OdqServices::setModuleSearchContext(kvn::testing::binDir(), QStringList());
+    m_window.reset(new OdqMainWindow);
+    ASSERT_TRUE(m_window->consoleLoaded());
+    m_views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
+    ASSERT_FALSE(m_views.isNull());
+    m_console = getConsole();
+    ASSERT_TRUE(m_console);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    kvnSettleEvents(300);
+  }
+  void TearDown() override { closeMainWindow(m_window, m_views, m_console); }
+
+  std::unique_ptr<OdqMainWindow> m_window;
+  OdRxModulePtr m_views;
+  IkvnConsole* m_console = nullptr;
+};
 
 // A terrain modeller registered with the application while this lives.
 class kvnScopedTerrainModeller

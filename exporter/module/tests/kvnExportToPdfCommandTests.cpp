@@ -144,6 +144,18 @@ protected:
     return QString::fromUtf8(process.readAllStandardOutput());
   }
 
+  // The target's first page rendered by pdftoppm at 25.4 dpi, a pixel a millimetre (null when it cannot be).
+  QImage pageInMillimetres(const QString& name)
+  {
+    int code = -1;
+    const QString prefix = m_dir.filePath(name);
+    output(tool("pdftoppm"),
+           {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_target,
+            prefix},
+           &code);
+    return code == 0 ? QImage(prefix + QStringLiteral(".png")) : QImage();
+  }
+
   OdDbObjectId m_text, m_hatch;
   QTemporaryDir m_dir;
   QString m_target;
@@ -246,13 +258,7 @@ TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
                                                               "Page size:\\s+1191 x 842 pts"))))
     << info.toStdString();
 
-  // At 25.4 dpi a pixel is a millimetre.
-  const QString prefix = m_dir.filePath(QStringLiteral("page"));
-  output(pdftoppm, {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                    m_target, prefix},
-         &code);
-  EXPECT_EQ(code, 0);
-  const QImage page(prefix + QStringLiteral(".png"));
+  const QImage page = pageInMillimetres(QStringLiteral("page"));
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 420, 1);
   EXPECT_NEAR(page.height(), 297, 1);
@@ -286,6 +292,37 @@ TEST_F(ExportPdfCommandTest, ASiteWithABorderFillsOnePageOfThePaperChosen)
   for (const auto& m : marks)
     EXPECT_TRUE(inkedNear(m.x, m.y)) << m.what;
   EXPECT_FALSE(inkedNear(100, 70)) << "nothing stands there";
+}
+
+// The new drawing's paper layout, a landscape A4 sheet, with a viewport typed
+// with "mview": the dialog's default portrait A4 page is turned to the sheet,
+// and the sheet is upright on it at its own scale, the viewport's frame
+// 260 x 180 mm where it stands on the sheet.
+TEST_F(ExportPdfCommandTest, APaperLayoutIsUprightOnAPageTurnedToItsSheet)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("ctab Layout1"), QStringLiteral("mview 10,10 270,190")}))
+    << m_console->history().join('\n').toStdString();
+  ASSERT_FALSE(m_pDb->getTILEMODE());
+  answer(QDialog::Accepted);
+  const QStringList lines = runExport();
+  ASSERT_TRUE(QFileInfo(m_target).isFile()) << lines.join('\n').toStdString();
+
+  const QString pdfinfo = tool("pdfinfo"), pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  const QString info = output(pdfinfo, {m_target});
+  EXPECT_TRUE(info.contains(QStringLiteral("Page size:       842 x 595 pts"))) << info.toStdString();
+
+  // The frame is the box of the ink.
+  const QImage page = pageInMillimetres(QStringLiteral("sheet"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 297, 1);
+  EXPECT_NEAR(page.height(), 210, 1);
+  const QRect box = inkBox(page, 200);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  EXPECT_NEAR(box.width(), 260, 3);
+  EXPECT_NEAR(box.height(), 180, 3);
+  EXPECT_NEAR(box.left(), 10, 3);
+  EXPECT_NEAR(box.top(), 210 - 190, 3);
 }
 
 TEST_F(ExportPdfCommandTest, ALayoutWithNothingToDrawIsSaidAndNothingIsWritten)

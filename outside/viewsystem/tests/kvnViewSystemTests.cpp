@@ -23,7 +23,9 @@
 #include "OdDbField.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbViewport.h"
 #include "OdResBuf.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewTableRecord.h"
@@ -723,7 +725,8 @@ public:
 };
 
 // An object appended, changed or erased outside any command or prompt (a
-// grip menu's edit, a command's last copy) is painted without a mouse move.
+// grip menu's edit, a command's last copy) is painted without a mouse move,
+// and what the widget paints shows the change.
 TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
 {
   const OdDbObjectId id = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
@@ -736,17 +739,30 @@ TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
   mainWindow.show();
   QApplication::processEvents();
   ASSERT_NE(core->drawingWidget(), nullptr);
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+  QApplication::processEvents();
   PaintCounter counter;
   core->drawingWidget()->installEventFilter(&counter);
+  // The widget's own pixels near the world point, in the palette colour.
+  auto painted = [&](const OdGePoint3d& at, int color) {
+    const QImage image = core->drawingWidget()->grab().toImage();
+    const QPointF p = core->worldToPixel(at);
+    return colorNear(image, int(p.x()), int(p.y()), paletteRgb(color));
+  };
   OdDbObjectId added;
   const struct
   {
     const char* what;
     std::function<void()> change;
+    OdGePoint3d at;
+    int color;
+    bool shown;
   } cases[] = {
-    {"a changed line", [&] { OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setEndPoint(OdGePoint3d(90, 60, 0)); }},
-    {"an appended copy", [&] { added = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5); }},
-    {"an erased line", [&] { added.safeOpenObject(OdDb::kForWrite)->erase(); }},
+    {"a changed line", [&] { OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setEndPoint(OdGePoint3d(90, 60, 0)); },
+     OdGePoint3d(50, 40, 0), 1, true},
+    {"an appended copy", [&] { added = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5); },
+     OdGePoint3d(50, 80, 0), 5, true},
+    {"an erased line", [&] { added.safeOpenObject(OdDb::kForWrite)->erase(); }, OdGePoint3d(50, 80, 0), 5, false},
   };
   for (const auto& c : cases)
   {
@@ -756,6 +772,7 @@ TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
     c.change();
     QApplication::processEvents();
     EXPECT_GT(counter.paints, before);
+    EXPECT_EQ(painted(c.at, c.color), c.shown);
   }
   QApplication::processEvents();
   const int idle = counter.paints;
@@ -1027,6 +1044,57 @@ TEST_F(ViewSystemTest, TheLayoutTabsSwitchTheLayoutTheViewShows)
   EXPECT_EQ(shows(), m_pDb->findLayoutNamed(OD_T("Model")));
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(texts().size(), 2);
+  m_pViews->closeAllDocuments(false);
+  QApplication::processEvents();
+}
+
+// A paper layout shows its sheet, white on grey, and a viewport appended to
+// it (as "mview" does) shows the model at once, inside the viewport.
+TEST_F(ViewSystemTest, APaperLayoutShowsItsSheetAndAViewportAddedToIt)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+  ASSERT_NE(core, nullptr);
+  mainWindow.show();
+  m_pDb->setCurrentLayout(OD_T("Layout1"));
+  QApplication::processEvents();
+  auto at = [&](double x, double y) {
+    const QImage& image = core->image();
+    const QPointF p = core->worldToPixel(OdGePoint3d(x, y, 0));
+    return image.valid(int(p.x()), int(p.y())) ? image.pixel(int(p.x()), int(p.y())) & 0xffffff : 0u;
+  };
+  // The new drawing's A4 sheet across, 297 x 210.
+  EXPECT_EQ(at(148.5, 105), 0xffffffu) << "the sheet";
+  EXPECT_EQ(at(-4, 105), 0xa0a0a0u) << "the desk round it";
+
+  // The paper's own viewport and one of 200 x 100 on the middle of the sheet
+  // onto the model round (50, 20), 80 units across.
+  {
+    OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbObjectIdArray viewports;
+    for (int number : {1, 2})
+    {
+      OdDbViewportPtr p = OdDbViewport::createObject();
+      p->setNumber(OdInt16(number));
+      p->setCenterPoint(OdGePoint3d(148.5, 105, 0));
+      p->setWidth(number == 1 ? 297 : 200);
+      p->setHeight(number == 1 ? 210 : 100);
+      p->setViewCenter(number == 1 ? OdGePoint2d(148.5, 105) : OdGePoint2d(50, 20));
+      p->setViewHeight(number == 1 ? 210 : 40);
+      p->setOn();
+      viewports.append(paper->appendOdDbEntity(p));
+    }
+    OdDbLayoutPtr layout = m_pDb->currentLayoutId().safeOpenObject(OdDb::kForWrite);
+    layout->setViewportArray(viewports);
+  }
+  QApplication::processEvents();
+  // The model's red line through the viewport's middle, and the sheet bare above the viewport.
+  const QPointF middle = core->worldToPixel(OdGePoint3d(148.5, 105, 0));
+  EXPECT_TRUE(colorNear(core->image(), int(middle.x()), int(middle.y()), paletteRgb(1)));
+  EXPECT_EQ(at(148.5, 170), 0xffffffu) << "above the viewport";
   m_pViews->closeAllDocuments(false);
   QApplication::processEvents();
 }

@@ -4,8 +4,10 @@
 #include "OdDbLayout.h"
 #include "OdDbViewport.h"
 #include "OdDbViewportTableRecord.h"
+#include "OdGiWorldDraw.h"
 #include "OdGsViewImpl.h"
 #include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,74 @@ void OdGsLayoutHelperImpl::init(OdGsDevice* pDevice, OdGiContextForDbDatabase* p
 }
 
 // Setting up ------------------------------------------------------------------------------
+
+namespace
+{
+// The paper of a layout as a screen shows it: a shadow to the lower right, the
+// white sheet and its outline.
+class PaperSheet : public OdGiDrawableImpl<>
+{
+public:
+  OdGeExtents3d sheet;
+
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (!sheet.isValidExtents())
+      return true;
+    const OdGePoint3d a = sheet.minPoint(), b = sheet.maxPoint();
+    const double shadow = 0.015 * std::max(b.x - a.x, b.y - a.y);
+    OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+    traits.setFillType(kOdGiFillAlways);
+    traits.setTrueColor(OdCmEntityColor(96, 96, 96));
+    rectangle(pWd, OdGePoint3d(a.x + shadow, a.y - shadow, 0.0), OdGePoint3d(b.x + shadow, b.y - shadow, 0.0), true);
+    traits.setTrueColor(OdCmEntityColor(255, 255, 255));
+    rectangle(pWd, a, b, true);
+    traits.setFillType(kOdGiFillNever);
+    traits.setTrueColor(OdCmEntityColor(64, 64, 64));
+    rectangle(pWd, a, b, false);
+    return true;
+  }
+
+private:
+  static void rectangle(OdGiWorldDraw* pWd, const OdGePoint3d& a, const OdGePoint3d& b, bool filled)
+  {
+    const OdGePoint3d corners[5] = {a, OdGePoint3d(b.x, a.y, 0.0), b, OdGePoint3d(a.x, b.y, 0.0), a};
+    if (filled)
+      pWd->geometry().polygon(4, corners);
+    else
+      pWd->geometry().polyline(5, corners);
+  }
+};
+
+// The sheet of a layout in paper units: its limits, or else its paper from the origin.
+OdGeExtents3d sheetOf(const OdDbLayout* pLayout)
+{
+  OdGeExtents3d sheet;
+  if (!pLayout)
+    return sheet;
+  OdGePoint2d limMin, limMax;
+  pLayout->getLimits(limMin, limMax);
+  if (limMax.x - limMin.x > 1e-9 && limMax.y - limMin.y > 1e-9 && std::isfinite(limMax.x - limMin.x) &&
+      std::isfinite(limMax.y - limMin.y))
+  {
+    sheet.set(OdGePoint3d(limMin.x, limMin.y, 0.0), OdGePoint3d(limMax.x, limMax.y, 0.0));
+    return sheet;
+  }
+  double pw = 0.0, ph = 0.0;
+  pLayout->getPlotPaperSize(pw, ph);
+  const OdDbPlotSettings::PlotRotation rotation = pLayout->plotRotation();
+  if (rotation == OdDbPlotSettings::k90degrees || rotation == OdDbPlotSettings::k270degrees)
+    std::swap(pw, ph);
+  if (pLayout->plotPaperUnits() == OdDbPlotSettings::kInches)
+  {
+    pw /= 25.4;
+    ph /= 25.4;
+  }
+  if (pw > 1e-9 && ph > 1e-9 && std::isfinite(pw) && std::isfinite(ph))
+    sheet.set(OdGePoint3d::kOrigin, OdGePoint3d(pw, ph, 0.0));
+  return sheet;
+}
+}
 
 void OdDbGsManager::setViewFromRecord(OdGsView* pView, const OdDbObjectId& viewRecordId)
 {
@@ -59,6 +129,11 @@ OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViews(OdGsDevice* pDevice, O
   return setupLayoutViews(OdDbObjectId(), pDevice, pGiCtx);
 }
 
+OdGsLayoutHelperPtr OdDbGsManager::setupActiveLayoutViewsWithSheet(OdGsDevice* pDevice, OdGiContextForDbDatabase* pGiCtx)
+{
+  return setupLayoutViews(OdDbObjectId(), pDevice, pGiCtx, true);
+}
+
 OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbDatabase* pDb, OdGsDevice* pDevice,
                                                     OdGiContextForDbDatabase* pGiCtx)
 {
@@ -70,6 +145,12 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbDatabase* pDb, OdGsDevic
 OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsDevice* pDevice,
                                                     OdGiContextForDbDatabase* pGiCtx)
 {
+  return setupLayoutViews(layoutId, pDevice, pGiCtx, false);
+}
+
+OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsDevice* pDevice,
+                                                    OdGiContextForDbDatabase* pGiCtx, bool withSheet)
+{
   if (!pDevice || !pGiCtx || !pGiCtx->getDatabase())
     return OdGsLayoutHelperPtr();
   OdDbDatabase* pDb = pGiCtx->getDatabase();
@@ -79,6 +160,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsD
   OdDbObjectId blockId;
   OdDbObjectIdArray viewports;
   OdGePoint2d limMin, limMax;
+  OdGeExtents3d sheet;
   {
     OdDbObjectPtr pObj = layoutId.openObject(OdDb::kForRead);
     if (const OdDbLayout* pLayout = dynamic_cast<const OdDbLayout*>(pObj.get()))
@@ -86,6 +168,7 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsD
       blockId = pLayout->getBlockTableRecordId();
       viewports = pLayout->getViewportArray();
       pLayout->getLimits(limMin, limMax);
+      sheet = sheetOf(pLayout);
     }
     else if (dynamic_cast<const OdDbBlockTableRecord*>(pObj.get()))
       blockId = layoutId;
@@ -124,8 +207,24 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsD
   pOverall->setUserGiContext(pGiCtx);
   const double w = std::max(limMax.x - limMin.x, 1.0), h = std::max(limMax.y - limMin.y, 1.0);
   const OdGePoint3d center((limMin.x + limMax.x) / 2.0, (limMin.y + limMax.y) / 2.0, 0.0);
-  pOverall->setView(center + OdGeVector3d::kZAxis, center, OdGeVector3d::kYAxis, w, h);
+  pHelper->m_sheet = sheet;
+  if (withSheet && sheet.isValidExtents())
+  {
+    // The whole sheet with its shadow and a margin round it.
+    const OdGePoint3d mid = sheet.center();
+    const OdGeVector3d size = sheet.maxPoint() - sheet.minPoint();
+    pOverall->setView(mid + OdGeVector3d::kZAxis, mid, OdGeVector3d::kYAxis, size.x * 1.08, size.y * 1.08);
+  }
+  else
+    pOverall->setView(center + OdGeVector3d::kZAxis, center, OdGeVector3d::kYAxis, w, h);
   pDevice->addView(pOverall.get());
+  if (withSheet && sheet.isValidExtents())
+  {
+    OdSmartPtr<PaperSheet> pSheet = OdRxObjectImpl<PaperSheet>::createObject();
+    pSheet->sheet = sheet;
+    pHelper->m_pSheetModel = pDevice->createModel();
+    pOverall->add(pSheet.get(), pHelper->m_pSheetModel.get());
+  }
   if (OdDbObjectPtr pSpace = blockId.openObject(OdDb::kForRead))
     pOverall->add(pSpace.get(), pHelper->gsModel());
   pHelper->m_layoutViews.push_back(pOverall.get());

@@ -13,6 +13,7 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
 #include "OdGsDeviceForwarder.h"
+#include "OdGeExtents3d.h"
 #include "OdGePoint3d.h"
 
 #include <utility>
@@ -67,10 +68,16 @@ public:
   // overall view shows the sheet now (after its size or field changed).
   void placeViewports();
   void update(OdGsDCRect* pUpdatedRect = nullptr) override;
+  // The sheet's lower left and upper right corners in paper units (the
+  // layout's limits, or its paper from the origin); invalid when it has none.
+  const OdGeExtents3d& sheet() const { return m_sheet; }
 
 private:
   friend class OdDbGsManager;
   std::vector<OdGsView*> m_layoutViews;
+  OdGeExtents3d m_sheet;
+  // The sheet drawn under the layout's own entities (screens only).
+  OdGsModelPtr m_pSheetModel;
   // The lower left and upper right corners on the sheet of the views after the first.
   std::vector<std::pair<OdGePoint3d, OdGePoint3d>> m_sheetCorners;
 };
@@ -80,10 +87,16 @@ class OdDbGsManager
 public:
   // The views of the drawing's current layout (model space while TILEMODE is on).
   static OdGsLayoutHelperPtr setupActiveLayoutViews(OdGsDevice* pDevice, OdGiContextForDbDatabase* pGiCtx);
+  // As a screen shows it: a paper layout's overall view shows its sheet (white,
+  // outlined, with a shadow) under its entities, with a margin round it; plots
+  // and exports take the views without it.
+  static OdGsLayoutHelperPtr setupActiveLayoutViewsWithSheet(OdGsDevice* pDevice, OdGiContextForDbDatabase* pGiCtx);
   // The views of a layout, given by its layout object or its block; a null
   // id means the current layout. Null when the context has no database.
   static OdGsLayoutHelperPtr setupLayoutViews(OdDbObjectId layoutId, OdGsDevice* pDevice,
                                               OdGiContextForDbDatabase* pGiCtx);
+  static OdGsLayoutHelperPtr setupLayoutViews(OdDbObjectId layoutId, OdGsDevice* pDevice,
+                                              OdGiContextForDbDatabase* pGiCtx, bool withSheet);
   static OdGsLayoutHelperPtr setupLayoutViews(OdDbDatabase* pDb, OdGsDevice* pDevice,
                                               OdGiContextForDbDatabase* pGiCtx);
   // Sets a view's camera from a view table record (the active viewport's).

@@ -1,0 +1,185 @@
+// The drawing views of the main window on a real X server (the tests skip
+// elsewhere), with commands typed into the console's input line: what a
+// command draws is on the screen without a mouse move, in every open
+// drawing, and a paper layout shows its sheet and the model inside a
+// viewport placed with "mview". The pixels are read back from the screen.
+#include "OdqMainWindow.h"
+#include "kvnShellWindowTestSupport.h"
+
+#include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
+#include "OdDbDatabase.h"
+#include "OdqServices.h"
+#include "OdRxDynamicLinker.h"
+#include "ViewMdiArea.h"
+#include "kvnApplication.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+bool dark(QRgb c) { return qGray(c) < 110; }
+
+class MainWindowViews : public kvnMainWindowOnDisplayTest
+{
+protected:
+  void SetUp() override
+  {
+    kvnMainWindowOnDisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    m_window->resize(1100, 850);
+    m_area = qobject_cast<ViewMdiArea*>(m_window->centralWidget());
+    ASSERT_TRUE(m_area);
+    kvnSettleEvents(400);
+  }
+
+  // The line typed into the console's input line and entered.
+  void type(const QString& line)
+  {
+    QWidget* dock = m_console->consoleWidget(m_console->currentDatabase());
+    QLineEdit* edit = dock ? dock->findChild<QLineEdit*>() : nullptr;
+    ASSERT_TRUE(edit) << "no input line";
+    edit->setFocus();
+    QTest::keyClicks(edit, line);
+    QTest::keyClick(edit, Qt::Key_Return);
+    kvnSettleEvents(400);
+  }
+
+  IkvnView* viewOf(OdRxObject* db) const { return getViewSystem()->viewOfDatabase(db, 0, 0, false); }
+
+  // What the screen shows of the drawing widget of the drawing's view.
+  QImage onScreen(OdRxObject* db)
+  {
+    IkvnView* view = viewOf(db);
+    QWidget* widget = view ? view->widget() : nullptr;
+    if (!widget)
+      return QImage();
+    const QPoint at = widget->mapTo(m_window.get(), QPoint(0, 0));
+    return m_window->windowHandle()
+      ->screen()
+      ->grabWindow(m_window->winId(), at.x(), at.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+  }
+
+  QPoint pixelOf(OdRxObject* db, const OdGePoint3d& world)
+  {
+    OdGePoint2d screen;
+    IkvnView* view = viewOf(db);
+    if (!view || !view->worldToScreen(world, screen))
+      return QPoint(-1, -1);
+    return QPoint(qRound(screen.x), qRound(screen.y));
+  }
+
+  // A dark pixel within two pixels of the world point's pixel.
+  bool drawnAt(const QImage& image, const QPoint& p)
+  {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (image.valid(p.x() + dx, p.y() + dy) && dark(image.pixel(p.x() + dx, p.y() + dy)))
+          return true;
+    return false;
+  }
+
+  // A circle typed about the middle of the drawing's view, a fraction of its height across:
+  // the world point on it to the right of its centre.
+  OdGePoint3d typeCircle(OdRxObject* db, double fraction)
+  {
+    IkvnView* view = viewOf(db);
+    if (!view)
+      return OdGePoint3d();
+    const OdGePoint3d c = view->target();
+    const double r = view->fieldHeight() * fraction;
+    type(QStringLiteral("circle %1,%2 %3").arg(c.x, 0, 'f', 4).arg(c.y, 0, 'f', 4).arg(r, 0, 'f', 4));
+    return c + OdGeVector3d(r, 0, 0);
+  }
+
+  void clickTab(int index)
+  {
+    emit m_area->tabBar()->tabBarClicked(index);
+    m_area->tabBar()->setCurrentIndex(index);
+    kvnSettleEvents(400);
+  }
+
+  ViewMdiArea* m_area = nullptr;
+};
+
+} // namespace
+
+// A circle typed in the first drawing shows at once; so does one in a second
+// drawing, then one more in the first once its tab is clicked again, and one
+// more in the second: no mouse move and no regeneration in between.
+TEST_F(MainWindowViews, WhatACommandDrawsShowsAtOnceInEveryOpenDrawing)
+{
+  type(QStringLiteral("qnew"));
+  OdRxObject* first = m_console->currentDatabase();
+  ASSERT_TRUE(first && viewOf(first));
+  const OdGePoint3d a = typeCircle(first, 0.3);
+  EXPECT_TRUE(drawnAt(onScreen(first), pixelOf(first, a))) << "the first circle of the first drawing";
+  const OdGePoint3d b = typeCircle(first, 0.2);
+  EXPECT_TRUE(drawnAt(onScreen(first), pixelOf(first, b))) << "the second circle of the first drawing";
+
+  type(QStringLiteral("qnew"));
+  OdRxObject* second = m_console->currentDatabase();
+  ASSERT_TRUE(second && second != first && viewOf(second));
+  const OdGePoint3d c = typeCircle(second, 0.3);
+  EXPECT_TRUE(drawnAt(onScreen(second), pixelOf(second, c))) << "the first circle of the second drawing";
+
+  clickTab(0);
+  ASSERT_EQ(m_console->currentDatabase(), first);
+  const OdGePoint3d d = typeCircle(first, 0.1);
+  EXPECT_TRUE(drawnAt(onScreen(first), pixelOf(first, d))) << "a circle in the first drawing again";
+
+  clickTab(1);
+  ASSERT_EQ(m_console->currentDatabase(), second);
+  const OdGePoint3d e = typeCircle(second, 0.15);
+  EXPECT_TRUE(drawnAt(onScreen(second), pixelOf(second, e))) << "a circle in the second drawing again";
+}
+
+// "ctab Layout1" shows the paper sheet, white on the grey round it; a viewport
+// placed with "mview" and "zoom e" shows the model's circle inside its frame.
+TEST_F(MainWindowViews, APaperLayoutShowsItsSheetAndTheModelInAViewport)
+{
+  type(QStringLiteral("qnew"));
+  OdRxObject* db = m_console->currentDatabase();
+  ASSERT_TRUE(db && viewOf(db));
+  typeCircle(db, 0.3);
+  type(QStringLiteral("ctab Layout1"));
+  ASSERT_FALSE(OdDbDatabase::cast(db)->getTILEMODE());
+
+  // The new drawing's sheet is ISO A4 across: 297 x 210 mm.
+  QImage screen = onScreen(db);
+  const QPoint inside = pixelOf(db, OdGePoint3d(148, 105, 0)), outside = pixelOf(db, OdGePoint3d(-4, 105, 0));
+  ASSERT_TRUE(screen.valid(inside) && screen.valid(outside));
+  EXPECT_EQ(screen.pixel(inside) & 0xffffff, 0xffffffu) << "the sheet is white";
+  EXPECT_LT(qGray(screen.pixel(outside)), 230) << "round the sheet is grey";
+  EXPECT_GT(qGray(screen.pixel(outside)), 100);
+
+  type(QStringLiteral("mview 10,10 270,190"));
+  type(QStringLiteral("zoom e"));
+  screen = onScreen(db);
+  // Inside the frame, a few pixels in from it: the circle's pixels.
+  const QRect frame = QRect(pixelOf(db, OdGePoint3d(10, 190, 0)), pixelOf(db, OdGePoint3d(270, 10, 0))).normalized();
+  ASSERT_GT(frame.width(), 100);
+  int drawn = 0;
+  for (int y = frame.top() + 5; y < frame.bottom() - 5; ++y)
+    for (int x = frame.left() + 5; x < frame.right() - 5; ++x)
+      if (screen.valid(x, y) && dark(screen.pixel(x, y)))
+        ++drawn;
+  EXPECT_GT(drawn, 100) << "the model's circle inside the viewport";
+}
