@@ -7,6 +7,7 @@
 #include "OdDbCurve.h"
 #include "OdDbLine.h"
 #include "OdError.h"
+#include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 
 #include <QMutexLocker>
@@ -78,16 +79,11 @@ bool kvnPicking::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle,
   const OdGePoint3d centre = box.center();
   OdGePoint3d lo, hi;
   box.getMinMaxPoints(lo, hi);
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  for (int i = 0; i < 8; ++i) {
-    const OdGePoint3d corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-    const OdGePoint3d device = worldToDevice * corner;
-    minX = std::min(minX, device.x);
-    minY = std::min(minY, device.y);
-    maxX = std::max(maxX, device.x);
-    maxY = std::max(maxY, device.y);
-  }
-  const QRect widened(QPoint(int(minX - 1), int(minY - 1)), QPoint(int(maxX + 1), int(maxY + 1)));
+  OdGeExtents3d device(lo, hi);
+  device.transformBy(worldToDevice);
+  const OdGePoint3d& dMin = device.minPoint();
+  const OdGePoint3d& dMax = device.maxPoint();
+  const QRect widened(QPoint(int(dMin.x - 1), int(dMin.y - 1)), QPoint(int(dMax.x + 1), int(dMax.y + 1)));
   if (mode == 2 && !rectangle.contains(widened))
     return false;
   if (mode == 3 && !rectangle.intersects(widened))

@@ -266,13 +266,8 @@ bool OdAbstractViewPE::viewExtents(const OdRxObject* pView, OdGeBoundBlock3d& ex
   OdGeExtents3d world;
   if (pSpace->getGeomExtents(world) != eOk || !world.isValidExtents())
     return false;
-  const OdGeMatrix3d toEye = worldToEye(pView);
-  const OdGePoint3d& a = world.minPoint();
-  const OdGePoint3d& b = world.maxPoint();
-  OdGeExtents3d eye;
-  for (int i = 0; i < 8; ++i)
-    eye.addPoint(toEye * OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z));
-  extents.set(eye.minPoint(), eye.maxPoint());
+  world.transformBy(worldToEye(pView));
+  extents.set(world.minPoint(), world.maxPoint());
   return true;
 }
 

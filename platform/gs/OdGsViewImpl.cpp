@@ -311,10 +311,8 @@ void OdGsViewImpl::zoom(double zoomFactor)
 void OdGsViewImpl::zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt)
 {
   const OdGeMatrix3d toEye = viewingMatrix();
-  OdGeExtents3d box;
-  for (int i = 0; i < 8; ++i)
-    box.addPoint(toEye * OdGePoint3d((i & 1) ? maxPt.x : minPt.x, (i & 2) ? maxPt.y : minPt.y,
-                                     (i & 4) ? maxPt.z : minPt.z));
+  OdGeExtents3d box(minPt, maxPt);
+  box.transformBy(toEye);
   const OdGePoint3d c = box.center();
   const OdGeMatrix3d toWorld = toEye.inverse();
   const OdGeVector3d eyeShift = toWorld * OdGePoint3d(c.x, c.y, 0.0) - toWorld * OdGePoint3d::kOrigin;
