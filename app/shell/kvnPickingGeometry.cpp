@@ -96,7 +96,8 @@ bool kvnPicking::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle,
         pCurve->getDistAtParam(end, length) != eOk)
       return false;
     // Sampled by length, but never finer than the device shows it.
-    const int count = kvnCurveSampleCount(length * modelToWorld.scale(), (maxX - minX) + (maxY - minY));
+    const int count =
+      kvnCurveSampleCount(length * modelToWorld.scale(), (dMax.x - dMin.x) + (dMax.y - dMin.y));
     bool found = false;
     for (int i = 0; i <= count && !found; ++i) {
       OdGePoint3d point;

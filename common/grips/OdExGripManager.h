@@ -154,6 +154,14 @@ private:
   void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
                               const GripRecords::iterator* pAbsent = nullptr,
                               const GripRecords::iterator* pFound = nullptr);
+  // The stages of a rebuild: the entity's grips asked for (none when any is
+  // not finite or the query fails), grouped into a record by sub-entity,
+  // and the placed record drawn, indexed and shown hot where it was.
+  OdExGripDataPtrArray queryEntityGrips(const OdDbObjectId& id, OdGiDrawable* pObj, const OdDbSelectionSet& set,
+                                        const GripPass& pass);
+  static EntityGripSet recordOf(const OdExGripDataPtrArray& made, bool bySubentity);
+  void showEntityGrips(const OdDbObjectId& id, EntityGripSet& placed, OdGiDrawablePtr& kept,
+                       const OdExGripDataPtrArray& made, bool flag, GripPass& pass);
   unsigned m_recordsDropped = 0;  // counts dropEntityGrips' erasures
   size_t m_shownGrips = 0;  // the grips of all records
   // Ends the record's grips (the entity told, the drawable left the views

@@ -2,7 +2,7 @@
 set(grips_dir ${CMAKE_SOURCE_DIR}/common/grips)
 target_sources(kvnDbCore PRIVATE
   ${grips_dir}/OdExGripData.h ${grips_dir}/OdExGripData.cpp
-  ${grips_dir}/OdExGripManager.h ${grips_dir}/OdBaseGripManager.cpp ${grips_dir}/OdExGripManager.cpp
+  ${grips_dir}/OdExGripManager.h ${grips_dir}/OdBaseGripManager.cpp ${grips_dir}/OdBaseGripSharing.cpp ${grips_dir}/OdBaseGripHelpers.h ${grips_dir}/OdExGripManager.cpp
   ${grips_dir}/OSnapManager.h ${grips_dir}/OSnapManager.cpp)
 
 if(KVN_BUILD_TESTS)
