@@ -193,6 +193,9 @@ public:
   // True while more words of the running command's own line wait; the next
   // lines of a script do not count.
   virtual bool hasMoreWordsInLine() const { return hasMoreTextInput(); }
+  // True while the running command was typed at the command line, not run
+  // from a menu, a button, a macro or a script.
+  virtual bool commandTypedAtLine() const { return false; }
   // Commands take their input from the command line and keywords are shown
   // there, instead of dialogs.
   virtual bool keywordPromptMode() const = 0;

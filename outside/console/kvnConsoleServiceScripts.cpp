@@ -99,6 +99,7 @@ void kvnConsoleService::typedLine(const QString& text)
   if (text.trimmed().isEmpty())
     return;
   queueCommand(text, true, nullptr, 0, false);
+  m_queue.back().typed = true;
 }
 
 OdDbDatabase* kvnConsoleService::selectionDatabase() const
