@@ -481,16 +481,21 @@ void kvnConsoleService::clearSelection(OdRxObject* db)
 {
   if (journalOn())
     note("clearSelection", QJsonObject{{QStringLiteral("db"), databaseText(db)}});
+  // What is no longer selected is no longer shown: views, grips and
+  // palettes follow a set that was not empty.
+  auto clear = [this](kvnConsoleDocument* doc) {
+    if (!doc || !doc->selection || doc->selection->numEntities() == 0)
+      return;
+    doc->selection->clear();
+    refreshSelection(doc->database());
+  };
   if (!db)
   {
     for (const auto& doc : m_docs)
-      if (doc->selection)
-        doc->selection->clear();
+      clear(doc.get());
     return;
   }
-  if (kvnConsoleDocument* doc = resolve(db))
-    if (doc->selection)
-      doc->selection->clear();
+  clear(resolve(db));
 }
 
 void kvnConsoleService::setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* selection)
