@@ -430,8 +430,13 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
     output(QStringLiteral("%1 was not saved: %2").arg(documentName(doc), e.description().toQString()), true);
     return false;
   }
+  const bool renamed = doc->path != absolute;
   doc->path = absolute;
   doc->markSaved();
+  // The drawing's windows and tabs take the new name.
+  if (renamed)
+    if (IkvnViewSystem* views = getViewSystem())
+      views->refreshWindows(doc->database(), false);
   output(QStringLiteral("Saved \"%1\".").arg(absolute));
   broadcast("drawing_history_changed", absolute);
   return true;

@@ -4,6 +4,8 @@
 #include "kvnConsoleTestSupport.h"
 #include "kvnLineTyping.h"
 
+#include "IkvnViewSystem.h"
+
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -11,6 +13,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -163,6 +169,35 @@ TEST_F(ConsoleDockTest, QuitOverAChangedDrawingWithoutADisplayAsksWithoutABox)
   EXPECT_TRUE(historyHas(QStringLiteral("nobody can answer without a display")));
   EXPECT_TRUE(historyHas(QStringLiteral("Quit cancelled.")));
   boxGuard.stop();
+}
+
+// With the view system the program has, each drawing is a tab of the main
+// window named by its file: "saveas" and "qnew" of a named drawing rename it.
+TEST_F(ConsoleDockTest, TheDrawingsTabTakesTheNameItIsSavedUnder)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  QTemporaryDir dir;
+  // The text of the current drawing's tab.
+  auto tab = [this]() {
+    QMdiArea* area = m_window->findChild<QMdiArea*>();
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    IkvnView* view = getViewSystem() ? getViewSystem()->viewOfDatabase(current(), 0, 0, false) : nullptr;
+    QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(view);
+    const int index = area && window ? area->subWindowList().indexOf(window) : -1;
+    return bar && index >= 0 ? bar->tabText(index) : QString();
+  };
+  ASSERT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("Drawing"));
+  m_console->executeCommand(QStringLiteral("saveas \"%1\"").arg(dir.filePath(QStringLiteral("front garden.dwg"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("front garden.dwg"));
+  m_console->executeCommand(QStringLiteral("qnew \"%1\"").arg(dir.filePath(QStringLiteral("terrace.dwg"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("terrace.dwg"));
+  if (IkvnViewSystem* views = getViewSystem())
+    views->closeAllDocuments(false);
+  QCoreApplication::processEvents();
 }
 
 } // namespace
