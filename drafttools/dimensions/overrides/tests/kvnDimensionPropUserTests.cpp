@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -159,6 +160,35 @@ TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
   ASSERT_FALSE(id.isErased());
   EXPECT_TRUE(readDimOverrideSet(dim(id)).empty()) << "one undo step";
+  m_console->clearSelection(db());
+}
+
+// The palette reads the shown object again after a command changed it and
+// after undo took the change back.
+TEST_F(DimensionPropUserTest, ThePaletteFollowsARotateAndItsUndo)
+{
+  const OdDbObjectId id = placeDimension();
+  ASSERT_FALSE(id.isNull());
+  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+  std::unique_ptr<QMainWindow> window(new QMainWindow);
+  window->show();
+  m_console->workingSelectionSet(db())->append(id);
+  getPropSystem()->refreshPalette(db(), true);
+  QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+  QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
+  ASSERT_NE(tree, nullptr);
+  auto angle = [tree]() {
+    QTreeWidgetItem* row = kvn::testing::rowLabelled(tree, QStringLiteral("Rotation angle"));
+    return row ? row->text(1) : QStringLiteral("(no row)");
+  };
+  ASSERT_EQ(angle(), QStringLiteral("0"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0"),
+                                    QStringLiteral("0,1")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(angle(), QStringLiteral("90"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(angle(), QStringLiteral("0"));
   m_console->clearSelection(db());
 }
 
