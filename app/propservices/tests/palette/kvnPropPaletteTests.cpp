@@ -95,6 +95,14 @@ protected:
     QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
     return dock ? dock->findChild<QTreeWidget*>() : nullptr;
   }
+  // The same with the program's palette factory: its palette view.
+  OdqPropPaletteView* showCircleInTheSystemsPalette(OdqPropPaletteFactory& factory)
+  {
+    app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+    showCircle();
+    QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    return dock ? dock->findChild<OdqPropPaletteView*>() : nullptr;
+  }
   static QTreeWidgetItem* row(QTreeWidget* tree, const QString& label)
   {
     return kvn::testing::rowLabelled(tree, label);
@@ -187,11 +195,7 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
 TEST_F(PropPalette, TheSystemsPaletteShowsTheNamesWhole)
 {
   OdqPropPaletteFactory factory;
-  app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
-  showCircle();
-  QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
-  ASSERT_NE(dock, nullptr);
-  OdqPropPaletteView* palette = dock->findChild<OdqPropPaletteView*>();
+  OdqPropPaletteView* palette = showCircleInTheSystemsPalette(factory);
   ASSERT_NE(palette, nullptr);
   QApplication::processEvents();
   ASSERT_TRUE(palette->isVisible());

@@ -67,6 +67,18 @@ protected:
         return id;
     return OdDbObjectId();
   }
+  // The object selected and shown by the program's palette in a main window.
+  void showInPalette(const OdDbObjectId& id, std::unique_ptr<QMainWindow>& window, QTreeWidget*& tree)
+  {
+    ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+    window.reset(new QMainWindow);
+    window->show();
+    m_console->workingSelectionSet(db())->append(id);
+    getPropSystem()->refreshPalette(db(), true);
+    QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
+    ASSERT_NE(tree, nullptr);
+  }
   // The path the palette hands back for an element: its Path and Name.
   QString palettePath(const OdDbObjectId& id, const char* key)
   {
@@ -144,14 +156,9 @@ TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
 {
   const OdDbObjectId id = placeDimension();
   ASSERT_FALSE(id.isNull());
-  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
-  std::unique_ptr<QMainWindow> window(new QMainWindow);
-  window->show();
-  m_console->workingSelectionSet(db())->append(id);
-  getPropSystem()->refreshPalette(db(), true);
-  QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
-  QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
-  ASSERT_NE(tree, nullptr);
+  std::unique_ptr<QMainWindow> window;
+  QTreeWidget* tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(showInPalette(id, window, tree));
   QTreeWidgetItem* item = kvn::testing::rowLabelled(tree, QStringLiteral("Extend beyond ticks"));
   ASSERT_NE(item, nullptr);
   ASSERT_NE(kvn::testing::rowLabelled(tree, QStringLiteral("Remove all overrides")), nullptr);
@@ -169,14 +176,9 @@ TEST_F(DimensionPropUserTest, ThePaletteFollowsARotateAndItsUndo)
 {
   const OdDbObjectId id = placeDimension();
   ASSERT_FALSE(id.isNull());
-  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
-  std::unique_ptr<QMainWindow> window(new QMainWindow);
-  window->show();
-  m_console->workingSelectionSet(db())->append(id);
-  getPropSystem()->refreshPalette(db(), true);
-  QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
-  QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
-  ASSERT_NE(tree, nullptr);
+  std::unique_ptr<QMainWindow> window;
+  QTreeWidget* tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(showInPalette(id, window, tree));
   auto angle = [tree]() {
     QTreeWidgetItem* row = kvn::testing::rowLabelled(tree, QStringLiteral("Rotation angle"));
     return row ? row->text(1) : QStringLiteral("(no row)");
