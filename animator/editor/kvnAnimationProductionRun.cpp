@@ -35,6 +35,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 // Whether the run holds the system and the display awake.
@@ -451,9 +453,37 @@ void kvnAnimationEditorWidget::saveFrameImage()
   }
   if (!view)
     return;
-  OdSmartPtr<OdRxRasterServices> raster = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
   OdGsView* graphics = view->graphicsView();
-  if (!graphics || raster.isNull())
+  if (!graphics)
+    return;
+  // The view's camera drawn at the cut's size, its field widened or made
+  // taller to the cut's proportions: the frame shows at least what the view
+  // shows, with no bands.
+  if (IkvnViewSystem* views = getViewSystem())
+  {
+    const double aspect = double(cut.imageWidth) / std::max(1, cut.imageHeight);
+    double width = graphics->fieldWidth(), height = graphics->fieldHeight();
+    if (width > 0.0 && height > 0.0 && aspect > 0.0)
+    {
+      if (width / height < aspect)
+        width = height * aspect;
+      else
+        height = width / aspect;
+      const QImage drawn =
+        views->drawingImageWithCamera(db, cut.imageWidth, cut.imageHeight, graphics->position(), graphics->target(),
+                                      graphics->upVector(), width, height, graphics->isPerspective());
+      if (!drawn.isNull())
+      {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) &&
+            drawn.save(&file, frame.suffix().toLatin1().constData(), quality) && file.commit())
+          m_frameList.append(path);
+        return;
+      }
+    }
+  }
+  OdSmartPtr<OdRxRasterServices> raster = odrxDynamicLinker()->loadModule(OD_T("RxRasterServices"), true);
+  if (raster.isNull())
     return;
   OdGsDCRect rect;
   graphics->getViewport(rect);

@@ -190,9 +190,10 @@ void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
   if (!pDb)
     throw OdError(eNotThatKindOfClass);
   IkvnApplication* app = getApplication();
-  // Answers following on the command line or in a script: the console form.
+  // Typed at the command line, or answers following on it or in a script:
+  // the console form; the dialog from menus and buttons.
   IkvnConsole* console = getConsole();
-  if (console && console->hasMoreTextInput())
+  if (console && (console->hasMoreTextInput() || console->commandTypedAtLine()))
   {
     unitsAtConsole(pCtx, pDb, app);
     return;

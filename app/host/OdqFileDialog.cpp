@@ -241,9 +241,16 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
                                              documents).toString()
                            : documents;
   }
-  dialog.setDirectory(startFolder);
   QString defaultName = defFilename.toQString();
   defaultName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A name ending in "/" is the folder to start in while the kind has none
+  // of its own yet.
+  if (defaultName.endsWith(QLatin1Char('/'))) {
+    if (remembered.isEmpty() && QFileInfo(defaultName).isDir())
+      startFolder = defaultName;
+    defaultName.clear();
+  }
+  dialog.setDirectory(startFolder);
   if (!defaultName.isEmpty()) {
     if (defaultName.contains(QLatin1Char('/')))
       dialog.setDirectory(QFileInfo(defaultName).absolutePath());

@@ -439,6 +439,8 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   }
 
   const ActivePrinterRelease release;
+  // The plot itself changes nothing of the drawing's.
+  const kvnUnchangedDrawingScope unchanged(pDb.get());
   OdDbPlotSettingsPtr pSettings = dialog.plotSettings();
   const QString device =
     pSettings->getPlotCfgName() == OD_T("None") ? QString() : pSettings->getPlotCfgName().toQString();

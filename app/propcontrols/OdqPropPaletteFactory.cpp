@@ -35,7 +35,9 @@ public:
     if (!loaded)
       model->loadXml(QStringLiteral("<Properties/>"));
     view->applyExpandedStates();
-    if (!widthRestored)
+    // Sized to the names once there are names: a palette made empty would
+    // keep the width of no names and cut every name shown later.
+    if (!widthRestored && loaded && model->rowCount() > 0)
     {
       widthRestored = true;
       view->restoreColumnWidth();

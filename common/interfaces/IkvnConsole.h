@@ -193,6 +193,9 @@ public:
   // True while more words of the running command's own line wait; the next
   // lines of a script do not count.
   virtual bool hasMoreWordsInLine() const { return hasMoreTextInput(); }
+  // True while the running command was typed at the command line, not run
+  // from a menu, a button, a macro or a script.
+  virtual bool commandTypedAtLine() const { return false; }
   // Commands take their input from the command line and keywords are shown
   // there, instead of dialogs.
   virtual bool keywordPromptMode() const = 0;
@@ -464,5 +467,29 @@ Q_DECLARE_INTERFACE(IkvnConsole, KVN_ICONSOLE_IID)
 
 // The console service of the running application, or null.
 inline IkvnConsole* getConsole() { return kvnFindService<IkvnConsole>(); }
+
+// What a scope does to a drawing and takes back (a plot's or an export's
+// own settings) is no edit of the user's: a drawing unchanged before it is
+// unchanged after it.
+class kvnUnchangedDrawingScope
+{
+public:
+  explicit kvnUnchangedDrawingScope(OdRxObject* db)
+    : m_db(db), m_console(getConsole()), m_modified(!m_console || !db || m_console->isDatabaseModified(db))
+  {
+  }
+  ~kvnUnchangedDrawingScope()
+  {
+    if (!m_modified && getConsole() == m_console)
+      m_console->setDatabaseModified(m_db, false);
+  }
+  kvnUnchangedDrawingScope(const kvnUnchangedDrawingScope&) = delete;
+  kvnUnchangedDrawingScope& operator=(const kvnUnchangedDrawingScope&) = delete;
+
+private:
+  OdRxObject* m_db;
+  IkvnConsole* m_console;
+  bool m_modified;
+};
 
 #endif

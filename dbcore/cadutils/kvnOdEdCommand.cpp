@@ -14,10 +14,26 @@ void kvnOdEdCommand::execute(OdEdCommandContext* pCmdCtx)
     OdDbDatabasePtr& db;
     ~ResetDatabase() { db.release(); }
   } reset{m_pDb};
+  // The tool panel goes with the run, on every way out.
+  struct PanelShown
+  {
+    OdRxObject* db = nullptr;
+    OdPropSource* source = nullptr;
+    ~PanelShown()
+    {
+      if (source)
+        if (IkvnConsole* console = getConsole())
+          console->removeToolPanel(db, source);
+    }
+  } panel;
   if (implementPropertiesSource())
   {
     if (IkvnConsole* console = getConsole())
-      console->showToolPanel(base, static_cast<OdPropBase*>(this), false);
+    {
+      panel.db = base;
+      panel.source = static_cast<OdPropBase*>(this);
+      console->showToolPanel(base, panel.source, false);
+    }
     else
       qWarning("%s runs without its tool panel: no console is registered", qPrintable(globalName().toQString()));
   }

@@ -22,6 +22,8 @@
 
 #include <QObject>
 
+#include <cmath>
+
 using namespace kvn::drafttools;
 
 namespace {
@@ -182,6 +184,36 @@ OdGeMatrix3d scaleByPoints(ScaleInput& in)
                    normal, in.options.scale);
 }
 
+// The factor after the origin: a typed one scales alike along the three
+// axes (and is the panel's from then on), Enter keeps the panel's factors.
+void askUniformFactor(const EditScope& scope, ScaleOptions& options)
+{
+  const double* f = options.scale;
+  QString shown = QString::number(f[0]);
+  if (f[1] != f[0] || f[2] != f[0])
+    shown += QStringLiteral(", %1, %2").arg(f[1]).arg(f[2]);
+  const OdString prompt = OdString::fromQString(QObject::tr("Specify scale factor <%1>:").arg(shown));
+  for (;;)
+  {
+    double factor = 0.0;
+    try
+    {
+      factor = scope.io->getReal(prompt, OdEd::kInpThrowEmpty);
+    }
+    catch (const OdEdEmptyInput&)
+    {
+      return;
+    }
+    // The panel's own bounds.
+    if (std::isfinite(factor) && factor >= 0.01)
+    {
+      options.scale[0] = options.scale[1] = options.scale[2] = factor;
+      return;
+    }
+    sayLine(scope, "The factor must be at least 0.01: give another.");
+  }
+}
+
 OdGeMatrix3d scaleByFactors(ScaleInput& in, const OdDbSelectionSet* set)
 {
   in.cancelEnds = true;
@@ -191,6 +223,8 @@ OdGeMatrix3d scaleByFactors(ScaleInput& in, const OdDbSelectionSet* set)
   const OdGePoint3d origin = in.scope.io->getPoint(tr("Specify scale origin point:"), 0, &OdGePoint3d::kOrigin,
                                                    OdString::kEmpty, &tracker);
   in.options.scaleOrigin = origin;
+  tracker.updateScaling();
+  askUniformFactor(in.scope, in.options);
   tracker.updateScaling();
   return matrix;
 }

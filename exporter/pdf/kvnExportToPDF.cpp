@@ -151,6 +151,7 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
 
   // Everything from here to the end of the export is taken back; the layout
   // is opened for write inside the transaction so that its changes are too.
+  const kvnUnchangedDrawingScope unchanged(pDb.get());
   kvn::utils::DatabaseTransactionScope transaction(pDb, true);
   OdDbLayoutPtr pLayout = layoutId.safeOpenObject(OdDb::kForWrite);
   OdDbPlotSettingsValidator* pValidator = pDb->appServices() ? pDb->appServices()->plotSettingsValidator() : nullptr;

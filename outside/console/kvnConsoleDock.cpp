@@ -97,8 +97,16 @@ kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
   setWidget(body);
 
   connect(m_line, &QLineEdit::returnPressed, this, &kvnConsoleDock::lineEntered);
-  connect(m_line, &kvnCommandLineEdit::cancelRequested, this,
-          [this]() { m_console->cancelRunningCommand(nullptr); });
+  // Esc ends the running command; with none, it clears the selection.
+  connect(m_line, &kvnCommandLineEdit::cancelRequested, this, [this]() {
+    if (m_console->activeCommandName(nullptr).isEmpty())
+    {
+      if (OdRxObject* db = m_console->currentDatabase())
+        m_console->clearSelection(db);
+    }
+    else
+      m_console->cancelRunningCommand(nullptr);
+  });
 }
 
 void kvnConsoleDock::lineEntered()

@@ -120,6 +120,7 @@ void kvnConsoleInput::beginPrompt(const OdEdPromptInfo& prompt)
   m_prompt = prompt;
   m_hasPrompt = true;
   m_selectionFromWords = false;
+  m_afterTypedPoint.clear();
   m_pConsole->promptShown(&m_prompt);
 }
 
@@ -135,6 +136,13 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       endPrompt();
       std::rethrow_exception(error);
     }
+    if (!m_afterTypedPoint.empty() && !m_cancelRequested && m_scriptCancels == 0)
+    {
+      OdEdInputEvent event = m_afterTypedPoint.front();
+      m_afterTypedPoint.pop_front();
+      return event;
+    }
+    m_afterTypedPoint.clear();
     if (m_cancelRequested || m_scriptCancels > 0)
     {
       if (m_cancelRequested)
@@ -269,9 +277,8 @@ public:
 
 // A point typed at a selection prompt picks as a click there would: the
 // entity nearest under the pick box in the drawing's first view.
-OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb)
+OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGePoint3d& point)
 {
-  OdGePoint3d point;
   if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point))
     return OdDbObjectIdArray();
   IkvnViewSystem* views = getViewSystem();
@@ -301,15 +308,19 @@ OdEdInputEvent kvnConsoleInput::textAnswer(const QString& text, const OdEdPrompt
     {
       OdDbDatabase* pDb = m_pConsole->selectionDatabase();
       OdDbObjectIdArray ids = resolveSelection(text, pDb, pDb ? m_pConsole->newestEntity(pDb) : OdDbObjectId());
-      if (ids.isEmpty())
-        ids = pickAtTypedPoint(text, pDb);
+      OdGePoint3d point;
+      const bool atPoint = ids.isEmpty() && !(ids = pickAtTypedPoint(text, pDb, point)).isEmpty();
       if (!ids.isEmpty())
       {
         if (show)
           echoAnswer(text);
         if (fromWords)
           m_selectionFromWords = true;
-        return OdEdInputEvent::makeSelect(ids);
+        if (!atPoint)
+          return OdEdInputEvent::makeSelect(ids);
+        // As a click: the point first, then what lies under it.
+        m_afterTypedPoint.push_back(OdEdInputEvent::makeSelect(ids));
+        return OdEdInputEvent::makePick(point);
       }
     }
   }

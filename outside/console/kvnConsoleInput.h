@@ -134,6 +134,9 @@ private:
   OdEdPromptInfo m_prompt;
   bool m_hasPrompt = false;
   bool m_selectionFromWords = false;
+  // The objects under a point typed at a selection prompt, handed over
+  // after the point itself (which the prompt keeps as its last point).
+  std::deque<OdEdInputEvent> m_afterTypedPoint;
   bool m_cancelRequested = false;
   // Cancels still owed by a script line of several "^C" marks.
   int m_scriptCancels = 0;

@@ -37,6 +37,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -219,6 +220,7 @@ void kvnConsoleService::queueCommand(const QString& command, bool echo, OdRxObje
 OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject* db, bool flag)
 {
   Q_UNUSED(flag);
+  const bool typed = std::exchange(m_nextRunTyped, false);
   m_lastSecret.clear();
   const kvnCommandText parsed = kvnCommandText::parse(text);
   if (parsed.cancelFirst && m_depth > 0)
@@ -230,6 +232,7 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
     item.id = ++m_queueSerial;
     item.text = withoutCancelMarks(text);
     item.echo = echo;
+    item.typed = typed;
     item.fromDrop = isDrop(db);
     if (!item.fromDrop)
       item.db = db;
@@ -267,7 +270,8 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   m_runResult = OdVariant();
   m_input->pushFrame(answers, echo);
   ++m_depth;
-  m_active.push_back({command ? command->globalName().toQString() : name, doc, !answers.isEmpty()});
+  m_active.push_back(
+    {command ? command->globalName().toQString() : name, doc, !answers.isEmpty(), typed});
   const bool topLevel = m_depth == 1;
   const bool hadUndo = pDb && pDb->hasUndo();
   const bool hadRedo = pDb && pDb->hasRedo();
@@ -411,6 +415,7 @@ void kvnConsoleService::runQueueStep()
     Queued item = std::move(m_queue.front());
     m_queue.pop_front();
     m_timedId = 0;
+    m_nextRunTyped = item.typed;
     runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get(), item.flag);
   }
   else if (m_scriptActive)
@@ -430,6 +435,7 @@ void kvnConsoleService::runQueueNow()
     m_queue.pop_front();
     m_queueTimer.stop();
     m_timedId = 0;
+    m_nextRunTyped = item.typed;
     runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get(), item.flag);
   }
 }
@@ -611,6 +617,14 @@ bool kvnConsoleService::hasMoreWordsInLine() const
   if (journalOn())
     note("hasMoreWordsInLine", QJsonObject(), more);
   return more;
+}
+
+bool kvnConsoleService::commandTypedAtLine() const
+{
+  const bool typed = !m_active.empty() && m_active.back().typed;
+  if (journalOn())
+    note("commandTypedAtLine", QJsonObject(), typed);
+  return typed;
 }
 
 bool kvnConsoleService::keywordPromptMode() const

@@ -67,6 +67,7 @@ public:
   bool hasTextInputForDatabase(OdRxObject* db) const override;
   bool hasMoreTextInput() const override;
   bool hasMoreWordsInLine() const override;
+  bool commandTypedAtLine() const override;
   bool keywordPromptMode() const override;
   bool promptsEnabled() const override;
   void resetInput(OdRxObject* db) override;
@@ -223,12 +224,15 @@ private:
     int timeStep = 0;
     QElapsedTimer queued;
     bool flag = false;
+    // Entered at the command line.
+    bool typed = false;
   };
   struct ActiveCommand
   {
     QString name;
     kvnConsoleDocument* doc = nullptr;
     bool withParameters = false;
+    bool typed = false;
   };
 
   OdVariant runText(const QString& text, bool echo, OdRxObject* db, bool flag);
@@ -271,6 +275,8 @@ private:
   QTimer m_queueTimer;
   QStringList m_script;
   bool m_scriptActive = false;
+  // The next command run was entered at the command line.
+  bool m_nextRunTyped = false;
   int m_scriptFailures = 0;
   // Error lines written so far (a command that writes one failed).
   int m_errorLines = 0;

@@ -430,8 +430,13 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
     output(QStringLiteral("%1 was not saved: %2").arg(documentName(doc), e.description().toQString()), true);
     return false;
   }
+  const bool renamed = doc->path != absolute;
   doc->path = absolute;
   doc->markSaved();
+  // The drawing's windows and tabs take the new name.
+  if (renamed)
+    if (IkvnViewSystem* views = getViewSystem())
+      views->refreshWindows(doc->database(), false);
   output(QStringLiteral("Saved \"%1\".").arg(absolute));
   broadcast("drawing_history_changed", absolute);
   return true;
@@ -481,16 +486,21 @@ void kvnConsoleService::clearSelection(OdRxObject* db)
 {
   if (journalOn())
     note("clearSelection", QJsonObject{{QStringLiteral("db"), databaseText(db)}});
+  // What is no longer selected is no longer shown: views, grips and
+  // palettes follow a set that was not empty.
+  auto clear = [this](kvnConsoleDocument* doc) {
+    if (!doc || !doc->selection || doc->selection->numEntities() == 0)
+      return;
+    doc->selection->clear();
+    refreshSelection(doc->database());
+  };
   if (!db)
   {
     for (const auto& doc : m_docs)
-      if (doc->selection)
-        doc->selection->clear();
+      clear(doc.get());
     return;
   }
-  if (kvnConsoleDocument* doc = resolve(db))
-    if (doc->selection)
-      doc->selection->clear();
+  clear(resolve(db));
 }
 
 void kvnConsoleService::setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* selection)

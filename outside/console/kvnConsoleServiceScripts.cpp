@@ -77,6 +77,10 @@ bool kvnConsoleService::attachToMainWindow(QMainWindow* window)
     return false;
   m_dock = new kvnConsoleDock(this, window);
   window->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+  // The dock keeps the height it starts with, as one the user chose: tool
+  // panels and prompts coming and going share its room, and the drawing
+  // above it does not move under the cursor.
+  window->resizeDocks({m_dock}, {m_dock->sizeHint().height()}, Qt::Vertical);
   updateToolPanelView();
   return true;
 }
@@ -99,6 +103,7 @@ void kvnConsoleService::typedLine(const QString& text)
   if (text.trimmed().isEmpty())
     return;
   queueCommand(text, true, nullptr, 0, false);
+  m_queue.back().typed = true;
 }
 
 OdDbDatabase* kvnConsoleService::selectionDatabase() const

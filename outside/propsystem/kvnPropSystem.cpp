@@ -115,6 +115,13 @@ public:
     }
   }
 
+  // A shown object changed (an edit, a command, undo): the palette reads it again.
+  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override { m_owner->shownObjectChanged(pObject); }
+  void objectErased(const OdDbDatabase*, const OdDbObject* pObject, bool) override
+  {
+    m_owner->shownObjectChanged(pObject);
+  }
+
   void goodbye(const OdDbDatabase* pDb) override
   {
     m_watched.remove(pDb);
@@ -219,9 +226,11 @@ void kvnPropSystem::refreshPalette(OdRxObject* db, bool flag)
   }
   if (pDb)
     m_pWatch->watch(pDb);
+  m_shownStubs.clear();
   if (!m_shown.isNull())
     for (const OdDbObjectId& id : m_shown->objectIdArray())
     {
+      m_shownStubs.insert(id.stub());
       OdDbObjectPtr pObj = id.openObject();
       if (pObj.isNull())
         continue;
@@ -245,6 +254,21 @@ void kvnPropSystem::refreshPalette(OdRxObject* db, bool flag)
     args.insert(QStringLiteral("hasDatabase"), pDb != nullptr);
     kvnCallJournal::record(kModule, QStringLiteral("refreshPalette"), args, m_rows.size());
   }
+}
+
+void kvnPropSystem::shownObjectChanged(const OdDbObject* pObject)
+{
+  if (m_refreshQueued || m_ownEdits > 0 || !pObject || !m_shownStubs.contains(pObject->objectId().stub()))
+    return;
+  // Once after the change, not inside it: the object may still be open.
+  m_refreshQueued = true;
+  QMetaObject::invokeMethod(
+    this,
+    [this]() {
+      m_refreshQueued = false;
+      refreshPalette(nullptr, true);
+    },
+    Qt::QueuedConnection);
 }
 
 void kvnPropSystem::showRows()
@@ -444,6 +468,13 @@ QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
 
 QString kvnPropSystem::writeEdit(const QString& key, const QString& shown)
 {
+  // The palette's own edit: whoever made it reads the values again.
+  struct OwnEdit
+  {
+    int& depth;
+    explicit OwnEdit(int& d) : depth(d) { ++depth; }
+    ~OwnEdit() { --depth; }
+  } own(m_ownEdits);
   if (!m_mergedIds.isEmpty())
     return writeMergedEdit(key, shown);
   OdPropServices* services = getPropServices();

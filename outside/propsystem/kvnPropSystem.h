@@ -35,6 +35,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -127,6 +128,8 @@ private:
   // The drawing a path text belongs to: the current one, else one whose state is kept.
   OdRxObject* parsePath(const QString& text, OdDbFullSubentPath& path) const;
   void showRows();
+  // Called for every modified or erased object of a watched drawing.
+  void shownObjectChanged(const OdDbObject* pObject);
   void describeShownObject();
   bool describeObject(const OdDbObjectId& id, QList<PropertyRow>& rows, QString& text);
   static int mergeElementLimit();
@@ -140,6 +143,9 @@ private:
   QHash<OdRxObject*, DrawingState> m_states;
   OdRxObject* m_shownDb = nullptr;
   OdDbSelectionSetPtr m_shown;
+  QSet<OdDbStub*> m_shownStubs;
+  bool m_refreshQueued = false;
+  int m_ownEdits = 0;
   QList<Row> m_rows;
   OdDbObjectId m_shownObject;
   QList<PropertyRow> m_properties;

@@ -667,9 +667,17 @@ void kvnViewSystem::refreshWindows(OdRxObject* db, bool flag)
   for (kvnViewCore* view : viewsOf(pDb))
     if (view->kind() == kvnViewCore::kDocument)
     {
+      // A renamed window leaves the open-windows menu under its old name.
+      const QString title = view->title();
       if (QWidget* pFrame = view->frame())
-        pFrame->setWindowTitle(view->title());
-      broadcast("window_added", view->title());
+      {
+        if (!pFrame->windowTitle().isEmpty() && pFrame->windowTitle() != title)
+          broadcast("window_removed", pFrame->windowTitle());
+        pFrame->setWindowTitle(title);
+      }
+      if (QWidget* pDrawing = view->drawingWidget())
+        pDrawing->setWindowTitle(title);
+      broadcast("window_added", title);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandStrings.h"
+#include "kvnProjectManagerModule.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
@@ -86,8 +87,10 @@ void _openproject_cmd::execute(OdEdCommandContext*)
   OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
   if (!host)
     throw OdError(OD_T("Missing OdDbBaseHostAppServices"));
+  // Where the user's projects are, until the dialog remembers a folder.
+  const QString folder = kvnProjectManagerModule::userProjectsFolder() + QLatin1Char('/');
   const QString path =
-    host->fileDialog(0x400000, od(tr("Open Project")), OD_T(".kvnPrj"), OdString::kEmpty, OD_T("*.kvnPrj")).toQString();
+    host->fileDialog(0x400000, od(tr("Open Project")), OD_T(".kvnPrj"), od(folder), OD_T("*.kvnPrj")).toQString();
   IkvnProjectManager* projects = getProjectManager();
   if (path.isEmpty() || !projects || !projects->saveProject())
     return;

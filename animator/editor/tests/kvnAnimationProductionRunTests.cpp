@@ -540,8 +540,8 @@ TEST_F(FrameOutputTest, TheViewersPictureBecomesTheFrameHalfASecondAfterItArrive
   EXPECT_EQ(m_editor->frameList().size(), 1);
 }
 
-// Every frame of a cut has the cut's size, the view's picture fitted in with
-// its proportions: the frames of one video are alike whatever the view's size.
+// Every frame of a cut has the cut's size, the view's camera drawn at it with
+// no bands: the frames of one video are alike whatever the view's size.
 TEST_F(FrameOutputTest, TheViewsSnapshotIsFittedIntoTheCutsSize)
 {
   view()->setRenderer(QString());
@@ -572,7 +572,13 @@ TEST_F(FrameOutputTest, TheViewsSnapshotIsFittedIntoTheCutsSize)
     saveAt(82);
     const QString frame = out() + QStringLiteral("/Cam Clip/Cam Clip_2.jpg");
     EXPECT_EQ(m_editor->frameList(), QStringList{frame});
-    EXPECT_EQ(QImage(frame).size(), c.saved) << c.cut.width() << "x" << c.cut.height();
+    const QImage saved(frame);
+    EXPECT_EQ(saved.size(), c.saved) << c.cut.width() << "x" << c.cut.height();
+    // No bands: the frame's edges are the drawing's background, not black.
+    for (const QPoint& edge : {QPoint(0, saved.height() / 2), QPoint(saved.width() - 1, saved.height() / 2),
+                               QPoint(saved.width() / 2, 0), QPoint(saved.width() / 2, saved.height() - 1)})
+      EXPECT_GT(qGray(saved.pixel(edge)), 40) << c.cut.width() << "x" << c.cut.height() << " at " << edge.x() << ","
+                                              << edge.y();
   }
 }
 

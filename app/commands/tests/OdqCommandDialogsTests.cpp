@@ -12,6 +12,7 @@
 #include "IqPropControl.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnCatalogFiles.h"
+#include "kvnLineTyping.h"
 #include "odqTextStyleManager.h"
 
 #include "OdDbDatabase.h"
@@ -20,6 +21,8 @@
 #include "OdDbTextStyleTable.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -383,6 +386,73 @@ TEST_F(CommandDialogsTest, TheUnitsTypedAtTheConsoleConvertAsTheDialogDoes)
   app()->unitCalls.clear();
   run("units Meters");
   EXPECT_TRUE(app()->unitCalls.isEmpty());
+}
+
+// The console with its command line in a main window, as the program has it.
+class CommandLineDialogsTest : public CommandDialogsTest
+{
+protected:
+  void SetUp() override
+  {
+    m_window.reset(new QMainWindow);
+    m_window->show();
+    kvnCommandsTestApplication::window() = m_window.get();
+    CommandDialogsTest::SetUp();
+  }
+  void TearDown() override
+  {
+    OdqPropertyDialog::setDialogHandler(nullptr);
+    // The dock's code goes with the console module.
+    kvnCommandsTestApplication::window() = nullptr;
+    m_window.reset();
+    CommandDialogsTest::TearDown();
+  }
+  // Types the first line at the idle command line and each next one once a
+  // prompt waits; Esc when none is left and a prompt still waits. True when
+  // every line went and the console is idle again within ten seconds.
+  bool typeAtTheCommandLine(QStringList lines)
+  {
+    QWidget* widget = m_console->consoleWidget(nullptr);
+    QLineEdit* edit = widget ? widget->findChild<QLineEdit*>() : nullptr;
+    if (!edit || lines.isEmpty())
+      return false;
+    bool started = false;
+    auto idle = [this]() { return m_console->activeCommandName(nullptr).isEmpty(); };
+    QElapsedTimer clock;
+    clock.start();
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&]() {
+      if (!idle())
+        started = true;
+      if (clock.elapsed() > 10000)
+        m_console->cancelRunningCommand(nullptr);
+      else if (!idle() && m_console->pendingPrompt(pDb).waits())
+        kvnTypeNextLine(edit, lines);
+    });
+    typist.start(10);
+    kvnTypeNextLine(edit, lines);
+    while (clock.elapsed() < 12000 && (!started || !idle()))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    typist.stop();
+    return lines.isEmpty() && idle() && clock.elapsed() <= 10000;
+  }
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+// Typed at the command line, "units" asks for the unit there: the unit
+// typed next is the drawing's, and no dialog opens.
+TEST_F(CommandLineDialogsTest, UnitsTypedAtTheCommandLineTakesTheUnitTypedNext)
+{
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  int dialogs = 0;
+  OdqPropertyDialog::setDialogHandler([&](QDialog*) {
+    ++dialogs;
+    return 0;
+  });
+  ASSERT_TRUE(typeAtTheCommandLine({QStringLiteral("units"), QStringLiteral("Meters")}));
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_FALSE(printed(QStringLiteral("Unknown command")));
 }
 
 } // namespace

@@ -686,3 +686,20 @@ TEST_F(PlotCommandsTest, APlotIsPlacedAtItsOffset)
   EXPECT_NEAR(boxes[1].left() - boxes[0].left(), 20, 1.5);
   EXPECT_NEAR(boxes[0].bottom() - boxes[1].bottom(), 30, 1.5);
 }
+
+namespace {
+
+// A drawing just saved is no changed drawing after its plot: closing it asks
+// nothing.
+TEST_F(PlotCommandsTest, APlotLeavesASavedDrawingUnchanged)
+{
+  run(QStringLiteral("saveas \"%1\"").arg(QDir(dir.path()).filePath(QStringLiteral("bed.dwg"))));
+  ASSERT_FALSE(m_console->isDatabaseModified(pDb));
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.pdf"));
+  answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
+  run(QStringLiteral("plot ") + file);
+  ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+  EXPECT_FALSE(m_console->isDatabaseModified(pDb));
+}
+
+} // namespace

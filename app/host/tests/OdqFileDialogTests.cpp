@@ -159,6 +159,25 @@ TEST_F(FileDialogTest, rememberedFoldersAndTheResultForm)
   EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("OdqServices::fileDialog/LastPathForIfcLoad"));
 }
 
+// A folder named with the call ("/" at its end) is where a kind's first
+// dialog starts; once the kind has a folder of its own, that one.
+TEST_F(FileDialogTest, aFolderNamedWithTheCallStartsTheKindsFirstDialog)
+{
+  const QString projects = folder("Projects");
+  const QString other = touch(folder("elsewhere") + "/old.kvnPrj");
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
+  settings.remove("OdqServices::fileDialog");
+  settings.remove("24.1/recent");
+  answer(other);
+  m_services.fileDialog(1 << 22, OD_T("Open Project"), OD_T(".kvnPrj"), OdString::fromQString(projects + "/"),
+                        OD_T("*.kvnPrj"));
+  EXPECT_EQ(seenFolder, QFileInfo(projects).absoluteFilePath());
+  answer(other);
+  m_services.fileDialog(1 << 22, OD_T("Open Project"), OD_T(".kvnPrj"), OdString::fromQString(projects + "/"),
+                        OD_T("*.kvnPrj"));
+  EXPECT_EQ(seenFolder, QFileInfo(other).absolutePath());
+}
+
 TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
 {
   kvnFakeProjectManager projects(folder("project"));

@@ -215,7 +215,7 @@ TEST_F(TransformCommandsTest, AFirstRotateOrScaleActsOnTheSelectionItself)
   EXPECT_TRUE(said.contains(QStringLiteral("Select entities to rotate:"))) << said.toStdString();
 
   preselect({line});
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QString()}));
   EXPECT_EQ(lines().size(), 1u);
   EXPECT_TRUE(hasLine(P(0, 4), P(0, 6)));
   EXPECT_EQ(option(scaleKeyRoot(), "doCopy").toBool(), false) << "saved after the pass";
@@ -225,7 +225,7 @@ TEST_F(TransformCommandsTest, AFirstRotateOrScaleActsOnTheSelectionItself)
   setOption(rotateKeyRoot(), "doRotateBy", 1);
   setOption(rotateKeyRoot(), "copiesCount", 1);
   preselect({lastEntity()});
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QString()}));
   EXPECT_EQ(lines().size(), 2u);
   preselect({lastEntity()});
   ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("0,1"),
@@ -241,13 +241,37 @@ TEST_F(TransformCommandsTest, ScaleByThreeFactorsCopiesOrReplaces)
     const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
     preselect({line});
     setOption(scaleKeyRoot(), "doCopy", copy);
-    m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1")});
+    m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1"), QString()});
     EXPECT_TRUE(hasLine(P(3, 1), P(3, 3))) << copy;
     EXPECT_EQ(hasLine(P(2, 1), P(2, 2)), copy);
     EXPECT_EQ(lines().size(), copy ? 2u : 1u);
     OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
     EXPECT_EQ(working.isNull() || working->numEntities() == 0, !copy) << "the originals' selection is cleared";
   }
+}
+
+// The factor is asked after the origin: a typed one scales alike along the
+// axes and becomes the panel's, one below the panel's bound is asked again,
+// Enter keeps the panel's factors.
+TEST_F(TransformCommandsTest, ScaleAsksForItsFactorAfterTheOrigin)
+{
+  const OdDbObjectId line = addLine(P(2, 0), P(4, 0));
+  preselect({line});
+  const int before = m_console->history().size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QStringLiteral("0"),
+                                    QStringLiteral("0.5")}));
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  EXPECT_TRUE(hasLine(P(1, 0), P(2, 0)));
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(said.contains(QStringLiteral("Specify scale factor <2>: 0.5"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("at least 0.01"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Unknown command"))) << said.toStdString();
+  EXPECT_EQ(option(scaleKeyRoot(), "scale.sy").toDouble(), 0.5) << "the panel's factor from then on";
+
+  setOption(scaleKeyRoot(), "scale.sy", 3.0);
+  preselect({lastEntity()});
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0"), QString()}));
+  EXPECT_TRUE(hasLine(P(0.5, 0), P(1, 0))) << "Enter keeps the panel's factors";
 }
 
 TEST_F(TransformCommandsTest, ScaleByTwoPointsFitsTheSegmentAndRefusesAZeroOne)
@@ -294,7 +318,7 @@ TEST_F(TransformCommandsTest, ScaleWithAStoredMethodOutOfRangeScalesByFactors)
   const OdDbObjectId line = addLine(P(2, 1), P(2, 2));
   preselect({line});
   setOption(scaleKeyRoot(), "doScaleBy", 7);
-  m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1")});
+  m_console->runScript({QStringLiteral("scale"), QStringLiteral("1,1"), QString()});
   EXPECT_TRUE(hasLine(P(3, 1), P(3, 3)));
   EXPECT_EQ(option(scaleKeyRoot(), "doScaleBy").toInt(), 0);
   EXPECT_TRUE(m_console->isIdle());
@@ -692,6 +716,7 @@ TEST_F(TransformCommandsTest, ReplacingTheOriginalsClearsTheCommandsOwnDrawing)
         m_console->makeCurrent(second);
         switched = m_console->currentDatabase() == second;
         m_console->pushPick(P(1, 1));
+        m_console->handOverText(QString(), 0);
         return;
       }
       if (tries > 0)

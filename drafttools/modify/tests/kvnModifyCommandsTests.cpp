@@ -205,6 +205,23 @@ TEST_F(ModifyCommandsTest, ChamferByTwoPointsCutsASquareCornerBetweenTheClicks)
   EXPECT_TRUE(segment->endPoint().isEqualTo(second->startPoint()));
 }
 
+// Both lines picked by typed points: the typed point is the pick point, as
+// a click there would be.
+TEST_F(ModifyCommandsTest, ChamferByTwoPointsWithTypedPointsCutsBetweenThem)
+{
+  getViewSystem()->viewOfDatabase(db(), 0, 0, false)->setView(OdGePoint3d(5, 5, 10), OdGePoint3d(5, 5, 0),
+                                                              OdGeVector3d::kYAxis, 20, 20, 50.0, false);
+  const OdDbObjectId x = addLine({0, 0, 0}, {10, 0, 0}), y = addLine({0, 10, 0}, {0, 0, 0});
+  type("Select a line:", QStringLiteral("7,0"));
+  type("Select another line:", QStringLiteral("0,3"));
+  run(QStringLiteral("chamfer"));
+  EXPECT_TRUE(lineIs(x, {7, 0, 0}, {10, 0, 0}));
+  EXPECT_TRUE(lineIs(y, {0, 10, 0}, {0, 3, 0}));
+  const std::vector<OdDbObjectId> all = entities();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(lineIs(all[2], {7, 0, 0}, {0, 3, 0}));
+}
+
 TEST_F(ModifyCommandsTest, AChamferOfZeroLengthOnlyMeetsAtTheCorner)
 {
   settings().setValue(chamfer::settingsPrefix() + QStringLiteral("option"), 1);

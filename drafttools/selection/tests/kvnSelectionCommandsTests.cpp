@@ -5,6 +5,13 @@
 
 #include "OdDbCircle.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+
+#include <memory>
+
 namespace {
 
 using namespace kvnSelectionTesting;
@@ -328,6 +335,83 @@ TEST_F(RegionSelectionTest, InATwistedViewTheBoxIsSquareToTheScreen)
   const std::vector<int> chosen = selected();
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(m_ids[chosen[0]], inside);
+}
+
+// The console in a main window, as the program has it, and the drawing in a
+// view of the view system's stand-in.
+class ShownSelectionTest : public SelectionCommandsTest
+{
+protected:
+  void SetUp() override
+  {
+    m_window.reset(new QMainWindow);
+    m_window->resize(900, 700);
+    m_window->show();
+    SelectionCommandsTest::SetUp();
+  }
+  void TearDown() override
+  {
+    SelectionCommandsTest::TearDown();
+    m_window.reset();
+  }
+  void clickAt(IkvnView* view, const OdGePoint3d& at)
+  {
+    QPoint pixel;
+    ASSERT_TRUE(view->worldToScreen(at, pixel));
+    QMouseEvent press(QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->widget(), &press);
+    QCoreApplication::sendEvent(view->widget(), &release);
+    QCoreApplication::processEvents();
+  }
+  // Whether the view shows a grip (its blue box) on the point.
+  static bool gripShownAt(IkvnView* view, const OdGePoint3d& at)
+  {
+    QPoint pixel;
+    if (!view->worldToScreen(at, pixel))
+      return false;
+    const QImage image = getViewSystem()->viewImage(view, true);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+      {
+        const QPoint p = pixel + QPoint(dx, dy);
+        if (image.valid(p) && image.pixelColor(p) == QColor(0, 90, 255))
+          return true;
+      }
+    return false;
+  }
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+// A line picked in the view shows its grips; Esc at the idle command line
+// and "unselect_all" each end the selection, and the grips go with it.
+TEST_F(ShownSelectionTest, EscAndUnselectAllTakeTheGripsAway)
+{
+  regionDrawing();
+  IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->widget(), nullptr);
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
+  QWidget* line = m_console->consoleWidget(nullptr);
+  QLineEdit* edit = line ? line->findChild<QLineEdit*>() : nullptr;
+  ASSERT_NE(edit, nullptr);
+  for (const char* way : {"Esc", "unselect_all"})
+  {
+    SCOPED_TRACE(way);
+    clickAt(view, OdGePoint3d(25, 20, 0));
+    ASSERT_EQ(selected(), std::vector<int>{0});
+    ASSERT_TRUE(gripShownAt(view, OdGePoint3d(20, 20, 0)));
+    if (QLatin1String(way) == QLatin1String("Esc"))
+    {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(edit, &escape);
+    }
+    else
+      type(QString::fromLatin1(way));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(selected().empty());
+    EXPECT_FALSE(gripShownAt(view, OdGePoint3d(20, 20, 0)));
+  }
 }
 
 } // namespace

@@ -369,6 +369,18 @@ TEST_F(ExportPdfCommandTest, ACancelledDialogExportsNothing)
   EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("PDF"))) << lines.join('\n').toStdString();
 }
 
+// A drawing just saved is no changed drawing after its export: closing it
+// asks nothing.
+TEST_F(ExportPdfCommandTest, AnExportLeavesASavedDrawingUnchanged)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas \"%1\"").arg(m_dir.filePath(QStringLiteral("plan.dwg")))}));
+  ASSERT_FALSE(m_console->isDatabaseModified(m_pDb));
+  answer(QDialog::Accepted);
+  runExport();
+  ASSERT_TRUE(QFile::exists(m_target));
+  EXPECT_FALSE(m_console->isDatabaseModified(m_pDb));
+}
+
 TEST(ExportPdfRotation, OnlyALandscapePageOnLandscapeMediaStaysUnturned)
 {
   struct Case

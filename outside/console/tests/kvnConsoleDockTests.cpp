@@ -4,6 +4,9 @@
 #include "kvnConsoleTestSupport.h"
 #include "kvnLineTyping.h"
 
+#include "IkvnViewSystem.h"
+#include "OdPropSource.h"
+
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -11,6 +14,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -163,6 +170,100 @@ TEST_F(ConsoleDockTest, QuitOverAChangedDrawingWithoutADisplayAsksWithoutABox)
   EXPECT_TRUE(historyHas(QStringLiteral("nobody can answer without a display")));
   EXPECT_TRUE(historyHas(QStringLiteral("Quit cancelled.")));
   boxGuard.stop();
+}
+
+// With the view system the program has, each drawing is a tab of the main
+// window named by its file: "saveas" and "qnew" of a named drawing rename it.
+TEST_F(ConsoleDockTest, TheDrawingsTabTakesTheNameItIsSavedUnder)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  QTemporaryDir dir;
+  // The text of the current drawing's tab.
+  auto tab = [this]() {
+    QMdiArea* area = m_window->findChild<QMdiArea*>();
+    QTabBar* bar = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    IkvnView* view = getViewSystem() ? getViewSystem()->viewOfDatabase(current(), 0, 0, false) : nullptr;
+    QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(view);
+    const int index = area && window ? area->subWindowList().indexOf(window) : -1;
+    return bar && index >= 0 ? bar->tabText(index) : QString();
+  };
+  ASSERT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("Drawing"));
+  m_console->executeCommand(QStringLiteral("saveas \"%1\"").arg(dir.filePath(QStringLiteral("front garden.dwg"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("front garden.dwg"));
+  m_console->executeCommand(QStringLiteral("qnew \"%1\"").arg(dir.filePath(QStringLiteral("terrace.dwg"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab(), QStringLiteral("terrace.dwg"));
+  if (IkvnViewSystem* views = getViewSystem())
+    views->closeAllDocuments(false);
+  QCoreApplication::processEvents();
+}
+
+// A tool panel of its own for a command.
+class NoteSource : public OdPropSource
+{
+public:
+  bool getPropertyValuesXml(OdString& xml) override
+  {
+    xml += OD_T("<Property Name=\"Note\" Value=\"1\" Type=\"string\"/>");
+    return true;
+  }
+};
+
+// While a command shows its tool panel and its prompts change, the drawing
+// under the cursor stays where it is: a second pick lands where the user
+// aimed.
+TEST_F(ConsoleDockTest, TheViewStaysPutWhileToolPanelsAndPromptsComeAndGo)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  m_window->resize(900, 700);
+  ASSERT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  IkvnView* view = getViewSystem()->viewOfDatabase(current(), 0, 0, false);
+  ASSERT_NE(view, nullptr);
+  if (QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(view))
+    window->showMaximized();
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+  const OdGePoint3d aimed(30, 70, 0);
+  QPoint before;
+  ASSERT_TRUE(view->worldToScreen(aimed, before));
+  QStringList moves;
+  auto look = [&](const char* when) {
+    QCoreApplication::processEvents();
+    QPoint now;
+    if (!view->worldToScreen(aimed, now) || now != before)
+      moves << QStringLiteral("%1: (%2, %3)").arg(QLatin1String(when)).arg(now.x() - before.x()).arg(now.y() - before.y());
+  };
+  NoteSource panel;
+  addCommand(QStringLiteral("panelled"), [&](OdEdCommandContext* ctx) {
+    m_console->showToolPanel(ctx->baseDatabase(), &panel, false);
+    look("panel shown");
+    try
+    {
+      ctx->userIO()->getPoint(OD_T("First point:"));
+      ctx->userIO()->getPoint(
+        OD_T("Next point of the hedge line, or the length along the last direction, or Enter to end the line:"));
+    }
+    catch (...)
+    {
+    }
+    m_console->removeToolPanel(ctx->baseDatabase(), &panel);
+  });
+  QTimer::singleShot(0, m_service, [&]() {
+    look("first prompt");
+    m_service->pushPick(OdGePoint3d(1, 1, 0));
+    QTimer::singleShot(0, m_service, [&]() {
+      look("long prompt");
+      m_console->cancelRunningCommand(nullptr);
+    });
+  });
+  m_console->executeCommand(QStringLiteral("panelled"));
+  look("after the command");
+  EXPECT_TRUE(moves.isEmpty()) << moves.join(QLatin1String("; ")).toStdString();
+  getViewSystem()->closeAllDocuments(false);
+  QCoreApplication::processEvents();
 }
 
 } // namespace

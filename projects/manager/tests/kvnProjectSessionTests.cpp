@@ -538,7 +538,10 @@ TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
   const QString archive = project(QStringLiteral("front yard.kvnPrj"), {QStringLiteral("model.dwg")});
   m_host.answers << QString();
   EXPECT_TRUE(m_console->runScript({QStringLiteral("openproject")}));
-  EXPECT_EQ(m_host.asked, QStringList{QStringLiteral("400000|Open Project|.kvnPrj||*.kvnPrj")});
+  // The dialog starts in the user's projects folder.
+  ASSERT_EQ(m_host.asked.size(), 1);
+  EXPECT_TRUE(m_host.asked.front().startsWith(QStringLiteral("400000|Open Project|.kvnPrj|/"))) << m_host.asked.front().toStdString();
+  EXPECT_TRUE(m_host.asked.front().endsWith(QStringLiteral("/Projects/|*.kvnPrj"))) << m_host.asked.front().toStdString();
   EXPECT_TRUE(started.isEmpty());
 
   // The current project is new: the save question comes, and Cancel stops.

@@ -327,8 +327,8 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
       << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = m_module->commands()->find(OdString(row.name));
     ASSERT_NE(command, nullptr);
-    const bool shown = m_console->toolPanels(db).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(command)));
-    EXPECT_EQ(shown, row.panel);
+    EXPECT_EQ(command->implementPropertiesSource(), row.panel);
+    EXPECT_TRUE(m_console->toolPanels(db).isEmpty()) << "the panel goes with the run";
     EXPECT_TRUE(command->getDatabase().isNull());
     EXPECT_TRUE(m_console->isIdle());
   }

@@ -408,9 +408,10 @@ TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
   m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("2,2"),
                         QStringLiteral("4,4")});
   EXPECT_EQ(placedObjectsIn(pDb).size(), 2u);
-  // Two placing passes and the cancelled third.
+  // Two placing passes and the cancelled third; the command's own panel
+  // goes at its end too.
   EXPECT_EQ(count("showToolPanel", true) - shown, 3);
-  EXPECT_EQ(count("removeToolPanel", false) - removed, 3);
+  EXPECT_EQ(count("removeToolPanel", false) - removed, 4);
 }
 
 TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeavesItUnderTheCursor)

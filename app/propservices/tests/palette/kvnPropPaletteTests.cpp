@@ -31,6 +31,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class TestConsole : public kvnFakeConsole
@@ -91,6 +94,14 @@ protected:
     getPropSystem()->refreshPalette(m_pDb.get(), true);
     QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
     return dock ? dock->findChild<QTreeWidget*>() : nullptr;
+  }
+  // The same with the program's palette factory: its palette view.
+  OdqPropPaletteView* showCircleInTheSystemsPalette(OdqPropPaletteFactory& factory)
+  {
+    app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+    showCircle();
+    QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    return dock ? dock->findChild<OdqPropPaletteView*>() : nullptr;
   }
   static QTreeWidgetItem* row(QTreeWidget* tree, const QString& label)
   {
@@ -177,6 +188,35 @@ TEST_F(PropPalette, RowsOfTheSelectedObjectAndEditsFromThem)
   m_pDb->undo();
   EXPECT_EQ(OdDbEntity::cast(m_circle.openObject())->color().colorIndex(), 256);
   EXPECT_EQ(int(OdDbEntity::cast(m_circle.openObject())->lineWeight()), 25);
+}
+
+// The system's palette is made empty and shows an object later: its names
+// column takes the names' width then (as much as leaves the values a third).
+TEST_F(PropPalette, TheSystemsPaletteShowsTheNamesWhole)
+{
+  OdqPropPaletteFactory factory;
+  OdqPropPaletteView* palette = showCircleInTheSystemsPalette(factory);
+  ASSERT_NE(palette, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(palette->isVisible());
+  // The widest name where it starts in the view: its indentation and text.
+  QAbstractItemModel* model = palette->model();
+  int names = 0;
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < model->rowCount(parent); ++r)
+    {
+      const QModelIndex name = model->index(r, 0, parent);
+      const QRect at = palette->visualRect(name);
+      if (!at.isEmpty())
+        names = std::max(names, at.left() + palette->fontMetrics().horizontalAdvance(name.data().toString()));
+      walk(name);
+    }
+  };
+  walk(palette->rootIndex());
+  ASSERT_GT(names, 0);
+  EXPECT_GE(palette->columnWidth(0), std::min(names, 2 * palette->viewport()->width() / 3))
+    << "names " << names << ", view " << palette->viewport()->width();
+  app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
 }
 
 // The row of a name in the system's palette, searched through the whole tree.

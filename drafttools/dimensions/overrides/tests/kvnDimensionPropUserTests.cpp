@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -65,6 +66,18 @@ protected:
       if (!id.isErased() && !OdDbRotatedDimension::cast(id.openObject()).isNull())
         return id;
     return OdDbObjectId();
+  }
+  // The object selected and shown by the program's palette in a main window.
+  void showInPalette(const OdDbObjectId& id, std::unique_ptr<QMainWindow>& window, QTreeWidget*& tree)
+  {
+    ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+    window.reset(new QMainWindow);
+    window->show();
+    m_console->workingSelectionSet(db())->append(id);
+    getPropSystem()->refreshPalette(db(), true);
+    QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
+    ASSERT_NE(tree, nullptr);
   }
   // The path the palette hands back for an element: its Path and Name.
   QString palettePath(const OdDbObjectId& id, const char* key)
@@ -143,14 +156,9 @@ TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
 {
   const OdDbObjectId id = placeDimension();
   ASSERT_FALSE(id.isNull());
-  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
-  std::unique_ptr<QMainWindow> window(new QMainWindow);
-  window->show();
-  m_console->workingSelectionSet(db())->append(id);
-  getPropSystem()->refreshPalette(db(), true);
-  QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
-  QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
-  ASSERT_NE(tree, nullptr);
+  std::unique_ptr<QMainWindow> window;
+  QTreeWidget* tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(showInPalette(id, window, tree));
   QTreeWidgetItem* item = kvn::testing::rowLabelled(tree, QStringLiteral("Extend beyond ticks"));
   ASSERT_NE(item, nullptr);
   ASSERT_NE(kvn::testing::rowLabelled(tree, QStringLiteral("Remove all overrides")), nullptr);
@@ -159,6 +167,30 @@ TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
   ASSERT_FALSE(id.isErased());
   EXPECT_TRUE(readDimOverrideSet(dim(id)).empty()) << "one undo step";
+  m_console->clearSelection(db());
+}
+
+// The palette reads the shown object again after a command changed it and
+// after undo took the change back.
+TEST_F(DimensionPropUserTest, ThePaletteFollowsARotateAndItsUndo)
+{
+  const OdDbObjectId id = placeDimension();
+  ASSERT_FALSE(id.isNull());
+  std::unique_ptr<QMainWindow> window;
+  QTreeWidget* tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(showInPalette(id, window, tree));
+  auto angle = [tree]() {
+    QTreeWidgetItem* row = kvn::testing::rowLabelled(tree, QStringLiteral("Rotation angle"));
+    return row ? row->text(1) : QStringLiteral("(no row)");
+  };
+  ASSERT_EQ(angle(), QStringLiteral("0"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0"),
+                                    QStringLiteral("0,1")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(angle(), QStringLiteral("90"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(angle(), QStringLiteral("0"));
   m_console->clearSelection(db());
 }
 
