@@ -1120,6 +1120,7 @@ namespace
 void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
   OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  const OdDbNestedDrawBudget budget(pRecord.get());
   const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
     return;
@@ -1138,6 +1139,8 @@ void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const Od
     if (const OdDbAttributeDefinition* pDef = OdDbAttributeDefinition::cast(pEnt.get()).get())
       if (!pDef->isConstant() || pDef->isInvisible())
         continue;
+    if (!OdDbNestedDrawBudget::take())
+      break;
     pWd->geometry().draw(pEnt.get());
   }
   pWd->geometry().popModelTransform();
@@ -1167,6 +1170,8 @@ bool OdDbMInsertBlock::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   // Every cell a copy of the block, and of the attributes, under the cell's marker.
+  const OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockTableRecord().openObject().get());
+  const OdDbNestedDrawBudget budget(pBlock.get());
   OdGiSubEntityTraits& traits = pWd->subEntityTraits();
   const OdGsMarker saved = traits.selectionMarker();
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);
