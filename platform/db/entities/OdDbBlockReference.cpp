@@ -216,16 +216,24 @@ OdDbNestedDrawBudget::~OdDbNestedDrawBudget()
     return;
   OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(count.pDb);
   OdDbHostAppServices* pServices = count.pDb->appServices();
-  if (pImpl && pServices && !pImpl->m_toldDrawnInPart.exchange(true))
+  if (!pImpl || !pServices || pImpl->m_toldDrawnInPart.exchange(true))
+    return;
+  try
+  {
     pServices->warning(OdString().format(L"Block \"%ls\" is drawn in part: the blocks inside it would draw more "
                                          L"than %u entities.",
                                          count.blockName.c_str(), kMaxNestedDrawn));
+  }
+  catch (...)
+  {
+    // Told from a destructor: nothing may escape.
+  }
 }
 
-bool OdDbNestedDrawBudget::take()
+bool OdDbNestedDrawBudget::take(int depth)
 {
   NestedDrawCount& count = t_nestedDrawn;
-  if (count.scopes == 0 || OdDbBlockExpansion::depth() < 2)
+  if (count.scopes == 0 || depth < 2)
     return true;
   if (count.left == 0)
   {

@@ -114,7 +114,10 @@ public:
   OdDbNestedDrawBudget& operator=(const OdDbNestedDrawBudget&) = delete;
   // One more entity to draw inside the expanded blocks; false when it is to
   // be left out. The entities of the outermost block always count as drawn.
-  static bool take();
+  static bool take() { return take(OdDbBlockExpansion::depth()); }
+  // The same for a walk of its own, at depth blocks below the reference that
+  // opened the outermost scope (its own block: 1).
+  static bool take(int depth);
 
 private:
   bool m_outermost = false;

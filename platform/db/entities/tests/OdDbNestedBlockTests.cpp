@@ -189,3 +189,24 @@ TEST_F(NestedBlockTest, DrawingStopsAtTheBudgetOfNestedEntities)
   odgiRecordDrawable(pDeep.get(), nullptr);
   EXPECT_EQ(warnings().size(), 1u) << "told once";
 }
+
+// The same nest written as DXF and read again (as a file of a few kilobytes
+// from outside comes): it opens, measures and draws within the bounds.
+TEST_F(NestedBlockTest, ADoubledNestReadFromDxfOpensMeasuredAndDrawnInPart)
+{
+  const std::vector<OdDbObjectId> blocks = nestedBlocks(40, 2, true, L"Twice");
+  insert(blocks[0]);
+  const OdString path((testing::TempDir() + "nested-blocks.dxf").c_str());
+  m_pDb->writeFile(path, OdDb::kDxf);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  ASSERT_FALSE(pRead.isNull());
+  OdDbBlockTableRecordPtr pSpace = pRead->getModelSpaceId().safeOpenObject();
+  OdGeExtents3d extents;
+  ASSERT_EQ(pSpace->getGeomExtents(extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(std::ldexp(1.0, 40), 0, 0));
+  OdDbEntityPtr pRef = pSpace->newIterator()->entity();
+  ASSERT_FALSE(pRef.isNull());
+  EXPECT_LE(odgiRecordDrawable(pRef.get(), nullptr).records().size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn));
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("\"Twice0\" is drawn in part"), std::string::npos) << warnings()[0];
+}
