@@ -25,6 +25,7 @@
 #include "OdDbSpline.h"
 #include "OdDbText.h"
 #include "OdGeEllipArc3d.h"
+#include "OdGeExtents2d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGiGeometry.h"
 #include "OdGiSubEntityTraits.h"
@@ -403,15 +404,44 @@ void drawSolidFill(OdGiWorldDraw* pWd, std::vector<Polygon2d>& polygons, const O
   pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()), faceList.getPtr());
 }
 
-// The loops nested at most maxDepth deep in the others.
+// The loops nested at most maxDepth deep in the others. Loops are found
+// through a grid of their boxes: a hatch of many islands tests each corner
+// against the few loops around it, not against all.
 std::vector<Polygon2d> patternBounds(const std::vector<Polygon2d>& polygons, int maxDepth)
 {
-  std::vector<Polygon2d> bounds;
-  for (size_t i = 0; i < polygons.size(); ++i)
+  const size_t n = polygons.size();
+  std::vector<OdGeExtents2d> boxes(n);
+  OdGeExtents2d all;
+  for (size_t i = 0; i < n; ++i)
   {
+    for (const OdGePoint2d& p : polygons[i].points)
+      boxes[i].addPoint(p);
+    all.addExt(boxes[i]);
+  }
+  const int side = std::max(1, std::min(1024, int(std::sqrt(double(n)))));
+  const double w = all.maxPoint().x - all.minPoint().x, h = all.maxPoint().y - all.minPoint().y;
+  const auto cellOf = [&](double v, double low, double size) {
+    const double t = size > 0.0 ? (v - low) / size * side : 0.0;
+    return !(t >= 0.0) ? 0 : t >= side ? side - 1 : int(t);
+  };
+  std::vector<std::vector<size_t>> cells(size_t(side) * size_t(side));
+  for (size_t j = 0; j < n; ++j)
+  {
+    const int x0 = cellOf(boxes[j].minPoint().x, all.minPoint().x, w), x1 = cellOf(boxes[j].maxPoint().x, all.minPoint().x, w);
+    const int y0 = cellOf(boxes[j].minPoint().y, all.minPoint().y, h), y1 = cellOf(boxes[j].maxPoint().y, all.minPoint().y, h);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        cells[size_t(y) * size_t(side) + size_t(x)].push_back(j);
+  }
+  std::vector<Polygon2d> bounds;
+  for (size_t i = 0; i < n; ++i)
+  {
+    const OdGePoint2d& p = polygons[i].points[0];
+    const std::vector<size_t>& near =
+      cells[size_t(cellOf(p.y, all.minPoint().y, h)) * size_t(side) + size_t(cellOf(p.x, all.minPoint().x, w))];
     int depth = 0;
-    for (size_t j = 0; j < polygons.size(); ++j)
-      if (j != i && insidePolygon(polygons[j].points, polygons[i].points[0]))
+    for (size_t j : near)
+      if (j != i && boxes[j].contains(p) && insidePolygon(polygons[j].points, p))
         ++depth;
     if (depth <= maxDepth)
       bounds.push_back(polygons[i]);
