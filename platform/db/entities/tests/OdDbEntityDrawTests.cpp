@@ -657,6 +657,42 @@ OdDbHatchPtr squareWithHole(OdDbHatch::HatchStyle style = OdDbHatch::kNormal)
 
 bool inHole(const OdGePoint3d& p) { return p.x > 4.0 + 1e-9 && p.x < 6.0 - 1e-9 && p.y > 4.0 + 1e-9 && p.y < 6.0 - 1e-9; }
 
+// A solid hatch of islands apart and inside each other: each loop at an even
+// depth is a face of its own, largest first, with the loops right inside it
+// as its holes (the loops given in any order).
+TEST_F(EntityDrawTest, SolidHatchIslandsAreFacesOfTheirOwn)
+{
+  OdDbHatchPtr p = OdDbHatch::createObject();
+  p->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+  auto square = [&](double x, double y, double side) {
+    OdGePoint2dArray v;
+    for (const OdGePoint2d& q : {OdGePoint2d(x, y), OdGePoint2d(x + side, y), OdGePoint2d(x + side, y + side),
+                                 OdGePoint2d(x, y + side)})
+      v.append(q);
+    p->appendLoop(OdDbHatch::kPolyline, v, OdGeDoubleArray());
+  };
+  square(4.5, 4.5, 1);  // an island in the hole
+  square(20, 0, 2);     // a square apart
+  square(4, 4, 2);      // the hole
+  square(0, 0, 10);     // the outline
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(p.get(), nullptr);
+  ASSERT_EQ(rec.records().size(), 1u);
+  const OdGiRecord& r = rec.records()[0];
+  ASSERT_TRUE(r.mesh);
+  // Each loop: its count (negative for a hole) and the first corner.
+  std::vector<std::pair<int, OdGePoint3d>> loops;
+  for (size_t i = 0; i < r.mesh->faceList.size(); i += size_t(std::abs(r.mesh->faceList[i])) + 1)
+    loops.emplace_back(r.mesh->faceList[i], r.mesh->vertices[size_t(r.mesh->faceList[i + 1])]);
+  ASSERT_EQ(loops.size(), 4u);
+  const std::pair<int, OdGePoint3d> expected[] = {
+    {4, OdGePoint3d(0, 0, 0)}, {-4, OdGePoint3d(4, 4, 0)}, {4, OdGePoint3d(20, 0, 0)}, {4, OdGePoint3d(4.5, 4.5, 0)}};
+  for (size_t i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(loops[i].first, expected[i].first) << i;
+    expectPoint(loops[i].second, expected[i].second);
+  }
+}
+
 // A square of 40 x 40 cells of 10, each with a hole of 6 and in that an
 // island of 2: the style decides how deep the loops that bound the lines go,
 // among thousands of loops. The cells stand off the lines' levels.
