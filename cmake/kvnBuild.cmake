@@ -127,16 +127,19 @@ function(kvn_add_program target)
   target_link_libraries(${target} PRIVATE ${A_LIBS})
 endfunction()
 
-# kvn_add_test(<target> [GUI] SOURCES ... [LIBS ...] [DEPENDS ...] [INCLUDES ...] [DEFINES ...])
+# kvn_add_test(<target> [GUI] SOURCES ... [LIBS ...] [DEPENDS ...] [INCLUDES ...] [DEFINES ...]
+#              [TIMEOUT seconds])
 # One GoogleTest program per topic folder, registered with CTest. Each test runs
 # with its own temporary HOME and XDG folders (see common/testing). GUI tests get
 # a QApplication, the others a QCoreApplication. DEPENDS: targets built first
-# (modules the test loads); INCLUDES and DEFINES: the program's own.
+# (modules the test loads); INCLUDES and DEFINES: the program's own. TIMEOUT:
+# the time each test of the program may take before CTest fails it (for tests
+# of work that must end, where a fault would run on for hours).
 function(kvn_add_test target)
   if(NOT KVN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS;DEPENDS;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPENDS;INCLUDES;DEFINES" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_DEPENDS)
     add_dependencies(${target} ${A_DEPENDS})
@@ -161,9 +164,13 @@ function(kvn_add_test target)
     target_link_libraries(${target} PRIVATE OpenMP::OpenMP_CXX)
     target_precompile_headers(${target} REUSE_FROM kvnTestPch)
   endif()
+  set(timeout "")
+  if(A_TIMEOUT)
+    set(timeout TIMEOUT ${A_TIMEOUT})
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_BIN_DIR=${KVN_BIN_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_BIN_DIR=${KVN_BIN_DIR}" ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -6,6 +6,8 @@
 #include "OdDbSymbolTable.h"
 #include "OdDbXRefMan.h"
 
+#include <memory>
+
 namespace {
 
 void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
@@ -22,11 +24,18 @@ void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
         walk(xref->getModelSpaceId(), visit, nested, transform, depth + 1, stop);
     return;
   }
+  // A nested walk counts the entities of the blocks inside the first
+  // reference's block, up to the budget the view draws.
+  std::unique_ptr<OdDbNestedDrawBudget> budget;
+  if (nested && depth == 1)
+    budget = std::make_unique<OdDbNestedDrawBudget>(block.get());
   for (OdDbObjectIteratorPtr it = block->newIterator(); !stop && !it->done(); it->step())
   {
     OdDbEntityPtr entity = it->entity(OdDb::kForRead);
     if (entity.isNull() || entity->isErased())
       continue;
+    if (nested && !OdDbNestedDrawBudget::take(depth))
+      break;
     visit(entity, transform, stop);
     if (stop || !nested || depth >= kvnBlockWalkDepthLimit || !entity->isKindOf(OdDbBlockReference::desc()))
       continue;

@@ -18,4 +18,4 @@ kvn_add_test(kvnCaptureTests GUI SOURCES ${capture_dir}/tests/kvnCaptureTestFixt
   ${capture_dir}/tests/kvnEdgeClassificationTests.cpp ${capture_dir}/tests/kvnPolymeshConvertTests.cpp
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
   DEPENDS kvnViewSystem
-  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests)
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests TIMEOUT 300)

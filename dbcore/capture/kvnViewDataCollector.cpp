@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef __SSE2__
@@ -758,7 +759,13 @@ void kvnViewDataCollectorView::report()
       if (block.isNull())
         return;
       path.push_back(blockId);
-      for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      // A reference in model space places what the blocks inside its block
+      // hold up to the budget the view draws.
+      std::unique_ptr<OdDbNestedDrawBudget> budget;
+      if (path.size() == 2)
+        budget = std::make_unique<OdDbNestedDrawBudget>(block.get());
+      const int depth = int(path.size()) - 1;
+      for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done() && OdDbNestedDrawBudget::take(depth); it->step())
       {
         const OdDbObjectId id = it->objectId();
         auto meshes = view.m_entityMeshes.find(id);

@@ -11,6 +11,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnBlockWalk.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbLayerTable.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbXRefMan.h"
@@ -1262,6 +1263,12 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     std::vector<OdDbObjectId>& path;
     ~Pop() { path.pop_back(); }
   } pop{walk.path};
+  // A reference placed in the layout counts what the blocks inside its block
+  // export, up to the budget the view draws.
+  std::unique_ptr<OdDbNestedDrawBudget> budget;
+  if (walk.path.size() == 2)
+    budget = std::make_unique<OdDbNestedDrawBudget>(block);
+  const int depth = int(walk.path.size()) - 1;
   OdDbDatabase* database = block->database();
   const OdDbObjectId byBlockId = database ? database->byBlockMaterialId() : OdDbObjectId();
   for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
@@ -1270,6 +1277,8 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     OdDbEntity* entity = OdDbEntity::cast(object.get()).get();
     if (!entity)
       continue;
+    if (!OdDbNestedDrawBudget::take(depth))
+      break;
     // The layer's material, read once for a run of entities on one layer.
     const OdDbObjectId layerId = entity->layerId();
     if (layerId != walk.lastLayer)

@@ -508,7 +508,7 @@ OdDbObjectPtr OdDbBlockTableRecord::subDeepClone(OdDbIdMapping& idMap, OdDbObjec
     {
       OdString base = m_name;
       for (int n = 1; !pTable->findRecord(pBlock->m_name, false, pBlock).isNull(); ++n)
-        pBlock->m_name = base + OdString().format(L"(%d)", n);
+        pBlock->assignName(base + OdString().format(L"(%d)", n));
     }
   }
   return pClone;
@@ -575,7 +575,7 @@ OdDbObjectPtr OdDbSymbolTableRecord::subWblockClone(OdDbIdMapping& idMap, OdDbOb
       if (pTable->findRecord(mangled, false).isNull())
         break;
     }
-    pClone->m_name = mangled;
+    pClone->assignName(mangled);
   }
   pTable->add(pClone);
   idMap.assign(OdDbIdPair(objectId(), pClone->objectId(), true, bPrimary, true));

@@ -338,26 +338,32 @@ void forEachDbReactor(const OdDbDatabaseImpl* p, F f)
 
 void OdDbDatabaseImpl::fireAppended(const OdDbObject* pObj)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectAppended(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireUnappended(const OdDbObject* pObj)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectUnAppended(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireReappended(const OdDbObject* pObj)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectReAppended(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireOpenedForModify(const OdDbObject* pObj)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectOpenedForModify(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireModified(const OdDbObject* pObj)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectModified(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireErased(const OdDbObject* pObj, bool erased)
 {
+  noteEdit();
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectErased(m_pDb, pObj, erased); });
 }
 void OdDbDatabaseImpl::fireHeaderWillChange(const OdString& name)
@@ -383,6 +389,29 @@ void OdDbDatabaseImpl::fireAbortSave()
 void OdDbDatabaseImpl::fireGoodbye()
 {
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->goodbye(m_pDb); });
+}
+
+bool OdDbDatabaseImpl::keptBlockExtents(const OdDbStub* pBlock, BlockExtents& extents, OdUInt64& edits)
+{
+  std::lock_guard<std::mutex> guard(m_blockExtentsLock);
+  if (!m_blockExtentsKept.load())
+  {
+    m_blockExtents.clear();
+    m_blockExtentsKept.store(true);
+  }
+  edits = m_edits.load();
+  const auto it = m_blockExtents.find(pBlock);
+  if (it == m_blockExtents.end())
+    return false;
+  extents = it->second;
+  return true;
+}
+
+void OdDbDatabaseImpl::keepBlockExtents(const OdDbStub* pBlock, OdUInt64 edits, const BlockExtents& extents)
+{
+  std::lock_guard<std::mutex> guard(m_blockExtentsLock);
+  if (m_blockExtentsKept.load() && m_edits.load() == edits)
+    m_blockExtents[pBlock] = extents;
 }
 
 // ---------------------------------------------------------------------------

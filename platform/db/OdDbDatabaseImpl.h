@@ -7,12 +7,15 @@
 #include "OdDbObjectArena.h"
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
+#include "OdGeExtents3d.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -264,6 +267,29 @@ public:
   OdRxObjectPtr m_pLayerFilters; // the layer filter manager, made on first use
   OdRxObjectPtr m_pDependencies; // the file dependency manager, made on first use
   OdArray<OdDbDatabaseReactor*, OdMemoryAllocator<OdDbDatabaseReactor*>> m_reactors;
+
+  // Block definitions measured once: what was measured holds until an object
+  // changes. An edit costs a load while nothing measured is kept. Not filed.
+  struct BlockExtents
+  {
+    bool valid = false;
+    OdGeExtents3d box;  // in the block's coordinates
+  };
+  void noteEdit()
+  {
+    if (m_blockExtentsKept.load(std::memory_order_relaxed) && m_blockExtentsKept.exchange(false))
+      m_edits.fetch_add(1);
+  }
+  // The measure kept of a block; false when none is. `edits` is what the
+  // measure taken now is to be kept with.
+  bool keptBlockExtents(const OdDbStub* pBlock, BlockExtents& extents, OdUInt64& edits);
+  void keepBlockExtents(const OdDbStub* pBlock, OdUInt64 edits, const BlockExtents& extents);
+  std::atomic<bool> m_blockExtentsKept{false};
+  std::atomic<OdUInt64> m_edits{0};
+  std::mutex m_blockExtentsLock;
+  std::unordered_map<const OdDbStub*, BlockExtents> m_blockExtents;
+  // Whether the user was told that a block reference was drawn in part.
+  std::atomic<bool> m_toldDrawnInPart{false};
 
   // Undo.
   OdDbUndoLog m_group{OdDbStub::kInUndoGroup};

@@ -141,7 +141,10 @@ void OdDbObject::closeOpen()
     if (wasWrite)
     {
       if (OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(database()))
+      {
+        pImpl->noteEdit();
         pImpl->sealPartialRecord();
+      }
       subClose();
     }
     if (wasWrite && !isNew && (m_flags & (kModified | kModifiedXData | kModifiedGraphics | kEraseToggled)))
@@ -336,6 +339,7 @@ void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
   if (m_pStub && !(m_flags & kUndoing))
   {
     OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(m_pStub->m_pDb);
+    pImpl->noteEdit();
     if (autoUndo && !(m_flags & kUndoDisabled))
       pImpl->recordModification(this);
     if (recordModified)

@@ -21,6 +21,9 @@
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
@@ -92,8 +95,18 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name)
   assertWriteEnabled();
   if (pTable)
     touchOwnerTable();
-  m_name = name;
+  assignName(name);
   return eOk;
+}
+
+void OdDbSymbolTableRecord::assignName(const OdString& name)
+{
+  if (name == m_name)
+    return;
+  const OdString oldName = m_name;
+  m_name = name;
+  if (OdDbSymbolTable* pTable = dynamic_cast<OdDbSymbolTable*>(odDbObjectOf(ownerId())))
+    pTable->recordRenamed(this, oldName);
 }
 
 bool OdDbSymbolTableRecord::isDependent() const { return m_name.find(L'|') >= 0; }
@@ -147,7 +160,7 @@ OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   return oddbReadOwnDwgFields(OdDbObject::dwgInFields(pFiler), pFiler, [&] {
     OdString name = pFiler->rdString();
     OdUInt16 flags = pFiler->rdUInt16();
-    m_name = name;
+    assignName(name);
     m_recordFlags = flags;
   });
 }
@@ -182,7 +195,58 @@ public:
 
 // ---------------------------------------------------------------------------
 // Tables.
-OdDbSymbolTable::OdDbSymbolTable() {}
+
+// The record stubs by the hash of their folded names, in table order within
+// one hash; the next number tried for each kind of anonymous block ("*U": U).
+struct OdDbSymbolTable::NameIndex
+{
+  std::mutex lock;
+  bool built = false;
+  std::unordered_map<size_t, std::vector<OdDbStub*>> byName;
+  std::unordered_map<OdChar, int> nextAnonymous;
+
+  void clear()
+  {
+    built = false;
+    byName.clear();
+    nextAnonymous.clear();
+  }
+  void build(const OdDbObjectIdArray& records)
+  {
+    if (built)
+      return;
+    for (const OdDbObjectId& id : records)
+      byName[recordName(id).iHash()].push_back(id.stub());
+    built = true;
+  }
+  const std::vector<OdDbStub*>* named(const OdString& name) const
+  {
+    const auto it = byName.find(name.iHash());
+    return it == byName.end() ? nullptr : &it->second;
+  }
+  bool remove(OdDbStub* pStub, size_t hash)
+  {
+    const auto it = byName.find(hash);
+    if (it == byName.end())
+      return false;
+    std::vector<OdDbStub*>& stubs = it->second;
+    const auto at = std::find(stubs.begin(), stubs.end(), pStub);
+    if (at == stubs.end())
+      return false;
+    stubs.erase(at);
+    if (stubs.empty())
+      byName.erase(it);
+    return true;
+  }
+  bool holds(const OdDbObjectId& id) const
+  {
+    const std::vector<OdDbStub*>* stubs = named(recordName(id));
+    return stubs && std::find(stubs->begin(), stubs->end(), id.stub()) != stubs->end();
+  }
+};
+
+OdDbSymbolTable::OdDbSymbolTable() : m_pIndex(new NameIndex) {}
+OdDbSymbolTable::~OdDbSymbolTable() = default;
 
 OdRxClass* OdDbSymbolTable::recordClass() const { return OdDbSymbolTableRecord::desc(); }
 
@@ -194,9 +258,15 @@ OdString OdDbSymbolTable::recordName(const OdDbObjectId& id)
 
 OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, const OdDbObject* pExcept) const
 {
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  m_pIndex->build(m_records);
+  const std::vector<OdDbStub*>* stubs = m_pIndex->named(name);
+  if (!stubs)
+    return OdDbObjectId();
   OdDbObjectId erasedMatch;
-  for (const OdDbObjectId& id : m_records)
+  for (OdDbStub* pStub : *stubs)
   {
+    const OdDbObjectId id(pStub);
     OdDbSymbolTableRecord* pRecord = dynamic_cast<OdDbSymbolTableRecord*>(odDbObjectOf(id));
     if (!pRecord || pRecord == pExcept || pRecord->m_name.iCompare(name) != 0)
       continue;
@@ -206,6 +276,37 @@ OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, c
       erasedMatch = id;
   }
   return erasedMatch;
+}
+
+void OdDbSymbolTable::recordRenamed(const OdDbSymbolTableRecord* pRecord, const OdString& oldName)
+{
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  OdDbStub* pStub = pRecord->objectId().stub();
+  if (m_pIndex->built && pStub && m_pIndex->remove(pStub, oldName.iHash()))
+    m_pIndex->byName[pRecord->m_name.iHash()].push_back(pStub);
+}
+
+OdString OdDbSymbolTable::anonymousName(const OdString& prefix)
+{
+  // Numbers are handed out upwards from the last one given: a drawing of
+  // many anonymous blocks does not try every number in use for each.
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  m_pIndex->build(m_records);
+  int& next = m_pIndex->nextAnonymous[prefix.getAt(1)];
+  for (;; ++next)
+  {
+    const OdString candidate = prefix + OdString().format(L"%d", next);
+    const std::vector<OdDbStub*>* stubs = m_pIndex->named(candidate);
+    bool taken = false;
+    if (stubs)
+      for (OdDbStub* pStub : *stubs)
+      {
+        const OdDbObjectId id(pStub);
+        taken = taken || (!id.isErased() && recordName(id).iCompare(candidate) == 0);
+      }
+    if (!taken)
+      return candidate;
+  }
 }
 
 OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& recordName, OdDb::OpenMode openMode,
@@ -231,7 +332,11 @@ bool OdDbSymbolTable::has(const OdString& recordName) const
 bool OdDbSymbolTable::has(const OdDbObjectId& objectId) const
 {
   assertReadEnabled();
-  return !objectId.isNull() && !objectId.isErased() && m_records.contains(objectId);
+  if (objectId.isNull() || objectId.isErased())
+    return false;
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  m_pIndex->build(m_records);
+  return m_pIndex->holds(objectId);
 }
 
 OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
@@ -256,16 +361,8 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
     // "*U", "*D", ...: an anonymous block; it gets a unique number.
     OdString prefix = name.left(2);
     prefix.makeUpper();
-    for (int n = 0;; ++n)
-    {
-      OdString candidate = prefix + OdString().format(L"%d", n);
-      if (findRecord(candidate, false).isNull())
-      {
-        name = candidate;
-        break;
-      }
-    }
-    pRecord->m_name = name;
+    name = anonymousName(prefix);
+    pRecord->assignName(name);
   }
   OdResult res = OdDbSymbolTableRecord::validateName(name, isBlock || isVport);
   if (res != eOk)
@@ -274,8 +371,13 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
     throw OdError(eDuplicateKey, L"A record named \"" + name + L"\" exists already");
   assertWriteEnabled();
   const OdDbObjectId id = odDbTakeObject(pDb, pRecord, objectId());
-  if (!m_records.contains(id))
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  m_pIndex->build(m_records);
+  if (!m_pIndex->holds(id))
+  {
     m_records.append(id);
+    m_pIndex->byName[name.iHash()].push_back(id.stub());
+  }
   return id;
 }
 
@@ -319,6 +421,8 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
   if (!odDbReadOwnedIds(pFiler, records))
     return eInvalidDrawing;
   m_records = records;
+  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  m_pIndex->clear();
   return pFiler->filerStatus();
 }
 

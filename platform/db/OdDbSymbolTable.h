@@ -15,6 +15,8 @@
 // names start with '*'.
 #include "OdDbObject.h"
 
+#include <memory>
+
 class OdDbSymbolTableRecord;
 class OdDbSymbolTableIterator;
 typedef OdSmartPtr<OdDbSymbolTableRecord> OdDbSymbolTableRecordPtr;
@@ -51,6 +53,8 @@ protected:
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* pOwner, bool bPrimary) const override;
   // Opens the owning table for write so that it hears of a change.
   void touchOwnerTable();
+  // Takes the name, and tells the table that holds the record.
+  void assignName(const OdString& name);
 
   friend class OdDbSymbolTable;
   OdString m_name;
@@ -104,12 +108,21 @@ public:
   OdDbObjectId findRecord(const OdString& name, bool getErased, const OdDbObject* pExcept = nullptr) const;
   // Internal: the record's name (for the name checks).
   static OdString recordName(const OdDbObjectId& id);
+  // Internal: a record of this table was known by oldName until now.
+  void recordRenamed(const OdDbSymbolTableRecord* pRecord, const OdString& oldName);
 
 protected:
   OdDbSymbolTable();
+  ~OdDbSymbolTable() override;
   OdResult subErase(bool erasing) override;
 
   OdDbObjectIdArray m_records;
+
+private:
+  // The records by name, built on the first look-up; not filed.
+  struct NameIndex;
+  std::unique_ptr<NameIndex> m_pIndex;
+  OdString anonymousName(const OdString& prefix);
 };
 typedef OdSmartPtr<OdDbSymbolTable> OdDbSymbolTablePtr;
 

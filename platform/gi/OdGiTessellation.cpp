@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -67,6 +69,9 @@ struct Vtx
   OdInt32 index;
 };
 const size_t kSmallLoopCorners = 16;
+// Faces of more corners are triangulated by the sweep: joining holes to the
+// outline and clipping ears takes time square in the corners.
+const size_t kSweptFaceCorners = 64;
 
 double cross(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c)
 {
@@ -238,6 +243,416 @@ void earClip(Poly poly, Out& triangles)
 }
 }
 
+
+// ---- the sweep for large faces ----------------------------------------------
+//
+// The loops are cut into pieces monotone in y by diagonals found in one sweep
+// from the top down (Lee and Preparata's method), and each piece is
+// triangulated along its two chains: n log n in the corners, however many
+// holes there are. Loops are taken as given: the outline counter-clockwise,
+// the holes clockwise, the face to the left of every edge.
+namespace {
+struct SweepCorner
+{
+  OdGePoint2d p;
+  OdInt32 index;  // into the caller's points
+  int prev, next; // within its loop
+};
+
+// The sweep's order: higher first, then further left.
+bool above(const OdGePoint2d& a, const OdGePoint2d& b) { return a.y > b.y || (a.y == b.y && a.x < b.x); }
+
+class MonotoneSweep
+{
+public:
+  explicit MonotoneSweep(const std::vector<SweepCorner>& corners) : m_c(corners), m_edges(EdgeOrder{this}) {}
+
+  // The diagonals, as corner pairs.
+  std::vector<std::pair<int, int>> run()
+  {
+    const int n = int(m_c.size());
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return above(m_c[size_t(a)].p, m_c[size_t(b)].p); });
+    m_helper.assign(size_t(n), -1);
+    m_where.assign(size_t(n), m_edges.end());
+    m_merge.assign(size_t(n), false);
+    for (int v : order)
+      corner(v);
+    return std::move(m_diagonals);
+  }
+
+private:
+  // Edge e runs from corner e to its next corner.
+  struct EdgeOrder
+  {
+    const MonotoneSweep* sweep;
+    bool operator()(int a, int b) const { return sweep->leftOf(a, b); }
+  };
+  using Edges = std::set<int, EdgeOrder>;
+
+  const OdGePoint2d& at(int v) const { return m_c[size_t(v)].p; }
+  int next(int v) const { return m_c[size_t(v)].next; }
+  int prev(int v) const { return m_c[size_t(v)].prev; }
+
+  // Where edge e crosses the sweep line (a level edge: at the corner swept).
+  double xAt(int e) const
+  {
+    const OdGePoint2d& a = at(e);
+    const OdGePoint2d& b = at(next(e));
+    if (a.y == b.y)
+      return std::min(std::max(m_x, std::min(a.x, b.x)), std::max(a.x, b.x));
+    const double t = (m_y - a.y) / (b.y - a.y);
+    return a.x + (b.x - a.x) * std::min(1.0, std::max(0.0, t));
+  }
+  // Edges in the status from left to right; the probe (-1) stands at the swept corner,
+  // right of edges through it.
+  bool leftOf(int a, int b) const
+  {
+    if (a == b)
+      return false;
+    const double xa = a < 0 ? m_x : xAt(a), xb = b < 0 ? m_x : xAt(b);
+    if (xa != xb)
+      return xa < xb;
+    if (a < 0 || b < 0)
+      return b < 0;
+    // Through one point: the one further left below the sweep line.
+    auto down = [&](int e) {
+      const OdGePoint2d& p = at(e);
+      const OdGePoint2d& q = at(next(e));
+      return above(p, q) ? q - p : p - q;
+    };
+    const OdGeVector2d da = down(a), db = down(b);
+    const double turn = da.x * db.y - da.y * db.x;
+    if (turn != 0.0)
+      return turn > 0.0;
+    return a < b;
+  }
+
+  void insert(int e, int helper)
+  {
+    m_where[size_t(e)] = m_edges.insert(e).first;
+    m_helper[size_t(e)] = helper;
+  }
+  void remove(int e)
+  {
+    if (m_where[size_t(e)] != m_edges.end())
+    {
+      m_edges.erase(m_where[size_t(e)]);
+      m_where[size_t(e)] = m_edges.end();
+    }
+  }
+  // The edge left of the swept corner, or -1.
+  int edgeLeft() const
+  {
+    Edges::const_iterator it = m_edges.lower_bound(-1);
+    if (it == m_edges.begin())
+      return -1;
+    return *--it;
+  }
+  void diagonal(int a, int b)
+  {
+    if (a >= 0 && b >= 0 && a != b)
+      m_diagonals.emplace_back(a, b);
+  }
+  // The helper of an ending edge, joined when it is a merge corner.
+  void closeEdge(int v, int e)
+  {
+    if (e >= 0 && m_helper[size_t(e)] >= 0 && m_merge[size_t(m_helper[size_t(e)])])
+      diagonal(v, m_helper[size_t(e)]);
+    remove(e);
+  }
+  void joinLeft(int v, bool setHelper)
+  {
+    const int left = edgeLeft();
+    if (left < 0)
+      return;
+    const int helper = m_helper[size_t(left)];
+    if (helper >= 0 && (m_merge[size_t(helper)] || !setHelper))
+      diagonal(v, helper);
+    m_helper[size_t(left)] = v;
+  }
+
+  void corner(int v)
+  {
+    const OdGePoint2d& p = at(v);
+    m_x = p.x;
+    m_y = p.y;
+    const int u = prev(v), w = next(v);
+    const bool prevBelow = above(p, at(u)), nextBelow = above(p, at(w));
+    const double turn = (p.x - at(u).x) * (at(w).y - at(u).y) - (p.y - at(u).y) * (at(w).x - at(u).x);
+    const bool convex = turn > 0.0;
+    if (prevBelow && nextBelow)
+    {
+      if (convex)  // start
+        insert(v, v);
+      else
+      {
+        // split: joined to the helper of the edge on its left
+        joinLeft(v, false);
+        insert(v, v);
+      }
+    }
+    else if (!prevBelow && !nextBelow)
+    {
+      if (convex)  // end
+        closeEdge(v, u);
+      else
+      {
+        m_merge[size_t(v)] = true;
+        closeEdge(v, u);
+        joinLeft(v, true);
+      }
+    }
+    else if (!prevBelow)
+    {
+      // The face lies right of the corner: the chain goes down on the left.
+      closeEdge(v, u);
+      insert(v, v);
+    }
+    else
+      joinLeft(v, true);
+  }
+
+  const std::vector<SweepCorner>& m_c;
+  Edges m_edges;
+  std::vector<Edges::const_iterator> m_where;
+  std::vector<int> m_helper;
+  std::vector<bool> m_merge;
+  std::vector<std::pair<int, int>> m_diagonals;
+  double m_x = 0.0, m_y = 0.0;
+};
+
+// A piece monotone in y, counter-clockwise, triangulated along its chains;
+// false when the piece is not monotone.
+template <class Out>
+bool triangulateMonotone(const std::vector<SweepCorner>& c, const std::vector<int>& piece, Out& triangles)
+{
+  const size_t n = piece.size();
+  if (n < 3)
+    return true;
+  auto pt = [&](int v) -> const OdGePoint2d& { return c[size_t(v)].p; };
+  size_t top = 0, bottom = 0;
+  for (size_t i = 1; i < n; ++i)
+  {
+    if (above(pt(piece[i]), pt(piece[top])))
+      top = i;
+    if (above(pt(piece[bottom]), pt(piece[i])))
+      bottom = i;
+  }
+  // Forward from the top runs down the left chain, backward down the right one.
+  std::vector<std::pair<int, bool>> sorted;  // corner, on the left chain
+  sorted.reserve(n);
+  size_t l = top, r = top;
+  sorted.emplace_back(piece[top], true);
+  for (size_t k = 1; k < n; ++k)
+  {
+    const size_t ln = (l + 1) % n, rn = (r + n - 1) % n;
+    const bool takeLeft = l != bottom && (r == bottom || above(pt(piece[ln]), pt(piece[rn])));
+    if (takeLeft)
+    {
+      if (above(pt(piece[ln]), pt(piece[l])))
+        return false;
+      l = ln;
+      sorted.emplace_back(piece[l], ln != bottom);
+    }
+    else
+    {
+      if (above(pt(piece[rn]), pt(piece[r])))
+        return false;
+      r = rn;
+      sorted.emplace_back(piece[r], false);
+    }
+  }
+  auto emit = [&](int a, int b, int d) {
+    const double area = cross(pt(a), pt(b), pt(d));
+    if (area == 0.0)
+      return;
+    if (area < 0.0)
+      std::swap(b, d);
+    triangles.push_back(c[size_t(a)].index);
+    triangles.push_back(c[size_t(b)].index);
+    triangles.push_back(c[size_t(d)].index);
+  };
+  std::vector<std::pair<int, bool>> stack = {sorted[0], sorted[1]};
+  for (size_t j = 2; j + 1 < n; ++j)
+  {
+    const std::pair<int, bool> u = sorted[j];
+    if (u.second != stack.back().second)
+    {
+      while (stack.size() > 1)
+      {
+        const int a = stack.back().first;
+        stack.pop_back();
+        emit(u.first, a, stack.back().first);
+      }
+      stack.clear();
+      stack.push_back(sorted[j - 1]);
+      stack.push_back(u);
+    }
+    else
+    {
+      std::pair<int, bool> last = stack.back();
+      stack.pop_back();
+      while (!stack.empty())
+      {
+        const int t = stack.back().first;
+        const double turn = u.second ? cross(pt(t), pt(last.first), pt(u.first))
+                                     : cross(pt(u.first), pt(last.first), pt(t));
+        if (turn <= 0.0)
+          break;
+        emit(u.first, last.first, t);
+        last = stack.back();
+        stack.pop_back();
+      }
+      stack.push_back(last);
+      stack.push_back(u);
+    }
+  }
+  const int lowest = sorted[n - 1].first;
+  while (stack.size() > 1)
+  {
+    const int a = stack.back().first;
+    stack.pop_back();
+    emit(lowest, a, stack.back().first);
+  }
+  return true;
+}
+}
+
+void odgiTriangulateFaceBySweep(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
+                                const OdGeVector3d& normal, std::vector<OdInt32>& triangles)
+{
+  if (loops.empty() || loops[0].size() < 3 || normal.isZeroLength())
+    return;
+  OdGeVector3d xAxis, yAxis;
+  OdGeMatrix3d::arbitraryAxes(normal.normal(), xAxis, yAxis);
+  std::vector<SweepCorner> corners;
+  bool outline = true;
+  for (const std::vector<OdInt32>& loop : loops)
+  {
+    std::vector<SweepCorner> vs;
+    for (OdInt32 index : loop)
+    {
+      const OdGeVector3d v = points[index].asVector();
+      const OdGePoint2d p(v.dotProduct(xAxis), v.dotProduct(yAxis));
+      // The sweep's order needs numbers.
+      if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return;
+      if (vs.empty() || !samePoint(vs.back().p, p))
+        vs.push_back({p, index, 0, 0});
+    }
+    while (vs.size() > 1 && samePoint(vs.front().p, vs.back().p))
+      vs.pop_back();
+    if (vs.size() < 3)
+    {
+      if (outline)
+        return;
+      continue;
+    }
+    if ((signedArea(vs) < 0) == outline)
+      std::reverse(vs.begin(), vs.end());
+    const int first = int(corners.size()), count = int(vs.size());
+    for (int i = 0; i < count; ++i)
+    {
+      vs[size_t(i)].prev = first + (i + count - 1) % count;
+      vs[size_t(i)].next = first + (i + 1) % count;
+    }
+    corners.insert(corners.end(), vs.begin(), vs.end());
+    outline = false;
+  }
+  const std::vector<std::pair<int, int>> diagonals = MonotoneSweep(corners).run();
+
+  // The pieces: the loops' edges and both sides of each diagonal, walked with
+  // the face on the left, turning at each corner to the next edge clockwise.
+  const int n = int(corners.size());
+  struct HalfEdge
+  {
+    int from, to;
+    double angle;
+  };
+  std::vector<HalfEdge> halves;
+  halves.reserve(size_t(n) + 2 * diagonals.size());
+  auto angleOf = [&](int a, int b) {
+    return std::atan2(corners[size_t(b)].p.y - corners[size_t(a)].p.y, corners[size_t(b)].p.x - corners[size_t(a)].p.x);
+  };
+  for (int i = 0; i < n; ++i)
+    halves.push_back({i, corners[size_t(i)].next, angleOf(i, corners[size_t(i)].next)});
+  for (const std::pair<int, int>& d : diagonals)
+  {
+    halves.push_back({d.first, d.second, angleOf(d.first, d.second)});
+    halves.push_back({d.second, d.first, angleOf(d.second, d.first)});
+  }
+  // The half-edges leaving each corner, by angle.
+  std::vector<int> firstOut(size_t(n) + 1, 0);
+  for (const HalfEdge& h : halves)
+    ++firstOut[size_t(h.from) + 1];
+  for (int i = 0; i < n; ++i)
+    firstOut[size_t(i) + 1] += firstOut[size_t(i)];
+  std::vector<int> out(halves.size());
+  {
+    std::vector<int> fill(firstOut.begin(), firstOut.end() - 1);
+    for (int h = 0; h < int(halves.size()); ++h)
+      out[size_t(fill[size_t(halves[size_t(h)].from)]++)] = h;
+  }
+  for (int i = 0; i < n; ++i)
+    if (firstOut[size_t(i) + 1] - firstOut[size_t(i)] > 1)
+      std::sort(out.begin() + firstOut[size_t(i)], out.begin() + firstOut[size_t(i) + 1],
+                [&](int a, int b) { return halves[size_t(a)].angle < halves[size_t(b)].angle; });
+  // After a -> b, the edge leaving b next clockwise from b -> a.
+  auto following = [&](int h) {
+    const int b = halves[size_t(h)].to;
+    const int begin = firstOut[size_t(b)], end = firstOut[size_t(b) + 1];
+    if (end - begin == 1)
+      return out[size_t(begin)];
+    const double back = angleOf(b, halves[size_t(h)].from);
+    int best = -1;
+    double bestTurn = 0.0;
+    for (int k = begin; k < end; ++k)
+    {
+      const HalfEdge& e = halves[size_t(out[size_t(k)])];
+      if (e.to == halves[size_t(h)].from)
+        continue;
+      double turn = back - e.angle;
+      while (turn <= 0.0)
+        turn += 2.0 * kPi;
+      if (best < 0 || turn < bestTurn)
+      {
+        best = out[size_t(k)];
+        bestTurn = turn;
+      }
+    }
+    return best < 0 ? out[size_t(begin)] : best;
+  };
+  std::vector<bool> walked(halves.size(), false);
+  std::vector<int> piece;
+  for (size_t start = 0; start < halves.size(); ++start)
+  {
+    if (walked[start])
+      continue;
+    piece.clear();
+    int h = int(start);
+    for (size_t guard = 0; !walked[size_t(h)] && guard <= halves.size(); ++guard)
+    {
+      walked[size_t(h)] = true;
+      piece.push_back(halves[size_t(h)].from);
+      h = following(h);
+    }
+    if (triangulateMonotone(corners, piece, triangles))
+      continue;
+    // A piece that is not monotone comes only of loops that touch or cross.
+    if (piece.size() <= 4 * kSmallLoopCorners)
+    {
+      std::vector<Vtx> poly;
+      for (int v : piece)
+        poly.push_back({corners[size_t(v)].p, corners[size_t(v)].index});
+      if (signedArea(poly) > 0)
+        earClip(poly, triangles);
+    }
+  }
+}
+
 void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
                          const OdGeVector3d& normal, std::vector<OdInt32>& triangles)
 {
@@ -265,6 +680,14 @@ void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vecto
   std::vector<Vtx>& outer = planar[0];
   if (outer.size() < 3)
     return;
+  size_t corners = 0;
+  for (const std::vector<Vtx>& loop : planar)
+    corners += loop.size();
+  if (corners > kSweptFaceCorners)
+  {
+    odgiTriangulateFaceBySweep(points, loops, normal, triangles);
+    return;
+  }
   if (signedArea(outer) < 0)
     std::reverse(outer.begin(), outer.end());
   std::vector<std::vector<Vtx>> holes(planar.begin() + 1, planar.end());

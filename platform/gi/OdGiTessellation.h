@@ -31,6 +31,13 @@ OdGeVector3d odgiLoopNormal(const OdGePoint3d* points, const OdInt32* indices, i
 void odgiTriangulateFace(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
                          const OdGeVector3d& normal, std::vector<OdInt32>& triangles);
 
+// The same by a sweep that cuts the face into pieces monotone in one
+// direction: time n log n in the corners, however many holes. The outline
+// must hold its holes and loops must not cross; odgiTriangulateFace takes it
+// for faces of more than 64 corners.
+void odgiTriangulateFaceBySweep(const OdGePoint3d* points, const std::vector<std::vector<OdInt32>>& loops,
+                                const OdGeVector3d& normal, std::vector<OdInt32>& triangles);
+
 // The same for an outline of count indices without holes, without allocating:
 // false (nothing written) for more than 16 corners; else true with the
 // triangles' indices in triangles (room for 3 * (count - 2)) and their number

@@ -422,6 +422,18 @@ int OdString::iCompare(const OdChar* other) const
   }
 }
 
+size_t OdString::iHash() const
+{
+  // FNV-1a over the folded characters.
+  OdUInt64 h = 0xcbf29ce484222325ull;
+  for (const OdChar* c = c_str(); *c; ++c)
+  {
+    h ^= foldCase(*c);
+    h *= 0x100000001b3ull;
+  }
+  return static_cast<size_t>(h);
+}
+
 int OdString::collate(const OdChar* other) const
 {
   return sign(QString::localeAwareCompare(toQString(), QString::fromWCharArray(safe(other))));

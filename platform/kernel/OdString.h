@@ -66,6 +66,8 @@ public:
   int compare(const OdString& other) const { return compare(other.c_str()); }
   int iCompare(const OdChar* other) const;
   int iCompare(const OdString& other) const { return iCompare(other.c_str()); }
+  // A hash that is the same for strings iCompare finds equal.
+  size_t iHash() const;
   // Locale-aware order, as shown to people.
   int collate(const OdChar* other) const;
   int iCollate(const OdChar* other) const;

@@ -182,6 +182,51 @@ TEST(kvnGeometry, anExtentsMapFindsEveryKeyLeftAfterRemovals)
   EXPECT_LT(left, 15000);
 }
 
+// What a drawing's opening measures, every entity of every block: a chain of
+// 100,000 blocks each inserting the next down to an empty one, and blocks that
+// insert the next twice over forty levels, are measured once per block
+// definition (each took time exponential in its depth).
+TEST(kvnGeometry, theExtentsOfDeepBlockNestsAreMeasuredAtOnceWhenADrawingOpens)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const auto insertInto = [&](const OdDbObjectId& block, const OdDbObjectId& into, double x) {
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setBlockTableRecord(block);
+    pReference->setPosition(OdGePoint3d(x, 0, 0));
+    return addEntity(pDb, pReference, into);
+  };
+  OdDbObjectId next = addBlock(pDb, QStringLiteral("Chain0"));
+  const int chain = 100000;
+  for (int i = 1; i <= chain; ++i)
+  {
+    const OdDbObjectId block = addBlock(pDb, QStringLiteral("Chain%1").arg(i));
+    insertInto(next, block, 0.0);
+    next = block;
+  }
+  const OdDbObjectId chainTop = insertInto(next, OdDbObjectId(), 0.0);
+  OdDbObjectId twice = addBlock(pDb, QStringLiteral("Twice0"));
+  addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), twice);
+  for (int level = 1; level <= 40; ++level)
+  {
+    const OdDbObjectId block = addBlock(pDb, QStringLiteral("Twice%1").arg(level));
+    insertInto(twice, block, 0.0);
+    insertInto(twice, block, std::ldexp(1.0, level - 1));
+    twice = block;
+  }
+  const OdDbObjectId twiceTop = insertInto(twice, OdDbObjectId(), 0.0);
+
+  app()->picking().extentsCache().fill(pDb);
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), chain + 1 + 1 + 40 * 2 + 1);
+  OdGeBoundBlock3d box;
+  EXPECT_FALSE(face()->cachedGeomExtents(OdDbEntityPtr(chainTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
+                                         nullptr));
+  ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(twiceTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
+                                        nullptr));
+  EXPECT_EQ(box.minPoint(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(std::ldexp(1.0, 40), 0, 0));
+  app()->picking().extentsCache().drop(pDb);
+}
+
 TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
 {
   kvnFakeConsole console;

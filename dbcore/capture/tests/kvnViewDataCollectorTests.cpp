@@ -4,6 +4,7 @@
 #include "kvnCaptureTestGrid.h"
 #include "kvnViewDataCollector.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbDictionary.h"
 #include "OdDbLine.h"
 #include "OdDbMaterial.h"
@@ -119,6 +120,38 @@ TEST_F(CollectorTest, NestedReferencesMultiplyTheirTransformsAndModelSpaceIsIden
   EXPECT_EQ(of(leaf).block, inner);
   EXPECT_TRUE(of(ground).toModel.isEqualTo(OdGeMatrix3d::kIdentity));
   EXPECT_EQ(of(ground).block, m_pDb->getModelSpaceId());
+}
+
+// Blocks that each insert the next twice over forty levels place a box 2^40
+// times: the placements stop at the budget of the view, with one message,
+// and the rest of model space is reported.
+TEST_F(CollectorTest, NestedPlacementsStopAtTheBudgetWithAMessage)
+{
+  OdDbObjectId inner = newBlock(OD_T("Twice0"));
+  append(box(1, 1, 1), inner);
+  for (int level = 1; level <= 40; ++level)
+  {
+    const OdDbObjectId block = newBlock(OdString().format(L"Twice%d", level));
+    insert(inner, OdGeMatrix3d::kIdentity, block);
+    insert(inner, moved(std::ldexp(1.0, level - 1), 0, 0), block);
+    inner = block;
+  }
+  insert(inner, OdGeMatrix3d::kIdentity);
+  const OdDbObjectId ground = append(box(3, 3, 1));
+  size_t placed = 0;
+  bool groundReported = false;
+  CollectCallback count = [&](const OdDbObjectId& entity, const OdDbObjectId&, const MeshData&, const OdDbObjectId&,
+                              const OdDbObjectId&, const OdGeMatrix3d&) {
+    ++placed;
+    groundReported = groundReported || entity == ground;
+  };
+  Statics::collectData(m_pDb, &count, false, false);
+  EXPECT_GT(placed, 1u);
+  EXPECT_LE(placed, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 1);
+  EXPECT_TRUE(groundReported);
+  const std::vector<std::string>& warnings = m_runtime->services().warnings;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];
 }
 
 TEST_F(CollectorTest, TwoMaterialsGiveTwoReportsInIdOrder)

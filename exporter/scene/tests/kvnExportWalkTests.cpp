@@ -7,7 +7,9 @@
 #include "kvnDatasmithSceneReceiver.h"
 #include "kvnFakeProjectManager.h"
 
+#include "kvnBlockWalk.h"
 #include "kvnServices.h"
+#include "OdDbBlockReference.h"
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbSubDMesh.h"
@@ -276,6 +278,43 @@ TEST_F(ExportWalkTest, LightsLinesAndErasedEntitiesAndCyclesAreHandledAsTheWalkS
   EXPECT_EQ(r.of(last).size(), 1u) << "the export goes on after a cycle and the depth bound";
   // The loop's square once (the reference back to itself ends that branch); the deep square not at all.
   EXPECT_EQ(r.entities.size(), 4u);
+}
+
+// Blocks that each insert the next twice over forty levels would offer 2^40
+// lines: the walk stops at the budget of the view, says so once, and goes on
+// with the rest of model space.
+TEST_F(ExportWalkTest, NestedCopiesStopAtTheBudgetWithAMessage)
+{
+  OdDbObjectId inner = newBlock(OD_T("Twice0"));
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint(OdGePoint3d(1, 0, 0));
+  append(line, inner);
+  line.release();
+  double width = 1.0;
+  for (int level = 1; level <= 40; ++level)
+  {
+    const OdDbObjectId block = newBlock(OdString::fromQString(QStringLiteral("Twice%1").arg(level)));
+    insert(inner, OdGeMatrix3d::kIdentity, block);
+    insert(inner, OdGeMatrix3d::translation(OdGeVector3d(width, 0, 0)), block);
+    width *= 2;
+    inner = block;
+  }
+  insert(inner, OdGeMatrix3d::kIdentity);
+  const OdDbObjectId last = append(square());
+
+  RecordingReceiver r = run();
+  EXPECT_GT(r.entities.size(), 1u);
+  EXPECT_LE(r.entities.size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 1);
+  EXPECT_EQ(r.of(last).size(), 1u);
+  const std::vector<std::string>& warnings = m_runtime->services().warnings;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];
+  // The walk the application offers the modules counts alike (the drawing was told already).
+  size_t visited = 0;
+  kvnForEachEntityInBlock(m_pDb->getModelSpaceId(), [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++visited; }, true);
+  EXPECT_GT(visited, 2u);
+  EXPECT_LE(visited, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 42);
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(ExportWalkTest, TheTriangleMaterialIsFaceDataThenTraitsThenEntityThenByBlock)

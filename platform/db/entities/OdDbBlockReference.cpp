@@ -3,7 +3,9 @@
 #include "OdDbAccessors.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDatabaseImpl.h"
 #include "OdDbGeometricEntities.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbIdArrayIterator.h"
 #include "OdDbText.h"
 #include "OdDbXRefMan.h"
@@ -56,15 +58,86 @@ OdResult placeBlockEntities(const OdDbObjectId& blockId, const OdGeMatrix3d& xfo
   return eOk;
 }
 
+// Whether xform takes the box of anything to the box of its image: scalings,
+// mirrors and quarter turns about the axes, and moves.
+bool keepsBoxes(const OdGeMatrix3d& xform)
+{
+  for (int r = 0; r < 3; ++r)
+  {
+    double largest = 0.0;
+    for (int c = 0; c < 3; ++c)
+      largest = std::max(largest, std::fabs(xform(r, c)));
+    int across = 0;
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(xform(r, c)) > 1e-12 * largest)
+        ++across;
+    if (across > 1)
+      return false;
+  }
+  return xform(3, 0) == 0.0 && xform(3, 1) == 0.0 && xform(3, 2) == 0.0 && xform(3, 3) == 1.0;
+}
+
+// The box of a block's entities in its own coordinates, inside its expansion.
+// A drawing's block is measured once until an object changes: blocks that
+// insert others many times over cost one measure each.
+OdResult blockExtents(const OdDbBlockTableRecord* pRecord, OdGeExtents3d& extents)
+{
+  OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pRecord->database());
+  const OdDbStub* pKey = pRecord->objectId().stub();
+  OdDbDatabaseImpl::BlockExtents kept;
+  OdUInt64 edits = 0;
+  if (pImpl && pKey && pImpl->keptBlockExtents(pKey, kept, edits))
+  {
+    if (kept.valid)
+      extents.addExt(kept.box);
+    return kept.valid ? eOk : eInvalidExtents;
+  }
+  // An external reference measures the model space of its drawing.
+  OdDbBlockTableRecordPtr pBlock = OdDbXRefMan::drawnBlock(pRecord);
+  if (pBlock.isNull())
+    return eInvalidExtents;
+  OdDbDatabaseImpl::BlockExtents measured;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    OdGeExtents3d ext;
+    if (!pEnt.isNull() && pEnt->getGeomExtents(ext) == eOk)
+    {
+      measured.box.addExt(ext);
+      measured.valid = true;
+    }
+  }
+  // The other drawing's changes are not counted here.
+  if (pImpl && pKey && pBlock.get() == pRecord)
+    pImpl->keepBlockExtents(pKey, edits, measured);
+  if (measured.valid)
+    extents.addExt(measured.box);
+  return measured.valid ? eOk : eInvalidExtents;
+}
+
 OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, OdGeExtents3d& extents)
 {
   OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
   if (pRecord.isNull())
     return eInvalidExtents;
+  const bool outermost = OdDbBlockExpansion::depth() == 0;
   const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
     return eSelfReference;
-  // An external reference measures the model space of its drawing.
+  // The block's box placed: exact where the transform keeps boxes, and for
+  // the blocks inside others.
+  if (!outermost || keepsBoxes(xform))
+  {
+    OdGeExtents3d box;
+    const OdResult res = blockExtents(pRecord, box);
+    if (res == eOk)
+    {
+      box.transformBy(xform);
+      extents.addExt(box);
+    }
+    return res;
+  }
+  // A turned reference: its own entities placed one by one.
   OdDbBlockTableRecordPtr pBlock = OdDbXRefMan::drawnBlock(pRecord);
   if (pBlock.isNull())
     return eInvalidExtents;
@@ -106,6 +179,69 @@ OdDbBlockExpansion::~OdDbBlockExpansion()
 {
   if (m_entered)
     t_expanding.pop_back();
+}
+
+int OdDbBlockExpansion::depth() { return int(t_expanding.size()); }
+
+namespace
+{
+struct NestedDrawCount
+{
+  int scopes = 0;
+  OdUInt32 left = 0;
+  bool cut = false;
+  OdDbDatabase* pDb = nullptr;
+  OdString blockName;
+};
+thread_local NestedDrawCount t_nestedDrawn;
+} // namespace
+
+OdDbNestedDrawBudget::OdDbNestedDrawBudget(const OdDbBlockTableRecord* pBlock)
+{
+  NestedDrawCount& count = t_nestedDrawn;
+  m_outermost = count.scopes++ == 0;
+  if (!m_outermost)
+    return;
+  count.left = kMaxNestedDrawn;
+  count.cut = false;
+  count.pDb = pBlock ? pBlock->database() : nullptr;
+  count.blockName = pBlock ? pBlock->getName() : OdString();
+}
+
+OdDbNestedDrawBudget::~OdDbNestedDrawBudget()
+{
+  NestedDrawCount& count = t_nestedDrawn;
+  --count.scopes;
+  if (!m_outermost || !count.cut || !count.pDb)
+    return;
+  OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(count.pDb);
+  OdDbHostAppServices* pServices = count.pDb->appServices();
+  if (!pImpl || !pServices || pImpl->m_toldDrawnInPart.exchange(true))
+    return;
+  try
+  {
+    pServices->warning(OdString().format(L"Block \"%ls\" is drawn in part: the blocks inside it would draw more "
+                                         L"than %u entities.",
+                                         count.blockName.c_str(), kMaxNestedDrawn));
+  }
+  catch (...)
+  {
+    // Told from a destructor: nothing may escape.
+  }
+}
+
+bool OdDbNestedDrawBudget::take(int depth)
+{
+  NestedDrawCount& count = t_nestedDrawn;
+  if (count.scopes == 0 || depth < 2)
+    return true;
+  if (count.left == 0)
+  {
+    count.cut = true;
+    return false;
+  }
+  --count.left;
+  return true;
 }
 
 OdDbBlockReference::OdDbBlockReference() = default;

@@ -92,9 +92,35 @@ public:
   OdDbBlockExpansion(const OdDbBlockExpansion&) = delete;
   OdDbBlockExpansion& operator=(const OdDbBlockExpansion&) = delete;
   bool entered() const { return m_entered; }
+  // The blocks this thread's walks are inside now.
+  static int depth();
 
 private:
   bool m_entered = false;
+};
+
+// What one drawing of a block reference draws of the blocks inside its
+// block, on this thread: at most kMaxNestedDrawn entities (blocks that each
+// insert the next twice over forty levels would draw 2^40 copies). Past that
+// the drawing leaves the rest out, and the user is told once per drawing.
+// The outermost scope counts; those within it share its count.
+class OdDbNestedDrawBudget
+{
+public:
+  static constexpr OdUInt32 kMaxNestedDrawn = 1u << 20;
+  explicit OdDbNestedDrawBudget(const OdDbBlockTableRecord* pBlock);
+  ~OdDbNestedDrawBudget();
+  OdDbNestedDrawBudget(const OdDbNestedDrawBudget&) = delete;
+  OdDbNestedDrawBudget& operator=(const OdDbNestedDrawBudget&) = delete;
+  // One more entity to draw inside the expanded blocks; false when it is to
+  // be left out. The entities of the outermost block always count as drawn.
+  static bool take() { return take(OdDbBlockExpansion::depth()); }
+  // The same for a walk of its own, at depth blocks below the reference that
+  // opened the outermost scope (its own block: 1).
+  static bool take(int depth);
+
+private:
+  bool m_outermost = false;
 };
 
 class OdDbMInsertBlock : public OdDbBlockReference

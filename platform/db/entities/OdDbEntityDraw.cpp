@@ -25,6 +25,7 @@
 #include "OdDbSpline.h"
 #include "OdDbText.h"
 #include "OdGeEllipArc3d.h"
+#include "OdGeExtents2d.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGiGeometry.h"
 #include "OdGiSubEntityTraits.h"
@@ -368,37 +369,113 @@ void clipLine(const std::vector<Polygon2d>& loops, const OdGePoint2d& origin, co
       pieces.emplace_back(ts[i], ts[i + 1]);
 }
 
-// One shell over every loop: the largest is the face, the others its
-// holes (whatever order the loops were given in).
+double loopArea(const Polygon2d& poly)
+{
+  double a = 0.0;
+  const unsigned int n = poly.points.size();
+  for (unsigned int i = 0; i < n; ++i)
+  {
+    const OdGePoint2d& p = poly.points[i];
+    const OdGePoint2d& q = poly.points[(i + 1) % n];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return 0.5 * std::fabs(a);
+}
+
+// How the loops nest: for each, the number of loops around its first corner
+// and the smallest of them (-1 for none). The loops around a corner are
+// found through a grid of the loops' boxes: a hatch of many islands tests
+// each corner against the few loops near it, not against all.
+struct LoopNesting
+{
+  std::vector<int> depth, parent;
+};
+
+LoopNesting loopNesting(const std::vector<Polygon2d>& polygons)
+{
+  const size_t n = polygons.size();
+  std::vector<OdGeExtents2d> boxes(n);
+  std::vector<double> areas(n);
+  OdGeExtents2d all;
+  for (size_t i = 0; i < n; ++i)
+  {
+    for (const OdGePoint2d& p : polygons[i].points)
+      boxes[i].addPoint(p);
+    all.addExt(boxes[i]);
+    areas[i] = loopArea(polygons[i]);
+  }
+  const int side = std::max(1, std::min(1024, int(std::sqrt(double(n)))));
+  const double w = all.maxPoint().x - all.minPoint().x, h = all.maxPoint().y - all.minPoint().y;
+  const auto cellOf = [&](double v, double low, double size) {
+    const double t = size > 0.0 ? (v - low) / size * side : 0.0;
+    return !(t >= 0.0) ? 0 : t >= side ? side - 1 : int(t);
+  };
+  std::vector<std::vector<size_t>> cells(size_t(side) * size_t(side));
+  for (size_t j = 0; j < n; ++j)
+  {
+    const int x0 = cellOf(boxes[j].minPoint().x, all.minPoint().x, w), x1 = cellOf(boxes[j].maxPoint().x, all.minPoint().x, w);
+    const int y0 = cellOf(boxes[j].minPoint().y, all.minPoint().y, h), y1 = cellOf(boxes[j].maxPoint().y, all.minPoint().y, h);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        cells[size_t(y) * size_t(side) + size_t(x)].push_back(j);
+  }
+  LoopNesting nesting;
+  nesting.depth.assign(n, 0);
+  nesting.parent.assign(n, -1);
+  for (size_t i = 0; i < n; ++i)
+  {
+    const OdGePoint2d& p = polygons[i].points[0];
+    const std::vector<size_t>& near =
+      cells[size_t(cellOf(p.y, all.minPoint().y, h)) * size_t(side) + size_t(cellOf(p.x, all.minPoint().x, w))];
+    for (size_t j : near)
+      if (j != i && boxes[j].contains(p) && insidePolygon(polygons[j].points, p))
+      {
+        ++nesting.depth[i];
+        const int parent = nesting.parent[i];
+        if (parent < 0 || areas[j] < areas[size_t(parent)])
+          nesting.parent[i] = int(j);
+      }
+  }
+  return nesting;
+}
+
+// One shell: each loop at an even depth a face, largest first, each followed
+// by the loops right inside it as its holes (whatever order the loops were
+// given in; islands apart from each other are faces of their own).
 void drawSolidFill(OdGiWorldDraw* pWd, std::vector<Polygon2d>& polygons, const OdGeMatrix3d& toWcs, double elevation)
 {
-  auto area = [](const Polygon2d& poly) {
-    double a = 0.0;
-    const unsigned int n = poly.points.size();
-    for (unsigned int i = 0; i < n; ++i)
-    {
-      const OdGePoint2d& p = poly.points[i];
-      const OdGePoint2d& q = poly.points[(i + 1) % n];
-      a += p.x * q.y - q.x * p.y;
-    }
-    return std::fabs(a);
-  };
-  size_t outer = 0;
-  for (size_t i = 1; i < polygons.size(); ++i)
-    if (area(polygons[i]) > area(polygons[outer]))
-      outer = i;
-  std::swap(polygons[0], polygons[outer]);
+  const LoopNesting nesting = loopNesting(polygons);
+  std::vector<size_t> faces;
+  std::vector<std::vector<size_t>> holes(polygons.size());
+  for (size_t i = 0; i < polygons.size(); ++i)
+  {
+    if (nesting.depth[i] % 2 == 0)
+      faces.push_back(i);
+    else if (nesting.parent[i] >= 0 && nesting.depth[size_t(nesting.parent[i])] % 2 == 0)
+      holes[size_t(nesting.parent[i])].push_back(i);
+  }
+  std::vector<double> areas(polygons.size());
+  for (size_t f : faces)
+    areas[f] = loopArea(polygons[f]);
+  std::stable_sort(faces.begin(), faces.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
   OdGePoint3dArray vertices;
   OdInt32Array faceList;
-  for (const Polygon2d& poly : polygons)
-  {
-    faceList.append(faceList.isEmpty() ? OdInt32(poly.points.size()) : -OdInt32(poly.points.size()));
+  auto addLoop = [&](const Polygon2d& poly, bool hole) {
+    faceList.append(hole ? -OdInt32(poly.points.size()) : OdInt32(poly.points.size()));
     for (const OdGePoint2d& p : poly.points)
     {
       faceList.append(OdInt32(vertices.size()));
       vertices.append(toWcs * OdGePoint3d(p.x, p.y, elevation));
     }
+  };
+  for (size_t f : faces)
+  {
+    addLoop(polygons[f], false);
+    for (size_t h : holes[f])
+      addLoop(polygons[h], true);
   }
+  if (faceList.isEmpty())
+    return;
   pWd->subEntityTraits().setFillType(kOdGiFillAlways);
   pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()), faceList.getPtr());
 }
@@ -406,16 +483,11 @@ void drawSolidFill(OdGiWorldDraw* pWd, std::vector<Polygon2d>& polygons, const O
 // The loops nested at most maxDepth deep in the others.
 std::vector<Polygon2d> patternBounds(const std::vector<Polygon2d>& polygons, int maxDepth)
 {
+  const LoopNesting nesting = loopNesting(polygons);
   std::vector<Polygon2d> bounds;
   for (size_t i = 0; i < polygons.size(); ++i)
-  {
-    int depth = 0;
-    for (size_t j = 0; j < polygons.size(); ++j)
-      if (j != i && insidePolygon(polygons[j].points, polygons[i].points[0]))
-        ++depth;
-    if (depth <= maxDepth)
+    if (nesting.depth[i] <= maxDepth)
       bounds.push_back(polygons[i]);
-  }
   return bounds;
 }
 
@@ -1120,6 +1192,7 @@ namespace
 void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const OdGeMatrix3d& xform)
 {
   OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  const OdDbNestedDrawBudget budget(pRecord.get());
   const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
     return;
@@ -1138,6 +1211,8 @@ void drawBlockEntities(OdGiWorldDraw* pWd, const OdDbObjectId& blockId, const Od
     if (const OdDbAttributeDefinition* pDef = OdDbAttributeDefinition::cast(pEnt.get()).get())
       if (!pDef->isConstant() || pDef->isInvisible())
         continue;
+    if (!OdDbNestedDrawBudget::take())
+      break;
     pWd->geometry().draw(pEnt.get());
   }
   pWd->geometry().popModelTransform();
@@ -1167,6 +1242,8 @@ bool OdDbMInsertBlock::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   // Every cell a copy of the block, and of the attributes, under the cell's marker.
+  const OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockTableRecord().openObject().get());
+  const OdDbNestedDrawBudget budget(pBlock.get());
   OdGiSubEntityTraits& traits = pWd->subEntityTraits();
   const OdGsMarker saved = traits.selectionMarker();
   const OdGeVector3d x = OdDbEntityGeom::ocsDirection(m_rotation, m_normal);

@@ -15,6 +15,8 @@
 #include "OdResBuf.h"
 
 #include <functional>
+#include <set>
+#include <vector>
 
 TEST_F(DbTest, NewDrawingHoldsTheStandardContent)
 {
@@ -485,5 +487,74 @@ TEST_F(DbTest, SymbolTableRecordsReadBackTheirDxfData)
     int next = 0;
     EXPECT_EQ(readDxfChain(pRec, pChain, next), r.expected);
     EXPECT_EQ(filedFields(pRec), before);
+  }
+}
+
+// Records are added and found by name through the table's index: a table of
+// a hundred thousand layers fills in well under a second (the program's
+// time limit fails a table that searches its records one by one).
+TEST_F(DbTest, LargeTablesAddAndFindRecordsByName)
+{
+  const int kLayers = 100000;
+  OdDbLayerTablePtr pTable = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < kLayers; ++i)
+  {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    ASSERT_EQ(pLayer->setName(OdString().format(L"Bed %d", i)), eOk);
+    ids.push_back(pTable->add(pLayer));
+  }
+  for (int i : {0, 1, kLayers / 2, kLayers - 1})
+  {
+    EXPECT_EQ(pTable->getAt(OdString().format(L"BED %d", i)), ids[i]) << i;
+    EXPECT_TRUE(pTable->has(ids[i]));
+  }
+  EXPECT_TRUE(pTable->getAt(OdString().format(L"Bed %d", kLayers)).isNull());
+  OdDbLayerTableRecordPtr pTwin = OdDbLayerTableRecord::createObject();
+  pTwin->setName(L"bed 7");
+  EXPECT_THROW(pTable->add(pTwin), OdError);
+
+  // A renamed record is found by its new name only; undo gives the old one back.
+  m_pDb->startUndoRecord();
+  {
+    OdDbLayerTableRecordPtr pLayer = ids[7].safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(pLayer->setName(L"Lawn"), eOk);
+  }
+  EXPECT_EQ(pTable->getAt(L"LAWN"), ids[7]);
+  EXPECT_TRUE(pTable->getAt(L"Bed 7").isNull());
+  pTable.release();
+  m_pDb->undo();
+  pTable = m_pDb->getLayerTableId().safeOpenObject();
+  EXPECT_EQ(pTable->getAt(L"bed 7"), ids[7]);
+  EXPECT_TRUE(pTable->getAt(L"Lawn").isNull());
+}
+
+// Anonymous blocks take numbers upwards from the last one given, none twice,
+// and each is found by its name.
+TEST_F(DbTest, ManyAnonymousBlocksTakeNumbersOfTheirOwn)
+{
+  const int kBlocks = 20000;
+  OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  // A name in use ahead of the count is passed over.
+  OdDbBlockTableRecordPtr pTaken = OdDbBlockTableRecord::createObject();
+  pTaken->setName(L"*U5");
+  const OdDbObjectId taken = pBlocks->add(pTaken);
+  std::set<std::wstring> names;
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < kBlocks; ++i)
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(L"*u");
+    ids.push_back(pBlocks->add(pBlock));
+    names.insert(pBlock->getName().c_str());
+  }
+  EXPECT_EQ(names.size(), size_t(kBlocks));
+  EXPECT_EQ(names.count(L"*U5"), 0u);
+  EXPECT_EQ(names.count(L"*U0"), 1u);
+  EXPECT_EQ(pBlocks->getAt(L"*U5"), taken);
+  for (int i : {0, kBlocks / 3, kBlocks - 1})
+  {
+    const OdString name = OdDbSymbolTable::recordName(ids[i]);
+    EXPECT_EQ(pBlocks->getAt(name), ids[i]) << name.toUtf8();
   }
 }

@@ -4,6 +4,7 @@
 #include "OdGiTessellation.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -337,5 +338,201 @@ TEST(GiSimplifierTest, ASmallOutlineTriangulatesAsTheGeneralTriangulation)
       EXPECT_EQ(std::vector<OdInt32>(triangles, triangles + count), expected) << c.name;
     else
       EXPECT_EQ(count, 0) << c.name;
+  }
+}
+
+namespace {
+// The triangles of the sweep over a face: their area (each counted
+// counter-clockwise about +z), and whether every one turns that way.
+struct SweptFace
+{
+  double area = 0.0;
+  bool counterClockwise = true;
+  std::vector<OdGePoint3d> centroids;
+};
+
+SweptFace sweep(const std::vector<OdGePoint3d>& points, const std::vector<std::vector<OdInt32>>& loops)
+{
+  std::vector<OdInt32> triangles;
+  odgiTriangulateFaceBySweep(points.data(), loops, OdGeVector3d::kZAxis, triangles);
+  SweptFace face;
+  EXPECT_EQ(triangles.size() % 3, 0u);
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+  {
+    const OdGePoint3d& a = points[size_t(triangles[t])];
+    const OdGePoint3d& b = points[size_t(triangles[t + 1])];
+    const OdGePoint3d& c = points[size_t(triangles[t + 2])];
+    const double area = 0.5 * (b - a).crossProduct(c - a).z;
+    face.area += area;
+    face.counterClockwise = face.counterClockwise && area > 0.0;
+    face.centroids.emplace_back((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, 0.0);
+  }
+  return face;
+}
+
+// A square of side `cells` * 2 with a hole of side 1 in the middle of each
+// 2 x 2 cell, clockwise or not by turns.
+void squareWithHoles(int cells, std::vector<OdGePoint3d>& points, std::vector<std::vector<OdInt32>>& loops)
+{
+  const double side = 2.0 * cells;
+  points = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+  loops = {{0, 1, 2, 3}};
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j)
+    {
+      const OdInt32 first = OdInt32(points.size());
+      const double x = 2.0 * i + 0.5, y = 2.0 * j + 0.5;
+      for (const OdGePoint3d& p : {OdGePoint3d(x, y, 0), OdGePoint3d(x + 1, y, 0), OdGePoint3d(x + 1, y + 1, 0),
+                                   OdGePoint3d(x, y + 1, 0)})
+        points.push_back(p);
+      if ((i + j) % 2)
+        loops.push_back({first, first + 1, first + 2, first + 3});
+      else
+        loops.push_back({first + 3, first + 2, first + 1, first});
+    }
+}
+
+bool inAHole(const OdGePoint3d& p)
+{
+  const double fx = p.x / 2.0 - std::floor(p.x / 2.0), fy = p.y / 2.0 - std::floor(p.y / 2.0);
+  return fx > 0.25 && fx < 0.75 && fy > 0.25 && fy < 0.75;
+}
+} // namespace
+
+// The sweep covers each face exactly, with triangles that turn the face's way
+// and none in a hole: outlines convex, concave, spiralled, with level edges
+// and corners in line, holes side by side on one level.
+TEST(GiSimplifierTest, TheSweepTriangulatesFacesIntoTheirArea)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<OdGePoint3d> points;
+    std::vector<std::vector<OdInt32>> loops;
+    double area;
+  };
+  std::vector<Case> cases = {
+    {"comb", {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {4, 3, 0}, {4, 1, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}},
+     {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, 11.0},
+    {"comb upside down and clockwise",
+     {{0, 0, 0}, {5, 0, 0}, {5, -3, 0}, {4, -3, 0}, {4, -1, 0}, {3, -1, 0}, {3, -3, 0}, {2, -3, 0}, {2, -1, 0}, {1, -1, 0}, {1, -3, 0}, {0, -3, 0}},
+     {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, 11.0},
+    {"corners in line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}},
+     {{0, 1, 2, 3, 4, 5, 6, 7}}, 4.0},
+    {"two holes on one level",
+     {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}, {2, 1, 0}, {3, 1, 0}, {3, 2, 0}, {2, 2, 0}, {6, 1, 0}, {7, 1, 0}, {7, 2, 0}, {6, 2, 0}},
+     {{0, 1, 2, 3}, {4, 5, 6, 7}, {11, 10, 9, 8}}, 38.0},
+  };
+  // A star of 200 points and a circle of 1000.
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    Case c{kind ? "circle" : "star", {}, {{}}, 0.0};
+    const int n = kind ? 1000 : 200;
+    for (int i = 0; i < n; ++i)
+    {
+      const double r = kind || i % 2 == 0 ? 10.0 : 4.0, t = 2.0 * kPi * i / n;
+      c.points.emplace_back(r * std::cos(t), r * std::sin(t), 0.0);
+      c.loops[0].push_back(i);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+      const OdGePoint3d& p = c.points[size_t(i)];
+      const OdGePoint3d& q = c.points[size_t((i + 1) % n)];
+      c.area += 0.5 * (p.x * q.y - q.x * p.y);
+    }
+    cases.push_back(c);
+  }
+  // A spiral: a long thin outline that turns about itself.
+  {
+    Case c{"spiral", {}, {{}}, 0.0};
+    std::vector<OdGePoint3d> inner, outer;
+    for (int i = 0; i <= 300; ++i)
+    {
+      const double t = 0.05 * i, r = 1.0 + 0.3 * t;
+      outer.emplace_back((r + 0.2) * std::cos(t), (r + 0.2) * std::sin(t), 0.0);
+      inner.emplace_back(r * std::cos(t), r * std::sin(t), 0.0);
+    }
+    c.points = outer;
+    c.points.insert(c.points.end(), inner.rbegin(), inner.rend());
+    for (int i = 0; i < int(c.points.size()); ++i)
+      c.loops[0].push_back(i);
+    for (size_t i = 0; i < c.points.size(); ++i)
+    {
+      const OdGePoint3d& p = c.points[i];
+      const OdGePoint3d& q = c.points[(i + 1) % c.points.size()];
+      c.area += 0.5 * (p.x * q.y - q.x * p.y);
+    }
+    cases.push_back(c);
+  }
+  {
+    Case c{"holes side by side", {}, {}, 20.0 * 20.0 - 100.0};
+    squareWithHoles(10, c.points, c.loops);
+    cases.push_back(c);
+  }
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const SweptFace face = sweep(c.points, c.loops);
+    EXPECT_NEAR(face.area, std::fabs(c.area), 1e-9 * std::fabs(c.area));
+    EXPECT_TRUE(face.counterClockwise);
+    if (std::string(c.name) == "holes side by side")
+    {
+      for (const OdGePoint3d& g : face.centroids)
+        EXPECT_FALSE(inAHole(g)) << g.x << " " << g.y;
+    }
+  }
+}
+
+// A shell face of 40,000 holes (a hatch of as many loops) is triangulated
+// by the sweep; joining each hole to the outline in turn took hours.
+TEST(GiSimplifierTest, AFaceOfFortyThousandHolesTriangulates)
+{
+  std::vector<OdGePoint3d> points;
+  std::vector<std::vector<OdInt32>> loops;
+  squareWithHoles(200, points, loops);
+  std::vector<OdInt32> faceList;
+  for (const std::vector<OdInt32>& loop : loops)
+  {
+    faceList.push_back(faceList.empty() ? OdInt32(loop.size()) : -OdInt32(loop.size()));
+    faceList.insert(faceList.end(), loop.begin(), loop.end());
+  }
+  kvnCaptureSimplifier s;
+  s.setShellOutput(true, false);
+  s.shellProc(OdInt32(points.size()), points.data(), OdInt32(faceList.size()), faceList.data());
+  EXPECT_NEAR(std::fabs(s.signedArea()), 400.0 * 400.0 - 40000.0, 1e-6);
+  EXPECT_TRUE(s.allCounterClockwise());
+  bool anyInAHole = false;
+  for (const auto& t : s.triangles)
+    anyInAHole = anyInAHole || inAHole(OdGePoint3d((t.p[0].x + t.p[1].x + t.p[2].x) / 3,
+                                                   (t.p[0].y + t.p[1].y + t.p[2].y) / 3, 0));
+  EXPECT_FALSE(anyInAHole);
+}
+
+// Loops that cross themselves and each other, or points that are no
+// numbers, give what triangles they give: each of points of the face.
+TEST(GiSimplifierTest, TheSweepTakesBrokenLoops)
+{
+  std::vector<OdGePoint3d> points;
+  std::vector<std::vector<OdInt32>> loops(3);
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 16) % 64);
+  };
+  for (size_t l = 0; l < loops.size(); ++l)
+    for (int i = 0; i < 100; ++i)
+    {
+      loops[l].push_back(OdInt32(points.size()));
+      points.emplace_back(next(), next(), 0.0);
+    }
+  for (int broken = 0; broken < 2; ++broken)
+  {
+    if (broken)
+      points[7].x = std::nan("");
+    std::vector<OdInt32> triangles;
+    odgiTriangulateFaceBySweep(points.data(), loops, OdGeVector3d::kZAxis, triangles);
+    EXPECT_EQ(triangles.size() % 3, 0u);
+    for (OdInt32 index : triangles)
+      ASSERT_TRUE(index >= 0 && index < OdInt32(points.size()));
   }
 }

@@ -657,6 +657,86 @@ OdDbHatchPtr squareWithHole(OdDbHatch::HatchStyle style = OdDbHatch::kNormal)
 
 bool inHole(const OdGePoint3d& p) { return p.x > 4.0 + 1e-9 && p.x < 6.0 - 1e-9 && p.y > 4.0 + 1e-9 && p.y < 6.0 - 1e-9; }
 
+// A solid hatch of islands apart and inside each other: each loop at an even
+// depth is a face of its own, largest first, with the loops right inside it
+// as its holes (the loops given in any order).
+TEST_F(EntityDrawTest, SolidHatchIslandsAreFacesOfTheirOwn)
+{
+  OdDbHatchPtr p = OdDbHatch::createObject();
+  p->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+  auto square = [&](double x, double y, double side) {
+    OdGePoint2dArray v;
+    for (const OdGePoint2d& q : {OdGePoint2d(x, y), OdGePoint2d(x + side, y), OdGePoint2d(x + side, y + side),
+                                 OdGePoint2d(x, y + side)})
+      v.append(q);
+    p->appendLoop(OdDbHatch::kPolyline, v, OdGeDoubleArray());
+  };
+  square(4.5, 4.5, 1);  // an island in the hole
+  square(20, 0, 2);     // a square apart
+  square(4, 4, 2);      // the hole
+  square(0, 0, 10);     // the outline
+  const OdGiRecordedGeometry rec = odgiRecordDrawable(p.get(), nullptr);
+  ASSERT_EQ(rec.records().size(), 1u);
+  const OdGiRecord& r = rec.records()[0];
+  ASSERT_TRUE(r.mesh);
+  // Each loop: its count (negative for a hole) and the first corner.
+  std::vector<std::pair<int, OdGePoint3d>> loops;
+  for (size_t i = 0; i < r.mesh->faceList.size(); i += size_t(std::abs(r.mesh->faceList[i])) + 1)
+    loops.emplace_back(r.mesh->faceList[i], r.mesh->vertices[size_t(r.mesh->faceList[i + 1])]);
+  ASSERT_EQ(loops.size(), 4u);
+  const std::pair<int, OdGePoint3d> expected[] = {
+    {4, OdGePoint3d(0, 0, 0)}, {-4, OdGePoint3d(4, 4, 0)}, {4, OdGePoint3d(20, 0, 0)}, {4, OdGePoint3d(4.5, 4.5, 0)}};
+  for (size_t i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(loops[i].first, expected[i].first) << i;
+    expectPoint(loops[i].second, expected[i].second);
+  }
+}
+
+// A square of 40 x 40 cells of 10, each with a hole of 6 and in that an
+// island of 2: the style decides how deep the loops that bound the lines go,
+// among thousands of loops. The cells stand off the lines' levels.
+TEST_F(EntityDrawTest, HatchStylesCountTheDepthOfEachOfManyIslands)
+{
+  const int cells = 40;
+  auto square = [](OdDbHatch* p, double x, double y, double side) {
+    OdGePoint2dArray v;
+    for (const OdGePoint2d& q : {OdGePoint2d(x, y), OdGePoint2d(x + side, y), OdGePoint2d(x + side, y + side),
+                                 OdGePoint2d(x, y + side)})
+      v.append(q);
+    p->appendLoop(OdDbHatch::kPolyline, v, OdGeDoubleArray());
+  };
+  // Where a point lies in its cell: 0 the frame, 1 the hole's ring, 2 the island.
+  auto depthAt = [](const OdGePoint3d& p) {
+    const double u = std::fmod(p.x, 10.0), v = std::fmod(p.y - 0.125, 10.0);
+    if (u > 4.0 && u < 6.0 && v > 4.0 && v < 6.0)
+      return 2;
+    return u > 2.0 && u < 8.0 && v > 2.0 && v < 8.0 ? 1 : 0;
+  };
+  for (OdDbHatch::HatchStyle style : {OdDbHatch::kNormal, OdDbHatch::kOuter})
+  {
+    SCOPED_TRACE(style == OdDbHatch::kNormal ? "normal" : "outer");
+    OdDbHatchPtr p = OdDbHatch::createObject();
+    square(p, 0, 0.125, 10.0 * cells);
+    for (int i = 0; i < cells; ++i)
+      for (int j = 0; j < cells; ++j)
+      {
+        square(p, 10.0 * i + 2, 10.0 * j + 2.125, 6);
+        square(p, 10.0 * i + 4, 10.0 * j + 4.125, 2);
+      }
+    p->setHatchStyle(style);
+    p->setPatternSpace(0.5);
+    p->setPattern(OdDbHatch::kUserDefined, OD_T(""));
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(p.get(), nullptr);
+    bool seen[3] = {false, false, false};
+    for (const OdGiRecord* r : recordsOfKind(rec, OdGiRecord::kPolyline))
+      seen[depthAt(r->points[0] + (r->points[1] - r->points[0]) / 2.0)] = true;
+    EXPECT_TRUE(seen[0]);
+    EXPECT_FALSE(seen[1]) << "the holes stay clear";
+    EXPECT_EQ(seen[2], style == OdDbHatch::kNormal) << "islands are hatched in the normal style only";
+  }
+}
+
 // Pattern lines are cut to the loops, even-odd: inside the outer square and
 // out of the hole, at the pattern's angle and spacing.
 TEST_F(EntityDrawTest, HatchPatternLinesStayInsideTheBoundary)

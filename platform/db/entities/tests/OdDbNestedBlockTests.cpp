@@ -1,0 +1,212 @@
+// Blocks nested deep and wide: their extents are measured once per block
+// definition, and a reference draws at most a budget of the entities of the
+// blocks inside it. Without that, these drawings take time exponential in
+// their depth: the test program's time limit fails them.
+#include "OdDbEntityTestFixture.h"
+#include "OdDbBlockReference.h"
+#include "OdDbLine.h"
+#include "OdGeMatrix3d.h"
+#include "OdGiRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+class NestedBlockTest : public EntityDbTest
+{
+protected:
+  // Blocks prefix0 ... prefixN (N = levels): each inserts the next `copies` times side
+  // by side along x, each copy one width of the next further; the last holds
+  // a line from (0,0) to (1,0), or nothing. The blocks from the top.
+  std::vector<OdDbObjectId> nestedBlocks(int levels, int copies, bool lineAtBottom, const OdString& prefix = L"N")
+  {
+    std::vector<OdDbObjectId> blocks(size_t(levels) + 1);
+    OdDbBlockTableRecordPtr pBottom = addBlock(prefix + OdString().format(L"%d", levels));
+    if (lineAtBottom)
+    {
+      OdDbLinePtr pLine = OdDbLine::createObject();
+      pLine->setEndPoint(OdGePoint3d(1, 0, 0));
+      pBottom->appendOdDbEntity(pLine);
+    }
+    blocks[size_t(levels)] = pBottom->objectId();
+    double width = 1.0;
+    for (int level = levels - 1; level >= 0; --level)
+    {
+      OdDbBlockTableRecordPtr pBlock = addBlock(prefix + OdString().format(L"%d", level));
+      for (int k = 0; k < copies; ++k)
+        pBlock->appendOdDbEntity(reference(blocks[size_t(level) + 1], OdGePoint3d(k * width, 0, 0)));
+      width *= copies;
+      blocks[size_t(level)] = pBlock->objectId();
+    }
+    return blocks;
+  }
+
+  static OdDbBlockReferencePtr reference(const OdDbObjectId& blockId, const OdGePoint3d& at, double rotation = 0.0)
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(at);
+    pRef->setRotation(rotation);
+    return pRef;
+  }
+
+  // A reference in model space.
+  OdDbObjectId insert(const OdDbObjectId& blockId, double rotation = 0.0)
+  {
+    return append(reference(blockId, OdGePoint3d::kOrigin, rotation));
+  }
+
+  static OdResult extentsOf(const OdDbObjectId& id, OdGeExtents3d& extents)
+  {
+    OdDbEntityPtr pEnt = id.safeOpenObject();
+    return pEnt->getGeomExtents(extents);
+  }
+
+  const std::vector<std::string>& warnings() const { return m_runtime->services().warnings; }
+};
+
+void expectBox(const OdGeExtents3d& box, const OdGePoint3d& low, const OdGePoint3d& high)
+{
+  const double tol = 1e-9 * std::max(1.0, high.asVector().length());
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_NEAR(box.minPoint()[i], low[i], tol) << i;
+    EXPECT_NEAR(box.maxPoint()[i], high[i], tol) << i;
+  }
+}
+} // namespace
+
+// Each block inserts the next twice over forty levels: 2^40 lines, measured
+// through forty block definitions; a turned reference too.
+TEST_F(NestedBlockTest, ExtentsOfBlocksDoubledOverFortyLevels)
+{
+  const std::vector<OdDbObjectId> blocks = nestedBlocks(40, 2, true);
+  const double width = std::ldexp(1.0, 40);
+  OdGeExtents3d extents;
+  ASSERT_EQ(extentsOf(insert(blocks[0]), extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(width, 0, 0));
+  ASSERT_EQ(extentsOf(insert(blocks[0], 0.25 * kPi), extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(width * std::sqrt(0.5), width * std::sqrt(0.5), 0));
+  OdDbBlockTableRecordPtr pTop = blocks[0].safeOpenObject();
+  ASSERT_EQ(pTop->getGeomExtents(extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(width, 0, 0));
+}
+
+// Blocks of references only, ending in an empty block or deeper than a walk
+// goes: no extents, found at once for every block's reference (as the view
+// measures every entity of every block when a drawing opens).
+TEST_F(NestedBlockTest, ChainsOfReferencesWithoutExtentsEnd)
+{
+  struct Case
+  {
+    const char* name;
+    const wchar_t* prefix;
+    int levels;
+    bool lineAtBottom;
+  };
+  const Case cases[] = {{"forty levels down to an empty block", L"Empty", 40, false},
+                        {"a chain of 100,000 down to a line", L"Chain", 100000, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<OdDbObjectId> blocks = nestedBlocks(c.levels, 1, c.lineAtBottom, c.prefix);
+    OdGeExtents3d extents;
+    EXPECT_NE(extentsOf(insert(blocks[0]), extents), eOk);
+    for (size_t level = 0; level + 1 < blocks.size(); ++level)
+    {
+      OdDbBlockTableRecordPtr pBlock = blocks[level].safeOpenObject();
+      OdDbObjectIteratorPtr it = pBlock->newIterator();
+      ASSERT_FALSE(it->done());
+      OdDbEntityPtr pRef = it->entity();
+      const OdResult res = pRef->getGeomExtents(extents);
+      // The last reference stands right above the line, if there is one.
+      if (level + 2 == blocks.size())
+      {
+        ASSERT_EQ(res == eOk, c.lineAtBottom);
+        if (c.lineAtBottom)
+          expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(1, 0, 0));
+      }
+    }
+  }
+}
+
+// What is measured follows the drawing's changes, and their undo.
+TEST_F(NestedBlockTest, MeasuredBlocksFollowChanges)
+{
+  const std::vector<OdDbObjectId> blocks = nestedBlocks(3, 2, true);
+  const OdDbObjectId ref = insert(blocks[0]);
+  OdGeExtents3d extents;
+  ASSERT_EQ(extentsOf(ref, extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(8, 0, 0));
+
+  OdDbBlockTableRecordPtr pBottom = blocks[3].safeOpenObject();
+  const OdDbObjectId line = pBottom->newIterator()->objectId();
+  pBottom.release();
+  m_pDb->startUndoRecord();
+  {
+    OdDbLinePtr pLine = line.safeOpenObject(OdDb::kForWrite);
+    pLine->setEndPoint(OdGePoint3d(2, 1, 0));
+  }
+  // The bottom block spans 2, its copies stand 1, 2 and 4 apart: 4 + 2 + 1 + 2.
+  ASSERT_EQ(extentsOf(ref, extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(9, 1, 0));
+  m_pDb->undo();
+  ASSERT_EQ(extentsOf(ref, extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(8, 0, 0));
+  // A new entity in a block inside.
+  {
+    OdDbBlockTableRecordPtr pMiddle = blocks[2].safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(0, -3, 0));
+    pMiddle->appendOdDbEntity(pLine);
+  }
+  ASSERT_EQ(extentsOf(ref, extents), eOk);
+  expectBox(extents, OdGePoint3d(0, -3, 0), OdGePoint3d(8, 0, 0));
+}
+
+// A reference whose blocks would draw 2^40 lines draws up to the budget and
+// says so once; a small nest draws whole, without a word.
+TEST_F(NestedBlockTest, DrawingStopsAtTheBudgetOfNestedEntities)
+{
+  const std::vector<OdDbObjectId> small = nestedBlocks(3, 2, true);
+  OdDbEntityPtr pSmall = insert(small[0]).safeOpenObject();
+  EXPECT_EQ(odgiRecordDrawable(pSmall.get(), nullptr).records().size(), 8u);
+  EXPECT_TRUE(warnings().empty());
+
+  const std::vector<OdDbObjectId> deep = nestedBlocks(40, 2, true, L"Deep");
+  OdDbEntityPtr pDeep = insert(deep[0]).safeOpenObject();
+  const size_t drawn = odgiRecordDrawable(pDeep.get(), nullptr).records().size();
+  EXPECT_GT(drawn, 0u);
+  EXPECT_LE(drawn, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn));
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("\"Deep0\" is drawn in part"), std::string::npos) << warnings()[0];
+  odgiRecordDrawable(pDeep.get(), nullptr);
+  EXPECT_EQ(warnings().size(), 1u) << "told once";
+}
+
+// The same nest written as DXF and read again (as a file of a few kilobytes
+// from outside comes): it opens, measures and draws within the bounds.
+TEST_F(NestedBlockTest, ADoubledNestReadFromDxfOpensMeasuredAndDrawnInPart)
+{
+  const std::vector<OdDbObjectId> blocks = nestedBlocks(40, 2, true, L"Twice");
+  insert(blocks[0]);
+  const OdString path((testing::TempDir() + "nested-blocks.dxf").c_str());
+  m_pDb->writeFile(path, OdDb::kDxf);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  ASSERT_FALSE(pRead.isNull());
+  OdDbBlockTableRecordPtr pSpace = pRead->getModelSpaceId().safeOpenObject();
+  OdGeExtents3d extents;
+  ASSERT_EQ(pSpace->getGeomExtents(extents), eOk);
+  expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(std::ldexp(1.0, 40), 0, 0));
+  OdDbEntityPtr pRef = pSpace->newIterator()->entity();
+  ASSERT_FALSE(pRef.isNull());
+  EXPECT_LE(odgiRecordDrawable(pRef.get(), nullptr).records().size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn));
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("\"Twice0\" is drawn in part"), std::string::npos) << warnings()[0];
+}
