@@ -1,5 +1,6 @@
 #include "kvnImportCommands.h"
 
+#include "IkvnConsole.h"
 #include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 #include "kvnResourceCopy.h"
@@ -15,6 +16,19 @@
 kvnOpenFileChooser& kvnImportFileChooser()
 {
   static kvnOpenFileChooser chooser = [](const QString& caption, const QString& folder, const QString& filter) {
+    // Typed input (a script, words after the command) or nobody to see a
+    // dialog: the path is the answer at the prompt.
+    IkvnConsole* console = getConsole();
+    if (console && console->hasTextInputForDatabase(nullptr))
+    {
+      OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
+      if (!context || !context->userIO())
+        return QString();
+      return context->userIO()
+        ->getFilePath(OdString::fromQString(caption + QStringLiteral(":")), OdEd::kGfpForOpen,
+                      OdString::fromQString(caption))
+        .toQString();
+    }
     IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, caption, folder, filter);
   };
