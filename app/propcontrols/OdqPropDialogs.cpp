@@ -557,8 +557,23 @@ void collectOptions(const OdqPropertyItemPtr& item, QList<OdqPropertyItemPtr>& o
 // The last segment of a row's path: the name a script types.
 QString optionKey(const OdqPropertyItem& item)
 {
-  const int slash = item.name.lastIndexOf(QLatin1Char('/'));
-  return slash < 0 ? item.name : item.name.mid(slash + 1);
+  const QString last = item.name.mid(item.name.lastIndexOf(QLatin1Char('/')) + 1);
+  // A key's "#class#" prefix is the same for every row of the dialog.
+  return last.mid(last.lastIndexOf(QLatin1Char('#')) + 1);
+}
+
+// The shown name of a row, with the labels beside it in its grid row.
+QString optionTitle(const OdqPropertyItem& item)
+{
+  QStringList beside;
+  if (const OdqPropertyItemPtr parent = item.parent.toStrongRef())
+    if (parent->type != OdqPropKind::Category && parent->level >= 0)
+      for (const OdqPropertyItemPtr& cell : parent->children)
+        if (cell.data() != &item && !cell->hidden && !cell->columnText(1).isEmpty() &&
+            (cell->type == OdqPropKind::Label || !cell->enabled || cell->readOnly))
+          beside.append(cell->columnText(1));
+  return beside.isEmpty() ? item.columnText(0)
+                          : QStringLiteral("%1 (%2)").arg(item.columnText(0), beside.join(QStringLiteral(", ")));
 }
 
 QString plainButtonText(const QAbstractButton* button)
@@ -625,9 +640,9 @@ int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
           QStringList values, icons;
           const QModelIndex index = option->model->indexOf(option.data(), 1);
           option->model->possibleValues(index, values, icons);
-          console->putMessage(QStringLiteral("  %1 (%2) = %3%4")
-                                .arg(option->columnText(0), optionKey(*option), option->columnText(1),
-                                     values.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(values.join(QLatin1Char('|')))));
+          console->putMessage(QStringLiteral("  %1 [%2] = %3%4")
+                                .arg(optionTitle(*option), optionKey(*option), option->columnText(1),
+                                     values.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(values.join(QLatin1Char('|')))));
         }
         listed = true;
       }
