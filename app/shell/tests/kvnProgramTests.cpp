@@ -1037,11 +1037,15 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     QStringList script;
     int exitCode;
     QStringList said;
+    // Run with its window on the offscreen platform, where nobody sees it.
+    bool offscreenWindow = false;
   } cases[] = {
     {"quit over a changed drawing, answered", aLine + QStringList{"quit", "No"}, 0, {"Save changes to Drawing1? [Yes/No/Cancel]: No"}},
     {"quit over a changed drawing, no answer left", aLine + QStringList{"quit"}, 1,
      {"The script has no answer left for \"Save changes to Drawing1? [Yes/No/Cancel]:\"",
       "The changed drawings are kept in"}},
+    {"quit over a changed drawing, no answer left, the window offscreen", aLine + QStringList{"quit"}, 1,
+     {"The script has no answer left for \"Save changes to Drawing1? [Yes/No/Cancel]:\""}, true},
     {"imageinsert, the file typed", {"qnew", "imageinsert", png, "0,0", "10,5", "quit", "No"}, 0,
      {"Select Image: " + png, "Save changes to Drawing1?"}},
     {"imageinsert, no file", {"qnew", "imageinsert"}, 1, {"The script has no answer left for \"Select Image:\""}},
@@ -1071,7 +1075,7 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
-    run.headless = true;
+    run.headless = !c.offscreenWindow;
     run.setScript(c.script);
     const RunResult result =
       run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
