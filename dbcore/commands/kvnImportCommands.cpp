@@ -13,22 +13,29 @@
 #include <QMainWindow>
 #include <QFileInfo>
 
+bool kvnAskTypedFilePath(const QString& caption, QString& path)
+{
+  // Typed input (a script, words after the command) or nobody to see a
+  // dialog: the path is the answer at the prompt.
+  IkvnConsole* console = getConsole();
+  if (!console || !console->hasTextInputForDatabase(nullptr))
+    return false;
+  OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
+  path = context && context->userIO()
+           ? context->userIO()
+               ->getFilePath(OdString::fromQString(caption + QStringLiteral(":")), OdEd::kGfpForOpen,
+                             OdString::fromQString(caption))
+               .toQString()
+           : QString();
+  return true;
+}
+
 kvnOpenFileChooser& kvnImportFileChooser()
 {
   static kvnOpenFileChooser chooser = [](const QString& caption, const QString& folder, const QString& filter) {
-    // Typed input (a script, words after the command) or nobody to see a
-    // dialog: the path is the answer at the prompt.
-    IkvnConsole* console = getConsole();
-    if (console && console->hasTextInputForDatabase(nullptr))
-    {
-      OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
-      if (!context || !context->userIO())
-        return QString();
-      return context->userIO()
-        ->getFilePath(OdString::fromQString(caption + QStringLiteral(":")), OdEd::kGfpForOpen,
-                      OdString::fromQString(caption))
-        .toQString();
-    }
+    QString typed;
+    if (kvnAskTypedFilePath(caption, typed))
+      return typed;
     IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, caption, folder, filter);
   };

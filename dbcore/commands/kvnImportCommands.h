@@ -14,6 +14,10 @@
 class OdEdCommandContext;
 class OdDbCommandContext;
 
+// For typed input (a script, words after the command, no window) the path
+// asked at the prompt "<caption>:" (true); false when a dialog should ask.
+bool kvnAskTypedFilePath(const QString& caption, QString& path);
+
 // (caption, start folder, filter) -> the chosen path, empty when cancelled.
 using kvnOpenFileChooser = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;
 // The chooser the commands ask; by default the console's file prompt when

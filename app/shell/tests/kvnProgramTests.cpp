@@ -1055,6 +1055,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     {"the points import, the file typed", {"qnew", "importmoasure", csv, "quit", "No"}, 0,
      {"A curve through 3 point(s)."}},
     {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
+    {"xblockfix, no file", {"qnew", "xblockfix"}, 1,
+     {"The script has no answer left for \"Select one or multiple xBlock files to reset:\""}},
     {"select_by_polygon, its options typed",
      aLine + QStringList{"select_by_polygon", "Action=Intersections", "", "-5,-5", "20,-5", "20,5", "-5,5", "",
                          "quit", "No"},
