@@ -1003,7 +1003,7 @@ TEST(QuillonOrbisProgram, aScriptWithFailedCommandsEndsWithAnErrorCode)
 
 // Every question of a command that asks in a dialog, a file chooser or a
 // box is answered from the script's next lines in a run without a window: the
-// file typed, the dialog's options as "name=value" and its buttons by name.
+// file typed, the dialog's options as "name=value" and its buttons and a box's by name.
 // A script with no line left for a question ends the program with an error
 // that names the question; the changed drawing is kept in the working folder
 // for the next start, and the project file is not written.
@@ -1030,6 +1030,10 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
   const QString face = kvn::testing::writeFile(
     files.filePath("face.dxf"), "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
                                 "12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n");
+  // A circle off the plane of the drawing, which moveto asks about.
+  const QString tilted = kvn::testing::writeFile(
+    files.filePath("tilted.dxf"), "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n210\n0\n"
+                                  "220\n0.7071067811865476\n230\n0.7071067811865476\n0\nENDSEC\n0\nEOF\n");
   const QStringList aLine{"qnew", "line", "0,0", "10,0", ""};
   const struct
   {
@@ -1039,6 +1043,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     QStringList said;
     // Run with its window on the offscreen platform, where nobody sees it.
     bool offscreenWindow = false;
+    // A changed drawing is left for the next start.
+    bool keeps = true;
   } cases[] = {
     {"quit over a changed drawing, answered", aLine + QStringList{"quit", "No"}, 0, {"Save changes to Drawing1? [Yes/No/Cancel]: No"}},
     {"quit over a changed drawing, no answer left", aLine + QStringList{"quit"}, 1,
@@ -1057,6 +1063,12 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
     {"xblockfix, no file", {"qnew", "xblockfix"}, 1,
      {"The script has no answer left for \"Select one or multiple xBlock files to reset:\""}},
+    {"moveto's question box, answered", {"open", tilted, "moveto", "all", "", "2", "No", "quit"}, 0,
+     {"Do you want to modify them? [Yes/No]: No"}},
+    {"moveto's question box, no answer left", {"open", tilted, "moveto", "all", "", "2"}, 1,
+     {"The script has no answer left for \"MOVETO: There are entities on not parallel planes to current UCS. Do "
+      "you want to modify them? [Yes/No]:\""},
+     false, false},
     {"select_by_polygon, its options typed",
      aLine + QStringList{"select_by_polygon", "Action=Intersections", "", "-5,-5", "20,-5", "20,5", "-5,5", "",
                          "quit", "No"},
@@ -1085,7 +1097,7 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
     for (const QString& said : c.said)
       EXPECT_TRUE(result.output.contains(said)) << said.toStdString() << "\n" << result.output.toStdString();
-    if (c.exitCode == 0)
+    if (c.exitCode == 0 || !c.keeps)
       continue;
     // Whatever was changed stays in a kept working folder; the project file
     // holds nothing of it.
