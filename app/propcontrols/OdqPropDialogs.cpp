@@ -603,24 +603,24 @@ int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
     return 0;
   bool finished = false;
   int result = 0;
-  const QMetaObject::Connection done = QObject::connect(widget.data(), &QDialog::finished, widget.data(), [&](int code) {
-    finished = true;
-    result = code;
-  });
-  QList<QAbstractButton*> buttons;
-  if (QDialogButtonBox* box = widget->findChild<QDialogButtonBox*>())
-    buttons = box->buttons();
+  const QMetaObject::Connection done =
+    QObject::connect(widget.data(), &QDialog::finished, widget.data(), [&](int code) {
+      finished = true;
+      result = code;
+    });
+  // Enter presses the accepting button, else the first one.
+  QDialogButtonBox* box = widget->findChild<QDialogButtonBox*>();
+  const QList<QAbstractButton*> buttons = box ? box->buttons() : QList<QAbstractButton*>();
   QStringList names;
-  for (const QAbstractButton* button : buttons)
-    names.append(plainButtonText(button));
-  QAbstractButton* defaultButton = buttons.isEmpty() ? nullptr : buttons.first();
+  QAbstractButton* defaultButton = nullptr;
   for (QAbstractButton* button : buttons)
-    if (QDialogButtonBox* box = widget->findChild<QDialogButtonBox*>())
-      if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-      {
-        defaultButton = button;
-        break;
-      }
+  {
+    names.append(plainButtonText(button));
+    if (!defaultButton && box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+      defaultButton = button;
+  }
+  if (!defaultButton && !buttons.isEmpty())
+    defaultButton = buttons.first();
   const QString title = widget->windowTitle();
   bool listed = false;
   try
@@ -640,9 +640,10 @@ int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
           QStringList values, icons;
           const QModelIndex index = option->model->indexOf(option.data(), 1);
           option->model->possibleValues(index, values, icons);
+          const QString choices =
+            values.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(values.join(QLatin1Char('|')));
           console->putMessage(QStringLiteral("  %1 [%2] = %3%4")
-                                .arg(optionTitle(*option), optionKey(*option), option->columnText(1),
-                                     values.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(values.join(QLatin1Char('|')))));
+                                .arg(optionTitle(*option), optionKey(*option), option->columnText(1), choices));
         }
         listed = true;
       }

@@ -298,8 +298,9 @@ bool kvnConsoleService::scriptHasNoAnswerFor(const QString& prompt)
       (isInteractive() && displayCanAnswer()))
     return false;
   m_answersRanOut = true;
-  output(QStringLiteral("The script has no answer left for \"%1\": the program ends with an error.").arg(prompt.trimmed()),
-         true);
+  output(
+    QStringLiteral("The script has no answer left for \"%1\": the program ends with an error.").arg(prompt.trimmed()),
+    true);
   return true;
 }
 
@@ -327,9 +328,8 @@ void kvnConsoleService::endForLackOfAnswers()
     if (target.isEmpty() && !drawings.isEmpty())
     {
       const QString stem = doc->path.isEmpty() ? documentName(doc.get()) : QFileInfo(doc->path).completeBaseName();
-      target = QDir(drawings).filePath(stem + QStringLiteral(".dwg"));
-      for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = QDir(drawings).filePath(QStringLiteral("%1 (%2).dwg").arg(stem).arg(n));
+      QDir().mkpath(drawings);
+      target = QDir(drawings).filePath(freeFileName(stem + QStringLiteral(".dwg"), drawings));
     }
     if (target.isEmpty())
       output(QStringLiteral("%1 is not saved: there is no project folder to keep it in.").arg(documentName(doc.get())),

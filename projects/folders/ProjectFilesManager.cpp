@@ -147,7 +147,8 @@ ProjectFilesManager::Listing filesOf(ProjectFilesManager::Listing listing)
 {
   static const QRegularExpression thumbnail(QStringLiteral("^Materials/.*_OdDbMaterial_[0-9A-Fa-f]+\\.jpg$"));
   for (auto it = listing.begin(); it != listing.end();)
-    it = it.key().endsWith(QLatin1Char('/')) || thumbnail.match(it.key()).hasMatch() ? listing.erase(it) : std::next(it);
+    it = it.key().endsWith(QLatin1Char('/')) || thumbnail.match(it.key()).hasMatch() ? listing.erase(it)
+                                                                                       : std::next(it);
   return listing;
 }
 } // namespace
@@ -160,7 +161,8 @@ bool ProjectFilesManager::readRunRecord(const QByteArray& text, QString* project
     return false;
   const QJsonObject fields = document.object();
   const QJsonValue file = fields.value(QStringLiteral("projectFile"));
-  *projectFile = file.isString() && QDir::isAbsolutePath(file.toString()) ? QDir::cleanPath(file.toString()) : QString();
+  *projectFile =
+    file.isString() && QDir::isAbsolutePath(file.toString()) ? QDir::cleanPath(file.toString()) : QString();
   const QJsonValue listing = fields.value(QStringLiteral("listing"));
   if (!listing.isObject())
     return false;
@@ -212,14 +214,14 @@ QStringList ProjectFilesManager::keepWorkOfEndedRuns()
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
       continue;
-    if (!folder.exists() || folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid() ||
-        QFileInfo::exists(keptRecordOf(folder.filePath())))
+    // Nothing to keep, or kept already: the kept record says all.
+    if (!folder.isSymLink() && (!folder.exists() || QFileInfo::exists(keptRecordOf(folder.filePath()))))
     {
-      // Nothing to keep, or kept already.
-      if (!folder.isSymLink() && !folder.exists())
-        QFile::remove(recordInfo.filePath());
+      QFile::remove(recordInfo.filePath());
       continue;
     }
+    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
+      continue;
     QString projectFile;
     Listing recorded;
     QFile record(recordInfo.filePath());

@@ -1025,7 +1025,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     painter.drawLine(100, 100, 2000, 1500);
     painter.fillRect(QRect(300, 300, 600, 400), Qt::blue);
   }
-  const QString csv = kvn::testing::writeFile(files.filePath("survey.csv"), "X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
+  const QString csv =
+    kvn::testing::writeFile(files.filePath("survey.csv"), "X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
   // One 3D face, which polymesh_convert converts once its type is ticked.
   const QString face = kvn::testing::writeFile(
     files.filePath("face.dxf"), "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
@@ -1046,7 +1047,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     // A changed drawing is left for the next start.
     bool keeps = true;
   } cases[] = {
-    {"quit over a changed drawing, answered", aLine + QStringList{"quit", "No"}, 0, {"Save changes to Drawing1? [Yes/No/Cancel]: No"}},
+    {"quit over a changed drawing, answered", aLine + QStringList{"quit", "No"}, 0,
+     {"Save changes to Drawing1? [Yes/No/Cancel]: No"}},
     {"quit over a changed drawing, no answer left", aLine + QStringList{"quit"}, 1,
      {"The script has no answer left for \"Save changes to Drawing1? [Yes/No/Cancel]:\"",
       "The changed drawings are kept in"}},
@@ -1106,7 +1108,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
     EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
     QByteArray member;
-    EXPECT_FALSE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/Drawing1.dwg", member));
+    EXPECT_FALSE(
+      kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/Drawing1.dwg", member));
   }
 }
 
@@ -1118,7 +1121,8 @@ TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
   ProgramRun run;
   run.headless = true;
   // A first run makes the default project.
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
 
@@ -1194,7 +1198,8 @@ TEST(QuillonOrbisProgram, aPondExportedAndConvertedBackAfterARestartIsAPondAgain
   const QString plain = run.home() + "/Documents/plain.dwg";
   const QString back = run.home() + "/Documents/back.dwg";
   run.setScript({"Pond", "0,0", "8,0", "8,8", "0,8", "0,0", "", "vozizazoexport", plain, "qsave", "quit"});
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo::exists(plain)) << result.output.toStdString();
@@ -1344,7 +1349,8 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
                  "saveas \"" + site + "\"",
                  "exportdatasmith", "\"" + run.home() + "/scene/site.udatasmith\"",
                  "quit"});
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
 
