@@ -195,20 +195,35 @@ void ProjectFilesManager::writeRunRecord()
                               .arg(m_root);
 }
 
+namespace
+{
+// The working folders of the application with a record of that suffix beside
+// them that this user owns (folder, record), by folder name.
+QList<QPair<QFileInfo, QFileInfo>> recordedFolders(const QString& suffix)
+{
+  QList<QPair<QFileInfo, QFileInfo>> found;
+  const QString parent = ProjectFilesManager::workingFoldersParent();
+  if (parent.isEmpty())
+    return found;
+  const QDir dir(parent);
+  for (const QString& name : dir.entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name))
+  {
+    const QString folderName = name.left(name.size() - suffix.size());
+    const QFileInfo record(dir.filePath(name));
+    if (isWorkingFolderName(folderName) && !record.isSymLink() && record.ownerId() == ::getuid())
+      found.append(qMakePair(QFileInfo(dir.filePath(folderName)), record));
+  }
+  return found;
+}
+} // namespace
+
 QStringList ProjectFilesManager::keepWorkOfEndedRuns()
 {
   QStringList kept;
-  const QString parent = workingFoldersParent();
-  if (parent.isEmpty())
-    return kept;
-  const QDir dir(parent);
-  for (const QString& name : dir.entryList({QStringLiteral("*") + runRecordSuffix()}, QDir::Files, QDir::Name))
+  for (const auto& entry : recordedFolders(runRecordSuffix()))
   {
-    const QString folderName = name.left(name.size() - runRecordSuffix().size());
-    const QFileInfo folder(dir.filePath(folderName));
-    const QFileInfo recordInfo(dir.filePath(name));
-    if (!isWorkingFolderName(folderName) || recordInfo.isSymLink() || recordInfo.ownerId() != ::getuid())
-      continue;
+    const QFileInfo& folder = entry.first;
+    const QFileInfo& recordInfo = entry.second;
     // A folder a running instance holds is that instance's.
     QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
@@ -240,7 +255,7 @@ QStringList ProjectFilesManager::keepWorkOfEndedRuns()
     if (writeKeptRecord(folder.filePath(), projectFile, reason))
     {
       QFile::remove(recordInfo.filePath());
-      kept.append(folderName);
+      kept.append(folder.fileName());
     }
   }
   return kept;
@@ -303,18 +318,11 @@ ProjectFilesManager::ArchiveWriter& ProjectFilesManager::archiveWriter()
 QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
 {
   QList<KeptWork> found;
-  const QString parent = workingFoldersParent();
-  if (parent.isEmpty())
-    return found;
-  const QDir dir(parent);
-  for (const QString& name : dir.entryList({QStringLiteral("*") + keptRecordSuffix()}, QDir::Files, QDir::Name))
+  for (const auto& recorded : recordedFolders(keptRecordSuffix()))
   {
-    const QString folderName = name.left(name.size() - keptRecordSuffix().size());
-    const QFileInfo folder(dir.filePath(folderName));
-    const QFileInfo recordInfo(dir.filePath(name));
+    const QFileInfo& folder = recorded.first;
     // Only this user's own work: the record names where the project goes.
-    if (!isWorkingFolderName(folderName) || folder.isSymLink() || !folder.isDir() || recordInfo.isSymLink() ||
-        folder.ownerId() != ::getuid() || recordInfo.ownerId() != ::getuid())
+    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
       continue;
     // A folder a running instance holds is that instance's.
     QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
@@ -322,7 +330,7 @@ QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
     if (!lock.tryLock(0))
       continue;
     lock.unlock();
-    QFile record(dir.filePath(name));
+    QFile record(recorded.second.filePath());
     KeptWork work{folder.filePath(), QString(), QString()};
     if (record.open(QIODevice::ReadOnly))
       readKeptRecord(record.read(64 * 1024), &work.projectFile, &work.reason);
