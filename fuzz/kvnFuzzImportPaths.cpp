@@ -1,5 +1,6 @@
-// The import record ("ProjectImportPaths.json") and the kept-work record
-// ("<folder>.kept") as the files manager reads them.
+// The import record ("ProjectImportPaths.json"), the kept-work record
+// ("<folder>.kept") and the run record ("<folder>.run") as the files manager
+// reads them.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzQtJsonLeaks.h"
 
@@ -19,6 +20,11 @@ int kvnFuzzImportPaths(const uint8_t* data, size_t size)
     ProjectFilesManager::readKeptRecord(bytes, &projectFile, &reason);
     if (!projectFile.isEmpty() && !QDir::isAbsolutePath(projectFile))
       kvnFuzzFail("a kept record names a relative project file");
+    ProjectFilesManager::Listing listing;
+    projectFile.clear();
+    ProjectFilesManager::readRunRecord(bytes, &projectFile, &listing);
+    if (!projectFile.isEmpty() && !QDir::isAbsolutePath(projectFile))
+      kvnFuzzFail("a run record names a relative project file");
   }
   for (auto it = record.begin(); it != record.end(); ++it)
     if (!it.value().isString())

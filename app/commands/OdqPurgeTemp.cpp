@@ -38,8 +38,10 @@ QStringList odqPurgeWorkingFolders(const QString& root, const QString& current)
     const QString path = entry.absoluteFilePath();
     if (!currentPath.isEmpty() && (path == currentPath || entry.canonicalFilePath() == currentCanonical))
       continue;
-    // Work that could not be packed back into its project waits to be taken up.
-    if (QFileInfo::exists(path + QStringLiteral(".kept")))
+    // Work that could not be packed back into its project waits to be taken
+    // up; a folder with its run's record is the project module's to judge
+    // (a run that died may have left saved work there).
+    if (QFileInfo::exists(path + QStringLiteral(".kept")) || QFileInfo::exists(path + QStringLiteral(".run")))
       continue;
     // A lock held by a live instance: that folder is in use. A lock left by a
     // process that ended counts as stale and is taken over.

@@ -15,7 +15,9 @@ QString odqCurrentWorkingFolder();
 // Deletes the leftover working folders under root: only folders (never links)
 // named as working folders, never current, never one whose lock another
 // running instance holds, never one kept with a "<name>.kept" record beside
-// it (work an ended run could not pack back). The names deleted.
+// it (work an ended run could not pack back) or with its run's "<name>.run"
+// record (a run that died; the project module keeps or removes those at the
+// next start). The names deleted.
 QStringList odqPurgeWorkingFolders(const QString& root, const QString& current);
 
 #endif

@@ -13,8 +13,13 @@
 #include "OdPropContext.h"
 
 #include "OdError.h"
+#include "OdEdCommandContext.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLayout>
 #include <QMainWindow>
@@ -515,11 +520,189 @@ void OdqPropDialogWork::setButtonHandler(OdqPropDialogData& dialog, OdPropDialog
     dialog.dialog->setButtonHandler(QSharedPointer<OdqIOnButtonClickedAlgo>());
 }
 
+namespace
+{
+// Whether a row is one a user sets a value in.
+bool isTypedOption(const OdqPropertyItem& item)
+{
+  switch (item.type)
+  {
+  case OdqPropKind::Category:
+  case OdqPropKind::Palette:
+  case OdqPropKind::Image:
+  case OdqPropKind::Label:
+  case OdqPropKind::Toolbar:
+  case OdqPropKind::ButtonsBar:
+  case OdqPropKind::TabControl:
+  case OdqPropKind::Grid:
+  case OdqPropKind::Tree:
+  case OdqPropKind::Ref:
+  case OdqPropKind::None:
+    return false;
+  default:
+    return item.enabled && !item.readOnly && !item.hidden;
+  }
+}
+
+void collectOptions(const OdqPropertyItemPtr& item, QList<OdqPropertyItemPtr>& options)
+{
+  if (!item || item->hidden)
+    return;
+  if (isTypedOption(*item))
+    options.append(item);
+  for (const OdqPropertyItemPtr& child : item->children)
+    collectOptions(child, options);
+}
+
+// The last segment of a row's path: the name a script types.
+QString optionKey(const OdqPropertyItem& item)
+{
+  const QString last = item.name.mid(item.name.lastIndexOf(QLatin1Char('/')) + 1);
+  // A key's "#class#" prefix is the same for every row of the dialog.
+  return last.mid(last.lastIndexOf(QLatin1Char('#')) + 1);
+}
+
+// The shown name of a row, with the labels beside it in its grid row.
+QString optionTitle(const OdqPropertyItem& item)
+{
+  QStringList beside;
+  if (const OdqPropertyItemPtr parent = item.parent.toStrongRef())
+    if (parent->type != OdqPropKind::Category && parent->level >= 0)
+      for (const OdqPropertyItemPtr& cell : parent->children)
+        if (cell.data() != &item && !cell->hidden && !cell->columnText(1).isEmpty() &&
+            (cell->type == OdqPropKind::Label || !cell->enabled || cell->readOnly))
+          beside.append(cell->columnText(1));
+  return beside.isEmpty() ? item.columnText(0)
+                          : QStringLiteral("%1 (%2)").arg(item.columnText(0), beside.join(QStringLiteral(", ")));
+}
+
+QString plainButtonText(const QAbstractButton* button)
+{
+  return button->text().remove(QLatin1Char('&'));
+}
+} // namespace
+
+bool OdqPropDialogWork::answersTyped()
+{
+  IkvnConsole* console = getConsole();
+  if (!console)
+    return false;
+  // Without a display a test's handler answers, else nobody but the typed
+  // input can; with one a person answers unless a script or the command's
+  // words are there to.
+  return OdqPropertyDialog::isHeadless() ? !OdqPropertyDialog::canBeAnswered() : console->hasMoreTextInput();
+}
+
+int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
+{
+  QPointer<OdqPropertyDialog> widget = dialog.dialog;
+  IkvnConsole* console = getConsole();
+  OdEdCommandContext* context = console ? console->commandContextOf(console->currentDatabase()) : nullptr;
+  OdEdUserIO* io = context ? context->userIO() : nullptr;
+  if (!widget || !io)
+    return 0;
+  bool finished = false;
+  int result = 0;
+  const QMetaObject::Connection done =
+    QObject::connect(widget.data(), &QDialog::finished, widget.data(), [&](int code) {
+      finished = true;
+      result = code;
+    });
+  // Enter presses the accepting button, else the first one.
+  QDialogButtonBox* box = widget->findChild<QDialogButtonBox*>();
+  const QList<QAbstractButton*> buttons = box ? box->buttons() : QList<QAbstractButton*>();
+  QStringList names;
+  QAbstractButton* defaultButton = nullptr;
+  for (QAbstractButton* button : buttons)
+  {
+    names.append(plainButtonText(button));
+    if (!defaultButton && box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+      defaultButton = button;
+  }
+  if (!defaultButton && !buttons.isEmpty())
+    defaultButton = buttons.first();
+  const QString title = widget->windowTitle();
+  bool listed = false;
+  try
+  {
+    while (widget && dialog.dialog && !finished)
+    {
+      QList<OdqPropertyItemPtr> options;
+      for (const OdqPropSourceDataPtr& record : dialog.sources)
+        if (record && record->model)
+          collectOptions(record->model->rootItem(), options);
+      if (!listed)
+      {
+        // What the dialog shows, as a person would read it.
+        console->putMessage(title + QLatin1Char(':'));
+        for (const OdqPropertyItemPtr& option : options)
+        {
+          QStringList values, icons;
+          const QModelIndex index = option->model->indexOf(option.data(), 1);
+          option->model->possibleValues(index, values, icons);
+          const QString choices =
+            values.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(values.join(QLatin1Char('|')));
+          console->putMessage(QStringLiteral("  %1 [%2] = %3%4")
+                                .arg(optionTitle(*option), optionKey(*option), option->columnText(1), choices));
+        }
+        listed = true;
+      }
+      const QString prompt =
+        QStringLiteral("%1: name=value, or %2 <%3>:")
+          .arg(title, names.isEmpty() ? QStringLiteral("Enter") : names.join(QStringLiteral(", ")),
+               defaultButton ? plainButtonText(defaultButton) : QStringLiteral("done"));
+      const QString answer =
+        io->getString(OdString::fromQString(prompt), OdEd::kGstAllowSpaces).toQString().trimmed();
+      if (answer.isEmpty() && !defaultButton)
+        break;
+      QAbstractButton* pressed = answer.isEmpty() ? defaultButton : nullptr;
+      for (QAbstractButton* button : buttons)
+        if (!pressed && plainButtonText(button).compare(answer, Qt::CaseInsensitive) == 0)
+          pressed = button;
+      if (pressed)
+      {
+        pressed->click();
+        listed = false;
+        continue;
+      }
+      const int equals = answer.indexOf(QLatin1Char('='));
+      const QString name = answer.left(equals).trimmed();
+      OdqPropertyItemPtr found;
+      for (const OdqPropertyItemPtr& option : options)
+        if (equals > 0 && (optionKey(*option).compare(name, Qt::CaseInsensitive) == 0 ||
+                           option->columnText(0).compare(name, Qt::CaseInsensitive) == 0 ||
+                           option->name.compare(name, Qt::CaseInsensitive) == 0))
+        {
+          found = option;
+          break;
+        }
+      if (!found)
+      {
+        console->putMessage(QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title));
+        continue;
+      }
+      OdqPropertyModel* model = found->model;
+      if (!model->setData(model->indexOf(found.data(), 1), answer.mid(equals + 1).trimmed()))
+        console->putMessage(QStringLiteral("%1 keeps %2.").arg(found->columnText(0), found->columnText(1)));
+      listed = false;
+    }
+  }
+  catch (const OdEdCancel&)
+  {
+    // Cancelled at the prompt: as the dialog's Cancel.
+  }
+  if (widget)
+    QObject::disconnect(done);
+  return finished ? result : 0;
+}
+
 bool OdqPropDialogWork::exec(OdqPropDialogData& dialog)
 {
   QPointer<OdqPropertyDialog> widget = dialog.dialog;
   if (!widget)
     return false;
+  if (answersTyped())
+    return execTyped(dialog) == 1;
   // Told for this run only.
   const QMetaObject::Connection told =
     QObject::connect(widget.data(), &QDialog::finished, widget.data(), [widget]() { onDialogFinished(widget); });

@@ -89,7 +89,14 @@ public:
   void setKeysEnabled(OdqPropDialogData& dialog, bool enabled) override;
   bool keysEnabled(const OdqPropDialogData& dialog) const override;
   void setButtonHandler(OdqPropDialogData& dialog, OdPropDialogButtonHandlerPtr handler) override;
+  // Without a person to answer (no display and no test's handler, or a
+  // script or the command's words waiting), the dialog is answered from the
+  // console: its options are listed, and each line is "name=value" (the
+  // row's name or its shown name), a button's text, or Enter for its accepting
+  // button; a cancelled prompt is its Cancel. The dialog is never shown.
   bool exec(OdqPropDialogData& dialog) override;
+  static bool answersTyped();
+  static int execTyped(OdqPropDialogData& dialog);
   void close(OdqPropDialogData& dialog) override;
 
   int messageBox(const QString& caption, const QString& message, const QStringList& labels, int icon,

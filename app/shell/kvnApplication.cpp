@@ -8,6 +8,11 @@
 #include "IkvnViewSystem.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
+
+#include <QMetaEnum>
+#include "OdEdUserIO.h"
+#include "OdEdException.h"
+#include "OdEdCommandContext.h"
 #include "OdRxSystemServices.h"
 #include "OdqAppModule.h"
 #include "OdqHostBoxes.h"
@@ -396,7 +401,11 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     // what it says is the command's result, so the console says it too.
     const QString body = informative.isEmpty() ? text : text + QLatin1Char('\n') + informative;
     odqShowHostBox(icon, title, body, nullptr);
-    if (IkvnConsole* console = getConsole())
+    IkvnConsole* console = getConsole();
+    // A question of the start-up script is answered by its next line.
+    if (console && qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT") && (buttons & (buttons - 1)))
+      return typedButton(console, title.isEmpty() ? body : title + QStringLiteral(": ") + body, buttons);
+    if (console)
       console->printMessage(title.isEmpty() ? body : title + QStringLiteral(": ") + body);
     return firstButton(buttons);
   }
@@ -432,6 +441,34 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
     timer.start();
   }
   return box.exec();
+}
+
+int kvnApplication::typedButton(IkvnConsole* console, const QString& question, QMessageBox::StandardButtons buttons)
+{
+  const QMetaObject& box = QMessageBox::staticMetaObject;
+  const QMetaEnum names = box.enumerator(box.indexOfEnumerator("StandardButtons"));
+  QStringList keywords;
+  QList<int> codes;
+  for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1)
+    if (buttons & button) {
+      keywords.append(QString::fromLatin1(names.valueToKey(button)));
+      codes.append(button);
+    }
+  OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
+  try {
+    if (context && context->userIO()) {
+      const int index = context->userIO()->getKeyword(OdString::fromQString(question.simplified()),
+                                                      OdString::fromQString(keywords.join(QLatin1Char(' '))));
+      if (index >= 0 && index < codes.size())
+        return codes.at(index);
+    }
+  } catch (const OdEdCancel&) {
+  }
+  // As Escape on the box: its Cancel, else its No, else its last button.
+  for (int escape : {int(QMessageBox::Cancel), int(QMessageBox::No), int(QMessageBox::Abort), int(QMessageBox::Close)})
+    if (buttons & escape)
+      return escape;
+  return codes.isEmpty() ? int(QMessageBox::NoButton) : codes.last();
 }
 
 int kvnApplication::firstButton(QMessageBox::StandardButtons buttons)

@@ -47,6 +47,7 @@ class kvnCustomization;
 class kvnOdAppProps;
 class kvnThumbnailCache;
 class QDockWidget;
+class IkvnConsole;
 
 class kvnApplication : public QApplication, public kvnRegistryApplication
 {
@@ -306,6 +307,9 @@ protected:
   kvnApplication(int& argc, char** argv, const QString& name, std::unique_ptr<kvnPicking> picking = nullptr);
   // The answer of a box nobody can click: its first button.
   static int firstButton(QMessageBox::StandardButtons buttons);
+  // The button the start-up script's next line names ("Yes", "No", ...), the
+  // box's escape button when the prompt is cancelled.
+  static int typedButton(IkvnConsole* console, const QString& question, QMessageBox::StandardButtons buttons);
   // A message box's texts, icon, buttons and full opacity.
   static void fillMessageBox(QMessageBox& box, const QString& title, const QString& text, const QString& informative,
                              const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);

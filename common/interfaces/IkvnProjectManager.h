@@ -231,6 +231,14 @@ public:
   // Asks about each working folder an earlier run could not pack back into
   // its project file; true when one of them was opened as the current project.
   virtual bool offerKeptWork() { return false; }
+  // The working folder is kept at the end, as it is, with the reason, instead
+  // of being packed into the project file: the next start offers it. False
+  // when there is no folder of this run to keep.
+  virtual bool keepWorkingFolder(const QString& reason)
+  {
+    (void)reason;
+    return false;
+  }
   virtual bool openWorkingFolder(const QString& folder, QString* error = nullptr)
   {
     (void)folder;

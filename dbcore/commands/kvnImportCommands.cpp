@@ -1,5 +1,6 @@
 #include "kvnImportCommands.h"
 
+#include "IkvnConsole.h"
 #include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 #include "kvnResourceCopy.h"
@@ -12,9 +13,29 @@
 #include <QMainWindow>
 #include <QFileInfo>
 
+bool kvnAskTypedFilePath(const QString& caption, QString& path)
+{
+  // Typed input (a script, words after the command) or nobody to see a
+  // dialog: the path is the answer at the prompt.
+  IkvnConsole* console = getConsole();
+  if (!console || !console->hasTextInputForDatabase(nullptr))
+    return false;
+  OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
+  path = context && context->userIO()
+           ? context->userIO()
+               ->getFilePath(OdString::fromQString(caption + QStringLiteral(":")), OdEd::kGfpForOpen,
+                             OdString::fromQString(caption))
+               .toQString()
+           : QString();
+  return true;
+}
+
 kvnOpenFileChooser& kvnImportFileChooser()
 {
   static kvnOpenFileChooser chooser = [](const QString& caption, const QString& folder, const QString& filter) {
+    QString typed;
+    if (kvnAskTypedFilePath(caption, typed))
+      return typed;
     IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, caption, folder, filter);
   };

@@ -14,9 +14,15 @@
 class OdEdCommandContext;
 class OdDbCommandContext;
 
+// For typed input (a script, words after the command, no window) the path
+// asked at the prompt "<caption>:" (true); false when a dialog should ask.
+bool kvnAskTypedFilePath(const QString& caption, QString& path);
+
 // (caption, start folder, filter) -> the chosen path, empty when cancelled.
 using kvnOpenFileChooser = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;
-// The chooser the commands ask; by default Qt's open-file dialog on the main window.
+// The chooser the commands ask; by default the console's file prompt when
+// the command's input is typed (a script, words after the command, no window),
+// else Qt's open-file dialog on the main window.
 kvnOpenFileChooser& kvnImportFileChooser();
 
 // The drawing command context, or the wrong-class error.

@@ -1,4 +1,5 @@
 #include "kvnXBlockMaintenanceCommands.h"
+#include "kvnImportCommands.h"
 
 #include "kvnDbXBlock.h"
 #include "kvnDrawingHelpers.h"
@@ -52,6 +53,9 @@ kvnDbXBlockPtr xBlockOf(const OdDbObjectId& id)
 kvnPackageChooser& xBlockFixPackageChooser()
 {
   static kvnPackageChooser chooser = [](const QString& caption) {
+    QString typed;
+    if (kvnAskTypedFilePath(caption, typed))
+      return typed.isEmpty() ? QStringList() : QStringList{typed};
     IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileNames(app ? app->mainWindow() : nullptr, caption, QString(),
                                          QStringLiteral("*.kvnObj"));

@@ -10,7 +10,8 @@
 
 class OdEdCommandContext;
 
-// What "xblockfix" asks the files with (the open-files dialog unless set).
+// What "xblockfix" asks the files with (the open-files dialog unless set;
+// one file at the prompt for typed input).
 using kvnPackageChooser = std::function<QStringList(const QString& caption)>;
 kvnPackageChooser& xBlockFixPackageChooser();
 

@@ -208,6 +208,13 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     }
 
     const bool interactive = m_pConsole->isInteractive();
+    // The program's script is its only typist: with no line left, nobody answers.
+    if ((interactive || pumped) && m_pConsole->scriptHasNoAnswerFor(promptText(prompt)))
+    {
+      echoAnswer(QStringLiteral("*Cancel* (the script has no answer left)"));
+      endPrompt();
+      return OdEdInputEvent::makeCancel();
+    }
     if (!interactive && pumped)
     {
       echoAnswer(QStringLiteral("*Cancel* (no more input)"));

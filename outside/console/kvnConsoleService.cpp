@@ -373,7 +373,14 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
 
 void kvnConsoleService::scheduleQueue()
 {
-  if (m_depth > 0 || m_queueTimer.isActive())
+  if (m_depth > 0)
+    return;
+  if (m_answersRanOut)
+  {
+    endForLackOfAnswers();
+    return;
+  }
+  if (m_queueTimer.isActive())
     return;
   if (!m_queue.empty())
   {
@@ -404,6 +411,11 @@ void kvnConsoleService::runQueueStep()
   // A command waits at a prompt below us; its end schedules the queue again.
   if (m_depth > 0)
     return;
+  if (m_answersRanOut)
+  {
+    scheduleQueue();
+    return;
+  }
   if (!m_queue.empty())
   {
     if (m_queue.front().id != m_timedId)
@@ -429,7 +441,7 @@ void kvnConsoleService::runQueueStep()
 
 void kvnConsoleService::runQueueNow()
 {
-  while (!m_queue.empty() && m_depth == 0)
+  while (!m_queue.empty() && m_depth == 0 && !m_answersRanOut)
   {
     Queued item = std::move(m_queue.front());
     m_queue.pop_front();

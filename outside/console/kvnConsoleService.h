@@ -155,6 +155,15 @@ public:
   bool loadScriptFile(const QString& path);
   bool runScript(const QStringList& lines);
   bool isScriptRunning() const { return m_scriptActive; }
+  // The program's own script (the start-up script): a question it has no
+  // line left for, where no person can answer (no window, or a display
+  // nobody sees), ends the program with an error status once the command has
+  // gone: the question is said, the changed drawings are written into the
+  // project's working folder, which is kept for the next start instead of
+  // being packed into the project file, and nothing else of the queue runs.
+  void setEndsProgramWhenAnswersRunOut(bool ends) { m_endsWhenAnswersRunOut = ends; }
+  // Whether a prompt now finds no answer for that reason (said once).
+  bool scriptHasNoAnswerFor(const QString& prompt);
 
   // Runs whatever is queued now (the time steps are not waited for).
   void runQueueNow();
@@ -242,6 +251,8 @@ private:
   int askSaveChanges(kvnConsoleDocument* doc);
   QString askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io);
   bool hasScriptCommand() const;
+  // The end scriptHasNoAnswerFor announced, at depth 0.
+  void endForLackOfAnswers();
   bool takeScriptCommand(QString& line);
   void scheduleQueue();
   kvnConsoleDocument* resolve(OdRxObject* db) const;
@@ -278,6 +289,10 @@ private:
   // The next command run was entered at the command line.
   bool m_nextRunTyped = false;
   int m_scriptFailures = 0;
+  bool m_endsWhenAnswersRunOut = false;
+  // A question found the program's script without an answer: the program ends.
+  bool m_answersRanOut = false;
+  bool m_endingForLackOfAnswers = false;
   // Error lines written so far (a command that writes one failed).
   int m_errorLines = 0;
 

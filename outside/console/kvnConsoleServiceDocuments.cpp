@@ -233,7 +233,9 @@ bool kvnConsoleService::closeDocument(OdDbDatabase* db, bool ask)
 int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 {
   const QString question = QStringLiteral("Save changes to %1?").arg(documentName(doc));
-  const bool typed = m_input->hasPendingWords() || (m_scriptActive && hasScriptCommand());
+  // The program's script answers even when it has no line left (the answer
+  // it lacks ends the program).
+  const bool typed = m_input->hasPendingWords() || (m_scriptActive && (hasScriptCommand() || m_endsWhenAnswersRunOut));
   if (isInteractive() && !typed && !displayCanAnswer())
   {
     // Without a display neither a box nor the dock can be answered: a script

@@ -295,6 +295,75 @@ bool kvnConsoleService::takeScriptAnswer(QString& line)
   return false;
 }
 
+bool kvnConsoleService::scriptHasNoAnswerFor(const QString& prompt)
+{
+  if (m_answersRanOut)
+    return true;
+  if (!m_endsWhenAnswersRunOut || !m_scriptActive || !m_script.isEmpty() || m_input->hasPendingWords() ||
+      (isInteractive() && displayCanAnswer()))
+    return false;
+  m_answersRanOut = true;
+  output(
+    QStringLiteral("The script has no answer left for \"%1\": the program ends with an error.").arg(prompt.trimmed()),
+    true);
+  return true;
+}
+
+void kvnConsoleService::endForLackOfAnswers()
+{
+  if (m_endingForLackOfAnswers)
+    return;
+  m_endingForLackOfAnswers = true;
+  m_queueTimer.stop();
+  m_queue.clear();
+  m_script.clear();
+  // Each changed drawing goes into the working folder (one from elsewhere as a
+  // copy in its drawings folder); the folder is kept, the project file stays.
+  IkvnProjectManager* projects = getProjectManager();
+  const QString folder = projects ? QDir::cleanPath(projects->projectPathForDrawing(0, nullptr, true)) : QString();
+  const QString drawings = projects ? projects->projectPathForKind(1, QString(), true) : QString();
+  bool kept = false;
+  for (const std::unique_ptr<kvnConsoleDocument>& doc : m_docs)
+  {
+    if (!doc->isModified())
+      continue;
+    const QString path = QDir::cleanPath(QFileInfo(doc->path).absoluteFilePath());
+    const bool inside = !doc->path.isEmpty() && !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+    QString target = inside ? path : QString();
+    if (target.isEmpty() && !drawings.isEmpty())
+    {
+      const QString stem = doc->path.isEmpty() ? documentName(doc.get()) : QFileInfo(doc->path).completeBaseName();
+      QDir().mkpath(drawings);
+      target = QDir(drawings).filePath(freeFileName(stem + QStringLiteral(".dwg"), drawings));
+    }
+    if (target.isEmpty())
+      output(QStringLiteral("%1 is not saved: there is no project folder to keep it in.").arg(documentName(doc.get())),
+             true);
+    else
+      kept = saveDrawing(doc.get(), target) || kept;
+  }
+  if (kept && projects)
+    projects->keepWorkingFolder(
+      QStringLiteral("The script of the run had no answer left for a question; its drawings were not saved into "
+                     "the project."));
+  if (kept)
+    output(QStringLiteral("The changed drawings are kept in %1 and offered at the next start.")
+             .arg(QDir::toNativeSeparators(folder)),
+           true);
+  while (!m_docs.empty())
+    closeDocument(m_docs.back()->database(), false);
+  m_scriptActive = false;
+  ++m_scriptFailures;
+  emit scriptFinished();
+  if (m_quitHandler)
+  {
+    m_quitHandler();
+    return;
+  }
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
 QString kvnConsoleService::journalText(const QString& text, const std::vector<int>& secret) const
 {
   const kvnCommandText parsed = kvnCommandText::parse(text);

@@ -19,11 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <iterator>
 
 #include <unistd.h>
 
@@ -131,7 +134,132 @@ bool isWorkingFolderName(const QString& name)
   static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F]{32}$"));
   return pattern.match(name).hasMatch();
 }
+
+QString runRecordOf(const QString& folder)
+{
+  return folder + ProjectFilesManager::runRecordSuffix();
+}
+
+// The files of a listing that hold work: folders come and go with the files
+// in them, and the material thumbnails are made again from the drawings
+// whenever one opens.
+ProjectFilesManager::Listing filesOf(ProjectFilesManager::Listing listing)
+{
+  static const QRegularExpression thumbnail(QStringLiteral("^Materials/.*_OdDbMaterial_[0-9A-Fa-f]+\\.jpg$"));
+  for (auto it = listing.begin(); it != listing.end();)
+    it = it.key().endsWith(QLatin1Char('/')) || thumbnail.match(it.key()).hasMatch() ? listing.erase(it)
+                                                                                       : std::next(it);
+  return listing;
+}
 } // namespace
+
+bool ProjectFilesManager::readRunRecord(const QByteArray& text, QString* projectFile, Listing* files)
+{
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+    return false;
+  const QJsonObject fields = document.object();
+  const QJsonValue file = fields.value(QStringLiteral("projectFile"));
+  *projectFile =
+    file.isString() && QDir::isAbsolutePath(file.toString()) ? QDir::cleanPath(file.toString()) : QString();
+  const QJsonValue listing = fields.value(QStringLiteral("listing"));
+  if (!listing.isObject())
+    return false;
+  const QJsonObject entries = listing.toObject();
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+  {
+    const QJsonArray pair = it.value().toArray();
+    if (pair.size() != 2)
+      return false;
+    files->insert(it.key(), qMakePair(static_cast<qint64>(pair.at(0).toDouble(-1)),
+                                      static_cast<qint64>(pair.at(1).toDouble(-1))));
+  }
+  return true;
+}
+
+void ProjectFilesManager::writeRunRecord()
+{
+  if (!m_ownsWorkingFolder || m_root.isEmpty() || m_finished)
+    return;
+  QJsonObject files;
+  for (auto it = m_packBackListing.begin(); it != m_packBackListing.end(); ++it)
+    files.insert(it.key(), QJsonArray{static_cast<double>(it.value().first), static_cast<double>(it.value().second)});
+  const QByteArray text =
+    QJsonDocument(QJsonObject{{QStringLiteral("projectFile"), m_packBackFile}, {QStringLiteral("listing"), files}})
+      .toJson(QJsonDocument::Compact);
+  QSaveFile file(runRecordOf(m_root));
+  if (!(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()))
+    qWarning().noquote() << QStringLiteral("the record of the working folder %1 cannot be written; work left there "
+                                           "by a crash of this run would not be offered again")
+                              .arg(m_root);
+}
+
+namespace
+{
+// The working folders of the application with a record of that suffix beside
+// them that this user owns (folder, record), by folder name.
+QList<QPair<QFileInfo, QFileInfo>> recordedFolders(const QString& suffix)
+{
+  QList<QPair<QFileInfo, QFileInfo>> found;
+  const QString parent = ProjectFilesManager::workingFoldersParent();
+  if (parent.isEmpty())
+    return found;
+  const QDir dir(parent);
+  for (const QString& name : dir.entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name))
+  {
+    const QString folderName = name.left(name.size() - suffix.size());
+    const QFileInfo record(dir.filePath(name));
+    if (isWorkingFolderName(folderName) && !record.isSymLink() && record.ownerId() == ::getuid())
+      found.append(qMakePair(QFileInfo(dir.filePath(folderName)), record));
+  }
+  return found;
+}
+} // namespace
+
+QStringList ProjectFilesManager::keepWorkOfEndedRuns()
+{
+  QStringList kept;
+  for (const auto& entry : recordedFolders(runRecordSuffix()))
+  {
+    const QFileInfo& folder = entry.first;
+    const QFileInfo& recordInfo = entry.second;
+    // A folder a running instance holds is that instance's.
+    QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+      continue;
+    // Nothing to keep, or kept already: the kept record says all.
+    if (!folder.isSymLink() && (!folder.exists() || QFileInfo::exists(keptRecordOf(folder.filePath()))))
+    {
+      QFile::remove(recordInfo.filePath());
+      continue;
+    }
+    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
+      continue;
+    QString projectFile;
+    Listing recorded;
+    QFile record(recordInfo.filePath());
+    const bool read = record.open(QIODevice::ReadOnly) && record.size() <= (256 << 20) &&
+                      readRunRecord(record.readAll(), &projectFile, &recorded);
+    record.close();
+    // A record that does not read keeps the folder: nothing is lost on a guess.
+    if (read && filesOf(listing(folder.filePath())) == filesOf(recorded))
+    {
+      QDir(folder.filePath()).removeRecursively();
+      QFile::remove(recordInfo.filePath());
+      continue;
+    }
+    const QString reason =
+      QStringLiteral("The program ended before the work was saved back into the project (it was stopped or crashed).");
+    if (writeKeptRecord(folder.filePath(), projectFile, reason))
+    {
+      QFile::remove(recordInfo.filePath());
+      kept.append(folder.fileName());
+    }
+  }
+  return kept;
+}
 
 bool ProjectFilesManager::finish(QString* message)
 {
@@ -142,20 +270,25 @@ bool ProjectFilesManager::finish(QString* message)
   bool gone = true;
   if (m_ownsWorkingFolder && !root.isEmpty() && root != QLatin1String(".") && QFileInfo(root).isDir())
   {
-    QString reason;
-    if (packBackIfChanged(&reason))
+    QString reason = m_keepReason;
+    if (m_keepReason.isEmpty() && packBackIfChanged(&reason))
     {
       setSourceModel(nullptr);
       QDir(root).removeRecursively();
       QFile::remove(keptRecordOf(root));
+      QFile::remove(runRecordOf(root));
     }
     else
     {
-      // The work stays where it is, marked for the next start.
+      // The work stays where it is, marked for the next start; the run
+      // record goes only once the kept one is there.
       gone = false;
-      writeKeptRecord(root, m_packBackFile, reason);
+      if (writeKeptRecord(root, m_packBackFile, reason))
+        QFile::remove(runRecordOf(root));
       if (message)
-        *message = reason;
+        *message = m_keepReason.isEmpty()
+                     ? reason
+                     : QStringLiteral("%1 The work is kept in %2; the next start offers it.").arg(reason, root);
     }
   }
   m_lock.reset();
@@ -185,18 +318,11 @@ ProjectFilesManager::ArchiveWriter& ProjectFilesManager::archiveWriter()
 QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
 {
   QList<KeptWork> found;
-  const QString parent = workingFoldersParent();
-  if (parent.isEmpty())
-    return found;
-  const QDir dir(parent);
-  for (const QString& name : dir.entryList({QStringLiteral("*") + keptRecordSuffix()}, QDir::Files, QDir::Name))
+  for (const auto& recorded : recordedFolders(keptRecordSuffix()))
   {
-    const QString folderName = name.left(name.size() - keptRecordSuffix().size());
-    const QFileInfo folder(dir.filePath(folderName));
-    const QFileInfo recordInfo(dir.filePath(name));
+    const QFileInfo& folder = recorded.first;
     // Only this user's own work: the record names where the project goes.
-    if (!isWorkingFolderName(folderName) || folder.isSymLink() || !folder.isDir() || recordInfo.isSymLink() ||
-        folder.ownerId() != ::getuid() || recordInfo.ownerId() != ::getuid())
+    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
       continue;
     // A folder a running instance holds is that instance's.
     QLockFile lock(folder.filePath() + QStringLiteral(".lock"));
@@ -204,7 +330,7 @@ QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
     if (!lock.tryLock(0))
       continue;
     lock.unlock();
-    QFile record(dir.filePath(name));
+    QFile record(recorded.second.filePath());
     KeptWork work{folder.filePath(), QString(), QString()};
     if (record.open(QIODevice::ReadOnly))
       readKeptRecord(record.read(64 * 1024), &work.projectFile, &work.reason);
@@ -227,6 +353,7 @@ std::unique_ptr<ProjectFilesManager> ProjectFilesManager::takeOverKeptWork(const
     // Everything in the folder is work the project file does not hold yet.
     manager->m_packBack = true;
     manager->m_packBackFile = work.projectFile;
+    manager->writeRunRecord();
     return manager;
   }
   if (error)
@@ -245,11 +372,20 @@ ProjectFilesManager::Listing ProjectFilesManager::listing(const QString& folder)
   return files;
 }
 
+bool ProjectFilesManager::keepAtEnd(const QString& reason)
+{
+  if (!m_ownsWorkingFolder || m_finished || m_root.isEmpty())
+    return false;
+  m_keepReason = reason.isEmpty() ? QStringLiteral("kept at the end of the run") : reason;
+  return true;
+}
+
 void ProjectFilesManager::packBackInto(const QString& projectFile)
 {
   m_packBack = true;
   m_packBackFile = projectFile;
   m_packBackListing = listing(m_root);
+  writeRunRecord();
 }
 
 bool ProjectFilesManager::packBackIfChanged(QString* message) const
@@ -312,6 +448,10 @@ std::unique_ptr<ProjectFilesManager> ProjectFilesManager::createTemporaryWorking
   manager->m_ownsWorkingFolder = true;
   manager->setRootFolder(folder, false);
   manager->saveImportPaths();
+  // A fresh folder holds nothing of a project file yet: what it holds now is
+  // no work to keep.
+  manager->m_packBackListing = listing(folder);
+  manager->writeRunRecord();
   return manager;
 }
 

@@ -12,6 +12,14 @@
 // digits>.kept" beside it (a JSON object: "projectFile", "reason"), so that no
 // purge removes it and the next start offers it again (keptWork).
 //
+// While a folder made here is in use, the record "<32 hex digits>.run" lies
+// beside it (a JSON object: "projectFile", and "listing", what the folder held
+// when it last matched that file: each file's path, size and time). A run that
+// ends leaves neither; a run that died (killed, crashed) leaves its folder,
+// the record and a lock no live process holds. The next start
+// (keepWorkOfEndedRuns) keeps such a folder as work that could not be packed
+// back when its files differ from the listing, and removes it otherwise.
+//
 // "ProjectImportPaths.json" at the top of the working folder records where
 // each imported file came from: one JSON object, member names the file's path
 // in the working folder ("/objects/bench.fbx", lower-cased), values the
@@ -61,6 +69,16 @@ public:
   // end once packed into its project file, kept again when that fails.
   static std::unique_ptr<ProjectFilesManager> takeOverKeptWork(const QString& folder, QString* error);
   static QString keptRecordSuffix() { return QStringLiteral(".kept"); }
+  static QString runRecordSuffix() { return QStringLiteral(".run"); }
+  // What a folder holds: each file's path below it, size and time of last change.
+  typedef QMap<QString, QPair<qint64, qint64>> Listing;
+  // A run record's fields: the project file only when absolute. False for
+  // text that is no such record.
+  static bool readRunRecord(const QByteArray& text, QString* projectFile, Listing* files);
+  // The folders of runs that ended without finishing their project: those
+  // holding files their project file does not are kept (keptWork offers
+  // them), the others removed. The folders kept, by folder name.
+  static QStringList keepWorkOfEndedRuns();
   // The record's fields: the project file only when absolute, both empty
   // when missing or not text. False for text that is no JSON object.
   static bool readKeptRecord(const QByteArray& text, QString* projectFile, QString* reason);
@@ -83,6 +101,9 @@ public:
   // when that fails or projectFile is empty.
   void packBackInto(const QString& projectFile);
   QString packBackFile() const { return m_packBackFile; }
+  // The end keeps the folder as it is, with the reason, and packs nothing
+  // into the project file. False for a folder not made here.
+  bool keepAtEnd(const QString& reason);
   // What the end does: true when the folder may go; the reason otherwise.
   bool packBackIfChanged(QString* message = nullptr) const;
   // The end of the project, once: a folder made here is packed back when it
@@ -146,14 +167,16 @@ private:
   // The import record's member name of a path inside the working folder.
   QString recordName(const QString& absolute) const;
 
-  typedef QMap<QString, QPair<qint64, qint64>> Listing;
   static Listing listing(const QString& folder);
+  // The run record of the folder in use, written again whole.
+  void writeRunRecord();
 
   QJsonObject m_importPaths;
   bool m_ownsWorkingFolder = false;
   bool m_packBack = false;
   bool m_finished = false;
   QString m_packBackFile;
+  QString m_keepReason;
   Listing m_packBackListing;
   QStringList m_fixedFolders;
   QStringList m_lockedFiles;

@@ -39,6 +39,15 @@ kvnProjectManagerModule::kvnProjectManagerModule()
     app->registerService(QString::fromLatin1(registration()), this);
     app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
   }
+  // What runs that died left unsaved is kept to be offered, before any
+  // purge; the log says where each kept work is (all a run without a window does).
+  ProjectFilesManager::keepWorkOfEndedRuns();
+  for (const ProjectFilesManager::KeptWork& work : ProjectFilesManager::keptWork())
+    qWarning().noquote() << QStringLiteral("The work of an earlier run that is not in %1 is kept in %2; it is offered "
+                                           "when the program starts with its window.")
+                              .arg(work.projectFile.isEmpty() ? QStringLiteral("any project file")
+                                                              : QDir::toNativeSeparators(work.projectFile),
+                                   QDir::toNativeSeparators(work.folder));
   // The first project: the default project template, else an empty one.
   newProject(false);
   if (!m_project)
@@ -166,6 +175,11 @@ bool kvnProjectManagerModule::offerKeptWork()
     tell(tr("Recover Project"), error);
   }
   return false;
+}
+
+bool kvnProjectManagerModule::keepWorkingFolder(const QString& reason)
+{
+  return m_project && m_project->filesManager() && m_project->filesManager()->keepAtEnd(reason);
 }
 
 QString kvnProjectManagerModule::projectFile() const

@@ -126,6 +126,7 @@ public:
   // the project closes (kept again when that fails). False, with the reason.
   bool openKeptWork(const QString& folder, QString* error = nullptr);
   bool offerKeptWork() override;
+  bool keepWorkingFolder(const QString& reason) override;
 
 public slots:
   void refresh(const QString& topic, const QString& data);

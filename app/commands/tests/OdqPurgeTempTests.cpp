@@ -40,12 +40,17 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   };
   const QString dead = "44444444444444444444444444444444";
   kvn::testing::writeFile(QDir(root).filePath(dead + "/file.txt"), "x");
+  // A run that died with its run record: the project module judges its work.
+  const QString died = "66666666666666666666666666666666";
+  kvn::testing::writeFile(QDir(root).filePath(died + "/Models/plan.dwg"), "x");
+  kvn::testing::writeFile(QDir(root).filePath(died + ".run"), "{\"projectFile\": \"\", \"listing\": {}}");
   QProcess ended;
   ended.start("true", QStringList());
   ASSERT_TRUE(ended.waitForStarted());
   const qint64 endedPid = ended.processId();
   ASSERT_TRUE(ended.waitForFinished());
   writeLock(dead, endedPid, "true");
+  writeLock(died, endedPid, "true");
   QProcess holder;
   holder.start("sleep", {"30"});
   ASSERT_TRUE(holder.waitForStarted());
@@ -60,6 +65,7 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(current + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(locked + "/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(kept + "/file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath(died + "/Models/plan.dwg")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("MyProject/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(root).filePath("0123/file.txt")));
   EXPECT_TRUE(QFileInfo::exists(QDir(outsider).filePath("keep.txt")));

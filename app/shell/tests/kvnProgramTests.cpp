@@ -12,6 +12,7 @@
 #include "OdGeExtents3d.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
 #include "OdResBuf.h"
@@ -30,6 +31,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -111,7 +114,10 @@ public:
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert("KVN_CONSOLE_SCRIPT", scriptPath());
     env.insert("KVN_CALL_JOURNAL", journalPath());
-    env.remove("KVN_HEADLESS");
+    if (headless)
+      env.insert("KVN_HEADLESS", "1");
+    else
+      env.remove("KVN_HEADLESS");
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -153,6 +159,15 @@ public:
   // With stopWhenSeen set, run ends the program once its output holds that
   // text (stillRunning: it had not ended by itself).
   QString stopWhenSeen;
+  // Run without a window at all (KVN_HEADLESS set), as scripted batch runs are.
+  bool headless = false;
+
+  // The working folders runs left, each with the records beside it
+  // ("<name>.kept", "<name>.run", "<name>.lock").
+  QStringList workingFoldersLeft() const
+  {
+    return QDir(home() + "/tmp/MirrelOrbis").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+  }
 
   // The program folder without some files: the program copied (it finds its
   // modules beside itself), the other files linked, not copied.
@@ -1042,6 +1057,170 @@ TEST(QuillonOrbisProgram, aScriptWithFailedCommandsEndsWithAnErrorCode)
 }
 
 
+// Every question of a command that asks in a dialog, a file chooser or a
+// box is answered from the script's next lines in a run without a window: the
+// file typed, the dialog's options as "name=value" and its buttons and a box's by name.
+// A script with no line left for a question ends the program with an error
+// that names the question; the changed drawing is kept in the working folder
+// for the next start, and the project file is not written.
+TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNoAnswerLeft)
+{
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const QString png = files.filePath("photo.png");
+  {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+  }
+  const QString pdf = files.filePath("plan.pdf");
+  {
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    painter.setPen(QPen(Qt::black, 20));
+    painter.drawLine(100, 100, 2000, 1500);
+    painter.fillRect(QRect(300, 300, 600, 400), Qt::blue);
+  }
+  const QString csv =
+    kvn::testing::writeFile(files.filePath("survey.csv"), "X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
+  // One 3D face, which polymesh_convert converts once its type is ticked.
+  const QString face = kvn::testing::writeFile(
+    files.filePath("face.dxf"), "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+                                "12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nENDSEC\n0\nEOF\n");
+  // A circle off the plane of the drawing, which moveto asks about.
+  const QString tilted = kvn::testing::writeFile(
+    files.filePath("tilted.dxf"), "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2\n210\n0\n"
+                                  "220\n0.7071067811865476\n230\n0.7071067811865476\n0\nENDSEC\n0\nEOF\n");
+  const QStringList aLine{"qnew", "line", "0,0", "10,0", ""};
+  const struct
+  {
+    const char* what;
+    QStringList script;
+    int exitCode;
+    QStringList said;
+    // Run with its window on the offscreen platform, where nobody sees it.
+    bool offscreenWindow = false;
+    // A changed drawing is left for the next start.
+    bool keeps = true;
+  } cases[] = {
+    {"quit over a changed drawing, answered", aLine + QStringList{"quit", "No"}, 0,
+     {"Save changes to Drawing1? [Yes/No/Cancel]: No"}},
+    {"quit over a changed drawing, no answer left", aLine + QStringList{"quit"}, 1,
+     {"The script has no answer left for \"Save changes to Drawing1? [Yes/No/Cancel]:\"",
+      "The changed drawings are kept in"}},
+    {"quit over a changed drawing, no answer left, the window offscreen", aLine + QStringList{"quit"}, 1,
+     {"The script has no answer left for \"Save changes to Drawing1? [Yes/No/Cancel]:\""}, true},
+    {"imageinsert, the file typed", {"qnew", "imageinsert", png, "0,0", "10,5", "quit", "No"}, 0,
+     {"Select Image: " + png, "Save changes to Drawing1?"}},
+    {"imageinsert, no file", {"qnew", "imageinsert"}, 1, {"The script has no answer left for \"Select Image:\""}},
+    {"pdfinsert, the file typed", {"qnew", "pdfinsert", pdf, "0,0", "quit", "No"}, 0,
+     {"Select PDF File: " + pdf, "Imported "}},
+    {"pdfinsert, no file", {"qnew", "pdfinsert"}, 1, {"The script has no answer left for \"Select PDF File:\""}},
+    {"the points import, the file typed", {"qnew", "importmoasure", csv, "quit", "No"}, 0,
+     {"A curve through 3 point(s)."}},
+    {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
+    {"xblockfix, no file", {"qnew", "xblockfix"}, 1,
+     {"The script has no answer left for \"Select one or multiple xBlock files to reset:\""}},
+    {"moveto's question box, answered", {"open", tilted, "moveto", "all", "", "2", "No", "quit"}, 0,
+     {"Do you want to modify them? [Yes/No]: No"}},
+    {"moveto's question box, no answer left", {"open", tilted, "moveto", "all", "", "2"}, 1,
+     {"The script has no answer left for \"MOVETO: There are entities on not parallel planes to current UCS. Do "
+      "you want to modify them? [Yes/No]:\""},
+     false, false},
+    {"select_by_polygon, its options typed",
+     aLine + QStringList{"select_by_polygon", "Action=Intersections", "", "-5,-5", "20,-5", "20,5", "-5,5", "",
+                         "quit", "No"},
+     0,
+     {"Action [m_data.selectiontypenames] = Inside Polygon",
+      "Select by Polygon Options: name=value, or OK, Cancel <OK>: Action=Intersections",
+      "Action [m_data.selectiontypenames] = Intersections", "Add point to selection polygon"}},
+    {"select_by_polygon, no answer left", aLine + QStringList{"select_by_polygon"}, 1,
+     {"The script has no answer left for \"Select by Polygon Options: name=value, or OK, Cancel <OK>:\""}},
+    {"select_smart, a colour ticked and applied",
+     aLine + QStringList{"select_smart", "", "color_filter_grid_select[0]=true", "Apply", "Close", "quit", "No"}, 0,
+     {"Smart select: name=value, or Close, Apply <Close>: Apply"}},
+    {"polymesh_convert, the face's type ticked",
+     {"open", face, "polymesh_convert", "all", "", "data_grid_row_column_enabled[0]=true", "", "quit", "No"}, 0,
+     {"Enabled (Face, 1) [data_grid_row_column_enabled[0]] = false", "Conversion done!",
+      "Save changes to face.dxf? [Yes/No/Cancel]: No"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.headless = !c.offscreenWindow;
+    run.setScript(c.script);
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    for (const QString& said : c.said)
+      EXPECT_TRUE(result.output.contains(said)) << said.toStdString() << "\n" << result.output.toStdString();
+    if (c.exitCode == 0 || !c.keeps)
+      continue;
+    // Whatever was changed stays in a kept working folder; the project file
+    // holds nothing of it.
+    const QStringList left = run.workingFoldersLeft();
+    ASSERT_EQ(left.filter(".kept").size(), 1) << left.join(' ').toStdString();
+    const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
+    EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
+    QByteArray member;
+    EXPECT_FALSE(
+      kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/Drawing1.dwg", member));
+  }
+}
+
+// A run killed after its drawing was saved leaves its working folder; the
+// next start keeps it (no purge removes it) and says where the work is, and
+// a start with the window offers it. A killed run that saved nothing leaves nothing.
+TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
+{
+  ProgramRun run;
+  run.headless = true;
+  // A first run makes the default project.
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
+
+  // Drawn and not saved, then killed: nothing to keep.
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "zoom e"});
+  run.stopWhenSeen = "Command: zoom";
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
+  run.stopWhenSeen.clear();
+  run.setScript({"quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
+
+  // Saved as "Plan" in the project's drawings, then killed.
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "qsave", "Plan", "zoom e"});
+  run.stopWhenSeen = "Command: zoom";
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
+  const QRegularExpressionMatch saved =
+    QRegularExpression("Saved \"(.*)/Models/Plan.dwg\"").match(result.output);
+  ASSERT_TRUE(saved.hasMatch()) << result.output.toStdString();
+  const QString folder = saved.captured(1);
+  run.stopWhenSeen.clear();
+  for (int start = 0; start < 2; ++start) {
+    run.setScript({"purge_temp", "quit"});
+    result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("is kept in " + folder)) << result.output.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/Models/Plan.dwg").isFile()) << "start " << start;
+    EXPECT_TRUE(QFileInfo::exists(folder + ".kept")) << "start " << start;
+  }
+  OdDbDatabasePtr db = run.readDrawing(folder + "/Models/Plan.dwg", {});
+  ASSERT_FALSE(db.isNull());
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+  int lines = 0;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    lines += OdDbLine::cast(it->objectId().openObject()).isNull() ? 0 : 1;
+  EXPECT_EQ(lines, 1);
+}
+
 // The parameters of a record: the "KVN" items after the application name as key and value texts.
 QMap<QString, QString> keyValueRecord(const OdDbObject* object)
 {
@@ -1075,7 +1254,8 @@ TEST(QuillonOrbisProgram, aPondExportedAndConvertedBackAfterARestartIsAPondAgain
   const QString plain = run.home() + "/Documents/plain.dwg";
   const QString back = run.home() + "/Documents/back.dwg";
   run.setScript({"Pond", "0,0", "8,0", "8,8", "0,8", "0,0", "", "vozizazoexport", plain, "qsave", "quit"});
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo::exists(plain)) << result.output.toStdString();
@@ -1225,7 +1405,8 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
                  "saveas \"" + site + "\"",
                  "exportdatasmith", "\"" + run.home() + "/scene/site.udatasmith\"",
                  "quit"});
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
 

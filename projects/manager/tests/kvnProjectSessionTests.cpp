@@ -24,10 +24,14 @@
 #include "OdError.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace
 {
@@ -730,6 +734,130 @@ TEST_F(SessionTest, APackBackThatFailsAtTheEndLosesNothing)
     const QString back = writeFile(m_dir.filePath(QStringLiteral("back.dwg")), member);
     OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(back));
     EXPECT_EQ(kvnModelSpaceEntityCount(db), 1);
+  }
+}
+
+namespace
+{
+// A pid no process has: that of a shell that has ended.
+qint64 endedPid()
+{
+  QProcess shell;
+  shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+  shell.waitForFinished(10000);
+  return shell.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// The files below from as a copy at to, each with its time of last change.
+void copyWithTimes(const QString& from, const QString& to)
+{
+  QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    const QString source = it.next();
+    const QString target = to + source.mid(from.size());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+  }
+}
+
+// The working folder as a run that was killed leaves it: a copy of the folder
+// and its run record under a new name, and a lock of a process that has ended.
+QString leftByAKilledRun(const QString& folder)
+{
+  const QString name = QUuid::createUuid().toString(QUuid::Id128);
+  const QString copy = QFileInfo(folder).dir().filePath(name);
+  copyWithTimes(folder, copy);
+  EXPECT_TRUE(QFile::copy(folder + QStringLiteral(".run"), copy + QStringLiteral(".run")))
+    << "the folder in use has its run record";
+  writeFile(copy + QStringLiteral(".lock"), QStringLiteral("%1\nQuillonOrbis\n%2\n")
+                                              .arg(endedPid())
+                                              .arg(QSysInfo::machineHostName())
+                                              .toUtf8());
+  return copy;
+}
+} // namespace
+
+// A run killed after its drawing was saved into the working folder: the next
+// start keeps the folder (no purge removes it), offers it as work that is not
+// in the project file, and taken up, the drawing opens with what was drawn; the
+// next end packs it into the project. A killed run that changed nothing leaves
+// nothing to offer, and its folder goes.
+TEST_F(SessionTest, AKilledRunsSavedWorkIsOfferedAtTheNextStart)
+{
+  const struct
+  {
+    const char* what;
+    bool fromProjectFile;
+    bool drawn;
+  } cases[] = {
+    {"a drawing saved in a project opened from its file", true, true},
+    {"a drawing saved in a new project", false, true},
+    {"a project opened and left as it was", true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString archive = project(QStringLiteral("site.kvnPrj"), {QStringLiteral("model.dwg")});
+    if (c.fromProjectFile)
+      m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    const QString folder = m_manager->workingFolder();
+    const QString plan = QStringLiteral("/Models/plan.dwg");
+    if (c.drawn)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(folder + plan)}));
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("line"), QStringLiteral("0,0"), QStringLiteral("10,5"),
+                                        QString(), QStringLiteral("qsave")}));
+    }
+    const QString killed = leftByAKilledRun(folder);
+    closeDrawings();
+    endProgram();
+    ASSERT_TRUE(QFileInfo(killed).isDir());
+
+    startProgram();
+    if (!c.drawn)
+    {
+      EXPECT_FALSE(QFileInfo::exists(killed)) << "nothing of it was unsaved";
+      EXPECT_FALSE(QFileInfo::exists(killed + QStringLiteral(".run")));
+      EXPECT_FALSE(QFileInfo::exists(killed + QStringLiteral(".kept")));
+      app()->messageBoxes.clear();
+      EXPECT_FALSE(m_manager->offerKeptWork());
+      EXPECT_TRUE(app()->messageBoxes.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(QFileInfo(killed + plan).isFile());
+    EXPECT_TRUE(QFileInfo::exists(killed + QStringLiteral(".kept")));
+    boxAnswer = QMessageBox::Yes;
+    app()->messageBoxes.clear();
+    ASSERT_TRUE(m_manager->offerKeptWork());
+    ASSERT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(app()->messageBoxes.first().contains(killed)) << app()->messageBoxes.first().toStdString();
+    EXPECT_EQ(m_manager->workingFolder(), killed);
+    EXPECT_EQ(m_manager->currentProjectFile(), c.fromProjectFile ? archive : QString());
+    {
+      OdDbDatabasePtr db = m_host.readFile(OdString::fromQString(killed + plan));
+      EXPECT_EQ(kvnModelSpaceEntityCount(db), 1) << "the drawing comes back with its line";
+    }
+    closeDrawings();
+    if (!c.fromProjectFile)
+    {
+      // A new project has no file to go into: its work stays kept.
+      endProgram();
+      EXPECT_TRUE(QFileInfo(killed + plan).isFile());
+      QDir(killed).removeRecursively();
+      QFile::remove(killed + QStringLiteral(".kept"));
+      startProgram();
+      continue;
+    }
+    endProgram();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    QByteArray member;
+    EXPECT_TRUE(kvnReadArchiveMember(archive, QStringLiteral("Models/plan.dwg"), member));
+    startProgram();
   }
 }
 
