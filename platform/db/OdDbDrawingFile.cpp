@@ -25,6 +25,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdFileWriteFailure.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
@@ -613,8 +614,9 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
     qint64 n = file.write(p, left);
     if (n <= 0)
     {
+      const OdFileWriteFailure failure(fileName, file);
       file.cancelWriting();
-      throw OdError_FileWriteError(fileName);
+      throw failure;
     }
     p += n;
     left -= n;
@@ -622,11 +624,12 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
   // A write the buffer fails at the end must not be committed short.
   if (!file.flush())
   {
+    const OdFileWriteFailure failure(fileName, file);
     file.cancelWriting();
-    throw OdError_FileWriteError(fileName);
+    throw failure;
   }
   if (!file.commit())
-    throw OdError_FileWriteError(fileName);
+    throw OdFileWriteFailure(fileName, file);
   m_pImpl->m_fileName = fileName;
   m_pImpl->m_modified = false;
   notice.complete(fileName);
