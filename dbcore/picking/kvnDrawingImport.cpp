@@ -4,6 +4,7 @@
 #include "kvnCommandHelpers.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDrawingCheck.h"
 #include "OdDbDictionary.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbVisualStyle.h"
@@ -56,6 +57,18 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
   IkvnApplication* app = IkvnApplication::instance();
   if (!app || !app->hostAppServices())
     reportImportError(reporter, QStringLiteral("Host application services not available!"), log);
+  // A file that is no drawing is refused from its head, before it is copied.
+  bool drawing = true;
+  try
+  {
+    odDbCheckDrawingFile(OdString::fromQString(sourcePath));
+  }
+  catch (const OdError&)
+  {
+    drawing = false;
+  }
+  if (!drawing)
+    reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
   if (QFileInfo::exists(copyPath) || !QFile::copy(sourcePath, copyPath))
     reportImportError(reporter, QStringLiteral("Import failed!"), log);
 

@@ -16,6 +16,7 @@
 // over only when all of them were read. Writing leaves out erased objects
 // and what they own, and refuses an owner the drawing does not hold.
 #include "OdDbDrawingFormat.h"
+#include "OdDbDrawingCheck.h"
 #include "OdDbBlockThreads.h"
 #include "OdDbDatabase.h"
 
@@ -476,29 +477,43 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
 }
 
 // ---------------------------------------------------------------------------
-void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, const OdString& password, bool)
+namespace {
+
+// Opens the file for reading; a file that is no drawing is refused from its
+// head and end before any more of it is read.
+void openCheckedDrawing(QFile& file, const OdString& fileName)
 {
-  if (m_pImpl->m_numStubs)
-    throw OdError(eAlreadyInDb, L"a drawing is read only into an empty database");
-  QFile file(fileName.toQString());
   if (!file.exists())
     throw OdError_FileNotFound(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw OdError_CantOpenFile(fileName);
   const qint64 size = file.size();
-  {
-    // A file that is no drawing is refused from its head and end before any of it is mapped.
-    OdUInt8 head[kFixedHeader] = {};
-    OdUInt8 end[4] = {};
-    const qint64 headSize = std::min<qint64>(size, qint64(kFixedHeader));
-    if (file.read(reinterpret_cast<char*>(head), headSize) != headSize ||
-        (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) ||
-        !file.seek(0))
-      throw OdError_FileReadError(fileName);
-    // DXF files are told by their head; they have no drawing frame.
-    if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
-      checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
-  }
+  OdUInt8 head[kFixedHeader] = {};
+  OdUInt8 end[4] = {};
+  const qint64 headSize = std::min<qint64>(size, qint64(kFixedHeader));
+  if (file.read(reinterpret_cast<char*>(head), headSize) != headSize ||
+      (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) || !file.seek(0))
+    throw OdError_FileReadError(fileName);
+  // DXF files are told by their head; they have no drawing frame.
+  if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
+    checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
+}
+
+} // namespace
+
+void odDbCheckDrawingFile(const OdString& fileName)
+{
+  QFile file(fileName.toQString());
+  openCheckedDrawing(file, fileName);
+}
+
+void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, const OdString& password, bool)
+{
+  if (m_pImpl->m_numStubs)
+    throw OdError(eAlreadyInDb, L"a drawing is read only into an empty database");
+  QFile file(fileName.toQString());
+  openCheckedDrawing(file, fileName);
+  const qint64 size = file.size();
   // The whole file is mapped at once (and read ahead) rather than page by page.
   void* pMapped = nullptr;
   if (size > 0)

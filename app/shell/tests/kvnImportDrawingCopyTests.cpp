@@ -156,6 +156,19 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
     EXPECT_EQ(text, QByteArray("Impossible to read the file to import!"));
   }
 
+  // A large file that is no drawing is refused from its head: it is never
+  // copied (the file system here takes no file of more than 64 KiB).
+  const QString large = kvn::testing::writeFile(m_dir.filePath("outside/large.dwg"), QByteArray(1 << 20, 'x'));
+  {
+    Reporter reporter;
+    kvn::testing::withFileSizeLimit(64 * 1024, [&] {
+      EXPECT_THROW(importDrawingCopy(reporter.io, large, copy, m_picture, QString(), QString(), nullptr),
+                   kvnExImportDwg);
+    });
+    EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+  }
+
   // Without the project service the resources cannot move: the identity
   // counts as not renewed.
   app()->unregisterService("kvn.IProjMan", m_projects.get());
