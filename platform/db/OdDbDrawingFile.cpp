@@ -621,7 +621,7 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
   makeFileBytes(this, type, version, saveThumbnailImage, bytes);
   QSaveFile file(fileName.toQString());
   if (!file.open(QIODevice::WriteOnly))
-    throw OdError_FileWriteError(fileName);
+    throw OdFileWriteFailure(fileName, file);
   const char* p = reinterpret_cast<const char*>(bytes.data());
   qint64 left = static_cast<qint64>(bytes.size());
   while (left > 0)
