@@ -1,5 +1,6 @@
 #include "kvnConversionDriver.h"
 #include "kvnReadableFile.h"
+#include "kvnConverterSignals.h"
 
 #include "kvnQueuedCallGuard.h"
 
@@ -171,6 +172,8 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
 
   debugLine(QStringLiteral("GETTING READY!"));
   projects->newProject(false);
+  // The project's working folder goes too when a signal ends the run.
+  kvnConverterRemoveOnEndSignal(projects->projectPathForKind(0, QString(), true));
 
   QString selected;
   kvnConverterImporterType(inputPath, &selected);

@@ -10,6 +10,7 @@
 #include "OdRxDynamicLinker.h"
 #include "OdqHostBoxes.h"
 #include "kvnConverterCommandLine.h"
+#include "kvnConverterSignals.h"
 #include "kvnProgressWindows.h"
 
 #include <QDebug>
@@ -42,6 +43,8 @@ kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
   m_temporary.reset(new QTemporaryDir(base + applicationName() + QStringLiteral("-XXXXXX")));
   if (!m_temporary->isValid())
     m_temporary.reset();
+  else
+    kvnConverterRemoveOnEndSignal(m_temporary->path());
 
   // A set selected through a viewport is picked as a view's selection is.
   odDbSetViewSelection([this](OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,

@@ -4,6 +4,7 @@
 #include "kvnConversionDriver.h"
 #include "kvnConverterApplication.h"
 #include "kvnConverterCommandLine.h"
+#include "kvnConverterSignals.h"
 #include "kvnQueuedCallGuard.h"
 
 #include <QDebug>
@@ -44,6 +45,8 @@ void runStep(kvnConverterApplication* app)
 
 int kvnRunModelConvert(int argc, char** argv)
 {
+  // Before any thread starts: a time-out's signal removes the run's folders.
+  kvnConverterTakeEndSignals();
   qInstallMessageHandler(kvnConverterMessageHandler);
   // A script on a machine without a display still converts.
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -1,9 +1,11 @@
 // The filed record of the building, as a drawing file holds it: its
 // parameters, pillar flags, meshes, pitched roof, terrain edges, patio ids,
 // materials, units, bill of materials and IFC identity. The first byte says
-// whether the drawing carries the format stamp (without it the reader of the
-// older layout runs). A refused record must leave the building's own fields
-// as they were; one that reads must write and read back the same, and draw.
+// whether the drawing carries the format stamp (0x80; without it the reader
+// of the older layout runs) and whether the building is also built in a
+// drawing, as an edit builds it (0x40). A refused record must leave the
+// building's own fields as they were; one that reads must write and read back
+// the same, and draw.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
@@ -60,6 +62,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
   const std::vector<OdUInt8> old = filer->takeData();
   std::vector<std::pair<QString, QByteArray>> out;
   kvnFuzzAddStampedSeeds(out, QStringLiteral("building"), record, old);
+  // The rebuild form of the stamped record.
+  out.emplace_back(QStringLiteral("building-rebuilt.bin"), QByteArray(1, char(0xC0)) + out.front().second.mid(1));
   return out;
 }
 
@@ -71,5 +75,8 @@ int kvnFuzzBuilding(const uint8_t* data, size_t size)
     if (building->isInitialised() || building->meshes().getMeshCount() != 0 || building->materialManager() ||
         !building->patioIds().isEmpty() || building->getHatZone() != nullptr)
       kvnFuzzFail("a refused building record left a half-read building");
+  }, [&] {
+    kvnFuzzRebuildInDrawing(data, size, kvnDbBuilding::createObject(),
+                            [](OdDbEntity* entity) { static_cast<kvnDbBuilding*>(entity)->invalidateBuilding(true, true); });
   });
 }

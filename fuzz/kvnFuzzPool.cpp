@@ -1,7 +1,8 @@
 // The filed record of the swimming pool, as a drawing file holds it. The
-// first byte says whether the drawing carries the format stamp (without it
-// the reader of the older layout runs). A refused record must leave the pool
-// as it was; one that reads must write and read back the same, and draw.
+// first byte says whether the drawing carries the format stamp (0x80; without
+// it the reader of the older layout runs) and whether the pool is also built
+// in a drawing, as an edit builds it (0x40). A refused record must leave the
+// pool as it was; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -43,7 +44,10 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds()
   hopper.append(OdGePoint3d(1, 0.5, 0));
   hopper.append(OdGePoint3d(2, 0.5, 0));
   pool->setHopper(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(hopper, kvnOdDbSplineStaticEx::Sharp)), 2.0);
-  return kvnFuzzStampedSeedsOf(pool, pDb, QStringLiteral("pool"));
+  std::vector<std::pair<QString, QByteArray>> seeds = kvnFuzzStampedSeedsOf(pool, pDb, QStringLiteral("pool"));
+  // The rebuild form of the stamped record.
+  seeds.emplace_back(QStringLiteral("pool-rebuilt.bin"), QByteArray(1, char(0xC0)) + seeds.front().second.mid(1));
+  return seeds;
 }
 
 int kvnFuzzPool(const uint8_t* data, size_t size)
@@ -59,5 +63,8 @@ int kvnFuzzPool(const uint8_t* data, size_t size)
     if (pool->getParameters() != before || !edges.isEmpty() || !depths.isEmpty() || pool->meshes().getMeshCount() != 0
         || !pool->decks().isEmpty() || pool->hasHopper())
       kvnFuzzFail("a refused pool record left a half-read pool");
+  }, [&] {
+    kvnFuzzRebuildInDrawing(data, size, kvnDbSwimPool::createObject(),
+                            [](OdDbEntity* entity) { static_cast<kvnDbSwimPool*>(entity)->rebuild(); });
   });
 }

@@ -292,6 +292,23 @@ OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8*
   }
 }
 
+void kvnFuzzRebuildInDrawing(const uint8_t* data, size_t size, OdDbEntityPtr object,
+                             const std::function<void(OdDbEntity*)>& rebuild)
+{
+  if (size < 1 || (data[0] & 0x40) == 0)
+    return;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped((data[0] & 0x80) != 0);
+  object->setDatabaseDefaults(pDb);
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(object);
+  }
+  if (kvnFuzzReadRecord(object, pDb, data + 1, size - 1) == eOk)
+    rebuild(object.get());
+  // Closed before its drawing goes.
+  object.release();
+}
+
 std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb)
 {
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);

@@ -219,6 +219,14 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzStampedSeedsOf(const OdDbObje
 // (an error while drawing is no fault). what names it in the failure.
 void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what);
 
+// The rebuild form of a record body, bit 0x40 of the stamp byte: the record
+// is read again into object (new, of its class) once it stands in the model
+// space of a drawing of its own, as a drawing that opens holds it, and
+// rebuild builds it as an edit would. Nothing for an input without the bit
+// or a record that does not read.
+void kvnFuzzRebuildInDrawing(const uint8_t* data, size_t size, OdDbEntityPtr object,
+                             const std::function<void(OdDbEntity*)>& rebuild);
+
 // The body of a target fed a record seed: the stamp byte, then the record,
 // read into object (new, of its class) in a drawing with or without the
 // format stamp. A refused record goes to refused, which checks that it left

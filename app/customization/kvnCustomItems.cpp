@@ -549,20 +549,22 @@ void kvnRibbonPage::addPanelReference(const QString& panelUid, bool reload)
   if (m_element.isNull())
     return;
   const QString reference = QStringLiteral("PR_") + panelUid;
+  // An old reference of this tab goes, and its item with it: an item of
+  // another element under the same UID (a file may give two elements one
+  // UID) is not this reference's and stays.
+  const auto dropReference = [this](QDomElement old) {
+    if (m_group)
+      if (const kvnMenuItemPtr item = m_group->item(elementUid(old)))
+        if (item->element() == old)
+          m_group->removeItem(elementUid(old));
+    old.parentNode().removeChild(old);
+  };
   QDomElement old = selectElement(m_element, QStringLiteral("RibbonPanelRef[@UID='%1']").arg(reference));
   if (!old.isNull())
-  {
-    if (m_group)
-      m_group->removeItem(reference);
-    old.parentNode().removeChild(old);
-  }
+    dropReference(old);
   old = selectElement(m_element, QStringLiteral("RibbonPanelRef[@pUID='%1']").arg(panelUid));
   if (!old.isNull())
-  {
-    if (m_group)
-      m_group->removeItem(elementUid(old));
-    old.parentNode().removeChild(old);
-  }
+    dropReference(old);
   QDomDocument document = m_element.ownerDocument();
   QDomElement element = document.createElement(QStringLiteral("RibbonPanelRef"));
   element.setAttribute(QStringLiteral("UID"), reference);

@@ -1,5 +1,7 @@
 #include "kvnArchiveWriter.h"
 
+#include "OdWriteFailure.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -299,7 +301,13 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
     out.cancelWriting();
     return fail(error, text);
   };
-  const QString cannotWrite = tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath));
+  // The system's reason, where it gave one: a full disk says so.
+  const auto because = [&out](const QString& text) {
+    const QString reason = odWriteFailureReason(out);
+    return reason.isEmpty() ? text : tr("%1: %2").arg(text, reason);
+  };
+  const QString cannotWriteText = tr("%1 cannot be written").arg(QDir::toNativeSeparators(archivePath));
+  const auto cannotWrite = [&] { return because(cannotWriteText); };
   const QDir base(root);
   QByteArray directory;
   for (int index = 0; index < files.size(); ++index)
@@ -331,12 +339,12 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
     w.method = deflateIt ? 8 : 0;
     const QByteArray placeholder = localHeader(w);
     if (out.write(placeholder) != placeholder.size())
-      return failWriting(cannotWrite);
+      return failWriting(cannotWrite());
     const qint64 dataStart = out.pos();
     if (!folder)
     {
       if (!writeData(file, out, deflateIt, w))
-        return failWriting(tr("%1 cannot be archived").arg(QDir::toNativeSeparators(path)));
+        return failWriting(because(tr("%1 cannot be archived").arg(QDir::toNativeSeparators(path))));
       if (w.size != quint64(info.size()))
         return failWriting(tr("%1 changed while it was archived").arg(QDir::toNativeSeparators(path)));
       // Deflating did not help: the file goes in stored.
@@ -344,7 +352,7 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
       {
         if (!out.seek(dataStart) || !file.seek(0) || !writeData(file, out, false, w) ||
             !out.resize(dataStart + qint64(w.packed)))
-          return failWriting(cannotWrite);
+          return failWriting(cannotWrite());
       }
       if (!zip64 && (w.packed >= kMax32 || w.size >= kMax32))
         return failWriting(tr("%1 is too large for the archive").arg(QDir::toNativeSeparators(path)));
@@ -352,7 +360,7 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
     const qint64 end = out.pos();
     const QByteArray header = localHeader(w);
     if (!out.seek(qint64(offset)) || out.write(header) != header.size() || !out.seek(end))
-      return failWriting(cannotWrite);
+      return failWriting(cannotWrite());
 
     appendDirectoryEntry(directory, name, w, zip64, folder, offset, time, date);
   }
@@ -360,6 +368,6 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
   const quint64 count = quint64(files.size());
   const QByteArray end = endOfDirectory(count, directoryAt, quint64(directory.size()), options.forceZip64);
   if (out.write(directory) != directory.size() || out.write(end) != end.size() || !out.commit())
-    return fail(error, cannotWrite);
+    return fail(error, cannotWrite());
   return true;
 }

@@ -13,6 +13,8 @@
 constexpr int kvnMaxImageSide = 65535;
 // 8192 x 8192: 256 MiB at four bytes a pixel.
 constexpr qint64 kvnMaxDecodedImagePixels = qint64(8192) * 8192;
+// The longest side of an opacity mask made of a texture's alpha channel.
+constexpr int kvnOpacityMaskMaxSide = 4096;
 
 // The picture, no side longer than maxSide (the aspect kept); a null image
 // with the reason in *error when it is refused or does not read.

@@ -17,11 +17,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -332,5 +335,31 @@ TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
   EXPECT_EQ(triangles(home("b.glb")), 31 * 31 * 2);
   EXPECT_TRUE(QFileInfo::exists(going + "/Model.dwg")) << "another run's files stay";
   QDir(going).removeRecursively();
+  EXPECT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
+}
+
+// A time-out ends a run with SIGTERM: the run removes its own temporary
+// folder and its project's working folder before it ends.
+TEST(ModelConvertProgram, ARunEndedByATimeOutLeavesNoFolderBehind)
+{
+  ASSERT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
+  const QString obj = writeObj(home("large/grid.obj"), 500);
+  std::unique_ptr<QProcess> process = start({obj, home("large.glb")}, headless());
+  // Ended while it imports: once its project's working folder holds the drawing being built.
+  const QString projects = QDir::tempPath() + "/Brovane Model Files Converter";
+  const auto importing = [&projects] {
+    QDirIterator it(projects, {"*.dwg*"}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (process->state() != QProcess::NotRunning && waited.elapsed() < 120000 && !importing())
+    process->waitForFinished(10);
+  ASSERT_NE(process->state(), QProcess::NotRunning) << "the run ended before it could be ended";
+  process->terminate();
+  const ProgramRun run = finish(*process);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+  EXPECT_FALSE(QFileInfo::exists(home("large.glb")));
   EXPECT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
 }

@@ -63,9 +63,15 @@ bool ringCrossesItself(const std::vector<OdGePoint3d>& ring, double tol)
 
 OdString text(const QString& message) { return OdString::fromQString(message); }
 
+// A fault as the commands print it: the reason and what became of the object.
+OdString refusal(const OdString& reason)
+{
+  return reason.isEmpty() ? reason : text(QObject::tr("%1; nothing was created.").arg(reason.toQString()));
+}
+
 } // namespace
 
-OdString kvnSitePointsFault(const std::vector<OdGePoint3d>& points, bool outline, OdDbDatabase* pDb)
+OdString kvnSitePointsReason(const std::vector<OdGePoint3d>& points, bool outline, OdDbDatabase* pDb)
 {
   const double unit = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
   const double reach = kvnSiteCoordinateLimit * unit;
@@ -73,17 +79,17 @@ OdString kvnSitePointsFault(const std::vector<OdGePoint3d>& points, bool outline
   for (const OdGePoint3d& p : points)
   {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-      return text(QObject::tr("A point is not a number; nothing was created."));
+      return text(QObject::tr("A point is not a number"));
     if (std::fabs(p.x) > reach || std::fabs(p.y) > reach || std::fabs(p.z) > reach)
-      return text(QObject::tr("A point lies farther than %1 km from the origin; nothing was created.")
+      return text(QObject::tr("A point lies farther than %1 km from the origin")
                     .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6));
     extents.addPoint(p);
   }
   if (points.empty())
-    return text(QObject::tr("There is no point; nothing was created."));
+    return text(QObject::tr("There is no point"));
   const double size = extents.minPoint().distanceTo(extents.maxPoint());
   if (size > kvnSiteSizeLimit * unit)
-    return text(QObject::tr("The object is larger than the site size of %1 km; nothing was created.")
+    return text(QObject::tr("The object is larger than the site size of %1 km")
                   .arg(kvnSiteSizeLimit / 1000.0, 0, 'g', 6));
   if (!outline)
     return OdString();
@@ -100,16 +106,21 @@ OdString kvnSitePointsFault(const std::vector<OdGePoint3d>& points, bool outline
   // Areas and crossings are judged against the outline's own size.
   const double scale = std::max(size, 1e-300);
   if (ringCrossesItself(ring, 1e-12 * scale * scale))
-    return text(QObject::tr("The outline crosses itself; nothing was created."));
+    return text(QObject::tr("The outline crosses itself"));
   if (ring.size() < 3 || std::fabs(area) / 2.0 <= 1e-9 * scale * scale)
-    return text(QObject::tr("The outline encloses no area; nothing was created."));
+    return text(QObject::tr("The outline encloses no area"));
   return OdString();
 }
 
-OdString kvnSiteCurveFault(const OdDbCurve* curve, bool outline, OdDbDatabase* pDb)
+OdString kvnSitePointsFault(const std::vector<OdGePoint3d>& points, bool outline, OdDbDatabase* pDb)
+{
+  return refusal(kvnSitePointsReason(points, outline, pDb));
+}
+
+OdString kvnSiteCurveReason(const OdDbCurve* curve, bool outline, OdDbDatabase* pDb)
 {
   if (!curve)
-    return text(QObject::tr("There is no curve; nothing was created."));
+    return text(QObject::tr("There is no curve"));
   // The control points hold the curve: out-of-reach or broken values are
   // refused before the curve is evaluated.
   std::vector<OdGePoint3d> hull;
@@ -128,12 +139,12 @@ OdString kvnSiteCurveFault(const OdDbCurve* curve, bool outline, OdDbDatabase* p
     if (curve->getGeomExtents(extents) == eOk && extents.isValidExtents())
       hull = {extents.minPoint(), extents.maxPoint()};
   }
-  const OdString fault = kvnSitePointsFault(hull, false, pDb);
-  if (!fault.isEmpty() || !outline)
-    return fault;
+  const OdString reason = kvnSitePointsReason(hull, false, pDb);
+  if (!reason.isEmpty() || !outline)
+    return reason;
   double start = 0.0, end = 0.0;
   if (curve->getStartParam(start) != eOk || curve->getEndParam(end) != eOk || !(end > start))
-    return text(QObject::tr("The outline encloses no area; nothing was created."));
+    return text(QObject::tr("The outline encloses no area"));
   const int samples = std::min(65536, std::max(64, 16 * int(hull.size())));
   std::vector<OdGePoint3d> ring;
   ring.reserve(size_t(samples));
@@ -143,7 +154,12 @@ OdString kvnSiteCurveFault(const OdDbCurve* curve, bool outline, OdDbDatabase* p
     if (curve->getPointAtParam(start + (end - start) * i / samples, p) == eOk)
       ring.push_back(p);
   }
-  return kvnSitePointsFault(ring, true, pDb);
+  return kvnSitePointsReason(ring, true, pDb);
+}
+
+OdString kvnSiteCurveFault(const OdDbCurve* curve, bool outline, OdDbDatabase* pDb)
+{
+  return refusal(kvnSiteCurveReason(curve, outline, pDb));
 }
 
 bool kvnRefuseSiteCurve(OdEdCommandContext* pCmdCtx, const OdDbCurve* curve, bool outline, OdDbDatabase* pDb)

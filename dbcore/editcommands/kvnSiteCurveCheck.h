@@ -18,12 +18,17 @@ class OdEdCommandContext;
 const double kvnSiteCoordinateLimit = 1e7;
 const double kvnSiteSizeLimit = 1e5;
 
-// Empty when the points may be used; else the message that says why not.
-// The points of an outline are taken as a closed ring.
+// Empty when the points may be used; else the message that says why not
+// ("...; nothing was created."). The points of an outline are taken as a
+// closed ring.
 OdString kvnSitePointsFault(const std::vector<OdGePoint3d>& points, bool outline, OdDbDatabase* pDb);
 // The same for a curve: its control points or extents, then for an outline
 // the curve sampled along its parameter.
 OdString kvnSiteCurveFault(const OdDbCurve* curve, bool outline, OdDbDatabase* pDb);
+// The reason alone ("The outline crosses itself"), for an object of a file
+// that is kept but not built; empty when the points or the curve may be used.
+OdString kvnSitePointsReason(const std::vector<OdGePoint3d>& points, bool outline, OdDbDatabase* pDb);
+OdString kvnSiteCurveReason(const OdDbCurve* curve, bool outline, OdDbDatabase* pDb);
 // A curve with a fault is refused: its message on the command's output (the
 // console's without a context) and true; false, nothing written, for a curve
 // that may be used.

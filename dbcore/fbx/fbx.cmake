@@ -18,6 +18,8 @@ target_sources(kvnDbCore_fbx PRIVATE
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})
 target_link_libraries(kvnDbCore PUBLIC OdFbx OdDb OdGi kvnInterfaces Qt5::Core)
 target_link_libraries(kvnDbCore_fbx PUBLIC OdFbx OdDb OdGi kvnInterfaces Qt5::Core)
+target_link_libraries(kvnDbCore PRIVATE kvnBoundedImage)
+target_link_libraries(kvnDbCore_fbx PRIVATE kvnBoundedImage)
 if(OpenMP_CXX_FOUND)
   target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
   target_link_libraries(kvnDbCore_fbx PRIVATE OpenMP::OpenMP_CXX)

@@ -2,6 +2,8 @@
 // maps with their copies in the project, and alpha textures.
 #include "kvnDbFbxSceneWrapper.h"
 
+#include "kvnBoundedImage.h"
+
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -55,7 +57,7 @@ QString findBelow(const QString& folder, const QString& name)
 // The alpha of an image as white (opaque) and black; false when it does not load.
 bool writeAlphaTexture(const QString& source, const QString& target)
 {
-  QImage image(source);
+  QImage image = kvnReadBoundedImage(source, kvnOpacityMaskMaxSide);
   if (image.isNull())
     return false;
   if (image.format() == QImage::Format_RGB32)

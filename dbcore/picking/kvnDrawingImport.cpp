@@ -3,10 +3,13 @@
 #include "IkvnApplication.h"
 #include "kvnCommandHelpers.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDrawingCheck.h"
 #include "OdDbDictionary.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbVisualStyle.h"
+#include "OdGeExtents3d.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 
@@ -14,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
+#include <limits>
 
 void reportImportError(OdEdUserIO* reporter, const QString& message, QDataStream* log)
 {
@@ -42,6 +48,43 @@ private:
   bool m_kept = false;
 };
 
+// Whether every entity lies within the range of single-precision numbers,
+// which meshes and the model formats store: each block's own entities once,
+// a reference by its insertion point.
+bool withinFloatRange(OdDbDatabase* db)
+{
+  const double limit = double(std::numeric_limits<float>::max());
+  const auto inRange = [limit](const OdGePoint3d& p) {
+    return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit && std::fabs(p.z) <= limit;
+  };
+  OdDbSymbolTablePtr blocks = OdDbSymbolTable::cast(db->getBlockTableId().openObject(OdDb::kForRead));
+  if (blocks.isNull())
+    return true;
+  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(it->getRecord().get());
+    if (block.isNull())
+      continue;
+    for (const OdDbObjectId& id : block->entityIds())
+    {
+      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
+      if (entity.isNull())
+        continue;
+      if (const OdDbBlockReference* reference = OdDbBlockReference::cast(entity.get()).get())
+      {
+        if (!inRange(reference->position()))
+          return false;
+        continue;
+      }
+      OdGeExtents3d extents;
+      if (entity->getGeomExtents(extents) == eOk && extents.isValidExtents() &&
+          (!inRange(extents.minPoint()) || !inRange(extents.maxPoint())))
+        return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePath, const QString& copyPath,
@@ -56,6 +99,18 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
   IkvnApplication* app = IkvnApplication::instance();
   if (!app || !app->hostAppServices())
     reportImportError(reporter, QStringLiteral("Host application services not available!"), log);
+  // A file that is no drawing is refused from its head, before it is copied.
+  bool drawing = true;
+  try
+  {
+    odDbCheckDrawingFile(OdString::fromQString(sourcePath));
+  }
+  catch (const OdError&)
+  {
+    drawing = false;
+  }
+  if (!drawing)
+    reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
   if (QFileInfo::exists(copyPath) || !QFile::copy(sourcePath, copyPath))
     reportImportError(reporter, QStringLiteral("Import failed!"), log);
 
@@ -71,6 +126,14 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
   }
   if (pDb.isNull())
     reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
+  // Past the float range a mesh or a model file holds no number: such a drawing is refused as one
+  // whose values are no numbers at all.
+  if (!withinFloatRange(pDb))
+    reportImportError(reporter,
+                      QStringLiteral("The file to import has a coordinate beyond %1, the range of the model "
+                                     "formats; it is not imported!")
+                        .arg(double(std::numeric_limits<float>::max()), 0, 'g', 6),
+                      log);
   const OdString previous = app->getDbGuid(pDb, false);
   const OdString renewed = app->renewDrawingIdentity(pDb, true);
   // An empty answer: the identity could not be renewed with its resources.

@@ -12,6 +12,7 @@
 
 #include "OdAbstractViewPE.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDrawingCheck.h"
 #include "OdDbDictionary.h"
 #include "OdDbVisualStyle.h"
 #include "OdEdUserIO.h"
@@ -202,6 +203,16 @@ int importDrawingTemplate(LoadingOptions& options, OdEdUserIO* io, bool reimport
   QString build;
   if (!buildPathFor(io, options.destinationFilename, reimport, build))
     return ImportFailed;
+  // A file that is no drawing is refused from its head, before it is copied.
+  try
+  {
+    odDbCheckDrawingFile(OdString::fromQString(options.sourceFilename));
+  }
+  catch (const OdError& error)
+  {
+    print(io, error.description().toQString());
+    return ImportFailed;
+  }
   if (!QFile::copy(options.sourceFilename, build))
   {
     print(io, "File not imported");

@@ -1,5 +1,7 @@
 #include "kvnMaterialCreation.h"
 
+#include "kvnBoundedImage.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -157,7 +159,7 @@ QString autoMaskPath(const QString& diffuseMap, OdDbDatabase* pDb)
 
 bool writeAutoMask(const QString& diffuseMap, const QString& maskPath)
 {
-  const QImage image(diffuseMap);
+  const QImage image = kvnReadBoundedImage(diffuseMap, kvnOpacityMaskMaxSide);
   if (image.isNull())
     return false;
   const QRgb key = image.pixel(0, 0) | 0xff000000u;

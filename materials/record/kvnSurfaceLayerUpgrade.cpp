@@ -5,6 +5,8 @@
 // this form passes through unchanged.
 #include "kvnOdAdvancedMaterialWrapper.h"
 
+#include "kvnBoundedImage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -167,7 +169,8 @@ void kvnOdAdvancedMaterialWrapper::upgradeSurfaceLayer(QJsonObject& layer) const
     return;
   if (!QFileInfo::exists(mask))
   {
-    const QImage image(texture);
+    // A picture from outside: read within the bound, the mask no larger.
+    const QImage image = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide);
     if (image.isNull() || !image.hasAlphaChannel() || !writeMask(image, mask))
       return;
   }

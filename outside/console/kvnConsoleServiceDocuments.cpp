@@ -272,6 +272,9 @@ QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
   IkvnProjectManager* projects = getProjectManager();
   const QString folder = projects ? projects->projectPathForKind(1, QString(), true) : QString();
   auto placed = [&folder](const QString& answer) {
+    // A name that ends in a separator names a folder: kept so, for the save to refuse.
+    if (answer.trimmed().endsWith(QLatin1Char('/')))
+      return folder.isEmpty() ? answer.trimmed() : QString(QDir(folder).absoluteFilePath(answer.trimmed()) + QLatin1Char('/'));
     const QString suffix = answer.trimmed().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)
                              ? QStringLiteral(".dxf")
                              : QStringLiteral(".dwg");
@@ -348,9 +351,12 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
       makeCurrent(doc->database());
       return true;
     }
-  if (!kvnIsReadableFile(absolute))
+  QString unreadable;
+  if (!kvnIsReadableFile(absolute, &unreadable))
   {
-    output(QStringLiteral("Cannot open \"%1\": the file does not exist.").arg(absolute), true);
+    if (!QFileInfo::exists(absolute))
+      unreadable = QStringLiteral("the file does not exist");
+    output(QStringLiteral("Cannot open \"%1\": %2.").arg(absolute, unreadable), true);
     return false;
   }
   OdDbDatabasePtr db;
@@ -414,6 +420,12 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
     return false;
   }
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (path.trimmed().endsWith(QLatin1Char('/')) || QFileInfo(absolute).isDir())
+  {
+    output(QStringLiteral("%1 was not saved: \"%2\" is a folder; name a file in it.").arg(documentName(doc), absolute),
+           true);
+    return false;
+  }
   for (const auto& other : m_docs)
     if (other.get() != doc && other->path == absolute)
     {

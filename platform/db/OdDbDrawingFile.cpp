@@ -16,6 +16,7 @@
 // over only when all of them were read. Writing leaves out erased objects
 // and what they own, and refuses an owner the drawing does not hold.
 #include "OdDbDrawingFormat.h"
+#include "OdDbDrawingCheck.h"
 #include "OdDbBlockThreads.h"
 #include "OdDbDatabase.h"
 
@@ -25,6 +26,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdFileWriteFailure.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
@@ -475,29 +477,43 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
 }
 
 // ---------------------------------------------------------------------------
-void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, const OdString& password, bool)
+namespace {
+
+// Opens the file for reading; a file that is no drawing is refused from its
+// head and end before any more of it is read.
+void openCheckedDrawing(QFile& file, const OdString& fileName)
 {
-  if (m_pImpl->m_numStubs)
-    throw OdError(eAlreadyInDb, L"a drawing is read only into an empty database");
-  QFile file(fileName.toQString());
   if (!file.exists())
     throw OdError_FileNotFound(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw OdError_CantOpenFile(fileName);
   const qint64 size = file.size();
-  {
-    // A file that is no drawing is refused from its head and end before any of it is mapped.
-    OdUInt8 head[kFixedHeader] = {};
-    OdUInt8 end[4] = {};
-    const qint64 headSize = std::min<qint64>(size, qint64(kFixedHeader));
-    if (file.read(reinterpret_cast<char*>(head), headSize) != headSize ||
-        (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) ||
-        !file.seek(0))
-      throw OdError_FileReadError(fileName);
-    // DXF files are told by their head; they have no drawing frame.
-    if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
-      checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
-  }
+  OdUInt8 head[kFixedHeader] = {};
+  OdUInt8 end[4] = {};
+  const qint64 headSize = std::min<qint64>(size, qint64(kFixedHeader));
+  if (file.read(reinterpret_cast<char*>(head), headSize) != headSize ||
+      (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) || !file.seek(0))
+    throw OdError_FileReadError(fileName);
+  // DXF files are told by their head; they have no drawing frame.
+  if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
+    checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
+}
+
+} // namespace
+
+void odDbCheckDrawingFile(const OdString& fileName)
+{
+  QFile file(fileName.toQString());
+  openCheckedDrawing(file, fileName);
+}
+
+void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, const OdString& password, bool)
+{
+  if (m_pImpl->m_numStubs)
+    throw OdError(eAlreadyInDb, L"a drawing is read only into an empty database");
+  QFile file(fileName.toQString());
+  openCheckedDrawing(file, fileName);
+  const qint64 size = file.size();
   // The whole file is mapped at once (and read ahead) rather than page by page.
   void* pMapped = nullptr;
   if (size > 0)
@@ -605,7 +621,7 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
   makeFileBytes(this, type, version, saveThumbnailImage, bytes);
   QSaveFile file(fileName.toQString());
   if (!file.open(QIODevice::WriteOnly))
-    throw OdError_FileWriteError(fileName);
+    throw OdFileWriteFailure(fileName, file);
   const char* p = reinterpret_cast<const char*>(bytes.data());
   qint64 left = static_cast<qint64>(bytes.size());
   while (left > 0)
@@ -613,8 +629,9 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
     qint64 n = file.write(p, left);
     if (n <= 0)
     {
+      const OdFileWriteFailure failure(fileName, file);
       file.cancelWriting();
-      throw OdError_FileWriteError(fileName);
+      throw failure;
     }
     p += n;
     left -= n;
@@ -622,11 +639,12 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
   // A write the buffer fails at the end must not be committed short.
   if (!file.flush())
   {
+    const OdFileWriteFailure failure(fileName, file);
     file.cancelWriting();
-    throw OdError_FileWriteError(fileName);
+    throw failure;
   }
   if (!file.commit())
-    throw OdError_FileWriteError(fileName);
+    throw OdFileWriteFailure(fileName, file);
   m_pImpl->m_fileName = fileName;
   m_pImpl->m_modified = false;
   notice.complete(fileName);

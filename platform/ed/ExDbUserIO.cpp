@@ -492,6 +492,12 @@ OdString ExDbUserIO::getFilePath(const OdString& prompt, int options, const OdSt
       }
       const int slash = value.reverseFind(L'/');
       const int dot = value.reverseFind(L'.');
+      // A name that ends in a separator is a folder: nothing is saved as ".dwg" inside it.
+      if (forSave && slash == value.getLength() - 1)
+      {
+        error = OD_T("Requires a file name: \"") + value + OD_T("\" is a folder.");
+        return false;
+      }
       if (forSave && !extension.isEmpty() && dot <= slash)
         value += OdString(OD_T(".")) + extension;
       return true;

@@ -2,6 +2,7 @@
 
 #include "OdRxClass.h"
 #include "OdRxClassTable.h"
+#include "OdFileWriteFailure.h"
 
 #include <QDebug>
 #include <QFile>
@@ -269,7 +270,7 @@ OdUInt64 OdWrFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
   if (!m_file->seek(static_cast<qint64>(target)))
   {
     m_failed = true;
-    throw OdError_FileWriteError(m_fileName);
+    throw OdFileWriteFailure(m_fileName, *m_file);
   }
   return target;
 }
@@ -285,7 +286,7 @@ void OdWrFileBuf::putBytes(const void* buffer, OdUInt32 numBytes)
   if (m_file->write(static_cast<const char*>(buffer), numBytes) != static_cast<qint64>(numBytes))
   {
     m_failed = true;
-    throw OdError_FileWriteError(m_fileName);
+    throw OdFileWriteFailure(m_fileName, *m_file);
   }
 }
 
@@ -294,18 +295,14 @@ void OdWrFileBuf::commit()
   if (!m_file)
     throw OdError(eInvalidOpenState);
   std::unique_ptr<QSaveFile> file = std::move(m_file);
-  if (m_failed)
+  if (m_failed || !file->flush())
   {
+    const OdFileWriteFailure failure(m_fileName, *file);
     file->cancelWriting();
-    throw OdError_FileWriteError(m_fileName);
-  }
-  if (!file->flush())
-  {
-    file->cancelWriting();
-    throw OdError_FileWriteError(m_fileName);
+    throw failure;
   }
   if (!file->commit())
-    throw OdError_FileWriteError(m_fileName);
+    throw OdFileWriteFailure(m_fileName, *file);
 }
 
 void OdWrFileBuf::discard()

@@ -69,8 +69,9 @@ const OdInt32 kLoaded = 4;
 
 // The sections of one structure after its header.
 const OdUInt32 kStructureOffsets = 6;
-// No section inflates beyond this.
-const size_t kMaxSection = size_t(1) << 30;
+// The sections of a file inflate to no more than this together; each is
+// inflated when it is read and let go before the next.
+const size_t kMaxInflated = size_t(256) << 20;
 // The attribute in which the globals and the model file note the format's version.
 const char* const kInternalVersionTitle = "__PRC_RESERVED_ATTRIBUTE_PRCInternalVersion";
 
@@ -798,7 +799,8 @@ void checkVersions(OdUInt32 read, OdUInt32 authoring)
     throw OdPrcReadError{"an unknown PRC version"};
 }
 
-std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
+// The section's bytes, at most left of them; left goes down by what it took.
+std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size, size_t& left)
 {
   std::vector<OdUInt8> out;
   z_stream z;
@@ -808,14 +810,23 @@ std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   int rc = Z_OK;
-  out.resize(std::max<size_t>(256, size * 4));
+  bool tooLarge = false;
+  out.resize(std::min(left, std::max<size_t>(256, size * 4)));
   while (rc == Z_OK)
   {
     if (z.total_out == out.size())
     {
-      if (out.size() >= kMaxSection)
+      if (out.size() >= left)
+      {
+        // Full: only the end of the stream may be left.
+        Bytef probe = 0;
+        z.next_out = &probe;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_NO_FLUSH);
+        tooLarge = z.avail_out == 0;
         break;
-      out.resize(std::min(out.size() * 2, kMaxSection));
+      }
+      out.resize(std::min(out.size() * 2, left));
     }
     z.next_out = out.data() + z.total_out;
     z.avail_out = uInt(out.size() - z.total_out);
@@ -826,10 +837,14 @@ std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
       rc = Z_OK;
   }
   const bool complete = rc == Z_STREAM_END && z.avail_in == 0;
-  out.resize(z.total_out);
   inflateEnd(&z);
+  if (tooLarge)
+    throw OdPrcReadError{"the sections inflate to more than 256 MiB, more than this reader reads"};
   if (!complete)
     throw OdPrcReadError{"a section does not inflate"};
+  out.resize(size_t(z.total_out));
+  out.shrink_to_fit();
+  left -= out.size();
   return out;
 }
 
@@ -915,23 +930,22 @@ public:
           throw OdPrcReadError{"two file structures of one id"};
       pFile->fileStructures().push_back(pFs);
       const OdUInt32 next = s + 1 < count ? offsets[s + 1][0] : modelStart;
-      std::vector<OdUInt8> sections[5];
-      for (OdUInt32 k = 1; k < kStructureOffsets; ++k)
-      {
+      // Section k (1: globals, 2: tree, 3: tessellation, 4: geometry, 5:
+      // extra geometry), inflated only while it is read.
+      const auto inflated = [&](OdUInt32 k) {
         const OdUInt32 end = k + 1 < kStructureOffsets ? offsets[s][k + 1] : next;
-        sections[k - 1] = inflateSection(m_data + offsets[s][k], end - offsets[s][k]);
-      }
+        return inflateSection(m_data + offsets[s][k], end - offsets[s][k], m_inflateLeft);
+      };
       StructureLists& lists = m_lists[s];
       // The globals first: the tessellations name their styles, the tree its
       // styles, coordinate systems, tessellations and wire bodies.
-      section(sections[0], [&](OdPrcBitReader& b) { globals(b, *pFs, lists); });
-      section(sections[2], [&](OdPrcBitReader& b) { tessellation(b, *pFs, lists); });
-      section(sections[3], [&](OdPrcBitReader& b) { geometry(b, *pFs); });
-      section(sections[4], [&](OdPrcBitReader& b) { extraGeometry(b, *pFs); });
-      section(sections[1], [&](OdPrcBitReader& b) { tree(b, *pFs, lists); });
+      section(inflated(1), [&](OdPrcBitReader& b) { globals(b, *pFs, lists); });
+      section(inflated(3), [&](OdPrcBitReader& b) { tessellation(b, *pFs, lists); });
+      section(inflated(4), [&](OdPrcBitReader& b) { geometry(b, *pFs); });
+      section(inflated(5), [&](OdPrcBitReader& b) { extraGeometry(b, *pFs); });
+      section(inflated(2), [&](OdPrcBitReader& b) { tree(b, *pFs, lists); });
     }
-    const std::vector<OdUInt8> model = inflateSection(m_data + modelStart, modelEnd - modelStart);
-    section(model, [&](OdPrcBitReader& b) {
+    section(inflateSection(m_data + modelStart, modelEnd - modelStart, m_inflateLeft), [&](OdPrcBitReader& b) {
       if (b.uint() != 0)
         throw OdPrcReadError{"a schema this reader does not know"};
       b.expect(kTypeModelFile);
@@ -1560,6 +1574,7 @@ private:
   size_t m_size;
   SectionState m_state;
   std::vector<StructureLists> m_lists;
+  size_t m_inflateLeft = kMaxInflated;
   std::vector<PendingPrototype> m_prototypes;
 };
 

@@ -28,6 +28,7 @@
 
 #include <iterator>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -339,6 +340,21 @@ QList<ProjectFilesManager::KeptWork> ProjectFilesManager::keptWork()
   return found;
 }
 
+namespace {
+// Which file stands at the path: its device, node, size and change time (a
+// save that replaces the file gives another node); empty when there is none.
+QByteArray fileStamp(const QString& path)
+{
+  struct stat info;
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    return QByteArray();
+  return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino)) + ':' +
+         QByteArray::number(qlonglong(info.st_size)) + ':' + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+         QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + ':' + QByteArray::number(qlonglong(info.st_ctim.tv_sec)) +
+         '.' + QByteArray::number(qlonglong(info.st_ctim.tv_nsec));
+}
+} // namespace
+
 std::unique_ptr<ProjectFilesManager> ProjectFilesManager::takeOverKeptWork(const QString& folder, QString* error)
 {
   for (const KeptWork& work : keptWork())
@@ -354,6 +370,8 @@ std::unique_ptr<ProjectFilesManager> ProjectFilesManager::takeOverKeptWork(const
     manager->m_packBack = true;
     manager->m_packBackFile = work.projectFile;
     manager->writeRunRecord();
+    // Taken up, the work goes into the project file as it stands now.
+    manager->m_packBackStamp = fileStamp(work.projectFile);
     return manager;
   }
   if (error)
@@ -386,12 +404,27 @@ void ProjectFilesManager::packBackInto(const QString& projectFile)
   m_packBackFile = projectFile;
   m_packBackListing = listing(m_root);
   writeRunRecord();
+  m_packBackStamp = fileStamp(projectFile);
+}
+
+bool ProjectFilesManager::packBackFileChangedElsewhere() const
+{
+  return !m_packBackFile.isEmpty() && fileStamp(m_packBackFile) != m_packBackStamp;
 }
 
 bool ProjectFilesManager::packBackIfChanged(QString* message) const
 {
   if (!m_packBack || m_root.isEmpty() || !QFileInfo(m_root).isDir() || listing(m_root) == m_packBackListing)
     return true;
+  if (packBackFileChangedElsewhere())
+  {
+    if (message)
+      *message = QStringLiteral("The project file \"%1\" was saved by another program since it was opened here, so "
+                                "it was not overwritten. This run's work is kept in %2; the next start offers it "
+                                "again.")
+                   .arg(m_packBackFile, m_root);
+    return false;
+  }
   QString reason;
   if (!m_packBackFile.isEmpty() && archiveWriter()(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
     return true;

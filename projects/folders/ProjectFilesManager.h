@@ -99,11 +99,16 @@ public:
   // the end, the folder is packed into it (the file is replaced only when the
   // new one is complete) before the folder goes, and it stays, with a warning,
   // when that fails or projectFile is empty.
+  // The project file as it is then is what the folder goes back into: one
+  // replaced or changed since (another program saved it) is not overwritten.
   void packBackInto(const QString& projectFile);
   QString packBackFile() const { return m_packBackFile; }
   // The end keeps the folder as it is, with the reason, and packs nothing
   // into the project file. False for a folder not made here.
   bool keepAtEnd(const QString& reason);
+  // Whether the project file is no longer the one packBackInto named: made,
+  // replaced or changed since, or gone.
+  bool packBackFileChangedElsewhere() const;
   // What the end does: true when the folder may go; the reason otherwise.
   bool packBackIfChanged(QString* message = nullptr) const;
   // The end of the project, once: a folder made here is packed back when it
@@ -178,6 +183,8 @@ private:
   QString m_packBackFile;
   QString m_keepReason;
   Listing m_packBackListing;
+  // The project file's identity when it was named (empty: there was none).
+  QByteArray m_packBackStamp;
   QStringList m_fixedFolders;
   QStringList m_lockedFiles;
   QFileSystemModel m_model;

@@ -298,6 +298,16 @@ bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
   const QString path = kvnPlacedFileName(typed, userProjectsFolder(), QStringLiteral(".kvnPrj"));
   if (!m_project || path.isEmpty())
     return false;
+  // Another program's save of the same project file is not overwritten.
+  const ProjectFilesManager* files = m_project->filesManager();
+  if (QDir::cleanPath(files->packBackFile()) == QDir::cleanPath(path) && files->packBackFileChangedElsewhere())
+  {
+    tell(tr("Save Project"), tr("The project was not saved to \"%1\": another program saved it since it was opened "
+                                "here, and saving would undo that program's changes. Save this project under "
+                                "another name (\"saveprojectas\"), then compare the two.")
+                               .arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
   QString error;
   if (!m_project->save(&error))
     qWarning().noquote() << error;

@@ -18,6 +18,7 @@
 #include "kvnOCTools.h"
 #include "kvnOCTexturedPrisms.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnSiteCurveCheck.h"
 #include "kvnSweepHelpers.h"
 #include "kvnSwimPoolBottom.h"
 #include "kvnSwimPoolProfiles.h"
@@ -409,6 +410,12 @@ bool kvnDbSwimPool::prepareBuildCurves(Build& b)
   f.meshes.clear();
   if (f.outlineCache.isNull() || f.outlineCache->numControlPoints() < 2)
     return false;
+  // An outline beyond the site's limits, which the commands refuse but a file
+  // can bring, is not built: far beyond them a double's step across the
+  // outline reaches the size of its sides and the kernel's sweeps may never end.
+  const OdString beyond = kvnSiteCurveReason(f.outlineCache.get(), false, database());
+  if (!beyond.isEmpty())
+    throw OdError(beyond);
 
   // The outline at the pool's elevation.
   {

@@ -13,6 +13,7 @@
 #include "kvnOCXSplineOps.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSiteCurveCheck.h"
 #include "kvnSiteTerrainEdge.h"
 
 #include "IkvnViewSystem.h"
@@ -160,7 +161,12 @@ void kvnDbSwimPool::computeSplineCache()
 
 void kvnDbSwimPool::regenCuttingShape() const
 {
-  m_cuttingShape.make(outlineCurve(), m_filed->params.WallThickness, database());
+  // An outline beyond the site's limits gets no cutting shape, as a
+  // building's gets no cut shape: the healing of its sliver may never settle.
+  const OdDbSpline* outline = m_filed->outlineCache.get();
+  const bool beyond = outline && !kvnSiteCurveReason(outline, false, database()).isEmpty();
+  m_cuttingShape.make(beyond ? opencascade::handle<Geom_BSplineCurve>() : outlineCurve(), m_filed->params.WallThickness,
+                      database());
 }
 
 void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constrain) const

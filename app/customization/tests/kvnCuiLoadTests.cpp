@@ -130,6 +130,36 @@ TEST_F(CuiLoad, TheStandardToolbarBecomesTheQuickAccessToolbarBoundToItsCopy)
   EXPECT_FALSE(ribbon->item("QAT"));
 }
 
+// A menu that names its submenu twice makes a tab that refers to the submenu's
+// panel once; the reference made first goes. Items of the file under that
+// reference's UID are not it: they stay in the document and in the table,
+// and a save reads back with the same items.
+TEST_F(CuiLoad, ATabsReplacedPanelReferenceTakesNoItemOfTheFileWithIt)
+{
+  const QByteArray bytes = kvnCuiDocument(
+    kvnCuiMacro("M", "Line", "_line"),
+    "<PopMenuRoot>"
+    "<PopMenu UID='ID_MnDraw'><Alias>POP2</Alias><Name>Draw</Name>"
+    "<PopMenuItem UID='PR_ID_GrpMnArcs'><NameRef>mine</NameRef></PopMenuItem>"
+    "<PopMenuRef UID='R1' pUID='ID_MnArcs'/><PopMenuRef UID='R2' pUID='ID_MnArcs'/></PopMenu>"
+    "<PopMenu UID='ID_MnArcs'><Name>Arcs</Name><Alias>Arcs</Alias>"
+    "<PopMenuItem UID='PR_ID_GrpMnArcs'><NameRef>also mine</NameRef></PopMenuItem></PopMenu>"
+    "</PopMenuRoot>");
+  const std::unique_ptr<kvnCustomGroup> group = load(bytes);
+  const kvnMenuItemPtr tab = group->item("ID_RpMnDraw");
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(selectElements(tab->element(), "RibbonPanelRef[@pUID='ID_GrpMnArcs']", false).size(), 1);
+  const kvnMenuItemPtr mine = group->item("PR_ID_GrpMnArcs");
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->displayText(false), QStringLiteral("mine"));
+  EXPECT_EQ(selectElements(group->popMenuRoot(), "PopMenu/PopMenuItem[@UID='PR_ID_GrpMnArcs']", false).size(), 2);
+  const QString saved = m_dir.filePath("saved.cui");
+  ASSERT_TRUE(group->writeDocument(saved));
+  kvnCustomGroup back(saved, true);
+  ASSERT_TRUE(back.item("PR_ID_GrpMnArcs"));
+  EXPECT_EQ(back.item("PR_ID_GrpMnArcs")->displayText(false), QStringLiteral("mine"));
+}
+
 TEST_F(CuiLoad, FilesWithoutRibbonGetOneFromTheirPullDownMenus)
 {
   const std::unique_ptr<kvnCustomGroup> group = load(kvnCuiReadFile(kvnCuiFixture("menus.cui")));

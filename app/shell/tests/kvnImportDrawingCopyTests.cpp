@@ -13,7 +13,9 @@
 
 #include "ExDbUserIO.h"
 #include "OdDbMaterial.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
+#include "OdDbFace.h"
 #include "OdDbRasterImage.h"
 #include "OdEdInputSource.h"
 
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -156,6 +160,19 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
     EXPECT_EQ(text, QByteArray("Impossible to read the file to import!"));
   }
 
+  // A large file that is no drawing is refused from its head: it is never
+  // copied (the file system here takes no file of more than 64 KiB).
+  const QString large = kvn::testing::writeFile(m_dir.filePath("outside/large.dwg"), QByteArray(1 << 20, 'x'));
+  {
+    Reporter reporter;
+    kvn::testing::withFileSizeLimit(64 * 1024, [&] {
+      EXPECT_THROW(importDrawingCopy(reporter.io, large, copy, m_picture, QString(), QString(), nullptr),
+                   kvnExImportDwg);
+    });
+    EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+  }
+
   // Without the project service the resources cannot move: the identity
   // counts as not renewed.
   app()->unregisterService("kvn.IProjMan", m_projects.get());
@@ -171,6 +188,45 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
   Reporter reporter;
   EXPECT_FALSE(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr).isNull())
     << reporter.printed().toStdString();
+}
+
+// Past the float range, meshes and model files hold no number: a drawing
+// with a corner there is refused as one whose values are none, and a corner
+// within the range imports.
+TEST_F(ImportTest, ACoordinateBeyondTheFloatRangeIsRefusedWithAMessage)
+{
+  for (const double far : {1e39, -1e39, 1e38})
+  {
+    SCOPED_TRACE(far);
+    const QString path = m_dir.filePath("outside/far.dwg");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+      OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      OdDbFacePtr face = OdDbFace::createObject();
+      face->setVertexAt(0, OdGePoint3d(0, 0, 0));
+      face->setVertexAt(1, OdGePoint3d(far, 0, 0));
+      face->setVertexAt(2, OdGePoint3d(far, 1, 0));
+      face->setVertexAt(3, OdGePoint3d(0, 1, 0));
+      space->appendOdDbEntity(face);
+      space.release();
+      face.release();
+      pDb->writeFile(OdString::fromQString(path));
+    }
+    const QString copy = m_root + "/Models/far.dwg";
+    Reporter reporter;
+    if (std::fabs(far) < 3.4e38)
+    {
+      EXPECT_FALSE(importDrawingCopy(reporter.io, path, copy, m_picture, QString(), QString(), nullptr).isNull())
+        << reporter.printed().toStdString();
+      QFile::remove(copy);
+      continue;
+    }
+    EXPECT_THROW(importDrawingCopy(reporter.io, path, copy, m_picture, QString(), QString(), nullptr), kvnExImportDwg);
+    EXPECT_EQ(reporter.printed(), QString("The file to import has a coordinate beyond 3.40282e+38, the range of the "
+                                          "model formats; it is not imported!"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+  }
 }
 
 TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)

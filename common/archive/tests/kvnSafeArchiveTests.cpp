@@ -393,6 +393,8 @@ TEST(kvnWriteArchive, AWriteCutShortKeepsTheOldArchive)
     written = kvnWriteArchive(dir.filePath("old.zip"), dir.filePath("tree"), {"big.bin"}, &error);
   });
   EXPECT_FALSE(written);
+  // The system's reason follows what could not be done (a full disk: "No space left on device").
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": File too large"))) << error.toStdString();
   EXPECT_EQ(kvn::testing::readFile(dir.filePath("old.zip")), QByteArray("old archive"));
 }
 

@@ -6,6 +6,8 @@
 // disk beside the model (or through a process-wide cache of the folders where
 // earlier searches found them); a scene without materials gets one shared
 // default material with a checker texture.
+#include "kvnBoundedImage.h"
+
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
@@ -56,7 +58,7 @@ int textureFolderCacheSize();
 // beside the texture as "<texture>.alpha.png". The path written, or empty
 // when the image has no alpha channel, is refused for its size (with a
 // warning, see kvnReadBoundedImage) or nothing could be written.
-constexpr int kOpacityMaskMaxSide = 4096;
+constexpr int kOpacityMaskMaxSide = kvnOpacityMaskMaxSide;
 QString writeOpacityMask(const QString& diffusePath, OdDbDatabase* pDb);
 
 // The dictionary material of the name ("kvnDefaultMaterial" for none), made

@@ -3,6 +3,8 @@
 // material's textures folder, never in the content library.
 #include "kvnMaterialProjectTest.h"
 
+#include "kvnBoundedImage.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -183,4 +185,19 @@ TEST_F(LayerUpgradeTest, ALibraryTextureGetsItsMaskInTheTexturesFolderAndOpaqueO
   EXPECT_EQ(Layer::stringValue(channelOf(alone.surfaceLayer(0), "opacity")), library);
   EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral(".alpha.jpg")));
   EXPECT_TRUE(QDir(m_library + QStringLiteral("/Textures")).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
+}
+
+TEST_F(LayerUpgradeTest, TheTextureIsReadWithinTheBoundOfPicturesAndTheMaskIsNoLarger)
+{
+  // Wider than a mask is made: read scaled, as every picture from outside.
+  QImage wide(6000, 30, QImage::Format_ARGB32);
+  wide.fill(qRgba(0, 255, 0, 10));
+  const QString texture = m_textures + QStringLiteral("/wide.png");
+  QDir().mkpath(m_textures);
+  ASSERT_TRUE(wide.save(texture, "png"));
+  kvnOdAdvancedMaterialWrapper record = drawingMaterial();
+  record.setJson(QJsonObject{{QStringLiteral("surface"), QJsonArray{foliage(QStringLiteral("wide.png"))}}});
+  record.upgradeSurfaceLayers();
+  const QImage mask(texture + QStringLiteral(".alpha.jpg"));
+  EXPECT_EQ(mask.size(), QSize(kvnOpacityMaskMaxSide, 20));
 }

@@ -422,6 +422,42 @@ TEST_F(ConsoleTest, BrokenFilesAreRefusedAndNothingChanges)
   EXPECT_TRUE(historyHas(QStringLiteral("does not exist")));
 }
 
+// A folder named where a drawing is opened or saved is called a folder; a
+// write the file system cuts short says the system's reason, and the drawing
+// saved before stays as it was.
+TEST_F(ConsoleTest, FoldersAndAFullFileSystemAreNamedForWhatTheyAre)
+{
+  QTemporaryDir dir;
+  const QString folder = QDir::cleanPath(dir.filePath(QStringLiteral("plans")));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  m_service->clearHistory();
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(folder));
+  EXPECT_EQ(m_console->openDatabases().size(), 0);
+  EXPECT_TRUE(historyHas(QStringLiteral("Cannot open \"%1\": it is a folder.").arg(folder)));
+
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabasePtr db = current();
+  ASSERT_FALSE(db.isNull());
+  m_service->clearHistory();
+  EXPECT_FALSE(m_service->runScript({QStringLiteral("saveas"), folder + QLatin1Char('/')})) << "refused";
+  EXPECT_TRUE(historyHas(QStringLiteral("Requires a file name: \"%1/\" is a folder.").arg(folder)))
+    << m_service->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(m_console->databaseFilePath(db).isEmpty());
+
+  const QString path = dir.filePath(QStringLiteral("site.dwg"));
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("saveas"), path}));
+  const QByteArray saved = kvn::testing::readFile(path);
+  ASSERT_FALSE(saved.isEmpty());
+  for (int i = 0; i < 200; ++i)
+    addLine(db, OdGePoint3d(i, 0, 0), OdGePoint3d(i, 1, 0));
+  m_service->clearHistory();
+  kvn::testing::withFileSizeLimit(long(saved.size()), [&] { m_console->executeCommand(QStringLiteral("qsave")); });
+  EXPECT_TRUE(historyHas(QStringLiteral("(File too large)"))) << m_service->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(kvn::testing::readFile(path), saved);
+  EXPECT_TRUE(m_console->isDatabaseModified(db));
+}
+
 // Host services that ask for the password themselves, as the program's do;
 // this one's prompt is cancelled.
 class AskingServices : public ExHostAppServices

@@ -9,9 +9,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -457,4 +459,61 @@ TEST_F(PrcFileTest, WireBodiesOfPolylinesReadBackWithEveryField)
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();
   EXPECT_THROW(pFile->writeFile(stream), OdError);
   EXPECT_EQ(stream->length(), 0u);
+}
+
+namespace {
+
+// A deflated run of zeros of the size given, made a block at a time.
+std::string deflatedZeros(size_t size)
+{
+  z_stream z;
+  std::memset(&z, 0, sizeof(z));
+  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+  const std::string block(size_t(1) << 20, '\0');
+  std::string out;
+  char buffer[1 << 16];
+  size_t fed = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END)
+  {
+    if (z.avail_in == 0 && fed < size)
+    {
+      const size_t n = std::min(block.size(), size - fed);
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+      z.avail_in = uInt(n);
+      fed += n;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof(buffer);
+    rc = deflate(&z, fed < size ? Z_NO_FLUSH : Z_FINISH);
+    out.append(buffer, sizeof(buffer) - z.avail_out);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+} // namespace
+
+TEST_F(PrcFileTest, SectionsThatInflateBeyondTheReadersBoundAreRefusedSayingSo)
+{
+  OdPrcFilePtr pFile = OdPrcFile::createObject();
+  pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
+  pFile->fileStructureId() = OdPrcUniqueId::generateUID();
+  addStructure(*pFile);
+  const std::string good = bytesOf(*pFile);
+  ASSERT_FALSE(readBack(good).isNull());
+  // One structure: its six offsets at 71, then the model file's start and end.
+  std::vector<OdUInt32> at;
+  for (size_t i = 0; i < 8; ++i)
+    at.push_back(word(good, 71 + 4 * i));
+  // The globals become 300 MiB of zeros in 300 KiB.
+  const std::string bomb = deflatedZeros(size_t(300) << 20);
+  std::string bytes = good.substr(0, at[1]) + bomb + good.substr(at[2]);
+  const OdUInt32 shift = OdUInt32(bomb.size()) - (at[2] - at[1]);
+  for (size_t i = 2; i < 8; ++i)
+    for (int k = 0; k < 4; ++k)
+      bytes[71 + 4 * i + size_t(k)] = char(OdUInt8((at[i] + shift) >> (8 * k)));
+  OdString error;
+  EXPECT_TRUE(readBack(bytes, &error).isNull());
+  EXPECT_EQ(error, OdString(OD_T("the sections inflate to more than 256 MiB, more than this reader reads")));
 }

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace
 {
 using kvn::testing::readFile;
@@ -573,7 +575,8 @@ TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
   EXPECT_TRUE(QFileInfo(target).isFile());
   EXPECT_TRUE(consoleCalls().contains(QStringLiteral("now: regenall")));
 
-  writeFile(target, "an old copy");
+  // A file of this run that the project file does not hold yet.
+  writeFile(m_manager->workingFolder() + QStringLiteral("/Models/notes.txt"), "new since the last save");
   consoleCalls();
   EXPECT_TRUE(m_console->runScript({QStringLiteral("saveproject")}));
   m_console->runQueueNow();
@@ -582,7 +585,7 @@ TEST_F(SessionTest, TheProjectCommandsRunThroughTheConsole)
                                .arg(QString(target).replace(QLatin1String("\""), QLatin1String("\"\"")))))
     << calls.join(QLatin1Char('\n'));
   QByteArray member;
-  EXPECT_TRUE(kvnReadArchiveMember(target, QStringLiteral("ProjectInfo.json"), member)) << "saved again in place";
+  EXPECT_TRUE(kvnReadArchiveMember(target, QStringLiteral("Models/notes.txt"), member)) << "saved again in place";
 
   // The dock commands do nothing without docks.
   EXPECT_TRUE(m_console->runScript({QStringLiteral("projectbrowser"), QStringLiteral("projectsettings"),
@@ -864,6 +867,61 @@ TEST_F(SessionTest, AKilledRunsSavedWorkIsOfferedAtTheNextStart)
 // Names typed without a folder: projects go into the user's projects folder
 // with their suffix, drawings into the project's drawing folder; nothing lands
 // in the program's current folder.
+// Another program opened the same project and saved it after this one opened
+// it: this program's save, typed or at its end, does not undo that save; it
+// says so, and the end keeps this run's work for the next start.
+TEST_F(SessionTest, AProjectFileAnotherProgramSavedIsNotOverwritten)
+{
+  app()->hostServices = &m_host;
+  const QString archive = project(QStringLiteral("shared.kvnPrj"), {QStringLiteral("model.dwg")});
+  m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+  m_console->runQueueNow();
+  const QString folder = m_manager->workingFolder();
+  const QString plan = folder + QStringLiteral("/Models/plan.dwg");
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(plan)}));
+  // The other program's save: the project file replaced by its own.
+  const QByteArray theirs =
+    kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), "{\"Name\": \"Garden in kilometres\"}"}});
+  const QString replaced = writeFile(m_dir.filePath(QStringLiteral("theirs.part")), theirs);
+  ASSERT_TRUE(::rename(QFile::encodeName(replaced).constData(), QFile::encodeName(archive).constData()) == 0);
+
+  app()->messageBoxes.clear();
+  m_console->runScript({QStringLiteral("saveproject")});
+  m_console->runQueueNow();
+  EXPECT_EQ(readFile(archive), theirs);
+  ASSERT_EQ(app()->messageBoxes.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(app()->messageBoxes.first().contains(QStringLiteral("another program saved it")))
+    << app()->messageBoxes.first().toStdString();
+
+  // Saved under another name, it goes there, and that file is its own from then on.
+  const QString mine = m_dir.filePath(QStringLiteral("mine.kvnPrj"));
+  app()->messageBoxes.clear();
+  EXPECT_TRUE(m_manager->saveProjectTo(mine));
+  QByteArray member;
+  EXPECT_TRUE(kvnReadArchiveMember(mine, QStringLiteral("Models/plan.dwg"), member));
+  EXPECT_EQ(readFile(archive), theirs);
+  EXPECT_TRUE(app()->messageBoxes.isEmpty());
+
+  // Changed again, and that file saved by the other program before the end:
+  // the end leaves the file and keeps the work for the next start.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(folder + QStringLiteral("/Models/b.dwg"))}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave")}));
+  const QString again = writeFile(m_dir.filePath(QStringLiteral("again.part")), theirs);
+  ASSERT_TRUE(::rename(QFile::encodeName(again).constData(), QFile::encodeName(mine).constData()) == 0);
+  closeDrawings();
+  app()->messageBoxes.clear();
+  endProgram();
+  EXPECT_EQ(readFile(mine), theirs);
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Models/b.dwg")).isFile()) << "the work is kept";
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".kept")));
+  ASSERT_EQ(app()->messageBoxes.size(), 1);
+  EXPECT_TRUE(app()->messageBoxes.first().contains(QStringLiteral("saved by another program")))
+    << app()->messageBoxes.first().toStdString();
+  QDir(folder).removeRecursively();
+  QFile::remove(folder + QStringLiteral(".kept"));
+  startProgram();
+}
+
 TEST_F(SessionTest, BareNamesGoIntoTheProjectsAndDrawingsFolders)
 {
   const QString documents = m_dir.filePath(QStringLiteral("documents"));

@@ -17,6 +17,8 @@
 #include "OdDbPolyline.h"
 #include "OdDbText.h"
 #include "OdEdCommandStack.h"
+#include "OdDbTaggedFiler.h"
+#include "kvnDbXSpline.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -391,3 +393,51 @@ TEST_F(SwimPoolCommandTest, EveryEdgeFeatureIsBuiltWithoutAnInterimLine)
     }
   }
 }
+
+TEST_F(SwimPoolCommandTest, AnOutlineBeyondTheSiteLimitsIsMovedAndNotBuiltSayingWhy)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  stampKvnDbVersion(m_pDb);
+  // The record of an 8 x 6 pool with one pole drawn out 3.5e16 m along its
+  // back side, as a file can bring it (the commands refuse such an outline):
+  // the kernel's sweeps of a build of it never end.
+  std::vector<OdUInt8> record;
+  {
+    OdGePoint3dArray corners;
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
+      corners.append(p);
+    OdSmartPtr<kvnDbXSpline> outline = kvnDbXSpline::fromPassingPoints(corners, kvnOdDbSplineStaticEx::Sharp);
+    outline->toggleOpenClosed();
+    ASSERT_EQ(outline->numControlPoints(), 13);
+    outline->setControlPointAt(8, OdGePoint3d(35397219008432324.0, 6.066602, 0));
+    kvnDbSwimPoolPtr far = kvnDbSwimPool::createObject();
+    far->setDatabaseDefaults(m_pDb);
+    far->setCurve(OdDbCurvePtr(outline.get()));
+    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    far->dwgOutFields(out);
+    record = out->takeData();
+  }
+  // Read into a pool of the drawing, which builds it when it closes; then moved.
+  const int before = m_console->history().size();
+  OdDbObjectId id;
+  {
+    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+    id = addToSpace(pool);
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    in->openForRead(record.data(), record.size());
+    ASSERT_EQ(pool->dwgInFields(in), eOk);
+  }
+  m_console->runScript({QStringLiteral("move"), handleOf(id), QString(), QStringLiteral("0,0"), QStringLiteral("1,0")});
+  const QStringList said = m_console->history().mid(before);
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_FALSE(said.filter(QStringLiteral("A point lies farther than 10000 km from the origin")).isEmpty())
+    << said.join(QLatin1Char('\n')).toStdString();
+  kvnDbSwimPoolPtr moved = kvnDbSwimPool::cast(id.safeOpenObject());
+  EXPECT_EQ(moved->meshes().getMeshCount(), 0) << "nothing is built of it";
+  OdGePoint3d first;
+  const OdDbCurvePtr movedOutline = moved->getCurve();
+  ASSERT_FALSE(movedOutline.isNull());
+  ASSERT_EQ(movedOutline->getStartPoint(first), eOk);
+  EXPECT_TRUE(first.isEqualTo(OdGePoint3d(1, 0, 0))) << "the move is made all the same";
+}
+

@@ -1,0 +1,70 @@
+#include "kvnConverterSignals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex& foldersMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
+QStringList& folders()
+{
+  static QStringList list;
+  return list;
+}
+
+sigset_t endSignals()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+} // namespace
+
+void kvnConverterTakeEndSignals()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const sigset_t set = endSignals();
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+      return;
+    std::thread([set] {
+      int taken = 0;
+      if (sigwait(&set, &taken) != 0)
+        return;
+      // Held to the end: no folder is added while the others go.
+      foldersMutex().lock();
+      for (const QString& folder : folders())
+      {
+        QDir(folder).removeRecursively();
+        QFile::remove(folder + QStringLiteral(".lock"));
+      }
+      _exit(128 + taken);
+    }).detach();
+  });
+}
+
+void kvnConverterRemoveOnEndSignal(const QString& folder)
+{
+  if (folder.isEmpty())
+    return;
+  std::lock_guard<std::mutex> lock(foldersMutex());
+  if (!folders().contains(folder))
+    folders().append(folder);
+}
