@@ -781,6 +781,26 @@ private:
       fail(t.line, OdString().format(L"group %d holds no integer", t.code));
     return v;
   }
+  // The point whose x is at x, its y and z by their codes up to the point's
+  // next x or subclass (z 0 when there is none); false when it has no y.
+  bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const
+  {
+    const Tag* y = nullptr;
+    const Tag* z = nullptr;
+    for (const Tag* s = x + 1; s < end && !(y && z); ++s)
+    {
+      if (s->code == x->code || s->code == 100 || s->code == 1001)
+        break;
+      if (!y && s->code == x->code + 10)
+        y = s;
+      else if (!z && s->code == x->code + 20)
+        z = s;
+    }
+    if (!y)
+      return false;
+    p.set(real(*x), real(*y), z ? real(*z) : 0.0);
+    return true;
+  }
   OdDbObjectId idOf(OdUInt64 handle) const
   {
     if (!handle)
@@ -829,11 +849,17 @@ private:
           m_ltScale = real(*v);
         else if (var == "$TEXTSIZE" && v->code == 40)
           m_textSize = real(*v);
-        else if ((var == "$EXTMIN" || var == "$EXTMAX") && v->code == 10 && t + 3 < r.end)
+        else if ((var == "$EXTMIN" || var == "$EXTMAX") && v->code == 10)
         {
-          OdGePoint3d p(real(*v), real(t[2]), t[3].code == 30 ? real(t[3]) : 0.0);
-          (var == "$EXTMIN" ? m_extMin : m_extMax) = p;
-          m_hasExtents = true;
+          const Tag* next = v + 1;
+          while (next < r.end && next->code != 9)
+            ++next;
+          OdGePoint3d p;
+          if (pointAt(v, next, p))
+          {
+            (var == "$EXTMIN" ? m_extMin : m_extMax) = p;
+            m_hasExtents = true;
+          }
         }
       }
     m_utf8 = m_version >= "AC1021";
@@ -1064,8 +1090,9 @@ private:
       {
         OdDbBlockTableRecordPtr pBlock = block.safeOpenObject(OdDb::kForWrite);
         const Tag* x = r.find(10, true);
-        if (x && x + 2 < r.end && x[1].code == 20)
-          pBlock->setOrigin(OdGePoint3d(real(*x), real(x[1]), x[2].code == 30 ? real(x[2]) : 0.0));
+        OdGePoint3d origin;
+        if (x && pointAt(x, r.end, origin))
+          pBlock->setOrigin(origin);
         const Tag* path = r.find(1, true);
         if (path && !trimmed(path->value).empty())
           pBlock->setPathName(text(path->value));
@@ -1392,6 +1419,29 @@ private:
     return typedChain(r, ordered.data(), ordered.data() + ordered.size(), pXData, true);
   }
 
+  // The y or z (code wanted) of the point whose x is at t when it does not
+  // follow the x: the first of that code not taken yet before the next x of
+  // the point's code, the next subclass or the extended data; marked taken.
+  static const Tag* laterCoordinate(const Tag* t, const Tag* to, int wanted, int xCode, const Tag* from,
+                                    std::vector<OdUInt8>& joined)
+  {
+    for (const Tag* s = t + 1; s < to; ++s)
+    {
+      if (s->code == xCode || s->code == 100 || s->code == 1001 || s->code == 0)
+        return nullptr;
+      if (s->code != wanted)
+        continue;
+      const size_t at = static_cast<size_t>(s - from);
+      if (!joined.empty() && joined[at])
+        continue;
+      if (joined.empty())
+        joined.assign(static_cast<size_t>(to - from), 0);
+      joined[at] = 1;
+      return s;
+    }
+    return nullptr;
+  }
+
   OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool legacy)
   {
     (void)r;
@@ -1400,6 +1450,8 @@ private:
     OdResBuf* xtail = nullptr;
     bool started = false, inXData = false;
     int group102 = 0;
+    // The coordinates taken with an x they do not follow (made when one is).
+    std::vector<OdUInt8> joined;
     auto add = [&](const OdResBufPtr& rb) {
       OdResBuf*& t = inXData ? xtail : tail;
       OdResBufPtr& h = inXData ? xhead : head;
@@ -1433,12 +1485,13 @@ private:
       }
       if (code == 999)
         continue;
+      if (!joined.empty() && joined[static_cast<size_t>(t - from)])
+        continue;  // the y or z of a point read with its x
       const bool xPoint = inXData ? (code >= 1010 && code <= 1013) : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
       if (xPoint)
       {
         const double x = real(*t);
         double y = 0.0, z = 0.0;
-        bool hasZ = false;
         if (t + 1 < to && t[1].code == code + 10)
         {
           y = real(t[1]);
@@ -1446,11 +1499,18 @@ private:
           if (t + 1 < to && t[1].code == code + 20)
           {
             z = real(t[1]);
-            hasZ = true;
             ++t;
           }
+          else if (const Tag* later = laterCoordinate(t, to, code + 20, code, from, joined))
+            z = real(*later);
         }
-        (void)hasZ;
+        else if (const Tag* later = laterCoordinate(t, to, code + 10, code, from, joined))
+        {
+          // The coordinates by their codes, wherever they come in the point's section.
+          y = real(*later);
+          if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, from, joined))
+            z = real(*zLater);
+        }
         add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
         continue;
       }
@@ -2032,9 +2092,10 @@ private:
   OdGePoint3d vertexPoint(const Record& v) const
   {
     const Tag* x = v.find(10, true);
-    if (!x || x + 1 >= v.end || x[1].code != 20)
+    OdGePoint3d p;
+    if (!x || !pointAt(x, v.end, p))
       fail(v.line(), L"a vertex without its point");
-    return OdGePoint3d(real(*x), real(x[1]), x + 2 < v.end && x[2].code == 30 ? real(x[2]) : 0.0);
+    return p;
   }
 
   void registerApp(const OdString& app)

@@ -825,3 +825,59 @@ TEST_F(DxfFileTest, FailedDxfSaveKeepsTheOldFile)
   kvnTestEntity::s_failOnSave = false;
   EXPECT_EQ(kvn::testing::readFile(path), before);
 }
+
+namespace
+{
+QString fixture(const char* name) { return QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+// An entity as ezdxf described it, without its handle, its linetype's name in capitals (older files spell it so).
+QJsonArray comparableEntities(const DxfCheck& check)
+{
+  QJsonArray out;
+  for (const QJsonValue& v : check.json.value("entities").toArray())
+  {
+    QJsonObject entity = withoutHandles(v.toObject());
+    entity.insert("linetype", entity.value("linetype").toString().toUpper());
+    out.append(entity);
+  }
+  return out;
+}
+} // namespace
+
+// Files of other writers open with every entity ezdxf finds in them, where
+// ezdxf finds it; saved again as DXF, ezdxf reads the same entities back.
+TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
+{
+  const char* const files[] = {
+    "AC1003_LINE_Example.dxf",  // coordinates in the order 10, 11, 20, 21
+  };
+  QStringList sources, copies;
+  for (const char* name : files)
+  {
+    SCOPED_TRACE(name);
+    const QString source = fixture(name);
+    const QString again = dxfPath(name);
+    try
+    {
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+      sources << source;
+      copies << again;
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "not opened: " << e.description().toUtf8();
+    }
+  }
+  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll(sources + copies);
+  KVN_DXF_CHECK_REQUIRED(checks.value(sources.value(0)));
+  for (int i = 0; i < sources.size(); ++i)
+  {
+    SCOPED_TRACE(sources[i].toStdString());
+    const DxfCheck original = checks.value(sources[i]), back = checks.value(copies[i]);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(QJsonDocument(comparableEntities(back)).toJson().toStdString(),
+              QJsonDocument(comparableEntities(original)).toJson().toStdString());
+  }
+}
