@@ -11,6 +11,8 @@
 // takes the drawing over only when all of it was read.
 #include "OdDbDxfReader.h"
 
+#include <QTextCodec>
+
 namespace OdDbDxfReading
 {
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
@@ -41,18 +43,37 @@ void DxfReader::sections(const Tags& tags)
       continue;
     }
     if (p->code != 0)
-      fail(p->line, L"a record is expected here");
-    if (p->value == "EOF")
+    {
+      // Items between sections: passed over to the next record.
+      repaired(p->line, "items outside a section skipped", L"an item outside a section");
+      p = recordAt(p + 1);
+      continue;
+    }
+    const std::string_view kind = trimmed(p->value);
+    if (kind == "EOF")
     {
       ended = true;
       break;
     }
-    if (p->value != "SECTION" || p + 1 >= end || p[1].code != 2)
-      fail(p->line, L"a section is expected here");
+    if (kind != "SECTION" || p + 1 >= end || p[1].code != 2)
+    {
+      // A record out of any section: passed over with what follows it up to a section.
+      repaired(p->line, "records outside a section skipped",
+               L"a " + OdString(std::string(kind).c_str()) + L" record outside a section");
+      p = recordAt(p + 1);
+      while (p < end && trimmed(p->value) != "SECTION" && trimmed(p->value) != "EOF")
+        p = recordAt(p + 1);
+      continue;
+    }
     Section s;
     s.name = std::string(trimmed(p[1].value));
+    // Sections the drawing has no use for (ACDSDATA, THUMBNAILIMAGE and any
+    // other a writer adds) are passed over whole.
+    const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
+                       s.name == "ENTITIES" || s.name == "OBJECTS";
     // Room for the records the rest of the file may hold.
-    s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
+    if (known)
+      s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
     p += 2;
     const Tag* recordStart = nullptr;
     bool closed = false;
@@ -61,16 +82,26 @@ void DxfReader::sections(const Tags& tags)
       const Tag* record = recordAt(p);
       if (record != p)
       {
-        if (!recordStart && s.name != "HEADER")
-          fail(p->line, L"an item outside a record");
-        if (!recordStart)
+        if (!recordStart && s.name != "HEADER" && known)
+          repaired(p->line, "items outside a record skipped", L"an item outside a record");
+        if (!recordStart && s.name == "HEADER")
           recordStart = p;  // the header's items form one record
         p = record;
         continue;
       }
-      if (recordStart)
+      const std::string_view name = trimmed(p->value);
+      if (name == "SECTION" || name == "EOF")
+      {
+        // The next section begins where this one should end.
+        repaired(p->line, "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
+        closed = true;
+        if (recordStart && known)
+          s.records.push_back(Record{recordStart, p});
+        break;
+      }
+      if (recordStart && known)
         s.records.push_back(Record{recordStart, p});
-      if (p->value == "ENDSEC")
+      if (name == "ENDSEC")
       {
         closed = true;
         ++p;
@@ -80,7 +111,8 @@ void DxfReader::sections(const Tags& tags)
     }
     if (!closed)
       fail(p < end ? p->line : (end - 1)->line, L"the section " + OdString(s.name.c_str()) + L" does not end");
-    m_sections.push_back(std::move(s));
+    if (known)
+      m_sections.push_back(std::move(s));
   }
   if (!ended)
     fail(tags.empty() ? 1 : tags.back().line, L"the file ends without EOF");
@@ -134,12 +166,135 @@ void DxfReader::read()
     }
     for (Pending& p : m_pending)
       if (p.phase == phase)
-        readItems(p);
+        readOrSkip(p);
   }
+}
+
+void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)
+{
+  if (++m_repairs.total > kMaxRepairs)
+    fail(line, OdString().format(L"more than %u records need repair: %ls", unsigned(kMaxRepairs), what.c_str()));
+  auto it = std::find_if(m_repairs.counts.begin(), m_repairs.counts.end(),
+                         [&](const std::pair<std::string, size_t>& c) { return c.first == kind; });
+  if (it == m_repairs.counts.end())
+    m_repairs.counts.emplace_back(kind, 1);
+  else
+    ++it->second;
+  if (m_repairs.first.size() < 5 || getenv("KVN_DXF_ALL_REPAIRS"))
+    m_repairs.first.emplace_back(line, what);
+}
+
+OdString DxfReader::faultOf(const OdError& e) const
+{
+  OdString text = e.description();
+  const OdString prefix = m_file + L": ";
+  if (text.left(prefix.getLength()) == prefix)
+    text = text.mid(prefix.getLength());
+  // The line (or offset) is the record's, told beside it.
+  const OdString where = m_binary ? L"offset " : L"line ";
+  if (text.left(where.getLength()) == where)
+  {
+    int i = where.getLength();
+    while (i < text.getLength() && text.getAt(i) >= L'0' && text.getAt(i) <= L'9')
+      ++i;
+    if (text.mid(i, 2) == L": ")
+      text = text.mid(i + 2);
+  }
+  return text;
+}
+
+void DxfReader::readOrSkip(Pending& p)
+{
+  try
+  {
+    readItems(p);
+    return;
+  }
+  catch (const OdError& e)
+  {
+    const std::string kind(trimmed(p.record.name()));
+    const OdString why = faultOf(e);
+    if (p.phase == 0)
+    {
+      // A table record keeps its name and what it read: entities name it.
+      repaired(p.record.line(), kind + " records read in part", why);
+      return;
+    }
+    if (p.phase != 2 && p.reserved && !p.merged)
+    {
+      // An object is kept as the file has it, to be written back unchanged.
+      try
+      {
+        keepAsProxy(p);
+        repaired(p.record.line(), kind + " objects kept as they are", why);
+        return;
+      }
+      catch (const OdError&)
+      {
+        // Not even its items can be kept: it goes.
+      }
+    }
+    repaired(p.record.line(), kind + " records skipped", why);
+  }
+  // The object goes; an id kept for one never made holds a proxy, erased too.
+  OdDbObjectPtr pObj = p.id.openObject(OdDb::kForWrite, true);
+  if (pObj.isNull() && p.reserved && !p.id.stub()->m_pObject)
+  {
+    odDbNewProxy(p.phase == 2, pObj);
+    m_pImpl->attach(p.id.stub(), pObj, p.owner.stub());
+  }
+  if (!pObj.isNull() && !pObj->isErased() && !p.merged)
+    pObj->erase();
+}
+
+OdString DxfReader::usableName(const OdString& name, bool anonymous, OdUInt32 line, std::string_view kind)
+{
+  const OdString what = OdString(std::string(kind).c_str());
+  if (name.isEmpty())
+  {
+    const OdString made = OdString().format(L"%ls_%u", anonymous ? L"*U" : L"$UNNAMED", line);
+    repaired(line, "records without a name named", L"a " + what + L" record without a name, named " + made);
+    return made;
+  }
+  if (OdDbSymbolTableRecord::validateName(name, anonymous) == eOk)
+    return name;
+  // Characters a name may not hold become "_"; spaces at its ends go.
+  OdString made = name;
+  made.trimLeft(L' ');
+  made.trimRight(L' ');
+  for (int i = (anonymous && made.getAt(0) == L'*') ? 1 : 0; i < made.getLength(); ++i)
+  {
+    const OdChar c = made.getAt(i);
+    if (c < 0x20 || wcschr(L"<>/\\\":;?*|,=`", c))
+      made.setAt(i, L'_');
+  }
+  if (made.isEmpty())
+    made = OdString().format(L"$UNNAMED_%u", line);
+  if (made.getLength() > 255)
+    made = made.left(255);
+  repaired(line, "records renamed", L"the " + what + L" name \"" + name + L"\" made " + made);
+  return made;
+}
+
+OdString DxfReader::repairSummary() const
+{
+  if (!m_repairs.total)
+    return OdString();
+  OdString text = m_file + L": read with repairs: ";
+  for (size_t i = 0; i < m_repairs.counts.size(); ++i)
+    text += OdString().format(L"%ls%llu %ls", i ? L", " : L"", (unsigned long long)m_repairs.counts[i].second,
+                              OdString(m_repairs.counts[i].first.c_str()).c_str());
+  text += m_binary ? L". First at offset " : L". First at line ";
+  for (size_t i = 0; i < m_repairs.first.size(); ++i)
+    text += OdString().format(L"%ls%u: %ls", i ? L"; " : L"", m_repairs.first[i].first, m_repairs.first[i].second.c_str());
+  return text + L".";
 }
 
 OdString DxfReader::text(std::string_view raw) const
 {
+  if (raw.size() > kMaxValueBytes)
+    throw OdError(eInvalidDrawing, OdString().format(L"a text of %llu bytes, more than any value may",
+                                                     (unsigned long long)raw.size()));
   // Caret codes for control characters, "^ " for a caret.
   std::string s;
   if (raw.find('^') != std::string_view::npos)
@@ -167,32 +322,47 @@ OdString DxfReader::text(std::string_view raw) const
     }
     raw = s;
   }
-  OdString out;
+  // UTF-8 (from the 2007 generation on), the code page the header names, or
+  // Latin-1 bytes (the common code page); \U+XXXX for any character in all.
+  std::wstring w;
   if (m_utf8)
-    out = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8);
+    w = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8).c_str();
+  else if (m_codec && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    w = OdString::fromQString(m_codec->toUnicode(raw.data(), static_cast<int>(raw.size()))).c_str();
   else
   {
-    // Latin-1 bytes (the common code page) and \U+XXXX for the rest.
-    std::wstring w;
     w.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-    {
-      if (raw[i] == '\\' && i + 6 < raw.size() + 1 && raw.substr(i, 3) == "\\U+" && i + 7 <= raw.size())
-      {
-        unsigned v = 0;
-        const auto r = std::from_chars(raw.data() + i + 3, raw.data() + i + 7, v, 16);
-        if (r.ec == std::errc() && r.ptr == raw.data() + i + 7)
-        {
-          w.push_back(static_cast<wchar_t>(v));
-          i += 6;
-          continue;
-        }
-      }
-      w.push_back(static_cast<wchar_t>(static_cast<unsigned char>(raw[i])));
-    }
-    out = OdString(w.c_str());
+    for (char c : raw)
+      w.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
   }
-  return out;
+  if (w.find(L"\\U+") == std::wstring::npos)
+    return OdString(w.c_str());
+  std::wstring decoded;
+  decoded.reserve(w.size());
+  for (size_t i = 0; i < w.size(); ++i)
+  {
+    if (w.compare(i, 3, L"\\U+") == 0 && i + 7 <= w.size())
+    {
+      unsigned v = 0;
+      bool hex = true;
+      for (size_t k = i + 3; k < i + 7 && hex; ++k)
+      {
+        const wchar_t c = w[k];
+        const int d = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10
+                      : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+        hex = d >= 0;
+        v = v * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+      }
+      if (hex && v)
+      {
+        decoded.push_back(static_cast<wchar_t>(v));
+        i += 6;
+        continue;
+      }
+    }
+    decoded.push_back(w[i]);
+  }
+  return OdString(decoded.c_str());
 }
 
 // A number without a locale or an allocation; false when the value is none.
@@ -260,8 +430,10 @@ void DxfReader::map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line)
 {
   if (!handle)
     return;
+  // A handle used twice names the first of its objects; the others take new ones.
   if (!m_ids.insert(handle, id))
-    fail(line, OdString().format(L"the handle %llX is used twice", (unsigned long long)handle));
+    repaired(line, "handles used twice renumbered",
+             OdString().format(L"the handle %llX is used twice", (unsigned long long)handle));
 }
 
 OdUInt64 DxfReader::handleOf(const Record& r) const
@@ -333,5 +505,9 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   }
   pNew->impl()->m_loading = false;
   OdDbDatabaseImpl::takeOver(pDb, pNew);
+  // What was repaired is told once; the file itself stays as it is.
+  const OdString summary = reader.repairSummary();
+  if (!summary.isEmpty() && pDb->appServices())
+    pDb->appServices()->warning(summary);
 }
 } // namespace OdDbDxfFile

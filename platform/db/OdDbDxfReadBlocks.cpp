@@ -12,10 +12,26 @@ void DxfReader::makeBlocks(const Section& s)
   {
     const Record& r = s.records[i];
     if (trimmed(r.name()) != "BLOCK")
-      fail(r.line(), L"a block is expected here");
+    {
+      // Entities out of any block: passed over up to the next block.
+      const size_t from = i;
+      while (i < s.records.size() && trimmed(s.records[i].name()) != "BLOCK")
+        ++i;
+      repaired(r.line(), "records outside a block skipped",
+               OdString().format(L"%u records outside a block", unsigned(i - from)));
+      continue;
+    }
     OdString blockName = name(r);
     if (blockName.isEmpty())
       blockName = name(r, 3);
+    if (blockName.isEmpty())
+    {
+      // Named by the block record that owns it, else given a name.
+      const Tag* owner = r.find(330, true);
+      OdDbBlockTableRecordPtr pOwner =
+        OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value)).openObject() : OdDbObjectPtr());
+      blockName = pOwner.isNull() ? usableName(OdString(), true, r.line(), "BLOCK") : pOwner->getName();
+    }
     // Older files spell the spaces in capitals.
     if (blockName.iCompare(L"*Model_Space") == 0)
       blockName = L"*Model_Space";
@@ -25,9 +41,14 @@ void DxfReader::makeBlocks(const Section& s)
     if (block.isNull())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-      if (pBlock->setName(blockName) != eOk)
-        fail(r.line(), L"the block name \"" + blockName + L"\" is not allowed");
-      block = pBlocks->add(pBlock);
+      blockName = usableName(blockName, true, r.line(), "BLOCK");
+      block = pBlocks->getAt(blockName);
+      if (block.isNull())
+      {
+        if (pBlock->setName(blockName) != eOk)
+          fail(r.line(), L"the block name \"" + blockName + L"\" is not allowed");
+        block = pBlocks->add(pBlock);
+      }
     }
     {
       OdDbBlockTableRecordPtr pBlock = block.safeOpenObject(OdDb::kForWrite);
@@ -44,7 +65,7 @@ void DxfReader::makeBlocks(const Section& s)
     while (i < s.records.size() && trimmed(s.records[i].name()) != "ENDBLK")
       ++i;
     if (i >= s.records.size())
-      fail(r.line(), L"the block \"" + blockName + L"\" does not end");
+      repaired(r.line(), "blocks without their end read", L"the block \"" + blockName + L"\" does not end");
     entities(s.records, first, i, block);
     ++i;  // ENDBLK
   }

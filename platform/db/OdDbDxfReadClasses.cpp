@@ -123,19 +123,23 @@ OdDbObjectPtr DxfReader::create(const Record& r, bool wantEntity)
   if (pClass)
     pObj = OdDbObject::cast(pClass->create());
   if (pObj.isNull() || (wantEntity != pObj->isKindOf(OdDbEntity::desc())))
-  {
-    // Kept as a proxy of what it stands for.
-    const OdString dxfName(std::string(trimmed(r.name())).c_str());
-    auto fc = m_classes.find(std::string(trimmed(r.name())));
-    OdDbProxyData* pData = &odDbNewProxy(wantEntity, pObj);
-    pData->originalDxfName = dxfName;
-    pData->originalClassName = fc != m_classes.end() ? fc->second.cppName : dxfName;
-    if (fc != m_classes.end())
-    {
-      pData->applicationDescription = fc->second.appName;
-      pData->dxfProxyFlags = fc->second.proxyFlags;
-    }
-  }
+    makeProxy(r, wantEntity, pObj);
   return pObj;
+}
+
+OdDbProxyData& DxfReader::makeProxy(const Record& r, bool entity, OdDbObjectPtr& pObj)
+{
+  // Kept as a proxy of what it stands for.
+  const OdString dxfName(std::string(trimmed(r.name())).c_str());
+  auto fc = m_classes.find(std::string(trimmed(r.name())));
+  OdDbProxyData* pData = &odDbNewProxy(entity, pObj);
+  pData->originalDxfName = dxfName;
+  pData->originalClassName = fc != m_classes.end() ? fc->second.cppName : dxfName;
+  if (fc != m_classes.end())
+  {
+    pData->applicationDescription = fc->second.appName;
+    pData->dxfProxyFlags = fc->second.proxyFlags;
+  }
+  return *pData;
 }
 } // namespace OdDbDxfReading

@@ -64,7 +64,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
       if (i + 1 < to && trimmed(records[i + 1].name()) == "SEQEND")
         ++i;
       else if (!p.followers.empty())
-        fail(r.line(), L"the sequence after the entity does not end");
+        repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
     }
     m_pending.push_back(std::move(p));
   }
@@ -225,7 +225,7 @@ void DxfReader::readEntities()
     {
       if (!made[k])
       {
-        readItems(m_pending[i]);
+        readOrSkip(m_pending[i]);
         ++i, ++k;
         continue;
       }
@@ -312,8 +312,8 @@ void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Recor
     if (!pAttribute)
       fail(a.line(), L"an attribute of no attribute class");
     pAttr->setDatabaseDefaults(m_pDb);
-    const OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
-    if (readDxf(pAttr, chain.get(), false) != eOk)
+    OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
+    if (readDxf(pAttr, chain, false) != eOk)
       fail(a.line(), L"the attribute could not be read");
     pRef->appendAttribute(pAttribute);
   }
@@ -363,8 +363,8 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const std::vecto
   for (const Record& v : vertices)
   {
     OdDbObjectPtr pVertex = p2d ? OdDbObjectPtr(OdDb2dVertex::createObject()) : OdDbObjectPtr(OdDb3dPolylineVertex::createObject());
-    const OdResBufPtr chain = chainOf(v, OdDbObjectId(), nullptr, p3d != nullptr);
-    const OdResult res = readDxf(pVertex, chain.get(), false);
+    OdResBufPtr chain = chainOf(v, OdDbObjectId(), nullptr, p3d != nullptr);
+    const OdResult res = readDxf(pVertex, chain, false);
     if (res != eOk)
       fail(v.line(), L"the vertex could not be read");
     if (p2d)

@@ -75,7 +75,7 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
     if (!sections.empty())
       return legacyChain(r, sections, pXData);
   }
-  return typedChain(r, r.begin + 1, r.end, pXData, false);
+  return typedChain(r, r.begin + 1, r.end, pXData, !markers);
 }
 
 // The items of an older record put into the sections of its kind, in the
@@ -149,7 +149,7 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
   return nullptr;
 }
 
-OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool legacy)
+OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked)
 {
   (void)r;
   OdResBufPtr head, xhead;
@@ -173,8 +173,13 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
   for (const Tag* t = from; t < to; ++t)
   {
     const int code = t->code;
+    if (t->value.size() > kMaxValueBytes)
+      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", code,
+                                      (unsigned long long)t->value.size()));
     if (code == 1001)
       inXData = true;
+    if (m_dropReferences && !inXData && (code == 6 || code == 7 || code == 347 || code == 390))
+      continue;
     if (!started && !inXData)
     {
       if (code == 102)
@@ -186,10 +191,13 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
       }
       if (group102 > 0)
         continue;
-      if (code != 100)
+      // A record without markers: its items from the first that is not the handle or an owner's.
+      if (code != 100 && (!unmarked || code == 5 || code == 105 || code == 330 || code == 360))
         continue;
       started = true;
     }
+    else if (code == 5 && !inXData)
+      continue;  // the handle, read already, where other writers put it in a section
     if (code == 999)
       continue;
     if (!joined.empty() && joined[static_cast<size_t>(t - from)])
@@ -350,7 +358,17 @@ void DxfReader::readItems(Pending& p)
       layerOf(follower);
   }
   OdResBufPtr xdata;
-  const OdResBufPtr chain = chainOf(r, p.id, &xdata);
+  OdResBufPtr chain = chainOf(r, p.id, &xdata);
+  // A table record keeps the name it was given (a name the file left out or spelled as no record may have it).
+  if (p.phase == 0)
+    if (OdDbSymbolTableRecord* pRec = dynamic_cast<OdDbSymbolTableRecord*>(pObj.get()))
+      for (OdResBuf* q = chain.get(); q; q = q->nextPtr())
+        if (q->restype() == 2)
+        {
+          if (!p.merged && q->getString() != pRec->getName())
+            q->setString(pRec->getName());
+          break;
+        }
   OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
   OdDbProxyEntity* pProxyEnt = dynamic_cast<OdDbProxyEntity*>(pObj.get());
   OdResult res = eOk;
@@ -359,7 +377,7 @@ void DxfReader::readItems(Pending& p)
   if (pProxyEnt)
   {
     // The entity's common part is read; the rest is kept as it was.
-    res = readDxf(pObj, chain.get(), true);
+    res = readDxf(pObj, chain, true);
     keepItems(r, pProxyEnt->proxyData(), true);
   }
   else if (pProxyObj)
@@ -379,7 +397,32 @@ void DxfReader::readItems(Pending& p)
     if (filed)
       res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
     else
-      res = readDxf(pObj, chain.get(), false);
+      res = readDxf(pObj, chain, false);
+    if (res != eOk && !filed && p.phase == 2)
+    {
+      // Read again without the records it names by name (a linetype, a text
+      // style, a material, a plot style the file may not have).
+      m_dropReferences = true;
+      OdResBufPtr again;
+      try
+      {
+        again = chainOf(r, p.id, nullptr);
+      }
+      catch (...)
+      {
+        m_dropReferences = false;
+        throw;
+      }
+      m_dropReferences = false;
+      if (readDxf(pObj, again, false) == eOk)
+      {
+        repaired(r.line(), "references to nothing dropped",
+                 OdString().format(L"the %ls names what the file has not (%ls)",
+                                   OdString(std::string(trimmed(r.name())).c_str()).c_str(),
+                                   OdError(res).description().c_str()));
+        res = eOk;
+      }
+    }
   }
   if (res != eOk)
     fail(r.line(), OdString().format(L"the %ls could not be read (%ls)", OdString(std::string(trimmed(r.name())).c_str()).c_str(),
@@ -435,6 +478,9 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
   {
     if (t->code == 999)
       continue;
+    if (t->value.size() > kMaxValueBytes)
+      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", t->code,
+                                      (unsigned long long)t->value.size()));
     std::string value(t->value);
     if (!value.empty() && value.back() == '\r')
       value.pop_back();
@@ -475,7 +521,7 @@ bool DxfReader::isStandard(const OdRxClass* pClass)
   return it->second;
 }
 
-OdResult DxfReader::readDxf(OdDbObject* pObj, const OdResBuf* pChain, bool entityOnly)
+OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly)
 {
   if (m_pFiler.isNull())
   {
@@ -483,15 +529,78 @@ OdResult DxfReader::readDxf(OdDbObject* pObj, const OdResBuf* pChain, bool entit
     m_pFiler->setAnglesInDegrees(true);
   }
   OdDbResBufDxfFiler* pFiler = m_pFiler.get();
-  pFiler->setReadChain(pChain, false);
-  try
+  // Other writers leave subclass markers out or put their sections
+  // elsewhere: a read that misses one has the chain mended and reads again.
+  for (int mends = 0;; ++mends)
   {
-    return entityOnly ? static_cast<OdDbEntity*>(pObj)->OdDbEntity::dxfInFields(pFiler) : pObj->dxfInFields(pFiler);
+    pFiler->setReadChain(chain.get(), false);
+    OdResult res = eOk;
+    try
+    {
+      res = entityOnly ? static_cast<OdDbEntity*>(pObj)->OdDbEntity::dxfInFields(pFiler) : pObj->dxfInFields(pFiler);
+    }
+    catch (const OdError& e)
+    {
+      res = e.code() == eOk ? eInvalidDrawing : e.code();
+    }
+    OdString marker;
+    const OdResBuf* pInstead = nullptr;
+    if (res != eBadSubclassMarker || mends >= kMaxMends || !pFiler->lastMissedMarker(marker, pInstead))
+      return res;
+    pFiler->setReadChain(nullptr, false);
+    if (!mendMarker(chain, marker, pInstead))
+      return res;
   }
-  catch (const OdError& e)
+}
+
+bool DxfReader::mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead)
+{
+  auto boundary = [](const OdResBuf* q) { return q->restype() == 100 || q->restype() == 1001 || q->restype() == -3; };
+  auto objectEnd = [](const OdResBuf* q) { return q->restype() == 1001 || q->restype() == -3; };
+  // The item the marker goes before (the end of the object's own items when none came), and the one before it.
+  OdResBuf* pBefore = nullptr;
+  OdResBuf* pAt = chain.get();
+  while (pAt && (pInstead ? pAt != pInstead : !objectEnd(pAt)))
   {
-    return e.code() == eOk ? eInvalidDrawing : e.code();
+    pBefore = pAt;
+    pAt = pAt->nextPtr();
   }
+  if (pInstead && !pAt)
+    return false;
+  // That marker's section further on is moved here; else the marker comes
+  // here with no items (its items follow as the file has them).
+  OdResBuf* pPrevSection = nullptr;
+  OdResBuf* pSection = nullptr;
+  for (OdResBuf *q = pAt, *prev = pBefore; q && !objectEnd(q); prev = q, q = q->nextPtr())
+    if (q->restype() == 100 && q != pAt && q->getString() == marker)
+    {
+      pSection = q;
+      pPrevSection = prev;
+      break;
+    }
+  OdResBufPtr at = pBefore ? pBefore->next() : chain;
+  OdResBufPtr moved;
+  OdResBuf* pLast = nullptr;
+  if (pSection)
+  {
+    moved = pPrevSection->next();
+    pLast = pSection;
+    while (pLast->nextPtr() && !boundary(pLast->nextPtr()))
+      pLast = pLast->nextPtr();
+    const OdResBufPtr rest = pLast->next();
+    pPrevSection->setNext(rest);
+  }
+  else
+  {
+    moved = OdResBuf::newRb(100, marker);
+    pLast = moved.get();
+  }
+  pLast->setNext(at);
+  if (pBefore)
+    pBefore->setNext(moved);
+  else
+    chain = moved;
+  return true;
 }
 
 void DxfReader::registerApp(const OdString& app)
@@ -502,5 +611,41 @@ void DxfReader::registerApp(const OdString& app)
   OdDbRegAppTableRecordPtr pApp = OdDbRegAppTableRecord::createObject();
   if (pApp->setName(app) == eOk)
     pApps->add(pApp);
+}
+void DxfReader::keepAsProxy(Pending& p)
+{
+  // The object made goes from its id, a proxy takes its place.
+  OdDbStub* pStub = p.id.stub();
+  if (OdDbObject* pOld = pStub->m_pObject)
+  {
+    OdDbObjectOpener::setStub(pOld, nullptr);
+    OdDbObjectOpener::setOwnerStub(pOld, nullptr);
+    pStub->setObject(nullptr);
+    pOld->release();
+  }
+  const Record& r = p.record;
+  OdDbObjectPtr pObj;
+  OdDbProxyData& d = makeProxy(r, false, pObj);
+  const Tag* ownerTag = r.find(330);
+  m_pImpl->attach(pStub, pObj, ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
+  extensionDictionary(r, pObj);
+  keepItems(r, d, false);
+  reactors(r, pObj);
+  try
+  {
+    OdResBufPtr xdata;
+    chainOf(r, p.id, &xdata);
+    if (!xdata.isNull())
+    {
+      for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+        if (q->restype() == 1001)
+          registerApp(q->getString());
+      pObj->setXData(xdata);
+    }
+  }
+  catch (const OdError&)
+  {
+    // Extended data that cannot be read is left out with the rest of what failed.
+  }
 }
 } // namespace OdDbDxfReading

@@ -39,9 +39,8 @@ void DxfReader::makeTables(const Section& s)
     }
     if (table.isNull())
       continue;  // a table this drawing has not: passed over
-    const OdString recordName = name(r);
-    if (recordName.isEmpty())
-      fail(r.line(), L"a table record without a name");
+    const bool anonymous = kind == "BLOCK_RECORD" || kind == "VPORT";
+    const OdString recordName = usableName(name(r), anonymous, r.line(), kind);
     OdDbSymbolTablePtr pTable = table.safeOpenObject(OdDb::kForWrite);
     OdDbObjectId id = pTable->getAt(recordName);
     const bool merged = !id.isNull();
@@ -50,8 +49,7 @@ void DxfReader::makeTables(const Section& s)
       OdDbSymbolTableRecordPtr pRec = OdDbSymbolTableRecord::cast(pTable->recordClass()->create());
       if (pRec.isNull())
         fail(r.line(), L"a record of an unknown table");
-      const OdResult res = pRec->setName(recordName);
-      if (res != eOk)
+      if (pRec->setName(recordName) != eOk)
         fail(r.line(), L"the record name \"" + recordName + L"\" is not allowed");
       id = pTable->add(pRec);
     }

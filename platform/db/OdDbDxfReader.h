@@ -45,6 +45,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QTextCodec;
 
 namespace OdDbDxfReading
 {
@@ -52,6 +53,13 @@ inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 22 b
 inline constexpr size_t kBinarySentinelSize = 22;
 // Nesting of what one record leads to (dictionaries in dictionaries).
 inline constexpr int kMaxDepth = 256;
+// The repairs a file may need before it is refused as damaged beyond repair.
+inline constexpr size_t kMaxRepairs = 100000;
+// The subclass markers one record may have mended before it is unreadable.
+inline constexpr int kMaxMends = 8;
+// The longest value a group may hold (texts come in parts of 250 characters,
+// binary data in chunks of 127 bytes): a longer one makes its record unreadable.
+inline constexpr size_t kMaxValueBytes = size_t(1) << 24;
 
 struct Tag
 {
@@ -225,6 +233,15 @@ private:
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
+  // A repair of the file's content (kind: what the summary counts, "CIRCLE
+  // records skipped"); past kMaxRepairs the file is refused.
+  void repaired(OdUInt32 line, const std::string& kind, const OdString& what);
+  // A record read, or, when its values cannot be read, skipped.
+  void readOrSkip(Pending& p);
+  // The name when a table record may have it, else one made of it that it may.
+  OdString usableName(const OdString& name, bool anonymous, OdUInt32 line, std::string_view kind);
+  // A message of the reader's fault, without the file's name it begins with.
+  OdString faultOf(const OdError& e) const;
   static std::string_view trimmed(std::string_view s)
   {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -261,6 +278,10 @@ private:
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 
   OdDbObjectPtr create(const Record& r, bool wantEntity);
+  // A proxy of the record's class into pObj (its data to fill).
+  OdDbProxyData& makeProxy(const Record& r, bool entity, OdDbObjectPtr& pObj);
+  // An object of the OBJECTS section its class cannot read, kept as a proxy of its items.
+  void keepAsProxy(Pending& p);
 
   OdDbObjectId tableOf(std::string_view name) const;
 
@@ -306,7 +327,7 @@ private:
   static const Tag* laterCoordinate(const Tag* t, const Tag* to, int wanted, int xCode, const Tag* from,
                                     std::vector<OdUInt8>& joined);
 
-  OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool legacy);
+  OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked);
 
   OdDbObjectPtr makeReserved(Pending& p);
 
@@ -341,7 +362,11 @@ private:
 
   bool isStandard(const OdRxClass* pClass);
 
-  OdResult readDxf(OdDbObject* pObj, const OdResBuf* pChain, bool entityOnly);
+  OdResult readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly);
+  // The chain with the subclass marker a read missed where it was wanted
+  // (pInstead: the item that came instead): its section moved there from
+  // further on, else the marker put there; false when it cannot be.
+  bool mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead);
 
   void readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices);
 
@@ -357,6 +382,7 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
+  QTextCodec* m_codec = nullptr;  // of the file's code page, when it is not Latin-1
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
   double m_ltScale = 0.0, m_textSize = 0.0;
@@ -375,8 +401,20 @@ private:
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
 
+  struct Repairs
+  {
+    std::vector<std::pair<std::string, size_t>> counts;  // by kind, in the order first met
+    std::vector<std::pair<OdUInt32, OdString>> first;    // the first few, with their line
+    size_t total = 0;
+  };
+  Repairs m_repairs;
+  // Chains made without the names and ids of records an entity refers to.
+  bool m_dropReferences = false;
+
 public:
   int measurement() const { return m_measurement; }
+  // What the reading repaired or skipped, one text; empty when nothing was.
+  OdString repairSummary() const;
 };
 } // namespace OdDbDxfReading
 

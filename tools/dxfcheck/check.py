@@ -207,12 +207,13 @@ def check(path):
     return 1 if "error" in result else 0
 
 
-def describe_file(path):
+def describe_file(path, recovering=False):
+    """recovering: read by ezdxf's recover loader, which mends the faults of real files as it reads."""
     result = {}
     try:
-        doc = ezdxf.readfile(path)
+        doc = recover.readfile(path)[0] if recovering else ezdxf.readfile(path)
     except Exception as error:
-        return {"error": "ezdxf.readfile: %s" % error}
+        return {"error": "ezdxf.%s: %s" % ("recover.readfile" if recovering else "readfile", error)}
     auditor = doc.audit()
     result["auditErrors"] = [str(e.message) for e in auditor.errors]
     result["auditFixes"] = [str(e.message) for e in auditor.fixes]
@@ -384,8 +385,11 @@ def make(folder):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         sys.exit(make(sys.argv[2]))
+    if len(sys.argv) > 2 and sys.argv[1] == "recover":
+        print(json.dumps({"files": {path: describe_file(path, True) for path in sys.argv[2:]}}))
+        sys.exit(0)
     if len(sys.argv) < 2:
-        print(json.dumps({"error": "usage: check.py FILE... | check.py make FOLDER"}))
+        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py make FOLDER"}))
         sys.exit(2)
     if len(sys.argv) > 2:
         print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))

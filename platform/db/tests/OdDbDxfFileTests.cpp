@@ -672,33 +672,14 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     copy[line - 1] = text;
     return copy.join('\n');
   };
-  // A handle used twice: the second LINE record takes the handle of the first table.
-  QByteArray twice = sound;
-  {
-    const int at = twice.indexOf("  0\nCIRCLE\n  5\n");
-    ASSERT_GT(at, 0);
-    const int value = at + int(strlen("  0\nCIRCLE\n  5\n"));
-    const int end = twice.indexOf('\n', value);
-    twice.replace(value, end - value, "1");
-  }
-  // A LINE of a linetype the file has not.
-  QByteArray noLinetype = sound;
-  {
-    const int at = noLinetype.indexOf("  8\nWALLS\n");
-    ASSERT_GT(at, 0);
-    noLinetype.replace(at, int(strlen("  8\nWALLS\n")), "  8\nWALLS\n  6\nNOWHERE\n");
-  }
   const struct
   {
     const char* what;
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"unknown linetype", noLinetype, "LINE could not be read"},
     {"cut off", sound.left(sound.size() / 2), "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
-    {"no number", with(lineEnd + 1, "forty"), nullptr},
-    {"handle twice", twice, "is used twice"},
     {"a line missing", [&] {
        QList<QByteArray> copy = lines;
        copy.removeAt(lineEnd);
@@ -869,15 +850,110 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
       ADD_FAILURE() << "not opened: " << e.description().toUtf8();
     }
   }
-  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll(sources + copies);
-  KVN_DXF_CHECK_REQUIRED(checks.value(sources.value(0)));
+  // The originals as ezdxf's recovering reader reads them; the copies as it reads any file.
+  const QMap<QString, DxfCheck> originals = kvnDxfCheckRecovered(sources);
+  const QMap<QString, DxfCheck> copied = kvnDxfCheckAll(copies);
+  KVN_DXF_CHECK_REQUIRED(originals.value(sources.value(0)));
   for (int i = 0; i < sources.size(); ++i)
   {
     SCOPED_TRACE(sources[i].toStdString());
-    const DxfCheck original = checks.value(sources[i]), back = checks.value(copies[i]);
+    const DxfCheck original = originals.value(sources[i]), back = copied.value(copies[i]);
     ASSERT_TRUE(original.ok) << original.error.toStdString();
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     EXPECT_EQ(QJsonDocument(comparableEntities(back)).toJson().toStdString(),
               QJsonDocument(comparableEntities(original)).toJson().toStdString());
+  }
+}
+
+// A file with records that cannot be read as they are opens with the rest:
+// what was repaired or skipped is told once (how many of each kind, the
+// first with their line), the file itself stays as it was; sections and
+// items the drawing has no use for are passed over without a word.
+TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  // The value of the first group of that code after a text of the ENTITIES section, with its place.
+  const int entities = sound.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  auto valueAfter = [&](const QByteArray& bytes, const char* after, const char* code) {
+    const int at = bytes.indexOf(after, entities);
+    const int value = bytes.indexOf(code, at) + int(strlen(code));
+    return std::make_pair(value, bytes.indexOf('\n', value) - value);
+  };
+  auto replaced = [&](const char* after, const char* code, const char* value) {
+    QByteArray copy = sound;
+    const auto place = valueAfter(copy, after, code);
+    copy.replace(place.first, place.second, value);
+    return copy;
+  };
+  auto inserted = [&](const char* before, const char* text) {
+    QByteArray copy = sound;
+    copy.insert(copy.indexOf(before, entities), text);
+    return copy;
+  };
+  // The handle of the circle made that of the line before it.
+  const auto lineHandle = valueAfter(sound, "  0\nLINE\n", "  5\n");
+  const QByteArray handle = sound.mid(lineHandle.first, lineHandle.second);
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* told;  // in the summary; nullptr: nothing told
+    std::map<std::string, int> entities;  // of model space, by class
+  } cases[] = {
+    {"no number", replaced("  0\nLINE\n", " 11\n", "forty"), "1 LINE records skipped",
+     {{"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"radius 0", replaced("  0\nCIRCLE\n", " 40\n", "0.0"), "1 CIRCLE records skipped",
+     {{"OdDbLine", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"unknown linetype", inserted("  8\nWALLS\n", "  6\nNOWHERE\n"), "1 references to nothing dropped",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"handle twice", replaced("  0\nCIRCLE\n", "  5\n", handle.constData()), "1 handles used twice renumbered",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"items outside a record", inserted("  0\n", " 62\n1\n"), "1 items outside a record skipped",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"sections of other programs", [&](const char* text) {
+       QByteArray copy = sound;
+       copy.insert(sound.lastIndexOf("  0\nSECTION\n", entities), text);
+       return copy;
+     }(
+       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n2\n310\n0102\n  0\nENDSEC\n"
+       "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n6\n  0\nACDSSCHEMA\n"
+       " 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  0\nENDSEC\n"),
+     nullptr, {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString damaged = dxfPath("damaged.dxf");
+    kvn::testing::writeFile(damaged, c.bytes);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb;
+    try
+    {
+      pDb = odDbReadDrawing(OdString::fromQString(damaged), &m_runtime->services());
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "refused: " << e.description().toUtf8();
+      continue;
+    }
+    std::map<std::string, int> counts;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      ++counts[it->entity()->isA()->name().toUtf8()];
+    EXPECT_EQ(counts, c.entities);
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    if (!c.told)
+    {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
+    EXPECT_EQ(kvn::testing::readFile(damaged), c.bytes);
   }
 }
