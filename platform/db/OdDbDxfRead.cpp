@@ -114,8 +114,11 @@ void DxfReader::sections(const Tags& tags)
     if (known)
       m_sections.push_back(std::move(s));
   }
-  if (!ended)
+  // A file whose sections all end but that has no EOF is read as it is.
+  if (!ended && m_sections.empty())
     fail(tags.empty() ? 1 : tags.back().line, L"the file ends without EOF");
+  if (!ended)
+    repaired(tags.back().line, "files without their EOF read", L"the file ends without EOF");
 }
 
 void DxfReader::read()
@@ -180,7 +183,7 @@ void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString&
     m_repairs.counts.emplace_back(kind, 1);
   else
     ++it->second;
-  if (m_repairs.first.size() < 5 || getenv("KVN_DXF_ALL_REPAIRS"))
+  if (m_repairs.first.size() < 5)
     m_repairs.first.emplace_back(line, what);
 }
 
@@ -207,7 +210,9 @@ void DxfReader::readOrSkip(Pending& p)
 {
   try
   {
-    readItems(p);
+    if (readItems(p))
+      return;
+    keepAsProxy(p);
     return;
   }
   catch (const OdError& e)
@@ -220,13 +225,16 @@ void DxfReader::readOrSkip(Pending& p)
       repaired(p.record.line(), kind + " records read in part", why);
       return;
     }
-    if (p.phase != 2 && p.reserved && !p.merged)
+    // Objects, and entities of the classes the file defines (other programs'
+    // kinds, which the platform's classes may hold less of than they write).
+    const bool keepable = p.phase != 2 || (m_classes.count(kind) && p.followers.empty());
+    if (keepable && p.reserved && !p.merged)
     {
       // An object is kept as the file has it, to be written back unchanged.
       try
       {
         keepAsProxy(p);
-        repaired(p.record.line(), kind + " objects kept as they are", why);
+        repaired(p.record.line(), kind + (p.phase == 2 ? " entities kept as they are" : " objects kept as they are"), why);
         return;
       }
       catch (const OdError&)

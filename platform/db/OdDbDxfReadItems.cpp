@@ -151,11 +151,12 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
 
 OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked)
 {
-  (void)r;
+  // A dimension names its style and its block by name.
+  const bool dimension = m_dropReferences && trimmed(r.name()) == "DIMENSION";
   OdResBufPtr head, xhead;
   OdResBuf* tail = nullptr;
   OdResBuf* xtail = nullptr;
-  bool started = false, inXData = false;
+  bool started = false, inXData = false, inEntitySection = false;
   int group102 = 0;
   // The coordinates taken with an x they do not follow (made when one is).
   std::vector<OdUInt8> joined;
@@ -178,7 +179,8 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
                                       (unsigned long long)t->value.size()));
     if (code == 1001)
       inXData = true;
-    if (m_dropReferences && !inXData && (code == 6 || code == 7 || code == 347 || code == 390))
+    if (m_dropReferences && !inXData &&
+        (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && (code == 2 || code == 3))))
       continue;
     if (!started && !inXData)
     {
@@ -196,8 +198,10 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
         continue;
       started = true;
     }
-    else if (code == 5 && !inXData)
-      continue;  // the handle, read already, where other writers put it in a section
+    else if (code == 5 && !inXData && (unmarked || inEntitySection))
+      continue;  // the handle, read already, where other writers put it among the entity's items
+    if (code == 100 && !inXData)
+      inEntitySection = trimmed(t->value) == "AcDbEntity";
     if (code == 999)
       continue;
     if (!joined.empty() && joined[static_cast<size_t>(t - from)])
@@ -247,9 +251,17 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
     }
     case OdDxfCode::Integer16:
     {
-      const OdInt64 v = integer(*t);
+      OdInt64 v = integer(*t);
       if (v < -32768 || v > 65535)
         fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
+      {
+        // A lineweight of no standard width (other programs take any): the nearest one.
+        const int nearest = oddbNearestLineWeight(static_cast<int>(v));
+        repaired(t->line, "lineweights made standard ones",
+                 OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
+        v = nearest;
+      }
       add(OdResBuf::newRb(code, static_cast<OdInt16>(v)));
       break;
     }
@@ -345,12 +357,12 @@ OdDbObjectPtr DxfReader::makeReserved(Pending& p)
   return pObj;
 }
 
-void DxfReader::readItems(Pending& p)
+bool DxfReader::readItems(Pending& p)
 {
   const Record& r = p.record;
   OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
   if (p.phase == 2 && readPlainLine(r, pObj))
-    return;
+    return true;
   if (p.phase == 2)
   {
     layerOf(r);
@@ -398,10 +410,15 @@ void DxfReader::readItems(Pending& p)
       res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
     else
       res = readDxf(pObj, chain, false);
+    // An object of the OBJECTS section with items its class does not read
+    // (the platform's class holds less than other programs write) is kept
+    // whole as the file has it.
+    if (res == eOk && !filed && p.phase != 2 && p.reserved && !p.merged && !m_pFiler->atEOF())
+      return false;
     if (res != eOk && !filed && p.phase == 2)
     {
-      // Read again without the records it names by name (a linetype, a text
-      // style, a material, a plot style the file may not have).
+      // Read again without the records it names (a linetype, a text style,
+      // a material, a plot style, a dimension's style and block the file may not have).
       m_dropReferences = true;
       OdResBufPtr again;
       try
@@ -425,8 +442,12 @@ void DxfReader::readItems(Pending& p)
     }
   }
   if (res != eOk)
-    fail(r.line(), OdString().format(L"the %ls could not be read (%ls)", OdString(std::string(trimmed(r.name())).c_str()).c_str(),
-                                     error.isEmpty() ? OdError(res).description().c_str() : error.c_str()));
+  {
+    if (error.isEmpty())
+      error = m_readError.isEmpty() ? OdError(res).description() : m_readError;
+    fail(r.line(), OdString().format(L"the %ls could not be read (%ls)",
+                                     OdString(std::string(trimmed(r.name())).c_str()).c_str(), error.c_str()));
+  }
   // Extended data of registered applications (registered here when new).
   if (!xdata.isNull())
   {
@@ -441,6 +462,21 @@ void DxfReader::readItems(Pending& p)
   if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
   {
     OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (pBlock.isNull())
+    {
+      // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.
+      OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+      OdString name;
+      for (int n = 0; name.isEmpty() || pBlocks->has(name); ++n)
+        name.format(L"*Paper_Space%d", n);
+      OdDbBlockTableRecordPtr pNew = OdDbBlockTableRecord::createObject();
+      pNew->setName(name);
+      pBlocks->add(pNew);
+      pLayout->setBlockTableRecordId(pNew->objectId());
+      pBlock = pNew;
+      repaired(r.line(), "layouts without their block given one",
+               L"the layout " + pLayout->getLayoutName() + L" names no block, given " + name);
+    }
     if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
     {
       pBlock->upgradeOpen();
@@ -459,6 +495,7 @@ void DxfReader::readItems(Pending& p)
   // file, not edited: its close does not rebuild what it filed.
   if (filed)
     OdDbObjectOpener::setOpenFlags(pObj, 0, 0x0008 | 0x0010 | 0x0020);  // modified, xdata, graphics
+  return true;
 }
 
 // The items of a record of an unknown class after its common part (an
@@ -531,6 +568,7 @@ OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnl
   OdDbResBufDxfFiler* pFiler = m_pFiler.get();
   // Other writers leave subclass markers out or put their sections
   // elsewhere: a read that misses one has the chain mended and reads again.
+  m_readError = OdString();
   for (int mends = 0;; ++mends)
   {
     pFiler->setReadChain(chain.get(), false);
@@ -542,6 +580,7 @@ OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnl
     catch (const OdError& e)
     {
       res = e.code() == eOk ? eInvalidDrawing : e.code();
+      m_readError = e.description();
     }
     OdString marker;
     const OdResBuf* pInstead = nullptr;
@@ -614,7 +653,7 @@ void DxfReader::registerApp(const OdString& app)
 }
 void DxfReader::keepAsProxy(Pending& p)
 {
-  // The object made goes from its id, a proxy takes its place.
+  // The object made goes from its id, a proxy takes its place (an entity's in its block's list).
   OdDbStub* pStub = p.id.stub();
   if (OdDbObject* pOld = pStub->m_pObject)
   {
@@ -624,12 +663,21 @@ void DxfReader::keepAsProxy(Pending& p)
     pOld->release();
   }
   const Record& r = p.record;
+  const bool entity = p.phase == 2;
   OdDbObjectPtr pObj;
-  OdDbProxyData& d = makeProxy(r, false, pObj);
+  OdDbProxyData& d = makeProxy(r, entity, pObj);
+  if (entity)
+    static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
   const Tag* ownerTag = r.find(330);
-  m_pImpl->attach(pStub, pObj, ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
+  m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
   extensionDictionary(r, pObj);
-  keepItems(r, d, false);
+  if (entity)
+  {
+    // Its layer, colour and the like as an entity of the drawing (it stays listed in its block).
+    OdResBufPtr chain = chainOf(r, p.id, nullptr);
+    readDxf(pObj, chain, true);
+  }
+  keepItems(r, d, entity);
   reactors(r, pObj);
   try
   {

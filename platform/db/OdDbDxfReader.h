@@ -17,6 +17,7 @@
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLineWeightUtils.h"
 #include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
@@ -331,7 +332,8 @@ private:
 
   OdDbObjectPtr makeReserved(Pending& p);
 
-  void readItems(Pending& p);
+  // False for an object to keep as a proxy of its items (its class reads less than it has).
+  bool readItems(Pending& p);
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);
 
@@ -410,6 +412,8 @@ private:
   Repairs m_repairs;
   // Chains made without the names and ids of records an entity refers to.
   bool m_dropReferences = false;
+  // What the last read that threw said.
+  OdString m_readError;
 
 public:
   int measurement() const { return m_measurement; }

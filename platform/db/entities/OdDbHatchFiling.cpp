@@ -397,6 +397,8 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   OdArray<Loop> loops;
   OdGePoint3d p;
   bool loopHeader = false;
+  // The pattern's lines as the file gives them (at the hatch's angle and scale).
+  OdHatchPattern fileLines;
   auto loopItem = [&](int code) -> OdResult {
     if (code == 92)
     {
@@ -517,7 +519,41 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 76: patType = pFiler->rdInt16(); break;
     case 52: angle = pFiler->rdAngle(); break;
     case 41: scale = pFiler->rdDouble(); break;
-    case 47: space = pFiler->rdDouble(); break;
+    case 47:
+    {
+      // Other writers give 0 (the pixel size is theirs to choose): the spacing stays.
+      const double v = pFiler->rdDouble();
+      if (v > 0.0)
+        space = v;
+      break;
+    }
+    case 78: fileLines.clear(); break;
+    case 53:
+      fileLines.append(OdHatchPatternLine());
+      fileLines.last().m_dLineAngle = pFiler->rdAngle();
+      break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 49:
+    {
+      const double v = pFiler->rdDouble();
+      if (fileLines.isEmpty())
+        break;
+      OdHatchPatternLine& l = fileLines.last();
+      if (code == 43)
+        l.m_basePoint.x = v;
+      else if (code == 44)
+        l.m_basePoint.y = v;
+      else if (code == 45)
+        l.m_patternOffset.x = v;
+      else if (code == 46)
+        l.m_patternOffset.y = v;
+      else
+        l.m_dashes.append(v);
+      break;
+    }
     case 77: dbl = pFiler->rdInt16(); break;
     case 450: gradient = pFiler->rdInt32(); break;
     case 452: oneColor = pFiler->rdInt32(); break;
@@ -540,9 +576,24 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     OdHatchPattern pattern;
     if (patType != kUserDefined &&
         OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
-                                                          pattern) != eOk &&
-        patType == kPreDefined)
-      return eInvalidInput;
+                                                          pattern) != eOk)
+    {
+      // A pattern the manager does not know: as the file draws it, its lines
+      // taken back to the pattern's own angle and scale.
+      if (fileLines.isEmpty() && patType == kPreDefined)
+        return eInvalidInput;
+      const double c = std::cos(-angle), s = std::sin(-angle);
+      for (OdHatchPatternLine& l : fileLines)
+      {
+        const double lc = std::cos(-l.m_dLineAngle), ls = std::sin(-l.m_dLineAngle);
+        const OdGePoint2d b = l.m_basePoint;
+        const OdGeVector2d o = l.m_patternOffset;
+        l.m_basePoint.set((b.x * c - b.y * s) / scale, (b.x * s + b.y * c) / scale);
+        l.m_patternOffset.set((o.x * lc - o.y * ls) / scale, (o.x * ls + o.y * lc) / scale);
+        l.m_dLineAngle -= angle;
+      }
+      pattern = fileLines;
+    }
     m_pattern = pattern;
   }
   // A spline edge as the drawing file's reader checks it.

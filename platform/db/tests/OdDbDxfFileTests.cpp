@@ -685,7 +685,6 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
        copy.removeAt(lineEnd);
        return copy.join('\n');
      }(), "line"},
-    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "without EOF"},
   };
   for (const auto& c : cases)
   {
@@ -911,6 +910,8 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
     {"unknown linetype", inserted("  8\nWALLS\n", "  6\nNOWHERE\n"), "1 references to nothing dropped",
      {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
     {"handle twice", replaced("  0\nCIRCLE\n", "  5\n", handle.constData()), "1 handles used twice renumbered",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "1 files without their EOF read",
      {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
     {"items outside a record", inserted("  0\n", " 62\n1\n"), "1 items outside a record skipped",
      {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
