@@ -32,10 +32,11 @@ void DxfReader::makeBlocks(const Section& s)
         OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value)).openObject() : OdDbObjectPtr());
       blockName = pOwner.isNull() ? usableName(OdString(), true, r.line(), "BLOCK") : pOwner->getName();
     }
-    // Older files spell the spaces in capitals.
-    if (blockName.iCompare(L"*Model_Space") == 0)
+    // Older files spell the spaces in capitals, R12 files with "$" (which
+    // other readers take for the spaces too).
+    if (blockName.iCompare(L"*Model_Space") == 0 || blockName.iCompare(L"$Model_Space") == 0)
       blockName = L"*Model_Space";
-    else if (blockName.iCompare(L"*Paper_Space") == 0)
+    else if (blockName.iCompare(L"*Paper_Space") == 0 || blockName.iCompare(L"$Paper_Space") == 0)
       blockName = L"*Paper_Space";
     OdDbObjectId block = pBlocks->getAt(blockName);
     if (block.isNull())

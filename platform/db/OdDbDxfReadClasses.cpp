@@ -32,6 +32,8 @@ OdRxClass* DxfReader::classOf(const Record& r, bool& proxyEntity)
   }
   if (recordName == "DIMENSION")
     return byName(dimensionClassOf(r));
+  if (recordName == "INSERT")
+    return byName(isGridReference(r) ? L"OdDbMInsertBlock" : L"OdDbBlockReference");
   if (recordName == "POLYLINE")
   {
     const Tag* flags = r.find(70, true);
@@ -47,7 +49,7 @@ OdRxClass* DxfReader::classOf(const Record& r, bool& proxyEntity)
 OdRxClass* DxfReader::classOfRecord(const Record& r, bool& proxyEntity)
 {
   const std::string_view name = trimmed(r.name());
-  if (name == "DIMENSION" || name == "POLYLINE")
+  if (name == "DIMENSION" || name == "POLYLINE" || name == "INSERT")
     return classOf(r, proxyEntity);
   auto it = m_classOfName.find(std::string(name));
   if (it != m_classOfName.end())
@@ -141,5 +143,26 @@ OdDbProxyData& DxfReader::makeProxy(const Record& r, bool entity, OdDbObjectPtr&
     pData->dxfProxyFlags = fc->second.proxyFlags;
   }
   return *pData;
+}
+// A reference placed in rows and columns: its AcDbMInsertBlock section, or
+// (files without markers) more than one row or column.
+bool DxfReader::isGridReference(const Record& r) const
+{
+  bool markers = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
+    if (t->code == 100)
+    {
+      if (trimmed(t->value) == "AcDbMInsertBlock")
+        return true;
+      markers = true;
+    }
+  if (markers)
+    return false;
+  double count = 0.0;
+  for (int code : {70, 71})
+    if (const Tag* t = r.find(code, true))
+      if (realOf(*t, count) && count > 1.0)
+        return true;
+  return false;
 }
 } // namespace OdDbDxfReading

@@ -26,6 +26,8 @@ std::vector<DxfReader::LegacySection> DxfReader::legacySections(std::string_view
   if (kind == "ATTRIB") return withEntity({{"AcDbAttribute", {2, 70, 73, 74, 280}}, {"AcDbText", {}}});
   if (kind == "SOLID" || kind == "TRACE") return withEntity({{"AcDbTrace", {}}});
   if (kind == "3DFACE") return withEntity({{"AcDbFace", {}}});
+  if (kind == "INSERT" && kindMarker && std::string(kindMarker) == "AcDbMInsertBlock")
+    return withEntity({{"AcDbMInsertBlock", {70, 71, 44, 45}}, {"AcDbBlockReference", {}}});
   if (kind == "INSERT") return withEntity({{"AcDbBlockReference", {}}});
   // A dimension's points of its kind after the common data; a rotated
   // one's kind section is the aligned one.
@@ -71,11 +73,49 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
       const OdInt64 f = flags ? integer(*flags) : 0;
       kindMarker = (f & 64) ? "AcDbPolyFaceMesh" : (f & 16) ? "AcDbPolygonMesh" : poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline";
     }
+    else if (trimmed(r.name()) == "INSERT" && isGridReference(r))
+      kindMarker = "AcDbMInsertBlock";
     const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, kindMarker.c_str());
     if (!sections.empty())
       return legacyChain(r, sections, pXData);
   }
-  return typedChain(r, r.begin + 1, r.end, pXData, !markers);
+  OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
+  if (trimmed(r.name()) == "INSERT")
+    splitGridReference(chain);
+  return chain;
+}
+
+// A reference in rows and columns as the DXF reference has it, all in its
+// AcDbMInsertBlock section: read as the reference's section followed by
+// its grid's, as this program writes it.
+void DxfReader::splitGridReference(OdResBufPtr& chain)
+{
+  OdResBuf* pMarker = nullptr;
+  for (OdResBuf* q = chain.get(); q && q->restype() != 1001; q = q->nextPtr())
+    if (q->restype() == 100)
+    {
+      if (q->getString() == L"AcDbBlockReference")
+        return;
+      if (q->getString() == L"AcDbMInsertBlock")
+        pMarker = q;
+    }
+  if (!pMarker)
+    return;
+  pMarker->setString(L"AcDbBlockReference");
+  OdResBufPtr grid = OdResBuf::newRb(100, OdString(L"AcDbMInsertBlock"));
+  OdResBuf* pTail = grid.get();
+  OdResBuf* pLast = pMarker;
+  for (OdResBuf* q = pMarker->nextPtr(); q && q->restype() != 100 && q->restype() != 1001 && q->restype() != -3;
+       q = q->nextPtr())
+  {
+    pLast = q;
+    const int code = q->restype();
+    if (code == 70 || code == 71 || code == 44 || code == 45)
+      pTail = pTail->setNext(q->copyRb());
+  }
+  const OdResBufPtr rest = pLast->next();
+  pLast->setNext(grid);
+  pTail->setNext(rest);
 }
 
 // The items of an older record put into the sections of its kind, in the

@@ -275,6 +275,8 @@ private:
   OdRxClass* classOf(const Record& r, bool& proxyEntity);
   OdRxClass* classOfRecord(const Record& r, bool& proxyEntity);
   const OdChar* dimensionClassOf(const Record& r) const;
+  bool isGridReference(const Record& r) const;
+  void splitGridReference(OdResBufPtr& chain);
   static OdRxClass* byName(const OdString& name);
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 

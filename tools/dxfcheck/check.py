@@ -33,6 +33,13 @@ def describe(e):
     d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
          "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
          "linetype": attribute(e, "linetype", "BYLAYER")}
+    # A lineweight and a true colour where the entity has them.
+    if attribute(e, "lineweight", -1) != -1:
+        d["lineweight"] = attribute(e, "lineweight", -1)
+    if attribute(e, "true_color", None) is not None:
+        # The colour index beside it is only what readers without true colours show.
+        d["trueColor"] = attribute(e, "true_color", None)
+        del d["color"]
     t = e.dxftype()
     if t == "LINE":
         d["points"] = [point(e.dxf.start), point(e.dxf.end)]
@@ -65,11 +72,15 @@ def describe(e):
         d["scale"] = [e.dxf.xscale, e.dxf.yscale, e.dxf.zscale]
         d["rotation"] = e.dxf.rotation
         d["attribs"] = [[a.dxf.tag, a.dxf.text] for a in e.attribs]
+        if e.dxf.get("row_count", 1) > 1 or e.dxf.get("column_count", 1) > 1:
+            d["grid"] = [e.dxf.get("row_count", 1), e.dxf.get("column_count", 1),
+                         e.dxf.get("row_spacing", 0.0), e.dxf.get("column_spacing", 0.0)]
     elif t == "ELLIPSE":
         d["points"] = [point(e.dxf.center), point(e.dxf.major_axis)]
         d["ratio"] = e.dxf.ratio
     elif t == "SPLINE":
-        d["points"] = [point(p) for p in e.control_points]
+        # A spline given by fit points by those (its control points are the reader's to work out).
+        d["points"] = [point(p) for p in (e.fit_points if len(e.fit_points) else e.control_points)]
         d["degree"] = e.dxf.degree
     elif t in ("3DFACE", "SOLID", "TRACE"):
         d["points"] = [point(e.dxf.get(n)) for n in ("vtx0", "vtx1", "vtx2", "vtx3") if e.dxf.hasattr(n)]
@@ -249,7 +260,7 @@ def describe_file(path, recovering=False):
     return result
 
 
-R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH")
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH", "FITSPLINE", "WEIGHTED")
 
 
 def make(folder):
@@ -291,6 +302,13 @@ def make(folder):
             "POLYFACE": lambda: polyface(msp),
             "POLYMESH": lambda: polymesh(msp),
             "MESH": lambda: mesh(msp),
+            # What other writers give as often: a spline by its fit points, a line with a
+            # lineweight and a true colour, a reference placed in rows and columns.
+            "FITSPLINE": lambda: msp.add_spline([(0, 0), (3, 4), (6, 0), (9, 4)], dxfattribs={"layer": "PATHS"}),
+            "WEIGHTED": lambda: msp.add_line((0, 0), (5, 5), dxfattribs={"layer": "WALLS", "lineweight": 35,
+                                                                         "true_color": 0x3C8A2E}),
+            "MINSERT": lambda: msp.add_blockref("TREE", (40, 40), dxfattribs={"layer": "TREES"}).grid(
+                size=(2, 3), spacing=(5, 4)),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
@@ -371,6 +389,14 @@ def make(folder):
             name = "all-%s-binary.dxf" % version
             binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    # A drawing made the documented way, with ezdxf's standard styles (visual styles of every type among them).
+    for version in ("R2000", "R2018"):
+        doc = ezdxf.new(version, setup=True)
+        for kind, add in kinds(doc.modelspace(), doc).items():
+            add()
+        name = "setup-%s.dxf" % version
+        doc.saveas(os.path.join(folder, name))
+        made.append({"file": name, "kind": "setup", "version": version})
     for version in ("R2000", "R2018"):
         name = "layouts-%s.dxf" % version
         make_layouts(os.path.join(folder, name), version)

@@ -591,6 +591,8 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
         l.m_basePoint.set((b.x * c - b.y * s) / scale, (b.x * s + b.y * c) / scale);
         l.m_patternOffset.set((o.x * lc - o.y * ls) / scale, (o.x * ls + o.y * lc) / scale);
         l.m_dLineAngle -= angle;
+        for (double& d : l.m_dashes)
+          d /= scale;
       }
       pattern = fileLines;
     }

@@ -9,6 +9,8 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
+#include "entities/OdDbEllipse.h"
+#include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace kvn::testing;
@@ -830,6 +833,9 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
 {
   const char* const files[] = {
     "AC1003_LINE_Example.dxf",  // coordinates in the order 10, 11, 20, 21
+    "Leica_Disto_S910.dxf",     // table records without markers, a handle among the AcDbEntity items
+    "cc_dxflib.dxf",            // block records without handles, a layout naming no block
+    "empty_handles.dxf",        // records with empty handles
   };
   QStringList sources, copies;
   for (const char* name : files)
@@ -956,5 +962,181 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
     EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
     EXPECT_EQ(kvn::testing::readFile(damaged), c.bytes);
+  }
+}
+
+// Files that ezdxf's own recovering reader refuses open here with what
+// could be read, and say once what was repaired.
+TEST_F(DxfFileTest, DamagedFilesOfOtherWritersOpenWithTheirSummary)
+{
+  const struct
+  {
+    const char* file;
+    const char* told;
+    int blocks;  // blocks that are no layout's, each with a name
+  } cases[] = {
+    {"r12_blocks_with_no_names.dxf", "2 records without a name named", 2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture(c.file)), &m_runtime->services());
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    int blocks = 0;
+    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = it->getRecord();
+      if (pBlock->isLayout())
+        continue;
+      ++blocks;
+      EXPECT_FALSE(pBlock->getName().isEmpty());
+    }
+    EXPECT_EQ(blocks, c.blocks);
+  }
+}
+
+// A hatch of a pattern the pattern manager does not know keeps the lines
+// the file gives it, taken back to its own angle and scale: written again,
+// they are the lines it had.
+TEST_F(DxfFileTest, HatchesOfPatternsNotKnownHereKeepTheirLines)
+{
+  OdHatchPattern pattern;
+  pattern.resize(2);
+  pattern[0].m_dLineAngle = kPi / 4;
+  pattern[0].m_patternOffset.set(0.0, 0.125);
+  pattern[0].m_dashes.append(0.5);
+  pattern[0].m_dashes.append(-0.25);
+  pattern[1].m_dLineAngle = kPi * 3 / 4;
+  pattern[1].m_basePoint.set(0.1, 0.2);
+  pattern[1].m_patternOffset.set(0.05, 0.3);
+  for (OdDbHatch::HatchPatternType type : {OdDbHatch::kPreDefined, OdDbHatch::kCustomDefined})
+  {
+    SCOPED_TRACE(int(type));
+    m_pDb = newDatabase();
+    OdDbHatchPtr pHatch = OdDbHatch::createObject();
+    OdGePoint2dArray square;
+    for (const OdGePoint2d& q : {OdGePoint2d(0, 0), OdGePoint2d(10, 0), OdGePoint2d(10, 10), OdGePoint2d(0, 10)})
+      square.append(q);
+    pHatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, square, OdGeDoubleArray());
+    pHatch->setPattern(type, OD_T("KVN_GARDEN_TILES"), pattern);
+    pHatch->setPatternAngle(kPi / 6);
+    pHatch->setPatternScale(2.0);
+    add(pHatch, nullptr);
+    const QString path = dxfPath("tiles.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    OdDbHatchPtr pRead;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbHatch* p = dynamic_cast<OdDbHatch*>(pEnt.get()))
+        pRead = p;
+    }
+    ASSERT_FALSE(pRead.isNull());
+    ASSERT_EQ(pRead->numPatternDefinitions(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+      double a[5], b[5];
+      OdGeDoubleArray da, db;
+      pHatch->getPatternDefinitionAt(i, a[0], a[1], a[2], a[3], a[4], da);
+      pRead->getPatternDefinitionAt(i, b[0], b[1], b[2], b[3], b[4], db);
+      for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(b[k], a[k], 1e-9) << i << " " << k;
+      ASSERT_EQ(db.size(), da.size());
+      for (OdUInt32 k = 0; k < da.size(); ++k)
+        EXPECT_NEAR(db[k], da[k], 1e-9);
+    }
+  }
+}
+
+// Ellipses written with a ratio above 1 or below 0 (other writers do)
+// open as the same curves, from the same start to the same end.
+TEST_F(DxfFileTest, EllipsesOfAnyRatioOpenAsTheSameCurves)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  // The curve c + (4 cos t, 2 sin t) from t = 0.3 to 2.0, as two writers may put it.
+  const double s = 0.3, e = 2.0;
+  auto ellipse = [](const char* handle, const char* major, double ratio, double start, double end) {
+    return QByteArray("  0\nELLIPSE\n  5\n") + handle + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n 10\n30.0\n 20\n30.0\n"
+           " 30\n0.0\n" + major + " 40\n" + QByteArray::number(ratio, 'g', 17) + "\n 41\n" +
+           QByteArray::number(start, 'g', 17) + "\n 42\n" + QByteArray::number(end, 'g', 17) + "\n";
+  };
+  const QByteArray added = ellipse("FFF1", " 11\n0.0\n 21\n-2.0\n 31\n0.0\n", 2.0, s + kPi / 2, e + kPi / 2) +
+                           ellipse("FFF2", " 11\n4.0\n 21\n0.0\n 31\n0.0\n", -0.5, -e, -s);
+  const int entities = bytes.indexOf("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf("  0\nENDSEC\n", entities), added);
+  kvn::testing::writeFile(path, bytes);
+  m_runtime->services().warnings.clear();
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_TRUE(m_runtime->services().warnings.empty());
+  int ellipses = 0;
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (OdDbEllipse* pEllipse = dynamic_cast<OdDbEllipse*>(pEnt.get()))
+    {
+      ++ellipses;
+      OdGePoint3d start, end;
+      pEllipse->getStartPoint(start);
+      pEllipse->getEndPoint(end);
+      EXPECT_TRUE(start.isEqualTo(OdGePoint3d(30 + 4 * std::cos(s), 30 + 2 * std::sin(s), 0), OdGeTol(1e-9)));
+      EXPECT_TRUE(end.isEqualTo(OdGePoint3d(30 + 4 * std::cos(e), 30 + 2 * std::sin(e), 0), OdGeTol(1e-9)));
+      EXPECT_NEAR(pEllipse->radiusRatio(), 0.5, 1e-12);
+    }
+  }
+  EXPECT_EQ(ellipses, 2);
+}
+
+// Texts in the code page the header names, and characters written as
+// \U+XXXX in any version, open as the texts they are.
+TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  auto withText = [&](const QByteArray& text, const QByteArray& version, const QByteArray& codePage) {
+    QByteArray copy = sound;
+    copy.replace("Oak und Linde", text);
+    const int at = copy.indexOf("$ACADVER\n  1\n") + int(strlen("$ACADVER\n  1\n"));
+    copy.replace(at, 6, version);
+    copy.replace("$DWGCODEPAGE\n  3\nANSI_1252", "$DWGCODEPAGE\n  3\n" + codePage);
+    return copy;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const wchar_t* text;
+  } cases[] = {
+    {"escapes in UTF-8", withText("Gr\\U+00FC\\U+00DFe", "AC1027", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"escapes in Latin-1", withText("Gr\\U+00FC\\U+00DFe", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"Latin-1", withText("Gr\xFC\xDF" "e", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"Cyrillic code page", withText("\xC4\xF3\xE1", "AC1015", "ANSI_1251"), L"\u0414\u0443\u0431"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString file = dxfPath("texts.dxf");
+    kvn::testing::writeFile(file, c.bytes);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    std::vector<std::string> texts;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
+        texts.push_back(pText->textString().toUtf8());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{OdString(c.text).toUtf8()});
   }
 }
