@@ -152,6 +152,13 @@ def kept_tags(e, doc):
     return tags
 
 
+def object_tags(e, doc):
+    from ezdxf.lldxf.tagwriter import TagCollector
+    collector = TagCollector(dxfversion=doc.dxfversion)
+    e.export_dxf(collector)
+    return [[t[0], str(t[1])] for t in collector.tags if t[0] not in (5, 102, 105) and not 300 <= t[0] < 370]
+
+
 def unknown(doc):
     from ezdxf.entities import DXFTagStorage
     found = []
@@ -254,6 +261,14 @@ def describe_file(path, recovering=False):
     result["counts"] = counts
     result["paperspace"] = [describe(e) for e in doc.layouts.active_layout()]
     result["unknown"] = unknown(doc)
+    objects, tags = {}, {}
+    for e in doc.objects:
+        objects[e.dxftype()] = objects.get(e.dxftype(), 0) + 1
+        tags.setdefault(e.dxftype(), []).append(object_tags(e, doc))
+    result["objects"] = objects
+    # Each object's tags as ezdxf writes them, without handles and pointers
+    # (a new drawing numbers them anew).
+    result["objectTags"] = tags
     result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
                                       "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
                          for c in doc.classes}

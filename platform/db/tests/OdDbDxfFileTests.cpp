@@ -343,6 +343,21 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
       EXPECT_EQ(back.json.value("blocks").toObject().value(it.key()).toArray().size(), it.value().toArray().size())
         << it.key().toStdString();
+    // No object is lost (a new drawing may add its own); those the
+    // platform's classes hold less of than ezdxf writes (multileader styles)
+    // are written back as they were.
+    const QJsonObject objects = original.json.value("objects").toObject();
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+      EXPECT_GE(back.json.value("objects").toObject().value(it.key()).toInt(), it.value().toInt()) << it.key().toStdString();
+    // (An R12 file has no objects: ezdxf makes its own.)
+    for (const char* kind : {"MLEADERSTYLE", "DICTIONARYVAR"})
+    {
+      if (original.json.value("version").toString() == QLatin1String("AC1009"))
+        break;
+      const QJsonArray backTags = back.json.value("objectTags").toObject().value(kind).toArray();
+      for (const QJsonValue& tags : original.json.value("objectTags").toObject().value(kind).toArray())
+        EXPECT_TRUE(backTags.contains(tags)) << kind << ": " << QJsonDocument(tags.toArray()).toJson().toStdString();
+    }
   }
 }
 
