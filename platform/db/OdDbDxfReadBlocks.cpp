@@ -53,13 +53,20 @@ void DxfReader::makeBlocks(const Section& s)
     }
     {
       OdDbBlockTableRecordPtr pBlock = block.safeOpenObject(OdDb::kForWrite);
-      const Tag* x = r.find(10, true);
-      OdGePoint3d origin;
-      if (x && pointAt(x, r.end, origin))
-        pBlock->setOrigin(origin);
-      const Tag* path = r.find(1, true);
-      if (path && !trimmed(path->value).empty())
-        pBlock->setPathName(text(path->value));
+      try
+      {
+        const Tag* x = r.find(10, true);
+        OdGePoint3d origin;
+        if (x && pointAt(x, r.end, origin))
+          pBlock->setOrigin(origin);
+        const Tag* path = r.find(1, true);
+        if (path && !trimmed(path->value).empty())
+          pBlock->setPathName(text(path->value));
+      }
+      catch (const OdError& e)
+      {
+        repaired(r.line(), "block origins left out", faultOf(e));
+      }
     }
     ++i;
     const size_t first = i;

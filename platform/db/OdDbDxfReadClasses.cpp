@@ -9,11 +9,19 @@ void DxfReader::classes(const Section& s)
   {
     if (r.name() != "CLASS")
       continue;
-    const OdString dxfName = name(r, 1), cpp = name(r, 2);
-    const Tag* entity = r.find(281, true);
-    const Tag* flags = r.find(90, true);
-    m_classes[std::string(dxfName.toUtf8())] =
-      FileClass{cpp, entity && integer(*entity) != 0, name(r, 3), flags ? OdUInt32(integer(*flags)) : 0};
+    try
+    {
+      const OdString dxfName = name(r, 1), cpp = name(r, 2);
+      const Tag* entity = r.find(281, true);
+      const Tag* flags = r.find(90, true);
+      m_classes[std::string(dxfName.toUtf8())] =
+        FileClass{cpp, entity && integer(*entity) != 0, name(r, 3), flags ? OdUInt32(integer(*flags)) : 0};
+    }
+    catch (const OdError& e)
+    {
+      // Its records are read by the registered class of their name, or kept as proxies.
+      repaired(r.line(), "CLASS records skipped", faultOf(e));
+    }
   }
 }
 

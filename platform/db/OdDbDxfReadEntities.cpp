@@ -45,7 +45,10 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
       if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
         owner = m_lastBlock = named;
       else
-        owner = k.paper && integer(*k.paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+      {
+        double paper = 0.0;
+        owner = k.paper && realOf(*k.paper, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+      }
     }
     // The entity is made when it is read; its id is kept for it now.
     const OdUInt64 handle = k.handle;

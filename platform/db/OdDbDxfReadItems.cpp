@@ -561,6 +561,25 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
     std::string value(t->value);
     if (!value.empty() && value.back() == '\r')
       value.pop_back();
+    // A binary file's text may hold control characters, which ASCII spells
+    // with carets (a caret itself as "^ "), as it is written back.
+    if (m_binary && std::any_of(value.begin(), value.end(), [](char c) { return c == '^' || (c >= 0 && c < 0x20); }))
+    {
+      std::string spelled;
+      for (char c : value)
+      {
+        if (c == '^')
+          spelled += "^ ";
+        else if (c >= 0 && c < 0x20)
+        {
+          spelled.push_back('^');
+          spelled.push_back(static_cast<char>(c + '@'));
+        }
+        else
+          spelled.push_back(c);
+      }
+      value.swap(spelled);
+    }
     switch (OdDxfCode::_getType(t->code))
     {
     case OdDxfCode::ObjectId:

@@ -50,7 +50,11 @@ void DxfReader::makeTables(const Section& s)
       if (pRec.isNull())
         fail(r.line(), L"a record of an unknown table");
       if (pRec->setName(recordName) != eOk)
-        fail(r.line(), L"the record name \"" + recordName + L"\" is not allowed");
+      {
+        // What names it names nothing.
+        repaired(r.line(), std::string(kind) + " records skipped", L"the record name \"" + recordName + L"\" is not allowed");
+        continue;
+      }
       id = pTable->add(pRec);
     }
     map(handleOf(r), id, r.line());
