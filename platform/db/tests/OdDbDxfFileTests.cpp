@@ -1155,3 +1155,48 @@ TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
     EXPECT_EQ(texts, std::vector<std::string>{OdString(c.text).toUtf8()});
   }
 }
+
+// A value longer than any record holds makes its record unreadable (read
+// in bounded memory and skipped); a file that needs more repairs than a
+// damaged file of its kind could is refused with that reason.
+TEST_F(DxfFileTest, ValuesAndRepairsHaveABound)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  const int entities = sound.indexOf("  2\nENTITIES\n") + int(strlen("  2\nENTITIES\n"));
+  {
+    QByteArray huge = sound;
+    huge.replace("Oak und Linde", QByteArray((1 << 24) + 1, 'x'));
+    const QString file = dxfPath("huge.dxf");
+    kvn::testing::writeFile(file, huge);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+    EXPECT_NE(m_runtime->services().warnings[0].find("1 TEXT records skipped"), std::string::npos)
+      << m_runtime->services().warnings[0];
+  }
+  {
+    QByteArray broken = sound;
+    QByteArray lines;
+    for (int i = 0; i < 100001; ++i)
+      lines += "  0\nLINE\n  8\n0\n 10\nx\n 20\n0\n 11\n1\n 21\n1\n";
+    broken.insert(entities, lines);
+    const QString file = dxfPath("broken.dxf");
+    kvn::testing::writeFile(file, broken);
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    try
+    {
+      pDb->readFile(OdString::fromQString(file));
+      ADD_FAILURE() << "read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_NE(e.description().toUtf8().find("more than 100000 records need repair"), std::string::npos)
+        << e.description().toUtf8();
+    }
+    EXPECT_EQ(pDb->numObjects(), 0u);
+  }
+}
