@@ -303,7 +303,10 @@ OdString DxfReader::text(std::string_view raw) const
   if (raw.size() > kMaxValueBytes)
     throw OdError(eInvalidDrawing, OdString().format(L"a text of %llu bytes, more than any value may",
                                                      (unsigned long long)raw.size()));
-  // Caret codes for control characters, "^ " for a caret.
+  // Caret codes for control characters (not "^@": a text holds no zero
+  // character); "^ " for a caret where a caret alone would read otherwise
+  // (before a space or a code letter), else a caret and a space as other
+  // programs write them.
   std::string s;
   if (raw.find('^') != std::string_view::npos)
   {
@@ -315,11 +318,13 @@ OdString DxfReader::text(std::string_view raw) const
         const char c = raw[i + 1];
         if (c == ' ')
         {
+          const char after = i + 2 < raw.size() ? raw[i + 2] : '\0';
           s.push_back('^');
-          ++i;
+          if (after == ' ' || (after >= 'A' && after <= '_'))
+            ++i;
           continue;
         }
-        if (c >= '@' && c <= '_')
+        if (c >= 'A' && c <= '_')
         {
           s.push_back(static_cast<char>(c - '@'));
           ++i;

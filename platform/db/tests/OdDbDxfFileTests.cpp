@@ -851,6 +851,7 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     "Leica_Disto_S910.dxf",     // table records without markers, a handle among the AcDbEntity items
     "cc_dxflib.dxf",            // block records without handles, a layout naming no block
     "empty_handles.dxf",        // records with empty handles
+    "caret_encoding.dxf",       // carets before spaces and code letters
   };
   QStringList sources, copies;
   for (const char* name : files)
@@ -1137,6 +1138,9 @@ TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
     {"escapes in Latin-1", withText("Gr\\U+00FC\\U+00DFe", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
     {"Latin-1", withText("Gr\xFC\xDF" "e", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
     {"Cyrillic code page", withText("\xC4\xF3\xE1", "AC1015", "ANSI_1251"), L"\u0414\u0443\u0431"},
+    // As other programs write a caret and a space, and a caret before a code letter.
+    {"caret and space", withText("abc^ def", "AC1027", "ANSI_1252"), L"abc^ def"},
+    {"escaped caret", withText("abc^ Jdef^ ", "AC1027", "ANSI_1252"), L"abc^Jdef^ "},
   };
   for (const auto& c : cases)
   {
@@ -1153,6 +1157,28 @@ TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
         texts.push_back(pText->textString().toUtf8());
     }
     EXPECT_EQ(texts, std::vector<std::string>{OdString(c.text).toUtf8()});
+  }
+  // Texts with carets come back as they were.
+  for (const OdChar* text : {OD_T("abc^ def"), OD_T("^ "), OD_T("a^ ^J"), OD_T("^  J"), OD_T("^^"), OD_T("^ @ ^"),
+                             OD_T("^\n^ \t")})
+  {
+    SCOPED_TRACE(OdString(text).toUtf8());
+    m_pDb = newDatabase();
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setTextString(text);
+    add(pText, nullptr);
+    const QString file = dxfPath("carets.dxf");
+    m_pDb->writeFile(OdString::fromQString(file), OdDb::kDxf);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    std::vector<std::string> texts;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbText* pRead = dynamic_cast<OdDbText*>(pEnt.get()))
+        texts.push_back(pRead->textString().toUtf8());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{OdString(text).toUtf8()});
   }
 }
 
