@@ -488,6 +488,8 @@ bool DxfReader::readItems(Pending& p)
     fail(r.line(), OdString().format(L"the %ls could not be read (%ls)",
                                      OdString(std::string(trimmed(r.name())).c_str()).c_str(), error.c_str()));
   }
+  if (p.phase == 2 && trimmed(r.name()) == "MTEXT")
+    mtextColumns(r, xdata);
   // Extended data of registered applications (registered here when new).
   if (!xdata.isNull())
   {
@@ -754,5 +756,80 @@ void DxfReader::keepAsProxy(Pending& p)
   {
     // Extended data that cannot be read is left out with the rest of what failed.
   }
+}
+// The columns of a text that files of the 2018 generation give in an
+// embedded object (101), which the text's class does not hold: kept as the
+// extended data that earlier versions give them in, which other readers
+// take too.
+void DxfReader::mtextColumns(const Record& r, OdResBufPtr& xdata)
+{
+  const Tag* t = r.begin + 1;
+  while (t < r.end && t->code != 101 && t->code != 1001)
+    ++t;
+  if (t >= r.end || t->code != 101)
+    return;
+  for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+    if (q->restype() == 1001 && q->getString() == L"ACAD")
+      return;  // the file's own extended data of the kind
+  double type = -1.0, count = 0.0, autoHeight = 0.0, reversed = 0.0, definedHeight = 0.0, totalWidth = 0.0,
+         width = 0.0, gutter = 0.0, v = 0.0;
+  std::vector<double> heights;
+  for (++t; t < r.end && t->code != 1001 && t->code != 100; ++t)
+  {
+    if (!realOf(*t, v))
+      continue;
+    switch (t->code)
+    {
+    case 71: type = v; break;
+    case 72: count = v; break;
+    case 73: autoHeight = v; break;
+    case 74: reversed = v; break;
+    case 41: definedHeight = v; break;
+    case 42: totalWidth = v; break;
+    case 44: width = v; break;
+    case 45: gutter = v; break;
+    case 46:
+      if (heights.size() < 32767)
+        heights.push_back(v);
+      break;
+    default: break;
+    }
+  }
+  if (type < 1.0 || type > 2.0)
+    return;  // no columns
+  if (count < 1.0)
+    count = !heights.empty() ? double(heights.size())
+            : std::fabs(width + gutter) > 1e-6 ? std::round((totalWidth + gutter) / std::fabs(width + gutter))
+                                                : 1.0;
+  count = std::min(count, 32767.0);
+  OdResBufPtr head = OdResBuf::newRb(1001, OdString(L"ACAD"));
+  OdResBuf* pTail = head.get();
+  auto add = [&](const OdResBufPtr& rb) { pTail = pTail->setNext(rb); };
+  auto marker = [&](int code, OdInt16 value) {
+    add(OdResBuf::newRb(1070, OdInt16(code)));
+    add(OdResBuf::newRb(1070, value));
+  };
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_COLUMN_INFO_BEGIN")));
+  marker(75, OdInt16(type));
+  marker(79, OdInt16(autoHeight != 0.0));
+  marker(76, OdInt16(count));
+  marker(78, OdInt16(reversed != 0.0));
+  add(OdResBuf::newRb(1070, OdInt16(48)));
+  add(OdResBuf::newRb(1040, width));
+  add(OdResBuf::newRb(1070, OdInt16(49)));
+  add(OdResBuf::newRb(1040, gutter));
+  if (type == 2.0 && autoHeight == 0.0)
+  {
+    marker(50, OdInt16(heights.size()));
+    for (double h : heights)
+      add(OdResBuf::newRb(1040, h));
+  }
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_COLUMN_INFO_END")));
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")));
+  add(OdResBuf::newRb(1070, OdInt16(46)));
+  add(OdResBuf::newRb(1040, definedHeight));
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_DEFINED_HEIGHT_END")));
+  pTail->setNext(xdata);
+  xdata = head;
 }
 } // namespace OdDbDxfReading

@@ -277,6 +277,7 @@ private:
   const OdChar* dimensionClassOf(const Record& r) const;
   bool isGridReference(const Record& r) const;
   void splitGridReference(OdResBufPtr& chain);
+  void mtextColumns(const Record& r, OdResBufPtr& xdata);
   static OdRxClass* byName(const OdString& name);
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 

@@ -53,6 +53,10 @@ def describe(e):
     elif t in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
         d["points"] = [point(e.dxf.insert)]
         d["text"] = e.dxf.text if t != "MTEXT" else e.text
+        if t == "MTEXT" and e.has_columns:
+            c = e.columns
+            d["columns"] = [int(c.column_type), c.count, c.width, c.gutter_width, c.auto_height, list(c.heights),
+                            c.defined_height]
     elif t == "LWPOLYLINE":
         d["points"] = [point(p[:2]) for p in e.get_points()]
         d["closed"] = e.closed

@@ -852,6 +852,7 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     "cc_dxflib.dxf",            // block records without handles, a layout naming no block
     "empty_handles.dxf",        // records with empty handles
     "caret_encoding.dxf",       // carets before spaces and code letters
+    "mtext_columns_R2018.dxf",  // the columns of texts in an embedded object
   };
   QStringList sources, copies;
   for (const char* name : files)
