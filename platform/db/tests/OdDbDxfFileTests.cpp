@@ -1212,18 +1212,7 @@ TEST_F(DxfFileTest, ValuesAndRepairsHaveABound)
     broken.insert(entities, lines);
     const QString file = dxfPath("broken.dxf");
     kvn::testing::writeFile(file, broken);
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->setAppServices(&m_runtime->services());
-    try
-    {
-      pDb->readFile(OdString::fromQString(file));
-      ADD_FAILURE() << "read";
-    }
-    catch (const OdError& e)
-    {
-      EXPECT_NE(e.description().toUtf8().find("more than 100000 records need repair"), std::string::npos)
-        << e.description().toUtf8();
-    }
-    EXPECT_EQ(pDb->numObjects(), 0u);
+    const std::string refusal = refusedRead(OdString::fromQString(file)).description().toUtf8();
+    EXPECT_NE(refusal.find("more than 100000 records need repair"), std::string::npos) << refusal;
   }
 }
