@@ -57,8 +57,17 @@ OdRxClass* DxfReader::classOf(const Record& r, bool& proxyEntity)
 OdRxClass* DxfReader::classOfRecord(const Record& r, bool& proxyEntity)
 {
   const std::string_view name = trimmed(r.name());
-  if (name == "DIMENSION" || name == "POLYLINE" || name == "INSERT")
+  if (name == "DIMENSION" || name == "POLYLINE")
     return classOf(r, proxyEntity);
+  if (name == "INSERT")
+  {
+    // A reference, or one in rows and columns: each class found once.
+    const int grid = isGridReference(r) ? 1 : 0;
+    if (!m_referenceClass[grid])
+      m_referenceClass[grid] = classOf(r, m_referenceProxy[grid]);
+    proxyEntity = m_referenceProxy[grid];
+    return m_referenceClass[grid];
+  }
   auto it = m_classOfName.find(std::string(name));
   if (it != m_classOfName.end())
   {

@@ -402,6 +402,8 @@ private:
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;
+  OdRxClass* m_referenceClass[2] = {nullptr, nullptr};  // of INSERT records, plain and in a grid
+  bool m_referenceProxy[2] = {false, false};
   // Layers by the names entities give them (views into the file's records).
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
