@@ -29,6 +29,13 @@ def attribute(e, name, default):
         return default
 
 
+def edge_ends(edge):
+    """Where a hatch edge starts and ends (a spline given by fit points alone starts and ends at them)."""
+    if type(edge).__name__ == "SplineEdge" and not len(edge.control_points):
+        return point(edge.fit_points[0]) + point(edge.fit_points[-1])
+    return point(edge.start_point) + point(edge.end_point)
+
+
 def describe(e):
     d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
          "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
@@ -92,8 +99,7 @@ def describe(e):
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
         d["boundaries"] = [[point(v) for v in p.vertices] if hasattr(p, "vertices") else
-                           [[type(edge).__name__] + point(edge.start_point) + point(edge.end_point)
-                            for edge in p.edges] for p in e.paths]
+                           [[type(edge).__name__] + edge_ends(edge) for edge in p.edges] for p in e.paths]
     elif t == "LEADER":
         d["points"] = [point(v) for v in e.vertices]
     elif t == "DIMENSION":
@@ -379,6 +385,10 @@ def make(folder):
         edges.add_line((10, 0), (14, 0))
         edges.add_arc((12, 0), 2, 0, 180)
         edges.add_ellipse((12, 3), (3, 0), 0.5, 0, 180)
+        # Spline edges by control points and by fit points alone, as other writers give them.
+        splines = h.paths.add_edge_path()
+        splines.add_spline(control_points=[(20, 0), (25, 5), (30, 0)], degree=2, knot_values=[0, 0, 0, 1, 1, 1])
+        splines.add_spline(fit_points=[(30, 0), (25, -4), (20, 0)], start_tangent=(-1, -1), end_tangent=(-1, 1))
         return h
 
     for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):

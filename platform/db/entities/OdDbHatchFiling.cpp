@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDwgFields.h"
 #include "OdDbPolyline.h"
+#include "OdDbSpline.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeLineSeg3d.h"
@@ -21,6 +22,7 @@
 #include "OdGePlane.h"
 
 #include <cmath>
+#include <map>
 #include <cwctype>
 #include <memory>
 #include <mutex>
@@ -399,6 +401,15 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   bool loopHeader = false;
   // The pattern's lines as the file gives them (at the hatch's angle and scale).
   OdHatchPattern fileLines;
+  // Spline edges given by fit points (other writers leave the control points
+  // out), by loop and edge, with their end tangents.
+  struct FitEdge
+  {
+    OdGePoint3dArray points;
+    OdGeVector3d startTangent, endTangent;
+  };
+  std::map<std::pair<OdUInt32, OdUInt32>, FitEdge> fitEdges;
+  auto fitEdge = [&]() -> FitEdge& { return fitEdges[std::make_pair(loops.size() - 1, loops.last().edges.size() - 1)]; };
   auto loopItem = [&](int code) -> OdResult {
     if (code == 92)
     {
@@ -464,6 +475,14 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
         e.end = OdGePoint2d(p.x, p.y);
       else if (e.type == OdDbHatchEdge::kEllArc)
         e.majorAxis = OdGeVector2d(p.x, p.y);
+      else if (e.type == OdDbHatchEdge::kSpline)
+        fitEdge().points.append(OdGePoint3d(p.x, p.y, 0.0));
+      break;
+    case 12:
+    case 13:
+      pFiler->rdPoint3d(p);
+      if (e.type == OdDbHatchEdge::kSpline)
+        (code == 12 ? fitEdge().startTangent : fitEdge().endTangent) = OdGeVector3d(p.x, p.y, 0.0);
       break;
     case 40:
       if (e.type == OdDbHatchEdge::kCirArc)
@@ -597,6 +616,30 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       pattern = fileLines;
     }
     m_pattern = pattern;
+  }
+  // A spline edge of fit points alone: its control points fitted through them (a bounded number, as a spline's).
+  for (auto& f : fitEdges)
+  {
+    OdDbHatchEdge& e = loops[f.first.first].edges[f.first.second];
+    if (!e.controlPoints.isEmpty() || f.second.points.size() < 2 || f.second.points.size() > 1000)
+      continue;
+    OdDbSplinePtr pFit = OdDbSpline::createObject();
+    int degree = 3;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray ctrl;
+    OdGeDoubleArray knots, weights;
+    double ctrlTol = 0.0, knotTol = 0.0;
+    if (pFit->setFitData(f.second.points, std::max(e.degree, 1), 0.0, f.second.startTangent, f.second.endTangent) != eOk ||
+        pFit->getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol) != eOk)
+      return eInvalidInput;
+    e.degree = degree;
+    e.rational = false;
+    e.periodic = false;
+    e.knots = knots;
+    e.weights.clear();
+    e.controlPoints.clear();
+    for (const OdGePoint3d& c : ctrl)
+      e.controlPoints.append(OdGePoint2d(c.x, c.y));
   }
   // A spline edge as the drawing file's reader checks it.
   for (const Loop& loop : loops)
