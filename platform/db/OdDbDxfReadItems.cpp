@@ -716,6 +716,7 @@ void DxfReader::keepAsProxy(Pending& p)
 {
   // The object made goes from its id, a proxy takes its place (an entity's in its block's list).
   OdDbStub* pStub = p.id.stub();
+  const bool listed = pStub->m_pObject != nullptr;  // an entity made is listed in its block
   if (OdDbObject* pOld = pStub->m_pObject)
   {
     OdDbObjectOpener::setStub(pOld, nullptr);
@@ -731,6 +732,11 @@ void DxfReader::keepAsProxy(Pending& p)
     static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
   const Tag* ownerTag = r.find(330);
   m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
+  if (entity && !listed)
+  {
+    OdDbBlockTableRecordPtr pBlock = p.owner.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectOpener::listNewEntity(pBlock, p.id);
+  }
   extensionDictionary(r, pObj);
   if (entity)
   {
