@@ -39,7 +39,10 @@ DxfCheck runCheck(const QStringList& arguments)
 
 DxfCheck kvnDxfCheck(const QString& file) { return runCheck({QFileInfo(file).absoluteFilePath()}); }
 
-QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files)
+namespace
+{
+// mode: the check's first argument before the files ("recover"), or none.
+QMap<QString, DxfCheck> checkAll(const QStringList& files, const QString& mode)
 {
   QMap<QString, DxfCheck> answers;
   if (files.isEmpty())
@@ -48,7 +51,10 @@ QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files)
   for (const QString& file : files)
     arguments << QFileInfo(file).absoluteFilePath();
   // One file alone is answered directly: a second argument asks for the map.
-  const DxfCheck all = runCheck(files.size() == 1 ? QStringList{arguments.front(), arguments.front()} : arguments);
+  QStringList run = files.size() == 1 && mode.isEmpty() ? QStringList{arguments.front(), arguments.front()} : arguments;
+  if (!mode.isEmpty())
+    run.prepend(mode);
+  const DxfCheck all = runCheck(run);
   const QJsonObject byFile = all.json.value(QStringLiteral("files")).toObject();
   for (int i = 0; i < files.size(); ++i)
   {
@@ -61,6 +67,14 @@ QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files)
     answers.insert(files[i], one);
   }
   return answers;
+}
+} // namespace
+
+QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files) { return checkAll(files, QString()); }
+
+QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files)
+{
+  return checkAll(files, QStringLiteral("recover"));
 }
 
 DxfCheck kvnMakeDxfSamples(const QString& folder)

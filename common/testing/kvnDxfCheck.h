@@ -20,6 +20,9 @@ using DxfCheck = OutsideCheck;
 DxfCheck kvnDxfCheck(const QString& file);
 // Several files in one run of the reader: each file's answer by its path as given.
 QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files);
+// The same read by ezdxf's recovering reader, which mends what real files
+// of other writers get wrong (for those files; never for the program's own).
+QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files);
 
 // Writes ezdxf's small files, one per entity kind and version, into folder;
 // json.made lists them (file, kind, version, binary).

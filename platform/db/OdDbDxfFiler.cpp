@@ -243,14 +243,27 @@ bool OdDbDxfFiler::atEndOfObject() { return atEOF() || atExtendedData(); }
 
 bool OdDbDxfFiler::atSubclassData(const OdString& subClassName)
 {
+  m_missedMarker = subClassName;
+  m_pMissedAt = nullptr;
   if (atEOF())
     return false;
   nextItem();
   if (m_pCurrent->restype() == 100 && m_pCurrent->dataKind() == OdResBuf::kStringValue &&
       m_pCurrent->getString() == subClassName)
+  {
+    m_missedMarker = OdString();
     return true;
+  }
+  m_pMissedAt = m_pCurrent.get();
   pushBackItem();
   return false;
+}
+
+bool OdDbDxfFiler::lastMissedMarker(OdString& subClassName, const OdResBuf*& pInstead) const
+{
+  subClassName = m_missedMarker;
+  pInstead = m_pMissedAt;
+  return !m_missedMarker.isEmpty();
 }
 
 bool OdDbDxfFiler::atEmbeddedObjectStart()
@@ -268,6 +281,8 @@ void OdDbDxfFiler::resetReading()
 {
   m_pCurrent = nullptr;
   m_pPushedBack = nullptr;
+  m_missedMarker = OdString();
+  m_pMissedAt = nullptr;
 }
 
 int OdDbDxfFiler::currentGroupCode() const

@@ -123,6 +123,9 @@ public:
   virtual bool atExtendedData();
   // True, consuming the marker, when the next item is group 100 with this name.
   virtual bool atSubclassData(const OdString& subClassName);
+  // The marker the last atSubclassData that answered false asked for, and
+  // the item that came instead (null at the end); false when none did.
+  bool lastMissedMarker(OdString& subClassName, const OdResBuf*& pInstead) const;
   // True, consuming it, when the next item is the embedded-object start (101).
   virtual bool atEmbeddedObjectStart();
   // The current item (null before the first nextItem and at the end).
@@ -171,6 +174,8 @@ protected:
 private:
   OdResBufPtr m_pCurrent;
   OdResBufPtr m_pPushedBack;
+  OdString m_missedMarker;
+  const OdResBuf* m_pMissedAt = nullptr;
   int m_precision = kDfltPrec;
   bool m_anglesInDegrees = false;
 };

@@ -141,7 +141,14 @@ public:
   }
   // Text: UTF-8 from AC1021 on, \U+XXXX for what is not ASCII before;
   // control characters in caret form ("^J"), a caret that would read as one
-  // as "^ ".
+  // as "^ " (a caret and a space as they are, unless a space or a code
+  // letter follows them).
+  static bool caretReadsOtherwise(const OdChar* s, int i, int n)
+  {
+    // What follows as a code letter (a control character is written with a caret first).
+    auto code = [](OdChar c) { return (c > 0x40 && c < 0x60) || c < 0x20; };
+    return s[i] == '^' && i + 1 < n && (code(s[i + 1]) || (s[i + 1] == ' ' && i + 2 < n && (s[i + 2] == ' ' || code(s[i + 2]))));
+  }
   void text(int groupCode, const OdString& value)
   {
     code(groupCode);
@@ -149,7 +156,7 @@ public:
     const int n = value.getLength();
     bool plain = true;
     for (int i = 0; i < n && plain; ++i)
-      plain = s[i] >= 0x20 && s[i] < 0x7F && !(s[i] == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)));
+      plain = s[i] >= 0x20 && s[i] < 0x7F && !caretReadsOtherwise(s, i, n);
     if (plain)
     {
       for (int i = 0; i < n; ++i)
@@ -165,7 +172,7 @@ public:
         m_pOut->push_back('^');
         m_pOut->push_back(static_cast<char>(c + 0x40));
       }
-      else if (c == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)))
+      else if (caretReadsOtherwise(s, i, n))
         m_pOut->append("^ ");
       else if (c < 0x80)
         m_pOut->push_back(static_cast<char>(c));

@@ -29,10 +29,24 @@ def attribute(e, name, default):
         return default
 
 
+def edge_ends(edge):
+    """Where a hatch edge starts and ends (a spline given by fit points alone starts and ends at them)."""
+    if type(edge).__name__ == "SplineEdge" and not len(edge.control_points):
+        return point(edge.fit_points[0]) + point(edge.fit_points[-1])
+    return point(edge.start_point) + point(edge.end_point)
+
+
 def describe(e):
     d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
          "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
          "linetype": attribute(e, "linetype", "BYLAYER")}
+    # A lineweight and a true colour where the entity has them.
+    if attribute(e, "lineweight", -1) != -1:
+        d["lineweight"] = attribute(e, "lineweight", -1)
+    if attribute(e, "true_color", None) is not None:
+        # The colour index beside it is only what readers without true colours show.
+        d["trueColor"] = attribute(e, "true_color", None)
+        del d["color"]
     t = e.dxftype()
     if t == "LINE":
         d["points"] = [point(e.dxf.start), point(e.dxf.end)]
@@ -46,6 +60,10 @@ def describe(e):
     elif t in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
         d["points"] = [point(e.dxf.insert)]
         d["text"] = e.dxf.text if t != "MTEXT" else e.text
+        if t == "MTEXT" and e.has_columns:
+            c = e.columns
+            d["columns"] = [int(c.column_type), c.count, c.width, c.gutter_width, c.auto_height, list(c.heights),
+                            c.defined_height]
     elif t == "LWPOLYLINE":
         d["points"] = [point(p[:2]) for p in e.get_points()]
         d["closed"] = e.closed
@@ -65,11 +83,15 @@ def describe(e):
         d["scale"] = [e.dxf.xscale, e.dxf.yscale, e.dxf.zscale]
         d["rotation"] = e.dxf.rotation
         d["attribs"] = [[a.dxf.tag, a.dxf.text] for a in e.attribs]
+        if e.dxf.get("row_count", 1) > 1 or e.dxf.get("column_count", 1) > 1:
+            d["grid"] = [e.dxf.get("row_count", 1), e.dxf.get("column_count", 1),
+                         e.dxf.get("row_spacing", 0.0), e.dxf.get("column_spacing", 0.0)]
     elif t == "ELLIPSE":
         d["points"] = [point(e.dxf.center), point(e.dxf.major_axis)]
         d["ratio"] = e.dxf.ratio
     elif t == "SPLINE":
-        d["points"] = [point(p) for p in e.control_points]
+        # A spline given by fit points by those (its control points are the reader's to work out).
+        d["points"] = [point(p) for p in (e.fit_points if len(e.fit_points) else e.control_points)]
         d["degree"] = e.dxf.degree
     elif t in ("3DFACE", "SOLID", "TRACE"):
         d["points"] = [point(e.dxf.get(n)) for n in ("vtx0", "vtx1", "vtx2", "vtx3") if e.dxf.hasattr(n)]
@@ -77,8 +99,7 @@ def describe(e):
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
         d["boundaries"] = [[point(v) for v in p.vertices] if hasattr(p, "vertices") else
-                           [[type(edge).__name__] + point(edge.start_point) + point(edge.end_point)
-                            for edge in p.edges] for p in e.paths]
+                           [[type(edge).__name__] + edge_ends(edge) for edge in p.edges] for p in e.paths]
     elif t == "LEADER":
         d["points"] = [point(v) for v in e.vertices]
     elif t == "DIMENSION":
@@ -139,6 +160,13 @@ def kept_tags(e, doc):
             else:
                 tags.append([t.code, str(t.value)])
     return tags
+
+
+def object_tags(e, doc):
+    from ezdxf.lldxf.tagwriter import TagCollector
+    collector = TagCollector(dxfversion=doc.dxfversion)
+    e.export_dxf(collector)
+    return [[t[0], str(t[1])] for t in collector.tags if t[0] not in (5, 102, 105) and not 300 <= t[0] < 370]
 
 
 def unknown(doc):
@@ -207,12 +235,13 @@ def check(path):
     return 1 if "error" in result else 0
 
 
-def describe_file(path):
+def describe_file(path, recovering=False):
+    """recovering: read by ezdxf's recover loader, which mends the faults of real files as it reads."""
     result = {}
     try:
-        doc = ezdxf.readfile(path)
+        doc = recover.readfile(path)[0] if recovering else ezdxf.readfile(path)
     except Exception as error:
-        return {"error": "ezdxf.readfile: %s" % error}
+        return {"error": "ezdxf.%s: %s" % ("recover.readfile" if recovering else "readfile", error)}
     auditor = doc.audit()
     result["auditErrors"] = [str(e.message) for e in auditor.errors]
     result["auditFixes"] = [str(e.message) for e in auditor.fixes]
@@ -242,13 +271,21 @@ def describe_file(path):
     result["counts"] = counts
     result["paperspace"] = [describe(e) for e in doc.layouts.active_layout()]
     result["unknown"] = unknown(doc)
+    objects, tags = {}, {}
+    for e in doc.objects:
+        objects[e.dxftype()] = objects.get(e.dxftype(), 0) + 1
+        tags.setdefault(e.dxftype(), []).append(object_tags(e, doc))
+    result["objects"] = objects
+    # Each object's tags as ezdxf writes them, without handles and pointers
+    # (a new drawing numbers them anew).
+    result["objectTags"] = tags
     result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
                                       "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
                          for c in doc.classes}
     return result
 
 
-R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH")
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH", "FITSPLINE", "WEIGHTED")
 
 
 def make(folder):
@@ -290,6 +327,13 @@ def make(folder):
             "POLYFACE": lambda: polyface(msp),
             "POLYMESH": lambda: polymesh(msp),
             "MESH": lambda: mesh(msp),
+            # What other writers give as often: a spline by its fit points, a line with a
+            # lineweight and a true colour, a reference placed in rows and columns.
+            "FITSPLINE": lambda: msp.add_spline([(0, 0), (3, 4), (6, 0), (9, 4)], dxfattribs={"layer": "PATHS"}),
+            "WEIGHTED": lambda: msp.add_line((0, 0), (5, 5), dxfattribs={"layer": "WALLS", "lineweight": 35,
+                                                                         "true_color": 0x3C8A2E}),
+            "MINSERT": lambda: msp.add_blockref("TREE", (40, 40), dxfattribs={"layer": "TREES"}).grid(
+                size=(2, 3), spacing=(5, 4)),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
@@ -341,6 +385,10 @@ def make(folder):
         edges.add_line((10, 0), (14, 0))
         edges.add_arc((12, 0), 2, 0, 180)
         edges.add_ellipse((12, 3), (3, 0), 0.5, 0, 180)
+        # Spline edges by control points and by fit points alone, as other writers give them.
+        splines = h.paths.add_edge_path()
+        splines.add_spline(control_points=[(20, 0), (25, 5), (30, 0)], degree=2, knot_values=[0, 0, 0, 1, 1, 1])
+        splines.add_spline(fit_points=[(30, 0), (25, -4), (20, 0)], start_tangent=(-1, -1), end_tangent=(-1, 1))
         return h
 
     for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
@@ -370,6 +418,14 @@ def make(folder):
             name = "all-%s-binary.dxf" % version
             binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    # A drawing made the documented way, with ezdxf's standard styles (visual styles of every type among them).
+    for version in ("R2000", "R2018"):
+        doc = ezdxf.new(version, setup=True)
+        for kind, add in kinds(doc.modelspace(), doc).items():
+            add()
+        name = "setup-%s.dxf" % version
+        doc.saveas(os.path.join(folder, name))
+        made.append({"file": name, "kind": "setup", "version": version})
     for version in ("R2000", "R2018"):
         name = "layouts-%s.dxf" % version
         make_layouts(os.path.join(folder, name), version)
@@ -384,8 +440,11 @@ def make(folder):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         sys.exit(make(sys.argv[2]))
+    if len(sys.argv) > 2 and sys.argv[1] == "recover":
+        print(json.dumps({"files": {path: describe_file(path, True) for path in sys.argv[2:]}}))
+        sys.exit(0)
     if len(sys.argv) < 2:
-        print(json.dumps({"error": "usage: check.py FILE... | check.py make FOLDER"}))
+        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py make FOLDER"}))
         sys.exit(2)
     if len(sys.argv) > 2:
         print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))

@@ -485,9 +485,26 @@ OdResult OdDbEllipse::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
-  if (normal.isZeroLength() || major.isZeroLength() || !(ratio > 0.0 && ratio <= 1.0 + 1e-12) ||
+  if (normal.isZeroLength() || major.isZeroLength() || !std::isfinite(ratio) || ratio == 0.0 ||
       std::fabs(normal.normal().dotProduct(major.normal())) > 1e-6)
     return eInvalidInput;
+  // Other writers give the ratio any sign and size: the same curve with a
+  // ratio in (0, 1]. A negative one runs the other way round,
+  if (ratio < 0.0)
+  {
+    ratio = -ratio;
+    const double start = s;
+    s = -e;
+    e = -start;
+  }
+  // one above 1 has its minor axis for the major one, a quarter turn on.
+  if (ratio > 1.0 + 1e-12)
+  {
+    major = normal.normal().crossProduct(major) * ratio;
+    ratio = 1.0 / ratio;
+    s -= kPi / 2.0;
+    e -= kPi / 2.0;
+  }
   m_center = center;
   m_majorAxis = major;
   m_normal = normal.normal();

@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDwgFields.h"
 #include "OdDbPolyline.h"
+#include "OdDbSpline.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeLineSeg3d.h"
@@ -21,6 +22,7 @@
 #include "OdGePlane.h"
 
 #include <cmath>
+#include <map>
 #include <cwctype>
 #include <memory>
 #include <mutex>
@@ -397,6 +399,17 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   OdArray<Loop> loops;
   OdGePoint3d p;
   bool loopHeader = false;
+  // The pattern's lines as the file gives them (at the hatch's angle and scale).
+  OdHatchPattern fileLines;
+  // Spline edges given by fit points (other writers leave the control points
+  // out), by loop and edge, with their end tangents.
+  struct FitEdge
+  {
+    OdGePoint3dArray points;
+    OdGeVector3d startTangent, endTangent;
+  };
+  std::map<std::pair<OdUInt32, OdUInt32>, FitEdge> fitEdges;
+  auto fitEdge = [&]() -> FitEdge& { return fitEdges[std::make_pair(loops.size() - 1, loops.last().edges.size() - 1)]; };
   auto loopItem = [&](int code) -> OdResult {
     if (code == 92)
     {
@@ -462,6 +475,14 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
         e.end = OdGePoint2d(p.x, p.y);
       else if (e.type == OdDbHatchEdge::kEllArc)
         e.majorAxis = OdGeVector2d(p.x, p.y);
+      else if (e.type == OdDbHatchEdge::kSpline)
+        fitEdge().points.append(OdGePoint3d(p.x, p.y, 0.0));
+      break;
+    case 12:
+    case 13:
+      pFiler->rdPoint3d(p);
+      if (e.type == OdDbHatchEdge::kSpline)
+        (code == 12 ? fitEdge().startTangent : fitEdge().endTangent) = OdGeVector3d(p.x, p.y, 0.0);
       break;
     case 40:
       if (e.type == OdDbHatchEdge::kCirArc)
@@ -517,7 +538,41 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 76: patType = pFiler->rdInt16(); break;
     case 52: angle = pFiler->rdAngle(); break;
     case 41: scale = pFiler->rdDouble(); break;
-    case 47: space = pFiler->rdDouble(); break;
+    case 47:
+    {
+      // Other writers give 0 (the pixel size is theirs to choose): the spacing stays.
+      const double v = pFiler->rdDouble();
+      if (v > 0.0)
+        space = v;
+      break;
+    }
+    case 78: fileLines.clear(); break;
+    case 53:
+      fileLines.append(OdHatchPatternLine());
+      fileLines.last().m_dLineAngle = pFiler->rdAngle();
+      break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 49:
+    {
+      const double v = pFiler->rdDouble();
+      if (fileLines.isEmpty())
+        break;
+      OdHatchPatternLine& l = fileLines.last();
+      if (code == 43)
+        l.m_basePoint.x = v;
+      else if (code == 44)
+        l.m_basePoint.y = v;
+      else if (code == 45)
+        l.m_patternOffset.x = v;
+      else if (code == 46)
+        l.m_patternOffset.y = v;
+      else
+        l.m_dashes.append(v);
+      break;
+    }
     case 77: dbl = pFiler->rdInt16(); break;
     case 450: gradient = pFiler->rdInt32(); break;
     case 452: oneColor = pFiler->rdInt32(); break;
@@ -540,10 +595,51 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     OdHatchPattern pattern;
     if (patType != kUserDefined &&
         OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
-                                                          pattern) != eOk &&
-        patType == kPreDefined)
-      return eInvalidInput;
+                                                          pattern) != eOk)
+    {
+      // A pattern the manager does not know: as the file draws it, its lines
+      // taken back to the pattern's own angle and scale.
+      if (fileLines.isEmpty() && patType == kPreDefined)
+        return eInvalidInput;
+      const double c = std::cos(-angle), s = std::sin(-angle);
+      for (OdHatchPatternLine& l : fileLines)
+      {
+        const double lc = std::cos(-l.m_dLineAngle), ls = std::sin(-l.m_dLineAngle);
+        const OdGePoint2d b = l.m_basePoint;
+        const OdGeVector2d o = l.m_patternOffset;
+        l.m_basePoint.set((b.x * c - b.y * s) / scale, (b.x * s + b.y * c) / scale);
+        l.m_patternOffset.set((o.x * lc - o.y * ls) / scale, (o.x * ls + o.y * lc) / scale);
+        l.m_dLineAngle -= angle;
+        for (double& d : l.m_dashes)
+          d /= scale;
+      }
+      pattern = fileLines;
+    }
     m_pattern = pattern;
+  }
+  // A spline edge of fit points alone: its control points fitted through them (a bounded number, as a spline's).
+  for (auto& f : fitEdges)
+  {
+    OdDbHatchEdge& e = loops[f.first.first].edges[f.first.second];
+    if (!e.controlPoints.isEmpty() || f.second.points.size() < 2 || f.second.points.size() > 1000)
+      continue;
+    OdDbSplinePtr pFit = OdDbSpline::createObject();
+    int degree = 3;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray ctrl;
+    OdGeDoubleArray knots, weights;
+    double ctrlTol = 0.0, knotTol = 0.0;
+    if (pFit->setFitData(f.second.points, std::max(e.degree, 1), 0.0, f.second.startTangent, f.second.endTangent) != eOk ||
+        pFit->getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol) != eOk)
+      return eInvalidInput;
+    e.degree = degree;
+    e.rational = false;
+    e.periodic = false;
+    e.knots = knots;
+    e.weights.clear();
+    e.controlPoints.clear();
+    for (const OdGePoint3d& c : ctrl)
+      e.controlPoints.append(OdGePoint2d(c.x, c.y));
   }
   // A spline edge as the drawing file's reader checks it.
   for (const Loop& loop : loops)

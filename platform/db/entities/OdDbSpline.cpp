@@ -16,6 +16,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbSpline, OdDbCurve, "SPLINE");
 namespace
 {
 const OdInt16 kSplineVersion = 1;
+// The fit points a spline read from DXF without control points may have: fitting them solves a dense system.
+const OdUInt32 kMaxFitPointsRead = 1000;
 
 // A point of a list by index: eInvalidIndex outside it.
 OdResult pointOfList(const OdGePoint3dArray& points, int index, OdGePoint3d& point)
@@ -927,6 +929,15 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   const bool rational = (flags & 4) != 0;
+  // A spline given by its fit points alone (other writers leave the control
+  // points out): its curve is fitted through them (a dense system of their
+  // number, so that number is bounded).
+  if (ctrl.isEmpty() && knots.isEmpty() && fit.size() >= 2)
+  {
+    if (fit.size() > kMaxFitPointsRead)
+      return eInvalidInput;
+    return setFitData(fit, degree, fitTol < 0.0 ? 0.0 : fitTol, startTan, endTan);
+  }
   res = setNurbsData(degree, rational, (flags & 1) != 0, (flags & 2) != 0, ctrl, knots, weights, ctrlTol, knotTol);
   if (res != eOk)
     return res;

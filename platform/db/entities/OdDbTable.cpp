@@ -938,7 +938,15 @@ OdResult OdDbTableStyle::dxfInFields(OdDbDxfFiler* pFiler)
     switch (pFiler->nextItem())
     {
     case 3: m_description = pFiler->rdString(); break;
-    case 70: m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction")); break;
+    case 70:
+    {
+      // Other programs write 0 (down) and 1 (up), this one wrote the direction itself.
+      const OdInt16 flow = pFiler->rdInt16();
+      m_flow = flow == 0 ? OdInt16(OdDb::kTtoB)
+               : flow == 1 ? OdInt16(OdDb::kBtoT)
+                           : OdInt16(odDbCheckedEnum(flow, OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"));
+      break;
+    }
     case 40: m_horzMargin = pFiler->rdDouble(); break;
     case 41: m_vertMargin = pFiler->rdDouble(); break;
     case 280: m_titleSuppressed = pFiler->rdBool(); break;

@@ -12,6 +12,9 @@ ODRX_DEFINE_MEMBERS_EX(OdDbVisualStyle, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL
 namespace
 {
 const OdInt16 kVersion = 1;
+// Other programs number more types than Type lists (27 "Shaded", and
+// on): read and kept as they are, up to the largest value Type holds.
+const OdDbVisualStyle::Type kLastReadType = static_cast<OdDbVisualStyle::Type>(31);
 } // namespace
 
 OdDbVisualStyle::OdDbVisualStyle()
@@ -135,7 +138,7 @@ void OdDbVisualStyle::fileFields(Self& self, const Io& io)
   auto& face = self.m_face;
   auto& edge = self.m_edge;
   auto& display = self.m_display;
-  io(self.m_description, odDbDwgCheckedEnum(self.m_type, kFlat, kEmptyStyle, L"the visual style type"),
+  io(self.m_description, odDbDwgCheckedEnum(self.m_type, kFlat, kLastReadType, L"the visual style type"),
      self.m_internalUseOnly);
   io(face.lightingModel, face.lightingQuality, face.colorMode, face.modifiers, face.monoColor, face.opacity,
      face.specularAmount);
@@ -198,7 +201,7 @@ OdResult OdDbVisualStyle::dxfInFields(OdDbDxfFiler* pFiler)
     switch (pFiler->nextItem())
     {
     case 2: m_description = pFiler->rdString(); break;
-    case 70: m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kFlat, kEmptyStyle, L"the visual style type")); break;
+    case 70: m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kFlat, kLastReadType, L"the visual style type")); break;
     case 71: m_face.lightingModel = pFiler->rdInt16(); break;
     case 72: m_face.lightingQuality = pFiler->rdInt16(); break;
     case 73: m_face.colorMode = pFiler->rdInt16(); break;

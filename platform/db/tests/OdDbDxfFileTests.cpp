@@ -9,6 +9,8 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
+#include "entities/OdDbEllipse.h"
+#include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace kvn::testing;
@@ -340,6 +343,21 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
       EXPECT_EQ(back.json.value("blocks").toObject().value(it.key()).toArray().size(), it.value().toArray().size())
         << it.key().toStdString();
+    // No object is lost (a new drawing may add its own); those the
+    // platform's classes hold less of than ezdxf writes (multileader styles)
+    // are written back as they were.
+    const QJsonObject objects = original.json.value("objects").toObject();
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+      EXPECT_GE(back.json.value("objects").toObject().value(it.key()).toInt(), it.value().toInt()) << it.key().toStdString();
+    // (An R12 file has no objects: ezdxf makes its own.)
+    for (const char* kind : {"MLEADERSTYLE", "DICTIONARYVAR"})
+    {
+      if (original.json.value("version").toString() == QLatin1String("AC1009"))
+        break;
+      const QJsonArray backTags = back.json.value("objectTags").toObject().value(kind).toArray();
+      for (const QJsonValue& tags : original.json.value("objectTags").toObject().value(kind).toArray())
+        EXPECT_TRUE(backTags.contains(tags)) << kind << ": " << QJsonDocument(tags.toArray()).toJson().toStdString();
+    }
   }
 }
 
@@ -672,39 +690,19 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     copy[line - 1] = text;
     return copy.join('\n');
   };
-  // A handle used twice: the second LINE record takes the handle of the first table.
-  QByteArray twice = sound;
-  {
-    const int at = twice.indexOf("  0\nCIRCLE\n  5\n");
-    ASSERT_GT(at, 0);
-    const int value = at + int(strlen("  0\nCIRCLE\n  5\n"));
-    const int end = twice.indexOf('\n', value);
-    twice.replace(value, end - value, "1");
-  }
-  // A LINE of a linetype the file has not.
-  QByteArray noLinetype = sound;
-  {
-    const int at = noLinetype.indexOf("  8\nWALLS\n");
-    ASSERT_GT(at, 0);
-    noLinetype.replace(at, int(strlen("  8\nWALLS\n")), "  8\nWALLS\n  6\nNOWHERE\n");
-  }
   const struct
   {
     const char* what;
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"unknown linetype", noLinetype, "LINE could not be read"},
     {"cut off", sound.left(sound.size() / 2), "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
-    {"no number", with(lineEnd + 1, "forty"), nullptr},
-    {"handle twice", twice, "is used twice"},
     {"a line missing", [&] {
        QList<QByteArray> copy = lines;
        copy.removeAt(lineEnd);
        return copy.join('\n');
      }(), "line"},
-    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "without EOF"},
   };
   for (const auto& c : cases)
   {
@@ -824,4 +822,397 @@ TEST_F(DxfFileTest, FailedDxfSaveKeepsTheOldFile)
   EXPECT_THROW(m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf), OdError);
   kvnTestEntity::s_failOnSave = false;
   EXPECT_EQ(kvn::testing::readFile(path), before);
+}
+
+namespace
+{
+QString fixture(const char* name) { return QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+// An entity as ezdxf described it, without its handle, its linetype's name in capitals (older files spell it so).
+QJsonArray comparableEntities(const DxfCheck& check)
+{
+  QJsonArray out;
+  for (const QJsonValue& v : check.json.value("entities").toArray())
+  {
+    QJsonObject entity = withoutHandles(v.toObject());
+    entity.insert("linetype", entity.value("linetype").toString().toUpper());
+    out.append(entity);
+  }
+  return out;
+}
+} // namespace
+
+// Files of other writers open with every entity ezdxf finds in them, where
+// ezdxf finds it; saved again as DXF, ezdxf reads the same entities back.
+TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
+{
+  const char* const files[] = {
+    "AC1003_LINE_Example.dxf",  // coordinates in the order 10, 11, 20, 21
+    "Leica_Disto_S910.dxf",     // table records without markers, a handle among the AcDbEntity items
+    "cc_dxflib.dxf",            // block records without handles, a layout naming no block
+    "empty_handles.dxf",        // records with empty handles
+    "caret_encoding.dxf",       // carets before spaces and code letters
+    "mtext_columns_R2018.dxf",  // the columns of texts in an embedded object
+  };
+  QStringList sources, copies;
+  for (const char* name : files)
+  {
+    SCOPED_TRACE(name);
+    const QString source = fixture(name);
+    const QString again = dxfPath(name);
+    try
+    {
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+      sources << source;
+      copies << again;
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "not opened: " << e.description().toUtf8();
+    }
+  }
+  // The originals as ezdxf's recovering reader reads them; the copies as it reads any file.
+  const QMap<QString, DxfCheck> originals = kvnDxfCheckRecovered(sources);
+  const QMap<QString, DxfCheck> copied = kvnDxfCheckAll(copies);
+  KVN_DXF_CHECK_REQUIRED(originals.value(sources.value(0)));
+  for (int i = 0; i < sources.size(); ++i)
+  {
+    SCOPED_TRACE(sources[i].toStdString());
+    const DxfCheck original = originals.value(sources[i]), back = copied.value(copies[i]);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(QJsonDocument(comparableEntities(back)).toJson().toStdString(),
+              QJsonDocument(comparableEntities(original)).toJson().toStdString());
+  }
+}
+
+// A file with records that cannot be read as they are opens with the rest:
+// what was repaired or skipped is told once (how many of each kind, the
+// first with their line), the file itself stays as it was; sections and
+// items the drawing has no use for are passed over without a word.
+TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  // The value of the first group of that code after a text of the ENTITIES section, with its place.
+  const int entities = sound.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  auto valueAfter = [&](const QByteArray& bytes, const char* after, const char* code) {
+    const int at = bytes.indexOf(after, entities);
+    const int value = bytes.indexOf(code, at) + int(strlen(code));
+    return std::make_pair(value, bytes.indexOf('\n', value) - value);
+  };
+  auto replaced = [&](const char* after, const char* code, const char* value) {
+    QByteArray copy = sound;
+    const auto place = valueAfter(copy, after, code);
+    copy.replace(place.first, place.second, value);
+    return copy;
+  };
+  auto inserted = [&](const char* before, const char* text) {
+    QByteArray copy = sound;
+    copy.insert(copy.indexOf(before, entities), text);
+    return copy;
+  };
+  // The handle of the circle made that of the line before it.
+  const auto lineHandle = valueAfter(sound, "  0\nLINE\n", "  5\n");
+  const QByteArray handle = sound.mid(lineHandle.first, lineHandle.second);
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* told;  // in the summary; nullptr: nothing told
+    std::map<std::string, int> entities;  // of model space, by class
+  } cases[] = {
+    {"no number", replaced("  0\nLINE\n", " 11\n", "forty"), "1 LINE records skipped",
+     {{"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"radius 0", replaced("  0\nCIRCLE\n", " 40\n", "0.0"), "1 CIRCLE records skipped",
+     {{"OdDbLine", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"unknown linetype", inserted("  8\nWALLS\n", "  6\nNOWHERE\n"), "1 references to nothing dropped",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"handle twice", replaced("  0\nCIRCLE\n", "  5\n", handle.constData()), "1 handles used twice renumbered",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "1 files without their EOF read",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"items outside a record", inserted("  0\n", " 62\n1\n"), "1 items outside a record skipped",
+     {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+    {"sections of other programs", [&](const char* text) {
+       QByteArray copy = sound;
+       copy.insert(sound.lastIndexOf("  0\nSECTION\n", entities), text);
+       return copy;
+     }(
+       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n2\n310\n0102\n  0\nENDSEC\n"
+       "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n6\n  0\nACDSSCHEMA\n"
+       " 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  0\nENDSEC\n"),
+     nullptr, {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString damaged = dxfPath("damaged.dxf");
+    kvn::testing::writeFile(damaged, c.bytes);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb;
+    try
+    {
+      pDb = odDbReadDrawing(OdString::fromQString(damaged), &m_runtime->services());
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "refused: " << e.description().toUtf8();
+      continue;
+    }
+    std::map<std::string, int> counts;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      ++counts[it->entity()->isA()->name().toUtf8()];
+    EXPECT_EQ(counts, c.entities);
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    if (!c.told)
+    {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
+    EXPECT_EQ(kvn::testing::readFile(damaged), c.bytes);
+  }
+}
+
+// Files that ezdxf's own recovering reader refuses open here with what
+// could be read, and say once what was repaired.
+TEST_F(DxfFileTest, DamagedFilesOfOtherWritersOpenWithTheirSummary)
+{
+  const struct
+  {
+    const char* file;
+    const char* told;
+    int blocks;  // blocks that are no layout's, each with a name
+  } cases[] = {
+    {"r12_blocks_with_no_names.dxf", "2 records without a name named", 2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture(c.file)), &m_runtime->services());
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    int blocks = 0;
+    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = it->getRecord();
+      if (pBlock->isLayout())
+        continue;
+      ++blocks;
+      EXPECT_FALSE(pBlock->getName().isEmpty());
+    }
+    EXPECT_EQ(blocks, c.blocks);
+  }
+}
+
+// A hatch of a pattern the pattern manager does not know keeps the lines
+// the file gives it, taken back to its own angle and scale: written again,
+// they are the lines it had.
+TEST_F(DxfFileTest, HatchesOfPatternsNotKnownHereKeepTheirLines)
+{
+  OdHatchPattern pattern;
+  pattern.resize(2);
+  pattern[0].m_dLineAngle = kPi / 4;
+  pattern[0].m_patternOffset.set(0.0, 0.125);
+  pattern[0].m_dashes.append(0.5);
+  pattern[0].m_dashes.append(-0.25);
+  pattern[1].m_dLineAngle = kPi * 3 / 4;
+  pattern[1].m_basePoint.set(0.1, 0.2);
+  pattern[1].m_patternOffset.set(0.05, 0.3);
+  for (OdDbHatch::HatchPatternType type : {OdDbHatch::kPreDefined, OdDbHatch::kCustomDefined})
+  {
+    SCOPED_TRACE(int(type));
+    m_pDb = newDatabase();
+    OdDbHatchPtr pHatch = OdDbHatch::createObject();
+    OdGePoint2dArray square;
+    for (const OdGePoint2d& q : {OdGePoint2d(0, 0), OdGePoint2d(10, 0), OdGePoint2d(10, 10), OdGePoint2d(0, 10)})
+      square.append(q);
+    pHatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, square, OdGeDoubleArray());
+    pHatch->setPattern(type, OD_T("KVN_GARDEN_TILES"), pattern);
+    pHatch->setPatternAngle(kPi / 6);
+    pHatch->setPatternScale(2.0);
+    add(pHatch, nullptr);
+    const QString path = dxfPath("tiles.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    OdDbHatchPtr pRead;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbHatch* p = dynamic_cast<OdDbHatch*>(pEnt.get()))
+        pRead = p;
+    }
+    ASSERT_FALSE(pRead.isNull());
+    ASSERT_EQ(pRead->numPatternDefinitions(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+      double a[5], b[5];
+      OdGeDoubleArray da, db;
+      pHatch->getPatternDefinitionAt(i, a[0], a[1], a[2], a[3], a[4], da);
+      pRead->getPatternDefinitionAt(i, b[0], b[1], b[2], b[3], b[4], db);
+      for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(b[k], a[k], 1e-9) << i << " " << k;
+      ASSERT_EQ(db.size(), da.size());
+      for (OdUInt32 k = 0; k < da.size(); ++k)
+        EXPECT_NEAR(db[k], da[k], 1e-9);
+    }
+  }
+}
+
+// Ellipses written with a ratio above 1 or below 0 (other writers do)
+// open as the same curves, from the same start to the same end.
+TEST_F(DxfFileTest, EllipsesOfAnyRatioOpenAsTheSameCurves)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  // The curve c + (4 cos t, 2 sin t) from t = 0.3 to 2.0, as two writers may put it.
+  const double s = 0.3, e = 2.0;
+  auto ellipse = [](const char* handle, const char* major, double ratio, double start, double end) {
+    return QByteArray("  0\nELLIPSE\n  5\n") + handle + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n 10\n30.0\n 20\n30.0\n"
+           " 30\n0.0\n" + major + " 40\n" + QByteArray::number(ratio, 'g', 17) + "\n 41\n" +
+           QByteArray::number(start, 'g', 17) + "\n 42\n" + QByteArray::number(end, 'g', 17) + "\n";
+  };
+  const QByteArray added = ellipse("FFF1", " 11\n0.0\n 21\n-2.0\n 31\n0.0\n", 2.0, s + kPi / 2, e + kPi / 2) +
+                           ellipse("FFF2", " 11\n4.0\n 21\n0.0\n 31\n0.0\n", -0.5, -e, -s);
+  const int entities = bytes.indexOf("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf("  0\nENDSEC\n", entities), added);
+  kvn::testing::writeFile(path, bytes);
+  m_runtime->services().warnings.clear();
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_TRUE(m_runtime->services().warnings.empty());
+  int ellipses = 0;
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (OdDbEllipse* pEllipse = dynamic_cast<OdDbEllipse*>(pEnt.get()))
+    {
+      ++ellipses;
+      OdGePoint3d start, end;
+      pEllipse->getStartPoint(start);
+      pEllipse->getEndPoint(end);
+      EXPECT_TRUE(start.isEqualTo(OdGePoint3d(30 + 4 * std::cos(s), 30 + 2 * std::sin(s), 0), OdGeTol(1e-9)));
+      EXPECT_TRUE(end.isEqualTo(OdGePoint3d(30 + 4 * std::cos(e), 30 + 2 * std::sin(e), 0), OdGeTol(1e-9)));
+      EXPECT_NEAR(pEllipse->radiusRatio(), 0.5, 1e-12);
+    }
+  }
+  EXPECT_EQ(ellipses, 2);
+}
+
+// Texts in the code page the header names, and characters written as
+// \U+XXXX in any version, open as the texts they are.
+TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  auto withText = [&](const QByteArray& text, const QByteArray& version, const QByteArray& codePage) {
+    QByteArray copy = sound;
+    copy.replace("Oak und Linde", text);
+    const int at = copy.indexOf("$ACADVER\n  1\n") + int(strlen("$ACADVER\n  1\n"));
+    copy.replace(at, 6, version);
+    copy.replace("$DWGCODEPAGE\n  3\nANSI_1252", "$DWGCODEPAGE\n  3\n" + codePage);
+    return copy;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const wchar_t* text;
+  } cases[] = {
+    {"escapes in UTF-8", withText("Gr\\U+00FC\\U+00DFe", "AC1027", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"escapes in Latin-1", withText("Gr\\U+00FC\\U+00DFe", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"Latin-1", withText("Gr\xFC\xDF" "e", "AC1015", "ANSI_1252"), L"Gr\u00FC\u00DFe"},
+    {"Cyrillic code page", withText("\xC4\xF3\xE1", "AC1015", "ANSI_1251"), L"\u0414\u0443\u0431"},
+    // As other programs write a caret and a space, and a caret before a code letter.
+    {"caret and space", withText("abc^ def", "AC1027", "ANSI_1252"), L"abc^ def"},
+    {"escaped caret", withText("abc^ Jdef^ ", "AC1027", "ANSI_1252"), L"abc^Jdef^ "},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString file = dxfPath("texts.dxf");
+    kvn::testing::writeFile(file, c.bytes);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    std::vector<std::string> texts;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
+        texts.push_back(pText->textString().toUtf8());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{OdString(c.text).toUtf8()});
+  }
+  // Texts with carets come back as they were.
+  for (const OdChar* text : {OD_T("abc^ def"), OD_T("^ "), OD_T("a^ ^J"), OD_T("^  J"), OD_T("^^"), OD_T("^ @ ^"),
+                             OD_T("^\n^ \t")})
+  {
+    SCOPED_TRACE(OdString(text).toUtf8());
+    m_pDb = newDatabase();
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setTextString(text);
+    add(pText, nullptr);
+    const QString file = dxfPath("carets.dxf");
+    m_pDb->writeFile(OdString::fromQString(file), OdDb::kDxf);
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    std::vector<std::string> texts;
+    OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbText* pRead = dynamic_cast<OdDbText*>(pEnt.get()))
+        texts.push_back(pRead->textString().toUtf8());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{OdString(text).toUtf8()});
+  }
+}
+
+// A value longer than any record holds makes its record unreadable (read
+// in bounded memory and skipped); a file that needs more repairs than a
+// damaged file of its kind could is refused with that reason.
+TEST_F(DxfFileTest, ValuesAndRepairsHaveABound)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  const int entities = sound.indexOf("  2\nENTITIES\n") + int(strlen("  2\nENTITIES\n"));
+  {
+    QByteArray huge = sound;
+    huge.replace("Oak und Linde", QByteArray((1 << 24) + 1, 'x'));
+    const QString file = dxfPath("huge.dxf");
+    kvn::testing::writeFile(file, huge);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(file), &m_runtime->services());
+    ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+    EXPECT_NE(m_runtime->services().warnings[0].find("1 TEXT records skipped"), std::string::npos)
+      << m_runtime->services().warnings[0];
+  }
+  {
+    QByteArray broken = sound;
+    QByteArray lines;
+    for (int i = 0; i < 100001; ++i)
+      lines += "  0\nLINE\n  8\n0\n 10\nx\n 20\n0\n 11\n1\n 21\n1\n";
+    broken.insert(entities, lines);
+    const QString file = dxfPath("broken.dxf");
+    kvn::testing::writeFile(file, broken);
+    const std::string refusal = refusedRead(OdString::fromQString(file)).description().toUtf8();
+    EXPECT_NE(refusal.find("more than 100000 records need repair"), std::string::npos) << refusal;
+  }
 }

@@ -1,0 +1,388 @@
+// Reading a DXF file: the entities of the ENTITIES section and of blocks, the
+// common lines made on all threads, vertices and attributes.
+#include "OdDbDxfReader.h"
+
+namespace OdDbDxfReading
+{
+void DxfReader::makeEntities(const Section& s, const OdDbObjectId& block)
+{
+  entities(s.records, 0, s.records.size(), block);
+}
+
+DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
+{
+  EntityKeys k;
+  const Tag* ownerTag = r.find(330);
+  k.owner = ownerTag ? parseHex(ownerTag->value) : 0;
+  k.paper = r.find(67, true);
+  k.handle = handleOf(r);
+  return k;
+}
+
+void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
+{
+  // Many entities have their keys found on all threads first: the walk
+  // over their items is mostly reading memory.
+  std::vector<EntityKeys> keys;
+  if (to - from >= m_entityRun)
+  {
+    keys.resize(to - from);
+    OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(to - from), 16384, OdDbDrawingFormat::workThreads(),
+                                 [&](OdUInt32 begin, OdUInt32 end) {
+                                   for (OdUInt32 k = begin; k < end; ++k)
+                                     keys[k] = keysOf(records[from + k]);
+                                 });
+  }
+  for (size_t i = from; i < to; ++i)
+  {
+    const Record& r = records[i];
+    const EntityKeys k = keys.empty() ? keysOf(r) : keys[i - from];
+    OdDbObjectId owner = block;
+    if (owner.isNull())
+    {
+      const OdDbObjectId named = k.owner ? idOf(k.owner) : OdDbObjectId();
+      // Entities mostly name the block of the one before.
+      if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
+        owner = m_lastBlock = named;
+      else
+      {
+        double paper = 0.0;
+        owner = k.paper && realOf(*k.paper, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+      }
+    }
+    // The entity is made when it is read; its id is kept for it now.
+    const OdUInt64 handle = k.handle;
+    const OdDbObjectId id = reserve(handle);
+    map(handle, id, r.line());
+    Pending p(r, id, 2);
+    p.owner = owner;
+    p.reserved = true;
+    // What follows it up to its SEQEND: vertices of a polyline, attributes of a reference.
+    const std::string_view kind = trimmed(r.name());
+    if (kind == "POLYLINE" || kind == "INSERT")
+    {
+      const char* follower = kind == "POLYLINE" ? "VERTEX" : "ATTRIB";
+      while (i + 1 < to && trimmed(records[i + 1].name()) == follower)
+        p.followers.push_back(records[++i]);
+      if (i + 1 < to && trimmed(records[i + 1].name()) == "SEQEND")
+        ++i;
+      else if (!p.followers.empty())
+        repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
+    }
+    m_pending.push_back(std::move(p));
+  }
+}
+
+// An id for an object made later: under its handle in the file where the
+// new drawing has none of that handle, so that what names objects by their
+// handles keeps its names; else under a new one.
+OdDbObjectId DxfReader::reserve(OdUInt64 handle)
+{
+  OdDbStub* pStub = handle ? m_pImpl->newUniqueStub(handle) : nullptr;
+  return OdDbObjectId(pStub ? pStub : m_pImpl->newStub(m_pImpl->m_handseed));
+}
+
+// Whether the record is a common line; its fields in f (with f.fault, a
+// common line with a value that is no number). Throws nothing.
+bool DxfReader::plainLine(const Record& r, PlainLine& f)
+{
+  const Tag* t = r.begin + 1;
+  auto take = [&](int code) {
+    if (t >= r.end || t->code != code)
+      return static_cast<const Tag*>(nullptr);
+    return t++;
+  };
+  take(5);
+  take(330);
+  const Tag* entity = take(100);
+  f.layer = take(8);
+  f.material = take(347);
+  const Tag* line = take(100);
+  const Tag* thickness = take(39);
+  const int points = static_cast<int>(r.end - t);
+  if (!entity || !f.layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
+      trimmed(line->value) != "AcDbLine")
+    return false;
+  static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
+  for (int k = 0; k < points; ++k)
+    if (t[k].code != kCodes[k])
+      return false;
+  // The values in the order they are read, the first fault named.
+  double v[10];
+  const Tag* tags[10];
+  int n = 0;
+  if (thickness)
+    tags[n++] = thickness;
+  for (int k = 0; k < points; ++k)
+    tags[n++] = t + k;
+  for (int k = 0; k < n; ++k)
+    if (!realOf(*tags[k], v[k]))
+    {
+      f.fault = tags[k];
+      return true;
+    }
+  const double* p = v;
+  f.hasThickness = thickness != nullptr;
+  if (thickness)
+    f.thickness = *p++;
+  f.start.set(p[0], p[1], p[2]);
+  f.end.set(p[3], p[4], p[5]);
+  f.hasNormal = points == 9;
+  if (f.hasNormal)
+    f.normal.set(p[6], p[7], p[8]);
+  return true;
+}
+
+// The layer of that name, remembered by the name's text in the file.
+OdDbObjectId DxfReader::layerNamed(const Tag& name)
+{
+  auto found = m_layerOfName.find(name.value);
+  if (found == m_layerOfName.end())
+  {
+    OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
+    found = m_layerOfName.emplace(name.value, pLayers->findRecord(text(name.value), false)).first;
+  }
+  return found->second;
+}
+
+// Sets a line from its fields; false where the line's own reader would refuse them.
+bool DxfReader::setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
+{
+  if (pLine->setLayer(layer, false, true) != eOk || (f.material && pLine->setMaterial(material) != eOk))
+    return false;
+  if (f.hasThickness)
+    pLine->setThickness(f.thickness);
+  pLine->setStartPoint(f.start);
+  pLine->setEndPoint(f.end);
+  if (f.hasNormal)
+    pLine->setNormal(f.normal);
+  return true;
+}
+
+// The layer an entity names: the file's, else (files may leave layers out
+// of their table, as other programs read them) a new one of that name.
+void DxfReader::layerOf(const Record& r)
+{
+  const Tag* layer = r.find(8, true);
+  if (!layer || !layerNamed(*layer).isNull())
+    return;
+  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+  if (pLayer->setName(text(layer->value)) != eOk)
+    return;  // refused by the entity's reading
+  OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  m_layerOfName[layer->value] = pLayers->add(pLayer);
+}
+
+// The common line read directly, as its own reader would read it; false
+// for any other, which is read the general way.
+bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
+{
+  if (pObj->isA() != OdDbLine::desc())
+    return false;
+  PlainLine f;
+  if (!plainLine(r, f))
+    return false;
+  if (f.fault)
+    real(*f.fault);
+  if (f.normal.isZeroLength())
+    return false;  // refused the general way
+  const OdDbObjectId layer = layerNamed(*f.layer);
+  if (layer.isNull())
+    return false;  // refused the general way
+  return setPlainLine(static_cast<OdDbLine*>(pObj), f, layer,
+                      f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId());
+}
+
+// The entities in file order. A long run of lines is made on all threads:
+// the common ones there (each made, set and attached to its id as it is
+// alone), then in order each listed in its block, or read the general way.
+void DxfReader::readEntities()
+{
+  const size_t count = m_pending.size();
+  // The lines that may be made on all threads, found there.
+  std::vector<OdUInt8> candidate(count);
+  OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(count), 65536,
+                               count >= m_entityRun ? OdDbDrawingFormat::workThreads() : 1,
+                               [&](OdUInt32 begin, OdUInt32 end) {
+                                 for (OdUInt32 k = begin; k < end; ++k)
+                                   candidate[k] = isLineCandidate(m_pending[k]);
+                               });
+  std::vector<OdUInt8> made;
+  std::vector<OdDbObjectId> listed;
+  for (size_t i = 0; i < count;)
+  {
+    if (m_pending[i].phase != 2)
+    {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < count && candidate[end])
+      ++end;
+    if (end == i)
+      ++end;
+    made.assign(end - i, 0);
+    if (end - i >= m_entityRun)
+      makeLines(i, end, made);
+    for (size_t k = 0; i < end;)
+    {
+      if (!made[k])
+      {
+        readOrSkip(m_pending[i]);
+        ++i, ++k;
+        continue;
+      }
+      // The lines made in a row in one block are listed at once.
+      const OdDbObjectId owner = m_pending[i].owner;
+      listed.clear();
+      for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
+        listed.push_back(m_pending[i].id);
+      OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
+      OdDbObjectOpener::listNewEntities(pBlock, listed.data(), listed.size());
+    }
+  }
+}
+
+bool DxfReader::isLineCandidate(const Pending& p) const
+{
+  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && trimmed(p.record.name()) == "LINE";
+}
+
+// Makes the common lines of m_pending[begin, end) on all threads, each
+// attached to its id, and marks them made; unless the file's lines are of
+// another class.
+void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
+{
+  bool proxyEntity = false;
+  OdRxClass* pClass = classOfRecord(m_pending[begin].record, proxyEntity);
+  if (pClass != OdDbLine::desc())
+    return;
+  const unsigned threads = OdDbDrawingFormat::workThreads();
+  const OdUInt32 count = static_cast<OdUInt32>(end - begin);
+  // Each block takes slabs of the arena of its own (a slab's tail is left
+  // when it ends): long blocks, still several for each thread.
+  const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
+  std::mutex layers;
+  std::atomic<bool> any{false};
+  OdDbDrawingFormat::forBlocks(count, block, threads, [&](OdUInt32 from, OdUInt32 to) {
+    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+    std::string_view lastName;
+    OdDbObjectId lastLayer;
+    bool madeAny = false;
+    for (OdUInt32 k = from; k < to; ++k)
+    {
+      const Pending& p = m_pending[begin + k];
+      PlainLine f;
+      if (!plainLine(p.record, f) || f.fault || f.normal.isZeroLength())
+        continue;
+      try
+      {
+        if (lastLayer.isNull() || f.layer->value != lastName)
+        {
+          const std::lock_guard<std::mutex> lock(layers);
+          lastLayer = layerNamed(*f.layer);
+          lastName = f.layer->value;
+        }
+        if (lastLayer.isNull())
+          continue;
+        OdDbObjectPtr pObj = OdDbObject::cast(pClass->create());
+        OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
+        pLine->setDatabaseDefaults(m_pDb);
+        if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId()))
+          continue;
+        m_pImpl->attach(p.id.stub(), pLine, p.owner.stub());
+        made[k] = 1;
+        madeAny = true;
+      }
+      catch (...)
+      {
+        // Read the general way, which names the fault.
+      }
+    }
+    if (madeAny)
+      any = true;
+  });
+  if (any)
+    m_pImpl->setModified();
+}
+
+void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
+{
+  for (const Record& a : attributes)
+  {
+    OdDbEntityPtr pAttr = OdDbEntity::cast(create(a, true));
+    OdDbAttribute* pAttribute = dynamic_cast<OdDbAttribute*>(pAttr.get());
+    if (!pAttribute)
+      fail(a.line(), L"an attribute of no attribute class");
+    pAttr->setDatabaseDefaults(m_pDb);
+    OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
+    if (readDxf(pAttr, chain, false) != eOk)
+      fail(a.line(), L"the attribute could not be read");
+    pRef->appendAttribute(pAttribute);
+  }
+}
+
+void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices)
+{
+  if (OdDbPolyFaceMesh* pMesh = dynamic_cast<OdDbPolyFaceMesh*>(pObj))
+  {
+    for (const Record& v : vertices)
+    {
+      const Tag* flags = v.find(70, true);
+      const OdInt64 f = flags ? integer(*flags) : 0;
+      if (f & 64 || !(f & 128))
+      {
+        pMesh->appendVertex(vertexPoint(v));
+        continue;
+      }
+      OdInt16 index[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k)
+        if (const Tag* t = v.find(71 + k, true))
+          index[k] = static_cast<OdInt16>(integer(*t));
+      if (pMesh->appendFace(index[0], index[1], index[2], index[3]) != eOk)
+        fail(v.line(), L"a face of vertices the mesh does not have");
+    }
+    return;
+  }
+  if (OdDbPolygonMesh* pGrid = dynamic_cast<OdDbPolygonMesh*>(pObj))
+  {
+    // The grid's size is the polyline's (71, 72); its vertices row by row.
+    const Tag* m = r.find(71, true);
+    const Tag* n = r.find(72, true);
+    OdGePoint3dArray points;
+    points.reserve(static_cast<OdUInt32>(vertices.size()));
+    for (const Record& v : vertices)
+      points.append(vertexPoint(v));
+    const OdInt64 rows = m ? integer(*m) : 0, columns = n ? integer(*n) : 0;
+    if (rows < 2 || columns < 2 || rows > 32767 || columns > 32767 ||
+        pGrid->setMesh(static_cast<OdInt16>(rows), static_cast<OdInt16>(columns), points) != eOk)
+      fail(r.line(), L"a polygon mesh whose vertices do not make its grid");
+    return;
+  }
+  OdDb2dPolyline* p2d = dynamic_cast<OdDb2dPolyline*>(pObj);
+  OdDb3dPolyline* p3d = dynamic_cast<OdDb3dPolyline*>(pObj);
+  if (!p2d && !p3d)
+    return;
+  for (const Record& v : vertices)
+  {
+    OdDbObjectPtr pVertex = p2d ? OdDbObjectPtr(OdDb2dVertex::createObject()) : OdDbObjectPtr(OdDb3dPolylineVertex::createObject());
+    OdResBufPtr chain = chainOf(v, OdDbObjectId(), nullptr, p3d != nullptr);
+    const OdResult res = readDxf(pVertex, chain, false);
+    if (res != eOk)
+      fail(v.line(), L"the vertex could not be read");
+    if (p2d)
+      p2d->appendVertex(static_cast<OdDb2dVertex*>(pVertex.get()));
+    else
+      p3d->appendVertex(static_cast<OdDb3dPolylineVertex*>(pVertex.get()));
+  }
+}
+
+OdGePoint3d DxfReader::vertexPoint(const Record& v) const
+{
+  const Tag* x = v.find(10, true);
+  OdGePoint3d p;
+  if (!x || !pointAt(x, v.end, p))
+    fail(v.line(), L"a vertex without its point");
+  return p;
+}
+} // namespace OdDbDxfReading

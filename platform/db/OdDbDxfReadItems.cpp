@@ -1,0 +1,841 @@
+// Reading a DXF file: the items of any record, typed by their group codes into
+// the chain its class' dxfInFields reads, or kept as the file spelled them.
+#include "OdDbDxfReader.h"
+
+namespace OdDbDxfReading
+{
+// kindMarker: the marker of a dimension's or polyline's kind, which its
+// record name does not tell.
+std::vector<DxfReader::LegacySection> DxfReader::legacySections(std::string_view kind, bool poly3d, const char* kindMarker)
+{
+  const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
+  auto withEntity = [&](std::vector<LegacySection> own) {
+    own.insert(own.begin(), LegacySection{"AcDbEntity", entity});
+    return own;
+  };
+  auto record = [](const char* marker) {
+    return std::vector<LegacySection>{{"AcDbSymbolTableRecord", {}}, {marker, {}}};
+  };
+  if (kind == "LINE") return withEntity({{"AcDbLine", {}}});
+  if (kind == "POINT") return withEntity({{"AcDbPoint", {}}});
+  if (kind == "CIRCLE") return withEntity({{"AcDbCircle", {}}});
+  if (kind == "ARC") return withEntity({{"AcDbArc", {50, 51}}, {"AcDbCircle", {}}});
+  if (kind == "TEXT") return withEntity({{"AcDbText", {73}}, {"AcDbText", {}}});
+  if (kind == "ATTDEF")
+    return withEntity({{"AcDbAttributeDefinition", {3, 2, 70, 73, 74, 280}}, {"AcDbText", {}}});
+  if (kind == "ATTRIB") return withEntity({{"AcDbAttribute", {2, 70, 73, 74, 280}}, {"AcDbText", {}}});
+  if (kind == "SOLID" || kind == "TRACE") return withEntity({{"AcDbTrace", {}}});
+  if (kind == "3DFACE") return withEntity({{"AcDbFace", {}}});
+  if (kind == "INSERT" && kindMarker && std::string(kindMarker) == "AcDbMInsertBlock")
+    return withEntity({{"AcDbMInsertBlock", {70, 71, 44, 45}}, {"AcDbBlockReference", {}}});
+  if (kind == "INSERT") return withEntity({{"AcDbBlockReference", {}}});
+  // A dimension's points of its kind after the common data; a rotated
+  // one's kind section is the aligned one.
+  if (kind == "DIMENSION")
+    return withEntity({{kindMarker, {13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50}}, {"AcDbDimension", {}}});
+  if (kind == "POLYLINE") return withEntity({{kindMarker, {}}});
+  if (kind == "VERTEX")
+    return withEntity({{"AcDbVertex", {-1}}, {poly3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex", {}}});
+  if (kind == "LAYER") return record("AcDbLayerTableRecord");
+  if (kind == "LTYPE") return record("AcDbLinetypeTableRecord");
+  if (kind == "STYLE") return record("AcDbTextStyleTableRecord");
+  if (kind == "VIEW") return record("AcDbViewTableRecord");
+  if (kind == "UCS") return record("AcDbUCSTableRecord");
+  if (kind == "VPORT") return record("AcDbViewportTableRecord");
+  if (kind == "APPID") return record("AcDbRegAppTableRecord");
+  if (kind == "DIMSTYLE") return record("AcDbDimStyleTableRecord");
+  return {};
+}
+
+// The record's items from its first subclass marker on, values typed by
+// their codes, points joined, handles turned into ids.
+OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d)
+{
+  bool markers = false;
+  for (const Tag* t = r.begin + 1; t < r.end && !markers; ++t)
+    markers = t->code == 100;
+  if (!markers)
+  {
+    if (trimmed(r.name()) == "POLYLINE")
+    {
+      const Tag* flags = r.find(70, true);
+      poly3d = flags && (integer(*flags) & 8);
+    }
+    std::string kindMarker;
+    if (trimmed(r.name()) == "DIMENSION")
+    {
+      const OdString kind = dimensionClassOf(r);
+      kindMarker = "AcDb" + (kind == L"OdDbRotatedDimension" ? std::string("AlignedDimension") : kind.mid(4).toUtf8());
+    }
+    else if (trimmed(r.name()) == "POLYLINE")
+    {
+      const Tag* flags = r.find(70, true);
+      const OdInt64 f = flags ? integer(*flags) : 0;
+      kindMarker = (f & 64) ? "AcDbPolyFaceMesh" : (f & 16) ? "AcDbPolygonMesh" : poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline";
+    }
+    else if (trimmed(r.name()) == "INSERT" && isGridReference(r))
+      kindMarker = "AcDbMInsertBlock";
+    const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, kindMarker.c_str());
+    if (!sections.empty())
+      return legacyChain(r, sections, pXData);
+  }
+  OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
+  if (trimmed(r.name()) == "INSERT")
+    splitGridReference(chain);
+  return chain;
+}
+
+// A reference in rows and columns as the DXF reference has it, all in its
+// AcDbMInsertBlock section: read as the reference's section followed by
+// its grid's, as this program writes it.
+void DxfReader::splitGridReference(OdResBufPtr& chain)
+{
+  OdResBuf* pMarker = nullptr;
+  for (OdResBuf* q = chain.get(); q && q->restype() != 1001; q = q->nextPtr())
+    if (q->restype() == 100)
+    {
+      if (q->getString() == L"AcDbBlockReference")
+        return;
+      if (q->getString() == L"AcDbMInsertBlock")
+        pMarker = q;
+    }
+  if (!pMarker)
+    return;
+  pMarker->setString(L"AcDbBlockReference");
+  OdResBufPtr grid = OdResBuf::newRb(100, OdString(L"AcDbMInsertBlock"));
+  OdResBuf* pTail = grid.get();
+  OdResBuf* pLast = pMarker;
+  for (OdResBuf* q = pMarker->nextPtr(); q && q->restype() != 100 && q->restype() != 1001 && q->restype() != -3;
+       q = q->nextPtr())
+  {
+    pLast = q;
+    const int code = q->restype();
+    if (code == 70 || code == 71 || code == 44 || code == 45)
+      pTail = pTail->setNext(q->copyRb());
+  }
+  const OdResBufPtr rest = pLast->next();
+  pLast->setNext(grid);
+  pTail->setNext(rest);
+}
+
+// The items of an older record put into the sections of its kind, in the
+// order the kind's readers take them (sections are listed with their codes
+// first, the one taking the rest last).
+OdResBufPtr DxfReader::legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData)
+{
+  std::vector<std::vector<Tag>> parts(sections.size());
+  std::vector<Tag> xdata;
+  for (const Tag* t = r.begin + 1; t < r.end; ++t)
+  {
+    if (t->code == 1001 || !xdata.empty())
+    {
+      xdata.push_back(*t);
+      continue;
+    }
+    if (t->code == 5 || t->code == 105 || t->code == 330 || t->code == 66 || t->code == 999)
+      continue;
+    // A point's y and z go with its x.
+    size_t target = sections.size() - 1;
+    for (size_t k = 0; k + 1 < sections.size(); ++k)
+      for (int c : sections[k].codes)
+        if (c == t->code)
+          target = k;
+    parts[target].push_back(*t);
+  }
+  // The order of the sections in the chain: the entity part, the rest, then the listed ones.
+  std::vector<Tag> ordered;
+  auto emit = [&](size_t k) {
+    const std::string marker = sections[k].marker;
+    m_legacyMarkers.push_back(std::unique_ptr<std::string>(new std::string(marker)));
+    ordered.push_back(Tag{100, r.line(), *m_legacyMarkers.back()});
+    ordered.insert(ordered.end(), parts[k].begin(), parts[k].end());
+  };
+  const bool entity = std::string(sections.front().marker) == "AcDbEntity";
+  if (entity)
+    emit(0);
+  // Bases without codes of their own (the symbol table record, the vertex)
+  // before the section that takes the rest, those with codes after it.
+  for (size_t k = entity ? 1 : 0; k + 1 < sections.size(); ++k)
+    if (sections[k].codes.empty() || sections[k].codes[0] == -1)
+      emit(k);
+  emit(sections.size() - 1);
+  for (size_t k = entity ? 1 : 0; k + 1 < sections.size(); ++k)
+    if (!sections[k].codes.empty() && sections[k].codes[0] != -1)
+      emit(k);
+  ordered.insert(ordered.end(), xdata.begin(), xdata.end());
+  return typedChain(r, ordered.data(), ordered.data() + ordered.size(), pXData, true);
+}
+
+// The y or z (code wanted) of the point whose x is at t when it does not
+// follow the x: the first of that code not taken yet before the next x of
+// the point's code, the next subclass or the extended data; marked taken.
+const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, int xCode, const Tag* from,
+                                       std::vector<OdUInt8>& joined)
+{
+  for (const Tag* s = t + 1; s < to; ++s)
+  {
+    if (s->code == xCode || s->code == 100 || s->code == 1001 || s->code == 0)
+      return nullptr;
+    if (s->code != wanted)
+      continue;
+    const size_t at = static_cast<size_t>(s - from);
+    if (!joined.empty() && joined[at])
+      continue;
+    if (joined.empty())
+      joined.assign(static_cast<size_t>(to - from), 0);
+    joined[at] = 1;
+    return s;
+  }
+  return nullptr;
+}
+
+OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked)
+{
+  // A dimension names its style and its block by name.
+  const bool dimension = m_dropReferences && trimmed(r.name()) == "DIMENSION";
+  OdResBufPtr head, xhead;
+  OdResBuf* tail = nullptr;
+  OdResBuf* xtail = nullptr;
+  bool started = false, inXData = false, inEntitySection = false;
+  int group102 = 0;
+  // The coordinates taken with an x they do not follow (made when one is).
+  std::vector<OdUInt8> joined;
+  auto add = [&](const OdResBufPtr& rb) {
+    OdResBuf*& t = inXData ? xtail : tail;
+    OdResBufPtr& h = inXData ? xhead : head;
+    if (t)
+      t = t->setNext(rb);
+    else
+    {
+      h = rb;
+      t = h.get();
+    }
+  };
+  for (const Tag* t = from; t < to; ++t)
+  {
+    const int code = t->code;
+    if (t->value.size() > kMaxValueBytes)
+      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", code,
+                                      (unsigned long long)t->value.size()));
+    if (code == 1001)
+      inXData = true;
+    if (m_dropReferences && !inXData &&
+        (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && (code == 2 || code == 3))))
+      continue;
+    if (!started && !inXData)
+    {
+      if (code == 102)
+      {
+        group102 += trimmed(t->value).substr(0, 1) == "{" ? 1 : -1;
+        if (group102 < 0)
+          fail(t->line, L"a closing 102 group without its opening");
+        continue;
+      }
+      if (group102 > 0)
+        continue;
+      // A record without markers: its items from the first that is not the handle or an owner's.
+      if (code != 100 && (!unmarked || code == 5 || code == 105 || code == 330 || code == 360))
+        continue;
+      started = true;
+    }
+    else if (code == 5 && !inXData && (unmarked || inEntitySection))
+      continue;  // the handle, read already, where other writers put it among the entity's items
+    if (code == 100 && !inXData)
+      inEntitySection = trimmed(t->value) == "AcDbEntity";
+    if (code == 999)
+      continue;
+    if (!joined.empty() && joined[static_cast<size_t>(t - from)])
+      continue;  // the y or z of a point read with its x
+    const bool xPoint = inXData ? (code >= 1010 && code <= 1013) : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
+    if (xPoint)
+    {
+      const double x = real(*t);
+      double y = 0.0, z = 0.0;
+      if (t + 1 < to && t[1].code == code + 10)
+      {
+        y = real(t[1]);
+        ++t;
+        if (t + 1 < to && t[1].code == code + 20)
+        {
+          z = real(t[1]);
+          ++t;
+        }
+        else if (const Tag* later = laterCoordinate(t, to, code + 20, code, from, joined))
+          z = real(*later);
+      }
+      else if (const Tag* later = laterCoordinate(t, to, code + 10, code, from, joined))
+      {
+        // The coordinates by their codes, wherever they come in the point's section.
+        y = real(*later);
+        if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, from, joined))
+          z = real(*zLater);
+      }
+      add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
+      continue;
+    }
+    const OdDxfCode::Type type = OdDxfCode::_getType(code);
+    switch (type)
+    {
+    case OdDxfCode::Point:
+    case OdDxfCode::Double:
+    case OdDxfCode::Angle:
+      add(OdResBuf::newRb(code, real(*t)));
+      break;
+    case OdDxfCode::Integer8:
+    {
+      const OdInt64 v = integer(*t);
+      if (v < -128 || v > 255)
+        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      add(OdResBuf::newRb(code, static_cast<OdInt8>(v)));
+      break;
+    }
+    case OdDxfCode::Integer16:
+    {
+      OdInt64 v = integer(*t);
+      if (v < -32768 || v > 65535)
+        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
+      {
+        // A lineweight of no standard width (other programs take any): the nearest one.
+        const int nearest = oddbNearestLineWeight(static_cast<int>(v));
+        repaired(t->line, "lineweights made standard ones",
+                 OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
+        v = nearest;
+      }
+      add(OdResBuf::newRb(code, static_cast<OdInt16>(v)));
+      break;
+    }
+    case OdDxfCode::Integer32:
+    {
+      const OdInt64 v = integer(*t);
+      if (v < -2147483648LL || v > 4294967295LL)
+        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      add(OdResBuf::newRb(code, static_cast<OdInt32>(v)));
+      break;
+    }
+    case OdDxfCode::Integer64:
+      add(OdResBuf::newRb(code, integer(*t)));
+      break;
+    case OdDxfCode::Bool:
+      add(OdResBuf::newRb(code, integer(*t) != 0));
+      break;
+    case OdDxfCode::BinaryChunk:
+    {
+      OdBinaryData data;
+      std::string_view hex = trimmed(t->value);
+      if (hex.size() % 2)
+        fail(t->line, L"binary data of an odd number of digits");
+      data.resize(static_cast<OdUInt32>(hex.size() / 2));
+      for (size_t k = 0; k < hex.size(); k += 2)
+      {
+        unsigned v = 0;
+        const auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
+        if (res.ec != std::errc() || res.ptr != hex.data() + k + 2)
+          fail(t->line, L"binary data with a character that is no hexadecimal digit");
+        data[static_cast<OdUInt32>(k / 2)] = static_cast<OdUInt8>(v);
+      }
+      add(OdResBuf::newRb(code, data));
+      break;
+    }
+    case OdDxfCode::ObjectId:
+    case OdDxfCode::SoftPointerId:
+    case OdDxfCode::HardPointerId:
+    case OdDxfCode::SoftOwnershipId:
+    case OdDxfCode::HardOwnershipId:
+      add(OdResBuf::newRb(code, idOf(parseHex(t->value))));
+      break;
+    case OdDxfCode::Handle:
+    {
+      OdResBufPtr rb = OdResBuf::newRb(code);
+      rb->setHandle(OdDbHandle(parseHex(t->value)));
+      add(rb);
+      break;
+    }
+    default:
+      if (inXData && code == 1005)
+      {
+        add(OdResBuf::newRb(code, idOf(parseHex(t->value))));
+        break;
+      }
+      add(OdResBuf::newRb(code, text(t->value)));
+      break;
+    }
+  }
+  if (pXData)
+    *pXData = xhead;
+  return head;
+}
+
+// An object whose id was kept: made now and attached to it as the
+// drawing's reader does (no notices of an append), an entity listed at the
+// end of its block, its extension dictionary made for it.
+OdDbObjectPtr DxfReader::makeReserved(Pending& p)
+{
+  const Record& r = p.record;
+  const bool entity = p.phase == 2 && !p.owner.isNull();
+  OdDbObjectPtr pObj = create(r, entity);
+  if (entity)
+  {
+    OdDbEntity* pEnt = OdDbEntity::cast(pObj).get();
+    if (!pEnt)
+      fail(r.line(), L"an entity of no entity class");
+    pEnt->setDatabaseDefaults(m_pDb);
+  }
+  OdDbStub* pOwner = p.owner.stub();
+  if (!entity)
+  {
+    const Tag* ownerTag = r.find(330);
+    pOwner = ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr;
+  }
+  m_pImpl->attach(p.id.stub(), pObj, pOwner);
+  if (entity)
+  {
+    OdDbBlockTableRecordPtr pBlock = p.owner.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectOpener::listNewEntity(pBlock, p.id);
+  }
+  extensionDictionary(r, pObj);
+  return pObj;
+}
+
+bool DxfReader::readItems(Pending& p)
+{
+  const Record& r = p.record;
+  OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
+  if (p.phase == 2 && readPlainLine(r, pObj))
+    return true;
+  if (p.phase == 2)
+  {
+    layerOf(r);
+    for (const Record& follower : p.followers)
+      layerOf(follower);
+  }
+  OdResBufPtr xdata;
+  OdResBufPtr chain = chainOf(r, p.id, &xdata);
+  // A table record keeps the name it was given (a name the file left out or spelled as no record may have it).
+  if (p.phase == 0)
+    if (OdDbSymbolTableRecord* pRec = dynamic_cast<OdDbSymbolTableRecord*>(pObj.get()))
+      for (OdResBuf* q = chain.get(); q; q = q->nextPtr())
+        if (q->restype() == 2)
+        {
+          if (!p.merged && q->getString() != pRec->getName())
+            q->setString(pRec->getName());
+          break;
+        }
+  OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
+  OdDbProxyEntity* pProxyEnt = dynamic_cast<OdDbProxyEntity*>(pObj.get());
+  OdResult res = eOk;
+  OdString error;
+  bool filed = false;
+  if (pProxyEnt)
+  {
+    // The entity's common part is read; the rest is kept as it was.
+    res = readDxf(pObj, chain, true);
+    keepItems(r, pProxyEnt->proxyData(), true);
+  }
+  else if (pProxyObj)
+    keepItems(r, pProxyObj->proxyData(), false);
+  else
+  {
+    // The fields of a class this program filed itself, when they are there.
+    const OdResBuf* pFiled = nullptr;
+    if (!isStandard(pObj->isA()))
+    {
+      const OdString marker = pObj->isA()->name();
+      for (const OdResBuf* q = chain.get(); q; q = q->nextPtr())
+        if (q->restype() == 100 && q->getString() == marker)
+          pFiled = q->nextPtr();
+    }
+    filed = pFiled != nullptr;
+    if (filed)
+      res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
+    else
+      res = readDxf(pObj, chain, false);
+    // An object of the OBJECTS section with items its class does not read
+    // (the platform's class holds less than other programs write) is kept
+    // whole as the file has it.
+    if (res == eOk && !filed && p.phase != 2 && p.reserved && !p.merged && !m_pFiler->atEOF())
+      return false;
+    if (res != eOk && !filed && p.phase == 2)
+    {
+      // Read again without the records it names (a linetype, a text style,
+      // a material, a plot style, a dimension's style and block the file may not have).
+      m_dropReferences = true;
+      OdResBufPtr again;
+      try
+      {
+        again = chainOf(r, p.id, nullptr);
+      }
+      catch (...)
+      {
+        m_dropReferences = false;
+        throw;
+      }
+      m_dropReferences = false;
+      if (readDxf(pObj, again, false) == eOk)
+      {
+        repaired(r.line(), "references to nothing dropped",
+                 OdString().format(L"the %ls names what the file has not (%ls)",
+                                   OdString(std::string(trimmed(r.name())).c_str()).c_str(),
+                                   OdError(res).description().c_str()));
+        res = eOk;
+      }
+    }
+  }
+  if (res != eOk)
+  {
+    if (error.isEmpty())
+      error = m_readError.isEmpty() ? OdError(res).description() : m_readError;
+    fail(r.line(), OdString().format(L"the %ls could not be read (%ls)",
+                                     OdString(std::string(trimmed(r.name())).c_str()).c_str(), error.c_str()));
+  }
+  if (p.phase == 2 && trimmed(r.name()) == "MTEXT")
+    mtextColumns(r, xdata);
+  // Extended data of registered applications (registered here when new).
+  if (!xdata.isNull())
+  {
+    for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+      if (q->restype() == 1001)
+        registerApp(q->getString());
+    pObj->setXData(xdata);
+  }
+  reactors(r, pObj);
+  // A layout's block knows its layout (its record's 340 names an object
+  // not made when the tables are read).
+  if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (pBlock.isNull())
+    {
+      // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.
+      OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+      OdString name;
+      for (int n = 0; name.isEmpty() || pBlocks->has(name); ++n)
+        name.format(L"*Paper_Space%d", n);
+      OdDbBlockTableRecordPtr pNew = OdDbBlockTableRecord::createObject();
+      pNew->setName(name);
+      pBlocks->add(pNew);
+      pLayout->setBlockTableRecordId(pNew->objectId());
+      pBlock = pNew;
+      repaired(r.line(), "layouts without their block given one",
+               L"the layout " + pLayout->getLayoutName() + L" names no block, given " + name);
+    }
+    if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
+    {
+      pBlock->upgradeOpen();
+      pBlock->setLayoutId(pLayout->objectId());
+    }
+  }
+  // Vertices and faces after a polyline, attributes after a reference.
+  if (!p.followers.empty())
+  {
+    if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pObj.get()))
+      readAttributes(pRef, p.followers);
+    else
+      readVertices(pObj, r, p.followers);
+  }
+  // Read from its own fields, the object is loaded as from the drawing
+  // file, not edited: its close does not rebuild what it filed.
+  if (filed)
+    OdDbObjectOpener::setOpenFlags(pObj, 0, 0x0008 | 0x0010 | 0x0020);  // modified, xdata, graphics
+  return true;
+}
+
+// The items of a record of an unknown class after its common part (an
+// entity's from its first subclass after AcDbEntity), kept as the file
+// spelled them (a binary file's numbers as ASCII spells them); handles
+// become those of this drawing. Records without subclass markers keep none.
+void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
+{
+  const Tag* from = r.end;
+  for (const Tag* t = r.begin + 1; t < r.end; ++t)
+    if (t->code == 100 && (!entity || trimmed(t->value) != "AcDbEntity"))
+    {
+      from = t;
+      break;
+    }
+  for (const Tag* t = from; t < r.end && t->code != 1001; ++t)
+  {
+    if (t->code == 999)
+      continue;
+    if (t->value.size() > kMaxValueBytes)
+      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", t->code,
+                                      (unsigned long long)t->value.size()));
+    std::string value(t->value);
+    if (!value.empty() && value.back() == '\r')
+      value.pop_back();
+    // A binary file's text may hold control characters, which ASCII spells
+    // with carets (a caret itself as "^ "), as it is written back.
+    if (m_binary && std::any_of(value.begin(), value.end(), [](char c) { return c == '^' || (c >= 0 && c < 0x20); }))
+    {
+      std::string spelled;
+      for (char c : value)
+      {
+        if (c == '^')
+          spelled += "^ ";
+        else if (c >= 0 && c < 0x20)
+        {
+          spelled.push_back('^');
+          spelled.push_back(static_cast<char>(c + '@'));
+        }
+        else
+          spelled.push_back(c);
+      }
+      value.swap(spelled);
+    }
+    switch (OdDxfCode::_getType(t->code))
+    {
+    case OdDxfCode::ObjectId:
+    case OdDxfCode::SoftPointerId:
+    case OdDxfCode::HardPointerId:
+    case OdDxfCode::SoftOwnershipId:
+    case OdDxfCode::HardOwnershipId:
+    {
+      const OdDbObjectId id = idOf(parseHex(t->value));
+      if (!id.isNull())
+        value = std::string(id.getHandle().ascii().toUtf8());
+      break;
+    }
+    case OdDxfCode::Point:
+    case OdDxfCode::Double:
+    case OdDxfCode::Angle:
+      // A real always with its decimal point, as the writer spells them.
+      if (m_binary && value.find_first_of(".eEn") == std::string::npos)
+        value += ".0";
+      break;
+    default:
+      break;
+    }
+    d.dxfItems.emplace_back(t->code, std::move(value));
+  }
+  d.fromDxf = true;
+}
+
+// The platform's own classes file their DXF data themselves.
+bool DxfReader::isStandard(const OdRxClass* pClass)
+{
+  auto it = m_standard.find(pClass);
+  if (it == m_standard.end())
+    it = m_standard.emplace(pClass, OdDbDxfFile::isPlatformClass(pClass)).first;
+  return it->second;
+}
+
+OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly)
+{
+  if (m_pFiler.isNull())
+  {
+    m_pFiler = OdDbResBufDxfFiler::createObject(m_pDb, OdDb::kFileFiler);
+    m_pFiler->setAnglesInDegrees(true);
+  }
+  OdDbResBufDxfFiler* pFiler = m_pFiler.get();
+  // Other writers leave subclass markers out or put their sections
+  // elsewhere: a read that misses one has the chain mended and reads again.
+  m_readError = OdString();
+  for (int mends = 0;; ++mends)
+  {
+    pFiler->setReadChain(chain.get(), false);
+    OdResult res = eOk;
+    try
+    {
+      res = entityOnly ? static_cast<OdDbEntity*>(pObj)->OdDbEntity::dxfInFields(pFiler) : pObj->dxfInFields(pFiler);
+    }
+    catch (const OdError& e)
+    {
+      res = e.code() == eOk ? eInvalidDrawing : e.code();
+      m_readError = e.description();
+    }
+    OdString marker;
+    const OdResBuf* pInstead = nullptr;
+    if (res != eBadSubclassMarker || mends >= kMaxMends || !pFiler->lastMissedMarker(marker, pInstead))
+      return res;
+    pFiler->setReadChain(nullptr, false);
+    if (!mendMarker(chain, marker, pInstead))
+      return res;
+  }
+}
+
+bool DxfReader::mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead)
+{
+  auto boundary = [](const OdResBuf* q) { return q->restype() == 100 || q->restype() == 1001 || q->restype() == -3; };
+  auto objectEnd = [](const OdResBuf* q) { return q->restype() == 1001 || q->restype() == -3; };
+  // The item the marker goes before (the end of the object's own items when none came), and the one before it.
+  OdResBuf* pBefore = nullptr;
+  OdResBuf* pAt = chain.get();
+  while (pAt && (pInstead ? pAt != pInstead : !objectEnd(pAt)))
+  {
+    pBefore = pAt;
+    pAt = pAt->nextPtr();
+  }
+  if (pInstead && !pAt)
+    return false;
+  // That marker's section further on is moved here; else the marker comes
+  // here with no items (its items follow as the file has them).
+  OdResBuf* pPrevSection = nullptr;
+  OdResBuf* pSection = nullptr;
+  for (OdResBuf *q = pAt, *prev = pBefore; q && !objectEnd(q); prev = q, q = q->nextPtr())
+    if (q->restype() == 100 && q != pAt && q->getString() == marker)
+    {
+      pSection = q;
+      pPrevSection = prev;
+      break;
+    }
+  OdResBufPtr at = pBefore ? pBefore->next() : chain;
+  OdResBufPtr moved;
+  OdResBuf* pLast = nullptr;
+  if (pSection)
+  {
+    moved = pPrevSection->next();
+    pLast = pSection;
+    while (pLast->nextPtr() && !boundary(pLast->nextPtr()))
+      pLast = pLast->nextPtr();
+    const OdResBufPtr rest = pLast->next();
+    pPrevSection->setNext(rest);
+  }
+  else
+  {
+    moved = OdResBuf::newRb(100, marker);
+    pLast = moved.get();
+  }
+  pLast->setNext(at);
+  if (pBefore)
+    pBefore->setNext(moved);
+  else
+    chain = moved;
+  return true;
+}
+
+void DxfReader::registerApp(const OdString& app)
+{
+  OdDbSymbolTablePtr pApps = m_pDb->getRegAppTableId().safeOpenObject(OdDb::kForWrite);
+  if (pApps->has(app))
+    return;
+  OdDbRegAppTableRecordPtr pApp = OdDbRegAppTableRecord::createObject();
+  if (pApp->setName(app) == eOk)
+    pApps->add(pApp);
+}
+void DxfReader::keepAsProxy(Pending& p)
+{
+  // The object made goes from its id, a proxy takes its place (an entity's in its block's list).
+  OdDbStub* pStub = p.id.stub();
+  const bool listed = pStub->m_pObject != nullptr;  // an entity made is listed in its block
+  if (OdDbObject* pOld = pStub->m_pObject)
+  {
+    OdDbObjectOpener::setStub(pOld, nullptr);
+    OdDbObjectOpener::setOwnerStub(pOld, nullptr);
+    pStub->setObject(nullptr);
+    pOld->release();
+  }
+  const Record& r = p.record;
+  const bool entity = p.phase == 2;
+  OdDbObjectPtr pObj;
+  OdDbProxyData& d = makeProxy(r, entity, pObj);
+  if (entity)
+    static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
+  const Tag* ownerTag = r.find(330);
+  m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
+  if (entity && !listed)
+  {
+    OdDbBlockTableRecordPtr pBlock = p.owner.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectOpener::listNewEntity(pBlock, p.id);
+  }
+  extensionDictionary(r, pObj);
+  if (entity)
+  {
+    // Its layer, colour and the like as an entity of the drawing (it stays listed in its block).
+    OdResBufPtr chain = chainOf(r, p.id, nullptr);
+    readDxf(pObj, chain, true);
+  }
+  keepItems(r, d, entity);
+  reactors(r, pObj);
+  try
+  {
+    OdResBufPtr xdata;
+    chainOf(r, p.id, &xdata);
+    if (!xdata.isNull())
+    {
+      for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+        if (q->restype() == 1001)
+          registerApp(q->getString());
+      pObj->setXData(xdata);
+    }
+  }
+  catch (const OdError&)
+  {
+    // Extended data that cannot be read is left out with the rest of what failed.
+  }
+}
+// The columns of a text that files of the 2018 generation give in an
+// embedded object (101), which the text's class does not hold: kept as the
+// extended data that earlier versions give them in, which other readers
+// take too.
+void DxfReader::mtextColumns(const Record& r, OdResBufPtr& xdata)
+{
+  const Tag* t = r.begin + 1;
+  while (t < r.end && t->code != 101 && t->code != 1001)
+    ++t;
+  if (t >= r.end || t->code != 101)
+    return;
+  for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+    if (q->restype() == 1001 && q->getString() == L"ACAD")
+      return;  // the file's own extended data of the kind
+  double type = -1.0, count = 0.0, autoHeight = 0.0, reversed = 0.0, definedHeight = 0.0, totalWidth = 0.0,
+         width = 0.0, gutter = 0.0, v = 0.0;
+  std::vector<double> heights;
+  for (++t; t < r.end && t->code != 1001 && t->code != 100; ++t)
+  {
+    if (!realOf(*t, v))
+      continue;
+    switch (t->code)
+    {
+    case 71: type = v; break;
+    case 72: count = v; break;
+    case 73: autoHeight = v; break;
+    case 74: reversed = v; break;
+    case 41: definedHeight = v; break;
+    case 42: totalWidth = v; break;
+    case 44: width = v; break;
+    case 45: gutter = v; break;
+    case 46:
+      if (heights.size() < 32767)
+        heights.push_back(v);
+      break;
+    default: break;
+    }
+  }
+  if (type < 1.0 || type > 2.0)
+    return;  // no columns
+  if (count < 1.0)
+    count = !heights.empty() ? double(heights.size())
+            : std::fabs(width + gutter) > 1e-6 ? std::round((totalWidth + gutter) / std::fabs(width + gutter))
+                                                : 1.0;
+  count = std::min(count, 32767.0);
+  OdResBufPtr head = OdResBuf::newRb(1001, OdString(L"ACAD"));
+  OdResBuf* pTail = head.get();
+  auto add = [&](const OdResBufPtr& rb) { pTail = pTail->setNext(rb); };
+  auto marker = [&](int code, OdInt16 value) {
+    add(OdResBuf::newRb(1070, OdInt16(code)));
+    add(OdResBuf::newRb(1070, value));
+  };
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_COLUMN_INFO_BEGIN")));
+  marker(75, OdInt16(type));
+  marker(79, OdInt16(autoHeight != 0.0));
+  marker(76, OdInt16(count));
+  marker(78, OdInt16(reversed != 0.0));
+  add(OdResBuf::newRb(1070, OdInt16(48)));
+  add(OdResBuf::newRb(1040, width));
+  add(OdResBuf::newRb(1070, OdInt16(49)));
+  add(OdResBuf::newRb(1040, gutter));
+  if (type == 2.0 && autoHeight == 0.0)
+  {
+    marker(50, OdInt16(heights.size()));
+    for (double h : heights)
+      add(OdResBuf::newRb(1040, h));
+  }
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_COLUMN_INFO_END")));
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")));
+  add(OdResBuf::newRb(1070, OdInt16(46)));
+  add(OdResBuf::newRb(1040, definedHeight));
+  add(OdResBuf::newRb(1000, OdString(L"ACAD_MTEXT_DEFINED_HEIGHT_END")));
+  pTail->setNext(xdata);
+  xdata = head;
+}
+} // namespace OdDbDxfReading

@@ -1,0 +1,108 @@
+// Reading a DXF file: the OBJECTS section, merged with the standard
+// dictionaries of a new drawing, and what records name of them.
+#include "OdDbDxfReader.h"
+
+namespace OdDbDxfReading
+{
+// The extension dictionary a record names (102 {ACAD_XDICTIONARY, 360),
+// an object of the file's OBJECTS owned by this one.
+void DxfReader::extensionDictionary(const Record& r, OdDbObject* pObj)
+{
+  bool inside = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+  {
+    if (t->code == 102)
+      inside = trimmed(t->value) == "{ACAD_XDICTIONARY";
+    else if (inside && t->code == 360)
+    {
+      const OdDbObjectId dict = idOf(parseHex(t->value));
+      if (!dict.isNull())
+        OdDbObjectOpener::setExtensionDictionary(pObj, dict);
+      return;
+    }
+  }
+}
+
+// The persistent reactors a record names (102 {ACAD_REACTORS, 330...}).
+void DxfReader::reactors(const Record& r, OdDbObject* pObj)
+{
+  bool inside = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+  {
+    if (t->code == 102)
+      inside = trimmed(t->value) == "{ACAD_REACTORS";
+    else if (inside && t->code == 330)
+    {
+      const OdDbObjectId reactor = idOf(parseHex(t->value));
+      if (!reactor.isNull() && !pObj->hasPersistentReactor(reactor))
+        pObj->addPersistentReactor(reactor);
+    }
+  }
+}
+
+// ---- OBJECTS ----
+void DxfReader::makeObjects(const Section& s)
+{
+  if (s.records.empty())
+    return;
+  // The first object is the root dictionary: it merges with the drawing's.
+  // Entries of merged dictionaries that the drawing has too merge with them.
+  std::unordered_map<OdUInt64, std::pair<OdUInt64, OdString>> entryOf;  // child -> (dictionary, key)
+  for (const Record& r : s.records)
+  {
+    if (trimmed(r.name()) != "DICTIONARY")
+      continue;
+    const OdUInt64 dict = handleOf(r);
+    OdString key;
+    for (const Tag* t = r.begin + 1; t < r.end; ++t)
+    {
+      if (t->code == 3)
+        key = text(t->value);
+      else if ((t->code == 350 || t->code == 360) && !key.isEmpty())
+      {
+        entryOf.emplace(parseHex(t->value), std::make_pair(dict, key));
+        key = OdString();
+      }
+    }
+  }
+  const OdUInt64 root = handleOf(s.records.front());
+  if (trimmed(s.records.front().name()) == "DICTIONARY")
+    map(root, m_pDb->getNamedObjectsDictionaryId(), s.records.front().line());
+  // The existing object a file object merges with, through its dictionary.
+  std::function<OdDbObjectId(OdUInt64, int)> existing = [&](OdUInt64 handle, int depth) -> OdDbObjectId {
+    const OdDbObjectId known = idOf(handle);
+    if (!known.isNull())
+      return known;
+    auto e = entryOf.find(handle);
+    if (e == entryOf.end() || depth > kMaxDepth)
+      return OdDbObjectId();
+    const OdDbObjectId dict = existing(e->second.first, depth + 1);
+    OdDbDictionaryPtr pDict = OdDbDictionary::cast(dict.openObject());
+    return pDict.isNull() ? OdDbObjectId() : pDict->getAt(e->second.second);
+  };
+  for (const Record& r : s.records)
+  {
+    const OdUInt64 handle = handleOf(r);
+    OdDbObjectId id = existing(handle, 0);
+    const bool merged = !id.isNull();
+    if (merged)
+    {
+      if (idOf(handle).isNull())
+        map(handle, id, r.line());
+      // Only the dictionaries merge their items; other objects the drawing has stay as they are.
+      if (OdDbDictionary::cast(id.openObject()).get())
+        m_pending.push_back(Pending(r, id, 1, true));
+      continue;
+    }
+    id = reserve(handle);
+    map(handle, id, r.line());
+    // Read after the entities, in the file's order; what the named
+    // dictionary holds itself (the filing stamp among them) and the merged
+    // dictionaries come before them.
+    const Tag* ownerTag = r.find(330);
+    const bool underRoot = ownerTag && parseHex(ownerTag->value) == root;
+    m_pending.push_back(Pending(r, id, underRoot ? 1 : 3));
+    m_pending.back().reserved = true;
+  }
+}
+} // namespace OdDbDxfReading

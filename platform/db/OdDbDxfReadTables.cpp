@@ -1,0 +1,64 @@
+// Reading a DXF file: the TABLES section, whose records merge with those of a new drawing.
+#include "OdDbDxfReader.h"
+
+namespace OdDbDxfReading
+{
+// ---- TABLES ----
+OdDbObjectId DxfReader::tableOf(std::string_view name) const
+{
+  if (name == "VPORT") return m_pDb->getViewportTableId();
+  if (name == "LTYPE") return m_pDb->getLinetypeTableId();
+  if (name == "LAYER") return m_pDb->getLayerTableId();
+  if (name == "STYLE") return m_pDb->getTextStyleTableId();
+  if (name == "VIEW") return m_pDb->getViewTableId();
+  if (name == "UCS") return m_pDb->getUCSTableId();
+  if (name == "APPID") return m_pDb->getRegAppTableId();
+  if (name == "DIMSTYLE") return m_pDb->getDimStyleTableId();
+  if (name == "BLOCK_RECORD") return m_pDb->getBlockTableId();
+  return OdDbObjectId();
+}
+
+void DxfReader::makeTables(const Section& s)
+{
+  OdDbObjectId table;
+  for (const Record& r : s.records)
+  {
+    const std::string_view kind = trimmed(r.name());
+    if (kind == "TABLE")
+    {
+      const Tag* nameTag = r.find(2, true);
+      table = nameTag ? tableOf(trimmed(nameTag->value)) : OdDbObjectId();
+      if (!table.isNull())
+        map(handleOf(r), table, r.line());
+      continue;
+    }
+    if (kind == "ENDTAB")
+    {
+      table = OdDbObjectId();
+      continue;
+    }
+    if (table.isNull())
+      continue;  // a table this drawing has not: passed over
+    const bool anonymous = kind == "BLOCK_RECORD" || kind == "VPORT";
+    const OdString recordName = usableName(name(r), anonymous, r.line(), kind);
+    OdDbSymbolTablePtr pTable = table.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectId id = pTable->getAt(recordName);
+    const bool merged = !id.isNull();
+    if (!merged)
+    {
+      OdDbSymbolTableRecordPtr pRec = OdDbSymbolTableRecord::cast(pTable->recordClass()->create());
+      if (pRec.isNull())
+        fail(r.line(), L"a record of an unknown table");
+      if (pRec->setName(recordName) != eOk)
+      {
+        // What names it names nothing.
+        repaired(r.line(), std::string(kind) + " records skipped", L"the record name \"" + recordName + L"\" is not allowed");
+        continue;
+      }
+      id = pTable->add(pRec);
+    }
+    map(handleOf(r), id, r.line());
+    m_pending.push_back(Pending(r, id, 0, merged));
+  }
+}
+} // namespace OdDbDxfReading

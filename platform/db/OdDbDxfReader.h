@@ -1,0 +1,430 @@
+#ifndef OD_DB_DXF_READER_H
+#define OD_DB_DXF_READER_H
+
+// The parts of the DXF reader (OdDbDxfFile::readInto), shared by its files:
+// the groups of the file (OdDbDxfReadTags.cpp), the records of its sections and
+// the reader, whose work on each section has a file of its own (header,
+// classes, tables, blocks, entities, objects) beside the reading of the items
+// of any record (OdDbDxfReadItems.cpp) and the whole (OdDbDxfRead.cpp).
+#include "OdDbDxfFile.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbBlockThreads.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDictionary.h"
+#include "OdDbDrawingFormat.h"
+#include "OdDbDxfFiledFields.h"
+#include "OdDbEntity.h"
+#include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLineWeightUtils.h"
+#include "OdDbObjectArena.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbProxyObject.h"
+#include "OdDbRegAppTable.h"
+#include "OdDbSymbolTable.h"
+#include "OdLargeAlloc.h"
+#include "OdLargePrefault.h"
+#include "OdRxClass.h"
+#include "OdRxDictionary.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbAttribute.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLayout.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbPolyFaceMesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class QTextCodec;
+
+namespace OdDbDxfReading
+{
+inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 22 bytes with its terminating zero
+inline constexpr size_t kBinarySentinelSize = 22;
+// Nesting of what one record leads to (dictionaries in dictionaries).
+inline constexpr int kMaxDepth = 256;
+// The repairs a file may need before it is refused as damaged beyond repair.
+inline constexpr size_t kMaxRepairs = 100000;
+// The subclass markers one record may have mended before it is unreadable.
+inline constexpr int kMaxMends = 8;
+// The longest value a group may hold (texts come in parts of 250 characters,
+// binary data in chunks of 127 bytes): a longer one makes its record unreadable.
+inline constexpr size_t kMaxValueBytes = size_t(1) << 24;
+
+struct Tag
+{
+  int code;
+  OdUInt32 line;  // ASCII: the line of the group code; binary: the byte offset
+  std::string_view value;
+};
+
+// The records of a whole file: room that fills with few page faults, parts
+// of which are filled on several threads at once.
+class Tags
+{
+public:
+  Tags() = default;
+  Tags(const Tags&) = delete;
+  Tags& operator=(const Tags&) = delete;
+  ~Tags() { odrxFreeLarge(m_p, m_capacity * sizeof(Tag)); }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    Tag* p = static_cast<Tag*>(odrxAllocLarge(n * sizeof(Tag)));
+    if (m_size)
+      std::memcpy(static_cast<void*>(p), m_p, m_size * sizeof(Tag));
+    odrxFreeLarge(m_p, m_capacity * sizeof(Tag));
+    m_p = p;
+    m_capacity = n;
+  }
+  void push_back(const Tag& t)
+  {
+    if (m_size == m_capacity)
+      reserve(std::max<size_t>(1024, 2 * m_capacity));
+    new (m_p + m_size++) Tag(t);
+  }
+  // The tags the caller wrote into the room reserved.
+  void setSize(size_t n) { m_size = std::min(n, m_capacity); }
+  Tag* room() { return m_p; }
+  const Tag* data() const { return m_p; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const Tag& back() const { return m_p[m_size - 1]; }
+
+  // The tags of group code 0 (those that begin records), in file order.
+  std::vector<OdUInt32> records;
+
+private:
+  Tag* m_p = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
+// Refuses the file: OdError(eInvalidDrawing) naming the line (ASCII) or the offset (binary).
+[[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what);
+
+// The groups of a whole file, ASCII or binary; a file that is no sequence of
+// groups is refused. A large text is split into parts of about partBytes on
+// several threads. The values of a binary file are kept in texts.
+struct TaggedFile
+{
+  Tags tags;
+  bool binary = false;
+  std::vector<std::unique_ptr<std::string>> texts;
+};
+void tagFile(const OdUInt8* pData, size_t size, const OdString& file, size_t partBytes, TaggedFile& out);
+
+// ---- records ------------------------------------------------------------------
+struct Record
+{
+  const Tag* begin;  // the 0 tag
+  const Tag* end;
+  std::string_view name() const { return begin->value; }
+  OdUInt32 line() const { return begin->line; }
+  // The first value of the code before the first subclass marker (or anywhere with all).
+  const Tag* find(int code, bool all = false) const
+  {
+    for (const Tag* t = begin + 1; t < end; ++t)
+    {
+      if (t->code == code)
+        return t;
+      if (!all && t->code == 100)
+        break;
+    }
+    return nullptr;
+  }
+};
+
+struct Section
+{
+  std::string name;
+  OdLargeArray<Record> records;
+};
+
+inline OdUInt64 parseHex(std::string_view s)
+{
+  OdUInt64 v = 0;
+  while (!s.empty() && s.front() == ' ')
+    s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ')
+    s.remove_suffix(1);
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+}
+
+// The ids of the file's handles: by the handle in an array while handles
+// are dense (they mostly are), in a hash table beyond.
+class HandleIds
+{
+public:
+  // Handles below limit may take the array, which has room for those below expected.
+  void setDenseLimit(OdUInt64 limit, OdUInt64 expected)
+  {
+    m_limit = limit;
+    m_dense.resize(static_cast<size_t>(std::min(limit, expected)));
+  }
+  OdDbObjectId find(OdUInt64 handle) const
+  {
+    if (handle < m_dense.size())
+      return OdDbObjectId(m_dense[handle]);
+    if (handle < m_limit)
+      return OdDbObjectId();
+    auto it = m_sparse.find(handle);
+    return it == m_sparse.end() ? OdDbObjectId() : it->second;
+  }
+  // False when the handle has an id already.
+  bool insert(OdUInt64 handle, const OdDbObjectId& id)
+  {
+    if (handle >= m_limit)
+      return m_sparse.emplace(handle, id).second;
+    if (handle >= m_dense.size())
+      m_dense.resize(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size())));
+    if (m_dense[handle])
+      return false;
+    m_dense[handle] = id.stub();
+    return true;
+  }
+
+private:
+  OdUInt64 m_limit = 0;
+  std::vector<OdDbStub*> m_dense;
+  std::unordered_map<OdUInt64, OdDbObjectId> m_sparse;
+};
+
+class DxfReader
+{
+public:
+  DxfReader(OdDbDatabase* pDb, const OdString& fileName, bool binary, size_t entityRun)
+    : m_pDb(pDb), m_pImpl(pDb->impl()), m_file(fileName.isEmpty() ? OdString(L"DXF file") : fileName),
+      m_binary(binary), m_entityRun(std::max<size_t>(entityRun, 1))
+  {
+  }
+
+  void sections(const Tags& tags);
+
+  void read();
+
+private:
+  struct Pending
+  {
+    Pending(const Record& r, const OdDbObjectId& objectId, int readPhase, bool isMerged = false)
+      : record(r), id(objectId), merged(isMerged), phase(readPhase)
+    {
+    }
+    Record record;
+    OdDbObjectId id;
+    std::vector<Record> followers;  // vertices, attributes
+    bool merged = false;            // an object the new drawing had already
+    int phase = 0;                  // 0 table records, 1 objects, 2 entities
+    OdDbObjectId owner;             // of an object made when it is read
+    bool reserved = false;          // only its id is there until it is read
+  };
+
+  [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
+  // A repair of the file's content (kind: what the summary counts, "CIRCLE
+  // records skipped"); past kMaxRepairs the file is refused.
+  void repaired(OdUInt32 line, const std::string& kind, const OdString& what);
+  // A record read, or, when its values cannot be read, skipped.
+  void readOrSkip(Pending& p);
+  // The name when a table record may have it, else one made of it that it may.
+  OdString usableName(const OdString& name, bool anonymous, OdUInt32 line, std::string_view kind);
+  // A message of the reader's fault, without the file's name it begins with.
+  OdString faultOf(const OdError& e) const;
+  static std::string_view trimmed(std::string_view s)
+  {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+      s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+      s.remove_suffix(1);
+    return s;
+  }
+  OdString text(std::string_view raw) const;
+  static bool realOf(const Tag& t, double& v);
+  double real(const Tag& t) const;
+  OdInt64 integer(const Tag& t) const;
+  bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const;
+  OdDbObjectId idOf(OdUInt64 handle) const;
+  void map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line);
+  OdUInt64 handleOf(const Record& r) const;
+  OdString name(const Record& r, int code = 2) const;
+
+  void header(const Section& s);
+
+  struct FileClass
+  {
+    OdString cppName;
+    bool isEntity = false;
+    OdString appName;
+    OdUInt32 proxyFlags = 0;
+  };
+  void classes(const Section& s);
+
+  OdRxClass* classOf(const Record& r, bool& proxyEntity);
+  OdRxClass* classOfRecord(const Record& r, bool& proxyEntity);
+  const OdChar* dimensionClassOf(const Record& r) const;
+  bool isGridReference(const Record& r) const;
+  void splitGridReference(OdResBufPtr& chain);
+  void mtextColumns(const Record& r, OdResBufPtr& xdata);
+  static OdRxClass* byName(const OdString& name);
+  const std::unordered_map<std::string, OdRxClass*>& byDxfName();
+
+  OdDbObjectPtr create(const Record& r, bool wantEntity);
+  // A proxy of the record's class into pObj (its data to fill).
+  OdDbProxyData& makeProxy(const Record& r, bool entity, OdDbObjectPtr& pObj);
+  // An object of the OBJECTS section its class cannot read, kept as a proxy of its items.
+  void keepAsProxy(Pending& p);
+
+  OdDbObjectId tableOf(std::string_view name) const;
+
+  void makeTables(const Section& s);
+
+  void makeBlocks(const Section& s);
+
+  void makeEntities(const Section& s, const OdDbObjectId& block);
+
+  // What making an entity reads of its record: its handle, the handle of
+  // its owner, its paper space flag. Throws nothing.
+  struct EntityKeys
+  {
+    OdUInt64 handle = 0, owner = 0;
+    const Tag* paper = nullptr;
+  };
+  EntityKeys keysOf(const Record& r) const;
+
+  void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block);
+
+  void extensionDictionary(const Record& r, OdDbObject* pObj);
+
+  void reactors(const Record& r, OdDbObject* pObj);
+
+  OdDbObjectId reserve(OdUInt64 handle);
+
+  void makeObjects(const Section& s);
+
+  // ---- items ----
+  // Files before AC1012 have no subclass markers: the sections of each kind
+  // and the codes they take (the last takes the rest).
+  struct LegacySection
+  {
+    const char* marker;
+    std::vector<int> codes;
+  };
+  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker);
+
+  OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false);
+
+  OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData);
+
+  static const Tag* laterCoordinate(const Tag* t, const Tag* to, int wanted, int xCode, const Tag* from,
+                                    std::vector<OdUInt8>& joined);
+
+  OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked);
+
+  OdDbObjectPtr makeReserved(Pending& p);
+
+  // False for an object to keep as a proxy of its items (its class reads less than it has).
+  bool readItems(Pending& p);
+
+  void keepItems(const Record& r, OdDbProxyData& d, bool entity);
+
+  // The fields of a common line (a layer, perhaps a material and a
+  // thickness, and its points, nothing else).
+  struct PlainLine
+  {
+    const Tag* layer = nullptr;
+    const Tag* material = nullptr;
+    bool hasThickness = false, hasNormal = false;
+    double thickness = 0.0;
+    OdGePoint3d start, end;
+    OdGeVector3d normal = OdGeVector3d::kZAxis;
+    const Tag* fault = nullptr;  // the first value that is no number
+  };
+  static bool plainLine(const Record& r, PlainLine& f);
+  OdDbObjectId layerNamed(const Tag& name);
+  bool setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material);
+
+  void layerOf(const Record& r);
+
+  bool readPlainLine(const Record& r, OdDbObject* pObj);
+
+  void readEntities();
+  bool isLineCandidate(const Pending& p) const;
+  void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made);
+  void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes);
+
+  bool isStandard(const OdRxClass* pClass);
+
+  OdResult readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly);
+  // The chain with the subclass marker a read missed where it was wanted
+  // (pInstead: the item that came instead): its section moved there from
+  // further on, else the marker put there; false when it cannot be.
+  bool mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead);
+
+  void readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices);
+
+  OdGePoint3d vertexPoint(const Record& v) const;
+
+  void registerApp(const OdString& app);
+
+  void applyHeader();
+
+  OdDbDatabase* m_pDb;
+  OdDbDatabaseImpl* m_pImpl;
+  OdString m_file;
+  bool m_binary;
+  size_t m_entityRun;
+  bool m_utf8 = false;
+  QTextCodec* m_codec = nullptr;  // of the file's code page, when it is not Latin-1
+  std::string m_version = "AC1009";
+  int m_insUnits = -1, m_measurement = -1;
+  double m_ltScale = 0.0, m_textSize = 0.0;
+  bool m_hasExtents = false;
+  OdGePoint3d m_extMin, m_extMax;
+  std::vector<Section> m_sections;
+  std::unordered_map<std::string, FileClass> m_classes;
+  std::unordered_map<std::string, OdRxClass*> m_byDxfName;
+  HandleIds m_ids;
+  OdLargeArray<Pending> m_pending;
+  OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
+  std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
+  std::unordered_map<const OdRxClass*, bool> m_standard;
+  std::unordered_map<std::string, OdRxClass*> m_classOfName;
+  OdRxClass* m_referenceClass[2] = {nullptr, nullptr};  // of INSERT records, plain and in a grid
+  bool m_referenceProxy[2] = {false, false};
+  // Layers by the names entities give them (views into the file's records).
+  std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
+  OdDbResBufDxfFilerPtr m_pFiler;
+
+  struct Repairs
+  {
+    std::vector<std::pair<std::string, size_t>> counts;  // by kind, in the order first met
+    std::vector<std::pair<OdUInt32, OdString>> first;    // the first few, with their line
+    size_t total = 0;
+  };
+  Repairs m_repairs;
+  // Chains made without the names and ids of records an entity refers to.
+  bool m_dropReferences = false;
+  // What the last read that threw said.
+  OdString m_readError;
+
+public:
+  int measurement() const { return m_measurement; }
+  // What the reading repaired or skipped, one text; empty when nothing was.
+  OdString repairSummary() const;
+};
+} // namespace OdDbDxfReading
+
+#endif
