@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 class FuzzCorpus : public ::testing::TestWithParam<const kvnFuzzTarget*>
 {
 };
@@ -43,6 +45,18 @@ std::vector<const kvnFuzzTarget*> allTargets()
   return out;
 }
 } // namespace
+
+// The targets come from fuzz/targets; a kept folder no target reads is a target left out of it.
+TEST(FuzzCorpusFolders, EachIsTheCorpusOfATarget)
+{
+  std::set<QString> names;
+  for (const kvnFuzzTarget* p = kvnFuzzTargets(); p->name; ++p)
+    EXPECT_TRUE(names.insert(QLatin1String(p->name)).second) << "listed twice: " << p->name;
+  const QDir corpus(QStringLiteral(KVN_FUZZ_CORPUS));
+  ASSERT_TRUE(corpus.exists());
+  for (const QString& folder : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    EXPECT_EQ(names.count(folder), 1u) << "no target for fuzz/corpus/" << folder.toStdString();
+}
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(allTargets()),
                          [](const ::testing::TestParamInfo<const kvnFuzzTarget*>& info) {

@@ -7,6 +7,8 @@
 #include "OdRxDynamicLinker.h"
 #include "OdqHtmlPages.h"
 
+#include <iterator>
+
 
 namespace {
 
@@ -28,10 +30,11 @@ public slots:
   void refresh(const QString& topic, const QString&) { topics.append(topic); }
 };
 
-TEST_F(CommandsTest, theThirtyCommandsInMemberOrderWithTheirNamesAndFlags)
+TEST_F(CommandsTest, theCommandsInMemberOrderWithTheirNamesAndFlags)
 {
   OdqAppModule* module = dynamic_cast<OdqAppModule*>(getAppModule());
   ASSERT_NE(module, nullptr);
+  ASSERT_EQ(std::size(kCommandNames), size_t(OdqAppModule::kCommandCount));
   for (int i = 0; i < OdqAppModule::kCommandCount; ++i) {
     SCOPED_TRACE(kCommandNames[i]);
     OdEdCommand* command = module->commands()[i];

@@ -28,7 +28,7 @@ kvnDbBorderPtr borderOf(const OdDbObjectId& id)
 
 } // namespace
 
-TEST_F(BorderTest, TheFourPagesStandInTheirOrderWithTheirNames)
+TEST_F(BorderTest, ThePagesStandInTheirOrderWithTheirNames)
 {
   struct Page { OdPropBasePtr (*create)(); int id; QString name; };
   std::vector<std::pair<int, QString>> byIndex;

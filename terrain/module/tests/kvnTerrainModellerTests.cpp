@@ -243,7 +243,7 @@ TEST_F(TerrainModellerTest, CommandsHaveTheirIdentities)
   EXPECT_EQ(m_module->commands()->find(OD_T("nosuchcommand")), nullptr);
 }
 
-TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
+TEST_F(TerrainModellerTest, StartUpAddsTheStackedCommandsInTheirOrderAndKeepsTheOthersOff)
 {
   const std::vector<kvnOdEdCommand*> added = kvnTerrainCommandsAdded(*m_module->commands());
   ASSERT_EQ(added.size(), std::size(kAddingOrder));
@@ -574,7 +574,14 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
       written.emplace_back(id.getHandle(), cls->name());
     }
   }
-  ASSERT_EQ(written.size(), 34u);
+  // Every class with property pages is an entity a drawing keeps, and no other class is.
+  std::set<OdString> paged, drawn;
+  for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+    paged.insert(OdString(row.className));
+  for (const auto& item : written)
+    drawn.insert(item.second);
+  ASSERT_EQ(drawn, paged);
+  ASSERT_EQ(written.size(), drawn.size());
   // The format stamp the program's host gives every drawing it creates.
   stampKvnDbVersion(pDb);
   QTemporaryDir dir;

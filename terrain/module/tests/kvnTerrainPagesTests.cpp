@@ -90,7 +90,6 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
 {
   const auto& rows = kvnTerrainSourceTable();
   ASSERT_EQ(rows.size(), std::size(kSources));
-  ASSERT_EQ(rows.size(), 85u);
   std::set<std::string> names;
   std::vector<std::string> order;
   for (size_t i = 0; i < rows.size(); ++i)
@@ -129,7 +128,13 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
       }
     }
   }
-  EXPECT_EQ(names.size(), 34u);
+  // Every class the module registers shows pages, but for its helper objects.
+  const std::set<std::string> helpers = {"XZoneInternalGripAppData", "kvnDbEntitiesReactor"};
+  std::set<std::string> shown;
+  for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
+    if (row.registeredHere && !helpers.count(row.className))
+      shown.insert(row.className);
+  EXPECT_EQ(names, shown);
   EXPECT_EQ(order.front(), "kvnDbBorder");
   EXPECT_EQ(names.count("kvnDbOffsetTerrainZone"), 1u) << "a standalone offset zone shows its pages";
 }

@@ -384,7 +384,7 @@ TEST(PlaceObjectManagerGeometry, SideDirectionTurnsTheTangentLeftOrRight)
   }
 }
 
-TEST_F(PlaceObjectsTest, OwnersAreTheFourClassesAndWhatDerivesFromThem)
+TEST_F(PlaceObjectsTest, OwnersAreTheOwningClassesAndWhatDerivesFromThem)
 {
   OdDbDatabasePtr pDb = newDrawing();
   struct Case
