@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace kvn::testing;
@@ -215,4 +216,91 @@ TEST_F(DxfWriteTest, TheDrawOrderIsWrittenWithItsSortHandles)
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
   EXPECT_EQ(check.json.value("drawOrder").toArray(), (QJsonArray{b, c, a}));
+}
+
+// A hatch of a metric drawing comes back from DXF with its pattern's lines
+// as the file gives them, at their spacing (not the inch pattern of its name).
+TEST_F(DxfWriteTest, AHatchPatternComesBackAtItsSpacing)
+{
+  OdDbHatchPtr pHatch = OdDbHatch::createObject();
+  add(pHatch);
+  pHatch->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"));
+  pHatch->setPatternScale(0.5);
+  pHatch->setPatternAngle(0.3);
+  OdGePoint2dArray corners;
+  for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(20, 0), OdGePoint2d(20, 10), OdGePoint2d(0, 10)})
+    corners.append(p);
+  pHatch->appendLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, corners, OdGeDoubleArray(4, 0.0));
+  double angle, bx, by, ox, oy;
+  OdGeDoubleArray dashes;
+  pHatch->getPatternDefinitionAt(0, angle, bx, by, ox, oy, dashes);
+  ASSERT_NEAR(std::hypot(ox, oy), 3.175 * 0.5, 1e-9);
+  pHatch.release();
+
+  const QString path = written("hatch.dxf", false);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  OdDbHatchPtr pRead = OdDbHatch::cast(pModel->newIterator()->entity());
+  ASSERT_FALSE(pRead.isNull());
+  ASSERT_EQ(pRead->numPatternDefinitions(), 1);
+  double angle2, bx2, by2, ox2, oy2;
+  OdGeDoubleArray dashes2;
+  pRead->getPatternDefinitionAt(0, angle2, bx2, by2, ox2, oy2, dashes2);
+  EXPECT_NEAR(angle2, angle, 1e-12);
+  EXPECT_NEAR(ox2, ox, 1e-9);
+  EXPECT_NEAR(oy2, oy, 1e-9);
+  EXPECT_EQ(pRead->patternScale(), 0.5);
+}
+
+// Objects that name each other as owners (a file can say so) are kept: the
+// drawing read from such a DXF file saves as DXF and as a drawing, and both
+// read again.
+TEST_F(DxfWriteTest, OwnersThatComeRoundToThemselvesAreSaved)
+{
+  line(0, 0, 10, 5);
+  QByteArray text = readFile(written("plain.dxf", false));
+  const QByteArray cycle = "  0\nDICTIONARY\n  5\nAAA1\n330\nAAA2\n100\nAcDbDictionary\n  3\nB\n350\nAAA2\n"
+                           "  0\nDICTIONARY\n  5\nAAA2\n330\nAAA1\n100\nAcDbDictionary\n  3\nA\n350\nAAA1\n";
+  text.insert(text.lastIndexOf("  0\nENDSEC\n"), cycle);
+  const QString path = writeFile(m_dir.filePath("cycle.dxf"), text);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  for (const OdDb::SaveType type : {OdDb::kDxf, OdDb::kDwg})
+  {
+    SCOPED_TRACE(int(type));
+    const OdString again = OdString::fromQString(m_dir.filePath(type == OdDb::kDxf ? "again.dxf" : "again.dwg"));
+    EXPECT_NO_THROW(pDb->writeFile(again, type));
+    OdDbDatabasePtr pBack;
+    EXPECT_NO_THROW(pBack = odDbReadDrawing(again, &m_runtime->services()));
+    EXPECT_FALSE(pBack.isNull());
+  }
+}
+
+// A file that is neither a DXF file nor a drawing is refused for what it is.
+TEST_F(DxfWriteTest, AFileThatIsNoDrawingIsRefusedForWhatItIs)
+{
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    const wchar_t* reason;
+  } cases[] = {
+    {"notes.dxf", "some notes, not a drawing\n", L"nor a DXF file"},
+    {"other.dwg", QByteArray("AC1032") + QByteArray(200, '\0'), L"a DWG file of another program (AC1032)"},
+    {"empty.dxf", QByteArray(), L"the file is empty"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString path = writeFile(m_dir.filePath(c.name), c.bytes);
+    try
+    {
+      odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+      ADD_FAILURE() << "read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_NE(e.description().find(c.reason), -1) << e.description().toUtf8();
+      EXPECT_NE(e.description().find(OdString::fromQString(path)), -1) << e.description().toUtf8();
+    }
+  }
 }
