@@ -12,6 +12,7 @@
 
 #include "OdDbDxfFiledFields.h"
 
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingFormat.h"
@@ -821,19 +822,21 @@ private:
   {
     beginSection("BLOCKS");
     OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
-    const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
+    const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = entitiesPaperSpace();
     for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
       if (pBlock.isNull())
         continue;
       const bool inEntities = pBlock->objectId() == modelSpace || pBlock->objectId() == paperSpace;
+      // The entities of every paper layout are paper space entities.
+      const bool paper = pBlock->objectId() != modelSpace && pBlock->isLayout();
       const OdUInt64 blockHandle = handleOf(pBlock);
       record("BLOCK");
       f().hex(5, newHandle());
       f().hex(330, blockHandle);
       f().text(100, L"AcDbEntity");
-      if (pBlock->objectId() == paperSpace)
+      if (paper)
         f().integer(67, 1);
       f().text(8, L"0");
       f().text(100, L"AcDbBlockBegin");
@@ -845,12 +848,12 @@ private:
       f().text(3, pBlock->getName());
       f().text(1, pBlock->pathName());
       if (!inEntities)
-        blockEntities(pBlock, false);
+        blockEntities(pBlock, paper);
       record("ENDBLK");
       f().hex(5, newHandle());
       f().hex(330, blockHandle);
       f().text(100, L"AcDbEntity");
-      if (pBlock->objectId() == paperSpace)
+      if (paper)
         f().integer(67, 1);
       f().text(8, L"0");
       f().text(100, L"AcDbBlockEnd");
@@ -1360,10 +1363,20 @@ private:
     OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
     if (!pModel.isNull())
       blockEntities(pModel, false);
-    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(m_pDb->getPaperSpaceId().openObject());
+    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(entitiesPaperSpace().openObject());
     if (!pPaper.isNull())
       blockEntities(pPaper, true);
     endSection();
+  }
+
+  // The paper space whose entities go into ENTITIES: readers take those for
+  // the block named "*Paper_Space" (the other layouts' go in their blocks),
+  // whichever layout is current.
+  OdDbObjectId entitiesPaperSpace() const
+  {
+    OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
+    const OdDbObjectId named = pTable.isNull() ? OdDbObjectId() : pTable->getAt(ODDB_PAPER_SPACE);
+    return named.isNull() ? m_pDb->getPaperSpaceId() : named;
   }
 
   void blockEntities(const OdDbBlockTableRecord* pBlock, bool paperSpace)

@@ -304,3 +304,32 @@ TEST_F(DxfWriteTest, AFileThatIsNoDrawingIsRefusedForWhatItIs)
     }
   }
 }
+
+// Each paper layout's entities are found under that layout, whichever
+// layout is current: those of "*Paper_Space" in ENTITIES, the others' in
+// their blocks.
+TEST_F(DxfWriteTest, EachPaperLayoutKeepsItsEntities)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  m_pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2000.dxf")), &m_runtime->services());
+  OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject();
+  const OdDbObjectId first = pBlocks->getAt(OD_T("*Paper_Space"));
+  ASSERT_FALSE(first.isNull());
+  line(1, 1, 20, 10, first);
+  m_pDb->setCurrentLayout(OD_T("Site plan"));
+  ASSERT_NE(m_pDb->getPaperSpaceId(), first);
+  line(5, 5, 8, 8, m_pDb->getPaperSpaceId());
+  const DxfCheck check = kvnDxfCheck(written("layouts.dxf", false));
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+  const QJsonObject layouts = check.json.value("layouts").toObject();
+  EXPECT_EQ(layouts.value("Layout1").toArray(), (QJsonArray{"LINE"}));
+  std::map<std::string, int> found;
+  for (const QJsonValue& v : layouts.value("Site plan").toArray())
+    ++found[v.toString().toStdString()];
+  EXPECT_EQ(found["LINE"], 1) << QJsonDocument(layouts).toJson().toStdString();
+  EXPECT_GE(found["VIEWPORT"], 2);
+}
