@@ -1406,6 +1406,14 @@ private:
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
     }
+    // A block reference names its block: one whose block is gone has no
+    // name to be written under, and no reader takes it.
+    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pEnt))
+    {
+      const OdDbObjectId block = pRef->blockTableRecord();
+      if (block.isNull() || block.isErased() || OdDbBlockTableRecord::cast(block.openObject()).isNull())
+        return;
+    }
     if (const OdDbDimension* pDim = dynamic_cast<const OdDbDimension*>(pEnt))
     {
       const OdDbObjectId block = pDim->dimBlockId();

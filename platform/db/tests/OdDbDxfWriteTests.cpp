@@ -333,3 +333,50 @@ TEST_F(DxfWriteTest, EachPaperLayoutKeepsItsEntities)
   EXPECT_EQ(found["LINE"], 1) << QJsonDocument(layouts).toJson().toStdString();
   EXPECT_GE(found["VIEWPORT"], 2);
 }
+
+// What a file gives that the drawing keeps is written so that it reads
+// again: a dictionary's id without a key of its own is passed over (written
+// back it would be an entry without a name, which no reader takes), a block
+// reference that names no block is left out of the file.
+TEST_F(DxfWriteTest, ADrawingReadFromDxfIsWrittenSoThatItReadsAgain)
+{
+  line(0, 0, 10, 5);
+  const QByteArray plain = readFile(written("plain.dxf", false));
+  const struct
+  {
+    const char* name;
+    QByteArray record;
+  } cases[] = {
+    {"an id without its key", "  0\nDICTIONARY\n  5\nAAB1\n330\nC\n100\nAcDbDictionary\n360\nAAB2\n  3\nKEPT\n350\nAAB2\n"
+                              "  0\nXRECORD\n  5\nAAB2\n330\nAAB1\n100\nAcDbXrecord\n  1\nkept\n"},
+  };
+  const QByteArray reference = "  0\nINSERT\n  5\nAAC1\n  8\n0\n  3\n_CLOSEDFILLED\n 10\n3.0\n 20\n2.0\n 30\n0.0\n";
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QByteArray text = plain;
+    text.insert(text.lastIndexOf("  0\nENDSEC\n"), c.record);
+    // A block reference that names no block, among the entities.
+    const int entities = text.indexOf("ENTITIES\n");
+    text.insert(text.indexOf("  0\nENDSEC\n", entities), reference);
+    OdDbDatabasePtr pDb =
+      odDbReadDrawing(OdString::fromQString(writeFile(m_dir.filePath("input.dxf"), text)), &m_runtime->services());
+    const OdString again = OdString::fromQString(m_dir.filePath("again.dxf"));
+    pDb->writeFile(again, OdDb::kDxf);
+    OdDbDatabasePtr pBack;
+    try
+    {
+      pBack = odDbReadDrawing(again, &m_runtime->services());
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << e.description().toUtf8();
+    }
+    ASSERT_FALSE(pBack.isNull());
+    EXPECT_TRUE(pBack->getOdDbObjectId(OdDbHandle(OD_T("AAC1"))).isNull());
+    OdDbDictionaryPtr pDict = OdDbDictionary::cast(pBack->getOdDbObjectId(OdDbHandle(OD_T("AAB1"))).openObject());
+    ASSERT_FALSE(pDict.isNull());
+    EXPECT_EQ(pDict->numEntries(), 1u);
+    EXPECT_TRUE(pDict->has(OD_T("KEPT")));
+  }
+}
