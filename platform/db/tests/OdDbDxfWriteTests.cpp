@@ -380,3 +380,15 @@ TEST_F(DxfWriteTest, ADrawingReadFromDxfIsWrittenSoThatItReadsAgain)
     EXPECT_TRUE(pDict->has(OD_T("KEPT")));
   }
 }
+
+// A new drawing written as DXF needs nothing repaired by ezdxf's audit (its
+// multileader style names the standard text style, not number 0).
+TEST_F(DxfWriteTest, ANewDrawingWrittenAsDxfNeedsNoRepair)
+{
+  line(0, 0, 10, 5);
+  const DxfCheck check = kvnDxfCheck(written("new.dxf", false));
+  KVN_DXF_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+  EXPECT_EQ(QJsonDocument(check.json.value("auditFixes").toArray()).toJson().toStdString(), "[\n]\n");
+}
