@@ -381,12 +381,17 @@ TEST_F(DxfWriteTest, ADrawingReadFromDxfIsWrittenSoThatItReadsAgain)
   }
 }
 
-// A new drawing written as DXF needs nothing repaired by ezdxf's audit (its
-// multileader style names the standard text style, not number 0).
-TEST_F(DxfWriteTest, ANewDrawingWrittenAsDxfNeedsNoRepair)
+// A drawing read from an ezdxf file and written as DXF needs nothing
+// repaired by ezdxf's audit (its multileader style names a text style, not
+// number 0).
+TEST_F(DxfWriteTest, ADrawingWrittenAsDxfNeedsNoRepair)
 {
-  line(0, 0, 10, 5);
-  const DxfCheck check = kvnDxfCheck(written("new.dxf", false));
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  m_pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2018.dxf")), &m_runtime->services());
+  const DxfCheck check = kvnDxfCheck(written("again.dxf", false));
   KVN_DXF_CHECK_REQUIRED(check);
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
