@@ -13,6 +13,7 @@
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbSortentsTable.h"
+#include "entities/OdDbViewport.h"
 
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
@@ -396,4 +397,31 @@ TEST_F(DxfWriteTest, ADrawingWrittenAsDxfNeedsNoRepair)
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
   EXPECT_EQ(QJsonDocument(check.json.value("auditFixes").toArray()).toJson().toStdString(), "[\n]\n");
+}
+
+// A layout read from DXF, which does not list its viewports, has those of
+// its block, the sheet's own first, and keeps them when saved as a drawing:
+// its views are shown and published again.
+TEST_F(DxfWriteTest, ALayoutReadFromDxfHasTheViewportsOfItsBlock)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  OdDbDatabasePtr pDb =
+    odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2000.dxf")), &m_runtime->services());
+  const OdString saved = OdString::fromQString(m_dir.filePath("layouts.dwg"));
+  pDb->writeFile(saved, OdDb::kDwg);
+  for (OdDbDatabasePtr p : {pDb, odDbReadDrawing(saved, &m_runtime->services())})
+  {
+    OdDbDictionaryPtr pLayouts = p->getLayoutDictionaryId(false).safeOpenObject();
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pLayouts->getAt(OD_T("Site plan")).openObject());
+    ASSERT_FALSE(pLayout.isNull());
+    const OdDbObjectIdArray viewports = pLayout->getViewportArray();
+    ASSERT_EQ(viewports.size(), 3u);
+    EXPECT_EQ(OdDbViewportPtr(viewports[0].safeOpenObject())->number(), 1);
+    EXPECT_EQ(pLayout->overallVportId(), viewports[0]);
+    EXPECT_EQ(OdDbViewportPtr(viewports[1].safeOpenObject())->viewHeight(), 40.0);
+    EXPECT_EQ(OdDbViewportPtr(viewports[2].safeOpenObject())->viewHeight(), 12.0);
+  }
 }
