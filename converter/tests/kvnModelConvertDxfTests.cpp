@@ -198,6 +198,17 @@ TEST(ModelConvertDxf, AnOutputIsReplacedAndAnUnreadableInputNamesItsReason)
                                  "exists!"))
     << taken.err.toStdString();
 
+  // A DXF file whose objects name each other as owners converts.
+  const kvn::testing::DxfCheck made = kvn::testing::kvnMakeDxfSamples(home("samples"));
+  KVN_DXF_CHECK_REQUIRED(made);
+  QByteArray cycle = kvn::testing::readFile(home("samples/layouts-R2000.dxf"));
+  ASSERT_FALSE(cycle.isEmpty());
+  cycle.insert(cycle.lastIndexOf("  0\nENDSEC\n"),
+               QByteArray("  0\nDICTIONARY\n  5\nAAA1\n330\nAAA2\n100\nAcDbDictionary\n  3\nB\n350\nAAA2\n"
+                          "  0\nDICTIONARY\n  5\nAAA2\n330\nAAA1\n100\nAcDbDictionary\n  3\nA\n350\nAAA1\n"));
+  const ProgramRun round = convert({kvn::testing::writeFile(home("cycle.dxf"), cycle), home("cycle.dwg")});
+  EXPECT_EQ(round.exitCode, 0) << round.err.toStdString();
+
   const struct
   {
     const char* name;
