@@ -95,16 +95,22 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!application || !application->hostAppServices())
       fail("Host application services not available!");
     OdDbDatabasePtr copy;
+    QString unread;
     try
     {
       copy = application->readDrawingFile(OdString::fromQString(guard.file), false, false, options.shareMode);
     }
-    catch (const OdError&)
+    catch (const OdError& e)
     {
       copy.release();
+      unread = e.description().toQString();
     }
     if (copy.isNull())
-      fail("Output db unavailable!");
+    {
+      // With the reader's reason when it gave one.
+      reporter(QStringLiteral("Output db unavailable!") + (unread.isEmpty() ? QString() : QLatin1Char(' ') + unread));
+      throw CopyFailed();
+    }
 
     OdDbDictionaryPtr named = copy->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     if (named->has(OD_T("kvnDynDrawCtrlDic")))
