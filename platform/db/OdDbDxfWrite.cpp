@@ -110,6 +110,34 @@ public:
     m_pOut->append(p, n);
     m_pOut->push_back('\n');
   }
+  // An item as a file spelled it, on one line: control characters (a binary
+  // file's strings may hold line breaks) in caret form in text, left out of
+  // other values.
+  void spelled(int groupCode, const std::string& value)
+  {
+    code(groupCode);
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (plain)
+    {
+      line(value.data(), value.size());
+      return;
+    }
+    const OdDxfCode::Type type = OdDxfCode::_getType(groupCode);
+    const bool isText = type == OdDxfCode::Name || type == OdDxfCode::String || type == OdDxfCode::LayerName ||
+                        type == OdDxfCode::Unknown;
+    for (char c : value)
+    {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 0x20)
+        m_pOut->push_back(c);
+      else if (isText)
+      {
+        m_pOut->push_back('^');
+        m_pOut->push_back(static_cast<char>(u + 0x40));
+      }
+    }
+    m_pOut->push_back('\n');
+  }
   void integer(int groupCode, OdInt64 v)
   {
     code(groupCode);
@@ -664,10 +692,7 @@ private:
     if (const OdDbProxyData* pData = dxfProxyData(pObj))
     {
       for (const auto& item : pData->dxfItems)
-      {
-        f().code(item.first);
-        f().line(item.second.data(), item.second.size());
-      }
+        f().spelled(item.first, item.second);
     }
     else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
