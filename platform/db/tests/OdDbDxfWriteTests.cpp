@@ -113,6 +113,19 @@ protected:
     return add(pLine, block).getHandle().ascii().toQString();
   }
 
+  // One of ezdxf's sample files, read; null (the test failed) without ezdxf.
+  OdDbDatabasePtr sample(const char* name)
+  {
+    const QString folder = m_dir.filePath("samples");
+    const DxfCheck made = kvnMakeDxfSamples(folder);
+    EXPECT_TRUE(made.available) << made.skipMessage.toStdString();
+    EXPECT_TRUE(made.ok) << made.error.toStdString();
+    if (!made.ok)
+      return OdDbDatabasePtr();
+    return odDbReadDrawing(OdString::fromQString(QDir(folder).filePath(QString::fromLatin1(name))),
+                           &m_runtime->services());
+  }
+
   QTemporaryDir m_dir;
 };
 
@@ -311,11 +324,8 @@ TEST_F(DxfWriteTest, AFileThatIsNoDrawingIsRefusedForWhatItIs)
 // their blocks.
 TEST_F(DxfWriteTest, EachPaperLayoutKeepsItsEntities)
 {
-  const QString folder = m_dir.filePath("samples");
-  const DxfCheck made = kvnMakeDxfSamples(folder);
-  KVN_DXF_CHECK_REQUIRED(made);
-  ASSERT_TRUE(made.ok) << made.error.toStdString();
-  m_pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2000.dxf")), &m_runtime->services());
+  m_pDb = sample("layouts-R2000.dxf");
+  ASSERT_FALSE(m_pDb.isNull());
   OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject();
   const OdDbObjectId first = pBlocks->getAt(OD_T("*Paper_Space"));
   ASSERT_FALSE(first.isNull());
@@ -387,11 +397,8 @@ TEST_F(DxfWriteTest, ADrawingReadFromDxfIsWrittenSoThatItReadsAgain)
 // number 0).
 TEST_F(DxfWriteTest, ADrawingWrittenAsDxfNeedsNoRepair)
 {
-  const QString folder = m_dir.filePath("samples");
-  const DxfCheck made = kvnMakeDxfSamples(folder);
-  KVN_DXF_CHECK_REQUIRED(made);
-  ASSERT_TRUE(made.ok) << made.error.toStdString();
-  m_pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2018.dxf")), &m_runtime->services());
+  m_pDb = sample("layouts-R2018.dxf");
+  ASSERT_FALSE(m_pDb.isNull());
   const DxfCheck check = kvnDxfCheck(written("again.dxf", false));
   KVN_DXF_CHECK_REQUIRED(check);
   ASSERT_TRUE(check.ok) << check.error.toStdString();
@@ -404,12 +411,8 @@ TEST_F(DxfWriteTest, ADrawingWrittenAsDxfNeedsNoRepair)
 // its views are shown and published again.
 TEST_F(DxfWriteTest, ALayoutReadFromDxfHasTheViewportsOfItsBlock)
 {
-  const QString folder = m_dir.filePath("samples");
-  const DxfCheck made = kvnMakeDxfSamples(folder);
-  KVN_DXF_CHECK_REQUIRED(made);
-  ASSERT_TRUE(made.ok) << made.error.toStdString();
-  OdDbDatabasePtr pDb =
-    odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("layouts-R2000.dxf")), &m_runtime->services());
+  OdDbDatabasePtr pDb = sample("layouts-R2000.dxf");
+  ASSERT_FALSE(pDb.isNull());
   const OdString saved = OdString::fromQString(m_dir.filePath("layouts.dwg"));
   pDb->writeFile(saved, OdDb::kDwg);
   for (OdDbDatabasePtr p : {pDb, odDbReadDrawing(saved, &m_runtime->services())})
