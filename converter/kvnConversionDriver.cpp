@@ -31,6 +31,11 @@ kvnConversionOutcome failed(kvnConversionStage stage, const char* what, const QS
 
 QString quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
 
+QString notWritten(const QString& path, const QString& reason)
+{
+  return quoted(path) + QStringLiteral(" was not written") + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+}
+
 // Whether writing path would write the file at input (links followed).
 bool sameFile(const QString& path, const QString& input)
 {
@@ -218,7 +223,7 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   kvnConversionOutcome outcome;
   try {
     if (!exporter->exportModel(pDb, OdString::fromQString(outputPath), 4))
-      outcome = failed(kvnConversionStage::Export, "EXPORT", quoted(outputPath) + QStringLiteral(" was not written"));
+      outcome = failed(kvnConversionStage::Export, "EXPORT", notWritten(outputPath, exporter->lastFailure()));
   } catch (...) {
     outcome = failed(kvnConversionStage::Export, "EXPORT", kvnExceptionText(std::current_exception()));
   }
@@ -233,7 +238,7 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
         outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", kvnExceptionText(std::current_exception()));
     }
     if (!written && outcome.stage == kvnConversionStage::Done)
-      outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", quoted(copyPath) + QStringLiteral(" was not written"));
+      outcome = failed(kvnConversionStage::DwgCopy, "DWG COPY", notWritten(copyPath, exporter->lastFailure()));
   }
   debugLine(QStringLiteral("EXPORT COMPLETED"));
   return outcome;

@@ -50,8 +50,16 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
     if (refusal.isEmpty())
     {
       std::string whole, parts;
-      OdDbDxfFile::write(pDb, whole, OdDb::kDHL_CURRENT);
-      OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+      try
+      {
+        OdDbDxfFile::write(pDb, whole, OdDb::kDHL_CURRENT);
+        OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+      }
+      catch (const OdError& e)
+      {
+        fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+        kvnFuzzFail("a DXF file that was read cannot be written as DXF");
+      }
       if (whole != parts)
         kvnFuzzFail("a DXF file read in parts gives another drawing");
     }

@@ -8,6 +8,7 @@
 #include "OdDbDatabase.h"
 #include "OdString.h"
 
+#include <QString>
 #include <QtPlugin>
 
 #define KVN_IEXPORTER_IID "kvn.kvnIExporter"
@@ -21,6 +22,9 @@ public:
   // to 4 navigation); the reference handed over is released before the
   // answer. True when the chosen exporter wrote the file.
   virtual bool exportModel(OdDbDatabasePtr database, const OdString& path, int representation) = 0;
+  // Why the last exportModel that answered false failed, where the exporter
+  // gave a reason (empty otherwise).
+  virtual QString lastFailure() const { return QString(); }
 };
 
 Q_DECLARE_INTERFACE(kvnIExporter, KVN_IEXPORTER_IID)

@@ -129,7 +129,10 @@ DxfPrint kvnLibreCadPrint(const QString& dxf, const QString& workFolder)
   }
   const QString stem = QDir(workFolder).absoluteFilePath(QStringLiteral("page"));
   QProcess render;
-  render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+  // Rendered with its longer side at 585 pixels: an A4 page at 50 dpi, and a
+  // page of any size LibreCAD makes (a drawing in metres gets its paper in
+  // metres, a thousand times too large for a resolution).
+  render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-scale-to"), QStringLiteral("585"),
                           QStringLiteral("-singlefile"), pdf, stem});
   render.waitForFinished(60000);
   result.page = QImage(stem + ".png");

@@ -14,7 +14,8 @@ namespace kvn
 namespace testing
 {
 // json: auditErrors, auditFixes, recoverErrors, version, layers, linetypes,
-// blocks (name: entities), entities (model space), counts, paperspace, classes;
+// blocks (name: entities), entities (model space), counts, paperspace, classes,
+// drawOrder (model space's handles as drawn), layouts (paper layout name: its entities' types);
 // each entity with type, handle, layer, color, linetype, points and its kind's values.
 using DxfCheck = OutsideCheck;
 DxfCheck kvnDxfCheck(const QString& file);
@@ -37,7 +38,7 @@ struct DxfPrint
   bool available = false;
   QString skipMessage;
   QString error;
-  QImage page;  // the printed page at 50 dpi, null when it failed
+  QImage page;  // the printed page, its longer side 585 pixels (A4 at 50 dpi), null when it failed
 };
 // LibreCAD prints the DXF, fitted to the page, to a PDF in workFolder; pdftoppm renders the page.
 DxfPrint kvnLibreCadPrint(const QString& dxf, const QString& workFolder);

@@ -1,5 +1,6 @@
 #include "kvnCommandHelpers.h"
 
+#include "OdDbDxfFile.h"
 #include "OdError.h"
 #include "OdRxSystemServices.h"
 #include "OdStreamBuf.h"
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -92,8 +96,9 @@ OdDb::UnitsValue unitsValueFromName(const QString& name)
   return OdDb::kUnitsMeters;
 }
 
-void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
-                    bool saveThumbnail, int dxfPrecision)
+namespace
+{
+template <class Write> void writeThroughFileStream(OdDbDatabasePtr pDb, const OdString& path, const Write& write)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
@@ -103,9 +108,34 @@ void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType ty
   OdStreamBufPtr pStream =
     odSystemServices()->createFile(path, Oda::FileAccessMode(Oda::kFileRead | Oda::kFileWrite),
                                    Oda::kShareDenyReadWrite, Oda::kCreateAlways);
-  db->writeFile(pStream.get(), type, version, saveThumbnail, dxfPrecision);
+  write(db.get(), pStream.get());
   // A file stream replaces its file here; a failure reaches the caller.
   if (OdWrFileBuf* pFile = dynamic_cast<OdWrFileBuf*>(pStream.get()))
     pFile->commit();
   pStream.release();
+}
+} // namespace
+
+void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
+                    bool saveThumbnail, int dxfPrecision)
+{
+  writeThroughFileStream(pDb, path, [&](OdDbDatabase* db, OdStreamBuf* pStream) {
+    db->writeFile(pStream, type, version, saveThumbnail, dxfPrecision);
+  });
+}
+
+void exportDatabaseAsDxf(OdDbDatabasePtr pDb, const OdString& path, OdDb::DwgVersion version)
+{
+  writeThroughFileStream(pDb, path, [&](OdDbDatabase* db, OdStreamBuf* pStream) {
+    OdDbDxfFile::WriteOptions options;
+    options.drawnForOtherPrograms = true;
+    std::string text;
+    OdDbDxfFile::write(db, text, version, options);
+    for (size_t at = 0; at < text.size();)
+    {
+      const OdUInt32 n = OdUInt32(std::min<size_t>(text.size() - at, size_t(1) << 30));
+      pStream->putBytes(text.data() + at, n);
+      at += n;
+    }
+  });
 }

@@ -28,6 +28,10 @@ OdDb::UnitsValue unitsValueFromName(const QString& name);
 // leaves the old file as it was and reaches the caller as the platform's error.
 void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
                     bool saveThumbnail, int dxfPrecision);
+// The same for a DXF file that other programs read: the objects of classes
+// they do not know are written as what they draw (see
+// OdDbDxfFile::WriteOptions), which this program does not read back as them.
+void exportDatabaseAsDxf(OdDbDatabasePtr pDb, const OdString& path, OdDb::DwgVersion version);
 inline void writeDrawingFile(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type,
                              OdDb::DwgVersion version, bool saveThumbnail, int dxfPrecision)
 {

@@ -116,16 +116,22 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
 
   CopyGuard guard(copyPath);
   OdDbDatabasePtr pDb;
+  QString reason;
   try
   {
     pDb = app->readDrawing(OdString::fromQString(copyPath), false, false, Oda::kShareDenyNo, OdPassword());
   }
-  catch (const OdError&)
+  catch (const OdError& e)
   {
     pDb.release();
+    // The reader's reason names the file the user gave, not the copy.
+    reason = e.description().toQString().replace(copyPath, sourcePath);
   }
   if (pDb.isNull())
-    reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
+    reportImportError(reporter,
+                      QStringLiteral("Impossible to read the file to import!") +
+                        (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason),
+                      log);
   // Past the float range a mesh or a model file holds no number: such a drawing is refused as one
   // whose values are no numbers at all.
   if (!withinFloatRange(pDb))

@@ -16,17 +16,18 @@
 
 namespace {
 
-// Takes back what this run made at the output location unless it completed.
+// Takes back what this run made at the output location unless it completed:
+// the resource folder it made and the copy beside the output it worked on.
 struct OutputGuard
 {
   QString file, folder;
   bool madeFile = false, madeFolder = false, done = false;
   ~OutputGuard()
   {
-    if (done)
-      return;
     if (madeFile)
       QFile::remove(file);
+    if (done)
+      return;
     if (madeFolder)
       QDir(folder).removeRecursively();
   }
@@ -53,7 +54,7 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (source.isEmpty() || !QFileInfo(source).isFile())
       fail("Input file not found!");
     const QFileInfo output(outputPath);
-    if (output.exists())
+    if (output.exists() && (!options.overwrite || !output.isFile()))
       fail("Output file already exists!");
     if (!output.absoluteDir().exists())
       fail("Output folder doesn't exist!");
@@ -69,15 +70,23 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
       guard.madeFolder = false;
       fail("Output resource folder cannot be created!");
     }
-    // The drawing as it is in memory, never onto its own file.
+    // The drawing as it is in memory, never onto its own file, as a working
+    // copy beside the output (relative paths are made from its folder); the
+    // output itself is written only once the copy is complete.
     QTemporaryDir snapshotFolder;
     const QString snapshot = snapshotFolder.filePath(QFileInfo(source).fileName());
     bool copied = false;
     if (snapshotFolder.isValid())
     {
       saveDatabaseAs(database, OdString::fromQString(snapshot), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
-      guard.file = output.absoluteFilePath();
-      copied = QFile::copy(snapshot, guard.file);
+      for (int n = 0; n < 100 && guard.file.isEmpty(); ++n)
+      {
+        const QString working = output.absolutePath() + QDir::separator() + QLatin1Char('.') + output.fileName() +
+                                QStringLiteral(".copy") + (n ? QString::number(n) : QString());
+        if (!QFileInfo::exists(working))
+          guard.file = working;
+      }
+      copied = !guard.file.isEmpty() && QFile::copy(snapshot, guard.file);
       guard.madeFile = copied;
     }
     if (!copied)
@@ -86,16 +95,22 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!application || !application->hostAppServices())
       fail("Host application services not available!");
     OdDbDatabasePtr copy;
+    QString unread;
     try
     {
       copy = application->readDrawingFile(OdString::fromQString(guard.file), false, false, options.shareMode);
     }
-    catch (const OdError&)
+    catch (const OdError& e)
     {
       copy.release();
+      unread = e.description().toQString();
     }
     if (copy.isNull())
-      fail("Output db unavailable!");
+    {
+      // With the reader's reason when it gave one.
+      reporter(QStringLiteral("Output db unavailable!") + (unread.isEmpty() ? QString() : QLatin1Char(' ') + unread));
+      throw CopyFailed();
+    }
 
     OdDbDictionaryPtr named = copy->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     if (named->has(OD_T("kvnDynDrawCtrlDic")))
@@ -124,10 +139,13 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!resetIesFilePaths(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
                            absoluteFolder, nullptr))
       fail("Impossible to reset ies files!");
-    // The copy replaces the plain copy only when completely written; a ".dxf"
-    // copy is written as DXF.
-    const OdString target = OdString::fromQString(guard.file);
-    saveDatabaseAs(copy, target, odDbSaveTypeFor(target), OdDb::kDHL_CURRENT, false, 16);
+    // The output is written whole or not at all; a ".dxf" copy is DXF for
+    // other programs.
+    const OdString target = OdString::fromQString(output.absoluteFilePath());
+    if (odDbSaveTypeFor(target) == OdDb::kDxf)
+      exportDatabaseAsDxf(copy, target, OdDb::kDHL_CURRENT);
+    else
+      saveDatabaseAs(copy, target, OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
     guard.done = true;
     return true;
   }

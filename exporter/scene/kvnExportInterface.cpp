@@ -22,6 +22,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   const QString suffix = QFileInfo(path.toQString()).suffix().toLower();
   const OdDbObjectId viewport = database.isNull() ? OdDbObjectId() : database->activeViewportId();
   bool written = false;
+  m_lastFailure.clear();
   if (suffix == QLatin1String("datasmith") || suffix == QLatin1String("udatasmith"))
   {
     selected("DATASMITH");
@@ -32,7 +33,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   else if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dwt") || suffix == QLatin1String("dxf"))
   {
     selected("ODA");
-    written = exportDrawingWithResources(database, path.toQString());
+    written = exportDrawingWithResources(database, path.toQString(), &m_lastFailure);
   }
   else if (suffix == QLatin1String("geo"))
   {

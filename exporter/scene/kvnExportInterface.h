@@ -16,6 +16,10 @@ public:
   // "dxf": the drawing with its resources; "geo": the OBJ finished by the
   // outside script; anything else, no suffix too: the general 3D export.
   bool exportModel(OdDbDatabasePtr database, const OdString& path, int representation) override;
+  QString lastFailure() const override { return m_lastFailure; }
+
+private:
+  QString m_lastFailure;
 };
 
 #endif

@@ -384,6 +384,7 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
   OdArray<Entry> entries;
   bool sawEntries = false, done = false;
   OdString key;
+  bool keyed = false;
   while (!done && !pFiler->atEOF())
   {
     switch (pFiler->nextItem())
@@ -398,13 +399,17 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
       key = pFiler->rdString();
       if (!isValidKey(key))
         return eInvalidKey;
+      keyed = true;
       break;
     case 350:
     case 360:
     {
+      // An entry is its key and the id after it; an id without a key of its
+      // own names nothing that could be written back, and is passed over.
       OdDbObjectId id = pFiler->rdObjectId();
-      if (!id.isNull())
+      if (!id.isNull() && keyed)
         entries.append(Entry{key, id});
+      keyed = false;
       sawEntries = true;
       break;
     }

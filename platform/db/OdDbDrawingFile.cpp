@@ -288,6 +288,13 @@ bool OdDbDrawingFormat::OwnedObjects::kept(OdDbStub* pStub)
     if (p->m_index >= m_state.size() || m_pImpl->stubAt(p->m_index) != p ||
         (!p->m_pObject && !p->isErased()))
       refuse(chain.empty() ? pStub : chain.back(), p);
+    if (m_state[p->m_index] == kInChain)
+    {
+      // Owners that come round to themselves (a file read so): none is
+      // erased above them, so they are kept, each naming its owner as read.
+      state = kKept;
+      break;
+    }
     if (m_state[p->m_index] != kUnknown)
     {
       state = static_cast<State>(m_state[p->m_index]);
@@ -298,6 +305,7 @@ bool OdDbDrawingFormat::OwnedObjects::kept(OdDbStub* pStub)
                     OdString().format(L"the owners of the object %ls nest deeper than %u; the drawing was not saved",
                                       pStub->m_handle.ascii().c_str(), kMaxDepth));
     chain.push_back(p);
+    m_state[p->m_index] = kInChain;
     if (p->isErased())
     {
       state = kDropped;

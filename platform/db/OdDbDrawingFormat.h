@@ -142,7 +142,8 @@ private:
   {
     kUnknown,
     kKept,
-    kDropped
+    kDropped,
+    kInChain  // on the chain being walked
   };
   static constexpr unsigned kMaxDepth = 4096;
   [[noreturn]] void refuse(const OdDbStub* pChild, const OdDbStub* pOwner) const;

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 #include "OdStreamBuf.h"
 #include <atomic>
 #include <cstdint>
@@ -989,6 +991,19 @@ void checkDrawingFrame(const OdUInt8* pHead, size_t headSize, size_t size, const
                        const OdString& fileName)
 {
   Reader head(pHead, headSize, displayName(fileName));
+  if (size < 8 || std::memcmp(pHead, kMagic, 8) != 0)
+  {
+    // Why the file is neither: the kind it is where its head tells.
+    if (size == 0)
+      head.fail(eInvalidDrawing, L"the file is empty (wrong magic)");
+    if (headSize >= 6 && std::memcmp(pHead, "AC10", 4) == 0 && std::isdigit(pHead[4]) && std::isdigit(pHead[5]))
+      head.fail(eInvalidDrawing,
+                OdString().format(L"a DWG file of another program (%hs), which this program does not read; save it "
+                                  L"there as DXF (wrong magic)",
+                                  std::string(reinterpret_cast<const char*>(pHead), 6).c_str()));
+    head.fail(eInvalidDrawing, L"neither a drawing of this program (wrong magic) nor a DXF file (which begins with "
+                               L"group code 0 and SECTION, a comment or the binary DXF sentinel)");
+  }
   checkFrame(head, pHead, size, pEnd);
 }
 

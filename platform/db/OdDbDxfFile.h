@@ -11,10 +11,22 @@
 
 namespace OdDbDxfFile
 {
+// How a file is written for its readers.
+struct WriteOptions
+{
+  // Off (a saved drawing): an entity of a class other programs do not know
+  // goes as itself with the proxy graphics of what it draws, and this
+  // program reads it back as it was. On (an exported drawing): it goes as
+  // what it draws alone, a block reference to a block of its own, which any
+  // reader shows.
+  bool drawnForOtherPrograms = false;
+};
+
 // The ASCII text of the whole drawing: HEADER, CLASSES, TABLES, BLOCKS,
 // ENTITIES, OBJECTS, each object through its dxfOutFields. Versions up to
 // the 2004 generation are written as AC1015, later ones as AC1027.
-void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version);
+void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version,
+           const WriteOptions& options = WriteOptions());
 
 // Whether the bytes begin like a DXF file (binary sentinel, or a group code
 // line "0" followed by "SECTION" or a comment).

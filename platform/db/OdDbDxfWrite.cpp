@@ -12,6 +12,7 @@
 
 #include "OdDbDxfFiledFields.h"
 
+#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingFormat.h"
@@ -20,7 +21,9 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbProxyObject.h"
 #include "OdDbSymbolTable.h"
+#include "OdGiFaceListScan.h"
 #include "OdGiRecorder.h"
+#include "OdGiTessellation.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 #include "entities/OdDb2dPolyline.h"
@@ -28,6 +31,7 @@
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +108,34 @@ public:
   void line(const char* p, size_t n)
   {
     m_pOut->append(p, n);
+    m_pOut->push_back('\n');
+  }
+  // An item as a file spelled it, on one line: control characters (a binary
+  // file's strings may hold line breaks) in caret form in text, left out of
+  // other values.
+  void spelled(int groupCode, const std::string& value)
+  {
+    code(groupCode);
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (plain)
+    {
+      line(value.data(), value.size());
+      return;
+    }
+    const OdDxfCode::Type type = OdDxfCode::_getType(groupCode);
+    const bool isText = type == OdDxfCode::Name || type == OdDxfCode::String || type == OdDxfCode::LayerName ||
+                        type == OdDxfCode::Unknown;
+    for (char c : value)
+    {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 0x20)
+        m_pOut->push_back(c);
+      else if (isText)
+      {
+        m_pOut->push_back('^');
+        m_pOut->push_back(static_cast<char>(u + 0x40));
+      }
+    }
     m_pOut->push_back('\n');
   }
   void integer(int groupCode, OdInt64 v)
@@ -478,8 +510,8 @@ struct ClassUse
 class DxfWriter
 {
 public:
-  DxfWriter(OdDbDatabase* pDb, OdDb::DwgVersion version)
-    : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800)
+  DxfWriter(OdDbDatabase* pDb, OdDb::DwgVersion version, const OdDbDxfFile::WriteOptions& options)
+    : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800), m_options(options)
   {
     m_pFiler = OdRxObjectImpl<TextFiler>::createObject();
     m_pFiler->setUp(pDb, m_ac1015, &m_body);
@@ -619,7 +651,10 @@ private:
   // dictionary, owner.
   void objectHead(const OdDbObject* pObj, OdUInt64 owner, int handleCode = 5)
   {
-    const OdString& name = nameOf(pObj);
+    objectHead(pObj, nameOf(pObj), owner, handleCode);
+  }
+  void objectHead(const OdDbObject* pObj, const OdString& name, OdUInt64 owner, int handleCode = 5)
+  {
     f().text(0, name);
     f().hex(handleCode, handleOf(pObj));
     const OdDbObjectIdArray reactors = pObj->getPersistentReactors();
@@ -664,10 +699,7 @@ private:
     if (const OdDbProxyData* pData = dxfProxyData(pObj))
     {
       for (const auto& item : pData->dxfItems)
-      {
-        f().code(item.first);
-        f().line(item.second.data(), item.second.size());
-      }
+        f().spelled(item.first, item.second);
     }
     else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
@@ -822,19 +854,21 @@ private:
   {
     beginSection("BLOCKS");
     OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
-    const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
+    const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = entitiesPaperSpace();
     for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
       if (pBlock.isNull())
         continue;
       const bool inEntities = pBlock->objectId() == modelSpace || pBlock->objectId() == paperSpace;
+      // The entities of every paper layout are paper space entities.
+      const bool paper = pBlock->objectId() != modelSpace && pBlock->isLayout();
       const OdUInt64 blockHandle = handleOf(pBlock);
       record("BLOCK");
       f().hex(5, newHandle());
       f().hex(330, blockHandle);
       f().text(100, L"AcDbEntity");
-      if (pBlock->objectId() == paperSpace)
+      if (paper)
         f().integer(67, 1);
       f().text(8, L"0");
       f().text(100, L"AcDbBlockBegin");
@@ -846,12 +880,12 @@ private:
       f().text(3, pBlock->getName());
       f().text(1, pBlock->pathName());
       if (!inEntities)
-        blockEntities(pBlock, false);
+        blockEntities(pBlock, paper);
       record("ENDBLK");
       f().hex(5, newHandle());
       f().hex(330, blockHandle);
       f().text(100, L"AcDbEntity");
-      if (pBlock->objectId() == paperSpace)
+      if (paper)
         f().integer(67, 1);
       f().text(8, L"0");
       f().text(100, L"AcDbBlockEnd");
@@ -860,22 +894,24 @@ private:
     endSection();
   }
 
-  // A dimension without its block: other programs show (and keep) a
-  // dimension only through its block, so the file gets one holding what the
-  // dimension draws: lines, filled arrowheads as solids, texts.
-  OdString madeDimensionBlock(const OdDbDimension* pDim)
+  // A block made for the file, not the drawing's: its record goes after the
+  // drawing's records, its BLOCK ... ENDBLK after the drawing's blocks. What
+  // is written between beginMadeBlock and endMadeBlock goes into the block.
+  struct MadeBlock
   {
-    const OdGiRecordedGeometry rec = odgiRecordDrawable(pDim, nullptr);
     OdString name;
-    OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
-    do
-      name.format(L"*D%u", ++m_madeBlockCount);
-    while (!pBlocks.isNull() && pBlocks->has(name));
-    const OdUInt64 owner = newHandle();
-    std::string* pBody = &f().out();
+    OdUInt64 owner = 0;
+    std::string* pResume = nullptr;
+  };
+  MadeBlock beginMadeBlock(const OdString& name)
+  {
+    MadeBlock block;
+    block.name = name;
+    block.owner = newHandle();
+    block.pResume = &f().out();
     f().setOut(&m_madeRecords);
     record("BLOCK_RECORD");
-    f().hex(5, owner);
+    f().hex(5, block.owner);
     f().hex(330, m_blockTable);
     f().text(100, L"AcDbSymbolTableRecord");
     f().text(100, L"AcDbBlockTableRecord");
@@ -887,15 +923,57 @@ private:
     f().setOut(&m_madeBlocks);
     record("BLOCK");
     f().hex(5, newHandle());
-    f().hex(330, owner);
+    f().hex(330, block.owner);
     f().text(100, L"AcDbEntity");
     f().text(8, L"0");
     f().text(100, L"AcDbBlockBegin");
     f().text(2, name);
-    f().integer(70, 1);
+    f().integer(70, name.left(1) == L"*" ? 1 : 0);
     f().point(10, 0.0, 0.0, &kZero);
     f().text(3, name);
     f().text(1, OdString());
+    return block;
+  }
+  void endMadeBlock(const MadeBlock& block)
+  {
+    record("ENDBLK");
+    f().hex(5, newHandle());
+    f().hex(330, block.owner);
+    f().text(100, L"AcDbEntity");
+    f().text(8, L"0");
+    f().text(100, L"AcDbBlockEnd");
+    f().setOut(block.pResume);
+  }
+  // A name no block of the drawing or of the file has yet: the base itself,
+  // else the base with a number.
+  OdString unusedBlockName(const OdString& base)
+  {
+    OdString name = base;
+    for (OdUInt32 n = 1; blockNameTaken(name); ++n)
+      name.format(L"%ls_%u", base.c_str(), n);
+    m_madeNames.insert(name.c_str());
+    return name;
+  }
+  bool blockNameTaken(const OdString& name)
+  {
+    if (m_pBlocks.isNull())
+      m_pBlocks = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
+    return m_madeNames.count(name.c_str()) || (!m_pBlocks.isNull() && m_pBlocks->has(name));
+  }
+
+  // A dimension without its block: other programs show (and keep) a
+  // dimension only through its block, so the file gets one holding what the
+  // dimension draws: lines, filled arrowheads as solids, texts.
+  OdString madeDimensionBlock(const OdDbDimension* pDim)
+  {
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pDim, nullptr);
+    OdString name;
+    do
+      name.format(L"*D%u", ++m_madeBlockCount);
+    while (blockNameTaken(name));
+    m_madeNames.insert(name.c_str());
+    const MadeBlock block = beginMadeBlock(name);
+    const OdUInt64 owner = block.owner;
     // What the dimension draws is placed at its block position.
     const OdGeVector3d offset = -pDim->dimBlockPosition().asVector();
     auto head = [&](const char* kind, OdInt32 color, const char* marker) {
@@ -949,14 +1027,366 @@ private:
         }
       }
     }
-    record("ENDBLK");
-    f().hex(5, newHandle());
+    endMadeBlock(block);
+    return name;
+  }
+
+  // ---- objects of classes other programs do not know, as what they draw ----
+
+  // Whether other programs know the entity's class; proxies read from DXF
+  // stand for a class of the program that wrote them.
+  bool knownToOthers(const OdDbEntity* pEnt)
+  {
+    if (pEnt->isAProxy())
+      return dxfProxyData(pEnt) != nullptr;
+    const OdRxClass* pClass = pEnt->isA();
+    auto it = m_known.find(pClass);
+    if (it == m_known.end())
+      it = m_known.emplace(pClass, isBuiltInRecord(OdDbDxfFile::recordNameOf(pEnt)) ||
+                                     OdDbDxfFile::isPlatformClass(pClass)).first;
+    return it->second;
+  }
+
+  // The entity as a block reference (under the entity's handle, on its layer,
+  // in its colour, linetype and lineweight) to a block of its own that holds
+  // what it draws, in the entity's coordinates: faces as 3D faces, curves as
+  // polylines, texts as texts. Parts drawn on the entity's layer and in its
+  // colour go on layer 0 and by block, so they follow the reference.
+  void drawnEntity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
+  {
+    OdDbObjectOpener::ReadScope scope(const_cast<OdDbEntity*>(pEnt));
+    OdString kind = pEnt->isA()->name();
+    if (const OdDbProxyEntity* pProxy = dynamic_cast<const OdDbProxyEntity*>(pEnt))
+      kind = pProxy->originalClassName();
+    OdString base;
+    base.format(L"%ls_%llX", blockNamePart(kind).c_str(), static_cast<unsigned long long>(handleOf(pEnt)));
+    const MadeBlock block = beginMadeBlock(unusedBlockName(base));
+    drawnParts(pEnt, block.owner);
+    endMadeBlock(block);
+
+    objectHead(pEnt, OdString(L"INSERT"), owner);
+    f().text(100, L"AcDbEntity");
+    if (paperSpace)
+      f().integer(67, 1);
+    f().text(8, pEnt->layer());
+    const OdDbObjectId linetype = pEnt->linetypeId();
+    if (!linetype.isNull() && linetype != m_pDb->getLinetypeByLayerId())
+      f().text(6, OdDbSymbolTable::recordName(linetype));
+    colorItems(pEnt->entityColor());
+    if (pEnt->lineWeight() != OdDb::kLnWtByLayer)
+      f().integer(370, pEnt->lineWeight());
+    if (pEnt->visibility() == OdDb::kInvisible)
+      f().integer(60, 1);
+    f().text(100, L"AcDbBlockReference");
+    f().text(2, block.name);
+    f().point(10, 0.0, 0.0, &kZero);
+    xdata(pEnt);
+    m_written[OdDbObjectOpener::stub(pEnt)->m_index] = 1;
+  }
+
+  // What may stand in a block name of a class name.
+  static OdString blockNamePart(const OdString& name)
+  {
+    OdString part;
+    for (int i = 0; i < name.getLength(); ++i)
+    {
+      const OdChar c = name[i];
+      const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
+      part += plain ? c : OdChar('_');
+    }
+    return part.isEmpty() ? OdString(L"OBJECT") : part;
+  }
+
+  // 62 (and 420 for a true colour); nothing for by layer.
+  void colorItems(const OdCmEntityColor& color)
+  {
+    if (color.isByLayer())
+      return;
+    if (color.isByBlock())
+    {
+      f().integer(62, 0);
+      return;
+    }
+    const OdInt16 index = color.isForeground() ? OdInt16(7) : color.colorIndex();
+    f().integer(62, index < 1 || index > 255 ? 7 : index);
+    if (color.isByColor())
+      f().integer(420, static_cast<OdInt64>(color.color() & 0xFFFFFF));
+  }
+
+  // The common part of an entity of a made block, with the traits it was drawn with.
+  // Returns the handle it gave the entity.
+  OdUInt64 partHead(const char* kind, const char* marker, OdUInt64 owner, const OdGiTraitsData& traits,
+                    const OdDbEntity* pEnt)
+  {
+    record(kind);
+    const OdUInt64 handle = newHandle();
+    f().hex(5, handle);
     f().hex(330, owner);
     f().text(100, L"AcDbEntity");
-    f().text(8, L"0");
-    f().text(100, L"AcDbBlockEnd");
-    f().setOut(pBody);
-    return name;
+    f().text(8, partLayer(traits, pEnt));
+    const OdDbStub* linetype = traits.lineType;
+    if (linetype && linetype == pEnt->linetypeId() && linetype != m_pDb->getLinetypeByLayerId())
+      f().text(6, L"BYBLOCK");
+    else if (linetype && linetype != m_pDb->getLinetypeByLayerId() && linetype != pEnt->linetypeId())
+      f().text(6, OdDbSymbolTable::recordName(OdDbObjectId(const_cast<OdDbStub*>(linetype))));
+    if (traits.trueColor == pEnt->entityColor() && !traits.trueColor.isByLayer())
+      f().integer(62, 0);
+    else
+      colorItems(traits.trueColor);
+    if (traits.lineWeight == pEnt->lineWeight() && traits.lineWeight != OdDb::kLnWtByLayer)
+      f().integer(370, OdDb::kLnWtByBlock);
+    else if (traits.lineWeight != OdDb::kLnWtByLayer)
+      f().integer(370, traits.lineWeight);
+    f().text(100, OdString(marker));
+    return handle;
+  }
+  static OdString partLayer(const OdGiTraitsData& traits, const OdDbEntity* pEnt)
+  {
+    OdDbStub* layer = traits.layer;
+    return !layer || layer == pEnt->layerId() ? OdString(L"0") : OdDbSymbolTable::recordName(OdDbObjectId(layer));
+  }
+
+  void drawnParts(const OdDbEntity* pEnt, OdUInt64 owner)
+  {
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    for (const OdGiRecord r : rec.records())
+    {
+      if (r.deviceCoords)
+        continue;
+      const OdGiTraitsData& traits = rec.traitsOf(r);
+      const OdUInt32 n = r.points.size();
+      switch (r.kind)
+      {
+      case OdGiRecord::kText:
+        if (r.text && !r.text->text.isEmpty())
+          drawnText(*r.text, owner, traits, pEnt);
+        break;
+      case OdGiRecord::kShell:
+      case OdGiRecord::kMesh:
+        if (r.mesh)
+          drawnFaces(*r.mesh, owner, traits, pEnt);
+        break;
+      case OdGiRecord::kPolygon:
+        if (r.filled && (n == 3 || n == 4))
+        {
+          const OdGePoint3d* p = r.points.getPtr();
+          face(owner, traits, pEnt, p[0], p[1], p[2], n == 4 ? p[3] : p[2], 0);
+        }
+        else if (n >= 2)
+          polyline(r.points.getPtr(), n, true, owner, traits, pEnt);
+        break;
+      case OdGiRecord::kPolyline:
+      case OdGiRecord::kCircle:
+      case OdGiRecord::kCircularArc:
+      case OdGiRecord::kEllipArc:
+      case OdGiRecord::kNurbs:
+        if (n >= 2)
+        {
+          // A polyline that ends where it starts is closed.
+          const bool closed = n > 2 && r.points.first() == r.points.last();
+          polyline(r.points.getPtr(), closed ? n - 1 : n, closed, owner, traits, pEnt);
+        }
+        break;
+      case OdGiRecord::kXline:
+      case OdGiRecord::kRay:
+        if (n >= 2 && r.points[0] != r.points[1])
+        {
+          const bool ray = r.kind == OdGiRecord::kRay;
+          partHead(ray ? "RAY" : "XLINE", ray ? "AcDbRay" : "AcDbXline", owner, traits, pEnt);
+          const OdGePoint3d& p = r.points[0];
+          const OdGeVector3d d = (r.points[1] - p).normal();
+          f().point(10, p.x, p.y, &p.z);
+          f().point(11, d.x, d.y, &d.z);
+        }
+        break;
+      default:
+        break;
+      }
+    }
+  }
+
+  // A polyline of points: a light-weight one where they lie in one plane
+  // parallel to XY, else a 3D polyline.
+  void polyline(const OdGePoint3d* p, OdUInt32 n, bool closed, OdUInt64 owner, const OdGiTraitsData& traits,
+                const OdDbEntity* pEnt)
+  {
+    bool flat = true;
+    for (OdUInt32 i = 1; i < n && flat; ++i)
+      flat = p[i].z == p[0].z;
+    if (flat)
+    {
+      partHead("LWPOLYLINE", "AcDbPolyline", owner, traits, pEnt);
+      f().integer(90, n);
+      f().integer(70, closed ? 1 : 0);
+      if (p[0].z != 0.0)
+        f().real(38, p[0].z);
+      for (OdUInt32 i = 0; i < n; ++i)
+        f().point(10, p[i].x, p[i].y, nullptr);
+      return;
+    }
+    const OdUInt64 handle = partHead("POLYLINE", "AcDb3dPolyline", owner, traits, pEnt);
+    f().integer(66, 1);
+    f().point(10, 0.0, 0.0, &kZero);
+    f().integer(70, 8 | (closed ? 1 : 0));
+    const OdString layer = partLayer(traits, pEnt);
+    for (OdUInt32 i = 0; i < n; ++i)
+    {
+      record("VERTEX");
+      f().hex(5, newHandle());
+      f().hex(330, handle);
+      f().text(100, L"AcDbEntity");
+      f().text(8, layer);
+      f().text(100, L"AcDbVertex");
+      f().text(100, L"AcDb3dPolylineVertex");
+      f().point(10, p[i].x, p[i].y, &p[i].z);
+      f().integer(70, 32);
+    }
+    record("SEQEND");
+    f().hex(5, newHandle());
+    f().hex(330, handle);
+    f().text(100, L"AcDbEntity");
+    f().text(8, layer);
+  }
+
+  // A 3D face of three or four corners (the fourth repeating the third for
+  // three), flags the edges that are not drawn (1, 2, 4, 8).
+  void face(OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt, const OdGePoint3d& a,
+            const OdGePoint3d& b, const OdGePoint3d& c, const OdGePoint3d& d, int hiddenEdges)
+  {
+    partHead("3DFACE", "AcDbFace", owner, traits, pEnt);
+    f().point(10, a.x, a.y, &a.z);
+    f().point(11, b.x, b.y, &b.z);
+    f().point(12, c.x, c.y, &c.z);
+    f().point(13, d.x, d.y, &d.z);
+    if (hiddenEdges)
+      f().integer(70, hiddenEdges);
+  }
+
+  // A shell's faces (the visible ones) or a mesh's quadrilaterals as 3D
+  // faces; faces of more corners, or with holes, as triangles whose inner
+  // edges are not drawn. Edges the shell hides stay hidden.
+  void drawnFaces(const OdGiRecordedMesh& m, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt)
+  {
+    const OdGePoint3d* v = m.vertices.getPtr();
+    const OdInt32 nv = static_cast<OdInt32>(m.vertices.size());
+    if (m.isMesh())
+    {
+      for (OdInt32 i = 0; i + 1 < m.rows; ++i)
+        for (OdInt32 j = 0; j + 1 < m.columns; ++j)
+        {
+          const OdInt32 k = i * m.columns + j;
+          if (k + m.columns + 1 < nv)
+            face(owner, traits, pEnt, v[k], v[k + 1], v[k + m.columns + 1], v[k + m.columns], 0);
+        }
+      return;
+    }
+    const OdUInt8* edgeVisible = m.edgeVisibility.isEmpty() ? nullptr : m.edgeVisibility.getPtr();
+    const OdUInt32 edges = m.edgeVisibility.size();
+    const OdUInt8* faceVisible = m.faceVisibility.isEmpty() ? nullptr : m.faceVisibility.getPtr();
+    const OdUInt32 faces = m.faceVisibility.size();
+    OdUInt32 edge = 0;
+    auto hidden = [&](OdUInt32 e) { return edgeVisible && e < edges && edgeVisible[e] == kOdGiInvisible; };
+    auto inRange = [&](const OdInt32* loop, OdInt32 count) {
+      for (OdInt32 i = 0; i < count; ++i)
+        if (loop[i] < 0 || loop[i] >= nv)
+          return false;
+      return true;
+    };
+    std::vector<std::vector<OdInt32>> loops;
+    std::vector<OdInt32> triangles;
+    odgiForEachShellFace(static_cast<OdInt32>(m.faceList.size()), m.faceList.getPtr(),
+                         [&](OdInt32 index, const OdInt32* p, OdInt32 size) {
+      const OdUInt32 firstEdge = edge;
+      for (OdInt32 i = 0; i < size; i += std::abs(p[i]) + 1)
+        edge += static_cast<OdUInt32>(std::abs(p[i]));
+      if (faceVisible && static_cast<OdUInt32>(index) < faces && faceVisible[index] == kOdGiInvisible)
+        return;
+      const OdInt32 count = p[0];
+      if (size == count + 1 && (count == 3 || count == 4) && inRange(p + 1, count))
+      {
+        int flags = 0;
+        for (int i = 0; i < count; ++i)
+          if (hidden(firstEdge + i))
+            flags |= 1 << i;
+        // A triangle's fourth edge is its third corner to itself.
+        if (count == 3 && (flags & 4))
+          flags |= 8;
+        face(owner, traits, pEnt, v[p[1]], v[p[2]], v[p[3]], v[p[count]], flags);
+        return;
+      }
+      loops.clear();
+      for (OdInt32 i = 0; i < size; i += std::abs(p[i]) + 1)
+      {
+        const OdInt32 k = std::abs(p[i]);
+        if (i + 1 + k > size)
+          break;
+        if (!inRange(p + i + 1, k))
+          return;
+        loops.emplace_back(p + i + 1, p + i + 1 + k);
+      }
+      if (loops.empty() || loops[0].size() < 3)
+        return;
+      const OdGeVector3d normal = odgiLoopNormal(v, loops[0].data(), static_cast<int>(loops[0].size()));
+      if (normal.isZeroLength())
+        return;
+      triangles.clear();
+      odgiTriangulateFace(v, loops, normal, triangles);
+      // The edges of the face's loops, to tell them from the inner ones.
+      std::unordered_set<OdUInt64> outline;
+      for (const std::vector<OdInt32>& loop : loops)
+        for (size_t i = 0; i < loop.size(); ++i)
+        {
+          const OdUInt32 a = static_cast<OdUInt32>(loop[i]), b = static_cast<OdUInt32>(loop[(i + 1) % loop.size()]);
+          outline.insert((static_cast<OdUInt64>(std::min(a, b)) << 32) | std::max(a, b));
+        }
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+      {
+        const OdInt32* c = triangles.data() + t;
+        int flags = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+          const OdUInt32 a = static_cast<OdUInt32>(c[i]), b = static_cast<OdUInt32>(c[(i + 1) % 3]);
+          if (!outline.count((static_cast<OdUInt64>(std::min(a, b)) << 32) | std::max(a, b)))
+            flags |= 1 << i;
+        }
+        if (flags & 4)
+          flags |= 8;
+        face(owner, traits, pEnt, v[c[0]], v[c[1]], v[c[2]], v[c[2]], flags);
+      }
+    });
+  }
+
+  // A text in its plane: position and rotation in the plane's coordinates
+  // (the arbitrary axes of its normal), with its height, width and slant.
+  void drawnText(const OdGiRecordedText& t, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt)
+  {
+    if (!(t.height > 0.0))
+      return;
+    partHead("TEXT", "AcDbText", owner, traits, pEnt);
+    const OdGeVector3d normal = t.normal.isZeroLength() ? OdGeVector3d::kZAxis : t.normal;
+    const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(normal);
+    const OdGePoint3d at = t.position;
+    OdGePoint3d p = at;
+    OdGeVector3d d = t.direction;
+    const bool upright = normal.isParallelTo(OdGeVector3d::kZAxis) && normal.z > 0;
+    if (!upright)
+    {
+      p.transformBy(toPlane);
+      d.transformBy(toPlane);
+    }
+    f().point(10, p.x, p.y, &p.z);
+    f().real(40, t.height);
+    f().text(1, t.text);
+    const double rotation = std::atan2(d.y, d.x) * kRadToDeg;
+    if (rotation != 0.0)
+      f().real(50, rotation, 15);
+    if (t.widthFactor > 0.0 && t.widthFactor != 1.0)
+      f().real(41, t.widthFactor);
+    if (t.oblique != 0.0)
+      f().real(51, t.oblique * kRadToDeg, 15);
+    if (!upright)
+      f().point(210, normal.x, normal.y, &normal.z);
+    f().text(100, L"AcDbText");
   }
 
   void entities()
@@ -965,10 +1395,20 @@ private:
     OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
     if (!pModel.isNull())
       blockEntities(pModel, false);
-    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(m_pDb->getPaperSpaceId().openObject());
+    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(entitiesPaperSpace().openObject());
     if (!pPaper.isNull())
       blockEntities(pPaper, true);
     endSection();
+  }
+
+  // The paper space whose entities go into ENTITIES: readers take those for
+  // the block named "*Paper_Space" (the other layouts' go in their blocks),
+  // whichever layout is current.
+  OdDbObjectId entitiesPaperSpace() const
+  {
+    OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
+    const OdDbObjectId named = pTable.isNull() ? OdDbObjectId() : pTable->getAt(ODDB_PAPER_SPACE);
+    return named.isNull() ? m_pDb->getPaperSpaceId() : named;
   }
 
   void blockEntities(const OdDbBlockTableRecord* pBlock, bool paperSpace)
@@ -987,11 +1427,24 @@ private:
 
   void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
-    // What other programs do not know comes with what it draws.
-    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)) && !OdDbDxfFile::isPlatformClass(pEnt->isA()))
+    // What other programs do not know comes with what it draws, or as that alone.
+    if (!knownToOthers(pEnt) && m_options.drawnForOtherPrograms)
+    {
+      drawnEntity(pEnt, owner, paperSpace);
+      return;
+    }
+    if (!pEnt->isAProxy() && !knownToOthers(pEnt))
     {
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
+    }
+    // A block reference names its block: one whose block is gone has no
+    // name to be written under, and no reader takes it.
+    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pEnt))
+    {
+      const OdDbObjectId block = pRef->blockTableRecord();
+      if (block.isNull() || block.isErased() || OdDbBlockTableRecord::cast(block.openObject()).isNull())
+        return;
     }
     if (const OdDbDimension* pDim = dynamic_cast<const OdDbDimension*>(pEnt))
     {
@@ -1137,6 +1590,7 @@ private:
   OdDbDatabase* m_pDb;
   OdDbDatabaseImpl* m_pImpl;
   bool m_ac1015;
+  OdDbDxfFile::WriteOptions m_options;
   OdSmartPtr<TextFiler> m_pFiler;
   std::string m_body;
   OdUInt64 m_nextHandle = 1;
@@ -1152,6 +1606,9 @@ private:
   size_t m_madeBlocksAt = 0, m_madeRecordsAt = 0;
   OdUInt64 m_blockTable = 0;
   OdUInt32 m_madeBlockCount = 0;
+  std::unordered_set<std::wstring> m_madeNames;
+  OdDbSymbolTablePtr m_pBlocks;
+  std::unordered_map<const OdRxClass*, bool> m_known;
 };
 } // namespace
 
@@ -1171,9 +1628,9 @@ OdString recordNameOf(const OdDbObject* pObj)
   return name.makeUpper();
 }
 
-void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version)
+void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version, const WriteOptions& options)
 {
-  DxfWriter writer(pDb, version);
+  DxfWriter writer(pDb, version, options);
   writer.write(out);
 }
 

@@ -270,6 +270,12 @@ def describe_file(path, recovering=False):
         counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
     result["counts"] = counts
     result["paperspace"] = [describe(e) for e in doc.layouts.active_layout()]
+    # Model space's handles in the order they are drawn (its sort table applied).
+    from ezdxf import reorder
+    result["drawOrder"] = [e.dxf.handle for e in reorder.ascending(msp, msp.get_redraw_order())]
+    # Each paper layout's entities (their types), by the layout's name.
+    result["layouts"] = {name: [e.dxftype() for e in doc.layouts.get(name)]
+                         for name in doc.layouts.names() if name != "Model"}
     result["unknown"] = unknown(doc)
     objects, tags = {}, {}
     for e in doc.objects:

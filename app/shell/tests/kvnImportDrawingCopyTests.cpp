@@ -151,13 +151,15 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
     QDataStream log(&logged, QIODevice::WriteOnly);
     EXPECT_THROW(importDrawingCopy(reporter.io, broken, copy, m_picture, QString(), QString(), &log),
                  kvnExImportDwg);
-    EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
+    // With the reader's reason, which names the file given.
+    const QString expected = "Impossible to read the file to import! " + broken + ": ";
+    EXPECT_TRUE(reporter.printed().startsWith(expected)) << reporter.printed().toStdString();
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy this call made is gone";
     EXPECT_EQ(kvn::testing::readFile(broken), QByteArray("no drawing here"));
     QDataStream read(logged);
     QByteArray text;
     read >> text;
-    EXPECT_EQ(text, QByteArray("Impossible to read the file to import!"));
+    EXPECT_EQ(text, reporter.printed().toUtf8());
   }
 
   // A large file that is no drawing is refused from its head: it is never

@@ -131,11 +131,15 @@ TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
   EXPECT_EQ(map.sourceFileName().toQString(), QStringLiteral("./Site.dwg_Resources/grass.png"));
   EXPECT_EQ(kvnModelSpaceEntityCount(copy), 2);
 
-  // Again: refused, the first copy as it was.
-  const QByteArray first = kvn::testing::readFile(m_out + "/Site.dwg");
-  EXPECT_EQ(exportTo(QStringLiteral("Site.dwg"), &written), QStringList{"Output file already exists!"});
-  EXPECT_FALSE(written);
-  EXPECT_EQ(kvn::testing::readFile(m_out + "/Site.dwg"), first);
+  // Again over an older file: replaced, as the other exports replace theirs,
+  // and nothing but the copy is left beside it.
+  kvn::testing::writeFile(m_out + "/Site.dwg", "older");
+  EXPECT_EQ(exportTo(QStringLiteral("Site.dwg"), &written), QStringList());
+  EXPECT_TRUE(written);
+  EXPECT_EQ(kvnModelSpaceEntityCount(m_app->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
+                                                            Oda::kShareDenyNo, OdPassword())),
+            2);
+  EXPECT_EQ(entriesBelow(m_out), (QStringList{"Site.dwg", "Site.dwg_Resources", "Site.dwg_Resources/grass.png"}));
   // An existing resource folder is reused, its files kept.
   kvn::testing::writeFile(m_out + "/Other.dxf_Resources/kept.txt", "kept");
   exportTo(QStringLiteral("Other.dxf"), &written);
@@ -161,7 +165,7 @@ TEST_F(DrawingExportTest, EachFailureReportsItsTextAndLeavesTheOutputLocationAsI
   };
   OdDbRefusingReactor refusing;
   const Case cases[] = {
-    {"an existing output file", "Taken.dwg", [&] { kvn::testing::writeFile(m_out + "/Taken.dwg", "taken"); },
+    {"a folder in the output's place", "Taken.dwg", [&] { QDir().mkpath(m_out + "/Taken.dwg"); },
      "Output file already exists!"},
     {"no output folder", "none/Site.dwg", [] {}, "Output folder doesn't exist!"},
     {"a file in the resource folder's place", "Blocked.dwg",

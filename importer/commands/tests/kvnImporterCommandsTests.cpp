@@ -455,6 +455,17 @@ TEST_F(ExportCommandTest, AnExportedCopyOpensWithItsResourcesBesideIt)
   EXPECT_EQ(map.sourceFileName().toQString(), "." + QString(QDir::separator()) + "Copy.dwg_Resources/grass.png");
 }
 
+// "export" with a ".dxf" name writes DXF for other programs, which opens again.
+TEST_F(ExportCommandTest, AnExportToADxfNameIsADxfFile)
+{
+  ASSERT_TRUE(open(m_site)) << printed().toStdString();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("export"), m_out + "/Copy.dxf"})) << printed().toStdString();
+  EXPECT_TRUE(kvn::testing::readFile(m_out + "/Copy.dxf").startsWith("  0\nSECTION\n"));
+  EXPECT_EQ(below(m_out), (QStringList{"Copy.dxf", "Copy.dxf_Resources", "Copy.dxf_Resources/grass.png"}));
+  ASSERT_TRUE(open(m_out + "/Copy.dxf")) << printed().toStdString();
+  EXPECT_TRUE(OdDbDictionaryPtr(current()->getMaterialDictionaryId().safeOpenObject())->has(OD_T("Grass")));
+}
+
 TEST_F(ExportCommandTest, EachRefusalLeavesTheOutputLocationAsItWas)
 {
   ASSERT_TRUE(open(m_site));

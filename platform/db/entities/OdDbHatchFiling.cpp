@@ -394,6 +394,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
   bool inLoops = false, sawElevation = false;
+  OdHatchPattern fileLines;
   // The loops: 92 starts one; a polyline loop lists its vertices (10) and
   // bulges (42), an edge loop its edges, each started by its type (72).
   OdArray<Loop> loops;
@@ -581,6 +582,33 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 461: gShift = pFiler->rdDouble(); break;
     case 462: tint = pFiler->rdDouble(); break;
     case 470: gradName = pFiler->rdString(); break;
+    // The pattern's lines as drawn: at the hatch's angle and scale.
+    case 53:
+      fileLines.append(OdHatchPatternLine());
+      fileLines.last().m_dLineAngle = pFiler->rdAngle();
+      break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+      if (!fileLines.isEmpty())
+      {
+        const double v = pFiler->rdDouble();
+        OdHatchPatternLine& l = fileLines.last();
+        if (code == 43)
+          l.m_basePoint.x = v;
+        else if (code == 44)
+          l.m_basePoint.y = v;
+        else if (code == 45)
+          l.m_patternOffset.x = v;
+        else
+          l.m_patternOffset.y = v;
+      }
+      break;
+    case 49:
+      if (!fileLines.isEmpty())
+        fileLines.last().m_dashes.append(pFiler->rdDouble());
+      break;
     default: break;
     }
     return eOk;
@@ -590,10 +618,34 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   if (normal.isZeroLength() || !(scale > 0.0) || !(space > 0.0) || style < 0 || style > 2 || patType < 0 ||
       patType > 2 || gradType < kPreDefinedGradient || gradType > kUserDefinedGradient)
     return eInvalidInput;
-  if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
+  if (patType != kUserDefined && !fileLines.isEmpty())
   {
+    // The file's lines are the definition at the hatch's angle and scale
+    // (the offsets in the lines' own axes turned to the line's angle): the
+    // definition itself is them turned back and unscaled.
+    for (OdHatchPatternLine& l : fileLines)
+    {
+      const double c = std::cos(angle), sn = std::sin(angle);
+      const OdGePoint2d b = l.m_basePoint;
+      l.m_basePoint.set((b.x * c + b.y * sn) / scale, (-b.x * sn + b.y * c) / scale);
+      const double lc = std::cos(l.m_dLineAngle), ls = std::sin(l.m_dLineAngle);
+      const OdGeVector2d o = l.m_patternOffset;
+      l.m_patternOffset.set((o.x * lc + o.y * ls) / scale, (-o.x * ls + o.y * lc) / scale);
+      l.m_dLineAngle -= angle;
+      for (double& d : l.m_dashes)
+        d /= scale;
+    }
+    m_pattern = fileLines;
+  }
+  else if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
+  {
+    // Without lines in the file, the pattern of the drawing's measurement.
     OdHatchPattern pattern;
+    OdDbDatabase* pDb = pFiler->database();
+    const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
     if (patType != kUserDefined &&
+        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, measurement, pattern) !=
+          eOk &&
         OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
                                                           pattern) != eOk)
     {

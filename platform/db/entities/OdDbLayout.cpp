@@ -2,6 +2,9 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbViewport.h"
 #include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -299,6 +302,23 @@ OdDbObjectIdArray OdDbLayout::getViewportArray() const
   for (OdUInt32 i = 0; i < m_viewports.size(); ++i)
     if (!m_viewports[i].isNull() && !m_viewports[i].isErased())
       ids.append(m_viewports[i]);
+  if (!ids.isEmpty())
+    return ids;
+  // A layout that lists none (one read from DXF, which does not list them)
+  // has the viewports of its block, the sheet's own (number 1) first.
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(m_block.openObject());
+  if (pBlock.isNull())
+    return ids;
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+  {
+    OdDbViewportPtr pViewport = OdDbViewport::cast(it->entity());
+    if (pViewport.isNull())
+      continue;
+    if (pViewport->number() == 1)
+      ids.insertAt(0, it->objectId());
+    else
+      ids.append(it->objectId());
+  }
   return ids;
 }
 ODDB_SET(OdDbLayout, const OdDbObjectIdArray&, setViewportArray, m_viewports)

@@ -149,7 +149,8 @@ public:
   void setElevation(double elevation);
   void getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
   void setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis);
-  // Paper-space viewports of the layout, the overall one first.
+  // Paper-space viewports of the layout, the overall one first; a layout
+  // that lists none (read from DXF) answers its block's viewports.
   OdDbObjectIdArray getViewportArray() const;
   void setViewportArray(const OdDbObjectIdArray& viewports);
   OdDbObjectId overallVportId() const;

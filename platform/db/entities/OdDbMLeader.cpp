@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDatabase.h"
 #include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -424,7 +425,12 @@ void OdDbMLeaderStyle::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrBool(291, m_dogleg);
   pFiler->wrBool(296, m_annotative);
   pFiler->wrObjectId(341, m_arrow);
-  pFiler->wrObjectId(342, m_textStyle);
+  // A style without a text style of its own has the drawing's standard one:
+  // DXF readers take no text style number 0.
+  OdDbObjectId textStyle = m_textStyle;
+  if ((textStyle.isNull() || textStyle.isErased()) && database())
+    textStyle = database()->getTextStyleStandardId();
+  pFiler->wrObjectId(342, textStyle);
 }
 
 OdResult OdDbMLeaderStyle::dxfInFields(OdDbDxfFiler* pFiler)

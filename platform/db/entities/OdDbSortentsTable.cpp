@@ -275,8 +275,20 @@ void OdDbSortentsTable::dxfOutFields(OdDbDxfFiler* pFiler) const
   OdDbObject::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbSortentsTable"));
   pFiler->wrObjectId(330, blockId());
-  for (OdUInt32 i = 0; i < m_order.size(); ++i)
-    pFiler->wrObjectId(331, m_order[i]);
+  // DXF gives each entity a sort handle (331 the entity, 5 its sort handle)
+  // and draws by sort handle, the entities not listed by their own handle:
+  // the whole order is listed, the entities' own handles given out in it.
+  const OdDbObjectIdArray order = fullOrder();
+  std::vector<OdUInt64> handles;
+  handles.reserve(order.size());
+  for (const OdDbObjectId& id : order)
+    handles.push_back(id.getHandle().value());
+  std::sort(handles.begin(), handles.end());
+  for (OdUInt32 i = 0; i < order.size(); ++i)
+  {
+    pFiler->wrObjectId(331, order[i]);
+    pFiler->wrHandle(5, OdDbHandle(handles[i]));
+  }
 }
 
 OdResult OdDbSortentsTable::dxfInFields(OdDbDxfFiler* pFiler)
@@ -286,18 +298,43 @@ OdResult OdDbSortentsTable::dxfInFields(OdDbDxfFiler* pFiler)
     return res;
   if (!pFiler->atSubclassData(OD_T("AcDbSortentsTable")))
     return eBadSubclassMarker;
-  OdDbObjectIdArray order;
+  // Entities with their sort handles: drawn in the order of those (an entity
+  // without one by its own handle).
+  std::vector<std::pair<OdUInt64, OdDbObjectId>> sorted;
   OdDbObjectId block = m_block;
+  bool sortHandle = false;
   while (!pFiler->atEOF())
   {
     switch (pFiler->nextItem())
     {
     case 330: block = pFiler->rdObjectId(); break;
-    case 331: order.append(pFiler->rdObjectId()); break;
+    case 331:
+    {
+      const OdDbObjectId id = pFiler->rdObjectId();
+      sorted.emplace_back(id.getHandle().value(), id);
+      sortHandle = false;
+      break;
+    }
+    case 5:
+    {
+      const OdUInt64 handle = pFiler->rdHandle().value();
+      if (!sorted.empty() && !sortHandle)
+        sorted.back().first = handle;
+      sortHandle = true;
+      break;
+    }
     default: pFiler->pushBackItem(); goto done;
     }
   }
 done:
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const std::pair<OdUInt64, OdDbObjectId>& a, const std::pair<OdUInt64, OdDbObjectId>& b) {
+                     return a.first < b.first;
+                   });
+  OdDbObjectIdArray order;
+  order.reserve(OdUInt32(sorted.size()));
+  for (const auto& entry : sorted)
+    order.append(entry.second);
   m_block = block;
   m_order = order;
   return eOk;

@@ -1,0 +1,231 @@
+// kvnModelConvert writing and reading DXF, run as a script runs it: the
+// kept site written as DXF for other programs (ezdxf reads it cleanly,
+// LibreCAD prints each object where it is), an output that exists replaced,
+// and the reasons for inputs that are no drawing.
+#include "kvnDxfCheck.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <map>
+
+namespace {
+
+struct ProgramRun
+{
+  bool finished = false;
+  int exitCode = -1;
+  QString err;
+};
+
+ProgramRun convert(const QStringList& arguments)
+{
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(kvn::testing::currentHome()->path());
+  process.start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
+  ProgramRun run;
+  run.finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
+  run.exitCode = process.exitCode();
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
+
+// The kept drawing with every site-object kind (the lot border 0,0 to 60,40).
+QString keptSite(const QString& path)
+{
+  const QByteArray kept =
+    qUncompress(kvn::testing::readFile(QStringLiteral(KVN_SITE_FIXTURE_DIR "/siteobjects.dwg.z")));
+  return kept.isEmpty() ? QString() : kvn::testing::writeFile(path, kept);
+}
+
+// The DXF text without the block reference to the block whose name begins so.
+QByteArray withoutReferenceTo(const QByteArray& dxf, const QByteArray& block)
+{
+  QByteArray out;
+  int from = 0;
+  while (true)
+  {
+    const int at = dxf.indexOf("\n  0\nINSERT\n", from);
+    if (at < 0)
+      break;
+    const int end = dxf.indexOf("\n  0\n", at + 1);
+    const QByteArray record = dxf.mid(at, end - at);
+    out += dxf.mid(from, at - from);
+    if (!record.contains("\n  2\n" + block))
+      out += record;
+    from = end;
+  }
+  return out + dxf.mid(from);
+}
+
+// The box of the pixels that differ between two pages of one size.
+QRect changedPixels(const QImage& a, const QImage& b)
+{
+  QRect box;
+  const QImage x = a.convertToFormat(QImage::Format_Grayscale8), y = b.convertToFormat(QImage::Format_Grayscale8);
+  for (int row = 0; row < x.height() && row < y.height(); ++row)
+    for (int col = 0; col < x.width() && col < y.width(); ++col)
+      if (std::abs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col])) > 60)
+        box |= QRect(col, row, 1, 1);
+  return box;
+}
+
+// The box of the pixels with ink.
+QRect inked(const QImage& page)
+{
+  QRect box;
+  const QImage g = page.convertToFormat(QImage::Format_Grayscale8);
+  for (int row = 0; row < g.height(); ++row)
+    for (int col = 0; col < g.width(); ++col)
+      if (g.constScanLine(row)[col] < 128)
+        box |= QRect(col, row, 1, 1);
+  return box;
+}
+
+} // namespace
+
+// The site converted to ".dxf" is DXF for other programs: ezdxf reads it
+// without an audit error, every site object a block reference to a block of
+// its own on the object's layer; LibreCAD prints it, and taking out the
+// reference of the lot border, the building, the pool or the road takes
+// away ink only where that object is.
+TEST(ModelConvertDxf, TheSiteConvertedToDxfPrintsInOtherPrograms)
+{
+  const QString site = keptSite(home("site.dwg"));
+  ASSERT_FALSE(site.isEmpty());
+  const ProgramRun run = convert({site, home("site.dxf")});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(home("site.dxf"));
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonObject blocks = check.json.value("blocks").toObject();
+  std::map<std::string, int> kinds;
+  for (const QJsonValue& v : check.json.value("entities").toArray())
+  {
+    const QJsonObject e = v.toObject();
+    ASSERT_EQ(e.value("type").toString().toStdString(), "INSERT");
+    const QString block = e.value("name").toString();
+    if (!blocks.value(block).toArray().isEmpty())
+      ++kinds[block.section('_', 0, 0).toStdString()];
+  }
+  for (const char* kind : {"kvnDbBorder", "kvnDbBuilding", "kvnDbSwimPool", "kvnDbRoad", "kvnDbWall", "kvnDbHedge"})
+    EXPECT_EQ(kinds[kind], 1) << kind;
+
+  const QString prints = home("prints");
+  QDir().mkpath(prints);
+  const kvn::testing::DxfPrint all = kvn::testing::kvnLibreCadPrint(home("site.dxf"), prints);
+  KVN_DXF_CHECK_REQUIRED(all);
+  ASSERT_FALSE(all.page.isNull()) << all.error.toStdString();
+  // The lot is the drawing's left, lower and upper edge on the page.
+  const QRect ink = inked(all.page);
+  ASSERT_GT(ink.height(), 100);
+  const double perMetre = ink.height() / 40.0;
+  auto onPage = [&](double x0, double y0, double x1, double y1) {
+    const double margin = 1.5 * perMetre;
+    return QRect(QPoint(int(ink.left() + x0 * perMetre - margin), int(ink.bottom() - y1 * perMetre - margin)),
+                 QPoint(int(ink.left() + x1 * perMetre + margin), int(ink.bottom() - y0 * perMetre + margin)));
+  };
+  const struct
+  {
+    const char* block;
+    QRect where;
+  } objects[] = {
+    {"kvnDbBuilding_", onPage(30, 20, 36, 26)},
+    {"kvnDbSwimPool_", onPage(5, 12, 11, 16)},
+    {"kvnDbRoad_", onPage(5, 2, 25, 12)},
+  };
+  const QByteArray dxf = kvn::testing::readFile(home("site.dxf"));
+  for (const auto& o : objects)
+  {
+    SCOPED_TRACE(o.block);
+    const QString without = kvn::testing::writeFile(home("without.dxf"), withoutReferenceTo(dxf, o.block));
+    const kvn::testing::DxfPrint print = kvn::testing::kvnLibreCadPrint(without, prints);
+    ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+    const QRect changed = changedPixels(all.page, print.page);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(o.where.contains(changed)) << "changed " << changed.left() << "," << changed.top() << " "
+                                           << changed.width() << "x" << changed.height() << ", expected in "
+                                           << o.where.left() << "," << o.where.top() << " " << o.where.width()
+                                           << "x" << o.where.height();
+  }
+  // The lot border's own lines run along the lot's edges.
+  const QString without = kvn::testing::writeFile(home("without.dxf"), withoutReferenceTo(dxf, "kvnDbBorder_"));
+  const kvn::testing::DxfPrint print = kvn::testing::kvnLibreCadPrint(without, prints);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  const QRect changed = changedPixels(all.page, print.page);
+  const QRect margins = onPage(0, 0, 60, 40);
+  const int inset = int(2 * perMetre);
+  EXPECT_TRUE(changed.contains(margins.adjusted(inset, inset, -inset, -inset)))
+    << "changed " << changed.left() << "," << changed.top() << " " << changed.width() << "x" << changed.height();
+}
+
+// An output file that exists is replaced, as the other formats replace
+// theirs; what the converter cannot read is refused with the reader's reason.
+TEST(ModelConvertDxf, AnOutputIsReplacedAndAnUnreadableInputNamesItsReason)
+{
+  const QString site = keptSite(home("site.dwg"));
+  ASSERT_FALSE(site.isEmpty());
+  for (const char* output : {"taken.dxf", "taken.dwg"})
+  {
+    SCOPED_TRACE(output);
+    kvn::testing::writeFile(home(output), "an older file");
+    const ProgramRun run = convert({site, home(output)});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NE(kvn::testing::readFile(home(output)), QByteArray("an older file"));
+    EXPECT_TRUE(QDir(home("")).entryList({QStringLiteral(".taken*")}, QDir::Hidden | QDir::Files).isEmpty());
+  }
+  // The output's place taken by a folder: refused with its reason, the folder left.
+  QDir().mkpath(home("folder.dxf"));
+  const ProgramRun taken = convert({site, home("folder.dxf")});
+  EXPECT_EQ(taken.exitCode, 8);
+  EXPECT_TRUE(taken.err.contains("EXPORT FAILED: \"" + home("folder.dxf") + "\" was not written: Output file already "
+                                 "exists!"))
+    << taken.err.toStdString();
+
+  // A DXF file whose objects name each other as owners converts.
+  const kvn::testing::DxfCheck made = kvn::testing::kvnMakeDxfSamples(home("samples"));
+  KVN_DXF_CHECK_REQUIRED(made);
+  QByteArray cycle = kvn::testing::readFile(home("samples/layouts-R2000.dxf"));
+  ASSERT_FALSE(cycle.isEmpty());
+  cycle.insert(cycle.lastIndexOf("  0\nENDSEC\n"),
+               QByteArray("  0\nDICTIONARY\n  5\nAAA1\n330\nAAA2\n100\nAcDbDictionary\n  3\nB\n350\nAAA2\n"
+                          "  0\nDICTIONARY\n  5\nAAA2\n330\nAAA1\n100\nAcDbDictionary\n  3\nA\n350\nAAA1\n"));
+  const ProgramRun round = convert({kvn::testing::writeFile(home("cycle.dxf"), cycle), home("cycle.dwg")});
+  EXPECT_EQ(round.exitCode, 0) << round.err.toStdString();
+
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;
+  } inputs[] = {
+    {"noise.dxf", QByteArray("this is no drawing at all\n"), "nor a DXF file"},
+    {"damaged.dxf", QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\nnot a number\n"), "line 9: "},
+  };
+  for (const auto& input : inputs)
+  {
+    SCOPED_TRACE(input.name);
+    const ProgramRun run = convert({kvn::testing::writeFile(home(input.name), input.bytes), home("out.dxf")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.err.contains("IMPORT FAILED: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(input.name) && run.err.contains(input.reason)) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home("out.dxf")));
+  }
+}
