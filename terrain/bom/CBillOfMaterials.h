@@ -44,10 +44,10 @@ public:
 
   bool isShown() const { return m_shown; }
   void setShown(bool shown) { m_shown = shown; }
-  OdString prefix() const { return m_prefix; }
+  OdString getPrefix() const { return m_prefix; }
   // Set by the owner in its constructor ("Terrain", "Pond", ...).
   void setPrefix(const OdString& prefix) { m_prefix = prefix; }
-  OdString id() const { return m_id; }
+  OdString getId() const { return m_id; }
 
   void clearRows() { m_rows.clear(); }
   void clear() { clearRows(); }

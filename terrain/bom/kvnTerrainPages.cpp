@@ -45,7 +45,7 @@ bool kvnPageSwitchValue(const OdString& value)
 void kvnWriteBomPage(const OdPropBase* source, OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb,
                      const OdString& idName, const OdString& showName, const OdString& rowPrefix)
 {
-  OdPropContext id = root.addProperty(idName, bom.id(), OD_T("string"));
+  OdPropContext id = root.addProperty(idName, bom.getId(), OD_T("string"));
   id.setVisibleName(kvnTerrainTr(QObject::tr("ID")));
   id.setEnabled(false);
   root.addProperty(showName, OdPropContext::valueToString(source, OdVariant(bom.isShown()), OD_T("bool")),

@@ -110,7 +110,7 @@ bool OdDbXmlPropBorder::writeEntityPage(kvnDbBorderPtr& border, OdPropContext& r
     break;
   case 2: {
     const CBillOfMaterials& bill = border->getBOMForRead();
-    root.addProperty(OD_T("BORDER_BOM_ID"), bill.id(), OD_T("string")).setVisibleName(tr("ID")).setEnabled(false);
+    root.addProperty(OD_T("BORDER_BOM_ID"), bill.getId(), OD_T("string")).setVisibleName(tr("ID")).setEnabled(false);
     root.addProperty(OD_T("BORDER_BOM_SHOW"), boolText(bill.isShown()), OD_T("bool"))
       .setVisibleName(tr("Add to bill of materials"));
     CBillOfMaterials::fillProperties(bill, pDb, OD_T("Terrain"), root);

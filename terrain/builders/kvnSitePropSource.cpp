@@ -16,7 +16,7 @@ void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDb
   OdPropContext bill = root.addCategory(OD_T("BillOfMaterials"));
   bill.setVisibleName(kvnTerrainTr(QObject::tr("Bill of Materials")));
   bill.attr(OD_T("Merge"), OD_T("true")).setExpandable(true).setExpanded(false);
-  bill.addProperty(makePropKey(prefix, OD_T("BOM_ID"), OD_T('0')), bom.id(), OD_T("string"))
+  bill.addProperty(makePropKey(prefix, OD_T("BOM_ID"), OD_T('0')), bom.getId(), OD_T("string"))
     .setVisibleName(kvnTerrainTr(QObject::tr("ID")))
     .setEnabled(false);
   bill.addProperty(makePropKey(prefix, OD_T("BOM_SHOW"), OD_T('0')), bom.isShown() ? OD_T("true") : OD_T("false"),

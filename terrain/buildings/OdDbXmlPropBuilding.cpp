@@ -128,7 +128,7 @@ bool OdDbXmlPropBuilding::writeEntityPage(kvnDbBuildingPtr& building, OdPropCont
   case 2:
   {
     const CBillOfMaterials& bom = static_cast<const kvnDbBuilding&>(*building).getBOMForRead();
-    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.id(), OD_T("string"));
+    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.getId(), OD_T("string"));
     id.setVisibleName(tr("ID"));
     id.attr(OD_T("Enabled"), OD_T("false"));
     root.addProperty(makePropKey(OD_T("BOM_SHOW"), L'0'), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"))

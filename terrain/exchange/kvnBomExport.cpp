@@ -12,7 +12,7 @@ namespace {
 
 void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)
 {
-  out += (kvnBomCsvField(bill.prefix().toQString()) + QLatin1Char(',') + kvnBomCsvField(bill.id().toQString()) +
+  out += (kvnBomCsvField(bill.getPrefix().toQString()) + QLatin1Char(',') + kvnBomCsvField(bill.getId().toQString()) +
           QStringLiteral(",,,,\n"))
            .toUtf8();
   for (int i = 0; i < bill.rowCount(); ++i) {

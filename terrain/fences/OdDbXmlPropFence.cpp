@@ -41,7 +41,7 @@ bool OdDbXmlPropFence::writeEntityPage(kvnDbFencePtr& fence, OdPropContext& root
   if (getPageId() == 2)
   {
     const CBillOfMaterials& bom = fence->getBOMForRead();
-    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.id(), OD_T("string"));
+    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.getId(), OD_T("string"));
     id.setVisibleName(tr("ID"));
     id.setEnabled(false);
     root.addProperty(makePropKey(OD_T("BOM_SHOW"), L'0'),

@@ -274,7 +274,7 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
   std::unique_ptr<Filed> f(new Filed);
   // A record before the IFC data keeps the GUID this fence was made with.
   f->ifc = std::make_shared<kvnDbFenceIfcData>(*m_filed->ifc);
-  f->bom.setPrefix(m_filed->bom.prefix());
+  f->bom.setPrefix(m_filed->bom.getPrefix());
   try
   {
     f->splineGripCount = filer->rdInt16();

@@ -338,7 +338,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   std::unique_ptr<Filed> f(new Filed);
   // A record before the IFC data keeps the GUID this pool was made with.
   f->ifcData = std::make_shared<kvnDbSwimPoolIfcData>(*m_filed->ifcData);
-  f->bom.setPrefix(m_filed->bom.prefix());
+  f->bom.setPrefix(m_filed->bom.getPrefix());
   bool solidUnread = false;
   const OdResult read = f->read(filer, version, current, database() ? database() : filer->database(), solidUnread);
   if (read != eOk)

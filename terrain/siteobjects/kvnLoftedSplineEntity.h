@@ -176,7 +176,7 @@ protected:
     // Built into scratch copies, taken over only on success.
     CEntityMeshManager meshes(db);
     CBillOfMaterials bom;
-    bom.setPrefix(kvnSiteAccess::bom(me).prefix());
+    bom.setPrefix(kvnSiteAccess::bom(me).getPrefix());
     QString why;
     const bool built = kvnPatiosGeometryStage(
       [&] {
@@ -236,7 +236,7 @@ protected:
   {
     const Entity& me = self();
     fields.units = kvnSiteAccess::units(me);
-    fields.bom.setPrefix(kvnSiteAccess::bom(me).prefix());
+    fields.bom.setPrefix(kvnSiteAccess::bom(me).getPrefix());
     if (filer->rdBool())
     {
       fields.materials = std::make_shared<kvnOCMaterialManager>();

@@ -31,7 +31,7 @@ void pageProperty(OdPropContext& parent, const char* name, const char* label, co
 
 void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root)
 {
-  OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));
+  OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.getId(), OD_T("string"));
   id.setVisibleName(OdString::fromQString(QObject::tr("ID")));
   id.setEnabled(false);
   OdPropContext show = root.addProperty(OD_T("BOM_SHOW"), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"));

@@ -182,7 +182,7 @@ bool OdDbXmlPropWall::getPropertyValues(OdPropContext& root) const
   case 2:
   {
     const CBillOfMaterials& bom = wall->getBOMForRead();
-    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.id(), OD_T("string"));
+    OdPropContext id = root.addProperty(makePropKey(OD_T("BOM_ID"), L'0'), bom.getId(), OD_T("string"));
     id.setVisibleName(tr("ID"));
     id.attr(OD_T("Enabled"), OD_T("false"));
     root.addProperty(makePropKey(OD_T("BOM_SHOW"), L'0'), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"))

@@ -121,7 +121,7 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   CEntityMeshManager meshes(database());
   kvnFieldEntityUnitTransform units = m_unitTransform;
   CBillOfMaterials bom;
-  bom.setPrefix(m_bom.prefix());
+  bom.setPrefix(m_bom.getPrefix());
   bool readUnits = false, readBom = false, readIfc = false, readPlaced = false;
   PlacedObjectsRead placed;
   IfcTexts wallIfc, copingIfc;

@@ -379,7 +379,7 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   CEntityMeshManager meshes(db);
   kvnFieldEntityUnitTransform units = m_unitTransform;
   CBillOfMaterials bom;
-  bom.setPrefix(m_bom.prefix());
+  bom.setPrefix(m_bom.getPrefix());
   std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
   try
   {

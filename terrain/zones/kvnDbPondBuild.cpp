@@ -155,7 +155,7 @@ bool kvnDbPond::runBuild(QString& failure)
   OdDbDatabase* db = database();
   CEntityMeshManager meshes(db);
   CBillOfMaterials bom;
-  bom.setPrefix(m_bom.prefix());
+  bom.setPrefix(m_bom.getPrefix());
   refreshSplinePrevParams();
   const OdArray<double> depths = sizedPointsDepth();
   const bool built = kvnPatiosGeometryStage([&] {

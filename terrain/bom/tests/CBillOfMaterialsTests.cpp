@@ -25,8 +25,8 @@ OdString counterText(OdDbDatabase* pDb)
 void expectSameRecord(const CBillOfMaterials& a, const CBillOfMaterials& b)
 {
   EXPECT_EQ(a.isShown(), b.isShown());
-  EXPECT_EQ(a.prefix(), b.prefix());
-  EXPECT_EQ(a.id(), b.id());
+  EXPECT_EQ(a.getPrefix(), b.getPrefix());
+  EXPECT_EQ(a.getId(), b.getId());
   ASSERT_EQ(a.rowCount(), b.rowCount());
   for (int i = 0; i < a.rowCount(); ++i) {
     EXPECT_EQ(a.rowAt(i)->name, b.rowAt(i)->name);
@@ -59,11 +59,11 @@ TEST_F(BillOfMaterialsTest, IdsComeFromTheDrawingsCounterWithThePrefixLetter)
   CBillOfMaterials road, plain;
   road.setPrefix(OD_T("Road"));
   road.assignNewId(pDb);
-  EXPECT_EQ(road.id(), OdString(OD_T("R.1")));
+  EXPECT_EQ(road.getId(), OdString(OD_T("R.1")));
   plain.assignNewId(pDb);
-  EXPECT_EQ(plain.id(), OdString(OD_T("2")));
+  EXPECT_EQ(plain.getId(), OdString(OD_T("2")));
   road.assignNewId(pDb);
-  EXPECT_EQ(road.id(), OdString(OD_T("R.3")));
+  EXPECT_EQ(road.getId(), OdString(OD_T("R.3")));
   EXPECT_EQ(counterText(pDb), OdString(OD_T("3")));
   // Text that is no number starts the count again.
   {
@@ -72,10 +72,10 @@ TEST_F(BillOfMaterialsTest, IdsComeFromTheDrawingsCounterWithThePrefixLetter)
     field->setFieldCode(OD_T("seventeen"), OdDbField::kTextField);
   }
   plain.assignNewId(pDb);
-  EXPECT_EQ(plain.id(), OdString(OD_T("1")));
+  EXPECT_EQ(plain.getId(), OdString(OD_T("1")));
   CBillOfMaterials none;
   none.assignNewId(nullptr);
-  EXPECT_EQ(none.id(), OdString(OD_T("1")));
+  EXPECT_EQ(none.getId(), OdString(OD_T("1")));
 }
 
 TEST_F(BillOfMaterialsTest, ACounterEntryOfAnotherClassKeepsTheIdAndIsReportedOncePerDrawing)
@@ -92,7 +92,7 @@ TEST_F(BillOfMaterialsTest, ACounterEntryOfAnotherClassKeepsTheIdAndIsReportedOn
   m_console->clearHistory();
   for (int pass = 0; pass < 2; ++pass)
     EXPECT_NO_THROW(bill.assignNewId(pDb));
-  EXPECT_TRUE(bill.id().isEmpty());
+  EXPECT_TRUE(bill.getId().isEmpty());
   EXPECT_EQ(bill.rowCount(), 1);
   OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
   EXPECT_EQ(nod->getAt(OD_T("LAST_BOM_ID")), entry);
@@ -137,7 +137,7 @@ TEST_F(BillOfMaterialsTest, RecordRoundTripsAndReadsOlderAndBrokenRecords)
   cut->rewind();
   EXPECT_THROW(c.dwgInFields(cut.get()), OdError);
   EXPECT_EQ(c.rowCount(), 2);
-  EXPECT_EQ(c.id(), OdString(OD_T("P.4")));
+  EXPECT_EQ(c.getId(), OdString(OD_T("P.4")));
 }
 
 TEST_F(BillOfMaterialsTest, UnitsConvertByKindAndPropertiesCarryTheSuffix)
@@ -302,10 +302,10 @@ TEST_F(BillOfMaterialsTest, OwnersShareTheCounterAndFileTheRecordInline)
   road.bom.setPrefix(OD_T("Road"));
   pond.build(pDb, 4.0);
   road.build(pDb, 9.0);
-  EXPECT_EQ(pond.bom.id(), OdString(OD_T("1")));
-  EXPECT_EQ(road.bom.id(), OdString(OD_T("R.2")));
+  EXPECT_EQ(pond.bom.getId(), OdString(OD_T("1")));
+  EXPECT_EQ(road.bom.getId(), OdString(OD_T("R.2")));
   pond.build(pDb, 5.0);
-  EXPECT_EQ(pond.bom.id(), OdString(OD_T("3")));
+  EXPECT_EQ(pond.bom.getId(), OdString(OD_T("3")));
   EXPECT_EQ(pond.bom.rowCount(), 1) << "a build renews the rows";
   EXPECT_EQ(counterText(pDb), OdString(OD_T("3")));
 
@@ -324,7 +324,7 @@ TEST_F(BillOfMaterialsTest, OwnersShareTheCounterAndFileTheRecordInline)
   // A new record files as version 1 with five items per row.
   CBillOfMaterials fresh;
   EXPECT_TRUE(fresh.isShown());
-  EXPECT_TRUE(fresh.id().isEmpty() && fresh.prefix().isEmpty());
+  EXPECT_TRUE(fresh.getId().isEmpty() && fresh.getPrefix().isEmpty());
   EXPECT_EQ(fresh.rowCount(), 0);
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
   fresh.dwgOutFields(out.get());
@@ -350,8 +350,8 @@ TEST_F(BillOfMaterialsTest, CopyingRowsLeavesTheRecordsOwnFields)
   EXPECT_EQ(target.rowAt(0)->extra2, OdString(OD_T("b")));
   EXPECT_EQ(target.rowAt(1)->value, 30.0);
   EXPECT_TRUE(target.isShown());
-  EXPECT_EQ(target.prefix(), OdString(OD_T("Wall")));
-  EXPECT_EQ(target.id(), OdString(OD_T("W.1")));
+  EXPECT_EQ(target.getPrefix(), OdString(OD_T("Wall")));
+  EXPECT_EQ(target.getId(), OdString(OD_T("W.1")));
   // The copy is its own.
   target.rowAt(1)->value = 1.0;
   EXPECT_EQ(source.rowAt(1)->value, 30.0);

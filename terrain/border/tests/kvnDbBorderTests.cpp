@@ -302,7 +302,7 @@ TEST_F(BorderTest, ABorderAloneGivesOneAreaRowEqualToItsTriangles)
   EXPECT_EQ(bom.rowAt(0)->kind, kBomArea);
   EXPECT_NEAR(bom.rowAt(0)->value, triangleAreaSum(border->terrainBuilder()), 1e-6);
   EXPECT_NEAR(bom.rowAt(0)->value, 400.0, 1e-6);
-  EXPECT_EQ(bom.id(), OdString(OD_T("T.1")));
+  EXPECT_EQ(bom.getId(), OdString(OD_T("T.1")));
   EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
 }
 
@@ -376,7 +376,7 @@ TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrig
   EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
   EXPECT_FALSE(historyHas(QStringLiteral("Terrain time = ")));
   const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
-  const QString id1 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().id().toQString();
+  const QString id1 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().getId().toQString();
   for (const QString& reference : {app()->objectReference(line), QStringLiteral("garbage")}) {
     SCOPED_TRACE(reference.toStdString());
     m_console->clearHistory();
@@ -388,7 +388,7 @@ TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrig
   m_console->executeCommandString(QStringLiteral("BuildTerrain "));
   m_console->runQueueNow();
   EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = "))) << m_console->history().join(QLatin1Char('\n')).toStdString();
-  const QString id4 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().id().toQString();
+  const QString id4 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().getId().toQString();
   EXPECT_EQ(id1, QStringLiteral("T.1"));
   EXPECT_EQ(id4, QStringLiteral("T.4"));
   // A bracket left open: the build still runs and the warning does not block.

@@ -752,7 +752,7 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
   EXPECT_EQ(app->renderSuspensions() - suspended, 1) << "the render sessions rest once for a build";
   EXPECT_EQ(app->renderResumptions() - resumed, 1);
   const int meshes = building->meshes().getMeshCount();
-  const OdString id = building->getBOMForRead().id();
+  const OdString id = building->getBOMForRead().getId();
   ASSERT_GT(meshes, 0);
   SBuildingParameters broken = p;
   broken.RoofHeight = std::numeric_limits<double>::quiet_NaN();
@@ -760,7 +760,7 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
   EXPECT_TRUE(building->lastBuildError().startsWith(QStringLiteral("kvnDbBuilding: the build failed"))) 
     << building->lastBuildError().toStdString();
   EXPECT_EQ(building->meshes().getMeshCount(), meshes);
-  EXPECT_EQ(building->getBOMForRead().id(), id);
+  EXPECT_EQ(building->getBOMForRead().getId(), id);
   EXPECT_EQ(app->renderSuspensions() - suspended, 2) << "and once for the failed one";
   EXPECT_EQ(app->renderResumptions() - resumed, 2) << "resumed on the failing path too";
   EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
@@ -768,7 +768,7 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
   // The guard was released: the next good build runs.
   building->setParams(p, true);
   EXPECT_TRUE(building->lastBuildError().isEmpty());
-  EXPECT_NE(building->getBOMForRead().id(), id);
+  EXPECT_NE(building->getBOMForRead().getId(), id);
 }
 
 TEST_F(BuildingTest, MillimetreDrawingBuildsTheSameBuilding)

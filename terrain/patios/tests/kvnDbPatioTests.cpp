@@ -94,7 +94,7 @@ TEST_F(DbPatioTest, ASquareBuildsBothSlabsWithTheirRowsWhateverTheThicknessSigns
     EXPECT_NEAR(rowValue(bom, "Surface"), 16.0, 1e-3);
     EXPECT_NEAR(rowValue(bom, "Lateral surface"), 0.8, 1e-3);
     EXPECT_NEAR(rowValue(bom, "Perimeter"), 16.0, 1e-3);
-    EXPECT_FALSE(bom.id().isEmpty());
+    EXPECT_FALSE(bom.getId().isEmpty());
     // Walking surface, underside and sides of the top slab, then the foundation.
     const OdGeExtents3d walk = meshExtents(patio->meshes(), kvnDbPatio::kTopFlor);
     ASSERT_TRUE(walk.isValidExtents());
@@ -120,13 +120,13 @@ TEST_F(DbPatioTest, AFailedBuildKeepsThePreviousMeshesAndRowsAndSaysSo)
   patio->BuildPatio(true);
   const int meshes = patio->meshes().getMeshCount();
   ASSERT_GT(meshes, 0);
-  const OdString id = patio->getBOMForRead().id();
+  const OdString id = patio->getBOMForRead().getId();
   // Every control point on one line: no face.
   for (int i = 0; i < patio->numControlPoints(); ++i)
     patio->setControlPointAt(i, OdGePoint3d(double(i), 0, 0));
   patio->BuildPatio(true);
   EXPECT_EQ(patio->meshes().getMeshCount(), meshes);
-  EXPECT_EQ(patio->getBOMForRead().id(), id);
+  EXPECT_EQ(patio->getBOMForRead().getId(), id);
   EXPECT_NEAR(rowValue(patio->getBOMForRead(), "Surface"), 16.0, 1e-3);
   EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
   EXPECT_FALSE(patio->isBuilding());
@@ -421,7 +421,7 @@ TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch
       EXPECT_TRUE(backEdges[0] == e);
       EXPECT_EQ(back->meshes().getMeshCount(), patio->meshes().getMeshCount());
       EXPECT_EQ(back->getBOMForRead().rowCount(), 3);
-      EXPECT_EQ(back->getBOMForRead().id(), patio->getBOMForRead().id());
+      EXPECT_EQ(back->getBOMForRead().getId(), patio->getBOMForRead().getId());
       ASSERT_TRUE(back->materialManager());
       EXPECT_EQ(back->ifcData().GlobalId, patio->ifcData().GlobalId);
       EXPECT_EQ(back->ifcData().Tag, OdString(OD_T("KVNCUSTOMPATIO")));

@@ -151,7 +151,7 @@ TEST_F(DbStairTest, ValuesThatGiveNoStepOrTooManyAreRefusedAndThePreviousFlightS
   kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)));
   stair->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
   ASSERT_EQ(stair->meshes().getMeshCount(), 1);
-  const OdString id = stair->getBOMForRead().id();
+  const OdString id = stair->getBOMForRead().getId();
   struct Case
   {
     const char* name;
@@ -174,7 +174,7 @@ TEST_F(DbStairTest, ValuesThatGiveNoStepOrTooManyAreRefusedAndThePreviousFlightS
     stair->getParams(e, h, r, f, t, rev, th, o);
     EXPECT_DOUBLE_EQ(h, c.height) << "stored as given";
     EXPECT_EQ(stair->meshes().getMeshCount(), 1);
-    EXPECT_EQ(stair->getBOMForRead().id(), id);
+    EXPECT_EQ(stair->getBOMForRead().getId(), id);
     EXPECT_TRUE(historyHas(QString::fromLatin1(c.says)));
     EXPECT_FALSE(stair->isBuilding());
   }

@@ -172,7 +172,7 @@ TEST_F(SwimPoolTest, NewPoolCarriesItsDefaultsAndAnIdentity)
   OdDAI::CompressedGUID guid;
   guid = pool->ifcData()->guid;
   EXPECT_TRUE(guid.isValid());
-  EXPECT_EQ(pool->getBOMForRead().prefix(), OdString(OD_T("SwimPool")));
+  EXPECT_EQ(pool->getBOMForRead().getPrefix(), OdString(OD_T("SwimPool")));
   EXPECT_EQ(kvnDbSwimPool::getIniSectionName(), QStringLiteral("kvnDbSwimPool"));
   EXPECT_TRUE(kvnDbSwimPool::desc()->isDerivedFrom(kvnDbPolyShape::desc()));
   SSwimPoolEdge edge;

@@ -122,7 +122,7 @@ TEST_F(SwimPoolMaterialsTest, TakingOverSlotsPickingAndThePlane)
   pool->setMaterialManager(panel);
   EXPECT_EQ(pool->materialManager()->getCount(), 20);
   EXPECT_NE(pool->materialManager(), panel);
-  EXPECT_EQ(pool->getBOMForRead().prefix(), OdString(OD_T("SwimPool")));
+  EXPECT_EQ(pool->getBOMForRead().getPrefix(), OdString(OD_T("SwimPool")));
 
   OdGePlane plane(OdGePoint3d(1, 2, 3), OdGeVector3d::kXAxis);
   OdDb::Planarity planarity = OdDb::kPlanar;

@@ -350,7 +350,7 @@ TEST_F(RoadTest, BuildFillsTheBillOfMaterialsAndTheEndRecords)
   EXPECT_NEAR(bom.rowAt(1)->value, 6.0 * 200.0, 1e-6);
   EXPECT_NEAR(bom.rowAt(2)->value, 2.0 * 200.0, 1e-6) << "a footpath beyond the road way on each side";
   EXPECT_NEAR(bom.rowAt(3)->value, 2.0 * 200.0, 1e-6);
-  EXPECT_FALSE(bom.id().isEmpty());
+  EXPECT_FALSE(bom.getId().isEmpty());
   road->setParams(ROAD_SECTION_ROAD2, true);
   EXPECT_EQ(road->getBOMForRead().rowCount(), 4) << "rows are refilled, not added";
 

@@ -53,7 +53,7 @@ TEST_F(CurbTest, ABuildOnTheTerrainLaysThePathOnItAndLoftsTheBody)
   const CBillOfMaterials& bom = curb->getBOMForRead();
   ASSERT_EQ(bom.rowCount(), 1);
   EXPECT_NEAR(bom.rowAt(0)->value, path.length(), 1e-9);
-  EXPECT_FALSE(bom.id().isEmpty());
+  EXPECT_FALSE(bom.getId().isEmpty());
 }
 
 TEST_F(CurbTest, WithoutATerrainTheCurbLiesOnItsOwnSpline)
@@ -103,9 +103,9 @@ TEST_F(CurbTest, TransformsAreRefusedMovedOrRebuiltByTheirKind)
   EXPECT_EQ(curb->transformBy(skew), eNotScaledOrthogonal);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(start));
   // Without a terrain every transform rebuilds (a new bill-of-materials id).
-  const OdString id = curb->getBOMForRead().id();
+  const OdString id = curb->getBOMForRead().getId();
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
-  EXPECT_NE(curb->getBOMForRead().id(), id);
+  EXPECT_NE(curb->getBOMForRead().getId(), id);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(0, 5, 0)));
   // Scaling by 2 about any point scales the path about its first vertex; the section keeps its size.
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::scaling(2.0, OdGePoint3d(100, 100, 0))), eOk);
@@ -119,11 +119,11 @@ TEST_F(CurbTest, AMoveOverFlatTerrainMovesTheMeshesWithoutARebuild)
   OdDbDatabasePtr pDb = newDrawing();
   addBorder(pDb, square(40.0, 2.0), true);
   kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0)});
-  const OdString id = curb->getBOMForRead().id();
+  const OdString id = curb->getBOMForRead().getId();
   TPolyline path;
   EXPECT_FALSE(curb->didCurbZChanged(path));
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0))), eOk);
-  EXPECT_EQ(curb->getBOMForRead().id(), id);
+  EXPECT_EQ(curb->getBOMForRead().getId(), id);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(8, 9, 2)));
 }
 

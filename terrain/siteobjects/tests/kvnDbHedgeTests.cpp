@@ -56,7 +56,7 @@ TEST_F(HedgeTest, ABuildOnTheTerrainLoftsTheBodyOnItAndWithoutOneOnTheSpline)
   EXPECT_NEAR(box.maxPoint().z, 5.0, 1e-6);
   ASSERT_EQ(hedge->getBOMForRead().rowCount(), 1);
   EXPECT_GT(hedge->getBOMForRead().rowAt(0)->value, 16.0);
-  EXPECT_FALSE(hedge->getBOMForRead().id().isEmpty());
+  EXPECT_FALSE(hedge->getBOMForRead().getId().isEmpty());
 
   OdDbDatabasePtr bare = newDrawing();
   kvnDbHedgePtr own = addHedge(bare, {OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 1)});
@@ -136,11 +136,11 @@ TEST_F(HedgeTest, TheDictionaryAndParameterCopies)
                                             QStringLiteral("HedgeSide"), QStringLiteral("HedgeWidth")}));
   EXPECT_EQ(dictionary.value(QStringLiteral("EntityType")).toString(), QStringLiteral("Hedge"));
   EXPECT_DOUBLE_EQ(dictionary.value(QStringLiteral("HedgeWidth")).toDouble(), 0.5);
-  const OdString id = hedge->getBOMForRead().id();
+  const OdString id = hedge->getBOMForRead().getId();
   hedge->setParametersByDictionary({{QStringLiteral("HedgeSide"), 1}});
   EXPECT_EQ(hedge->getParams().side, 1);
   EXPECT_DOUBLE_EQ(hedge->getParams().width, 0.5);
-  EXPECT_EQ(hedge->getBOMForRead().id(), id) << "no rebuild";
+  EXPECT_EQ(hedge->getBOMForRead().getId(), id) << "no rebuild";
   // Values that do not convert stay; a vanishing width is held to the limit.
   hedge->setParametersByDictionary(
     {{QStringLiteral("HedgeWidth"), QStringLiteral("wide")}, {QStringLiteral("HedgeHeight"), 0.0}});
@@ -289,7 +289,7 @@ TEST_F(HedgeTest, ATerrainBuildRebuildsTheListedHedgesOnTheNewGround)
   kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0)});
   const OdDbObjectId id = hedge->objectId();
   EXPECT_NEAR(bodyExtents(*hedge).minPoint().z, 2.0, 1e-6);
-  const OdString bomId = hedge->getBOMForRead().id();
+  const OdString bomId = hedge->getBOMForRead().getId();
   hedge.release();
   kvnDbBorder::StaticAddToUpdateList(pDb, id);
   takeCalls("runCommandNow");
@@ -299,7 +299,7 @@ TEST_F(HedgeTest, ATerrainBuildRebuildsTheListedHedgesOnTheNewGround)
   ASSERT_EQ(macros.size(), 1);
   EXPECT_EQ(macros.first(), QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
   kvnDbHedgePtr rebuilt = kvnDbHedge::cast(id.safeOpenObject().get());
-  EXPECT_NE(rebuilt->getBOMForRead().id(), bomId);
+  EXPECT_NE(rebuilt->getBOMForRead().getId(), bomId);
   int marker = 0;
   OdGePoint3d at;
   OdGeVector3d normal;

@@ -36,13 +36,13 @@ TYPED_TEST(LoftedSiteObjectTest, AFailedBuildKeepsThePreviousBodyAndRowAndANeste
   OdDbDatabasePtr pDb = this->newDrawing();
   auto object = TypeParam::add(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
   const int meshes = object->meshManager().getMeshCount();
-  const OdString id = object->getBOMForRead().id();
+  const OdString id = object->getBOMForRead().getId();
   ASSERT_GT(meshes, 0);
   // A build inside a build.
   object->disableRebuild();
   TypeParam::build(*object);
   object->enabledRebuild();
-  EXPECT_EQ(object->getBOMForRead().id(), id);
+  EXPECT_EQ(object->getBOMForRead().getId(), id);
   EXPECT_EQ(object->getBOMForRead().rowCount(), 1);
   // A section of no width cannot be lofted.
   auto p = object->getParams();
@@ -51,7 +51,7 @@ TYPED_TEST(LoftedSiteObjectTest, AFailedBuildKeepsThePreviousBodyAndRowAndANeste
   this->m_console->clearHistory();
   object->setParams(p, true);
   EXPECT_EQ(object->meshManager().getMeshCount(), meshes);
-  EXPECT_EQ(object->getBOMForRead().id(), id);
+  EXPECT_EQ(object->getBOMForRead().getId(), id);
   EXPECT_TRUE(this->historyHas(QStringLiteral("the build failed")));
   EXPECT_FALSE(object->isRebuildDisabled());
 }

@@ -90,7 +90,7 @@ protected:
       return OdSmartPtr<Entity>();
     EXPECT_EQ(read->getParams(), object.getParams());
     EXPECT_EQ(read->meshManager().getMeshCount(), object.meshManager().getMeshCount());
-    EXPECT_EQ(read->getBOMForRead().id(), object.getBOMForRead().id());
+    EXPECT_EQ(read->getBOMForRead().getId(), object.getBOMForRead().getId());
     return read;
   }
 

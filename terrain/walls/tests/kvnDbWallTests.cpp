@@ -107,7 +107,7 @@ TEST_F(WallTest, NewWallCarriesItsDefaultsTwoIfcRecordsAndItsHook)
   EXPECT_FALSE(wall->getAllowGripsMoveZ());
   EXPECT_TRUE(wall->isHookAttached());
   EXPECT_FALSE(wall->materialManager());
-  EXPECT_EQ(wall->getBOMForRead().prefix(), OdString(OD_T("Wall")));
+  EXPECT_EQ(wall->getBOMForRead().getPrefix(), OdString(OD_T("Wall")));
   EXPECT_EQ(wall->getWallIfcData()->predefinedType, OdAnsiString("RETAININGWALL"));
   EXPECT_EQ(wall->getCoveringIfcData()->predefinedType, OdAnsiString("COPING"));
   EXPECT_EQ(wall->getWallIfcData()->classPropertySets.count(L"Pset_WallCommon"), 1u);

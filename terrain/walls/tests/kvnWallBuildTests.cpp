@@ -121,10 +121,10 @@ TEST_F(WallBuildTest, ANestedOrDisabledBuildTouchesNeitherTheRowsNorTheirId)
     if (!line.startsWith(QStringLiteral("Wall time")) || nested++)
       return;
     rowsBefore = wall->getBOMForRead().rowCount();
-    idBefore = wall->getBOMForRead().id();
+    idBefore = wall->getBOMForRead().getId();
     wall->BuildWall();
     rowsAfter = wall->getBOMForRead().rowCount();
-    idAfter = wall->getBOMForRead().id();
+    idAfter = wall->getBOMForRead().getId();
   };
   m_hook.lines.clear();
   wall->BuildWall();
@@ -134,17 +134,17 @@ TEST_F(WallBuildTest, ANestedOrDisabledBuildTouchesNeitherTheRowsNorTheirId)
   EXPECT_EQ(rowsAfter, 6) << "the nested build leaves the running one's rows";
   EXPECT_EQ(idAfter, idBefore);
 
-  const OdString id = wall->getBOMForRead().id();
+  const OdString id = wall->getBOMForRead().getId();
   wall->disableRebuild();
   m_hook.lines.clear();
   wall->BuildWall();
   EXPECT_TRUE(m_hook.lines.isEmpty());
   EXPECT_EQ(wall->getBOMForRead().rowCount(), 6);
-  EXPECT_EQ(wall->getBOMForRead().id(), id);
+  EXPECT_EQ(wall->getBOMForRead().getId(), id);
   wall->enabledRebuild();
   EXPECT_FALSE(wall->isRebuildGuarded());
   wall->BuildWall();
-  EXPECT_NE(wall->getBOMForRead().id(), id) << "a build that runs takes a new id";
+  EXPECT_NE(wall->getBOMForRead().getId(), id) << "a build that runs takes a new id";
 }
 
 TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
@@ -152,7 +152,7 @@ TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0) });
   wall->BuildWall();
   const int meshes = wall->meshManager().getMeshCount();
-  const OdString id = wall->getBOMForRead().id();
+  const OdString id = wall->getBOMForRead().getId();
   const double volume = wall->getBOMForRead().rowAt(4)->value;
   ASSERT_GT(meshes, 0);
   const int suspended = app().renderSuspensions(), resumed = app().renderResumptions();
@@ -185,7 +185,7 @@ TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
     EXPECT_EQ(wall->meshManager().getMeshCount(), meshes) << c.what;
     ASSERT_EQ(wall->getBOMForRead().rowCount(), 6) << c.what;
     EXPECT_EQ(wall->getBOMForRead().rowAt(4)->value, volume) << c.what;
-    EXPECT_EQ(wall->getBOMForRead().id(), id) << c.what;
+    EXPECT_EQ(wall->getBOMForRead().getId(), id) << c.what;
     EXPECT_EQ(app().renderSuspensions() - suspended, builds) << c.what;
     EXPECT_EQ(app().renderResumptions() - resumed, builds) << c.what;
     EXPECT_EQ(kvnDbBorder::getTransactionsCount(), transactions) << c.what;
@@ -194,7 +194,7 @@ TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
   }
   wall->setParams(good, true);
   EXPECT_EQ(wall->meshManager().getMeshCount(), meshes);
-  EXPECT_NE(wall->getBOMForRead().id(), id);
+  EXPECT_NE(wall->getBOMForRead().getId(), id);
 }
 
 TEST_F(WallBuildTest, AThrowOutOfTheBuildReleasesTheGuardTheRenderSessionsAndTheReactor)
@@ -226,11 +226,11 @@ TEST_F(WallBuildTest, AWallThatMayNotBeCreatedHasNoMeshesAndNoRows)
 {
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
   wall->CanCreateWall(false);
-  const OdString before = wall->getBOMForRead().id();
+  const OdString before = wall->getBOMForRead().getId();
   wall->BuildWall();
   EXPECT_EQ(wall->meshManager().getMeshCount(), 0);
   EXPECT_EQ(wall->getBOMForRead().rowCount(), 0);
-  EXPECT_NE(wall->getBOMForRead().id(), before);
+  EXPECT_NE(wall->getBOMForRead().getId(), before);
 }
 
 TEST_F(WallBuildTest, ClosingRebuildsOnlyWhenThePathChanged)

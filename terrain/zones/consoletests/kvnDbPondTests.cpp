@@ -89,7 +89,7 @@ TEST_F(PondTest, TheDefaultPondSlopesToItsBottomWithTheWaterBelowTheRim)
   EXPECT_NEAR(water.minPoint().x, 0.0, 1e-6) << "the water spans the whole outline";
   EXPECT_NEAR(area(pond), 100.0, 1e-3);
   EXPECT_EQ(pond->getBOMForRead().rowAt(0)->kind, kvnDbPond::kBomArea);
-  EXPECT_FALSE(pond->getBOMForRead().id().isEmpty());
+  EXPECT_FALSE(pond->getBOMForRead().getId().isEmpty());
 }
 
 TEST_F(PondTest, InnerStepsGoDownInTheirOwnSlotsAndTheBottomTakesTheLast)
@@ -178,14 +178,14 @@ TEST_F(PondTest, AFailedBuildKeepsThePreviousMeshesAndRowAndEveryBuildResumesWha
   const int suspended = app()->renderSuspensions(), resumed = app()->renderResumptions();
   pond->BuildPond(true);
   const int meshes = pond->meshManager().getMeshCount();
-  const OdString id = pond->getBOMForRead().id();
+  const OdString id = pond->getBOMForRead().getId();
   ASSERT_GT(meshes, 0);
   for (int i = 0; i < pond->numControlPoints(); ++i)
     pond->setControlPointAt(i, OdGePoint3d(double(i), 0, 0));
   m_console->clearHistory();
   pond->BuildPond(true);
   EXPECT_EQ(pond->meshManager().getMeshCount(), meshes);
-  EXPECT_EQ(pond->getBOMForRead().id(), id);
+  EXPECT_EQ(pond->getBOMForRead().getId(), id);
   EXPECT_NEAR(area(pond), 100.0, 1e-3);
   const QStringList failed = m_console->history().filter(QStringLiteral("the build failed"));
   ASSERT_EQ(failed.size(), 1) << "one line names the pond and the failure";
@@ -395,7 +395,7 @@ TEST_F(PondTest, TheRecordRoundTripsThroughEveryFilerWithEveryField)
     back->getInners(ib);
     EXPECT_TRUE(ia == ib);
     EXPECT_EQ(back->meshManager().getMeshCount(), pond->meshManager().getMeshCount());
-    EXPECT_EQ(back->getBOMForRead().id(), pond->getBOMForRead().id());
+    EXPECT_EQ(back->getBOMForRead().getId(), pond->getBOMForRead().getId());
     EXPECT_NEAR(area(back), area(pond), 1e-9);
     ASSERT_TRUE(back->materialManager());
     EXPECT_EQ(back->unitTransform().getLastUnit(), pond->unitTransform().getLastUnit());
@@ -613,7 +613,7 @@ TEST_F(PondTest, TheBomExportListsThePondAndInvalidateEntityRebuildsIt)
   pond->BuildPond(true);
   EXPECT_EQ(kvnBomOf(pond.get()), &pond->getBOMForRead());
   const QString csv = QString::fromUtf8(kvnBomCsv(m_pDb));
-  EXPECT_TRUE(csv.contains(pond->getBOMForRead().id().toQString())) << csv.toStdString();
+  EXPECT_TRUE(csv.contains(pond->getBOMForRead().getId().toQString())) << csv.toStdString();
   EXPECT_TRUE(csv.contains(QStringLiteral("Area"))) << csv.toStdString();
   const int builds = pond->buildCount();
   EXPECT_TRUE(kvnInvalidateEntityCommand::rebuild(pond.get()));

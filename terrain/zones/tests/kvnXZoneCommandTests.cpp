@@ -229,7 +229,7 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
     EXPECT_EQ(read->xzoneIfcData().name, OdString(OD_T("XZone")));
     EXPECT_EQ(read->xzoneIfcData().tag, OdString(OD_T("KVNCUSTOMXZONE")));
     EXPECT_EQ(read->xzoneIfcData().guid, zone->xzoneIfcData().guid);
-    EXPECT_EQ(read->getBOMForRead().prefix(), OdString(OD_T("XZone")));
+    EXPECT_EQ(read->getBOMForRead().getPrefix(), OdString(OD_T("XZone")));
 
     // A record naming a grid centre without that centre's record is refused.
     OdSmartPtr<OdDbTaggedFiler> grid = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
