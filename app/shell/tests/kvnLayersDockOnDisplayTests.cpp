@@ -1,36 +1,19 @@
 // The layer manager in the main window as a user opens it: "layer" typed,
 // a name filter typed into its field, the rows its grid shows as it is typed.
 #include "kvnShellWindowTestSupport.h"
+#include "../../tablemanagers/tests/kvnLayersDockTestSupport.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 
-#include <QAbstractItemView>
 #include <QDockWidget>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 
 namespace {
 
 using LayersDockOnDisplay = kvnMainWindowOnDisplayTest;
-
-// The names the dock's layer grid shows (its second column).
-QStringList shownLayers(QWidget* dock)
-{
-  QStringList names;
-  for (QAbstractItemView* view : dock->findChildren<QAbstractItemView*>())
-  {
-    QAbstractItemModel* rows = view->model();
-    if (!view->isVisibleTo(dock) || !rows || rows->columnCount(view->rootIndex()) < 3 ||
-        qobject_cast<QHeaderView*>(view))
-      continue;
-    for (int i = 0; i < rows->rowCount(view->rootIndex()); ++i)
-      names << rows->data(rows->index(i, 1, view->rootIndex()), Qt::DisplayRole).toString();
-  }
-  return names;
-}
 
 TEST_F(LayersDockOnDisplay, TheNameFilterTypedInTheManagerNarrowsTheGrid)
 {
@@ -51,12 +34,9 @@ TEST_F(LayersDockOnDisplay, TheNameFilterTypedInTheManagerNarrowsTheGrid)
   QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("LayersDockable"));
   ASSERT_NE(dock, nullptr);
   ASSERT_TRUE(dock->isVisible());
-  QPointer<QLineEdit> name;
-  for (QLineEdit* edit : dock->findChildren<QLineEdit*>())
-    if (edit->objectName().endsWith(QLatin1String("FilterProperties/FILTER_NAME")) && edit->isVisibleTo(dock))
-      name = edit;
+  QPointer<QLineEdit> name = kvnNameFilterField(dock);
   ASSERT_NE(name, nullptr) << "the name filter of the All filter";
-  EXPECT_TRUE(shownLayers(dock).contains(QStringLiteral("Trees"))) << shownLayers(dock).join(',').toStdString();
+  EXPECT_TRUE(kvnShownLayers(dock).contains(QStringLiteral("Trees"))) << kvnShownLayers(dock).join(',').toStdString();
 
   // Typed as a user types, without Return: the grid follows at once.
   QTest::mouseClick(name, Qt::LeftButton);
@@ -65,7 +45,7 @@ TEST_F(LayersDockOnDisplay, TheNameFilterTypedInTheManagerNarrowsTheGrid)
   ASSERT_TRUE(name) << "the field typed into stays";
   EXPECT_EQ(name->text(), QStringLiteral("wall*")) << "no key lost";
   EXPECT_TRUE(name->hasFocus());
-  const QStringList shown = shownLayers(dock);
+  const QStringList shown = kvnShownLayers(dock);
   EXPECT_TRUE(shown.contains(QStringLiteral("Walls"))) << shown.join(',').toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("0"))) << "the current layer stays";
   EXPECT_FALSE(shown.contains(QStringLiteral("Trees"))) << shown.join(',').toStdString();

@@ -1,17 +1,15 @@
 // The layers dock through the refresh broadcasts: one page per drawing,
 // closed drawings pruned at once, and table changes refreshed once.
 #include "kvnLayersDockWidget.h"
+#include "kvnLayersDockTestSupport.h"
 #include "kvnLayersTableReactor.h"
 #include "kvnTableManagersTestSupport.h"
 #include "odqLayerPropertyManager.h"
 
 #include "OdqPropertyModel.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -145,31 +143,6 @@ TEST_F(LayersDockTest, ADrawingFreedUnderItsManagerIsNotReadAgain)
   manager.reset();
 }
 
-// The names the dock's layer grid shows (its second column).
-QStringList shownLayers(QWidget* dock)
-{
-  QStringList names;
-  for (QAbstractItemView* view : dock->findChildren<QAbstractItemView*>())
-  {
-    QAbstractItemModel* rows = view->model();
-    if (!view->isVisibleTo(dock) || !rows || rows->columnCount(view->rootIndex()) < 3 ||
-        qobject_cast<QHeaderView*>(view))
-      continue;
-    for (int i = 0; i < rows->rowCount(view->rootIndex()); ++i)
-      names << rows->data(rows->index(i, 1, view->rootIndex()), Qt::DisplayRole).toString();
-  }
-  return names;
-}
-
-// The name filter of the current filter ("All") as the dock shows it.
-QLineEdit* nameFilterField(QWidget* dock)
-{
-  for (QLineEdit* edit : dock->findChildren<QLineEdit*>())
-    if (edit->objectName().endsWith(QLatin1String("FilterProperties/FILTER_NAME")) && edit->isVisibleTo(dock))
-      return edit;
-  return nullptr;
-}
-
 TEST_F(LayersDockTest, TheNameFilterNarrowsTheGridAsItIsTyped)
 {
   addLayer(L"Walls");
@@ -180,28 +153,28 @@ TEST_F(LayersDockTest, TheNameFilterNarrowsTheGridAsItIsTyped)
   m_dock->activateWindow();
   QApplication::setActiveWindow(m_dock.get());
   QCoreApplication::processEvents();
-  ASSERT_TRUE(nameFilterField(m_dock.get()));
-  EXPECT_EQ(shownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
+  ASSERT_TRUE(kvnNameFilterField(m_dock.get()));
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
 
   // Typed key by key, no Return: the grid follows, the field keeps its focus.
-  QTest::mouseClick(nameFilterField(m_dock.get()), Qt::LeftButton);
+  QTest::mouseClick(kvnNameFilterField(m_dock.get()), Qt::LeftButton);
   for (const QChar c : QStringLiteral("wall*"))
   {
-    ASSERT_TRUE(nameFilterField(m_dock.get()));
-    QTest::keyClicks(nameFilterField(m_dock.get()), QString(c));
+    ASSERT_TRUE(kvnNameFilterField(m_dock.get()));
+    QTest::keyClicks(kvnNameFilterField(m_dock.get()), QString(c));
     QCoreApplication::processEvents();
   }
-  QLineEdit* field = nameFilterField(m_dock.get());
+  QLineEdit* field = kvnNameFilterField(m_dock.get());
   ASSERT_TRUE(field);
   EXPECT_EQ(field->text(), QStringLiteral("wall*")) << "no key lost";
   EXPECT_TRUE(field->hasFocus());
-  EXPECT_EQ(shownLayers(m_dock.get()), (QStringList{"0", "Walls"})) << "the current layer stays";
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls"})) << "the current layer stays";
 
   // Emptied: every layer again.
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Backspace);
   QCoreApplication::processEvents();
-  EXPECT_EQ(shownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
   EXPECT_TRUE(managerOf(m_pDb.get())->lastPageText().contains(QStringLiteral("Name=\"FILTER_NAME\"")));
 }
 
