@@ -311,11 +311,7 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
       folders.append(configured);
     else
     {
-      IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-      const QString documents = app ? app->appDocumentsFolder()
-                                    : kvnExpandPathVariables(QStringLiteral("%UserProfile%/") +
-                                                             QCoreApplication::applicationName());
-      const QString plotStyles = QDir(documents).filePath(QStringLiteral("PlotStyles"));
+      const QString plotStyles = userPlotStyleFolder();
       if (QFileInfo(plotStyles).isDir())
         folders.append(plotStyles);
     }
@@ -339,6 +335,36 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
           folders.append(projectTemplates);
       }
   return folders;
+}
+
+QString OdqServices::userPlotStyleFolder() const
+{
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  const QString documents = app ? app->appDocumentsFolder()
+                                : kvnExpandPathVariables(QStringLiteral("%UserProfile%/") +
+                                                         QCoreApplication::applicationName());
+  return QDir(documents).filePath(QStringLiteral("PlotStyles"));
+}
+
+OdStringArray OdqServices::validatorPlotStyleFolders() const
+{
+  const QString configured =
+    appVariable(QStringLiteral("Vars/ddplotstylepaths"), qEnvironmentVariable("DDPLOTSTYLEPATHS"));
+  QStringList folders;
+  if (QFileInfo(configured).isDir())
+    folders.append(configured);
+  else if (!configured.isEmpty())
+    folders = configured.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+  if (folders.isEmpty())
+  {
+    const QString own = userPlotStyleFolder();
+    if (QDir().mkpath(own))
+      folders.append(own);
+  }
+  OdStringArray result;
+  for (const QString& folder : folders)
+    result.append(OdString::fromQString(folder));
+  return result;
 }
 
 QString OdqServices::appVariable(const QString& key, const QString& defaultValue) const

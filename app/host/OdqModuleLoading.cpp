@@ -328,7 +328,19 @@ void OdqServices::resetValidatorReport() { g_reportMissingValidator = true; }
 OdDbPlotSettingsValidator* OdqServices::plotSettingsValidator()
 {
   if (OdDbPlotSettingsValidator* pValidator = ExHostAppServices::plotSettingsValidator())
+  {
+    // A validator without folders of its own learns the program's.
+    if (pValidator->plotStyleFolders().isEmpty())
+    {
+      const OdStringArray folders = validatorPlotStyleFolders();
+      if (!folders.isEmpty())
+      {
+        pValidator->setPlotStyleFolders(folders);
+        pValidator->refreshLists(nullptr);
+      }
+    }
     return pValidator;
+  }
   OdRxDynamicLinker* linker = odrxDynamicLinker();
   OdRxModulePtr pModule;
   if (linker)
@@ -345,5 +357,5 @@ OdDbPlotSettingsValidator* OdqServices::plotSettingsValidator()
     printToConsole(QStringLiteral("kvnPlotSettingsValidator was not found"));
     return ExHostAppServices::plotSettingsValidator();
   }
-  return ExHostAppServices::plotSettingsValidator();
+  return ExHostAppServices::plotSettingsValidator() ? plotSettingsValidator() : nullptr;
 }

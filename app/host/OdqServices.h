@@ -188,6 +188,12 @@ private:
   OdRxModulePtr loadFromForeignFolders(const QString& moduleName, const QString& moduleFolder, bool silent);
   QStringList findFileFolders(int hint, const QStringList& suffixes, OdDbBaseDatabase* pDb) const;
   QString appVariable(const QString& key, const QString& defaultValue) const;
+  // The user's own plot style folder: "PlotStyles" in the documents folder.
+  QString userPlotStyleFolder() const;
+  // The plot style folders the validator lists tables from: those of the
+  // variable "Vars/ddplotstylepaths" (default DDPLOTSTYLEPATHS), else the
+  // user's own folder, made when missing.
+  OdStringArray validatorPlotStyleFolders() const;
   QString templatesFolder(const QString& kind) const;
   QString askPassword(const OdString& drawingName, bool& accepted);
   void showEncryptedBox(const OdString& drawingName);

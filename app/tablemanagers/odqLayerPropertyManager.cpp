@@ -641,6 +641,7 @@ void writeFilterProperties(PageWriter& w, const OdLyLayerFilter* current, const 
   w.element(path, QStringLiteral("FILTER_NAME"), QStringLiteral("string"),
             {{"label_align", QStringLiteral("right")},
              {"Value", expressionValue(buffer, QStringLiteral("NAME"))},
+             {"notifymode", QStringLiteral("1")},
              {"VisibleName", QObject::tr("Name Filter")},
              {"Hidden", hidden}});
   w.element(path, QStringLiteral("FILTER_LINEWEIGHT"), QStringLiteral("Lineweight"),
@@ -898,6 +899,35 @@ QString layerPageText(odqLayerPropertyManager* m)
   return text;
 }
 
+namespace {
+
+// The rows of the toolbar page in a page text, but for the name filter's.
+QString operationsRows(const QString& page)
+{
+  QString rows;
+  const QString inside = QStringLiteral("<Property Path=\"") + kOperations;
+  const QString top = QStringLiteral("<Property Path=\"\" Name=\"") + kOperations + QLatin1Char('"');
+  for (const QStringRef& line : page.splitRef(QLatin1Char('\n')))
+    if ((line.startsWith(inside) || line.startsWith(top)) && !line.contains(QLatin1String("Name=\"FILTER_NAME\"")))
+    {
+      rows += line;
+      rows += QLatin1Char('\n');
+    }
+  return rows;
+}
+
+// The name filter's field shows the value of the current expression.
+bool nameFilterShown(odqLayerPropertyManager* m)
+{
+  const QModelIndex index =
+    m->operationsModel->indexForPath(kOperations + QStringLiteral("/FilterProperties/FILTER_NAME"));
+  return index.isValid() &&
+         index.sibling(index.row(), 1).data(Qt::EditRole).toString().trimmed().compare(
+           expressionValue(m->filterExpressionBuffer, QStringLiteral("NAME")), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool refreshPage(odqLayerPropertyManager* m)
 {
   if (!m)
@@ -905,7 +935,6 @@ bool refreshPage(odqLayerPropertyManager* m)
   const QString text = layerPageText(m);
   if (text.isEmpty())
     return false;
-  m->m_lastPage = text;
   // The text goes to the models as it stands: its declaration is not applied.
   struct Load
   {
@@ -913,9 +942,16 @@ bool refreshPage(odqLayerPropertyManager* m)
     QString branch;
     bool rebuild;
   };
+  // The name filter sends its text as it is typed: while the toolbar page
+  // differs in nothing else, it stays as shown, its field keeping the focus.
+  OdqPropertyModel* operations = m->operationsModel.get();
+  if (operations && m->nameFilterTyped && !m->m_lastPage.isEmpty() && nameFilterShown(m) &&
+      operationsRows(m->m_lastPage) == operationsRows(text))
+    operations = nullptr;
+  m->m_lastPage = text;
   const Load loads[] = {{m->filtersModel.get(), kFilters, m->rebuildFilterWidgets},
                         {m->layersModel.get(), kLayers, m->rebuildLayerWidgets},
-                        {m->operationsModel.get(), kOperations, true}};
+                        {operations, kOperations, true}};
   bool ok = true;
   for (const Load& load : loads)
   {
@@ -954,6 +990,7 @@ bool setPageValue(odqLayerPropertyManager* m, const QString& fullPath, const QSt
 {
   if (!m)
     return false;
+  m->nameFilterTyped = fullPath.endsWith(QLatin1String("/FILTER_NAME"));
   try
   {
     return dispatchPageValue(m, fullPath, value);

@@ -49,6 +49,8 @@ public:
   bool rebuildFilterWidgets = false;
   bool rebuildLayerWidgets = false;
   bool layersStateModified = false;
+  // The last edit was the name filter's, which sends its text as it is typed.
+  bool nameFilterTyped = false;
   QString currentLayersState;
   kvnLayersTableReactorPtr tableReactor;
   QPointer<QTreeView> filtersTreeView;

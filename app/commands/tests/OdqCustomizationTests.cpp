@@ -4,6 +4,10 @@
 
 #include "OdqCmdCustomization.h"
 #include "OdqCuiFile.h"
+#include "ExDbCommandContext.h"
+#include "OdRxObjectImpl.h"
+#include "kvnAnsweringUserIO.h"
+#include "kvnFakeConsole.h"
 #include "kvnTestFifo.h"
 #include "kvnTestZip.h"
 
@@ -206,6 +210,51 @@ TEST_F(CustomizationTest, anUnloadedGroupComesBackWhenItsFileIsLoadedAgain)
   EXPECT_EQ(manager.builds, QList<bool>({true})) << "the ribbon is built again with the group";
   EXPECT_FALSE(warned("already loaded")) << warnings.texts.join("|").toStdString();
   EXPECT_EQ(manager.groupNames(), QStringList({"Garden"})) << "the group once";
+}
+
+// A console on which nothing is typed: the command asks its file dialog.
+struct DialogConsole : kvnFakeConsole
+{
+  bool hasTextInput(OdEdCommandContext*) const override { return false; }
+};
+
+TEST_F(CustomizationTest, theFileDialogLoadsTheSameFileAgainAndAfterAnUnload)
+{
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden tools.cui"), cui("Garden"));
+  QObject* typed = app()->findService(QStringLiteral("kvn.IConsole"));
+  ASSERT_TRUE(typed);
+  DialogConsole dialogs;
+  OdSmartPtr<kvnAnsweringUserIO> io = OdRxObjectImpl<kvnAnsweringUserIO>::createObject();
+  // "cuiload" with the file chosen in its dialog.
+  auto pick = [&](const QString& chosen) {
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), typed);
+    app()->registerService(QStringLiteral("kvn.IConsole"), &dialogs);
+    io->answers.push_back(OdString::fromQString(chosen));
+    io->asked = 0;
+    try {
+      odedRegCmds()->executeCommand(OD_T("cuiload"), ExDbCommandContext::createObject(io.get(), nullptr));
+    } catch (const OdError&) {
+      ADD_FAILURE() << "the command failed";
+    }
+    app()->unregisterService(QStringLiteral("kvn.IConsole"), &dialogs);
+    app()->registerService(QStringLiteral("kvn.IConsole"), typed);
+    EXPECT_EQ(io->asked, 1) << "the dialog was shown";
+  };
+  pick(file);
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden"}));
+  EXPECT_EQ(io->extension, OdString(OD_T("cui")));
+  pick(file);
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden"}));
+  EXPECT_TRUE(warned("already loaded")) << warnings.texts.join("|").toStdString();
+  run("cuiunload Garden");
+  ASSERT_EQ(manager.enabledGroupNames(), QStringList());
+  warnings.texts.clear();
+  manager.builds.clear();
+  pick(file);
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden"}));
+  EXPECT_EQ(manager.builds, QList<bool>({true}));
+  EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join("|").toStdString();
+  EXPECT_EQ(io->extension, OdString(OD_T("cui")));
 }
 
 TEST_F(CommandsTest, withoutAManagerTheQueuedLoadsSayItOnce)

@@ -1,15 +1,18 @@
 // The layers dock through the refresh broadcasts: one page per drawing,
 // closed drawings pruned at once, and table changes refreshed once.
 #include "kvnLayersDockWidget.h"
+#include "kvnLayersDockTestSupport.h"
 #include "kvnLayersTableReactor.h"
 #include "kvnTableManagersTestSupport.h"
 #include "odqLayerPropertyManager.h"
 
 #include "OdqPropertyModel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTest>
 
 #include <memory>
 
@@ -138,6 +141,41 @@ TEST_F(LayersDockTest, ADrawingFreedUnderItsManagerIsNotReadAgain)
   QCoreApplication::processEvents();
   EXPECT_FALSE(refreshPage(manager.get()));
   manager.reset();
+}
+
+TEST_F(LayersDockTest, TheNameFilterNarrowsTheGridAsItIsTyped)
+{
+  addLayer(L"Walls");
+  addLayer(L"Trees");
+  m_dock.reset(new kvnLayersDockWidget);
+  m_dock->resize(600, 700);
+  m_dock->show();
+  m_dock->activateWindow();
+  QApplication::setActiveWindow(m_dock.get());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(kvnNameFilterField(m_dock.get()));
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
+
+  // Typed key by key, no Return: the grid follows, the field keeps its focus.
+  QTest::mouseClick(kvnNameFilterField(m_dock.get()), Qt::LeftButton);
+  for (const QChar c : QStringLiteral("wall*"))
+  {
+    ASSERT_TRUE(kvnNameFilterField(m_dock.get()));
+    QTest::keyClicks(kvnNameFilterField(m_dock.get()), QString(c));
+    QCoreApplication::processEvents();
+  }
+  QLineEdit* field = kvnNameFilterField(m_dock.get());
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->text(), QStringLiteral("wall*")) << "no key lost";
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls"})) << "the current layer stays";
+
+  // Emptied: every layer again.
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(kvnShownLayers(m_dock.get()), (QStringList{"0", "Walls", "Trees"}));
+  EXPECT_TRUE(managerOf(m_pDb.get())->lastPageText().contains(QStringLiteral("Name=\"FILTER_NAME\"")));
 }
 
 TEST_F(LayersDockTest, NoConsoleNoPage)
