@@ -394,7 +394,6 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
   bool inLoops = false, sawElevation = false;
-  OdHatchPattern fileLines;
   // The loops: 92 starts one; a polyline loop lists its vertices (10) and
   // bulges (42), an edge loop its edges, each started by its type (72).
   OdArray<Loop> loops;
@@ -582,33 +581,6 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 461: gShift = pFiler->rdDouble(); break;
     case 462: tint = pFiler->rdDouble(); break;
     case 470: gradName = pFiler->rdString(); break;
-    // The pattern's lines as drawn: at the hatch's angle and scale.
-    case 53:
-      fileLines.append(OdHatchPatternLine());
-      fileLines.last().m_dLineAngle = pFiler->rdAngle();
-      break;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-      if (!fileLines.isEmpty())
-      {
-        const double v = pFiler->rdDouble();
-        OdHatchPatternLine& l = fileLines.last();
-        if (code == 43)
-          l.m_basePoint.x = v;
-        else if (code == 44)
-          l.m_basePoint.y = v;
-        else if (code == 45)
-          l.m_patternOffset.x = v;
-        else
-          l.m_patternOffset.y = v;
-      }
-      break;
-    case 49:
-      if (!fileLines.isEmpty())
-        fileLines.last().m_dashes.append(pFiler->rdDouble());
-      break;
     default: break;
     }
     return eOk;
@@ -649,23 +621,9 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
         OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
                                                           pattern) != eOk)
     {
-      // A pattern the manager does not know: as the file draws it, its lines
-      // taken back to the pattern's own angle and scale.
-      if (fileLines.isEmpty() && patType == kPreDefined)
+      // Neither lines in the file nor a pattern of that name known here.
+      if (patType == kPreDefined)
         return eInvalidInput;
-      const double c = std::cos(-angle), s = std::sin(-angle);
-      for (OdHatchPatternLine& l : fileLines)
-      {
-        const double lc = std::cos(-l.m_dLineAngle), ls = std::sin(-l.m_dLineAngle);
-        const OdGePoint2d b = l.m_basePoint;
-        const OdGeVector2d o = l.m_patternOffset;
-        l.m_basePoint.set((b.x * c - b.y * s) / scale, (b.x * s + b.y * c) / scale);
-        l.m_patternOffset.set((o.x * lc - o.y * ls) / scale, (o.x * ls + o.y * lc) / scale);
-        l.m_dLineAngle -= angle;
-        for (double& d : l.m_dashes)
-          d /= scale;
-      }
-      pattern = fileLines;
     }
     m_pattern = pattern;
   }
