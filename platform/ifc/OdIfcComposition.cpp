@@ -536,7 +536,9 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   Counts skipped; // the threads' counts, merged as each is through
   const Units units = comp->units;
   composeMaps(*comp, md, rd, units, skipped);
+  comp->items = std::make_shared<ItemCache>();
   composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
+  comp->items.reset();
   merge(comp->skipped, skipped);
 
   gatherProducts(*comp);

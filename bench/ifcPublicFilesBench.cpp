@@ -1,0 +1,195 @@
+// The advanced IFC import of real files: the public test files of web-ifc
+// (fetched outside the repository by scripts/fetch-ifc-files, into the folder
+// KVN_IFC_FILES names, else <temp>/kvnIfcPublicFiles), each read from disk,
+// composed, drawn through the capturing device into proxies with one mesh per
+// shell and appended to model space, as importIfcAdv does; beside web-ifc's
+// open and mesh stream of the same file (tools/ifccheck: its own open and
+// mesh times, node's start left out, are the case's time; the whole child
+// process is a counter). "peakMB" is the import's peak resident memory above
+// the one before it. Pin the run (taskset -c 0-2): node inherits the cores.
+//   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
+#include "kvnDbIfcReprProxy.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnIfcDumper.h"
+#include "kvnIfcServices.h"
+#include "kvnIfcVectorizeDevice.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdGs.h"
+
+#include "kvnBenchIfcCheck.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "kvnBenchCheck.h"
+
+namespace
+{
+std::unique_ptr<OdDbRuntimeScope> g_runtime;
+
+QString filesFolder()
+{
+  const QString named = qEnvironmentVariable("KVN_IFC_FILES");
+  return named.isEmpty() ? QDir::temp().filePath(QStringLiteral("kvnIfcPublicFiles")) : named;
+}
+
+// The process's peak resident memory (VmHWM) in MB; resetPeak() starts it
+// again from what is resident now.
+double peakMB()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmHWM:") == 0)
+      return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+double residentMB()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmRSS:") == 0)
+      return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+void resetPeak()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Imported
+{
+  long long proxies = 0;
+  long long meshes = 0;
+  long long appended = 0;
+  int dropped = 0;
+};
+
+// importIfcAdv's work on the file, into a new drawing.
+Imported import(const QString& path, OdDbDatabase* pDb)
+{
+  OdStaticRxObject<kvnIfcServices> services;
+  kvnIfcRunTime runTime(true);
+  kvnIfcDumperPtr dumper = kvnIfcDumper::createObject();
+  dumper->m_database = pDb;
+  dumper->m_defaultMaterialId = pDb->getModelSpaceId();
+  OdIfcFilePtr file = services.createDatabase(0);
+  Imported got;
+  if (file.isNull() || file->readFile(OdString::fromQString(path)) != eOk)
+    return got;
+  const OdResult composed = file->composeEntities();
+  if (composed == OdResult(55) || composed == OdResult(418))
+    return got;
+  dumper->m_worldToDrawing.setToScaling(file->composedLengthUnit() * 1000.0);
+  kvnIfcDrawFile(file, dumper);
+  {
+    OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
+      ms->appendOdDbEntity(e);
+  }
+  got.proxies = (long long)dumper->m_entities.size();
+  for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
+    got.meshes += (long long)kvnDbIfcReprProxy::cast(e)->getDbEntities().size();
+  got.dropped = dumper->m_droppedShells;
+  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    ++got.appended;
+  return got;
+}
+
+void BM_Import(benchmark::State& state, const QString& path)
+{
+  Imported got;
+  double peak = 0.0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    OdDbDatabasePtr pDb = odDbCreateDatabase(&g_runtime->services(), OdDb::kMetric);
+    const double before = residentMB();
+    resetPeak();
+    state.ResumeTiming();
+    got = import(path, pDb);
+    state.PauseTiming();
+    peak = peakMB() - before;
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.counters["proxies"] = double(got.proxies);
+  state.counters["meshes"] = double(got.meshes);
+  state.counters["peakMB"] = peak;
+  // A proxy in model space for each product drawn, each with its meshes, no shell dropped.
+  kvnBenchCheck(state, got.proxies > 0, "nothing was imported");
+  kvnBenchExpect(state, "entities in model space", got.appended, got.proxies);
+  kvnBenchExpect(state, "shells dropped", got.dropped, 0);
+  kvnBenchCheck(state, got.meshes >= got.proxies, "a proxy has no mesh");
+}
+
+// web-ifc's open and mesh stream of the file, its own times.
+void BM_WebIfc(benchmark::State& state, const QString& path)
+{
+  const kvnBenchIfcCheck check;
+  if (!check.ready(state))
+    return;
+  QJsonObject o;
+  for (auto _ : state)
+  {
+    QElapsedTimer process;
+    process.start();
+    o = check.run({path, "--no-lines", "--no-schema"});
+    state.counters["processMs"] = double(process.elapsed());
+    state.SetIterationTime((o.value("openMs").toDouble() + o.value("meshMs").toDouble()) / 1000.0);
+  }
+  state.counters["products"] = double(o.value("meshes").toObject().size());
+  kvnBenchCheck(state, !o.contains("error") && o.contains("meshMs"),
+                "web-ifc failed: " + o.value("error").toString().toStdString());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  kvnTestApplication app(argc, argv);
+  g_runtime.reset(new OdDbRuntimeScope);
+  odgsInitialize();
+  {
+    kvnDbPolyMesh::rxInit();
+    kvnDbIfcReprProxy::rxInit();
+    const QDir folder(filesFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.ifc")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+      qWarning("No IFC files in %s: scripts/fetch-ifc-files fetches them", qPrintable(folder.path()));
+    for (const QString& name : files)
+    {
+      const QString path = folder.filePath(name);
+      const std::string label = name.toStdString();
+      benchmark::RegisterBenchmark(("BM_Import/" + label).c_str(), [path](benchmark::State& s) { BM_Import(s, path); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+      benchmark::RegisterBenchmark(("BM_WebIfc/" + label).c_str(), [path](benchmark::State& s) { BM_WebIfc(s, path); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseManualTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kvnDbIfcReprProxy::rxUninit();
+    kvnDbPolyMesh::rxUninit();
+  }
+  g_runtime.reset();
+  return 0;
+}
