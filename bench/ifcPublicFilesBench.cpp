@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QJsonObject>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -74,6 +76,7 @@ struct Imported
 {
   long long proxies = 0;
   long long meshes = 0;
+  long long faces = 0;
   long long appended = 0;
   int dropped = 0;
 };
@@ -102,7 +105,16 @@ Imported import(const QString& path, OdDbDatabase* pDb)
   }
   got.proxies = (long long)dumper->m_entities.size();
   for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
-    got.meshes += (long long)kvnDbIfcReprProxy::cast(e)->getDbEntities().size();
+    for (const auto& mesh : kvnDbIfcReprProxy::cast(e)->getDbEntities())
+    {
+      ++got.meshes;
+      OdInt32 vertices = 0, faceListSize = 0;
+      const OdGePoint3d* points = nullptr;
+      const OdInt32* faces = nullptr;
+      kvnDbPolyMesh::cast(mesh)->getShellData(vertices, points, faceListSize, faces);
+      for (OdInt32 i = 0; i < faceListSize; i += 1 + std::abs(faces[i]))
+        ++got.faces;
+    }
   got.dropped = dumper->m_droppedShells;
   OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
@@ -129,6 +141,7 @@ void BM_Import(benchmark::State& state, const QString& path)
   }
   state.counters["proxies"] = double(got.proxies);
   state.counters["meshes"] = double(got.meshes);
+  state.counters["faces"] = double(got.faces);
   state.counters["peakMB"] = peak;
   // A proxy in model space for each product drawn, each with its meshes, no shell dropped.
   kvnBenchCheck(state, got.proxies > 0, "nothing was imported");
@@ -152,7 +165,12 @@ void BM_WebIfc(benchmark::State& state, const QString& path)
     state.counters["processMs"] = double(process.elapsed());
     state.SetIterationTime((o.value("openMs").toDouble() + o.value("meshMs").toDouble()) / 1000.0);
   }
-  state.counters["products"] = double(o.value("meshes").toObject().size());
+  double triangles = 0;
+  const QJsonObject meshes = o.value("meshes").toObject();
+  for (auto it = meshes.begin(); it != meshes.end(); ++it)
+    triangles += it.value().toObject().value("triangles").toDouble();
+  state.counters["products"] = double(meshes.size());
+  state.counters["faces"] = triangles;
   kvnBenchCheck(state, !o.contains("error") && o.contains("meshMs"),
                 "web-ifc failed: " + o.value("error").toString().toStdString());
 }

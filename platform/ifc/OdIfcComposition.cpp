@@ -387,6 +387,43 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
   }
 }
 
+// The items listed by the body representations of the products without
+// openings (composed as they are), each composed once into the cache, in
+// parallel, so that the products after them do not wait for one another.
+// Their skips are counted where a representation takes them.
+void composeListedItems(Composition& comp, const ProductInputs& in, const std::vector<Record*>& candidates)
+{
+  std::vector<Record*> items;
+  std::unordered_set<const Record*> seen;
+  for (Record* r : candidates)
+  {
+    if (in.openingsOf.count(r))
+      continue;
+    for (Record* rep : refs(in.rd, in.rd.ref(r, "representation"), "representations"))
+    {
+      if (!contextMatches(in.contexts, in.rd, rep) || holdsNoBody(in.rd, rep))
+        continue;
+      const Value& list = in.rd.at(rep, "items");
+      if (list.kind() != Value::kList)
+        continue;
+      for (const Value& v : list.items())
+        if (v.kind() == Value::kRef && v.asRef() && seen.insert(v.asRef()).second)
+          items.push_back(v.asRef());
+    }
+  }
+  odParallelFor(0L, long(items.size()), [&](long i) {
+    Composer c(in.md, in.units, &comp);
+    try
+    {
+      c.cachedItem(items[std::size_t(i)]);
+    }
+    catch (...)
+    {
+      // Composed again, and counted, by the product that lists it.
+    }
+  }, 2, 0, 1);
+}
+
 // The products, each on one thread, placed in product order; a lone product
 // is composed on the calling thread, with no team to start.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
@@ -396,6 +433,8 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
     if (live(&r) && r.entity && comp.isDrawnKind(r.entity))
       candidates.push_back(&r);
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
+  if (comp.items)
+    composeListedItems(comp, in, candidates);
   comp.products.resize(candidates.size());
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
@@ -538,6 +577,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   composeMaps(*comp, md, rd, units, skipped);
   comp->items = std::make_shared<ItemCache>();
   composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
+  comp->composedItems = comp->items->composed;
   comp->items.reset();
   merge(comp->skipped, skipped);
 

@@ -74,6 +74,8 @@ public:
   OdDAIObjectIds withoutGeometry;
   // Representations of representation maps composed (each once).
   std::atomic<int> composedMaps{0};
+  // Items that representations list, composed into the shared cache (each once).
+  int composedItems = 0;
   // Elements whose openings were cut as boxes from a box, without a boolean.
   std::atomic<int> directCuts{0};
 

@@ -130,11 +130,11 @@ ItemCache::Entry& ItemCache::entry(const Record* item)
   return *e;
 }
 
-bool Composer::listedItem(Record* it, Pieces& out)
+ItemCache::Entry* Composer::cachedItem(Record* it)
 {
   ItemCache* cache = m_shared ? m_shared->items.get() : nullptr;
   if (!cache)
-    return item(it, out, 1);
+    return nullptr;
   ItemCache::Entry& e = cache->entry(it);
   std::call_once(e.once, [&] {
     // Composed alone with a whole budget, its own counts kept apart.
@@ -155,7 +155,17 @@ bool Composer::listedItem(Record* it, Pieces& out)
     e.counts = m_counts;
     e.steps = kBudget - m_budget;
     e.whole = m_budget >= 0;
+    ++cache->composed;
   });
+  return &e;
+}
+
+bool Composer::listedItem(Record* it, Pieces& out)
+{
+  const ItemCache::Entry* found = cachedItem(it);
+  if (!found)
+    return item(it, out, 1);
+  const ItemCache::Entry& e = *found;
   // What the item would have spent of this representation's budget is taken
   // from it; an item that would exhaust it is composed here, as it counts then.
   if (!e.whole || e.steps > m_budget)

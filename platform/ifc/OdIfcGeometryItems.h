@@ -12,6 +12,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,8 @@ public:
     bool whole = false;
   };
   Entry& entry(const Record* item);
+  // How many items were composed.
+  std::atomic<int> composed{0};
 
 private:
   std::mutex m_mutex;
@@ -88,6 +91,9 @@ class Composer
 public:
   Composer(OdDAI::detail::ModelData* md, const Units& units, const Composition* shared);
 
+  // An item a representation lists, composed once into the shared cache
+  // (waiting while another thread composes it); null without a cache.
+  ItemCache::Entry* cachedItem(Record* item);
   // A representation's items; false when none of them composed.
   bool representation(Record* rep, Pieces& out, int depth = 0);
   // One item; false (counted) when it is skipped.
