@@ -6,7 +6,7 @@
 // open and mesh stream of the same file (tools/ifccheck: its own open and
 // mesh times, node's start left out, are the case's time; the whole child
 // process is a counter). "peakMB" is the import's peak resident memory above
-// the one before it. Pin the run (taskset -c 0-2): node inherits the cores.
+// the one before it (freed memory handed back to the system first). Pin the run (taskset -c 0-2): node inherits the cores.
 //   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
 #include "kvnDbIfcReprProxy.h"
 #include "kvnDbPolyMesh.h"
@@ -30,6 +30,7 @@
 #include <QJsonObject>
 
 #include <cstdlib>
+#include <malloc.h>
 
 #include <fstream>
 #include <memory>
@@ -130,6 +131,8 @@ void BM_Import(benchmark::State& state, const QString& path)
   {
     state.PauseTiming();
     OdDbDatabasePtr pDb = odDbCreateDatabase(&g_runtime->services(), OdDb::kMetric);
+    // What earlier runs freed goes back to the system first.
+    malloc_trim(0);
     const double before = residentMB();
     resetPeak();
     state.ResumeTiming();

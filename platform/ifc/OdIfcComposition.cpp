@@ -2,6 +2,7 @@
 // representations (in parallel over products), openings cut from the element
 // they void, and the tree the spatial structure draws in.
 #include "OdIfcGeometryItems.h"
+#include "OdIfcGeometryTools.h"
 #include "OdParallelFor.h"
 
 #include "OdGiWorldDraw.h"
@@ -411,11 +412,22 @@ void composeListedItems(Composition& comp, const ProductInputs& in, const std::v
           items.push_back(v.asRef());
     }
   }
-  odParallelFor(0L, long(items.size()), [&](long i) {
+  // The longest chains of booleans first, the threads taking one item at a time.
+  std::vector<int> booleans(items.size(), 0);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    for (const Record* r = items[i]; r && booleans[i] < kMaxDepth && kindOf(r->entity) == kBooleanResult;
+         r = in.rd.ref(r, "firstoperand"))
+      ++booleans[i];
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return booleans[a] > booleans[b]; });
+  odParallelFor(0L, long(items.size()), [&](long k) {
+    const std::size_t i = order[std::size_t(k)];
     Composer c(in.md, in.units, &comp);
     try
     {
-      c.cachedItem(items[std::size_t(i)]);
+      c.cachedItem(items[i]);
     }
     catch (...)
     {
@@ -436,11 +448,24 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
   if (comp.items)
     composeListedItems(comp, in, candidates);
   comp.products.resize(candidates.size());
+  // The products with most openings first, one at a time as threads come
+  // free: the cuts are most of the work, and a long one last would run alone.
+  std::vector<std::size_t> order(candidates.size());
+  std::vector<std::size_t> openings(candidates.size(), 0);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+  {
+    order[i] = i;
+    const auto found = in.openingsOf.find(candidates[i]);
+    if (found != in.openingsOf.end())
+      openings[i] = found->second.size();
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Record* r = candidates[std::size_t(i)];
-    Product& p = comp.products[std::size_t(i)];
+  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long k) {
+    const std::size_t i = order[std::size_t(k)];
+    Record* r = candidates[i];
+    Product& p = comp.products[i];
     p.record = r;
     Composer c(in.md, in.units, shared);
     try
@@ -453,7 +478,7 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       p.representations.clear();
     }
     merge(mine, c.counts());
-  }, mergeSkipped, 2, 0, 8);
+  }, mergeSkipped, 2, 0, 1);
 }
 
 // The products indexed, their representations gathered, and the result.
