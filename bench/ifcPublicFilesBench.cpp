@@ -27,14 +27,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <cstdlib>
 #include <malloc.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kvnBenchCheck.h"
 
@@ -73,17 +76,15 @@ void resetPeak()
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-struct Imported
+// What an import made: the proxies appended to model space, the shells it dropped.
+struct Made
 {
-  long long proxies = 0;
-  long long meshes = 0;
-  long long faces = 0;
-  long long appended = 0;
+  std::vector<OdSmartPtr<OdDbEntity>> proxies;
   int dropped = 0;
 };
 
-// importIfcAdv's work on the file, into a new drawing.
-Imported import(const QString& path, OdDbDatabase* pDb)
+// importIfcAdv's work on the file, into the drawing.
+Made import(const QString& path, OdDbDatabase* pDb)
 {
   OdStaticRxObject<kvnIfcServices> services;
   kvnIfcRunTime runTime(true);
@@ -91,41 +92,68 @@ Imported import(const QString& path, OdDbDatabase* pDb)
   dumper->m_database = pDb;
   dumper->m_defaultMaterialId = pDb->getModelSpaceId();
   OdIfcFilePtr file = services.createDatabase(0);
-  Imported got;
+  Made made;
   if (file.isNull() || file->readFile(OdString::fromQString(path)) != eOk)
-    return got;
+    return made;
   const OdResult composed = file->composeEntities();
   if (composed == OdResult(55) || composed == OdResult(418))
-    return got;
+    return made;
   dumper->m_worldToDrawing.setToScaling(file->composedLengthUnit() * 1000.0);
   kvnIfcDrawFile(file, dumper);
-  {
-    OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
-      ms->appendOdDbEntity(e);
-  }
-  got.proxies = (long long)dumper->m_entities.size();
+  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
+    ms->appendOdDbEntity(e);
+  made.proxies.swap(dumper->m_entities);
+  made.dropped = dumper->m_droppedShells;
+  return made;
+}
+
+// The figures of an import, for the checks: its meshes, their faces and a
+// digest of their corners (equal for equal meshes in equal order).
+struct Figures
+{
+  long long proxies = 0;
+  long long meshes = 0;
+  long long faces = 0;
+  long long appended = 0;
+  double digest = 0.0;
+};
+
+Figures figuresOf(const Made& made, OdDbDatabase* pDb)
+{
+  Figures f;
+  f.proxies = (long long)made.proxies.size();
+  for (const OdSmartPtr<OdDbEntity>& e : made.proxies)
     for (const auto& mesh : kvnDbIfcReprProxy::cast(e)->getDbEntities())
     {
-      ++got.meshes;
+      ++f.meshes;
       OdInt32 vertices = 0, faceListSize = 0;
       const OdGePoint3d* points = nullptr;
       const OdInt32* faces = nullptr;
       kvnDbPolyMesh::cast(mesh)->getShellData(vertices, points, faceListSize, faces);
       for (OdInt32 i = 0; i < faceListSize; i += 1 + std::abs(faces[i]))
-        ++got.faces;
+        ++f.faces;
+      for (OdInt32 i = 0; i < vertices; ++i)
+        f.digest += (points[i].x + 3 * points[i].y + 7 * points[i].z) * double(1 + i % 5);
     }
-  got.dropped = dumper->m_droppedShells;
   OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    ++got.appended;
-  return got;
+    ++f.appended;
+  return f;
 }
+
+// The products web-ifc meshes in each file where the import makes as many
+// proxies (ISSUE_171: web-ifc meshes the curves of 23 more).
+const std::map<QString, long long> kProxies = {
+    {"AC20-FZK-Haus.ifc", 83}, {"ISSUE_005_haus.ifc", 83}, {"ISSUE_021_Mini Project.ifc", 2636},
+    {"ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc", 7}, {"ISSUE_171_IfcSurfaceCurveSweptAreaSolid.ifc", 57},
+    {"IfcOpenHouse_IFC4.ifc", 35}, {"KIT-Simple-Road-Test-Web-IFC4x3_RC2.ifc", 66}, {"Office_A_20110811.ifc", 803},
+    {"Sample_entities.ifc", 2}, {"duplex.ifc", 215}, {"example.ifc", 115}, {"tested_sample_project.ifc", 93}};
 
 void BM_Import(benchmark::State& state, const QString& path)
 {
-  Imported got;
+  Figures got;
+  int dropped = 0;
   double peak = 0.0;
   for (auto _ : state)
   {
@@ -136,20 +164,27 @@ void BM_Import(benchmark::State& state, const QString& path)
     const double before = residentMB();
     resetPeak();
     state.ResumeTiming();
-    got = import(path, pDb);
+    Made made = import(path, pDb);
     state.PauseTiming();
     peak = peakMB() - before;
+    got = figuresOf(made, pDb);
+    dropped = made.dropped;
+    made.proxies.clear();
     pDb.release();
     state.ResumeTiming();
   }
   state.counters["proxies"] = double(got.proxies);
   state.counters["meshes"] = double(got.meshes);
   state.counters["faces"] = double(got.faces);
+  state.counters["digest"] = got.digest;
   state.counters["peakMB"] = peak;
   // A proxy in model space for each product drawn, each with its meshes, no shell dropped.
+  const auto expected = kProxies.find(QFileInfo(path).fileName());
+  if (expected != kProxies.end())
+    kvnBenchExpect(state, "proxies", got.proxies, expected->second);
   kvnBenchCheck(state, got.proxies > 0, "nothing was imported");
   kvnBenchExpect(state, "entities in model space", got.appended, got.proxies);
-  kvnBenchExpect(state, "shells dropped", got.dropped, 0);
+  kvnBenchExpect(state, "shells dropped", dropped, 0);
   kvnBenchCheck(state, got.meshes >= got.proxies, "a proxy has no mesh");
 }
 
