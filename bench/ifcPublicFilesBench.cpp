@@ -6,7 +6,9 @@
 // open and mesh stream of the same file (tools/ifccheck: its own open and
 // mesh times, node's start left out, are the case's time; the whole child
 // process is a counter). "peakMB" is the import's peak resident memory above
-// the one before it (freed memory handed back to the system first). Pin the run (taskset -c 0-2): node inherits the cores.
+// the one before it (freed memory handed back to the system first); "digest"
+// sums the meshes' corners, to compare two builds. Pin the run (taskset -c
+// 0-2): node inherits the cores.
 //   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
 #include "kvnDbIfcReprProxy.h"
 #include "kvnDbPolyMesh.h"
