@@ -16,6 +16,7 @@
 #include "kvnIfcServices.h"
 #include "kvnIfcVectorizeDevice.h"
 #include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -35,7 +36,6 @@
 #include <cstdlib>
 #include <malloc.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,31 +51,6 @@ QString filesFolder()
 {
   const QString named = qEnvironmentVariable("KVN_IFC_FILES");
   return named.isEmpty() ? QDir::temp().filePath(QStringLiteral("kvnIfcPublicFiles")) : named;
-}
-
-// The process's peak resident memory (VmHWM) in MB; resetPeak() starts it
-// again from what is resident now.
-double peakMB()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "VmHWM:") == 0)
-      return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
-double residentMB()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "VmRSS:") == 0)
-      return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
-void resetPeak()
-{
-  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // What an import made: the proxies appended to model space, the shells it dropped.
@@ -163,12 +138,11 @@ void BM_Import(benchmark::State& state, const QString& path)
     OdDbDatabasePtr pDb = odDbCreateDatabase(&g_runtime->services(), OdDb::kMetric);
     // What earlier runs freed goes back to the system first.
     malloc_trim(0);
-    const double before = residentMB();
-    resetPeak();
+    Made made;
     state.ResumeTiming();
-    Made made = import(path, pDb);
+    const qint64 growth = kvn::testing::peakResidentGrowth([&] { made = import(path, pDb); });
     state.PauseTiming();
-    peak = peakMB() - before;
+    peak = double(growth) / (1024.0 * 1024.0);
     got = figuresOf(made, pDb);
     dropped = made.dropped;
     made.proxies.clear();

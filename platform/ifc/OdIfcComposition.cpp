@@ -389,10 +389,8 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
 }
 
 // The items listed by the body representations of the products without
-// openings (composed as they are), each composed once into the cache, in
-// parallel, so that the products after them do not wait for one another.
-// Their skips are counted where a representation takes them.
-void composeListedItems(Composition& comp, const ProductInputs& in, const std::vector<Record*>& candidates)
+// openings (composed as they are), the longest chains of booleans first.
+std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Record*>& candidates)
 {
   std::vector<Record*> items;
   std::unordered_set<const Record*> seen;
@@ -412,32 +410,29 @@ void composeListedItems(Composition& comp, const ProductInputs& in, const std::v
           items.push_back(v.asRef());
     }
   }
-  // The longest chains of booleans first, the threads taking one item at a time.
-  std::vector<int> booleans(items.size(), 0);
-  for (std::size_t i = 0; i < items.size(); ++i)
-    for (const Record* r = items[i]; r && booleans[i] < kMaxDepth && kindOf(r->entity) == kBooleanResult;
+  std::vector<std::pair<int, Record*>> byChain;
+  byChain.reserve(items.size());
+  for (Record* item : items)
+  {
+    int booleans = 0;
+    for (const Record* r = item; r && booleans < kMaxDepth && kindOf(r->entity) == kBooleanResult;
          r = in.rd.ref(r, "firstoperand"))
-      ++booleans[i];
-  std::vector<std::size_t> order(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return booleans[a] > booleans[b]; });
-  odParallelFor(0L, long(items.size()), [&](long k) {
-    const std::size_t i = order[std::size_t(k)];
-    Composer c(in.md, in.units, &comp);
-    try
-    {
-      c.cachedItem(items[i]);
-    }
-    catch (...)
-    {
-      // Composed again, and counted, by the product that lists it.
-    }
-  }, 2, 0, 1);
+      ++booleans;
+    byChain.emplace_back(booleans, item);
+  }
+  std::stable_sort(byChain.begin(), byChain.end(),
+                   [](const std::pair<int, Record*>& a, const std::pair<int, Record*>& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < items.size(); ++i)
+    items[i] = byChain[i].second;
+  return items;
 }
 
 // The products, each on one thread, placed in product order; a lone product
-// is composed on the calling thread, with no team to start.
+// is composed on the calling thread, with no team to start. In the same loop,
+// one at a time as threads come free and the longest work first: the
+// products with openings (most first: their cuts), the items the other
+// products list, each once into the cache (so that those products only take
+// them), then those products.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
 {
   std::vector<Record*> candidates;
@@ -445,25 +440,37 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
     if (live(&r) && r.entity && comp.isDrawnKind(r.entity))
       candidates.push_back(&r);
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
-  if (comp.items)
-    composeListedItems(comp, in, candidates);
   comp.products.resize(candidates.size());
-  // The products with most openings first, one at a time as threads come
-  // free: the cuts are most of the work, and a long one last would run alone.
-  std::vector<std::size_t> order(candidates.size());
+  const std::vector<Record*> items = comp.items ? listedItems(in, candidates) : std::vector<Record*>();
   std::vector<std::size_t> openings(candidates.size(), 0);
+  std::vector<std::size_t> cut, plain;
   for (std::size_t i = 0; i < candidates.size(); ++i)
   {
-    order[i] = i;
     const auto found = in.openingsOf.find(candidates[i]);
     if (found != in.openingsOf.end())
       openings[i] = found->second.size();
+    (openings[i] ? cut : plain).push_back(i);
   }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
+  std::stable_sort(cut.begin(), cut.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long k) {
-    const std::size_t i = order[std::size_t(k)];
+  const long jobs = long(cut.size() + items.size() + plain.size());
+  odParallelForEach(0L, jobs, [] { return Counts(); }, [&](Counts& mine, long k) {
+    std::size_t job = std::size_t(k);
+    if (job >= cut.size() && job < cut.size() + items.size())
+    {
+      Composer c(in.md, in.units, shared);
+      try
+      {
+        c.cachedItem(items[job - cut.size()]);
+      }
+      catch (...)
+      {
+        // Composed again, and counted, by the product that lists it.
+      }
+      return;
+    }
+    const std::size_t i = job < cut.size() ? cut[job] : plain[job - cut.size() - items.size()];
     Record* r = candidates[i];
     Product& p = comp.products[i];
     p.record = r;
