@@ -73,6 +73,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <unordered_map>
 
@@ -137,18 +138,23 @@ ItemCache::Entry* Composer::cachedItem(Record* it)
     return nullptr;
   ItemCache::Entry& e = cache->entry(it);
   std::call_once(e.once, [&] {
-    // Composed alone with a whole budget, its own counts kept apart.
+    // Composed alone with a whole budget, its own counts kept apart; when it
+    // throws, what it counted so far stays counted, as where it is composed in place.
     struct Aside
     {
       Composer& c;
       Counts counts;
       long budget;
+      int uncaught;
       ~Aside()
       {
         c.m_counts.swap(counts);
         c.m_budget = budget;
+        if (std::uncaught_exceptions() > uncaught)
+          for (const auto& count : counts)
+            c.m_counts[count.first] += count.second;
       }
-    } aside{*this, Counts(), m_budget};
+    } aside{*this, Counts(), m_budget, std::uncaught_exceptions()};
     m_counts.swap(aside.counts);
     m_budget = kBudget;
     e.any = item(it, e.pieces, 1);
