@@ -2,6 +2,7 @@
 // representations (in parallel over products), openings cut from the element
 // they void, and the tree the spatial structure draws in.
 #include "OdIfcGeometryItems.h"
+#include "OdIfcGeometryTools.h"
 #include "OdParallelFor.h"
 
 #include "OdGiWorldDraw.h"
@@ -387,8 +388,51 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
   }
 }
 
+// The items listed by the body representations of the products without
+// openings (composed as they are), the longest chains of booleans first.
+std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Record*>& candidates)
+{
+  std::vector<Record*> items;
+  std::unordered_set<const Record*> seen;
+  for (Record* r : candidates)
+  {
+    if (in.openingsOf.count(r))
+      continue;
+    for (Record* rep : refs(in.rd, in.rd.ref(r, "representation"), "representations"))
+    {
+      if (!contextMatches(in.contexts, in.rd, rep) || holdsNoBody(in.rd, rep))
+        continue;
+      const Value& list = in.rd.at(rep, "items");
+      if (list.kind() != Value::kList)
+        continue;
+      for (const Value& v : list.items())
+        if (v.kind() == Value::kRef && v.asRef() && seen.insert(v.asRef()).second)
+          items.push_back(v.asRef());
+    }
+  }
+  std::vector<std::pair<int, Record*>> byChain;
+  byChain.reserve(items.size());
+  for (Record* item : items)
+  {
+    int booleans = 0;
+    for (const Record* r = item; r && booleans < kMaxDepth && kindOf(r->entity) == kBooleanResult;
+         r = in.rd.ref(r, "firstoperand"))
+      ++booleans;
+    byChain.emplace_back(booleans, item);
+  }
+  std::stable_sort(byChain.begin(), byChain.end(),
+                   [](const std::pair<int, Record*>& a, const std::pair<int, Record*>& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < items.size(); ++i)
+    items[i] = byChain[i].second;
+  return items;
+}
+
 // The products, each on one thread, placed in product order; a lone product
-// is composed on the calling thread, with no team to start.
+// is composed on the calling thread, with no team to start. In the same loop,
+// one at a time as threads come free and the longest work first: the
+// products with openings (most first: their cuts), the items the other
+// products list, each once into the cache (so that those products only take
+// them), then those products.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
 {
   std::vector<Record*> candidates;
@@ -397,11 +441,38 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       candidates.push_back(&r);
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
   comp.products.resize(candidates.size());
+  const std::vector<Record*> items = comp.items ? listedItems(in, candidates) : std::vector<Record*>();
+  std::vector<std::size_t> openings(candidates.size(), 0);
+  std::vector<std::size_t> cut, plain;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+  {
+    const auto found = in.openingsOf.find(candidates[i]);
+    if (found != in.openingsOf.end())
+      openings[i] = found->second.size();
+    (openings[i] ? cut : plain).push_back(i);
+  }
+  std::stable_sort(cut.begin(), cut.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Record* r = candidates[std::size_t(i)];
-    Product& p = comp.products[std::size_t(i)];
+  const long jobs = long(cut.size() + items.size() + plain.size());
+  odParallelForEach(0L, jobs, [] { return Counts(); }, [&](Counts& mine, long k) {
+    std::size_t job = std::size_t(k);
+    if (job >= cut.size() && job < cut.size() + items.size())
+    {
+      Composer c(in.md, in.units, shared);
+      try
+      {
+        c.cachedItem(items[job - cut.size()]);
+      }
+      catch (...)
+      {
+        // Composed again, and counted, by the product that lists it.
+      }
+      return;
+    }
+    const std::size_t i = job < cut.size() ? cut[job] : plain[job - cut.size() - items.size()];
+    Record* r = candidates[i];
+    Product& p = comp.products[i];
     p.record = r;
     Composer c(in.md, in.units, shared);
     try
@@ -414,7 +485,7 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       p.representations.clear();
     }
     merge(mine, c.counts());
-  }, mergeSkipped, 2, 0, 8);
+  }, mergeSkipped, 2, 0, 1);
 }
 
 // The products indexed, their representations gathered, and the result.
@@ -536,7 +607,10 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   Counts skipped; // the threads' counts, merged as each is through
   const Units units = comp->units;
   composeMaps(*comp, md, rd, units, skipped);
+  comp->items = std::make_shared<ItemCache>();
   composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
+  comp->composedItems = comp->items->composed;
+  comp->items.reset();
   merge(comp->skipped, skipped);
 
   gatherProducts(*comp);

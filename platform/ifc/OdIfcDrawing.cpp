@@ -48,6 +48,12 @@ int OdIfcFile::composedMapCount() const
   return c ? c->composedMaps.load() : 0;
 }
 
+int OdIfcFile::composedItemCount() const
+{
+  const OdIfcGeom::Composition* c = compositionOf(this);
+  return c ? c->composedItems : 0;
+}
+
 int OdIfcFile::directCutCount() const
 {
   const OdIfcGeom::Composition* c = compositionOf(this);

@@ -195,6 +195,8 @@ public:
   OdDAIObjectIds productsWithoutGeometry() const;
   // How many representations of representation maps were composed (each once).
   int composedMapCount() const;
+  // How many items listed by representations were composed (each once, however many list it).
+  int composedItemCount() const;
   // How many representations had their openings cut without a boolean (boxes from a box).
   int directCutCount() const;
   // After composing: the project's length unit in metres (SI and conversion-based

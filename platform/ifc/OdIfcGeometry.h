@@ -62,6 +62,8 @@ struct Product
   bool hasRepresentation = false;
 };
 
+class ItemCache;
+
 class Composition
 {
 public:
@@ -72,6 +74,8 @@ public:
   OdDAIObjectIds withoutGeometry;
   // Representations of representation maps composed (each once).
   std::atomic<int> composedMaps{0};
+  // Items that representations list, composed into the shared cache (each once).
+  int composedItems = 0;
   // Elements whose openings were cut as boxes from a box, without a boolean.
   std::atomic<int> directCuts{0};
 
@@ -80,6 +84,9 @@ public:
   // Mapped representations and every composed representation by record.
   std::unordered_map<const OdDAI::detail::Record*, PiecesPtr> maps;
   std::unordered_map<const OdDAI::detail::Record*, PiecesPtr> representations;
+  // While the products are composed: the items representations list, each
+  // composed once for all the representations that list it.
+  std::shared_ptr<ItemCache> items;
   // What each drawn node draws after its own shells, depth first from the root.
   std::unordered_map<const OdDAI::detail::Record*, std::vector<OdDAI::detail::Record*>> children;
   OdDAI::detail::Record* root = nullptr;

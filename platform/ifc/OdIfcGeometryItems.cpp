@@ -73,6 +73,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <unordered_map>
 
@@ -117,8 +118,69 @@ bool Composer::representation(Record* rep, Pieces& out, int depth)
   bool any = false;
   for (const Value& v : items.items())
     if (v.kind() == Value::kRef && v.asRef())
-      any |= item(v.asRef(), out, depth + 1);
+      any |= depth == 0 && m_stack.empty() ? listedItem(v.asRef(), out) : item(v.asRef(), out, depth + 1);
   return any;
+}
+
+ItemCache::Entry& ItemCache::entry(const Record* item)
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::unique_ptr<Entry>& e = m_entries[item];
+  if (!e)
+    e.reset(new Entry);
+  return *e;
+}
+
+ItemCache::Entry* Composer::cachedItem(Record* it)
+{
+  ItemCache* cache = m_shared ? m_shared->items.get() : nullptr;
+  if (!cache)
+    return nullptr;
+  ItemCache::Entry& e = cache->entry(it);
+  std::call_once(e.once, [&] {
+    // Composed alone with a whole budget, its own counts kept apart; when it
+    // throws, what it counted so far stays counted, as where it is composed in place.
+    struct Aside
+    {
+      Composer& c;
+      Counts counts;
+      long budget;
+      int uncaught;
+      ~Aside()
+      {
+        c.m_counts.swap(counts);
+        c.m_budget = budget;
+        if (std::uncaught_exceptions() > uncaught)
+          for (const auto& count : counts)
+            c.m_counts[count.first] += count.second;
+      }
+    } aside{*this, Counts(), m_budget, std::uncaught_exceptions()};
+    m_counts.swap(aside.counts);
+    m_budget = kBudget;
+    e.any = item(it, e.pieces, 1);
+    e.counts = m_counts;
+    e.steps = kBudget - m_budget;
+    e.whole = m_budget >= 0;
+    ++cache->composed;
+  });
+  return &e;
+}
+
+bool Composer::listedItem(Record* it, Pieces& out)
+{
+  const ItemCache::Entry* found = cachedItem(it);
+  if (!found)
+    return item(it, out, 1);
+  const ItemCache::Entry& e = *found;
+  // What the item would have spent of this representation's budget is taken
+  // from it; an item that would exhaust it is composed here, as it counts then.
+  if (!e.whole || e.steps > m_budget)
+    return item(it, out, 1);
+  m_budget -= e.steps;
+  for (const auto& count : e.counts)
+    m_counts[count.first] += count.second;
+  out.insert(out.end(), e.pieces.begin(), e.pieces.end());
+  return e.any;
 }
 
 namespace

@@ -12,8 +12,12 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace OdIfcGeom
@@ -57,11 +61,39 @@ struct OpeningBody
   OdGeMatrix3d place;
 };
 
+// The items that representations list, each composed once on whichever
+// thread needs it first (the others wait for it): its pieces, the skips it
+// counted and the steps it took, added to every representation that lists it.
+class ItemCache
+{
+public:
+  struct Entry
+  {
+    std::once_flag once;
+    Pieces pieces;
+    Counts counts;
+    long steps = 0;
+    bool any = false;
+    // False when the item spent a whole budget: composed anew at each use.
+    bool whole = false;
+  };
+  Entry& entry(const Record* item);
+  // How many items were composed.
+  std::atomic<int> composed{0};
+
+private:
+  std::mutex m_mutex;
+  std::unordered_map<const Record*, std::unique_ptr<Entry>> m_entries;
+};
+
 class Composer
 {
 public:
   Composer(OdDAI::detail::ModelData* md, const Units& units, const Composition* shared);
 
+  // An item a representation lists, composed once into the shared cache
+  // (waiting while another thread composes it); null without a cache.
+  ItemCache::Entry* cachedItem(Record* item);
   // A representation's items; false when none of them composed.
   bool representation(Record* rep, Pieces& out, int depth = 0);
   // One item; false (counted) when it is skipped.
@@ -90,6 +122,8 @@ private:
   bool face(Record* face, Shell& shell);
   bool faceSet(Record* item, Shell& shell, bool triangles);
   bool mapped(Record* item, Pieces& out, int depth);
+  // An item a representation lists, from the shared cache when there is one.
+  bool listedItem(Record* item, Pieces& out);
   // The solids of a mapped item at their place, for a cut: all its items
   // solids and its operator uniform, else false with out as it was.
   bool mappedSolids(Record* item, std::vector<TopoDS_Shape>& out, int depth);

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Opens an IFC file with web-ifc and prints one JSON object: the schema, the
 // instance count per type, the named attributes of the instances asked for,
-// each product's triangle count and bounding box, the reader's own timings,
+// each product's triangle count and bounding box, the reader's own timings
+// (openMs, and meshMs: the mesh stream with each mesh's vertices read),
 // and the file checked against its EXPRESS schema (schema.js: references,
 // required attributes, aggregate bounds, instance numbers and GlobalIds).
 //
@@ -71,6 +72,7 @@ async function main() {
     out.instances[id] = { type: api.GetNameFromTypeCode(line.type), order, attributes: attrs };
   }
   if (!args.includes('--no-meshes')) {
+    const tm = process.hrtime.bigint();
     api.StreamAllMeshes(model, (mesh) => {
       let triangles = 0;
       const min = [Infinity, Infinity, Infinity], max = [-Infinity, -Infinity, -Infinity];
@@ -90,6 +92,7 @@ async function main() {
       }
       out.meshes[mesh.expressID] = { triangles, min, max };
     });
+    out.meshMs = Number(process.hrtime.bigint() - tm) / 1e6;
   }
   if (args.includes('--walk')) {
     const t2 = process.hrtime.bigint();

@@ -201,6 +201,35 @@ TEST(IfcGeometry, MappedItemsPlaceTheirMapOnceComposed)
   }
 }
 
+TEST(IfcGeometry, ItemsListedByManyProductsComposeOnceAndCountForEach)
+{
+  // Twelve columns, each listing a shared box, a shared item of zero depth and a box of its own.
+  Writer w;
+  w.project();
+  const int shared = w.box(0, 0, 0, 1, 1, 1);
+  const int flat = w.extrude(w.rectangle(1, 1), 0);
+  std::vector<int> columns;
+  for (int i = 0; i < 12; ++i)
+    columns.push_back(w.product("IFCCOLUMN", w.local(0, w.axis3(10.0 * i, 0, 0)), {shared, flat, w.box(0, 0, 1, 1, 1, 2)}));
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  EXPECT_EQ(file->composedItemCount(), 2 + 12);
+  // The item that cannot be built is counted for every representation that lists it.
+  const std::map<std::string, int> skips = file->composeSkips();
+  ASSERT_EQ(skips.size(), 1u);
+  EXPECT_NE(skips.begin()->first.find("zero depth"), std::string::npos) << skips.begin()->first;
+  EXPECT_EQ(skips.begin()->second, 12);
+  for (int i = 0; i < 12; ++i)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(columns[std::size_t(i)])).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(columns[std::size_t(i)])];
+    EXPECT_NEAR(m.volume(), 3, 1e-9) << i;
+    expectBox(m, OdGePoint3d(10.0 * i, 0, 0), OdGePoint3d(10.0 * i + 1, 1, 3), 1e-12, "column " + std::to_string(i));
+  }
+}
+
 TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
 {
   auto circleTrim = [](Writer& w, double r, double from, double to) {

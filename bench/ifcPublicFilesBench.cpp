@@ -1,0 +1,227 @@
+// The advanced IFC import of real files: the public test files of web-ifc
+// (fetched outside the repository by scripts/fetch-ifc-files, into the folder
+// KVN_IFC_FILES names, else <temp>/kvnIfcPublicFiles), each read from disk,
+// composed, drawn through the capturing device into proxies with one mesh per
+// shell and appended to model space, as importIfcAdv does; beside web-ifc's
+// open and mesh stream of the same file (tools/ifccheck: its own open and
+// mesh times, node's start left out, are the case's time; the whole child
+// process is a counter). "peakMB" is the import's peak resident memory above
+// the one before it (freed memory handed back to the system first); "digest"
+// sums the meshes' corners, to compare two builds. Pin the run (taskset -c
+// 0-2): node inherits the cores.
+//   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
+#include "kvnDbIfcReprProxy.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnIfcDumper.h"
+#include "kvnIfcServices.h"
+#include "kvnIfcVectorizeDevice.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbServicesTestUtils.h"
+#include "OdGs.h"
+
+#include "kvnBenchIfcCheck.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <cstdlib>
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvnBenchCheck.h"
+
+namespace
+{
+std::unique_ptr<OdDbRuntimeScope> g_runtime;
+
+QString filesFolder()
+{
+  const QString named = qEnvironmentVariable("KVN_IFC_FILES");
+  return named.isEmpty() ? QDir::temp().filePath(QStringLiteral("kvnIfcPublicFiles")) : named;
+}
+
+// What an import made: the proxies appended to model space, the shells it dropped.
+struct Made
+{
+  std::vector<OdSmartPtr<OdDbEntity>> proxies;
+  int dropped = 0;
+};
+
+// importIfcAdv's work on the file, into the drawing.
+Made import(const QString& path, OdDbDatabase* pDb)
+{
+  OdStaticRxObject<kvnIfcServices> services;
+  kvnIfcRunTime runTime(true);
+  kvnIfcDumperPtr dumper = kvnIfcDumper::createObject();
+  dumper->m_database = pDb;
+  dumper->m_defaultMaterialId = pDb->getModelSpaceId();
+  OdIfcFilePtr file = services.createDatabase(0);
+  Made made;
+  if (file.isNull() || file->readFile(OdString::fromQString(path)) != eOk)
+    return made;
+  const OdResult composed = file->composeEntities();
+  if (composed == OdResult(55) || composed == OdResult(418))
+    return made;
+  dumper->m_worldToDrawing.setToScaling(file->composedLengthUnit() * 1000.0);
+  kvnIfcDrawFile(file, dumper);
+  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
+    ms->appendOdDbEntity(e);
+  made.proxies.swap(dumper->m_entities);
+  made.dropped = dumper->m_droppedShells;
+  return made;
+}
+
+// The figures of an import, for the checks: its meshes, their faces and a
+// digest of their corners (equal for equal meshes in equal order).
+struct Figures
+{
+  long long proxies = 0;
+  long long meshes = 0;
+  long long faces = 0;
+  long long appended = 0;
+  double digest = 0.0;
+};
+
+Figures figuresOf(const Made& made, OdDbDatabase* pDb)
+{
+  Figures f;
+  f.proxies = (long long)made.proxies.size();
+  for (const OdSmartPtr<OdDbEntity>& e : made.proxies)
+    for (const auto& mesh : kvnDbIfcReprProxy::cast(e)->getDbEntities())
+    {
+      ++f.meshes;
+      OdInt32 vertices = 0, faceListSize = 0;
+      const OdGePoint3d* points = nullptr;
+      const OdInt32* faces = nullptr;
+      kvnDbPolyMesh::cast(mesh)->getShellData(vertices, points, faceListSize, faces);
+      for (OdInt32 i = 0; i < faceListSize; i += 1 + std::abs(faces[i]))
+        ++f.faces;
+      for (OdInt32 i = 0; i < vertices; ++i)
+        f.digest += (points[i].x + 3 * points[i].y + 7 * points[i].z) * double(1 + i % 5);
+    }
+  OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    ++f.appended;
+  return f;
+}
+
+// The products web-ifc meshes in each file where the import makes as many
+// proxies (ISSUE_171: web-ifc meshes the curves of 23 more).
+const std::map<QString, long long> kProxies = {
+    {"AC20-FZK-Haus.ifc", 83}, {"ISSUE_005_haus.ifc", 83}, {"ISSUE_021_Mini Project.ifc", 2636},
+    {"ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc", 7}, {"ISSUE_171_IfcSurfaceCurveSweptAreaSolid.ifc", 57},
+    {"IfcOpenHouse_IFC4.ifc", 35}, {"KIT-Simple-Road-Test-Web-IFC4x3_RC2.ifc", 66}, {"Office_A_20110811.ifc", 803},
+    {"Sample_entities.ifc", 2}, {"duplex.ifc", 215}, {"example.ifc", 115}, {"tested_sample_project.ifc", 93}};
+
+void BM_Import(benchmark::State& state, const QString& path)
+{
+  Figures got;
+  int dropped = 0;
+  double peak = 0.0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    OdDbDatabasePtr pDb = odDbCreateDatabase(&g_runtime->services(), OdDb::kMetric);
+    // What earlier runs freed goes back to the system first.
+    malloc_trim(0);
+    Made made;
+    state.ResumeTiming();
+    const qint64 growth = kvn::testing::peakResidentGrowth([&] { made = import(path, pDb); });
+    state.PauseTiming();
+    peak = double(growth) / (1024.0 * 1024.0);
+    got = figuresOf(made, pDb);
+    dropped = made.dropped;
+    made.proxies.clear();
+    pDb.release();
+    state.ResumeTiming();
+  }
+  state.counters["proxies"] = double(got.proxies);
+  state.counters["meshes"] = double(got.meshes);
+  state.counters["faces"] = double(got.faces);
+  state.counters["digest"] = got.digest;
+  state.counters["peakMB"] = peak;
+  // A proxy in model space for each product drawn, each with its meshes, no shell dropped.
+  const auto expected = kProxies.find(QFileInfo(path).fileName());
+  if (expected != kProxies.end())
+    kvnBenchExpect(state, "proxies", got.proxies, expected->second);
+  kvnBenchCheck(state, got.proxies > 0, "nothing was imported");
+  kvnBenchExpect(state, "entities in model space", got.appended, got.proxies);
+  kvnBenchExpect(state, "shells dropped", dropped, 0);
+  kvnBenchCheck(state, got.meshes >= got.proxies, "a proxy has no mesh");
+}
+
+// web-ifc's open and mesh stream of the file, its own times.
+void BM_WebIfc(benchmark::State& state, const QString& path)
+{
+  const kvnBenchIfcCheck check;
+  if (!check.ready(state))
+    return;
+  QJsonObject o;
+  for (auto _ : state)
+  {
+    QElapsedTimer process;
+    process.start();
+    o = check.run({path, "--no-lines", "--no-schema"});
+    state.counters["processMs"] = double(process.elapsed());
+    state.SetIterationTime((o.value("openMs").toDouble() + o.value("meshMs").toDouble()) / 1000.0);
+  }
+  double triangles = 0;
+  const QJsonObject meshes = o.value("meshes").toObject();
+  for (auto it = meshes.begin(); it != meshes.end(); ++it)
+    triangles += it.value().toObject().value("triangles").toDouble();
+  state.counters["products"] = double(meshes.size());
+  state.counters["faces"] = triangles;
+  kvnBenchCheck(state, !o.contains("error") && o.contains("meshMs"),
+                "web-ifc failed: " + o.value("error").toString().toStdString());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  kvnTestApplication app(argc, argv);
+  g_runtime.reset(new OdDbRuntimeScope);
+  odgsInitialize();
+  {
+    kvnDbPolyMesh::rxInit();
+    kvnDbIfcReprProxy::rxInit();
+    const QDir folder(filesFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.ifc")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+      qWarning("No IFC files in %s: scripts/fetch-ifc-files fetches them", qPrintable(folder.path()));
+    for (const QString& name : files)
+    {
+      const QString path = folder.filePath(name);
+      const std::string label = name.toStdString();
+      benchmark::RegisterBenchmark(("BM_Import/" + label).c_str(), [path](benchmark::State& s) { BM_Import(s, path); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+      benchmark::RegisterBenchmark(("BM_WebIfc/" + label).c_str(), [path](benchmark::State& s) { BM_WebIfc(s, path); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseManualTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kvnDbIfcReprProxy::rxUninit();
+    kvnDbPolyMesh::rxUninit();
+  }
+  g_runtime.reset();
+  return 0;
+}
