@@ -2,7 +2,7 @@
 // of one million lines and ten thousand block references both ways (DXF
 // write and read should take at most three times the drawing format's save
 // and open); memory per line once each is open. Each result is checked after
-// its timed loop.
+// its timed loop: a saved file is read back and its entities counted.
 #include "kvnBenchLineDrawing.h"
 
 #include <QFile>
@@ -40,11 +40,17 @@ void save(benchmark::State& state, OdDb::SaveType type)
   const OdString& path = type == OdDb::kDxf ? f.dxfPath : f.drawingPath;
   for (auto _ : state)
     f.pDb->writeFile(path, type);
+  // The file written is read back: the drawing, of the format asked for.
   QFile file(path.toQString());
   file.open(QIODevice::ReadOnly);
-  const QByteArray head = file.read(12);
-  if (type == OdDb::kDxf && !head.startsWith("  0\nSECTION\n"))
-    state.SkipWithError("no DXF file was written");
+  const bool isDxf = file.read(12).startsWith("  0\nSECTION\n");
+  if (isDxf != (type == OdDb::kDxf))
+    state.SkipWithError(isDxf ? "a DXF file was written" : "no DXF file was written");
+  else
+  {
+    OdDbDatabasePtr pRead = odDbReadDrawing(path, nullptr);
+    kvnBenchLineDrawingChecked(state, pRead);
+  }
   state.counters["bytes"] = static_cast<double>(file.size());
   state.SetBytesProcessed(state.iterations() * file.size());
 }
