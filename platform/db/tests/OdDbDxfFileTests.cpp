@@ -767,7 +767,8 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
 
 // A file read in many small parts, its entities made in short runs on
 // several threads, gives the drawing one thread reads: written again, the
-// same DXF text. Plain lines (on layers, with thicknesses and normals) lie
+// same DXF text, also when its lines end in CR LF and its group codes are
+// spelled with tabs, spaces or leading zeros. Plain lines (on layers, with thicknesses and normals) lie
 // among lines with more, in model space, in paper space and in a block.
 TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
 {
@@ -796,7 +797,12 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
   // The same text with a byte order mark and lines ending in CR LF, as other writers give it.
   QByteArray crlf = "\xEF\xBB\xBF" + bytes;
   crlf.replace("\n", "\r\n");
-  for (const QByteArray& text : {bytes, crlf})
+  // Group codes spelled other ways: tabs and spaces about them, leading zeros.
+  QList<QByteArray> lines = bytes.split('\n');
+  for (int i = 0; i + 1 < lines.size(); i += 2)
+    lines[i] = i % 4 ? "\t" + lines[i].trimmed() + " " : "0000000000" + lines[i].trimmed();
+  const QByteArray spelled = lines.join('\n');
+  for (const QByteArray& text : {bytes, crlf, spelled})
     for (size_t textPart : {size_t(16), size_t(100), size_t(1000)})
     {
       SCOPED_TRACE(textPart);
