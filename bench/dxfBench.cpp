@@ -5,6 +5,8 @@
 // its timed loop: a saved file is read back and its entities counted.
 #include "kvnBenchLineDrawing.h"
 
+#include "OdDbDxfFile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,14 +45,20 @@ void save(benchmark::State& state, OdDb::SaveType type)
   // The file written is read back: the drawing, of the format asked for.
   QFile file(path.toQString());
   file.open(QIODevice::ReadOnly);
-  const bool isDxf = file.read(12).startsWith("  0\nSECTION\n");
+  const QByteArray head = file.read(64);
+  const bool isDxf = OdDbDxfFile::looksLikeDxf(reinterpret_cast<const OdUInt8*>(head.constData()), size_t(head.size()));
   if (isDxf != (type == OdDb::kDxf))
     state.SkipWithError(isDxf ? "a DXF file was written" : "no DXF file was written");
   else
-  {
-    OdDbDatabasePtr pRead = odDbReadDrawing(path, nullptr);
-    kvnBenchLineDrawingChecked(state, pRead);
-  }
+    try
+    {
+      OdDbDatabasePtr pRead = odDbReadDrawing(path, nullptr);
+      kvnBenchLineDrawingChecked(state, pRead);
+    }
+    catch (const OdError& e)
+    {
+      state.SkipWithError(("the file written cannot be read: " + e.description().toUtf8()).c_str());
+    }
   state.counters["bytes"] = static_cast<double>(file.size());
   state.SetBytesProcessed(state.iterations() * file.size());
 }
