@@ -2,8 +2,10 @@
 // of one million lines and ten thousand block references both ways (DXF
 // write and read should take at most three times the drawing format's save
 // and open); memory per line once each is open. Each result is checked after
-// its timed loop.
+// its timed loop: a saved file is read back and its entities counted.
 #include "kvnBenchLineDrawing.h"
+
+#include "OdDbDxfFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,11 +42,23 @@ void save(benchmark::State& state, OdDb::SaveType type)
   const OdString& path = type == OdDb::kDxf ? f.dxfPath : f.drawingPath;
   for (auto _ : state)
     f.pDb->writeFile(path, type);
+  // The file written is read back: the drawing, of the format asked for.
   QFile file(path.toQString());
   file.open(QIODevice::ReadOnly);
-  const QByteArray head = file.read(12);
-  if (type == OdDb::kDxf && !head.startsWith("  0\nSECTION\n"))
-    state.SkipWithError("no DXF file was written");
+  const QByteArray head = file.read(64);
+  const bool isDxf = OdDbDxfFile::looksLikeDxf(reinterpret_cast<const OdUInt8*>(head.constData()), size_t(head.size()));
+  if (isDxf != (type == OdDb::kDxf))
+    state.SkipWithError(isDxf ? "a DXF file was written" : "no DXF file was written");
+  else
+    try
+    {
+      OdDbDatabasePtr pRead = odDbReadDrawing(path, nullptr);
+      kvnBenchLineDrawingChecked(state, pRead);
+    }
+    catch (const OdError& e)
+    {
+      state.SkipWithError(("the file written cannot be read: " + e.description().toUtf8()).c_str());
+    }
   state.counters["bytes"] = static_cast<double>(file.size());
   state.SetBytesProcessed(state.iterations() * file.size());
 }

@@ -378,10 +378,49 @@ OdString DxfReader::text(std::string_view raw) const
   return OdString(decoded.c_str());
 }
 
+namespace
+{
+// A plain decimal of at most 15 digits ("-12.375"), which one division of
+// two exact doubles gives correctly rounded, as from_chars would; false
+// for any other number.
+bool plainDecimal(std::string_view s, double& v)
+{
+  static const double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p < end && *p == '-';
+  if (negative)
+    ++p;
+  OdUInt64 m = 0;  // wraps past 19 digits, which are refused
+  int digits = 0, fraction = 0;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+    m = 10 * m + (*p - '0');
+  if (!digits)
+    return false;
+  if (p < end && *p == '.')
+  {
+    const char* const first = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+      m = 10 * m + (*p - '0');
+    fraction = static_cast<int>(p - first);
+    if (!fraction)
+      return false;
+  }
+  if (p != end || digits > 15)
+    return false;
+  const double r = static_cast<double>(m) / kTens[fraction];
+  v = negative ? -r : r;
+  return true;
+}
+} // namespace
+
 // A number without a locale or an allocation; false when the value is none.
 bool DxfReader::realOf(const Tag& t, double& v)
 {
   std::string_view s = trimmed(t.value);
+  if (plainDecimal(s, v))
+    return true;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }

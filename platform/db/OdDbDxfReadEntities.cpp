@@ -184,7 +184,7 @@ bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
     return false;
   if (f.fault)
     real(*f.fault);
-  if (f.normal.isZeroLength())
+  if (f.hasNormal && f.normal.isZeroLength())
     return false;  // refused the general way
   const OdDbObjectId layer = layerNamed(*f.layer);
   if (layer.isNull())
@@ -273,7 +273,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     {
       const Pending& p = m_pending[begin + k];
       PlainLine f;
-      if (!plainLine(p.record, f) || f.fault || f.normal.isZeroLength())
+      if (!plainLine(p.record, f) || f.fault || (f.hasNormal && f.normal.isZeroLength()))
         continue;
       try
       {

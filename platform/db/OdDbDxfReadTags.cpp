@@ -5,6 +5,34 @@ namespace OdDbDxfReading
 {
 namespace
 {
+// The LFs in [p, end), eight bytes at a time: a byte's high bit is set in
+// zeros where it is zero (x: the bytes with LF taken away), and those bits,
+// moved to the low bit of each byte, are summed bytewise for up to 255
+// words, then the bytes' sums added.
+size_t lineFeeds(const char* p, const char* end)
+{
+  const OdUInt64 ones = 0x0101010101010101ull, low7 = 0x7F * ones, lf = 0x0A * ones;
+  size_t n = 0;
+  while (end - p >= 8)
+  {
+    const size_t words = std::min<size_t>(static_cast<size_t>(end - p) / 8, 255);
+    OdUInt64 sums = 0;
+    for (size_t k = 0; k < words; ++k, p += 8)
+    {
+      OdUInt64 x;
+      std::memcpy(&x, p, 8);
+      x ^= lf;
+      const OdUInt64 zeros = ~(((x & low7) + low7) | x) & ~low7;
+      sums += zeros >> 7;
+    }
+    const OdUInt64 pairs = (sums & 0x00FF00FF00FF00FFull) + ((sums >> 8) & 0x00FF00FF00FF00FFull);
+    n += static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
+  }
+  for (; p < end; ++p)
+    n += *p == '\n';
+  return n;
+}
+
 class Tagger
 {
 public:
@@ -101,7 +129,7 @@ private:
       for (OdUInt32 k = begin; k < end; ++k)
       {
         Part& part = parts[k];
-        size_t lines = static_cast<size_t>(std::count(m_p + part.begin, m_p + part.end, '\n'));
+        size_t lines = lineFeeds(m_p + part.begin, m_p + part.end);
         if (k + 1 == count && m_p[m_n - 1] != '\n')
           ++lines;
         part.room = (lines + 1) / 2;
@@ -182,16 +210,21 @@ private:
     while (at < end)
     {
       const OdUInt32 codeLine = ++line;
-      const std::string_view codeText = trim(nextLine(at));
-      if (at >= m_n && codeText.empty())
-        break;
       int code = 0;
-      const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= end ||
-          count == room)
-        return;
+      std::string_view value;
+      if (!commonGroup(at, end, code, value))
+      {
+        const std::string_view codeText = trim(nextLine(at));
+        if (at >= m_n && codeText.empty())
+          break;
+        const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+        if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= end)
+          return;
+        value = nextLine(at);
+      }
       ++line;
-      const std::string_view value = nextLine(at);
+      if (count == room)
+        return;
       if (code == 0)
         records.push_back(static_cast<OdUInt32>(part.first + count));
       new (out + count++) Tag{code, codeLine, value};
@@ -205,6 +238,48 @@ private:
     part.ended = ended;
     part.records.swap(records);
     part.sound = true;
+  }
+
+  // A group as most are written, its code line digits (spaces or tabs about
+  // them, a CR before the LF), its value line ended by an LF, both before
+  // end: read as the general way below reads it. False, reading nothing, for
+  // any other, which the general way takes.
+  bool commonGroup(size_t& at, size_t end, int& code, std::string_view& value) const
+  {
+    const char* p = m_p + at;
+    const char* const stop = m_p + end;
+    while (p < stop && (*p == ' ' || *p == '\t'))
+      ++p;
+    const bool negative = p < stop && *p == '-';
+    if (negative)
+      ++p;
+    const char* const digits = p;
+    int v = 0;
+    // Nine digits at most: a longer code is left to the general way.
+    while (p < stop && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10)
+      v = 10 * v + (*p++ - '0');
+    if (p == digits)
+      return false;
+    while (p < stop && (*p == ' ' || *p == '\t'))
+      ++p;
+    if (p < stop && *p == '\r')
+      ++p;
+    if (p >= stop || *p != '\n' || ++p >= stop)
+      return false;
+    const char* const begin = p;
+    while (p < stop && p - begin < 32 && *p != '\n')
+      ++p;
+    if (p < stop && *p != '\n')
+      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+    if (!p || p >= stop)
+      return false;
+    size_t len = static_cast<size_t>(p - begin);
+    if (len && begin[len - 1] == '\r')
+      --len;
+    at = static_cast<size_t>(p + 1 - m_p);
+    code = negative ? -v : v;
+    value = std::string_view(begin, len);
+    return true;
   }
 
   std::string_view nextLine(size_t& at) const

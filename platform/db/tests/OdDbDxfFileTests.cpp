@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace kvn::testing;
@@ -767,7 +769,8 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
 
 // A file read in many small parts, its entities made in short runs on
 // several threads, gives the drawing one thread reads: written again, the
-// same DXF text. Plain lines (on layers, with thicknesses and normals) lie
+// same DXF text, also when its lines end in CR LF and its group codes are
+// spelled with tabs, spaces or leading zeros. Plain lines (on layers, with thicknesses and normals) lie
 // among lines with more, in model space, in paper space and in a block.
 TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
 {
@@ -796,7 +799,12 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
   // The same text with a byte order mark and lines ending in CR LF, as other writers give it.
   QByteArray crlf = "\xEF\xBB\xBF" + bytes;
   crlf.replace("\n", "\r\n");
-  for (const QByteArray& text : {bytes, crlf})
+  // Group codes spelled other ways: tabs and spaces about them, leading zeros.
+  QList<QByteArray> lines = bytes.split('\n');
+  for (int i = 0; i + 1 < lines.size(); i += 2)
+    lines[i] = i % 4 ? "\t" + lines[i].trimmed() + " " : "0000000000" + lines[i].trimmed();
+  const QByteArray spelled = lines.join('\n');
+  for (const QByteArray& text : {bytes, crlf, spelled})
     for (size_t textPart : {size_t(16), size_t(100), size_t(1000)})
     {
       SCOPED_TRACE(textPart);
@@ -808,6 +816,47 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
       EXPECT_EQ(pParts->numObjects(), pWhole->numObjects());
       EXPECT_TRUE(parts == whole);
     }
+}
+
+// Coordinates spelled every way a number may be read as from_chars reads
+// them, to the last bit (plain decimals are read by a shorter way): lines
+// read one by one and lines made on several threads alike.
+TEST_F(DxfFileTest, CoordinatesReadAsTheirDigitsSay)
+{
+  const char* spellings[] = {"0.1", "-0.0", "0", "2.675", "-12.375", "123456789012345", "12345678.9012345",
+                             "1234567890123456", "0.30000000000000004", "99999999999999999999", "007.25", "5.",
+                             ".5", "-.5", "1e3", "1E-7", "4503599627370497.5", " 3.5\t", "-0"};
+  const QString path = dxfPath("numbers.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  QByteArray lines;
+  for (const char* s : spellings)
+    lines += QByteArray("  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n") + s +
+             "\n 20\n1\n 30\n0\n 11\n2\n 21\n" + s + "\n 31\n0\n";
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+  for (size_t run : {size_t(4096), size_t(1)})
+  {
+    SCOPED_TRACE(run);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{16, run});
+    OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
+    size_t i = 0;
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done() && i < std::size(spellings); it->step(), ++i)
+    {
+      const QByteArray s = QByteArray(spellings[i]).trimmed();
+      double expected = 0.0;
+      std::from_chars(s.constData(), s.constData() + s.size(), expected);
+      OdDbLinePtr pLine = OdDbLine::cast(it->entity());
+      ASSERT_FALSE(pLine.isNull()) << spellings[i];
+      const double x = pLine->startPoint().x, y = pLine->endPoint().y;
+      EXPECT_EQ(std::memcmp(&x, &expected, sizeof x), 0) << spellings[i] << " read as " << x;
+      EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << spellings[i] << " read as " << y;
+    }
+    EXPECT_EQ(i, std::size(spellings));
+  }
 }
 
 // A DXF save that fails part way leaves the file it was to replace as it was.
