@@ -400,8 +400,6 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   OdArray<Loop> loops;
   OdGePoint3d p;
   bool loopHeader = false;
-  // The pattern's lines as the file gives them (at the hatch's angle and scale).
-  OdHatchPattern fileLines;
   // Spline edges given by fit points (other writers leave the control points
   // out), by loop and edge, with their end tangents.
   struct FitEdge
@@ -582,33 +580,6 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 461: gShift = pFiler->rdDouble(); break;
     case 462: tint = pFiler->rdDouble(); break;
     case 470: gradName = pFiler->rdString(); break;
-    // The pattern's lines as drawn: at the hatch's angle and scale.
-    case 53:
-      fileLines.append(OdHatchPatternLine());
-      fileLines.last().m_dLineAngle = pFiler->rdAngle();
-      break;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-      if (!fileLines.isEmpty())
-      {
-        const double v = pFiler->rdDouble();
-        OdHatchPatternLine& l = fileLines.last();
-        if (code == 43)
-          l.m_basePoint.x = v;
-        else if (code == 44)
-          l.m_basePoint.y = v;
-        else if (code == 45)
-          l.m_patternOffset.x = v;
-        else
-          l.m_patternOffset.y = v;
-      }
-      break;
-    case 49:
-      if (!fileLines.isEmpty())
-        fileLines.last().m_dashes.append(pFiler->rdDouble());
-      break;
     default: break;
     }
     return eOk;
