@@ -171,6 +171,7 @@ void DxfReader::read()
       if (p.phase == phase)
         readOrSkip(p);
   }
+  ownedByContainers();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)

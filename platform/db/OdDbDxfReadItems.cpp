@@ -401,6 +401,8 @@ bool DxfReader::readItems(Pending& p)
 {
   const Record& r = p.record;
   OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
+  if (!p.reserved)
+    extensionDictionary(r, pObj);  // a table record's, a dictionary's the new drawing had
   if (p.phase == 2 && readPlainLine(r, pObj))
     return true;
   if (p.phase == 2)

@@ -229,6 +229,17 @@ def make_layouts(path, version):
     doc.saveas(path)
 
 
+def make_draw_order(path):
+    """Three lines of model space drawn in the order 3, 1, 2 (a draw order in
+    the extension dictionary of the *Model_Space block record); the first
+    line's colour is 1, the second's 2, the third's 3."""
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    lines = [msp.add_line((0, i), (10, i), dxfattribs={"color": i + 1}) for i in range(3)]
+    msp.set_redraw_order({lines[2].dxf.handle: "1", lines[0].dxf.handle: "2", lines[1].dxf.handle: "3"})
+    doc.saveas(path)
+
+
 def check(path):
     result = describe_file(path)
     print(json.dumps(result))
@@ -436,6 +447,8 @@ def make(folder):
         name = "layouts-%s.dxf" % version
         make_layouts(os.path.join(folder, name), version)
         made.append({"file": name, "kind": "layouts", "version": version})
+    make_draw_order(os.path.join(folder, "draworder-R2018.dxf"))
+    made.append({"file": "draworder-R2018.dxf", "kind": "draworder", "version": "R2018"})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
     made.append({"file": "unknown-R2013-binary.dxf", "kind": "unknown", "version": "R2013", "binary": True})

@@ -14,6 +14,7 @@
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
 #include "entities/OdDbViewport.h"
 #include "entities/OdDbText.h"
@@ -1214,5 +1215,105 @@ TEST_F(DxfFileTest, ValuesAndRepairsHaveABound)
     kvn::testing::writeFile(file, broken);
     const std::string refusal = refusedRead(OdString::fromQString(file)).description().toUtf8();
     EXPECT_NE(refusal.find("more than 100000 records need repair"), std::string::npos) << refusal;
+  }
+}
+
+namespace
+{
+// The colours of model space's entities in the order they are drawn.
+std::vector<int> drawnColours(OdDbDatabase* pDb)
+{
+  std::vector<int> colours;
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+  OdDbSortentsTablePtr pOrder = OdDbSortentsTable::cast(pSpace->getSortentsTable());
+  OdDbObjectIdArray ids;
+  if (pOrder.isNull() || pOrder->getFullDrawOrder(ids) != eOk)
+    return colours;
+  for (const OdDbObjectId& id : ids)
+    colours.push_back(OdDbEntityPtr(id.safeOpenObject())->colorIndex());
+  return colours;
+}
+} // namespace
+
+// The extension dictionaries of tables, table records and objects a new
+// drawing has already are theirs after reading (a draw order of model space,
+// a table's dictionary in a binary file of another writer); an object that
+// names a table or a block as its owner, which does not list it, is
+// repaired and told. The drawing saved in the drawing format opens again.
+TEST_F(DxfFileTest, ExtensionDictionariesOfEveryOwnerAreKeptAndSaveAsADrawing)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  const QString drawOrder = QDir(folder).filePath("draworder-R2018.dxf");
+  const QByteArray sound = kvn::testing::readFile(drawOrder);
+  // Without the block record's 102 group naming its dictionary (handle 32).
+  QByteArray unnamed = sound;
+  const int from = unnamed.indexOf("102\n{ACAD_XDICTIONARY\n");
+  ASSERT_GE(from, 0);
+  unnamed.remove(from, unnamed.indexOf("102\n}\n", from) + 6 - from);
+  // The draw order (handle 33) owned by the block table (handle 9) instead of that dictionary.
+  const char* const ownedByDictionary = "SORTENTSTABLE\n  5\n33\n330\n32\n";
+  ASSERT_TRUE(sound.contains(ownedByDictionary));
+  QByteArray strayOwner = sound;
+  strayOwner.replace(ownedByDictionary, "SORTENTSTABLE\n  5\n33\n330\n9\n");
+  const QString unnamedPath = dxfPath("unnamed.dxf"), strayPath = dxfPath("stray.dxf");
+  kvn::testing::writeFile(unnamedPath, unnamed);
+  kvn::testing::writeFile(strayPath, strayOwner);
+  const struct
+  {
+    QString file;
+    bool drawOrder;
+    const char* told;  // nullptr: nothing to tell
+  } cases[] = {
+    {drawOrder, true, nullptr},
+    {unnamedPath, true, "1 extension dictionaries given to their owners"},
+    {strayPath, true, "1 owners that do not list their objects let go"},
+    {fixture("bin_dxf_r14.dxf"), false, nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file.toStdString());
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(c.file), &m_runtime->services());
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    if (c.told)
+    {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    }
+    if (c.drawOrder)
+    {
+      // The line of colour 3 first, then those of colours 1 and 2.
+      EXPECT_EQ(drawnColours(pDb), (std::vector<int>{3, 1, 2}));
+      if (!c.told)
+      {
+        EXPECT_TRUE(told.empty());
+      }
+    }
+    else
+    {
+      // The viewport table's dictionary (handle 166 of the file) with its entry.
+      OdDbObjectPtr pTable = pDb->getViewportTableId().safeOpenObject();
+      OdDbDictionaryPtr pDict = OdDbDictionary::cast(pTable->extensionDictionary().openObject());
+      ASSERT_FALSE(pDict.isNull());
+      EXPECT_TRUE(pDict->has(OD_T("ACAD_XREC_ROUNDTRIP")));
+      EXPECT_EQ(pDict->ownerId(), pTable->objectId());
+    }
+    const QString saved = dxfPath("saved.dwg");
+    pDb->writeFile(OdString::fromQString(saved), OdDb::kDwg);
+    try
+    {
+      OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(saved), &m_runtime->services());
+      if (c.drawOrder)
+      {
+        EXPECT_EQ(drawnColours(pAgain), (std::vector<int>{3, 1, 2}));
+      }
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "the saved drawing does not open: " << e.description().toUtf8();
+    }
   }
 }
