@@ -172,6 +172,7 @@ void DxfReader::read()
         readOrSkip(p);
   }
   ownedByContainers();
+  blocksOfLayouts();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)

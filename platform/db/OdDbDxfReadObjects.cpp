@@ -85,6 +85,27 @@ void DxfReader::ownedByContainers()
   }
 }
 
+void DxfReader::blocksOfLayouts()
+{
+  OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(false).openObject());
+  if (pLayouts.isNull())
+    return;
+  for (OdDbDictionaryIteratorPtr it = pLayouts->newIterator(); !it->done(); it->next())
+  {
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(it->getObject());
+    if (pLayout.isNull())
+      continue;
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (pBlock.isNull() || pBlock->getLayoutId() == pLayout->objectId())
+      continue;
+    OdDbLayoutPtr pNamed = OdDbLayout::cast(pBlock->getLayoutId().openObject());
+    if (!pNamed.isNull() && pNamed->getBlockTableRecordId() == pBlock->objectId())
+      continue;  // two layouts of one block: the first keeps it
+    pBlock->upgradeOpen();
+    pBlock->setLayoutId(pLayout->objectId());
+  }
+}
+
 // ---- OBJECTS ----
 void DxfReader::makeObjects(const Section& s)
 {
@@ -134,9 +155,14 @@ void DxfReader::makeObjects(const Section& s)
     {
       if (idOf(handle).isNull())
         map(handle, id, r.line());
-      // Only the dictionaries merge their items; other objects the drawing has stay as they are.
-      if (OdDbDictionary::cast(id.openObject()).get())
+      // Only the dictionaries merge their items, and a layout takes the
+      // file's (its block among them: the file's active layout may be another);
+      // other objects the drawing has stay as they are.
+      OdDbObjectPtr pHad = id.openObject();
+      if (OdDbDictionary::cast(pHad).get())
         m_pending.push_back(Pending(r, id, 1, true));
+      else if (OdDbLayout::cast(pHad).get())
+        m_pending.push_back(Pending(r, id, 3, true));
       else
         m_unreadOwners.emplace_back(r, id);
       continue;

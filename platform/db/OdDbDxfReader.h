@@ -311,6 +311,9 @@ private:
   // themselves (tables, objects the new drawing had), and objects naming a
   // table or a block as their owner that it does not list, repaired.
   void ownedByContainers();
+  // After reading: each layout's block names that layout (a block the new
+  // drawing's layout had, which the file gives another, names the file's).
+  void blocksOfLayouts();
 
   void reactors(const Record& r, OdDbObject* pObj);
 

@@ -1317,3 +1317,49 @@ TEST_F(DxfFileTest, ExtensionDictionariesOfEveryOwnerAreKeptAndSaveAsADrawing)
     }
   }
 }
+
+// A file whose active layout is its second (ezdxf then writes the second's
+// entities in *Paper_Space and Layout1's in *Paper_Space0): each layout opens
+// with its own block and its own entities, each block naming its layout.
+TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntities)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  OdDbDatabasePtr pDb =
+    odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("activelayout-R2018.dxf")), &m_runtime->services());
+  OdDbDictionaryPtr pLayouts = pDb->getLayoutDictionaryId(false).safeOpenObject();
+  const struct
+  {
+    const OdChar* layout;
+    std::vector<double> radii;  // of its circles
+    int lines;
+  } cases[] = {{OD_T("Layout1"), {1.0}, 0}, {OD_T("Second"), {2.0}, 1}};
+  OdDbObjectId blocks[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    const auto& c = cases[i];
+    SCOPED_TRACE(OdString(c.layout).toUtf8());
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pLayouts->getAt(c.layout).openObject());
+    ASSERT_FALSE(pLayout.isNull());
+    blocks[i] = pLayout->getBlockTableRecordId();
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blocks[i].openObject());
+    ASSERT_FALSE(pBlock.isNull());
+    EXPECT_EQ(pBlock->getLayoutId(), pLayout->objectId());
+    std::vector<double> radii;
+    int lines = 0;
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbCircle* pCircle = dynamic_cast<OdDbCircle*>(pEnt.get()))
+        radii.push_back(pCircle->radius());
+      lines += pEnt->isKindOf(OdDbLine::desc());
+    }
+    EXPECT_EQ(radii, c.radii);
+    EXPECT_EQ(lines, c.lines);
+  }
+  EXPECT_NE(blocks[0], blocks[1]);
+  // The active layout's block is the paper space.
+  EXPECT_EQ(blocks[1], pDb->getPaperSpaceId());
+}
