@@ -171,6 +171,8 @@ void DxfReader::read()
       if (p.phase == phase)
         readOrSkip(p);
   }
+  ownedByContainers();
+  blocksOfLayouts();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)

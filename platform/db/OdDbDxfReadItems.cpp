@@ -401,6 +401,13 @@ bool DxfReader::readItems(Pending& p)
 {
   const Record& r = p.record;
   OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
+  if (!p.reserved)
+    extensionDictionary(r, pObj);  // a table record's, a dictionary's the new drawing had
+  // A layout the new drawing had keeps its block where the file names none.
+  OdDbObjectId hadBlock;
+  if (p.merged)
+    if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
+      hadBlock = pLayout->getBlockTableRecordId();
   if (p.phase == 2 && readPlainLine(r, pObj))
     return true;
   if (p.phase == 2)
@@ -504,6 +511,11 @@ bool DxfReader::readItems(Pending& p)
   if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
   {
     OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (pBlock.isNull() && !hadBlock.isNull())
+    {
+      pLayout->setBlockTableRecordId(hadBlock);
+      pBlock = OdDbBlockTableRecord::cast(hadBlock.openObject());
+    }
     if (pBlock.isNull())
     {
       // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.

@@ -5,9 +5,13 @@
 namespace OdDbDxfReading
 {
 // The extension dictionary a record names (102 {ACAD_XDICTIONARY, 360),
-// an object of the file's OBJECTS owned by this one.
+// an object of the file's OBJECTS owned by this one; an object the new
+// drawing had keeps a dictionary it has.
 void DxfReader::extensionDictionary(const Record& r, OdDbObject* pObj)
 {
+  const OdDbObjectId had = pObj->extensionDictionary();
+  if (!had.isNull() && !had.isErased())
+    return;
   bool inside = false;
   for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
   {
@@ -37,6 +41,68 @@ void DxfReader::reactors(const Record& r, OdDbObject* pObj)
       if (!reactor.isNull() && !pObj->hasPersistentReactor(reactor))
         pObj->addPersistentReactor(reactor);
     }
+  }
+}
+
+void DxfReader::ownedByContainers()
+{
+  for (const auto& u : m_unreadOwners)
+  {
+    OdDbObjectPtr pObj = u.second.openObject(OdDb::kForWrite);
+    if (!pObj.isNull())
+      extensionDictionary(u.first, pObj);
+  }
+  // An object of the OBJECTS section a table or a block owns is its
+  // extension dictionary, never one of its records or entities.
+  for (const Pending& p : m_pending)
+  {
+    if ((p.phase != 1 && p.phase != 3) || p.merged)
+      continue;
+    OdDbObject* pObj = p.id.stub()->m_pObject;
+    OdDbStub* pOwner = pObj && !pObj->isErased() ? OdDbObjectOpener::ownerStub(pObj) : nullptr;
+    OdDbObject* pOwnerObj = pOwner ? pOwner->m_pObject : nullptr;
+    if (!pOwnerObj || !(pOwnerObj->isKindOf(OdDbBlockTableRecord::desc()) || pOwnerObj->isKindOf(OdDbSymbolTable::desc())))
+      continue;
+    const OdDbObjectId had = pOwnerObj->extensionDictionary();
+    if (had == p.id)
+      continue;
+    const OdString what = OdString().format(L"the %ls %ls names the %ls %ls as its owner, which does not list it",
+                                            OdString(std::string(trimmed(p.record.name())).c_str()).c_str(),
+                                            p.id.getHandle().ascii().c_str(), pOwnerObj->isA()->name().c_str(),
+                                            OdDbObjectId(pOwner).getHandle().ascii().c_str());
+    if (pObj->isKindOf(OdDbDictionary::desc()) && (had.isNull() || had.isErased()))
+    {
+      // Its extension dictionary, which its record did not name.
+      OdDbObjectOpener::setExtensionDictionary(pOwnerObj, p.id);
+      repaired(p.record.line(), "extension dictionaries given to their owners", what);
+    }
+    else
+    {
+      // Owned by nothing: kept, and the owner keeps what it lists.
+      OdDbObjectOpener::setOwnerStub(pObj, nullptr);
+      repaired(p.record.line(), "owners that do not list their objects let go", what);
+    }
+  }
+}
+
+void DxfReader::blocksOfLayouts()
+{
+  OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(false).openObject());
+  if (pLayouts.isNull())
+    return;
+  for (OdDbDictionaryIteratorPtr it = pLayouts->newIterator(); !it->done(); it->next())
+  {
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(it->getObject());
+    if (pLayout.isNull())
+      continue;
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+    if (pBlock.isNull() || pBlock->getLayoutId() == pLayout->objectId())
+      continue;
+    OdDbLayoutPtr pNamed = OdDbLayout::cast(pBlock->getLayoutId().openObject());
+    if (!pNamed.isNull() && pNamed->getBlockTableRecordId() == pBlock->objectId())
+      continue;  // two layouts of one block: the first keeps it
+    pBlock->upgradeOpen();
+    pBlock->setLayoutId(pLayout->objectId());
   }
 }
 
@@ -89,9 +155,16 @@ void DxfReader::makeObjects(const Section& s)
     {
       if (idOf(handle).isNull())
         map(handle, id, r.line());
-      // Only the dictionaries merge their items; other objects the drawing has stay as they are.
-      if (OdDbDictionary::cast(id.openObject()).get())
+      // Only the dictionaries merge their items, and a layout takes the
+      // file's (its block among them: the file's active layout may be another);
+      // other objects the drawing has stay as they are.
+      OdDbObjectPtr pHad = id.openObject();
+      if (OdDbDictionary::cast(pHad).get())
         m_pending.push_back(Pending(r, id, 1, true));
+      else if (OdDbLayout::cast(pHad).get())
+        m_pending.push_back(Pending(r, id, 3, true));
+      else
+        m_unreadOwners.emplace_back(r, id);
       continue;
     }
     id = reserve(handle);

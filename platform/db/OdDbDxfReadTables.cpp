@@ -29,7 +29,10 @@ void DxfReader::makeTables(const Section& s)
       const Tag* nameTag = r.find(2, true);
       table = nameTag ? tableOf(trimmed(nameTag->value)) : OdDbObjectId();
       if (!table.isNull())
+      {
         map(handleOf(r), table, r.line());
+        m_unreadOwners.emplace_back(r, table);
+      }
       continue;
     }
     if (kind == "ENDTAB")

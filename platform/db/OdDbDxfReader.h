@@ -307,6 +307,13 @@ private:
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block);
 
   void extensionDictionary(const Record& r, OdDbObject* pObj);
+  // After reading: the extension dictionaries of records not read
+  // themselves (tables, objects the new drawing had), and objects naming a
+  // table or a block as their owner that it does not list, repaired.
+  void ownedByContainers();
+  // After reading: each layout's block names that layout (a block the new
+  // drawing's layout had, which the file gives another, names the file's).
+  void blocksOfLayouts();
 
   void reactors(const Record& r, OdDbObject* pObj);
 
@@ -399,6 +406,8 @@ private:
   HandleIds m_ids;
   OdLargeArray<Pending> m_pending;
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
+  // Records whose items are not read that may name an extension dictionary.
+  std::vector<std::pair<Record, OdDbObjectId>> m_unreadOwners;
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;

@@ -229,6 +229,31 @@ def make_layouts(path, version):
     doc.saveas(path)
 
 
+def make_draw_order(path):
+    """Three lines of model space drawn in the order 3, 1, 2 (a draw order in
+    the extension dictionary of the *Model_Space block record); the first
+    line's colour is 1, the second's 2, the third's 3."""
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    lines = [msp.add_line((0, i), (10, i), dxfattribs={"color": i + 1}) for i in range(3)]
+    msp.set_redraw_order({lines[2].dxf.handle: "1", lines[0].dxf.handle: "2", lines[1].dxf.handle: "3"})
+    doc.saveas(path)
+
+
+def make_active_layout(path):
+    """Two paper layouts, the second ("Second") made active: ezdxf then
+    writes its entities in *Paper_Space and Layout1's in another block.
+    Layout1 holds a circle of radius 1, Second a circle of radius 2 and a line."""
+    doc = ezdxf.new("R2018")
+    doc.modelspace().add_line((0, 0), (40, 20))
+    doc.layouts.get("Layout1").add_circle((10, 10), 1)
+    second = doc.layouts.new("Second")
+    second.add_circle((20, 20), 2)
+    second.add_line((0, 0), (5, 5))
+    doc.layouts.set_active_layout("Second")
+    doc.saveas(path)
+
+
 def check(path):
     result = describe_file(path)
     print(json.dumps(result))
@@ -436,6 +461,10 @@ def make(folder):
         name = "layouts-%s.dxf" % version
         make_layouts(os.path.join(folder, name), version)
         made.append({"file": name, "kind": "layouts", "version": version})
+    make_draw_order(os.path.join(folder, "draworder-R2018.dxf"))
+    made.append({"file": "draworder-R2018.dxf", "kind": "draworder", "version": "R2018"})
+    make_active_layout(os.path.join(folder, "activelayout-R2018.dxf"))
+    made.append({"file": "activelayout-R2018.dxf", "kind": "activelayout", "version": "R2018"})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
     made.append({"file": "unknown-R2013-binary.dxf", "kind": "unknown", "version": "R2013", "binary": True})

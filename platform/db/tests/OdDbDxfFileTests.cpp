@@ -14,6 +14,7 @@
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
 #include "entities/OdDbViewport.h"
 #include "entities/OdDbText.h"
@@ -1264,4 +1265,150 @@ TEST_F(DxfFileTest, ValuesAndRepairsHaveABound)
     const std::string refusal = refusedRead(OdString::fromQString(file)).description().toUtf8();
     EXPECT_NE(refusal.find("more than 100000 records need repair"), std::string::npos) << refusal;
   }
+}
+
+namespace
+{
+// The colours of model space's entities in the order they are drawn.
+std::vector<int> drawnColours(OdDbDatabase* pDb)
+{
+  std::vector<int> colours;
+  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+  OdDbSortentsTablePtr pOrder = OdDbSortentsTable::cast(pSpace->getSortentsTable());
+  OdDbObjectIdArray ids;
+  if (pOrder.isNull() || pOrder->getFullDrawOrder(ids) != eOk)
+    return colours;
+  for (const OdDbObjectId& id : ids)
+    colours.push_back(OdDbEntityPtr(id.safeOpenObject())->colorIndex());
+  return colours;
+}
+} // namespace
+
+// The extension dictionaries of tables, table records and objects a new
+// drawing has already are theirs after reading (a draw order of model space,
+// a table's dictionary in a binary file of another writer); an object that
+// names a table or a block as its owner, which does not list it, is
+// repaired and told. The drawing saved in the drawing format opens again.
+TEST_F(DxfFileTest, ExtensionDictionariesOfEveryOwnerAreKeptAndSaveAsADrawing)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  const QString drawOrder = QDir(folder).filePath("draworder-R2018.dxf");
+  const QByteArray sound = kvn::testing::readFile(drawOrder);
+  // Without the block record's 102 group naming its dictionary (handle 32).
+  QByteArray unnamed = sound;
+  const int from = unnamed.indexOf("102\n{ACAD_XDICTIONARY\n");
+  ASSERT_GE(from, 0);
+  unnamed.remove(from, unnamed.indexOf("102\n}\n", from) + 6 - from);
+  // The draw order (handle 33) owned by the block table (handle 9) instead of that dictionary.
+  const char* const ownedByDictionary = "SORTENTSTABLE\n  5\n33\n330\n32\n";
+  ASSERT_TRUE(sound.contains(ownedByDictionary));
+  QByteArray strayOwner = sound;
+  strayOwner.replace(ownedByDictionary, "SORTENTSTABLE\n  5\n33\n330\n9\n");
+  const QString unnamedPath = dxfPath("unnamed.dxf"), strayPath = dxfPath("stray.dxf");
+  kvn::testing::writeFile(unnamedPath, unnamed);
+  kvn::testing::writeFile(strayPath, strayOwner);
+  const struct
+  {
+    QString file;
+    bool drawOrder;
+    const char* told;  // nullptr: nothing to tell
+  } cases[] = {
+    {drawOrder, true, nullptr},
+    {unnamedPath, true, "1 extension dictionaries given to their owners"},
+    {strayPath, true, "1 owners that do not list their objects let go"},
+    {fixture("bin_dxf_r14.dxf"), false, nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file.toStdString());
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(c.file), &m_runtime->services());
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    if (c.told)
+    {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    }
+    if (c.drawOrder)
+    {
+      // The line of colour 3 first, then those of colours 1 and 2.
+      EXPECT_EQ(drawnColours(pDb), (std::vector<int>{3, 1, 2}));
+      if (!c.told)
+      {
+        EXPECT_TRUE(told.empty());
+      }
+    }
+    else
+    {
+      // The viewport table's dictionary (handle 166 of the file) with its entry.
+      OdDbObjectPtr pTable = pDb->getViewportTableId().safeOpenObject();
+      OdDbDictionaryPtr pDict = OdDbDictionary::cast(pTable->extensionDictionary().openObject());
+      ASSERT_FALSE(pDict.isNull());
+      EXPECT_TRUE(pDict->has(OD_T("ACAD_XREC_ROUNDTRIP")));
+      EXPECT_EQ(pDict->ownerId(), pTable->objectId());
+    }
+    const QString saved = dxfPath("saved.dwg");
+    pDb->writeFile(OdString::fromQString(saved), OdDb::kDwg);
+    try
+    {
+      OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(saved), &m_runtime->services());
+      if (c.drawOrder)
+      {
+        EXPECT_EQ(drawnColours(pAgain), (std::vector<int>{3, 1, 2}));
+      }
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "the saved drawing does not open: " << e.description().toUtf8();
+    }
+  }
+}
+
+// A file whose active layout is its second (ezdxf then writes the second's
+// entities in *Paper_Space and Layout1's in *Paper_Space0): each layout opens
+// with its own block and its own entities, each block naming its layout.
+TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntities)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  OdDbDatabasePtr pDb =
+    odDbReadDrawing(OdString::fromQString(QDir(folder).filePath("activelayout-R2018.dxf")), &m_runtime->services());
+  OdDbDictionaryPtr pLayouts = pDb->getLayoutDictionaryId(false).safeOpenObject();
+  const struct
+  {
+    const OdChar* layout;
+    std::vector<double> radii;  // of its circles
+    int lines;
+  } cases[] = {{OD_T("Layout1"), {1.0}, 0}, {OD_T("Second"), {2.0}, 1}};
+  OdDbObjectId blocks[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    const auto& c = cases[i];
+    SCOPED_TRACE(OdString(c.layout).toUtf8());
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pLayouts->getAt(c.layout).openObject());
+    ASSERT_FALSE(pLayout.isNull());
+    blocks[i] = pLayout->getBlockTableRecordId();
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blocks[i].openObject());
+    ASSERT_FALSE(pBlock.isNull());
+    EXPECT_EQ(pBlock->getLayoutId(), pLayout->objectId());
+    std::vector<double> radii;
+    int lines = 0;
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbCircle* pCircle = dynamic_cast<OdDbCircle*>(pEnt.get()))
+        radii.push_back(pCircle->radius());
+      lines += pEnt->isKindOf(OdDbLine::desc());
+    }
+    EXPECT_EQ(radii, c.radii);
+    EXPECT_EQ(lines, c.lines);
+  }
+  EXPECT_NE(blocks[0], blocks[1]);
+  // The active layout's block is the paper space.
+  EXPECT_EQ(blocks[1], pDb->getPaperSpaceId());
 }
