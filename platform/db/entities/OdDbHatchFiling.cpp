@@ -399,6 +399,8 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   OdArray<Loop> loops;
   OdGePoint3d p;
   bool loopHeader = false;
+  // The pattern's lines as the file gives them (at the hatch's angle and scale).
+  OdHatchPattern fileLines;
   // Spline edges given by fit points (other writers leave the control points
   // out), by loop and edge, with their end tangents.
   struct FitEdge
