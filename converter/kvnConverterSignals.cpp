@@ -52,8 +52,10 @@ void kvnConverterTakeEndSignals()
       foldersMutex().lock();
       for (const QString& folder : folders())
       {
+        // The folder, its lock and the project service's record of the run.
         QDir(folder).removeRecursively();
         QFile::remove(folder + QStringLiteral(".lock"));
+        QFile::remove(folder + QStringLiteral(".run"));
       }
       _exit(128 + taken);
     }).detach();

@@ -99,18 +99,24 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
   IkvnApplication* app = IkvnApplication::instance();
   if (!app || !app->hostAppServices())
     reportImportError(reporter, QStringLiteral("Host application services not available!"), log);
-  // A file that is no drawing is refused from its head, before it is copied.
+  // A file that is no drawing is refused from its head, before it is copied,
+  // with the reader's reason.
+  QString refused;
   bool drawing = true;
   try
   {
     odDbCheckDrawingFile(OdString::fromQString(sourcePath));
   }
-  catch (const OdError&)
+  catch (const OdError& e)
   {
     drawing = false;
+    refused = e.description().toQString();
   }
   if (!drawing)
-    reportImportError(reporter, QStringLiteral("Impossible to read the file to import!"), log);
+    reportImportError(reporter,
+                      QStringLiteral("Impossible to read the file to import!") +
+                        (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused),
+                      log);
   if (QFileInfo::exists(copyPath) || !QFile::copy(sourcePath, copyPath))
     reportImportError(reporter, QStringLiteral("Import failed!"), log);
 

@@ -171,7 +171,8 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
       EXPECT_THROW(importDrawingCopy(reporter.io, large, copy, m_picture, QString(), QString(), nullptr),
                    kvnExImportDwg);
     });
-    EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
+    EXPECT_TRUE(reporter.printed().startsWith("Impossible to read the file to import! " + large + ": "))
+      << reporter.printed().toStdString();
     EXPECT_FALSE(QFileInfo::exists(copy));
   }
 
