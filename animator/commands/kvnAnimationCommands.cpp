@@ -19,7 +19,6 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
-#include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -32,7 +31,6 @@
 #include <QPointer>
 #include <QVariantList>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -205,7 +203,7 @@ OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx)
   return path;
 }
 
-OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdGePoint3d* lookAt)
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
 {
   if (!db || !path)
     return OdDbObjectId();
@@ -224,21 +222,12 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdG
   track->addElement();
   kvnAnimationItem& location = track->elementAt(0);
   location.setAnimationType(kvnAnimationItem::LocationBySpline, OdGePoint3d::kOrigin);
-  location.setFaceDirection(!lookAt);
+  location.setFaceDirection(true);
   location.clearValues();
   kvnAnimationItem& rotation = track->elementAt(1);
-  if (lookAt)
-  {
-    rotation.setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d::kOrigin);
-    rotation.clearValues();
-    rotation.setValue(0, QVariantList{0, 0, 0, lookAt->x, lookAt->y, lookAt->z});
-  }
-  else
-  {
-    rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
-    rotation.clearValues();
-    rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
-  }
+  rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
+  rotation.clearValues();
+  rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
 
   OdGePoint3dArray fit;
   int degree = 3;
@@ -288,35 +277,20 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdG
   return id;
 }
 
-// The default camera flies a quarter circle in front of the model, above
-// it, turned to the model's middle all the way: the site is seen from
-// above at an angle, never edge-on. An empty model counts as 20 units wide.
 void createDefaultPathAnimation(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContext* ctx = drawingContext(pCmdCtx);
   OdDbDatabase* db = ctx->database();
-  OdGeExtents3d extents;
-  {
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-    if (space->getGeomExtents(extents) != eOk || !extents.isValidExtents() ||
-        !((extents.maxPoint() - extents.minPoint()).length() < 1e7))
-      extents.set(OdGePoint3d::kOrigin, OdGePoint3d::kOrigin);
-  }
-  const OdGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) * 0.5;
-  const double reach = std::max(10.0, std::hypot(extents.maxPoint().x - middle.x, extents.maxPoint().y - middle.y));
-  // The keys add the eye height to the path's points.
-  const double z = extents.maxPoint().z + 0.6 * reach - kPathHeight;
-  const double r = reach * std::sqrt(2.0);
   OdDbSplinePtr path = OdDbSpline::createObject();
   path->setType(OdDbSpline::kFitPoints);
   path->setDatabaseDefaults(db);
   OdGePoint3dArray fit;
-  const double quarter = 0.25 * 3.14159265358979323846;
-  for (const double a : {5 * quarter, 6 * quarter, 7 * quarter})
-    fit.append(OdGePoint3d(middle.x + r * std::cos(a), middle.y + r * std::sin(a), z));
-  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, -1, 0).normal(), OdGeVector3d(1, 1, 0).normal());
+  fit.append(OdGePoint3d(-10, 0, 0));
+  fit.append(OdGePoint3d(0, 10, 0));
+  fit.append(OdGePoint3d(10, 0, 0));
+  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, 0, 0), OdGeVector3d(-1, 0, 0));
   path->setType(OdDbSpline::kFitPoints);
-  createCameraAnimation(db, path, &middle);
+  createCameraAnimation(db, path);
 }
 
 void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx)
