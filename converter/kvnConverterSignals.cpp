@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -50,12 +52,22 @@ void kvnConverterTakeEndSignals()
         return;
       // Held to the end: no folder is added while the others go.
       foldersMutex().lock();
-      for (const QString& folder : folders())
+      // The folder, its lock and the project service's record of the run.
+      // The run's other threads go on until the exit and may still write
+      // into a folder: it is removed again until it stays gone (briefly).
+      for (int pass = 0; pass < 50; ++pass)
       {
-        // The folder, its lock and the project service's record of the run.
-        QDir(folder).removeRecursively();
-        QFile::remove(folder + QStringLiteral(".lock"));
-        QFile::remove(folder + QStringLiteral(".run"));
+        bool left = false;
+        for (const QString& folder : folders())
+        {
+          QDir(folder).removeRecursively();
+          QFile::remove(folder + QStringLiteral(".lock"));
+          QFile::remove(folder + QStringLiteral(".run"));
+          left |= QFileInfo::exists(folder);
+        }
+        if (!left && pass > 0)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       _exit(128 + taken);
     }).detach();
