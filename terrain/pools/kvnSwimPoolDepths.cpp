@@ -8,7 +8,9 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve> curve, OdGeDoubleArray& depths,
@@ -34,18 +36,32 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
   }
   const int poles = curve->NbPoles();
   std::vector<bool> assigned(size_t(poles + 1), false);
+  // A pole takes the depth of the last passing point within 0.1 mm of it;
+  // the points by x, so that each pole looks only at those near its x.
+  std::vector<std::pair<double, unsigned>> byX(n);
+  for (unsigned k = 0; k < n; ++k)
+    byX[k] = {passing[k].x, k};
+  std::sort(byX.begin(), byX.end());
   for (int i = 1; i <= poles; ++i)
   {
     gp_Pnt pole = curve->Pole(i);
-    for (unsigned k = 0; k < n; ++k)
+    bool found = false;
+    unsigned last = 0;
+    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(pole.X() - 2e-4, 0u));
+         it != byX.end() && it->first <= pole.X() + 2e-4; ++it)
     {
-      const OdGePoint3d& p = passing[k];
-      if (std::hypot(pole.X() - p.x, pole.Y() - p.y) < 1e-4)
+      const OdGePoint3d& p = passing[it->second];
+      if (std::hypot(pole.X() - p.x, pole.Y() - p.y) < 1e-4 && (!found || it->second > last))
       {
-        pole.SetZ(level - std::fabs(depths[k]));
-        curve->SetPole(i, pole);
-        assigned[size_t(i)] = true;
+        found = true;
+        last = it->second;
       }
+    }
+    if (found)
+    {
+      pole.SetZ(level - std::fabs(depths[last]));
+      curve->SetPole(i, pole);
+      assigned[size_t(i)] = true;
     }
   }
   // Unassigned poles take the height on the line between their nearest
