@@ -4,6 +4,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbFiler.h"
 #include "OdGePoint3d.h"
 #include "OdGeTol.h"
 
@@ -239,11 +240,21 @@ bool kvnCSVPointsImport::WICFileImport(OdDbDatabase* db)
       }
       kvnFieldEntityUnitTransform units;
       units.initConvertFrom(db, c.unit);
+      const double d = coordinate ? units.convertDistance(v) : v;
+      // Curves through farther points have lengths that are no numbers.
+      if (coordinate && !(std::fabs(d) <= kOdDbMaxCoordinate))
+      {
+        refusal = tr("\"%1\" in column %2 is farther than %3 drawing units")
+                      .arg(fields.at(j).left(40))
+                      .arg(j + 1)
+                      .arg(kOdDbMaxCoordinate);
+        continue;
+      }
       switch (c.type)
       {
-      case CSV_FIELD_X: row.x = units.convertDistance(v); break;
-      case CSV_FIELD_Y: row.y = units.convertDistance(v); break;
-      case CSV_FIELD_Z: row.z = units.convertDistance(v); break;
+      case CSV_FIELD_X: row.x = d; break;
+      case CSV_FIELD_Y: row.y = d; break;
+      case CSV_FIELD_Z: row.z = d; break;
       case CSV_FIELD_YAW: row.yaw = v; break;
       case CSV_FIELD_ROLL: row.roll = v; break;
       case CSV_FIELD_PITCH: row.pitch = v; break;

@@ -110,6 +110,22 @@ TEST_F(CsvPointsTest, RowsWithoutANumberAreRefusedAndCounted)
   EXPECT_EQ(quoted.skippedRows(), 1);
 }
 
+TEST_F(CsvPointsTest, FarRowsAreRefusedAndTheSplineGoesThroughTheRest)
+{
+  // Beyond the farthest coordinate of a drawing, also once converted from
+  // kilometres; the spline through the rest is made.
+  kvnCSVPointsImport csv(write("X:km,Y:m,Z:m\n0,0,0\n4e196,1,0\n0.001,1e300,0\n1e306,0,0\n0.002,0,1\n"), ',');
+  ASSERT_TRUE(csv.WICFileImport(m_pDb));
+  EXPECT_EQ(csv.nbRows(), 2);
+  ASSERT_EQ(csv.skippedRows(), 3);
+  EXPECT_TRUE(csv.skippedLines().at(0).startsWith(QStringLiteral("line 3:")));
+  EXPECT_TRUE(csv.skippedLines().at(0).contains(QStringLiteral("farther")));
+  EXPECT_TRUE(csv.skippedLines().at(2).startsWith(QStringLiteral("line 5:")));
+  OdSmartPtr<kvnDbXSpline> spline = csv.createXSplineFromPoints(0.0, false);
+  ASSERT_FALSE(spline.isNull());
+  EXPECT_EQ(spline->getPassingPoints().size(), 2u);
+}
+
 TEST_F(CsvPointsTest, BrokenFilesAreRefusedWithTheReason)
 {
   QByteArray wide;
