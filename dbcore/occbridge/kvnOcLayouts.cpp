@@ -4,13 +4,9 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <GProp_GProps.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -122,27 +118,6 @@ double coveredLengthY(const boolean::CShapeInfo& info)
 
 namespace
 {
-  // The face split by one splitter call with the given tools; empty when
-  // the split fails. The face is left as it was.
-  std::vector<TopoDS_Face> splitBy(const TopoDS_Face& face, const TopTools_ListOfShape& tools, double fuzzy,
-    bool simplify)
-  {
-    TopTools_ListOfShape arguments;
-    arguments.Append(face);
-    BRepAlgoAPI_Splitter splitter;
-    splitter.SetArguments(arguments);
-    splitter.SetTools(tools);
-    if (fuzzy > 0.0)
-      splitter.SetFuzzyValue(fuzzy);
-    splitter.SetNonDestructive(true);
-    splitter.Build();
-    if (!splitter.IsDone() || splitter.HasErrors())
-      return {};
-    if (simplify)
-      splitter.SimplifyResult(true, false, 1e-12);
-    return facesOf(splitter.Shape());
-  }
-
   // The face cut into bands [minY + i * length, minY + (i + 1) * length] by
   // one splitter call with the n - 1 band lines as tools: the faces of each
   // band, in the splitter's order. The same pieces as one common per band,
@@ -153,7 +128,8 @@ namespace
     std::vector<std::vector<TopoDS_Face>>& bands)
   {
     bands.assign(size_t(n), std::vector<TopoDS_Face>());
-    TopTools_ListOfShape tools;
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(face);
     // Each line a plane face through y, wide enough in both of its
     // parameters to reach past the face in x and z.
     const double reach =
@@ -163,12 +139,18 @@ namespace
       const gp_Pln plane(gp_Pnt(0.0, low.y + i * length, 0.0), gp_Dir(0, 1, 0));
       tools.Append(BRepBuilderAPI_MakeFace(plane, -reach, reach, -reach, reach).Face());
     }
+    BRepAlgoAPI_Splitter splitter;
+    splitter.SetArguments(arguments);
+    splitter.SetTools(tools);
+    splitter.SetFuzzyValue(0.001);
+    splitter.SetNonDestructive(true);
+    splitter.Build();
+    if (!splitter.IsDone() || splitter.HasErrors())
+      return false;
+    splitter.SimplifyResult(true, false, 1e-12);
     double area = 0.0;
     const double slack = std::max(1e-7, 1e-9 * length * double(n));
-    const std::vector<TopoDS_Face> faces = splitBy(face, tools, 0.001, true);
-    if (faces.empty())
-      return false;
-    for (const TopoDS_Face& f : faces)
+    for (const TopoDS_Face& f : facesOf(splitter.Shape()))
     {
       OdGePoint3d lo, hi;
       ocShapeBounds2d(f, lo, hi);
@@ -180,66 +162,6 @@ namespace
     }
     const double whole = ocShapeArea(face);
     return whole > 0.0 && std::fabs(area - whole) <= 1e-9 * whole;
-  }
-}
-
-namespace
-{
-  // A face's area by the fixed Gauss rule, exact for straight edges and much
-  // cheaper than the adaptive one; for checking that a split lost nothing.
-  double planeArea(const TopoDS_Shape& face)
-  {
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(face, props);
-    return props.Mass();
-  }
-
-  // The strips of layoutStripsByPlanes from one split of the face at its S - 1
-  // inner lines: a strip of one face or none becomes a compound of its own
-  // copy of it and its `cut` false; a strip of several faces stays to be cut.
-  // All stay to be cut when the split fails, a face lies in no single strip
-  // or the faces lose area.
-  void splitIntoStrips(const TopoDS_Face& face, double startX, double width, long S, const OdGeExtents3d& extents,
-    std::vector<TopoDS_Shape>& strips, std::vector<bool>& cut)
-  {
-    // The cuts' own planes, through the same points: the strips' bounds
-    // come out as the cuts give them, to the last bit.
-    TopTools_ListOfShape tools;
-    const double yMid = (extents.minPoint().y + extents.maxPoint().y) / 2.0, z0 = extents.minPoint().z;
-    for (long k = 1; k < S; ++k)
-      tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(startX + k * width, yMid, z0), gp_Dir(1, 0, 0))).Face());
-    const std::vector<TopoDS_Face> faces = splitBy(face, tools, 0.0, false);
-    if (faces.empty())
-      return;
-    std::vector<std::vector<TopoDS_Face>> of(static_cast<size_t>(S));
-    const double slack = std::max(1e-7, 1e-9 * width * double(S));
-    double area = 0.0;
-    for (const TopoDS_Face& f : faces)
-    {
-      OdGePoint3d lo, hi;
-      ocShapeBounds2d(f, lo, hi);
-      const long k = std::min(S - 1, std::max(0L, long(std::floor(((lo.x + hi.x) / 2.0 - startX) / width))));
-      if ((k > 0 && lo.x < startX + k * width - slack) || (k < S - 1 && hi.x > startX + (k + 1) * width + slack))
-        return;
-      of[size_t(k)].push_back(f);
-      area += planeArea(f);
-    }
-    const double whole = planeArea(face);
-    if (!(whole > 0.0 && std::fabs(area - whole) <= 1e-9 * whole))
-      return;
-    BRep_Builder builder;
-    for (long k = 0; k < S; ++k)
-    {
-      if (of[size_t(k)].size() > 1)
-        continue;
-      TopoDS_Compound strip;
-      builder.MakeCompound(strip);
-      for (const TopoDS_Face& f : of[size_t(k)])
-        builder.Add(strip, f);
-      // Its own copy, as each cut strip is: neighbours share no edges.
-      strips[size_t(k)] = BRepBuilderAPI_Copy(strip, true, false).Shape();
-      cut[size_t(k)] = false;
-    }
   }
 }
 
@@ -304,21 +226,10 @@ double layoutStripsByPlanes(TopoDS_Shape face, double startX, double stripWidth,
   // The strips are cut on Open CASCADE's threads, each from its own copy of
   // the face, and taken in order below.
   std::vector<TopoDS_Shape> cuts(static_cast<size_t>(S));
-  // One splitter call with the strips' inner lines gives the strips at a
-  // fraction of the cost of two plane cuts a strip; a strip of several faces
-  // is cut as before, which also gives its faces in the cut's order.
-  std::vector<bool> cut(static_cast<size_t>(S), true);
   if (S == 1)
-  {
     cuts[0] = F;
-    cut[0] = false;
-  }
-  else if (F.ShapeType() == TopAbs_FACE)
-    splitIntoStrips(TopoDS::Face(F), startX, stripWidth, S, extents, cuts, cut);
-  if (std::find(cut.begin(), cut.end(), true) != cut.end())
+  else
     kvnOCParallelFor(0, int(S), [&](int k) {
-      if (!cut[size_t(k)])
-        return;
       const TopoDS_Shape own = BRepBuilderAPI_Copy(F, true, false).Shape();
       const gp_Pnt PL(startX + k * stripWidth, yMid, z0), PR(startX + (k + 1) * stripWidth, yMid, z0);
       TopoDS_Shape strip;
