@@ -2,6 +2,7 @@
 // kept site written as DXF for other programs (ezdxf reads it cleanly,
 // LibreCAD prints each object where it is), an output that exists replaced,
 // and the reasons for inputs that are no drawing.
+#include "kvnConverterRun.h"
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
 
@@ -19,29 +20,11 @@
 
 namespace {
 
-struct ProgramRun
-{
-  bool finished = false;
-  int exitCode = -1;
-  QString err;
-};
+typedef kvnConverterRunResult ProgramRun;
 
-ProgramRun convert(const QStringList& arguments)
-{
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(kvn::testing::currentHome()->path());
-  process.start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
-  ProgramRun run;
-  run.finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
-  run.exitCode = process.exitCode();
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
+ProgramRun convert(const QStringList& arguments) { return kvnConverterRun(arguments); }
 
-QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
+QString home(const QString& name) { return kvnConverterHome(name); }
 
 // The kept drawing with every site-object kind (the lot border 0,0 to 60,40).
 QString keptSite(const QString& path)

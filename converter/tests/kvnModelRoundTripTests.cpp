@@ -2,6 +2,7 @@
 // triangles come back where they were (the same count, corners and extents
 // as the general 3D library reads both), for one mesh and for a scene of
 // placed instances, and every file written opens in the outside readers.
+#include "kvnConverterRun.h"
 #include "kvnGltfCheck.h"
 #include "kvnTestSupport.h"
 
@@ -28,20 +29,14 @@
 
 namespace {
 
-QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
+QString home(const QString& name) { return kvnConverterHome(name); }
 
 // The program's exit code and error output; -1 when it did not finish.
 int convert(const QStringList& arguments, QString& errors)
 {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(kvn::testing::currentHome()->path());
-  process.start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
-  const bool finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
-  errors = QString::fromUtf8(process.readAllStandardError());
-  return finished ? process.exitCode() : -1;
+  const kvnConverterRunResult run = kvnConverterRun(arguments);
+  errors = run.err;
+  return run.finished ? run.exitCode : -1;
 }
 
 using Corner = std::array<double, 3>;
