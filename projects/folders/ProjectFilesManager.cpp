@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <cmath>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -171,10 +172,12 @@ bool ProjectFilesManager::readRunRecord(const QByteArray& text, QString* project
   for (auto it = entries.begin(); it != entries.end(); ++it)
   {
     const QJsonArray pair = it.value().toArray();
-    if (pair.size() != 2)
+    // A size and a time: numbers a double holds exactly, else the record is unreadable.
+    const auto exact = [](const QJsonValue& v) { return v.isDouble() && std::fabs(v.toDouble()) <= 9.0e15; };
+    if (pair.size() != 2 || !exact(pair.at(0)) || !exact(pair.at(1)))
       return false;
-    files->insert(it.key(), qMakePair(static_cast<qint64>(pair.at(0).toDouble(-1)),
-                                      static_cast<qint64>(pair.at(1).toDouble(-1))));
+    files->insert(it.key(), qMakePair(static_cast<qint64>(pair.at(0).toDouble()),
+                                      static_cast<qint64>(pair.at(1).toDouble())));
   }
   return true;
 }
