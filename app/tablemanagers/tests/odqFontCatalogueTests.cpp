@@ -96,7 +96,9 @@ protected:
     m_projects.m_root = m_project.path();
     ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects));
     m_programFonts = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts");
-    m_madeFonts = !QFileInfo::exists(m_programFonts) && QDir().mkpath(m_programFonts);
+    // The folder is shared by every test process running beside this one:
+    // each writes and removes only its own file, and the folder stays.
+    ASSERT_TRUE(QDir().mkpath(m_programFonts));
     m_name = QStringLiteral("kvntest-%1.shx").arg(QCoreApplication::applicationPid());
     QFile shape(m_programFonts + QLatin1Char('/') + m_name);
     ASSERT_TRUE(shape.open(QIODevice::WriteOnly));
@@ -105,8 +107,6 @@ protected:
   void TearDown() override
   {
     QFile::remove(m_programFonts + QLatin1Char('/') + m_name);
-    if (m_madeFonts)
-      QDir(m_programFonts).removeRecursively();
     app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
     kvnTableManagersTest::TearDown();
   }
@@ -114,7 +114,6 @@ protected:
   kvnFakeProjectManager m_projects;
   QString m_programFonts;
   QString m_name;
-  bool m_madeFonts = false;
 };
 
 TEST_F(FontFilesTest, AShapeFontResolvesToTheProgramsCopyOnceThenToTheProjects)
