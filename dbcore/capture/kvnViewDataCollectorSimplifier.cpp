@@ -8,6 +8,7 @@
 #include "OdGiRecorder.h"
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdGsParallel.h"
+#include "OdUsableCores.h"
 
 #include <sys/mman.h>
 
@@ -42,7 +43,7 @@ int collectorThreads()
   if (threads > 0)
     return threads;
   // Beyond eight the memory, not the processor, is what the steps wait for.
-  return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  return int(std::max(1u, std::min(8u, odUsableCores())));
 }
 
 void runCollectorParts(int parts, const std::function<void(int)>& work)

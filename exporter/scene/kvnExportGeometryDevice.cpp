@@ -21,6 +21,7 @@
 #include "OdGs.h"
 #include "OdGsLayoutHelper.h"
 #include "OdRxClass.h"
+#include "OdUsableCores.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -644,7 +645,7 @@ int solverHelpers(int asked)
 {
   if (asked >= 0)
     return asked;
-  const unsigned hardware = std::thread::hardware_concurrency();
+  const unsigned hardware = odUsableCores();
   return hardware > 1 ? int(std::min(hardware - 1, 4u)) : 0;
 }
 

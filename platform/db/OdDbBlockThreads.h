@@ -6,6 +6,7 @@
 // that many threads, the caller's among them; f must not throw. Where the
 // system gives fewer threads, the others share the work.
 #include "OdaCommon.h"
+#include "OdUsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +20,7 @@ namespace OdDbDrawingFormat
 const OdUInt32 kParallelObjects = 32768;
 
 // Threads for parallel work: up to 16, one a processor.
-inline unsigned workThreads() { return std::max(1u, std::min(16u, std::thread::hardware_concurrency())); }
+inline unsigned workThreads() { return std::max(1u, std::min(16u, odUsableCores())); }
 
 inline unsigned blockThreads(OdUInt32 items) { return items < kParallelObjects ? 1u : workThreads(); }
 

@@ -3,6 +3,7 @@
 #include "OdGsDatabaseLink.h"
 #include "OdGsParallel.h"
 #include "OdRxClass.h"
+#include "OdUsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -220,7 +221,7 @@ int OdGsModelImpl::recordingThreads() const
 {
   int n = m_recordingThreads;
   if (n <= 0)
-    n = int(std::thread::hardware_concurrency());
+    n = int(odUsableCores());
   return std::max(1, std::min(n, 8));
 }
 

@@ -1,5 +1,6 @@
 #include "OdGsRasterizer.h"
 #include "OdGsParallel.h"
+#include "OdUsableCores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -527,7 +528,7 @@ void OdGsRasterizer::setDepthTest(bool on)
 void OdGsRasterizer::setThreadCount(int n)
 {
   if (n <= 0)
-    n = int(std::thread::hardware_concurrency());
+    n = int(odUsableCores());
   m_threads = std::max(1, std::min(n, 8));
 }
 

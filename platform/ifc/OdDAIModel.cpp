@@ -1,5 +1,6 @@
 #include "OdDAIModelData.h"
 #include "OdParallelFor.h"
+#include "OdUsableCores.h"
 #include <omp.h>
 
 #include <QString>
@@ -80,7 +81,7 @@ InstanceFactory lookUpFactory(const Entity* entity)
 int idleThreads()
 {
   double load = 0;
-  const int cores = int(std::thread::hardware_concurrency());
+  const int cores = int(odUsableCores());
   return getloadavg(&load, 1) == 1 ? std::min(8, cores - int(load + 0.5)) : 1;
 }
 

@@ -1,4 +1,5 @@
 #include "OdLargePrefault.h"
+#include "OdUsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -139,7 +140,7 @@ private:
   std::condition_variable m_wake;
   std::deque<std::shared_ptr<OdLargePrefault::Job>> m_jobs;
   // A third of the cores, from one to four.
-  const unsigned m_wanted = std::max(1u, std::min(4u, std::thread::hardware_concurrency() / 3));
+  const unsigned m_wanted = std::max(1u, std::min(4u, odUsableCores() / 3));
   unsigned m_threads = 0;
   std::atomic<bool> m_works{true};
 };

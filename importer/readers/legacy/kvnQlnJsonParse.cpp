@@ -12,6 +12,7 @@
 // from the other processor, which, where the two sit apart (another core
 // complex, another socket), slowed the writer to half its speed.
 #include "CQlnImporterFromJson.h"
+#include "OdUsableCores.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -460,7 +461,7 @@ bool isLong(const char16_t* text)
 // the work of handing over between them.
 bool qlnProcessorsFree(unsigned wanted)
 {
-  const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned processors = odUsableCores();
   if (processors < wanted + 1)
     return false;
   std::FILE* load = std::fopen("/proc/loadavg", "r");

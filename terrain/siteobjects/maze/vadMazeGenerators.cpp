@@ -1,4 +1,5 @@
 #include "vadMazeGenerators.h"
+#include "OdUsableCores.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -923,7 +924,7 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
   // do not spin). The processor asked once: the answer is read from a file.
   const std::uint64_t edges = 2 * std::uint64_t(width) * height - width - height;
   const auto severalThreads = [] {
-    static const bool several = std::thread::hardware_concurrency() > 1;
+    static const bool several = odUsableCores() > 1;
     return several;
   };
   return generate(width, height, seed, kRunLength,
