@@ -231,6 +231,8 @@ private:
     OdDbHatchEdgeArray edges;
     OdDbObjectIdArray assocIds;
   };
+  // The boundary loops of the DXF form as they are read.
+  struct DxfLoops;
   // The loop of the curves, in this hatch's plane; the one open curve
   // stands for its id.
   bool boundaryOf(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, Loop& loop) const;

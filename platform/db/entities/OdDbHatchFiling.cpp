@@ -378,44 +378,20 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrString(470, m_gradientName);
 }
 
-OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
+// The loops of the DXF form: 92 starts one; a polyline loop lists its
+// vertices (10) and bulges (42), an edge loop its edges, each started by its
+// type (72).
+struct OdDbHatch::DxfLoops
 {
-  OdResult res = OdDbEntity::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  OdGePoint3d elev(0.0, 0.0, m_elevation);
-  OdGeVector3d normal = m_normal;
-  OdString name = m_patternName, gradName = m_gradientName;
-  OdInt16 assoc = m_associative ? 1 : 0, style = m_style, patType = m_patternType, dbl = m_patternDouble ? 1 : 0;
-  OdInt32 gradient = m_objectType == kGradientObject ? 1 : 0, oneColor = m_gradientOneColor ? 1 : 0,
-          gradType = m_gradientType;
-  double angle = m_patternAngle, scale = m_patternScale, space = m_patternSpace, gAngle = m_gradientAngle,
-         gShift = m_gradientShift, tint = m_shadeTint;
-  // Loop, pattern line and seed items repeat codes of the own fields: the
-  // section before 91 and from 75 on holds the properties.
-  bool inLoops = false, sawElevation = false;
-  // The loops: 92 starts one; a polyline loop lists its vertices (10) and
-  // bulges (42), an edge loop its edges, each started by its type (72).
   OdArray<Loop> loops;
-  OdGePoint3d p;
-  bool loopHeader = false;
-  // The pattern's lines as the file gives them (at the hatch's angle and scale).
-  OdHatchPattern fileLines;
-  // Spline edges given by fit points (other writers leave the control points
-  // out), by loop and edge, with their end tangents.
-  struct FitEdge
+
+  OdResult item(OdDbDxfFiler* pFiler, int code)
   {
-    OdGePoint3dArray points;
-    OdGeVector3d startTangent, endTangent;
-  };
-  std::map<std::pair<OdUInt32, OdUInt32>, FitEdge> fitEdges;
-  auto fitEdge = [&]() -> FitEdge& { return fitEdges[std::make_pair(loops.size() - 1, loops.last().edges.size() - 1)]; };
-  auto loopItem = [&](int code) -> OdResult {
     if (code == 92)
     {
       loops.append(Loop());
       loops.last().type = pFiler->rdInt32();
-      loopHeader = true;
+      header = true;
       return eOk;
     }
     if (loops.isEmpty())
@@ -425,27 +401,15 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       return eOk;  // the source objects are not kept
     if (loop.type & kPolyline)
     {
-      switch (code)
-      {
-      case 10:
-        pFiler->rdPoint3d(p);
-        loop.vertices.append(OdGePoint2d(p.x, p.y));
-        loop.bulges.append(0.0);
-        break;
-      case 42:
-        if (!loop.bulges.isEmpty())
-          loop.bulges.last() = pFiler->rdDouble();
-        break;
-      default: break;
-      }
+      polylineItem(pFiler, code, loop);
       return eOk;
     }
     if (code == 93)
     {
-      loopHeader = false;
+      header = false;
       return eOk;
     }
-    if (code == 72 && !loopHeader)
+    if (code == 72 && !header)
     {
       const OdInt16 type = pFiler->rdInt16();
       if (type < OdDbHatchEdge::kLine || type > OdDbHatchEdge::kSpline)
@@ -455,9 +419,82 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       loop.edges.append(edge);
       return eOk;
     }
-    if (loop.edges.isEmpty())
-      return eOk;
-    OdDbHatchEdge& e = loop.edges.last();
+    if (!loop.edges.isEmpty())
+      edgeItem(pFiler, code, loop.edges.last());
+    return eOk;
+  }
+
+  // A spline edge of fit points alone: its control points fitted through
+  // them (a bounded number, as a spline's).
+  OdResult fitSplines()
+  {
+    for (auto& f : fitEdges)
+    {
+      OdDbHatchEdge& e = loops[f.first.first].edges[f.first.second];
+      if (!e.controlPoints.isEmpty() || f.second.points.size() < 2 || f.second.points.size() > 1000)
+        continue;
+      OdDbSplinePtr pFit = OdDbSpline::createObject();
+      int degree = 3;
+      bool rational = false, closed = false, periodic = false;
+      OdGePoint3dArray ctrl;
+      OdGeDoubleArray knots, weights;
+      double ctrlTol = 0.0, knotTol = 0.0;
+      if (pFit->setFitData(f.second.points, std::max(e.degree, 1), 0.0, f.second.startTangent,
+                           f.second.endTangent) != eOk ||
+          pFit->getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol) != eOk)
+        return eInvalidInput;
+      e.degree = degree;
+      e.rational = false;
+      e.periodic = false;
+      e.knots = knots;
+      e.weights.clear();
+      e.controlPoints.clear();
+      for (const OdGePoint3d& c : ctrl)
+        e.controlPoints.append(OdGePoint2d(c.x, c.y));
+    }
+    return eOk;
+  }
+
+  // Every spline edge as the drawing file's reader checks it.
+  bool splinesValid() const
+  {
+    for (const Loop& loop : loops)
+      for (const OdDbHatchEdge& e : loop.edges)
+        if (e.type == OdDbHatchEdge::kSpline &&
+            (e.degree < 1 || e.knots.size() != e.controlPoints.size() + OdUInt32(e.degree) + 1 ||
+             (!e.weights.isEmpty() && e.weights.size() != e.controlPoints.size())))
+          return false;
+    return true;
+  }
+
+private:
+  // Spline edges given by fit points (other writers leave the control
+  // points out), by loop and edge, with their end tangents.
+  struct FitEdge
+  {
+    OdGePoint3dArray points;
+    OdGeVector3d startTangent, endTangent;
+  };
+  std::map<std::pair<OdUInt32, OdUInt32>, FitEdge> fitEdges;
+  bool header = false;
+  OdGePoint3d p;
+
+  FitEdge& fitEdge() { return fitEdges[std::make_pair(loops.size() - 1, loops.last().edges.size() - 1)]; }
+
+  void polylineItem(OdDbDxfFiler* pFiler, int code, Loop& loop)
+  {
+    if (code == 10)
+    {
+      pFiler->rdPoint3d(p);
+      loop.vertices.append(OdGePoint2d(p.x, p.y));
+      loop.bulges.append(0.0);
+    }
+    else if (code == 42 && !loop.bulges.isEmpty())
+      loop.bulges.last() = pFiler->rdDouble();
+  }
+
+  void edgeItem(OdDbDxfFiler* pFiler, int code, OdDbHatchEdge& e)
+  {
     switch (code)
     {
     case 10:
@@ -508,13 +545,94 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 94: e.degree = pFiler->rdInt32(); break;
     default: break;
     }
-    return eOk;
-  };
+  }
+};
+
+namespace
+{
+// A pattern line's item of the DXF form (53 starts a line).
+void readPatternLineItem(OdDbDxfFiler* pFiler, int code, OdHatchPattern& lines)
+{
+  if (code == 53)
+  {
+    lines.append(OdHatchPatternLine());
+    lines.last().m_dLineAngle = pFiler->rdAngle();
+    return;
+  }
+  const double v = pFiler->rdDouble();
+  if (lines.isEmpty())
+    return;
+  OdHatchPatternLine& l = lines.last();
+  if (code == 43)
+    l.m_basePoint.x = v;
+  else if (code == 44)
+    l.m_basePoint.y = v;
+  else if (code == 45)
+    l.m_patternOffset.x = v;
+  else if (code == 46)
+    l.m_patternOffset.y = v;
+  else
+    l.m_dashes.append(v);
+}
+
+// The file's lines are the definition at the hatch's angle and scale (the
+// offsets in the lines' own axes turned to the line's angle): the definition
+// itself is them turned back and unscaled.
+void unturnPatternLines(OdHatchPattern& lines, double angle, double scale)
+{
+  const double c = std::cos(angle), sn = std::sin(angle);
+  for (OdHatchPatternLine& l : lines)
+  {
+    const OdGePoint2d b = l.m_basePoint;
+    l.m_basePoint.set((b.x * c + b.y * sn) / scale, (-b.x * sn + b.y * c) / scale);
+    const double lc = std::cos(l.m_dLineAngle), ls = std::sin(l.m_dLineAngle);
+    const OdGeVector2d o = l.m_patternOffset;
+    l.m_patternOffset.set((o.x * lc + o.y * ls) / scale, (-o.x * ls + o.y * lc) / scale);
+    l.m_dLineAngle -= angle;
+    for (double& d : l.m_dashes)
+      d /= scale;
+  }
+}
+
+// Without lines in the file, the pattern of the drawing's measurement; false
+// for a predefined pattern known by neither measurement.
+bool namedPattern(OdDbDxfFiler* pFiler, OdInt16 type, const OdString& name, OdHatchPattern& pattern)
+{
+  if (type == OdDbHatch::kUserDefined)
+    return true;
+  OdDbDatabase* pDb = pFiler->database();
+  const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
+  OdHatchPatternManager& patterns = OdHatchPatternManager::instance();
+  const OdDbHatch::HatchPatternType kind = OdDbHatch::HatchPatternType(type);
+  return patterns.retrievePattern(kind, name, measurement, pattern) == eOk ||
+         patterns.retrievePattern(kind, name, OdDb::kEnglish, pattern) == eOk || type != OdDbHatch::kPreDefined;
+}
+} // namespace
+
+OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d elev(0.0, 0.0, m_elevation);
+  OdGeVector3d normal = m_normal;
+  OdString name = m_patternName, gradName = m_gradientName;
+  OdInt16 assoc = m_associative ? 1 : 0, style = m_style, patType = m_patternType, dbl = m_patternDouble ? 1 : 0;
+  OdInt32 gradient = m_objectType == kGradientObject ? 1 : 0, oneColor = m_gradientOneColor ? 1 : 0,
+          gradType = m_gradientType;
+  double angle = m_patternAngle, scale = m_patternScale, space = m_patternSpace, gAngle = m_gradientAngle,
+         gShift = m_gradientShift, tint = m_shadeTint;
+  // Loop, pattern line and seed items repeat codes of the own fields: the
+  // section before 91 and from 75 on holds the properties.
+  bool inLoops = false, sawElevation = false;
+  DxfLoops loops;
+  // The pattern's lines as the file gives them (at the hatch's angle and scale).
+  OdHatchPattern fileLines;
   res = rdDxfSection(pFiler, OD_T("AcDbHatch"), [&](int code) {
     if (code == 91)
     {
       inLoops = true;
-      loops.clear();
+      loops.loops.clear();
       return eOk;
     }
     if (code == 75)
@@ -524,7 +642,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       return eOk;
     }
     if (inLoops)
-      return loopItem(code);
+      return loops.item(pFiler, code);
     switch (code)
     {
     case 10:
@@ -548,31 +666,11 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     }
     case 78: fileLines.clear(); break;
     case 53:
-      fileLines.append(OdHatchPatternLine());
-      fileLines.last().m_dLineAngle = pFiler->rdAngle();
-      break;
     case 43:
     case 44:
     case 45:
     case 46:
-    case 49:
-    {
-      const double v = pFiler->rdDouble();
-      if (fileLines.isEmpty())
-        break;
-      OdHatchPatternLine& l = fileLines.last();
-      if (code == 43)
-        l.m_basePoint.x = v;
-      else if (code == 44)
-        l.m_basePoint.y = v;
-      else if (code == 45)
-        l.m_patternOffset.x = v;
-      else if (code == 46)
-        l.m_patternOffset.y = v;
-      else
-        l.m_dashes.append(v);
-      break;
-    }
+    case 49: readPatternLineItem(pFiler, code, fileLines); break;
     case 77: dbl = pFiler->rdInt16(); break;
     case 450: gradient = pFiler->rdInt32(); break;
     case 452: oneColor = pFiler->rdInt32(); break;
@@ -592,73 +690,19 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     return eInvalidInput;
   if (patType != kUserDefined && !fileLines.isEmpty())
   {
-    // The file's lines are the definition at the hatch's angle and scale
-    // (the offsets in the lines' own axes turned to the line's angle): the
-    // definition itself is them turned back and unscaled.
-    for (OdHatchPatternLine& l : fileLines)
-    {
-      const double c = std::cos(angle), sn = std::sin(angle);
-      const OdGePoint2d b = l.m_basePoint;
-      l.m_basePoint.set((b.x * c + b.y * sn) / scale, (-b.x * sn + b.y * c) / scale);
-      const double lc = std::cos(l.m_dLineAngle), ls = std::sin(l.m_dLineAngle);
-      const OdGeVector2d o = l.m_patternOffset;
-      l.m_patternOffset.set((o.x * lc + o.y * ls) / scale, (-o.x * ls + o.y * lc) / scale);
-      l.m_dLineAngle -= angle;
-      for (double& d : l.m_dashes)
-        d /= scale;
-    }
+    unturnPatternLines(fileLines, angle, scale);
     m_pattern = fileLines;
   }
   else if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
   {
-    // Without lines in the file, the pattern of the drawing's measurement.
     OdHatchPattern pattern;
-    OdDbDatabase* pDb = pFiler->database();
-    const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
-    if (patType != kUserDefined &&
-        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, measurement, pattern) !=
-          eOk &&
-        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
-                                                          pattern) != eOk)
-    {
-      // Neither lines in the file nor a pattern of that name known here.
-      if (patType == kPreDefined)
-        return eInvalidInput;
-    }
+    if (!namedPattern(pFiler, patType, name, pattern))
+      return eInvalidInput;
     m_pattern = pattern;
   }
-  // A spline edge of fit points alone: its control points fitted through them (a bounded number, as a spline's).
-  for (auto& f : fitEdges)
-  {
-    OdDbHatchEdge& e = loops[f.first.first].edges[f.first.second];
-    if (!e.controlPoints.isEmpty() || f.second.points.size() < 2 || f.second.points.size() > 1000)
-      continue;
-    OdDbSplinePtr pFit = OdDbSpline::createObject();
-    int degree = 3;
-    bool rational = false, closed = false, periodic = false;
-    OdGePoint3dArray ctrl;
-    OdGeDoubleArray knots, weights;
-    double ctrlTol = 0.0, knotTol = 0.0;
-    if (pFit->setFitData(f.second.points, std::max(e.degree, 1), 0.0, f.second.startTangent, f.second.endTangent) != eOk ||
-        pFit->getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol) != eOk)
-      return eInvalidInput;
-    e.degree = degree;
-    e.rational = false;
-    e.periodic = false;
-    e.knots = knots;
-    e.weights.clear();
-    e.controlPoints.clear();
-    for (const OdGePoint3d& c : ctrl)
-      e.controlPoints.append(OdGePoint2d(c.x, c.y));
-  }
-  // A spline edge as the drawing file's reader checks it.
-  for (const Loop& loop : loops)
-    for (const OdDbHatchEdge& e : loop.edges)
-      if (e.type == OdDbHatchEdge::kSpline &&
-          (e.degree < 1 || e.knots.size() != e.controlPoints.size() + OdUInt32(e.degree) + 1 ||
-           (!e.weights.isEmpty() && e.weights.size() != e.controlPoints.size())))
-        return eInvalidInput;
-  m_loops = loops;
+  if (loops.fitSplines() != eOk || !loops.splinesValid())
+    return eInvalidInput;
+  m_loops = loops.loops;
   m_elevation = elev.z;
   m_normal = normal.normal();
   m_patternName = name;
