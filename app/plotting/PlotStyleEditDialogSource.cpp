@@ -262,6 +262,23 @@ bool PlotStyleEditDialogSource::setPropertyValue(const OdString& path, const OdS
 
   bool changed = false;  // the record is to be written back
   const OdPsPlotStyleData before = data;
+  if (!setNameField(name, value, pStyle, action) && !setStyleDataField(name, text, data, action, changed) &&
+      !pressButton(name, action))
+    return false;
+  if (changed || data != before)
+  {
+    if (pStyle)
+      pStyle->data = data;
+    else
+      m_spareStyleData = data;
+  }
+  return true;
+}
+
+bool PlotStyleEditDialogSource::setNameField(const QString& name, const OdString& value, OdPsPlotStyle* pStyle,
+                                             Action_t& action)
+{
+  const QString text = value.toQString();
   if (name == QLatin1String("GeneralDescription"))
   {
     action = 0;
@@ -302,7 +319,15 @@ bool PlotStyleEditDialogSource::setPropertyValue(const OdString& path, const OdS
     if (pStyle && pStyle->description != value)
       pStyle->description = value;
   }
-  else if (name == QLatin1String("StyleColor"))
+  else
+    return false;
+  return true;
+}
+
+bool PlotStyleEditDialogSource::setStyleDataField(const QString& name, const QString& text, OdPsPlotStyleData& data,
+                                                  Action_t& action, bool& changed)
+{
+  if (name == QLatin1String("StyleColor"))
   {
     action = 0;
     bool chosen = true;
@@ -384,7 +409,14 @@ bool PlotStyleEditDialogSource::setPropertyValue(const OdString& path, const OdS
     action = 0;
     data.fillStyle = OdInt16(fillStyleFromText(text));
   }
-  else if (name == QLatin1String("StyleAddButton"))
+  else
+    return false;
+  return true;
+}
+
+bool PlotStyleEditDialogSource::pressButton(const QString& name, Action_t& action)
+{
+  if (name == QLatin1String("StyleAddButton"))
     addStyle(action);
   else if (name == QLatin1String("StyleRemoveButton"))
     deleteStyle(action);
@@ -397,14 +429,6 @@ bool PlotStyleEditDialogSource::setPropertyValue(const OdString& path, const OdS
   }
   else
     return false;
-
-  if (changed || data != before)
-  {
-    if (pStyle)
-      pStyle->data = data;
-    else
-      m_spareStyleData = data;
-  }
   return true;
 }
 

@@ -64,6 +64,12 @@ protected:
 private:
   OdPsPlotStyle* styleOfRow(const OdString& rowName);
   void copyColumnToAll(int column, const OdPsPlotStyleData& source);
+  // The setters of setPropertyValue by the cell's kind; false for a name
+  // that is none of theirs.
+  bool setNameField(const QString& name, const OdString& value, OdPsPlotStyle* pStyle, Action_t& action);
+  bool setStyleDataField(const QString& name, const QString& text, OdPsPlotStyleData& data, Action_t& action,
+                         bool& changed);
+  bool pressButton(const QString& name, Action_t& action);
   void addStyle(Action_t& action);
   void deleteStyle(Action_t& action);
   void saveAs();
