@@ -2,6 +2,82 @@
 
 #include "OdResBuf.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+struct CodeRange
+{
+  int last;  // the range's last code; it starts after the one before it
+  OdDxfCode::Type type;
+};
+
+// The group codes from 0 to 1071.
+constexpr CodeRange kRanges[] = {
+  {0, OdDxfCode::Name},            // type name
+  {1, OdDxfCode::String},
+  {2, OdDxfCode::Name},            // name
+  {4, OdDxfCode::String},
+  {5, OdDxfCode::Handle},
+  {7, OdDxfCode::Name},            // linetype, text style
+  {8, OdDxfCode::LayerName},
+  {9, OdDxfCode::Name},            // variable name
+  {37, OdDxfCode::Point},
+  {49, OdDxfCode::Double},         // 38 elevation, 39 thickness, 40..49 reals
+  {58, OdDxfCode::Angle},
+  {59, OdDxfCode::Double},
+  {79, OdDxfCode::Integer16},
+  {89, OdDxfCode::Unknown},
+  {99, OdDxfCode::Integer32},
+  {102, OdDxfCode::String},
+  {104, OdDxfCode::Unknown},
+  {105, OdDxfCode::Handle},
+  {109, OdDxfCode::Unknown},
+  {139, OdDxfCode::Point},
+  {149, OdDxfCode::Double},
+  {159, OdDxfCode::Unknown},
+  {169, OdDxfCode::Integer64},
+  {179, OdDxfCode::Integer16},
+  {209, OdDxfCode::Unknown},
+  {219, OdDxfCode::Point},
+  {239, OdDxfCode::Double},
+  {269, OdDxfCode::Unknown},
+  {279, OdDxfCode::Integer16},
+  {289, OdDxfCode::Integer8},
+  {299, OdDxfCode::Bool},
+  {309, OdDxfCode::String},
+  {319, OdDxfCode::BinaryChunk},
+  {329, OdDxfCode::Handle},
+  {339, OdDxfCode::SoftPointerId},
+  {349, OdDxfCode::HardPointerId},
+  {359, OdDxfCode::SoftOwnershipId},
+  {369, OdDxfCode::HardOwnershipId},
+  {389, OdDxfCode::Integer16},
+  {399, OdDxfCode::HardPointerId},
+  {409, OdDxfCode::Integer16},
+  {419, OdDxfCode::String},
+  {429, OdDxfCode::Integer32},
+  {439, OdDxfCode::String},
+  {459, OdDxfCode::Integer32},
+  {469, OdDxfCode::Double},
+  {479, OdDxfCode::String},
+  {481, OdDxfCode::HardPointerId},
+  {998, OdDxfCode::Unknown},
+  {1000, OdDxfCode::String},       // 999 comment, 1000 extended data string
+  {1001, OdDxfCode::Name},         // application name
+  {1002, OdDxfCode::String},
+  {1003, OdDxfCode::LayerName},
+  {1004, OdDxfCode::BinaryChunk},
+  {1005, OdDxfCode::Handle},
+  {1009, OdDxfCode::String},
+  {1039, OdDxfCode::Point},
+  {1059, OdDxfCode::Double},
+  {1070, OdDxfCode::Integer16},
+  {1071, OdDxfCode::Integer32},
+};
+} // namespace
+
 OdDxfCode::Type OdDxfCode::_getType(int code)
 {
   if (code < 0)
@@ -17,126 +93,10 @@ OdDxfCode::Type OdDxfCode::_getType(int code)
       return Unknown;
     }
   }
-  if (code <= 9)
-  {
-    switch (code)
-    {
-    case 1: case 3: case 4:
-      return String;
-    case 5:
-      return Handle;
-    case 8:
-      return LayerName;
-    default:  // 0 type name, 2 name, 6 linetype, 7 text style, 9 variable name
-      return Name;
-    }
-  }
-  if (code <= 37)
-    return Point;
-  if (code <= 49)  // 38 elevation, 39 thickness, 40..49 reals
-    return Double;
-  if (code <= 58)
-    return Angle;
-  if (code == 59)
-    return Double;
-  if (code <= 79)
-    return Integer16;
-  if (code <= 89)
-    return Unknown;
-  if (code <= 99)
-    return Integer32;
-  if (code == 100 || code == 101 || code == 102)
-    return String;
-  if (code == 105)
-    return Handle;
-  if (code <= 109)
-    return Unknown;
-  if (code <= 139)
-    return Point;
-  if (code <= 149)
-    return Double;
-  if (code <= 159)
-    return Unknown;
-  if (code <= 169)
-    return Integer64;
-  if (code <= 179)
-    return Integer16;
-  if (code <= 209)
-    return Unknown;
-  if (code <= 219)
-    return Point;
-  if (code <= 239)
-    return Double;
-  if (code <= 269)
-    return Unknown;
-  if (code <= 279)
-    return Integer16;
-  if (code <= 289)
-    return Integer8;
-  if (code <= 299)
-    return Bool;
-  if (code <= 309)
-    return String;
-  if (code <= 319)
-    return BinaryChunk;
-  if (code <= 329)
-    return Handle;
-  if (code <= 339)
-    return SoftPointerId;
-  if (code <= 349)
-    return HardPointerId;
-  if (code <= 359)
-    return SoftOwnershipId;
-  if (code <= 369)
-    return HardOwnershipId;
-  if (code <= 389)
-    return Integer16;
-  if (code <= 399)
-    return HardPointerId;
-  if (code <= 409)
-    return Integer16;
-  if (code <= 419)
-    return String;
-  if (code <= 429)
-    return Integer32;
-  if (code <= 439)
-    return String;
-  if (code <= 459)
-    return Integer32;
-  if (code <= 469)
-    return Double;
-  if (code <= 479)
-    return String;
-  if (code <= 481)
-    return HardPointerId;
-  if (code == 999)
-    return String;
-  if (code < 1000)
-    return Unknown;
-  if (code <= 1009)
-  {
-    switch (code)
-    {
-    case 1001:
-      return Name;
-    case 1003:
-      return LayerName;
-    case 1004:
-      return BinaryChunk;
-    case 1005:
-      return Handle;
-    default:
-      return String;
-    }
-  }
-  if (code <= 1039)
-    return Point;
-  if (code <= 1059)
-    return Double;
-  if (code <= 1070)
-    return Integer16;
-  if (code == 1071)
-    return Integer32;
+  const CodeRange* range = std::lower_bound(std::begin(kRanges), std::end(kRanges), code,
+                                            [](const CodeRange& r, int c) { return r.last < c; });
+  if (range != std::end(kRanges))
+    return range->type;
 
   // Type codes of values that are not group codes.
   switch (code)
