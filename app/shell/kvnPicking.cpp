@@ -67,6 +67,52 @@ void kvnPicking::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockRefe
     *containers = path;
 }
 
+namespace
+{
+// The device rectangle of the pick's points, at least a pixel each way.
+QRect pickRectangle(const kvnPickViewInfo& view, int pointCount, const OdGePoint3d* points)
+{
+  const OdGePoint3d p0 = view.worldToDevice * points[0];
+  const OdGePoint3d p1 = view.worldToDevice * points[pointCount > 1 ? 1 : 0];
+  int x0 = int(std::min(p0.x, p1.x)), x1 = int(std::max(p0.x, p1.x));
+  int y0 = int(std::min(p0.y, p1.y)), y1 = int(std::max(p0.y, p1.y));
+  if (x0 == x1) { --x0; ++x1; }
+  if (y0 == y1) { --y0; ++y1; }
+  return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// The containers of the reference's entities: the reference, then those it
+// stands in (innermost first).
+OdDbObjectIdArray pickBasePath(OdDbBlockReference* pReference, const OdDbObjectIdArray& containers)
+{
+  OdDbObjectIdArray basePath;
+  if (containers.isEmpty()) {
+    if (!pReference->objectId().isNull())
+      basePath.push_back(pReference->objectId());
+  } else {
+    if (containers.first() != pReference->objectId())
+      basePath.push_back(pReference->objectId());
+    for (const OdDbObjectId& id : containers)
+      basePath.push_back(id);
+  }
+  return basePath;
+}
+
+// The line of sight through the pick point.
+OdGeRay3d pickLine(const kvnPickViewInfo& view, const OdGePoint3d& pickPoint)
+{
+  OdGeRay3d line;
+  if (view.perspective) {
+    line.set(view.eye, pickPoint - view.eye);
+  } else {
+    const OdGeVector3d direction = (view.target - view.location).normal();
+    const OdGePoint3d start = pickPoint - direction * direction.dotProduct(pickPoint - view.location);
+    line.set(start, direction);
+  }
+  return line;
+}
+} // namespace
+
 void kvnPicking::pickLevel(void* contextPtr, const kvnPickViewInfo& view, OdDbBlockReference* pReference,
                                int pointCount, const OdGePoint3d* points, int mode, int flags,
                                const OdDbSelectionFilter* filter, const OdGeMatrix3d& xform,
@@ -93,34 +139,9 @@ void kvnPicking::pickLevel(void* contextPtr, const kvnPickViewInfo& view, OdDbBl
   const OdDbObjectId* ids = filter ? accepted.data() : entities.getPtr();
   const int n = static_cast<int>(filter ? accepted.size() : entities.size());
 
-  const OdGePoint3d p0 = view.worldToDevice * points[0];
-  const OdGePoint3d p1 = view.worldToDevice * points[pointCount > 1 ? 1 : 0];
-  int x0 = int(std::min(p0.x, p1.x)), x1 = int(std::max(p0.x, p1.x));
-  int y0 = int(std::min(p0.y, p1.y)), y1 = int(std::max(p0.y, p1.y));
-  if (x0 == x1) { --x0; ++x1; }
-  if (y0 == y1) { --y0; ++y1; }
-  const QRect rectangle(QPoint(x0, y0), QPoint(x1, y1));
-  const OdGePoint3d pickPoint = pointCount > 1 ? points[0] + (points[1] - points[0]) / 2.0 : points[0];
-
-  OdDbObjectIdArray basePath;
-  if (containers.isEmpty()) {
-    if (!pReference->objectId().isNull())
-      basePath.push_back(pReference->objectId());
-  } else {
-    if (containers.first() != pReference->objectId())
-      basePath.push_back(pReference->objectId());
-    for (const OdDbObjectId& id : containers)
-      basePath.push_back(id);
-  }
-
-  OdGeRay3d line;
-  if (view.perspective) {
-    line.set(view.eye, pickPoint - view.eye);
-  } else {
-    const OdGeVector3d direction = (view.target - view.location).normal();
-    const OdGePoint3d start = pickPoint - direction * direction.dotProduct(pickPoint - view.location);
-    line.set(start, direction);
-  }
+  const QRect rectangle = pickRectangle(view, pointCount, points);
+  const OdDbObjectIdArray basePath = pickBasePath(pReference, containers);
+  const OdGeRay3d line = pickLine(view, pointCount > 1 ? points[0] + (points[1] - points[0]) / 2.0 : points[0]);
 
   QRecursiveMutex* mutex = &context.mutex;
   // A serial pick (the converter's) gives the same results.
