@@ -32,23 +32,12 @@ public:
   virtual void lockMainBorderReactor(OdDbDatabase* pDb) const = 0;
   virtual void unlockMainBorderReactor(OdDbDatabase* pDb) const = 0;
   virtual void rebuildTerrain(OdDbDatabase* pDb) const = 0;
-  virtual bool isKindOfPatio(OdDbEntity* pEnt) const = 0;
-  virtual bool detachPatioFromEntityOwner(OdDbEntity* pEnt) = 0;
-  virtual bool isKindOfSwimmingPool(OdDbEntity* pEnt) const = 0;
-  virtual bool clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt) = 0;
-  virtual bool isKindOfStair(OdDbEntity* pEnt) const = 0;
-  virtual bool detachStairFromCutEntity(OdDbEntity* pEnt) = 0;
-  virtual bool isKindOfBuilding(OdDbEntity* pEnt) const = 0;
-  virtual bool clearBuildingPatioEntitiesList(OdDbEntity* pEnt) = 0;
-  virtual bool deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity* pEnt) = 0;
-  virtual bool isKindOfCurb(OdDbEntity* pEnt) const = 0;
-  virtual bool isKindIStaticRegisteredToTerrain(OdDbEntity* pEnt) const = 0;
-  virtual bool staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase* pDb) const = 0;
-  virtual bool isKindOfAreaFill(OdDbEntity* pEnt) const = 0;
-  virtual bool doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const = 0;
-  virtual bool deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const = 0;
-  virtual bool isKindOfLinearFill(OdDbEntity* pEnt) const = 0;
-  virtual bool deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const = 0;
+  // After a copy: the copy's kind lets go of the links a copy must not share
+  // with its source (an owner, cut entities, patios, the references of its
+  // plants), and an object that follows the terrain goes on the main border's
+  // update list. False when the kind had nothing to let go of or its mend
+  // failed (a fill whose plants could not all be copied keeps none of the source's).
+  virtual bool afterCopy(OdDbEntity* clone, OdDbDatabase* pDb) = 0;
 };
 
 // The terrain modeller of the running application: null unless exactly one

@@ -13,29 +13,6 @@ namespace drafttools {
 
 namespace {
 
-// A copy must not share its source's owner, cut entities, patios, placed
-// objects, related lists or spawner.
-void fixSiteObjectLinks(IkvnTerrainModellerModule& terrain, OdDbEntity* clone, OdDbDatabase* pDb)
-{
-  if (terrain.isKindOfPatio(clone))
-    terrain.detachPatioFromEntityOwner(clone);
-  else if (terrain.isKindOfSwimmingPool(clone))
-    terrain.clearSwimmingPoolDecksAndCutEntities(clone);
-  else if (terrain.isKindOfStair(clone))
-    terrain.detachStairFromCutEntity(clone);
-  else if (terrain.isKindOfBuilding(clone))
-  {
-    terrain.clearBuildingPatioEntitiesList(clone);
-    terrain.deepCopyBuildingPlacedObjectsManagerEntityIdList(clone);
-  }
-  else if (terrain.isKindOfLinearFill(clone))
-    terrain.deepCopyLinearFillRelatedLists(clone);
-  else if (terrain.isKindOfAreaFill(clone))
-    terrain.deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(clone);
-  if (terrain.isKindIStaticRegisteredToTerrain(clone))
-    terrain.staticRegisterToTerrain(clone, pDb);
-}
-
 // The application's progress window for a long pass.
 class CloneProgress
 {
@@ -95,7 +72,7 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
       if (clone.isNull())
         return false;
       if (terrain)
-        fixSiteObjectLinks(*terrain, clone.get(), pDb);
+        terrain->afterCopy(clone.get(), pDb);
       clone->transformBy(matrix);
       progress.step();
     }

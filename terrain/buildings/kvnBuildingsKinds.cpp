@@ -4,6 +4,7 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnPatioOwnerKinds.h"
+#include "kvnSiteCopyLinks.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -27,6 +28,13 @@ public:
   }
 };
 
+// A copied building holds none of the source's patios.
+bool freeBuilding(kvnDbBuilding* building)
+{
+  building->clearPatioEntitiesList();
+  return true;
+}
+
 } // namespace
 
 void kvnAddBuildingsKinds(kvnSiteKindTable& table)
@@ -39,5 +47,5 @@ void kvnAddBuildingsKinds(kvnSiteKindTable& table)
   building.tracked = true;
   building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   building.buildVersion = &buildVersionOf<kvnDbBuilding>;
-  building.offer<kvnBuildingPatioOwner>();
+  building.offer<kvnBuildingPatioOwner>().offer<kvnSiteCopyLinksOf<kvnDbBuilding, &freeBuilding>>();
 }

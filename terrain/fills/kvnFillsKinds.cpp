@@ -4,6 +4,7 @@
 #include "OdDbXmlPropLinearFill.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
+#include "kvnSiteCopyLinks.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -17,6 +18,14 @@ void areaFillPatch(OdDbObject* object, kvnTerrainPass& pass)
     pass.patches.push_back(object->objectId());
 }
 
+// A copied fill plants copies of its own: the source's plants stay the
+// source's (a copy that fails part-way keeps none of them).
+template <class Fill>
+bool copyPlants(Fill* fill)
+{
+  return fill->duplicateOwnedObjects();
+}
+
 } // namespace
 
 void kvnAddFillsKinds(kvnSiteKindTable& table)
@@ -26,6 +35,7 @@ void kvnAddFillsKinds(kvnSiteKindTable& table)
     [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }).recordOf<kvnDbLinearFill>();
   linear.followsTerrain = linear.quietTrigger = true;
   linear.addToLegend = &legendOf<kvnDbLinearFill>;
+  linear.offer<kvnSiteCopyLinksOf<kvnDbLinearFill, &copyPlants<kvnDbLinearFill>>>();
 
   kvnSiteKind& area = table.add<kvnDbAreaFill>("kvnDbAreaFill",
     {&OdDbXmlPropAreaFill::createObject, &OdDbXmlPropAreaFillMaterial::createObject,
@@ -39,4 +49,5 @@ void kvnAddFillsKinds(kvnSiteKindTable& table)
   };
   area.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
   area.addToLegend = &legendOf<kvnDbAreaFill>;
+  area.offer<kvnSiteCopyLinksOf<kvnDbAreaFill, &copyPlants<kvnDbAreaFill>>>();
 }

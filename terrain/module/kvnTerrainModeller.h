@@ -52,23 +52,7 @@ public:
   void lockMainBorderReactor(OdDbDatabase* pDb) const override;
   void unlockMainBorderReactor(OdDbDatabase* pDb) const override;
   void rebuildTerrain(OdDbDatabase* pDb) const override;
-  bool isKindOfPatio(OdDbEntity* pEnt) const override;
-  bool detachPatioFromEntityOwner(OdDbEntity* pEnt) override;
-  bool isKindOfSwimmingPool(OdDbEntity* pEnt) const override;
-  bool clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt) override;
-  bool isKindOfStair(OdDbEntity* pEnt) const override;
-  bool detachStairFromCutEntity(OdDbEntity* pEnt) override;
-  bool isKindOfBuilding(OdDbEntity* pEnt) const override;
-  bool clearBuildingPatioEntitiesList(OdDbEntity* pEnt) override;
-  bool deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity* pEnt) override;
-  bool isKindOfCurb(OdDbEntity* pEnt) const override;
-  bool isKindIStaticRegisteredToTerrain(OdDbEntity* pEnt) const override;
-  bool staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase* pDb) const override;
-  bool isKindOfAreaFill(OdDbEntity* pEnt) const override;
-  bool doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const override;
-  bool deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const override;
-  bool isKindOfLinearFill(OdDbEntity* pEnt) const override;
-  bool deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const override;
+  bool afterCopy(OdDbEntity* clone, OdDbDatabase* pDb) override;
 
 private:
   std::unique_ptr<kvnSiteCommandSet> m_commands;

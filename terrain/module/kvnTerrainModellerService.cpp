@@ -1,44 +1,13 @@
-// The terrain modeller service. The kind tests and the main border's
-// operations are answered here; the operations on patios, pools, stairs,
-// buildings and fills answer "nothing done" until their subsystems give them
-// their work.
+// The terrain modeller service: the main border's operations, and after a
+// copy what the copy's kind lets go of (each kind's own capability).
 #include "kvnTerrainModeller.h"
 
 #include "IkvnPropSystem.h"
 #include "kvnDbBorder.h"
+#include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnSiteCopyLinks.h"
 
 #include <QMessageBox>
-
-#include "kvnDbAreaFill.h"
-#include "kvnDbBuilding.h"
-#include "kvnDbCurb.h"
-#include "kvnDbLinearFill.h"
-#include "kvnDbPatio.h"
-#include "kvnDbStair.h"
-#include "kvnDbSwimPool.h"
-#include "kvnIStaticRegisteredToTerrain.h"
-
-namespace {
-
-bool entityIsKindOf(const OdDbEntity* pEnt, OdRxClass* cls)
-{
-  return pEnt && cls && pEnt->isKindOf(cls);
-}
-
-// The fill's owned objects duplicated, the fill opened for write when it is
-// not; false for an entity of another kind.
-template <class Fill>
-bool duplicateFillObjects(OdDbEntity* pEnt)
-{
-  OdSmartPtr<Fill> fill = Fill::cast(pEnt);
-  if (fill.isNull())
-    return false;
-  if (!fill->isWriteEnabled())
-    fill->upgradeOpen();
-  return fill->duplicateOwnedObjects();
-}
-
-} // namespace
 
 OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase* pDb)
 {
@@ -89,71 +58,18 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
     props->refreshPalette(pDb, true);
 }
 
-bool kvnTerrainModeller::isKindOfPatio(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbPatio::desc()); }
-bool kvnTerrainModeller::detachPatioFromEntityOwner(OdDbEntity* pEnt)
+bool kvnTerrainModeller::afterCopy(OdDbEntity* clone, OdDbDatabase* pDb)
 {
-  kvnDbPatio* patio = pEnt ? kvnDbPatio::cast(pEnt).get() : nullptr;
-  if (!patio)
+  if (!clone)
     return false;
-  patio->setEntityOwner(OdDbObjectId());
-  return true;
-}
-bool kvnTerrainModeller::isKindOfSwimmingPool(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbSwimPool::desc()); }
-bool kvnTerrainModeller::clearSwimmingPoolDecksAndCutEntities(OdDbEntity* pEnt)
-{
-  kvnDbSwimPool* pool = dynamic_cast<kvnDbSwimPool*>(pEnt);
-  if (!pool || !pool->hasDecksOrCutEntities())
-    return false;
-  if (!pool->isWriteEnabled())
-    pool->upgradeOpen();
-  pool->clearDecksAndCutEntities();
-  return true;
-}
-bool kvnTerrainModeller::isKindOfStair(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbStair::desc()); }
-bool kvnTerrainModeller::detachStairFromCutEntity(OdDbEntity* pEnt)
-{
-  kvnDbStair* stair = pEnt ? kvnDbStair::cast(pEnt).get() : nullptr;
-  if (!stair || !stair->getCutEntityObjectId().isValid())
-    return false;
-  stair->SetCutEntityObjectId(OdDbObjectId(), true);
-  return true;
-}
-bool kvnTerrainModeller::isKindOfBuilding(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbBuilding::desc()); }
-bool kvnTerrainModeller::clearBuildingPatioEntitiesList(OdDbEntity* pEnt)
-{
-  kvnDbBuilding* building = pEnt ? kvnDbBuilding::cast(pEnt).get() : nullptr;
-  if (!building)
-    return false;
-  building->clearPatioEntitiesList();
-  return true;
-}
-bool kvnTerrainModeller::deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity*) { return false; }
-bool kvnTerrainModeller::isKindOfCurb(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbCurb::desc()); }
-
-bool kvnTerrainModeller::isKindIStaticRegisteredToTerrain(OdDbEntity* pEnt) const
-{
-  return dynamic_cast<kvnIStaticRegisteredToTerrain*>(pEnt) != nullptr;
-}
-
-bool kvnTerrainModeller::staticRegisterToTerrain(OdDbEntity* pEnt, OdDbDatabase* pDb) const
-{
-  if (!pEnt || !pDb || kvnDbBorder::getMainBorderId(pDb).isNull())
-    return false;
-  kvnDbBorder::StaticAddToUpdateList(pDb, pEnt->objectId());
-  return true;
-}
-bool kvnTerrainModeller::isKindOfAreaFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbAreaFill::desc()); }
-bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const
-{
-  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
-  return !fill.isNull() && fill->assetsSpawnerId().isValid();
-}
-bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const
-{
-  return duplicateFillObjects<kvnDbAreaFill>(pEnt);
-}
-bool kvnTerrainModeller::isKindOfLinearFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbLinearFill::desc()); }
-bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const
-{
-  return duplicateFillObjects<kvnDbLinearFill>(pEnt);
+  bool mended = false;
+  if (const kvnSiteCopyLinks* links = kvnSiteKinds::capabilityOf<kvnSiteCopyLinks>(clone))
+  {
+    if (!clone->isWriteEnabled())
+      clone->upgradeOpen();
+    mended = links->afterCopy(clone, pDb);
+  }
+  if (dynamic_cast<kvnIStaticRegisteredToTerrain*>(clone) && pDb && !kvnDbBorder::getMainBorderId(pDb).isNull())
+    kvnDbBorder::StaticAddToUpdateList(pDb, clone->objectId());
+  return mended;
 }

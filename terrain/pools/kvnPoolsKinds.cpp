@@ -4,6 +4,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbSwimPool.h"
 #include "kvnPatioOwnerKinds.h"
+#include "kvnSiteCopyLinks.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -46,6 +47,15 @@ public:
   }
 };
 
+// A copied pool has neither the source's decks nor its cut entities.
+bool freePool(kvnDbSwimPool* pool)
+{
+  if (!pool->hasDecksOrCutEntities())
+    return false;
+  pool->clearDecksAndCutEntities();
+  return true;
+}
+
 } // namespace
 
 void kvnAddPoolsKinds(kvnSiteKindTable& table)
@@ -57,5 +67,5 @@ void kvnAddPoolsKinds(kvnSiteKindTable& table)
   pool.tracked = pool.relatedToTerrain = true;
   pool.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
   pool.buildVersion = &buildVersionOf<kvnDbSwimPool>;
-  pool.offer<kvnPoolDecks>().offer<kvnPoolStairs>();
+  pool.offer<kvnPoolDecks>().offer<kvnPoolStairs>().offer<kvnSiteCopyLinksOf<kvnDbSwimPool, &freePool>>();
 }

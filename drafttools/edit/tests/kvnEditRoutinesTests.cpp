@@ -22,8 +22,8 @@ using namespace kvn::drafttools;
 
 namespace {
 
-// Patios are red, buildings yellow, statically registered entities green;
-// every call on a clone is written down. It throws at the call numbered
+// Patios are red, buildings yellow, statically registered entities green,
+// others of no such kind; every call on a clone is written down. It throws at the call numbered
 // failAt (from 1) when set.
 class RecordingTerrain : public kvnFakeTerrainModeller
 {
@@ -31,13 +31,16 @@ public:
   mutable QStringList calls;
   mutable int failAt = 0;
 
-  bool isKindOfPatio(OdDbEntity* e) const override { return colour(e) == 1; }
-  bool detachPatioFromEntityOwner(OdDbEntity* e) override { return note("detachPatio", e); }
-  bool isKindOfBuilding(OdDbEntity* e) const override { return colour(e) == 2; }
-  bool clearBuildingPatioEntitiesList(OdDbEntity* e) override { return note("clearBuildingPatios", e); }
-  bool deepCopyBuildingPlacedObjectsManagerEntityIdList(OdDbEntity* e) override { return note("copyPlaced", e); }
-  bool isKindIStaticRegisteredToTerrain(OdDbEntity* e) const override { return colour(e) == 3; }
-  bool staticRegisterToTerrain(OdDbEntity* e, OdDbDatabase*) const override { return note("register", e); }
+  bool afterCopy(OdDbEntity* e, OdDbDatabase*) override
+  {
+    switch (colour(e))
+    {
+    case 1: return note("freePatio", e);
+    case 2: return note("freeBuilding", e);
+    case 3: return note("register", e);
+    default: return note("afterCopy", e);
+    }
+  }
 
   OdDbObjectIdArray sources;
 
@@ -204,10 +207,10 @@ TEST_F(CloneRoutineTest, TheTerrainFixesRunOncePerClone)
   EXPECT_EQ(countIn(ms), 8u);
   useTerrain(true);
   ASSERT_TRUE(cloneByTransforms(m_set, shifts({1, 2}), m_pDb));
-  EXPECT_EQ(m_terrain.calls, (QStringList{QStringLiteral("detachPatio"), QStringLiteral("detachPatio"),
-                                          QStringLiteral("clearBuildingPatios"), QStringLiteral("copyPlaced"),
-                                          QStringLiteral("clearBuildingPatios"), QStringLiteral("copyPlaced"),
-                                          QStringLiteral("register"), QStringLiteral("register")}));
+  EXPECT_EQ(m_terrain.calls, (QStringList{QStringLiteral("freePatio"), QStringLiteral("freePatio"),
+                                          QStringLiteral("freeBuilding"), QStringLiteral("freeBuilding"),
+                                          QStringLiteral("register"), QStringLiteral("register"),
+                                          QStringLiteral("afterCopy"), QStringLiteral("afterCopy")}));
   EXPECT_EQ(countIn(ms), 16u);
 }
 

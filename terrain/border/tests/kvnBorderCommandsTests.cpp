@@ -135,7 +135,8 @@ TEST_F(BorderTest, TheTerrainServiceAnswersThroughTheMainBorder)
   EXPECT_FALSE(session->isLocked());
 
   const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
-  EXPECT_TRUE(service->staticRegisterToTerrain(OdDbEntity::cast(fence.safeOpenObject().get()).get(), pDb));
+  // A copied fence follows the terrain: it goes on the main border's update list.
+  service->afterCopy(OdDbEntity::cast(fence.safeOpenObject(OdDb::kForWrite).get()).get(), pDb);
   EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().size(), 1u);
   m_console->clearHistory();
   service->rebuildTerrain(pDb);

@@ -502,23 +502,20 @@ TEST_F(AreaFillLifeTest, TheServiceCopiesAFillsCopiesAndRefusesOtherEntities)
   const OdDbObjectId id = furnished();
   IkvnTerrainModellerModule* service = getTerrainModeller();
   ASSERT_NE(service, nullptr);
-  EXPECT_FALSE(service->isKindOfAreaFill(nullptr));
-  EXPECT_FALSE(service->deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(nullptr));
+  EXPECT_FALSE(service->afterCopy(nullptr, m_pDb));
   OdDbEntityPtr line = OdDbEntity::cast(addBorder(m_pDb, square(5), false).safeOpenObject(OdDb::kForWrite).get());
-  EXPECT_FALSE(service->isKindOfAreaFill(line));
-  EXPECT_FALSE(service->deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(line));
+  EXPECT_FALSE(service->afterCopy(line, m_pDb)) << "a kind with nothing to let go of";
   line.release();
 
   kvnDbAreaFillPtr source = id.safeOpenObject();
-  EXPECT_TRUE(service->isKindOfAreaFill(source));
-  EXPECT_FALSE(service->doesAreaFillHaveAssetsSpawnerId(source));
+  EXPECT_FALSE(source->assetsSpawnerId().isValid());
   kvnDbAreaFillPtr copy = kvnDbAreaFill::cast(source->clone());
   source.release();
   OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   space->appendOdDbEntity(copy);
   kvnDbAreaFillPtr again = id.safeOpenObject();
   ASSERT_EQ(copy->placements().size(), again->placements().size());
-  ASSERT_TRUE(service->deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(copy));
+  ASSERT_TRUE(service->afterCopy(copy, m_pDb));
   for (size_t i = 0; i < copy->placements().size(); ++i)
   {
     EXPECT_NE(copy->placements()[i].blockReferenceId, again->placements()[i].blockReferenceId);
@@ -531,7 +528,7 @@ TEST_F(AreaFillLifeTest, TheServiceCopiesAFillsCopiesAndRefusesOtherEntities)
   FillPlacementList placements = broken->placements();
   placements[1].blockReferenceId = OdDbObjectId();
   broken->setPlacementsDirect(placements);
-  EXPECT_FALSE(service->deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(broken));
+  EXPECT_FALSE(service->afterCopy(broken, m_pDb));
   for (size_t i = 1; i < broken->placements().size(); ++i)
     EXPECT_TRUE(broken->placements()[i].blockReferenceId.isNull()) << i;
   EXPECT_NE(broken->placements()[0].blockReferenceId, again->placements()[0].blockReferenceId);

@@ -228,13 +228,11 @@ TEST_F(LinearFillTest, TheServiceCopiesTheCopiesAndAFailureSharesNone)
   IkvnTerrainModellerModule* service = getTerrainModeller();
   ASSERT_NE(service, nullptr);
   kvnDbLinearFillPtr source = id.safeOpenObject();
-  EXPECT_TRUE(service->isKindOfLinearFill(source));
-  EXPECT_FALSE(service->isKindOfLinearFill(nullptr));
-  EXPECT_FALSE(service->deepCopyLinearFillRelatedLists(nullptr));
+  EXPECT_FALSE(service->afterCopy(nullptr, m_pDb));
   OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   kvnDbLinearFillPtr copy = kvnDbLinearFill::cast(source->clone());
   space->appendOdDbEntity(copy);
-  ASSERT_TRUE(service->deepCopyLinearFillRelatedLists(copy));
+  ASSERT_TRUE(service->afterCopy(copy, m_pDb));
   for (int p = 0; p < 2; ++p)
     for (size_t j = 0; j < copy->placementsOf(p).size(); ++j)
       EXPECT_NE(copy->placementsOf(p)[j].blockReferenceId, source->placementsOf(p)[j].blockReferenceId);

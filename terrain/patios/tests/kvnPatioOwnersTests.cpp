@@ -126,8 +126,8 @@ TEST_F(PatioOwnersTest, AStairFollowsItsPoolsListWhenLinkedRelinkedUnlinkedAndEr
   EXPECT_FALSE(second->cutEntities().contains(id));
   stair->erase(false);
   EXPECT_TRUE(second->cutEntities().contains(id)) << "un-erased: back in the list";
-  // The service unlinks it and builds it free.
-  EXPECT_TRUE(m_module->detachStairFromCutEntity(stair));
+  // After a copy the service unlinks it and builds it free.
+  EXPECT_TRUE(m_module->afterCopy(stair, stair->database()));
   EXPECT_FALSE(stair->getCutEntityObjectId().isValid());
   EXPECT_FALSE(second->cutEntities().contains(id));
   EXPECT_FALSE(stair->GetCutEntityElevation(height));
