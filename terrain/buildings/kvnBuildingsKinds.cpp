@@ -5,6 +5,7 @@
 #include "kvnDbPatio.h"
 #include "kvnPatioOwnerKinds.h"
 #include "kvnSiteCopyLinks.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -35,6 +36,13 @@ bool freeBuilding(kvnDbBuilding* building)
   return true;
 }
 
+double buildBuilding(OdDbEntity* e)
+{
+  kvnDbBuilding* building = static_cast<kvnDbBuilding*>(e);
+  building->invalidateBuilding(true, true);
+  return static_cast<const kvnDbBuilding*>(building)->getParams().Elevation;
+}
+
 } // namespace
 
 void kvnAddBuildingsKinds(kvnSiteKindTable& table)
@@ -48,4 +56,6 @@ void kvnAddBuildingsKinds(kvnSiteKindTable& table)
   building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   building.buildVersion = &buildVersionOf<kvnDbBuilding>;
   building.offer<kvnBuildingPatioOwner>().offer<kvnSiteCopyLinksOf<kvnDbBuilding, &freeBuilding>>();
+  building.offer(kvnSiteExchange::row("building", &kvnSiteExchange::created<kvnDbBuilding>, &buildBuilding,
+                                      kvnSiteExchangeRow::BorderStep::kShapingSet));
 }

@@ -4,22 +4,12 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
-#include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
-#include "kvnDbBuilding.h"
 #include "kvnDbCompositeCurve.h"
-#include "kvnDbConstrainCurve.h"
-#include "kvnDbContourLine.h"
-#include "kvnDbFence.h"
-#include "kvnDbLinearFill.h"
-#include "kvnDbPatio.h"
 #include "kvnDbPlaceObjectOnSurface.h"
-#include "kvnDbPond.h"
-#include "kvnDbRoad.h"
-#include "kvnDbStair.h"
 #include "kvnDbSwimPool.h"
-#include "kvnDbWall.h"
 #include "kvnDbXSpline.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
 
@@ -45,94 +35,6 @@ const QString kEntityType = QStringLiteral("EntityType");
 
 // A lowest elevation below this was met on some entity.
 constexpr double kElevationMet = 8.988465674311579e307;
-
-enum class BorderStep
-{
-  kNone,
-  kShapingSet,
-  kUpdateList
-};
-
-// One kind of the standard conversion: the word of its record, a new entity
-// in the drawing's units, its build after the hand-over, its border step and
-// the elevation it reports (NaN for none).
-struct SiteKind
-{
-  const char* word;
-  OdRxClass* (*desc)();
-  std::function<OdDbSplinePtr(OdDbDatabase*)> create;
-  std::function<double(OdDbEntity*)> build;
-  BorderStep step;
-  bool keepsZ;
-};
-
-constexpr double kNoElevation = std::numeric_limits<double>::quiet_NaN();
-
-template <class T> T* as(OdDbEntity* entity) { return static_cast<T*>(entity); }
-
-// A new entity of the kind in the drawing's unit.
-template <class T> OdDbSplinePtr created(OdDbDatabase* pDb)
-{
-  OdSmartPtr<T> e = T::createObject();
-  e->resetUnits(pDb);
-  return OdDbSplinePtr(e);
-}
-
-// The same for a fill, which keeps its unit in its own transform.
-template <class T> OdDbSplinePtr createdFill(OdDbDatabase* pDb)
-{
-  OdSmartPtr<T> e = T::createObject();
-  e->resetUnitTransform(pDb);
-  return OdDbSplinePtr(e);
-}
-
-const std::vector<SiteKind>& siteKinds()
-{
-  static const std::vector<SiteKind> kinds = {
-    {"wall", &kvnDbWall::desc, &created<kvnDbWall>,
-     [](OdDbEntity* e) { as<kvnDbWall>(e)->BuildWall(); return kNoElevation; }, BorderStep::kNone, false},
-    {"fence", &kvnDbFence::desc, &created<kvnDbFence>,
-     [](OdDbEntity* e) {
-       SFenceParameters parameters;
-       as<kvnDbFence>(e)->getParams(parameters);
-       as<kvnDbFence>(e)->setParams(parameters, true);
-       return kNoElevation;
-     },
-     BorderStep::kUpdateList, false},
-    {"pond", &kvnDbPond::desc, &created<kvnDbPond>,
-     [](OdDbEntity* e) {
-       as<kvnDbPond>(e)->BuildPond(false);
-       double elevation = 0, depth = 0, taper = 0, water = 0;
-       as<kvnDbPond>(e)->getParams(elevation, depth, taper, water);
-       return elevation;
-     },
-     BorderStep::kShapingSet, false},
-    {"contourline", &kvnDbContourLine::desc, &created<kvnDbContourLine>,
-     [](OdDbEntity* e) { as<kvnDbContourLine>(e)->build(); return as<kvnDbContourLine>(e)->getElevation(); },
-     BorderStep::kShapingSet, true},
-    {"constraincurve", &kvnDbConstrainCurve::desc, &created<kvnDbConstrainCurve>,
-     [](OdDbEntity* e) { as<kvnDbConstrainCurve>(e)->build(); return as<kvnDbConstrainCurve>(e)->getMinElevation(); },
-     BorderStep::kShapingSet, true},
-    {"building", &kvnDbBuilding::desc, &created<kvnDbBuilding>,
-     [](OdDbEntity* e) {
-       as<kvnDbBuilding>(e)->invalidateBuilding(true, true);
-       return static_cast<const kvnDbBuilding*>(as<kvnDbBuilding>(e))->getParams().Elevation;
-     },
-     BorderStep::kShapingSet, false},
-    {"linearfill", &kvnDbLinearFill::desc, &createdFill<kvnDbLinearFill>,
-     [](OdDbEntity* e) { as<kvnDbLinearFill>(e)->rebuild(); return kNoElevation; }, BorderStep::kUpdateList, false},
-    {"areafill", &kvnDbAreaFill::desc, &createdFill<kvnDbAreaFill>,
-     [](OdDbEntity* e) { as<kvnDbAreaFill>(e)->rebuild(); return kNoElevation; }, BorderStep::kUpdateList, false},
-    {"road", &kvnDbRoad::desc, &created<kvnDbRoad>,
-     [](OdDbEntity* e) { as<kvnDbRoad>(e)->BuildRoad(true); return kNoElevation; }, BorderStep::kShapingSet, false},
-    {"patio", &kvnDbPatio::desc, &created<kvnDbPatio>,
-     [](OdDbEntity* e) { as<kvnDbPatio>(e)->BuildPatio(true); return as<kvnDbPatio>(e)->getElevation(); },
-     BorderStep::kShapingSet, false},
-    {"stair", &kvnDbStair::desc, &created<kvnDbStair>,
-     [](OdDbEntity* e) { as<kvnDbStair>(e)->Build(true); return kNoElevation; }, BorderStep::kShapingSet, false},
-  };
-  return kinds;
-}
 
 QString lowerType(const kvnKeyValueDictionary& record) { return record.value(kEntityType).toString().toLower(); }
 
@@ -405,10 +307,12 @@ bool kvnPlainConversion::convertSite(OdDbEntity* entity)
       throw OdError(OdString::fromQString(QObject::tr("no curve can be made of it")));
     return curve;
   };
-  for (const SiteKind& kind : siteKinds())
+  for (const kvnSiteKind& siteKind : kvnSiteKinds::all())
   {
-    if (word != QLatin1String(kind.word) || entity->isKindOf(kind.desc()))
+    const kvnSiteExchangeRow* row = siteKind.capability<kvnSiteExchangeRow>();
+    if (!row || word != QLatin1String(row->word) || entity->isKindOf(siteKind.desc()))
       continue;
+    const kvnSiteExchangeRow& kind = *row;
     OdDbCurvePtr curve = curveOrFail();
     if (kind.keepsZ)
     {
@@ -428,9 +332,9 @@ bool kvnPlainConversion::convertSite(OdDbEntity* entity)
     entity->upgradeOpen();
     entity->handOverTo(converted, true, true);
     const double elevation = kind.build(converted);
-    if (kind.step == BorderStep::kShapingSet)
+    if (kind.step == kvnSiteExchangeRow::BorderStep::kShapingSet)
       addToShapingSet(converted);
-    else if (kind.step == BorderStep::kUpdateList)
+    else if (kind.step == kvnSiteExchangeRow::BorderStep::kUpdateList)
       addToUpdateList(converted->objectId());
     ++m_converted;
     if (!std::isnan(elevation))

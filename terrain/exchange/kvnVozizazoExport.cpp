@@ -10,24 +10,16 @@
 #include "TMeshConversions.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
-#include "kvnDbBuilding.h"
-#include "kvnDbConstrainCurve.h"
-#include "kvnDbContourLine.h"
-#include "kvnDbFence.h"
 #include "kvnDbLinearFill.h"
-#include "kvnDbPatio.h"
 #include "kvnDbPlaceObjectOnSurface.h"
-#include "kvnDbPond.h"
-#include "kvnDbRoad.h"
-#include "kvnDbStair.h"
 #include "kvnDbSwimPool.h"
 #include "kvnDbVersion.h"
-#include "kvnDbWall.h"
 #include "kvnDbXBlock.h"
 #include "kvnObjectsLegend.h"
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSiteExchangeRow.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -79,12 +71,8 @@ void replaceBySpline(OdDbEntity* entity, const OdDbSpline* spline)
 
 bool isSplineSiteEntity(const OdDbEntity* entity)
 {
-  for (OdRxClass* kind : {kvnDbWall::desc(), kvnDbFence::desc(), kvnDbPond::desc(), kvnDbContourLine::desc(),
-                          kvnDbConstrainCurve::desc(), kvnDbBuilding::desc(), kvnDbPatio::desc(),
-                          kvnDbStair::desc(), kvnDbRoad::desc()})
-    if (entity->isKindOf(kind))
-      return true;
-  return false;
+  const kvnSiteExchangeRow* row = kvnSiteKinds::capabilityOf<kvnSiteExchangeRow>(entity);
+  return row && row->plainAtExport;
 }
 
 // The host's temporary folder, the system's without a host.

@@ -5,6 +5,7 @@
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
 #include "kvnSiteCopyLinks.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -26,6 +27,21 @@ bool copyPlants(Fill* fill)
   return fill->duplicateOwnedObjects();
 }
 
+// A fill is rebuilt on the update list; the export leaves it as it is.
+template <class Fill>
+double rebuildFill(OdDbEntity* e)
+{
+  static_cast<Fill*>(e)->rebuild();
+  return kvnSiteExchange::kNoElevation;
+}
+
+template <class Fill>
+std::shared_ptr<const kvnSiteExchangeRow> fillRow(const char* word)
+{
+  return kvnSiteExchange::row(word, &kvnSiteExchange::createdWithTransform<Fill>, &rebuildFill<Fill>,
+                              kvnSiteExchangeRow::BorderStep::kUpdateList, false, false);
+}
+
 } // namespace
 
 void kvnAddFillsKinds(kvnSiteKindTable& table)
@@ -36,6 +52,7 @@ void kvnAddFillsKinds(kvnSiteKindTable& table)
   linear.followsTerrain = linear.quietTrigger = true;
   linear.addToLegend = &legendOf<kvnDbLinearFill>;
   linear.offer<kvnSiteCopyLinksOf<kvnDbLinearFill, &copyPlants<kvnDbLinearFill>>>();
+  linear.offer(fillRow<kvnDbLinearFill>("linearfill"));
 
   kvnSiteKind& area = table.add<kvnDbAreaFill>("kvnDbAreaFill",
     {&OdDbXmlPropAreaFill::createObject, &OdDbXmlPropAreaFillMaterial::createObject,
@@ -50,4 +67,5 @@ void kvnAddFillsKinds(kvnSiteKindTable& table)
   area.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
   area.addToLegend = &legendOf<kvnDbAreaFill>;
   area.offer<kvnSiteCopyLinksOf<kvnDbAreaFill, &copyPlants<kvnDbAreaFill>>>();
+  area.offer(fillRow<kvnDbAreaFill>("areafill"));
 }

@@ -5,6 +5,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnSiteCopyLinks.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -33,6 +34,18 @@ bool freeStair(kvnDbStair* stair)
   return true;
 }
 
+double buildPatio(OdDbEntity* e)
+{
+  static_cast<kvnDbPatio*>(e)->BuildPatio(true);
+  return static_cast<kvnDbPatio*>(e)->getElevation();
+}
+
+double buildStair(OdDbEntity* e)
+{
+  static_cast<kvnDbStair*>(e)->Build(true);
+  return kvnSiteExchange::kNoElevation;
+}
+
 } // namespace
 
 void kvnAddPatiosKinds(kvnSiteKindTable& table)
@@ -43,8 +56,11 @@ void kvnAddPatiosKinds(kvnSiteKindTable& table)
     [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }).billedRecordOf<kvnDbPatio>();
   patio.profiles = &patioProfiles;
   patio.offer<kvnSiteCopyLinksOf<kvnDbPatio, &freePatio>>();
+  patio.offer(kvnSiteExchange::row("patio", &kvnSiteExchange::created<kvnDbPatio>, &buildPatio, kvnSiteExchangeRow::BorderStep::kShapingSet));
   table.add<kvnDbStair>("kvnDbStair",
     {&OdDbXmlPropStair::createObject, &OdDbXmlPropStairMaterial::createObject,
      &OdDbXmlPropStairBillOfMaterial::createObject},
-    &kvnForcedBuild<kvnDbStair>).billedRecordOf<kvnDbStair>().offer<kvnSiteCopyLinksOf<kvnDbStair, &freeStair>>();
+    &kvnForcedBuild<kvnDbStair>).billedRecordOf<kvnDbStair>()
+    .offer<kvnSiteCopyLinksOf<kvnDbStair, &freeStair>>()
+    .offer(kvnSiteExchange::row("stair", &kvnSiteExchange::created<kvnDbStair>, &buildStair, kvnSiteExchangeRow::BorderStep::kShapingSet));
 }

@@ -6,6 +6,7 @@
 #include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
 #include "kvnIRoadJoinPoints.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -53,6 +54,12 @@ bool junctionProfiles(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrai
   return outlineFirst(constraint);
 }
 
+double buildRoad(OdDbEntity* e)
+{
+  static_cast<kvnDbRoad*>(e)->BuildRoad(true);
+  return kvnSiteExchange::kNoElevation;
+}
+
 } // namespace
 
 void kvnAddRoadsKinds(kvnSiteKindTable& table)
@@ -65,6 +72,7 @@ void kvnAddRoadsKinds(kvnSiteKindTable& table)
   road.cut = &cutRoadOutline;
   road.buildVersion = &buildVersionOf<kvnDbRoad>;
   road.offer<kvnRoadJoinPoints>();
+  road.offer(kvnSiteExchange::row("road", &kvnSiteExchange::created<kvnDbRoad>, &buildRoad, kvnSiteExchangeRow::BorderStep::kShapingSet));
 
   kvnSiteKind& junction = table.add<kvnDbRoadJunction>("kvnDbRoadJunction",
     {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject})

@@ -3,6 +3,7 @@
 #include "OdDbXmlPropWall.h"
 #include "kvnCarriedWall.h"
 #include "kvnDbWall.h"
+#include "kvnSiteExchangeRow.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
@@ -18,6 +19,12 @@ public:
   }
 };
 
+double buildWall(OdDbEntity* e)
+{
+  static_cast<kvnDbWall*>(e)->BuildWall();
+  return kvnSiteExchange::kNoElevation;
+}
+
 } // namespace
 
 void kvnAddWallsKinds(kvnSiteKindTable& table)
@@ -26,5 +33,6 @@ void kvnAddWallsKinds(kvnSiteKindTable& table)
     {&OdDbXmlPropWall::createObject, &OdDbXmlPropWallMaterial::createObject,
      &OdDbXmlPropWallBillOfMaterial::createObject, &OdDbXmlPropWallBimData::createObject},
     [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }).billedRecordOf<kvnDbWall>()
-    .offer<kvnWallMaker>();
+    .offer<kvnWallMaker>()
+    .offer(kvnSiteExchange::row("wall", &kvnSiteExchange::created<kvnDbWall>, &buildWall, kvnSiteExchangeRow::BorderStep::kNone));
 }

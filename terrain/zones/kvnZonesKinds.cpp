@@ -13,6 +13,7 @@
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnDbXZone.h"
 #include "kvnSiteKindOf.h"
+#include "kvnSiteExchangeRow.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ void addZoneTriangles(OdDbObject* object, kvnTerrainPass& pass)
 bool pondProfiles(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
 {
   return profilesOf<kvnDbPond, &always<kvnDbPond>>(object, constraint) && outlineFirst(constraint);
+}
+
+double buildPond(OdDbEntity* e)
+{
+  kvnDbPond* pond = static_cast<kvnDbPond*>(e);
+  pond->BuildPond(false);
+  double elevation = 0, depth = 0, taper = 0, water = 0;
+  pond->getParams(elevation, depth, taper, water);
+  return elevation;
 }
 
 } // namespace
@@ -59,4 +69,5 @@ void kvnAddZonesKinds(kvnSiteKindTable& table)
     [](OdDbEntity* e) { static_cast<kvnDbPond*>(e)->BuildPond(true); }).billedRecordOf<kvnDbPond>();
   pond.relatedToTerrain = true;
   pond.profiles = &pondProfiles;
+  pond.offer(kvnSiteExchange::row("pond", &kvnSiteExchange::created<kvnDbPond>, &buildPond, kvnSiteExchangeRow::BorderStep::kShapingSet));
 }
