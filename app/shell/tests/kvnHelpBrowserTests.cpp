@@ -83,15 +83,17 @@ private:
 // The text a web view shows once it holds what is looked for (empty after 20 s).
 QString shownTextWith(kvnHelpView* view, const QString& wanted)
 {
-  QString shown;
+  // The web view answers later: a request still open when this returns
+  // writes into a text of its own, not into this frame.
+  const auto shown = std::make_shared<QString>();
   const bool listed = QTest::qWaitFor(
     [&] {
-      view->fetchText([&](const QString& text) { shown = text; });
+      view->fetchText([shown](const QString& text) { *shown = text; });
       QTest::qWait(50);
-      return shown.contains(wanted);
+      return shown->contains(wanted);
     },
     20000);
-  return listed ? shown : QString();
+  return listed ? *shown : QString();
 }
 
 // Whether a library whose file name holds name is mapped into this process.
