@@ -163,6 +163,15 @@ struct WordHash
   std::size_t operator()(OdUInt64 key) const { return static_cast<std::size_t>(key); }
 };
 
+// A list filled by appends that grow it by doubling keeps at most an eighth
+// of room it does not use (a mesh keeps its lists for its whole life).
+template <class T, class A>
+void trimRoom(OdArray<T, A>& list)
+{
+  if (list.physicalLength() - list.size() > list.size() / 8)
+    list.setPhysicalLength(list.size());
+}
+
 // Copy-on-write lists get storage of their own before a parallel loop writes them.
 template <class T>
 T* ownedData(OdArray<T>& list)

@@ -198,7 +198,11 @@ public:
     *m_next++ = value;
   }
   std::size_t size() const { return m_next - m_list.getPtr(); }
-  void finish() { m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr())); }
+  void finish()
+  {
+    m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr()));
+    trimRoom(m_list);
+  }
 
 private:
   void grow()
