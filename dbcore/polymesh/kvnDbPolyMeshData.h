@@ -204,6 +204,9 @@ struct kvnDbPolyMesh::Data
   std::vector<OdUInt32> faceToSurface;
   OdArray<OdUInt32> edgeToSurface;
   bool doubleFaces = false;
+  // The hidden-line shell is the main shell's front half (what a fill of the
+  // front faces without corner attributes makes) and is not held apart.
+  bool hiddenLineIsMainFront = false;
   bool mergedVertices = false;
   bool visualizationBuilt = false;
   bool isSolid = false;
@@ -217,5 +220,13 @@ struct kvnDbPolyMesh::Data
   mutable std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex;
   mutable std::mutex rayIndexLock;
 };
+
+// The hidden-line shell a double-faced main shell stands for: its front
+// half (vertices, face list, edge visibilities, markers and materials)
+// without corner attributes, as a fill of the front faces makes it.
+kvn::polymesh::VisualizationData frontShellOf(const kvn::polymesh::VisualizationData& main);
+// The hidden-line shell held apart again, before the main shell's drawn
+// materials change (the hidden-line shell keeps its own, as it always did).
+void holdHiddenLineApart(kvnDbPolyMesh::Data& d);
 
 #endif
