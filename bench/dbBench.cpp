@@ -1,7 +1,8 @@
 // The drawing file: save and open a drawing of one million lines and ten
 // thousand block references, next to writing and reading the same number of
 // bytes with plain buffered I/O (64 KB chunks through stdio: the baseline of
-// both); memory per line once the drawing is open.
+// both); memory per line once the drawing is open, and the open's CPU time
+// over all its threads.
 #include "kvnBenchLineDrawing.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +38,15 @@ struct Fixture : kvnBenchLineDrawing
     drawingBytes = QFileInfo(drawingPath.toQString()).size();
   }
 };
+
+// CPU seconds of the whole process (every thread), user and system.
+double processCpuSeconds()
+{
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 Fixture& fixture()
 {
@@ -75,13 +87,16 @@ void BM_OpenDrawing(benchmark::State& state)
 {
   Fixture& f = fixture();
   double perLine = 0.0;
+  double cpu = 0.0;
   for (auto _ : state)
   {
     state.PauseTiming();
     const double before = kvnBenchHeapBytes();
+    const double cpuBefore = processCpuSeconds();
     state.ResumeTiming();
     OdDbDatabasePtr pRead = odDbReadDrawing(f.drawingPath, nullptr);
     state.PauseTiming();
+    cpu += processCpuSeconds() - cpuBefore;
     // Everything the open drawing holds, counted per line (the inserts included).
     perLine = (kvnBenchHeapBytes() - before) / kvnBenchDrawingLines;
     const bool same = kvnBenchLineDrawingChecked(state, pRead);
@@ -91,6 +106,9 @@ void BM_OpenDrawing(benchmark::State& state)
       break;
   }
   state.counters["bytes_per_line"] = perLine;
+  // The open's CPU time over all its threads, milliseconds an open: on a
+  // shared machine a steadier figure than the time it took.
+  state.counters["cpu_ms_all_threads"] = cpu * 1000.0 / double(state.iterations());
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
 }
 

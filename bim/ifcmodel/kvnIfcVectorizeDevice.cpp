@@ -97,6 +97,8 @@ void kvnIfcVectorizeView::updateViewport()
   popClipBoundary();
 }
 
+void kvnIfcVectorizeView::update() { updateViewport(); }
+
 void kvnIfcVectorizeView::beginViewVectorization()
 {
   OdGsBaseVectorizeViewDef::beginViewVectorization();
@@ -198,11 +200,15 @@ void kvnIfcVectorizeView::wrapProduct(const OdGiDrawable* pDrawable, const OdDAI
   collector->m_entities.push_back(OdSmartPtr<OdDbEntity>(proxy.get()));
 }
 
-void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
+namespace
 {
-  if (!file || !collector)
-    return;
-  OdGsDevicePtr device = kvnIfcVectorizeDevice::createObject(collector);
+// The file's layout view on a capturing device of the collector, in Gouraud
+// shading looking from (1, 1, 1) over a 1000 by 1000 device, the default
+// representation contexts selected; null when the file has no model.
+OdGsView* setUpLayout(OdIfcFile* file, kvnIfcDumper* collector, OdGsDevicePtr& device,
+                      OdGsIfcLayoutHelperPtr& layout)
+{
+  device = kvnIfcVectorizeDevice::createObject(collector);
   OdGiContextForIfcDatabasePtr context = OdGiContextForIfcDatabase::createObject();
   context->setDatabase(file);
   context->enableGsModel(true);
@@ -212,19 +218,51 @@ void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
   device->setBackgroundColor(grey);
   context->setPaletteBackground(grey);
   device->setLogicalPalette(palette.data(), 256);
-  OdGsIfcLayoutHelperPtr layout = OdIfcGsManager::setupActiveLayoutViews(device, context);
+  layout = OdIfcGsManager::setupActiveLayoutViews(device, context);
   if (layout.isNull())
-    return;
+    return nullptr;
   OdGsView* view = layout->viewAt(0);
   if (!view)
-    return;
+    return nullptr;
   view->setMode(OdGsView::kGouraudShaded);
   view->setView(OdGePoint3d(1, 1, 1), OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis, 1000, 1000, OdGsView::kParallel);
   file->setContextSelection(OdIfc::Utils::getDefaultRepresentationContextsSelection(file, false));
   layout->onSize(OdGsDCRect(0, 1000, 0, 1000));
-  OdAbstractViewPEPtr extension = OdAbstractViewPE::cast(view);
-  if (extension.isNull())
-    throw OdError_NotThatKindOfClass(view->isA(), OdAbstractViewPE::desc());
-  extension->zoomExtents(view, nullptr, 1.02);
+  return view;
+}
+} // namespace
+
+void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
+{
+  if (!file || !collector)
+    return;
+  // The extents come from a graphics model that records every shell of the
+  // file: that view and its model go before the shells are drawn into
+  // meshes, so the recorded copy and the meshes are never held together.
+  OdGePoint3d position, target;
+  OdGeVector3d up;
+  double width = 0.0, height = 0.0;
+  {
+    OdGsDevicePtr probe;
+    OdGsIfcLayoutHelperPtr layout;
+    OdGsView* view = setUpLayout(file, collector, probe, layout);
+    if (!view)
+      return;
+    OdAbstractViewPEPtr extension = OdAbstractViewPE::cast(view);
+    if (extension.isNull())
+      throw OdError_NotThatKindOfClass(view->isA(), OdAbstractViewPE::desc());
+    extension->zoomExtents(view, nullptr, 1.02);
+    position = view->position();
+    target = view->target();
+    up = view->upVector();
+    width = view->fieldWidth();
+    height = view->fieldHeight();
+  }
+  OdGsDevicePtr device;
+  OdGsIfcLayoutHelperPtr layout;
+  OdGsView* view = setUpLayout(file, collector, device, layout);
+  if (!view)
+    return;
+  view->setView(position, target, up, width, height, OdGsView::kParallel);
   layout->update();
 }

@@ -49,6 +49,10 @@ public:
   // transform to clip space.
   void updateViewport() override;
   const OdGiClipBoundary& eyeClipBoundary() const { return m_eyeClip; }
+  // Draws straight from the file's instances (updateViewport): no graphics
+  // model is brought up to date, as its recording would hold a second copy
+  // of every shell while the meshes are made.
+  void update() override;
   // The output is the world mapped by the collector's transform, whatever the camera.
   void beginViewVectorization() override;
   bool regenAbort() const override { return false; }
@@ -66,7 +70,9 @@ private:
 // file's drawing context on a grey background, its layout view in Gouraud
 // shading looking from (1, 1, 1), the default representation contexts, a
 // 1000 by 1000 device zoomed to the extents, one update. The camera does not
-// change the output (the collector's transform alone does).
+// change the output (the collector's transform alone does). The extents are
+// taken on a view of their own whose graphics model is dropped before the
+// shells are drawn.
 // OdError_NotThatKindOfClass for a view without the abstract-view extension.
 void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector);
 

@@ -84,7 +84,12 @@ const OdArray<Edge>& kvnDbPolyMesh::getEdges() const { return m_d->edges; }
 OdArray<Face>& kvnDbPolyMesh::faces() { assertWriteEnabled(); dropRayIndex(); return m_d->faces; }
 const OdArray<Face>& kvnDbPolyMesh::getFaces() const { return m_d->faces; }
 const VisualizationData& kvnDbPolyMesh::getVisData() const { return m_d->main; }
-const VisualizationData& kvnDbPolyMesh::getHLVisData() const { return m_d->hiddenLine; }
+const VisualizationData& kvnDbPolyMesh::getHLVisData() const
+{
+  // Held apart from here on, as a reader of the record expects it.
+  holdHiddenLineApart(*m_d);
+  return m_d->hiddenLine;
+}
 const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surfaces; }
 
 OdUInt32 kvnDbPolyMesh::getSurfaceId(OdUInt32 faceId) const
@@ -153,7 +158,10 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
   for (const OdDbObjectId& id : d.materials)
     writeId(filer, id.stub());
   d.main.dwgOutFields(filer);
-  d.hiddenLine.dwgOutFields(filer);
+  if (d.hiddenLineIsMainFront)
+    frontShellOf(d.main).dwgOutFields(filer);
+  else
+    d.hiddenLine.dwgOutFields(filer);
   writeRecords(filer, d.surfaces);
   const OdInt32 mapped = static_cast<OdInt32>(
     std::count_if(d.faceToSurface.begin(), d.faceToSurface.end(), [](OdUInt32 s) { return s != kNoSurface; }));

@@ -132,6 +132,14 @@ void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loo
   }
 }
 
+// The topology's lists without the room their growth left.
+void trimTopology(kvnDbPolyMesh::Data& d)
+{
+  trimRoom(d.vertices);
+  trimRoom(d.edges);
+  trimRoom(d.faces);
+}
+
 void linkEdgesToFaces(const OdArray<Face>& faces, OdArray<Edge>& edges)
 {
   for (Id fi = 0; fi < faces.size(); ++fi)
@@ -236,6 +244,7 @@ bool kvnDbPolyMesh::buildHelper(const OdGePoint3dArray& points, const OdArray<Od
     d.vertices[d.edges[ei].getStartVertexId()].appendEdgeId(ei, true);
     d.vertices[d.edges[ei].getEndVertexId()].appendEdgeId(ei, true);
   }
+  trimTopology(d);
   d.isSolid = computeIsSolid();
   if (color)
   {
@@ -389,6 +398,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesV2(const OdGePoint3dArray& points,
     e.setVisibility(smooth ? Edge::kSilhouette : Edge::kVisible);
   }
   linkEdgesToFaces(d.faces, d.edges);
+  trimTopology(d);
   return true;
 }
 
@@ -677,6 +687,7 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
   makeLoopEdges(made, cornerVertex, d.vertices.size(), cornerEdge, d.edges);
   makeFloatFaces(made, cornerVertex, cornerEdge, faceList, normals, uvqs, material, d.faces, d.edges);
   linkFloatTopology(d.vertices, d.edges, d.faces, tolerance);
+  trimTopology(d);
   return true;
 }
 

@@ -163,6 +163,15 @@ struct WordHash
   std::size_t operator()(OdUInt64 key) const { return static_cast<std::size_t>(key); }
 };
 
+// A list filled by appends that grow it by doubling keeps at most an eighth
+// of room it does not use (a mesh keeps its lists for its whole life).
+template <class T, class A>
+void trimRoom(OdArray<T, A>& list)
+{
+  if (list.physicalLength() - list.size() > list.size() / 8)
+    list.setPhysicalLength(list.size());
+}
+
 // Copy-on-write lists get storage of their own before a parallel loop writes them.
 template <class T>
 T* ownedData(OdArray<T>& list)
@@ -195,6 +204,9 @@ struct kvnDbPolyMesh::Data
   std::vector<OdUInt32> faceToSurface;
   OdArray<OdUInt32> edgeToSurface;
   bool doubleFaces = false;
+  // The hidden-line shell is the main shell's front half (what a fill of the
+  // front faces without corner attributes makes) and is not held apart.
+  bool hiddenLineIsMainFront = false;
   bool mergedVertices = false;
   bool visualizationBuilt = false;
   bool isSolid = false;
@@ -208,5 +220,13 @@ struct kvnDbPolyMesh::Data
   mutable std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex;
   mutable std::mutex rayIndexLock;
 };
+
+// The hidden-line shell a double-faced main shell stands for: its front
+// half (vertices, face list, edge visibilities, markers and materials)
+// without corner attributes, as a fill of the front faces makes it.
+kvn::polymesh::VisualizationData frontShellOf(const kvn::polymesh::VisualizationData& main);
+// The hidden-line shell held apart again, before the main shell's drawn
+// materials change (the hidden-line shell keeps its own, as it always did).
+void holdHiddenLineApart(kvnDbPolyMesh::Data& d);
 
 #endif

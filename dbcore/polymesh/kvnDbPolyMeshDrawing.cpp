@@ -198,7 +198,11 @@ public:
     *m_next++ = value;
   }
   std::size_t size() const { return m_next - m_list.getPtr(); }
-  void finish() { m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr())); }
+  void finish()
+  {
+    m_list.resize(static_cast<unsigned int>(m_next - m_list.getPtr()));
+    trimRoom(m_list);
+  }
 
 private:
   void grow()
@@ -787,6 +791,39 @@ void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool 
 
 } // namespace
 
+VisualizationData frontShellOf(const VisualizationData& main)
+{
+  VisualizationData front;
+  auto half = [](OdInt32 count, OdUInt32 size) { return count > 0 ? std::min(OdUInt32(count), size) : 0u; };
+  const OdUInt32 vertices = half(main.drawingVertexCount, main.vertexList.size());
+  const OdUInt32 listSize = half(main.faceListSize, main.faceList.size());
+  front.vertexList.assign(main.vertexList.begin(), main.vertexList.begin() + vertices);
+  front.faceList.assign(main.faceList.begin(), main.faceList.begin() + listSize);
+  const OdArray<OdUInt8>& visibilities = main.edgeData.visibilities;
+  front.edgeData.visibilities.assign(visibilities.begin(), visibilities.begin() + visibilities.size() / 2);
+  const FaceData& faces = main.faceData;
+  front.faceData.selectionMarkers.assign(faces.selectionMarkers.begin(),
+                                         faces.selectionMarkers.begin() + faces.selectionMarkers.size() / 2);
+  front.faceData.materials.assign(faces.materials.begin(), faces.materials.begin() + faces.materials.size() / 2);
+  front.drawingVertexCount = static_cast<OdInt32>(front.vertexList.size());
+  front.faceListSize = static_cast<OdInt32>(front.faceList.size());
+  const VisualizationData& c = front;
+  front.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
+  front.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
+                                                                                 : c.faceData.selectionMarkers.asArrayPtr());
+  if (!c.faceData.materials.isEmpty())
+    front.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
+  return front;
+}
+
+void holdHiddenLineApart(kvnDbPolyMesh::Data& d)
+{
+  if (!d.hiddenLineIsMainFront)
+    return;
+  d.hiddenLine = frontShellOf(d.main);
+  d.hiddenLineIsMainFront = false;
+}
+
 void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
 {
   setupVisualization(m_d->startMarker, doubleFaces, true, hiddenLine);
@@ -809,17 +846,17 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   shells.fill(d.main, doubleFaces, true);
   // Without back faces the hidden-line shell would repeat the main one corner
   // for corner (the merge of corners reads no attributes): it is not made.
+  // With them it is the main shell's front half (the front pass merges its
+  // corners alike): drawn and filed from there, not held a second time.
+  d.hiddenLine = VisualizationData();
+  d.hiddenLineIsMainFront = false;
   if (hiddenLine && doubleFaces)
   {
-    shells.fill(d.hiddenLine, false, false);
+    d.hiddenLineIsMainFront = true;
     setupShellForHLData();
   }
-  else
-  {
-    d.hiddenLine.clear();
-    if (hiddenLine)
-      d.hiddenLineMode = 3;
-  }
+  else if (hiddenLine)
+    d.hiddenLineMode = 3;
   updateGeometryExtents();
   d.visualizationBuilt = true;
   return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
@@ -829,10 +866,13 @@ void kvnDbPolyMesh::setupShellForHLData()
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  if (d.hiddenLine.vertexList.size() == d.main.vertexList.size())
+  const OdUInt32 hiddenLineVertices = d.hiddenLineIsMainFront ? static_cast<OdUInt32>(std::max(d.main.drawingVertexCount, 0))
+                                                             : d.hiddenLine.vertexList.size();
+  if (hiddenLineVertices == d.main.vertexList.size())
   {
     d.hiddenLineMode = 3;
     d.hiddenLine.clear();
+    d.hiddenLineIsMainFront = false;
   }
   else
     d.hiddenLineMode = 2;
@@ -931,7 +971,8 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   // view while the drawing's document view draws hidden lines.
   const OdGiViewKind kind = pWd->viewKind();
   bool hiddenLine = false;
-  if (!d.hiddenLine.vertexList.isEmpty())
+  const bool hiddenLineInMain = d.hiddenLineIsMainFront;
+  if (!d.hiddenLine.vertexList.isEmpty() || (hiddenLineInMain && d.main.drawingVertexCount > 0))
   {
     if (kind == OdGiViewKind::kViewDataCollector)
       hiddenLine = true;
@@ -944,9 +985,11 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
                               gsView->mode() == OdGsView::kGouraudShadedWithWireframe);
     }
   }
-  const VisualizationData& v = hiddenLine ? d.hiddenLine : d.main;
-  OdInt32 points = static_cast<OdInt32>(v.vertexList.size());
-  OdInt32 faceListSize = static_cast<OdInt32>(v.faceList.size());
+  // The hidden-line shell held in the main one is its front half, drawn without corner attributes.
+  const bool frontOfMain = hiddenLine && hiddenLineInMain;
+  const VisualizationData& v = hiddenLine && !frontOfMain ? d.hiddenLine : d.main;
+  OdInt32 points = frontOfMain ? d.main.drawingVertexCount : static_cast<OdInt32>(v.vertexList.size());
+  OdInt32 faceListSize = frontOfMain ? d.main.faceListSize : static_cast<OdInt32>(v.faceList.size());
   if (points < 1 || faceListSize < 1)
     return true;
   // These views take the front faces only (the hidden-line shell has no others).
@@ -961,7 +1004,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   if (placed)
     geometry.pushModelTransform(d.transformation);
   const OdGiEdgeData* edges = v.edgeData.visibilities.isEmpty() ? nullptr : &v.edgeDescriptor;
-  const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
+  const OdGiVertexData* vertexData = frontOfMain || v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
   geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
                  vertexData);
   IkvnSharedState* app = kvnFindService<IkvnSharedState>();

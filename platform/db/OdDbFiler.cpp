@@ -54,7 +54,12 @@ bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids)
   const OdInt32 n = pFiler->rdInt32();
   if (n < 0)
     return false;
-  ids.reserve(odDbReserveForCount(n));
+  // Every id takes at least a byte of what is left of a record: a count
+  // within that is reserved whole (a block of a million entities then grows
+  // no list by doubling); where the filer cannot tell, a bounded start.
+  const OdUInt64 left = pFiler->bytesLeft();
+  const bool bounded = left != ~static_cast<OdUInt64>(0) && static_cast<OdUInt64>(n) <= left;
+  ids.reserve(bounded ? static_cast<unsigned int>(n) : odDbReserveForCount(n));
   for (OdInt32 i = 0; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdHardOwnershipId();

@@ -1107,6 +1107,60 @@ TEST_F(PolyMeshTest, CountsValidityAndShellData)
   EXPECT_TRUE(mesh->didBackFaces());
 }
 
+// A doubled mesh's hidden-line shell is the front half of its ordinary shell:
+// the record read back holds it so and writes the same bytes again; after a
+// drawn material changes, the hidden-line shell keeps the materials it was
+// made with, in the mesh and through the file, while the ordinary one follows.
+TEST_F(PolyMeshTest, TheHiddenLineShellOfADoubledMeshIsItsFrontAndKeepsItsMaterials)
+{
+  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
+  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
+  mesh->setupVisualization(10, true, true, true);
+  ASSERT_EQ(mesh->hiddenLineMode(), 2);
+  auto writtenBytes = [&](const kvnDbPolyMesh* m) {
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    m->dwgOutFields(f);
+    return std::vector<OdUInt8>(f->data(), f->data() + f->length());
+  };
+  auto readBack = [&](const kvnDbPolyMesh* m) {
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    m->dwgOutFields(f);
+    f->rewind();
+    kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+    EXPECT_EQ(back->dwgInFields(f), eOk);
+    return back;
+  };
+  const std::vector<OdUInt8> bytes = writtenBytes(mesh);
+  kvnDbPolyMeshPtr back = readBack(mesh);
+  const VisualizationData& main = mesh->getVisData();
+  const VisualizationData& hidden = back->getHLVisData();
+  ASSERT_EQ(hidden.vertexList.size(), 24u);
+  EXPECT_EQ(hidden.drawingVertexCount, 24);
+  for (OdUInt32 i = 0; i < 24; ++i)
+    EXPECT_EQ(hidden.vertexList[i], main.vertexList[i]) << i;
+  ASSERT_EQ(OdInt32(hidden.faceList.size()), main.faceListSize);
+  for (OdUInt32 i = 0; i < hidden.faceList.size(); ++i)
+    EXPECT_EQ(hidden.faceList[i], main.faceList[i]) << i;
+  EXPECT_EQ(hidden.edgeData.visibilities.size(), main.edgeData.visibilities.size() / 2);
+  ASSERT_EQ(hidden.faceData.selectionMarkers.size(), 6u);
+  for (OdUInt32 i = 0; i < 6; ++i)
+  {
+    EXPECT_EQ(hidden.faceData.selectionMarkers[i], 10 + OdGsMarker(i)) << i;
+    EXPECT_EQ(hidden.faceData.materials[i], i % 2 ? b.stub() : a.stub()) << i;
+  }
+  EXPECT_TRUE(hidden.vertexData.normals.isEmpty());
+  EXPECT_EQ(writtenBytes(back), bytes) << "read back, the record writes the same bytes";
+
+  ASSERT_EQ(mesh->setGsMarkerMaterial(10, b), eOk);
+  EXPECT_EQ(mesh->getVisData().faceData.materials[0], b.stub());
+  kvnDbPolyMeshPtr changed = readBack(mesh);
+  for (const kvnDbPolyMesh* m : {mesh.get(), changed.get()})
+  {
+    EXPECT_EQ(m->getVisData().faceData.materials[0], b.stub());
+    EXPECT_EQ(m->getHLVisData().faceData.materials[0], a.stub()) << "the hidden-line shell keeps its materials";
+  }
+}
+
 TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
 {
   const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
