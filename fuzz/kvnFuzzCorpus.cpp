@@ -117,17 +117,12 @@ ODRX_DEFINE_INIT_MEMBERS(FirstLayoutPlaceholder, OdDbEntity, OD_T("kvnDbCameraVi
                          OD_T("kvnDbCameraViewPlaceholder | Description : KVN Custom Entity"), nullptr, 0)
 ODRX_DEFINE_PSEUDOCONSTRUCTOR(FirstLayoutPlaceholder, DBOBJECT_CONSTR)
 
-int main(int argc, char** argv)
+namespace
 {
-  if (argc != 3)
-  {
-    fprintf(stderr, "usage: kvnFuzzCorpus <corpus folder> <source folder>\n");
-    return 2;
-  }
-  kvnFuzzPlatform();
-  g_root = QString::fromLocal8Bit(argv[1]);
-  const QString source = QString::fromLocal8Bit(argv[2]);
-
+// Drawings: a new one, the sample, the sample behind a password, and kinds of
+// content each reader of a drawing meets.
+void putDrawingSeeds(const QString& source)
+{
   // Drawings: a new one, the sample, the sample behind a password.
   {
     OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
@@ -243,6 +238,11 @@ int main(int argc, char** argv)
     putIn(source + QStringLiteral("/fuzz/tests/inputs"), "drawing", QStringLiteral("protected.dwg"),
           saved(pDb, kvnFuzzPassword()));
   }
+}
+
+// Drawings with hidden levels, and DXF edits of the sample.
+void putLevelAndDxfSeeds()
+{
   // Drawings with hidden levels: kept whole, and with a group count larger
   // than the record holds.
   {
@@ -285,7 +285,11 @@ int main(int argc, char** argv)
       put("entmod", QStringLiteral("entity-%1-edited").arg(i, 2, 10, QLatin1Char('0')), edit);
     }
   }
+}
 
+// Properties, command lines, table records, plot dialog calls and materials.
+void putSettingsSeeds(const QString& source)
+{
   // Properties: the shipped default and a small one with a reference.
   put("appprops", QStringLiteral("default.xml"),
       kvnFuzzReadFile(source + QStringLiteral("/app/props/oda_qt_props.xml")));
@@ -335,7 +339,11 @@ int main(int argc, char** argv)
       "<Refraction index=\"1.0\"/>\n  <SelfIllumination value=\"0\"/><TwoSided value=\"true\"/>\n"
       "</Material>\n");
   put("material", QStringLiteral("named.xml"), "<Material><Name>Glass</Name><Opacity value=\"0.2\"/></Material>");
+}
 
+// Terrain exchange files, mesh and curve records.
+void putGeometrySeeds()
+{
   // Terrain exchange files: a small terrain with a polyline and a boundary, and an empty one.
   {
     TMeshBuilder mesh;
@@ -407,27 +415,11 @@ int main(int argc, char** argv)
     record("composite.bin", OdGeCompositeCurve3d(pieces));
     record("offset.bin", OdGeOffsetCurve3d(arc, OdGeVector3d::kZAxis, 0.5));
   }
-  // Records of the own curve entities, with and without the format stamp.
-  for (const auto& seed : kvnFuzzOwnCurvesSeeds())
-    put("owncurves", seed.first, seed.second);
-  // One record of each help-entity class.
-  for (const auto& seed : kvnFuzzHelpEntitiesSeeds())
-    put("helpentities", seed.first, seed.second);
-  // Mesh caches: two linked meshes, and none.
-  for (const auto& seed : kvnFuzzMeshCacheSeeds())
-    put("meshcache", seed.first, seed.second);
-  // The cone's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzConeSeeds())
-    put("cone", seed.first, seed.second);
-  // The other primitive solids' records, with and without the format stamp.
-  for (const auto& seed : kvnFuzzPrimitiveSolidsSeeds())
-    put("primitivesolids", seed.first, seed.second);
-  // The extrusion's, the revolution's and the sweep's records, with and without the format stamp.
-  for (const auto& seed : kvnFuzzProfileSolidsSeeds())
-    put("profilesolids", seed.first, seed.second);
-  // Material slot lists: two slots, and none.
-  for (const auto& seed : kvnFuzzMaterialSlotsSeeds())
-    put("materialslots", seed.first, seed.second);
+}
+
+// Material and library files, galleries and asset pack catalogues.
+void putMaterialFileSeeds()
+{
   // Material files: a colour preset with two layers, a texture layer, a broken text.
   put("materialrecord", QStringLiteral("layers.jsinfo"),
       R"({"DisplayName": "Slate", "DisplayName_de_DE": "Schiefer", "PreviewGeometry": "sphere",
@@ -498,12 +490,11 @@ int main(int argc, char** argv)
       "</value><paramName><string>Roughness</string></paramName><paramType>0</paramType><value>1.5E+00</value>"
       "</Interface></base></material>");
   put("legacymaterial", QStringLiteral("broken.xml"), "<material><base><definitionName><string>Gold");
-  // Drawing materials: record chunks with standard settings, another code, none registered.
-  for (const auto& seed : kvnFuzzMaterialXDataSeeds())
-    put("materialxdata", seed.first, seed.second);
-  // Dimension override blocks: alone, among other items, cut short, two of them.
-  for (const auto& seed : kvnFuzzDimOverrideXDataSeeds())
-    put("dimoverridexdata", seed.first, seed.second);
+}
+
+// TGA textures and EXIF headers.
+void putImageSeeds()
+{
   // TGA textures: 16-bit plain and run-length (packets across rows), 24-bit, a colour-mapped one.
   {
     const auto tga = [](quint8 type, quint16 width, quint16 height, quint8 depth, quint8 descriptor,
@@ -574,153 +565,15 @@ int main(int argc, char** argv)
     }
     put("exifheader", QStringLiteral("big.jpg"), bigJpeg);
   }
-  // The fence's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzFenceSeeds())
-    put("fence", seed.first, seed.second);
-  // The star image polygon's record in its three layouts.
-  for (const auto& seed : kvnFuzzStarImageSeeds())
-    put("starimage", seed.first, seed.second);
-  // A point-cloud attachment's and its definition's records.
-  for (const auto& seed : kvnFuzzPointCloudSeeds())
-    put("pointcloud", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzGenerationSettingsSeeds())
-    put("generationsettings", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzEditOptionsSeeds())
-    put("editoptions", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzDimensionLinearSeeds())
-    put("dimensionlinear", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzDimensionPropSeeds())
-    put("dimensionprop", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzPolylineSettingsSeeds())
-    put("polylinesettings", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzSmartSelectSettingsSeeds())
-    put("smartselectsettings", seed.first, seed.second);
-  // Layer filter expressions: readable ones over every variable and a foreign one.
-  for (const auto& seed : kvnFuzzLayerFilterExpressionSeeds())
-    put("layerfilterexpression", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzPdfSettingsSeeds())
-    put("pdfsettings", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzCsvPointsSeeds())
-    put("csvpoints", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzPdfImportSeeds())
-    put("pdfimport", seed.first, seed.second);
-  // A PRC file whole, and each of its sections' bit streams; the PRC files another program wrote, whole.
-  for (const auto& seed : kvnFuzzPrcFileSeeds())
-    put("prcfile", seed.first, seed.second);
+}
+
+// PRC files of another program, render-link segments, IFC files, drag payloads.
+void putFileAndMessageSeeds(const QString& source)
+{
   for (const char* name : {"cube", "surface", "groups"})
     put("prcfile", QStringLiteral("asy-%1.prc").arg(QLatin1String(name)),
         QByteArray(1, '\0') +
           kvnFuzzReadFile(source + QStringLiteral("/platform/prc/tests/fixtures/%1.prc").arg(QLatin1String(name))));
-  // Material records: constants, textures with an alpha companion and a displacement, water.
-  for (const auto& seed : kvnFuzzDatasmithMaterialSeeds())
-    put("datasmithmaterial", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzViewerProtocolSeeds())
-    put("viewerprotocol", seed.first, seed.second);
-  // One valid message of every kind the remote receiver takes.
-  for (const auto& seed : kvnFuzzRemoteReceiverSeeds())
-    put("remotereceiver", seed.first, seed.second);
-  // The billboard's record: with a line, without entity, and nested in another.
-  for (const auto& seed : kvnFuzzBillboardSeeds())
-    put("billboard", seed.first, seed.second);
-  // The assets spawner's record: empty, and with a bed and two entries.
-  for (const auto& seed : kvnFuzzAssetsSpawnerSeeds())
-    put("assetsspawner", seed.first, seed.second);
-  // The rich text's record and documents the editor saved.
-  for (const auto& seed : kvnFuzzTextRtfSeeds())
-    put("textrtf", seed.first, seed.second);
-  // The terrain border's and the road's records, with and without the format stamp.
-  for (const auto& seed : kvnFuzzBorderSeeds())
-    put("border", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzRoadSeeds())
-    put("road", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzRoadJunctionSeeds())
-    put("roadjunction", seed.first, seed.second);
-  // The placed object's and the curb's records, with and without the format stamp.
-  for (const auto& seed : kvnFuzzPlacedObjectSeeds())
-    put("placedobject", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzCurbSeeds())
-    put("curb", seed.first, seed.second);
-  // The hedge's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzHedgeSeeds())
-    put("hedge", seed.first, seed.second);
-  // The waterfall's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzWaterFallSeeds())
-    put("waterfall", seed.first, seed.second);
-  // The water fountain's record and the layouts of the earlier writers.
-  for (const auto& seed : kvnFuzzWaterFountainSeeds())
-    put("waterfountain", seed.first, seed.second);
-  // The constraint curve's and the contour line's records with their walls, and their older layouts.
-  for (const auto& seed : kvnFuzzConstrainCurveSeeds())
-    put("constraincurve", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzContourLineSeeds())
-    put("contourline", seed.first, seed.second);
-  // The objects legend with its table; a fill's parameters on a polyline.
-  for (const auto& seed : kvnFuzzObjectsLegendSeeds())
-    put("objectslegend", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzKeyValueXDataSeeds())
-    put("keyvaluexdata", seed.first, seed.second);
-  // The entities reactor's record in both layouts.
-  for (const auto& seed : kvnFuzzEntitiesReactorSeeds())
-    put("entitiesreactor", seed.first, seed.second);
-  // The building's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzBuildingSeeds())
-    put("building", seed.first, seed.second);
-  // The garden wall's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzWallSeeds())
-    put("wall", seed.first, seed.second);
-  // The area and the linear fill's records.
-  for (const auto& seed : kvnFuzzFillsSeeds())
-    put("fills", seed.first, seed.second);
-  // The swimming pool's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzPoolSeeds())
-    put("pool", seed.first, seed.second);
-  // The patio's and the stair's records, with and without the format stamp.
-  for (const auto& seed : kvnFuzzPatioSeeds())
-    put("patio", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzStairSeeds())
-    put("stair", seed.first, seed.second);
-  // The offset terrain zone's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzZoneSeeds())
-    put("zone", seed.first, seed.second);
-  // The pond's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzPondSeeds())
-    put("pond", seed.first, seed.second);
-  // The lawn's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzLawnSeeds())
-    put("lawn", seed.first, seed.second);
-  // Triangle soup for the mesh reducer: a grid with defaults, with normals, with the guards off.
-  for (const auto& seed : kvnFuzzMeshReduceSeeds())
-    put("meshreduce", seed.first, seed.second);
-  // The multi-representation block's record, with and without the format stamp.
-  for (const auto& seed : kvnFuzzXBlockSeeds())
-    put("xblock", seed.first, seed.second);
-  // Block packages as the export writes them, one with a fix marker and a texture.
-  for (const auto& seed : kvnFuzzXBlockImportSeeds())
-    put("xblockimport", seed.first, seed.second);
-  // An animation record with a spline camera track and a cut; keyframe value bytes.
-  for (const auto& seed : kvnFuzzAnimationSeeds())
-    put("animation", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzKeyframeValueSeeds())
-    put("keyframevalue", seed.first, seed.second);
-  // A block's animation texts from the content library, clean and malformed.
-  for (const auto& seed : kvnFuzzBlockAnimationsSeeds())
-    put("blockanimations", seed.first, seed.second);
-  // Edits of the animation page as the palette hands them on, sound and bad.
-  for (const auto& seed : kvnFuzzAnimationPageSeeds())
-    put("animationpage", seed.first, seed.second);
-  // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
-  for (const auto& seed : kvnFuzzFbxWrapperSeeds())
-    put("fbxwrapper", seed.first, seed.second);
-  // One record of each BIM class, led by the byte that picks it.
-  for (const auto& seed : kvnFuzzBimSeeds())
-    put("bim", seed.first, seed.second);
-  // The IFC drawing objects: an empty and a filled record of each.
-  for (const auto& seed : kvnFuzzIfcReprInstanceSeeds())
-    put("ifcreprinstance", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzIfcProjectInstanceSeeds())
-    put("ifcprojectinstance", seed.first, seed.second);
-  for (const auto& seed : kvnFuzzIfcReprProxySeeds())
-    put("ifcreprproxy", seed.first, seed.second);
   // Render-link segments: two records ("INIT" and a thumbnail request), the
   // start of a split message, a following piece, and a map reply alone.
   {
@@ -775,6 +628,11 @@ int main(int argc, char** argv)
            << QStringLiteral("Layer/0");
     put("dragpayload", QStringLiteral("texts"), bytes);
   }
+}
+
+// Project archives and content catalogues.
+void putArchiveSeeds()
+{
   // Project archives: information and a preview, information only.
   {
     const QByteArray info = "{\"Name\": \"Garden\", \"Description\": \"Front yard\"}";
@@ -861,5 +719,101 @@ int main(int argc, char** argv)
         R"([{"pakFile": "park.pak", "pakUrl": "https://x/park.pak", "thumbnailName": "b.png",
   "assetName": "Bench", "displayName": "Bench"}, "text"])");
   }
+}
+
+// The targets whose seeds their own bodies make.
+using SeedsOf = std::vector<std::pair<QString, QByteArray>> (*)();
+const struct
+{
+  const char* target;
+  SeedsOf seeds;
+} kSeeded[] = {
+  {"owncurves", &kvnFuzzOwnCurvesSeeds},
+  {"helpentities", &kvnFuzzHelpEntitiesSeeds},
+  {"meshcache", &kvnFuzzMeshCacheSeeds},
+  {"cone", &kvnFuzzConeSeeds},
+  {"primitivesolids", &kvnFuzzPrimitiveSolidsSeeds},
+  {"profilesolids", &kvnFuzzProfileSolidsSeeds},
+  {"materialslots", &kvnFuzzMaterialSlotsSeeds},
+  {"materialxdata", &kvnFuzzMaterialXDataSeeds},
+  {"dimoverridexdata", &kvnFuzzDimOverrideXDataSeeds},
+  {"fence", &kvnFuzzFenceSeeds},
+  {"starimage", &kvnFuzzStarImageSeeds},
+  {"pointcloud", &kvnFuzzPointCloudSeeds},
+  {"generationsettings", &kvnFuzzGenerationSettingsSeeds},
+  {"editoptions", &kvnFuzzEditOptionsSeeds},
+  {"dimensionlinear", &kvnFuzzDimensionLinearSeeds},
+  {"dimensionprop", &kvnFuzzDimensionPropSeeds},
+  {"polylinesettings", &kvnFuzzPolylineSettingsSeeds},
+  {"smartselectsettings", &kvnFuzzSmartSelectSettingsSeeds},
+  {"layerfilterexpression", &kvnFuzzLayerFilterExpressionSeeds},
+  {"pdfsettings", &kvnFuzzPdfSettingsSeeds},
+  {"csvpoints", &kvnFuzzCsvPointsSeeds},
+  {"pdfimport", &kvnFuzzPdfImportSeeds},
+  {"prcfile", &kvnFuzzPrcFileSeeds},
+  {"datasmithmaterial", &kvnFuzzDatasmithMaterialSeeds},
+  {"viewerprotocol", &kvnFuzzViewerProtocolSeeds},
+  {"remotereceiver", &kvnFuzzRemoteReceiverSeeds},
+  {"billboard", &kvnFuzzBillboardSeeds},
+  {"assetsspawner", &kvnFuzzAssetsSpawnerSeeds},
+  {"textrtf", &kvnFuzzTextRtfSeeds},
+  {"border", &kvnFuzzBorderSeeds},
+  {"road", &kvnFuzzRoadSeeds},
+  {"roadjunction", &kvnFuzzRoadJunctionSeeds},
+  {"placedobject", &kvnFuzzPlacedObjectSeeds},
+  {"curb", &kvnFuzzCurbSeeds},
+  {"hedge", &kvnFuzzHedgeSeeds},
+  {"waterfall", &kvnFuzzWaterFallSeeds},
+  {"waterfountain", &kvnFuzzWaterFountainSeeds},
+  {"constraincurve", &kvnFuzzConstrainCurveSeeds},
+  {"contourline", &kvnFuzzContourLineSeeds},
+  {"objectslegend", &kvnFuzzObjectsLegendSeeds},
+  {"keyvaluexdata", &kvnFuzzKeyValueXDataSeeds},
+  {"entitiesreactor", &kvnFuzzEntitiesReactorSeeds},
+  {"building", &kvnFuzzBuildingSeeds},
+  {"wall", &kvnFuzzWallSeeds},
+  {"fills", &kvnFuzzFillsSeeds},
+  {"pool", &kvnFuzzPoolSeeds},
+  {"patio", &kvnFuzzPatioSeeds},
+  {"stair", &kvnFuzzStairSeeds},
+  {"zone", &kvnFuzzZoneSeeds},
+  {"pond", &kvnFuzzPondSeeds},
+  {"lawn", &kvnFuzzLawnSeeds},
+  {"meshreduce", &kvnFuzzMeshReduceSeeds},
+  {"xblock", &kvnFuzzXBlockSeeds},
+  {"xblockimport", &kvnFuzzXBlockImportSeeds},
+  {"animation", &kvnFuzzAnimationSeeds},
+  {"keyframevalue", &kvnFuzzKeyframeValueSeeds},
+  {"blockanimations", &kvnFuzzBlockAnimationsSeeds},
+  {"animationpage", &kvnFuzzAnimationPageSeeds},
+  {"fbxwrapper", &kvnFuzzFbxWrapperSeeds},
+  {"bim", &kvnFuzzBimSeeds},
+  {"ifcreprinstance", &kvnFuzzIfcReprInstanceSeeds},
+  {"ifcprojectinstance", &kvnFuzzIfcProjectInstanceSeeds},
+  {"ifcreprproxy", &kvnFuzzIfcReprProxySeeds},
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 3)
+  {
+    fprintf(stderr, "usage: kvnFuzzCorpus <corpus folder> <source folder>\n");
+    return 2;
+  }
+  kvnFuzzPlatform();
+  g_root = QString::fromLocal8Bit(argv[1]);
+  const QString source = QString::fromLocal8Bit(argv[2]);
+  putDrawingSeeds(source);
+  putLevelAndDxfSeeds();
+  putSettingsSeeds(source);
+  putGeometrySeeds();
+  putMaterialFileSeeds();
+  putImageSeeds();
+  putFileAndMessageSeeds(source);
+  putArchiveSeeds();
+  for (const auto& seeded : kSeeded)
+    for (const auto& seed : seeded.seeds())
+      put(seeded.target, seed.first, seed.second);
   return 0;
 }
