@@ -355,6 +355,93 @@ void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDb
   }
 }
 
+namespace
+{
+// Sample geometry for an entity of the common classes; false when the entity
+// is not to be appended as it is (it lives in blocks, or it appended itself).
+bool giveSampleGeometry(OdDbDatabase* pDb, OdDbEntity* pEnt, const OdDbObjectId& inner, const OdDbObjectId& outer)
+{
+  if (OdDbLine* p = OdDbLine::cast(pEnt).get())
+    p->setEndPoint(OdGePoint3d(10, 5, 0));
+  else if (OdDbArc* p = OdDbArc::cast(pEnt).get())
+  {
+    p->setRadius(3);
+    p->setStartAngle(0.3);
+    p->setEndAngle(2.5);
+  }
+  else if (OdDbCircle* p = OdDbCircle::cast(pEnt).get())
+    p->setRadius(2);
+  else if (OdDbEllipse* p = OdDbEllipse::cast(pEnt).get())
+    p->set(OdGePoint3d(5, 5, 0), OdGeVector3d::kZAxis, OdGeVector3d(4, 0, 0), 0.5, 0.2, 5.5);
+  else if (OdDbSpline* p = OdDbSpline::cast(pEnt).get())
+  {
+    OdGePoint3dArray pts;
+    for (int i = 0; i < 5; ++i)
+      pts.append(OdGePoint3d(i, (i % 2) * 2.0, 0));
+    OdGeDoubleArray knots;
+    for (double k : {0., 0., 0., 0., 0.5, 1., 1., 1., 1.})
+      knots.append(k);
+    p->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray());
+  }
+  else if (OdDbPolyline* p = OdDbPolyline::cast(pEnt).get())
+  {
+    p->addVertexAt(0, OdGePoint2d(0, 0), 0.5);
+    p->addVertexAt(1, OdGePoint2d(4, 0));
+    p->addVertexAt(2, OdGePoint2d(4, 3), -1.0);
+  }
+  else if (OdDbAttributeDefinition::cast(pEnt).get() || OdDbAttribute::cast(pEnt).get())
+    return false;  // they live in blocks and references
+  else if (OdDbText* p = OdDbText::cast(pEnt).get())
+  {
+    p->setTextString(OD_T("Garden path"));
+    p->setHeight(0.5);
+  }
+  else if (OdDbMText* p = OdDbMText::cast(pEnt).get())
+    p->setContents(OD_T("{\\fArial|b1;Beds}\\PRow two"));
+  else if (OdDbHatch* p = OdDbHatch::cast(pEnt).get())
+  {
+    OdGePoint2dArray pts;
+    for (const OdGePoint2d& q : {OdGePoint2d(0, 0), OdGePoint2d(6, 0), OdGePoint2d(6, 4), OdGePoint2d(0, 4)})
+      pts.append(q);
+    p->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"));
+    p->setPatternScale(0.5);
+    p->appendLoop(OdDbHatch::kExternal, pts, OdGeDoubleArray());
+    OdDbHatchPtr pSolid = OdDbHatch::createObject();
+    pSolid->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    pSolid->appendLoop(OdDbHatch::kExternal, pts, OdGeDoubleArray());
+    append(pDb, pSolid);
+  }
+  else if (OdDbMInsertBlock* p = OdDbMInsertBlock::cast(pEnt).get())
+    p->setBlockTableRecord(inner);
+  else if (OdDbBlockReference* p = OdDbBlockReference::cast(pEnt).get())
+  {
+    p->setBlockTableRecord(outer);
+    p->setPosition(OdGePoint3d(20, 0, 0));
+    const OdDbObjectId id = append(pDb, p);
+    OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+    pAttr->setTag(OD_T("KIND"));
+    pAttr->setTextString(OD_T("Birch"));
+    pAttr->setHeight(0.25);
+    OdDbBlockReferencePtr pOpen = id.safeOpenObject(OdDb::kForWrite);
+    pOpen->appendAttribute(pAttr);
+    return false;
+  }
+  else if (OdDbRotatedDimension* p = OdDbRotatedDimension::cast(pEnt).get())
+  {
+    p->setXLine1Point(OdGePoint3d(0, 0, 0));
+    p->setXLine2Point(OdGePoint3d(8, 0, 0));
+    p->setDimLinePoint(OdGePoint3d(4, -2, 0));
+  }
+  else if (OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pEnt).get())
+  {
+    p->setXLine1Point(OdGePoint3d(0, 1, 0));
+    p->setXLine2Point(OdGePoint3d(5, 4, 0));
+    p->setDimLinePoint(OdGePoint3d(1, 5, 0));
+  }
+  return true;
+}
+} // namespace
+
 void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
 {
   // A block with a line, an attribute definition and a reference to a second block.
@@ -393,85 +480,8 @@ void kvnFuzzFillSampleDrawing(OdDbDatabase* pDb)
   for (OdRxClass* pClass : classes)
   {
     OdDbEntityPtr pEnt = OdDbEntity::cast(pClass->create());
-    if (pEnt.isNull())
+    if (pEnt.isNull() || !giveSampleGeometry(pDb, pEnt, inner, outer))
       continue;
-    if (OdDbLine* p = OdDbLine::cast(pEnt).get())
-      p->setEndPoint(OdGePoint3d(10, 5, 0));
-    else if (OdDbArc* p = OdDbArc::cast(pEnt).get())
-    {
-      p->setRadius(3);
-      p->setStartAngle(0.3);
-      p->setEndAngle(2.5);
-    }
-    else if (OdDbCircle* p = OdDbCircle::cast(pEnt).get())
-      p->setRadius(2);
-    else if (OdDbEllipse* p = OdDbEllipse::cast(pEnt).get())
-      p->set(OdGePoint3d(5, 5, 0), OdGeVector3d::kZAxis, OdGeVector3d(4, 0, 0), 0.5, 0.2, 5.5);
-    else if (OdDbSpline* p = OdDbSpline::cast(pEnt).get())
-    {
-      OdGePoint3dArray pts;
-      for (int i = 0; i < 5; ++i)
-        pts.append(OdGePoint3d(i, (i % 2) * 2.0, 0));
-      OdGeDoubleArray knots;
-      for (double k : {0., 0., 0., 0., 0.5, 1., 1., 1., 1.})
-        knots.append(k);
-      p->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray());
-    }
-    else if (OdDbPolyline* p = OdDbPolyline::cast(pEnt).get())
-    {
-      p->addVertexAt(0, OdGePoint2d(0, 0), 0.5);
-      p->addVertexAt(1, OdGePoint2d(4, 0));
-      p->addVertexAt(2, OdGePoint2d(4, 3), -1.0);
-    }
-    else if (OdDbAttributeDefinition::cast(pEnt).get() || OdDbAttribute::cast(pEnt).get())
-      continue;  // they live in blocks and references
-    else if (OdDbText* p = OdDbText::cast(pEnt).get())
-    {
-      p->setTextString(OD_T("Garden path"));
-      p->setHeight(0.5);
-    }
-    else if (OdDbMText* p = OdDbMText::cast(pEnt).get())
-      p->setContents(OD_T("{\\fArial|b1;Beds}\\PRow two"));
-    else if (OdDbHatch* p = OdDbHatch::cast(pEnt).get())
-    {
-      OdGePoint2dArray pts;
-      for (const OdGePoint2d& q : {OdGePoint2d(0, 0), OdGePoint2d(6, 0), OdGePoint2d(6, 4), OdGePoint2d(0, 4)})
-        pts.append(q);
-      p->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"));
-      p->setPatternScale(0.5);
-      p->appendLoop(OdDbHatch::kExternal, pts, OdGeDoubleArray());
-      OdDbHatchPtr pSolid = OdDbHatch::createObject();
-      pSolid->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
-      pSolid->appendLoop(OdDbHatch::kExternal, pts, OdGeDoubleArray());
-      append(pDb, pSolid);
-    }
-    else if (OdDbMInsertBlock* p = OdDbMInsertBlock::cast(pEnt).get())
-      p->setBlockTableRecord(inner);
-    else if (OdDbBlockReference* p = OdDbBlockReference::cast(pEnt).get())
-    {
-      p->setBlockTableRecord(outer);
-      p->setPosition(OdGePoint3d(20, 0, 0));
-      const OdDbObjectId id = append(pDb, p);
-      OdDbAttributePtr pAttr = OdDbAttribute::createObject();
-      pAttr->setTag(OD_T("KIND"));
-      pAttr->setTextString(OD_T("Birch"));
-      pAttr->setHeight(0.25);
-      OdDbBlockReferencePtr pOpen = id.safeOpenObject(OdDb::kForWrite);
-      pOpen->appendAttribute(pAttr);
-      continue;
-    }
-    else if (OdDbRotatedDimension* p = OdDbRotatedDimension::cast(pEnt).get())
-    {
-      p->setXLine1Point(OdGePoint3d(0, 0, 0));
-      p->setXLine2Point(OdGePoint3d(8, 0, 0));
-      p->setDimLinePoint(OdGePoint3d(4, -2, 0));
-    }
-    else if (OdDbAlignedDimension* p = OdDbAlignedDimension::cast(pEnt).get())
-    {
-      p->setXLine1Point(OdGePoint3d(0, 1, 0));
-      p->setXLine2Point(OdGePoint3d(5, 4, 0));
-      p->setDimLinePoint(OdGePoint3d(1, 5, 0));
-    }
     try
     {
       append(pDb, pEnt);
