@@ -1,8 +1,7 @@
 // The filed record of the swimming pool, as a drawing file holds it. The
 // first byte says whether the drawing carries the format stamp (0x80; without
-// it the reader of the older layout runs). The rebuild form (0x40) is left
-// out while the kernel's sweep can recurse without end on some outlines (the
-// pool's build is tested on its far points by its command tests). A refused record must leave the
+// it the reader of the older layout runs) and whether the pool is also built
+// in a drawing, as an edit builds it (0x40). A refused record must leave the
 // pool as it was; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
@@ -64,5 +63,8 @@ int kvnFuzzPool(const uint8_t* data, size_t size)
     if (pool->getParameters() != before || !edges.isEmpty() || !depths.isEmpty() || pool->meshes().getMeshCount() != 0
         || !pool->decks().isEmpty() || pool->hasHopper())
       kvnFuzzFail("a refused pool record left a half-read pool");
+  }, [&] {
+    kvnFuzzRebuildInDrawing(data, size, kvnDbSwimPool::createObject(),
+                            [](OdDbEntity* entity) { static_cast<kvnDbSwimPool*>(entity)->rebuild(); });
   });
 }

@@ -39,6 +39,7 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -157,9 +158,23 @@ struct kvnDbSwimPool::Build
 
 namespace {
 
+// Whether the stretch stays at one point: its poles all lie within the
+// kernel's tolerance of its first (two corners on one point, as a repeated
+// vertex makes them).
+bool hasNoLength(const Geom_BSplineCurve& piece)
+{
+  const gp_Pnt first = piece.Pole(1);
+  for (int i = 2; i <= piece.NbPoles(); ++i)
+    if (piece.Pole(i).Distance(first) > Precision::Confusion())
+      return false;
+  return true;
+}
+
 // The spine of a sweep: the approximated wire for a coarse build, else one
 // edge per stretch between the curve's corners (knots of full multiplicity),
-// so that the sweep turns each corner with a mitre.
+// so that the sweep turns each corner with a mitre. A stretch without length
+// is left out, its neighbours meet on its point: the kernel's sweep finds no
+// tangent along such an edge and recurses without end looking for one.
 TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection,
                     double curveDeflection)
 {
@@ -178,7 +193,8 @@ TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool co
       opencascade::handle<Geom_BSplineCurve> piece =
         opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
       piece->Segment(start, end);
-      wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
+      if (!hasNoLength(*piece))
+        wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
     }
     start = end;
   }

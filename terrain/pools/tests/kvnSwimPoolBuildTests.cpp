@@ -653,3 +653,64 @@ TEST_F(SwimPoolBuildTest, APartThatCannotBeBuiltIsNamedAndTheOthersStay)
     EXPECT_EQ(meshesOfMaterial(pool.get(), 2) > 0, c.missing.isEmpty()) << "the wall's meshes";
   }
 }
+
+namespace {
+
+// A closed spline through the poles, as a file may hold a pool's outline.
+OdDbCurvePtr fileOutline(int degree, std::initializer_list<OdGePoint3d> poles, std::initializer_list<double> knots)
+{
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  EXPECT_EQ(spline->setNurbsData(degree, false, true, false, OdGePoint3dArray(poles), OdGeDoubleArray(knots),
+                                 OdGeDoubleArray()),
+            eOk);
+  return OdDbCurvePtr(spline);
+}
+
+} // namespace
+
+// Two corners on one point (a repeated vertex) give the outline a side of no
+// length, which the kernel's sweep of the full build followed without end:
+// the pool is built as its outline without that side is.
+TEST_F(SwimPoolBuildTest, ASideOfNoLengthIsBuiltAsTheOutlineWithoutIt)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case
+  {
+    const char* name;
+    OdDbCurvePtr outline, without;
+  };
+  const OdGePoint3d a(0, 0, 0), b(8, 0, 0), c(8, 6, 0), d(0, 6, 0);
+  const Case cases[] = {
+    { "a polygon with a repeated corner", fileOutline(1, { a, b, b, c, d, a }, { 0, 0, 1, 2, 3, 4, 5, 5 }),
+      fileOutline(1, { a, b, c, d, a }, { 0, 0, 1, 2, 3, 4, 4 }) },
+    { "a polygon with its start repeated", fileOutline(1, { a, a, b, c, d, a }, { 0, 0, 1, 2, 3, 4, 5, 5 }),
+      fileOutline(1, { a, b, c, d, a }, { 0, 0, 1, 2, 3, 4, 4 }) },
+    { "cubic sides, one drawn onto its corner",
+      fileOutline(3, { a, { 3, 0, 0 }, { 6, 0, 0 }, b, b, b, b, { 8, 2, 0 }, { 8, 4, 0 }, c, { 6, 6, 0 }, { 2, 6, 0 }, d,
+                       { 0, 4, 0 }, { 0, 2, 0 }, a },
+                  { 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5 }),
+      fileOutline(3, { a, { 3, 0, 0 }, { 6, 0, 0 }, b, { 8, 2, 0 }, { 8, 4, 0 }, c, { 6, 6, 0 }, { 2, 6, 0 }, d,
+                       { 0, 4, 0 }, { 0, 2, 0 }, a },
+                  { 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4 }) },
+  };
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.name);
+    // Built first in a child, which the endless sweep would take down.
+    ASSERT_EXIT(
+      {
+        poolOver(k.outline, SWIMPOOL_BUILD_FINAL)->build(true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+    kvnDbSwimPoolPtr pool = poolOver(k.outline, SWIMPOOL_BUILD_FINAL);
+    pool->build(true);
+    kvnDbSwimPoolPtr expected = poolOver(k.without, SWIMPOOL_BUILD_FINAL);
+    expected->build(true);
+    ASSERT_EQ(pool->getBOMForRead().rowCount(), 7);
+    for (int i = 0; i < 7; ++i)
+      EXPECT_NEAR(row(pool, i), row(expected, i), 1e-6 * std::max(1.0, row(expected, i))) << "row " << i;
+    EXPECT_GT(meshesOfMaterial(pool, 2), 0) << "walls";
+    EXPECT_GT(meshesOfMaterial(pool, 4), 0) << "footing";
+  }
+}
