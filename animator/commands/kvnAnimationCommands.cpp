@@ -19,6 +19,7 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -203,7 +205,7 @@ OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx)
   return path;
 }
 
-OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdGePoint3d* lookAt)
 {
   if (!db || !path)
     return OdDbObjectId();
@@ -222,12 +224,21 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
   track->addElement();
   kvnAnimationItem& location = track->elementAt(0);
   location.setAnimationType(kvnAnimationItem::LocationBySpline, OdGePoint3d::kOrigin);
-  location.setFaceDirection(true);
+  location.setFaceDirection(!lookAt);
   location.clearValues();
   kvnAnimationItem& rotation = track->elementAt(1);
-  rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
-  rotation.clearValues();
-  rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
+  if (lookAt)
+  {
+    rotation.setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d::kOrigin);
+    rotation.clearValues();
+    rotation.setValue(0, QVariantList{0, 0, 0, lookAt->x, lookAt->y, lookAt->z});
+  }
+  else
+  {
+    rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
+    rotation.clearValues();
+    rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
+  }
 
   OdGePoint3dArray fit;
   int degree = 3;
@@ -277,20 +288,35 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
   return id;
 }
 
+// The default camera flies a quarter circle in front of the model, above
+// it, turned to the model's middle all the way: the site is seen from
+// above at an angle, never edge-on. An empty model counts as 20 units wide.
 void createDefaultPathAnimation(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContext* ctx = drawingContext(pCmdCtx);
   OdDbDatabase* db = ctx->database();
+  OdGeExtents3d extents;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    if (space->getGeomExtents(extents) != eOk || !extents.isValidExtents() ||
+        !((extents.maxPoint() - extents.minPoint()).length() < 1e7))
+      extents.set(OdGePoint3d::kOrigin, OdGePoint3d::kOrigin);
+  }
+  const OdGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) * 0.5;
+  const double reach = std::max(10.0, std::hypot(extents.maxPoint().x - middle.x, extents.maxPoint().y - middle.y));
+  // The keys add the eye height to the path's points.
+  const double z = extents.maxPoint().z + 0.6 * reach - kPathHeight;
+  const double r = reach * std::sqrt(2.0);
   OdDbSplinePtr path = OdDbSpline::createObject();
   path->setType(OdDbSpline::kFitPoints);
   path->setDatabaseDefaults(db);
   OdGePoint3dArray fit;
-  fit.append(OdGePoint3d(-10, 0, 0));
-  fit.append(OdGePoint3d(0, 10, 0));
-  fit.append(OdGePoint3d(10, 0, 0));
-  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, 0, 0), OdGeVector3d(-1, 0, 0));
+  const double quarter = 0.25 * 3.14159265358979323846;
+  for (const double a : {5 * quarter, 6 * quarter, 7 * quarter})
+    fit.append(OdGePoint3d(middle.x + r * std::cos(a), middle.y + r * std::sin(a), z));
+  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, -1, 0).normal(), OdGeVector3d(1, 1, 0).normal());
   path->setType(OdDbSpline::kFitPoints);
-  createCameraAnimation(db, path);
+  createCameraAnimation(db, path, &middle);
 }
 
 void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx)

@@ -27,8 +27,9 @@ void produceAnimation(OdEdCommandContext* pCmdCtx);
 
 // Builds the animation of the path (its fit points and end tangents), adds it
 // to model space of db (the path is never part of a drawing) and selects it;
-// the new id.
-OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path);
+// the new id. The camera faces along the path, or, with lookAt, is turned to
+// that point all the way.
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdGePoint3d* lookAt = nullptr);
 // The path drawn at the prompts; null when cancelled or without a view or
 // working plane.
 OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx);

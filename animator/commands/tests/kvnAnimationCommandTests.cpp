@@ -158,6 +158,41 @@ TEST_F(AnimationCommandTest, ModuleAddsItsCommandsInMemberOrderAndRemovesThemInT
 
 // Both names make the same animation on the default path, asking nothing;
 // it saves, reads back and goes with one undo.
+// On a site, the default camera sees the site from above at an angle all
+// the way: it looks at the site's middle and down, never level with it.
+TEST_F(AnimationCommandTest, TheDefaultCameraLooksDownOnTheSiteAllTheWay)
+{
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (const auto& side : {std::make_pair(OdGePoint3d(0, 0, 0), OdGePoint3d(120, 0, 0)),
+                           std::make_pair(OdGePoint3d(120, 0, 0), OdGePoint3d(120, 80, 0))})
+  {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(db());
+    line->setStartPoint(side.first);
+    line->setEndPoint(side.second);
+    space->appendOdDbEntity(line);
+  }
+  space.release();
+  ASSERT_TRUE(script({QStringLiteral("createanimation")})) << history().toStdString();
+  kvnDbAnimationPtr animation = theAnimation();
+  ASSERT_FALSE(animation.isNull());
+  const kvnAnimationTrackPtr track = animation->constTracks().front();
+  const OdGePoint3d middle(60, 40, 0);
+  const int end = cutsOf(animation).front().endMs;
+  ASSERT_GT(end, 0);
+  for (int step = 0; step <= 4; ++step)
+  {
+    const int t = end * step / 4;
+    const OdGeMatrix3d m = track->computeTransformAtMillisecond(t);
+    const OdGePoint3d eye = m * OdGePoint3d::kOrigin;
+    const OdGeVector3d looks = (m * OdGePoint3d(1, 0, 0)) - eye;
+    const OdGeVector3d toMiddle = (middle - eye).normal();
+    EXPECT_GT(looks.normal().dotProduct(toMiddle), 0.999) << t;
+    EXPECT_LT(looks.normal().z, -0.3) << t << ": looking down on the site";
+    EXPECT_GT(eye.distanceTo(middle), 72.0) << t << ": outside the site";
+  }
+}
+
 TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPath)
 {
   for (const char* name : {"createanimation", "animationcreate"})
@@ -176,27 +211,27 @@ TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPat
     EXPECT_FALSE(track->blockReferenceId().isNull());
     ASSERT_EQ(track->numElements(), 2);
 
+    // An empty drawing: a quarter circle in front of a model 20 units wide,
+    // 6 units up, the camera turned to the middle.
     const kvnAnimationItem& path = track->elementAt(0);
     EXPECT_EQ(path.animationType(), kvnAnimationItem::LocationBySpline);
-    EXPECT_TRUE(path.faceDirection());
-    expectPoints(pathKeys(animation), {OdGePoint3d(-10, 0, 1.8), OdGePoint3d(0, 10, 1.8), OdGePoint3d(10, 0, 1.8)});
+    EXPECT_FALSE(path.faceDirection());
+    expectPoints(pathKeys(animation), {OdGePoint3d(-10, -10, 6), OdGePoint3d(0, -10 * std::sqrt(2.0), 6),
+                                       OdGePoint3d(10, -10, 6)});
     const QList<int> times = path.values().keys();
     ASSERT_EQ(times.size(), 3);
     EXPECT_EQ(times[0], 0);
-    EXPECT_LT(tangentAt(path, times[0]).distanceTo(OdGePoint3d(1, 0, 0)), 1e-9);
-    EXPECT_LT(tangentAt(path, times[2]).distanceTo(OdGePoint3d(-1, 0, 0)), 1e-9);
-    // One drawing unit a second: the halves of the arch are longer than their chords.
-    EXPECT_GT(times[1], 14142);
-    EXPECT_GT(times[2] - times[1], 14142);
+    EXPECT_LT(tangentAt(path, times[0]).distanceTo(OdGePoint3d(std::sqrt(0.5), -std::sqrt(0.5), 0)), 1e-9);
+    EXPECT_LT(tangentAt(path, times[2]).distanceTo(OdGePoint3d(std::sqrt(0.5), std::sqrt(0.5), 0)), 1e-9);
+    // One drawing unit a second: the halves of the arc are longer than their chords.
+    EXPECT_GT(times[1], 10824);
+    EXPECT_GT(times[2] - times[1], 10824);
     EXPECT_LT(times[2], 40000);
 
     const kvnAnimationItem& rotation = track->elementAt(1);
-    EXPECT_EQ(rotation.animationType(), kvnAnimationItem::RotationByAngles);
+    EXPECT_EQ(rotation.animationType(), kvnAnimationItem::RotationToTarget);
     ASSERT_EQ(rotation.values().keys(), QList<int>{0});
-    const QVariantList angles = rotation.values().value(0).toList();
-    ASSERT_EQ(angles.size(), 6);
-    EXPECT_EQ(angles[0].type(), QVariant::Int);
-    EXPECT_EQ(angles[4].toDouble(), 5.0);
+    EXPECT_LT(tangentAt(rotation, 0).distanceTo(OdGePoint3d::kOrigin), 1e-9) << "turned to the middle";
 
     ASSERT_EQ(cutsOf(animation).size(), 1);
     const kvnCameraCut& cut = cutsOf(animation).front();
