@@ -139,6 +139,8 @@ public:
              !QString::fromLocal8Bit(seen).contains(stopWhenSeen))
         if (process.waitForReadyRead(1000))
           seen += process.readAll();
+      if (lingerAfterSeen > 0 && process.state() == QProcess::Running)
+        process.waitForFinished(lingerAfterSeen);
       result.stillRunning = process.state() == QProcess::Running;
       process.kill();
       process.waitForFinished(5000);
@@ -159,6 +161,8 @@ public:
   // With stopWhenSeen set, run ends the program once its output holds that
   // text (stillRunning: it had not ended by itself).
   QString stopWhenSeen;
+  // How long the program is given after that text to end by itself (ms).
+  int lingerAfterSeen = 0;
   // Run without a window at all (KVN_HEADLESS set), as scripted batch runs are.
   bool headless = false;
 
@@ -1187,6 +1191,56 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
   }
 }
 
+// A script that ends without "quit" in a run without a window ends the
+// program: 0 when every command went through and nothing is lost (a changed
+// drawing is kept in the working folder, and the next start offers it), 1
+// after a failed command. With a window the program stays open for its user.
+TEST(QuillonOrbisProgram, aHeadlessScriptEndingWithoutQuitEndsTheProgram)
+{
+  const struct
+  {
+    const char* what;
+    QStringList script;
+    int exitCode;
+    bool keeps;
+  } cases[] = {
+    {"a drawing saved", {"qnew", "line", "0,0", "10,10", "", "qsave", "Plan"}, 0, false},
+    // A new drawing counts as changed until it is saved.
+    {"a changed drawing", {"qnew", "line", "0,0", "10,10", ""}, 0, true},
+    {"a failed command", {"nosuchcommand"}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.headless = true;
+    run.setScript(c.script);
+    RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("The script has ended: the program ends")) << result.output.toStdString();
+    const QStringList left = run.workingFoldersLeft();
+    ASSERT_EQ(left.filter(".kept").size(), c.keeps ? 1 : 0) << left.join(' ').toStdString();
+    if (!c.keeps)
+      continue;
+    const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
+    EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
+    run.setScript({"quit"});
+    result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("is kept in " + kept)) << result.output.toStdString();
+  }
+
+  // With its window (offscreen here) the program outlives its script.
+  ProgramRun run;
+  run.setScript({"qnew", "nosuchcommand"});
+  run.stopWhenSeen = "The script ended with 1 failed command(s).";
+  run.lingerAfterSeen = 3000;
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  EXPECT_TRUE(result.output.contains(run.stopWhenSeen)) << result.output.toStdString();
+  EXPECT_TRUE(result.stillRunning) << result.output.toStdString();
+}
+
 // A run killed after its drawing was saved leaves its working folder; the
 // next start keeps it (no purge removes it) and says where the work is, and
 // a start with the window offers it. A killed run that saved nothing leaves nothing.
@@ -1200,9 +1254,9 @@ TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
 
-  // Drawn and not saved, then killed: nothing to keep.
-  run.setScript({"qnew", "line", "0,0", "10,10", "", "zoom e"});
-  run.stopWhenSeen = "Command: zoom";
+  // Drawn and not saved, then killed in a pause: nothing to keep.
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "zoom e", "delay 30000"});
+  run.stopWhenSeen = "Command: delay";
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
   run.stopWhenSeen.clear();
@@ -1212,8 +1266,8 @@ TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
   EXPECT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
 
   // Saved as "Plan" in the project's drawings, then killed.
-  run.setScript({"qnew", "line", "0,0", "10,10", "", "qsave", "Plan", "zoom e"});
-  run.stopWhenSeen = "Command: zoom";
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "qsave", "Plan", "zoom e", "delay 30000"});
+  run.stopWhenSeen = "Command: delay";
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
   const QRegularExpressionMatch saved =
