@@ -11,7 +11,9 @@
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
@@ -775,6 +777,90 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
     EXPECT_GT(inkOfFirstPage(pdf, run.home()), 0);
   }
   EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
+}
+
+// The pixels of the first page of a PDF (rendered by pdftoppm) that are
+// dark, and those of a clear colour (one channel far from the others).
+struct PageInk
+{
+  int dark = -1;
+  int coloured = -1;
+};
+PageInk inkColoursOfFirstPage(const QString& pdf, const QString& folder)
+{
+  QProcess render;
+  const QString prefix = folder + "/colours";
+  render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, prefix});
+  if (!render.waitForFinished(30000) || render.exitCode() != 0)
+    return {};
+  const QImage page(prefix + ".png");
+  QFile::remove(prefix + ".png");
+  if (page.isNull())
+    return {};
+  PageInk ink{0, 0};
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb pixel = page.pixel(x, y);
+      const int spread = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) -
+                         std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+      ink.coloured += spread > 80 ? 1 : 0;
+      ink.dark += qGray(pixel) < 160 && spread < 40 ? 1 : 0;
+    }
+  return ink;
+}
+
+// The program ships plot style tables of its own: a fresh home has them in
+// its plot style folder, and a drawing whose layout plots with the
+// monochrome table is plotted black, with the object colour one in its colours.
+TEST(QuillonOrbisProgram, theShippedPlotStyleTablesAreThereAndMonochromePlotsBlack)
+{
+  const QString qpdf = QStandardPaths::findExecutable("qpdf");
+  ASSERT_FALSE(qpdf.isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    << "qpdf and poppler-utils are missing: scripts/install-deps installs them";
+  for (const char* table : {"Monochrome.ctb", "Object Colour.ctb"}) {
+    SCOPED_TRACE(table);
+    ProgramRun run;
+    // A red line and a green one across a 100 x 50 field.
+    OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    {
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (const auto& band : {std::make_pair(1, 10.0), std::make_pair(3, 35.0)}) {
+        OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+        polyline->setDatabaseDefaults(pDb);
+        polyline->addVertexAt(0, OdGePoint2d(0, band.second));
+        polyline->addVertexAt(1, OdGePoint2d(100, band.second));
+        polyline->setConstantWidth(8.0);
+        polyline->setColorIndex(OdUInt16(band.first));
+        space->appendOdDbEntity(polyline);
+      }
+      OdDbLayoutPtr layout = space->getLayoutId().safeOpenObject(OdDb::kForWrite);
+      layout->setCurrentStyleSheet(OdString(table));
+      layout->setPlotPlotStyles(true);
+    }
+    const QString drawing = run.home() + "/bands.dwg";
+    pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+    const QString pdf = run.home() + "/bands.pdf";
+    run.setScript({"open", drawing, "zoom e", "plot", pdf, "quit", "No"});
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(QDir(run.home() + "/MirrelOrbis/PlotStyles").entryList({"*.ctb", "*.stb"}, QDir::Files),
+              (QStringList{"Grayscale.ctb", "Grayscale.stb", "Monochrome.ctb", "Monochrome.stb", "Object Colour.ctb",
+                           "Object Colour.stb"}));
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << result.output.toStdString();
+    QProcess check;
+    check.start(qpdf, {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    const PageInk ink = inkColoursOfFirstPage(pdf, run.home());
+    if (QString(table) == "Monochrome.ctb") {
+      EXPECT_GT(ink.dark, 100);
+      EXPECT_EQ(ink.coloured, 0);
+    } else {
+      EXPECT_GT(ink.coloured, 100);
+    }
+  }
 }
 
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
