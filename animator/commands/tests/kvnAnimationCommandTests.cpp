@@ -156,10 +156,10 @@ TEST_F(AnimationCommandTest, ModuleAddsItsCommandsInMemberOrderAndRemovesThemInT
   odedRegCmds()->removeReactor(&order);
 }
 
-// Both names make the same animation on the default path, asking nothing;
-// it saves, reads back and goes with one undo.
 // On a site, the default camera sees the site from above at an angle all
-// the way: it looks at the site's middle and down, never level with it.
+// the way: it looks at the site's middle and down, never level with it, and
+// every corner of the site lies within the height of a wide (16:9) frame of
+// its field of view.
 TEST_F(AnimationCommandTest, TheDefaultCameraLooksDownOnTheSiteAllTheWay)
 {
   OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -190,8 +190,19 @@ TEST_F(AnimationCommandTest, TheDefaultCameraLooksDownOnTheSiteAllTheWay)
     EXPECT_GT(looks.normal().dotProduct(toMiddle), 0.999) << t;
     EXPECT_LT(looks.normal().z, -0.3) << t << ": looking down on the site";
     EXPECT_GT(eye.distanceTo(middle), 72.0) << t << ": outside the site";
+    const double fov = track->computeValueAtMillisecond(QStringLiteral("Fov"), t, 0);
+    EXPECT_EQ(fov, 60.0) << t;
+    const double halfHeight = std::atan(std::tan(fov * M_PI / 360.0) * 9.0 / 16.0);
+    for (const OdGePoint3d corner : {OdGePoint3d(0, 0, 0), OdGePoint3d(120, 0, 0), OdGePoint3d(120, 80, 0),
+                                     OdGePoint3d(0, 80, 0)})
+      EXPECT_LT(std::acos(looks.normal().dotProduct((corner - eye).normal())), halfHeight)
+        << t << ": the corner " << corner.x << "," << corner.y << " in view";
+    EXPECT_GT(std::atan(40.0 / eye.distanceTo(middle)), halfHeight / 4) << t << ": the site is no speck";
   }
 }
+
+// Both names make the same animation on the default path, asking nothing;
+// it saves, reads back and goes with one undo.
 
 TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPath)
 {
@@ -209,24 +220,30 @@ TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPat
     EXPECT_EQ(track->entityUniqueName(), QStringLiteral("Camera"));
     EXPECT_EQ(track->trackTypeIdentifier(), QStringLiteral("Camera"));
     EXPECT_FALSE(track->blockReferenceId().isNull());
-    ASSERT_EQ(track->numElements(), 2);
+    ASSERT_EQ(track->numElements(), 3);
 
-    // An empty drawing: a quarter circle in front of a model 20 units wide,
-    // 6 units up, the camera turned to the middle.
+    // An empty drawing, a model 20 units wide: a quarter circle in front of it
+    // in 30 s, looking down 30 degrees on the middle from as far as the model's
+    // sphere (radius 10) takes to fill the height of a 16:9 frame of 60 degrees.
+    const double distance = 10.0 / std::sin(std::atan(std::tan(M_PI / 6) * 9.0 / 16.0));
+    const double r = distance * std::cos(M_PI / 6), z = distance * std::sin(M_PI / 6);
+    const double d = r * std::sqrt(0.5);
     const kvnAnimationItem& path = track->elementAt(0);
     EXPECT_EQ(path.animationType(), kvnAnimationItem::LocationBySpline);
     EXPECT_FALSE(path.faceDirection());
-    expectPoints(pathKeys(animation), {OdGePoint3d(-10, -10, 6), OdGePoint3d(0, -10 * std::sqrt(2.0), 6),
-                                       OdGePoint3d(10, -10, 6)});
+    expectPoints(pathKeys(animation), {OdGePoint3d(-d, -d, z), OdGePoint3d(0, -r, z), OdGePoint3d(d, -d, z)});
     const QList<int> times = path.values().keys();
     ASSERT_EQ(times.size(), 3);
     EXPECT_EQ(times[0], 0);
     EXPECT_LT(tangentAt(path, times[0]).distanceTo(OdGePoint3d(std::sqrt(0.5), -std::sqrt(0.5), 0)), 1e-9);
     EXPECT_LT(tangentAt(path, times[2]).distanceTo(OdGePoint3d(std::sqrt(0.5), std::sqrt(0.5), 0)), 1e-9);
-    // One drawing unit a second: the halves of the arc are longer than their chords.
-    EXPECT_GT(times[1], 10824);
-    EXPECT_GT(times[2] - times[1], 10824);
-    EXPECT_LT(times[2], 40000);
+    EXPECT_NEAR(times[1], 15000, 300);
+    EXPECT_NEAR(times[2], 30000, 300);
+
+    const kvnAnimationItem& lens = track->elementAt(2);
+    EXPECT_EQ(lens.animationType(), kvnAnimationItem::CustomParameter);
+    EXPECT_EQ(lens.customParameterName(), QStringLiteral("Fov"));
+    EXPECT_EQ(lens.valueAsScalar(0, 0), 60.0);
 
     const kvnAnimationItem& rotation = track->elementAt(1);
     EXPECT_EQ(rotation.animationType(), kvnAnimationItem::RotationToTarget);

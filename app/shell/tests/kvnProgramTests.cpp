@@ -1072,7 +1072,9 @@ int changedPixels(const QByteArray& a, const QByteArray& b)
 // cut of "createanimation" is produced by "produceanimation" with its size, rate
 // and folder typed, and the video an independent reader opens has the cut's
 // frame count, size, rate, codec (H.265, the cut's encoding) and proportions,
-// and frames that follow the camera along its path among a ring of posts.
+// and frames that follow the camera along its path over a small garden of
+// posts of many heights, a fence on two sides and a path across, in no order
+// a turn of the view would repeat.
 TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 {
   const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
@@ -1080,11 +1082,11 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty()) << "ffmpeg is not installed";
   ProgramRun run;
   const QString videos = run.home() + "/videos";
-  QStringList script;
-  for (int k = 0; k < 8; ++k) {
-    const double x = 20.0 * std::cos(k * M_PI / 4), y = 20.0 * std::sin(k * M_PI / 4);
-    script << QString("line %1,%2,0 %1,%2,%3").arg(x).arg(y).arg(4 + k) << "";
-  }
+  QStringList script{"line -7,-5,0 7,-5,0", "", "line 7,-5,0 7,5,0", "", "line -7,5,0 3,-2,0", ""};
+  const int posts[][2] = {{-6, -3}, {-4, 2}, {-2, -4}, {0, 3},  {1, -1}, {3, 4},  {5, -3}, {6, 1},
+                          {-5, 4},  {2, 2},  {-3, 0},  {4, -4}, {-1, -2}, {5, 3}, {-6, 0}, {0, -4}};
+  for (int k = 0; k < 16; ++k)
+    script << QString("line %1,%2,0 %1,%2,%3").arg(posts[k][0]).arg(posts[k][1]).arg(2 + k * 5 % 7) << "";
   script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
   run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
@@ -1127,6 +1129,21 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   EXPECT_GT(changedPixels(first, middle), 20);
   EXPECT_GT(changedPixels(middle, last), 20);
   EXPECT_GT(changedPixels(first, last), 20);
+  // The garden is seen whole and large, no speck: what is drawn spans at
+  // least a quarter of the frame's width, and nothing touches its edges.
+  for (const QByteArray* frame : {&first, &middle, &last}) {
+    int left = 80, right = -1, top = 60, bottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (uchar(frame->at(y * 80 + x)) < 200) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_GE(right - left + 1, 20) << left << ".." << right;
+    EXPECT_TRUE(left > 0 && right < 79 && top > 0 && bottom < 59) << left << ".." << right << ", " << top << ".." << bottom;
+  }
   int moved = 0;
   for (int n = 1; n < frames; ++n)
     moved += changedPixels(decoded.at(n - 1), decoded.at(n)) > 0 ? 1 : 0;
