@@ -8,6 +8,7 @@
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 #include "OdqServices.h"
+#include "kvnTypedFilePath.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -203,6 +204,12 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   IkvnApplication* app = IkvnApplication::instance();
   QSettings* settings = app ? &app->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
+  // Typed input answers at the console (a dialog's button asks here too).
+  QString typed;
+  if (!(app && app->isConverterProgram()) &&
+      kvnDialogTypedFilePath(dialogCaption.toQString(), typed,
+                             save ? kvnTypedPathKind::SaveFile : kvnTypedPathKind::OpenFile))
+    return OdString::fromQString(typed);
   const QString kindKey = odqFileDialogKindKey(flags);
   const QString remembered = settings ? settings->value(kindKey).toString() : QString();
 
