@@ -204,9 +204,10 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   IkvnApplication* app = IkvnApplication::instance();
   QSettings* settings = app ? &app->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
-  // Typed input answers at the console (a dialog's button asks here too).
+  // Typed input answers at the console (a dialog's button asks here too); a
+  // dialog confined to the project's folders keeps to its own chooser.
   QString typed;
-  if (!(app && app->isConverterProgram()) &&
+  if (!(app && app->isConverterProgram()) && !(flags & kOdqFileDialogConfined) &&
       kvnDialogTypedFilePath(dialogCaption.toQString(), typed,
                              save ? kvnTypedPathKind::SaveFile : kvnTypedPathKind::OpenFile))
     return OdString::fromQString(typed);
