@@ -19,6 +19,7 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "OdGeExtents3d.h"
 #include "OdGePlane.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -31,11 +32,17 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 const double kPathHeight = 1.8;
+// The default camera's horizontal field of view and downward look (degrees),
+// and the time it takes along its path.
+const double kDefaultFov = 60.0;
+const double kDefaultPitch = 30.0;
+const double kDefaultCutSeconds = 30.0;
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
@@ -203,7 +210,8 @@ OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx)
   return path;
 }
 
-OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdGePoint3d* lookAt, double speed,
+                                   double fov)
 {
   if (!db || !path)
     return OdDbObjectId();
@@ -218,16 +226,32 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
   animation->editTracks().push_back(track);
   track->setEntityUniqueName(db, QStringLiteral("Camera"));
   track->setName(QObject::tr("Camera Track"));
-  track->addElement();
-  track->addElement();
+  for (int i = fov > 0 ? 3 : 2; i > 0; --i)
+    track->addElement();
   kvnAnimationItem& location = track->elementAt(0);
   location.setAnimationType(kvnAnimationItem::LocationBySpline, OdGePoint3d::kOrigin);
-  location.setFaceDirection(true);
+  location.setFaceDirection(!lookAt);
   location.clearValues();
   kvnAnimationItem& rotation = track->elementAt(1);
-  rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
-  rotation.clearValues();
-  rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
+  if (lookAt)
+  {
+    rotation.setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d::kOrigin);
+    rotation.clearValues();
+    rotation.setValue(0, QVariantList{0, 0, 0, lookAt->x, lookAt->y, lookAt->z});
+  }
+  else
+  {
+    rotation.setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d::kOrigin);
+    rotation.clearValues();
+    rotation.setValue(0, QVariantList{0, 0, 0, 0.0, 5.0, 0.0});
+  }
+  if (fov > 0)
+  {
+    kvnAnimationItem& lens = track->elementAt(2);
+    kvnAnimationItem::setSpecialCustomParamType(lens, QObject::tr("Fov"));
+    lens.clearValues();
+    lens.setValue(0, fov);
+  }
 
   OdGePoint3dArray fit;
   int degree = 3;
@@ -249,7 +273,7 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
     else
       location.setValue(i, pathKey(fit[i]));
   }
-  location.recalcKFTimesByDistance(animation, track.get(), 1.0);
+  location.recalcKFTimesByDistance(animation, track.get(), speed > 0 ? speed : 1.0);
   animation->makeTrackNameUnique(track);
 
   kvnCameraCut cut;
@@ -277,20 +301,44 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path)
   return id;
 }
 
+// The default camera flies a quarter circle in front of the model in
+// kDefaultCutSeconds, looking down on the model's middle at kDefaultPitch all
+// the way, far enough that the sphere around the model fits the height of a
+// wide (16:9) frame at the camera's own field of view: the whole site is in
+// view from a raised angle, never edge-on and never a speck. An empty model
+// counts as 20 units wide.
 void createDefaultPathAnimation(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContext* ctx = drawingContext(pCmdCtx);
   OdDbDatabase* db = ctx->database();
+  OdGeExtents3d extents;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    if (space->getGeomExtents(extents) != eOk || !extents.isValidExtents() ||
+        !((extents.maxPoint() - extents.minPoint()).length() < 1e7))
+      extents.set(OdGePoint3d::kOrigin, OdGePoint3d::kOrigin);
+  }
+  const OdGePoint3d middle = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) * 0.5;
+  const double reach = std::max(10.0, std::hypot(extents.maxPoint().x - middle.x, extents.maxPoint().y - middle.y));
+  const double sphere = std::hypot(reach, 0.5 * (extents.maxPoint().z - extents.minPoint().z));
+  const double pi = 3.14159265358979323846;
+  const double halfHeight = std::atan(std::tan(0.5 * kDefaultFov * pi / 180.0) * 9.0 / 16.0);
+  const double distance = sphere / std::sin(halfHeight);
+  const double pitch = kDefaultPitch * pi / 180.0;
+  const double r = distance * std::cos(pitch);
+  // The keys add the eye height to the path's points.
+  const double z = middle.z + distance * std::sin(pitch) - kPathHeight;
   OdDbSplinePtr path = OdDbSpline::createObject();
   path->setType(OdDbSpline::kFitPoints);
   path->setDatabaseDefaults(db);
   OdGePoint3dArray fit;
-  fit.append(OdGePoint3d(-10, 0, 0));
-  fit.append(OdGePoint3d(0, 10, 0));
-  fit.append(OdGePoint3d(10, 0, 0));
-  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, 0, 0), OdGeVector3d(-1, 0, 0));
+  const double quarter = 0.25 * pi;
+  for (const double a : {5 * quarter, 6 * quarter, 7 * quarter})
+    fit.append(OdGePoint3d(middle.x + r * std::cos(a), middle.y + r * std::sin(a), z));
+  path->setFitData(fit, 3, 0.1, OdGeVector3d(1, -1, 0).normal(), OdGeVector3d(1, 1, 0).normal());
   path->setType(OdDbSpline::kFitPoints);
-  createCameraAnimation(db, path);
+  // The quarter circle's length over the cut's time.
+  createCameraAnimation(db, path, &middle, 0.5 * pi * r / kDefaultCutSeconds, kDefaultFov);
 }
 
 void createDrawnPathAnimation(OdEdCommandContext* pCmdCtx)

@@ -27,8 +27,11 @@ void produceAnimation(OdEdCommandContext* pCmdCtx);
 
 // Builds the animation of the path (its fit points and end tangents), adds it
 // to model space of db (the path is never part of a drawing) and selects it;
-// the new id.
-OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path);
+// the new id. The camera faces along the path, or, with lookAt, is turned to
+// that point all the way; it moves at speed units a second (1 when 0) and,
+// with fov (degrees across), has that field of view, else the view's.
+OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdGePoint3d* lookAt = nullptr,
+                                   double speed = 0, double fov = 0);
 // The path drawn at the prompts; null when cancelled or without a view or
 // working plane.
 OdDbSplinePtr inputCameraPath(OdDbCommandContext* ctx);

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -251,8 +253,10 @@ void kvnEncodingSettingsWidget::updateControls()
 
 void kvnEncodingSettingsWidget::chooseFolder()
 {
-  const QString folder = QFileDialog::getExistingDirectory(parentWidget(), tr("Choose output folder"),
-                                                           m_folder->text(), QFileDialog::ShowDirsOnly);
+  QString folder;
+  if (!kvnDialogTypedFilePath(tr("Choose output folder"), folder, kvnTypedPathKind::Folder))
+    folder = QFileDialog::getExistingDirectory(parentWidget(), tr("Choose output folder"), m_folder->text(),
+                                               QFileDialog::ShowDirsOnly);
   if (folder.isEmpty())
     return;
   storeSetting(kvnCameraCut::kProductionPathKey, folder);
@@ -532,8 +536,10 @@ void kvnConfirmStartProductionWidget::storeRemoveImages()
 
 void kvnConfirmStartProductionWidget::chooseFolder()
 {
-  const QString folder =
-    QFileDialog::getExistingDirectory(this, tr("Select output dir"), productionFolderSetting(), QFileDialog::ShowDirsOnly);
+  QString folder;
+  if (!kvnDialogTypedFilePath(tr("Select output dir"), folder, kvnTypedPathKind::Folder))
+    folder = QFileDialog::getExistingDirectory(this, tr("Select output dir"), productionFolderSetting(),
+                                               QFileDialog::ShowDirsOnly);
   if (!folder.isEmpty())
     m_outputFolder->setText(folder);
 }

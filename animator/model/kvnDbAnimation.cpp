@@ -711,7 +711,10 @@ void kvnDbAnimation::updateCurrentView(kvnAnimationTrackPtr track) const
   const double defaultFov = std::fabs(2 * std::atan(0.5 * view->fieldWidth() / d)) * 180.0 / kPi;
   const double fov = track->computeValueAtMillisecond(QObject::tr("Fov"), t, defaultFov);
   const double fovRadians = fov * kPi / 180.0;
-  const double aspect = view->fieldWidth() / view->fieldHeight();
+  // The field of view is the width's; a view taller than wide keeps a square
+  // field (its device shows more above and below), so that frames drawn at
+  // a wider cut's proportions do not show the site far smaller than the field.
+  const double aspect = std::max(1.0, view->fieldWidth() / view->fieldHeight());
   OdGePoint3d origin;
   OdGeVector3d xAxis, yAxis, zAxis;
   m.getCoordSystem(origin, xAxis, yAxis, zAxis);

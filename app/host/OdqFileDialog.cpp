@@ -8,6 +8,7 @@
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 #include "OdqServices.h"
+#include "kvnTypedFilePath.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -203,6 +204,13 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   IkvnApplication* app = IkvnApplication::instance();
   QSettings* settings = app ? &app->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
+  // Typed input answers at the console (a dialog's button asks here too); a
+  // dialog confined to the project's folders keeps to its own chooser.
+  QString typed;
+  if (!(app && app->isConverterProgram()) && !(flags & kOdqFileDialogConfined) &&
+      kvnDialogTypedFilePath(dialogCaption.toQString(), typed,
+                             save ? kvnTypedPathKind::SaveFile : kvnTypedPathKind::OpenFile))
+    return OdString::fromQString(typed);
   const QString kindKey = odqFileDialogKindKey(flags);
   const QString remembered = settings ? settings->value(kindKey).toString() : QString();
 

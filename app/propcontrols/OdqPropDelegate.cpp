@@ -1,5 +1,7 @@
 #include "OdqPropDelegate.h"
 
+#include "kvnTypedFilePath.h"
+
 #include "IqPropControl.h"
 #include "OdqPropColorControls.h"
 #include "OdqPropControlFactory.h"
@@ -11,6 +13,7 @@
 #include "OdError.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -353,6 +356,13 @@ bool propertyClickEvent(QEvent* event, QAbstractItemModel* model, const QModelIn
   }
   if (item->type == kFolder)
   {
+    QString typed;
+    if (kvnDialogTypedFilePath(item->columnText(0), typed, kvnTypedPathKind::Folder))
+    {
+      if (!typed.isEmpty())
+        writeRow(model, index, QDir::cleanPath(typed), Qt::EditRole);
+      return true;
+    }
     QFileDialog dialog(nullptr, QString(), index.data(Qt::DisplayRole).toString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);

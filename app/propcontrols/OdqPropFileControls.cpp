@@ -8,6 +8,7 @@
 #include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 #include "kvnConversions.h"
+#include "kvnTypedFilePath.h"
 
 #include <QSettings>
 #include <QTimer>
@@ -37,6 +38,14 @@ void placeFieldAndButton(QWidget* control, QLineEdit* edit, QPushButton* button)
   const int editWidth = control->width() * 4 / 5;
   edit->setGeometry(0, 0, editWidth, control->height());
   button->setGeometry(editWidth + 2, -1, qMax(0, control->width() - editWidth - 2), control->height() + 2);
+}
+
+// What the console asks for a control's chooser: the row's name (the last
+// part of the control's object name), else what it chooses.
+QString typedCaption(const QWidget* control, const QString& fallback)
+{
+  const QString name = control->objectName().section(QLatin1Char('/'), -1);
+  return name.isEmpty() ? fallback : name;
 }
 
 QList<QUrl> placeUrls(const QStringList& places)
@@ -189,9 +198,20 @@ QString OdqPropControlFile::resolvedPath() const
 void OdqPropControlFile::selectFile()
 {
   QPointer<OdqPropControlFile> self(this);
+  const bool forSave = property("forSave").toBool();
+  QString typed;
+  if (kvnDialogTypedFilePath(typedCaption(this, tr("File")), typed,
+                             forSave ? kvnTypedPathKind::SaveFile : kvnTypedPathKind::OpenFile))
+  {
+    if (self && !typed.isEmpty())
+    {
+      m_edit->setText(QDir::cleanPath(typed));
+      emit propEdited(this);
+    }
+    return;
+  }
   QFileDialog dialog(this);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  const bool forSave = property("forSave").toBool();
   dialog.setAcceptMode(forSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(forSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = nameFiltersFromText(m_filterText);
@@ -266,6 +286,16 @@ void OdqPropControlFolder::connectNotifications()
 void OdqPropControlFolder::selectDirectory()
 {
   QPointer<OdqPropControlFolder> self(this);
+  QString typed;
+  if (kvnDialogTypedFilePath(typedCaption(this, tr("Folder")), typed, kvnTypedPathKind::Folder))
+  {
+    if (self && !typed.isEmpty())
+    {
+      m_edit->setText(QDir::cleanPath(typed));
+      emit propEdited(this);
+    }
+    return;
+  }
   QFileDialog dialog(this);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -261,7 +263,7 @@ QString askAndImportOutsideFile(const std::function<QString()>& askFile, const Q
   QString file;
   if (askFile)
     file = askFile();
-  else
+  else if (!kvnDialogTypedFilePath(dialogTitle, file))
   {
     IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, dialogTitle, QString(), filter, nullptr,

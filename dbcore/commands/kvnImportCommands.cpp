@@ -13,23 +13,6 @@
 #include <QMainWindow>
 #include <QFileInfo>
 
-bool kvnAskTypedFilePath(const QString& caption, QString& path)
-{
-  // Typed input (a script, words after the command) or nobody to see a
-  // dialog: the path is the answer at the prompt.
-  IkvnConsole* console = getConsole();
-  if (!console || !console->hasTextInputForDatabase(nullptr))
-    return false;
-  OdEdCommandContext* context = console->commandContextOf(console->currentDatabase());
-  path = context && context->userIO()
-           ? context->userIO()
-               ->getFilePath(OdString::fromQString(caption + QStringLiteral(":")), OdEd::kGfpForOpen,
-                             OdString::fromQString(caption))
-               .toQString()
-           : QString();
-  return true;
-}
-
 kvnOpenFileChooser& kvnImportFileChooser()
 {
   static kvnOpenFileChooser chooser = [](const QString& caption, const QString& folder, const QString& filter) {

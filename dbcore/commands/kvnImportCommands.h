@@ -6,6 +6,7 @@
 // into a project folder.
 #include "OdDbDatabase.h"
 #include "OdEdUserIO.h"
+#include "kvnTypedFilePath.h"
 
 #include <QString>
 
@@ -14,9 +15,6 @@
 class OdEdCommandContext;
 class OdDbCommandContext;
 
-// For typed input (a script, words after the command, no window) the path
-// asked at the prompt "<caption>:" (true); false when a dialog should ask.
-bool kvnAskTypedFilePath(const QString& caption, QString& path);
 
 // (caption, start folder, filter) -> the chosen path, empty when cancelled.
 using kvnOpenFileChooser = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;

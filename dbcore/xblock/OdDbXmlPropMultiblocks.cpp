@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
@@ -117,6 +119,9 @@ double speedHint(const kvnDbXBlock* block, int r, const QString& animation)
 std::function<QString()>& OdDbXmlPropMultiblocks::thumbnailChooser()
 {
   static std::function<QString()> chooser = [] {
+    QString typed;
+    if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
+      return typed;
     IkvnApplication* app = getApplication();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, QStringLiteral("Source Image"),
                                         app ? app->documentsFolder() : QString(),

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
@@ -63,6 +65,9 @@ OdPropBasePtr createStarImageSource()
 std::function<QString()>& OdDbXmlPropStarImagePolygonWrapper::imageChooser()
 {
   static std::function<QString()> chooser = [] {
+    QString typed;
+    if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
+      return typed;
     IkvnApplication* app = getApplication();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, QStringLiteral("Source Image"),
                                         app ? app->documentsFolder() : QString(),

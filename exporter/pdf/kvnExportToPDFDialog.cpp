@@ -23,6 +23,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -205,6 +207,9 @@ kvnExportToPDFDialog::FileChooser kvnExportToPDFDialog::defaultFileChooser()
 {
   FileChooser chooser;
   chooser.saveFileName = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+    QString typed;
+    if (kvnDialogTypedFilePath(caption, typed, kvnTypedPathKind::SaveFile))
+      return typed;
     // Run as the program runs its dialogs: without a display it counts as cancelled.
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

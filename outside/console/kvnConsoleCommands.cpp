@@ -29,6 +29,8 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPointer>
 #include <QSet>
 #include <QFileDialog>
@@ -737,6 +739,23 @@ struct Commands
     layout->setViewportArray(viewports);
   }
 
+  // A pause in a script: the program goes on drawing and answering events
+  // meanwhile; at most about half a minute.
+  void delay(OdEdCommandContext* ctx)
+  {
+    const int milliseconds = ctx->userIO()->getInt(OD_T("Delay time in milliseconds:"), OdEd::kInpDefault, 0);
+    if (milliseconds < 0 || milliseconds > kLongestDelay)
+    {
+      console->output(QStringLiteral("DELAY waits from 0 to %1 milliseconds, not %2.").arg(kLongestDelay).arg(milliseconds),
+                      true);
+      return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  static constexpr int kLongestDelay = 32767;
+
   void script(OdEdCommandContext* ctx)
   {
     const QString path = openPath(ctx, "Script file:");
@@ -783,6 +802,7 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));
   list.push_back(kvnConsoleCommand::create("dropgeom", OdEdCommand::kModal, bind(&Commands::dropgeom)));
   list.push_back(kvnConsoleCommand::create("script", kNoUndo, bind(&Commands::script)));
+  list.push_back(kvnConsoleCommand::create("delay", kNoUndo, bind(&Commands::delay)));
   list.push_back(kvnConsoleCommand::create("line", OdEdCommand::kModal, bind(&Commands::line)));
   list.push_back(kvnConsoleCommand::create("circle", OdEdCommand::kModal, bind(&Commands::circle)));
   list.push_back(kvnConsoleCommand::create("erase", OdEdCommand::kModal, bind(&Commands::erase)));

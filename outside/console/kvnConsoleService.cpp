@@ -404,6 +404,8 @@ void kvnConsoleService::scheduleQueue()
     output(QStringLiteral("The script ended with %1 failed command(s).").arg(m_scriptFailures), true);
   m_scriptActive = false;
   emit scriptFinished();
+  if (endsWithItsScript())
+    endWithTheScript();
 }
 
 void kvnConsoleService::runQueueStep()

@@ -161,6 +161,8 @@ public:
   // gone: the question is said, the changed drawings are written into the
   // project's working folder, which is kept for the next start instead of
   // being packed into the project file, and nothing else of the queue runs.
+  // Without a window the end of that script ends the program too, the
+  // changed drawings kept the same way.
   void setEndsProgramWhenAnswersRunOut(bool ends) { m_endsWhenAnswersRunOut = ends; }
   // Whether a prompt now finds no answer for that reason (said once).
   bool scriptHasNoAnswerFor(const QString& prompt);
@@ -253,6 +255,13 @@ private:
   bool hasScriptCommand() const;
   // The end scriptHasNoAnswerFor announced, at depth 0.
   void endForLackOfAnswers();
+  // Writes each changed drawing into the project's working folder, which is
+  // then kept for the next start; false when one could not be kept.
+  bool keepChangedDrawings(const QString& reason);
+  // The program's own script ran out without a window: the program ends (0,
+  // or 1 after a failed command or a drawing that could not be kept).
+  bool endsWithItsScript() const;
+  void endWithTheScript();
   bool takeScriptCommand(QString& line);
   void scheduleQueue();
   kvnConsoleDocument* resolve(OdRxObject* db) const;

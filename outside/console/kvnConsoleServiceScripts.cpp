@@ -317,12 +317,31 @@ void kvnConsoleService::endForLackOfAnswers()
   m_queueTimer.stop();
   m_queue.clear();
   m_script.clear();
+  keepChangedDrawings(QStringLiteral("The script of the run had no answer left for a question; its drawings were not "
+                                     "saved into the project."));
+  while (!m_docs.empty())
+    closeDocument(m_docs.back()->database(), false);
+  m_scriptActive = false;
+  ++m_scriptFailures;
+  emit scriptFinished();
+  if (m_quitHandler)
+  {
+    m_quitHandler();
+    return;
+  }
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+bool kvnConsoleService::keepChangedDrawings(const QString& reason)
+{
   // Each changed drawing goes into the working folder (one from elsewhere as a
   // copy in its drawings folder); the folder is kept, the project file stays.
   IkvnProjectManager* projects = getProjectManager();
   const QString folder = projects ? QDir::cleanPath(projects->projectPathForDrawing(0, nullptr, true)) : QString();
   const QString drawings = projects ? projects->projectPathForKind(1, QString(), true) : QString();
   bool kept = false;
+  bool all = true;
   for (const std::unique_ptr<kvnConsoleDocument>& doc : m_docs)
   {
     if (!doc->isModified())
@@ -336,32 +355,52 @@ void kvnConsoleService::endForLackOfAnswers()
       QDir().mkpath(drawings);
       target = QDir(drawings).filePath(freeFileName(stem + QStringLiteral(".dwg"), drawings));
     }
+    const bool saved = !target.isEmpty() && saveDrawing(doc.get(), target);
     if (target.isEmpty())
       output(QStringLiteral("%1 is not saved: there is no project folder to keep it in.").arg(documentName(doc.get())),
              true);
-    else
-      kept = saveDrawing(doc.get(), target) || kept;
+    kept = kept || saved;
+    all = all && saved;
   }
-  if (kept && projects)
-    projects->keepWorkingFolder(
-      QStringLiteral("The script of the run had no answer left for a question; its drawings were not saved into "
-                     "the project."));
+  if (kept && projects && !projects->keepWorkingFolder(reason))
+    all = false;
   if (kept)
     output(QStringLiteral("The changed drawings are kept in %1 and offered at the next start.")
              .arg(QDir::toNativeSeparators(folder)),
            true);
+  return all;
+}
+
+bool kvnConsoleService::endsWithItsScript() const
+{
+  // Nobody is there to go on once the program's own script is done; a
+  // window stays open for its user, and a viewer of a host ends with it.
+  const IkvnApplication* app = IkvnApplication::instance();
+  return m_endsWhenAnswersRunOut && isHeadless() && !m_endingForLackOfAnswers && !(app && app->isRemoteMode());
+}
+
+void kvnConsoleService::endWithTheScript()
+{
+  m_endingForLackOfAnswers = true;
+  m_queueTimer.stop();
+  m_queue.clear();
+  const bool kept = keepChangedDrawings(
+    QStringLiteral("The script of the run ended without saving its drawings into the project."));
   while (!m_docs.empty())
     closeDocument(m_docs.back()->database(), false);
-  m_scriptActive = false;
-  ++m_scriptFailures;
-  emit scriptFinished();
+  // Work kept for the next start is safe; a failed command or a drawing that
+  // could not be kept is an error.
+  const int code = m_scriptFailures > 0 || !kept ? 1 : 0;
+  output(code == 0 ? QStringLiteral("The script has ended: the program ends.")
+                   : QStringLiteral("The script has ended: the program ends with an error."),
+         code != 0);
   if (m_quitHandler)
   {
     m_quitHandler();
     return;
   }
   if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 QString kvnConsoleService::journalText(const QString& text, const std::vector<int>& secret) const

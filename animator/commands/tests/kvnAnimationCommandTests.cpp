@@ -156,8 +156,54 @@ TEST_F(AnimationCommandTest, ModuleAddsItsCommandsInMemberOrderAndRemovesThemInT
   odedRegCmds()->removeReactor(&order);
 }
 
+// On a site, the default camera sees the site from above at an angle all
+// the way: it looks at the site's middle and down, never level with it, and
+// every corner of the site lies within the height of a wide (16:9) frame of
+// its field of view.
+TEST_F(AnimationCommandTest, TheDefaultCameraLooksDownOnTheSiteAllTheWay)
+{
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (const auto& side : {std::make_pair(OdGePoint3d(0, 0, 0), OdGePoint3d(120, 0, 0)),
+                           std::make_pair(OdGePoint3d(120, 0, 0), OdGePoint3d(120, 80, 0))})
+  {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setDatabaseDefaults(db());
+    line->setStartPoint(side.first);
+    line->setEndPoint(side.second);
+    space->appendOdDbEntity(line);
+  }
+  space.release();
+  ASSERT_TRUE(script({QStringLiteral("createanimation")})) << history().toStdString();
+  kvnDbAnimationPtr animation = theAnimation();
+  ASSERT_FALSE(animation.isNull());
+  const kvnAnimationTrackPtr track = animation->constTracks().front();
+  const OdGePoint3d middle(60, 40, 0);
+  const int end = cutsOf(animation).front().endMs;
+  ASSERT_GT(end, 0);
+  for (int step = 0; step <= 4; ++step)
+  {
+    const int t = end * step / 4;
+    const OdGeMatrix3d m = track->computeTransformAtMillisecond(t);
+    const OdGePoint3d eye = m * OdGePoint3d::kOrigin;
+    const OdGeVector3d looks = (m * OdGePoint3d(1, 0, 0)) - eye;
+    const OdGeVector3d toMiddle = (middle - eye).normal();
+    EXPECT_GT(looks.normal().dotProduct(toMiddle), 0.999) << t;
+    EXPECT_LT(looks.normal().z, -0.3) << t << ": looking down on the site";
+    EXPECT_GT(eye.distanceTo(middle), 72.0) << t << ": outside the site";
+    const double fov = track->computeValueAtMillisecond(QStringLiteral("Fov"), t, 0);
+    EXPECT_EQ(fov, 60.0) << t;
+    const double halfHeight = std::atan(std::tan(fov * M_PI / 360.0) * 9.0 / 16.0);
+    for (const OdGePoint3d corner : {OdGePoint3d(0, 0, 0), OdGePoint3d(120, 0, 0), OdGePoint3d(120, 80, 0),
+                                     OdGePoint3d(0, 80, 0)})
+      EXPECT_LT(std::acos(looks.normal().dotProduct((corner - eye).normal())), halfHeight)
+        << t << ": the corner " << corner.x << "," << corner.y << " in view";
+    EXPECT_GT(std::atan(40.0 / eye.distanceTo(middle)), halfHeight / 4) << t << ": the site is no speck";
+  }
+}
+
 // Both names make the same animation on the default path, asking nothing;
 // it saves, reads back and goes with one undo.
+
 TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPath)
 {
   for (const char* name : {"createanimation", "animationcreate"})
@@ -174,29 +220,35 @@ TEST_F(AnimationCommandTest, CreateAnimationMakesACameraAnimationOnTheDefaultPat
     EXPECT_EQ(track->entityUniqueName(), QStringLiteral("Camera"));
     EXPECT_EQ(track->trackTypeIdentifier(), QStringLiteral("Camera"));
     EXPECT_FALSE(track->blockReferenceId().isNull());
-    ASSERT_EQ(track->numElements(), 2);
+    ASSERT_EQ(track->numElements(), 3);
 
+    // An empty drawing, a model 20 units wide: a quarter circle in front of it
+    // in 30 s, looking down 30 degrees on the middle from as far as the model's
+    // sphere (radius 10) takes to fill the height of a 16:9 frame of 60 degrees.
+    const double distance = 10.0 / std::sin(std::atan(std::tan(M_PI / 6) * 9.0 / 16.0));
+    const double r = distance * std::cos(M_PI / 6), z = distance * std::sin(M_PI / 6);
+    const double d = r * std::sqrt(0.5);
     const kvnAnimationItem& path = track->elementAt(0);
     EXPECT_EQ(path.animationType(), kvnAnimationItem::LocationBySpline);
-    EXPECT_TRUE(path.faceDirection());
-    expectPoints(pathKeys(animation), {OdGePoint3d(-10, 0, 1.8), OdGePoint3d(0, 10, 1.8), OdGePoint3d(10, 0, 1.8)});
+    EXPECT_FALSE(path.faceDirection());
+    expectPoints(pathKeys(animation), {OdGePoint3d(-d, -d, z), OdGePoint3d(0, -r, z), OdGePoint3d(d, -d, z)});
     const QList<int> times = path.values().keys();
     ASSERT_EQ(times.size(), 3);
     EXPECT_EQ(times[0], 0);
-    EXPECT_LT(tangentAt(path, times[0]).distanceTo(OdGePoint3d(1, 0, 0)), 1e-9);
-    EXPECT_LT(tangentAt(path, times[2]).distanceTo(OdGePoint3d(-1, 0, 0)), 1e-9);
-    // One drawing unit a second: the halves of the arch are longer than their chords.
-    EXPECT_GT(times[1], 14142);
-    EXPECT_GT(times[2] - times[1], 14142);
-    EXPECT_LT(times[2], 40000);
+    EXPECT_LT(tangentAt(path, times[0]).distanceTo(OdGePoint3d(std::sqrt(0.5), -std::sqrt(0.5), 0)), 1e-9);
+    EXPECT_LT(tangentAt(path, times[2]).distanceTo(OdGePoint3d(std::sqrt(0.5), std::sqrt(0.5), 0)), 1e-9);
+    EXPECT_NEAR(times[1], 15000, 300);
+    EXPECT_NEAR(times[2], 30000, 300);
+
+    const kvnAnimationItem& lens = track->elementAt(2);
+    EXPECT_EQ(lens.animationType(), kvnAnimationItem::CustomParameter);
+    EXPECT_EQ(lens.customParameterName(), QStringLiteral("Fov"));
+    EXPECT_EQ(lens.valueAsScalar(0, 0), 60.0);
 
     const kvnAnimationItem& rotation = track->elementAt(1);
-    EXPECT_EQ(rotation.animationType(), kvnAnimationItem::RotationByAngles);
+    EXPECT_EQ(rotation.animationType(), kvnAnimationItem::RotationToTarget);
     ASSERT_EQ(rotation.values().keys(), QList<int>{0});
-    const QVariantList angles = rotation.values().value(0).toList();
-    ASSERT_EQ(angles.size(), 6);
-    EXPECT_EQ(angles[0].type(), QVariant::Int);
-    EXPECT_EQ(angles[4].toDouble(), 5.0);
+    EXPECT_LT(tangentAt(rotation, 0).distanceTo(OdGePoint3d::kOrigin), 1e-9) << "turned to the middle";
 
     ASSERT_EQ(cutsOf(animation).size(), 1);
     const kvnCameraCut& cut = cutsOf(animation).front();

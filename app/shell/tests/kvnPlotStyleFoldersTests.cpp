@@ -2,6 +2,7 @@
 // offered by the plot dialog and opened by its "Edit" button, with no
 // DDPLOTSTYLEPATHS set.
 #include "kvnApplication.h"
+#include "kvnStartupFiles.h"
 #include "kvnTestSupport.h"
 
 #include "OdqPlotDialog.h"
@@ -88,6 +89,55 @@ TEST(kvnPlotStyleFolders, thePlotDialogOffersTheUsersTablesAndEditOpensTheEditor
   EXPECT_EQ(QDir::cleanPath(folders.first().toQString()), QDir::cleanPath(folder));
   pValidator->setPlotStyleFolders(OdStringArray());
   QFile::remove(table);
+  if (!oldPaths.isNull())
+    qputenv("DDPLOTSTYLEPATHS", oldPaths);
+}
+
+// A fresh home gets the program's own tables in its plot style folder: the
+// plot dialog offers the colour-dependent ones to a drawing of that mode and
+// every one to a drawing of named styles, and each reads as a table of its kind.
+TEST(kvnPlotStyleFolders, aFreshHomesPlotDialogOffersTheShippedTables)
+{
+  if (!getPropServices())
+    GTEST_SKIP() << "no property services in this program";
+  const QByteArray oldPaths = qgetenv("DDPLOTSTYLEPATHS");
+  qunsetenv("DDPLOTSTYLEPATHS");
+  const QString folder = QDir(app()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
+  ASSERT_TRUE(QDir(folder).entryList({"*.ctb", "*.stb"}, QDir::Files).isEmpty()) << "the home is not fresh";
+  kvnCreateFirstRunFolders(app()->appConfigFolder(), app()->appDocumentsFolder(), kvn::testing::binDir(),
+                           QStringLiteral("Projects"));
+  const QStringList shipped = QDir(folder).entryList({"*.ctb", "*.stb"}, QDir::Files, QDir::Name);
+  EXPECT_EQ(shipped, (QStringList{"Grayscale.ctb", "Grayscale.stb", "Monochrome.ctb", "Monochrome.stb",
+                                  "Object Colour.ctb", "Object Colour.stb"}));
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
+  OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
+  ASSERT_NE(pServices, nullptr);
+  for (const QString& name : shipped)
+  {
+    SCOPED_TRACE(name.toStdString());
+    const OdPsPlotStyleTablePtr table = pServices->loadPlotStyleTable(OdString::fromQString(QDir(folder).filePath(name)));
+    ASSERT_FALSE(table.isNull());
+    EXPECT_EQ(table->isColorDependent(), name.endsWith(".ctb"));
+    EXPECT_EQ(table->plotStyleSize(), name.endsWith(".ctb") ? 255u : 1u);
+  }
+
+  OdDbPlotSettingsValidator* pValidator = programValidator();
+  ASSERT_NE(pValidator, nullptr);
+  pValidator->setPlotStyleFolders(OdStringArray());
+  for (const bool colourDependent : {true, false})
+  {
+    SCOPED_TRACE(colourDependent);
+    OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    pDb->setPSTYLEMODE(colourDependent);
+    OdqPlotDialog dialog(pDb.get(), nullptr, Qt::WindowFlags(), OdSharedPtr<QPrinter>());
+    QComboBox* styles = dialog.findChild<QComboBox*>(QStringLiteral("plotStyles"));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(items(styles), colourDependent ? (QStringList{"None", "Grayscale.ctb", "Monochrome.ctb", "Object Colour.ctb"})
+                                             : QStringList{"None"} + shipped);
+  }
+  pValidator->setPlotStyleFolders(OdStringArray());
+  for (const QString& name : shipped)
+    QFile::remove(QDir(folder).filePath(name));
   if (!oldPaths.isNull())
     qputenv("DDPLOTSTYLEPATHS", oldPaths);
 }

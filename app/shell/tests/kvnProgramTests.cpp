@@ -11,7 +11,9 @@
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbPolyline.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
@@ -139,6 +141,8 @@ public:
              !QString::fromLocal8Bit(seen).contains(stopWhenSeen))
         if (process.waitForReadyRead(1000))
           seen += process.readAll();
+      if (lingerAfterSeen > 0 && process.state() == QProcess::Running)
+        process.waitForFinished(lingerAfterSeen);
       result.stillRunning = process.state() == QProcess::Running;
       process.kill();
       process.waitForFinished(5000);
@@ -159,6 +163,8 @@ public:
   // With stopWhenSeen set, run ends the program once its output holds that
   // text (stillRunning: it had not ended by itself).
   QString stopWhenSeen;
+  // How long the program is given after that text to end by itself (ms).
+  int lingerAfterSeen = 0;
   // Run without a window at all (KVN_HEADLESS set), as scripted batch runs are.
   bool headless = false;
 
@@ -773,6 +779,90 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
   EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
 }
 
+// The pixels of the first page of a PDF (rendered by pdftoppm) that are
+// dark, and those of a clear colour (one channel far from the others).
+struct PageInk
+{
+  int dark = -1;
+  int coloured = -1;
+};
+PageInk inkColoursOfFirstPage(const QString& pdf, const QString& folder)
+{
+  QProcess render;
+  const QString prefix = folder + "/colours";
+  render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, prefix});
+  if (!render.waitForFinished(30000) || render.exitCode() != 0)
+    return {};
+  const QImage page(prefix + ".png");
+  QFile::remove(prefix + ".png");
+  if (page.isNull())
+    return {};
+  PageInk ink{0, 0};
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb pixel = page.pixel(x, y);
+      const int spread = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) -
+                         std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+      ink.coloured += spread > 80 ? 1 : 0;
+      ink.dark += qGray(pixel) < 160 && spread < 40 ? 1 : 0;
+    }
+  return ink;
+}
+
+// The program ships plot style tables of its own: a fresh home has them in
+// its plot style folder, and a drawing whose layout plots with the
+// monochrome table is plotted black, with the object colour one in its colours.
+TEST(QuillonOrbisProgram, theShippedPlotStyleTablesAreThereAndMonochromePlotsBlack)
+{
+  const QString qpdf = QStandardPaths::findExecutable("qpdf");
+  ASSERT_FALSE(qpdf.isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    << "qpdf and poppler-utils are missing: scripts/install-deps installs them";
+  for (const char* table : {"Monochrome.ctb", "Object Colour.ctb"}) {
+    SCOPED_TRACE(table);
+    ProgramRun run;
+    // A red line and a green one across a 100 x 50 field.
+    OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    {
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (const auto& band : {std::make_pair(1, 10.0), std::make_pair(3, 35.0)}) {
+        OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+        polyline->setDatabaseDefaults(pDb);
+        polyline->addVertexAt(0, OdGePoint2d(0, band.second));
+        polyline->addVertexAt(1, OdGePoint2d(100, band.second));
+        polyline->setConstantWidth(8.0);
+        polyline->setColorIndex(OdUInt16(band.first));
+        space->appendOdDbEntity(polyline);
+      }
+      OdDbLayoutPtr layout = space->getLayoutId().safeOpenObject(OdDb::kForWrite);
+      layout->setCurrentStyleSheet(OdString(table));
+      layout->setPlotPlotStyles(true);
+    }
+    const QString drawing = run.home() + "/bands.dwg";
+    pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+    const QString pdf = run.home() + "/bands.pdf";
+    run.setScript({"open", drawing, "zoom e", "plot", pdf, "quit", "No"});
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(QDir(run.home() + "/MirrelOrbis/PlotStyles").entryList({"*.ctb", "*.stb"}, QDir::Files),
+              (QStringList{"Grayscale.ctb", "Grayscale.stb", "Monochrome.ctb", "Monochrome.stb", "Object Colour.ctb",
+                           "Object Colour.stb"}));
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << result.output.toStdString();
+    QProcess check;
+    check.start(qpdf, {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    const PageInk ink = inkColoursOfFirstPage(pdf, run.home());
+    if (QString(table) == "Monochrome.ctb") {
+      EXPECT_GT(ink.dark, 100);
+      EXPECT_EQ(ink.coloured, 0);
+    } else {
+      EXPECT_GT(ink.coloured, 100);
+    }
+  }
+}
+
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
 {
   ProgramRun run;
@@ -982,7 +1072,9 @@ int changedPixels(const QByteArray& a, const QByteArray& b)
 // cut of "createanimation" is produced by "produceanimation" with its size, rate
 // and folder typed, and the video an independent reader opens has the cut's
 // frame count, size, rate, codec (H.265, the cut's encoding) and proportions,
-// and frames that follow the camera along its path among a ring of posts.
+// and frames that follow the camera along its path over a small garden of
+// posts of many heights, a fence on two sides and a path across, in no order
+// a turn of the view would repeat.
 TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 {
   const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
@@ -990,11 +1082,11 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty()) << "ffmpeg is not installed";
   ProgramRun run;
   const QString videos = run.home() + "/videos";
-  QStringList script;
-  for (int k = 0; k < 8; ++k) {
-    const double x = 20.0 * std::cos(k * M_PI / 4), y = 20.0 * std::sin(k * M_PI / 4);
-    script << QString("line %1,%2,0 %1,%2,%3").arg(x).arg(y).arg(4 + k) << "";
-  }
+  QStringList script{"line -7,-5,0 7,-5,0", "", "line 7,-5,0 7,5,0", "", "line -7,5,0 3,-2,0", ""};
+  const int posts[][2] = {{-6, -3}, {-4, 2}, {-2, -4}, {0, 3},  {1, -1}, {3, 4},  {5, -3}, {6, 1},
+                          {-5, 4},  {2, 2},  {-3, 0},  {4, -4}, {-1, -2}, {5, 3}, {-6, 0}, {0, -4}};
+  for (int k = 0; k < 16; ++k)
+    script << QString("line %1,%2,0 %1,%2,%3").arg(posts[k][0]).arg(posts[k][1]).arg(2 + k * 5 % 7) << "";
   script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
   run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
@@ -1037,6 +1129,21 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   EXPECT_GT(changedPixels(first, middle), 20);
   EXPECT_GT(changedPixels(middle, last), 20);
   EXPECT_GT(changedPixels(first, last), 20);
+  // The garden is seen whole and large, no speck: what is drawn spans at
+  // least a quarter of the frame's width, and nothing touches its edges.
+  for (const QByteArray* frame : {&first, &middle, &last}) {
+    int left = 80, right = -1, top = 60, bottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (uchar(frame->at(y * 80 + x)) < 200) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_GE(right - left + 1, 20) << left << ".." << right;
+    EXPECT_TRUE(left > 0 && right < 79 && top > 0 && bottom < 59) << left << ".." << right << ", " << top << ".." << bottom;
+  }
   int moved = 0;
   for (int n = 1; n < frames; ++n)
     moved += changedPixels(decoded.at(n - 1), decoded.at(n)) > 0 ? 1 : 0;
@@ -1187,6 +1294,56 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
   }
 }
 
+// A script that ends without "quit" in a run without a window ends the
+// program: 0 when every command went through and nothing is lost (a changed
+// drawing is kept in the working folder, and the next start offers it), 1
+// after a failed command. With a window the program stays open for its user.
+TEST(QuillonOrbisProgram, aHeadlessScriptEndingWithoutQuitEndsTheProgram)
+{
+  const struct
+  {
+    const char* what;
+    QStringList script;
+    int exitCode;
+    bool keeps;
+  } cases[] = {
+    {"a drawing saved", {"qnew", "line", "0,0", "10,10", "", "qsave", "Plan"}, 0, false},
+    // A new drawing counts as changed until it is saved.
+    {"a changed drawing", {"qnew", "line", "0,0", "10,10", ""}, 0, true},
+    {"a failed command", {"nosuchcommand"}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.headless = true;
+    run.setScript(c.script);
+    RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("The script has ended: the program ends")) << result.output.toStdString();
+    const QStringList left = run.workingFoldersLeft();
+    ASSERT_EQ(left.filter(".kept").size(), c.keeps ? 1 : 0) << left.join(' ').toStdString();
+    if (!c.keeps)
+      continue;
+    const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
+    EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
+    run.setScript({"quit"});
+    result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("is kept in " + kept)) << result.output.toStdString();
+  }
+
+  // With its window (offscreen here) the program outlives its script.
+  ProgramRun run;
+  run.setScript({"qnew", "nosuchcommand"});
+  run.stopWhenSeen = "The script ended with 1 failed command(s).";
+  run.lingerAfterSeen = 3000;
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  EXPECT_TRUE(result.output.contains(run.stopWhenSeen)) << result.output.toStdString();
+  EXPECT_TRUE(result.stillRunning) << result.output.toStdString();
+}
+
 // A run killed after its drawing was saved leaves its working folder; the
 // next start keeps it (no purge removes it) and says where the work is, and
 // a start with the window offers it. A killed run that saved nothing leaves nothing.
@@ -1200,9 +1357,9 @@ TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
 
-  // Drawn and not saved, then killed: nothing to keep.
-  run.setScript({"qnew", "line", "0,0", "10,10", "", "zoom e"});
-  run.stopWhenSeen = "Command: zoom";
+  // Drawn and not saved, then killed in a pause: nothing to keep.
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "zoom e", "delay 30000"});
+  run.stopWhenSeen = "Command: delay";
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
   run.stopWhenSeen.clear();
@@ -1212,8 +1369,8 @@ TEST(QuillonOrbisProgram, aKilledRunsSavedDrawingIsKeptForTheNextStart)
   EXPECT_TRUE(run.workingFoldersLeft().isEmpty()) << run.workingFoldersLeft().join(' ').toStdString();
 
   // Saved as "Plan" in the project's drawings, then killed.
-  run.setScript({"qnew", "line", "0,0", "10,10", "", "qsave", "Plan", "zoom e"});
-  run.stopWhenSeen = "Command: zoom";
+  run.setScript({"qnew", "line", "0,0", "10,10", "", "qsave", "Plan", "zoom e", "delay 30000"});
+  run.stopWhenSeen = "Command: delay";
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.stillRunning) << result.output.toStdString();
   const QRegularExpressionMatch saved =

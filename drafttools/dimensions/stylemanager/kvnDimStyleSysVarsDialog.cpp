@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+
+#include "kvnTypedFilePath.h"
 #include <QMessageBox>
 #include <QSaveFile>
 
@@ -44,6 +46,9 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& filte
 {
   if (fileChooser())
     return fileChooser()(parent, caption, filter);
+  QString typed;
+  if (kvnDialogTypedFilePath(caption, typed, kvnTypedPathKind::SaveFile))
+    return typed;
   return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
 }
 

@@ -764,12 +764,17 @@ TEST_F(ConsoleTest, ScriptFileRunsOnceTheEventLoopRuns)
 
   EXPECT_TRUE(m_service->isScriptRunning());
   EXPECT_EQ(m_console->openDatabases().size(), 0) << "the script ran before the event loop";
+  int openAtEnd = -1;
+  QObject::connect(m_service, &kvnConsoleService::scriptFinished, m_service,
+                   [&]() { openAtEnd = m_console->openDatabases().size(); });
   ASSERT_TRUE(waitUntil([&]() { return !m_service->isScriptRunning(); }));
   // The words of the command line come first, then the script's answer lines.
   EXPECT_EQ(number, 7);
   EXPECT_EQ(said, QStringLiteral("hello world"));
   EXPECT_EQ(where, OdGePoint3d(2, 3, 0));
-  EXPECT_EQ(m_console->openDatabases().size(), 2);
+  EXPECT_EQ(openAtEnd, 2);
+  // Without a window nobody goes on after the program's script: it ends.
+  EXPECT_EQ(m_quits, 1);
 }
 
 // A script that is no regular file (a FIFO would block the program for good),
