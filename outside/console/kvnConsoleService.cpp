@@ -279,22 +279,55 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   if (topLevel && pDb && ((command && !(command->flags() & OdEdCommand::kNoUndoMarker)) || variable))
     pDb->startUndoRecord();
 
+  const int errorLinesBefore = m_errorLines;
+  bool failed = executeNamed(stack.get(), command.get(), context.get(), pDb.get(), name, variable);
+  // A command that reported an error and returned did not do what was asked.
+  if (m_errorLines != errorLinesBefore)
+    failed = true;
+
+  m_lastSecret = m_input->secretWordIndexes();
+  m_input->popFrame();
+  m_active.pop_back();
+  --m_depth;
+  const OdVariant result = m_runResult;
+  m_runResult = outerResult;
+  if (m_depth == 0)
+    m_input->clearCancel();
+  m_input->restorePrompt(outerPrompt, outerHasPrompt);
+  promptShown(outerHasPrompt ? &outerPrompt : nullptr);
+  if (failed && m_scriptActive)
+    ++m_scriptFailures;
+
+  if (topLevel && pDb)
+  {
+    if (pDb->hasUndo() != hadUndo)
+      broadcast("undo_state_changed");
+    if (pDb->hasRedo() != hadRedo)
+      broadcast("redo_state_changed");
+  }
+  if (m_depth == 0)
+    scheduleQueue();
+  return result;
+}
+
+bool kvnConsoleService::executeNamed(OdEdCommandStack* stack, OdEdCommand* command, OdEdCommandContext* context,
+                                     OdDbDatabase* pDb, const QString& name, bool variable)
+{
   bool failed = false;
   bool unknown = false;
-  const int errorLinesBefore = m_errorLines;
   try
   {
     if (command)
-      stack->executeCommand(command.get(), context.get());
+      stack->executeCommand(command, context);
     else if (variable)
-      kvnRunVariableCommand(this, context.get(), pDb.get(), name);
+      kvnRunVariableCommand(this, context, pDb, name);
     else
     {
       // A reactor of the stack may still answer the name.
       m_commandStarted = false;
       try
       {
-        stack->executeCommand(OdString::fromQString(name), context.get());
+        stack->executeCommand(OdString::fromQString(name), context);
       }
       catch (const OdError& e)
       {
@@ -342,33 +375,7 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
     output(elsewhere.isEmpty() ? QStringLiteral("Unknown command \"%1\".").arg(name.toUpper()) : elsewhere, true);
     failed = true;
   }
-  // A command that reported an error and returned did not do what was asked.
-  if (m_errorLines != errorLinesBefore)
-    failed = true;
-
-  m_lastSecret = m_input->secretWordIndexes();
-  m_input->popFrame();
-  m_active.pop_back();
-  --m_depth;
-  const OdVariant result = m_runResult;
-  m_runResult = outerResult;
-  if (m_depth == 0)
-    m_input->clearCancel();
-  m_input->restorePrompt(outerPrompt, outerHasPrompt);
-  promptShown(outerHasPrompt ? &outerPrompt : nullptr);
-  if (failed && m_scriptActive)
-    ++m_scriptFailures;
-
-  if (topLevel && pDb)
-  {
-    if (pDb->hasUndo() != hadUndo)
-      broadcast("undo_state_changed");
-    if (pDb->hasRedo() != hadRedo)
-      broadcast("redo_state_changed");
-  }
-  if (m_depth == 0)
-    scheduleQueue();
-  return result;
+  return failed;
 }
 
 void kvnConsoleService::scheduleQueue()

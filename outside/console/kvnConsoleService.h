@@ -247,6 +247,10 @@ private:
   };
 
   OdVariant runText(const QString& text, bool echo, OdRxObject* db, bool flag);
+  // Runs the command, the variable or the name a reactor of the stack may
+  // answer, and tells its end on the console; true when it failed.
+  bool executeNamed(OdEdCommandStack* stack, OdEdCommand* command, OdEdCommandContext* context, OdDbDatabase* pDb,
+                    const QString& name, bool variable);
   bool typedInput() const;
   QString databaseText(const OdRxObject* db) const;
   // 0 save, 1 discard, 2 keep the drawing open.
