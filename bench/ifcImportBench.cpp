@@ -5,6 +5,7 @@
 // capture view that only counts triangles); and the shell simplifier's
 // vertex copy, serial and parallel, on shells of 8 to 10^6 vertices.
 //   build/bench/ifcImportBench
+#include "kvnBenchIfcMain.h"
 #include "kvnDbIfcReprProxy.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIfcDumper.h"
@@ -157,23 +158,4 @@ void BM_VertexCopyParallel(benchmark::State& state) { vertexCopy(state, true); }
 BENCHMARK(BM_VertexCopyParallel)->Apply(copySizes);
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  kvnTestApplication app(argc, argv);
-  g_runtime.reset(new OdDbRuntimeScope);
-  odgsInitialize();
-  {
-    kvn::ifc::ServicesManager services;
-    kvnDbPolyMesh::rxInit();
-    kvnDbIfcReprProxy::rxInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kvnDbIfcReprProxy::rxUninit();
-    kvnDbPolyMesh::rxUninit();
-  }
-  g_runtime.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return kvnRunIfcImportBenchmarks(argc, argv, g_runtime, true); }

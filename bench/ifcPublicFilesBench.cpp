@@ -10,6 +10,7 @@
 // sums the meshes' corners, to compare two builds. Pin the run (taskset -c
 // 0-2): node inherits the cores.
 //   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
+#include "kvnBenchIfcMain.h"
 #include "kvnDbIfcReprProxy.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIfcDumper.h"
@@ -192,14 +193,7 @@ void BM_WebIfc(benchmark::State& state, const QString& path)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  kvnTestApplication app(argc, argv);
-  g_runtime.reset(new OdDbRuntimeScope);
-  odgsInitialize();
-  {
-    kvnDbPolyMesh::rxInit();
-    kvnDbIfcReprProxy::rxInit();
+  return kvnRunIfcImportBenchmarks(argc, argv, g_runtime, false, [] {
     const QDir folder(filesFolder());
     const QStringList files = folder.entryList({QStringLiteral("*.ifc")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
@@ -216,12 +210,5 @@ int main(int argc, char** argv)
         ->Iterations(1)
         ->UseManualTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kvnDbIfcReprProxy::rxUninit();
-    kvnDbPolyMesh::rxUninit();
-  }
-  g_runtime.reset();
-  return 0;
+  });
 }

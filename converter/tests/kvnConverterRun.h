@@ -7,28 +7,53 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+
+#include <memory>
 
 struct kvnConverterRunResult
 {
   bool finished = false;  // ended by itself within the time
   int exitCode = -1;
+  QString out;
   QString err;
 };
 
-inline kvnConverterRunResult kvnConverterRun(const QStringList& arguments)
+// The environment of a run without a display.
+inline QProcessEnvironment kvnConverterHeadless()
 {
-  QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(kvn::testing::currentHome()->path());
-  process.start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
+  return env;
+}
+
+// The converter started in the test's home.
+inline std::unique_ptr<QProcess> kvnConverterStart(const QStringList& arguments,
+                                                   const QProcessEnvironment& env = kvnConverterHeadless())
+{
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(env);
+  process->setWorkingDirectory(kvn::testing::currentHome()->path());
+  process->start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
+  return process;
+}
+
+// What a started run gave once it ended.
+inline kvnConverterRunResult kvnConverterFinish(QProcess& process)
+{
   kvnConverterRunResult run;
   run.finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
   run.exitCode = process.exitCode();
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
   run.err = QString::fromUtf8(process.readAllStandardError());
   return run;
+}
+
+inline kvnConverterRunResult kvnConverterRun(const QStringList& arguments,
+                                             const QProcessEnvironment& env = kvnConverterHeadless())
+{
+  return kvnConverterFinish(*kvnConverterStart(arguments, env));
 }
 
 // A path in the test's home.

@@ -1,6 +1,7 @@
 // kvnModelConvert run as a script runs it: its standard output, standard
 // error, exit code and the files it writes, read back by Assimp.
 #include "kvnArchiveWriter.h"
+#include "kvnConverterRun.h"
 #include "kvnConverterCommandLine.h"
 #include "kvnModelPackageWriter.h"
 #include "kvnTestSupport.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+// A run's output and error as their lines.
 struct ProgramRun
 {
   bool finished = false;
@@ -37,47 +39,24 @@ struct ProgramRun
   QStringList err;
 };
 
-std::unique_ptr<QProcess> start(const QStringList& arguments, const QProcessEnvironment& env)
+QStringList lines(const QString& text)
 {
-  auto process = std::make_unique<QProcess>();
-  process->setProcessEnvironment(env);
-  process->setWorkingDirectory(kvn::testing::currentHome()->path());
-  process->start(QStringLiteral(KVN_CONVERTER_PATH), arguments);
-  return process;
-}
-
-QStringList lines(const QByteArray& bytes)
-{
-  QStringList result = QString::fromUtf8(bytes).split('\n');
+  QStringList result = text.split('\n');
   if (!result.isEmpty() && result.last().isEmpty())
     result.removeLast();
   return result;
 }
 
-ProgramRun finish(QProcess& process)
+ProgramRun linesOf(const kvnConverterRunResult& run) { return {run.finished, run.exitCode, lines(run.out), lines(run.err)}; }
+
+ProgramRun finish(QProcess& process) { return linesOf(kvnConverterFinish(process)); }
+
+ProgramRun convert(const QStringList& arguments, const QProcessEnvironment& env = kvnConverterHeadless())
 {
-  ProgramRun run;
-  run.finished = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit;
-  run.exitCode = process.exitCode();
-  run.out = lines(process.readAllStandardOutput());
-  run.err = lines(process.readAllStandardError());
-  return run;
+  return linesOf(kvnConverterRun(arguments, env));
 }
 
-QProcessEnvironment headless()
-{
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  return env;
-}
-
-ProgramRun convert(const QStringList& arguments, const QProcessEnvironment& env = headless())
-{
-  std::unique_ptr<QProcess> process = start(arguments, env);
-  return finish(*process);
-}
-
-QString home(const QString& name) { return QDir(kvn::testing::currentHome()->path()).filePath(name); }
+QString home(const QString& name) { return kvnConverterHome(name); }
 
 // A 3 by 3 grid of quadrilaterals over a gentle wave (no edge past the
 // crease angle) with a material, as an OBJ file.
@@ -302,7 +281,7 @@ TEST(ModelConvertProgram, AModuleThatDoesNotLoadEndsTheRun)
   const QString program = home("alone/kvnModelConvert");
   QDir().mkpath(home("alone"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(KVN_CONVERTER_PATH), program));
-  QProcessEnvironment env = headless();
+  QProcessEnvironment env = kvnConverterHeadless();
   env.insert("LD_LIBRARY_PATH", kvn::testing::binDir());
   QProcess process;
   process.setProcessEnvironment(env);
@@ -325,8 +304,8 @@ TEST(ModelConvertProgram, TwoRunsAtOnceKeepTheirOwnFiles)
   const QString going = QDir::tempPath() + "/Brovane Model Files Converter/a run still going";
   ASSERT_TRUE(QDir().mkpath(going));
   kvn::testing::writeFile(going + "/Model.dwg", "drawing");
-  std::unique_ptr<QProcess> first = start({a, home("a.glb")}, headless());
-  std::unique_ptr<QProcess> second = start({b, home("b.glb")}, headless());
+  std::unique_ptr<QProcess> first = kvnConverterStart({a, home("a.glb")}, kvnConverterHeadless());
+  std::unique_ptr<QProcess> second = kvnConverterStart({b, home("b.glb")}, kvnConverterHeadless());
   const ProgramRun one = finish(*first);
   const ProgramRun two = finish(*second);
   EXPECT_EQ(one.exitCode, 0) << one.err.join('\n').toStdString();
@@ -344,7 +323,7 @@ TEST(ModelConvertProgram, ARunEndedByATimeOutLeavesNoFolderBehind)
 {
   ASSERT_TRUE(leftTemporaryFolders().isEmpty()) << leftTemporaryFolders().join(' ').toStdString();
   const QString obj = writeObj(home("large/grid.obj"), 500);
-  std::unique_ptr<QProcess> process = start({obj, home("large.glb")}, headless());
+  std::unique_ptr<QProcess> process = kvnConverterStart({obj, home("large.glb")}, kvnConverterHeadless());
   // Ended while it imports: once its project's working folder holds the drawing being built.
   const QString projects = QDir::tempPath() + "/Brovane Model Files Converter";
   const auto importing = [&projects] {

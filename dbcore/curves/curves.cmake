@@ -1,6 +1,7 @@
 # Editable splines, their helpers and the composite curve entity.
 set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
-kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking)
+kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking
+  kvnDbCore_grips)
 target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.h ${curves_dir}/kvnClipperCurveOffsets.cpp
   ${curves_dir}/kvnOCOffsets.h ${curves_dir}/kvnOCOffsets.cpp
   ${curves_dir}/kvnOCXSplineOps.h ${curves_dir}/kvnOCXSplineOps.cpp
@@ -23,9 +24,8 @@ target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
   ${curves_dir}/kvnCurveCommandSet.h ${curves_dir}/kvnSplineCommand.cpp ${curves_dir}/kvnSplineInput.h ${curves_dir}/kvnSplineInput.cpp
   ${curves_dir}/kvnPointOnCurveTracker.h ${curves_dir}/kvnPointOnCurveCommand.cpp
-  ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp
-  ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
-target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
+  ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp)
+target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
 target_link_libraries(kvnDbCore_curves PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
 

@@ -67,20 +67,12 @@ OdResult kvnOdDbSplineStaticEx::deserializeDoubles(OdDbDwgFiler* filer, OdGeDoub
 
 OdResult kvnOdDbSplineStaticEx::serializeNurbs(OdDbDwgFiler* filer, const OdGeNurbCurve3d& curve)
 {
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotVector knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  kvnOCTools::getNurbsData(&curve, degree, rational, periodic, knots, points, weights, nullptr, nullptr);
-  filer->wrInt32(degree);
-  filer->wrBool(periodic);
-  serializePoints(filer, points);
-  serializeDoubles(filer, weights);
-  OdGeDoubleArray knotValues;
-  for (int i = 0; i < knots.length(); ++i)
-    knotValues.append(knots[i]);
-  serializeDoubles(filer, knotValues);
+  const kvnOCCurveNurbs nurbs(curve);
+  filer->wrInt32(nurbs.degree);
+  filer->wrBool(nurbs.periodic);
+  serializePoints(filer, nurbs.points);
+  serializeDoubles(filer, nurbs.weights);
+  serializeDoubles(filer, nurbs.knots.getArray());
   return eOk;
 }
 
@@ -123,21 +115,10 @@ bool kvnOdDbSplineStaticEx::curvesEqual(const OdGePoint3dArray& a, const OdGeDou
 
 bool kvnOdDbSplineStaticEx::nurbsEqual(const OdGeNurbCurve3d& a, const OdGeNurbCurve3d& b)
 {
-  int da = 0, db = 0;
-  bool ra = false, rb = false, pa = false, pb = false;
-  OdGeKnotVector ka, kb;
-  OdGePoint3dArray ca, cb;
-  OdGeDoubleArray wa, wb;
-  a.getDefinitionData(da, ra, pa, ka, ca, wa);
-  b.getDefinitionData(db, rb, pb, kb, cb, wb);
-  if (da != db || ra != rb || pa != pb)
+  const kvnOCCurveNurbs na(a), nb(b);
+  if (na.degree != nb.degree || na.rational != nb.rational || na.periodic != nb.periodic)
     return false;
-  OdGeDoubleArray kva, kvb;
-  for (int i = 0; i < ka.length(); ++i)
-    kva.append(ka[i]);
-  for (int i = 0; i < kb.length(); ++i)
-    kvb.append(kb[i]);
-  return curvesEqual(ca, wa, kva, cb, wb, kvb);
+  return curvesEqual(na.points, na.weights, na.knots.getArray(), nb.points, nb.weights, nb.knots.getArray());
 }
 
 bool kvnOdDbSplineStaticEx::splineEqual(const OdDbSpline* a, const OdDbSpline* b)

@@ -141,13 +141,13 @@ void kvnOdDbSplineStaticEx::LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdS
     return;
   const QString n = spline->isA()->name().toQString();
   OdPropServices* services = getPropServices();
+  // What the settings keep the spline's own style in place of.
+  const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*spline, database.get());
   if (services)
   {
-    OdString text;
-    services->formatColor(text, spline->color());
     OdCmColor color = spline->color();
     if (services->parseColor(database.get(),
-                             OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Color"), text.toQString()).toString()),
+                             OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Color"), style.color.toQString()).toString()),
                              color))
       spline->setColor(color, true);
   }
@@ -172,20 +172,17 @@ void kvnOdDbSplineStaticEx::LoadIniParams(OdSmartPtr<OdDbDatabase> database, OdS
   }
   if (services)
   {
-    OdString text;
-    services->formatLineweight(text, spline->lineWeight(), false);
     int weight = spline->lineWeight();
     services->parseLineweight(database.get(),
                               OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Lineweight"),
-                                                                    text.toQString()).toString()),
+                                                                    style.lineweight.toQString()).toString()),
                               weight);
     if (weight != -100)
       spline->setLineWeight(static_cast<OdDb::LineWeight>(weight), true);
-    services->formatTransparency(text, database.get(), spline->transparency());
     OdCmTransparency transparency = spline->transparency();
     services->parseTransparency(database.get(),
                                 OdString::fromQString(settings->value(n + QStringLiteral("/DUD_Transparency"),
-                                                                      text.toQString()).toString()),
+                                                                      style.transparency.toQString()).toString()),
                                 transparency);
     spline->setTransparency(transparency, true);
   }
@@ -199,14 +196,12 @@ void kvnOdDbSplineStaticEx::SaveIniParams(OdSmartPtr<OdDbDatabase> database, OdS
   const QString n = spline->isA()->name().toQString();
   settings->setValue(n + QStringLiteral("/DUD_Layer"), spline->layer().toQString());
   settings->setValue(n + QStringLiteral("/DUD_Linetype"), spline->linetype().toQString());
-  if (OdPropServices* services = getPropServices())
+  if (getPropServices())
   {
-    OdString text;
-    settings->setValue(n + QStringLiteral("/DUD_Color"), services->formatColor(text, spline->color()).toQString());
-    settings->setValue(n + QStringLiteral("/DUD_Lineweight"),
-                       services->formatLineweight(text, spline->lineWeight(), false).toQString());
-    settings->setValue(n + QStringLiteral("/DUD_Transparency"),
-                       services->formatTransparency(text, database.get(), spline->transparency()).toQString());
+    const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*spline, database.get());
+    settings->setValue(n + QStringLiteral("/DUD_Color"), style.color.toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Lineweight"), style.lineweight.toQString());
+    settings->setValue(n + QStringLiteral("/DUD_Transparency"), style.transparency.toQString());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "kvnToolBarCommandManager.h"
 
 #include "IkvnConsole.h"
+#include "kvnEntityStyleToolbar.h"
 #include "OdPropServices.h"
 
 #include "OdDbLayerTableRecord.h"
@@ -106,15 +107,10 @@ bool kvnToolBarCommandManager::values(OdPropContext& root) const
     category.setExpandable(false);
     OdPropContext toolbar = category.addProperty(OD_T("XXX_EntityStyleToolbar2"), OdString(), OD_T("toolbar"));
     toolbar.setImageSize(16);
-    OdString color, transparency;
-    if (OdPropServices* services = getPropServices())
-    {
-      services->formatColor(color, m_entity->color());
-      services->formatTransparency(transparency, m_entity->database(), m_entity->transparency());
-    }
-    toolbar.addProperty(OD_T("Color"), color, OD_T("odcolor"));
+    const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*m_entity, m_entity->database());
+    toolbar.addProperty(OD_T("Color"), style.color, OD_T("odcolor"));
     toolbar.addProperty(OD_T("Layer"), m_entity->layer(), OD_T("layer"));
-    toolbar.addProperty(OD_T("Transparency"), transparency, OD_T("transparency"));
+    toolbar.addProperty(OD_T("Transparency"), style.transparency, OD_T("transparency"));
   }
   writeFindEntityToolbar(root, m_drawButton, *m_mode);
   return true;

@@ -25,7 +25,6 @@ const char* renderingName(OdPdfPublish::Rendering::Mode mode)
   return mode > 0 && size_t(mode) < sizeof(names) / sizeof(names[0]) ? names[mode] : nullptr;
 }
 
-using OdPdfQpdf::utf8;
 
 // Numbers of the 3D views with six decimals.
 QPDFObjectHandle real(double v)
@@ -44,8 +43,8 @@ QPDFObjectHandle viewDictionary(QPDF& pdf, const OdPdfPublish::OdView& view)
 {
   QPDFObjectHandle v = QPDFObjectHandle::newDictionary();
   v.replaceKey("/Type", QPDFObjectHandle::newName("/3DView"));
-  v.replaceKey("/XN", QPDFObjectHandle::newUnicodeString(utf8(view.externalName())));
-  v.replaceKey("/IN", QPDFObjectHandle::newUnicodeString(utf8(view.internalName())));
+  v.replaceKey("/XN", QPDFObjectHandle::newUnicodeString(view.externalName().toUtf8()));
+  v.replaceKey("/IN", QPDFObjectHandle::newUnicodeString(view.internalName().toUtf8()));
   OdPdfPublish::OdCameraPtr camera = view.camera();
   if (camera.isNull())
     camera = OdPdfPublish::OdCamera::createObject();

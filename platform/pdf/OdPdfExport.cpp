@@ -97,7 +97,6 @@ OdStringArray odPdfIgnoredOptions(OdUInt32 flags)
 namespace {
 
 using OdPdfQpdf::setInfo;
-using OdPdfQpdf::utf8;
 
 // "1.7" for 17, "2.0" for 20; empty for a number that names no version.
 std::string versionText(OdUInt32 version)
@@ -271,7 +270,7 @@ bool finish(const QByteArray& painted, const PdfExportParameters& params, const 
                               (page.paperWidth() - page.rightMargin()) * mm,
                               (page.paperHeight() - page.topMargin()) * mm};
       OdPdf3dAnnotationOptions options;
-      options.name = utf8(params.layouts[unsigned(i)]);
+      options.name = params.layouts[unsigned(i)].toUtf8();
       odPdfAdd3dAnnotation(pdf, pages[i], rect, content[i].prc, content[i].views, options);
       has3d = true;
     }
@@ -296,7 +295,7 @@ bool finish(const QByteArray& painted, const PdfExportParameters& params, const 
       const qpdf_r3_print_e print = (p & PdfExportParameters::kAllowPrintAll)   ? qpdf_r3p_full
                                     : (p & PdfExportParameters::kAllowPrintLow) ? qpdf_r3p_low
                                                                                 : qpdf_r3p_none;
-      const std::string user = utf8(params.userPassword), owner = utf8(params.ownerPassword);
+      const std::string user = params.userPassword.toUtf8(), owner = params.ownerPassword.toUtf8();
       writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), true, p & PdfExportParameters::kAllowExtract,
                                        p & PdfExportParameters::kAllowAssemble,
                                        p & PdfExportParameters::kAllowAnnotateAndForm,

@@ -7,20 +7,12 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <QString>
-
 #include <cmath>
 #include <initializer_list>
 #include <string>
 
 namespace OdPdfQpdf
 {
-  // A string as the UTF-8 that qpdf takes.
-  inline std::string utf8(const OdString& text)
-  {
-    return text.toQString().toStdString();
-  }
-
   // A real number with so many decimals; one that is not finite as 0.
   inline QPDFObjectHandle real(double v, int decimals)
   {
@@ -42,7 +34,7 @@ namespace OdPdfQpdf
     if (value.isEmpty())
       info.removeKey(key);
     else
-      info.replaceKey(key, QPDFObjectHandle::newUnicodeString(utf8(value)));
+      info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toUtf8()));
   }
 }
 

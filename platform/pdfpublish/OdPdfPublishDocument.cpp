@@ -41,7 +41,6 @@ bool g_moduleLoaded = false;
 const int kResolution = 720;
 
 using OdPdfQpdf::setInfo;
-using OdPdfQpdf::utf8;
 
 double red(OdUInt32 c) { return (c & 0xFF) / 255.0; }
 double green(OdUInt32 c) { return ((c >> 8) & 0xFF) / 255.0; }
@@ -268,9 +267,9 @@ void addTextField(QPDF& pdf, QPDFObjectHandle page, const OdTextField& field, co
 {
   QPDFObjectHandle w = widget(pdf, page, r, frame);
   w.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
-  w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(field.name())));
-  w.replaceKey("/V", QPDFObjectHandle::newUnicodeString(utf8(field.defaultValue())));
-  w.replaceKey("/DV", QPDFObjectHandle::newUnicodeString(utf8(field.defaultValue())));
+  w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(field.name().toUtf8()));
+  w.replaceKey("/V", QPDFObjectHandle::newUnicodeString(field.defaultValue().toUtf8()));
+  w.replaceKey("/DV", QPDFObjectHandle::newUnicodeString(field.defaultValue().toUtf8()));
   w.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
   QPDFObjectHandle border = QPDFObjectHandle::newDictionary();
   border.replaceKey("/W", QPDFObjectHandle::newInteger(field.border() ? 1 : 0));
@@ -293,10 +292,10 @@ void addButton(QPDF& pdf, QPDFObjectHandle page, const OdString& name, const OdS
   QPDFObjectHandle w = widget(pdf, page, r, frame);
   w.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
   w.replaceKey("/Ff", QPDFObjectHandle::newInteger(1 << 16));  // push button
-  w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(name)));
+  w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(name.toUtf8()));
   w.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 10 Tf 0 g"));
   QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
-  mk.replaceKey("/CA", QPDFObjectHandle::newUnicodeString(utf8(label)));
+  mk.replaceKey("/CA", QPDFObjectHandle::newUnicodeString(label.toUtf8()));
   mk.replaceKey("/BG", numbers({0.85, 0.85, 0.85}));
   mk.replaceKey("/BC", numbers({0.3, 0.3, 0.3}));
   if (frame.turned)
@@ -574,7 +573,7 @@ OdUInt32 finish(const OdDocument& document, const QByteArray& painted, const std
         const OdGsDCRect r = entry.second.normalized();
         const double rect[4] = {double(r.m_min.x), double(r.m_min.y), double(r.m_max.x), double(r.m_max.y)};
         OdPdf3dAnnotationOptions options;
-        options.name = utf8(annotation.name());
+        options.name = annotation.name().toUtf8();
         options.borderWidth = annotation.borderWidth();
         options.transparentBackground = annotation.transparentBackground();
         options.showToolbar = annotation.toolbarVisibility();

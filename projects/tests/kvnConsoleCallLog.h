@@ -15,16 +15,7 @@
 class kvnConsoleCallLog
 {
 public:
-  explicit kvnConsoleCallLog(const QString& path) : m_path(path)
-  {
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(path));
-    kvnCallJournal::reload();
-  }
-  ~kvnConsoleCallLog()
-  {
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
-  }
+  explicit kvnConsoleCallLog(const QString& path) : m_journal(path), m_path(path) {}
 
   // The calls since the last time asked.
   QStringList calls()
@@ -49,6 +40,7 @@ public:
   }
 
 private:
+  kvnCallJournal::ScopedFile m_journal;
   QString m_path;
   int m_read = 0;
 };

@@ -196,8 +196,7 @@ std::vector<OdGeMatrix3d> kvnDbTerrainSession::collectBlockInstanceTransforms(co
 }
 
 kvnBorderTrackedPass::kvnBorderTrackedPass(const kvnDbBorder& border)
-  : m_border(border), m_session(border.getDbTerrainReactor()), m_db(border.database()),
-    m_creaseAngle(border.getCreaseAngle())
+  : m_border(border)
 {
 }
 
@@ -249,11 +248,12 @@ void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuild
 
 void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
 {
-  if (!m_session)
+  kvnDbTerrainSession* session = m_border.getDbTerrainReactor();
+  if (!session)
     return;
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
-  forEachVisibleTracked(m_session, [&](OdDbObject* object) {
+  forEachVisibleTracked(session, [&](OdDbObject* object) {
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
       kind->cut(object, pass);
     else if (dynamic_cast<kvnIElevation*>(object))
@@ -305,8 +305,8 @@ OdInt64 kvnBorderTrackedPass::addFillPatches(TMeshBuilder& terrain, CEntityMeshM
       if (usable[k])
         patch.insertClosedConstraint(*outlines[k], false, true);
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    mesh->setDatabaseDefaults(m_db);
-    const OdInt64 last = meshBuilderToShell(marker, &patch, mesh, m_creaseAngle, materials[j],
+    mesh->setDatabaseDefaults(m_border.database());
+    const OdInt64 last = meshBuilderToShell(marker, &patch, mesh, m_border.getCreaseAngle(), materials[j],
                                             std::make_shared<kvnTextureSpacePlanar>(), nullptr);
     if (last <= 0)
       continue;

@@ -13,10 +13,8 @@
 
 class CEntityMeshManager;
 class CMeshBuilderCollector;
-class OdDbDatabase;
 class TMeshBuilder;
 class kvnDbBorder;
-class kvnDbTerrainSession;
 
 class kvnBorderTrackedPass
 {
@@ -38,9 +36,6 @@ private:
                                const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
 
   const kvnDbBorder& m_border;
-  kvnDbTerrainSession* m_session;
-  OdDbDatabase* m_db;
-  double m_creaseAngle;
   std::vector<OdDbObjectId> m_patches;
   std::vector<OdDbObjectId> m_standing;
 };

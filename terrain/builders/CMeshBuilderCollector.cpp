@@ -2,6 +2,7 @@
 
 #include "TLine2d.h"
 #include "TMeshConversions.h"
+#include "kvnBezierHandles.h"
 #include "kvnMeshBuilderToShell.h"
 
 #include "kvnDbPolyMesh.h"
@@ -72,20 +73,6 @@ double TStationProfile::valueAt(double station) const
   return 0.0;
 }
 
-bool placeOnSlope(const OdGePoint3d& p, const OdGePoint3d& q, OdGePoint3d& r)
-{
-  const double angle = std::atan2(q.y - p.y, q.x - p.x) + M_PI / 2.0;
-  const OdGePoint3d side(p.x + 10.0 * std::cos(angle), p.y + 10.0 * std::sin(angle), p.z);
-  TPlane plane;
-  if (!plane.setThroughPoints(p, q, side))
-    return false;
-  double z = 0.0;
-  if (!plane.zAt(r.x, r.y, z))
-    return false;
-  r.z = z;
-  return true;
-}
-
 void liftCurvePoles(const opencascade::handle<Geom_BSplineCurve>& curve, const std::vector<double>& heights,
                     double minimum)
 {
@@ -102,22 +89,7 @@ void liftCurvePoles(const opencascade::handle<Geom_BSplineCurve>& curve, const s
     pole.SetZ(pole.Z() + lift);
     curve->SetPole(k, pole);
   }
-  const auto toOd = [](const gp_Pnt& p) { return OdGePoint3d(p.X(), p.Y(), p.Z()); };
-  for (int k = 1; k <= count; k += 3)
-  {
-    if (k > 1 && k - 3 >= 1)
-    {
-      OdGePoint3d handle = toOd(curve->Pole(k - 1));
-      if (placeOnSlope(toOd(curve->Pole(k - 3)), toOd(curve->Pole(k)), handle))
-        curve->SetPole(k - 1, gp_Pnt(handle.x, handle.y, handle.z));
-    }
-    if (k < count && k + 3 <= count)
-    {
-      OdGePoint3d handle = toOd(curve->Pole(k + 1));
-      if (placeOnSlope(toOd(curve->Pole(k)), toOd(curve->Pole(k + 3)), handle))
-        curve->SetPole(k + 1, gp_Pnt(handle.x, handle.y, handle.z));
-    }
-  }
+  kvnLevelBezierHandles(*curve);
 }
 
 CMeshBuilderCollector::CMeshBuilderCollector(TMeshBuilder* builder)

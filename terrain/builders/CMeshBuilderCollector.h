@@ -44,11 +44,6 @@ public:
   std::vector<double> values;
 };
 
-// r takes the height of the plane through p, q and the point beside p (10
-// units to the left of pq in plan, at p's height); false, r unchanged, when
-// there is no such plane.
-bool placeOnSlope(const OdGePoint3d& p, const OdGePoint3d& q, OdGePoint3d& r);
-
 // Raises the passing poles (1, 4, 7, ... from 1) of a composite cubic Bezier
 // curve by the heights, used cyclically, each at least minimum in size, and
 // puts the handles back on the slopes between the raised poles.

@@ -59,7 +59,7 @@ void convertLengths(kvnDbPatio::Params& params, const kvnFieldEntityUnitTransfor
 kvnDbPatio::kvnDbPatio()
 {
   m_filed.bom.setPrefix(patioPrefix());
-  m_filed.ifc = std::make_shared<kvnDbPatioIfcData>(OD_T("Patio"));
+  m_filed.ifc = kvnPatiosIfcRecord(OD_T("Patio"));
   setHideCloseFlag(true);
   setModifyInterface(&m_modifyInterface);
 }
@@ -348,7 +348,7 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     if (version >= kConstrainedVersion)
       f.params.constrained = filer->rdBool();
     if (withIfc && version >= 4)
-      f.ifc->dwgInFields(filer);
+      kvnPatiosReadIfcRecord(*f.ifc, filer);
     // A handle that names nothing, or an erased owner, reads as a free patio.
     if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
       f.ownerId = OdDbObjectId();

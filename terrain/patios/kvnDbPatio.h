@@ -37,7 +37,7 @@ class CObjectTerrainConstrain;
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
 
-typedef kvnPatiosIfcData kvnDbPatioIfcData;
+typedef kvnSiteEntityIfcData kvnDbPatioIfcData;
 
 class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnSiteRectPickedMeshesOf<kvnDbPatio>,
                    public kvnSiteBomOf<kvnDbPatio>, public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity,

@@ -26,7 +26,7 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbStair, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
 kvnDbStair::kvnDbStair()
 {
   m_filed.bom.setPrefix(OdString::fromQString(QObject::tr("Stair")));
-  m_filed.ifc = std::make_shared<kvnDbStairIfcData>(OD_T("Stair"));
+  m_filed.ifc = kvnPatiosIfcRecord(OD_T("Stair"));
 }
 
 kvnDbStair::~kvnDbStair() = default;
@@ -246,7 +246,7 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     if (version >= 4)
       f.cutEntityId = filer->rdSoftPointerId();
     if (withIfc && version >= 5)
-      f.ifc->dwgInFields(filer);
+      kvnPatiosReadIfcRecord(*f.ifc, filer);
     return eOk;
   });
   if (res == eOk)

@@ -39,7 +39,7 @@
 class QElapsedTimer;
 class kvnOCMaterialManager;
 
-typedef kvnPatiosIfcData kvnDbStairIfcData;
+typedef kvnSiteEntityIfcData kvnDbStairIfcData;
 
 class kvnDbStair : public kvnSiteRectPickedMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>,
                    public kvnSiteBomOf<kvnDbStair>, public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity,

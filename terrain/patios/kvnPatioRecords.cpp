@@ -4,9 +4,8 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 
+#include "OdDAI.h"
 #include "OdDbFiler.h"
-
-#include <QObject>
 
 patioEdge::patioEdge(OdDbDatabase* pDb)
   : kvnSiteTerrainEdgeRuns(0.1, 0.5, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0),
@@ -31,22 +30,16 @@ void patioEdge::dwgInFields(OdDbDwgFiler* filer)
   dwgInRuns(filer);
 }
 
-kvnPatiosIfcData::kvnPatiosIfcData(const OdString& kind)
-  : GlobalId(OdDAI::CompressedGUID::generate()), Name(kind), Description(OdString::fromQString(QObject::tr("N/A"))),
-    ObjectType(OD_T("Custom") + kind), Tag(OD_T("KVNCUSTOM") + OdString(kind).makeUpper())
+std::shared_ptr<kvnSiteEntityIfcData> kvnPatiosIfcRecord(const OdString& kind)
 {
+  return std::make_shared<kvnSiteEntityIfcData>(kind, OD_T("Custom") + kind, OD_T("KVNCUSTOM") + OdString(kind).makeUpper());
 }
 
-void kvnPatiosIfcData::dwgOutFields(OdDbDwgFiler* filer) const
+void kvnPatiosReadIfcRecord(kvnSiteEntityIfcData& data, OdDbDwgFiler* filer)
 {
-  kvnDwgOutIfcIdentity(filer, GlobalId.c_str(), Name, Description, ObjectType, Tag);
-}
-
-void kvnPatiosIfcData::dwgInFields(OdDbDwgFiler* filer)
-{
-  const OdString guid = kvnDwgInIfcIdentity(filer, Name, Description, ObjectType, Tag);
-  GlobalId = guid.toUtf8().c_str();
-  // A copy inside its drawing is another element of the IFC model.
-  if (!GlobalId.isValid() || filer->filerType() == OdDb::kDeepCloneFiler)
-    GlobalId = OdDAI::CompressedGUID::generate();
+  data.dwgInFields(filer);
+  OdDAI::CompressedGUID filed;
+  filed = data.guid;
+  if (!filed.isValid() || filer->filerType() == OdDb::kDeepCloneFiler)
+    data.guid = OdDAI::CompressedGUID::generate().text();
 }

@@ -3,9 +3,11 @@
 
 // The value records of patios and stairs: the patio's edge spans, the
 // stair's parameters and the IFC identity both entities file last.
-#include "OdDAI.h"
 #include "OdString.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteTerrainEdgeRuns.h"
+
+#include <memory>
 
 class OdDbDwgFiler;
 class OdDbDatabase;
@@ -41,24 +43,12 @@ struct SStairParameters
   double OverhangCovering = 0.0;
 };
 
-// The IFC identity of a patio or a stair: a GUID made at construction and
-// four texts. Filed as Int32 442558006 (not checked on reading), then five strings.
-struct kvnPatiosIfcData
-{
-  static constexpr OdInt32 kStamp = 442558006;
-
-  // kind: "Patio" or "Stair".
-  explicit kvnPatiosIfcData(const OdString& kind);
-
-  OdDAI::CompressedGUID GlobalId;
-  OdString Name;
-  OdString Description;
-  OdString ObjectType;
-  OdString Tag;
-
-  void dwgOutFields(OdDbDwgFiler* filer) const;
-  // The GUID of a copy inside its drawing is new; a filed GUID that is none is replaced.
-  void dwgInFields(OdDbDwgFiler* filer);
-};
+// The IFC identity of a patio or a stair (kind "Patio" or "Stair"), the site
+// entities' record: named as the kind, of object type "Custom<kind>" and tag
+// "KVNCUSTOM<KIND>".
+std::shared_ptr<kvnSiteEntityIfcData> kvnPatiosIfcRecord(const OdString& kind);
+// The record read into data: the GUID of a copy inside its drawing is new (it
+// is another element of the IFC model), and a filed GUID that is none is replaced.
+void kvnPatiosReadIfcRecord(kvnSiteEntityIfcData& data, OdDbDwgFiler* filer);
 
 #endif

@@ -87,8 +87,7 @@ class kvnPatiosIfcMembersOf : public kvnSiteEntityIfcMembers
 protected:
   Texts ifcTexts() const override
   {
-    const kvnPatiosIfcData& d = static_cast<const Entity*>(this)->ifcData();
-    return Texts{d.GlobalId.text(), d.Name, d.Description, d.ObjectType, d.Tag};
+    return ifcTextsOf(static_cast<const Entity*>(this)->ifcData());
   }
   const OdDbEntity* ifcEntity() const override { return static_cast<const Entity*>(this); }
   const CEntityMeshManager* ifcMeshCache() const override
@@ -113,7 +112,7 @@ class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParen
 public:
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return self().m_filed.materialManager; }
   const CEntityMeshManager& meshes() const { return self().m_filed.meshes; }
-  const kvnPatiosIfcData& ifcData() const { return *self().m_filed.ifc; }
+  const kvnSiteEntityIfcData& ifcData() const { return *self().m_filed.ifc; }
 
   OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
@@ -186,7 +185,7 @@ protected:
   OdResult readRecord(OdDbDwgFiler* filer, Read read)
   {
     typename Entity::Filed f;
-    f.ifc = std::make_shared<kvnPatiosIfcData>(*self().m_filed.ifc);
+    f.ifc = std::make_shared<kvnSiteEntityIfcData>(*self().m_filed.ifc);
     f.units = self().m_filed.units;
     f.bom = self().m_filed.bom;
     return takeFiledWhenRead(filer, f, [&]() { return read(f); });

@@ -191,7 +191,7 @@ TopoDS_Wire closedPolygonOf(const TopoDS_Wire& wire, double deflection, double t
   if (points.size() < 3)
     return TopoDS_Wire();
   BRepBuilderAPI_MakeWire closed;
-  kvnSwimPoolProfiles::makeWireThroughPoints(points, closed, true);
+  kvnSwimPoolProfiles::addPolylineEdges(points, closed, true);
   return closed.IsDone() ? closed.Wire() : TopoDS_Wire();
 }
 
@@ -277,16 +277,16 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
   case SWIMPOOL_EDGE_SLOPE_INFINITY:
   {
     const double s = std::fabs(T / std::sin(M_PI / 2.0) * std::sin(M_PI / 6.0));
-    wall(Profiles::makeSlopedTopProfile(T, D - L, s, -L));
-    piece(Profiles::makeTriangleProfile(record.eiWedgeWidth, record.eiWedgeDepth, T, -(std::fabs(L) + s)), 10, 11,
+    wall(Profiles::makeSlopeWallProfile(T, D - L, s, -L));
+    piece(Profiles::makeWedgeProfile(record.eiWedgeWidth, record.eiWedgeDepth, T, -(std::fabs(L) + s)), 10, 11,
           -std::fabs(record.eiWedgeWidth + T));
     break;
   }
   case SWIMPOOL_EDGE_ROUNDED_INFINITY:
   {
     const double r = std::fabs(T / 2.0);
-    wall(Profiles::makeRoundedTopProfile(T, D - L, r, -L));
-    piece(Profiles::makeTriangleProfile(record.erWedgeWidth, record.erWedgeDepth, T, -(std::fabs(L) + r)), 10, 12,
+    wall(Profiles::makeRoundedWallProfile(T, D - L, r, -L));
+    piece(Profiles::makeWedgeProfile(record.erWedgeWidth, record.erWedgeDepth, T, -(std::fabs(L) + r)), 10, 12,
           -std::fabs(T + record.erWedgeWidth));
     break;
   }
@@ -422,7 +422,7 @@ TopoDS_Wire basinBandOf(const TopoDS_Wire& W, const SSwimPoolEdge& record, doubl
   for (const OdGePoint2d& p : polygons[0])
     polygon.append(OdGePoint3d(p.x, p.y, topLevel - record.epDeephness));
   BRepBuilderAPI_MakeWire make;
-  kvnSwimPoolProfiles::makeWireThroughPoints(polygon, make, true);
+  kvnSwimPoolProfiles::addPolylineEdges(polygon, make, true);
   return make.IsDone() ? TopoDS::Wire(make.Wire().Reversed()) : TopoDS_Wire();
 }
 

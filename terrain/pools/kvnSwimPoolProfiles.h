@@ -21,23 +21,6 @@ public:
   static TopoDS_Wire makeRoundedWallProfile(double a, double b, double x, double c);
   static TopoDS_Wire makeWedgeProfile(double a, double b, double c, double d);
   static void addPolylineEdges(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close);
-  // The same profiles under the names the edge features are written with.
-  static TopoDS_Wire makeSlopedTopProfile(double w, double h, double s, double z0)
-  {
-    return makeSlopeWallProfile(w, h, s, z0);
-  }
-  static TopoDS_Wire makeRoundedTopProfile(double w, double h, double r, double z0)
-  {
-    return makeRoundedWallProfile(w, h, r, z0);
-  }
-  static TopoDS_Wire makeTriangleProfile(double w, double h, double y0, double z0)
-  {
-    return makeWedgeProfile(w, h, y0, z0);
-  }
-  static void makeWireThroughPoints(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close)
-  {
-    addPolylineEdges(points, wire, close);
-  }
 };
 
 #endif

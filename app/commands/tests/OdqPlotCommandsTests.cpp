@@ -225,11 +225,10 @@ TEST_F(PlotCommandsTest, PlotToFileWritesOnePdfPageWithTheDrawing)
   const QString file = QDir(dir.path()).filePath(QStringLiteral("bed.pdf"));
   answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
   const QString journal = QDir(dir.path()).filePath(QStringLiteral("journal.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  run(QStringLiteral("plot ") + file);
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journaling(journal);
+    run(QStringLiteral("plot ") + file);
+  }
   ASSERT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
   EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
   EXPECT_TRUE(odqActivePlotPrinter().isNull());

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <optional>
 
 namespace
 {
@@ -40,8 +41,7 @@ protected:
   void SetUp() override
   {
     m_journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_journaling.emplace(m_journal);
     kvnBimModuleFixture::SetUp();
     ASSERT_FALSE(loadModule(OD_T("kvnTables")).isNull());
     newDrawing();
@@ -72,8 +72,7 @@ protected:
     m_answers.clear();
     settings().remove(kLastFolder);
     kvnBimModuleFixture::TearDown();
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journaling.reset();
   }
 
   static QSettings& settings() { return *app()->applicationSettings(); }
@@ -134,6 +133,7 @@ protected:
   }
 
   QString m_journal;
+  std::optional<kvnCallJournal::ScopedFile> m_journaling;
   QTimer m_answerer;
   std::deque<std::function<void(QFileDialog*)>> m_answers;
   // The drawing's default project; projects() counts the others.

@@ -75,18 +75,17 @@ TEST_F(ImportConsoleTest, PdfInsertImportsAnEncryptedPageAndKeepsThePasswordOutO
   kvnImportFileChooser() = [pdf](const QString&, const QString&, const QString&) { return pdf; };
 
   const QString journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  // A wrong password imports nothing and says so.
-  pdfInsertOptions() = kvnPdfInsertOptions();
-  pdfInsertOptions().Password = OD_T("Sesame 41");
-  m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
-  EXPECT_EQ(polylines(db), 0);
-  EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QLatin1String("password"))) << m_console->history().join(QLatin1Char('\n'));
-  pdfInsertOptions().Password = OD_T("Sesame 42");
-  m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journaling(journal);
+    // A wrong password imports nothing and says so.
+    pdfInsertOptions() = kvnPdfInsertOptions();
+    pdfInsertOptions().Password = OD_T("Sesame 41");
+    m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
+    EXPECT_EQ(polylines(db), 0);
+    EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QLatin1String("password"))) << m_console->history().join(QLatin1Char('\n'));
+    pdfInsertOptions().Password = OD_T("Sesame 42");
+    m_console->executeCommand(QStringLiteral("pdfinsert 0,0"));
+  }
 
   EXPECT_EQ(polylines(db), 1) << m_console->history().join(QLatin1Char('\n'));
   EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("project/Objects/locked plan.pdf"))));
@@ -119,13 +118,12 @@ TEST_F(ImportConsoleTest, PdfinHidesThePasswordTypedAtItsPrompt)
         << QStringLiteral("Yes") << QStringLiteral("Yes") << QStringLiteral("0,0");
   // Answered line by line, as typed, and as the words of one command line.
   const QString journal = m_dir.filePath(QStringLiteral("typed.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  m_console->clearHistory();
-  m_console->runScript(words);
-  m_console->executeCommand(words.join(QLatin1Char(' ')));
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journaling(journal);
+    m_console->clearHistory();
+    m_console->runScript(words);
+    m_console->executeCommand(words.join(QLatin1Char(' ')));
+  }
 
   const QString shown = m_console->history().join(QLatin1Char('\n'));
   EXPECT_EQ(polylines(db), 2) << shown.toStdString();

@@ -494,11 +494,10 @@ TEST_F(PolylineCommandTest, ThePanelIsShownAgainAfterEachTypedPoint)
 {
   QTemporaryDir dir;
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journaling(journal);
+    ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
+  }
   QFile file(journal);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const int refreshes = file.readAll().count("\"call\":\"refreshToolPanels\"");

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kvnSelectionTesting {
@@ -141,8 +142,7 @@ class SelectionCommandsTest : public kvnDraftConsoleTest
 protected:
   void SetUp() override
   {
-    qputenv(kvnCallJournal::kEnvironmentVariable, QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")).toUtf8());
-    kvnCallJournal::reload();
+    m_journaling.emplace(QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")));
     startPlatform();
     registerPropServices();
     installPropDialogWork(&m_work);
@@ -156,8 +156,7 @@ protected:
     installPropDialogWork(nullptr);
     unregisterPropServices();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journaling.reset();
   }
   // A new drawing with the layers "Paving" and "Lawn" and, in model space:
   // 0 Paving, 1 Lawn, 2 Lawn (red), 3 "0" (invisible), 4 Paving (0.25 mm), 5 a text "Old oak".
@@ -287,6 +286,7 @@ protected:
   }
 
   QTemporaryDir m_journalDir;
+  std::optional<kvnCallJournal::ScopedFile> m_journaling;
   AnsweringWork m_work;
   kvnRecordingAppProps m_props;
   OdDbObjectIdArray m_ids;

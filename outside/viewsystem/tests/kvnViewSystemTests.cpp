@@ -58,6 +58,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -142,8 +143,7 @@ protected:
   void SetUp() override
   {
     m_journal = m_dir.filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_journaling.emplace(m_journal);
     odrxInitialize(&m_system);
     odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
     m_pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
@@ -165,8 +165,7 @@ protected:
     m_pDbModule.release();
     odDbUnregisterGeometricEntities();
     odrxUninitialize();
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journaling.reset();
   }
 
   void setConsole(FakeConsole* console)
@@ -230,6 +229,7 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_journal;
+  std::optional<kvnCallJournal::ScopedFile> m_journaling;
   OdStaticRxObject<ExSystemServices> m_system;
   OdStaticRxObject<ExHostAppServices> m_services;
   OdRxModulePtr m_pDbModule;

@@ -30,49 +30,6 @@ void odDbUnregisterGeometricEntities();
 class OdGeNurbCurve3d;
 class OdGePlane;
 
-// The normal's getter and its checked setter (ODDB_SET_NORMAL) of a class
-// that keeps it in m_normal.
-#define ODDB_GET_SET_NORMAL(Class, what)                                                           \
-  ODDB_GET(Class, OdGeVector3d, normal, m_normal)                                                  \
-  ODDB_SET_NORMAL(Class, what, m_normal)
-// A getter that copies the member into its argument (eOk).
-#define ODDB_GET_INTO(Class, Type, name, member)                                                   \
-  OdResult Class::name(Type& value) const                                                          \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    value = member;                                                                                \
-    return eOk;                                                                                    \
-  }
-// A setter of the element of an index (eInvalidIndex outside the array).
-#define ODDB_SET_AT(Class, ParamType, name, array)                                                 \
-  OdResult Class::name(OdInt32 index, ParamType value)                                             \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    if (index < 0 || static_cast<OdUInt32>(index) >= array.size())                                 \
-      return eInvalidIndex;                                                                        \
-    assertWriteEnabled();                                                                          \
-    array[index] = value;                                                                          \
-    return eOk;                                                                                    \
-  }
-// A setter of a value that must be positive: any other is refused
-// (eInvalidInput, "<what> must be positive").
-#define ODDB_SET_POSITIVE(Class, Setter, member, what)                                             \
-  void Class::Setter(double value)                                                                 \
-  {                                                                                                \
-    if (!(value > 0.0))                                                                            \
-      throw OdError(eInvalidInput, OD_T(what " must be positive"));                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-// Its getter and that setter.
-#define ODDB_GET_SET_POSITIVE(Class, Getter, Setter, member, what)                                 \
-  ODDB_GET(Class, double, Getter, member)                                                          \
-  ODDB_SET_POSITIVE(Class, Setter, member, what)
-// The same with the thickness accessors (m_thickness).
-#define ODDB_THICKNESS_NORMAL(Class, what)                                                         \
-  ODDB_GET_SET(Class, double, thickness, setThickness, m_thickness)                                \
-  ODDB_GET_SET_NORMAL(Class, what)
-
 namespace OdDbEntityFiling
 {
 // Lists are an Int32 count followed by the entries. Reads return false (and

@@ -508,7 +508,7 @@ OdResult OdDbLinearInfinite::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbCurve::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kLineVersion, m_className))
+  if (!rdVersion(pFiler, kLineVersion, isA()->name().c_str()))
     return status(pFiler);
   m_base = pFiler->rdPoint3d();
   m_dir = pFiler->rdVector3d();
@@ -518,7 +518,7 @@ OdResult OdDbLinearInfinite::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbLinearInfinite::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbCurve::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(m_marker);
+  pFiler->wrSubclassMarker(subclassMarker());
   pFiler->wrPoint3d(10, m_base);
   pFiler->wrVector3d(11, m_dir);
 }
@@ -530,7 +530,7 @@ OdResult OdDbLinearInfinite::dxfInFields(OdDbDxfFiler* pFiler)
     return res;
   OdGePoint3d base = m_base;
   OdGeVector3d dir = m_dir;
-  res = rdDxfSection(pFiler, m_marker, [&](int code) {
+  res = rdDxfSection(pFiler, subclassMarker(), [&](int code) {
     if (code == 10)
       pFiler->rdPoint3d(base);
     else if (code == 11)
@@ -546,7 +546,7 @@ OdResult OdDbLinearInfinite::dxfInFields(OdDbDxfFiler* pFiler)
   return eOk;
 }
 
-OdDbRay::OdDbRay() : OdDbLinearInfinite(OD_T("OdDbRay"), OD_T("AcDbRay")) {}
+OdDbRay::OdDbRay() = default;
 
 OdResult OdDbRay::getStartPoint(OdGePoint3d& point) const { point = basePoint(); return eOk; }
 
@@ -576,7 +576,7 @@ OdResult OdDbRay::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, co
   return fromGeCurve<OdGeRay3d>(geCurve, OdGe::kRay3d);
 }
 
-OdDbXline::OdDbXline() : OdDbLinearInfinite(OD_T("OdDbXline"), OD_T("AcDbXline")) {}
+OdDbXline::OdDbXline() = default;
 
 OdResult OdDbXline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
 {

@@ -80,8 +80,9 @@ public:
   ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
-  // The kind's class name (for errors) and DXF subclass marker.
-  OdDbLinearInfinite(const OdChar* className, const OdChar* marker) : m_className(className), m_marker(marker) {}
+  OdDbLinearInfinite() = default;
+  // The kind's DXF subclass marker.
+  virtual const OdChar* subclassMarker() const = 0;
   // Parameters below this one are off the curve (-inf for construction lines).
   virtual bool isBoundedBelow() const = 0;
   // The geometry curve of the base point and direction, and the base point
@@ -96,10 +97,6 @@ protected:
 
   OdGePoint3d m_base;
   OdGeVector3d m_dir = OdGeVector3d::kXAxis;
-
-private:
-  const OdChar* m_className;
-  const OdChar* m_marker;
 };
 
 class OdDbRay : public OdDbLinearInfinite
@@ -115,6 +112,7 @@ public:
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return true; }
+  const OdChar* subclassMarker() const override { return OD_T("AcDbRay"); }
 };
 
 class OdDbXline : public OdDbLinearInfinite
@@ -127,6 +125,7 @@ public:
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return false; }
+  const OdChar* subclassMarker() const override { return OD_T("AcDbXline"); }
 };
 
 #endif

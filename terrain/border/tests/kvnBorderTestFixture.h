@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <optional>
+
 class BorderTest : public kvnTerrainConsoleTest
 {
 protected:
@@ -31,16 +33,14 @@ protected:
 
   void SetUp() override
   {
-    qputenv(kvnCallJournal::kEnvironmentVariable, QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")).toUtf8());
-    kvnCallJournal::reload();
+    m_journaling.emplace(QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")));
     kvnTerrainConsoleTest::SetUp();
   }
 
   void TearDown() override
   {
     kvnTerrainConsoleTest::TearDown();
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journaling.reset();
   }
 
   static OdGePoint3dArray square(double size, double z = 0.0)
@@ -118,6 +118,7 @@ protected:
   }
 
   QTemporaryDir m_journalDir;
+  std::optional<kvnCallJournal::ScopedFile> m_journaling;
   QTemporaryDir m_savedDir;
   int m_journalRead = 0;
 };

@@ -57,6 +57,21 @@
 #include "OdRxDynamicLinker.h"
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
+#include "../../border/tests/kvnBorderKindRows.h"
+#include "../../zones/tests/kvnZonesKindRows.h"
+#include "../../walls/tests/kvnWallsKindRows.h"
+#include "../../siteobjects/tests/kvnSiteObjectsKindRows.h"
+#include "../../buildings/moduletests/kvnBuildingsKindRows.h"
+#include "../../patios/tests/kvnPatiosKindRows.h"
+#include "../../pools/moduletests/kvnPoolsKindRows.h"
+#include "../../fills/tests/kvnFillsKindRows.h"
+#include "../../roads/tests/kvnRoadsKindRows.h"
+#include "../../solids/tests/kvnSolidsKindRows.h"
+#include "../../profilesolids/tests/kvnProfileSolidsKindRows.h"
+#include "../../placeobjects/tests/kvnPlaceObjectsKindRows.h"
+#include "../../fences/moduletests/kvnFencesKindRows.h"
+#include "../../exchange/tests/kvnExchangeKindRows.h"
+#include "../../dimensions/tests/kvnDimensionsKindRows.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -70,120 +85,35 @@
 
 namespace {
 
-// The members a command class adds after its base, found by their accessors.
-template <template <class> class Member, class T, class = void> struct Has : std::false_type {};
-template <template <class> class Member, class T> struct Has<Member, T, std::void_t<Member<T>>> : std::true_type {};
-template <class T> using Prefix = decltype(std::declval<T>().prefix());
-template <class T> using Collector = decltype(std::declval<T>().materialCollector());
-template <class T> using Manager = decltype(std::declval<T>().materialManager());
-template <class T> using Spawner = decltype(std::declval<T>().assetsSpawner());
-template <class T> using Busy = decltype(std::declval<T>().isBusy());
-template <class T> using Callback = decltype(std::declval<T>().refreshCallback());
-template <class T> using Tracker = decltype(std::declval<T>().edgeTracker());
-
-template <class T>
-std::string membersOf()
+// The property-source factories the module registers for the class, in page order.
+std::vector<OdPropSourceFactory> factoriesOf(const char* className)
 {
-  std::string s;
-  if (std::is_base_of<IkvnSplineVertexInterface, T>::value) s += "V";
-  if (Has<Prefix, T>::value) s += "P";
-  if (Has<Collector, T>::value) s += "C";
-  if (Has<Manager, T>::value) s += "M";
-  if (Has<Spawner, T>::value) s += "S";
-  if (Has<Busy, T>::value) s += "B";
-  if (Has<Callback, T>::value) s += "F";
-  if (Has<Tracker, T>::value) s += "T";
-  return s;
+  std::vector<OdPropSourceFactory> factories;
+  for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+    if (std::string(row.className) == className)
+      factories.push_back(row.factory);
+  return factories;
 }
 
-// Prefix and members as read from a command object of the class.
-template <class T>
-std::string prefixOf(kvnOdEdCommand* command)
-{
-  if constexpr (Has<Prefix, T>::value)
-    return dynamic_cast<T*>(command)->prefix().toQString().toStdString();
-  (void)command;
-  return std::string();
-}
-
-struct CommandRow
-{
-  const char* name;
-  const char* group;
-  bool noUndo;
-  bool panel;
-  const char* prefix;
-  // V spline-vertex base, P prefix, C material collector, M material manager, S spawner, B busy flag,
-  // F callback, T tracker.
-  const char* members;
-  std::string (*members_of)();
-  std::string (*prefix_of)(kvnOdEdCommand*);
-  bool (*isClass)(kvnOdEdCommand*);
+// The module's own: the rebuild command, its reactor and the grip-data pair kvnDbCore registers.
+const kvnCommandRow kModuleCommandRows[] = {
+  kvnCommandRowOf<kvnInvalidateEntityCommand>("InvalidateEntity").withoutUndo().withPanel().ownRun(),
+};
+const kvnClassRow kModuleClassRows[] = {
+  {"GripAppDataWrapper", "OdRxObject", "", false},
+  {"GenericGripData", "OdRxObject", "", false},
+  {"kvnDbEntitiesReactor", "OdDbObject", "kvnDbEntitiesReactor"},
 };
 
-template <class T>
-bool isClass(kvnOdEdCommand* c) { return dynamic_cast<T*>(c) != nullptr; }
-
-#define ROW(T, name, group, noUndo, panel, prefix, members) \
-  {name, group, noUndo, panel, prefix, members, &membersOf<T>, &prefixOf<T>, &isClass<T>}
-
-const CommandRow kCommands[] = {
-  ROW(kvnCreateContourLineCommand, "contourline", "vIraz", false, true, "CLP_", "PC"),
-  ROW(kvnCreateConstrainCurveCommand, "constraincurve", "vIraz", false, true, "CCP_", "VPC"),
-  ROW(kvnCreateBorderCommand, "border_create", "vIraz", false, true, "BRDP_", "PC"),
-  ROW(kvnImportBorderCommand, "border_import", "vIraz", false, false, "", ""),
-  ROW(kvnRefineBorderLineCommand, "border_refine", "vIraz", false, false, "", ""),
-  ROW(kvnTriangleInfoCommand, "triangleinfo", "vIraz", false, false, "", ""),
-  ROW(kvnExtractSectionCommand, "extractsection", "vIraz", false, false, "", ""),
-  ROW(kvnBuildTerrainCommand, "buildterrain", "vIraz", true, false, "", ""),
-  ROW(kvnXZoneCommand, "xzone", "vIraz", false, true, "TZP_", "PM"),
-  ROW(kvnBuildWallCommand, "wall", "vIraz", false, true, "BWP_", "PC"),
-  ROW(kvnBuildCurbCommand, "Curb", "vIraz", false, true, "", "C"),
-  ROW(kvnBuildHedgeCommand, "Hedge", "vIraz", false, true, "", "C"),
-  ROW(kvnDbWaterFallCommand, "waterfall", "vIraz", false, true, "WFL_", "PC"),
-  ROW(kvnBuildBuildingCommand, "Building", "vIraz", false, true, "BHP_", "PC"),
-  ROW(kvnPatioCommand, "Patio", "vIraz", false, true, "PTP_", "PC"),
-  ROW(kvnPoolDeckCommand, "Pool-Deck", "vIraz", false, true, "PDK_", "P"),
-  ROW(kvnInvalidateEntityCommand, "InvalidateEntity", "vIraz", true, true, "", ""),
-  ROW(kvnDetachPatioCommand, "Patio_Detach", "vIraz", false, false, "", ""),
-  ROW(kvnAttachPatioCommand, "Patio_Attach", "vIraz", false, false, "", ""),
-  ROW(kvnSwimPoolCommand, "Swimpool", "vIraz", false, true, "BSP_", "PC"),
-  ROW(kvnLinearFillCommand, "LinearFill", "vIraz", false, true, "LLF_", "P"),
-  ROW(kvnAreaFillCommand, "AreaFill", "vIraz", false, true, "AFL_", "PCMS"),
-  ROW(kvnSwimPoolHopperCommand, "SwimpoolHopper", "vIraz", false, true, "BSH_", "P"),
-  ROW(kvnSwimPoolEdgeCommand, "SwimpoolEdge", "vIraz", false, true, "SWE_", "PT"),
-  ROW(kvnGridTerrainZoneCommand, "gridterrainzone", "vIraz", false, true, "GTZP_", "P"),
-  ROW(kvnCreateRadialTerrainZoneCommand, "radialterrainzone", "vIraz", false, true, "CTZP_", "P"),
-  ROW(kvnCreateOffsetTerrainZoneCommand, "offsetterrainzone", "vIraz", false, true, "OTZP_", "P"),
-  ROW(kvnSelectBorderCommand, "SelectBorder", "vIraz", false, false, "", ""),
-  ROW(kvnShowKeywordsCommand, "ShowKeywords", "vIraz", false, false, "", ""),
-  ROW(kvnPondCommand, "Pond", "vIraz", false, true, "POND_", "PC"),
-  ROW(kvnRoadCommand, "Road", "vIraz", false, true, "ROAD_", "PC"),
-  ROW(kvnDbRoadJunctionCommand, "RoadJunction", "vIraz", false, true, "ROADJN_", "PC"),
-  ROW(kvnPrismCommand, "Prism", "vIraz", false, true, "", "C"),
-  ROW(kvnConeCommand, "Cone", "vIraz", false, true, "", "C"),
-  ROW(kvnSphereCommand, "Sphere", "vIraz", false, true, "", "C"),
-  ROW(kvnTorusCommand, "Torus", "vIraz", false, true, "", "C"),
-  ROW(kvnRampCommand, "Ramp", "vIraz", false, true, "", "C"),
-  ROW(kvnExtrudeCommand, "extrude_vertical", "vIraz", false, true, "EXP_", "PC"),
-  ROW(kvnSweepCommand, "Sweep", "vIraz", false, true, "SSP_", "PC"),
-  ROW(kvnRevolveCommand, "Revolve", "vIraz", false, true, "RVA_", "PC"),
-  ROW(kvnStairCommand, "Stair", "vIraz", false, true, "STA_", "PC"),
-  ROW(kvnPlaceObjectCommand, "PlaceObjectOnSurface", "vIraz", false, true, "POOS_", "PB"),
-  ROW(kvnRecalcEntityPlaceObjectsCommand, "RecalcEntityPlaceObjects", "vIraz", true, true, "", ""),
-  ROW(kvnFenceCommand, "Fence", "vIraz", false, true, "FNC_", "PC"),
-  ROW(kvnFenceGateCommand, "FenceGate", "vIraz", false, true, "FGT_", "P"),
-  ROW(kvnBoxCommand, "Box", "vIraz", false, true, "", "C"),
-  ROW(kvnCylinderCommand, "Cylinder", "vIraz", false, true, "", "C"),
-  ROW(kvnCuttingShapeCommand, "CuttingShape", "vIraz", false, true, "", ""),
-  ROW(kvnVozizazoConvertCommand, "vozizazoconvert", "Vozizazo", false, false, "DTFC_", "P"),
-  ROW(kvnVozizazoExportCommand, "vozizazoexport", "Vozizazo", false, false, "DTFE_", "P"),
-  ROW(kvnObjectsLegendCommand, "legend", "vIraz", false, false, "", ""),
-  ROW(kvnBillOfMaterialsCommand, "exportBom", "vIraz", false, false, "", ""),
-  ROW(kvnMazeCommand, "mazecreate", "vIraz", false, true, "MAZ_", "PCF"),
-  ROW(kvnDimLinearCommand, "dimlinear", "vIraz", true, false, "", ""),
-  ROW(kvnRectangleCommand, "rectangle", "vIraz", false, true, "", ""),
-};
+// What each folder states of its commands and classes.
+const std::vector<kvnCommandRow> kCommandRows = kvnJoinedRows(kModuleCommandRows, kBorderCommandRows, kZonesCommandRows,
+  kWallsCommandRows, kSiteObjectsCommandRows, kBuildingsCommandRows, kPatiosCommandRows, kPoolsCommandRows,
+  kFillsCommandRows, kRoadsCommandRows, kSolidsCommandRows, kProfileSolidsCommandRows, kPlaceObjectsCommandRows,
+  kFencesCommandRows, kExchangeCommandRows, kDimensionsCommandRows);
+const std::vector<kvnClassRow> kClassRows = kvnJoinedRows(kModuleClassRows, kBorderClassRows, kZonesClassRows,
+  kWallsClassRows, kSiteObjectsClassRows, kBuildingsClassRows, kPatiosClassRows, kPoolsClassRows, kFillsClassRows,
+  kRoadsClassRows, kSolidsClassRows, kProfileSolidsClassRows, kPlaceObjectsClassRows, kFencesClassRows,
+  kExchangeClassRows);
 
 // The command names in the order start-up adds them.
 const char* const kAddingOrder[] = {
@@ -195,10 +125,10 @@ const char* const kAddingOrder[] = {
   "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
   "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"};
 
-class TerrainModellerTest : public kvnTerrainConsoleTest
+class TerrainModellerTest : public kvnKindRowsTest
 {
 protected:
-  TerrainModellerTest() : kvnTerrainConsoleTest(OD_T("kvnTerrainModellerTests")) {}
+  TerrainModellerTest() : kvnKindRowsTest(OD_T("kvnTerrainModellerTests")) {}
 
   // The module's commands the stack knows, in its order.
   std::vector<kvnOdEdCommand*> commandsOnTheStack() const
@@ -215,32 +145,23 @@ protected:
 
 };
 
-// Every command the folders make is one of the rows, once, with the row's identity.
-TEST_F(TerrainModellerTest, CommandsHaveTheirIdentities)
+// Every command the module makes has its folder's row, and every row's command is made, once.
+TEST_F(TerrainModellerTest, EveryCommandHasItsFoldersRow)
 {
-  const std::vector<kvnOdEdCommand*> made = m_module->commands()->all();
-  ASSERT_EQ(made.size(), std::size(kCommands));
-  std::set<std::string> names;
-  for (kvnOdEdCommand* command : made)
-    EXPECT_TRUE(names.insert(command->globalName().toQString().toStdString()).second)
+  std::set<std::string> made, stated;
+  for (kvnOdEdCommand* command : m_module->commands()->all())
+    EXPECT_TRUE(made.insert(command->globalName().toQString().toStdString()).second)
       << "made twice: " << command->globalName().toQString().toStdString();
-  for (const CommandRow& row : kCommands)
-  {
-    SCOPED_TRACE(row.name);
-    kvnOdEdCommand* command = m_module->commands()->find(OdString(row.name));
-    ASSERT_NE(command, nullptr);
-    EXPECT_TRUE(row.isClass(command));
-    EXPECT_EQ(command->globalName(), OdString(row.name));
-    EXPECT_EQ(command->localName(), OdString(row.name));
-    EXPECT_EQ(command->groupName(), OdString(row.group));
-    EXPECT_EQ((command->flags() & OdEdCommand::kNoUndoMarker) != 0, row.noUndo);
-    EXPECT_EQ(command->executionFlags(), command->flags());
-    EXPECT_EQ(command->implementPropertiesSource(), row.panel);
-    EXPECT_EQ(row.prefix_of(command), std::string(row.prefix));
-    EXPECT_EQ(row.members_of(), std::string(row.members));
-    EXPECT_TRUE(command->getDatabase().isNull());
-  }
+  for (const kvnCommandRow& row : kCommandRows)
+    EXPECT_TRUE(stated.insert(row.name).second) << "stated twice: " << row.name;
+  EXPECT_EQ(made, stated);
   EXPECT_EQ(m_module->commands()->find(OD_T("nosuchcommand")), nullptr);
+}
+
+// The module's own command is its row.
+TEST_F(TerrainModellerTest, TheModulesOwnCommandIsItsRow)
+{
+  expectCommandRows(kModuleCommandRows, [](kvnSiteCommandSet& set) { set.add<kvnInvalidateEntityCommand>(); });
 }
 
 TEST_F(TerrainModellerTest, StartUpAddsTheStackedCommandsInTheirOrderAndKeepsTheOthersOff)
@@ -253,85 +174,15 @@ TEST_F(TerrainModellerTest, StartUpAddsTheStackedCommandsInTheirOrderAndKeepsThe
     EXPECT_EQ(odedRegCmds()->lookupCmd(added[i]->globalName()).get(), static_cast<OdEdCommand*>(added[i]));
   }
   EXPECT_EQ(commandsOnTheStack().size(), added.size());
-  for (const char* never : {"Pool-Deck", "gridterrainzone", "radialterrainzone", "offsetterrainzone"})
+  for (const kvnCommandRow& row : kCommandRows)
   {
-    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(never)).isNull()) << never;
-    EXPECT_NE(m_module->commands()->find(OdString(never)), nullptr) << "made all the same: " << never;
+    if (row.typed != kvnTyped::kBuiltOnly)
+      continue;
+    EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(row.name)).isNull()) << row.name;
+    EXPECT_NE(m_module->commands()->find(OdString(row.name)), nullptr) << "made all the same: " << row.name;
   }
   // Removing one that was never added is no error.
   EXPECT_NO_THROW(odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("gridterrainzone")));
-}
-
-const std::set<std::string> kCommandsWithRuns = {
-  "exportBom",
-  "AreaFill",
-  "LinearFill",
-  "ShowKeywords",
-  "RoadJunction",
-  "border_import",
-  "dimlinear",
-  "rectangle",
-  "legend",
-  "vozizazoexport",
-  "vozizazoconvert",
-  "contourline",
-  "constraincurve",
-  "buildterrain",
-  "border_refine",
-  "extractsection",
-  "triangleinfo",
-  "border_create",
-  "InvalidateEntity",
-  "wall",
-  "RecalcEntityPlaceObjects",
-  "FenceGate",
-  "Curb",
-  "PlaceObjectOnSurface",
-  "Hedge",
-  "Pond",
-  "SelectBorder",
-  "waterfall",
-  "mazecreate",
-  "CuttingShape",
-  "extrude_vertical",
-  "Revolve",
-  "Sweep",
-  "SwimpoolEdge",
-  "SwimpoolHopper",
-  "Patio_Attach",
-  "Patio_Detach",
-};
-
-TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEndIdle)
-{
-  m_console->executeCommand(QStringLiteral("qnew"));
-  OdRxObject* db = m_console->currentDatabase();
-  ASSERT_NE(db, nullptr);
-  for (const CommandRow& row : kCommands)
-  {
-    if (!odedRegCmds()->lookupCmd(OdString(row.name)).get())
-      continue;
-    // Commands whose runs have landed ask their own questions; their subsystems test them.
-    if (kCommandsWithRuns.count(row.name))
-      continue;
-    SCOPED_TRACE(row.name);
-    m_console->clearHistory();
-    m_console->executeCommand(QString::fromLatin1(row.name));
-    // Commands that run for real ask for their first input, which the empty script cancels.
-    static const std::set<std::string> kRunForReal = {
-      "Cone", "Cylinder", "Box", "Prism", "Ramp", "Sphere", "Torus",
-      "Fence", "Patio", "Stair", "Road", "xzone", "Building", "Swimpool",
-    };
-    const bool runs = kRunForReal.count(row.name) > 0;
-    EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
-      << m_console->history().join(QLatin1Char('\n'));
-    kvnOdEdCommand* command = m_module->commands()->find(OdString(row.name));
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->implementPropertiesSource(), row.panel);
-    EXPECT_TRUE(m_console->toolPanels(db).isEmpty()) << "the panel goes with the run";
-    EXPECT_TRUE(command->getDatabase().isNull());
-    EXPECT_TRUE(m_console->isIdle());
-  }
 }
 
 TEST_F(TerrainModellerTest, MaterialCollectorIsKeptPerDrawing)
@@ -447,64 +298,36 @@ TEST_F(TerrainModellerTest, BorderIndexArithmeticAndPointEquality)
 
 // ---- Run-time classes
 
-struct ClassRow
-{
-  const char* name;
-  const char* parent;  // "X" the spline parent, "P" the area-shape parent
-  const char* dxf;
-};
-
-const ClassRow kClasses[] = {
-  {"GripAppDataWrapper", "OdRxObject", ""}, {"GenericGripData", "OdRxObject", ""},
-  {"kvnDbBorder", "X", "kvnDbBorder"}, {"kvnDbContourLine", "X", "kvnDbContourLine"},
-  {"kvnDbGridTerrainZone", "X", "kvnDbGridTerrainZone"}, {"kvnDbRadialTerrainZone", "X", "kvnDbRadialTerrainZone"},
-  {"kvnDbOffsetTerrainZone", "X", "kvnDbOffsetTerrainZone"}, {"kvnDbConstrainCurve", "X", "kvnDbConstrainCurve"},
-  {"kvnDbXZone", "kvnDbOffsetTerrainZone", "kvnDbXZone"}, {"XZoneInternalGripAppData", "OdRxObject", ""},
-  {"kvnDbEntitiesReactor", "OdDbObject", "kvnDbEntitiesReactor"}, {"kvnDbWall", "X", "kvnDbXSpline"},
-  {"kvnDbCurb", "X", "kvnDbXSpline"}, {"kvnDbHedge", "X", "kvnDbXSpline"}, {"kvnDbWaterFall", "X", "kvnDbXSpline"},
-  {"kvnDbBuilding", "X", "kvnDbXSpline"}, {"kvnDbPatio", "X", "kvnDbXSpline"}, {"kvnDbSwimPool", "P", "kvnDbSwimPool"},
-  {"kvnDbLinearFill", "X", "kvnDbLinearFill"}, {"kvnDbAreaFill", "X", "kvnDbXSpline"}, {"kvnDbPond", "X", "kvnDbXSpline"},
-  {"kvnDbExtrude", "X", "kvnDbXSpline"}, {"kvnDbStair", "X", "kvnDbXSpline"}, {"kvnDbRevolve", "X", "kvnDbXSpline"},
-  {"kvnDbSweep", "X", "kvnDbXSpline"}, {"kvnDbRoad", "X", "kvnDbXSpline"}, {"kvnDbPrism", "OdDbEntity", "OdDbEntity"},
-  {"kvnDbCone", "OdDbEntity", "OdDbEntity"}, {"kvnDbSphere", "OdDbEntity", "OdDbEntity"},
-  {"kvnDbTorus", "OdDbEntity", "OdDbEntity"}, {"kvnDbRamp", "OdDbEntity", "OdDbEntity"},
-  {"kvnDbRoadJunction", "OdDbEntity", "OdDbEntity"}, {"kvnDbPlaceObjectOnSurface", "OdDbBlockReference", "OdDbEntity"},
-  {"kvnDbBox", "OdDbEntity", "OdDbEntity"}, {"kvnDbCylinder", "OdDbEntity", "OdDbEntity"},
-  {"kvnDbCuttingShape", "X", "kvnDbXSpline"}, {"kvnDbFence", "X", "kvnDbXSpline"},
-  {"kvnObjectsLegend", "OdDbEntity", "OdDbEntity"},
-};
-
 using TerrainClassesTest = TerrainModellerTest;
 
-TEST_F(TerrainClassesTest, DescriptionsCarryTheValuesOfTheTable)
+// Every class the module registers has its folder's row, in the module's table once.
+TEST_F(TerrainClassesTest, EveryClassHasItsFoldersRow)
 {
+  std::set<std::string> registered, stated;
+  for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
+    EXPECT_TRUE(registered.insert(row.className).second) << "listed twice: " << row.className;
+  for (const kvnClassRow& row : kClassRows)
+    EXPECT_TRUE(stated.insert(row.name).second) << "stated twice: " << row.name;
+  EXPECT_EQ(registered, stated);
+}
+
+// The module's own classes are their rows: the grip-data pair is kvnDbCore's.
+TEST_F(TerrainClassesTest, TheModulesOwnClassesAreTheirRows)
+{
+  std::vector<kvnSiteKindEntry> own;
+  for (const kvnSiteKindEntry& entry : kvnTerrainKindTable())
+    for (const kvnClassRow& row : kModuleClassRows)
+      if (std::string(entry.className) == row.name)
+        own.push_back(entry);
+  expectClassRows(kModuleClassRows, own);
   const auto& rows = kvnTerrainClassTable();
-  ASSERT_EQ(rows.size(), std::size(kClasses));
-  for (size_t i = 0; i < rows.size(); ++i)
-  {
-    const ClassRow& row = kClasses[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(std::string(rows[i].className), std::string(row.name));
-    const bool grip = i < 2;
-    EXPECT_EQ(rows[i].registeredHere, !grip) << "the grip-data pair is kvnDbCore's";
-    if (grip)
+  for (size_t i = 0; i < std::size(kModuleClassRows) && i < rows.size(); ++i)
+    if (!kModuleClassRows[i].registeredHere)
     {
+      EXPECT_EQ(std::string(rows[i].className), kModuleClassRows[i].name) << "initialised first";
+      EXPECT_FALSE(rows[i].registeredHere);
       EXPECT_EQ(rows[i].rxInit, nullptr);
-      continue;
     }
-    OdRxClass* cls = odrxGetClass(OdString(row.name));
-    ASSERT_NE(cls, nullptr);
-    const OdString parent = std::string(row.parent) == "X" ? kvnTerrainXSplineParent::desc()->name()
-                          : std::string(row.parent) == "P" ? kvnTerrainPolyShapeParent::desc()->name()
-                                                           : OdString(row.parent);
-    EXPECT_EQ(cls->myParent()->name(), parent);
-    const bool dbClass = *row.dxf != 0;
-    EXPECT_EQ(cls->dwgVersion(), dbClass ? 33 : 0);
-    EXPECT_EQ(cls->maintVersion(), dbClass ? 55 : 0);
-    EXPECT_EQ(cls->proxyFlags(), dbClass ? 0xBFFu : 0u);
-    EXPECT_EQ(cls->dxfName(), OdString(row.dxf));
-    EXPECT_EQ(cls->appName(), OdString(row.dxf));
-  }
 }
 
 TEST_F(TerrainClassesTest, RegistrationTwiceAndRemovalTwiceThrowTheirCodes)
@@ -563,13 +386,13 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
   std::vector<std::pair<OdDbHandle, OdString>> written;
   {
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (const ClassRow& row : kClasses)
+    for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     {
-      OdRxClass* cls = odrxGetClass(OdString(row.name));
+      OdRxClass* cls = odrxGetClass(OdString(row.className));
       if (!cls || !cls->isDerivedFrom(OdDbEntity::desc()))
         continue;
       OdDbEntityPtr pEnt = OdDbEntity::cast(cls->create());
-      ASSERT_FALSE(pEnt.isNull()) << row.name;
+      ASSERT_FALSE(pEnt.isNull()) << row.className;
       const OdDbObjectId id = space->appendOdDbEntity(pEnt);
       written.emplace_back(id.getHandle(), cls->name());
     }
@@ -733,7 +556,7 @@ private:
   static void note(std::vector<std::string>& notes, OdEdCommand* command)
   {
     const std::string name = command->globalName().toQString().toStdString();
-    for (const CommandRow& row : kCommands)
+    for (const kvnCommandRow& row : kCommandRows)
       if (name == row.name)
         notes.push_back(name);
   }
@@ -754,9 +577,8 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   removing.insert(std::find(removing.begin(), removing.end(), "AreaFill") + 1, "Swimpool");
 
   EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(m_module));
-  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBorder")).size(), 4u);
-  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbPlaceObjectOnSurface")).size(), 2u);
-  EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbOffsetTerrainZone")).size(), 2u);
+  for (const char* name : {"kvnDbBorder", "kvnDbPlaceObjectOnSurface", "kvnDbOffsetTerrainZone"})
+    EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OdString(name)).size(), factoriesOf(name).size()) << name;
   EXPECT_NE(odrxGetClass(OD_T("kvnDbCurb")), nullptr);
   OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
   ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";
@@ -792,15 +614,18 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
 TEST_F(TerrainModellerTest, PropertyServicesCreateTheSourcesOfAClassInTableOrder)
 {
   const std::vector<OdPropBasePtr> sources = propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBuilding"));
-  ASSERT_EQ(sources.size(), 4u);
-  const char* titles[] = {"Building", "Roof", "Materials", "BoM"};
-  const int indices[] = {0, 20, 50, 60};
+  const std::vector<OdPropSourceFactory> factories = factoriesOf("kvnDbBuilding");
+  ASSERT_EQ(sources.size(), factories.size());
+  ASSERT_FALSE(sources.empty());
   for (size_t i = 0; i < sources.size(); ++i)
   {
     auto* info = dynamic_cast<IPropBasePageInfo*>(sources[i].get());
+    OdPropBasePtr made = factories[i]();
+    auto* expected = dynamic_cast<IPropBasePageInfo*>(made.get());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getDisplayName(), OdString(titles[i]));
-    EXPECT_EQ(info->getPageIndex(), indices[i]);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(info->getDisplayName(), expected->getDisplayName()) << i;
+    EXPECT_EQ(info->getPageIndex(), expected->getPageIndex()) << i;
   }
 }
 

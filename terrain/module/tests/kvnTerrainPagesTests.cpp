@@ -1,7 +1,23 @@
 // The module's property sources as the property services get them from the
-// start-up table: one row per factory with its page kind, index and title.
+// start-up table: a row of its folder for every factory (the folders check
+// their rows), the primaries' prefixes and page kinds, and the titles.
 #include "kvnTerrainModellerTables.h"
 #include "kvnTerrainPages.h"
+
+#include "../../border/tests/kvnBorderKindRows.h"
+#include "../../zones/tests/kvnZonesKindRows.h"
+#include "../../walls/tests/kvnWallsKindRows.h"
+#include "../../siteobjects/tests/kvnSiteObjectsKindRows.h"
+#include "../../buildings/moduletests/kvnBuildingsKindRows.h"
+#include "../../patios/tests/kvnPatiosKindRows.h"
+#include "../../pools/moduletests/kvnPoolsKindRows.h"
+#include "../../fills/tests/kvnFillsKindRows.h"
+#include "../../roads/tests/kvnRoadsKindRows.h"
+#include "../../solids/tests/kvnSolidsKindRows.h"
+#include "../../profilesolids/tests/kvnProfileSolidsKindRows.h"
+#include "../../placeobjects/tests/kvnPlaceObjectsKindRows.h"
+#include "../../fences/moduletests/kvnFencesKindRows.h"
+#include "../../exchange/tests/kvnExchangeKindRows.h"
 
 #include "OdDbXmlPropGridTerrainZone.h"
 #include "OdDbXmlPropPlaceObjectOnSurface.h"
@@ -20,123 +36,38 @@
 
 namespace {
 
-struct SourceRow
-{
-  const char* className;
-  int kind;  // -1: no page information
-  int index;
-  const char* title;
-  const char* prefix;
-};
-
-const SourceRow kSources[] = {
-  {"kvnDbBorder", 0, 0, "Border", ""}, {"kvnDbBorder", 1, 50, "Materials", ""}, {"kvnDbBorder", 2, 60, "BoM", ""},
-  {"kvnDbBorder", 4, 30, "Spawner", ""},
-  {"kvnDbContourLine", -1, 0, "", ""},
-  {"kvnDbGridTerrainZone", 0, 0, "Grid Zone", ""}, {"kvnDbGridTerrainZone", 1, 50, "Materials", ""},
-  {"kvnDbRadialTerrainZone", 0, 0, "Radial Zone", ""}, {"kvnDbRadialTerrainZone", 1, 50, "Materials", ""},
-  {"kvnDbOffsetTerrainZone", 0, 0, "OffsetZone", ""}, {"kvnDbOffsetTerrainZone", 1, 50, "Materials", ""},
-  {"kvnDbConstrainCurve", -1, 0, "", ""},
-  {"kvnDbXZone", 0, 0, "XZone", "TZP_"}, {"kvnDbXZone", 1, 50, "Materials", "TZP_"},
-  {"kvnDbXZone", 2, 60, "BoM", "TZP_"}, {"kvnDbXZone", 4, 30, "Spawner", "TZP_"},
-  {"kvnDbWall", 0, 0, "Wall", ""}, {"kvnDbWall", 1, 50, "Materials", ""}, {"kvnDbWall", 2, 60, "BoM", ""},
-  {"kvnDbWall", 7, 70, "Bim", ""},
-  {"kvnDbCurb", 0, 0, "Curb", ""}, {"kvnDbCurb", 1, 50, "Materials", ""}, {"kvnDbCurb", 2, 60, "BoM", ""},
-  {"kvnDbCurb", 7, 70, "Bim", ""},
-  {"kvnDbHedge", 0, 0, "Hedge", ""}, {"kvnDbHedge", 1, 50, "Materials", ""}, {"kvnDbHedge", 2, 60, "BoM", ""},
-  {"kvnDbHedge", 4, 30, "Spawner", ""},
-  {"kvnDbWaterFall", 0, 0, "WaterFall", ""}, {"kvnDbWaterFall", 1, 50, "Materials", ""},
-  {"kvnDbBuilding", 0, 0, "Building", "BPP_"}, {"kvnDbBuilding", 6, 20, "Roof", "BPP_"},
-  {"kvnDbBuilding", 1, 50, "Materials", "BPP_"}, {"kvnDbBuilding", 2, 60, "BoM", "BPP_"},
-  {"kvnDbPatio", 0, 0, "Patio", "PPP_"}, {"kvnDbPatio", 1, 50, "Materials", "PPP_"},
-  {"kvnDbPatio", 2, 60, "BoM", "PPP_"},
-  {"kvnDbSwimPool", 0, 0, "SwimPool", "TZP_"}, {"kvnDbSwimPool", 1, 50, "Materials", "TZP_"},
-  {"kvnDbSwimPool", 2, 60, "BoM", "TZP_"}, {"kvnDbSwimPool", 3, 10, "Edges", "TZP_"},
-  {"kvnDbLinearFill", 0, 0, "LinearFill", "LFO_"}, {"kvnDbLinearFill", 5, 40, "Report", "LFO_"},
-  {"kvnDbAreaFill", 0, 0, "Area Fill", ""}, {"kvnDbAreaFill", 1, 50, "Materials", ""},
-  {"kvnDbAreaFill", 4, 30, "Spawner", ""}, {"kvnDbAreaFill", 5, 40, "Report", ""},
-  {"kvnDbPond", 0, 0, "Pond", ""}, {"kvnDbPond", 1, 50, "Materials", ""}, {"kvnDbPond", 2, 60, "BoM", ""},
-  {"kvnDbExtrude", 0, 0, "Extrude", ""}, {"kvnDbExtrude", 1, 50, "Materials", ""},
-  {"kvnDbStair", 0, 0, "Stair", ""}, {"kvnDbStair", 1, 50, "Materials", ""}, {"kvnDbStair", 2, 60, "BoM", ""},
-  {"kvnDbRevolve", 0, 0, "Revolve", ""}, {"kvnDbRevolve", 1, 50, "Materials", ""},
-  {"kvnDbSweep", 0, 0, "Sweep", ""}, {"kvnDbSweep", 1, 50, "Materials", ""},
-  {"kvnDbRoad", 0, 0, "Road", "RRR_"}, {"kvnDbRoad", 1, 50, "Materials", "RRR_"}, {"kvnDbRoad", 2, 60, "BoM", "RRR_"},
-  {"kvnDbPrism", 0, 0, "Prism", ""}, {"kvnDbPrism", 1, 50, "Materials", ""},
-  {"kvnDbCone", 0, 0, "Cone", ""}, {"kvnDbCone", 1, 50, "Materials", ""},
-  {"kvnDbSphere", 0, 0, "Sphere", ""}, {"kvnDbSphere", 1, 50, "Materials", ""},
-  {"kvnDbTorus", 0, 0, "Torus", ""}, {"kvnDbTorus", 1, 50, "Materials", ""},
-  {"kvnDbRamp", 0, 0, "Ramp", ""}, {"kvnDbRamp", 1, 50, "Materials", ""},
-  {"kvnDbRoadJunction", 0, 0, "Road Junction", ""}, {"kvnDbRoadJunction", 1, 50, "Materials", ""},
-  {"kvnDbPlaceObjectOnSurface", -2, 5, "PlaceObjectOnSurface", ""}, {"kvnDbPlaceObjectOnSurface", -1, 0, "", ""},
-  {"kvnDbBox", 0, 0, "Box", ""}, {"kvnDbBox", 1, 50, "Materials", ""},
-  {"kvnDbCylinder", 0, 0, "Cylinder", ""}, {"kvnDbCylinder", 1, 50, "Materials", ""},
-  {"kvnDbCuttingShape", -1, 0, "", ""},
-  {"kvnDbFence", 0, 0, "Fence", ""}, {"kvnDbFence", 1, 50, "Materials", ""}, {"kvnDbFence", 2, 60, "BoM", ""},
-  {"kvnObjectsLegend", -1, 0, "", ""},
-};
-
-// The page kind through the primary's own operation, found on any source of the table.
-int pageIdOf(OdPropBase* source)
-{
-  if (auto* s = dynamic_cast<OdDbXmlPropWall*>(source)) return s->getPageId();
-  if (auto* s = dynamic_cast<OdDbXmlPropSwimPool*>(source)) return s->getPageId();
-  if (auto* s = dynamic_cast<OdDbXmlPropXZone*>(source)) return s->getPageId();
-  return -100;
-}
+// What each folder states of its classes' pages.
+const std::vector<kvnSourceRow> kSourceRows = kvnJoinedRows(kBorderSourceRows, kZonesSourceRows, kWallsSourceRows,
+  kSiteObjectsSourceRows, kBuildingsSourceRows, kPatiosSourceRows, kPoolsSourceRows, kFillsSourceRows,
+  kRoadsSourceRows, kSolidsSourceRows, kProfileSolidsSourceRows, kPlaceObjectsSourceRows, kFencesSourceRows,
+  kExchangeSourceRows);
 
 std::string text(const OdString& s) { return s.toQString().toStdString(); }
 
-TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
+// Every factory the module registers has its folder's row: as many rows for
+// each class as the class has factories.
+TEST(TerrainPagesTest, EveryFactoryHasItsFoldersRow)
 {
-  const auto& rows = kvnTerrainSourceTable();
-  ASSERT_EQ(rows.size(), std::size(kSources));
-  std::set<std::string> names;
+  std::map<std::string, size_t> factories, stated;
   std::vector<std::string> order;
-  for (size_t i = 0; i < rows.size(); ++i)
-  {
-    const SourceRow& row = kSources[i];
-    SCOPED_TRACE(std::to_string(i) + " " + row.className);
-    EXPECT_EQ(std::string(rows[i].className), std::string(row.className));
-    if (names.insert(row.className).second)
+  for (const kvnTerrainSourceRow& row : kvnTerrainSourceTable())
+    if (factories[row.className]++ == 0)
       order.push_back(row.className);
-    OdPropBasePtr source = rows[i].factory();
-    ASSERT_FALSE(source.isNull());
-    EXPECT_EQ(source->numRefs(), 1);
-    OdPropBasePtr other = rows[i].factory();
-    EXPECT_NE(other.get(), source.get()) << "each call makes its own source";
-    EXPECT_EQ(other->numRefs(), 1);
-    OdString xml;
-    EXPECT_FALSE(source->getPropertyValuesXml(xml)) << "nothing to show until the entity lands";
-    OdPropSource::Action_t action = 0;
-    EXPECT_FALSE(source->setPropertyValue(OD_T("Entity/x"), OD_T("1"), action));
-
-    auto* info = dynamic_cast<IPropBasePageInfo*>(source.get());
-    if (row.kind == -1)
-    {
-      EXPECT_EQ(info, nullptr);
-      continue;
-    }
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getPageIndex(), row.index);
-    EXPECT_EQ(text(info->getDisplayName()), std::string(row.title));
-    if (row.kind >= 0)
-    {
-      const int id = pageIdOf(source.get());
-      if (id != -100)
-      {
-        EXPECT_EQ(id, row.kind);
-      }
-    }
-  }
+  for (const kvnSourceRow& row : kSourceRows)
+    ++stated[row.className];
+  EXPECT_EQ(factories, stated);
   // Every class the module registers shows pages, but for its helper objects.
   const std::set<std::string> helpers = {"XZoneInternalGripAppData", "kvnDbEntitiesReactor"};
-  std::set<std::string> shown;
+  std::set<std::string> shown, named;
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere && !helpers.count(row.className))
       shown.insert(row.className);
-  EXPECT_EQ(names, shown);
+  for (const auto& entry : factories)
+    named.insert(entry.first);
+  EXPECT_EQ(named, shown);
+  ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.front(), "kvnDbBorder");
-  EXPECT_EQ(names.count("kvnDbOffsetTerrainZone"), 1u) << "a standalone offset zone shows its pages";
+  EXPECT_EQ(named.count("kvnDbOffsetTerrainZone"), 1u) << "a standalone offset zone shows its pages";
 }
 
 TEST(TerrainPagesTest, PrefixesComeFromThePrimary)

@@ -423,9 +423,9 @@ TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch
       EXPECT_EQ(back->getBOMForRead().rowCount(), 3);
       EXPECT_EQ(back->getBOMForRead().getId(), patio->getBOMForRead().getId());
       ASSERT_TRUE(back->materialManager());
-      EXPECT_EQ(back->ifcData().GlobalId, patio->ifcData().GlobalId);
-      EXPECT_EQ(back->ifcData().Tag, OdString(OD_T("KVNCUSTOMPATIO")));
-      EXPECT_EQ(back->ifcData().ObjectType, OdString(OD_T("CustomPatio")));
+      EXPECT_EQ(back->ifcData().guid, patio->ifcData().guid);
+      EXPECT_EQ(back->ifcData().tag, OdString(OD_T("KVNCUSTOMPATIO")));
+      EXPECT_EQ(back->ifcData().objectType, OdString(OD_T("CustomPatio")));
     }
   }
   // The version word: 4 while the switch is off, 5 with it on.
@@ -442,7 +442,7 @@ TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch
   // A copy inside the drawing is another IFC element.
   kvnDbPatioPtr copy;
   ASSERT_EQ(kvnFiledBack(patio, filer(OdDb::kDeepCloneFiler), copy), eOk);
-  EXPECT_NE(copy->ifcData().GlobalId, patio->ifcData().GlobalId);
+  EXPECT_NE(copy->ifcData().guid, patio->ifcData().guid);
 }
 
 TEST_F(DbPatioTest, ADamagedRecordIsRefusedAndThePatioStaysAsItWas)
@@ -522,11 +522,11 @@ TEST_F(DbPatioTest, TheFrozenLayoutPutsTheVersionFirstAndHasNoIfcRecord)
   const OdUInt64 end = f->tell();
   f->rewind();
   kvnDbPatioPtr patio = kvnDbPatio::createObject();
-  const OdDAI::CompressedGUID made = patio->ifcData().GlobalId;
+  const OdAnsiString made = patio->ifcData().guid;
   ASSERT_EQ(patio->dwgInFields(f), eOk);
   EXPECT_EQ(f->tell(), end);
   EXPECT_DOUBLE_EQ(patio->getElevation(), 1.25);
-  EXPECT_EQ(patio->ifcData().GlobalId, made);
+  EXPECT_EQ(patio->ifcData().guid, made);
 }
 
 TEST_F(DbPatioTest, TheDefaultIfcProjectListsThePatio)
@@ -536,5 +536,5 @@ TEST_F(DbPatioTest, TheDefaultIfcProjectListsThePatio)
   kvnExpectProjectMembership(scope, id, OD_T("patio"), OD_T("patio"), true);
   kvnDbPatioPtr patio = id.safeOpenObject();
   EXPECT_EQ(patio->getSubentVisName(0), OdString(OD_T("Patio")));
-  EXPECT_EQ(patio->getGUID(0), patio->ifcData().GlobalId.text());
+  EXPECT_EQ(patio->getGUID(0), patio->ifcData().guid);
 }

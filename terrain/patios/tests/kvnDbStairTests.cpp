@@ -329,8 +329,8 @@ TEST_F(DbStairTest, TheRecordRoundTripsAndADamagedOneChangesNothing)
     EXPECT_EQ(back->meshes().getMeshCount(), stair->meshes().getMeshCount());
     EXPECT_EQ(back->getBOMForRead().rowCount(), 4);
     ASSERT_TRUE(back->materialManager());
-    EXPECT_EQ(back->ifcData().GlobalId, stair->ifcData().GlobalId);
-    EXPECT_EQ(back->ifcData().Tag, OdString(OD_T("KVNCUSTOMSTAIR")));
+    EXPECT_EQ(back->ifcData().guid, stair->ifcData().guid);
+    EXPECT_EQ(back->ifcData().tag, OdString(OD_T("KVNCUSTOMSTAIR")));
   }
   // Newer and truncated records leave the stair as it was.
   for (OdInt32 version : {6, 5})
@@ -385,7 +385,7 @@ TEST_F(DbStairTest, TheDefaultIfcProjectListsTheStair)
   kvnExpectProjectMembership(scope, id, OD_T("stair"), OD_T("stair"), true);
   kvnDbStairPtr stair = id.safeOpenObject();
   EXPECT_EQ(stair->getSubentVisName(0), OdString(OD_T("Stair")));
-  EXPECT_EQ(stair->getGUID(0), stair->ifcData().GlobalId.text());
+  EXPECT_EQ(stair->getGUID(0), stair->ifcData().guid);
 }
 
 TEST_F(DbStairTest, ACurvedFlightDescendingOutwardsCountsOnlyItsRisersAsFrontsOnAnyThreadCount)

@@ -279,7 +279,7 @@ TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdenti
     layerId = layers->add(layer);
   }
   OdDbObjectId poolId, patioId, stairId;
-  OdDAI::CompressedGUID patioGuid, stairGuid;
+  OdAnsiString patioGuid, stairGuid;
   {
     kvnDbSwimPoolPtr pool = addPool(0, 0, 5, 4);
     kvnDbPatioPtr patio = addPatio(rectangle(-2, -2, 7, 6, 0.0));
@@ -292,8 +292,8 @@ TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdenti
     poolId = pool->objectId();
     patioId = patio->objectId();
     stairId = stair->objectId();
-    patioGuid = patio->ifcData().GlobalId;
-    stairGuid = stair->ifcData().GlobalId;
+    patioGuid = patio->ifcData().guid;
+    stairGuid = stair->ifcData().guid;
   }
   const auto copyOf = [](OdDbIdMapping& map, const OdDbObjectId& id) {
     OdDbIdPair pair(id);
@@ -323,8 +323,8 @@ TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdenti
     EXPECT_EQ(patio->database(), alone.get());
     EXPECT_FALSE(patio->getEntityOwner().isValid()) << "no owner named by a handle of the other drawing";
     EXPECT_FALSE(stair->getCutEntityObjectId().isValid());
-    EXPECT_EQ(patio->ifcData().GlobalId, patioGuid);
-    EXPECT_EQ(stair->ifcData().GlobalId, stairGuid);
+    EXPECT_EQ(patio->ifcData().guid, patioGuid);
+    EXPECT_EQ(stair->ifcData().guid, stairGuid);
     EXPECT_EQ(stair->colorIndex(), 3);
     EXPECT_EQ(stair->lineWeight(), OdDb::kLnWt050);
     EXPECT_EQ(stair->layer(), OdString(OD_T("Steps")));
@@ -357,8 +357,8 @@ TEST_F(PatioOwnersTest, CopiesKeepTheirPoolOnlyWhenItComesAlongAndTakeANewIdenti
     kvnDbStairPtr stair = kvnDbStair::cast(copyOf(*map, stairId).openObject());
     ASSERT_FALSE(patio.isNull());
     ASSERT_FALSE(stair.isNull());
-    EXPECT_NE(patio->ifcData().GlobalId, patioGuid);
-    EXPECT_NE(stair->ifcData().GlobalId, stairGuid);
+    EXPECT_NE(patio->ifcData().guid, patioGuid);
+    EXPECT_NE(stair->ifcData().guid, stairGuid);
   }
 }
 

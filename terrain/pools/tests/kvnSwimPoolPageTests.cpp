@@ -2,6 +2,7 @@
 #include "kvnSwimPoolTestFixture.h"
 
 #include "CBillOfMaterials.h"
+#include "OdDAIObjectId.h"
 #include "OdDbXmlPropSwimPool.h"
 
 #include "OdPropContext.h"
