@@ -377,7 +377,8 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
   }
   IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
   const bool deleteImages =
-    settings && settings->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
+    settings &&
+    settings->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
   const int bitrate = int(double(qint32(cut.imageWidth * cut.imageHeight)) * cut.fps * bitrateFactor(cut.quality));
   const bool openResult = !m_unattended && m_progressDialog && !m_progressDialog->wasCanceled();
   // No second run starts from the editor while the encoder works.
@@ -396,7 +397,8 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
   IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
   IkvnMessages* messages = kvnFindService<IkvnMessages>();
   if (window && window->mainWindow() && messages && !m_unattended)
-    messages->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+    messages->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok,
+                         0);
   if (IkvnConsole* console = getConsole())
     console->printMessage(error);
 }

@@ -212,8 +212,8 @@ void exportRenderImage(IkvnEngineRender* service)
   if (!app || !host || !service)
     return;
   const QString caption = QObject::tr("Export Image");
-  const QString answer = kvnToQString(host->fileDialog(1, kvnToOdString(caption), OD_T("*.png"), OD_T("renderImage.png"),
-                                                       OD_T("Png Image *.png|Jpeg Image *.jpg")));
+  const QString answer = kvnToQString(host->fileDialog(1, kvnToOdString(caption), OD_T("*.png"),
+                                                       OD_T("renderImage.png"), OD_T("Png Image *.png|Jpeg Image *.jpg")));
   if (answer.isEmpty())
     return;
   const QFileInfo chosen(QDir::fromNativeSeparators(answer));
