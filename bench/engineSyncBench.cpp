@@ -35,6 +35,7 @@
 
 #include "kvnBenchCheck.h"
 #include "kvnBenchScale.h"
+#include "IkvnBlocks.h"
 
 namespace
 {
@@ -184,7 +185,7 @@ void BM_LayerSwitch(benchmark::State& state)
 void BM_PlainLayerWalk(benchmark::State& state)
 {
   Site& s = site();
-  IkvnApplication* app = kvnTestApplication::instance();
+  IkvnBlocks* app = kvnTestApplication::instance();
   const OdDbObjectId trees = s.trees;
   long long found = 0;
   for (auto _ : state)

@@ -11,7 +11,6 @@
 #include "kvnAnimationProductionModel.h"
 #include "kvnCameraCut.h"
 
-#include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"

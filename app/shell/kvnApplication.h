@@ -149,21 +149,8 @@ public:
   kvnPicking& picking() const { return *m_picking; }
   kvnPlotStyles& plotStyles() const { return *m_plotStyles; }
   kvnSharedState& sharedState() const { return *m_sharedState; }
-  void setIntOption1(unsigned char value) override { m_sharedState->setIntOption1(value); }
-  int intOption1() const override { return m_sharedState->intOption1(); }
-  void setIntOption2(int value) override { m_sharedState->setIntOption2(value); }
-  int intOption2() const override { return m_sharedState->intOption2(); }
-  void clearObjectCache() override { m_sharedState->clearObjectCache(); }
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
-  {
-    m_sharedState->putSharedObject(key, std::move(object));
-  }
-  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedState->sharedObject(key); }
-  int sharedObjectCount() const override { return m_sharedState->sharedObjectCount(); }
   void setContextObjectId(const OdDbObjectId& id) override { m_sharedState->setContextObjectId(id); }
   OdDbObjectId contextObjectId() const override { return m_sharedState->contextObjectId(); }
-  void setIntOption6(unsigned char value) override { m_sharedState->setIntOption6(value); }
-  int intOption6() const override { return m_sharedState->intOption6(); }
   bool selectionHasSubentities() const override { return m_picking->selectionHasSubentities(); }
   void setSelectionHasSubentities(bool has) override { m_picking->setSelectionHasSubentities(has); }
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_picking->selectionFilter(key); }

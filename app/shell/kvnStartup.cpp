@@ -21,6 +21,7 @@
 #include "kvnStartupProject.h"
 #include "OdqPurgeTemp.h"
 #include "kvnStartupSwitches.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -307,8 +308,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!applyStartupSwitches(app, arguments))
     return endStartup(app, nullptr, 2);
 
-  app->setIntOption2(1);
-  app->setIntOption1(1);
+  kvnPolyMeshSettings::setMaterialPanels(true);
 
   OdqMainWindow* window = new OdqMainWindow;
   if (!window->isSetUp())

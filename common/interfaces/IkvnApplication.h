@@ -3,12 +3,12 @@
 
 // The application interface: the sum of the services the application
 // provides (each its own header, registered under its own id, found with
-// kvnFindService<T>()), the service registry and what stays the program's own.
-// A module includes the header of the service it uses; this one is for the
-// application objects and the code that still reaches the whole application.
-// The operations that a plain application (a test double, the converter) may
-// not implement answer neutrally (no flag set, no folder, no window, no host
-// services), so callers test the answers they depend on.
+// kvnFindService<T>()) and the service registry. Code outside app/ includes
+// the header of the service it uses; this one is for the application objects
+// (app/ and the tests' application). The operations that a plain application
+// (a test double, the converter) may not implement answer neutrally (no flag
+// set, no folder, no window, no host services), so callers test the answers
+// they depend on.
 #include "OdSharedPtr.h"
 #include "OdDb.h"
 #include "OdDbDatabase.h"
@@ -115,22 +115,6 @@ public:
                           KVN_MESSAGES_IID "|" KVN_PICKING_IID "|" KVN_PLOTSTYLES_IID "|" KVN_SHAREDSTATE_IID "|"
                           KVN_TERRAINPOINTS_IID);
   }
-
-  // The program runs as the viewer of a host program ("/remote:<queue>").
-  virtual bool isRemoteMode() const { return false; }
-  // The batch converter program (no main window, no desktop steps), where the
-  // shared shell code takes its converter forms.
-  virtual bool isConverterProgram() const { return false; }
-
-  // ---- Conversions (kvnConversions.h)
-  virtual OdString toOdString(const QString& text) const { return kvnToOdString(text); }
-  virtual QString toQString(const OdString& text) const { return kvnToQString(text); }
-  virtual OdVariant toOdVariant(const QVariant& value) const { return kvnToOdVariant(value); }
-  virtual QVariant toQVariant(const OdVariant& value) const { return kvnToQVariant(value); }
-  virtual QString escapeXmlText(const QString& text) const { return kvnEscapeXmlText(text); }
-  virtual QString unescapeXmlText(const QString& text) const { return kvnUnescapeXmlText(text); }
-
-  virtual QString emptyString() const { return QString(); }
 };
 
 Q_DECLARE_INTERFACE(IkvnApplication, KVN_IAPPLICATION_IID)

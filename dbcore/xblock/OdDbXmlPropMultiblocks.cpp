@@ -8,7 +8,8 @@
 
 #include "kvnCommandHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
 #include "OdPropServices.h"
@@ -122,9 +123,10 @@ std::function<QString()>& OdDbXmlPropMultiblocks::thumbnailChooser()
     QString typed;
     if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
       return typed;
-    IkvnApplication* app = getApplication();
-    return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, QStringLiteral("Source Image"),
-                                        app ? app->documentsFolder() : QString(),
+    IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+    IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+    return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
+                                        settings ? settings->documentsFolder() : QString(),
                                         QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;All files (*.*)"));
   };
   return chooser;

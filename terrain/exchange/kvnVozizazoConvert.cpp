@@ -2,7 +2,6 @@
 
 #include "kvnKeyValueXData.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnDbBorder.h"
 #include "kvnDbCompositeCurve.h"

@@ -2,6 +2,7 @@
 // copy what the copy's kind lets go of (each kind's own capability).
 #include "kvnTerrainModeller.h"
 
+#include "IkvnMessages.h"
 #include "IkvnPropSystem.h"
 #include "kvnDbBorder.h"
 #include "kvnIStaticRegisteredToTerrain.h"

@@ -79,34 +79,16 @@ TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutThe
   IkvnSharedState* found = kvnFindService<IkvnSharedState>();
   ASSERT_NE(found, nullptr);
   EXPECT_NE(found, static_cast<IkvnSharedState*>(app()));
-  app()->setIntOption2(41);
-  EXPECT_EQ(found->intOption2(), 41);
-  app()->setIntOption2(0);
+  const OdDbObjectId menuObject(reinterpret_cast<OdDbStub*>(quintptr(0x10)));
+  app()->setContextObjectId(menuObject);
+  EXPECT_EQ(found->contextObjectId(), menuObject);
+  app()->setContextObjectId(OdDbObjectId());
 
   kvnSharedState state;
-  auto first = std::make_shared<int>(1);
-  state.putSharedObject(3, first);
-  state.putSharedObject(3, std::make_shared<int>(2));
-  state.setIntOption6(1);
-  EXPECT_EQ(state.sharedObject(3), std::static_pointer_cast<void>(first));
-  EXPECT_EQ(state.sharedObjectCount(), 1);
-  EXPECT_EQ(state.showNormals(), 1);
-  EXPECT_EQ(found->sharedObject(3), nullptr);
-  EXPECT_EQ(found->intOption6(), 0);
-}
-
-TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
-{
-  app()->clearObjectCache();
-  auto first = std::make_shared<int>(1);
-  app()->putSharedObject(7, first);
-  app()->putSharedObject(7, std::make_shared<int>(2));
-  EXPECT_EQ(app()->sharedObjectCount(), 1);
-  EXPECT_EQ(app()->sharedObject(7), std::static_pointer_cast<void>(first));
-  EXPECT_EQ(app()->sharedObject(8), nullptr);
-  app()->clearObjectCache();
-  EXPECT_EQ(app()->sharedObjectCount(), 0);
-  EXPECT_EQ(first.use_count(), 1);
+  const OdDbObjectId apart(reinterpret_cast<OdDbStub*>(quintptr(0x20)));
+  state.setContextObjectId(apart);
+  EXPECT_EQ(state.contextObjectId(), apart);
+  EXPECT_TRUE(found->contextObjectId().isNull());
 }
 
 TEST(kvnApplicationServices, filterExtensions)

@@ -162,25 +162,8 @@ public:
       m_textStyleDialog();
   }
 
-  // Shared objects (instance paths) and the two option flags, kept as the program keeps them.
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
-  {
-    m_sharedObjects.emplace(key, std::move(object));
-  }
-  std::shared_ptr<void> sharedObject(quint64 key) const override
-  {
-    const auto it = m_sharedObjects.find(key);
-    return it == m_sharedObjects.end() ? nullptr : it->second;
-  }
-  int sharedObjectCount() const override { return int(m_sharedObjects.size()); }
-  void clearObjectCache() override { m_sharedObjects.clear(); }
   void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockOverride = id; }
   OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockOverride; }
-  void setIntOption1(unsigned char value) override { m_option1 = value; }
-  int intOption1() const override { return m_option1; }
-  // The show-normals flag is kept, as the program keeps it.
-  void setIntOption6(unsigned char value) override { m_option6 = value; }
-  int intOption6() const override { return m_option6; }
   bool selectionHasSubentities() const override { return m_subentitySelection; }
   void setSelectionHasSubentities(bool has) override { m_subentitySelection = has; }
   // The outside text editor runs what a test installs (none: absent, false).
@@ -308,10 +291,7 @@ public:
   QImage drawingFilePreview(const QString& path) override { return drawingPreviews.value(path); }
 
 private:
-  std::map<quint64, std::shared_ptr<void>> m_sharedObjects;
   OdDbObjectId m_byBlockOverride;
-  unsigned char m_option1 = 0;
-  unsigned char m_option6 = 0;
   bool m_subentitySelection = false;
   MessageBoxAnswer m_messageBoxAnswer;
   int m_renderSuspensions = 0;

@@ -25,7 +25,7 @@
 #include "OdDbPoint.h"
 #include "OdRxObjectImpl.h"
 #include "OdError.h"
-#include "IkvnApplication.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -1628,17 +1628,11 @@ TEST_F(PolyMeshTest, AFaceIsTheSubEntityOfItsMarker)
 
 namespace {
 
-// An application whose show-normals option is on.
-class NormalsApplication : public QCoreApplication, public IkvnApplication
+// The normals shown for the scope's life.
+struct NormalsShown
 {
-public:
-  NormalsApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
-  int intOption6() const override { return 1; }
-  bool registerService(const QString&, QObject*) override { return false; }
-  bool unregisterService(const QString&, QObject*) override { return true; }
-  QList<QPointer<QObject>> findServices(const QString&) const override { return {}; }
-  QObject* findService(const QString&) const override { return nullptr; }
-  void broadcastRefresh(const QString&, const QString&, int) override {}
+  NormalsShown() { kvnPolyMeshSettings::setShowNormals(true); }
+  ~NormalsShown() { kvnPolyMeshSettings::setShowNormals(false); }
 };
 
 // The overlay's lines of a recording: each line's start, direction and colour.
@@ -1663,15 +1657,12 @@ std::vector<DrawnNormal> drawnNormals(const kvnDbPolyMesh& mesh)
 
 } // namespace
 
-TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileTheApplicationShowsNormals)
+TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileNormalsAreShown)
 {
   kvnDbPolyMeshPtr mesh = builtCube(30.0);  // 24 shell points, 6 faces
-  EXPECT_TRUE(drawnNormals(*mesh).empty()) << "no application";
+  EXPECT_TRUE(drawnNormals(*mesh).empty()) << "normals not shown";
 
-  int argc = 1;
-  char name[] = "kvnPolyMeshTests";
-  char* argv[] = {name, nullptr};
-  NormalsApplication app(argc, argv);
+  const NormalsShown shown;
   mesh->transformBy(OdGeMatrix3d::scaling(2.0));
   const std::vector<DrawnNormal> lines = drawnNormals(*mesh);
   ASSERT_EQ(lines.size(), 6u + 24u) << "one line per face and one per corner";
@@ -1968,25 +1959,10 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
 
 namespace {
 
-// An application that keeps shared objects.
-class PathsApplication : public NormalsApplication
+// The instance paths put in the scope are forgotten at its end.
+struct PathsForgotten
 {
-public:
-  using NormalsApplication::NormalsApplication;
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
-  {
-    m_objects.emplace(key, std::move(object));
-  }
-  std::shared_ptr<void> sharedObject(quint64 key) const override
-  {
-    auto it = m_objects.find(key);
-    return it == m_objects.end() ? nullptr : it->second;
-  }
-  int sharedObjectCount() const override { return static_cast<int>(m_objects.size()); }
-  void clear() { m_objects.clear(); }
-
-private:
-  std::map<quint64, std::shared_ptr<void>> m_objects;
+  ~PathsForgotten() { kvnInstancePath::clearAll(); }
 };
 
 } // namespace
@@ -1995,10 +1971,7 @@ private:
 // reference on the mesh's instance path whose material is not by block.
 TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
 {
-  int argc = 1;
-  char name[] = "kvnPolyMeshTests";
-  char* argv[] = {name, nullptr};
-  PathsApplication app(argc, argv);
+  const PathsForgotten forgotten;
   const OdCmEntityColor grey(128, 128, 128);
   const OdDbObjectId brick = findOrCreateMaterial(OD_T("Brick"), m_pDb, grey);
   const OdDbObjectId slate = findOrCreateMaterial(OD_T("Slate"), m_pDb, grey);
@@ -2031,7 +2004,7 @@ TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
   };
   for (const Case& c : cases)
   {
-    app.clear();
+    kvnInstancePath::clearAll();
     if (!c.path.empty())
       kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(c.path));
     EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), c.carrier) << c.name;
@@ -2039,10 +2012,10 @@ TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
   }
 
   // A node that is no entity; a chain that runs round on itself ends.
-  app.clear();
+  kvnInstancePath::clearAll();
   kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, brick}));
   EXPECT_THROW(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), OdError_NotThatKindOfClass);
-  app.clear();
+  kvnInstancePath::clearAll();
   auto loop = std::make_shared<kvnInstancePath::Node>(kvnInstancePath::Node{plain, nullptr});
   loop->next = loop;
   kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(loop));

@@ -14,7 +14,6 @@
 #include "kvnTestSupport.h"
 
 #include "ExDbCommandContext.h"
-#include "IkvnApplication.h"
 #include "OdDbLight.h"
 #include "OdDbRefusingReactor.h"
 #include "OdEdInputSource.h"

@@ -11,7 +11,6 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
-#include "IkvnApplication.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
