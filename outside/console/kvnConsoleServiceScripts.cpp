@@ -7,6 +7,7 @@
 #include "kvnConsoleDocument.h"
 #include "kvnConsoleServiceJournal.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
 #include "OdDbHandle.h"
@@ -374,8 +375,9 @@ bool kvnConsoleService::endsWithItsScript() const
 {
   // Nobody is there to go on once the program's own script is done; a
   // window stays open for its user, and a viewer of a host ends with it.
-  const IkvnApplication* app = IkvnApplication::instance();
-  return m_endsWhenAnswersRunOut && isHeadless() && !m_endingForLackOfAnswers && !(app && app->isRemoteMode());
+  const IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+  return m_endsWhenAnswersRunOut && isHeadless() && !m_endingForLackOfAnswers &&
+         !(settings && settings->isRemoteMode());
 }
 
 void kvnConsoleService::endWithTheScript()
