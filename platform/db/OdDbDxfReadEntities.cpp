@@ -347,12 +347,24 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const std::vecto
   if (OdDbPolygonMesh* pGrid = dynamic_cast<OdDbPolygonMesh*>(pObj))
   {
     // The grid's size is the polyline's (71, 72); its vertices row by row.
+    // A smoothed mesh also lists the vertices its surface was fitted through
+    // (flag 8), which the grid does not hold: its frame is read.
     const Tag* m = r.find(71, true);
     const Tag* n = r.find(72, true);
     OdGePoint3dArray points;
     points.reserve(static_cast<OdUInt32>(vertices.size()));
+    size_t fitted = 0;
     for (const Record& v : vertices)
-      points.append(vertexPoint(v));
+    {
+      const Tag* flags = v.find(70, true);
+      if (flags && (integer(*flags) & 8))
+        ++fitted;
+      else
+        points.append(vertexPoint(v));
+    }
+    if (fitted)
+      repaired(r.line(), "smoothed polygon meshes read as their frame",
+               OdString().format(L"the %llu vertices of a smoothed surface left out", (unsigned long long)fitted));
     const OdInt64 rows = m ? integer(*m) : 0, columns = n ? integer(*n) : 0;
     if (rows < 2 || columns < 2 || rows > 32767 || columns > 32767 ||
         pGrid->setMesh(static_cast<OdInt16>(rows), static_cast<OdInt16>(columns), points) != eOk)

@@ -2,6 +2,8 @@
 // the chain its class' dxfInFields reads, or kept as the file spelled them.
 #include "OdDbDxfReader.h"
 
+#include "entities/OdDbHatch.h"
+
 namespace OdDbDxfReading
 {
 // kindMarker: the marker of a dimension's or polyline's kind, which its
@@ -83,6 +85,34 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
   if (trimmed(r.name()) == "INSERT")
     splitGridReference(chain);
   return chain;
+}
+
+void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
+{
+  const std::string_view kind = trimmed(r.name());
+  const bool insert = kind == "INSERT", mtext = kind == "MTEXT", dimension = kind == "DIMENSION";
+  if (!insert && !mtext && !dimension)
+    return;
+  // The record's own items: an embedded object's and extended data's are
+  // of other meanings.
+  for (OdResBuf* q = pChain; q && q->restype() != 101 && q->restype() != 1001 && q->restype() != -3; q = q->nextPtr())
+  {
+    const int code = q->restype();
+    if (insert && (code == 41 || code == 42 || code == 43) && q->getDouble() == 0.0)
+    {
+      q->setDouble(1.0);
+      if (tell)
+        repaired(r.line(), "values out of range given their defaults", L"the INSERT's scale factor 0 made 1");
+    }
+    else if (((mtext && code == 73) || (dimension && code == 72)) && q->getInt16() != 1 && q->getInt16() != 2)
+    {
+      const OdInt16 was = q->getInt16();
+      q->setInt16(1);
+      if (tell)
+        repaired(r.line(), "values out of range given their defaults",
+                 OdString().format(L"the %ls's line spacing style %d made 1", mtext ? L"MTEXT" : L"DIMENSION", int(was)));
+    }
+  }
 }
 
 // A reference in rows and columns as the DXF reference has it, all in its
@@ -418,6 +448,7 @@ bool DxfReader::readItems(Pending& p)
   }
   OdResBufPtr xdata;
   OdResBufPtr chain = chainOf(r, p.id, &xdata);
+  defaultsForValuesOutOfRange(r, chain.get(), true);
   // A table record keeps the name it was given (a name the file left out or spelled as no record may have it).
   if (p.phase == 0)
     if (OdDbSymbolTableRecord* pRec = dynamic_cast<OdDbSymbolTableRecord*>(pObj.get()))
@@ -478,6 +509,7 @@ bool DxfReader::readItems(Pending& p)
         throw;
       }
       m_dropReferences = false;
+      defaultsForValuesOutOfRange(r, again.get(), false);
       if (readDxf(pObj, again, false) == eOk)
       {
         repaired(r.line(), "references to nothing dropped",
@@ -497,6 +529,11 @@ bool DxfReader::readItems(Pending& p)
   }
   if (p.phase == 2 && trimmed(r.name()) == "MTEXT")
     mtextColumns(r, xdata);
+  if (const OdDbHatch* pHatch = dynamic_cast<const OdDbHatch*>(pObj.get()))
+    if (!pHatch->isSolidFill() && pHatch->patternType() == OdDbHatch::kPreDefined &&
+        pHatch->numPatternDefinitions() == 0)
+      repaired(r.line(), "hatches of patterns not known here kept without their lines",
+               L"the HATCH pattern \"" + pHatch->patternName() + L"\" is not known here");
   // Extended data of registered applications (registered here when new).
   if (!xdata.isNull())
   {

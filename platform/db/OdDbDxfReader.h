@@ -332,6 +332,11 @@ private:
   static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker);
 
   OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false);
+  // Values that other writers put outside what the DXF reference allows and
+  // for which it gives a default (an INSERT's scale 0, a text's line spacing
+  // style 0) made that default in the record's chain, as a recovering reader
+  // does; told as repairs when tell is set.
+  void defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell);
 
   OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData);
 

@@ -615,16 +615,13 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     OdHatchPattern pattern;
     OdDbDatabase* pDb = pFiler->database();
     const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
+    // Neither lines in the file nor a pattern of that name known here (other
+    // programs bring patterns of their own): the hatch keeps the name, and
+    // is written back so, without lines to draw.
     if (patType != kUserDefined &&
         OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, measurement, pattern) !=
-          eOk &&
-        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
-                                                          pattern) != eOk)
-    {
-      // Neither lines in the file nor a pattern of that name known here.
-      if (patType == kPreDefined)
-        return eInvalidInput;
-    }
+          eOk)
+      OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish, pattern);
     m_pattern = pattern;
   }
   // A spline edge of fit points alone: its control points fitted through them (a bounded number, as a spline's).

@@ -6,6 +6,7 @@
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
+#include "OdDbXrecord.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
@@ -13,6 +14,7 @@
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbMText.h"
 #include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
@@ -903,6 +905,7 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     "empty_handles.dxf",        // records with empty handles
     "caret_encoding.dxf",       // carets before spaces and code letters
     "mtext_columns_R2018.dxf",  // the columns of texts in an embedded object
+    "libdxfrw_hatches.dxf",     // libdxfrw: a hatch of a pattern not known here, given without lines
   };
   QStringList sources, copies;
   for (const char* name : files)
@@ -1030,6 +1033,167 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
     EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
     EXPECT_EQ(kvn::testing::readFile(damaged), c.bytes);
   }
+}
+
+// Values that other writers put outside what the DXF reference allows, and
+// for which it gives a default, are read as that default (as ezdxf's
+// recovering reader takes them) and told once; the record keeps the rest.
+TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
+{
+  buildGarden();
+  OdDbMTextPtr pNote = OdDbMText::createObject();
+  pNote->setLocation(OdGePoint3d(5, 30, 0));
+  pNote->setTextHeight(1.0);
+  pNote->setContents(OD_T("Hedge of hornbeam"));
+  pNote->setLineSpacingStyle(OdDb::kExactly);
+  add(pNote, nullptr);
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  pDim->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pDim->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pDim->setDimLinePoint(OdGePoint3d(-1, 1, 0));
+  pDim->setDimensionStyle(m_pDb->getDimStyleStandardId());
+  pDim->setTextLineSpacingStyle(OdDb::kExactly);
+  add(pDim, nullptr);
+  pNote.release();
+  pDim.release();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  const int entities = sound.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  // The value of the first group of that code after a record's start, made value.
+  auto replaced = [&](const char* record, const char* code, const char* value) {
+    QByteArray copy = sound;
+    const int at = copy.indexOf(code, copy.indexOf(record, entities)) + int(strlen(code));
+    copy.replace(at, copy.indexOf('\n', at) - at, value);
+    return copy;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* told;
+    std::function<bool(const OdDbEntity*)> read;  // the entity that took the default
+  } cases[] = {
+    {"a reference's z scale 0 (libdxfrw writes it)", replaced("  0\nINSERT\n", " 43\n", "0.0"),
+     "the INSERT's scale factor 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbBlockReference* r = dynamic_cast<const OdDbBlockReference*>(e);
+       return r && r->scaleFactors().sx == 2.0 && r->scaleFactors().sz == 1.0;
+     }},
+    {"a text's line spacing style 0", replaced("  0\nMTEXT\n", " 73\n", "0"),
+     "the MTEXT's line spacing style 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->lineSpacingStyle() == OdDb::kAtLeast && t->contents() == OD_T("Hedge of hornbeam");
+     }},
+    {"a dimension's line spacing style 0", replaced("  0\nDIMENSION\n", " 72\n", "0"),
+     "the DIMENSION's line spacing style 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbDimension* d = dynamic_cast<const OdDbDimension*>(e);
+       return d && d->textLineSpacingStyle() == OdDb::kAtLeast;
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString other = dxfPath("other.dxf");
+    kvn::testing::writeFile(other, c.bytes);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(other), &m_runtime->services());
+    int entityCount = 0, defaulted = 0;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      ++entityCount;
+      defaulted += c.read(it->entity().get());
+    }
+    EXPECT_EQ(entityCount, 8);
+    EXPECT_EQ(defaulted, 1);
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("1 values out of range given their defaults"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+  }
+  // A file of libdxfrw, which writes every reference so.
+  m_runtime->services().warnings.clear();
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("libdxfrw_blocks.dxf")), &m_runtime->services());
+  std::vector<OdGeScale3d> scales;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (const OdDbBlockReference* r = dynamic_cast<const OdDbBlockReference*>(pEnt.get()))
+      scales.push_back(r->scaleFactors());
+  }
+  ASSERT_EQ(scales.size(), 2u);
+  EXPECT_EQ(scales[1].sx, 2.0);
+  EXPECT_EQ(scales[0].sz, 1.0);
+  EXPECT_EQ(scales[1].sz, 1.0);
+  ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+  EXPECT_NE(m_runtime->services().warnings[0].find("2 values out of range given their defaults"), std::string::npos)
+    << m_runtime->services().warnings[0];
+}
+
+// A smoothed polygon mesh lists the vertices of its fitted surface (flag 8)
+// besides those of its frame (flag 16): it opens as its frame, and says so.
+TEST_F(DxfFileTest, SmoothedPolygonMeshesOpenAsTheirFrame)
+{
+  QByteArray file = "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n"
+                    " 70\n20\n 71\n2\n 72\n3\n 73\n3\n 74\n4\n 75\n5\n";
+  auto vertex = [&](double x, double y, int flags) {
+    file += QByteArray("  0\nVERTEX\n  8\n0\n 10\n") + QByteArray::number(x) + "\n 20\n" + QByteArray::number(y) +
+            "\n 30\n0\n 70\n" + QByteArray::number(flags) + "\n";
+  };
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j)
+      vertex(i * 0.5, j * 0.66, 64 | 8);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j)
+      vertex(i, j, 64 | 16);
+  file += "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+  const QString path = dxfPath("smoothed.dxf");
+  kvn::testing::writeFile(path, file);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbPolygonMeshPtr pMesh = OdDbPolygonMesh::cast(it->entity());
+  ASSERT_FALSE(pMesh.isNull());
+  EXPECT_EQ(pMesh->mSize(), 2);
+  EXPECT_EQ(pMesh->nSize(), 3);
+  EXPECT_EQ(pMesh->polyMeshType(), OdDbPolygonMesh::kQuadSurfaceMesh);
+  OdGePoint3d corner;
+  ASSERT_EQ(pMesh->getVertexAt(1, 2, corner), eOk);
+  EXPECT_EQ(corner, OdGePoint3d(1, 2, 0));
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("1 smoothed polygon meshes read as their frame"), std::string::npos) << told[0];
+}
+
+// An anonymous dictionary entry ("*A1", as an anonymous group is filed)
+// opens again with its dictionary, as other programs' files have them.
+TEST_F(DxfFileTest, AnonymousDictionaryEntriesOpenAgain)
+{
+  {
+    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbDictionaryPtr pOwn = OdDbDictionary::createObject();
+    pNod->setAt(OD_T("KVN_TEST_ENTRIES"), pOwn);
+    pOwn->setAt(OD_T("*"), OdDbXrecord::createObject());
+    pOwn->setAt(OD_T("NAMED"), OdDbXrecord::createObject());
+  }
+  const QString path = dxfPath("anonymous.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+  OdDbDictionaryPtr pNod = pBack->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr pOwn = OdDbDictionary::cast(pNod->getAt(OD_T("KVN_TEST_ENTRIES"), OdDb::kForRead));
+  ASSERT_FALSE(pOwn.isNull());
+  EXPECT_TRUE(pOwn->has(OD_T("*A1")));
+  EXPECT_TRUE(pOwn->has(OD_T("NAMED")));
+  EXPECT_TRUE(OdDbDictionary::isValidKey(OD_T("*A1")));
+  for (const wchar_t* bad : {L"*", L"**", L"a*b", L"*a?"})
+    EXPECT_FALSE(OdDbDictionary::isValidKey(bad)) << OdString(bad).toUtf8();
 }
 
 // Files that ezdxf's own recovering reader refuses open here with what
