@@ -82,7 +82,7 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
       return legacyChain(r, sections, pXData);
   }
   OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
-  if (trimmed(r.name()) == "INSERT")
+  if (trimmed(r.name()) == "INSERT" && isGridReference(r))
     splitGridReference(chain);
   return chain;
 }
@@ -116,19 +116,24 @@ void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, b
 }
 
 // A reference in rows and columns as the DXF reference has it, all in its
-// AcDbMInsertBlock section: read as the reference's section followed by
+// AcDbMInsertBlock section, or as other writers put it, all in an
+// AcDbBlockReference section: read as the reference's section followed by
 // its grid's, as this program writes it.
 void DxfReader::splitGridReference(OdResBufPtr& chain)
 {
-  OdResBuf* pMarker = nullptr;
+  OdResBuf* pReference = nullptr;
+  OdResBuf* pGrid = nullptr;
   for (OdResBuf* q = chain.get(); q && q->restype() != 1001; q = q->nextPtr())
     if (q->restype() == 100)
     {
       if (q->getString() == L"AcDbBlockReference")
-        return;
+        pReference = q;
       if (q->getString() == L"AcDbMInsertBlock")
-        pMarker = q;
+        pGrid = q;
     }
+  if (pReference && pGrid)
+    return;
+  OdResBuf* pMarker = pGrid ? pGrid : pReference;
   if (!pMarker)
     return;
   pMarker->setString(L"AcDbBlockReference");

@@ -1135,6 +1135,57 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
     << m_runtime->services().warnings[0];
 }
 
+// A reference in rows and columns that another writer gives in the
+// reference's own section (libdxfrw does, without the AcDbMInsertBlock
+// marker) keeps its rows and columns.
+TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
+{
+  const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+  OdDbCirclePtr pCrown = OdDbCircle::createObject();
+  pCrown->setRadius(1.5);
+  add(pCrown, nullptr, tree);
+  OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
+  pRow->setBlockTableRecord(tree);
+  pRow->setColumns(4);
+  pRow->setRows(2);
+  pRow->setColumnSpacing(5.0);
+  pRow->setRowSpacing(-6.0);
+  add(pRow, nullptr);
+  pRow.release();
+  const QString path = dxfPath("row.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  ASSERT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
+  bytes.replace("100\nAcDbMInsertBlock\n", "");
+  kvn::testing::writeFile(path, bytes);
+  struct Case
+  {
+    QString file;
+    const wchar_t* block;  // holding the grid; nullptr: model space
+    int columns, rows;
+    double columnSpacing, rowSpacing;
+  };
+  const Case cases[] = {{path, nullptr, 4, 2, 5.0, -6.0},
+                        {fixture("libdxfrw_array.dxf"), L"BLOCK_3", 2, 3, 0.5, -1.0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file.toStdString());
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(c.file), &m_runtime->services());
+    const OdDbObjectId owner =
+      c.block ? OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject())->getAt(c.block) : pDb->getModelSpaceId();
+    ASSERT_FALSE(owner.isNull());
+    OdDbMInsertBlockPtr pGrid;
+    OdDbBlockTableRecordPtr pOwner = owner.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pOwner->newIterator(); !it->done() && pGrid.isNull(); it->step())
+      pGrid = OdDbMInsertBlock::cast(it->entity());
+    ASSERT_FALSE(pGrid.isNull());
+    EXPECT_EQ(pGrid->columns(), c.columns);
+    EXPECT_EQ(pGrid->rows(), c.rows);
+    EXPECT_EQ(pGrid->columnSpacing(), c.columnSpacing);
+    EXPECT_EQ(pGrid->rowSpacing(), c.rowSpacing);
+  }
+}
+
 // A smoothed polygon mesh lists the vertices of its fitted surface (flag 8)
 // besides those of its frame (flag 16): it opens as its frame, and says so.
 TEST_F(DxfFileTest, SmoothedPolygonMeshesOpenAsTheirFrame)
