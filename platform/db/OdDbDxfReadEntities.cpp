@@ -316,8 +316,28 @@ void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Recor
       fail(a.line(), L"an attribute of no attribute class");
     pAttr->setDatabaseDefaults(m_pDb);
     OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
-    if (readDxf(pAttr, chain, false) != eOk)
-      fail(a.line(), L"the attribute could not be read");
+    const OdResult res = readDxf(pAttr, chain, false);
+    if (res != eOk)
+    {
+      // Read again without the records it names (a text style the file may
+      // not have), as an entity is.
+      m_dropReferences = true;
+      OdResBufPtr again;
+      try
+      {
+        again = chainOf(a, OdDbObjectId(), nullptr);
+      }
+      catch (...)
+      {
+        m_dropReferences = false;
+        throw;
+      }
+      m_dropReferences = false;
+      if (readDxf(pAttr, again, false) != eOk)
+        fail(a.line(), L"the attribute could not be read");
+      repaired(a.line(), "references to nothing dropped",
+               OdString().format(L"the ATTRIB names what the file has not (%ls)", OdError(res).description().c_str()));
+    }
     pRef->appendAttribute(pAttribute);
   }
 }

@@ -8,6 +8,7 @@
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbEllipse.h"
@@ -1184,6 +1185,52 @@ TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
     EXPECT_EQ(pGrid->columnSpacing(), c.columnSpacing);
     EXPECT_EQ(pGrid->rowSpacing(), c.rowSpacing);
   }
+}
+
+// An attribute that names a record the file does not have (a text style of
+// a file without tables) is read without it, as an entity is: its
+// reference stays, with the attribute.
+TEST_F(DxfFileTest, AttributesNamingWhatTheFileHasNotKeepTheirReference)
+{
+  const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+  OdDbCirclePtr pCrown = OdDbCircle::createObject();
+  pCrown->setRadius(1.5);
+  add(pCrown, nullptr, tree);
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(tree);
+  add(pRef, nullptr);
+  OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+  pAttr->setDatabaseDefaults(m_pDb);
+  pAttr->setTag(OD_T("SPECIES"));
+  pAttr->setTextString(OD_T("Quercus robur"));
+  pAttr->setHeight(0.5);
+  pRef->appendAttribute(pAttr);
+  pAttr.release();
+  pRef.release();
+  const QString path = dxfPath("tree.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const int attrib = bytes.indexOf("  0\nATTRIB\n");
+  ASSERT_GT(attrib, 0);
+  const int style = bytes.indexOf("\n  7\n", attrib) + 6;
+  ASSERT_GT(style, attrib);
+  bytes.replace(style, bytes.indexOf('\n', style) - style, "NOWHERE");
+  kvn::testing::writeFile(path, bytes);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbBlockReferencePtr pBack = OdDbBlockReference::cast(it->entity());
+  ASSERT_FALSE(pBack.isNull());
+  OdDbObjectIteratorPtr attributes = pBack->attributeIterator();
+  ASSERT_FALSE(attributes->done());
+  OdDbAttributePtr pRead = OdDbAttribute::cast(attributes->entity());
+  ASSERT_FALSE(pRead.isNull());
+  EXPECT_EQ(pRead->textString(), OD_T("Quercus robur"));
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("1 references to nothing dropped"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("the ATTRIB names what the file has not"), std::string::npos) << told[0];
 }
 
 // A smoothed polygon mesh lists the vertices of its fitted surface (flag 8)
