@@ -106,6 +106,15 @@ protected:
       add(pRef, OD_T("TREES"));
     }
   }
+  // A block "TREE" of one crown.
+  OdDbObjectId treeBlock()
+  {
+    const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+    OdDbCirclePtr pCrown = OdDbCircle::createObject();
+    pCrown->setRadius(1.5);
+    add(pCrown, nullptr, tree);
+    return tree;
+  }
   // The files of a failing test stay for a look.
   void TearDown() override
   {
@@ -1141,10 +1150,7 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
 // marker) keeps its rows and columns.
 TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
 {
-  const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
-  OdDbCirclePtr pCrown = OdDbCircle::createObject();
-  pCrown->setRadius(1.5);
-  add(pCrown, nullptr, tree);
+  const OdDbObjectId tree = treeBlock();
   OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
   pRow->setBlockTableRecord(tree);
   pRow->setColumns(4);
@@ -1192,10 +1198,7 @@ TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
 // reference stays, with the attribute.
 TEST_F(DxfFileTest, AttributesNamingWhatTheFileHasNotKeepTheirReference)
 {
-  const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
-  OdDbCirclePtr pCrown = OdDbCircle::createObject();
-  pCrown->setRadius(1.5);
-  add(pCrown, nullptr, tree);
+  const OdDbObjectId tree = treeBlock();
   OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
   pRef->setBlockTableRecord(tree);
   add(pRef, nullptr);
@@ -1292,6 +1295,34 @@ TEST_F(DxfFileTest, AnonymousDictionaryEntriesOpenAgain)
   EXPECT_TRUE(OdDbDictionary::isValidKey(OD_T("*A1")));
   for (const wchar_t* bad : {L"*", L"**", L"a*b", L"*a?"})
     EXPECT_FALSE(OdDbDictionary::isValidKey(bad)) << OdString(bad).toUtf8();
+}
+
+// Files of other writers, opened and saved again, print in LibreCAD as the
+// originals do: the same ink in the same places (a page of another size and
+// lines of another width allowed).
+TEST_F(DxfFileTest, OtherWritersFilesSavedAgainPrintAsTheOriginals)
+{
+  const char* const files[] = {"AC1003_LINE_Example.dxf", "cc_dxflib.dxf", "libdxfrw_array.dxf",
+                               "libdxfrw_blocks.dxf", "libdxfrw_hatches.dxf"};
+  for (const char* name : files)
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture(name)), &m_runtime->services());
+    const QString copies = m_dir.filePath(QStringLiteral("copies")), originals = m_dir.filePath(QStringLiteral("originals"));
+    QDir().mkpath(copies);
+    QDir().mkpath(originals);
+    const QString copy = QDir(copies).filePath(QString::fromLatin1(name));
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+    const DxfPrint before = kvnLibreCadPrint(fixture(name), originals);
+    KVN_DXF_CHECK_REQUIRED(before);
+    const DxfPrint after = kvnLibreCadPrint(copy, copies);
+    ASSERT_FALSE(before.page.isNull()) << before.error.toStdString();
+    ASSERT_FALSE(after.page.isNull()) << after.error.toStdString();
+    EXPECT_GT(kvnInkShare(before.page), 0.0);
+    const DxfPrintDifference d = kvnPrintDifference(before.page, after.page);
+    EXPECT_LT(d.missing, 0.05);
+    EXPECT_LT(d.extra, 0.05);
+  }
 }
 
 // Files that ezdxf's own recovering reader refuses open here with what
