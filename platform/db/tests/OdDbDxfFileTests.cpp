@@ -1297,6 +1297,33 @@ TEST_F(DxfFileTest, AnonymousDictionaryEntriesOpenAgain)
     EXPECT_FALSE(OdDbDictionary::isValidKey(bad)) << OdString(bad).toUtf8();
 }
 
+// The drawing's header and dimension variables written to DXF open again
+// with their values (the point style, the limits, the units' precision, the
+// dimension scale), not the new drawing's.
+TEST_F(DxfFileTest, HeaderVariablesOpenAgainWithTheirValues)
+{
+  m_pDb->setPDMODE(35);
+  m_pDb->setPDSIZE(0.25);
+  m_pDb->setLIMMAX(OdGePoint2d(12.0, 9.0));
+  m_pDb->setLUPREC(2);
+  m_pDb->setORTHOMODE(true);
+  m_pDb->setUCSORG(OdGePoint3d(5, 6, 0));
+  m_pDb->setDIMSCALE(2.5);
+  m_pDb->setDIMASZ(4.0);
+  const QString path = dxfPath("header.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_EQ(pBack->getPDMODE(), 35);
+  EXPECT_EQ(pBack->getPDSIZE(), 0.25);
+  EXPECT_EQ(pBack->getLIMMAX(), OdGePoint2d(12.0, 9.0));
+  EXPECT_EQ(pBack->getLUPREC(), 2);
+  EXPECT_TRUE(pBack->getORTHOMODE());
+  EXPECT_EQ(pBack->getUCSORG(), OdGePoint3d(5, 6, 0));
+  EXPECT_EQ(pBack->getDIMSCALE(), 2.5);
+  EXPECT_EQ(pBack->getDIMASZ(), 4.0);
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+}
+
 // Files of other writers, opened and saved again, print in LibreCAD as the
 // originals do: the same ink in the same places (a page of another size and
 // lines of another width allowed).
