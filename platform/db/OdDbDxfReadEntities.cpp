@@ -222,7 +222,9 @@ void DxfReader::readEntities()
     if (end == i)
       ++end;
     made.assign(end - i, 0);
-    if (end - i >= m_entityRun)
+    // A run of lines; any other record is read the general way, which skips
+    // what it cannot read (its kind may not even be told).
+    if (candidate[i] && end - i >= m_entityRun)
       makeLines(i, end, made);
     for (size_t k = 0; i < end;)
     {

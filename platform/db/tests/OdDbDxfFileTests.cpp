@@ -780,6 +780,33 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
   EXPECT_EQ(pDb->numObjects(), 0u);
 }
 
+// A record whose kind cannot be told (a dimension's type flags that are no
+// number) is skipped alike, whether the file is read whole or in parts.
+TEST_F(DxfFileTest, ARecordOfNoKindIsSkippedAlikeWholeAndInParts)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const int entities = bytes.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  bytes.insert(bytes.indexOf("  0\nLINE\n", entities), "  0\nDIMENSION\n  8\n0\n 70\n3&\n");
+  kvn::testing::writeFile(path, bytes);
+  OdDbDatabasePtr pWhole = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+  pParts->setAppServices(&m_runtime->services());
+  OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                        OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1});
+  std::string whole, parts;
+  OdDbDxfFile::write(pWhole, whole, OdDb::kDHL_CURRENT);
+  OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+  EXPECT_EQ(whole, parts);
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("1 DIMENSION records skipped"), std::string::npos) << told[0];
+  EXPECT_EQ(told[1], told[0]);
+}
+
 // A file read in many small parts, its entities made in short runs on
 // several threads, gives the drawing one thread reads: written again, the
 // same DXF text, also when its lines end in CR LF and its group codes are
