@@ -1,11 +1,17 @@
 #include "kvnDxfCheck.h"
 
 #include <QDir>
+#include <QPair>
+#include <QRect>
+#include <QSet>
+#include <QVector>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace kvn
 {
@@ -155,6 +161,60 @@ double kvnInkShare(const QImage& page)
         ++ink;
   }
   return double(ink) / (double(rgb.width()) * rgb.height());
+}
+
+namespace
+{
+// The page's ink, its box scaled to side cells along its longer side.
+QSet<QPair<int, int>> inkCells(const QImage& page, int side)
+{
+  QSet<QPair<int, int>> cells;
+  if (page.isNull())
+    return cells;
+  const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+  QVector<QPoint> dark;
+  for (int y = 0; y < grey.height(); ++y)
+  {
+    const uchar* line = grey.constScanLine(y);
+    for (int x = 0; x < grey.width(); ++x)
+      if (line[x] < 245)
+        dark.append(QPoint(x, y));
+  }
+  if (dark.isEmpty())
+    return cells;
+  QRect box(dark.first(), QSize(1, 1));
+  for (const QPoint& p : dark)
+    box |= QRect(p, QSize(1, 1));
+  const double f = (side - 1) / double(std::max(1, std::max(box.width(), box.height()) - 1));
+  for (const QPoint& p : dark)
+    cells.insert(qMakePair(int((p.x() - box.left()) * f), int((p.y() - box.top()) * f)));
+  return cells;
+}
+
+double unmatched(const QSet<QPair<int, int>>& a, const QSet<QPair<int, int>>& b)
+{
+  if (a.isEmpty())
+    return b.isEmpty() ? 0.0 : 1.0;
+  int lost = 0;
+  for (const QPair<int, int>& c : a)
+  {
+    bool near = false;
+    for (int dx = -2; dx <= 2 && !near; ++dx)
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        near = b.contains(qMakePair(c.first + dx, c.second + dy));
+    lost += near ? 0 : 1;
+  }
+  return double(lost) / a.size();
+}
+} // namespace
+
+DxfPrintDifference kvnPrintDifference(const QImage& original, const QImage& copy, int side)
+{
+  const QSet<QPair<int, int>> a = inkCells(original, side), b = inkCells(copy, side);
+  DxfPrintDifference d;
+  d.missing = unmatched(a, b);
+  d.extra = unmatched(b, a);
+  return d;
 }
 } // namespace testing
 } // namespace kvn

@@ -44,6 +44,19 @@ struct DxfPrint
 DxfPrint kvnLibreCadPrint(const QString& dxf, const QString& workFolder);
 // The share of the page's pixels that are not white.
 double kvnInkShare(const QImage& page);
+// How two printed pages of one drawing differ (an original and its copy
+// saved again): the share of each one's ink with no ink of the other near
+// it, the box around each page's ink scaled to side cells (a cell inked
+// where any of its pixels is), near meaning within two cells. Pages of
+// other sizes and lines of other widths compare alike; a lost entity, a
+// misplaced one or a hatch of another density do not. tools/dxfprint/compare.py
+// measures the same outside the tests.
+struct DxfPrintDifference
+{
+  double missing = 1.0;  // of the original's ink
+  double extra = 1.0;    // of the copy's ink
+};
+DxfPrintDifference kvnPrintDifference(const QImage& original, const QImage& copy, int side = 146);
 } // namespace testing
 } // namespace kvn
 

@@ -342,9 +342,10 @@ bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatab
   if (db.isNull() || !QFileInfo(drawingPath).isFile() || (placeholderRequired && !QFileInfo(defaultImage).isFile()))
     return false;
   const QString drawingFolder = QFileInfo(drawingPath).absolutePath();
+  // A drawing without materials (a DXF file of an older version) has no textures.
   const OdDbObjectId dictId = db->getMaterialDictionaryId(false);
   if (dictId.isNull())
-    raiseResourceError(QStringLiteral("Material dictionary object not available!"), reporter, log);
+    return true;
   OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead));
   if (pMaterials.isNull())
     raiseResourceError(QStringLiteral("Material dictionary not available!"), reporter, log);

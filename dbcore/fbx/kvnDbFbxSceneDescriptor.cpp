@@ -2,45 +2,16 @@
 
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "OdDbBlockReference.h"
+#include "kvnBlockWalk.h"
+
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbFiler.h"
-#include "OdDbObjectIterator.h"
 #include "OdRxClass.h"
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbFbxSceneDescriptor, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_1015, OdDb::kMRelease0, 0,
                        OD_T("kvnDbFbxSceneDescriptor"), OD_T("kvnDbFbxSceneDescriptor"))
-
-namespace
-{
-// Deeper nesting than this is a broken drawing, not a design.
-const int kMaxBlockDepth = 64;
-
-void collectWrappers(const OdDbObjectId& blockId, bool recursive, int depth, OdDbObjectIdArray& found)
-{
-  if (depth > kMaxBlockDepth)
-    return;
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead));
-  if (pBlock.isNull())
-    return;
-  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr pEntity = it->entity();
-    if (pEntity.isNull())
-      continue;
-    if (pEntity->isKindOf(kvnDbFbxSceneWrapper::desc()) && pEntity->objectId().isValid())
-      found.append(pEntity->objectId());
-    else if (recursive)
-    {
-      OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(pEntity);
-      if (!pRef.isNull())
-        collectWrappers(pRef->blockTableRecord(), true, depth + 1, found);
-    }
-  }
-}
-}
 
 OdString kvnDbFbxSceneDescriptor::getSourceFile() const
 {
@@ -152,7 +123,12 @@ OdArray<kvnDbFbxSceneDescriptorPtr> kvnDbFbxSceneDescriptor::getDbDescriptors(Od
 
 OdDbObjectIdArray kvnDbFbxSceneDescriptor::findFbxInBlock(const OdDbObjectId& blockId, bool recursive)
 {
+  // The application's walk: nesting bounded, the copies inside other blocks
+  // counted against the view's budget.
   OdDbObjectIdArray found;
-  collectWrappers(blockId, recursive, 0, found);
+  kvnForEachEntityInBlock(blockId, [&found](OdDbEntity* entity, const OdGeMatrix3d&, bool&) {
+    if (entity->isKindOf(kvnDbFbxSceneWrapper::desc()) && entity->objectId().isValid())
+      found.append(entity->objectId());
+  }, recursive);
   return found;
 }

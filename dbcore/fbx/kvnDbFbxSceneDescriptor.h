@@ -34,7 +34,8 @@ public:
   // The drawing's descriptors in key order, each open for read.
   static OdArray<kvnDbFbxSceneDescriptorPtr> getDbDescriptors(OdDbDatabase* pDb);
   // The FBX scene wrappers of a block, in record order; with recursive also
-  // those inside the blocks of its references, once per path.
+  // those inside the blocks of its references, once per path, as far as the
+  // application's nested walk goes (kvnForEachEntityInBlock).
   static OdDbObjectIdArray findFbxInBlock(const OdDbObjectId& blockId, bool recursive);
 
 private:

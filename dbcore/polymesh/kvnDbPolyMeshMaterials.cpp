@@ -388,12 +388,15 @@ kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPoly
   const bool byBlockFaces = used.status == eOk && used.value;
   result.value.reserve(refs.size());
   const OdDbObjectId modelSpace = pDb->getModelSpaceId();
-  // Nesting deeper than this is a broken drawing, not a design.
-  const int kMaxDepth = 64;
-  std::function<void(bool, const OdGeMatrix3d&, const OdDbObjectId&, OdDbStub*, int)> walk =
-    [&](bool flag, const OdGeMatrix3d& parent, const OdDbObjectId& refId, OdDbStub* inherited, int depth) {
-      if (depth > kMaxDepth)
-        return;
+  // The chains to model space, as a drawing places the mesh: none through a
+  // block already on the chain (a block inside itself), nesting bounded, and
+  // the copies inside other blocks counted against the view's budget.
+  const OdDbNestedDrawBudget budget(pOwner.get());
+  const OdDbBlockExpansion ownExpansion(pOwner);
+  if (!ownExpansion.entered())
+    return result;
+  std::function<void(bool, const OdGeMatrix3d&, const OdDbObjectId&, OdDbStub*)> walk =
+    [&](bool flag, const OdGeMatrix3d& parent, const OdDbObjectId& refId, OdDbStub* inherited) {
       OdDbObjectPtr pObj = refId.safeOpenObject();
       OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(pObj);
       if (pRef.isNull())
@@ -408,17 +411,22 @@ kvn::polymesh::Result<std::vector<std::pair<OdGeMatrix3d, OdDbStub*>>> kvnDbPoly
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pRef->ownerId().openObject());
       if (pBlock.isNull())
         return;
+      const OdDbBlockExpansion expansion(pBlock);
+      if (!expansion.entered())
+        return;
       OdDbObjectIdArray outer;
       pBlock->getBlockReferenceIds(outer, true, false);
       for (const OdDbObjectId& next : outer)
       {
+        if (!OdDbNestedDrawBudget::take())
+          break;
         const bool flag2 = flag && mR == byBlock;
         OdDbStub* inherited2 = flag2 ? inherited : (inherited ? inherited : mR.stub());
-        walk(flag2, M, next, inherited2, depth + 1);
+        walk(flag2, M, next, inherited2);
       }
     };
   for (const OdDbObjectId& ref : refs)
-    walk(byBlockFaces, OdGeMatrix3d::kIdentity, ref, nullptr, 0);
+    walk(byBlockFaces, OdGeMatrix3d::kIdentity, ref, nullptr);
   return result;
 }
 

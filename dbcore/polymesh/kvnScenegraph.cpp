@@ -9,6 +9,7 @@
 #include "kvnRenderSessionsSuspended.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "kvnBlockWalk.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbObjectIterator.h"
@@ -29,9 +30,6 @@
 #include <unordered_map>
 
 namespace {
-
-// Chains of references deeper than this are a damaged drawing.
-constexpr int kMaxNesting = 64;
 
 QString qs(const OdString& text)
 {
@@ -395,7 +393,7 @@ bool ScenegraphDialog::flatBlockAndMergePolymeshes()
 void collectReferenceTransforms(const OdDbObjectId& referenceId, const OdGeMatrix3d& T, std::vector<OdGeMatrix3d>& list,
                                 const OdDbObjectId& modelSpaceId, int depth)
 {
-  if (depth > kMaxNesting)
+  if (depth > kvnBlockWalkDepthLimit)
     return;
   OdDbBlockReferencePtr reference = OdDbBlockReference::cast(referenceId.openObject());
   if (reference.isNull())
@@ -409,10 +407,19 @@ void collectReferenceTransforms(const OdDbObjectId& referenceId, const OdGeMatri
   OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(reference->ownerId().openObject());
   if (owner.isNull())
     return;
+  // A chain through a block already on it places a block inside itself,
+  // which no drawing shows; the chains count against the view's budget.
+  const OdDbBlockExpansion expansion(owner);
+  if (!expansion.entered())
+    return;
   OdDbObjectIdArray ids;
   owner->getBlockReferenceIds(ids, true, false);
   for (const OdDbObjectId& id : ids)
+  {
+    if (!OdDbNestedDrawBudget::take())
+      break;
     collectReferenceTransforms(id, placed, list, modelSpaceId, depth + 1);
+  }
 }
 
 std::vector<std::vector<OdGeMatrix3d>> collectModelSpaceTransforms(OdDbEntityPtr mesh, const OdGeMatrix3d& T0)
@@ -429,6 +436,10 @@ std::vector<std::vector<OdGeMatrix3d>> collectModelSpaceTransforms(OdDbEntityPtr
   }
   OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(mesh->ownerId().openObject());
   if (owner.isNull())
+    return result;
+  const OdDbNestedDrawBudget budget(owner.get());
+  const OdDbBlockExpansion expansion(owner);
+  if (!expansion.entered())
     return result;
   OdDbObjectIdArray ids;
   owner->getBlockReferenceIds(ids, true, false);
@@ -449,22 +460,29 @@ void buildScenegraphTree(const OdDbObjectId& modelSpaceId, const OdDbBlockTableR
   const QString meshType = qs(kvnDbPolyMesh::desc()->name());
   ScenegraphItem* space = new ScenegraphItem(modelSpaceId, qs(modelSpace->getName()), blockType, 1, root.get());
   root->appendChild(space);
+  const OdDbNestedDrawBudget budget(modelSpace);
   std::vector<std::pair<ScenegraphItem*, OdDbObjectId>> stack{{space, modelSpaceId}};
   while (!stack.empty())
   {
     const auto popped = stack.back();
     stack.pop_back();
-    // A block is expanded under each of its parents, but never inside itself.
-    int depth = 0;
+    // A block is expanded under each of its parents, but never inside itself;
+    // below the blocks model space references, the nodes count against the
+    // view's budget.
+    int depth = -2;
+    bool within = false;
     for (ScenegraphItem* up = popped.first; up; up = up->parentItem())
+    {
       ++depth;
-    if (depth > kMaxNesting)
+      within = within || (up != popped.first && up->id == popped.second);
+    }
+    if (within || depth >= kvnBlockWalkDepthLimit)
       continue;
     std::unordered_map<OdDbStub*, ScenegraphItem*> seen{{popped.second, popped.first}};
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(popped.second.openObject());
     if (block.isNull())
       continue;
-    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done() && OdDbNestedDrawBudget::take(depth); it->step())
     {
       OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject());
       if (entity.isNull())

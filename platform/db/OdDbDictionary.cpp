@@ -68,7 +68,9 @@ bool OdDbDictionary::isValidKey(const OdString& key)
 {
   if (key.isEmpty() || key.getLength() > 2048)
     return false;
-  for (int i = 0; i < key.getLength(); ++i)
+  // A leading "*" marks an anonymous entry ("*A1", as setAt("*") names one).
+  const int from = key.getAt(0) == L'*' && key.getLength() > 1 ? 1 : 0;
+  for (int i = from; i < key.getLength(); ++i)
   {
     OdChar c = key.getAt(i);
     if (c < 0x20 || wcschr(L"|*?<>", c))

@@ -59,6 +59,8 @@ public:
   OdDb::DuplicateRecordCloning mergeStyle() const override;
   void setMergeStyle(OdDb::DuplicateRecordCloning mergeStyle);
 
+  // Not empty, at most 2048 characters, none of "|*?<>" or control
+  // characters but a leading "*" (an anonymous entry's).
   static bool isValidKey(const OdString& key);
 
   ODDB_DECLARE_FILING_OVERRIDES;

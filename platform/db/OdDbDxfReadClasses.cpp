@@ -162,19 +162,13 @@ OdDbProxyData& DxfReader::makeProxy(const Record& r, bool entity, OdDbObjectPtr&
   return *pData;
 }
 // A reference placed in rows and columns: its AcDbMInsertBlock section, or
-// (files without markers) more than one row or column.
+// (files without markers, and other writers that put the grid in the
+// reference's own section) more than one row or column.
 bool DxfReader::isGridReference(const Record& r) const
 {
-  bool markers = false;
   for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
-    if (t->code == 100)
-    {
-      if (trimmed(t->value) == "AcDbMInsertBlock")
-        return true;
-      markers = true;
-    }
-  if (markers)
-    return false;
+    if (t->code == 100 && trimmed(t->value) == "AcDbMInsertBlock")
+      return true;
   double count = 0.0;
   for (int code : {70, 71})
     if (const Tag* t = r.find(code, true))

@@ -222,7 +222,9 @@ void DxfReader::readEntities()
     if (end == i)
       ++end;
     made.assign(end - i, 0);
-    if (end - i >= m_entityRun)
+    // A run of lines; any other record is read the general way, which skips
+    // what it cannot read (its kind may not even be told).
+    if (candidate[i] && end - i >= m_entityRun)
       makeLines(i, end, made);
     for (size_t k = 0; i < end;)
     {
@@ -316,8 +318,28 @@ void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Recor
       fail(a.line(), L"an attribute of no attribute class");
     pAttr->setDatabaseDefaults(m_pDb);
     OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
-    if (readDxf(pAttr, chain, false) != eOk)
-      fail(a.line(), L"the attribute could not be read");
+    const OdResult res = readDxf(pAttr, chain, false);
+    if (res != eOk)
+    {
+      // Read again without the records it names (a text style the file may
+      // not have), as an entity is.
+      m_dropReferences = true;
+      OdResBufPtr again;
+      try
+      {
+        again = chainOf(a, OdDbObjectId(), nullptr);
+      }
+      catch (...)
+      {
+        m_dropReferences = false;
+        throw;
+      }
+      m_dropReferences = false;
+      if (readDxf(pAttr, again, false) != eOk)
+        fail(a.line(), L"the attribute could not be read");
+      repaired(a.line(), "references to nothing dropped",
+               OdString().format(L"the ATTRIB names what the file has not (%ls)", OdError(res).description().c_str()));
+    }
     pRef->appendAttribute(pAttribute);
   }
 }
@@ -347,12 +369,24 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const std::vecto
   if (OdDbPolygonMesh* pGrid = dynamic_cast<OdDbPolygonMesh*>(pObj))
   {
     // The grid's size is the polyline's (71, 72); its vertices row by row.
+    // A smoothed mesh also lists the vertices its surface was fitted through
+    // (flag 8), which the grid does not hold: its frame is read.
     const Tag* m = r.find(71, true);
     const Tag* n = r.find(72, true);
     OdGePoint3dArray points;
     points.reserve(static_cast<OdUInt32>(vertices.size()));
+    size_t fitted = 0;
     for (const Record& v : vertices)
-      points.append(vertexPoint(v));
+    {
+      const Tag* flags = v.find(70, true);
+      if (flags && (integer(*flags) & 8))
+        ++fitted;
+      else
+        points.append(vertexPoint(v));
+    }
+    if (fitted)
+      repaired(r.line(), "smoothed polygon meshes read as their frame",
+               OdString().format(L"the %llu vertices of a smoothed surface left out", (unsigned long long)fitted));
     const OdInt64 rows = m ? integer(*m) : 0, columns = n ? integer(*n) : 0;
     if (rows < 2 || columns < 2 || rows > 32767 || columns > 32767 ||
         pGrid->setMesh(static_cast<OdInt16>(rows), static_cast<OdInt16>(columns), points) != eOk)

@@ -44,6 +44,8 @@ void DxfReader::header(const Section& s)
             m_hasExtents = true;
           }
         }
+        else if (var.size() > 1 && var[0] == '$')
+          headerValue(t->line, var.substr(1), v, r.end);
       }
       catch (const OdError& e)
       {
@@ -62,8 +64,75 @@ void DxfReader::header(const Section& s)
     m_codec = QTextCodec::codecForName(("IBM" + codePage.substr(3)).c_str());
 }
 
+namespace
+{
+// The variables read by the drawing itself (the version, the units and the
+// like above), those naming records or choosing the current layout, which
+// are not taken from the file.
+bool isTakenFromTheFile(const std::string_view& name)
+{
+  static const char* const passed[] = {"ACADVER", "ACADMAINTVER", "DWGCODEPAGE", "HANDSEED", "INSUNITS",
+                                       "MEASUREMENT", "LTSCALE", "TEXTSIZE", "EXTMIN", "EXTMAX", "TILEMODE",
+                                       "CLAYER", "CELTYPE", "CMATERIAL", "TEXTSTYLE", "DIMSTYLE", "DIMTXSTY",
+                                       "DIMBLK", "DIMBLK1", "DIMBLK2", "DIMLDRBLK", "DIMLTYPE", "DIMLTEX1",
+                                       "DIMLTEX2", "CETRANSPARENCY", "CPLOTSTYLE"};
+  for (const char* p : passed)
+    if (name == p)
+      return false;
+  return true;
+}
+} // namespace
+
+// A header variable of the drawing's own (its header and dimension
+// variables) as the file gives it, to be set once the file is read.
+void DxfReader::headerValue(OdUInt32 line, std::string_view name, const Tag* v, const Tag* end)
+{
+  if (!isTakenFromTheFile(name) || m_headerValues.size() >= 4096)
+    return;
+  const OdString key(std::string(name).c_str());
+  try
+  {
+    m_pDb->getSysVar(key);
+  }
+  catch (const OdError&)
+  {
+    return;  // a variable the drawing does not have
+  }
+  OdResBufPtr value;
+  const int code = v->code;
+  if (code == 10)
+  {
+    const Tag* next = v + 1;
+    while (next < end && next->code != 9)
+      ++next;
+    OdGePoint3d p;
+    if (!pointAt(v, next, p))
+      return;
+    value = OdResBuf::newRb(OdResBuf::kRt3dPoint, p);
+  }
+  else if (code == 40 || code == 50)
+    value = OdResBuf::newRb(OdResBuf::kRtDouble, real(*v));
+  else if (code == 70 || code == 62 || code == 280 || code == 290 || code == 370 || code == 380)
+    value = OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(integer(*v)));
+  else if (code == 1)
+    value = OdResBuf::newRb(OdResBuf::kRtString, OdString(std::string(trimmed(v->value)).c_str()));
+  else
+    return;
+  m_headerValues.push_back(HeaderValue{line, key, value});
+}
+
 void DxfReader::applyHeader()
 {
+  for (const HeaderValue& h : m_headerValues)
+    try
+    {
+      m_pDb->setSysVar(h.name, h.value.get());
+    }
+    catch (const OdError& e)
+    {
+      // The drawing keeps its own value of it.
+      repaired(h.line, "header variables left out", h.name + L": " + faultOf(e));
+    }
   if (m_insUnits >= OdDb::kUnitsUndefined && m_insUnits <= OdDb::kUnitsMax)
     m_pDb->setINSUNITS(static_cast<OdDb::UnitsValue>(m_insUnits));
   if (m_ltScale > 0.0)

@@ -2,6 +2,8 @@
 // the chain its class' dxfInFields reads, or kept as the file spelled them.
 #include "OdDbDxfReader.h"
 
+#include "entities/OdDbHatch.h"
+
 namespace OdDbDxfReading
 {
 // kindMarker: the marker of a dimension's or polyline's kind, which its
@@ -80,25 +82,58 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
       return legacyChain(r, sections, pXData);
   }
   OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
-  if (trimmed(r.name()) == "INSERT")
+  if (trimmed(r.name()) == "INSERT" && isGridReference(r))
     splitGridReference(chain);
   return chain;
 }
 
+void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
+{
+  const std::string_view kind = trimmed(r.name());
+  const bool insert = kind == "INSERT", mtext = kind == "MTEXT", dimension = kind == "DIMENSION";
+  if (!insert && !mtext && !dimension)
+    return;
+  // The record's own items: an embedded object's and extended data's are
+  // of other meanings.
+  for (OdResBuf* q = pChain; q && q->restype() != 101 && q->restype() != 1001 && q->restype() != -3; q = q->nextPtr())
+  {
+    const int code = q->restype();
+    if (insert && (code == 41 || code == 42 || code == 43) && q->getDouble() == 0.0)
+    {
+      q->setDouble(1.0);
+      if (tell)
+        repaired(r.line(), "values out of range given their defaults", L"the INSERT's scale factor 0 made 1");
+    }
+    else if (((mtext && code == 73) || (dimension && code == 72)) && q->getInt16() != 1 && q->getInt16() != 2)
+    {
+      const OdInt16 was = q->getInt16();
+      q->setInt16(1);
+      if (tell)
+        repaired(r.line(), "values out of range given their defaults",
+                 OdString().format(L"the %ls's line spacing style %d made 1", mtext ? L"MTEXT" : L"DIMENSION", int(was)));
+    }
+  }
+}
+
 // A reference in rows and columns as the DXF reference has it, all in its
-// AcDbMInsertBlock section: read as the reference's section followed by
+// AcDbMInsertBlock section, or as other writers put it, all in an
+// AcDbBlockReference section: read as the reference's section followed by
 // its grid's, as this program writes it.
 void DxfReader::splitGridReference(OdResBufPtr& chain)
 {
-  OdResBuf* pMarker = nullptr;
+  OdResBuf* pReference = nullptr;
+  OdResBuf* pGrid = nullptr;
   for (OdResBuf* q = chain.get(); q && q->restype() != 1001; q = q->nextPtr())
     if (q->restype() == 100)
     {
       if (q->getString() == L"AcDbBlockReference")
-        return;
+        pReference = q;
       if (q->getString() == L"AcDbMInsertBlock")
-        pMarker = q;
+        pGrid = q;
     }
+  if (pReference && pGrid)
+    return;
+  OdResBuf* pMarker = pGrid ? pGrid : pReference;
   if (!pMarker)
     return;
   pMarker->setString(L"AcDbBlockReference");
@@ -418,6 +453,7 @@ bool DxfReader::readItems(Pending& p)
   }
   OdResBufPtr xdata;
   OdResBufPtr chain = chainOf(r, p.id, &xdata);
+  defaultsForValuesOutOfRange(r, chain.get(), true);
   // A table record keeps the name it was given (a name the file left out or spelled as no record may have it).
   if (p.phase == 0)
     if (OdDbSymbolTableRecord* pRec = dynamic_cast<OdDbSymbolTableRecord*>(pObj.get()))
@@ -478,6 +514,7 @@ bool DxfReader::readItems(Pending& p)
         throw;
       }
       m_dropReferences = false;
+      defaultsForValuesOutOfRange(r, again.get(), false);
       if (readDxf(pObj, again, false) == eOk)
       {
         repaired(r.line(), "references to nothing dropped",
@@ -497,6 +534,11 @@ bool DxfReader::readItems(Pending& p)
   }
   if (p.phase == 2 && trimmed(r.name()) == "MTEXT")
     mtextColumns(r, xdata);
+  if (const OdDbHatch* pHatch = dynamic_cast<const OdDbHatch*>(pObj.get()))
+    if (!pHatch->isSolidFill() && pHatch->patternType() == OdDbHatch::kPreDefined &&
+        pHatch->numPatternDefinitions() == 0)
+      repaired(r.line(), "hatches of patterns not known here kept without their lines",
+               L"the HATCH pattern \"" + pHatch->patternName() + L"\" is not known here");
   // Extended data of registered applications (registered here when new).
   if (!xdata.isNull())
   {

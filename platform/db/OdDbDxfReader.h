@@ -332,6 +332,11 @@ private:
   static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker);
 
   OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false);
+  // Values that other writers put outside what the DXF reference allows and
+  // for which it gives a default (an INSERT's scale 0, a text's line spacing
+  // style 0) made that default in the record's chain, as a recovering reader
+  // does; told as repairs when tell is set.
+  void defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell);
 
   OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData);
 
@@ -386,6 +391,7 @@ private:
 
   void registerApp(const OdString& app);
 
+  void headerValue(OdUInt32 line, std::string_view name, const Tag* v, const Tag* end);
   void applyHeader();
 
   OdDbDatabase* m_pDb;
@@ -397,6 +403,15 @@ private:
   QTextCodec* m_codec = nullptr;  // of the file's code page, when it is not Latin-1
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
+  // The other header variables the drawing has, as the file gives them (its
+  // line, the name without "$", the value typed by its group code).
+  struct HeaderValue
+  {
+    OdUInt32 line;
+    OdString name;
+    OdResBufPtr value;
+  };
+  std::vector<HeaderValue> m_headerValues;
   double m_ltScale = 0.0, m_textSize = 0.0;
   bool m_hasExtents = false;
   OdGePoint3d m_extMin, m_extMax;

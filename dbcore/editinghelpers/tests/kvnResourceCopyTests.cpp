@@ -252,6 +252,22 @@ TEST_F(ResourceCopyTest, aTextureWhoseCopyFailsKeepsItsPathAndTheWalkGoesOn)
   EXPECT_EQ(kvn::testing::readFile(target + "/bark.png"), QByteArray("bark"));
 }
 
+// A drawing read from a DXF file of an older version has no material
+// dictionary: it has no textures to copy, which is no error (the drawing's
+// move into a project went no further).
+TEST_F(ResourceCopyTest, aDrawingWithoutMaterialsHasNoTexturesToCopy)
+{
+  {
+    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(pNod->remove(OD_T("ACAD_MATERIAL")), eOk);
+  }
+  ASSERT_TRUE(m_pDb->getMaterialDictionaryId(false).isNull());
+  const QString target = m_dir.filePath("project/Textures/id1");
+  EXPECT_TRUE(copyMaterialTextureResources(nullptr, m_pDb, m_drawing, m_picture, "../Textures/id1", target, QString(),
+                                           true, nullptr));
+  EXPECT_TRUE(m_pDb->getMaterialDictionaryId(false).isNull()) << "the drawing is not changed";
+}
+
 TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)
 {
   kvnFakeProjectManager projects(m_dir.filePath("project"));

@@ -452,6 +452,31 @@ TEST_F(FbxTest, FindFbxInBlockWithAndWithoutRecursion)
   EXPECT_TRUE(kvnDbFbxSceneDescriptor::findFbxInBlock(OdDbObjectId(), true).empty());
 }
 
+// A block that holds a scene and places itself twice would be walked 2^64
+// times over: the search stops at the view's budget, with one message.
+TEST_F(FbxTest, FindFbxInBlockEndsForABlockPlacedInsideItself)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+  pBlock->setName(L"LOOP");
+  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId blockId = pTable->add(pBlock);
+  pBlock.release();
+  pTable.release();
+  append(QString(), blockId);
+  for (const OdDbObjectId& into : {blockId, blockId, m_pDb->getModelSpaceId()})
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    OdDbBlockTableRecordPtr(into.safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pRef);
+  }
+  const OdDbObjectIdArray found = kvnDbFbxSceneDescriptor::findFbxInBlock(m_pDb->getModelSpaceId(), true);
+  EXPECT_GT(found.size(), 1u);
+  EXPECT_LE(found.size(), OdDbNestedDrawBudget::kMaxNestedDrawn);
+  const std::vector<std::string>& warnings = m_runtime.services().warnings;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"LOOP\" is drawn in part"), std::string::npos) << warnings[0];
+}
+
 TEST(FbxNames, SymbolAndSceneNames)
 {
   EXPECT_EQ(kvnFbx::validSymbolName(QStringLiteral("a<b>c\\d/e\"f:g;h?i,j*k|l=m`n")),

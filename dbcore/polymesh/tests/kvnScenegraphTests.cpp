@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
@@ -96,6 +99,34 @@ protected:
   {
     dialog->tree()->selectionModel()->setCurrentIndex(indexOf(id), QItemSelectionModel::ClearAndSelect);
   }
+  // Blocks "<name>1".."<name>N", each placing the one below it twice, side by
+  // side (the first places innermost): the last places innermost 2^N times.
+  OdDbObjectId doubledNest(const char* name, OdDbObjectId innermost, int levels)
+  {
+    for (int level = 1; level <= levels; ++level)
+    {
+      const OdDbObjectId next = block((std::string(name) + std::to_string(level)).c_str());
+      reference(innermost, OdGePoint3d(), next);
+      reference(innermost, OdGePoint3d(std::ldexp(1.0, level), 0, 0), next);
+      innermost = next;
+    }
+    return innermost;
+  }
+  static size_t nodesBelow(const kvn::ui::ScenegraphItem* item)
+  {
+    size_t n = 0;
+    for (const kvn::ui::ScenegraphItem* child : item->children)
+      n += 1 + nodesBelow(child);
+    return n;
+  }
+  static size_t placements(const std::vector<std::vector<OdGeMatrix3d>>& lists)
+  {
+    size_t n = 0;
+    for (const auto& l : lists)
+      n += l.size();
+    return n;
+  }
+  const std::vector<std::string>& warnings() const { return m_runtime->services().warnings; }
   bool visible(const OdDbObjectId& id) { return OdDbEntity::cast(id.safeOpenObject())->visibility() == OdDb::kVisible; }
   std::vector<bool> visibility() { return {visible(loose), visible(inTree), visible(inBench)}; }
   int modelSpaceMeshes(int* faces = nullptr)
@@ -179,6 +210,77 @@ TEST_F(ScenegraphTest, PlacementsFollowEveryChainToModelSpace)
   const auto single = collectModelSpaceTransforms(OdDbEntityPtr(free.get()), own);
   ASSERT_EQ(single.size(), 1u);
   EXPECT_EQ(single[0], std::vector<OdGeMatrix3d>{own});
+}
+
+// A block placed inside itself twice would give 2^64 chains to model space:
+// the placements are those the view draws, none through the block inside
+// itself. Blocks that each place the next twice over forty levels would give
+// 2^40: the chains stop at the view's budget, with one message.
+TEST_F(ScenegraphTest, PlacementsLeaveOutABlockInsideItselfAndStopAtTheBudget)
+{
+  reference(tree, OdGePoint3d(0, 0, 1), tree);
+  reference(tree, OdGePoint3d(0, 0, 2), tree);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(inTree.safeOpenObject());
+  EXPECT_EQ(placements(collectModelSpaceTransforms(OdDbEntityPtr(mesh.get()), OdGeMatrix3d::kIdentity)), 2u);
+  const auto instances = mesh->getInstances();
+  ASSERT_EQ(instances.status, eOk);
+  EXPECT_EQ(instances.value.size(), 2u);
+  EXPECT_TRUE(warnings().empty());
+
+  reference(doubledNest("Twice", bench, 40), OdGePoint3d());
+  kvnDbPolyMeshPtr seat = kvnDbPolyMesh::cast(inBench.safeOpenObject());
+  const size_t found = placements(collectModelSpaceTransforms(OdDbEntityPtr(seat.get()), OdGeMatrix3d::kIdentity));
+  EXPECT_GT(found, 3u);
+  EXPECT_LE(found, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 3);
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("\"bench\" is drawn in part"), std::string::npos) << warnings()[0];
+  const auto placed = seat->getInstances();
+  ASSERT_EQ(placed.status, eOk);
+  EXPECT_GT(placed.value.size(), 3u);
+  EXPECT_LE(placed.value.size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 3);
+  EXPECT_EQ(warnings().size(), 1u) << "told once per drawing";
+}
+
+// "park" placed inside "bench", which park holds: the bench under park lists
+// park without expanding it again. Two blocks a level, each placing both of
+// the level below, over forty levels would make 2^41 nodes: the tree stops at
+// the view's budget, with one message.
+TEST_F(ScenegraphTest, TheTreeHoldsNoBlockInsideItselfAndStopsAtTheBudget)
+{
+  reference(park, OdGePoint3d(), bench);
+  kvn::ui::ScenegraphModel* model = build();
+  const kvn::ui::ScenegraphItem* space = m_root->child(0);
+  const kvn::ui::ScenegraphItem* parkNode = space->child(2);
+  ASSERT_EQ(parkNode->objectId(), park);
+  const kvn::ui::ScenegraphItem* benchNode = parkNode->child(0);
+  ASSERT_EQ(benchNode->objectId(), bench);
+  ASSERT_EQ(benchNode->childCount(), 2);
+  EXPECT_EQ(benchNode->child(1)->objectId(), park);
+  EXPECT_EQ(benchNode->child(1)->childCount(), 0);
+  EXPECT_EQ(model->rowCount(), 1);
+
+  OdDbObjectId x = block("x0"), y = block("y0");
+  cube(x, OdGePoint3d());
+  cube(y, OdGePoint3d());
+  for (int level = 1; level <= 40; ++level)
+  {
+    const OdDbObjectId nx = block(("x" + std::to_string(level)).c_str());
+    const OdDbObjectId ny = block(("y" + std::to_string(level)).c_str());
+    for (const OdDbObjectId& into : {nx, ny})
+    {
+      reference(x, OdGePoint3d(), into);
+      reference(y, OdGePoint3d(), into);
+    }
+    x = nx;
+    y = ny;
+  }
+  reference(x, OdGePoint3d());
+  build();
+  const size_t nodes = nodesBelow(m_root.get());
+  EXPECT_GT(nodes, 1000u);
+  EXPECT_LE(nodes, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 16);
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("is drawn in part"), std::string::npos) << warnings()[0];
 }
 
 TEST_F(ScenegraphTest, VisibilityActionsOverMeshBlockAndModelSpaceNodes)

@@ -594,18 +594,19 @@ void unturnPatternLines(OdHatchPattern& lines, double angle, double scale)
   }
 }
 
-// Without lines in the file, the pattern of the drawing's measurement; false
-// for a predefined pattern known by neither measurement.
-bool namedPattern(OdDbDxfFiler* pFiler, OdInt16 type, const OdString& name, OdHatchPattern& pattern)
+// Without lines in the file, the pattern of the drawing's measurement (else
+// the other's). A pattern known by neither (other programs bring patterns of
+// their own) leaves the hatch its name, written back so, without lines to draw.
+void namedPattern(OdDbDxfFiler* pFiler, OdInt16 type, const OdString& name, OdHatchPattern& pattern)
 {
   if (type == OdDbHatch::kUserDefined)
-    return true;
+    return;
   OdDbDatabase* pDb = pFiler->database();
   const OdDb::MeasurementValue measurement = pDb ? OdDb::MeasurementValue(pDb->getMEASUREMENT()) : OdDb::kEnglish;
   OdHatchPatternManager& patterns = OdHatchPatternManager::instance();
   const OdDbHatch::HatchPatternType kind = OdDbHatch::HatchPatternType(type);
-  return patterns.retrievePattern(kind, name, measurement, pattern) == eOk ||
-         patterns.retrievePattern(kind, name, OdDb::kEnglish, pattern) == eOk || type != OdDbHatch::kPreDefined;
+  if (patterns.retrievePattern(kind, name, measurement, pattern) != eOk)
+    patterns.retrievePattern(kind, name, OdDb::kEnglish, pattern);
 }
 } // namespace
 
@@ -696,8 +697,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   else if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
   {
     OdHatchPattern pattern;
-    if (!namedPattern(pFiler, patType, name, pattern))
-      return eInvalidInput;
+    namedPattern(pFiler, patType, name, pattern);
     m_pattern = pattern;
   }
   if (loops.fitSplines() != eOk || !loops.splinesValid())

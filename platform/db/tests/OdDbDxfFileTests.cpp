@@ -6,13 +6,16 @@
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
+#include "OdDbXrecord.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbMText.h"
 #include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
@@ -102,6 +105,15 @@ protected:
       pRef->setScaleFactors(OdGeScale3d(2, 2, 2));
       add(pRef, OD_T("TREES"));
     }
+  }
+  // A block "TREE" of one crown.
+  OdDbObjectId treeBlock()
+  {
+    const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+    OdDbCirclePtr pCrown = OdDbCircle::createObject();
+    pCrown->setRadius(1.5);
+    add(pCrown, nullptr, tree);
+    return tree;
   }
   // The files of a failing test stay for a look.
   void TearDown() override
@@ -768,6 +780,33 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
   EXPECT_EQ(pDb->numObjects(), 0u);
 }
 
+// A record whose kind cannot be told (a dimension's type flags that are no
+// number) is skipped alike, whether the file is read whole or in parts.
+TEST_F(DxfFileTest, ARecordOfNoKindIsSkippedAlikeWholeAndInParts)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const int entities = bytes.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  bytes.insert(bytes.indexOf("  0\nLINE\n", entities), "  0\nDIMENSION\n  8\n0\n 70\n3&\n");
+  kvn::testing::writeFile(path, bytes);
+  OdDbDatabasePtr pWhole = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+  pParts->setAppServices(&m_runtime->services());
+  OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                        OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1});
+  std::string whole, parts;
+  OdDbDxfFile::write(pWhole, whole, OdDb::kDHL_CURRENT);
+  OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+  EXPECT_EQ(whole, parts);
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("1 DIMENSION records skipped"), std::string::npos) << told[0];
+  EXPECT_EQ(told[1], told[0]);
+}
+
 // A file read in many small parts, its entities made in short runs on
 // several threads, gives the drawing one thread reads: written again, the
 // same DXF text, also when its lines end in CR LF and its group codes are
@@ -903,6 +942,7 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     "empty_handles.dxf",        // records with empty handles
     "caret_encoding.dxf",       // carets before spaces and code letters
     "mtext_columns_R2018.dxf",  // the columns of texts in an embedded object
+    "libdxfrw_hatches.dxf",     // libdxfrw: a hatch of a pattern not known here, given without lines
   };
   QStringList sources, copies;
   for (const char* name : files)
@@ -1029,6 +1069,313 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
     EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
     EXPECT_EQ(kvn::testing::readFile(damaged), c.bytes);
+  }
+}
+
+// Values that other writers put outside what the DXF reference allows, and
+// for which it gives a default, are read as that default (as ezdxf's
+// recovering reader takes them) and told once; the record keeps the rest.
+TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
+{
+  buildGarden();
+  OdDbMTextPtr pNote = OdDbMText::createObject();
+  pNote->setLocation(OdGePoint3d(5, 30, 0));
+  pNote->setTextHeight(1.0);
+  pNote->setContents(OD_T("Hedge of hornbeam"));
+  pNote->setLineSpacingStyle(OdDb::kExactly);
+  add(pNote, nullptr);
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  pDim->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pDim->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pDim->setDimLinePoint(OdGePoint3d(-1, 1, 0));
+  pDim->setDimensionStyle(m_pDb->getDimStyleStandardId());
+  pDim->setTextLineSpacingStyle(OdDb::kExactly);
+  add(pDim, nullptr);
+  pNote.release();
+  pDim.release();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  const int entities = sound.indexOf("  2\nENTITIES\n");
+  ASSERT_GT(entities, 0);
+  // The value of the first group of that code after a record's start, made value.
+  auto replaced = [&](const char* record, const char* code, const char* value) {
+    QByteArray copy = sound;
+    const int at = copy.indexOf(code, copy.indexOf(record, entities)) + int(strlen(code));
+    copy.replace(at, copy.indexOf('\n', at) - at, value);
+    return copy;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* told;
+    std::function<bool(const OdDbEntity*)> read;  // the entity that took the default
+  } cases[] = {
+    {"a reference's z scale 0 (libdxfrw writes it)", replaced("  0\nINSERT\n", " 43\n", "0.0"),
+     "the INSERT's scale factor 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbBlockReference* r = dynamic_cast<const OdDbBlockReference*>(e);
+       return r && r->scaleFactors().sx == 2.0 && r->scaleFactors().sz == 1.0;
+     }},
+    {"a text's line spacing style 0", replaced("  0\nMTEXT\n", " 73\n", "0"),
+     "the MTEXT's line spacing style 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->lineSpacingStyle() == OdDb::kAtLeast && t->contents() == OD_T("Hedge of hornbeam");
+     }},
+    {"a dimension's line spacing style 0", replaced("  0\nDIMENSION\n", " 72\n", "0"),
+     "the DIMENSION's line spacing style 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbDimension* d = dynamic_cast<const OdDbDimension*>(e);
+       return d && d->textLineSpacingStyle() == OdDb::kAtLeast;
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString other = dxfPath("other.dxf");
+    kvn::testing::writeFile(other, c.bytes);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(other), &m_runtime->services());
+    int entityCount = 0, defaulted = 0;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      ++entityCount;
+      defaulted += c.read(it->entity().get());
+    }
+    EXPECT_EQ(entityCount, 8);
+    EXPECT_EQ(defaulted, 1);
+    const std::vector<std::string>& told = m_runtime->services().warnings;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("1 values out of range given their defaults"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+  }
+  // A file of libdxfrw, which writes every reference so.
+  m_runtime->services().warnings.clear();
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("libdxfrw_blocks.dxf")), &m_runtime->services());
+  std::vector<OdGeScale3d> scales;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (const OdDbBlockReference* r = dynamic_cast<const OdDbBlockReference*>(pEnt.get()))
+      scales.push_back(r->scaleFactors());
+  }
+  ASSERT_EQ(scales.size(), 2u);
+  EXPECT_EQ(scales[1].sx, 2.0);
+  EXPECT_EQ(scales[0].sz, 1.0);
+  EXPECT_EQ(scales[1].sz, 1.0);
+  ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+  EXPECT_NE(m_runtime->services().warnings[0].find("2 values out of range given their defaults"), std::string::npos)
+    << m_runtime->services().warnings[0];
+}
+
+// A reference in rows and columns that another writer gives in the
+// reference's own section (libdxfrw does, without the AcDbMInsertBlock
+// marker) keeps its rows and columns.
+TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
+{
+  const OdDbObjectId tree = treeBlock();
+  OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
+  pRow->setBlockTableRecord(tree);
+  pRow->setColumns(4);
+  pRow->setRows(2);
+  pRow->setColumnSpacing(5.0);
+  pRow->setRowSpacing(-6.0);
+  add(pRow, nullptr);
+  pRow.release();
+  const QString path = dxfPath("row.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  ASSERT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
+  bytes.replace("100\nAcDbMInsertBlock\n", "");
+  kvn::testing::writeFile(path, bytes);
+  struct Case
+  {
+    QString file;
+    const wchar_t* block;  // holding the grid; nullptr: model space
+    int columns, rows;
+    double columnSpacing, rowSpacing;
+  };
+  const Case cases[] = {{path, nullptr, 4, 2, 5.0, -6.0},
+                        {fixture("libdxfrw_array.dxf"), L"BLOCK_3", 2, 3, 0.5, -1.0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file.toStdString());
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(c.file), &m_runtime->services());
+    const OdDbObjectId owner =
+      c.block ? OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject())->getAt(c.block) : pDb->getModelSpaceId();
+    ASSERT_FALSE(owner.isNull());
+    OdDbMInsertBlockPtr pGrid;
+    OdDbBlockTableRecordPtr pOwner = owner.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pOwner->newIterator(); !it->done() && pGrid.isNull(); it->step())
+      pGrid = OdDbMInsertBlock::cast(it->entity());
+    ASSERT_FALSE(pGrid.isNull());
+    EXPECT_EQ(pGrid->columns(), c.columns);
+    EXPECT_EQ(pGrid->rows(), c.rows);
+    EXPECT_EQ(pGrid->columnSpacing(), c.columnSpacing);
+    EXPECT_EQ(pGrid->rowSpacing(), c.rowSpacing);
+  }
+}
+
+// An attribute that names a record the file does not have (a text style of
+// a file without tables) is read without it, as an entity is: its
+// reference stays, with the attribute.
+TEST_F(DxfFileTest, AttributesNamingWhatTheFileHasNotKeepTheirReference)
+{
+  const OdDbObjectId tree = treeBlock();
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  pRef->setBlockTableRecord(tree);
+  add(pRef, nullptr);
+  OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+  pAttr->setDatabaseDefaults(m_pDb);
+  pAttr->setTag(OD_T("SPECIES"));
+  pAttr->setTextString(OD_T("Quercus robur"));
+  pAttr->setHeight(0.5);
+  pRef->appendAttribute(pAttr);
+  pAttr.release();
+  pRef.release();
+  const QString path = dxfPath("tree.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const int attrib = bytes.indexOf("  0\nATTRIB\n");
+  ASSERT_GT(attrib, 0);
+  const int style = bytes.indexOf("\n  7\n", attrib) + 6;
+  ASSERT_GT(style, attrib);
+  bytes.replace(style, bytes.indexOf('\n', style) - style, "NOWHERE");
+  kvn::testing::writeFile(path, bytes);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbBlockReferencePtr pBack = OdDbBlockReference::cast(it->entity());
+  ASSERT_FALSE(pBack.isNull());
+  OdDbObjectIteratorPtr attributes = pBack->attributeIterator();
+  ASSERT_FALSE(attributes->done());
+  OdDbAttributePtr pRead = OdDbAttribute::cast(attributes->entity());
+  ASSERT_FALSE(pRead.isNull());
+  EXPECT_EQ(pRead->textString(), OD_T("Quercus robur"));
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("1 references to nothing dropped"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("the ATTRIB names what the file has not"), std::string::npos) << told[0];
+}
+
+// A smoothed polygon mesh lists the vertices of its fitted surface (flag 8)
+// besides those of its frame (flag 16): it opens as its frame, and says so.
+TEST_F(DxfFileTest, SmoothedPolygonMeshesOpenAsTheirFrame)
+{
+  QByteArray file = "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n"
+                    " 70\n20\n 71\n2\n 72\n3\n 73\n3\n 74\n4\n 75\n5\n";
+  auto vertex = [&](double x, double y, int flags) {
+    file += QByteArray("  0\nVERTEX\n  8\n0\n 10\n") + QByteArray::number(x) + "\n 20\n" + QByteArray::number(y) +
+            "\n 30\n0\n 70\n" + QByteArray::number(flags) + "\n";
+  };
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j)
+      vertex(i * 0.5, j * 0.66, 64 | 8);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j)
+      vertex(i, j, 64 | 16);
+  file += "  0\nSEQEND\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+  const QString path = dxfPath("smoothed.dxf");
+  kvn::testing::writeFile(path, file);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbPolygonMeshPtr pMesh = OdDbPolygonMesh::cast(it->entity());
+  ASSERT_FALSE(pMesh.isNull());
+  EXPECT_EQ(pMesh->mSize(), 2);
+  EXPECT_EQ(pMesh->nSize(), 3);
+  EXPECT_EQ(pMesh->polyMeshType(), OdDbPolygonMesh::kQuadSurfaceMesh);
+  OdGePoint3d corner;
+  ASSERT_EQ(pMesh->getVertexAt(1, 2, corner), eOk);
+  EXPECT_EQ(corner, OdGePoint3d(1, 2, 0));
+  const std::vector<std::string>& told = m_runtime->services().warnings;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("1 smoothed polygon meshes read as their frame"), std::string::npos) << told[0];
+}
+
+// An anonymous dictionary entry ("*A1", as an anonymous group is filed)
+// opens again with its dictionary, as other programs' files have them.
+TEST_F(DxfFileTest, AnonymousDictionaryEntriesOpenAgain)
+{
+  {
+    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbDictionaryPtr pOwn = OdDbDictionary::createObject();
+    pNod->setAt(OD_T("KVN_TEST_ENTRIES"), pOwn);
+    pOwn->setAt(OD_T("*"), OdDbXrecord::createObject());
+    pOwn->setAt(OD_T("NAMED"), OdDbXrecord::createObject());
+  }
+  const QString path = dxfPath("anonymous.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+  OdDbDictionaryPtr pNod = pBack->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr pOwn = OdDbDictionary::cast(pNod->getAt(OD_T("KVN_TEST_ENTRIES"), OdDb::kForRead));
+  ASSERT_FALSE(pOwn.isNull());
+  EXPECT_TRUE(pOwn->has(OD_T("*A1")));
+  EXPECT_TRUE(pOwn->has(OD_T("NAMED")));
+  EXPECT_TRUE(OdDbDictionary::isValidKey(OD_T("*A1")));
+  for (const wchar_t* bad : {L"*", L"**", L"a*b", L"*a?"})
+    EXPECT_FALSE(OdDbDictionary::isValidKey(bad)) << OdString(bad).toUtf8();
+}
+
+// The drawing's header and dimension variables written to DXF open again
+// with their values (the point style, the limits, the units' precision, the
+// dimension scale), not the new drawing's.
+TEST_F(DxfFileTest, HeaderVariablesOpenAgainWithTheirValues)
+{
+  m_pDb->setPDMODE(35);
+  m_pDb->setPDSIZE(0.25);
+  m_pDb->setLIMMAX(OdGePoint2d(12.0, 9.0));
+  m_pDb->setLUPREC(2);
+  m_pDb->setORTHOMODE(true);
+  m_pDb->setUCSORG(OdGePoint3d(5, 6, 0));
+  m_pDb->setDIMSCALE(2.5);
+  m_pDb->setDIMASZ(4.0);
+  const QString path = dxfPath("header.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  EXPECT_EQ(pBack->getPDMODE(), 35);
+  EXPECT_EQ(pBack->getPDSIZE(), 0.25);
+  EXPECT_EQ(pBack->getLIMMAX(), OdGePoint2d(12.0, 9.0));
+  EXPECT_EQ(pBack->getLUPREC(), 2);
+  EXPECT_TRUE(pBack->getORTHOMODE());
+  EXPECT_EQ(pBack->getUCSORG(), OdGePoint3d(5, 6, 0));
+  EXPECT_EQ(pBack->getDIMSCALE(), 2.5);
+  EXPECT_EQ(pBack->getDIMASZ(), 4.0);
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+}
+
+// Files of other writers, opened and saved again, print in LibreCAD as the
+// originals do: the same ink in the same places (a page of another size and
+// lines of another width allowed).
+TEST_F(DxfFileTest, OtherWritersFilesSavedAgainPrintAsTheOriginals)
+{
+  const char* const files[] = {"AC1003_LINE_Example.dxf", "cc_dxflib.dxf", "libdxfrw_array.dxf",
+                               "libdxfrw_blocks.dxf", "libdxfrw_hatches.dxf"};
+  for (const char* name : files)
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture(name)), &m_runtime->services());
+    const QString copies = m_dir.filePath(QStringLiteral("copies")), originals = m_dir.filePath(QStringLiteral("originals"));
+    QDir().mkpath(copies);
+    QDir().mkpath(originals);
+    const QString copy = QDir(copies).filePath(QString::fromLatin1(name));
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+    const DxfPrint before = kvnLibreCadPrint(fixture(name), originals);
+    KVN_DXF_CHECK_REQUIRED(before);
+    const DxfPrint after = kvnLibreCadPrint(copy, copies);
+    ASSERT_FALSE(before.page.isNull()) << before.error.toStdString();
+    ASSERT_FALSE(after.page.isNull()) << after.error.toStdString();
+    EXPECT_GT(kvnInkShare(before.page), 0.0);
+    const DxfPrintDifference d = kvnPrintDifference(before.page, after.page);
+    EXPECT_LT(d.missing, 0.05);
+    EXPECT_LT(d.extra, 0.05);
   }
 }
 
