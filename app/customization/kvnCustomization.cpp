@@ -178,7 +178,7 @@ void kvnCustomization::refresh(const QString& qsKey, const QString& qsArg)
       {
         QString file = QFileInfo(projects->currentProjectFile()).fileName();
         file.remove(QStringLiteral(".kvnPrj"));
-        window->setWindowTitle(app->appTitle() + QLatin1Char(' ') + file);
+        window->setWindowTitle(kvnFindService<IkvnAppSettings>()->appTitle() + QLatin1Char(' ') + file);
       }
     m_drawingHistory.clear();
     if (app)
@@ -321,7 +321,7 @@ void kvnCustomization::refreshTrackedWidgets()
 void kvnCustomization::saveState(bool skipHistory)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  if (!app || !app->hasStartupProject())
+  if (!app || !kvnFindService<IkvnAppSettings>()->hasStartupProject())
     return;
   if (!skipHistory)
   {
@@ -335,7 +335,7 @@ void kvnCustomization::saveState(bool skipHistory)
       for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (!bar->objectName().isEmpty())
           host->saveObjectState(bar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));
-    app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), window->saveState(0));
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), window->saveState(0));
   }
   writeGroupFiles();
 }

@@ -201,7 +201,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
                                  const OdString& defFilename, const OdString& filter)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  QSettings* settings = app ? &app->settings() : nullptr;
+  QSettings* settings = app ? &kvnFindService<IkvnAppSettings>()->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
   const QString kindKey = odqFileDialogKindKey(flags);
   const QString remembered = settings ? settings->value(kindKey).toString() : QString();
@@ -210,7 +210,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (filters.nameFilters.isEmpty())
     throw OdError(eInvalidInput);
 
-  QFileDialog dialog(app ? app->mainWindow() : nullptr);
+  QFileDialog dialog(app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr);
   dialog.setMinimumSize(640, 480);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (save) {

@@ -54,10 +54,10 @@ void say(OdEdCommandContext* pCtx, const QString& text)
 
 void status(const QString& text, int timeout)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
   {
     app->showStatusMessage(text, timeout);
-    app->processPendingEvents();
+    kvnFindService<IkvnEventLoop>()->processPendingEvents();
   }
 }
 

@@ -220,8 +220,8 @@ void OdqPlotDialog::PageSetupButtonAdd_clicked()
   {
     // The dictionary refuses keys with | * ? < >.
     m_pSettings->setPlotSettingsName(previousName);
-    if (IkvnApplication* app = plotApp())
-      app->messageBox(QCoreApplication::translate("", "%1 Error").arg(app->applicationName()),
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
+      app->messageBox(QCoreApplication::translate("", "%1 Error").arg(kvnFindService<IkvnAppSettings>()->applicationName()),
                       tr("\"%1\" cannot be a page setup name.").arg(name), QString(), QString(),
                       QMessageBox::Critical, QMessageBox::Ok, 0);
     return;

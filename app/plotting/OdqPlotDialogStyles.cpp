@@ -53,8 +53,8 @@ QString deviceName(const OdDbPlotSettings* pSettings)
 // The box goes over the active modal window, the dialog.
 void warn(const char* titleTemplate, const QString& text)
 {
-  if (IkvnApplication* app = plotApp())
-    app->messageBox(QCoreApplication::translate("", titleTemplate).arg(app->applicationName()), text, QString(),
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
+    app->messageBox(QCoreApplication::translate("", titleTemplate).arg(kvnFindService<IkvnAppSettings>()->applicationName()), text, QString(),
                     QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -89,7 +89,7 @@ QString OdqPlotDialog::plotStyleFolder()
   if (QFileInfo(library).isDir())
     return library;
   IkvnApplication* app = plotApp();
-  return app ? app->documentsFolder() + QStringLiteral("/PlotStyles") : QString();
+  return app ? kvnFindService<IkvnAppSettings>()->documentsFolder() + QStringLiteral("/PlotStyles") : QString();
 }
 
 void OdqPlotDialog::fillPlotStyleTables()
@@ -105,7 +105,7 @@ void OdqPlotDialog::fillPlotStyleTables()
   {
     IkvnApplication* app = plotApp();
     OdStringArray own;
-    if (pPE->plotStyleSheetList(own, app ? app->hostAppServices() : nullptr) == eOk && own.size() != tables.size())
+    if (pPE->plotStyleSheetList(own, app ? kvnFindService<IkvnDocuments>()->hostAppServices() : nullptr) == eOk && own.size() != tables.size())
     {
       pValidator->refreshLists(nullptr);
       tables.clear();
@@ -188,13 +188,13 @@ void OdqPlotDialog::PlotStyleEditButton_clicked()
   OdDbDatabase* pDb = drawing();
   OdDbHostAppServices* services = pDb ? pDb->appServices() : nullptr;
   if (!services && plotApp())
-    services = plotApp()->hostAppServices();
+    services = kvnFindService<IkvnDocuments>()->hostAppServices();
   if (!services)
     return;
   const OdString path = services->findFile(table, pDb);
   if (path.isEmpty() || !odrxSystemServices() || !odrxSystemServices()->accessFile(path, Oda::kFileRead))
     return;
-  if (IkvnApplication* app = plotApp())
+  if (IkvnPlotStyles* app = kvnFindService<IkvnPlotStyles>())
     app->editPlotStyleTable(path);
   fillPlotStyleTables();
 }

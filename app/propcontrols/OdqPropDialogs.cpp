@@ -230,7 +230,7 @@ bool OdqPropSourceData::refresh(bool flag)
   if (!source)
     return false;
   IkvnApplication* app = IkvnApplication::instance();
-  QMainWindow* main = app ? app->mainWindow() : nullptr;
+  QMainWindow* main = app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr;
   QPointer<QWidget> central = main ? main->centralWidget() : nullptr;
   // The converter blocks no signals around the reload and asks no repaint.
   QPointer<QWidget> container = app && app->isConverterProgram() ? nullptr : model->scrollArea();

@@ -865,7 +865,7 @@ bool kvnRemoteScene::saveProject()
     qDebug() << "The project was not saved: there is no project manager";
     return false;
   }
-  const QString path = modifiedProjectPath(app->startupProjectPath());
+  const QString path = modifiedProjectPath(kvnFindService<IkvnAppSettings>()->startupProjectPath());
   if (path.isEmpty())
   {
     qDebug() << "The project was not saved: the program was started without a project";

@@ -143,7 +143,7 @@ kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFla
 void kvnUnitsDialog::makeWorkingCopy(OdDbDatabase* pDb)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
+  OdDbHostAppServices* services = app ? kvnFindService<IkvnDocuments>()->hostAppServices() : nullptr;
   if (!services && pDb)
     services = pDb->appServices();
   if (services && pDb)
@@ -159,7 +159,7 @@ void kvnUnitsDialog::makeWorkingCopy(OdDbDatabase* pDb)
     wc->setAUPREC(pDb->getAUPREC());
     setUnits(wc, unitsOf(pDb));
     if (app)
-      app->checkDrawingUnits(wc);
+      kvnFindService<IkvnDrawingUnits>()->checkDrawingUnits(wc);
   }
 
 }

@@ -71,7 +71,7 @@ IkvnApplication* app() { return IkvnApplication::instance(); }
 
 void tellStatus(const QString& text)
 {
-  if (IkvnApplication* a = app())
+  if (IkvnMessages* a = kvnFindService<IkvnMessages>())
     a->showStatusMessage(text, 5000);
 }
 
@@ -79,7 +79,7 @@ int askBox(const QString& title, const QString& text, QMessageBox::Icon icon, QM
            int closeAfter)
 {
   IkvnApplication* a = app();
-  return a ? a->messageBox(title, text, QString(), QString(), icon, buttons, closeAfter) : 0;
+  return a ? kvnFindService<IkvnMessages>()->messageBox(title, text, QString(), QString(), icon, buttons, closeAfter) : 0;
 }
 
 // The first layer whose name is exactly the text; the text is tried as it
@@ -114,7 +114,7 @@ bool confirmOverwriteProjectMaterial()
 {
   // The application's box: without a display it asks nobody and the console says it.
   IkvnApplication* a = app();
-  return a && a->messageBox(QObject::tr("Overwrite Project Material"),
+  return a && kvnFindService<IkvnMessages>()->messageBox(QObject::tr("Overwrite Project Material"),
                             QObject::tr("A material with the same name is already present in the project.\n"
                                         "Would you like to overwrite it?"),
                             QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
@@ -167,7 +167,7 @@ bool applyMaterial(odqLayerPropertyManager* m, OdDbLayerTableRecord* pLayer)
   if (path.contains(marker))
   {
     IkvnApplication* a = app();
-    id = a ? a->objectIdFromReference(name, pDb) : OdDbObjectId();
+    id = a ? kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(name, pDb) : OdDbObjectId();
   }
   else if (materials)
   {
@@ -331,7 +331,7 @@ bool editCell(odqLayerPropertyManager* m, const OdDbObjectId& layerId, const QSt
       else
         pPE->setOff(pObject, !off);
       // No format handler module names a format, so nothing asks for a regeneration.
-      updateDrawingViews(m->database, app() && app()->formatHandlerOf(m->database));
+      updateDrawingViews(m->database, app() && kvnFindService<IkvnDocuments>()->formatHandlerOf(m->database));
       return true;
     }
     if (!frozen && pDb && pDb->getCLAYER() == layerId)
