@@ -140,7 +140,7 @@ TEST_F(CuiGroup, WritingKeepsTheDeclaredEncodingCommentsAndUnknownElements)
 
 TEST_F(CuiGroup, CopiesAreDisabledRenamedAndWrittenToTheUserFolder)
 {
-  const QString cuiFolder = kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui");
+  const QString cuiFolder = kvnFindService<IkvnAppSettings>()->appConfigFolder() + QStringLiteral("/cui");
   kvnCustomGroups store;
   ASSERT_EQ(store.loadFile(write("garden.cui", kvnCuiReadFile(kvnCuiFixture("menus.cui")))), QStringLiteral("GARDEN"));
   store.group("GARDEN")->groupElement().setAttribute("Unsaved", "edit");

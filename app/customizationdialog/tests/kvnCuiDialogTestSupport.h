@@ -121,7 +121,7 @@ protected:
   {
     return text.remove(QRegularExpression(QStringLiteral(" MenuOrder=\"-?\\d+\"")));
   }
-  QString cuiFolder() const { return kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui"); }
+  QString cuiFolder() const { return kvnFindService<IkvnAppSettings>()->appConfigFolder() + QStringLiteral("/cui"); }
 
   QPointer<kvnCustomizationDialog> m_dialog;
   kvnCustomGroup* garden = nullptr;

@@ -38,7 +38,7 @@ namespace {
 kvnApplication* app() { return kvnApplication::instance(); }
 IkvnApplication* face() { return kvnApplication::instance(); }
 
-OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
+OdDbDatabasePtr newDrawing() { return kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
 
 OdDbObjectId addEntity(OdDbDatabase* pDb, OdDbEntity* pEntity, OdDbObjectId block = OdDbObjectId())
 {

@@ -51,7 +51,7 @@ TEST(kvnSelectionFilters, lookupOffSwitchAndTheDefault)
 
 TEST(kvnSelectionFilters, multiRepresentationReferencesOnlyWithAlt)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   OdDbLinePtr pLine = OdDbLine::createObject();
   const OdDbObjectId line = pSpace->appendOdDbEntity(pLine);
@@ -85,7 +85,7 @@ TEST(kvnSelectionFilters, multiRepresentationReferencesOnlyWithAlt)
 
 TEST(kvnQueries, smallQueries)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->setINSUNITS(OdDb::kUnitsMillimeters);
   EXPECT_EQ(face()->drawingUnits(pDb), OdDb::kUnitsMillimeters);
   EXPECT_EQ(face()->drawingUnits(nullptr), OdDb::kUnitsMeters);
@@ -106,9 +106,9 @@ TEST(kvnQueries, smallQueries)
   ASSERT_NE(window.get(), nullptr);
   window->setText("Almost");
   // The one customisation manager: made on the first call, the registered service.
-  kvnCustomization* manager = app()->customization();
+  kvnCustomization* manager = kvnFindService<IkvnMainWindow>()->customization();
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(app()->customization(), manager);
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->customization(), manager);
   EXPECT_EQ(face()->customization(), manager);
   EXPECT_EQ(app()->findService("kvn.CustomManager"), manager);
 }
@@ -139,7 +139,7 @@ void writeQm(const QString& path)
 TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
 {
   QTemporaryDir folder;
-  app()->setTranslationsFolder(folder.path());
+  app()->appSettings().setTranslationsFolder(folder.path());
   EXPECT_EQ(app()->availableLanguages(), QStringList({ "default" }));
   writeQm(folder.filePath("kvnOdaQtApp_it.qm"));
   writeQm(folder.filePath("kvnOdaQtApp_de.qm"));
@@ -154,7 +154,7 @@ TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
   app()->setLanguage("default");
   odqClearHeadlessBoxes();
   app()->setLanguage("de-AT");
-  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("de"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("currentLanguage").toString(), QString("de"));
   EXPECT_EQ(face()->currentLanguage(), QString("de"));
   ASSERT_EQ(odqHeadlessBoxes().size(), 1);
   EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Need restart"));
@@ -163,8 +163,8 @@ TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
   app()->setLanguage("fr");  // no application file: the effective language becomes "default"
   EXPECT_EQ(face()->currentLanguage(), QString("default"));
   app()->setLanguage("DEFAULT");
-  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("default"));
-  app()->setTranslationsFolder(QString());
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("currentLanguage").toString(), QString("default"));
+  app()->appSettings().setTranslationsFolder(QString());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ OdDbObjectId addLine(OdDbBlockTableRecord* pBlock, const OdGePoint3d& a, const O
 Scene makeScene()
 {
   Scene s;
-  s.pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  s.pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbSymbolTablePtr pBlocks = s.pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr pLeafBlock = OdDbBlockTableRecord::createObject();
   pLeafBlock->setName(OD_T("leaf"));
