@@ -3,6 +3,7 @@
 #include "kvnPolyMeshHandMade.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
+#include "kvnRegistryApplication.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnDxfCheck.h"
@@ -1574,17 +1575,32 @@ TEST_F(PolyMeshTest, AFaceIsTheSubEntityOfItsMarker)
 
 namespace {
 
-// An application whose show-normals option is on.
-class NormalsApplication : public QCoreApplication, public IkvnApplication
+// A shared state with the show-normals option on.
+struct ShowingNormals : QObject, IkvnSharedState
+{
+  int intOption6() const override { return 1; }
+};
+
+// An application whose shared state (the one given, else the plain one) has
+// the show-normals option on.
+class NormalsApplication : public QCoreApplication, public kvnRegistryApplication
 {
 public:
-  NormalsApplication(int& argc, char** argv) : QCoreApplication(argc, argv) {}
-  int intOption6() const override { return 1; }
-  bool registerService(const QString&, QObject*) override { return false; }
-  bool unregisterService(const QString&, QObject*) override { return true; }
-  QList<QPointer<QObject>> findServices(const QString&) const override { return {}; }
-  QObject* findService(const QString&) const override { return nullptr; }
-  void broadcastRefresh(const QString&, const QString&, int) override {}
+  NormalsApplication(int& argc, char** argv, std::unique_ptr<ShowingNormals> state = nullptr)
+    : QCoreApplication(argc, argv), m_state(state ? std::move(state) : std::make_unique<ShowingNormals>())
+  {
+    registerService(QString::fromLatin1(IkvnSharedState::serviceId()), m_state.get());
+  }
+  ~NormalsApplication() override
+  {
+    unregisterService(QString::fromLatin1(IkvnSharedState::serviceId()), m_state.get());
+  }
+
+protected:
+  ShowingNormals& state() { return *m_state; }
+
+private:
+  std::unique_ptr<ShowingNormals> m_state;
 };
 
 // The overlay's lines of a recording: each line's start, direction and colour.
@@ -1914,25 +1930,25 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
 
 namespace {
 
-// An application that keeps shared objects.
+// A shared state that keeps shared objects.
+struct KeepingObjects : ShowingNormals
+{
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override { objects.emplace(key, std::move(object)); }
+  std::shared_ptr<void> sharedObject(quint64 key) const override
+  {
+    auto it = objects.find(key);
+    return it == objects.end() ? nullptr : it->second;
+  }
+  int sharedObjectCount() const override { return static_cast<int>(objects.size()); }
+  std::map<quint64, std::shared_ptr<void>> objects;
+};
+
+// An application whose shared state keeps shared objects.
 class PathsApplication : public NormalsApplication
 {
 public:
-  using NormalsApplication::NormalsApplication;
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
-  {
-    m_objects.emplace(key, std::move(object));
-  }
-  std::shared_ptr<void> sharedObject(quint64 key) const override
-  {
-    auto it = m_objects.find(key);
-    return it == m_objects.end() ? nullptr : it->second;
-  }
-  int sharedObjectCount() const override { return static_cast<int>(m_objects.size()); }
-  void clear() { m_objects.clear(); }
-
-private:
-  std::map<quint64, std::shared_ptr<void>> m_objects;
+  PathsApplication(int& argc, char** argv) : NormalsApplication(argc, argv, std::make_unique<KeepingObjects>()) {}
+  void clear() { static_cast<KeepingObjects&>(state()).objects.clear(); }
 };
 
 } // namespace
