@@ -9,7 +9,7 @@
 
 #include "OdDbServicesTestUtils.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbGeometricEntities.h"
@@ -60,8 +60,8 @@ struct kvnBenchViewScene
       v->releaseViews(db.get());
     views.release();
     odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    if (IkvnApplication::instance())
-      IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+    if (IkvnServices* services = IkvnServices::instance())
+      services->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
     db.release();
   }
 };

@@ -17,7 +17,7 @@
 #include "kvnObjectsLegend.h"
 #include "kvnOdDbXBlocksManager.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdPropServicesImpl.h"
@@ -54,7 +54,7 @@ public:
     if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnTerrainModeller")).isNull())
       return false;
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    if (!m_console || !IkvnApplication::instance())
+    if (!m_console || !IkvnServices::instance())
       return false;
     m_projects.m_root = m_projectDir.path();
     IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
@@ -72,8 +72,8 @@ public:
   ~LegendScene() override
   {
     m_pDb.release();
-    if (IkvnApplication::instance())
-      IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    if (IkvnServices* services = IkvnServices::instance())
+      services->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     stopEditorAndPlatform();
   }
 

@@ -4,7 +4,6 @@
 
 #include "kvnQueuedCallGuard.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"

@@ -1,4 +1,5 @@
 #include "kvnConverterApplication.h"
+#include "IkvnEventLoop.h"
 
 #include "kvnQueuedCallGuard.h"
 
@@ -41,6 +42,7 @@ kvnShellKinds converterKinds()
   };
   kinds.messages = std::make_unique<kvnConverterMessages>();
   kinds.graphics = std::make_unique<kvnConverterGraphics>();
+  kinds.converterProgram = true;
   return kinds;
 }
 } // namespace

@@ -156,8 +156,6 @@ public:
   static QString appPathsKey(const QString& programFile);
 
   // ---- IkvnApplication, as the converter has it
-  bool isRemoteMode() const override { return false; }
-  bool isConverterProgram() const override { return true; }
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
   // The text of the first exception a queued call raised (kept, not shown:

@@ -7,7 +7,11 @@
 #include "kvnAnimationProductionModel.h"
 #include "kvnKeepAwake.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPhysicsRenderModule.h"
@@ -365,15 +369,16 @@ void kvnAnimationEditorWidget::endPlaying()
 
 void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
 {
-  IkvnApplication* app = getApplication();
   if (m_progressDialog)
   {
     m_progressDialog->setLabelText(QStringLiteral("Encoding animation video..."));
-    if (app)
-      app->processPendingEvents();
+    if (IkvnEventLoop* events = kvnFindService<IkvnEventLoop>())
+      events->processPendingEvents();
   }
+  IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
   const bool deleteImages =
-    app && app->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
+    settings &&
+    settings->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey), false).toBool();
   const int bitrate = int(double(qint32(cut.imageWidth * cut.imageHeight)) * cut.fps * bitrateFactor(cut.quality));
   const bool openResult = !m_unattended && m_progressDialog && !m_progressDialog->wasCanceled();
   // No second run starts from the editor while the encoder works.
@@ -389,8 +394,11 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
   m_runError = error;
   if (error.isEmpty() || cancelled)
     return;
-  if (app && app->mainWindow() && !m_unattended)
-    app->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
+  if (window && window->mainWindow() && messages && !m_unattended)
+    messages->messageBox(tr("Animation Encoding"), error, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok,
+                         0);
   if (IkvnConsole* console = getConsole())
     console->printMessage(error);
 }

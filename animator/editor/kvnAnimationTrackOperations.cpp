@@ -9,7 +9,8 @@
 #include "kvnKeyframeValueDialog.h"
 #include "kvnSubTrackDialog.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -579,10 +580,10 @@ void kvnAnimationTreeView::addDbObjectTracks()
       OdDbBlockTableRecordPtr record =
         reference.isNull() ? OdDbBlockTableRecordPtr()
                            : OdDbBlockTableRecordPtr(reference->blockTableRecord().openObject(OdDb::kForRead));
-      IkvnApplication* app = getApplication();
+      IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
       if (!record.isNull() && app)
       {
-        const OdDbObjectId xblockId = app->objectIdFromReference(app->toQString(record->getName()), record->database());
+        const OdDbObjectId xblockId = app->objectIdFromReference(kvnToQString(record->getName()), record->database());
         if (!xblockId.isNull())
           unique = kvnDbXBlockPtr(xblockId.safeOpenObject())->getName().toQString();
       }

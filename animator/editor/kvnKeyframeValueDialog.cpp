@@ -4,7 +4,9 @@
 #include "kvnAnimationEditorWidget.h"
 #include "kvnAnimationTreeView.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMainWindow.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "OdDbSelectionSet.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -32,13 +34,12 @@ QXBlockAnimationsSelector::QXBlockAnimationsSelector(const QStringList& choiceLi
   : QWidget(parent)
 {
   QVBoxLayout* layout = new QVBoxLayout;
-  IkvnApplication* app = getApplication();
   for (int i = 0; i < 5 && i < choiceLists.size(); ++i)
   {
     if (choiceLists[i].isEmpty())
       continue;
     const OdString name = kvnOdDbXBlocksManager::rptToString(kvnOdDbXBlocksManager::RepresentationType(i));
-    layout->addWidget(new QLabel(QStringLiteral("<h4>") + (app ? app->toQString(name) : name.toQString()) +
+    layout->addWidget(new QLabel(QStringLiteral("<h4>") + kvnToQString(name) +
                                  QStringLiteral("</h4>")));
     for (const kvnBlockPartAnimations& part : splitBlockAnimations(choiceLists[i]))
     {

@@ -27,7 +27,6 @@
 #include "kvnAnimationFiling.h"
 #include "kvnAnimator.h"
 
-#include "IkvnApplication.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnViewSystem.h"

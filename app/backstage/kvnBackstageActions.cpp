@@ -7,7 +7,10 @@
 #include "projectFilesExplorer.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
@@ -97,7 +100,7 @@ void kvnBackstageView::openProjectFile(const QString& path, const QString& name,
     return;
   // A project made from a template is the user's own file under the chosen
   // name: it opens as that project and stays.
-  projects->openProject(app->toOdString(path), app->toOdString(name), app->toOdString(description), fromTemplate,
+  projects->openProject(kvnToOdString(path), kvnToOdString(name), kvnToOdString(description), fromTemplate,
                         false, true);
 }
 

@@ -6,6 +6,9 @@
 #include "kvnProjectFilesModel.h"
 #include "projectFilesExplorer.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "OdqFileDialog.h"
 #include "IkvnConsole.h"

@@ -2,6 +2,9 @@
 
 #include "kvnCatalogReader.h"
 
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 
 #include <QMainWindow>

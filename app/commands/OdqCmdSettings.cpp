@@ -14,6 +14,11 @@
 #include "kvnContentsCatalogDialog.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnBlocks.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"

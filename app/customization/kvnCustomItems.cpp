@@ -2,6 +2,7 @@
 // collections' child lists, presentation and the setters.
 #include "kvnCustomItems.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroup.h"
@@ -132,7 +133,7 @@ void kvnMenuItemBase::refresh(const QString& qsKey, const QString& qsArg)
   if (qsKey == QLatin1String("<event-refresh:drawing_history_changed>") || !m_action)
     return;
   IkvnApplication* app = IkvnApplication::instance();
-  if (app && app->isRemoteMode())
+  if (app && kvnFindService<IkvnAppSettings>()->isRemoteMode())
     return;
   const bool enabled = isEnabled();
   if (m_action->isEnabled() != enabled)

@@ -3,6 +3,8 @@
 #include "kvnCustomization.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -331,7 +333,7 @@ void kvnCustomization::saveState(bool skipHistory)
   if (QMainWindow* window = appMainWindow())
   {
     // The converter stores no toolbar state.
-    if (kvnCustomizationHost* host = app->isConverterProgram() ? nullptr : dynamic_cast<kvnCustomizationHost*>(window))
+    if (kvnCustomizationHost* host = kvnFindService<IkvnAppSettings>()->isConverterProgram() ? nullptr : dynamic_cast<kvnCustomizationHost*>(window))
       for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (!bar->objectName().isEmpty())
           host->saveObjectState(bar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));

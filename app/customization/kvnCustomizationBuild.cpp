@@ -3,6 +3,8 @@
 #include "kvnCustomization.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnBackstageView.h"
@@ -78,7 +80,7 @@ void kvnCustomization::buildUi(bool skipSave)
   Qtitan::RibbonBar* bar = window ? qobject_cast<Qtitan::RibbonBar*>(window->menuWidget()) : nullptr;
   QMenu* context = app ? kvnFindService<IkvnMainWindow>()->sharedContextMenu() : nullptr;
   // The converter leaves out the steps of the main window's ribbon backstage.
-  const bool converter = app && app->isConverterProgram();
+  const bool converter = app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
 
   // 1. Tear-down.
   if (bar)

@@ -6,6 +6,7 @@
 #include "OdGsLayoutHelper.h"
 #include "OdGsView.h"
 #include "OdRxObjectImpl.h"
+#include "kvnConversions.h"
 
 #include <QMenu>
 #include <QWidget>

@@ -1,5 +1,8 @@
 #include "OdqFileDialog.h"
+#include "kvnFileNames.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -284,7 +287,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1) {
     // The converter's modules get the empty path, with the selected filter
     // when they asked for it; a cancel records no folder and no filter.
-    if (app && app->isConverterProgram() && filters.resultWithFilter)
+    if (app && kvnFindService<IkvnAppSettings>()->isConverterProgram() && filters.resultWithFilter)
       return OdString::fromQString(odqFileDialogFilterSuffix(filters.parts, dialog.selectedNameFilter()));
     return OdString();
   }

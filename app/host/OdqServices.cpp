@@ -16,6 +16,7 @@
 #include "ExAppServices.h"
 #include "OdGs.h"
 #include "kvnGripPointUtils.h"
+#include "IkvnMainWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

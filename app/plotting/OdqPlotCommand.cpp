@@ -4,7 +4,10 @@
 #include "OdqPropertyDialog.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"

@@ -5,7 +5,11 @@
 #include "OdqPlotDialogPrivate.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
 #include "OdDbViewTable.h"
@@ -57,7 +61,7 @@ OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags f
 {
   OdDbBaseLayoutPEPtr pLayoutPE;
   OdRxObjectPtr pLayout = currentLayout(pDb, pLayoutPE);
-  m_layoutName = plotApp() ? plotApp()->toQString(pLayoutPE->name(pLayout)) : pLayoutPE->name(pLayout).toQString();
+  m_layoutName = kvnToQString(pLayoutPE->name(pLayout));
 
   m_pSettings = OdDbPlotSettings::createObject();
   m_pSettings->copyFrom(pLayout);
@@ -260,7 +264,7 @@ QWidget* OdqPlotDialog::buildMainPanel()
           m_views->hide();
           areaGrid->addWidget(m_views, 1, 1);
         }
-        m_views->addItem(plotApp() ? plotApp()->toQString(pView->getName()) : pView->getName().toQString());
+        m_views->addItem(kvnToQString(pView->getName()));
       }
   }
   m_plotArea->addItem(plotTypeName(OdDbPlotSettings::kWindow));

@@ -3,6 +3,7 @@
 
 // What the plot dialog's three source files share.
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdDbLayout.h"
 
 #include <QBitmap>
@@ -19,11 +20,11 @@ inline IkvnApplication* plotApp() { return IkvnApplication::instance(); }
 
 inline QString plotToQString(const OdString& text)
 {
-  return plotApp() ? plotApp()->toQString(text) : text.toQString();
+  return kvnToQString(text);
 }
 inline OdString plotToOdString(const QString& text)
 {
-  return plotApp() ? plotApp()->toOdString(text) : OdString::fromQString(text);
+  return kvnToOdString(text);
 }
 
 // "inches", "mm", "pixels"; empty for other units.

@@ -2,6 +2,8 @@
 // groups: their fills from the working settings and what each control
 // changes, through the plot settings validator where it governs the value.
 #include "OdqPlotDialog.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "OdqPlotDialogPrivate.h"
 #include "OdqPropertyDialog.h"
 

@@ -1,6 +1,10 @@
 // The plot dialog's plot style tables, shaded viewport options, plot
 // options, orientation, and the printer that goes with the chosen device.
 #include "OdqPlotDialog.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
+#include "IkvnPlotStyles.h"
 #include "OdqPlotDialogPrivate.h"
 #include "OdqPropertyDialog.h"
 

@@ -1,6 +1,6 @@
 #include "PlotStyleEditDialogSource.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -108,8 +108,7 @@ PlotStyleEditDialogSource::PlotStyleEditDialogSource()
 
 void PlotStyleEditDialogSource::setTablePath(const OdString& path)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  m_tablePath = app ? app->toQString(path) : path.toQString();
+  m_tablePath = kvnToQString(path);
 }
 
 void PlotStyleEditDialogSource::setTable(OdPsPlotStyleTable* pTable)

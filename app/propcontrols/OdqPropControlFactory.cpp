@@ -9,6 +9,7 @@
 #include "OdqPropValueTexts.h"
 #include "kvnPropGroupBoxes.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
@@ -116,7 +117,7 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
 bool converterProgram()
 {
   IkvnApplication* app = IkvnApplication::instance();
-  return app && app->isConverterProgram();
+  return app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
 }
 
 // A spin box of a real row with a step; null without one.

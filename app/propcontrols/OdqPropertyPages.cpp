@@ -1,5 +1,6 @@
 #include "OdqPropertyPages.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 
 #include <QSet>
@@ -1000,7 +1001,7 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
   const bool blocked = parentItem ? tree->signalsBlocked() : tree->blockSignals(true);
   // The converter matches child items by their text and expands every item.
   IkvnApplication* app = IkvnApplication::instance();
-  const bool byText = app && app->isConverterProgram();
+  const bool byText = app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
   QSet<QTreeWidgetItem*> taken;
   const int rows = model->rowCount(row);
   for (int i = 0; i < rows; ++i)

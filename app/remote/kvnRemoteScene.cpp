@@ -2,6 +2,10 @@
 
 #include "kvnRemoteSun.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnBlocks.h"
+#include "IkvnGraphics.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"

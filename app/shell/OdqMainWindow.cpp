@@ -110,7 +110,7 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
 {
   kvnApplication* app = kvnApplication::instance();
   // The remote viewer's window has no close button: its host program decides.
-  const bool remote = app && app->isRemoteMode();
+  const bool remote = app && kvnFindService<IkvnAppSettings>()->isRemoteMode();
   if (remote)
     event->ignore();
   if (!property("IsClosing").toBool()) {

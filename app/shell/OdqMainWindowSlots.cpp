@@ -7,7 +7,7 @@
 #include "kvnBackstageView.h"
 #include "kvnCustomization.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"

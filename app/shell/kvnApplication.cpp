@@ -1,4 +1,5 @@
 #include "kvnApplication.h"
+#include "kvnPathVariables.h"
 #include "IkvnApplication.h"
 #include "kvnCustomization.h"
 #include "odqTextStyleManager.h"

@@ -46,6 +46,8 @@ struct kvnShellKinds
   std::function<std::unique_ptr<kvnMainWindow>(const QList<kvnModuleLoadResult>&, const bool&)> mainWindow;
   std::unique_ptr<kvnMessages> messages;
   std::unique_ptr<kvnGraphics> graphics;
+  // The settings answer that this is the converter program.
+  bool converterProgram = false;
 };
 
 class kvnApplication : public QApplication, public kvnRegistryApplication
@@ -65,7 +67,6 @@ public:
   // The running application object, or null.
   static kvnApplication* instance();
 
-  bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   // The registry's dispatch, and the drawings the picking follows and the
   // help addresses that follow the refresh.
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;

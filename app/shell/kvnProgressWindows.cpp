@@ -1,4 +1,6 @@
 #include "kvnProgressWindows.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

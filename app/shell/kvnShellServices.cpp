@@ -1,5 +1,7 @@
 // The shell services' settings, event loop, messages and graphics.
 #include "kvnShellServices.h"
+#include "IkvnMessages.h"
+#include "IkvnGraphics.h"
 
 #include "IkvnConsole.h"
 #include "IkvnDocuments.h"
@@ -35,9 +37,10 @@
 // ---- Settings
 
 kvnAppSettings::kvnAppSettings(const QString& builtInName, const QString& builtInTitle, QSettings& settings,
-                               kvnStartupSwitches& switches, std::function<void()> saveProperties)
+                               kvnStartupSwitches& switches, std::function<void()> saveProperties,
+                               bool converterProgram)
   : m_builtInName(builtInName), m_builtInTitle(builtInTitle), m_settings(settings), m_switches(switches),
-    m_saveProperties(std::move(saveProperties))
+    m_saveProperties(std::move(saveProperties)), m_converterProgram(converterProgram)
 {
 }
 

@@ -48,7 +48,11 @@ class kvnAppSettings : public QObject, public IkvnAppSettings
 public:
   // saveProperties writes the application properties before a project switch.
   kvnAppSettings(const QString& builtInName, const QString& builtInTitle, QSettings& settings,
-                 kvnStartupSwitches& switches, std::function<void()> saveProperties);
+                 kvnStartupSwitches& switches, std::function<void()> saveProperties, bool converterProgram = false);
+
+  // A remote queue was named ("/remote:").
+  bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
+  bool isConverterProgram() const override { return m_converterProgram; }
 
   QString applicationName() const override;
   QString appConfigFolder() const override;
@@ -71,6 +75,7 @@ private:
   QSettings& m_settings;
   kvnStartupSwitches& m_switches;
   std::function<void()> m_saveProperties;
+  bool m_converterProgram;
   QString m_translationsFolder;
 };
 

@@ -21,6 +21,7 @@
 #include "kvnStartupProject.h"
 #include "OdqPurgeTemp.h"
 #include "kvnStartupSwitches.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -210,7 +211,7 @@ void showWindowWhenRunning(kvnApplication* app, OdqMainWindow* window)
       shown->showMaximized();
       if (kvnFindService<IkvnAppSettings>()->hasStartupProject())
         app->setStartedWithProject(true);
-      else if (!app->isRemoteMode())
+      else if (!kvnFindService<IkvnAppSettings>()->isRemoteMode())
         shown->showBackStage();  // no project: the day starts on the backstage
     },
     Qt::QueuedConnection);
@@ -225,7 +226,7 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
     // Work an earlier run could not pack back into its project is offered
     // first; taken up, it is this run's project. Nobody answers a headless run.
     auto recovered = std::make_shared<bool>(false);
-    if (!odqHostIsHeadless() && !app->isRemoteMode())
+    if (!odqHostIsHeadless() && !kvnFindService<IkvnAppSettings>()->isRemoteMode())
       QMetaObject::invokeMethod(
         app,
         [recovered]() {
@@ -307,8 +308,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!applyStartupSwitches(app, arguments))
     return endStartup(app, nullptr, 2);
 
-  kvnFindService<IkvnSharedState>()->setIntOption2(1);
-  kvnFindService<IkvnSharedState>()->setIntOption1(1);
+  kvnPolyMeshSettings::setMaterialPanels(true);
 
   OdqMainWindow* window = new OdqMainWindow;
   if (!window->isSetUp())
@@ -339,7 +339,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   configureHostServices(app);
 
   const QString language = kvnFindService<IkvnAppSettings>()->currentLanguage();
-  if (!app->isRemoteMode())
+  if (!kvnFindService<IkvnAppSettings>()->isRemoteMode())
     kvnQueueCustomizationFiles(console, configFolder, language);
 
   // What the modules leave until the first drawing is shown waits from here.

@@ -1,5 +1,7 @@
 #include "kvnUnitsDialog.h"
 
+#include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbHostAppServices.h"

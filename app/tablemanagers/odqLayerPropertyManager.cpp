@@ -2,6 +2,9 @@
 
 #include "kvnLayersTableReactor.h"
 
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"

@@ -1,6 +1,5 @@
 #include "kvnIfcRepresentationMesh.h"
 
-#include "IkvnApplication.h"
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIfcUnits.h"
@@ -10,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdIfcGsManager.h"
 #include "OdUnitsFormatter.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "OSnapManager.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
@@ -17,6 +17,8 @@
 #include "OdGsViewImpl.h"
 #include "OdParallelFor.h"
 #include "SimplifiedViewportInfo.h"
+#include "kvnConversions.h"
+#include "OdDbHostAppServices.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -1152,7 +1154,7 @@ OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdS
     return table->getAt(name);
   OdDbUpkeepScope upkeep(database);
   {
-    IkvnApplication* app = getApplication();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     if (app)
     {
       const QString fallback = QStringLiteral("%UserProfile%/") + app->fixedAppName() + QStringLiteral("/Templates");
@@ -1163,7 +1165,7 @@ OdDbObjectId OdBaseSnapManager::ensureLinetype(OdDbDatabase* database, const OdS
       {
         try
         {
-          database->loadLineTypeFile(name, app->toOdString(file), OdDb::kDltIgnore, OdDb::TextFileEncoding(0));
+          database->loadLineTypeFile(name, kvnToOdString(file), OdDb::kDltIgnore, OdDb::TextFileEncoding(0));
         }
         catch (const OdError&)
         {

@@ -17,6 +17,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdGsSelectionReactor.h"
 #include "OdGsView.h"
+#include "OdDbHostAppServices.h"
 
 #include <QCoreApplication>
 #include <QCursor>

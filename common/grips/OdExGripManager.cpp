@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbAbstractViewportData.h"
 #include "OdDbEntity.h"
@@ -16,6 +15,7 @@
 #include "OdGsModel.h"
 #include "OdGsView.h"
 #include "OdRxVariantValue.h"
+#include "OdDbHostAppServices.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // The application properties ("kvn.IAppProps"): options (keys "Options/...")
 // and application variables (keys "Vars/..."), typed reads with defaults and
 // writes by key. Find it with kvnFindService<IkvnAppProps>().
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdArray.h"
 #include "OdString.h"
 #include "OdVariant.h"

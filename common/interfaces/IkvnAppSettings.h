@@ -1,9 +1,10 @@
 #ifndef IKVN_APP_SETTINGS_H
 #define IKVN_APP_SETTINGS_H
 
-// The program's names, folders and settings: the application name and title, the
-// configuration and documents folders, the settings file, path and environment
-// variables, the language and the start-up project.
+// The program's modes, names, folders and settings: whether it runs as a host's
+// viewer or as the converter, the application name and title, the configuration
+// and documents folders, the settings file, path and environment variables, the
+// language and the start-up project.
 // The application is the provider (kvnFindService<IkvnAppSettings>()); a plain application
 // answers neutrally, so callers test the answers they depend on.
 #include "kvnConversions.h"
@@ -26,6 +27,13 @@ public:
   virtual ~IkvnAppSettings() = default;
 
   static constexpr const char* serviceId() { return KVN_APPSETTINGS_IID; }
+
+  // ---- The run's modes
+  // The program runs as the viewer of a host program ("/remote:<queue>").
+  virtual bool isRemoteMode() const { return false; }
+  // The batch converter program (no main window, no desktop steps), where the
+  // shared shell code takes its converter forms.
+  virtual bool isConverterProgram() const { return false; }
 
   // ---- Names and folders
   // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.

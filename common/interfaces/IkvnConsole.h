@@ -19,7 +19,7 @@
 //     postCommand(text, db, echo, timeStep, flag)
 // A database argument is the drawing (an OdDbDatabase as OdRxObject*); null
 // means the current drawing.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <exception>
 

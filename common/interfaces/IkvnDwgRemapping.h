@@ -6,7 +6,7 @@
 // ("kvn.IDwgRemapping"), offered by the module that holds the remapping
 // dialog. The project manager asks for it after a drawing was copied into a
 // project; without the service the drawing keeps its symbols.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QString>
 #include <QtPlugin>

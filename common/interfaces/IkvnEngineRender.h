@@ -3,7 +3,9 @@
 
 // The real-time engine renderer service ("kvn.IUnrealRender"): its asset
 // library of packs and the settings of its image production.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
+
+#include "OdDbObjectId.h"
 
 #include <QMap>
 #include <QSize>
@@ -12,6 +14,7 @@
 #include <QVariant>
 #include <QtPlugin>
 
+class OdDbDatabase;
 class QWidget;
 
 #define KVN_IUNREALRENDER_IID "kvn.IUnrealRender"

@@ -3,7 +3,7 @@
 
 // The material module's service ("kvn.IPhysicsMaterials") and the extended
 // material record every module reads and writes materials through.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "kvnMaterialSurfaceLayer.h"
 
 #include "OdArray.h"

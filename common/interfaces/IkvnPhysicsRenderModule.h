@@ -4,7 +4,7 @@
 // The physics renderer service ("kvn.IPhysicsRender", renderer "Tavisto"):
 // render sessions over the drawing, settings objects, image production and
 // material conversion. Everything runs on the GUI thread except buildMaterial.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbObjectId.h"
 #include "OdRxObject.h"

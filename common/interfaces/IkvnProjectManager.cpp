@@ -1,6 +1,9 @@
 #include "IkvnProjectManager.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -54,9 +57,10 @@ bool kvnPathIsBelow(const QString& folder, const QString& path)
 
 void kvnRenewDrawingGuids(IkvnProjectManager& projects)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   const QString root = projects.drawingPathForKind(0, nullptr, true);
-  if (!app || root.isEmpty())
+  if (!documents || !identities || root.isEmpty())
     return;
   const QStringList drawings =
     projects.listProjectFiles(root + QStringLiteral("/Models"), QStringLiteral("*.dwg"), true);
@@ -65,12 +69,12 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
   QMap<QString, QString> oldIdentities, newIdentities;
   for (const QString& path : drawings)
   {
-    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
+    OdDbDatabasePtr pDb = documents->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
     if (pDb.isNull())
       continue;
     databases.insert(path, pDb);
-    const QString old = app->getDbGuid(pDb, false).toQString();
-    QString renewed = app->getDbGuid(pDb, true).toQString();
+    const QString old = identities->getDbGuid(pDb, false).toQString();
+    QString renewed = identities->getDbGuid(pDb, true).toQString();
     if (renewed.isEmpty())
     {
       // Its resources could not move: the drawing keeps its identity.
@@ -88,7 +92,7 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
     {
       if (m.key() == h.key() || oldIdentities.value(m.key()) == newIdentities.value(m.key()))
         continue;
-      app->repointDrawingReferences(h.value(), m.key(), oldIdentities.value(m.key()), m.key(),
+      documents->repointDrawingReferences(h.value(), m.key(), oldIdentities.value(m.key()), m.key(),
                                     newIdentities.value(m.key()));
       changed = true;
     }
@@ -101,14 +105,15 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
 
 void kvnResetDrawingGuid(IkvnProjectManager& projects, const QString& path)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   const QString file = projectDrawingFile(projects, path);
-  if (!app || file.isEmpty())
+  if (!documents || !identities || file.isEmpty())
     return;
-  OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
+  OdDbDatabasePtr pDb = documents->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
   if (pDb.isNull())
     return;
-  if (app->getDbGuid(pDb, true).isEmpty())
+  if (identities->getDbGuid(pDb, true).isEmpty())
   {
     qWarning().noquote() << QStringLiteral("%1 keeps its identity: its resources cannot be moved").arg(file);
     return;
@@ -118,15 +123,16 @@ void kvnResetDrawingGuid(IkvnProjectManager& projects, const QString& path)
 
 void kvnDeleteDrawing(IkvnProjectManager& projects, const QString& path)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   const QString file = projectDrawingFile(projects, path);
-  if (!app || file.isEmpty())
+  if (!documents || !identities || file.isEmpty())
     return;
   QString identity;
   {
-    OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
+    OdDbDatabasePtr pDb = documents->readDrawingFile(OdString::fromQString(file), false, false, Oda::kShareDenyNo);
     if (!pDb.isNull())
-      identity = app->readDbGuid(pDb).toQString();
+      identity = identities->readDbGuid(pDb).toQString();
   }
   // Without an identity the drawing has no folders of its own.
   if (!identity.isEmpty())
@@ -142,19 +148,20 @@ void kvnDeleteDrawing(IkvnProjectManager& projects, const QString& path)
 
 QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   const QString root = projects.drawingPathForKind(0, nullptr, true);
-  if (!app || root.isEmpty())
+  if (!documents || !identities || root.isEmpty())
     return QStringList();
   QStringList owned;
   try
   {
     for (const QString& path : projects.listProjectFiles(root, QStringLiteral("*.dwg"), true))
     {
-      OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
+      OdDbDatabasePtr pDb = documents->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo);
       if (pDb.isNull())
         return QStringList();
-      owned << dashed(app->getDbGuid(pDb, false).toQString());
+      owned << dashed(identities->getDbGuid(pDb, false).toQString());
     }
   }
   catch (const OdError& e)
@@ -168,7 +175,7 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
   if (IkvnConsole* console = getConsole())
     for (OdDbDatabase* pDb : console->openDatabases())
       if (pDb)
-        owned << dashed(app->readDbGuid(pDb).toQString());
+        owned << dashed(identities->readDbGuid(pDb).toQString());
   const QJsonObject info = projects.projectInfoJson();
   for (auto it = info.begin(); it != info.end(); ++it)
     if (it.key().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && it.value().isString())
@@ -212,7 +219,7 @@ QString kvnTemplatesFolder()
     if (!folder.isEmpty())
       return folder;
   }
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return QString();
   return app->settingWithPathVariables(QStringLiteral("project_manager/vars/templatesFolder"),

@@ -21,7 +21,7 @@
 //   projectPreview:            projectPreviewPath
 //   selectFile:                selectProjectFile
 //   addFileToProject:          addFileToProject(QString source, QString folder)
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdString.h"
 

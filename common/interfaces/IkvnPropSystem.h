@@ -5,7 +5,7 @@
 // shows the property descriptions of the selection and of command tool panels,
 // keeps the current sub-selection and owns the registry of named value
 // converters. A database argument is the drawing as OdRxObject*.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbObjectId.h"
 #include "OdDbSelectionSet.h"

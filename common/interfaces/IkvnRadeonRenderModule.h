@@ -2,7 +2,7 @@
 #define IKVN_RADEON_RENDER_MODULE_H
 
 // The GPU path tracer service ("kvn.IRadeonRender", renderer "RadeonRender").
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QJsonObject>
 #include <QtPlugin>

@@ -6,7 +6,7 @@
 // other modules reach it with getTerrainModeller(). Other deliverables call
 // through this one header, so the order of the operations is the interface.
 // No virtual destructor: the module object is never deleted through it.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "kvnUniversalRegistrationQObject.h"
 
 #include "OdDbDatabase.h"
@@ -55,11 +55,11 @@ public:
 // carrier holding a module of this interface is registered under its id.
 inline IkvnTerrainModellerModule* getTerrainModeller()
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app)
+  IkvnServices* services = IkvnServices::instance();
+  if (!services)
     return nullptr;
   auto* carrier = qobject_cast<kvnUniversalRegistrationQObject*>(
-    app->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())));
+    services->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())));
   return carrier ? carrier->getObject<IkvnTerrainModellerModule>() : nullptr;
 }
 

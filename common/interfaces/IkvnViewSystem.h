@@ -5,7 +5,7 @@
 // main window and their views (IkvnView). Each behaviour is one pure virtual;
 // the other names callers use are inline wrappers. A database argument is the
 // drawing as OdRxObject*; null means the current drawing.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbObjectId.h"
 #include "OdGeMatrix3d.h"

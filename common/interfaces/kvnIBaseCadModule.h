@@ -7,7 +7,7 @@
 //
 //   if (kvnIBaseCadModule* module = getBaseCadModule())
 //     module->getBlankManager().unblankAll(pDb);
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QObject>
 #include <QtPlugin>

@@ -13,7 +13,7 @@
 //   getBimDictId(db, create)    the BIM dictionary of a given drawing
 //   getBimProjectId(db)         the project of a given drawing, read only
 //   appendProductToTreeModel(product, OdString)
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"

@@ -4,7 +4,7 @@
 // The tables module service ("kvn.ITablesModule"). The table object itself
 // (kvnDbTable, an OdDbObject with its cells and merges) is declared by the
 // tables module; only a pointer to it crosses this interface.
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QtPlugin>
 

@@ -1,7 +1,7 @@
 #ifndef KVN_SERVICE_REGISTRY_H
 #define KVN_SERVICE_REGISTRY_H
 
-// The service registry behind IkvnApplication: objects under service ids and
+// The service registry behind the application (IkvnServices): objects under service ids and
 // subscribers under refresh topics. Thread-safe; subscribers are invoked
 // outside the lock, so a refresh may register, find and broadcast again.
 //

@@ -1,6 +1,8 @@
 #include "kvnXmlPath.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "kvnConversions.h"
+#include "OdDbHostAppServices.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -9,10 +11,10 @@
 
 void kvnCuiWarning(const QString& text)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  OdDbHostAppServices* services = app ? app->drawingHostServices() : nullptr;
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  OdDbHostAppServices* services = documents ? documents->drawingHostServices() : nullptr;
   if (services)
-    services->warning(app->toOdString(text));
+    services->warning(kvnToOdString(text));
 }
 
 bool kvnCuiWildcardMatch(const QString& pattern, const QString& name)

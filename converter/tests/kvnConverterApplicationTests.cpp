@@ -2,6 +2,12 @@
 // program: its name and files, its modules, and the shell operations that
 // find no main window.
 #include "kvnConverterApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnGraphics.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
+#include "IkvnPicking.h"
 
 #include "OdDbLine.h"
 #include "OdRxDynamicLinker.h"
@@ -79,7 +85,7 @@ TEST(ConverterApplication, ModulesLoadedByName)
 TEST(ConverterApplication, WindowOperationsDoNothing)
 {
   EXPECT_EQ(kvnFindService<IkvnMainWindow>()->mainWindow(), nullptr);
-  EXPECT_FALSE(app()->isRemoteMode());
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->isRemoteMode());
   EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->isBackstageVisible());
   const QStringList before = kvnFindService<IkvnAppSettings>()->settings().allKeys();
   QDockWidget dock;

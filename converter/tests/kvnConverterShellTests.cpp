@@ -2,6 +2,10 @@
 // pick over the model space with its cache, the file dialog's cancel, the
 // file search without template folders and the file images without a desktop.
 #include "kvnConverterApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnPicking.h"
 
 #include "kvnCustomization.h"
 #include "kvnSimplifiedSelection.h"

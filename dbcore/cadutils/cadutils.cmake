@@ -2,7 +2,7 @@
 # writer and the property source bases.
 set(cadutils_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_cadutils MODULE kvnDbCore DIR ${cadutils_dir})
-target_sources(kvnDbCore_cadutils PRIVATE ${cadutils_dir}/GripAppDataWrapper.cpp ${cadutils_dir}/GripAppDataWrapper.h ${cadutils_dir}/kvnCommandHelpers.cpp ${cadutils_dir}/kvnCommandHelpers.h ${cadutils_dir}/kvnFieldEntityUnitTransform.cpp ${cadutils_dir}/kvnFieldEntityUnitTransform.h ${cadutils_dir}/kvnInstancePath.h ${cadutils_dir}/kvnHashMix.h ${cadutils_dir}/kvnEntityStyleToolbar.h ${cadutils_dir}/kvnEntityStyleToolbar.cpp ${cadutils_dir}/kvnKeywordPrompt.cpp ${cadutils_dir}/kvnKeywordPrompt.h ${cadutils_dir}/kvnOdEdCommand.cpp ${cadutils_dir}/kvnOdEdCommand.h ${cadutils_dir}/kvnSafeObjectId.cpp ${cadutils_dir}/kvnSafeObjectId.h ${cadutils_dir}/kvnEntityHyperlinks.h ${cadutils_dir}/kvnEntityHyperlinks.cpp ${cadutils_dir}/kvnDbCoreDrawing.h ${cadutils_dir}/kvnDbCoreDrawing.cpp ${cadutils_dir}/kvnCommandSet.h)
+target_sources(kvnDbCore_cadutils PRIVATE ${cadutils_dir}/GripAppDataWrapper.cpp ${cadutils_dir}/GripAppDataWrapper.h ${cadutils_dir}/kvnCommandHelpers.cpp ${cadutils_dir}/kvnCommandHelpers.h ${cadutils_dir}/kvnFieldEntityUnitTransform.cpp ${cadutils_dir}/kvnFieldEntityUnitTransform.h ${cadutils_dir}/kvnInstancePath.h ${cadutils_dir}/kvnInstancePath.cpp ${cadutils_dir}/kvnHashMix.h ${cadutils_dir}/kvnEntityStyleToolbar.h ${cadutils_dir}/kvnEntityStyleToolbar.cpp ${cadutils_dir}/kvnKeywordPrompt.cpp ${cadutils_dir}/kvnKeywordPrompt.h ${cadutils_dir}/kvnOdEdCommand.cpp ${cadutils_dir}/kvnOdEdCommand.h ${cadutils_dir}/kvnSafeObjectId.cpp ${cadutils_dir}/kvnSafeObjectId.h ${cadutils_dir}/kvnEntityHyperlinks.h ${cadutils_dir}/kvnEntityHyperlinks.cpp ${cadutils_dir}/kvnDbCoreDrawing.h ${cadutils_dir}/kvnDbCoreDrawing.cpp ${cadutils_dir}/kvnCommandSet.h)
 target_sources(kvnDbCore_cadutils PRIVATE
   ${cadutils_dir}/OdPropContext.h ${cadutils_dir}/OdPropContext.cpp
   ${cadutils_dir}/OdPropBase.h ${cadutils_dir}/OdPropBase.cpp
@@ -61,7 +61,7 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnBaseTrackersTests.cpp ${cadutils_dir}/tests/kvnSelectOnPointTrackerTests.cpp
   ${cadutils_dir}/tests/materialTextureParameterRefTests.cpp ${cadutils_dir}/tests/kvnDimVarTablesTests.cpp
   ${cadutils_dir}/tests/kvnSnapTextsTests.cpp ${cadutils_dir}/tests/kvnDimOptionPropertiesTests.cpp
-  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp
+  ${cadutils_dir}/tests/kvnDimBreakTrackersTests.cpp ${cadutils_dir}/tests/kvnPolysTests.cpp ${cadutils_dir}/tests/kvnInstancePathTests.cpp
   ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
   ${cadutils_dir}/tests/kvnNameTablesTests.cpp ${cadutils_dir}/tests/kvnDimStyleCopiesTests.cpp
   ${cadutils_dir}/tests/kvnDimEntityHelpersTests.cpp

@@ -3,7 +3,6 @@
 #include "kvnInstancePath.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
@@ -207,8 +206,7 @@ void kvnBlankManager::store(OdDbDatabase* pDb, Entry& entry)
 bool kvnBlankManager::setIdsVisibility(int visibility, const OdDbObjectIdArray& ids)
 {
   bool result = true;
-  const IkvnApplication* app = visibility == 0 ? getApplication() : nullptr;
-  const bool withPaths = app && app->sharedObjectCount() > 0;
+  const bool withPaths = visibility == 0 && kvnInstancePath::anyKept();
   // Each class is tested once for being an entity.
   OdRxClass* lastEntityClass = nullptr;
   for (const OdDbObjectId& id : ids)

@@ -1,6 +1,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "kvnConversions.h"
 #include "kvnSharedConstants.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -278,14 +279,13 @@ OdString kvnFieldEntityUnitTransform::linearFormat(OdDbDatabase* pDb, double val
 
 QStringList kvnFieldEntityUnitTransform::getPrecisionList(short kind)
 {
-  IkvnApplication* app = IkvnApplication::instance();
   QStringList list;
   for (const LinearPrecisionFormat& entry : linearPrecisionFormats)
   {
     if (entry.unitsFormat != kind)
       continue;
     const OdString& text = entry.text;
-    list.append(app ? app->toQString(text) : kvnToQString(text));
+    list.append(kvnToQString(text));
   }
   return list;
 }

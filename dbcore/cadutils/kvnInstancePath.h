@@ -2,9 +2,9 @@
 #define KVN_INSTANCE_PATH_H
 
 // The way the user reached an entity: object ids from the entity outwards
-// through the block references that hold it. The application keeps one per
-// entity among its shared objects, under the entity id's stub.
-#include "IkvnApplication.h"
+// through the block references that hold it. The run keeps one per entity,
+// under the entity id's stub (put, of); the first path put for an entity
+// stays. Any thread.
 #include "OdDbObjectId.h"
 
 #include <memory>
@@ -29,22 +29,14 @@ public:
 
   const std::shared_ptr<const Node>& firstNode() const { return m_first; }
 
-  // The path the application holds for an entity; null without an application or a path.
-  static std::shared_ptr<const kvnInstancePath> of(OdDbStub* entity)
-  {
-    const IkvnSharedState* app = kvnFindService<IkvnSharedState>();
-    if (!app || !entity || app->sharedObjectCount() == 0)
-      return nullptr;
-    return std::static_pointer_cast<const kvnInstancePath>(
-      app->sharedObject(static_cast<quint64>(reinterpret_cast<quintptr>(entity))));
-  }
-  // Registers a path for an entity with the application.
-  static void put(OdDbStub* entity, std::shared_ptr<const kvnInstancePath> path)
-  {
-    if (IkvnSharedState* app = kvnFindService<IkvnSharedState>())
-      app->putSharedObject(static_cast<quint64>(reinterpret_cast<quintptr>(entity)),
-                           std::const_pointer_cast<kvnInstancePath>(path));
-  }
+  // The path kept for an entity; null without one.
+  static std::shared_ptr<const kvnInstancePath> of(OdDbStub* entity);
+  // Keeps a path for an entity, unless one is kept for it already.
+  static void put(OdDbStub* entity, std::shared_ptr<const kvnInstancePath> path);
+  // Whether any entity has a path (callers skip their look-ups without).
+  static bool anyKept();
+  // Forgets every path.
+  static void clearAll();
 
 private:
   std::shared_ptr<const Node> m_first;

@@ -9,6 +9,7 @@
 #include "OdDbAttribute.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbSubentPath.h"
 #include "OdError.h"

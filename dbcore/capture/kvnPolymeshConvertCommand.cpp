@@ -2,7 +2,9 @@
 
 #include "kvnCaptureCommandSet.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
@@ -49,8 +51,8 @@ void kvnCmdPolymeshConvert::executeCommand(OdEdCommandContext* pCmdCtx)
       selection = io->select(OdString::fromQString(tr("Select any entity:")), 20);
     if (selection.isNull() || selection->numEntities() == 0)
       return;
-    IkvnApplication* app = IkvnApplication::instance();
-    if (app && app->selectionHasSubentities())
+    IkvnPicking* picking = kvnFindService<IkvnPicking>();
+    if (picking && picking->selectionHasSubentities())
     {
       if (console)
         console->clearSelection(database);
@@ -63,13 +65,15 @@ void kvnCmdPolymeshConvert::executeCommand(OdEdCommandContext* pCmdCtx)
       gui::MagicPanel panel(run.options, census, database);
       if (kvnPolymeshConvertOptionsAnswer())
         kvnPolymeshConvertOptionsAnswer()(panel);
+      else if (IkvnMainWindow* window = kvnFindService<IkvnMainWindow>())
+        panel.exec(OdString::fromQString(tr("Options")), QDialogButtonBox::Ok, {}, window->mainWindow());
       else
-        panel.exec(OdString::fromQString(tr("Options")), QDialogButtonBox::Ok, {}, app ? app->mainWindow() : nullptr);
+        panel.exec(OdString::fromQString(tr("Options")), QDialogButtonBox::Ok, {}, nullptr);
     };
     kvnPolymeshConvert::convertSelection(selection->objectIdArray(), database, run);
-    if (app)
-      app->messageBox(tr("Command result"), tr("Conversion done!"), QString(), QString(), QMessageBox::Information,
-                      QMessageBox::Ok, 0);
+    if (IkvnMessages* messages = kvnFindService<IkvnMessages>())
+      messages->messageBox(tr("Command result"), tr("Conversion done!"), QString(), QString(), QMessageBox::Information,
+                           QMessageBox::Ok, 0);
     io->putString(OdString::fromQString(tr("Conversion done!")));
   }
   catch (const OdEdKeyword&)

@@ -8,7 +8,8 @@
 #include "kvnDropOnSurface.h"
 #include "kvnOdDbXBlocksManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdDbBlockReference.h"
@@ -331,16 +332,17 @@ OdDbObjectId copyExternalReference(OdDbDatabase* db, OdDbBlockTableRecord* sourc
   if (!QFile::copy(info.absoluteFilePath(), copy))
     throw OdError(OD_T("Unable to load xref"));
   written.set(copy);
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app)
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (!documents || !identities)
     throw OdError(OD_T("Unable to load xref"));
   {
-    OdDbDatabasePtr copied = app->readDrawingFile(OdString::fromQString(copy), false, false, Oda::kShareDenyNo);
+    OdDbDatabasePtr copied = documents->readDrawingFile(OdString::fromQString(copy), false, false, Oda::kShareDenyNo);
     if (copied.isNull() && db->appServices())
       copied = db->appServices()->readFile(OdString::fromQString(copy), false, false, Oda::kShareDenyNo);
     if (copied.isNull())
       throw OdError(OD_T("Unable to load xref"));
-    app->renewDbGuid(copied, true);
+    identities->renewDbGuid(copied, true);
     saveDatabaseAs(copied, OdString::fromQString(copy), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
   }
   OdResult result = eOk;

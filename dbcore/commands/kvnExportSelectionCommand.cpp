@@ -4,7 +4,8 @@
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -16,6 +17,7 @@
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,8 +69,9 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
   if (selection.isNull() || selection->numEntities() == 0)
     throw OdError(OD_T("No selection"));
   const OdDbObjectIdArray ids = selection->objectIdArray();
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app || !db->appServices())
+  IkvnDrawingMaterials* materials = kvnFindService<IkvnDrawingMaterials>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (!materials || !identities || !db->appServices())
     throw OdError(eNoDatabase);
 
   OdDbDatabasePtr target = db->appServices()->createDatabase(true, OdDb::kEnglish);
@@ -101,7 +104,7 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
   path = QFileInfo(path).absoluteFilePath();
 
   const QString outputFolder = QFileInfo(path).absolutePath();
-  const QString fallback = app->missingTextureImage();
+  const QString fallback = materials->missingTextureImage();
   IkvnProjectManager* projects = getProjectManager();
   if (projects)
   {
@@ -109,7 +112,7 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
     const QString textures = projects->projectPathForKind(4, target.get(), true);
     const QString imagesRelative = QDir(outputFolder).relativeFilePath(images);
     const QString texturesRelative = QDir(outputFolder).relativeFilePath(textures);
-    const QString identity = app->drawingGuid(db).toQString();
+    const QString identity = identities->drawingGuid(db).toQString();
     relinkStep(io, [&] { relinkLightWebFiles(nullptr, target, source, QString(), QString(), QString(), nullptr); });
     relinkStep(io, [&] { relinkRasterImages(nullptr, target, source, fallback, imagesRelative, images, nullptr); });
     relinkStep(io, [&] {

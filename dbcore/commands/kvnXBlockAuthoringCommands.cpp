@@ -10,7 +10,8 @@
 #include "kvnXBlockInsertCommands.h"
 #include "kvnXDragTracker.h"
 
-#include "IkvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "IkvnPropSystem.h"
@@ -306,8 +307,8 @@ void _exportxblockprj_func(OdEdCommandContext* pCmdCtx)
   std::unique_ptr<QProgressDialog> progress;
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
     progress.reset(new QProgressDialog(tr("Exporting xBlock. Please Wait..."), QString(), 0, 0));
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->processPendingEvents();
+  if (IkvnEventLoop* events = kvnFindService<IkvnEventLoop>())
+    events->processPendingEvents();
 
   // The package is written to a new file that replaces the old one only
   // when complete: a failed export keeps the old package.

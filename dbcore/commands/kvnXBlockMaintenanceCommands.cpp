@@ -7,7 +7,8 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnXBlocksGenerationTool.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMainWindow.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -165,7 +166,7 @@ void _xblockfix_func(OdEdCommandContext* pCmdCtx)
   const QStringList files = xBlockFixPackageChooser()(tr("Select one or multiple xBlock files to reset"));
   if (files.isEmpty())
     return;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   const OdDb::UnitsValue unit = db && app ? kvnDrawingUnit(db) : OdDb::kUnitsMeters;
   QMap<kvnDbXBlock::RepresentationType, OdDb::UnitsValue> units;
   QMap<kvnDbXBlock::RepresentationType, double> scales;

@@ -1,5 +1,7 @@
 // kvnDbXSpline: drawing, extents and plane.
 #include "kvnDbXSplineShared.h"
+#include "IkvnGraphics.h"
+#include "IkvnTerrainPoints.h"
 
 namespace {
 

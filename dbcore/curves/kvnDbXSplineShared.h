@@ -12,7 +12,6 @@
 #include "kvnReadableText.h"
 #include "kvnSafeObjectId.h"
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbSelectionSet.h"
 #include "OdGePoint2d.h"

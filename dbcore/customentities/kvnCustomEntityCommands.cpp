@@ -7,7 +7,7 @@
 #include "IkvnAppProps.h"
 #include "IkvnMessages.h"
 #include "kvnServices.h"
-#include "IkvnSharedState.h"
+#include "kvnPolyMeshSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnIBimModule.h"
@@ -188,14 +188,13 @@ void ucsList(OdDbDatabase* pDb, OdEdUserIO* io)
 
 // ---- normals ----------------------------------------------------------------
 
-void switchNormals(OdEdCommandContext* pCmdCtx, unsigned char value)
+void switchNormals(OdEdCommandContext* pCmdCtx, bool shown)
 {
   OdDbDatabase* pDb = dbContextOf(pCmdCtx)->database();
-  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
   IkvnConsole* console = getConsole();
-  if (!app || !console)
+  if (!console)
     throw OdEdCancel();
-  app->setIntOption6(value);
+  kvnPolyMeshSettings::setShowNormals(shown);
   console->runCommandNow(QStringLiteral("regenall"), false, pDb, false);
 }
 
@@ -242,9 +241,9 @@ void kvnCmdShowKvnDbUcsPlane::executeCommand(OdEdCommandContext* pCmdCtx)
   modelSpace->appendOdDbEntity(plane);
 }
 
-void kvnCmdShowNormals::executeCommand(OdEdCommandContext* pCmdCtx) { switchNormals(pCmdCtx, 1); }
+void kvnCmdShowNormals::executeCommand(OdEdCommandContext* pCmdCtx) { switchNormals(pCmdCtx, true); }
 
-void kvnCmdHideNormals::executeCommand(OdEdCommandContext* pCmdCtx) { switchNormals(pCmdCtx, 0); }
+void kvnCmdHideNormals::executeCommand(OdEdCommandContext* pCmdCtx) { switchNormals(pCmdCtx, false); }
 
 void kvnCmdCameraViewPlaceholderCreate::executeCommand(OdEdCommandContext* pCmdCtx)
 {

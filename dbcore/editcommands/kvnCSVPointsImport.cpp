@@ -1,5 +1,4 @@
 #include "kvnCSVPointsImport.h"
-#include "IkvnApplication.h"
 
 #include "kvnFieldEntityUnitTransform.h"
 
@@ -7,6 +6,7 @@
 #include "OdDbFiler.h"
 #include "OdGePoint3d.h"
 #include "OdGeTol.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

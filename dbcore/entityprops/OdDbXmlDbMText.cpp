@@ -6,7 +6,6 @@
 #include "kvnPropSourceRegistration.h"
 #include "kvnTextPropHelpers.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 

@@ -4,7 +4,6 @@
 #include "kvnPropSourceRegistration.h"
 #include "kvnTextPropHelpers.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 

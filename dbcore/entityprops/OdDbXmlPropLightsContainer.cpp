@@ -1,6 +1,7 @@
 #include "OdDbXmlPropLightsContainer.h"
 
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnBlockWalk.h"
 #include "kvnDbXBlock.h"
@@ -37,9 +38,8 @@ OdPropBasePtr OdDbXmlPropLightsContainer::createObject()
 OdDbObjectIdArray OdDbXmlPropLightsContainer::getContainedLights() const
 {
   OdDbObjectIdArray lights;
-  IkvnApplication* app = getApplication();
   OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (!app || object.isNull())
+  if (!kvnFindService<IkvnBlocks>() || object.isNull())
     return lights;
   OdDbObjectId block;
   if (object->isKindOf(OdDbBlockTableRecord::desc()))

@@ -1,6 +1,6 @@
 #include "OdDbXmlPropsRasterImage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnPropSourceRegistration.h"
@@ -138,7 +138,7 @@ bool OdDbXmlPropsRasterImage::getPropertyValues(OdPropContext& root) const
     .attr(OD_T("maxwidth"), OD_T("196"))
     .attr(OD_T("minwidth"), OD_T("196"))
     .attr(OD_T("alignment"), OD_T("left"));
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   auto expand = [app](const char* text) {
     return app ? app->expandPathVariables(QString::fromLatin1(text)) : QString::fromLatin1(text);
   };

@@ -1,6 +1,5 @@
 #include "kvnPropEditRefusal.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 bool kvnRefusePropertyEdit(const QString& text)

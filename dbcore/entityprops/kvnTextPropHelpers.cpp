@@ -1,6 +1,5 @@
 #include "kvnTextPropHelpers.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include "OdDbAnnotativeObjectPE.h"

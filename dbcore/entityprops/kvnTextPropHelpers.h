@@ -8,8 +8,8 @@
 #include "OdPropBase.h"
 #include "OdString.h"
 
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
+#include "IkvnMessages.h"
 
 #include <QString>
 

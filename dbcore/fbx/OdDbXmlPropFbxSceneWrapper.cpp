@@ -2,7 +2,7 @@
 
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdPropServices.h"
 
 #include "OdError.h"
@@ -48,10 +48,9 @@ bool OdDbXmlPropFbxSceneWrapper::getPropertyValues(OdPropContext& root) const
 
   OdPropContext scene = root.addCategory(kCategory);
   scene.setVisibleName(od(tr("FBX Scene")));
-  IkvnApplication* app = getApplication();
-  const QString source = app ? app->toQString(w->getSourceFile()) : w->getSourceFile().toQString();
+  const QString source = kvnToQString(w->getSourceFile());
   const QString fileName = QFileInfo(source).fileName();
-  scene.addProperty(OD_T("FileName"), app ? app->toOdString(fileName) : od(fileName), OD_T("string"))
+  scene.addProperty(OD_T("FileName"), kvnToOdString(fileName), OD_T("string"))
     .setVisibleName(od(tr("Name")))
     .setEnabled(false);
   scene.addProperty(OD_T("DrawSkeleton"), OdPropContext::valueToString(this, OdVariant(w->drawSkeleton()), OD_T("bool")),

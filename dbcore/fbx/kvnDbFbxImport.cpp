@@ -1,6 +1,6 @@
 #include "kvnDbFbxImport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "kvnDbFbxSceneWrapper.h"
 
@@ -18,7 +18,7 @@ namespace
 class RenderSessionPause
 {
 public:
-  explicit RenderSessionPause(IkvnApplication* app) : m_app(app)
+  explicit RenderSessionPause(IkvnGraphics* app) : m_app(app)
   {
     if (m_app)
       m_app->suspendRenderSessions();
@@ -32,7 +32,7 @@ public:
   RenderSessionPause& operator=(const RenderSessionPause&) = delete;
 
 private:
-  IkvnApplication* m_app;
+  IkvnGraphics* m_app;
 };
 
 OdDbObjectId targetSpace(OdDbDatabase* pDb)
@@ -50,7 +50,7 @@ OdDbObjectId targetSpace(OdDbDatabase* pDb)
 
 OdDbEntityPtr kvnImportFbx(OdDbDatabase* pDb, const OdString& path, bool importMaterials, bool useMaterialAliases,
                            bool useHeuristicMaterialMatch, bool useExistingMaterialsIfAny,
-                           bool preserveImportedMapsAndColors, IkvnApplication* app,
+                           bool preserveImportedMapsAndColors, IkvnGraphics* app,
                            const std::function<void(const QString&)>& report)
 {
   const QString file = path.toQString();

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class IkvnApplication;
+class IkvnGraphics;
 class OdDbDatabase;
 
 // Null for an empty path or a missing file (nothing changed), and for a
@@ -20,7 +20,7 @@ class OdDbDatabase;
 // every case.
 OdDbEntityPtr kvnImportFbx(OdDbDatabase* pDb, const OdString& path, bool importMaterials, bool useMaterialAliases,
                            bool useHeuristicMaterialMatch, bool useExistingMaterialsIfAny,
-                           bool preserveImportedMapsAndColors, IkvnApplication* app,
+                           bool preserveImportedMapsAndColors, IkvnGraphics* app,
                            const std::function<void(const QString&)>& report = std::function<void(const QString&)>());
 
 #endif

@@ -2,7 +2,7 @@
 // view that drew it last.
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnSharedState.h"
+#include "kvnPolyMeshSettings.h"
 #include "IkvnViewSystem.h"
 
 #include "OdGeExtents3d.h"
@@ -73,8 +73,7 @@ OdResult kvnDbFbxSceneWrapper::subGetGeomExtents(OdGeExtents3d& extents) const
 bool kvnDbFbxSceneWrapper::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
-  const bool showNormals = app && app->showNormals() != 0;
+  const bool showNormals = kvnPolyMeshSettings::showNormals();
 
   if (pWd->regenType() == kOdGiForExtents)
   {

@@ -4,7 +4,6 @@
 
 #include "kvnBoundedImage.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 

@@ -2,7 +2,8 @@
 #include "OdParallelFor.h"
 
 #include "FbxManager.h"
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnProjectManager.h"
 #include "kvnDbFbxSceneDescriptor.h"
 #include "kvnFileNames.h"
@@ -685,8 +686,7 @@ namespace
 OdString toOdText(const FbxString& name)
 {
   const QString text = QString::fromUtf8(name.Buffer());
-  IkvnApplication* app = getApplication();
-  return app ? app->toOdString(text) : OdString::fromQString(text);
+  return kvnToOdString(text);
 }
 
 // The nearest whole frame at the default 30 frames per second, in ms.

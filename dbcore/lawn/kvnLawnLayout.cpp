@@ -2,7 +2,6 @@
 // that fit on a roll, packed into rolls and drawn on the roll sheet.
 #include "kvnDbLawn.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnEntityMeasures.h"
 #include "kvnLawnReport.h"

@@ -5,7 +5,7 @@
 #include "xBlockDefFilterProxyModel.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -544,7 +544,7 @@ OdDbEntityPtr kvnDbCoreModule::importFbx(OdDbDatabase* pDb, const OdString& path
                                          bool useExistingMaterialsIfAny, bool preserveImportedMapsAndColors)
 {
   return kvnImportFbx(pDb, path, importMaterials, useMaterialAliases, useHeuristicMaterialMatch,
-                      useExistingMaterialsIfAny, preserveImportedMapsAndColors, IkvnApplication::instance());
+                      useExistingMaterialsIfAny, preserveImportedMapsAndColors, kvnFindService<IkvnGraphics>());
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnDbCoreModule);

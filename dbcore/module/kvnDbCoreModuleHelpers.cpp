@@ -4,7 +4,8 @@
 
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -73,9 +74,9 @@ OdDbObjectId kvnDbCoreModule::importBlockFromResources(OdDbDatabase* pDb, const 
   }
 
   // A folder of this call's own, removed with everything in it on every way out.
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
   const QString base = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                       (app ? app->applicationName() : QCoreApplication::applicationName()) +
+                       (settings ? settings->applicationName() : QCoreApplication::applicationName()) +
                        QStringLiteral("/tempBlocks");
   if (!QDir().mkpath(base))
     return OdDbObjectId();
@@ -105,7 +106,9 @@ OdDbObjectId kvnDbCoreModule::importBlockFromResources(OdDbDatabase* pDb, const 
     return id;
   }
 
-  OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : pDb->appServices();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  OdDbHostAppServices* services =
+    documents && documents->hostAppServices() ? documents->hostAppServices() : pDb->appServices();
   if (!services)
     return OdDbObjectId();
   OdDbDatabasePtr source;

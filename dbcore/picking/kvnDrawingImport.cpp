@@ -1,6 +1,8 @@
 #include "kvnDrawingImport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 #include "kvnCommandHelpers.h"
 
 #include "OdDbBlockReference.h"
@@ -96,8 +98,9 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
     reportImportError(reporter,
                       QStringLiteral("The path provided to the default image for missing image files is not absolute!"),
                       log);
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app || !app->hostAppServices())
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (!documents || !identities || !documents->hostAppServices())
     reportImportError(reporter, QStringLiteral("Host application services not available!"), log);
   // A file that is no drawing is refused from its head, before it is copied,
   // with the reader's reason.
@@ -125,7 +128,7 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
   QString reason;
   try
   {
-    pDb = app->readDrawing(OdString::fromQString(copyPath), false, false, Oda::kShareDenyNo, OdPassword());
+    pDb = documents->readDrawing(OdString::fromQString(copyPath), false, false, Oda::kShareDenyNo, OdPassword());
   }
   catch (const OdError& e)
   {
@@ -146,8 +149,8 @@ OdDbDatabasePtr importDrawingCopy(OdEdUserIO* reporter, const QString& sourcePat
                                      "formats; it is not imported!")
                         .arg(double(std::numeric_limits<float>::max()), 0, 'g', 6),
                       log);
-  const OdString previous = app->getDbGuid(pDb, false);
-  const OdString renewed = app->renewDrawingIdentity(pDb, true);
+  const OdString previous = identities->getDbGuid(pDb, false);
+  const OdString renewed = identities->renewDrawingIdentity(pDb, true);
   // An empty answer: the identity could not be renewed with its resources.
   if (renewed.isEmpty() || renewed == previous)
     reportImportError(reporter, QStringLiteral("New guid is not valid!"), log);
@@ -161,16 +164,17 @@ void applyDefaultTemplateVisualStyles(OdDbDatabasePtr pDb)
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
-  IkvnApplication* app = IkvnApplication::instance();
-  if (db.isNull() || !app)
+  IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  if (db.isNull() || !settings || !documents)
     return;
   QString templatePath = QStringLiteral(":/default.dwt");
   if (!QFileInfo::exists(templatePath))
-    templatePath = app->documentsFolder() + QStringLiteral("/Templates/default.dwt");
+    templatePath = settings->documentsFolder() + QStringLiteral("/Templates/default.dwt");
   if (!QFileInfo::exists(templatePath))
     return;
   OdDbDatabasePtr pTemplate =
-    app->readDrawing(OdString::fromQString(templatePath), false, false, Oda::kShareDenyNo, OdPassword());
+    documents->readDrawing(OdString::fromQString(templatePath), false, false, Oda::kShareDenyNo, OdPassword());
   if (pTemplate.isNull())
     return;
   const OdDbObjectId targetId = db->getVisualStyleDictionaryId(true);

@@ -1,7 +1,7 @@
 #ifndef KVN_ENTITY_RAY_HIT_H
 #define KVN_ENTITY_RAY_HIT_H
 
-// The application's ray pick (IkvnApplication::entityRayHit): an entity that
+// The application's ray pick (IkvnPicking::entityRayHit): an entity that
 // picks itself (kvnIPickable) answers first; others are hit on their box,
 // curves where the line meets them, other entities on the box's mid plane
 // facing the viewer. Hit and normal in world coordinates.

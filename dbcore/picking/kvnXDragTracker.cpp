@@ -5,7 +5,6 @@
 #include "kvnDbCoreDrawing.h"
 #include "kvnPlaceModelPanel.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
 #include "IkvnViewSystem.h"

@@ -3,7 +3,8 @@
 #include "kvnInstancePath.h"
 #include "kvnPolyMeshAlgorithms.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnPolyMeshSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -16,6 +17,8 @@
 #include "OdError.h"
 #include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
+#include "IkvnDrawingMaterials.h"
+#include "IkvnMessages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -207,8 +210,8 @@ bool OdDbXmlPropPolyMesh::getPropertyValues(OdPropContext& root) const
   uv.addProperty(item("Mirror_X"), OD_T("false"), OD_T("bool")).setVisibleName(tr("Mirror X"));
   uv.addProperty(item("Mirror_Y"), OD_T("false"), OD_T("bool")).setVisibleName(tr("Mirror Y"));
 
-  IkvnApplication* app = getApplication();
-  if (!app || app->intOption1() == 0 || !materialPanelsAllowed(mesh))
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (!identities || !kvnPolyMeshSettings::materialPanels() || !materialPanelsAllowed(mesh))
     return true;
   OdArray<OdDbObjectId> materials;
   bool hasByBlock = false;
@@ -226,8 +229,8 @@ bool OdDbXmlPropPolyMesh::getPropertyValues(OdPropContext& root) const
     thumb.setExpandable(false).setVisibleName(OdString()).setMinWidth(140).setMaxWidth(140);
     QString path;
     if (projects && material.database())
-      path = projects->projectFileForKind(OdString::fromQString(app->objectReference(material) + QStringLiteral(".jpg")),
-                                          7, material.database());
+      path = projects->projectFileForKind(
+        OdString::fromQString(identities->objectReference(material) + QStringLiteral(".jpg")), 7, material.database());
     thumb.addProperty(indexed("Material", k), OdString::fromQString(path), OD_T("image"))
       .setLayout(1)
       .setEnabled(false)

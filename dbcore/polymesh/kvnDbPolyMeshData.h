@@ -13,7 +13,6 @@
 #include "OdGePoint2d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"

@@ -1,5 +1,6 @@
 // kvnDbPolyMesh: edge classification, surfaces and the data the shells are drawn from.
 #include "kvnDbPolyMeshData.h"
+#include "kvnPolyMeshSettings.h"
 
 using namespace kvn::polymesh;
 
@@ -964,8 +965,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
   geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
                  vertexData);
-  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
-  if (app && app->showNormals())
+  if (kvnPolyMeshSettings::showNormals())
     kvnFbx::drawMeshNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(),
                             OdUInt32(quintptr(&v.faceDescriptor) & 0xFFFFFFFFu), vertexData);
   if (placed)

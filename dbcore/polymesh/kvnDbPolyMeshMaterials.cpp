@@ -1,5 +1,6 @@
 // kvnDbPolyMesh: face materials, by-block placements and the default material.
 #include "kvnDbPolyMeshData.h"
+#include "IkvnDrawingMaterials.h"
 
 using namespace kvn::polymesh;
 

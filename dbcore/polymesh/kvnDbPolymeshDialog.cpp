@@ -6,7 +6,8 @@
 #include "kvnVisibilityCheckboxDelegate.h"
 #include "kvnOCParallel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "kvnRenderSessionsSuspended.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnCommandStrings.h"
@@ -29,27 +30,6 @@ namespace kvn {
 namespace ui {
 
 namespace {
-
-// Render sessions stay suspended exactly as long as the action runs.
-class RenderSuspension
-{
-public:
-  RenderSuspension() : m_app(getApplication())
-  {
-    if (m_app)
-      m_app->suspendRenderSessions();
-  }
-  ~RenderSuspension()
-  {
-    if (m_app)
-      m_app->resumeRenderSessions();
-  }
-  RenderSuspension(const RenderSuspension&) = delete;
-  RenderSuspension& operator=(const RenderSuspension&) = delete;
-
-private:
-  IkvnApplication* m_app;
-};
 
 kvnDbPolyMeshPtr meshOf(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
 {
@@ -211,7 +191,7 @@ bool kvnDbPolymeshDialog::runAction(const std::function<void(OdDbDatabase*, cons
     return false;
   bool done = false;
   {
-    RenderSuspension suspended;
+    kvnRenderSessionsSuspended suspended;
     try
     {
       const OdDbObjectId first = m_model->objectIdOf(rows.front());

@@ -5,7 +5,8 @@
 #include "kvnPolyMeshCommands.h"
 #include "kvnPolyMeshSplit.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
+#include "kvnRenderSessionsSuspended.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -34,8 +35,7 @@ constexpr int kMaxNesting = 64;
 
 QString qs(const OdString& text)
 {
-  const IkvnApplication* app = getApplication();
-  return app ? app->toQString(text) : text.toQString();
+  return kvnToQString(text);
 }
 
 } // namespace
@@ -347,21 +347,7 @@ bool ScenegraphDialog::flatBlockAndMergePolymeshes()
   QItemSelectionModel* selection = treeView->selectionModel();
   if (!selection || !selection->hasSelection())
     return false;
-  IkvnApplication* app = getApplication();
-  struct Suspension
-  {
-    IkvnApplication* app;
-    explicit Suspension(IkvnApplication* a) : app(a)
-    {
-      if (app)
-        app->suspendRenderSessions();
-    }
-    ~Suspension()
-    {
-      if (app)
-        app->resumeRenderSessions();
-    }
-  } suspended(app);
+  kvnRenderSessionsSuspended suspended;
   const OdDbObjectId id = currentObject();
   OdDbDatabase* db = nullptr;
   {
@@ -508,7 +494,7 @@ void buildScenegraphTree(const OdDbObjectId& modelSpaceId, const OdDbBlockTableR
 
 void collectModelStatistics(OdEdCommandContext* pCmdCtx)
 {
-  if (!pCmdCtx || !getApplication())
+  if (!pCmdCtx || !IkvnServices::instance())
     return;
   OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
   if (ctx.isNull())

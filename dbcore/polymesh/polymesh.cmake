@@ -5,6 +5,7 @@ target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnFbxMeshNormals.h ${
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore_polymesh PRIVATE
   ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
+  ${polymesh_dir}/kvnPolyMeshSettings.h ${polymesh_dir}/kvnPolyMeshSettings.cpp
   ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp ${polymesh_dir}/kvnDbPolyMeshData.h
   ${polymesh_dir}/kvnDbPolyMeshBuild.cpp ${polymesh_dir}/kvnDbPolyMeshDrawing.cpp ${polymesh_dir}/kvnDbPolyMeshPicking.cpp
   ${polymesh_dir}/kvnDbPolyMeshMaterials.cpp

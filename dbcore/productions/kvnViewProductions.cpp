@@ -1,5 +1,4 @@
 #include "kvnViewProductions.h"
-#include "IkvnApplication.h"
 
 #include "kvnDbPolyMesh.h"
 #include "kvnTrianglesSolidData.h"
@@ -17,6 +16,7 @@
 #include "OdDbLine.h"
 #include "OdDbViewportTable.h"
 #include "OdRxDynamicLinker.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,6 @@
 #include "kvnPropSourceRegistration.h"
 #include "kvnDescribedObject.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnHatchPropHelpers.h"
 #include "kvnPageNumbers.h"

@@ -3,7 +3,8 @@
 // the trait check.
 #include "kvnDbPolyShapeBase.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnEventLoop.h"
 #include "IkvnConsole.h"
 #include "kvnOCTools.h"
 
@@ -16,6 +17,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdGs.h"
 #include "OdGsModel.h"
+#include "IkvnDrawingUnits.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -744,7 +746,7 @@ void markChange(kvnDbPolyShapeBase* shape, OdDbObject* part, bool& changed)
 
 void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
 {
-  if (!IkvnApplication::instance() && qApp == nullptr)
+  if (!IkvnServices::instance() && qApp == nullptr)
     return;
   if (isClosingDown() || !shape || shape->isErased())
     return;

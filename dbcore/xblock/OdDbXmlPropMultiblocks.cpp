@@ -8,7 +8,8 @@
 
 #include "kvnCommandHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
 #include "OdPropServices.h"
@@ -117,9 +118,10 @@ double speedHint(const kvnDbXBlock* block, int r, const QString& animation)
 std::function<QString()>& OdDbXmlPropMultiblocks::thumbnailChooser()
 {
   static std::function<QString()> chooser = [] {
-    IkvnApplication* app = getApplication();
-    return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, QStringLiteral("Source Image"),
-                                        app ? app->documentsFolder() : QString(),
+    IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+    IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+    return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
+                                        settings ? settings->documentsFolder() : QString(),
                                         QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;All files (*.*)"));
   };
   return chooser;

@@ -2,7 +2,8 @@
 
 #include "kvnDbStarImagePolygon.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "OdPropServices.h"
 
 #include "OdAbstractViewPE.h"
@@ -63,9 +64,10 @@ OdPropBasePtr createStarImageSource()
 std::function<QString()>& OdDbXmlPropStarImagePolygonWrapper::imageChooser()
 {
   static std::function<QString()> chooser = [] {
-    IkvnApplication* app = getApplication();
-    return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, QStringLiteral("Source Image"),
-                                        app ? app->documentsFolder() : QString(),
+    IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+    IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+    return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
+                                        settings ? settings->documentsFolder() : QString(),
                                         QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;"
                                                        "All files (*.*)"));
   };

@@ -5,12 +5,11 @@
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbVersion.h"
 
-#include "IkvnApplication.h"
-
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdRxClass.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,8 @@
 #include "kvnDrawingImport.h"
 #include "kvnXBlockReplace.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingMaterials.h"
 
 #include "OdDbDictionary.h"
 #include "OdEdException.h"
@@ -49,7 +50,8 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
   };
   try
   {
-    IkvnApplication* application = getApplication();
+    IkvnDocuments* application = kvnFindService<IkvnDocuments>();
+    IkvnDrawingMaterials* materials = kvnFindService<IkvnDrawingMaterials>();
     const QString source = database.isNull() ? QString() : database->getFilename().toQString();
     if (source.isEmpty() || !QFileInfo(source).isFile())
       fail("Input file not found!");
@@ -92,7 +94,7 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!copied)
       fail("Output file cannot be created!");
     // The copy is read through the application's host services.
-    if (!application || !application->hostAppServices())
+    if (!application || !materials || !application->hostAppServices())
       fail("Host application services not available!");
     OdDbDatabasePtr copy;
     QString unread;
@@ -128,7 +130,7 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     repathExternalReferences(copy, OdString::fromQString(source));
     if (!replaceXBlocks(copy.get(), kvnDbXBlock::kCAD2D))
       fail("Cannot replace XBlocks!");
-    const QString placeholder = application->missingTexturePath();
+    const QString placeholder = materials->missingTexturePath();
     if (placeholder.isEmpty())
       fail("Missing texture file not found");
     if (!resetImagePaths(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, nullptr))
@@ -136,7 +138,7 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!resetMaterialTexturePaths(&reporter, copy, source, placeholder, relativeFolder, absoluteFolder, QString(),
                                    true, nullptr))
       fail("Impossible to reset material dictionary!");
-    if (!resetIesFilePaths(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
+    if (!resetIesFilePaths(&reporter, copy, source, materials->defaultIesFile(), relativeFolder,
                            absoluteFolder, nullptr))
       fail("Impossible to reset ies files!");
     // The output is written whole or not at all; a ".dxf" copy is DXF for

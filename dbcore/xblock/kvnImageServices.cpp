@@ -1,8 +1,8 @@
 #include "kvnImageServices.h"
-#include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "IkvnDrawingUnits.h"
 
 OdInt16 rasterUnitsOf(OdDb::UnitsValue units)
 {

@@ -5,7 +5,7 @@
 #include "kvnEditCommandFrame.h"
 #include "kvnTransformKeys.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdPropContext.h"
@@ -107,7 +107,7 @@ void _dist_func(OdEdCommandContext* pCmdCtx)
     // The console line is the whole result where no dialog is seen.
     scope.io->putString(distanceText(results, scope.db.get()));
     dist::DistShowDialog dialog(results, scope.db.get());
-    IkvnApplication* application = dynamic_cast<IkvnApplication*>(qApp);
+    IkvnMainWindow* application = kvnFindService<IkvnMainWindow>();
     if (!application)
       throw OdError(eNullPtr);
     dialog.show(OdString::fromQString(QObject::tr("Dist Results")), int(QDialogButtonBox::Close),

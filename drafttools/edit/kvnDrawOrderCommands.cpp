@@ -15,6 +15,7 @@
 #include "OdDbSortentsTable.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "OdDbEntity.h"
 
 #include <QObject>
 

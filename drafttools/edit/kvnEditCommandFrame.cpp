@@ -3,7 +3,7 @@
 #include "kvnDraftToolsCommands.h"
 #include "kvnSelectionHandOver.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnViewSystem.h"
 #include "OdDbEntity.h"
 #include "OdEdUserIO.h"
@@ -18,7 +18,7 @@ EditScope::EditScope(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
   console = getConsole();
-  if (context.isNull() || !console || !IkvnApplication::instance())
+  if (context.isNull() || !console || !IkvnServices::instance())
     throw OdError(eNullPtr);
   db = context->database();
   io = context->dbUserIO();

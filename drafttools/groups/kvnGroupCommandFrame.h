@@ -6,7 +6,6 @@
 // the drawing's group dictionary, and the clean-up when a command ends.
 #include "kvnEditCommandFrame.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 

@@ -14,6 +14,7 @@
 
 #include "OdDbGroup.h"
 #include "OdStaticRxObject.h"
+#include "IkvnMainWindow.h"
 
 #include <QDialogButtonBox>
 #include <QMainWindow>

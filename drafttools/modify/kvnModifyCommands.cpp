@@ -24,6 +24,7 @@
 #include <QObject>
 
 #include <memory>
+#include <cmath>
 
 using namespace kvn::drafttools;
 

@@ -1,6 +1,7 @@
 #include "kvnEditOptionsGroup.h"
 
 #include "IkvnConsole.h"
+#include "IkvnAppSettings.h"
 
 #include <QObject>
 #include <QSettings>

@@ -18,6 +18,7 @@
 #include "OdDbEntity.h"
 #include "OdEdUserIO.h"
 #include "OdGeMatrix3d.h"
+#include "OdGeCurve3d.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include "kvnEngineReferences.h"
 #include "kvnEngineRender.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -417,7 +418,7 @@ bool isSafeMaterialMapsName(const QString& name)
 namespace {
 
 // The identity names a drawing the console has open.
-bool isOpenDrawing(IkvnApplication* app, const QString& identity)
+bool isOpenDrawing(IkvnDrawingIdentity* app, const QString& identity)
 {
   if (!app->databaseFromReference(identity).isNull())
     return true;
@@ -598,7 +599,7 @@ void kvnDbUnrealRenderSession::requestMaterialMaps(int width, int height, const 
   QMetaObject::invokeMethod(
       application,
       [=] {
-        IkvnApplication* app = getApplication();
+        IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
         const int cut = material.indexOf(QLatin1Char('_'));
         const QString database = cut < 0 ? material : material.left(cut);
         if (!app || !isOpenDrawing(app, database))

@@ -38,6 +38,8 @@
 #include "OdError.h"
 #include "OdRxClass.h"
 
+#include <QWidget>
+
 #include <functional>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(kvnUnrealRenderDevice, OdGsBaseVectorizeDevice)

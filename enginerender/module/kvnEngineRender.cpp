@@ -9,7 +9,8 @@
 #include "kvnUnrealWidget.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -85,8 +86,7 @@ void _unrealcommand_cmd::executeCommand(OdEdCommandContext* c)
     return;
   if (kvnDbUnrealRenderSession* session = readySession(db))
   {
-    IkvnApplication* app = getApplication();
-    session->m_sender->sendConsoleCommand(app ? app->toQString(text) : text.toQString());
+    session->m_sender->sendConsoleCommand(kvnToQString(text));
   }
 }
 

@@ -7,7 +7,9 @@
 #include "kvnEngineRender.h"
 #include "kvnUnrealRenderDevice.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnBlocks.h"
+#include "IkvnDrawingIdentity.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnDbXBlock.h"
 
@@ -29,7 +31,7 @@ template <class T> T* kindOf(OdDbObject* object)
 
 bool remoteMode()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app && app->isRemoteMode();
 }
 
@@ -41,7 +43,7 @@ bool isExternalDefinition(const OdDbBlockTableRecord* block, const OdDbDatabase*
 }
 
 // The application's walk over model space, then every other block definition once.
-void visitBlockEntities(IkvnApplication* app, OdDbDatabase* pDb,
+void visitBlockEntities(IkvnBlocks* app, OdDbDatabase* pDb,
                         const std::function<void(OdDbEntity*, const OdGeMatrix3d&, bool&)>& visitor)
 {
   const OdDbObjectId model = pDb->getModelSpaceId();
@@ -222,7 +224,7 @@ void kvnDbUnrealRenderSession::onLayerModified(OdDbObject* layer)
 {
   if (!layer || !isActive() || !layer->objectId().isValid() || m_busy)
     return;
-  IkvnApplication* app = getApplication();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   const OdDbObjectId layerId = layer->objectId();
   if (app && !m_database.isNull())
   {

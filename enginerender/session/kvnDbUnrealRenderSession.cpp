@@ -7,7 +7,8 @@
 #include "kvnUnrealRenderDevice.h"
 #include "kvnUnrealWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"
@@ -435,7 +436,8 @@ void kvnDbUnrealRenderSession::refresh(const QString& mode)
   if (m_extentsRejected)
     return;
   ++m_refreshes;
-  IkvnApplication* app = getApplication();
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
+  IkvnGraphics* graphics = kvnFindService<IkvnGraphics>();
 
   // Every way out of the refresh releases what it took, in this order:
   // transaction, camera, reactor, dialog, busy flag, render lock.
@@ -473,15 +475,15 @@ void kvnDbUnrealRenderSession::refresh(const QString& mode)
   {
     ++m_progressShown;
     guard.done = new bool(false);
-    if (app)
-      app->showBusyProgress(QCoreApplication::translate("kvnDbUnrealRenderSession", "Synchronizing Scene"),
-                            guard.done, std::function<void()>(), m_widget.data());
+    if (messages)
+      messages->showBusyProgress(QCoreApplication::translate("kvnDbUnrealRenderSession", "Synchronizing Scene"),
+                                 guard.done, std::function<void()>(), m_widget.data());
   }
   removeReactorNow();
   beginTransaction("refresh");
   guard.transaction = true;
-  if (app)
-    guard.lock.reset(app->createRenderLocker("kvnDbUnrealRenderSession::refresh", nullptr, nullptr));
+  if (graphics)
+    guard.lock.reset(graphics->createRenderLocker("kvnDbUnrealRenderSession::refresh", nullptr, nullptr));
   try
   {
     if (m_sender && isActive() && !m_extentsRejected)

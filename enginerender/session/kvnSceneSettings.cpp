@@ -5,7 +5,6 @@
 #include "kvnRenderSettingsCatalogue.h"
 
 #include "IkvnEngineRender.h"
-#include "IkvnApplication.h"
 
 #include <QDateTime>
 #include <QVector>

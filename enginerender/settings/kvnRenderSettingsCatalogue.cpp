@@ -1,7 +1,8 @@
 // The table of the render settings page and the page writer.
 #include "kvnRenderSettingsCatalogue.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "kvnConversions.h"
 #include "IkvnEngineRender.h"
 
 #include <QCoreApplication>
@@ -958,7 +959,7 @@ bool writeRenderSettingsProperties(IkvnEngineRender* service, OdPropContext& roo
   PageState state;
   state.quality = sceneSetting(service, QStringLiteral("RenderSettings/RTQuality"), 1).toInt();
   state.mode = currentUiMode(service);
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   state.remote = app && app->isRemoteMode();
   state.sizeIndex = frameSizeIndex(readRow(service, *row("ProdFrameWidth"), state.quality).toInt(),
                                    readRow(service, *row("ProdFrameHeight"), state.quality).toInt());
@@ -1004,8 +1005,7 @@ bool writeRenderSettingsProperties(IkvnEngineRender* service, OdPropContext& roo
 bool listRenderSettingsValues(IkvnEngineRender* service, const OdString& odPath, OdStringArray& values)
 {
   const int mode = currentUiMode(service);
-  IkvnApplication* app = getApplication();
-  const QString path = app ? app->toQString(odPath) : odPath.toQString();
+  const QString path = kvnToQString(odPath);
   for (const Row& r : rows())
   {
     if (QString::fromLatin1(r.type) != QLatin1String("combo") || !endsWith(path, r.listingSuffix()))

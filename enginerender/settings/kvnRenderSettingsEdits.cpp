@@ -5,7 +5,8 @@
 #include "kvnDbUnrealRenderSession.h"
 #include "kvnKeepAwake.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "kvnConversions.h"
 #include "IkvnEngineRender.h"
 
 #include "OdDbHostAppServices.h"
@@ -206,14 +207,13 @@ int& conversionDelay()
 
 void exportRenderImage(IkvnEngineRender* service)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
   if (!app || !host || !service)
     return;
   const QString caption = QObject::tr("Export Image");
-  const QString answer = app->toQString(host->fileDialog(1, app->toOdString(caption), OD_T("*.png"),
-                                                         OD_T("renderImage.png"),
-                                                         OD_T("Png Image *.png|Jpeg Image *.jpg")));
+  const QString answer = kvnToQString(host->fileDialog(1, kvnToOdString(caption), OD_T("*.png"),
+                                                       OD_T("renderImage.png"), OD_T("Png Image *.png|Jpeg Image *.jpg")));
   if (answer.isEmpty())
     return;
   const QFileInfo chosen(QDir::fromNativeSeparators(answer));
@@ -256,9 +256,8 @@ bool applyRenderSettingsValue(IkvnEngineRender* service, const OdString& odPath,
                               OdPropSource::Action_t& action, int& edits)
 {
   action = OdPropSource::Action_t(0);
-  IkvnApplication* app = getApplication();
-  const QString path = app ? app->toQString(odPath) : odPath.toQString();
-  const QString value = app ? app->toQString(odValue) : odValue.toQString();
+  const QString path = kvnToQString(odPath);
+  const QString value = kvnToQString(odValue);
   const Row* edited = nullptr;
   for (const Row& r : rows())
     if (r.edit != Edit::None && path.endsWith(r.suffix(), Qt::CaseSensitive))

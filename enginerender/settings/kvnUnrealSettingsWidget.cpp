@@ -3,7 +3,8 @@
 #include "kvnDbUnrealRenderSession.h"
 #include "kvnRenderSettingsCatalogue.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"
 #include "OdPropServices.h"
@@ -16,8 +17,7 @@ namespace {
 
 OdString toOd(const QString& text)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toOdString(text) : OdString::fromQString(text);
+  return kvnToOdString(text);
 }
 
 // The database a source is bound to: its object's, else its own.
@@ -45,8 +45,7 @@ kvnUnrealSettingsWidget::kvnUnrealSettingsWidget(QWidget* parent) : QWidget(pare
   if (services)
   {
     services->createDialog(id, OdString(), layout, nullptr);
-    IkvnApplication* app = getApplication();
-    m_pageId = app ? app->toQString(id) : id.toQString();
+    m_pageId = kvnToQString(id);
   }
   m_source = OdRxObjectImpl<ConfigurablePropBase>::createObject();
   m_source->setCallbacks(

@@ -5,8 +5,6 @@
 
 #include "kvnPrintModes.h"
 
-#include "IkvnApplication.h"
-
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLayout.h"
 #include "OdEdCommandContext.h"

@@ -4,7 +4,10 @@
 #include "kvnPdfConstants.h"
 #include "kvnPrintModes.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "kvnHeadless.h"
 
@@ -151,14 +154,14 @@ QString kvnExportToPDFDialog::saveFileName(QWidget* parent, const QString& capti
 QString kvnExportToPDFDialog::askPdfFile(OdEdCommandContext* pCmdCtx, const QString& caption, const QString& folderKey)
 {
   QSettings& store = settingsStore();
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
   IkvnConsole* console = getConsole();
   OdDbCommandContextPtr dbContext = OdDbCommandContext::cast(pCmdCtx);
   OdDbHostAppServices* services = nullptr;
   if (!dbContext.isNull() && dbContext->database())
     services = dbContext->database()->appServices();
-  else if (app)
-    services = app->hostAppServices();
+  else if (documents)
+    services = documents->hostAppServices();
   OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr;
   const bool typed = io && ((services && !services->getFILEDIA()) || (console && console->isCommandLineInput(pCmdCtx)));
   QString chosen;
@@ -167,10 +170,10 @@ QString kvnExportToPDFDialog::askPdfFile(OdEdCommandContext* pCmdCtx, const QStr
     const OdString prompt = OdString::fromQString(tr("Enter the name of the PDF file to write"));
     const OdString path = io->getFilePath(prompt, OdEd::kGfpForSave, OdString::fromQString(caption), OD_T("pdf"),
                                           OdString(), OD_T("PDF files (*.pdf)|*.pdf"));
-    chosen = app ? app->toQString(path) : path.toQString();
+    chosen = kvnToQString(path);
   }
   else
-    chosen = saveFileName(app ? app->mainWindow() : nullptr, caption, store.value(folderKey, QString()).toString(),
+    chosen = saveFileName(mainWindowOr(nullptr), caption, store.value(folderKey, QString()).toString(),
                           tr("PDF files") + QStringLiteral(" (*.pdf)"));
   if (chosen.isEmpty())
     return QString();

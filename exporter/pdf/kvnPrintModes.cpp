@@ -1,6 +1,5 @@
 #include "kvnPrintModes.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbArcAlignedText.h"

@@ -21,6 +21,7 @@
 #include "OdPrcExport.h"
 #include "OdRxSystemServices.h"
 #include "PdfExportService.h"
+#include "OdDbEntity.h"
 
 #include <QCoreApplication>
 

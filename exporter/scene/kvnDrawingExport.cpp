@@ -2,7 +2,7 @@
 
 #include "kvnDrawingCopy.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 
 #include "OdEdUserIO.h"
@@ -11,7 +11,7 @@
 bool exportDrawingWithResources(OdDbDatabasePtr database, const QString& outputPath, QString* failure)
 {
   IkvnConsole* console = getConsole();
-  if (!getApplication() || !console)
+  if (!IkvnServices::instance() || !console)
   {
     database.release();
     if (failure)

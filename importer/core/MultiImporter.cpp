@@ -8,6 +8,7 @@
 #include "kvnDrawingImport.h"
 
 #include "OdEdUserIO.h"
+#include "IkvnDrawingMaterials.h"
 
 #include <QDir>
 #include <QFile>

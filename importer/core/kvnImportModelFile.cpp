@@ -1,7 +1,10 @@
 #include "kvnImportModelFile.h"
 #include "kvnSharedConstants.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingMaterials.h"
+#include "IkvnMainWindow.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnBlockInsertion.h"
@@ -74,7 +77,7 @@ QString& rememberedImportFolder()
 // The files chosen in the file dialog; the dialog's folder is remembered either way.
 QStringList chooseImportFiles()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app)
   {
     const QString saved = app->settings().value(importLastFolderKey()).toString();
@@ -82,7 +85,8 @@ QStringList chooseImportFiles()
       rememberedImportFolder() = saved;
   }
   const QString start = rememberedImportFolder().isEmpty() ? QDir::homePath() : rememberedImportFolder();
-  QFileDialog dialog(app ? reinterpret_cast<QWidget*>(app->mainWindow()) : nullptr, QString(), start);
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  QFileDialog dialog(window ? reinterpret_cast<QWidget*>(window->mainWindow()) : nullptr, QString(), start);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilters(importFileFilters());
@@ -544,8 +548,6 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
   if (current.isNull())
     return ImportNoDrawing;
   const kvnImporterServices services = kvnImporterServices::find();
-  IkvnApplication* app = getApplication();
-
   LoadingOptions options;
   QString suffix;
   const bool prepared = reimport ? prepareReimport(io, optionsFile, current, options, suffix)
@@ -579,7 +581,7 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
   if (intoCurrent)
   {
     target = current;
-    options.destinationFilename = app ? app->toQString(current->getFilename()) : current->getFilename().toQString();
+    options.destinationFilename = kvnToQString(current->getFilename());
     if (options.destinationFilename.isEmpty())
       print(io, "The import options cannot be saved because the current file is not saved!");
   }

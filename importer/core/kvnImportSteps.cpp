@@ -1,6 +1,8 @@
 #include "kvnImportSteps.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingUnits.h"
 #include "kvnPackageImport.h"
 #include "kvnDbCoreModule.h"
 
@@ -147,16 +149,18 @@ QString importTemplateName(const QString& importTemplateFile)
 
 OdDbDatabasePtr readImportedDrawing(const QString& path, qint32 targetUnits)
 {
-  IkvnApplication* app = getApplication();
-  if (!app)
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  IkvnDrawingUnits* units = kvnFindService<IkvnDrawingUnits>();
+  if (!documents || !identities || !units)
     return OdDbDatabasePtr();
-  OdDbDatabasePtr pDb = app->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo,
-                                             OdPassword());
+  OdDbDatabasePtr pDb = documents->readDrawingFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo,
+                                                   OdPassword());
   if (pDb.isNull())
     return pDb;
-  app->drawingGuid(pDb.get(), true);
+  identities->drawingGuid(pDb.get(), true);
   kvnChangeDrawingUnit(pDb.get(), OdDb::UnitsValue(targetUnits), false);
-  app->checkDrawingUnits(pDb.get());
+  units->checkDrawingUnits(pDb.get());
   return pDb;
 }
 

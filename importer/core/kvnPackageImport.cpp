@@ -3,7 +3,6 @@
 #include "kvnModelPackageReader.h"
 #include "kvnRenderSessionsSuspended.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnPhysicsRenderModule.h"

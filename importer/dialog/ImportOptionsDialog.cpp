@@ -5,7 +5,9 @@
 #include "kvnImportSteps.h"
 #include "kvnQRadioGroupBox.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMessages.h"
+#include "kvnConversions.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 
@@ -251,12 +253,11 @@ QGroupBox* ImportOptionsDialog::buildLoadingType(bool reimport)
   m_resetOrigin = new QCheckBox(tr("Reset origin"));
   m_pivot = new QComboBox;
   m_pivot->addItem(tr("None (do not move)"));
-  IkvnApplication* app = getApplication();
   for (int i = 0; i < 15; ++i)
   {
     const QString name = QCoreApplication::translate("QObject", pivotName(i));
     m_pivot->addItem(QIcon(QStringLiteral(":/data/images/pivots/%1.png").arg(QLatin1String(kPivotIcons[i]))),
-                     app ? app->toQString(OdString::fromQString(name)) : name);
+                     kvnToQString(OdString::fromQString(name)));
   }
   originRow->addWidget(m_resetOrigin);
   originRow->addWidget(m_pivot);
@@ -713,7 +714,7 @@ void ImportOptionsDialog::switchToCurrentFile()
   m_options.placeAfterImport = m_options.multiInsert = m_options.openAfterImport = false;
   if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp}))
   {
-    IkvnApplication* app = getApplication();
+    IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
     m_options.unitScale =
       sourceUnitFactor(app ? kvnDrawingUnit(m_options.currentDatabase.get()) : OdDb::kUnitsMeters);
   }

@@ -2,7 +2,8 @@
 
 #include "kvnBoundedImage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -62,16 +63,16 @@ QString searchFor(const QString& folder, const QString& name)
 // name finds it.
 OdDbObjectId newLibraryMaterial(OdDbDatabase* pDb, const QString& name)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   OdDbDictionaryPtr dictionary =
     OdDbDictionary::cast(pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite).get());
   OdDbMaterialPtr material = OdDbMaterial::createObject();
-  material->setDescription(app ? app->toOdString(name) : OdString::fromQString(name));
+  material->setDescription(kvnToOdString(name));
   const OdDbObjectId id = pDb->addOdDbObject(material);
   QString reference = app ? app->objectReference(id) : QString();
   if (reference.isEmpty())
     reference = QStringLiteral("AcDbMaterial_") + id.getHandle().ascii().toQString();
-  const OdString odReference = app ? app->toOdString(reference) : OdString::fromQString(reference);
+  const OdString odReference = kvnToOdString(reference);
   material->setName(odReference);
   if (!dictionary.isNull())
     dictionary->setAt(odReference, material);

@@ -8,7 +8,9 @@
 #include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnEventLoop.h"
+#include "kvnServices.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDictionary.h"
@@ -44,7 +46,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   if (g_importing || !pDb)
     return false;
   const ImportGuard guard;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnProjectManager* projects = getProjectManager();
   const QString root = libraryContentsPath();
 
@@ -172,9 +174,11 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
       nullptr, 256, 256, file.constData(), name.constData(), 1, "texture", 1.0, 2, 1.0f, output.constData(),
       reinterpret_cast<void*>(&kvnMaterialStudioModule::storeProjectMaterialThumbnail));
   }
-  if (app && !app->isClosing())
+  IkvnEventLoop* events = kvnFindService<IkvnEventLoop>();
+  IkvnServices* services = IkvnServices::instance();
+  if (events && services && !events->isClosing())
   {
-    app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference, 1);
+    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference, 1);
     if (QWidget* widget = gallery())
       QMetaObject::invokeMethod(widget, "setContentSubPath", Qt::DirectConnection, Q_ARG(QString, QString()),
                                 Q_ARG(bool, true));

@@ -4,7 +4,8 @@
 // drawing's own materials.
 #include "kvnMaterialsGalleryWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingMaterials.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 
@@ -417,9 +418,10 @@ void MaterialsGalleryWidget::removeSelectedMaterials()
 {
   const QModelIndex category = selectedCategory();
   QItemSelectionModel* selection = materialsView->selectionModel();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
+  IkvnDrawingMaterials* materials = kvnFindService<IkvnDrawingMaterials>();
   if (!activeIndex(materialMenu).isValid() || !category.isValid() || !selection || !selection->hasSelection() ||
-      !allowsMaterials(category) || !app)
+      !allowsMaterials(category) || !app || !materials)
     return;
   if (app->messageBox(tr("Remove Material/s"),
                       tr("Are you sure to remove the selected material/s? The operation is not reversible."),
@@ -445,7 +447,7 @@ void MaterialsGalleryWidget::removeSelectedMaterials()
       OdDbDatabase* pDb = each.id.database();
       const bool removable = pDb && each.id != pDb->globalMaterialId() && each.id != pDb->byLayerMaterialId() &&
                              each.id != pDb->byBlockMaterialId() && pDb == currentDrawing() &&
-                             !app->isMaterialInUse(each.id);
+                             !materials->isMaterialInUse(each.id);
       if (!removable)
       {
         app->messageBox(tr("Remove material error"), tr("Unable to remove material ") + each.name, QString(),

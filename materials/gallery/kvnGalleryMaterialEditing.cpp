@@ -4,12 +4,17 @@
 #include "kvnMaterialsEditorWidget.h"
 #include "kvnMaterialsGalleryWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbMaterial.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -356,7 +361,8 @@ void MaterialsGalleryWidget::saveEditingMaterial()
     return;
   OdDbMaterialPtr material = item->material().dbMaterial();
   const bool drawing = !material.isNull() && material->objectId().isValid();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnEventLoop* events = kvnFindService<IkvnEventLoop>();
+  IkvnServices* services = IkvnServices::instance();
   if (drawing)
   {
     kvnOdAdvancedMaterialWrapper record(item->material());
@@ -364,16 +370,16 @@ void MaterialsGalleryWidget::saveEditingMaterial()
     record.setDisplayName(nameEdit->text());
     record.setDescription(descriptionEdit->toPlainText());
     record.writeDbMaterial(QString());
-    if (app && !app->isClosing())
+    if (events && services && !events->isClosing())
     {
       const QString path = item->filePath();
       const QString file = QFileInfo(path).fileName();
       const QString data = path.contains(QLatin1Char('/')) ? file.left(qMax(0, file.size() - 4)) : QString();
-      app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), data, 1);
+      services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), data, 1);
     }
     OdDbMaterialPtr written = record.dbMaterial();
     if (kvnFindService<IkvnConsole>() && !written.isNull() && written->database() &&
-        app && app->findService(QStringLiteral("kvn.IViewSystem")))
+        services && services->findService(QStringLiteral("kvn.IViewSystem")))
       kvnFindService<IkvnConsole>()->executeCommand(QStringLiteral("regen"), false, written->database(), false);
     editingDirty = false;
     item->material().reloadFromSource();

@@ -3,11 +3,13 @@
 // in a process-wide registry that routes the answer back to the item.
 #include "kvnGalleryItems.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnPhysicsRenderModule.h"
 
 #include "OdDbMaterial.h"
+#include "IkvnDocuments.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +111,6 @@ void drawTexturePreview(const Request& request)
   name.remove(QStringLiteral(".xml"), Qt::CaseInsensitive);
   name.remove(QStringLiteral(".jsinfo"), Qt::CaseInsensitive);
   const kvnOdAdvancedMaterialWrapper material(request.materialFile);
-  IkvnApplication* app = IkvnApplication::instance();
   if (material.layerCount() > 0)
   {
     const QJsonObject channel = material.surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
@@ -121,7 +122,8 @@ void drawTexturePreview(const Request& request)
         picture = galleryThumbnailImage(texture, QSize(256, 256));
       else
       {
-        QString missing = app ? app->missingTexturePath() : QString();
+        IkvnDrawingMaterials* materials = kvnFindService<IkvnDrawingMaterials>();
+        QString missing = materials ? materials->missingTexturePath() : QString();
         if (missing.isEmpty())
           missing = QStringLiteral(":/images/MissingTexture.png");
         picture = QImage(missing).scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -137,9 +139,10 @@ void drawTexturePreview(const Request& request)
       saveImage(picture, request.thumbnailFile);
     }
   }
-  if (!QFileInfo::exists(request.thumbnailFile) && app)
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (!QFileInfo::exists(request.thumbnailFile) && identities)
   {
-    const OdDbObjectId id = app->referenceToObjectId(name, nullptr);
+    const OdDbObjectId id = identities->referenceToObjectId(name, nullptr);
     IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
     if (!id.isNull() && materials)
       materials->exportMaterialTexture(id, request.thumbnailFile);

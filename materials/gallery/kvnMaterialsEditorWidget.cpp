@@ -1,6 +1,6 @@
 #include "kvnMaterialsEditorWidget.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdDbMaterial.h"
 #include "OdPropServices.h"
 
@@ -18,8 +18,7 @@ MaterialsEditorWidget::MaterialsEditorWidget(QWidget* parent) : QWidget(parent)
                                 L':');
   }
   provider->onPropertyChanged = [this](const OdString& path, const OdString&, OdPropSource::Action_t&) {
-    IkvnApplication* app = IkvnApplication::instance();
-    emit paramChanged(app ? app->toQString(path) : path.toQString());
+    emit paramChanged(kvnToQString(path));
     return true;
   };
 }

@@ -1,13 +1,17 @@
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnMaterialsEditorWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMessages.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbMaterial.h"
+#include "IkvnAppSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -374,10 +378,12 @@ void MaterialsGalleryWidget::onEntityPicked(QString requestId, QString entity, Q
   const GalleryMaterialItem* item = editingItem();
   if (!item || item->filePath().isEmpty() || !QFileInfo::exists(item->filePath()))
     return;
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app)
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  IkvnEventLoop* events = kvnFindService<IkvnEventLoop>();
+  IkvnServices* services = IkvnServices::instance();
+  if (!identities || !events || !services)
     return;
-  const OdDbObjectPtr object = app->referenceToObjectId(materialId, nullptr).openObject();
+  const OdDbObjectPtr object = identities->referenceToObjectId(materialId, nullptr).openObject();
   // Another kind of object ends the slot quietly: an error thrown here would
   // cross the signal of the notifier.
   OdDbMaterialPtr material = OdDbMaterial::cast(object.get());
@@ -395,13 +401,13 @@ void MaterialsGalleryWidget::onEntityPicked(QString requestId, QString entity, Q
   const QString path = item->filePath();
   target.writeDbMaterial(QFileInfo(path).absolutePath());
   selectMaterial(path);
-  if (!app->isClosing())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), materialId, 1);
+  if (!events->isClosing())
+    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), materialId, 1);
 }
 
 void MaterialsGalleryWidget::selectMaterial(QString materialPath)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   const QFileInfo info(materialPath);
   const QString fileName = info.fileName();
   const QString baseName = fileName.left(fileName.indexOf(QLatin1Char('.')) < 0 ? fileName.size()
@@ -446,10 +452,11 @@ void MaterialsGalleryWidget::selectMaterial(QString materialPath)
     }
     if (refused)
     {
-      app->messageBox(tr("Unable to edit imported material"),
-                      tr("Unable to edit imported material. Materials owned by xref objects must by edited in their "
-                         "original file."),
-                      QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, -1);
+      if (IkvnMessages* messages = kvnFindService<IkvnMessages>())
+        messages->messageBox(tr("Unable to edit imported material"),
+                             tr("Unable to edit imported material. Materials owned by xref objects must by edited in "
+                                "their original file."),
+                             QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, -1);
       return;
     }
   }

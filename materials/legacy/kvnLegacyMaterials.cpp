@@ -4,12 +4,13 @@
 #include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDictionary.h"
 #include "OdError.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QDebug>
 #include <QDir>
@@ -451,9 +452,7 @@ void resolveLegacyTexture(const QString& folder, OdDbDatabase* pDb, Value& value
     {
       const QString copy = textures + QLatin1Char('/') + QFileInfo(w).fileName();
       (void)kvnCopyMaterialFile(w, copy);
-      IkvnApplication* app = getApplication();
-      const QString drawing = pDb ? (app ? app->toQString(pDb->getFilename()) : pDb->getFilename().toQString())
-                                  : QString();
+      const QString drawing = pDb ? kvnToQString(pDb->getFilename()) : QString();
       w = drawing.isEmpty() ? copy : QDir(QFileInfo(drawing).absolutePath()).relativeFilePath(copy);
     }
   }

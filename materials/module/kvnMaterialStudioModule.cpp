@@ -12,7 +12,8 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 #include "kvnAfterStartup.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "kvnServices.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
 #include "IkvnRadeonRenderModule.h"
@@ -21,6 +22,7 @@
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -292,11 +294,13 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       const QString backup =
         QDir::temp().filePath(QFileInfo(path).fileName() + QStringLiteral(".backup"));
       const bool backedUp = QFileInfo(path).isFile() && (QFile::remove(backup), QFile::copy(path, backup));
-      IkvnApplication* app = getApplication();
+      IkvnMainWindow* windows = kvnFindService<IkvnMainWindow>();
       const QString key = QStringLiteral("MaterialsEditModal");
-      app->restoreWidgetGeometry(dialog, key, 450, 650);
+      if (windows)
+        windows->restoreWidgetGeometry(dialog, key, 450, 650);
       const int result = dialog->exec();
-      app->saveWidgetGeometry(dialog, key);
+      if (windows)
+        windows->saveWidgetGeometry(dialog, key);
       if (result == QDialog::Accepted)
       {
         widget->checkSaveMaterial();
@@ -314,7 +318,8 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
           QFile::rename(restored, path);
         }
         QFile::remove(backup);
-        app->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
+        if (IkvnServices* services = IkvnServices::instance())
+          services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
       }
     }
   }

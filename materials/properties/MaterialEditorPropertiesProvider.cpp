@@ -2,11 +2,12 @@
 
 #include "kvnShaderVocabulary.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "OdDbMaterial.h"
 #include "OdPropServices.h"
+#include "IkvnMainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -283,7 +284,7 @@ OdPropContext addTextureGroup(OdDbDatabase* pDb, OdPropContext& parent, const Od
 
   // Where the file dialog looks, and where it starts.
   IkvnProjectManager* projects = getProjectManager();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const auto expand = [app](const char* variable) {
     return app ? app->expandPathVariables(QLatin1String(variable)) : QString();
   };

@@ -1,6 +1,6 @@
 #include "kvnShaderVocabulary.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 
 #include "OdArray.h"
 
@@ -40,8 +40,7 @@ QString tr(const char* text)
 
 OdString od(const QString& text)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toOdString(text) : OdString::fromQString(text);
+  return kvnToOdString(text);
 }
 
 OdString named(const char* const* names, int count, int index)

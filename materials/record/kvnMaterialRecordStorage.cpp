@@ -5,7 +5,7 @@
 // is read back from its standard properties.
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -34,14 +34,12 @@ QString tr(const char* text)
 
 OdString odText(const QString& text)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toOdString(text) : OdString::fromQString(text);
+  return kvnToOdString(text);
 }
 
 QString qText(const OdString& text)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toQString(text) : text.toQString();
+  return kvnToQString(text);
 }
 
 OdString regAppName()

@@ -1,6 +1,8 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnProjectManager.h"
 #include "kvnPathVariables.h"
 
@@ -465,8 +467,8 @@ void kvnOdAdvancedMaterialWrapper::reloadFromSource()
 
 bool kvnOdAdvancedMaterialWrapper::belongsToDrawing(OdDbDatabase* pDb) const
 {
-  IkvnApplication* app = getApplication();
-  const QString name = app && pDb ? app->toQString(app->getDbGuid(pDb, false)) : QString();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
+  const QString name = app && pDb ? kvnToQString(app->getDbGuid(pDb, false)) : QString();
   if (name.isEmpty())
     return false;
   if (pDb == m_id.database())

@@ -2,7 +2,7 @@
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
@@ -16,8 +16,7 @@ namespace
 {
 QString nameOf(const OdDbMaterial* material)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toQString(material->name()) : material->name().toQString();
+  return kvnToQString(material->name());
 }
 
 QString displayNameOf(const OdDbMaterialPtr& material)

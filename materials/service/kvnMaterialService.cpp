@@ -5,7 +5,8 @@
 
 #include "materialTextureParameterRef.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -95,7 +96,7 @@ Record createExtendedMaterial(OdDbDatabase* pDb, const QString& name, IkvnPhysic
 {
   if (!pDb)
     return grey();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   OdDbObjectId id;
   {
     OdDbDictionaryPtr dictionary =
@@ -108,10 +109,10 @@ Record createExtendedMaterial(OdDbDatabase* pDb, const QString& name, IkvnPhysic
     QString reference = app ? app->objectReference(id) : QString();
     if (reference.isEmpty())
       reference = QStringLiteral("AcDbMaterial_") + id.getHandle().ascii().toQString();
-    const OdString odReference = app ? app->toOdString(reference) : OdString::fromQString(reference);
+    const OdString odReference = kvnToOdString(reference);
     material->setName(odReference);
     const QString description = name.isEmpty() ? reference : name;
-    material->setDescription(app ? app->toOdString(description) : OdString::fromQString(description));
+    material->setDescription(kvnToOdString(description));
     dictionary->setAt(odReference, material);
   }
   IkvnConsole* console = getConsole();
@@ -144,8 +145,7 @@ bool materialExists(const OdDbObjectId& id, QString& name)
   const OdDbMaterialPtr material = openMaterial(id);
   if (material.isNull())
     return false;
-  IkvnApplication* app = getApplication();
-  name = app ? app->toQString(material->name()) : material->name().toQString();
+  name = kvnToQString(material->name());
   return true;
 }
 

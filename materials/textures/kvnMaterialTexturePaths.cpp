@@ -7,7 +7,8 @@
 
 #include "TargaImage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "kvnConversions.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -55,7 +56,7 @@ void copyFile(const QString& source, const QString& target)
 
 bool projectMode()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app && getProjectManager() && !app->isRemoteMode();
 }
 
@@ -340,8 +341,7 @@ void kvnOdAdvancedMaterialWrapper::standardMaterialMap(OdDbMaterialMap& map, con
   }
   const QString beside = drawingFolder();
   const QString source = beside.isEmpty() ? path : QDir(beside).relativeFilePath(path);
-  IkvnApplication* app = getApplication();
-  map.setSourceFileName(app ? app->toOdString(source) : OdString::fromQString(source));
+  map.setSourceFileName(kvnToOdString(source));
   const double su = scale.x() == 0.0f ? 1.0 : scale.x();
   const double sv = scale.y() == 0.0f ? 1.0 : scale.y();
   OdDbMaterialMapper& mapper = map.mapper();

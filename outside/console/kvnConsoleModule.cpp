@@ -3,6 +3,7 @@
 // command stack; KVN_CONSOLE_SCRIPT names a script run once the event loop runs.
 #include "kvnConsoleService.h"
 
+#include "IkvnDocuments.h"
 #include "OdDbHostAppServices.h"
 #include "OdRxModule.h"
 #include "kvnCallJournal.h"
@@ -28,11 +29,12 @@ public:
     {
       m_service->registerCommands();
       m_service->attachToMainWindow();
-      if (IkvnApplication* app = IkvnApplication::instance())
+      if (IkvnServices* app = IkvnServices::instance())
       {
         // Drawings are made, read and saved through the program's host services
         // (version entry, passwords, file search) when it has them.
-        if (OdDbHostAppServices* pServices = app->hostAppServices())
+        IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+        if (OdDbHostAppServices* pServices = documents ? documents->hostAppServices() : nullptr)
           m_service->setHostAppServices(pServices);
         app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
       }

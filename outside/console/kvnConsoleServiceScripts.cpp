@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "kvnReadableFile.h"

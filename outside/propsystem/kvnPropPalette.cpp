@@ -1,6 +1,5 @@
 #include "kvnPropPalette.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPropPaletteFactory.h"
 
 #include <QHeaderView>

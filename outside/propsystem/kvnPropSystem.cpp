@@ -14,6 +14,7 @@
 #include "OdDbEntity.h"
 #include "OdError.h"
 #include "OdStaticRxObject.h"
+#include "IkvnMessages.h"
 
 #include <QApplication>
 #include <QDomDocument>

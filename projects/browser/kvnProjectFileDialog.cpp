@@ -1,6 +1,5 @@
 #include "kvnProjectFileDialog.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileDialogView.h"
 #include "kvnProjectFilesModel.h"

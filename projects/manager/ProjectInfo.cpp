@@ -3,7 +3,6 @@
 #include "kvnProjectInfo.h"
 #include "kvnProjectTemplates.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnConversions.h"
 #include "kvnIBimModule.h"

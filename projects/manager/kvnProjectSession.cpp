@@ -13,6 +13,9 @@
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,7 @@
 #include "kvnProjectCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandStrings.h"
@@ -12,6 +13,7 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +85,8 @@ void toggleDock(QDockWidget* (IkvnProjectManager::*dock)())
 
 void _openproject_cmd::execute(OdEdCommandContext*)
 {
-  IkvnApplication* app = getApplication();
-  OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  OdDbHostAppServices* host = documents ? documents->hostAppServices() : nullptr;
   if (!host)
     throw OdError(OD_T("Missing OdDbBaseHostAppServices"));
   // Where the user's projects are, until the dialog remembers a folder.
@@ -94,8 +96,11 @@ void _openproject_cmd::execute(OdEdCommandContext*)
   IkvnProjectManager* projects = getProjectManager();
   if (path.isEmpty() || !projects || !projects->saveProject())
     return;
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
   OdSharedPtr<kvnIProgressWindow> progress =
-    app->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName(), false);
+    messages ? messages->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName(),
+                                              false)
+             : OdSharedPtr<kvnIProgressWindow>();
   projects->openProject(od(path), OdString(), OdString(), false, false, true);
 }
 

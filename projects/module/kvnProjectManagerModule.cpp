@@ -26,6 +26,8 @@
 
 #include "kvnProjectArchive.h"
 #include "kvnProjectTemplates.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 
 namespace
 {

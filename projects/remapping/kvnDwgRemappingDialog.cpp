@@ -2,7 +2,6 @@
 
 #include "OdPropContext.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 

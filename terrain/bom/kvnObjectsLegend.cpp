@@ -1,7 +1,7 @@
 #include "kvnObjectsLegend.h"
 #include "kvnTerrainParents.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnBlockWalk.h"
@@ -16,6 +16,7 @@
 #include "OdDbTextStyleTable.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QCoreApplication>
 
@@ -233,7 +234,7 @@ void kvnObjectsLegend::updateMainLegendId(OdDbDatabase* pDb)
   const OdDbObjectId legendId = getMainLegendId(pDb);
   if (legendId.isNull() || legendId.isErased() || legendId.openObject().isNull())
     return;
-  if (!getConsole() || !IkvnApplication::instance())
+  if (!getConsole() || !IkvnServices::instance())
     return;
   queuedRebuilds().insert(pDb);
   queueRebuild(pDb, legendId);

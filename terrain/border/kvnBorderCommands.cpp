@@ -20,7 +20,9 @@
 #include "kvnCarriedWall.h"
 #include "kvnSiteKinds.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 
@@ -29,6 +31,9 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
+#include "IkvnDocuments.h"
+#include "IkvnTerrainPoints.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -98,8 +103,7 @@ bool isTrueText(const OdString& value)
 // The settings group of an entity class: its registered name.
 QString settingsGroup(OdRxClass* cls)
 {
-  IkvnApplication* app = getApplication();
-  return app ? app->toQString(cls->name()) : cls->name().toQString();
+  return kvnToQString(cls->name());
 }
 
 // A stored value that is no number keeps the option.
@@ -695,7 +699,7 @@ struct EraseBorderUnlessKept
 
 // One lot boundary a drawing: said on the command line (a box that closes
 // itself leaves no trace there) and in the box.
-void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnApplication* app, int closeAfter)
+void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnMessages* app, int closeAfter)
 {
   const QString text = QObject::tr("Lot boundary already exists");
   if (OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr)
@@ -710,9 +714,8 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, getDatabase().get());
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
-  IkvnApplication* app = getApplication();
   if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
-    refuseSecondBorder(pCmdCtx, app, 1000);
+    refuseSecondBorder(pCmdCtx, kvnFindService<IkvnMessages>(), 1000);
     return;
   }
   // The panel's material choices start from the terrain's defaults in every new drawing.
@@ -771,9 +774,8 @@ OdString importFilePath(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
 void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
-  IkvnApplication* app = getApplication();
   if (!kvnDbBorder::getMainBorderId(pDb.get()).isNull()) {
-    refuseSecondBorder(pCmdCtx, app, 0);
+    refuseSecondBorder(pCmdCtx, kvnFindService<IkvnMessages>(), 0);
     return;
   }
   kvnDbBorderPtr border = newBorder(pDb.get());
@@ -846,15 +848,14 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
   kvnDbBorder::clearTerrainBuildRequest(pDb.get());
-  IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   OdDbObjectId trigger;
   // The reference is read only when it was given with the command: a posted
   // "BuildTerrain " without one builds with no trigger instead of waiting.
   if (console && console->isCommandLineInput(pCmdCtx) && console->hasMoreTextInput()) {
     const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
-    if (app)
-      trigger = app->objectIdFromReference(app->toQString(text), pDb.get());
+    if (IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>())
+      trigger = identities->objectIdFromReference(kvnToQString(text), pDb.get());
   }
   if (!trigger.isValid() || trigger.isErased()) {
     trigger = OdDbObjectId();
@@ -864,8 +865,9 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     if (pObject.isNull() || !kvnSiteKinds::has(pObject.get(), &kvnSiteKind::buildTrigger))
       trigger = OdDbObjectId();
   }
-  if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false) && app)
-    app->showStatusMessage(QObject::tr("Execute: Build terrain"), 0);
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
+  if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false) && messages)
+    messages->showStatusMessage(QObject::tr("Execute: Build terrain"), 0);
   warnPendingTransactions(QStringLiteral("kvnBuildTerrainCommand::executeCommand"));
   refreshPalette(pDb.get());
 }

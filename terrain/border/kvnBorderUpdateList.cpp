@@ -3,8 +3,8 @@
 #include "kvnDbBorder.h"
 #include "kvnSiteKinds.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnDrawingIdentity.h"
 
 void kvnBorderUpdateList::add(const OdDbObjectId& id)
 {

@@ -2,7 +2,6 @@
 
 #include "kvnDbConstrainCurve.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbGripMenu.h"

@@ -19,7 +19,8 @@
 #include "kvnIRoadJoinPoints.h"
 #include "kvnSiteKinds.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 
 #include "IkvnViewSystem.h"
@@ -29,6 +30,9 @@
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
+#include "IkvnBlocks.h"
+#include "IkvnGraphics.h"
+#include "IkvnMessages.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -145,14 +149,14 @@ kvnDbBorder::~kvnDbBorder() = default;
 
 OdDbObjectId kvnDbBorder::getMainBorderId(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!pDb || !app)
     return OdDbObjectId();
   try {
     OdDbFieldPtr pField = mainBorderField(pDb, OdDb::kForRead);
     if (pField.isNull())
       return OdDbObjectId();
-    const QString reference = app->toQString(pField->getFieldCode(OdDbField::kTextField));
+    const QString reference = kvnToQString(pField->getFieldCode(OdDbField::kTextField));
     if (reference.isEmpty())
       return OdDbObjectId();
     const OdDbObjectId id = app->objectIdFromReference(reference, pDb);
@@ -164,7 +168,7 @@ OdDbObjectId kvnDbBorder::getMainBorderId(OdDbDatabase* pDb)
 
 void kvnDbBorder::setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!pDb || !app)
     return;
   bool otherClass = false;
@@ -177,7 +181,7 @@ void kvnDbBorder::setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id)
   const bool added = pField.isNull();
   if (added)
     pField = OdDbField::createObject();
-  pField->setFieldCode(app->toOdString(id.isNull() ? QString() : app->objectReference(id)), OdDbField::kTextField);
+  pField->setFieldCode(kvnToOdString(id.isNull() ? QString() : app->objectReference(id)), OdDbField::kTextField);
   if (added) {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     pNod->setAt(kMainBorderKey, pField);

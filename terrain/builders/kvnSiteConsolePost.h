@@ -4,9 +4,9 @@
 // A command about a site object posted on the console, to run once the
 // current one ends: the command's text (ending in a space), then the object's
 // reference. Nothing without an id, an application or a console.
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbObject.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QString>
 

@@ -4,11 +4,11 @@
 // The fields of a record that a command keeps in the settings, as a table:
 // saved under the record's section with the drawing's unit beside them, and
 // loaded back brought into the drawing's unit and clamped.
-#include "IkvnApplication.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include "OdDbDatabase.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QSettings>
 #include <QString>

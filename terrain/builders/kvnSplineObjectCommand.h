@@ -9,7 +9,6 @@
 #include "kvnSiteCommandRun.h"
 #include "kvnTerrainCommandSupport.h"
 
-#include "IkvnApplication.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbXSpline.h"
 #include "kvnMaterialUICollector.h"
@@ -20,6 +19,7 @@
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdPropContext.h"
+#include "IkvnAppSettings.h"
 
 #include <QSettings>
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "kvnBuildingParamsPage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
@@ -18,6 +18,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
+#include "IkvnAppSettings.h"
 
 #include <QSettings>
 
@@ -78,7 +79,7 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();
   params.WallType = walls == WALL_TYPE_NONE ? WALL_TYPE_NONE : (walls == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
   // Lengths saved in another unit are converted into this drawing's.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   if (!app || !settings->contains(key("/DisplaysUnit")))
     return;
   const int saved = settings->value(key("/DisplaysUnit")).toInt();

@@ -5,7 +5,6 @@
 #include "kvnDbBuilding.h"
 
 #include "CObjectTerrainConstrain.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "kvnBuildScopes.h"

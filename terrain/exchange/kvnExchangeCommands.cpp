@@ -6,7 +6,11 @@
 
 #include "kvnVozizazoExchange.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
+#include "kvnConversions.h"
+#include "kvnRenderSessionsSuspended.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
@@ -37,7 +41,6 @@ OdDbDatabasePtr commandDatabase(OdEdCommandContext* pCmdCtx, const OdString& com
 // The target from the command line (scripts, FILEDIA off) or from the dialog.
 QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   OdDbHostAppServices* services = pDb->appServices();
   OdEdUserIO* io = pCmdCtx->userIO();
@@ -55,7 +58,7 @@ QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     {
       answer = keyword.keyword();
     }
-    name = app ? app->toQString(answer) : answer.toQString();
+    name = kvnToQString(answer);
     if (!kvnExchangeTargetWritable(name))
       return name;
   }
@@ -67,7 +70,7 @@ QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     // A dialog closed without a name ends the command as a cancel.
     if (chosen.isEmpty())
       throw OdEdCancel();
-    name = app ? app->toQString(chosen) : chosen.toQString();
+    name = kvnToQString(chosen);
     const int bar = name.indexOf(QLatin1Char('|'));
     if (bar >= 0)
       name = name.left(bar);
@@ -82,9 +85,9 @@ void kvnVozizazoExportCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
     return;
-  IkvnApplication* app = getApplication();
-  if (app)
-    app->settings().setValue(QStringLiteral("dwg/path"), app->documentsDisplayName());
+  if (IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>())
+    settings->settings().setValue(QStringLiteral("dwg/path"), settings->documentsDisplayName());
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   const QString target = exportTargetName(pCmdCtx, pDb);
   if (!kvnExchangeTargetWritable(target))
   {
@@ -116,37 +119,27 @@ void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
     return;
-  IkvnApplication* app = getApplication();
   kvnPlainConversion run(pDb);
-  if (app)
-    app->suspendRenderSessions();
-  try
   {
+    kvnRenderSessionsSuspended suspended;
     kvnExchangeForEachEntity(pDb, [&run](OdDbEntity* entity, bool& stop) { run.convertBorderEntity(entity, stop); });
     run.makeBorderFromExtents();
     run.prepareBorder();
     kvnExchangeForEachEntity(pDb, [&run](OdDbEntity* entity, bool& stop) { run.convertSiteEntity(entity, stop); });
     run.finishBorder();
   }
-  catch (...)
-  {
-    if (app)
-      app->resumeRenderSessions();
-    throw;
-  }
-  if (app)
-  {
-    app->resumeRenderSessions();
-    app->showStatusMessage(QObject::tr("%1 Vozizazo objects converted.").arg(run.converted()), 0);
-  }
+  if (IkvnMessages* messages = kvnFindService<IkvnMessages>())
+    messages->showStatusMessage(QObject::tr("%1 Vozizazo objects converted.").arg(run.converted()), 0);
   OdEdUserIO* io = pCmdCtx->userIO();
   if (io && run.skipped() > 0)
     io->putString(OdString::fromQString(QObject::tr("%1 entities could not be converted.").arg(run.skipped())));
   // The border's reference answers the build's own question, so that a
   // script's next line stays for the script.
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   if (IkvnConsole* console = getConsole())
     console->runCommandNow(QStringLiteral("BuildTerrain ") +
-                             (app && !run.border().isNull() ? app->objectReference(run.border()) : QString()),
+                             (identities && !run.border().isNull() ? identities->objectReference(run.border())
+                                                                   : QString()),
                            false, pDb.get(), false);
 }
 
@@ -184,7 +177,7 @@ void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdString path;
   while (path.isEmpty())
     path = io->getFilePath(prompt, OdEd::kGfpForSave, prompt, OD_T("csv"), OdString(), OD_T("CSV (*.csv)|*.csv"));
-  const QString typed = getApplication() ? getApplication()->toQString(path) : path.toQString();
+  const QString typed = kvnToQString(path);
   // A name without a folder goes where the other exports go, not into the program's working folder.
   const QString fileName = kvnPlacedFileName(typed, kvnOutputFolder(pDb), QStringLiteral(".csv"));
   QString error;

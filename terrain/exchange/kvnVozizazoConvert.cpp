@@ -2,7 +2,6 @@
 
 #include "kvnKeyValueXData.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"

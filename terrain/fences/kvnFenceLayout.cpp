@@ -10,7 +10,6 @@
 #include "kvnNurbsData.h"
 #include "kvnOCTools.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"

@@ -10,8 +10,6 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnTerrainCommandSupport.h"
 
-#include "IkvnApplication.h"
-
 #include "OdDbDatabase.h"
 
 #include <QSettings>

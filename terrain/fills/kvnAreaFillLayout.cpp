@@ -1,7 +1,6 @@
 #include "kvnAreaFillLayout.h"
 
 #include "kvnRenderSessionsSuspended.h"
-#include "IkvnApplication.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
 #include "kvnOCTools.h"

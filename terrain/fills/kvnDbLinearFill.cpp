@@ -2,7 +2,6 @@
 #include "kvnSiteDictionary.h"
 
 #include "CObjectsLegendManager.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"

@@ -2,7 +2,7 @@
 
 #include "kvnDbCoreModule.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "TFilerBounds.h"
@@ -175,8 +175,7 @@ FillBlockResolver::FillBlockResolver(OdDbDatabase* pDb)
 
 OdDbObjectId FillBlockResolver::blockOf(const FillItem& item) const
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  const QString name = app ? app->toQString(item.name) : item.name.toQString();
+  const QString name = kvnToQString(item.name);
   return m_blocks.value(name);
 }
 

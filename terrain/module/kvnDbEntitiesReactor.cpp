@@ -4,7 +4,6 @@
 #include "TFilerBounds.h"
 #include "kvnDbVersion.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"

@@ -1,6 +1,7 @@
 #include "kvnInvalidateEntityCommand.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnConversions.h"
 #include "kvnTerrainModellerTables.h"
 
 #include "OdDbDatabase.h"
@@ -32,10 +33,10 @@ void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
   const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!app)
     return;
-  const OdDbObjectId id = app->objectIdFromReference(app->toQString(text), pDb.get());
+  const OdDbObjectId id = app->objectIdFromReference(kvnToQString(text), pDb.get());
   if (id.isNull() || id.isErased())
     return;
   OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());

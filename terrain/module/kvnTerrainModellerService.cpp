@@ -17,6 +17,7 @@
 #include "kvnDbStair.h"
 #include "kvnDbSwimPool.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "IkvnMessages.h"
 
 namespace {
 

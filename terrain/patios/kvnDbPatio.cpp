@@ -1,7 +1,6 @@
 #include "kvnDbPatio.h"
 #include "kvnSiteScaffold.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"

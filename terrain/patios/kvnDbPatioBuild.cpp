@@ -2,7 +2,6 @@
 #include "kvnDbPatio.h"
 
 #include "CObjectTerrainConstrain.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "kvnDbBorder.h"

@@ -4,7 +4,7 @@
 #include "kvnSiteCurveCheck.h"
 #include "kvnSplineObjectCommand.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnCommandStrings.h"
@@ -20,6 +20,7 @@
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QObject>
 
@@ -179,14 +180,13 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = getDatabase();
   if (pDb.isNull())
     return;
-  IkvnApplication* app = getApplication();
   IkvnConsole* console = getConsole();
   // The pool argument comes only with a command string.
   QString ownerArgument;
   if (console && console->hasTextInput(pCmdCtx))
   {
     const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("EntityOwner:")));
-    ownerArgument = app ? app->toQString(text) : text.toQString();
+    ownerArgument = kvnToQString(text);
   }
   kvnStairCommandOptions& o = options();
   // The lengths from the record's defaults in metres: reading the settings

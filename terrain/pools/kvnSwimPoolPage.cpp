@@ -2,7 +2,6 @@
 // defaults, the page writer and setter, the combo choices, the stored values
 // with the unit they were written in, and the ranges.
 #include "kvnSwimPoolRecords.h"
-#include "IkvnApplication.h"
 
 #include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -14,6 +13,7 @@
 #include "OdError.h"
 #include "OdUnitsFormatter.h"
 #include "OdVariant.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QObject>
 #include <QSettings>

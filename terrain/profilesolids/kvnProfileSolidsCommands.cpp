@@ -1,7 +1,6 @@
 #include "kvnProfileSolidsCommands.h"
 
 #include "kvnSiteCommandSet.h"
-#include "IkvnApplication.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnBaseSplineEditInterface.h"
@@ -22,6 +21,7 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdUnitsFormatter.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QObject>
 #include <QSettings>

@@ -4,7 +4,6 @@
 #include "kvnSiteCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbXmlPropRoad.h"
 #include "OdDbXmlPropRoadJunction.h"
@@ -25,6 +24,7 @@
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdPropContext.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QObject>
 #include <QSettings>

@@ -2,7 +2,6 @@
 // the combo choices and the command's stored options.
 #include "kvnDbCurb.h"
 
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdPropContext.h"

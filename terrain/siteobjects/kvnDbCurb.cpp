@@ -3,7 +3,6 @@
 
 #include "kvnBimTypes.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdDbDatabase.h"

@@ -4,7 +4,6 @@
 
 #include "kvnCloneIntoOtherDrawing.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPropSystem.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

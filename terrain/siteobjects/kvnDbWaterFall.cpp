@@ -2,7 +2,6 @@
 #include "kvnSiteMeshDraw.h"
 #include "kvnBorderReactorPause.h"
 
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"

@@ -2,7 +2,6 @@
 // the combo choices and the command's stored options. The side and corner
 // texts are the curb's.
 #include "kvnDbCurb.h"
-#include "IkvnApplication.h"
 #include "kvnDbHedge.h"
 
 #include "OdDbDatabase.h"

@@ -1,6 +1,5 @@
 #include "kvnSiteObjectPage.h"
 
-#include "IkvnApplication.h"
 #include "OdError.h"
 #include "OdUnitsFormatter.h"
 #include "kvnIndexedPropKeys.h"

@@ -7,7 +7,6 @@
 // the drawing's unit.
 #include "OdDbDatabase.h"
 #include "CBillOfMaterials.h"
-#include "IkvnApplication.h"
 #include "OdPropContext.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteStoredFields.h"

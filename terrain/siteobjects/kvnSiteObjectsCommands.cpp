@@ -4,7 +4,6 @@
 #include "kvnSiteCurveCheck.h"
 #include "kvnSiteCommandRun.h"
 
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"

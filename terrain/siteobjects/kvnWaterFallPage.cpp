@@ -1,7 +1,6 @@
 // The waterfall's parameter page: its category and four properties, the edit
 // parser and the command's stored values.
 #include "kvnDbWaterFall.h"
-#include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -9,6 +8,7 @@
 #include "OdUnitsFormatter.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnSiteObjectPage.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QObject>
 #include <QSettings>

@@ -3,7 +3,6 @@
 
 #include "CWallBuilder.h"
 #include "kvnBuildScopes.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdDbSelectionSet.h"

@@ -13,6 +13,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QSettings>
 

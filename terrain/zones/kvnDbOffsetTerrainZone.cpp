@@ -15,7 +15,7 @@
 #include "kvnZoneOutline.h"
 #include "OdDbSplineGripPointsPE.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -424,7 +424,7 @@ void kvnDbOffsetTerrainZone::computeRings(std::vector<TopoDS_Wire>& sections, Od
 void kvnDbOffsetTerrainZone::refreshInternalGrid()
 {
   assertWriteEnabled();
-  if (!IkvnApplication::instance() || !isClosed() || isErased() || numControlPoints() <= 6 || !database())
+  if (!IkvnServices::instance() || !isClosed() || isErased() || numControlPoints() <= 6 || !database())
     return;
   m_ringCurvesOutdated = false;
   std::vector<TopoDS_Wire> sections;

@@ -13,7 +13,6 @@
 #include "kvnTextureSpace.h"
 #include "kvnZoneOutline.h"
 
-#include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

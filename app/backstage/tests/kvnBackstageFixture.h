@@ -4,6 +4,7 @@
 // A documents folder, a project over a folder tree, a content library, a
 // recording console and application properties, for the backstage's tests.
 #include "kvnFakeConsole.h"
+#include "IkvnAppSettings.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
 

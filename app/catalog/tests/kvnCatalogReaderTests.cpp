@@ -2,6 +2,7 @@
 // entries and which pictures their thumbnails, merging, folder categories,
 // reachability, link loops and the drawing's materials.
 #include "kvnCatalogTestSupport.h"
+#include "IkvnDrawingIdentity.h"
 
 #include "kvnCatalogFiles.h"
 #include "kvnCatalogReader.h"

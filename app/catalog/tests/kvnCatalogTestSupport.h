@@ -4,6 +4,7 @@
 // A content library in a temporary folder, made the content root for the
 // test, and the small file helpers the catalog tests share.
 #include "kvnTestApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnImageChecks.h"
 
 #include <gtest/gtest.h>

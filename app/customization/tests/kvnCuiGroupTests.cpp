@@ -1,6 +1,7 @@
 // Group documents: empty documents, the fixed structure, writing, copies,
 // macros copied in and ribbon panel references.
 #include "kvnCuiPath.h"
+#include "IkvnAppSettings.h"
 #include "kvnCuiTestSupport.h"
 
 #include <QStandardPaths>

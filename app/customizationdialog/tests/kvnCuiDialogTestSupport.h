@@ -5,6 +5,7 @@
 // the test's folder and loaded, the dialog shown as the main window shows it,
 // its widgets found by object name, and the message boxes answered.
 #include "kvnCuiTestSupport.h"
+#include "IkvnAppSettings.h"
 #include "kvnCustomGroup.h"
 #include "kvnCustomizationDialog.h"
 

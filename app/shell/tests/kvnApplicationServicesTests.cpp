@@ -87,35 +87,17 @@ TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutThe
 {
   IkvnSharedState* found = kvnFindService<IkvnSharedState>();
   ASSERT_NE(found, nullptr);
-  EXPECT_NE(found, static_cast<IkvnSharedState*>(app()));
-  kvnFindService<IkvnSharedState>()->setIntOption2(41);
-  EXPECT_EQ(found->intOption2(), 41);
-  kvnFindService<IkvnSharedState>()->setIntOption2(0);
+  EXPECT_NE(static_cast<QObject*>(&kvnApplication::instance()->sharedState()), static_cast<QObject*>(kvnApplication::instance()));
+  const OdDbObjectId menuObject(reinterpret_cast<OdDbStub*>(quintptr(0x10)));
+  kvnFindService<IkvnSharedState>()->setContextObjectId(menuObject);
+  EXPECT_EQ(found->contextObjectId(), menuObject);
+  kvnFindService<IkvnSharedState>()->setContextObjectId(OdDbObjectId());
 
   kvnSharedState state;
-  auto first = std::make_shared<int>(1);
-  state.putSharedObject(3, first);
-  state.putSharedObject(3, std::make_shared<int>(2));
-  state.setIntOption6(1);
-  EXPECT_EQ(state.sharedObject(3), std::static_pointer_cast<void>(first));
-  EXPECT_EQ(state.sharedObjectCount(), 1);
-  EXPECT_EQ(state.showNormals(), 1);
-  EXPECT_EQ(found->sharedObject(3), nullptr);
-  EXPECT_EQ(found->intOption6(), 0);
-}
-
-TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
-{
-  kvnFindService<IkvnSharedState>()->clearObjectCache();
-  auto first = std::make_shared<int>(1);
-  kvnFindService<IkvnSharedState>()->putSharedObject(7, first);
-  kvnFindService<IkvnSharedState>()->putSharedObject(7, std::make_shared<int>(2));
-  EXPECT_EQ(kvnFindService<IkvnSharedState>()->sharedObjectCount(), 1);
-  EXPECT_EQ(kvnFindService<IkvnSharedState>()->sharedObject(7), std::static_pointer_cast<void>(first));
-  EXPECT_EQ(kvnFindService<IkvnSharedState>()->sharedObject(8), nullptr);
-  kvnFindService<IkvnSharedState>()->clearObjectCache();
-  EXPECT_EQ(kvnFindService<IkvnSharedState>()->sharedObjectCount(), 0);
-  EXPECT_EQ(first.use_count(), 1);
+  const OdDbObjectId apart(reinterpret_cast<OdDbStub*>(quintptr(0x20)));
+  state.setContextObjectId(apart);
+  EXPECT_EQ(state.contextObjectId(), apart);
+  EXPECT_TRUE(found->contextObjectId().isNull());
 }
 
 TEST(kvnApplicationServices, filterExtensions)

@@ -571,7 +571,7 @@ TEST(kvnApplicationPlotStyles, theServiceIsAnObjectOfItsOwnThatWorksWithoutTheAp
   IkvnPlotStyles* found = kvnFindService<IkvnPlotStyles>();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, static_cast<IkvnPlotStyles*>(&app()->plotStyles()));
-  EXPECT_NE(found, static_cast<IkvnPlotStyles*>(app()));
+  EXPECT_NE(static_cast<QObject*>(&app()->plotStyles()), static_cast<QObject*>(app()));
 
   QTemporaryDir dir;
   const QString path = writtenDrawing(newDrawing(), dir, "yard.dwg");

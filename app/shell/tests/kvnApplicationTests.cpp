@@ -1,4 +1,6 @@
 #include "kvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnGraphics.h"
 #include "kvnShellTestSupport.h"
 
 #include "IkvnAppProps.h"

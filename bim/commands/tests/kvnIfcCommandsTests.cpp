@@ -76,7 +76,7 @@ protected:
     kvnCallJournal::reload();
   }
 
-  static QSettings& settings() { return *app()->applicationSettings(); }
+  static QSettings& settings() { return *kvnFindService<IkvnAppSettings>()->applicationSettings(); }
   kvnConsoleService* history() const { return dynamic_cast<kvnConsoleService*>(m_console); }
   QString printed() const { return history()->history().join(QLatin1Char('\n')); }
   int aborted() const

@@ -6,7 +6,6 @@
 // as module folder, services found through the application, commands of the
 // test's own on the editor's command stack, and everything loaded taken down
 // again, newest first. Link kvnModuleTesting.
-#include "IkvnApplication.h"
 #include "kvnTestApplication.h"
 
 #include "OdEdCommandStack.h"

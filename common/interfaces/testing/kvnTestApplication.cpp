@@ -35,7 +35,7 @@ kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   m_services.push_back(serviceOf<kvnTestPlotStyles>(answers));
   m_services.push_back(serviceOf<kvnTestSharedState>(answers));
   m_services.push_back(serviceOf<kvnTestTerrainPoints>(answers));
-  m_registry.registerService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.registerService(IkvnApplication::serviceRegistration(), this);
   for (const auto& service : m_services)
     m_registry.registerService(service.first, service.second.get());
 }
@@ -44,7 +44,7 @@ kvnTestApplication::~kvnTestApplication()
 {
   for (const auto& service : m_services)
     m_registry.unregisterService(service.first, service.second.get());
-  m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
 }
 
 bool kvnTestApplication::notify(QObject* receiver, QEvent* event)

@@ -36,8 +36,6 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
   QStringList queuedCallFailures;
 
-  bool isRemoteMode() const override { return remoteMode; }
-
   // Puts another object in place of the one registered under T's id; the
   // application owns it from now on (a test application of a folder of its
   // own, with a service object derived from the one it replaces).

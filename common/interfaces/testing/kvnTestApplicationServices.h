@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -131,12 +130,7 @@ public:
   QStringList projectFiles;
   QMap<QString, QImage> drawingPreviews;
 
-  // Shared objects (instance paths) and the two option flags, kept as the program keeps them.
-  std::map<quint64, std::shared_ptr<void>> sharedObjects;
   OdDbObjectId byBlockOverride;
-  unsigned char option1 = 0;
-  // The show-normals flag is kept, as the program keeps it.
-  unsigned char option6 = 0;
   bool subentitySelection = false;
   // The selection filters by key, kept as the program keeps them.
   kvnSelectionFilterSlots selectionFilters;
@@ -158,6 +152,7 @@ class kvnTestAppSettings : public kvnTestService<IkvnAppSettings>
 {
 public:
   using kvnTestService::kvnTestService;
+  bool isRemoteMode() const override { return m_answers.remoteMode; }
   QString startupProjectPath() const override { return m_answers.startupProject; }
 };
 
@@ -383,21 +378,6 @@ class kvnTestSharedState : public kvnTestService<IkvnSharedState>
 {
 public:
   using kvnTestService::kvnTestService;
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
-  {
-    m_answers.sharedObjects.emplace(key, std::move(object));
-  }
-  std::shared_ptr<void> sharedObject(quint64 key) const override
-  {
-    const auto it = m_answers.sharedObjects.find(key);
-    return it == m_answers.sharedObjects.end() ? nullptr : it->second;
-  }
-  int sharedObjectCount() const override { return int(m_answers.sharedObjects.size()); }
-  void clearObjectCache() override { m_answers.sharedObjects.clear(); }
-  void setIntOption1(unsigned char value) override { m_answers.option1 = value; }
-  int intOption1() const override { return m_answers.option1; }
-  void setIntOption6(unsigned char value) override { m_answers.option6 = value; }
-  int intOption6() const override { return m_answers.option6; }
 };
 
 class kvnTestTerrainPoints : public kvnTestService<IkvnTerrainPoints>

@@ -109,9 +109,8 @@ TEST(kvnApplicationServices, anObjectThatIsNoServiceIsNotHandedOut)
   ASSERT_TRUE(app->registerService(id, &plain));
   EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), nullptr);
   app->unregisterService(id, &plain);
-  // With nothing under the id only an application that is a provider itself
-  // would provide it.
-  EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), kvnApplicationAs<IkvnPlotStyles>());
+  // With nothing under the id nothing is handed out.
+  EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), nullptr);
   ASSERT_TRUE(app->registerService(id, provider));
   EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), kvnObjectAs<IkvnPlotStyles>(provider));
 }
@@ -123,7 +122,7 @@ TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
   IkvnApplication* app = IkvnApplication::instance();
   const QString id = QStringLiteral("kvn.ITerrainPoints");
   QObject* application = app->findService(id);
-  IkvnTerrainPoints* nothing = kvnApplicationAs<IkvnTerrainPoints>();
+  IkvnTerrainPoints* const nothing = nullptr;
   struct Terrain : QObject, IkvnTerrainPoints
   {
   };

@@ -1,53 +1,55 @@
 // Texts and values between the platform and Qt, XML escaping and environment
-// variables, through the application interface.
-#include "IkvnApplication.h"
+// variables: the free functions, and the settings service's expansion.
+#include "IkvnAppSettings.h"
+#include "kvnConversions.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QSize>
 #include <QStringList>
 
 namespace {
 
-IkvnApplication* app() { return IkvnApplication::instance(); }
+IkvnAppSettings* app() { return kvnFindService<IkvnAppSettings>(); }
 
 TEST(kvnConversions, textsBothWays)
 {
   const QString texts[] = {QString(), QStringLiteral("plain"), QString::fromUtf8("Gr\xc3\xbcnfl\xc3\xa4" "che \xe2\x82\xac")};
   for (const QString& text : texts)
   {
-    EXPECT_EQ(app()->toQString(app()->toOdString(text)), text);
-    EXPECT_EQ(app()->toOdString(text).isEmpty(), text.isEmpty());
+    EXPECT_EQ(kvnToQString(kvnToOdString(text)), text);
+    EXPECT_EQ(kvnToOdString(text).isEmpty(), text.isEmpty());
   }
 }
 
 TEST(kvnConversions, qtVariantsToThePlatform)
 {
-  EXPECT_TRUE(app()->toOdVariant(QVariant(true)) == OdVariant(true));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(-7)) == OdVariant(OdInt32(-7)));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(4000000000u)) == OdVariant(OdInt64(4000000000LL)));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(qlonglong(1) << 40)) == OdVariant(OdInt64(1LL << 40)));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(2.5)) == OdVariant(2.5));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(QChar('A'))) == OdVariant(OdInt8('A')));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(QStringLiteral("t"))) == OdVariant(OdString(OD_T("t"))));
-  const OdVariant names = app()->toOdVariant(QVariant(QStringList({"a", "b"})));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(true)) == OdVariant(true));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(-7)) == OdVariant(OdInt32(-7)));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(4000000000u)) == OdVariant(OdInt64(4000000000LL)));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(qlonglong(1) << 40)) == OdVariant(OdInt64(1LL << 40)));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(2.5)) == OdVariant(2.5));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(QChar('A'))) == OdVariant(OdInt8('A')));
+  EXPECT_TRUE(kvnToOdVariant(QVariant(QStringLiteral("t"))) == OdVariant(OdString(OD_T("t"))));
+  const OdVariant names = kvnToOdVariant(QVariant(QStringList({"a", "b"})));
   ASSERT_TRUE(names.isStringArray());
   EXPECT_EQ(names.getStringArray().size(), 2u);
-  const OdVariant bytes = app()->toOdVariant(QVariant(QByteArray("\x01\xff", 2)));
+  const OdVariant bytes = kvnToOdVariant(QVariant(QByteArray("\x01\xff", 2)));
   ASSERT_TRUE(bytes.isInt32Array());
   EXPECT_EQ(bytes.getInt32Array()[1], 255);
 
-  EXPECT_TRUE(app()->toOdVariant(QVariant(QVariantList())).isVoid());
+  EXPECT_TRUE(kvnToOdVariant(QVariant(QVariantList())).isVoid());
   // The first element chooses: an integer list whose text element reads 0.
-  const OdVariant mixed = app()->toOdVariant(QVariant(QVariantList({3, QStringLiteral("x")})));
+  const OdVariant mixed = kvnToOdVariant(QVariant(QVariantList({3, QStringLiteral("x")})));
   ASSERT_TRUE(mixed.isInt32Array());
   EXPECT_EQ(mixed.getInt32Array()[0], 3);
   EXPECT_EQ(mixed.getInt32Array()[1], 0);
-  const OdVariant texts = app()->toOdVariant(QVariant(QVariantList({QStringLiteral("x"), 4})));
+  const OdVariant texts = kvnToOdVariant(QVariant(QVariantList({QStringLiteral("x"), 4})));
   ASSERT_TRUE(texts.isStringArray());
   EXPECT_EQ(texts.getStringArray()[1], OdString(OD_T("4")));
-  EXPECT_TRUE(app()->toOdVariant(QVariant(QVariantList({QVariant(QSize(1, 1))}))).isVoid());
-  EXPECT_TRUE(app()->toOdVariant(QVariant(QSize(1, 2))).isVoid());
+  EXPECT_TRUE(kvnToOdVariant(QVariant(QVariantList({QVariant(QSize(1, 1))}))).isVoid());
+  EXPECT_TRUE(kvnToOdVariant(QVariant(QSize(1, 2))).isVoid());
 }
 
 TEST(kvnConversions, platformVariantsToQt)
@@ -71,7 +73,7 @@ TEST(kvnConversions, platformVariantsToQt)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    const QVariant converted = app()->toQVariant(c.value);
+    const QVariant converted = kvnToQVariant(c.value);
     EXPECT_EQ(converted.userType(), c.type);
     EXPECT_EQ(converted, c.expected);
   }
@@ -80,11 +82,11 @@ TEST(kvnConversions, platformVariantsToQt)
 TEST(kvnConversions, xmlEscapingBothWays)
 {
   const QString text = QStringLiteral("a \"b\" <c> & 'd'");
-  const QString escaped = app()->escapeXmlText(text);
+  const QString escaped = kvnEscapeXmlText(text);
   EXPECT_EQ(escaped, QStringLiteral("a &quot;b&quot; &lt;c&gt; &amp; &apos;d&apos;"));
-  EXPECT_EQ(app()->unescapeXmlText(escaped), text);
+  EXPECT_EQ(kvnUnescapeXmlText(escaped), text);
   // An entity written as text survives the round trip as text.
-  EXPECT_EQ(app()->unescapeXmlText(app()->escapeXmlText(QStringLiteral("&lt;"))), QStringLiteral("&lt;"));
+  EXPECT_EQ(kvnUnescapeXmlText(kvnEscapeXmlText(QStringLiteral("&lt;"))), QStringLiteral("&lt;"));
 }
 
 TEST(kvnConversions, environmentVariables)

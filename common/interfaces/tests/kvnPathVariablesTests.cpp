@@ -1,6 +1,6 @@
 // The path variables: the table and its order, letter case, separators, the
 // project variable with and without a project, and the documents folder.
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnPathVariables.h"
 
@@ -53,12 +53,12 @@ TEST(kvnPathVariables, theProjectVariable)
 
   QTemporaryDir root;
   kvnFakeProjectManager projects(root.path());
-  IkvnApplication* app = IkvnApplication::instance();
-  ASSERT_TRUE(app->registerService("kvn.IProjMan", &projects));
+  IkvnServices* services = IkvnServices::instance();
+  ASSERT_TRUE(services->registerService("kvn.IProjMan", &projects));
   // Both spellings go once the exact one is present.
   EXPECT_EQ(kvnExpandPathVariables("{Project}/m|{PROJECT}/n"), root.path() + "/m|" + root.path() + "/n");
-  EXPECT_EQ(app->expandPathVariables("{Project}\\Models"), root.path() + "/Models");
-  app->unregisterService("kvn.IProjMan", &projects);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->expandPathVariables("{Project}\\Models"), root.path() + "/Models");
+  services->unregisterService("kvn.IProjMan", &projects);
 }
 
 TEST(kvnPathVariables, documentsDisplayNameIsAName)

@@ -1,7 +1,6 @@
 #include "OdDbXmlPropXSpline.h"
 #include "kvnDbXSpline.h"
 #include "kvnSplineTrackers.h"
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
 #include "OdPropServicesImpl.h"
@@ -18,6 +17,7 @@
 #include "OdRxClass.h"
 #include "OdGiRecorder.h"
 #include "OdGiTextStyle.h"
+#include "IkvnAppSettings.h"
 
 #include <QDomDocument>
 #include <QImage>

@@ -16,6 +16,7 @@
 #include "OdDbUCSTable.h"
 #include "OdDbViewportTable.h"
 #include "OdGiRecorder.h"
+#include "kvnPolyMeshSettings.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(UcsTest, TheDefaultMaterialIsMadeOnceAndANamedOneUsedAsItIs)
   EXPECT_DOUBLE_EQ(planes[0]->width(), 100);
 }
 
-TEST_F(UcsTest, TheNormalsSwitchSetsTheOptionAndRegenerates)
+TEST_F(UcsTest, TheNormalsSwitchSetsTheSettingAndRegenerates)
 {
   kvnFakeConsole console;
   OdStaticRxObject<kvnCmdShowNormals> show;
@@ -248,10 +249,10 @@ TEST_F(UcsTest, TheNormalsSwitchSetsTheOptionAndRegenerates)
   EXPECT_THROW(show.executeCommand(context({})), OdEdCancel) << "without a console";
   app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
   show.executeCommand(context({}));
-  EXPECT_EQ(app()->intOption6(), 1);
+  EXPECT_TRUE(kvnPolyMeshSettings::showNormals());
   EXPECT_EQ(console.last.text, QStringLiteral("regenall"));
   hide.executeCommand(context({}));
-  EXPECT_EQ(app()->intOption6(), 0);
+  EXPECT_FALSE(kvnPolyMeshSettings::showNormals());
   EXPECT_EQ(console.calls, 2);
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
 }

@@ -2,7 +2,6 @@
 // unit helpers, precision texts and the transform's filing.
 #include "kvnFieldEntityUnitTransform.h"
 
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"

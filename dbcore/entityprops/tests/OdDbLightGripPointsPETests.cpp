@@ -13,6 +13,7 @@
 #include "OdGePlane.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
+#include "OdGsView.h"
 
 #include <gtest/gtest.h>
 

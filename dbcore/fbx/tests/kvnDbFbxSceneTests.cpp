@@ -8,7 +8,6 @@
 #include "kvnEntityRayHit.h"
 #include "../../cadutils/tests/kvnRefiling.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeProjectManager.h"
@@ -27,6 +26,7 @@
 #include "OdGeLine3d.h"
 #include "OdGiRecorder.h"
 #include "OdGs.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -83,8 +83,7 @@ protected:
   void TearDown() override
   {
     kvnDbFbxSceneWrapper::setActiveViewKeySource(nullptr);
-    if (IkvnSharedState* app = kvnFindService<IkvnSharedState>())
-      app->setIntOption6(0);
+    kvnPolyMeshSettings::setShowNormals(false);
     m_pContext.release();
     m_pSource.release();
     m_pDb.release();
@@ -295,9 +294,9 @@ TEST_F(FbxSceneTest, NormalsOverlayLengthsSkipsAndColours)
     return n;
   };
   EXPECT_EQ(polylines(), 0);
-  kvnFindService<IkvnSharedState>()->setIntOption6(1);
+  kvnPolyMeshSettings::setShowNormals(true);
   EXPECT_EQ(polylines(), 1) << "a face mark; the container has no vertex normals";
-  kvnFindService<IkvnSharedState>()->setIntOption6(0);
+  kvnPolyMeshSettings::setShowNormals(false);
   EXPECT_EQ(polylines(), 0);
 }
 

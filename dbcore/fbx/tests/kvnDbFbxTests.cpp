@@ -9,7 +9,7 @@
 #include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
@@ -47,18 +47,13 @@ QString fixture(const char* name)
 }
 
 // Counts the render-session calls of an import.
-class CountingApplication : public IkvnApplication
+class CountingGraphics : public IkvnGraphics
 {
 public:
   int suspended = 0;
   int resumed = 0;
   void suspendRenderSessions() override { ++suspended; }
   void resumeRenderSessions() override { ++resumed; }
-  bool registerService(const QString&, QObject*) override { return false; }
-  bool unregisterService(const QString&, QObject*) override { return true; }
-  QList<QPointer<QObject>> findServices(const QString&) const override { return {}; }
-  QObject* findService(const QString&) const override { return nullptr; }
-  void broadcastRefresh(const QString&, const QString&, int) override {}
 };
 
 // A quad with a 2-second animation, written as ASCII FBX.
@@ -397,7 +392,7 @@ TEST_F(FbxTest, FileBesideTheDrawingAndCopyIntoTheProject)
 
 TEST_F(FbxTest, ImportOfMissingAndUnreadableFiles)
 {
-  CountingApplication app;
+  CountingGraphics app;
   QStringList printed;
   auto report = [&printed](const QString& text) { printed.append(text); };
   const int before = entityCount();
@@ -534,7 +529,7 @@ TEST_F(FbxTest, NonAsciiPathLoads)
 {
   const QString path = m_dir.filePath(QStringLiteral("Bänke und Stühle ø.fbx"));
   ASSERT_TRUE(QFile::copy(fixture("cube_cm_yup.fbx"), path));
-  CountingApplication app;
+  CountingGraphics app;
   OdDbEntityPtr pEntity =
     kvnImportFbx(m_pDb, OdString::fromQString(path), true, false, false, false, true, &app, [](const QString&) {});
   ASSERT_FALSE(pEntity.isNull());
@@ -562,7 +557,7 @@ TEST_F(FbxTest, BrokenScenesDictionaryFailsTheImportAndLeavesNothing)
   OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
   pNod->setAt(L"FBXScenesDictionary", OdDbMaterial::createObject());
   pNod = nullptr;
-  CountingApplication app;
+  CountingGraphics app;
   QStringList printed;
   const QString path = writeAnimatedScene(m_dir.filePath("plant.fbx"));
   const int before = entityCount();
@@ -843,7 +838,7 @@ TEST_F(FbxTest, AnExceptionInsideTheLoadFailsItAndLeavesNoContainers)
   pWrapper->erase();
   pWrapper = nullptr;
 
-  CountingApplication app;
+  CountingGraphics app;
   QStringList printed;
   const int before = entityCount();
   EXPECT_TRUE(kvnImportFbx(m_pDb, OdString::fromQString(fixture("two_materials.fbx")), true, false, false, false,

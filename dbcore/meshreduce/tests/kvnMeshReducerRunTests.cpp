@@ -15,7 +15,7 @@
 #include "OdRxClass.h"
 #include "kvnFakeMaterialService.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -282,7 +282,7 @@ TEST_F(MeshReducerRunTest, MaterialsRewrittenThroughTheServiceAndAnErrorChangesN
   RewritingMaterials service;
   kvnFakeMaterialService::addMaterial(m_pDb, QStringLiteral("bark"));
   service.invalid = kvnFakeMaterialService::addMaterial(m_pDb, QStringLiteral("gone"));
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   ASSERT_NE(app, nullptr);
   reduceModel();  // no service: skipped
   EXPECT_EQ(service.written, 0);

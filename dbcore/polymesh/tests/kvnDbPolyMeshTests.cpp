@@ -3,7 +3,6 @@
 #include "kvnPolyMeshHandMade.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
-#include "kvnRegistryApplication.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnDxfCheck.h"
@@ -26,7 +25,7 @@
 #include "OdDbPoint.h"
 #include "OdRxObjectImpl.h"
 #include "OdError.h"
-#include "IkvnApplication.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -1575,32 +1574,11 @@ TEST_F(PolyMeshTest, AFaceIsTheSubEntityOfItsMarker)
 
 namespace {
 
-// A shared state with the show-normals option on.
-struct ShowingNormals : QObject, IkvnSharedState
+// The normals shown for the scope's life.
+struct NormalsShown
 {
-  int intOption6() const override { return 1; }
-};
-
-// An application whose shared state (the one given, else the plain one) has
-// the show-normals option on.
-class NormalsApplication : public QCoreApplication, public kvnRegistryApplication
-{
-public:
-  NormalsApplication(int& argc, char** argv, std::unique_ptr<ShowingNormals> state = nullptr)
-    : QCoreApplication(argc, argv), m_state(state ? std::move(state) : std::make_unique<ShowingNormals>())
-  {
-    registerService(QString::fromLatin1(IkvnSharedState::serviceId()), m_state.get());
-  }
-  ~NormalsApplication() override
-  {
-    unregisterService(QString::fromLatin1(IkvnSharedState::serviceId()), m_state.get());
-  }
-
-protected:
-  ShowingNormals& state() { return *m_state; }
-
-private:
-  std::unique_ptr<ShowingNormals> m_state;
+  NormalsShown() { kvnPolyMeshSettings::setShowNormals(true); }
+  ~NormalsShown() { kvnPolyMeshSettings::setShowNormals(false); }
 };
 
 // The overlay's lines of a recording: each line's start, direction and colour.
@@ -1625,15 +1603,12 @@ std::vector<DrawnNormal> drawnNormals(const kvnDbPolyMesh& mesh)
 
 } // namespace
 
-TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileTheApplicationShowsNormals)
+TEST_F(PolyMeshTest, TheNormalsOverlayDrawsOnlyWhileNormalsAreShown)
 {
   kvnDbPolyMeshPtr mesh = builtCube(30.0);  // 24 shell points, 6 faces
-  EXPECT_TRUE(drawnNormals(*mesh).empty()) << "no application";
+  EXPECT_TRUE(drawnNormals(*mesh).empty()) << "normals not shown";
 
-  int argc = 1;
-  char name[] = "kvnPolyMeshTests";
-  char* argv[] = {name, nullptr};
-  NormalsApplication app(argc, argv);
+  const NormalsShown shown;
   mesh->transformBy(OdGeMatrix3d::scaling(2.0));
   const std::vector<DrawnNormal> lines = drawnNormals(*mesh);
   ASSERT_EQ(lines.size(), 6u + 24u) << "one line per face and one per corner";
@@ -1930,25 +1905,10 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
 
 namespace {
 
-// A shared state that keeps shared objects.
-struct KeepingObjects : ShowingNormals
+// The instance paths put in the scope are forgotten at its end.
+struct PathsForgotten
 {
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override { objects.emplace(key, std::move(object)); }
-  std::shared_ptr<void> sharedObject(quint64 key) const override
-  {
-    auto it = objects.find(key);
-    return it == objects.end() ? nullptr : it->second;
-  }
-  int sharedObjectCount() const override { return static_cast<int>(objects.size()); }
-  std::map<quint64, std::shared_ptr<void>> objects;
-};
-
-// An application whose shared state keeps shared objects.
-class PathsApplication : public NormalsApplication
-{
-public:
-  PathsApplication(int& argc, char** argv) : NormalsApplication(argc, argv, std::make_unique<KeepingObjects>()) {}
-  void clear() { static_cast<KeepingObjects&>(state()).objects.clear(); }
+  ~PathsForgotten() { kvnInstancePath::clearAll(); }
 };
 
 } // namespace
@@ -1957,10 +1917,7 @@ public:
 // reference on the mesh's instance path whose material is not by block.
 TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
 {
-  int argc = 1;
-  char name[] = "kvnPolyMeshTests";
-  char* argv[] = {name, nullptr};
-  PathsApplication app(argc, argv);
+  const PathsForgotten forgotten;
   const OdCmEntityColor grey(128, 128, 128);
   const OdDbObjectId brick = findOrCreateMaterial(OD_T("Brick"), m_pDb, grey);
   const OdDbObjectId slate = findOrCreateMaterial(OD_T("Slate"), m_pDb, grey);
@@ -1993,7 +1950,7 @@ TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
   };
   for (const Case& c : cases)
   {
-    app.clear();
+    kvnInstancePath::clearAll();
     if (!c.path.empty())
       kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(c.path));
     EXPECT_EQ(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), c.carrier) << c.name;
@@ -2001,10 +1958,10 @@ TEST_F(PolyMeshTest, InstancePathsGiveTheByBlockMaterialAndItsCarrier)
   }
 
   // A node that is no entity; a chain that runs round on itself ends.
-  app.clear();
+  kvnInstancePath::clearAll();
   kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, brick}));
   EXPECT_THROW(kvnDbPolyMesh::byBlockMaterialCarrier(m_pDb, meshId), OdError_NotThatKindOfClass);
-  app.clear();
+  kvnInstancePath::clearAll();
   auto loop = std::make_shared<kvnInstancePath::Node>(kvnInstancePath::Node{plain, nullptr});
   loop->next = loop;
   kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(loop));

@@ -26,6 +26,7 @@
 #include "OdGsModel.h"
 #include "OdRxObjectImpl.h"
 #include "OdStaticRxObject.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
   void TearDown() override
   {
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    app()->setIntOption6(0);
+    kvnPolyMeshSettings::setShowNormals(false);
     m_console.selection.release();
     m_pCtx.release();
     m_pSource.release();
@@ -242,7 +243,7 @@ TEST_F(PolyMeshCommandTest, SmoothAngleAskedFirstThenEachPickedMesh)
 TEST_F(PolyMeshCommandTest, ShowNormalsAndTheSampleMesh)
 {
   run<kvnCmdShowNormals>({});
-  EXPECT_EQ(app()->intOption6(), 1);
+  EXPECT_TRUE(kvnPolyMeshSettings::showNormals());
   EXPECT_EQ(m_console.ran, QStringList{QStringLiteral("regenall")});
 
   const auto meshes = [&] {

@@ -13,6 +13,7 @@
 #include "OdDbMaterial.h"
 #include "OdDbSelectionSet.h"
 #include "OdUnitsFormatter.h"
+#include "kvnPolyMeshSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,8 +102,8 @@ protected:
   void SetUp() override
   {
     PolyMeshDrawingTest::SetUp();
-    app()->clearObjectCache();
-    app()->setIntOption1(1);
+    kvnInstancePath::clearAll();
+    kvnPolyMeshSettings::setMaterialPanels(true);
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_console.current = m_pDb.get();
     const OdCmEntityColor grey(128, 128, 128);
@@ -124,9 +125,9 @@ protected:
   {
     app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    app()->clearObjectCache();
-    app()->setIntOption1(0);
-    app()->setByBlockMaterialOverride(OdDbObjectId());
+    kvnInstancePath::clearAll();
+    kvnPolyMeshSettings::setMaterialPanels(false);
+    kvnFindService<IkvnDrawingMaterials>()->setByBlockMaterialOverride(OdDbObjectId());
     m_console.selection.release();
     PolyMeshDrawingTest::TearDown();
   }
@@ -149,7 +150,7 @@ protected:
   void withPath()
   {
     kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, referenceId}));
-    app()->setByBlockMaterialOverride(brick);
+    kvnFindService<IkvnDrawingMaterials>()->setByBlockMaterialOverride(brick);
   }
   void select(const std::vector<OdDbObjectId>& ids)
   {
@@ -215,9 +216,9 @@ TEST_F(PolyMeshPageTest, TheMaterialPanelsNeedAnInstancePathAndOneSelectedEntity
       EXPECT_TRUE(xml.contains(name(button, k).toQString())) << button << k;
   EXPECT_TRUE(xml.contains(QStringLiteral("Material - Oak\"")));
   EXPECT_TRUE(xml.contains(QStringLiteral("Material - Brick\"")));
-  app()->setIntOption1(0);
+  kvnPolyMeshSettings::setMaterialPanels(false);
   EXPECT_EQ(categories(), QStringLiteral("PolyMeshParams MeshUVParams"));
-  app()->setIntOption1(1);
+  kvnPolyMeshSettings::setMaterialPanels(true);
   select({meshId, referenceId});
   EXPECT_EQ(categories(), QStringLiteral("PolyMeshParams MeshUVParams"));
 

@@ -9,7 +9,7 @@
 #include "kvnViewProductions.h"
 
 #include "ExDbCommandContext.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnViewSystem.h"
@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -164,7 +165,7 @@ protected:
       kvnDbStarImagePolygon::rxUninit();
     CaptureDrawingTest::TearDown();
   }
-  static IkvnApplication* app() { return IkvnApplication::instance(); }
+  static IkvnServices* app() { return IkvnServices::instance(); }
   QStringList temporaryFolders() const
   {
     return QDir::temp().entryList(m_pattern, QDir::Dirs | QDir::NoDotAndDotDot);

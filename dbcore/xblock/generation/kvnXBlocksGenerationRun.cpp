@@ -6,11 +6,14 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnViewProductions.h"
 
-#include "IkvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,8 +205,8 @@ void kvnXBlocksGenerationTool::runWithProgress(GenerationToolSettings& s)
   std::atomic<bool> abort(false);
   kvnProductionProgress label;
   label.setText(tr("Producing ") + s.name.toQString() + tr(", please wait..."));
-  IkvnApplication* app = getApplication();
-  QProgressDialog progress(label.text(), tr("Cancel"), 0, 0, app ? app->mainWindow() : nullptr,
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  QProgressDialog progress(label.text(), tr("Cancel"), 0, 0, window ? window->mainWindow() : nullptr,
                            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumWidth(300);
@@ -226,6 +229,7 @@ void kvnXBlocksGenerationTool::runWithProgress(GenerationToolSettings& s)
   const bool success = runGeneration(s, abort, label, error);
   timer.stop();
   progress.close();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return;
   if (success)

@@ -10,6 +10,7 @@
 #include "OdGeMatrix3d.h"
 #include "OdGiRecorder.h"
 #include "OdRxObjectImpl.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QImage>
 

@@ -8,7 +8,6 @@
 #include "kvnDbVersion.h"
 #include "kvnFakeProjectManager.h"
 
-#include "IkvnApplication.h"
 #include "OdDbServicesTestUtils.h"
 
 #include "OdDbBlockTableRecord.h"

@@ -3,7 +3,6 @@
 #include "kvnDimensionStyleEditor.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbBlockReference.h"
@@ -18,6 +17,7 @@
 #include "OdError.h"
 #include "OdPropContext.h"
 #include "OdStreamBuf.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,6 @@
 #include "kvnPdfRender.h"
 #include "kvnPublishingTestSupport.h"
 
-#include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 #include "kvnDbCameraViewPlaceholder.h"
 #include "kvnFakeIfcProject.h"
@@ -31,6 +30,7 @@
 #include "OdPdfPublishDocument.h"
 #include "OdPrcFile.h"
 #include "OdRxModule.h"
+#include "IkvnAppSettings.h"
 
 #include <QDir>
 #include <QDockWidget>

@@ -1,9 +1,10 @@
 #include "kvnExportToPDFDialog.h"
 #include "kvnPdfConstants.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "IkvnAppSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ class ExportToPdfDialogTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(IkvnApplication::instance());
+    ASSERT_TRUE(IkvnServices::instance());
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     m_pDb->setCurrentLayout(m_pDb->getPaperSpaceId());
     for (const QString& k : store().allKeys())

@@ -5,7 +5,6 @@
 #include "kvnAssimpMaterials.h"
 #include "kvnRenderSessionsSuspended.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdAssimpRead.h"
 #include "kvnDbPolyMesh.h"

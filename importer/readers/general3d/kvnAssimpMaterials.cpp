@@ -1,6 +1,5 @@
 #include "kvnAssimpMaterials.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnBoundedImage.h"

@@ -4,7 +4,10 @@
 #include "CQlnImporterFromJson.h"
 #include "IPolylineImp.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
+#include "kvnConversions.h"
+#include "kvnRenderSessionsSuspended.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbHostAppServices.h"
@@ -306,14 +309,6 @@ void warn(OdDbHostAppServices* services, const QString& text)
   if (services)
     services->warning(OdString::fromQString(text));
 }
-
-// The render sessions do not follow each entity of the import.
-struct RenderSessionsSuspended
-{
-  explicit RenderSessionsSuspended(IkvnApplication* app) : m_app(app) { m_app->suspendRenderSessions(); }
-  ~RenderSessionsSuspended() { m_app->resumeRenderSessions(); }
-  IkvnApplication* m_app;
-};
 } // namespace
 
 bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure, QlnParseThreads threads)
@@ -405,21 +400,24 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
   if (database.isNull())
     return false;
   m_lastFailure.clear();
-  IkvnApplication* app = getApplication();
-  OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : database->appServices();
-  const QString file = app ? app->toQString(path) : path.toQString();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
+  OdDbHostAppServices* services =
+    documents && documents->hostAppServices() ? documents->hostAppServices() : database->appServices();
+  const QString file = kvnToQString(path);
   const auto refuse = [&](const QString& why) {
     m_lastFailure = why;
     warn(services, QStringLiteral("The legacy file \"%1\" is not imported: %2").arg(file, why));
     return false;
   };
-  if (!app)
+  if (!documents || !messages)
     return refuse(QStringLiteral("the application is not running"));
 
   QString text, error;
   if (!readLegacyText(file, text, error))
   {
-    app->messageBox(QStringLiteral("error"), error, QString(), QString(), QMessageBox::Information, QMessageBox::Ok, 0);
+    messages->messageBox(QStringLiteral("error"), error, QString(), QString(), QMessageBox::Information,
+                         QMessageBox::Ok, 0);
     return refuse(error);
   }
 
@@ -427,7 +425,8 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
   std::string failure;
   bool read = false;
   {
-    RenderSessionsSuspended suspended(app);
+    // The render sessions do not follow each entity of the import.
+    kvnRenderSessionsSuspended suspended;
     read = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure);
   }
   if (!read)

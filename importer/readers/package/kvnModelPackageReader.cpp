@@ -1,6 +1,6 @@
 #include "kvnModelPackageReader.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFileNames.h"
 
@@ -504,7 +504,6 @@ void readModelRecords(QIODevice& device, OdDbBlockTableRecordPtr target, bool us
   const OdUInt32 recordCount = in.count(kHeaderSize + 1, "the record count exceeds the file");
   in.finish();
   OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  IkvnApplication* app = getApplication();
   for (OdUInt32 r = 0; r < recordCount; ++r)
   {
     // Read whole before anything is made: a failing record adds nothing.
@@ -551,7 +550,7 @@ void readModelRecords(QIODevice& device, OdDbBlockTableRecordPtr target, bool us
     }
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    block->setName(app ? app->toOdString(uuid) : OdString::fromQString(uuid));
+    block->setName(kvnToOdString(uuid));
     const OdDbObjectId blockId = table->add(block);
     block->appendOdDbEntity(mesh);
     if (blockIds)

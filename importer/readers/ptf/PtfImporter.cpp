@@ -6,7 +6,9 @@
 #include "kvnMetalWords.h"
 #include "kvnRenderSessionsSuspended.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnDbPolyMesh.h"
@@ -73,9 +75,11 @@ void removeTemporaries(const std::vector<WrittenDrawing>& written)
 bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& resultId,
                 kvn::utils::color::Palette& palette, QString& failure)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  IkvnDrawingUnits* units = kvnFindService<IkvnDrawingUnits>();
   IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>();
-  if (!projects || !app)
+  if (!projects || !documents || !identities || !units)
     return failure = QStringLiteral("No project is open: the import template cannot be found"), false;
   const QString templatePath = projects->projectPathForKind(10, static_cast<OdDbDatabase*>(nullptr), true) +
                                QDir::separator() + options.importTemplateFile;
@@ -97,16 +101,16 @@ bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double toleran
       return failure = QStringLiteral("The import template %1 does not exist").arg(QDir::toNativeSeparators(templatePath)),
              false;
     }
-    OdDbDatabasePtr pNew = app->readDrawingFile(OdString::fromQString(templatePath), false, false, Oda::kShareDenyNo,
-                                                OdPassword());
+    OdDbDatabasePtr pNew = documents->readDrawingFile(OdString::fromQString(templatePath), false, false,
+                                                      Oda::kShareDenyNo, OdPassword());
     if (pNew.isNull())
     {
       removeTemporaries(written);
       return failure = QStringLiteral("The import template could not be read"), false;
     }
-    app->drawingGuid(pNew.get(), true);
+    identities->drawingGuid(pNew.get(), true);
     kvnChangeDrawingUnit(pNew.get(), OdDb::UnitsValue(options.drawingUnits()), false);
-    app->checkDrawingUnits(pNew.get());
+    units->checkDrawingUnits(pNew.get());
     PtfBlockCache cache;
     OdDbObjectId inner;
     bool imported = false;

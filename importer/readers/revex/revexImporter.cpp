@@ -8,7 +8,6 @@
 #include "kvnXmlLimits.h"
 #include "kvnXmlPath.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnDbFbxSceneWrapper.h"

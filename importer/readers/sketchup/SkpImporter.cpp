@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <vector>
+#include <cmath>
 
 namespace
 {

@@ -1,7 +1,6 @@
 #include "kvnSkpMaterials.h"
 #include "OdParallelFor.h"
 
-#include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnFileNames.h"
 

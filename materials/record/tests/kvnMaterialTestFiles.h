@@ -4,6 +4,7 @@
 // Files the material tests make: text written to a path (folders made), read
 // back; a project whose per-drawing folders are named by the drawing's identity.
 #include "kvnFakeProjectManager.h"
+#include "IkvnDrawingIdentity.h"
 
 #include <QByteArray>
 #include <QDir>

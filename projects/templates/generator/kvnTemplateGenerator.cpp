@@ -5,10 +5,10 @@
 // default.dwt adds the layers a landscape project starts with.
 // uvChecker.png: a checker of numbered squares in two colours.
 // Nothing depends on the time or the machine: every build writes the same bytes.
-#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdDbLayerTable.h"
 #include "kvnGeneratorMain.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QColor>
 #include <QFile>

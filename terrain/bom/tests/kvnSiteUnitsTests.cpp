@@ -9,7 +9,7 @@
 #include "kvnDbLawn.h"
 #include "kvnDbVersion.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdDbObjectIterator.h"
 #include "OdGiRecorder.h"
 #include "OdRxClass.h"
@@ -255,7 +255,7 @@ TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
 // gives the bill in metres of a metre drawing.
 TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   ASSERT_NE(app, nullptr);
   // The reference comes first: a run stores what its commands took, which a
   // later run would read back in place of the defaults.
@@ -274,7 +274,7 @@ class SiteKindUnitsTest : public SiteUnitsTest, public testing::WithParamInterfa
 
 TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   ASSERT_NE(app, nullptr);
   app->settings().clear();
   const Bill reference = runSite(OdDb::kUnitsMeters, 1.0, GetParam());

@@ -10,7 +10,6 @@
 #include "kvnDbXBlock.h"
 #include "kvnFakeProjectManager.h"
 
-#include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbBlockTable.h"

@@ -4,8 +4,6 @@
 
 #include "kvnIndexedPropKeys.h"
 
-#include "IkvnApplication.h"
-
 #include <QSettings>
 #include <QString>
 

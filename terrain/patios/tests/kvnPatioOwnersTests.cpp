@@ -15,6 +15,7 @@
 #include "OdDbLayerTableRecord.h"
 #include "OdDbPolyline.h"
 #include "OdDbSelectionSet.h"
+#include "IkvnDrawingIdentity.h"
 
 using PatioOwnersTest = PatioTest;
 
@@ -206,7 +207,7 @@ TEST_F(PatioOwnersTest, APoolRebuildsAndMovesOnlyTheStairsCutIntoIt)
   second->addCutEntity(idA);
   a.release();
   b.release();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   ASSERT_NE(app, nullptr);
 
   takeQueued();

@@ -2,7 +2,6 @@
 #define KVN_REGISTERED_PROJECT_H
 // A project in a scratch folder ("project" in it), the application's
 // project service while it lives.
-#include "IkvnApplication.h"
 #include "kvnFakeProjectManager.h"
 
 #include <QTemporaryDir>

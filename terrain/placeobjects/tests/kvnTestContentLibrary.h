@@ -3,7 +3,6 @@
 
 // A content library of a test's own: a temporary folder that the physics
 // materials module's stand-in names as the library, from install to remove.
-#include "IkvnApplication.h"
 #include "kvnFakeMaterialService.h"
 
 #include <QTemporaryDir>

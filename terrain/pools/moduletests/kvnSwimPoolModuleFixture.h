@@ -6,7 +6,6 @@
 // tests that take objects from the library.
 #include "kvnBorderTestFixture.h"
 
-#include "IkvnApplication.h"
 #include "kvnDbSwimPool.h"
 #include "kvnDbXBlock.h"
 #include "kvnFakeMaterialService.h"

@@ -2,8 +2,8 @@
 #define KVN_SETTINGS_SCOPE_H
 
 // The application's settings in a folder of the test's own for its lifetime.
-#include "IkvnApplication.h"
 
+#include "IkvnAppSettings.h"
 #include <QByteArray>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -8,7 +8,6 @@
 #include "kvnIOcSolid.h"
 #include "../../builders/tests/kvnFiledBack.h"
 
-#include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"

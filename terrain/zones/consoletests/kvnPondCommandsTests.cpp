@@ -3,12 +3,12 @@
 #include "../../builders/tests/kvnKeyEdits.h"
 #include "kvnZonesCommands.h"
 
-#include "IkvnApplication.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbSelectionSet.h"
 #include "OdRxObjectImpl.h"
 #include "kvnTestApplication.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "IkvnAppSettings.h"
 
 #include <QSettings>
 

@@ -5,13 +5,13 @@
 // of 20 x 12 metres drawn in the file's unit (its outline, a path, a pond)
 // with linear, aligned and radial dimensions in the Standard style. Nothing
 // depends on the time or the machine: every build writes the same bytes.
-#include "IkvnApplication.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
 #include "OdDbPolyline.h"
 #include "kvnGeneratorMain.h"
+#include "IkvnDrawingUnits.h"
 
 #include <QString>
 
