@@ -132,8 +132,8 @@ void kvnMenuItemBase::refresh(const QString& qsKey, const QString& qsArg)
   (void)qsArg;
   if (qsKey == QLatin1String("<event-refresh:drawing_history_changed>") || !m_action)
     return;
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app && kvnFindService<IkvnAppSettings>()->isRemoteMode())
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  if (app && app->isRemoteMode())
     return;
   const bool enabled = isEnabled();
   if (m_action->isEnabled() != enabled)

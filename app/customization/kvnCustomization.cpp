@@ -322,8 +322,8 @@ void kvnCustomization::refreshTrackedWidgets()
 
 void kvnCustomization::saveState(bool skipHistory)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app || !kvnFindService<IkvnAppSettings>()->hasStartupProject())
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  if (!app || !app->hasStartupProject())
     return;
   if (!skipHistory)
   {
@@ -333,11 +333,11 @@ void kvnCustomization::saveState(bool skipHistory)
   if (QMainWindow* window = appMainWindow())
   {
     // The converter stores no toolbar state.
-    if (kvnCustomizationHost* host = kvnFindService<IkvnAppSettings>()->isConverterProgram() ? nullptr : dynamic_cast<kvnCustomizationHost*>(window))
+    if (kvnCustomizationHost* host = app->isConverterProgram() ? nullptr : dynamic_cast<kvnCustomizationHost*>(window))
       for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (!bar->objectName().isEmpty())
           host->saveObjectState(bar, QStringLiteral("enabled visible"), QString(), QStringLiteral(" "));
-    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), window->saveState(0));
+    app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), window->saveState(0));
   }
   writeGroupFiles();
 }

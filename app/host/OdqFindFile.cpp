@@ -319,8 +319,8 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
   }
   // The template folders (the configured one, then the current project's)
   // close the search for patterns and linetypes; the converter has none.
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app && kvnFindService<IkvnAppSettings>()->isConverterProgram())
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  if (app && app->isConverterProgram())
     return folders;
   const bool pattern = suffixes.contains(QStringLiteral(".pat"));
   const bool linetype = suffixes.contains(QStringLiteral(".lin"));

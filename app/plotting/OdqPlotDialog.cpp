@@ -127,8 +127,8 @@ OdDbPlotSettingsValidator* OdqPlotDialog::plotSettingsValidator() const
 {
   if (OdDbDatabase* pDb = drawing())
     return pDb->appServices() ? pDb->appServices()->plotSettingsValidator() : nullptr;
-  IkvnApplication* app = plotApp();
-  OdDbHostAppServices* services = app ? kvnFindService<IkvnDocuments>()->hostAppServices() : nullptr;
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
+  OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   return services ? services->plotSettingsValidator() : nullptr;
 }
 

@@ -92,8 +92,8 @@ QString OdqPlotDialog::plotStyleFolder()
   const QString library = projects->contentLibraryPathForKind(0) + QStringLiteral("/PlotStyles");
   if (QFileInfo(library).isDir())
     return library;
-  IkvnApplication* app = plotApp();
-  return app ? kvnFindService<IkvnAppSettings>()->documentsFolder() + QStringLiteral("/PlotStyles") : QString();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  return app ? app->documentsFolder() + QStringLiteral("/PlotStyles") : QString();
 }
 
 void OdqPlotDialog::fillPlotStyleTables()
@@ -107,9 +107,9 @@ void OdqPlotDialog::fillPlotStyleTables()
   OdDbPlotSettingsValidatorPEPtr pPE = OdDbPlotSettingsValidatorPE::cast(pValidator);
   if (!pPE.isNull())
   {
-    IkvnApplication* app = plotApp();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     OdStringArray own;
-    if (pPE->plotStyleSheetList(own, app ? kvnFindService<IkvnDocuments>()->hostAppServices() : nullptr) == eOk && own.size() != tables.size())
+    if (pPE->plotStyleSheetList(own, app ? app->hostAppServices() : nullptr) == eOk && own.size() != tables.size())
     {
       pValidator->refreshLists(nullptr);
       tables.clear();

@@ -361,8 +361,8 @@ OdqPropControlFontComboBox::OdqPropControlFontComboBox(QWidget* parent) : QFontC
 {
   m_widget = this;
   // The converter keeps the box editable: a family name may be typed.
-  IkvnApplication* app = IkvnApplication::instance();
-  if (!app || !kvnFindService<IkvnAppSettings>()->isConverterProgram())
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  if (!app || !app->isConverterProgram())
     setEditable(false);
 }
 

@@ -116,8 +116,8 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
 
 bool converterProgram()
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  return app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  return app && app->isConverterProgram();
 }
 
 // A spin box of a real row with a step; null without one.

@@ -1000,8 +1000,8 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
     return;
   const bool blocked = parentItem ? tree->signalsBlocked() : tree->blockSignals(true);
   // The converter matches child items by their text and expands every item.
-  IkvnApplication* app = IkvnApplication::instance();
-  const bool byText = app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  const bool byText = app && app->isConverterProgram();
   QSet<QTreeWidgetItem*> taken;
   const int rows = model->rowCount(row);
   for (int i = 0; i < rows; ++i)

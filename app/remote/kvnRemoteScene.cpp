@@ -862,21 +862,22 @@ QString kvnRemoteScene::modifiedProjectPath(const QString& projectFile)
 
 bool kvnRemoteScene::saveProject()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   IkvnProjectManager* projects = getProjectManager();
   if (!app || !projects)
   {
     qDebug() << "The project was not saved: there is no project manager";
     return false;
   }
-  const QString path = modifiedProjectPath(kvnFindService<IkvnAppSettings>()->startupProjectPath());
+  const QString path = modifiedProjectPath(app->startupProjectPath());
   if (path.isEmpty())
   {
     qDebug() << "The project was not saved: the program was started without a project";
     return false;
   }
   // The module's own form answers whether the file was written.
-  QObject* service = app->findService(QString::fromLatin1(IkvnProjectManager::serviceId()));
+  IkvnServices* services = IkvnServices::instance();
+  QObject* service = services ? services->findService(QString::fromLatin1(IkvnProjectManager::serviceId())) : nullptr;
   bool saved = false;
   if (service && service->metaObject()->indexOfMethod("saveProjectTo(QString)") >= 0)
   {

@@ -83,11 +83,13 @@ kvnApplication::kvnApplication(int& argc, char** argv, const QString& name, kvnS
   const QString thumbnails = QDir(configFolder).filePath(QStringLiteral("thumbnails"));
 
   m_events = std::make_unique<kvnEventLoop>();
-  m_appSettings = std::make_unique<kvnAppSettings>(name, QString::fromLatin1(builtInTitle()), *m_settings, m_switches,
-                                                   [this] {
-                                                     if (m_props)
-                                                       m_props->savePropertiesFile();
-                                                   });
+  m_appSettings = std::make_unique<kvnAppSettings>(
+    name, QString::fromLatin1(builtInTitle()), *m_settings, m_switches,
+    [this] {
+      if (m_props)
+        m_props->savePropertiesFile();
+    },
+    kinds.converterProgram);
   m_windows = kinds.mainWindow ? kinds.mainWindow(m_moduleResults, m_startedWithProject)
                                : std::make_unique<kvnMainWindow>(m_moduleResults, m_startedWithProject);
   m_messages = kinds.messages ? std::move(kinds.messages) : std::make_unique<kvnMessages>();
@@ -176,7 +178,7 @@ std::vector<std::pair<QString, QObject*>> kvnApplication::serviceObjects() const
 
 void kvnApplication::registerServices()
 {
-  m_registry.registerService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.registerService(IkvnApplication::serviceRegistration(), this);
   for (const auto& service : serviceObjects())
     m_registry.registerService(service.first, service.second);
 }
@@ -185,7 +187,7 @@ void kvnApplication::unregisterServices()
 {
   for (const auto& service : serviceObjects())
     m_registry.unregisterService(service.first, service.second);
-  m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
 }
 
 kvnApplication* kvnApplication::instance()

@@ -45,8 +45,8 @@ QImage readPicture(const QString& path)
 
 bool converterProgram()
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  return app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  return app && app->isConverterProgram();
 }
 
 // The large thumbnail the desktop made of the file, read only.

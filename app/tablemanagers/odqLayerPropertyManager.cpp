@@ -81,8 +81,8 @@ void tellStatus(const QString& text)
 int askBox(const QString& title, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
            int closeAfter)
 {
-  IkvnApplication* a = app();
-  return a ? kvnFindService<IkvnMessages>()->messageBox(title, text, QString(), QString(), icon, buttons, closeAfter) : 0;
+  IkvnMessages* a = kvnFindService<IkvnMessages>();
+  return a ? a->messageBox(title, text, QString(), QString(), icon, buttons, closeAfter) : 0;
 }
 
 // The first layer whose name is exactly the text; the text is tried as it
@@ -116,8 +116,8 @@ qint64 g_materialDialogClosed = -1;
 bool confirmOverwriteProjectMaterial()
 {
   // The application's box: without a display it asks nobody and the console says it.
-  IkvnApplication* a = app();
-  return a && kvnFindService<IkvnMessages>()->messageBox(QObject::tr("Overwrite Project Material"),
+  IkvnMessages* a = kvnFindService<IkvnMessages>();
+  return a && a->messageBox(QObject::tr("Overwrite Project Material"),
                             QObject::tr("A material with the same name is already present in the project.\n"
                                         "Would you like to overwrite it?"),
                             QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
@@ -169,8 +169,8 @@ bool applyMaterial(odqLayerPropertyManager* m, OdDbLayerTableRecord* pLayer)
   OdDbObjectId id;
   if (path.contains(marker))
   {
-    IkvnApplication* a = app();
-    id = a ? kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(name, pDb) : OdDbObjectId();
+    IkvnDrawingIdentity* a = kvnFindService<IkvnDrawingIdentity>();
+    id = a ? a->objectIdFromReference(name, pDb) : OdDbObjectId();
   }
   else if (materials)
   {
