@@ -54,7 +54,7 @@ Scene& sceneOf(int count, bool longCurve)
     return *slot;
   slot = std::make_unique<Scene>();
   Scene& scene = *slot;
-  scene.pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  scene.pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbBlockTableRecordPtr pSpace = scene.pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   std::vector<OdDbObjectId> ids;
   ids.reserve(count + 1);
@@ -103,7 +103,7 @@ void rectangleTest(benchmark::State& state, bool longCurve)
     for (const OdDbEntityPtr& pEntity : scene.entities)
     {
       QMap<OdUInt64, OdGePoint3d> map;
-      if (g_app->entityRectangleHit(pEntity, rectangle, OdGeMatrix3d::kIdentity, toDevice, 0, pick, map, &mutex))
+      if (kvnFindService<IkvnPicking>()->entityRectangleHit(pEntity, rectangle, OdGeMatrix3d::kIdentity, toDevice, 0, pick, map, &mutex))
         ++hits;
     }
     return hits;
@@ -134,7 +134,7 @@ BlockScene& blockSceneOf(int count, bool longCurve)
   if (slot)
     return *slot;
   slot = std::make_unique<BlockScene>();
-  slot->pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  slot->pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbSymbolTablePtr pBlocks = slot->pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
   pBlock->setName(OD_T("site"));
@@ -171,7 +171,7 @@ void pickTest(benchmark::State& state, bool longCurve)
   const OdGePoint3d point(side / 2 + 100, side / 2 + 40, 0);
   const auto picked = [&]() {
     kvnPickCandidateArray candidates;
-    g_app->pickInBlockReference(view, scene.pReference, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity,
+    kvnFindService<IkvnPicking>()->pickInBlockReference(view, scene.pReference, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity,
                                 candidates, std::function<bool(const int&)>(), nullptr);
     return (long long)candidates.size();
   };
@@ -210,7 +210,7 @@ void extentsPasses(benchmark::State& state, OdDbDatabase* pDb, const std::vector
   OdGeBoundBlock3d box;
   if (!first)
     for (const OdDbEntityPtr& pEntity : entities)
-      g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
+      kvnFindService<IkvnPicking>()->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr);
   for (auto _ : state)
   {
     if (first)
@@ -220,7 +220,7 @@ void extentsPasses(benchmark::State& state, OdDbDatabase* pDb, const std::vector
       state.ResumeTiming();
     }
     for (const OdDbEntityPtr& pEntity : entities)
-      benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+      benchmark::DoNotOptimize(kvnFindService<IkvnPicking>()->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
   }
   extentsChecked(state, entities.back(), box);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entities.size()));
@@ -258,7 +258,7 @@ ReferenceScene& referenceScene()
     return *g_referenceScene;
   g_referenceScene = std::make_unique<ReferenceScene>();
   ReferenceScene& scene = *g_referenceScene;
-  scene.pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  scene.pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbSymbolTablePtr pBlocks = scene.pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
   pBlock->setName(OD_T("tree"));

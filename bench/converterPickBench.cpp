@@ -67,7 +67,7 @@ public:
 
 void build(Scene& scene, kvnConverterApplication& app)
 {
-  scene.db = app.hostAppServices()->createDatabase(true, OdDb::kMetric);
+  scene.db = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbDatabase* db = scene.db;
   OdDbBlockTablePtr blocks = OdDbBlockTable::cast(db->getBlockTableId().openObject(OdDb::kForWrite));
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
@@ -111,7 +111,7 @@ void build(Scene& scene, kvnConverterApplication& app)
     }
   }
   space.release();
-  scene.device = OdGsDevice::cast(app.hostAppServices()->gsBitmapDevice());
+  scene.device = OdGsDevice::cast(kvnFindService<IkvnDocuments>()->hostAppServices()->gsBitmapDevice());
   scene.context = OdGiContextForDbDatabase::createObject();
   scene.context->setDatabase(scene.db);
   scene.helper = OdDbGsManager::setupActiveLayoutViews(scene.device, scene.context);

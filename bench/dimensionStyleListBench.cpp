@@ -189,13 +189,13 @@ int main(int argc, char** argv)
   kvn::testing::prepareTestProgram(argc, argv, true);
   kvnTestApplication app(argc, argv);
   QTemporaryDir templates;
-  app.settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates.path());
   Scene scene;
   scene.start();
   g_scene = &scene;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   g_scene = nullptr;
-  app.settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
   return 0;
 }

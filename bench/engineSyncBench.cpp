@@ -134,7 +134,7 @@ struct Site
     views.view.renderer = QStringLiteral("UnrealRender");
     space = engineReference(db->getModelSpaceId());
     // The registry holds every entity.
-    kvnTestApplication::instance()->walkBlockEntities(db->getModelSpaceId(),
+    kvnFindService<IkvnBlocks>()->walkBlockEntities(db->getModelSpaceId(),
         [this](OdDbEntity* e, const OdGeMatrix3d&, bool&) {
           session->m_entityParents.insert(engineReference(e), QStringList{space});
         }, false);
@@ -185,7 +185,7 @@ void BM_LayerSwitch(benchmark::State& state)
 void BM_PlainLayerWalk(benchmark::State& state)
 {
   Site& s = site();
-  IkvnBlocks* app = kvnTestApplication::instance();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   const OdDbObjectId trees = s.trees;
   long long found = 0;
   for (auto _ : state)

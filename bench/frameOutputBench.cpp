@@ -84,7 +84,7 @@ public:
     QCoreApplication::processEvents();
     getViewSystem()->zoomExtents(db);
 
-    kvnTestApplication::instance()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey),
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey),
                                                           m_out.path());
     kvnDbAnimationPtr animation = kvnDbAnimation::createObject();
     animation->setDatabaseDefaults(db);

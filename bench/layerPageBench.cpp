@@ -45,7 +45,7 @@ LayerScene& layerScene(int count)
   if (slot)
     return *slot;
   slot = std::make_unique<LayerScene>();
-  slot->pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  slot->pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   {
     OdDbLayerTablePtr pTable = slot->pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
     for (int i = 1; i < count; ++i)
@@ -136,7 +136,7 @@ PointScene& pointScene(int count)
   if (slot)
     return *slot;
   slot = std::make_unique<PointScene>();
-  slot->pDb = g_app->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  slot->pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   slot->pDb->disableUndoRecording(true);
   OdDbBlockTableRecordPtr pSpace = slot->pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   slot->points.reserve(count);
@@ -167,7 +167,7 @@ void Convert(benchmark::State& state)
   for (auto _ : state)
   {
     // Millimetres to metres and back, one conversion per iteration.
-    g_app->convertDrawingUnits(scene.pDb, up ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters,
+    kvnFindService<IkvnDrawingUnits>()->convertDrawingUnits(scene.pDb, up ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters,
                                up ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
     state.PauseTiming();
     const OdGePoint3d at = OdDbPointPtr(second.safeOpenObject())->position();

@@ -1,4 +1,5 @@
 #include "kvnConverterApplication.h"
+#include "IkvnEventLoop.h"
 
 #include "kvnQueuedCallGuard.h"
 
@@ -31,16 +32,31 @@ QStringList kvnConverterApplication::moduleNames()
           QStringLiteral("kvnBimKit.dll"),        QStringLiteral("kvnTerrainModeller.dll")};
 }
 
+namespace {
+kvnShellKinds converterKinds()
+{
+  kvnShellKinds kinds;
+  kinds.picking = std::make_unique<kvnConverterPicking>();
+  kinds.mainWindow = [](const QList<kvnModuleLoadResult>& results, const bool& startedWithProject) {
+    return std::unique_ptr<kvnMainWindow>(new kvnConverterMainWindow(results, startedWithProject));
+  };
+  kinds.messages = std::make_unique<kvnConverterMessages>();
+  kinds.graphics = std::make_unique<kvnConverterGraphics>();
+  kinds.converterProgram = true;
+  return kinds;
+}
+} // namespace
+
 kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
-  : kvnApplication(argc, argv, QString::fromLatin1(converterName()), std::make_unique<kvnConverterPicking>())
+  : kvnApplication(argc, argv, QString::fromLatin1(converterName()), converterKinds())
 {
   // Each process its own folder: a second run at the same time neither
   // reuses nor removes this one.
   QString base = QDir::tempPath() + QLatin1Char('/');
-  if (OdDbHostAppServices* host = hostAppServices())
+  if (OdDbHostAppServices* host = documents().hostAppServices())
     base = host->getTempPath().toQString();
   QDir().mkpath(base);
-  m_temporary.reset(new QTemporaryDir(base + applicationName() + QStringLiteral("-XXXXXX")));
+  m_temporary.reset(new QTemporaryDir(base + appSettings().applicationName() + QStringLiteral("-XXXXXX")));
   if (!m_temporary->isValid())
     m_temporary.reset();
   else
@@ -49,7 +65,7 @@ kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
   // A set selected through a viewport is picked as a view's selection is.
   odDbSetViewSelection([this](OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
                               OdGsView::SelectionMode mode) {
-    traverseSelectWithCallback(pView, points, count, pReactor, mode, {});
+    picking().traverseSelectWithCallback(pView, points, count, pReactor, mode, {});
   });
   updateAppPaths();
   // Standard output carries the converter's own lines only.
@@ -80,8 +96,9 @@ void kvnConverterApplication::updateAppPaths()
 {
   const QString program = QFileInfo(applicationFilePath()).absoluteFilePath();
   const QString key = appPathsKey(program);
-  if (settings().value(key).toString() != program)
-    settings().setValue(key, program);
+  QSettings& settings = appSettings().settings();
+  if (settings.value(key).toString() != program)
+    settings.setValue(key, program);
 }
 
 void kvnConverterApplication::loadModules()
@@ -106,7 +123,7 @@ void kvnConverterApplication::loadModules()
   }
 }
 
-void kvnConverterApplication::showStatusMessage(const QString& text, int)
+void kvnConverterMessages::showStatusMessage(const QString& text, int)
 {
   qDebug().noquote() << text;
 }
@@ -116,19 +133,19 @@ void kvnConverterApplication::broadcastRefresh(const QString& topic, const QStri
   dispatchRefresh(topic, data);
 }
 
-void kvnConverterApplication::suspendRenderSessions()
+void kvnConverterGraphics::suspendRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
     physics->suspendSessionDbReactors();
 }
 
-void kvnConverterApplication::resumeRenderSessions()
+void kvnConverterGraphics::resumeRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
+  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
     physics->resumeSessionDbReactors();
 }
 
-int kvnConverterApplication::messageBox(const QString& title, const QString& text, const QString& informative,
+int kvnConverterMessages::messageBox(const QString& title, const QString& text, const QString& informative,
                                         const QString& detailed, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons, int closeAfter)
 {
@@ -142,7 +159,7 @@ int kvnConverterApplication::messageBox(const QString& title, const QString& tex
     odqShowHostBox(icon, title, text, nullptr);
     return firstButton(buttons);
   }
-  QMessageBox box(activeModalWidget());
+  QMessageBox box(QApplication::activeModalWidget());
   fillMessageBox(box, title, text, informative, detailed, icon, buttons);
   QTimer timer;
   if (closeAfter > 0) {
@@ -155,7 +172,7 @@ int kvnConverterApplication::messageBox(const QString& title, const QString& tex
   return box.exec();
 }
 
-void kvnConverterApplication::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel,
+void kvnConverterMessages::showBusyProgress(const QString& label, bool* done, std::function<void()> cancel,
                                                QWidget* parent)
 {
   auto* dialog = new kvnBusyProgressDialog(parent, done, std::move(cancel));
@@ -163,7 +180,8 @@ void kvnConverterApplication::showBusyProgress(const QString& label, bool* done,
   dialog->setMinimumWidth(375);
   dialog->show();
   dialog->raise();
-  processPendingEvents();
+  if (IkvnEventLoop* events = kvnFindService<IkvnEventLoop>())
+    events->processPendingEvents();
 }
 
 void kvnConverterApplication::queuedCallFailed(const std::exception_ptr& error)

@@ -88,6 +88,51 @@ private:
   std::unique_ptr<kvnConverterPickCache> m_pick;
 };
 
+// The converter's main window service: there is no main window, so nothing
+// places, saves or restores windows and docks, and no outside editor opens.
+class kvnConverterMainWindow : public kvnMainWindow
+{
+  Q_OBJECT
+
+public:
+  using kvnMainWindow::kvnMainWindow;
+  QMainWindow* mainWindow() const override { return nullptr; }
+  bool isHelpDockVisible() const override { return false; }
+  bool isBackstageVisible() const override { return false; }
+  bool openInDocumentEditor(const QString&, bool) override { return false; }
+  void addDockWidget(const QString&, QDockWidget*, Qt::DockWidgetArea, const QSize&) override {}
+  void saveDockWidgetState(const QString&, QDockWidget*) override {}
+  void saveAllDockWidgetStates() override {}
+  void watchDockWidget(const QString&, QDockWidget*) override {}
+  void saveWidgetGeometry(QWidget*, const QString&) override {}
+  void restoreWidgetGeometry(QWidget*, const QString&, int, int) override {}
+  void restoreAllDockWidgets() override {}
+};
+
+// The converter's messages: status texts to the debug log, boxes that nobody
+// could click written to standard error, no text style chooser.
+class kvnConverterMessages : public kvnMessages
+{
+  Q_OBJECT
+
+public:
+  void showStatusMessage(const QString& text, int timeout) override;
+  int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
+                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
+  void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
+  void showTextStyleDialog() override {}
+};
+
+// The converter's graphics: only the physics renderer has sessions to rest.
+class kvnConverterGraphics : public kvnGraphics
+{
+  Q_OBJECT
+
+public:
+  void suspendRenderSessions() override;
+  void resumeRenderSessions() override;
+};
+
 class kvnConverterApplication : public kvnApplication
 {
   Q_OBJECT
@@ -111,28 +156,8 @@ public:
   static QString appPathsKey(const QString& programFile);
 
   // ---- IkvnApplication, as the converter has it
-  QMainWindow* mainWindow() const override { return nullptr; }
-  bool isRemoteMode() const override { return false; }
-  bool isConverterProgram() const override { return true; }
-  bool isHelpDockVisible() const override { return false; }
-  bool isBackstageVisible() const override { return false; }
-  void showTextStyleDialog() override {}
-  bool openInDocumentEditor(const QString&, bool) override { return false; }
-  void showStatusMessage(const QString& text, int timeout) override;
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
-  void addDockWidget(const QString&, QDockWidget*, Qt::DockWidgetArea, const QSize&) override {}
-  void saveDockWidgetState(const QString&, QDockWidget*) override {}
-  void saveAllDockWidgetStates() override {}
-  void watchDockWidget(const QString&, QDockWidget*) override {}
-  void saveWidgetGeometry(QWidget*, const QString&) override {}
-  void restoreWidgetGeometry(QWidget*, const QString&, int, int) override {}
-  void restoreAllDockWidgets() override {}
-  void suspendRenderSessions() override;
-  void resumeRenderSessions() override;
-  int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
-                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
-  void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   // The text of the first exception a queued call raised (kept, not shown:
   // the run fails with it), or empty.
   void queuedCallFailed(const std::exception_ptr& error) override;

@@ -7,7 +7,10 @@
 #include "projectFilesExplorer.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"

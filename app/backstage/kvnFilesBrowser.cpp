@@ -6,6 +6,9 @@
 #include "kvnProjectFilesModel.h"
 #include "projectFilesExplorer.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "OdqFileDialog.h"
 #include "IkvnConsole.h"
@@ -82,7 +85,7 @@ QStringList kvnFilesBrowserFolders(int flags, const QString& filter, bool withTe
     if (projects)
       folders.append(projects->libraryPathForKind(kind));
   };
-  if (app && app->isImageFileName(QStringLiteral("test.") + key))
+  if (app && kvnFindService<IkvnDocuments>()->isImageFileName(QStringLiteral("test.") + key))
   {
     project(6);
     project(3);
@@ -105,7 +108,7 @@ QStringList kvnFilesBrowserFolders(int flags, const QString& filter, bool withTe
   }
   else if (key.compare(QLatin1String("kvnPrj"), Qt::CaseInsensitive) == 0)
   {
-    const QString documents = app ? app->appDocumentsFolder() : QString();
+    const QString documents = app ? kvnFindService<IkvnAppSettings>()->appDocumentsFolder() : QString();
     if (withTemplates)
       folders.append(documents + QStringLiteral("/Project Templates"));
     folders.append(documents + QStringLiteral("/Projects"));
@@ -261,7 +264,7 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
                                                                         const QStringList& folders)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  auto* browser = new projectFilesExplorer(app ? app->mainWindow() : nullptr);
+  auto* browser = new projectFilesExplorer(app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr);
   const bool browserMode = !folders.isEmpty() || (flags & 4);
   const bool save = flags & 1;
   const QString defExt = defExtIn.toQString();
@@ -287,10 +290,10 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
   browser->selectNameFilter(preselected);
   if (app)
   {
-    browser->setDefaultSuffix(app->filterExtensions(preselected, QString()));
-    const QString start = app->settings()
+    browser->setDefaultSuffix(kvnFindService<IkvnDocuments>()->filterExtensions(preselected, QString()));
+    const QString start = kvnFindService<IkvnAppSettings>()->settings()
                             .value(QStringLiteral("24.1/recent/") + odqFileDialogExtensionKey(preselected) + QStringLiteral("/path"),
-                                   app->documentsFolder())
+                                   kvnFindService<IkvnAppSettings>()->documentsFolder())
                             .toString();
     browser->setDirectory(start);
   }

@@ -4,6 +4,10 @@
 #include "kvnFilesBrowser.h"
 #include "kvnProjectFilesModel.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"

@@ -2,6 +2,9 @@
 
 #include "kvnCatalogReader.h"
 
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 
 #include <QMainWindow>
@@ -307,9 +310,9 @@ void reloadCatalogs(const std::function<void()>& refresh)
   catalogReady() = false;
   IkvnApplication* app = getApplication();
   if (app) {
-    app->showProgress(tr("Loading Contents Catalog..."), &catalogReady(), std::function<void()>(),
-                      app->mainWindow());
-    app->processPendingEvents();
+    kvnFindService<IkvnMessages>()->showProgress(tr("Loading Contents Catalog..."), &catalogReady(), std::function<void()>(),
+                      kvnFindService<IkvnMainWindow>()->mainWindow());
+    kvnFindService<IkvnEventLoop>()->processPendingEvents();
   }
   // A content root changed since the last load gets its own files.
   for (bool user : {false, true}) {

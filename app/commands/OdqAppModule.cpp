@@ -1,7 +1,6 @@
 #include "OdqAppModule.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"

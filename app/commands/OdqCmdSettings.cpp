@@ -14,6 +14,11 @@
 #include "kvnContentsCatalogDialog.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnBlocks.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -175,7 +180,7 @@ void unitsAtConsole(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnApplication
   const bool changed = kvnChangeDrawingUnit(pDb, kUnits[chosen].units, true);
   if (app)
   {
-    app->checkDrawingUnits(pDb);
+    kvnFindService<IkvnDrawingUnits>()->checkDrawingUnits(pDb);
     if (changed && console)
       console->executeCommand(QStringLiteral("view top"));
     app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString());
@@ -198,7 +203,7 @@ void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
     unitsAtConsole(pCtx, pDb, app);
     return;
   }
-  kvnUnitsDialog dialog(pDb, app ? app->mainWindow() : nullptr, Qt::WindowFlags());
+  kvnUnitsDialog dialog(pDb, app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr, Qt::WindowFlags());
   if (execDialog(&dialog) != QDialog::Accepted)
     return;
   if (IkvnConsole* console = getConsole())
@@ -275,7 +280,7 @@ void OdqCmd_ResetVars::execute(OdEdCommandContext* pCtx)
   IkvnApplication* app = getApplication();
   QStringList names;
   if (index == 0 || index == 1) {
-    if (OdqServices* services = app ? dynamic_cast<OdqServices*>(app->hostAppServices()) : nullptr)
+    if (OdqServices* services = app ? dynamic_cast<OdqServices*>(kvnFindService<IkvnDocuments>()->hostAppServices()) : nullptr)
       names += toStringList(services->restoreSystemVariableDefaults());
   }
   if (index == 0 || index == 2) {

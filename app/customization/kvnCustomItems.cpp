@@ -2,6 +2,7 @@
 // collections' child lists, presentation and the setters.
 #include "kvnCustomItems.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroup.h"
@@ -131,7 +132,7 @@ void kvnMenuItemBase::refresh(const QString& qsKey, const QString& qsArg)
   (void)qsArg;
   if (qsKey == QLatin1String("<event-refresh:drawing_history_changed>") || !m_action)
     return;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app && app->isRemoteMode())
     return;
   const bool enabled = isEnabled();

@@ -3,6 +3,8 @@
 #include "kvnCustomization.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -178,7 +180,7 @@ void kvnCustomization::refresh(const QString& qsKey, const QString& qsArg)
       {
         QString file = QFileInfo(projects->currentProjectFile()).fileName();
         file.remove(QStringLiteral(".kvnPrj"));
-        window->setWindowTitle(app->appTitle() + QLatin1Char(' ') + file);
+        window->setWindowTitle(kvnFindService<IkvnAppSettings>()->appTitle() + QLatin1Char(' ') + file);
       }
     m_drawingHistory.clear();
     if (app)
@@ -320,7 +322,7 @@ void kvnCustomization::refreshTrackedWidgets()
 
 void kvnCustomization::saveState(bool skipHistory)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app || !app->hasStartupProject())
     return;
   if (!skipHistory)

@@ -3,6 +3,8 @@
 #include "kvnCustomization.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnBackstageView.h"
@@ -73,12 +75,12 @@ bool largeToolbarsSetting()
 void kvnCustomization::buildUi(bool skipSave)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  QMainWindow* window = app ? app->mainWindow() : nullptr;
+  QMainWindow* window = app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr;
   kvnCustomizationHost* host = dynamic_cast<kvnCustomizationHost*>(window);
   Qtitan::RibbonBar* bar = window ? qobject_cast<Qtitan::RibbonBar*>(window->menuWidget()) : nullptr;
-  QMenu* context = app ? app->sharedContextMenu() : nullptr;
+  QMenu* context = app ? kvnFindService<IkvnMainWindow>()->sharedContextMenu() : nullptr;
   // The converter leaves out the steps of the main window's ribbon backstage.
-  const bool converter = app && app->isConverterProgram();
+  const bool converter = app && kvnFindService<IkvnAppSettings>()->isConverterProgram();
 
   // 1. Tear-down.
   if (bar)
@@ -147,7 +149,7 @@ void kvnCustomization::buildUi(bool skipSave)
   // 3. The window layout.
   if (window && app)
   {
-    const QByteArray state = app->settings().value(QStringLiteral("24.1/objectProps/WindowState")).toByteArray();
+    const QByteArray state = kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/objectProps/WindowState")).toByteArray();
     if (!state.isEmpty())
       window->restoreState(state, 0);
   }
@@ -158,7 +160,7 @@ void kvnCustomization::buildUi(bool skipSave)
   // 5. The start page, unless a project is open in this run.
   if (window && host && !converter && !host->isProjectOpenInRun())
   {
-    const QString project = app->startupProjectPath();
+    const QString project = kvnFindService<IkvnAppSettings>()->startupProjectPath();
     if ((project.isEmpty() || !QFileInfo::exists(project)) && !host->isBackstageVisible())
       QMetaObject::invokeMethod(window, "showBackStage", Qt::QueuedConnection);
   }

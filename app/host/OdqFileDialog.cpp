@@ -1,5 +1,8 @@
 #include "OdqFileDialog.h"
+#include "kvnFileNames.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -202,7 +205,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
                                  const OdString& defFilename, const OdString& filter)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  QSettings* settings = app ? &app->settings() : nullptr;
+  QSettings* settings = app ? &kvnFindService<IkvnAppSettings>()->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
   // Typed input answers at the console (a dialog's button asks here too); a
   // dialog confined to the project's folders keeps to its own chooser.
@@ -218,7 +221,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (filters.nameFilters.isEmpty())
     throw OdError(eInvalidInput);
 
-  QFileDialog dialog(app ? app->mainWindow() : nullptr);
+  QFileDialog dialog(app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr);
   dialog.setMinimumSize(640, 480);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (save) {
@@ -292,7 +295,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1) {
     // The converter's modules get the empty path, with the selected filter
     // when they asked for it; a cancel records no folder and no filter.
-    if (app && app->isConverterProgram() && filters.resultWithFilter)
+    if (app && kvnFindService<IkvnAppSettings>()->isConverterProgram() && filters.resultWithFilter)
       return OdString::fromQString(odqFileDialogFilterSuffix(filters.parts, dialog.selectedNameFilter()));
     return OdString();
   }

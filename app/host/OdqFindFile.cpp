@@ -8,6 +8,7 @@
 #include "IkvnAppProps.h"
 #include "OdqServicesState.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
@@ -318,7 +319,7 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
   }
   // The template folders (the configured one, then the current project's)
   // close the search for patterns and linetypes; the converter has none.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app && app->isConverterProgram())
     return folders;
   const bool pattern = suffixes.contains(QStringLiteral(".pat"));

@@ -2,7 +2,7 @@
 // references and images, raster image settings in the drawing's units, and
 // the password prompt of encrypted drawings.
 #include "OdqServices.h"
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
 
 #include "OdqServicesState.h"
 

@@ -4,7 +4,10 @@
 #include "OdqPropertyDialog.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"
@@ -54,10 +57,10 @@ void say(OdEdCommandContext* pCtx, const QString& text)
 
 void status(const QString& text, int timeout)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
   {
     app->showStatusMessage(text, timeout);
-    app->processPendingEvents();
+    kvnFindService<IkvnEventLoop>()->processPendingEvents();
   }
 }
 

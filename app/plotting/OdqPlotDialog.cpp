@@ -5,7 +5,11 @@
 #include "OdqPlotDialogPrivate.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
 #include "OdDbViewTable.h"
@@ -63,13 +67,13 @@ OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags f
   m_pSettings->copyFrom(pLayout);
 
   setWindowTitle(QCoreApplication::translate("", "Plot - %1").arg(m_layoutName));
-  if (IkvnApplication* app = plotApp())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
     app->restoreWidgetGeometry(this, QStringLiteral("Plot"), 650, 650);
   setMinimumSize(650, 650);
 
   bool extended = false;
-  if (IkvnApplication* app = plotApp())
-    extended = app->settings().value(QLatin1String(kExtendedKey), false).toBool();
+  if (IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>())
+    extended = settings->settings().value(QLatin1String(kExtendedKey), false).toBool();
   buildLayout(extended);
   nameControls();
   connectControls();
@@ -106,11 +110,11 @@ void OdqPlotDialog::fillSettingsGroups()
 
 OdqPlotDialog::~OdqPlotDialog()
 {
-  if (IkvnApplication* app = plotApp())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
   {
     app->saveWidgetGeometry(this, QStringLiteral("Plot"));
     if (m_more)
-      app->settings().setValue(QLatin1String(kExtendedKey), m_more->isChecked());
+      kvnFindService<IkvnAppSettings>()->settings().setValue(QLatin1String(kExtendedKey), m_more->isChecked());
   }
 }
 
@@ -123,7 +127,7 @@ OdDbPlotSettingsValidator* OdqPlotDialog::plotSettingsValidator() const
 {
   if (OdDbDatabase* pDb = drawing())
     return pDb->appServices() ? pDb->appServices()->plotSettingsValidator() : nullptr;
-  IkvnApplication* app = plotApp();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   return services ? services->plotSettingsValidator() : nullptr;
 }

@@ -3,6 +3,7 @@
 
 // What the plot dialog's three source files share.
 #include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "OdDbLayout.h"
 
 #include <QBitmap>

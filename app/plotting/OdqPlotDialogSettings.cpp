@@ -2,6 +2,8 @@
 // groups: their fills from the working settings and what each control
 // changes, through the plot settings validator where it governs the value.
 #include "OdqPlotDialog.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "OdqPlotDialogPrivate.h"
 #include "OdqPropertyDialog.h"
 
@@ -220,8 +222,8 @@ void OdqPlotDialog::PageSetupButtonAdd_clicked()
   {
     // The dictionary refuses keys with | * ? < >.
     m_pSettings->setPlotSettingsName(previousName);
-    if (IkvnApplication* app = plotApp())
-      app->messageBox(QCoreApplication::translate("", "%1 Error").arg(app->applicationName()),
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
+      app->messageBox(QCoreApplication::translate("", "%1 Error").arg(kvnFindService<IkvnAppSettings>()->applicationName()),
                       tr("\"%1\" cannot be a page setup name.").arg(name), QString(), QString(),
                       QMessageBox::Critical, QMessageBox::Ok, 0);
     return;

@@ -1,6 +1,10 @@
 // The plot dialog's plot style tables, shaded viewport options, plot
 // options, orientation, and the printer that goes with the chosen device.
 #include "OdqPlotDialog.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
+#include "IkvnPlotStyles.h"
 #include "OdqPlotDialogPrivate.h"
 #include "OdqPropertyDialog.h"
 
@@ -53,8 +57,8 @@ QString deviceName(const OdDbPlotSettings* pSettings)
 // The box goes over the active modal window, the dialog.
 void warn(const char* titleTemplate, const QString& text)
 {
-  if (IkvnApplication* app = plotApp())
-    app->messageBox(QCoreApplication::translate("", titleTemplate).arg(app->applicationName()), text, QString(),
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
+    app->messageBox(QCoreApplication::translate("", titleTemplate).arg(kvnFindService<IkvnAppSettings>()->applicationName()), text, QString(),
                     QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -88,7 +92,7 @@ QString OdqPlotDialog::plotStyleFolder()
   const QString library = projects->contentLibraryPathForKind(0) + QStringLiteral("/PlotStyles");
   if (QFileInfo(library).isDir())
     return library;
-  IkvnApplication* app = plotApp();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->documentsFolder() + QStringLiteral("/PlotStyles") : QString();
 }
 
@@ -103,7 +107,7 @@ void OdqPlotDialog::fillPlotStyleTables()
   OdDbPlotSettingsValidatorPEPtr pPE = OdDbPlotSettingsValidatorPE::cast(pValidator);
   if (!pPE.isNull())
   {
-    IkvnApplication* app = plotApp();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     OdStringArray own;
     if (pPE->plotStyleSheetList(own, app ? app->hostAppServices() : nullptr) == eOk && own.size() != tables.size())
     {
@@ -188,13 +192,13 @@ void OdqPlotDialog::PlotStyleEditButton_clicked()
   OdDbDatabase* pDb = drawing();
   OdDbHostAppServices* services = pDb ? pDb->appServices() : nullptr;
   if (!services && plotApp())
-    services = plotApp()->hostAppServices();
+    services = kvnFindService<IkvnDocuments>()->hostAppServices();
   if (!services)
     return;
   const OdString path = services->findFile(table, pDb);
   if (path.isEmpty() || !odrxSystemServices() || !odrxSystemServices()->accessFile(path, Oda::kFileRead))
     return;
-  if (IkvnApplication* app = plotApp())
+  if (IkvnPlotStyles* app = kvnFindService<IkvnPlotStyles>())
     app->editPlotStyleTable(path);
   fillPlotStyleTables();
 }

@@ -1,6 +1,6 @@
 #include "PlotStyleEditDialogSource.h"
 
-#include "IkvnApplication.h"
+#include "kvnConversions.h"
 #include "IkvnConsole.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"

@@ -1,5 +1,6 @@
 #include "IqPropControl.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 
 #include "OdqPropPaletteView.h"
@@ -360,7 +361,7 @@ OdqPropControlFontComboBox::OdqPropControlFontComboBox(QWidget* parent) : QFontC
 {
   m_widget = this;
   // The converter keeps the box editable: a family name may be typed.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app || !app->isConverterProgram())
     setEditable(false);
 }

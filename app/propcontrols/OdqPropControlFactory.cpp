@@ -9,6 +9,7 @@
 #include "OdqPropValueTexts.h"
 #include "kvnPropGroupBoxes.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 
@@ -115,7 +116,7 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
 
 bool converterProgram()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app && app->isConverterProgram();
 }
 

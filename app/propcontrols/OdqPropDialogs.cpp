@@ -6,6 +6,8 @@
 #include "OdqPropertyModel.h"
 #include "OdqPropertyPages.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -230,10 +232,10 @@ bool OdqPropSourceData::refresh(bool flag)
   if (!source)
     return false;
   IkvnApplication* app = IkvnApplication::instance();
-  QMainWindow* main = app ? app->mainWindow() : nullptr;
+  QMainWindow* main = app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr;
   QPointer<QWidget> central = main ? main->centralWidget() : nullptr;
   // The converter blocks no signals around the reload and asks no repaint.
-  QPointer<QWidget> container = app && app->isConverterProgram() ? nullptr : model->scrollArea();
+  QPointer<QWidget> container = app && kvnFindService<IkvnAppSettings>()->isConverterProgram() ? nullptr : model->scrollArea();
   const bool centralBlocked = central ? central->blockSignals(true) : false;
   const bool containerBlocked = container ? container->blockSignals(true) : false;
 

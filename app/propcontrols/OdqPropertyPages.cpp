@@ -1,5 +1,6 @@
 #include "OdqPropertyPages.h"
 
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 
 #include <QSet>
@@ -999,7 +1000,7 @@ void fillTree(OdqPropertyModel* model, const QModelIndex& index, QTreeWidgetItem
     return;
   const bool blocked = parentItem ? tree->signalsBlocked() : tree->blockSignals(true);
   // The converter matches child items by their text and expands every item.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const bool byText = app && app->isConverterProgram();
   QSet<QTreeWidgetItem*> taken;
   const int rows = model->rowCount(row);

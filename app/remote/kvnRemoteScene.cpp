@@ -2,6 +2,10 @@
 
 #include "kvnRemoteSun.h"
 
+#include "IkvnAppSettings.h"
+#include "IkvnBlocks.h"
+#include "IkvnGraphics.h"
+#include "IkvnMainWindow.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"
@@ -858,7 +862,7 @@ QString kvnRemoteScene::modifiedProjectPath(const QString& projectFile)
 
 bool kvnRemoteScene::saveProject()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   IkvnProjectManager* projects = getProjectManager();
   if (!app || !projects)
   {
@@ -872,7 +876,8 @@ bool kvnRemoteScene::saveProject()
     return false;
   }
   // The module's own form answers whether the file was written.
-  QObject* service = app->findService(QString::fromLatin1(IkvnProjectManager::serviceId()));
+  IkvnServices* services = IkvnServices::instance();
+  QObject* service = services ? services->findService(QString::fromLatin1(IkvnProjectManager::serviceId())) : nullptr;
   bool saved = false;
   if (service && service->metaObject()->indexOfMethod("saveProjectTo(QString)") >= 0)
   {

@@ -44,9 +44,9 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   if (app) {
     app->setProperty("MainWindowClosed", false);
     app->setMainWindow(this);
-    app->restoreWidgetGeometry(this, QString(), 1280, 800);
-    setWindowTitle(app->appTitle());
-    if (app->hasStartupProject())
+    kvnFindService<IkvnMainWindow>()->restoreWidgetGeometry(this, QString(), 1280, 800);
+    setWindowTitle(kvnFindService<IkvnAppSettings>()->appTitle());
+    if (kvnFindService<IkvnAppSettings>()->hasStartupProject())
       g_workSessionStarted = true;
   }
   QApplication::setActiveWindow(this);
@@ -58,7 +58,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
   m_setUp = true;
   updateThemeActions();
   if (app)
-    applyTheme(app->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
+    applyTheme(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
   arrangeDocks();
   QTimer::singleShot(1000, this, [this]() { restoreDockedBrowsers(); });
   ensureSystemButton();
@@ -71,7 +71,7 @@ OdqMainWindow::~OdqMainWindow()
   // Modules drop the user-interface objects that must not outlive the window.
   if (app)
     app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
-  if (app && app->mainWindow() == this)
+  if (app && kvnFindService<IkvnMainWindow>()->mainWindow() == this)
     app->setMainWindow(nullptr);
 }
 
@@ -110,7 +110,7 @@ void OdqMainWindow::closeEvent(QCloseEvent* event)
 {
   kvnApplication* app = kvnApplication::instance();
   // The remote viewer's window has no close button: its host program decides.
-  const bool remote = app && app->isRemoteMode();
+  const bool remote = app && kvnFindService<IkvnAppSettings>()->isRemoteMode();
   if (remote)
     event->ignore();
   if (!property("IsClosing").toBool()) {
@@ -147,12 +147,12 @@ void OdqMainWindow::finishClose(QCloseEvent* event)
     app->setMainWindowClosing(true);
     // The application properties and the window's geometry are kept only
     // for a run with a start-up project.
-    if (app->hasStartupProject()) {
+    if (kvnFindService<IkvnAppSettings>()->hasStartupProject()) {
       if (kvnOdAppProps* props = app->appProps())
         props->savePropertiesFile();
-      app->saveWidgetGeometry(this, QString());
+      kvnFindService<IkvnMainWindow>()->saveWidgetGeometry(this, QString());
     }
-    app->settings().sync();
+    kvnFindService<IkvnAppSettings>()->settings().sync();
     app->setProperty("MainWindowClosed", true);
   }
   event->accept();

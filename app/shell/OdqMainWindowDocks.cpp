@@ -118,7 +118,7 @@ void OdqMainWindow::arrangeDocks()
     m_helpDock->setFeatures(kAllFeatures);
     addDockWidget(Qt::RightDockWidgetArea, m_helpDock);
     m_helpDock->hide();
-    if (kvnApplication* app = kvnApplication::instance())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       app->watchDockWidget(QStringLiteral("helpwidget"), m_helpDock);
   }
 }
@@ -140,8 +140,8 @@ void OdqMainWindow::createLayersDock()
   kvnApplication* app = kvnApplication::instance();
   if (app)
   {
-    app->addDockWidget(QStringLiteral("LayersDockable"), dock, Qt::LeftDockWidgetArea, QSize(500, 250));
-    app->watchDockWidget(QStringLiteral("LayersDockable"), dock);
+    kvnFindService<IkvnMainWindow>()->addDockWidget(QStringLiteral("LayersDockable"), dock, Qt::LeftDockWidgetArea, QSize(500, 250));
+    kvnFindService<IkvnMainWindow>()->watchDockWidget(QStringLiteral("LayersDockable"), dock);
   }
   if (dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isFloating())
     addDockWidget(Qt::LeftDockWidgetArea, dock);

@@ -58,7 +58,7 @@ QHash<QString, QString> macroHelpStrings()
 {
   QHash<QString, QString> help;
   kvnApplication* app = kvnApplication::instance();
-  kvnCustomization* customization = app ? app->customization() : nullptr;
+  kvnCustomization* customization = app ? kvnFindService<IkvnMainWindow>()->customization() : nullptr;
   if (!customization)
     return help;
   for (const QString& name : customization->enabledGroupNames())
@@ -185,14 +185,14 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     dock->setProperty("BrowserURL", target);
     dock->setProperty("BrowserTitle", shown);
     if (app)
-      app->addDockWidget(dock->objectName(), dock, Qt::RightDockWidgetArea, QSize(500, 250));
+      kvnFindService<IkvnMainWindow>()->addDockWidget(dock->objectName(), dock, Qt::RightDockWidgetArea, QSize(500, 250));
     else
       addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setVisible(true);
     dock->show();
     dock->raise();
     if (app)
-      app->watchDockWidget(dock->objectName(), dock);
+      kvnFindService<IkvnMainWindow>()->watchDockWidget(dock->objectName(), dock);
     return true;
   }
   // The help dock.
@@ -227,7 +227,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     {
       m_helpDock->setFeatures(m_helpDock->features() | QDockWidget::DockWidgetVerticalTitleBar);
       if (app)
-        app->addDockWidget(QStringLiteral("helpwidget"), m_helpDock, Qt::LeftDockWidgetArea, QSize(500, 250));
+        kvnFindService<IkvnMainWindow>()->addDockWidget(QStringLiteral("helpwidget"), m_helpDock, Qt::LeftDockWidgetArea, QSize(500, 250));
       m_helpDock->setVisible(true);
     }
     m_helpDock->show();
@@ -372,7 +372,7 @@ void OdqMainWindow::restoreDockedBrowsers()
   kvnApplication* app = kvnApplication::instance();
   if (!app)
     return;
-  QSettings& settings = app->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const int count = settings.value(QStringLiteral("num_docked_browsers"), 0).toInt();
   for (int i = 0; i < count; ++i)
   {
@@ -388,14 +388,14 @@ void OdqMainWindow::saveDockedBrowsers()
   kvnApplication* app = kvnApplication::instance();
   if (!app)
     return;
-  QSettings& settings = app->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   int i = 0;
   for (QDockWidget* dock : findChildren<QDockWidget*>())
   {
     // Visible as far as the window goes: a minimised window keeps its browsers.
     if (dock->property("BrowserURL").toString().isEmpty() || !dock->isVisibleTo(this))
       continue;
-    app->saveDockWidgetState(dock->objectName(), dock);
+    kvnFindService<IkvnMainWindow>()->saveDockWidgetState(dock->objectName(), dock);
     settings.setValue(QStringLiteral("browser_%1_url").arg(i), dock->property("BrowserURL"));
     settings.setValue(QStringLiteral("browser_%1_title").arg(i), dock->property("BrowserTitle"));
     ++i;

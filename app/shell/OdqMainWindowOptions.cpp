@@ -106,7 +106,7 @@ QIcon ribbonIcon(const QString& resource, bool down)
 kvnCustomization* customizationManager()
 {
   kvnApplication* app = kvnApplication::instance();
-  return app ? app->customization() : nullptr;
+  return app ? kvnFindService<IkvnMainWindow>()->customization() : nullptr;
 }
 
 } // namespace
@@ -246,7 +246,7 @@ void OdqMainWindow::applyTheme(const QString& name)
   m_themeName = name;
   statusBar()->setStyleSheet(QStringLiteral("color:") + QApplication::palette().color(QPalette::WindowText).name());
   updateThemeActions();
-  if (kvnApplication* app = kvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     app->settings().setValue(QStringLiteral("24.1/objectProps/theme"), name);
 }
 
@@ -332,7 +332,7 @@ void OdqMainWindow::fillLanguageMenu(QMenu* menu)
   kvnApplication* app = kvnApplication::instance();
   if (!app)
     return;
-  const QString current = app->currentLanguage();
+  const QString current = kvnFindService<IkvnAppSettings>()->currentLanguage();
   for (const QString& code : app->availableLanguages())
   {
     QAction* action = menu->addAction(app->languageDisplayName(code));

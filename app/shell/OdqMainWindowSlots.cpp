@@ -7,7 +7,7 @@
 #include "kvnBackstageView.h"
 #include "kvnCustomization.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
@@ -71,7 +71,7 @@ void OdqMainWindow::ensureSystemButton()
     connect(button, &Qtitan::RibbonSystemButton::backstageRequested, this, &OdqMainWindow::ensureBackstage);
   }
   kvnApplication* app = kvnApplication::instance();
-  if (app && app->hasStartupProject())
+  if (app && kvnFindService<IkvnAppSettings>()->hasStartupProject())
     kvnBackstageState::projectOpen = true;
 }
 
@@ -89,7 +89,7 @@ void OdqMainWindow::ensureBackstage()
   if (bar && bar->systemButton())
     bar->systemButton()->setBackstage(m_backstage);
   kvnApplication* app = kvnApplication::instance();
-  if (kvnCustomization* customization = app ? app->customizationIfMade() : nullptr)
+  if (kvnCustomization* customization = app ? app->windows().customizationIfMade() : nullptr)
     customization->buildBackstage(m_backstage);
 }
 
@@ -218,7 +218,7 @@ void OdqMainWindow::onHideBackstage()
   }
   if (!m_projectOpenCopy && !closing)
     if (kvnApplication* app = kvnApplication::instance())
-      QTimer::singleShot(0, app, [app]() { app->restoreAllDockWidgets(); });
+      QTimer::singleShot(0, app, [app]() { app->windows().restoreAllDockWidgets(); });
   m_projectOpenCopy = kvnBackstageState::projectOpen;
   if (!closing)
     if (IkvnViewSystem* views = getViewSystem())

@@ -50,7 +50,7 @@ void OdqMainWindow::restoreWidgetGeometry(QWidget* reference, QWidget* target, c
   kvnApplication* app = kvnApplication::instance();
   if (!target || !app)
     return;
-  QSettings& settings = app->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString prefix = geometryKey(key);
   QScreen* primary = QGuiApplication::primaryScreen();
   QRect base = reference ? reference->geometry() : (primary ? primary->availableGeometry() : QRect(0, 0, width, height));
@@ -99,7 +99,7 @@ void OdqMainWindow::saveWidgetGeometry(QWidget* target, const QString& key)
   kvnApplication* app = kvnApplication::instance();
   if (!target || !app)
     return;
-  QSettings& settings = app->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString prefix = geometryKey(key);
   const bool enlarged = target->isMaximized() || target->isMinimized() || target->isFullScreen();
   const QRect normal = enlarged && target->normalGeometry().isValid() ? target->normalGeometry() : target->geometry();
@@ -140,13 +140,13 @@ bool OdqMainWindow::restoreObjectProperties(QObject* object, const QString& incl
   kvnApplication* app = kvnApplication::instance();
   // Nothing stored for this object yet (a first run): it stays as it is.
   if (!object || !app || object->objectName().isEmpty() ||
-      app->settings().value(propertyKey(object, "objectName")).toString() != object->objectName())
+      kvnFindService<IkvnAppSettings>()->settings().value(propertyKey(object, "objectName")).toString() != object->objectName())
     return false;
   bool written = false;
   visitStoredProperties(object, included, excluded, separator, [&](const QMetaProperty& property, bool passes) {
     if (!passes)
       return;
-    property.write(object, app->settings().value(propertyKey(object, property.name()), QString()));
+    property.write(object, kvnFindService<IkvnAppSettings>()->settings().value(propertyKey(object, property.name()), QString()));
     written = true;
   });
   return written;
@@ -157,7 +157,7 @@ bool OdqMainWindow::saveObjectProperties(QObject* object, const QString& include
 {
   bool written = false;
   visitStoredProperties(object, included, excluded, separator, [&](const QMetaProperty& property, bool passes) {
-    QSettings& settings = kvnApplication::instance()->settings();
+    QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
     if (qstrcmp(property.name(), "objectName") == 0)
       settings.setValue(propertyKey(object, property.name()), object->objectName());
     else if (passes)
@@ -172,18 +172,18 @@ bool OdqMainWindow::saveObjectProperties(QObject* object, const QString& include
 void OdqMainWindow::saveWindowState()
 {
   kvnApplication* app = kvnApplication::instance();
-  if (!app || !app->hasStartupProject())
+  if (!app || !kvnFindService<IkvnAppSettings>()->hasStartupProject())
     return;
   saveWidgetGeometry(this, QString());
   if (m_helpBrowserWidget)
     saveWidgetGeometry(m_helpBrowserWidget, QStringLiteral("browser"));
   if (m_helpDock)
-    app->saveDockWidgetState(QStringLiteral("helpwidget"), m_helpDock);
+    kvnFindService<IkvnMainWindow>()->saveDockWidgetState(QStringLiteral("helpwidget"), m_helpDock);
   // The customisation manager writes the histories, toolbars, window state and its files.
-  if (kvnCustomization* customization = app->customization())
+  if (kvnCustomization* customization = kvnFindService<IkvnMainWindow>()->customization())
     customization->saveState(false);
   else
-    app->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
-  app->saveAllDockWidgetStates();
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/objectProps/WindowState"), saveState());
+  kvnFindService<IkvnMainWindow>()->saveAllDockWidgetStates();
   saveDockedBrowsers();
 }

@@ -1,5 +1,5 @@
-// The application object's small services: drawing-format modules, object
-// references, the project switch, event delivery across threads.
+// The application object's own small parts: stable object names, the
+// terrain modeller's module object, event delivery across threads.
 #include "kvnApplication.h"
 
 #include "kvnQueuedCallGuard.h"
@@ -34,51 +34,6 @@
 #include <typeinfo>
 
 
-void kvnApplication::saveStateBeforeProjectSwitch()
-{
-  if (m_switches.projectFile.isEmpty())
-    return;
-  if (auto* window = qobject_cast<OdqMainWindow*>(m_mainWindow.data()))
-    window->saveWindowState();
-  saveWidgetGeometry(m_mainWindow.data(), QString());
-  if (m_props)
-    m_props->savePropertiesFile();
-  m_settings->sync();
-  // The next instance reads what was just written.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  m_switches.projectFile.clear();
-}
-
-OdStringArray kvnApplication::databaseModulesOfApplication(OdRxObject*, bool names) const
-{
-  if (!hostAppServices())
-    return OdStringArray();
-  return OdqServices::instance()->databaseModules(names);
-}
-
-OdRxModule* kvnApplication::databaseModuleForObject(OdRxObject* pDb)
-{
-  return pDb ? kvnFormatModules::moduleForDatabase(pDb, databaseModulesOfApplication(pDb, true)) : nullptr;
-}
-
-OdRxModule* kvnApplication::databaseModuleForExtension(const OdString& extension)
-{
-  return m_formatModules.moduleForExtension(extension, [this] { return databaseModulesOfApplication(nullptr, true); });
-}
-
-QString kvnApplication::cuiFileForModule(const QString&) const
-{
-  // The customisation manager keeps the modules' customisation files.
-  return QString();
-}
-
-QString kvnApplication::objectReference(const OdDbObjectId& id)
-{
-  if (id.isNull() || !id.database())
-    return QString();
-  return kvnObjectReferenceText(id, getDbGuid(id.database(), false).toQString());
-}
-
 void* kvnApplication::terrainModeller() const
 {
   auto* carrier = qobject_cast<kvnUniversalRegistrationQObject*>(findService(QStringLiteral("kvn.ITerrainModeller")));
@@ -103,14 +58,14 @@ void kvnApplication::queuedCallFailed(const std::exception_ptr& error)
   const QString text = kvnExceptionText(error);
   qWarning().noquote() << "A task ended with an error:" << text;
   QTimer::singleShot(0, this, [this, text]() {
-    messageBox(tr("Error"), tr("A task ended with an error: %1").arg(text), QString(), QString(),
+    m_messages->messageBox(tr("Error"), tr("A task ended with an error: %1").arg(text), QString(), QString(),
                QMessageBox::Warning, QMessageBox::Ok, 0);
   });
 }
 
 bool kvnApplication::notify(QObject* receiver, QEvent* event)
 {
-  if (receiver && m_blockedReceivers.contains(receiver))
+  if (m_events && m_events->isBlocked(receiver))
     return true;
   if (!receiver || receiver->thread() == QThread::currentThread())
     return kvnDeliverQueuedCallGuarded(
@@ -118,7 +73,7 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
       [this](const std::exception_ptr& error) { queuedCallFailed(error); });
   QThread* target = receiver->thread();
   // The GUI thread may be waiting for this one (render lock, thread joins at exit).
-  const bool targetMayWait = target == thread() && (QRenderLocker::isPending() || m_closing.load());
+  const bool targetMayWait = target == thread() && (QRenderLocker::isPending() || (m_events && m_events->isClosingMarked()));
   if (target->loopLevel() > 0 && !targetMayWait) {
     bool handled = false;
     QMetaObject::invokeMethod(
@@ -135,25 +90,6 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   return false;
 }
 
-OdSharedPtr<kvnIProgressWindow> kvnApplication::createProgressWindow(const QString& title, bool flag)
-{
-  return OdSharedPtr<kvnIProgressWindow>(new kvnProgressWindowEx(title, flag));
-}
-
-bool kvnApplication::isHelpDockVisible() const
-{
-  if (!m_mainWindow)
-    return false;
-  QWidget* dock = m_mainWindow->findChild<QWidget*>(QStringLiteral("HelpDockContainer"));
-  return dock && dock->isVisible();
-}
-
-bool kvnApplication::isBackstageVisible() const
-{
-  auto* window = qobject_cast<OdqMainWindow*>(m_mainWindow.data());
-  return window && window->isBackstageVisible();
-}
-
 QString kvnApplication::stableObjectName(QObject* object)
 {
   if (!object)
@@ -163,12 +99,3 @@ QString kvnApplication::stableObjectName(QObject* object)
   return object->objectName();
 }
 
-kvnCustomization* kvnApplication::customization() const
-{
-  if (!m_customization && !m_closing)
-  {
-    kvnCustomization::setDialogFactory(&kvnCustomizationDialog::create);
-    m_customization.reset(new kvnCustomization);
-  }
-  return m_customization.get();
-}

@@ -1,4 +1,6 @@
 #include "kvnProgressWindows.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -30,7 +32,7 @@ kvnProgressWindowEx::kvnProgressWindowEx(const QString& text, bool /*flag*/)
   m_browser->setWindowIcon(QApplication::windowIcon());
   m_browser->setHtml(m_template.arg(text));
   m_browser->show();
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
     if (QMainWindow* window = app->mainWindow())
       m_browser->setGeometry(window->geometry());
   m_browser->setHtml(m_template.arg(text));

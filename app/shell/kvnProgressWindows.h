@@ -4,7 +4,8 @@
 // The two waiting windows of the application: a frameless page with a text
 // and an animated picture over the main window, and a busy progress dialog
 // that closes itself once the caller's done flag turns true.
-#include "IkvnApplication.h"
+
+#include "IkvnMessages.h"
 
 #include <QPointer>
 #include <QProgressDialog>

@@ -5,7 +5,8 @@
 // rendering work across threads. A locker holds it from construction to
 // destruction; the same thread may nest lockers. Acquiring never gives up:
 // every 15 s without the lock the wait callback runs and the attempt repeats.
-#include "IkvnApplication.h"
+
+#include "IkvnGraphics.h"
 
 #include <QByteArray>
 

@@ -164,16 +164,16 @@ bool applyStartupSwitches(kvnApplication* app, const QStringList& arguments)
   // A new project is made from a template: the first run writes one.
   {
     QString error;
-    if (!kvnEnsureProjectTemplate(app->appDocumentsFolder(), app->hostAppServices(), &error) && !error.isEmpty())
+    if (!kvnEnsureProjectTemplate(kvnFindService<IkvnAppSettings>()->appDocumentsFolder(), kvnFindService<IkvnDocuments>()->hostAppServices(), &error) && !error.isEmpty())
       qWarning("%s", qUtf8Printable(error));
   }
-  switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, app->appDocumentsFolder());
+  switches.projectFile = kvnFindStartupProjectFile(switches.projectFile, kvnFindService<IkvnAppSettings>()->appDocumentsFolder());
   // A bare project name that names no project yet: a new project of the
   // user's projects folder, made now.
   if (kvnIsBareProjectName(switches.projectFile) && !QFileInfo::exists(switches.projectFile)) {
-    const QString file = kvnUserProjectFile(app->appDocumentsFolder(), switches.projectFile);
+    const QString file = kvnUserProjectFile(kvnFindService<IkvnAppSettings>()->appDocumentsFolder(), switches.projectFile);
     QString error;
-    if (kvnWriteNewProjectFile(file, app->hostAppServices(), &error))
+    if (kvnWriteNewProjectFile(file, kvnFindService<IkvnDocuments>()->hostAppServices(), &error))
       switches.projectFile = file;
     else
       qWarning("%s", qUtf8Printable(error));
@@ -185,7 +185,7 @@ bool applyStartupSwitches(kvnApplication* app, const QStringList& arguments)
 // The host services' object snap modes from the settings and the grip limit.
 void configureHostServices(kvnApplication* app)
 {
-  if (OdDbHostAppServices* host = app->hostAppServices()) {
+  if (OdDbHostAppServices* host = kvnFindService<IkvnDocuments>()->hostAppServices()) {
     const OdInt32 osmode =
       app->appProps() ? app->appProps()->intValue(OD_T("Vars/osmode"), 4133) : OdInt32(4133);
     const OdInt16 low = static_cast<OdInt16>(osmode & 0xFFFF);
@@ -209,9 +209,9 @@ void showWindowWhenRunning(kvnApplication* app, OdqMainWindow* window)
       shown->activateWindow();
       shown->raise();
       shown->showMaximized();
-      if (app->hasStartupProject())
+      if (kvnFindService<IkvnAppSettings>()->hasStartupProject())
         app->setStartedWithProject(true);
-      else if (!app->isRemoteMode())
+      else if (!kvnFindService<IkvnAppSettings>()->isRemoteMode())
         shown->showBackStage();  // no project: the day starts on the backstage
     },
     Qt::QueuedConnection);
@@ -226,7 +226,7 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
     // Work an earlier run could not pack back into its project is offered
     // first; taken up, it is this run's project. Nobody answers a headless run.
     auto recovered = std::make_shared<bool>(false);
-    if (!odqHostIsHeadless() && !app->isRemoteMode())
+    if (!odqHostIsHeadless() && !kvnFindService<IkvnAppSettings>()->isRemoteMode())
       QMetaObject::invokeMethod(
         app,
         [recovered]() {
@@ -255,17 +255,17 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
           struct EventHold
           {
             kvnApplication* owner;
-            explicit EventHold(kvnApplication* a) : owner(a) { owner->holdEventProcessing(true); }
-            ~EventHold() { owner->holdEventProcessing(false); }
+            explicit EventHold(kvnApplication* a) : owner(a) { kvnFindService<IkvnEventLoop>()->holdEventProcessing(true); }
+            ~EventHold() { kvnFindService<IkvnEventLoop>()->holdEventProcessing(false); }
           } hold(app);
           try {
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
-            remoteMode->start(app->mainWindow(), s.remoteQueueId);
+            remoteMode->start(kvnFindService<IkvnMainWindow>()->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
-            kvnShowShellBox(QMessageBox::Critical, app->applicationName(), e.description().toQString(),
-                            app->mainWindow());
+            kvnShowShellBox(QMessageBox::Critical, kvnFindService<IkvnAppSettings>()->applicationName(), e.description().toQString(),
+                            kvnFindService<IkvnMainWindow>()->mainWindow());
           }
         },
         Qt::QueuedConnection);
@@ -300,10 +300,10 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!arguments.isEmpty())
     arguments.removeFirst();
 
-  const QString configFolder = app->appConfigFolder();
-  kvnCreateFirstRunFolders(configFolder, app->appDocumentsFolder(), QCoreApplication::applicationDirPath(),
+  const QString configFolder = kvnFindService<IkvnAppSettings>()->appConfigFolder();
+  kvnCreateFirstRunFolders(configFolder, kvnFindService<IkvnAppSettings>()->appDocumentsFolder(), QCoreApplication::applicationDirPath(),
                            QCoreApplication::translate("kvnStartup", "Projects"));
-  app->setLanguage(app->currentLanguage());
+  app->setLanguage(kvnFindService<IkvnAppSettings>()->currentLanguage());
 
   if (!applyStartupSwitches(app, arguments))
     return endStartup(app, nullptr, 2);
@@ -338,14 +338,14 @@ int kvnRunQuillonOrbis(int argc, char** argv)
 
   configureHostServices(app);
 
-  const QString language = app->currentLanguage();
-  if (!app->isRemoteMode())
+  const QString language = kvnFindService<IkvnAppSettings>()->currentLanguage();
+  if (!kvnFindService<IkvnAppSettings>()->isRemoteMode())
     kvnQueueCustomizationFiles(console, configFolder, language);
 
   // What the modules leave until the first drawing is shown waits from here.
   kvnAfterStartup::beginStartup();
   kvnModuleLoadOptions options;
-  options.withProject = app->hasStartupProject();
+  options.withProject = kvnFindService<IkvnAppSettings>()->hasStartupProject();
   // The host services show "Module Load Error" for the program folder.
   options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
   app->setModuleLoadResults(kvnLoadModules(options));
@@ -354,11 +354,11 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   // Working folders that ended runs left behind.
   odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
 
-  app->setLanguage(app->currentLanguage());
+  app->setLanguage(kvnFindService<IkvnAppSettings>()->currentLanguage());
   window->showNormal();
 
   showWindowWhenRunning(app, window);
-  StartupEndWatch startupEnd(window, app->hasStartupProject() && getProjectManager());
+  StartupEndWatch startupEnd(window, kvnFindService<IkvnAppSettings>()->hasStartupProject() && getProjectManager());
 
   // The viewer side of a host program, set up once the project is open; it
   // ends after the event loop.
@@ -366,7 +366,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   kvnRemoteMode* remoteMode = remote.get();
   openStartupProjectWhenRunning(app, remoteMode);
 
-  app->showStatusMessage(QCoreApplication::translate("kvnStartup", "Please wait..."), 200);
+  kvnFindService<IkvnMessages>()->showStatusMessage(QCoreApplication::translate("kvnStartup", "Please wait..."), 200);
 
   const int code = app->exec();
   remote.reset();

@@ -1,8 +1,8 @@
 #include "kvnStartupProject.h"
+#include "IkvnDrawingUnits.h"
 
 #include "kvnArchiveWriter.h"
 
-#include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"

@@ -1,4 +1,5 @@
 #include "kvnThumbnails.h"
+#include "kvnFileNames.h"
 
 #include "OdDbDrawingPreview.h"
 #include "kvnConversions.h"
@@ -7,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
 
 #include <QFileIconProvider>
@@ -43,7 +45,7 @@ QImage readPicture(const QString& path)
 
 bool converterProgram()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app && app->isConverterProgram();
 }
 

@@ -1,5 +1,7 @@
 #include "kvnUnitsDialog.h"
 
+#include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdDbHostAppServices.h"
@@ -143,7 +145,7 @@ kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFla
 void kvnUnitsDialog::makeWorkingCopy(OdDbDatabase* pDb)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
+  OdDbHostAppServices* services = app ? kvnFindService<IkvnDocuments>()->hostAppServices() : nullptr;
   if (!services && pDb)
     services = pDb->appServices();
   if (services && pDb)
@@ -159,7 +161,7 @@ void kvnUnitsDialog::makeWorkingCopy(OdDbDatabase* pDb)
     wc->setAUPREC(pDb->getAUPREC());
     setUnits(wc, unitsOf(pDb));
     if (app)
-      app->checkDrawingUnits(wc);
+      kvnFindService<IkvnDrawingUnits>()->checkDrawingUnits(wc);
   }
 
 }

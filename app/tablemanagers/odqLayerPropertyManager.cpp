@@ -2,6 +2,9 @@
 
 #include "kvnLayersTableReactor.h"
 
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -71,14 +74,14 @@ IkvnApplication* app() { return IkvnApplication::instance(); }
 
 void tellStatus(const QString& text)
 {
-  if (IkvnApplication* a = app())
+  if (IkvnMessages* a = kvnFindService<IkvnMessages>())
     a->showStatusMessage(text, 5000);
 }
 
 int askBox(const QString& title, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
            int closeAfter)
 {
-  IkvnApplication* a = app();
+  IkvnMessages* a = kvnFindService<IkvnMessages>();
   return a ? a->messageBox(title, text, QString(), QString(), icon, buttons, closeAfter) : 0;
 }
 
@@ -113,7 +116,7 @@ qint64 g_materialDialogClosed = -1;
 bool confirmOverwriteProjectMaterial()
 {
   // The application's box: without a display it asks nobody and the console says it.
-  IkvnApplication* a = app();
+  IkvnMessages* a = kvnFindService<IkvnMessages>();
   return a && a->messageBox(QObject::tr("Overwrite Project Material"),
                             QObject::tr("A material with the same name is already present in the project.\n"
                                         "Would you like to overwrite it?"),
@@ -166,7 +169,7 @@ bool applyMaterial(odqLayerPropertyManager* m, OdDbLayerTableRecord* pLayer)
   OdDbObjectId id;
   if (path.contains(marker))
   {
-    IkvnApplication* a = app();
+    IkvnDrawingIdentity* a = kvnFindService<IkvnDrawingIdentity>();
     id = a ? a->objectIdFromReference(name, pDb) : OdDbObjectId();
   }
   else if (materials)
@@ -331,7 +334,7 @@ bool editCell(odqLayerPropertyManager* m, const OdDbObjectId& layerId, const QSt
       else
         pPE->setOff(pObject, !off);
       // No format handler module names a format, so nothing asks for a regeneration.
-      updateDrawingViews(m->database, app() && app()->formatHandlerOf(m->database));
+      updateDrawingViews(m->database, app() && kvnFindService<IkvnDocuments>()->formatHandlerOf(m->database));
       return true;
     }
     if (!frozen && pDb && pDb->getCLAYER() == layerId)

@@ -3,7 +3,6 @@
 
 #include "odqLinetypeImport.h"
 
-#include "IkvnApplication.h"
 #include "OdPropContext.h"
 #include "OdqPatternFiles.h"
 

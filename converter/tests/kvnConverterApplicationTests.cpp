@@ -2,6 +2,12 @@
 // program: its name and files, its modules, and the shell operations that
 // find no main window.
 #include "kvnConverterApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnGraphics.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
+#include "IkvnPicking.h"
 
 #include "OdDbLine.h"
 #include "OdRxDynamicLinker.h"
@@ -38,21 +44,21 @@ kvnConverterApplication* app() { return qobject_cast<kvnConverterApplication*>(Q
 TEST(ConverterApplication, NameAndFiles)
 {
   ASSERT_NE(app(), nullptr);
-  EXPECT_EQ(app()->applicationName(), "Brovane Model Files Converter");
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->applicationName(), "Brovane Model Files Converter");
   EXPECT_EQ(QCoreApplication::applicationName(), "Brovane Model Files Converter");
   EXPECT_TRUE(QCoreApplication::organizationName().isEmpty());
   EXPECT_TRUE(QCoreApplication::organizationDomain().isEmpty());
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  EXPECT_EQ(app()->settings().fileName(), config + "/settings/Brovane Model Files Converter.ini");
-  EXPECT_EQ(app()->settings().format(), QSettings::IniFormat);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().fileName(), config + "/settings/Brovane Model Files Converter.ini");
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().format(), QSettings::IniFormat);
   EXPECT_TRUE(QFileInfo(config + "/thumbnails").isDir());
   // No "Tavisto/Contents" setting: the default, expanded and absolute.
   EXPECT_EQ(app()->contentLibraryFolder(),
-            QFileInfo(app()->expandPathVariables("%Public%/Documents/Dorvel Libraries/content_library"))
+            QFileInfo(kvnFindService<IkvnAppSettings>()->expandPathVariables("%Public%/Documents/Dorvel Libraries/content_library"))
               .absoluteFilePath());
   // The program's entry of "App Paths".
   const QString program = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
-  EXPECT_EQ(app()->settings().value(kvnConverterApplication::appPathsKey(program)).toString(), program);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(kvnConverterApplication::appPathsKey(program)).toString(), program);
   EXPECT_EQ(kvnConverterApplication::appPathsKey("/opt/kvnModelConvert"),
             "HKEY_CURRENT_USER/Software/ODA/Windows/CurrentVersion/App Paths/kvnModelConvert./Path");
 }
@@ -62,7 +68,7 @@ TEST(ConverterApplication, TemporaryFolderOfItsOwn)
   const QString folder = app()->temporaryFolder();
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_TRUE(QFileInfo(folder).isDir());
-  const QString base = app()->hostAppServices()->getTempPath().toQString();
+  const QString base = kvnFindService<IkvnDocuments>()->hostAppServices()->getTempPath().toQString();
   EXPECT_TRUE(folder.startsWith(base + "Brovane Model Files Converter-")) << folder.toStdString();
 }
 
@@ -78,24 +84,24 @@ TEST(ConverterApplication, ModulesLoadedByName)
 
 TEST(ConverterApplication, WindowOperationsDoNothing)
 {
-  EXPECT_EQ(app()->mainWindow(), nullptr);
-  EXPECT_FALSE(app()->isRemoteMode());
-  EXPECT_FALSE(app()->isBackstageVisible());
-  const QStringList before = app()->settings().allKeys();
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->mainWindow(), nullptr);
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->isRemoteMode());
+  EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->isBackstageVisible());
+  const QStringList before = kvnFindService<IkvnAppSettings>()->settings().allKeys();
   QDockWidget dock;
   dock.setObjectName("converterTestDock");
-  app()->addDockWidget("converterTestDock", &dock, Qt::LeftDockWidgetArea, QSize(200, 300));
-  app()->saveDockWidgetState("converterTestDock", &dock);
-  app()->watchDockWidget("converterTestDock", &dock);
+  kvnFindService<IkvnMainWindow>()->addDockWidget("converterTestDock", &dock, Qt::LeftDockWidgetArea, QSize(200, 300));
+  kvnFindService<IkvnMainWindow>()->saveDockWidgetState("converterTestDock", &dock);
+  kvnFindService<IkvnMainWindow>()->watchDockWidget("converterTestDock", &dock);
   QWidget widget;
   widget.resize(123, 45);
-  app()->saveWidgetGeometry(&widget, "converterTestWidget");
-  app()->restoreWidgetGeometry(&widget, "converterTestWidget", 640, 480);
-  app()->showStatusMessage("nothing to show", 100);
+  kvnFindService<IkvnMainWindow>()->saveWidgetGeometry(&widget, "converterTestWidget");
+  kvnFindService<IkvnMainWindow>()->restoreWidgetGeometry(&widget, "converterTestWidget", 640, 480);
+  kvnFindService<IkvnMessages>()->showStatusMessage("nothing to show", 100);
   EXPECT_EQ(dock.parent(), nullptr);
   EXPECT_FALSE(dock.isVisible());
   EXPECT_EQ(widget.size(), QSize(123, 45));
-  EXPECT_EQ(app()->settings().allKeys(), before);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().allKeys(), before);
 }
 
 TEST(ConverterApplication, RefreshGoesStraightToSubscribers)
@@ -109,8 +115,8 @@ TEST(ConverterApplication, RefreshGoesStraightToSubscribers)
   EXPECT_EQ(probe.topics, QStringList({"<event-refresh:database_changed>", "<event-refresh:database_closed>"}));
   EXPECT_EQ(probe.data, QStringList({"a", "b"}));
   // No render service here: both do nothing.
-  app()->suspendRenderSessions();
-  app()->resumeRenderSessions();
+  kvnFindService<IkvnGraphics>()->suspendRenderSessions();
+  kvnFindService<IkvnGraphics>()->resumeRenderSessions();
 }
 
 TEST(ConverterApplication, EntityBoxMeasuredEachTime)
@@ -120,14 +126,14 @@ TEST(ConverterApplication, EntityBoxMeasuredEachTime)
   line->setEndPoint(OdGePoint3d(2, 1, 0));
   OdGeBoundBlock3d box;
   QRecursiveMutex mutex;
-  ASSERT_TRUE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::kIdentity, box, &mutex));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(line.get(), OdGeMatrix3d::kIdentity, box, &mutex));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(2, 1, 0));
   line->setEndPoint(OdGePoint3d(4, 3, 0));
-  app()->removeCachedGeomExtents(line.get(), nullptr);
-  ASSERT_TRUE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)), box, nullptr));
+  kvnFindService<IkvnPicking>()->removeCachedGeomExtents(line.get(), nullptr);
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(line.get(), OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)), box, nullptr));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(5, 3, 0));
-  EXPECT_FALSE(app()->cachedGeomExtents(line.get(), OdGeMatrix3d::scaling(0.0), box, nullptr));
-  EXPECT_FALSE(app()->cachedGeomExtents(nullptr, OdGeMatrix3d::kIdentity, box, nullptr));
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->cachedGeomExtents(line.get(), OdGeMatrix3d::scaling(0.0), box, nullptr));
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->cachedGeomExtents(nullptr, OdGeMatrix3d::kIdentity, box, nullptr));
 }
 
 TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
@@ -149,7 +155,7 @@ TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
     closer.start(0);
     int answer = 0;
     const QByteArray err = kvnCapturedStream(stderr, [&] {
-      answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
+      answer = kvnFindService<IkvnMessages>()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
                                  QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, closeAfter);
     });
     EXPECT_FALSE(waited) << "the box waited";

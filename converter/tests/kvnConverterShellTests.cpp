@@ -2,6 +2,10 @@
 // pick over the model space with its cache, the file dialog's cancel, the
 // file search without template folders and the file images without a desktop.
 #include "kvnConverterApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnPicking.h"
 
 #include "kvnCustomization.h"
 #include "kvnSimplifiedSelection.h"
@@ -57,8 +61,8 @@ class ConverterPickTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-    m_pDevice = OdGsDevice::cast(app()->hostAppServices()->gsBitmapDevice());
+    m_pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    m_pDevice = OdGsDevice::cast(kvnFindService<IkvnDocuments>()->hostAppServices()->gsBitmapDevice());
     ASSERT_FALSE(m_pDevice.isNull());
     m_pGiContext = OdGiContextForDbDatabase::createObject();
     m_pGiContext->setDatabase(m_pDb);
@@ -176,7 +180,7 @@ TEST_F(ConverterPickTest, StopsAndLimits)
   // which passes 0, finds the entities.
   RecordingReactor reactor;
   const OdGsDCPoint p = at(40, 50);
-  app()->selectInView(view(), &p, 1, &reactor, OdGsView::kPoint);
+  kvnFindService<IkvnPicking>()->selectInView(view(), &p, 1, &reactor, OdGsView::kPoint);
   EXPECT_EQ(reactor.paths.size(), 2u);
   // A limit of 1 stops after the first entity.
   EXPECT_TRUE(pick(50, 60, 0, {}, 1).size() <= 1u);
@@ -229,7 +233,7 @@ TEST_F(ConverterPickTest, ASetSelectedThroughAViewportIsPickedByTheWalk)
   const OdDbObjectId high = circle(OdGePoint3d(50, 50, 5), 10);
   const int walked = app()->pickCache().traversals;
   const OdGePoint3d at(60, 50, 0);
-  OdDbSelectionSetPtr both = app()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
+  OdDbSelectionSetPtr both = kvnFindService<IkvnPicking>()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
                                                      OdDbVisualSelection::kDisableSubents, nullptr);
   EXPECT_GT(app()->pickCache().traversals, walked);
   ASSERT_FALSE(both.isNull());
@@ -237,7 +241,7 @@ TEST_F(ConverterPickTest, ASetSelectedThroughAViewportIsPickedByTheWalk)
   EXPECT_TRUE(both->isMember(high));
   OdStaticRxObject<Refuse> filter;
   filter.refused = high;
-  OdDbSelectionSetPtr one = app()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
+  OdDbSelectionSetPtr one = kvnFindService<IkvnPicking>()->selectInViewport(m_pDb->activeViewportId(), 1, &at, OdDbVisualSelection::kPoint,
                                                     OdDbVisualSelection::kDisableSubents, &filter);
   EXPECT_TRUE(one->isMember(low));
   EXPECT_FALSE(one->isMember(high));
@@ -274,9 +278,9 @@ TEST_F(ConverterPickTest, ABlockHoldingItselfEndsThePick)
 // and no folder or filter recorded.
 TEST(ConverterFileDialog, ACancelReturnsTheEmptyPathAndRecordsNothing)
 {
-  OdqServices* services = dynamic_cast<OdqServices*>(app()->hostAppServices());
+  OdqServices* services = dynamic_cast<OdqServices*>(kvnFindService<IkvnDocuments>()->hostAppServices());
   ASSERT_NE(services, nullptr);
-  QSettings& settings = app()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   settings.sync();
   const QStringList before = settings.allKeys();
   EXPECT_TRUE(services->fileDialog(0, OD_T("Open"), OD_T("dwg"), OdString(), OD_T("Drawing (*.dwg)|*.dwg||")).isEmpty());
@@ -306,16 +310,16 @@ TEST(ConverterFileDialog, ACancelReturnsTheEmptyPathAndRecordsNothing)
 
 TEST(ConverterFileSearch, PatternsAndLinetypesAreNotLookedUpInTheTemplateFolders)
 {
-  OdqServices* services = dynamic_cast<OdqServices*>(app()->hostAppServices());
+  OdqServices* services = dynamic_cast<OdqServices*>(kvnFindService<IkvnDocuments>()->hostAppServices());
   ASSERT_NE(services, nullptr);
   QTemporaryDir templates;
   QDir().mkpath(templates.path());
   QFile(templates.filePath(QStringLiteral("onlyhere.lin"))).open(QIODevice::WriteOnly);
   QFile(templates.filePath(QStringLiteral("onlyhere.pat"))).open(QIODevice::WriteOnly);
-  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates.path());
   EXPECT_TRUE(services->findFile(OD_T("onlyhere.lin"), nullptr, OdDbHostAppServices::kDefault).isEmpty());
   EXPECT_TRUE(services->findFile(OD_T("onlyhere.pat"), nullptr, OdDbHostAppServices::kPatternFile).isEmpty());
-  app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
 }
 
 TEST(ConverterFileImages, EveryFileWithoutAPictureGetsItsTypeIcon)
@@ -330,7 +334,7 @@ TEST(ConverterFileImages, EveryFileWithoutAPictureGetsItsTypeIcon)
     f.write("plain words");
   }
   for (const QString& path : {empty, unknown}) {
-    const QImage image = app()->fileThumbnail(path, 32, 32);
+    const QImage image = kvnFindService<IkvnDocuments>()->fileThumbnail(path, 32, 32);
     EXPECT_FALSE(image.isNull()) << path.toStdString();
   }
 }
@@ -340,9 +344,9 @@ TEST(ConverterShell, NoLayerPanelAndNoWindowStateFromTheCustomisation)
 {
   for (QWidget* widget : QApplication::allWidgets())
     EXPECT_STRNE(widget->metaObject()->className(), "kvnLayersDockWidget");
-  QSettings& settings = app()->settings();
-  app()->customization()->buildUi(false);
-  app()->customization()->saveState(false);
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
+  kvnFindService<IkvnMainWindow>()->customization()->buildUi(false);
+  kvnFindService<IkvnMainWindow>()->customization()->saveState(false);
   for (const QString& key : settings.allKeys())
     EXPECT_FALSE(key.startsWith(QStringLiteral("24.1/objectProps/"))) << key.toStdString();
 }

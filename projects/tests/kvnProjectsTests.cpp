@@ -92,7 +92,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnProjectsTests"));
     // No default project template: the first project is an empty one.
-    app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
     ASSERT_FALSE(loadModule(OD_T("kvnProjects.dll")).isNull());
     m_manager = dynamic_cast<kvnProjectManagerModule*>(service<IkvnProjectManager>());
     ASSERT_NE(m_manager, nullptr);
@@ -599,17 +599,17 @@ TEST_F(ProjectsTest, TheSharedContentFolderIsASettingInTheUsersDataLocation)
   const QString expected =
     QDir::cleanPath(kvnExpandPathVariables(QStringLiteral("%Public%/content_library")));
   const QString key = kvnProjectFolders::sharedContentSetting();
-  app()->settings().remove(key);
+  kvnFindService<IkvnAppSettings>()->settings().remove(key);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), expected);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), false), expected) << "absolute in both forms";
   EXPECT_TRUE(QFileInfo(expected).isDir());
 
   const QString chosen = m_dir.filePath(QStringLiteral("library"));
-  app()->settings().setValue(key, chosen);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(key, chosen);
   EXPECT_EQ(m_manager->projectPathForKind(12, QString(), true), chosen);
-  app()->settings().setValue(key, QStringLiteral("relative/library"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(key, QStringLiteral("relative/library"));
   EXPECT_TRUE(m_manager->projectPathForKind(12, QString(), true).isEmpty()) << "a relative setting is refused";
-  app()->settings().remove(key);
+  kvnFindService<IkvnAppSettings>()->settings().remove(key);
 }
 
 TEST_F(ProjectsTest, ACopiedDrawingIsBroughtIntoLineWithTheTemplate)
@@ -654,8 +654,8 @@ TEST_F(ProjectsTest, TheContentLibraryFolderOfEachKind)
 {
   const QString library = m_dir.filePath(QStringLiteral("content_library"));
   const QString templates = m_dir.filePath(QStringLiteral("templates"));
-  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates);
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), templates);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
   const struct
   {
     int kind;
@@ -670,8 +670,8 @@ TEST_F(ProjectsTest, TheContentLibraryFolderOfEachKind)
     EXPECT_EQ(m_manager->contentLibraryPathForKind(c.kind), c.expected) << c.kind;
   EXPECT_FALSE(QFileInfo::exists(library)) << "named, not made";
 
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_dir.filePath(QStringLiteral("moved")));
-  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), library);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_dir.filePath(QStringLiteral("moved")));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), library);
   EXPECT_EQ(m_manager->contentLibraryPathForKind(4), library + "/Textures") << "the root is read once";
   EXPECT_EQ(m_manager->contentLibraryPathForKind(10), library) << "the templates folder at every call";
 
@@ -689,8 +689,8 @@ TEST_F(ProjectsTest, TheContentLibraryFolderOfEachKind)
   };
   for (const auto& c : paths)
     EXPECT_EQ(m_manager->isContentLibraryPath(c.path), c.inside) << c.path;
-  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
-  app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
 }
 
 // The application folders are made and seeded; a file the user changed stays,
@@ -698,7 +698,7 @@ TEST_F(ProjectsTest, TheContentLibraryFolderOfEachKind)
 TEST_F(ProjectsTest, PreparingTheUserFoldersKeepsWhatIsThere)
 {
   const QString documents = m_dir.filePath(QStringLiteral("documents"));
-  app()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
   const QString seed = m_dir.filePath(QStringLiteral("seed"));
   QDir().mkpath(seed + QStringLiteral("/Documents/Templates/deep"));
   writeBytes(seed + QStringLiteral("/Documents/readme.txt"), "seed");
@@ -719,7 +719,7 @@ TEST_F(ProjectsTest, PreparingTheUserFoldersKeepsWhatIsThere)
   kvnProjectFolders::prepareUserFolders(seed);
   EXPECT_EQ(readAll(documents + QStringLiteral("/readme.txt")), QByteArray("mine"));
   EXPECT_EQ(readAll(documents + QStringLiteral("/Templates/deep/plan.dwt")), QByteArray("mine"));
-  app()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
 }
 
 // Imports land in the working folder only, replace the target when complete,
@@ -802,7 +802,7 @@ TEST_F(ProjectsTest, LibraryLinksAreMadeAndNotWalked)
 {
   const QString library = m_dir.filePath(QStringLiteral("content_library"));
   writeBytes((QDir().mkpath(library + QStringLiteral("/Textures")), library + QStringLiteral("/Textures/a.dwg")), "x");
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
   open();
   const QFileInfo link(m_root + QStringLiteral("/Textures/Library.lnk"));
   EXPECT_TRUE(link.isSymLink());
@@ -812,7 +812,7 @@ TEST_F(ProjectsTest, LibraryLinksAreMadeAndNotWalked)
   writeBytes(m_root + QStringLiteral("/Models/plan.dwg"), "x");
   EXPECT_EQ(m_manager->listProjectFiles(m_root, QStringLiteral("*.dwg"), true),
             QStringList{m_root + QStringLiteral("/Models/plan.dwg")});
-  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
 }
 
 #include "ExDbCommandContext.h"

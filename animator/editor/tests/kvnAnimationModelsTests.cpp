@@ -40,8 +40,8 @@ class ModelsTest : public kvnAnimationEditorTest
 protected:
   void TearDown() override
   {
-    app()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionPathKey));
-    app()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionPathKey));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey));
     kvnAnimationEditorTest::TearDown();
   }
   template <class T>
@@ -519,7 +519,7 @@ TEST_F(ModelsTest, TheDialogStaysOnItsScreen)
 TEST_F(ModelsTest, TheConfirmationSummarisesTheCutAndNeedsAFolderAndAName)
 {
   QTemporaryDir folder;
-  app()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), folder.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), folder.path());
   const OdDbObjectId id = newAnimation(QStringLiteral("A"), {1});
   {
     kvnDbAnimationPtr animation = write(id);
@@ -558,15 +558,15 @@ TEST_F(ModelsTest, TheConfirmationSummarisesTheCutAndNeedsAFolderAndAName)
   EXPECT_EQ(in(read(id))->sceneCuts()[0].clipName, QStringLiteral("Take"));
 
   child<QLineEdit>(&dialog, "outputFolder")->setText(folder.path() + QStringLiteral("/missing"));
-  EXPECT_EQ(app()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionPathKey)).toString(),
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionPathKey)).toString(),
             folder.path() + QStringLiteral("/missing"));
   EXPECT_FALSE(produce->isEnabled());
   child<QLineEdit>(&dialog, "outputFolder")->setText(QString());
-  EXPECT_EQ(app()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionPathKey)).toString(),
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionPathKey)).toString(),
             folder.path() + QStringLiteral("/missing"));
 
   child<QCheckBox>(&dialog, "removeImages")->click();
-  EXPECT_TRUE(app()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey)).toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey)).toBool());
 }
 
 TEST_F(ModelsTest, TheRecordingRangeIsStoredAtOnceAndResetToTheKeys)
@@ -613,9 +613,9 @@ TEST_F(ModelsTest, TheOutputFolderFallsBackToTheUserFolders)
 {
   kvnCameraCut video, still;
   still.isImage = true;
-  EXPECT_EQ(video.outputFolder(), app()->expandPathVariables(QStringLiteral("{Video}")));
-  EXPECT_EQ(still.outputFolder(), app()->expandPathVariables(QStringLiteral("{Pictures}")));
-  app()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), 42);
+  EXPECT_EQ(video.outputFolder(), kvnFindService<IkvnAppSettings>()->expandPathVariables(QStringLiteral("{Video}")));
+  EXPECT_EQ(still.outputFolder(), kvnFindService<IkvnAppSettings>()->expandPathVariables(QStringLiteral("{Pictures}")));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), 42);
   EXPECT_EQ(still.outputFolder(), QStringLiteral("42"));
 }
 

@@ -40,7 +40,7 @@ protected:
     ASSERT_TRUE(m_dir.isValid());
     m_oldPath = qgetenv("PATH");
     qputenv("PATH", (m_dir.path() + QStringLiteral("/bin:")).toLocal8Bit() + m_oldPath);
-    app()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), out());
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), out());
     app()->messageBoxes.clear();
     kvnKeepAwake::setBackend([this](kvnKeepAwake::Level level) { m_awake << int(level); });
     kvnOdDbXBlocksManager::setCurrentRepresentationType(db(), kvnDbXBlock::kRender3D, 0);
@@ -50,8 +50,8 @@ protected:
     for (const auto& service : m_services)
       app()->unregisterService(QString::fromLatin1(service.first), service.second);
     kvnKeepAwake::setBackend(nullptr);
-    app()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionPathKey));
-    app()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionPathKey));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(kvnCameraCut::kProductionDeleteImagesKey));
     app()->fileWaitLimit = -1;
     qputenv("PATH", m_oldPath);
     kvnAnimationEditorTest::TearDown();

@@ -252,8 +252,8 @@ TEST_F(AnimationPaletteTest, TheEntityButtonStoresTheObjectPickedInTheView)
     EXPECT_TRUE(source->setPropertyValue(path, OdString(), action));
     EXPECT_EQ(keysOf(1).value(0), (QVariant(QVariantList{0.0, 0.0, 0.0, QString()}))) << "nothing at (80, 80)";
     EXPECT_TRUE(source->setPropertyValue(path, OdString(), action));
-    EXPECT_EQ(keysOf(1).value(0), (QVariant(QVariantList{0.0, 0.0, 0.0, app()->objectReference(lineId)})));
-    EXPECT_FALSE(app()->objectReference(lineId).isEmpty());
+    EXPECT_EQ(keysOf(1).value(0), (QVariant(QVariantList{0.0, 0.0, 0.0, kvnFindService<IkvnDrawingIdentity>()->objectReference(lineId)})));
+    EXPECT_FALSE(kvnFindService<IkvnDrawingIdentity>()->objectReference(lineId).isEmpty());
     EXPECT_EQ(input->prompts().size(), 2u);
 
     app()->unregisterService(QString::fromLatin1(IkvnViewSystem::serviceId()), &views);

@@ -219,11 +219,11 @@ TEST_F(BrowsersTest, SidebarFoldersByTheKindOfFile)
     EXPECT_EQ(kvnFilesBrowserFolders(c.flags, QLatin1String(c.filter), c.withTemplates), c.folders) << c.what;
 
   // A remembered filter among the descriptions is taken, another is not.
-  app()->settings().setValue(QStringLiteral("24.1/recent/filter"), QStringLiteral("*.kvnPrj"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/recent/filter"), QStringLiteral("*.kvnPrj"));
   EXPECT_EQ(kvnFilesBrowserFolders(4, QStringLiteral("*.dwt|*.dws||"), true).size(), 2);
   EXPECT_EQ(kvnRememberedFilter({QStringLiteral("*.dwt")}), QStringLiteral("*.dwt"));
   EXPECT_EQ(kvnRememberedFilter({QStringLiteral("*.dwt"), QStringLiteral("*.kvnPrj")}), QStringLiteral("*.kvnPrj"));
-  app()->settings().remove(QStringLiteral("24.1/recent/filter"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/recent/filter"));
 }
 
 TEST_F(BrowsersTest, BrowserSetUp)
@@ -242,10 +242,10 @@ TEST_F(BrowsersTest, BrowserSetUp)
   EXPECT_EQ(make(0, "Drawing (*.dwg; *.dxf)|*.dwg;*.dxf||")->nameFilters(),
             QStringList{QStringLiteral("Drawing (*.dwg; *.dxf)")});
   // The remembered filter in open mode.
-  app()->settings().setValue(QStringLiteral("24.1/recent/filter"), QStringLiteral("Templates (*.dwt)"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/recent/filter"), QStringLiteral("Templates (*.dwt)"));
   EXPECT_EQ(make(0, "Drawings (*.dwg)|*.dwg|Templates (*.dwt)|*.dwt||")->selectedNameFilter(),
             QStringLiteral("Templates (*.dwt)"));
-  app()->settings().remove(QStringLiteral("24.1/recent/filter"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/recent/filter"));
 
   // "subdirs" alone: browser mode without sidebar folders.
   auto subdirs = make(0, "*.dwg||", QString(), {QStringLiteral("SubDirs")});

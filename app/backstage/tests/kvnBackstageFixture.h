@@ -4,6 +4,7 @@
 // A documents folder, a project over a folder tree, a content library, a
 // recording console and application properties, for the backstage's tests.
 #include "kvnFakeConsole.h"
+#include "IkvnAppSettings.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
 
@@ -67,9 +68,9 @@ protected:
     m_projects.library = m_dir.filePath(QStringLiteral("library"));
     QDir().mkpath(m_projects.library + QStringLiteral("/Objects"));
     QDir().mkpath(m_projects.library + QStringLiteral("/Templates"));
-    app()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), m_documents);
-    app()->settings().remove(QStringLiteral("24.1/recent"));
-    app()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), m_documents);
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/recent"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
     app()->registerService(QStringLiteral("kvn.IConsole"), &m_console);
     app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
     app()->registerService(QStringLiteral("kvn.IAppProps"), &m_props);
@@ -82,8 +83,8 @@ protected:
     app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
     app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     app()->setMessageBoxAnswer(nullptr);
-    app()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
-    app()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
     app()->projectFiles.clear();
   }
   static kvnTestApplication* app() { return kvnTestApplication::instance(); }

@@ -254,9 +254,9 @@ TEST_F(PagesTest, CreatingAProjectCopiesTheTemplateAndOpensItAfterTheBackstageCl
     m_projects.saveAnswer = !c.saveCancelled;
     app()->messageBoxes.clear();
     if (c.setting.isValid())
-      app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), c.setting);
+      kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), c.setting);
     else
-      app()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/defaultProgectPath"));
     view()->updateCurrentProjectControls();
     ASSERT_EQ(kvnBackstageState::newProjectPath, target);
     view()->createNewProject();
@@ -281,7 +281,7 @@ TEST_F(PagesTest, AFailedCopyLeavesTheOldProjectAndSaysSo)
   // A folder where the template should be: nothing to copy.
   const QString unreadable = m_dir.filePath(QStringLiteral("locked.kvnPrj"));
   QDir().mkpath(unreadable);
-  app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), unreadable);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), unreadable);
   answer({{QStringLiteral("Confirm Overwrite"), QMessageBox::Yes}});
   typeProjectFile(QStringLiteral("Garden"));
   view()->createNewProject();

@@ -2,6 +2,7 @@
 // entries and which pictures their thumbnails, merging, folder categories,
 // reachability, link loops and the drawing's materials.
 #include "kvnCatalogTestSupport.h"
+#include "IkvnDrawingIdentity.h"
 
 #include "kvnCatalogFiles.h"
 #include "kvnCatalogReader.h"
@@ -264,7 +265,7 @@ TEST_F(ReaderTest, TheUserCatalogListsTheDrawingsOwnMaterials)
   OdDbDatabasePtr pDb = odDbCreateDatabase(&runtime.services(), OdDb::kMetric);
   console.current = pDb.get();
   OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
-  const QString dbId = app->databaseIdentifier(pDb, false).toQString();
+  const QString dbId = kvnFindService<IkvnDrawingIdentity>()->databaseIdentifier(pDb, false).toQString();
   for (const QString& name : {QStringLiteral("Lawn"), QStringLiteral("Brick"),
                               QStringLiteral("other_AcDbMaterial_1F"), dbId + QStringLiteral("_AcDbMaterial_2")}) {
     OdDbMaterialPtr material = OdDbMaterial::createObject();

@@ -4,6 +4,7 @@
 // A content library in a temporary folder, made the content root for the
 // test, and the small file helpers the catalog tests share.
 #include "kvnTestApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnImageChecks.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ protected:
     ASSERT_TRUE(dir.isValid());
     root = dir.path() + QStringLiteral("/library");
     QDir().mkpath(root);
-    kvnTestApplication::instance()->settings().setValue(QStringLiteral("Tavisto/Contents"), root);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), root);
   }
-  void TearDown() override { kvnTestApplication::instance()->settings().remove(QStringLiteral("Tavisto/Contents")); }
+  void TearDown() override { kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents")); }
 
   // path relative to the root unless absolute.
   QString at(const QString& path) const { return QDir::isAbsolutePath(path) ? path : root + QLatin1Char('/') + path; }

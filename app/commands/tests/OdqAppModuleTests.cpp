@@ -214,7 +214,7 @@ TEST_F(CommandsTest, runProcessTakesTheArgumentsOfItsLineAndRunsInTheDrawingsFol
     for (const QString& line : c.before)
       run(line);
     QFile::remove(out);
-    app()->settings().setValue("WebEngineWorkAround", true);
+    kvnFindService<IkvnAppSettings>()->settings().setValue("WebEngineWorkAround", true);
     const QString lines = kvn::testing::writeFile(
       QDir(dir.path()).filePath("lines.scr"),
       QString("runprocess %1 \"two words\" \"x;rm -rf ~\"\nwebengineworkaround 0\n").arg(script).toUtf8());
@@ -223,7 +223,7 @@ TEST_F(CommandsTest, runProcessTakesTheArgumentsOfItsLineAndRunsInTheDrawingsFol
     EXPECT_EQ(kvn::testing::readFile(out),
               (QDir(c.folder).canonicalPath() + "\ntwo words\nx;rm -rf ~\n").toUtf8());
     // The script's next line runs as its own command, after the process has started.
-    EXPECT_TRUE(waitUntil([&] { return !app()->settings().value("WebEngineWorkAround").toBool(); }))
+    EXPECT_TRUE(waitUntil([&] { return !kvnFindService<IkvnAppSettings>()->settings().value("WebEngineWorkAround").toBool(); }))
       << "the next line was not a command";
   }
 }
@@ -231,9 +231,9 @@ TEST_F(CommandsTest, runProcessTakesTheArgumentsOfItsLineAndRunsInTheDrawingsFol
 TEST_F(CommandsTest, webEngineWorkaroundIsASettingsSwitch)
 {
   run("webengineworkaround 0");
-  EXPECT_FALSE(app()->settings().value("WebEngineWorkAround").toBool());
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().value("WebEngineWorkAround").toBool());
   run("webengineworkaround 7");
-  EXPECT_TRUE(app()->settings().value("WebEngineWorkAround").toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value("WebEngineWorkAround").toBool());
 }
 
 TEST(OdqCommandSupport, transposedRect)

@@ -29,11 +29,11 @@ protected:
     root = dir.path() + QStringLiteral("/library");
     for (const char* file : {"Objects/bench.dwg", "Objects/Trees/oak.ies"})
       touch(root + QLatin1Char('/') + QLatin1String(file));
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), root);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), root);
   }
   void TearDown() override
   {
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
     CommandsTest::TearDown();
   }
   static void touch(const QString& path)

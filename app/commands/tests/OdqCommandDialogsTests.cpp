@@ -218,7 +218,7 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
 {
   withDialogs();
   const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
-  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  kvnFindService<IkvnAppSettings>()->settings().setValue("project_manager/vars/templatesFolder", system);
   kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.lin")),
                           "*BORDER,Border __ . __\nA,.5,-.25,0,-.25\n*FENCE,Fence -x-\nA,.25,-.1\n");
   QStringList trees;
@@ -249,7 +249,7 @@ TEST_F(CommandDialogsTest, TheImportDialogLoadsTheRowsChosenFromAFileOfAFolder)
   });
   EXPECT_EQ(odqLinetypeImportDialog(pDb), QString());
   EXPECT_FALSE(hasLinetype(OD_T("BORDER")));
-  app()->settings().remove("project_manager/vars/templatesFolder");
+  kvnFindService<IkvnAppSettings>()->settings().remove("project_manager/vars/templatesFolder");
 }
 
 } // namespace
@@ -280,7 +280,7 @@ TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOn
   // Each switch that stays on rebuilds its catalog; the language file made
   // by the first use is kept, and each catalog says so in one line.
   const QString library = dir.path() + QStringLiteral("/library");
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), library);
   kvnCatalog::reloadCatalogs();
   const struct { QStringList off; bool system; bool users; } cases[] = {
     {{}, true, true},
@@ -300,7 +300,7 @@ TEST_F(CommandDialogsTest, TheCatalogDialogShowsTwoSwitchesAndRebuildsOnlyWhenOn
   // The general files were written again by the rebuilds.
   EXPECT_TRUE(QFileInfo::exists(kvnCatalog::catalogGeneralFile(false)));
   EXPECT_TRUE(QFileInfo::exists(library + QStringLiteral("/UserContents/UserCatalog.json")));
-  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
 }
 
 } // namespace
@@ -311,7 +311,7 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
 {
   withDialogs();
   const QString system = QDir(dir.path()).filePath(QStringLiteral("system"));
-  app()->settings().setValue("project_manager/vars/templatesFolder", system);
+  kvnFindService<IkvnAppSettings>()->settings().setValue("project_manager/vars/templatesFolder", system);
   const QString file = kvn::testing::writeFile(QDir(system).filePath(QStringLiteral("garden.pat")),
                                                "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n*DECK,Timber deck\n0, 0,0, 0,.2\n");
   OdStaticRxObject<ExHostAppServices> services;
@@ -339,7 +339,7 @@ TEST_F(CommandDialogsTest, ThePatternDialogChoosesAFileAndOneOfItsPatterns)
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { return 0; });
   EXPECT_FALSE(odqPatternImportDialog(chosenFile, chosenName));
   EXPECT_TRUE(chosenFile.isEmpty()) << "a cancelled dialog forgets the file";
-  app()->settings().remove("project_manager/vars/templatesFolder");
+  kvnFindService<IkvnAppSettings>()->settings().remove("project_manager/vars/templatesFolder");
 }
 
 } // namespace

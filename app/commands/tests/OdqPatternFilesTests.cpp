@@ -113,7 +113,7 @@ protected:
     projects.m_root = QDir(dir.path()).filePath("project");
     QDir().mkpath(projects.m_root);
     ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
-    app()->settings().setValue("project_manager/vars/templatesFolder", QDir(dir.path()).filePath("system"));
+    kvnFindService<IkvnAppSettings>()->settings().setValue("project_manager/vars/templatesFolder", QDir(dir.path()).filePath("system"));
     run("qnew");
   }
   void TearDown() override
@@ -135,7 +135,7 @@ TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
 
   run(QString("patternsload %1 empty").arg(file));
   EXPECT_TRUE(printed("has no lines"));
-  EXPECT_TRUE(app()->settings().value("LastImportedPattern").toString().isEmpty());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value("LastImportedPattern").toString().isEmpty());
 
   run(QString("patternsload %1 gravel").arg(file));
   OdHatchPattern pattern;
@@ -144,13 +144,13 @@ TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
                                                               measurement, pattern),
             eOk);
   EXPECT_EQ(pattern.size(), 1u);
-  EXPECT_EQ(app()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"));
   EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("system/garden.pat")));
   EXPECT_TRUE(QFileInfo::exists(projects.m_root + "/Templates/garden.pat"));
 
   // Registered already: nothing again, and the setting keeps the empty value set at the start.
   run(QString("patternsload %1 gravel").arg(file));
-  EXPECT_TRUE(app()->settings().value("LastImportedPattern").toString().isEmpty());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value("LastImportedPattern").toString().isEmpty());
   // A definition that cannot be drawn is listed but not registered.
   const QString bad = kvn::testing::writeFile(QDir(dir.path()).filePath("mine/flat.pat"), "*FLAT,Flat\n0, 0,0, 1,0, .5,-.5\n");
   run(QString("patternsload %1 flat").arg(bad));

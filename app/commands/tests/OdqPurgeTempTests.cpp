@@ -75,7 +75,7 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
 TEST_F(CommandsTest, purgeTempWorksInTheProgramsOwnTemporaryFolder)
 {
   const QString root = odqWorkingFoldersRoot();
-  EXPECT_EQ(root, QDir(QDir::tempPath()).filePath(static_cast<IkvnApplication*>(app())->applicationName()));
+  EXPECT_EQ(root, QDir(QDir::tempPath()).filePath(kvnFindService<IkvnAppSettings>()->applicationName()));
   const QString leftover = QDir(root).filePath("abcdefabcdefabcdefabcdefabcdefab");
   kvn::testing::writeFile(QDir(leftover).filePath("a.txt"), "x");
   run("purge_temp");

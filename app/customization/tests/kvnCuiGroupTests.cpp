@@ -1,6 +1,7 @@
 // Group documents: empty documents, the fixed structure, writing, copies,
 // macros copied in and ribbon panel references.
 #include "kvnCuiPath.h"
+#include "IkvnAppSettings.h"
 #include "kvnCuiTestSupport.h"
 
 #include <QStandardPaths>
@@ -140,7 +141,7 @@ TEST_F(CuiGroup, WritingKeepsTheDeclaredEncodingCommentsAndUnknownElements)
 
 TEST_F(CuiGroup, CopiesAreDisabledRenamedAndWrittenToTheUserFolder)
 {
-  const QString cuiFolder = kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui");
+  const QString cuiFolder = kvnFindService<IkvnAppSettings>()->appConfigFolder() + QStringLiteral("/cui");
   kvnCustomGroups store;
   ASSERT_EQ(store.loadFile(write("garden.cui", kvnCuiReadFile(kvnCuiFixture("menus.cui")))), QStringLiteral("GARDEN"));
   store.group("GARDEN")->groupElement().setAttribute("Unsaved", "edit");

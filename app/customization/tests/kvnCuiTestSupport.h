@@ -36,12 +36,11 @@
 class kvnCuiTestApplication : public kvnTestApplication
 {
 public:
-  using kvnTestApplication::kvnTestApplication;
-  QMainWindow* mainWindow() const override { return window().data(); }
-  QString startupProjectPath() const override { return project(); }
-  QSettings& settings() override { return testSettings() ? *testSettings() : kvnTestApplication::settings(); }
-  QMenu* sharedContextMenu() const override { return contextMenu().data(); }
-  kvnCustomization* customization() const override { return manager(); }
+  kvnCuiTestApplication(int& argc, char** argv) : kvnTestApplication(argc, argv)
+  {
+    provideService<IkvnMainWindow>(std::make_unique<Window>(*this));
+    provideService<IkvnAppSettings>(std::make_unique<Settings>(*this));
+  }
 
   static kvnCuiTestApplication* instance() { return static_cast<kvnCuiTestApplication*>(kvnTestApplication::instance()); }
   static QPointer<QMainWindow>& window();
@@ -49,6 +48,21 @@ public:
   static QSettings*& testSettings();
   static QPointer<QMenu>& contextMenu();
   static kvnCustomization*& manager();
+
+private:
+  struct Window : kvnTestMainWindow
+  {
+    using kvnTestMainWindow::kvnTestMainWindow;
+    QMainWindow* mainWindow() const override { return window().data(); }
+    QMenu* sharedContextMenu() const override { return contextMenu().data(); }
+    kvnCustomization* customization() const override { return manager(); }
+  };
+  struct Settings : kvnTestAppSettings
+  {
+    using kvnTestAppSettings::kvnTestAppSettings;
+    QString startupProjectPath() const override { return project(); }
+    QSettings& settings() override { return testSettings() ? *testSettings() : kvnTestAppSettings::settings(); }
+  };
 };
 
 // A ribbon main window that answers the build as the program's does and

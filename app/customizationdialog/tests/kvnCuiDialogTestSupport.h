@@ -5,6 +5,7 @@
 // the test's folder and loaded, the dialog shown as the main window shows it,
 // its widgets found by object name, and the message boxes answered.
 #include "kvnCuiTestSupport.h"
+#include "IkvnAppSettings.h"
 #include "kvnCustomGroup.h"
 #include "kvnCustomizationDialog.h"
 
@@ -121,7 +122,7 @@ protected:
   {
     return text.remove(QRegularExpression(QStringLiteral(" MenuOrder=\"-?\\d+\"")));
   }
-  QString cuiFolder() const { return kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui"); }
+  QString cuiFolder() const { return kvnFindService<IkvnAppSettings>()->appConfigFolder() + QStringLiteral("/cui"); }
 
   QPointer<kvnCustomizationDialog> m_dialog;
   kvnCustomGroup* garden = nullptr;

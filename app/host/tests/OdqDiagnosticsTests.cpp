@@ -2,6 +2,7 @@
 // the application services bridge, and the diagnostics: warnings from the GUI
 // thread and from workers, geometry errors, traces, assertions, audit tables.
 #include "kvnAppHostTestSupport.h"
+#include "IkvnAppSettings.h"
 
 #include "ExAppServices.h"
 

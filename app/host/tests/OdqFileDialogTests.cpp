@@ -1,6 +1,7 @@
 // The host file dialog: filter translation, remembered folders, the sidebar
 // from a project manager, the navigation guard, the validator and the result.
 #include "kvnAppHostTestSupport.h"
+#include "IkvnAppSettings.h"
 
 #include "OdqFileDialog.h"
 #include "kvnFakeProjectManager.h"

@@ -1,6 +1,7 @@
 // Finding files: the search order over the drawing, program, module, font,
 // pattern and plot style folders, module names, "..", absolute names and case.
 #include "kvnAppHostTestSupport.h"
+#include "IkvnAppSettings.h"
 
 #include "kvnOdAppProps.h"
 

@@ -7,7 +7,6 @@
 #include "OdqPropertyDialog.h"
 #include "OdqServices.h"
 
-#include "IkvnApplication.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestSupport.h"
 

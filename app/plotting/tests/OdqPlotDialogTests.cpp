@@ -65,7 +65,7 @@ public:
     ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IAppProps"), m_props));
     app()->messageBoxes.clear();
     OdqPlotDialog::resetPlotStyleHint();
-    app()->settings().remove(QStringLiteral("24.1/Plot"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/Plot"));
   }
   void TearDown() override
   {
@@ -197,7 +197,7 @@ TEST_F(PlotDialogTest, TheTitleNamesTheLayoutAndTheExtendedPanelAndGeometryAreKe
   EXPECT_GT(m_dialog->width(), narrow);
   const QRect left = m_dialog->geometry();
   m_dialog.reset();
-  EXPECT_TRUE(app()->settings().value(QStringLiteral("24.1/Plot/extended")).toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/Plot/extended")).toBool());
   EXPECT_EQ(app()->savedGeometry.value(QStringLiteral("Plot")), left);
 
   open();
@@ -720,7 +720,7 @@ TEST_F(PlotDialogTest, TheStyleHintShowsOnlyWhenNoPlotStyleFolderIsFound)
   emit combo("plotStyles")->textActivated(QStringLiteral("None"));
   emit combo("plotStyles")->textActivated(QStringLiteral("None"));
   EXPECT_EQ(app()->messageBoxes,
-            QStringList{app()->IkvnApplication::applicationName() + QStringLiteral(" Warning: You should define environment variable "
+            QStringList{kvnFindService<IkvnAppSettings>()->applicationName() + QStringLiteral(" Warning: You should define environment variable "
                                                                   "DDPLOTSTYLEPATHS to get plot styles in this combo box.")});
   EXPECT_FALSE(control<QToolButton>("styleEdit")->isEnabled());
 
@@ -728,7 +728,7 @@ TEST_F(PlotDialogTest, TheStyleHintShowsOnlyWhenNoPlotStyleFolderIsFound)
   kvnFakeProjectManager projects(m_home.path());
   projects.library = QDir(m_home.path()).filePath(QStringLiteral("library"));
   ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IProjMan"), &projects));
-  EXPECT_EQ(OdqPlotDialog::plotStyleFolder(), app()->documentsFolder() + QStringLiteral("/PlotStyles"));
+  EXPECT_EQ(OdqPlotDialog::plotStyleFolder(), kvnFindService<IkvnAppSettings>()->documentsFolder() + QStringLiteral("/PlotStyles"));
   const QString library = projects.contentLibraryPathForKind(0) + QStringLiteral("/PlotStyles");
   ASSERT_TRUE(QDir().mkpath(library));
   EXPECT_EQ(OdqPlotDialog::plotStyleFolder(), library);

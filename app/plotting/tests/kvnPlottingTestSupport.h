@@ -10,11 +10,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class kvnPlottingTestApplication : public kvnTestApplication
+// What the plotting tests' services record.
+struct kvnPlottingRecords
 {
-public:
-  using kvnTestApplication::kvnTestApplication;
-
   struct Restore
   {
     QString key;
@@ -23,24 +21,48 @@ public:
   QList<Restore> restores;
   QMap<QString, QRect> savedGeometry;
   QStringList editedTables;
+};
 
-  void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override
+class kvnPlottingTestApplication : public kvnTestApplication, public kvnPlottingRecords
+{
+public:
+  kvnPlottingTestApplication(int& argc, char** argv) : kvnTestApplication(argc, argv)
   {
-    restores.append({key, defaultWidth, defaultHeight});
-    widget->resize(defaultWidth, defaultHeight);
-    if (savedGeometry.contains(key))
-      widget->setGeometry(savedGeometry.value(key));
-  }
-  void saveWidgetGeometry(QWidget* widget, const QString& key) override { savedGeometry.insert(key, widget->geometry()); }
-  bool editPlotStyleFile(const OdString& path) override
-  {
-    editedTables.append(path.toQString());
-    return true;
+    provideService<IkvnMainWindow>(std::make_unique<Window>(*this, *this));
+    provideService<IkvnPlotStyles>(std::make_unique<PlotStyles>(*this, *this));
   }
   static kvnPlottingTestApplication* instance()
   {
     return static_cast<kvnPlottingTestApplication*>(kvnTestApplication::instance());
   }
+
+private:
+  struct Window : kvnTestMainWindow
+  {
+    Window(kvnTestAnswers& answers, kvnPlottingRecords& records) : kvnTestMainWindow(answers), records(records) {}
+    void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override
+    {
+      records.restores.append({key, defaultWidth, defaultHeight});
+      widget->resize(defaultWidth, defaultHeight);
+      if (records.savedGeometry.contains(key))
+        widget->setGeometry(records.savedGeometry.value(key));
+    }
+    void saveWidgetGeometry(QWidget* widget, const QString& key) override
+    {
+      records.savedGeometry.insert(key, widget->geometry());
+    }
+    kvnPlottingRecords& records;
+  };
+  struct PlotStyles : kvnTestPlotStyles
+  {
+    PlotStyles(kvnTestAnswers& answers, kvnPlottingRecords& records) : kvnTestPlotStyles(answers), records(records) {}
+    bool editPlotStyleFile(const OdString& path) override
+    {
+      records.editedTables.append(path.toQString());
+      return true;
+    }
+    kvnPlottingRecords& records;
+  };
 };
 
 #endif

@@ -151,7 +151,7 @@ TEST_F(PropDialogsTest, WithoutTheWidgetWorkEveryDialogIsMissing)
 
 TEST_F(PropDialogsTest, DialogsGetNewIdsTitlesAndSettingsKeys)
 {
-  const QString name = static_cast<IkvnApplication*>(app())->applicationName();
+  const QString name = kvnFindService<IkvnAppSettings>()->applicationName();
   const OdString first = create();
   const OdString second = create();
   EXPECT_NE(first, second);
@@ -413,7 +413,7 @@ TEST_F(PropDialogsTest, MessageBoxes)
     }
     return 0;
   });
-  const QString name = static_cast<IkvnApplication*>(app())->applicationName();
+  const QString name = kvnFindService<IkvnAppSettings>()->applicationName();
   click = QStringLiteral("No");
   EXPECT_EQ(m_services->serviceMessageBox(OD_T("%ls Error"), OD_T("Cannot read %1 of %ls"), OD_T("Yes"), OD_T("~No"),
                                           nullptr),

@@ -168,7 +168,7 @@ TEST_F(PropPaletteTest, TheNameColumnKeepsItsWidth)
   ASSERT_NE(view, nullptr);
   view->header()->resizeSection(0, 123);
   m_host.reset();  // the palette goes, as at quitting
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/palette/properties/column0")).toInt(), 123);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/palette/properties/column0")).toInt(), 123);
 
   view = showPalette();
   EXPECT_EQ(view->columnWidth(0), 123);
@@ -186,7 +186,7 @@ TEST_F(PropPaletteTest, TheNamesShowWholeWhenNoWidthWasKeptAndNeverShrinkToAFewL
 
   // A width kept from a narrow dock is taken only as wide as a short name.
   m_host.reset();
-  app()->settings().setValue(QStringLiteral("24.1/palette/properties/column0"), 12);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/palette/properties/column0"), 12);
   view = showPalette();
   EXPECT_GE(view->columnWidth(0), 10 * view->fontMetrics().averageCharWidth());
 }

@@ -2,7 +2,6 @@
 // writes through references, restore, and saving that never loses the file.
 #include "kvnOdAppProps.h"
 
-#include "IkvnApplication.h"
 #include "kvnTestSupport.h"
 
 #include <QDir>

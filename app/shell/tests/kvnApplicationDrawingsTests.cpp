@@ -32,7 +32,7 @@ IkvnApplication* app() { return kvnApplication::instance(); }
 class DrawingsTest : public kvnProjectFolderTest
 {
 protected:
-  OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
+  OdDbDatabasePtr newDrawing() { return kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
   OdDbObjectId addImage(OdDbDatabase* pDb, const QString& source)
   {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -61,26 +61,26 @@ protected:
 TEST_F(DrawingsTest, identityIsMadeOnceKeptThroughSaveAndOpen)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  EXPECT_TRUE(app()->readDbGuid(pDb).isEmpty());
-  EXPECT_FALSE(app()->hasDbGuid(pDb));
-  const QString identity = app()->getDbGuid(pDb).toQString();
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).isEmpty());
+  EXPECT_FALSE(kvnFindService<IkvnDrawingIdentity>()->hasDbGuid(pDb));
+  const QString identity = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(identity).hasMatch()) << identity.toStdString();
-  EXPECT_EQ(app()->getDbGuid(pDb).toQString(), identity);
-  EXPECT_TRUE(app()->hasDbGuid(pDb));
-  EXPECT_TRUE(app()->getDbGuid(nullptr).isEmpty());
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString(), identity);
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->hasDbGuid(pDb));
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->getDbGuid(nullptr).isEmpty());
 
   const QString path = m_dir.filePath("elsewhere/plan.dwg");
   QDir().mkpath(QFileInfo(path).absolutePath());
   pDb->writeFile(OdString::fromQString(path));
-  OdDbDatabasePtr again = app()->readDrawingFile(OdString::fromQString(path));
-  EXPECT_EQ(app()->readDbGuid(again).toQString(), identity);
+  OdDbDatabasePtr again = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(path));
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(again).toQString(), identity);
 
   // An entry of another class is refused.
   OdDbDatabasePtr odd = newDrawing();
   OdDbDictionaryPtr pNod = odd->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
   pNod->setAt(OD_T("DbGuid"), OdDbDictionary::createObject());
   pNod.release();
-  EXPECT_THROW(app()->readDbGuid(odd), OdError);
+  EXPECT_THROW(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(odd), OdError);
 }
 
 TEST_F(DrawingsTest, aProjectDrawingGetsItsStoredIdentityBackUnlessRenewed)
@@ -89,11 +89,11 @@ TEST_F(DrawingsTest, aProjectDrawingGetsItsStoredIdentityBackUnlessRenewed)
   OdDbDatabasePtr pDb = newDrawing();
   pDb->writeFile(OdString::fromQString(path));
   m_projects->info.insert("Models/garden.dwg", QString("0123456789abcdef0123456789abcdef"));
-  EXPECT_EQ(app()->getDbGuid(pDb).toQString(), QString("0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString(), QString("0123456789abcdef0123456789abcdef"));
 
   OdDbDatabasePtr fresh = newDrawing();
   fresh->writeFile(OdString::fromQString(path));
-  const QString renewed = app()->getDbGuid(fresh, true).toQString();
+  const QString renewed = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(fresh, true).toQString();
   EXPECT_NE(renewed, QString("0123456789abcdef0123456789abcdef"));
   EXPECT_EQ(m_projects->info.value("Models/garden.dwg").toString(), renewed);
 }
@@ -105,7 +105,7 @@ TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId image = addImage(pDb, "pond.png");
   OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  const QString old = app()->getDbGuid(pDb).toQString();
+  const QString old = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString();
   for (const QString& name : { old + "_kvnDbXBlock_3", old + "_kvnDbXBlock_12", QString("ffff_kvnDbXBlock_1") }) {
     OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::createObject();
     pRecord->setName(OdString::fromQString(name));
@@ -115,14 +115,14 @@ TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
 
   // Without a file the resources cannot move: the answer is empty and the
   // drawing keeps its identity.
-  EXPECT_TRUE(app()->getDbGuid(pDb, true).isEmpty());
-  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), old);
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb, true).isEmpty());
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString(), old);
 
   pDb->writeFile(OdString::fromQString(path));
-  const QString renewed = app()->getDbGuid(pDb, true).toQString();
+  const QString renewed = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb, true).toQString();
   ASSERT_FALSE(renewed.isEmpty());
   EXPECT_NE(renewed, old);
-  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), renewed);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString(), renewed);
   EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
   EXPECT_TRUE(QFileInfo(m_root + "/Images/" + renewed + "/pond.png").isFile());
   pBlocks = pDb->getBlockTableId().safeOpenObject();
@@ -132,11 +132,11 @@ TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
 
   // A drawing whose file is gone: the copies refuse, the identity stays.
   QFile::remove(path);
-  EXPECT_TRUE(app()->getDbGuid(pDb, true).isEmpty());
-  EXPECT_EQ(app()->readDbGuid(pDb).toQString(), renewed);
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb, true).isEmpty());
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString(), renewed);
 
   // renewDbGuid without full moves nothing.
-  const QString quick = app()->renewDbGuid(pDb, false).toQString();
+  const QString quick = kvnFindService<IkvnDrawingIdentity>()->renewDbGuid(pDb, false).toQString();
   EXPECT_NE(quick, renewed);
   EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
 }
@@ -147,11 +147,11 @@ TEST_F(DrawingsTest, missingTexturePictureIsOneCopyInTheUsersCacheFolder)
 {
   const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   const QStringList currentBefore = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-  const QString first = app()->missingTexturePath();
+  const QString first = kvnFindService<IkvnDrawingMaterials>()->missingTexturePath();
   ASSERT_FALSE(first.isEmpty());
   EXPECT_TRUE(QFileInfo(first).isFile());
   EXPECT_GT(QFileInfo(first).size(), 0);
-  EXPECT_EQ(app()->missingTexturePath(), first);
+  EXPECT_EQ(kvnFindService<IkvnDrawingMaterials>()->missingTexturePath(), first);
   EXPECT_EQ(QFileInfo(first).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
   EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
   EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), currentBefore);
@@ -163,12 +163,12 @@ TEST_F(DrawingsTest, aDrawingReadInAProjectHasItsImagesCopiedToItsIdentity)
   kvn::testing::writeFile(m_root + "/Models/tree.png", "tree");
   OdDbDatabasePtr pDb = newDrawing();
   addImage(pDb, "tree.png");
-  const QString identity = app()->getDbGuid(pDb).toQString();
+  const QString identity = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString();
   m_projects->drawingIdentity = identity;
   pDb->writeFile(OdString::fromQString(path));
   pDb.release();
 
-  OdDbDatabasePtr read = app()->readDrawingFile(OdString::fromQString(path));
+  OdDbDatabasePtr read = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(path));
   ASSERT_FALSE(read.isNull());
   EXPECT_TRUE(QFileInfo(m_root + "/Images/" + identity + "/tree.png").isFile());
   OdDbDictionaryPtr pNod = read->getNamedObjectsDictionaryId().safeOpenObject();
@@ -197,7 +197,7 @@ TEST_F(DrawingsTest, externalReferencesThatMovedInsideTheProjectAreFoundAgain)
   const OdDbObjectId lost = addReference(host, "lost", "/old/site/nothing.dwg");
   const OdDbObjectId self = addReference(host, "self", hostPath);
 
-  app()->reloadExternalReferences(host, false);
+  kvnFindService<IkvnBlocks>()->reloadExternalReferences(host, false);
   OdDbBlockTableRecordPtr pMoved = moved.safeOpenObject();
   ASSERT_TRUE(OdDbXRefMan::isResolved(pMoved));
   EXPECT_EQ(pMoved->pathName().toQString(), QString("../Objects/plants/tree.dwg"));
@@ -209,7 +209,7 @@ TEST_F(DrawingsTest, externalReferencesThatMovedInsideTheProjectAreFoundAgain)
     << "the last path tried stays";
   EXPECT_FALSE(OdDbXRefMan::isResolved(OdDbBlockTableRecordPtr(self.safeOpenObject()))) << "a cycle is not followed";
 
-  app()->reloadExternalReferences(host, true);
+  kvnFindService<IkvnBlocks>()->reloadExternalReferences(host, true);
   EXPECT_TRUE(OdDbXRefMan::isResolved(OdDbBlockTableRecordPtr(moved.safeOpenObject())));
 }
 
@@ -226,9 +226,9 @@ TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEach
   OdDbDatabasePtr bed = newDrawing(), path = newDrawing(), aside = newDrawing();
   bed->writeFile(OdString::fromQString(bedPath));
   path->writeFile(OdString::fromQString(pathPath));
-  const QString bedOld = app()->getDbGuid(bed).toQString();
-  const QString pathOld = app()->getDbGuid(path).toQString();
-  const QString asideId = app()->getDbGuid(aside).toQString();
+  const QString bedOld = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(bed).toQString();
+  const QString pathOld = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(path).toQString();
+  const QString asideId = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(aside).toQString();
   auto addMaterial = [](OdDbDatabase* pDb, const QString& name) {
     OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
     OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
@@ -268,16 +268,16 @@ TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEach
 
   m_projects->renewDrawingGuids();
 
-  OdDbDatabasePtr bedAgain = app()->readDrawingFile(OdString::fromQString(bedPath));
-  OdDbDatabasePtr pathAgain = app()->readDrawingFile(OdString::fromQString(pathPath));
-  OdDbDatabasePtr asideAgain = app()->readDrawingFile(OdString::fromQString(asidePath));
-  const QString bedNew = app()->readDbGuid(bedAgain).toQString();
-  const QString pathNew = app()->readDbGuid(pathAgain).toQString();
+  OdDbDatabasePtr bedAgain = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(bedPath));
+  OdDbDatabasePtr pathAgain = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(pathPath));
+  OdDbDatabasePtr asideAgain = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(asidePath));
+  const QString bedNew = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(bedAgain).toQString();
+  const QString pathNew = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pathAgain).toQString();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(bedNew).hasMatch()) << bedNew.toStdString();
   EXPECT_NE(bedNew, bedOld);
   EXPECT_NE(pathNew, pathOld);
   EXPECT_NE(bedNew, pathNew);
-  EXPECT_EQ(app()->readDbGuid(asideAgain).toQString(), asideId) << "only the drawings under Models are renewed";
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(asideAgain).toQString(), asideId) << "only the drawings under Models are renewed";
 
   auto materials = [](OdDbDatabase* pDb) {
     QStringList names;
@@ -322,7 +322,7 @@ public:
 TEST_F(DrawingsTest, resourcesOfDrawingsNotSavedInTheProjectAreNoOrphans)
 {
   OdDbDatabasePtr unsaved = newDrawing();
-  const QString openId = app()->getDbGuid(unsaved).toQString();
+  const QString openId = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(unsaved).toQString();
   const QString recordedId = "00112233445566778899aabbccddeeff";
   const QString nobody = "ffeeddccbbaa99887766554433221100";
   m_projects->info.insert("Models/new.dwg", recordedId);
@@ -344,18 +344,18 @@ TEST_F(DrawingsTest, aDrawingIsResetOrDeletedWithItsFolders)
 {
   const QString plan = m_root + "/Models/plan.dwg";
   OdDbDatabasePtr pDb = newDrawing();
-  const QString before = app()->getDbGuid(pDb).toQString();
+  const QString before = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString();
   pDb->writeFile(OdString::fromQString(plan));
   pDb.release();
   const QString outside = m_dir.filePath("outside.dwg");
   QFile::copy(plan, outside);
 
   m_projects->resetDrawingGuid("Models/plan.dwg");
-  const QString after = app()->readDbGuid(app()->readDrawingFile(OdString::fromQString(plan))).toQString();
+  const QString after = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(plan))).toQString();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(after).hasMatch()) << after.toStdString();
   EXPECT_NE(after, before);
   m_projects->resetDrawingGuid(outside);
-  EXPECT_EQ(app()->readDbGuid(app()->readDrawingFile(OdString::fromQString(outside))).toQString(), before);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(outside))).toQString(), before);
   m_projects->resetDrawingGuid("Models/missing.dwg");
 
   for (const char* kind : {"Textures", "IES", "Materials", "MDL", "Images", "Environments"})

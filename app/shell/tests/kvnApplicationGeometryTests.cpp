@@ -38,7 +38,7 @@ namespace {
 kvnApplication* app() { return kvnApplication::instance(); }
 IkvnApplication* face() { return kvnApplication::instance(); }
 
-OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
+OdDbDatabasePtr newDrawing() { return kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
 
 OdDbObjectId addEntity(OdDbDatabase* pDb, OdDbEntity* pEntity, OdDbObjectId block = OdDbObjectId())
 {
@@ -69,12 +69,12 @@ TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
   const OdDbObjectId id = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 0));
   OdDbEntityPtr pLine = id.safeOpenObject();
   OdGeBoundBlock3d box;
-  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(10, 5, 0));
   EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 1);
-  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(2.0), box, nullptr));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(2.0), box, nullptr));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(20, 10, 0));
-  EXPECT_FALSE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(0.0), box, nullptr)) << "a zero scale";
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(0.0), box, nullptr)) << "a zero scale";
 
   // A change forgets the entry: the next query measures again.
   pLine.release();
@@ -82,14 +82,14 @@ TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
   pEdit->setEndPoint(OdGePoint3d(30, 5, 0));
   pEdit.release();
   pLine = id.safeOpenObject();
-  ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
   EXPECT_EQ(box.maxPoint().x, 30);
   QRecursiveMutex mutex;
-  face()->removeCachedGeomExtents(pLine, &mutex);
+  kvnFindService<IkvnPicking>()->removeCachedGeomExtents(pLine, &mutex);
   EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 0);
 
   // A drawing that goes takes its map with it.
-  face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr);
+  kvnFindService<IkvnPicking>()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr);
   const OdDbDatabase* address = pDb.get();
   pLine.release();
   pDb.release();
@@ -107,7 +107,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
     ids.push_back(addLine(pDb, OdGePoint3d(i, 0, 0), OdGePoint3d(i + 1, i % 17, 0)));
   OdGeBoundBlock3d box;
   for (const OdDbObjectId& id : ids)
-    ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(id.safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
+    ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(OdDbEntityPtr(id.safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
   ASSERT_EQ(app()->picking().extentsCache().entryCount(pDb), 300);
   std::vector<bool> erased(ids.size(), false);
   int left = 300;
@@ -115,7 +115,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
   {
     OdDbEntityPtr pEntity = ids[i].safeOpenObject(OdDb::kForWrite);
     if (i % 3 == 0)
-      face()->removeCachedGeomExtents(pEntity, nullptr);
+      kvnFindService<IkvnPicking>()->removeCachedGeomExtents(pEntity, nullptr);
     else if (i % 3 == 1)
       pEntity->erase(), erased[i] = true;
     else
@@ -130,7 +130,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
     OdDbEntityPtr pEntity = ids[i].safeOpenObject();
     OdGeExtents3d own;
     ASSERT_EQ(pEntity->getGeomExtents(own), eOk);
-    ASSERT_TRUE(face()->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr)) << i;
+    ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr)) << i;
     EXPECT_EQ(box.minPoint(), own.minPoint()) << i;
     EXPECT_EQ(box.maxPoint(), own.maxPoint()) << i;
   }
@@ -139,7 +139,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
 
   app()->picking().extentsCache().drop(pDb);
   EXPECT_FALSE(app()->picking().extentsCache().hasMap(pDb));
-  ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(ids[0].safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(OdDbEntityPtr(ids[0].safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
   EXPECT_TRUE(app()->picking().extentsCache().hasMap(pDb));
   EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 1);
 }
@@ -218,9 +218,9 @@ TEST(kvnGeometry, theExtentsOfDeepBlockNestsAreMeasuredAtOnceWhenADrawingOpens)
   app()->picking().extentsCache().fill(pDb);
   EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), chain + 1 + 1 + 40 * 2 + 1);
   OdGeBoundBlock3d box;
-  EXPECT_FALSE(face()->cachedGeomExtents(OdDbEntityPtr(chainTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->cachedGeomExtents(OdDbEntityPtr(chainTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
                                          nullptr));
-  ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(twiceTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(OdDbEntityPtr(twiceTop.safeOpenObject()), OdGeMatrix3d::kIdentity, box,
                                         nullptr));
   EXPECT_EQ(box.minPoint(), OdGePoint3d(0, 0, 0));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(std::ldexp(1.0, 40), 0, 0));
@@ -270,13 +270,13 @@ TEST(kvnGeometry, rectangleHitsByModeAndCurveSamples)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QMap<OdUInt64, OdGePoint3d> hits;
-    EXPECT_EQ(face()->entityRectangleHit(pLine, c.rectangle, OdGeMatrix3d::kIdentity, toDevice, c.mode, pick, hits,
+    EXPECT_EQ(kvnFindService<IkvnPicking>()->entityRectangleHit(pLine, c.rectangle, OdGeMatrix3d::kIdentity, toDevice, c.mode, pick, hits,
                                          nullptr),
               c.hit);
     EXPECT_EQ(hits.contains(0), c.hit);
   }
   QMap<OdUInt64, OdGePoint3d> hits;
-  EXPECT_THROW(face()->entityRectangleHit(pLine, QRect(0, 0, 5, 5), OdGeMatrix3d::kIdentity, toDevice, 1, pick, hits,
+  EXPECT_THROW(kvnFindService<IkvnPicking>()->entityRectangleHit(pLine, QRect(0, 0, 5, 5), OdGeMatrix3d::kIdentity, toDevice, 1, pick, hits,
                                           nullptr),
                OdError);
   EXPECT_EQ(kvnCurveSampleCount(0.05, 100), 2);
@@ -298,11 +298,11 @@ TEST(kvnGeometry, aPickLineHitsAFlatCurveOnTheCurve)
   OdGePoint3d hit;
   OdGeVector3d normal;
   OdInt32 marker = 0;
-  ASSERT_TRUE(face()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, pick, hit, normal, marker, nullptr));
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, pick, hit, normal, marker, nullptr));
   EXPECT_NEAR(hit.z, 0.0, 1e-9);
   EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-9);
   const OdGeLine3d miss(OdGePoint3d(50, 50, 10), OdGeVector3d(0, 0, -1));
-  EXPECT_FALSE(face()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, miss, hit, normal, marker, nullptr));
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->entityRayHit(pEntity, OdGeMatrix3d::kIdentity, miss, hit, normal, marker, nullptr));
 }
 
 TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform)
@@ -318,17 +318,17 @@ TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform
   addLine(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 6, 0));
 
   int visited = 0;
-  face()->visitAllBlocks(pDb, [&](OdDbEntity*, bool& stop) {
+  kvnFindService<IkvnBlocks>()->visitAllBlocks(pDb, [&](OdDbEntity*, bool& stop) {
     ++visited;
     stop = true;  // ends one block's walk only
   });
   EXPECT_EQ(visited, 2) << "one entity of model space, one of the block";
   int all = 0;
-  face()->visitAllBlocks(pDb, [&](OdDbEntity*, bool&) { ++all; });
+  kvnFindService<IkvnBlocks>()->visitAllBlocks(pDb, [&](OdDbEntity*, bool&) { ++all; });
   EXPECT_EQ(all, 4);
 
   QList<double> xs;
-  face()->walkBlockEntities(pDb->getModelSpaceId(), [&](OdDbEntity* pEntity, const OdGeMatrix3d& xform, bool&) {
+  kvnFindService<IkvnBlocks>()->walkBlockEntities(pDb->getModelSpaceId(), [&](OdDbEntity* pEntity, const OdGeMatrix3d& xform, bool&) {
     if (OdDbLine* pLine = dynamic_cast<OdDbLine*>(pEntity))
       xs.append((xform * pLine->startPoint()).x);
   }, true);
@@ -343,7 +343,7 @@ TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform
     pLoop->appendOdDbEntity(pSelf);
   }
   int inLoop = 0;
-  face()->walkBlockEntities(loop, [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++inLoop; }, true);
+  kvnFindService<IkvnBlocks>()->walkBlockEntities(loop, [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++inLoop; }, true);
   EXPECT_EQ(inLoop, kvnBlockWalkDepthLimit + 1);
 }
 
@@ -354,26 +354,26 @@ TEST(kvnBlocks, referencesAndIdentitiesLeadToOpenDrawings)
   OdDbDatabasePtr pDb = newDrawing();
   console.current = pDb.get();
   const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
-  const QString reference = face()->objectReference(line);
-  const QString identity = face()->readDbGuid(pDb).toQString();
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(line);
+  const QString identity = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString();
 
-  EXPECT_EQ(face()->objectIdFromReference(reference, nullptr), line) << reference.toStdString();
-  EXPECT_EQ(face()->objectIdFromReference(reference, pDb), line) << reference.toStdString();
-  EXPECT_EQ(face()->objectIdFromReference("xref|a$b&" + reference, pDb), line);
-  EXPECT_EQ(face()->databaseFromReference(reference).get(), pDb.get());
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(reference, nullptr), line) << reference.toStdString();
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(reference, pDb), line) << reference.toStdString();
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference("xref|a$b&" + reference, pDb), line);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->databaseFromReference(reference).get(), pDb.get());
   const QString braced = "{" + identity.mid(0, 8) + "-" + identity.mid(8, 4) + "-" + identity.mid(12, 4) + "-" +
                          identity.mid(16, 4) + "-" + identity.mid(20) + "}";
-  EXPECT_EQ(face()->databaseFromGuid(QUuid(braced)).get(), pDb.get());
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->databaseFromGuid(QUuid(braced)).get(), pDb.get());
   for (const QString& bad : { QString("Model"), QString(), QString("abc"), QString("a_b"), QString("x_y_zz"),
                               identity + "_AcDbLine_nothex", QString("00000000000000000000000000000000_A_1") })
-    EXPECT_TRUE(face()->objectIdFromReference(bad, nullptr).isNull()) << bad.toStdString();
-  EXPECT_TRUE(face()->databaseFromReference("Model").isNull());
-  EXPECT_TRUE(face()->databaseFromGuid(QUuid::createUuid()).isNull());
+    EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(bad, nullptr).isNull()) << bad.toStdString();
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->databaseFromReference("Model").isNull());
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->databaseFromGuid(QUuid::createUuid()).isNull());
 
   OdDbEntityPtr pLine = line.safeOpenObject(OdDb::kForWrite);
   pLine->erase();
   pLine.release();
-  EXPECT_TRUE(face()->objectIdFromReference(reference, pDb).isNull()) << "an erased object";
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(reference, pDb).isNull()) << "an erased object";
   console.current = nullptr;
   face()->unregisterService("kvn.IConsole", &console);
 }
@@ -383,20 +383,20 @@ TEST(kvnBlocks, multiRepresentationBlocksByTheirNames)
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   // A name holding a reference of an object of another class.
-  const OdDbObjectId block = addBlock(pDb, face()->objectReference(line).replace("OdDbLine", "kvnDbXBlock"));
+  const OdDbObjectId block = addBlock(pDb, kvnFindService<IkvnDrawingIdentity>()->objectReference(line).replace("OdDbLine", "kvnDbXBlock"));
   OdDbEntityPtr found;
-  EXPECT_FALSE(face()->isXBlockDefinition(block, &found));
+  EXPECT_FALSE(kvnFindService<IkvnBlocks>()->isXBlockDefinition(block, &found));
   EXPECT_EQ(found.get() ? found->objectId() : OdDbObjectId(), line);
-  EXPECT_FALSE(face()->isXBlockDefinition(addBlock(pDb, "plain")));
-  EXPECT_FALSE(face()->isXBlockDefinition(OdDbObjectId()));
-  EXPECT_THROW(face()->isXBlockDefinition(line), OdError) << "not a block record";
+  EXPECT_FALSE(kvnFindService<IkvnBlocks>()->isXBlockDefinition(addBlock(pDb, "plain")));
+  EXPECT_FALSE(kvnFindService<IkvnBlocks>()->isXBlockDefinition(OdDbObjectId()));
+  EXPECT_THROW(kvnFindService<IkvnBlocks>()->isXBlockDefinition(line), OdError) << "not a block record";
   OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
   pReference->setBlockTableRecord(block);
   const OdDbObjectId referenceId = addEntity(pDb, pReference);
-  EXPECT_FALSE(face()->isXBlockReference(referenceId));
+  EXPECT_FALSE(kvnFindService<IkvnBlocks>()->isXBlockReference(referenceId));
 
   // The view system's representation of the active viewport.
-  EXPECT_FALSE(face()->activeViewportShows2D(pDb)) << "no entry: 3D";
+  EXPECT_FALSE(kvnFindService<IkvnBlocks>()->activeViewportShows2D(pDb)) << "no entry: 3D";
   const OdString key = OdString::fromQString("multiblocksrepresentation_" +
                                              pDb->activeViewportId().getHandle().ascii().toQString());
   for (const char* type : { "CAD2D", "Artistic2D", "Render3D" }) {
@@ -409,7 +409,7 @@ TEST(kvnBlocks, multiRepresentationBlocksByTheirNames)
     pField->setFieldCode(OdString(type), OdDbField::kTextField);
     pField.release();
     pNod.release();
-    EXPECT_EQ(face()->activeViewportShows2D(pDb), QString(type).contains("2D")) << type;
+    EXPECT_EQ(kvnFindService<IkvnBlocks>()->activeViewportShows2D(pDb), QString(type).contains("2D")) << type;
   }
 }
 
@@ -428,15 +428,15 @@ TEST(kvnBlocks, everyUnitCodeConvertsToMetresByTheUnitTable)
     }
   };
   for (int units = OdDb::kUnitsUndefined; units <= OdDb::kUnitsMax; ++units)
-    EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters), 1.0 / perMetre(units))
+    EXPECT_DOUBLE_EQ(kvnFindService<IkvnDrawingUnits>()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters), 1.0 / perMetre(units))
         << units;
 }
 
 TEST(kvnBlocks, modelSpaceUnitsAreConvertedOrRefused)
 {
-  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMeters, OdDb::kUnitsMillimeters), 1000.0);
-  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMillimeters, OdDb::kUnitsMeters), 0.001);
-  EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMiles, OdDb::kUnitsMeters), 1.0);
+  EXPECT_DOUBLE_EQ(kvnFindService<IkvnDrawingUnits>()->unitConversionFactor(OdDb::kUnitsMeters, OdDb::kUnitsMillimeters), 1000.0);
+  EXPECT_DOUBLE_EQ(kvnFindService<IkvnDrawingUnits>()->unitConversionFactor(OdDb::kUnitsMillimeters, OdDb::kUnitsMeters), 0.001);
+  EXPECT_DOUBLE_EQ(kvnFindService<IkvnDrawingUnits>()->unitConversionFactor(OdDb::kUnitsMiles, OdDb::kUnitsMeters), 1.0);
 
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId line = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(2000, 0, 0));
@@ -446,13 +446,13 @@ TEST(kvnBlocks, modelSpaceUnitsAreConvertedOrRefused)
   pReference->setPosition(OdGePoint3d(500, 0, 0));
   const OdDbObjectId kept = addEntity(pDb, pReference);
 
-  face()->convertModelSpaceUnits(pDb, OdDb::kUnitsMillimeters, OdDb::kUnitsMeters);
+  kvnFindService<IkvnDrawingUnits>()->convertModelSpaceUnits(pDb, OdDb::kUnitsMillimeters, OdDb::kUnitsMeters);
   EXPECT_NEAR(OdDbLinePtr(line.safeOpenObject())->endPoint().x, 2.0, 1e-9);
   EXPECT_EQ(OdDbBlockReferencePtr(kept.safeOpenObject())->position().x, 500.0);
 
   // Miles are outside the table: refused with the warning, nothing scaled.
   odqClearHeadlessBoxes();
-  face()->convertModelSpaceUnits(pDb, OdDb::kUnitsMeters, OdDb::kUnitsMiles);
+  kvnFindService<IkvnDrawingUnits>()->convertModelSpaceUnits(pDb, OdDb::kUnitsMeters, OdDb::kUnitsMiles);
   EXPECT_NEAR(OdDbLinePtr(line.safeOpenObject())->endPoint().x, 2.0, 1e-9);
   ASSERT_EQ(odqHeadlessBoxes().size(), 1);
   EXPECT_TRUE(odqHeadlessBoxes().first().text.startsWith("Units out of target"));
@@ -463,7 +463,7 @@ TEST(kvnBlocks, aDeferredRefreshOfADrawingClosedMeanwhileDoesNothing)
   kvnFakeConsole console;
   ASSERT_TRUE(face()->registerService("kvn.IConsole", &console));
   OdDbDatabasePtr pDb = newDrawing();
-  face()->scheduleXBlockGraphicsRefresh(pDb);
+  kvnFindService<IkvnBlocks>()->scheduleXBlockGraphicsRefresh(pDb);
   pDb.release();  // closed before the refresh is due
   QElapsedTimer timer;
   timer.start();
@@ -503,13 +503,13 @@ TEST(kvnBlocks, aMaterialOfOneFaceOfAMultiMaterialEntityIsInUse)
     OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     OdSmartPtr<TwoFacedLine> pLine = TwoFacedLine::createObject();
     pSpace->appendOdDbEntity(pLine);
-    EXPECT_FALSE(face()->isMaterialInUse(slate));
+    EXPECT_FALSE(kvnFindService<IkvnDrawingMaterials>()->isMaterialInUse(slate));
     pLine->faces[1] = slate;
     EXPECT_TRUE(pLine->hasMaterialSlot(1));
     EXPECT_FALSE(pLine->hasMaterialSlot(2));
     pLine.release();
     pSpace.release();
-    EXPECT_TRUE(face()->isMaterialInUse(slate)) << "the second face's material";
+    EXPECT_TRUE(kvnFindService<IkvnDrawingMaterials>()->isMaterialInUse(slate)) << "the second face's material";
   }
   TwoFacedLine::rxUninit();
 }
@@ -523,12 +523,12 @@ TEST(kvnBlocks, materialUseAndWaitingForFiles)
   const OdDbObjectId gravel = pMaterials->setAt(OD_T("Gravel"), pMaterial);
   pMaterial.release();
   pMaterials.release();
-  EXPECT_FALSE(face()->isMaterialInUse(gravel));
+  EXPECT_FALSE(kvnFindService<IkvnDrawingMaterials>()->isMaterialInUse(gravel));
   OdDbEntityPtr pLine = addLine(pDb, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)).safeOpenObject(OdDb::kForWrite);
   pLine->setMaterial(gravel);
   pLine.release();
-  EXPECT_TRUE(face()->isMaterialInUse(gravel));
-  EXPECT_FALSE(face()->isMaterialInUse(OdDbObjectId()));
+  EXPECT_TRUE(kvnFindService<IkvnDrawingMaterials>()->isMaterialInUse(gravel));
+  EXPECT_FALSE(kvnFindService<IkvnDrawingMaterials>()->isMaterialInUse(OdDbObjectId()));
 
   QTemporaryDir dir;
   const QString path = dir.filePath("frame.png");
@@ -537,10 +537,10 @@ TEST(kvnBlocks, materialUseAndWaitingForFiles)
     QFile file(path);
     file.open(QIODevice::WriteOnly);
   });
-  EXPECT_TRUE(face()->waitForFile(path, 5000, false)) << "an empty file ends the wait";
+  EXPECT_TRUE(kvnFindService<IkvnDocuments>()->waitForFile(path, 5000, false)) << "an empty file ends the wait";
   writer.join();
-  EXPECT_FALSE(face()->waitForFile(dir.filePath("never.png"), 100, false));
-  EXPECT_FALSE(face()->waitForFile(path, 300, true)) << "an empty file never counts with the watcher";
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->waitForFile(dir.filePath("never.png"), 100, false));
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->waitForFile(path, 300, true)) << "an empty file never counts with the watcher";
 }
 
 class Probe : public QObject
@@ -558,11 +558,11 @@ public:
 TEST(kvnBlocks, blockedReceiversGetNoEvents)
 {
   Probe probe;
-  face()->setEventBlock(&probe, true);
+  kvnFindService<IkvnEventLoop>()->setEventBlock(&probe, true);
   QEvent event(QEvent::User);
   QCoreApplication::sendEvent(&probe, &event);
   EXPECT_EQ(probe.events, 0);
-  face()->setEventBlock(&probe, false);
+  kvnFindService<IkvnEventLoop>()->setEventBlock(&probe, false);
   QCoreApplication::sendEvent(&probe, &event);
   EXPECT_EQ(probe.events, 1);
 }

@@ -1,6 +1,7 @@
 // Selection filters with and without Alt, small queries of the application
 // interface, the remote receiver handle, and languages from a translations folder.
 #include "kvnApplication.h"
+#include "IkvnMessages.h"
 #include "kvnCustomization.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnExternalRenderReceiver.h"
@@ -24,8 +25,6 @@
 namespace {
 
 kvnApplication* app() { return kvnApplication::instance(); }
-IkvnApplication* face() { return kvnApplication::instance(); }
-
 class RefuseAll : public OdDbSelectionFilter
 {
 public:
@@ -36,22 +35,22 @@ TEST(kvnSelectionFilters, lookupOffSwitchAndTheDefault)
 {
   static OdStaticRxObject<RefuseAll> refuse;
   OdDbSelectionFilter* fallback = kvnDynamicSelectionFilter::instance();
-  EXPECT_EQ(face()->selectionFilter(41), fallback);
-  face()->setSelectionFilter(41, &refuse);
-  EXPECT_EQ(face()->selectionFilter(41), &refuse);
-  face()->setSelectionFilteringOff(true);
-  EXPECT_EQ(face()->selectionFilter(41), nullptr);
-  EXPECT_EQ(face()->selectionFilter(42), nullptr);
-  face()->setSelectionFilteringOff(false);
-  face()->clearSelectionFilter(41);
-  EXPECT_EQ(face()->selectionFilter(41), fallback);
-  face()->setSelectionFilter(43, nullptr);
-  EXPECT_EQ(face()->selectionFilter(43), fallback);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(41), fallback);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(41, &refuse);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(41), &refuse);
+  kvnFindService<IkvnPicking>()->setSelectionFilteringOff(true);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(41), nullptr);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(42), nullptr);
+  kvnFindService<IkvnPicking>()->setSelectionFilteringOff(false);
+  kvnFindService<IkvnPicking>()->clearSelectionFilter(41);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(41), fallback);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(43, nullptr);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(43), fallback);
 }
 
 TEST(kvnSelectionFilters, multiRepresentationReferencesOnlyWithAlt)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   OdDbLinePtr pLine = OdDbLine::createObject();
   const OdDbObjectId line = pSpace->appendOdDbEntity(pLine);
@@ -85,31 +84,31 @@ TEST(kvnSelectionFilters, multiRepresentationReferencesOnlyWithAlt)
 
 TEST(kvnQueries, smallQueries)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->setINSUNITS(OdDb::kUnitsMillimeters);
-  EXPECT_EQ(face()->drawingUnits(pDb), OdDb::kUnitsMillimeters);
-  EXPECT_EQ(face()->drawingUnits(nullptr), OdDb::kUnitsMeters);
-  EXPECT_FALSE(face()->isHelpDockVisible());
-  EXPECT_FALSE(face()->isBackstageVisible());
+  EXPECT_EQ(kvnFindService<IkvnDrawingUnits>()->drawingUnits(pDb), OdDb::kUnitsMillimeters);
+  EXPECT_EQ(kvnFindService<IkvnDrawingUnits>()->drawingUnits(nullptr), OdDb::kUnitsMeters);
+  EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->isHelpDockVisible());
+  EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->isBackstageVisible());
 
   QObject nameless;
   const QString name = app()->stableObjectName(&nameless);
   EXPECT_TRUE(name.startsWith("QObject{")) << name.toStdString();
   EXPECT_EQ(app()->stableObjectName(&nameless), name);
 
-  face()->settings().setValue("kvn/test/folder", "%Documents%/plans");
-  EXPECT_EQ(face()->settingWithPathVariables("kvn/test/folder", "x"), QDir::homePath() + "/plans");
-  EXPECT_EQ(face()->settingWithPathVariables("kvn/test/missing", "{User}/d"), QDir::homePath() + "/d");
-  face()->settings().remove("kvn/test");
+  kvnFindService<IkvnAppSettings>()->settings().setValue("kvn/test/folder", "%Documents%/plans");
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settingWithPathVariables("kvn/test/folder", "x"), QDir::homePath() + "/plans");
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settingWithPathVariables("kvn/test/missing", "{User}/d"), QDir::homePath() + "/d");
+  kvnFindService<IkvnAppSettings>()->settings().remove("kvn/test");
 
-  OdSharedPtr<kvnIProgressWindow> window = face()->createProgressWindow("Loading", false);
+  OdSharedPtr<kvnIProgressWindow> window = kvnFindService<IkvnMessages>()->createProgressWindow("Loading", false);
   ASSERT_NE(window.get(), nullptr);
   window->setText("Almost");
   // The one customisation manager: made on the first call, the registered service.
-  kvnCustomization* manager = app()->customization();
+  kvnCustomization* manager = kvnFindService<IkvnMainWindow>()->customization();
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(app()->customization(), manager);
-  EXPECT_EQ(face()->customization(), manager);
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->customization(), manager);
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->customization(), manager);
   EXPECT_EQ(app()->findService("kvn.CustomManager"), manager);
 }
 
@@ -139,7 +138,7 @@ void writeQm(const QString& path)
 TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
 {
   QTemporaryDir folder;
-  app()->setTranslationsFolder(folder.path());
+  app()->appSettings().setTranslationsFolder(folder.path());
   EXPECT_EQ(app()->availableLanguages(), QStringList({ "default" }));
   writeQm(folder.filePath("kvnOdaQtApp_it.qm"));
   writeQm(folder.filePath("kvnOdaQtApp_de.qm"));
@@ -154,17 +153,17 @@ TEST(kvnLanguages, listedFromTheFolderAndSwitchedWithTheRestartBox)
   app()->setLanguage("default");
   odqClearHeadlessBoxes();
   app()->setLanguage("de-AT");
-  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("de"));
-  EXPECT_EQ(face()->currentLanguage(), QString("de"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("currentLanguage").toString(), QString("de"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->currentLanguage(), QString("de"));
   ASSERT_EQ(odqHeadlessBoxes().size(), 1);
   EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Need restart"));
   app()->setLanguage("de");
   EXPECT_EQ(odqHeadlessBoxes().size(), 1) << "the same language: no second box";
   app()->setLanguage("fr");  // no application file: the effective language becomes "default"
-  EXPECT_EQ(face()->currentLanguage(), QString("default"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->currentLanguage(), QString("default"));
   app()->setLanguage("DEFAULT");
-  EXPECT_EQ(app()->settings().value("currentLanguage").toString(), QString("default"));
-  app()->setTranslationsFolder(QString());
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("currentLanguage").toString(), QString("default"));
+  app()->appSettings().setTranslationsFolder(QString());
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <tuple>
+
 #include <QDialog>
 #include <QEvent>
 
@@ -27,49 +31,54 @@ namespace {
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
-// Each service is handed out as the object that provides it: picking, plot
-// styles and shared state their own objects, the others the application.
+// Each service is handed out as the object of its own that provides it,
+// never the application.
 TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
 {
   kvnApplication* application = kvnApplication::instance();
   IkvnApplication* face = application;
-  QObject* picking = &application->picking();
-  QObject* plotStyles = &application->plotStyles();
-  QObject* sharedState = &application->sharedState();
-  const struct
-  {
-    const char* id;
-    QObject* provider;
-    const void* found;
-    const void* expected;
-  } cases[] = {
-    { "kvn.IApplication", application, kvnFindService<IkvnApplication>(), face },
-    { "kvn.IAppSettings", application, kvnFindService<IkvnAppSettings>(), static_cast<IkvnAppSettings*>(face) },
-    { "kvn.IBlocks", application, kvnFindService<IkvnBlocks>(), static_cast<IkvnBlocks*>(face) },
-    { "kvn.IDocuments", application, kvnFindService<IkvnDocuments>(), static_cast<IkvnDocuments*>(face) },
-    { "kvn.IDrawingIdentity", application, kvnFindService<IkvnDrawingIdentity>(),
-      static_cast<IkvnDrawingIdentity*>(face) },
-    { "kvn.IDrawingMaterials", application, kvnFindService<IkvnDrawingMaterials>(),
-      static_cast<IkvnDrawingMaterials*>(face) },
-    { "kvn.IDrawingUnits", application, kvnFindService<IkvnDrawingUnits>(), static_cast<IkvnDrawingUnits*>(face) },
-    { "kvn.IEventLoop", application, kvnFindService<IkvnEventLoop>(), static_cast<IkvnEventLoop*>(face) },
-    { "kvn.IGraphics", application, kvnFindService<IkvnGraphics>(), static_cast<IkvnGraphics*>(face) },
-    { "kvn.IMainWindow", application, kvnFindService<IkvnMainWindow>(), static_cast<IkvnMainWindow*>(face) },
-    { "kvn.IMessages", application, kvnFindService<IkvnMessages>(), static_cast<IkvnMessages*>(face) },
-    { "kvn.IPicking", picking, kvnFindService<IkvnPicking>(), static_cast<IkvnPicking*>(&application->picking()) },
-    { "kvn.IPlotStyles", plotStyles, kvnFindService<IkvnPlotStyles>(),
-      static_cast<IkvnPlotStyles*>(&application->plotStyles()) },
-    { "kvn.ISharedState", sharedState, kvnFindService<IkvnSharedState>(),
-      static_cast<IkvnSharedState*>(&application->sharedState()) },
-    { "kvn.ITerrainPoints", application, kvnFindService<IkvnTerrainPoints>(),
-      static_cast<IkvnTerrainPoints*>(face) },
+  auto entry = [](const char* id, QObject* provider, const void* found, const void* expected) {
+    return std::make_tuple(id, provider, found, expected);
   };
+  const std::tuple<const char*, QObject*, const void*, const void*> cases[] = {
+    entry("kvn.IApplication", application, kvnFindService<IkvnApplication>(), face),
+    entry("kvn.IAppSettings", &application->appSettings(), kvnFindService<IkvnAppSettings>(),
+          static_cast<IkvnAppSettings*>(&application->appSettings())),
+    entry("kvn.IBlocks", &application->blocks(), kvnFindService<IkvnBlocks>(),
+          static_cast<IkvnBlocks*>(&application->blocks())),
+    entry("kvn.IDocuments", &application->documents(), kvnFindService<IkvnDocuments>(),
+          static_cast<IkvnDocuments*>(&application->documents())),
+    entry("kvn.IDrawingIdentity", &application->identities(), kvnFindService<IkvnDrawingIdentity>(),
+          static_cast<IkvnDrawingIdentity*>(&application->identities())),
+    entry("kvn.IDrawingMaterials", &application->materials(), kvnFindService<IkvnDrawingMaterials>(),
+          static_cast<IkvnDrawingMaterials*>(&application->materials())),
+    entry("kvn.IDrawingUnits", &application->units(), kvnFindService<IkvnDrawingUnits>(),
+          static_cast<IkvnDrawingUnits*>(&application->units())),
+    entry("kvn.IEventLoop", &application->eventLoop(), kvnFindService<IkvnEventLoop>(),
+          static_cast<IkvnEventLoop*>(&application->eventLoop())),
+    entry("kvn.IGraphics", &application->graphics(), kvnFindService<IkvnGraphics>(),
+          static_cast<IkvnGraphics*>(&application->graphics())),
+    entry("kvn.IMainWindow", &application->windows(), kvnFindService<IkvnMainWindow>(),
+          static_cast<IkvnMainWindow*>(&application->windows())),
+    entry("kvn.IMessages", &application->messages(), kvnFindService<IkvnMessages>(),
+          static_cast<IkvnMessages*>(&application->messages())),
+    entry("kvn.IPicking", &application->picking(), kvnFindService<IkvnPicking>(),
+          static_cast<IkvnPicking*>(&application->picking())),
+    entry("kvn.IPlotStyles", &application->plotStyles(), kvnFindService<IkvnPlotStyles>(),
+          static_cast<IkvnPlotStyles*>(&application->plotStyles())),
+    entry("kvn.ISharedState", &application->sharedState(), kvnFindService<IkvnSharedState>(),
+          static_cast<IkvnSharedState*>(&application->sharedState())),
+    entry("kvn.ITerrainPoints", &application->terrainPoints(), kvnFindService<IkvnTerrainPoints>(),
+          static_cast<IkvnTerrainPoints*>(&application->terrainPoints())),
+  };
+  std::set<QObject*> providers;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    EXPECT_EQ(face->findService(QString::fromLatin1(c.id)), c.provider);
-    EXPECT_EQ(c.found, c.expected);
+    SCOPED_TRACE(std::get<0>(c));
+    EXPECT_EQ(face->findService(QString::fromLatin1(std::get<0>(c))), std::get<1>(c));
+    EXPECT_EQ(std::get<2>(c), std::get<3>(c));
+    providers.insert(std::get<1>(c));
   }
-  EXPECT_NE(picking, plotStyles);
+  EXPECT_EQ(providers.size(), std::size(cases)) << "one object per service";
 }
 
 // The shared state found under its id is the state the application answers
@@ -78,11 +87,11 @@ TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutThe
 {
   IkvnSharedState* found = kvnFindService<IkvnSharedState>();
   ASSERT_NE(found, nullptr);
-  EXPECT_NE(found, static_cast<IkvnSharedState*>(app()));
+  EXPECT_NE(static_cast<QObject*>(&kvnApplication::instance()->sharedState()), static_cast<QObject*>(kvnApplication::instance()));
   const OdDbObjectId menuObject(reinterpret_cast<OdDbStub*>(quintptr(0x10)));
-  app()->setContextObjectId(menuObject);
+  kvnFindService<IkvnSharedState>()->setContextObjectId(menuObject);
   EXPECT_EQ(found->contextObjectId(), menuObject);
-  app()->setContextObjectId(OdDbObjectId());
+  kvnFindService<IkvnSharedState>()->setContextObjectId(OdDbObjectId());
 
   kvnSharedState state;
   const OdDbObjectId apart(reinterpret_cast<OdDbStub*>(quintptr(0x20)));
@@ -106,21 +115,21 @@ TEST(kvnApplicationServices, filterExtensions)
     { "No pattern", ",", "" },
   };
   for (const auto& c : cases)
-    EXPECT_EQ(app()->filterExtensions(c.filter, c.separator), QString(c.expected)) << c.filter;
+    EXPECT_EQ(kvnFindService<IkvnDocuments>()->filterExtensions(c.filter, c.separator), QString(c.expected)) << c.filter;
 }
 
 TEST(kvnApplicationServices, objectReferencesNameTheDrawingTheClassAndTheHandle)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  EXPECT_TRUE(app()->objectReference(OdDbObjectId()).isEmpty());
-  EXPECT_TRUE(app()->objectReference(pDb->getBlockTableId()).isEmpty());
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->objectReference(OdDbObjectId()).isEmpty());
+  EXPECT_TRUE(kvnFindService<IkvnDrawingIdentity>()->objectReference(pDb->getBlockTableId()).isEmpty());
   const OdDbObjectId layer = pDb->getLayerZeroId();
-  const QString reference = app()->objectReference(layer);
-  const QString identity = app()->readDbGuid(pDb).toQString();
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(layer);
+  const QString identity = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString();
   ASSERT_EQ(identity.size(), 32);
   OdDbObjectPtr pLayer = layer.openObject();
   EXPECT_EQ(reference, identity + "_" + pLayer->isA()->name().toQString() + "_" + layer.getHandle().ascii().toQString());
-  EXPECT_EQ(app()->objectReferenceOf(pLayer), reference);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->objectReferenceOf(pLayer), reference);
 }
 
 namespace {
@@ -144,9 +153,9 @@ TEST(kvnApplicationServices, renderSessionSuspensionsReachTheEngineRenderer)
 {
   CountingEngine engine;
   ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IUnrealRender"), &engine));
-  app()->suspendRenderSessions();
-  app()->suspendRenderSessions();
-  app()->resumeRenderSessions();
+  kvnFindService<IkvnGraphics>()->suspendRenderSessions();
+  kvnFindService<IkvnGraphics>()->suspendRenderSessions();
+  kvnFindService<IkvnGraphics>()->resumeRenderSessions();
   EXPECT_EQ(engine.suspended, 2);
   EXPECT_EQ(engine.resumed, 1);
   app()->unregisterService(QStringLiteral("kvn.IUnrealRender"), &engine);
@@ -155,10 +164,10 @@ TEST(kvnApplicationServices, renderSessionSuspensionsReachTheEngineRenderer)
 TEST(kvnApplicationServices, drawingFormatModulesByExtensionInAnyCase)
 {
   // The program folder of the tests holds no drawing-format module.
-  EXPECT_EQ(app()->databaseModuleForExtension(OD_T(".DWG")), nullptr);
-  EXPECT_EQ(app()->databaseModuleForExtension(OD_T("Dwg")), nullptr);
-  EXPECT_EQ(app()->databaseModuleForExtension(OdString()), nullptr);
-  EXPECT_EQ(app()->databaseModuleForObject(nullptr), nullptr);
+  EXPECT_EQ(kvnFindService<IkvnDocuments>()->databaseModuleForExtension(OD_T(".DWG")), nullptr);
+  EXPECT_EQ(kvnFindService<IkvnDocuments>()->databaseModuleForExtension(OD_T("Dwg")), nullptr);
+  EXPECT_EQ(kvnFindService<IkvnDocuments>()->databaseModuleForExtension(OdString()), nullptr);
+  EXPECT_EQ(kvnFindService<IkvnDocuments>()->databaseModuleForObject(nullptr), nullptr);
 }
 
 TEST(kvnApplicationServices, theProjectSwitchEndsTheStartupProject)
@@ -167,9 +176,9 @@ TEST(kvnApplicationServices, theProjectSwitchEndsTheStartupProject)
   kvnStartupSwitches switches = application->startupSwitches();
   switches.projectFile = "/tmp/some.kvnPrj";
   application->setStartupSwitches(switches);
-  EXPECT_TRUE(app()->hasStartupProject());
-  app()->saveStateBeforeProjectSwitch();
-  EXPECT_FALSE(app()->hasStartupProject());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->hasStartupProject());
+  kvnFindService<IkvnAppSettings>()->saveStateBeforeProjectSwitch();
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->hasStartupProject());
 }
 
 class EventProbe : public QObject

@@ -55,7 +55,7 @@ QImage picture(int width, int height, QColor colour = Qt::red)
 // A new metric drawing.
 OdDbDatabasePtr newDrawing()
 {
-  return app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  return kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
 }
 
 // The drawing written to the path below the folder, its folders made; the path.
@@ -180,9 +180,9 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_TRUE(QDir(QDir(dir.path()).filePath("quiet")).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(QDir(cacheFolder).filePath(cache.thumbnailKey(":/images/MissingTexture.png"))));
 
-  EXPECT_TRUE(app()->isImageFileName("A.JPEG"));
-  EXPECT_FALSE(app()->isImageFileName("a.gif"));
-  EXPECT_FALSE(app()->isImageFileName("a.exr"));
+  EXPECT_TRUE(kvnFindService<IkvnDocuments>()->isImageFileName("A.JPEG"));
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.gif"));
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.exr"));
 }
 
 // The real-time viewer's built-in material thumbnails are compiled into the program.
@@ -223,8 +223,8 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
 {
   ProjectRun run;
   auto window = run.shownWindow();
-  app()->settings().remove("tests/browser");
-  app()->settings().remove("24.1/objectProps/WindowState");
+  kvnFindService<IkvnAppSettings>()->settings().remove("tests/browser");
+  kvnFindService<IkvnAppSettings>()->settings().remove("24.1/objectProps/WindowState");
 
   auto makeDock = [&](const QString& name) {
     QDockWidget* dock = new QDockWidget(name, window.get());
@@ -233,40 +233,40 @@ TEST(kvnApplicationDocks, placedSavedAndRestored)
     return dock;
   };
   QDockWidget* browser = makeDock("browser");
-  app()->addDockWidget("tests/browser", browser, Qt::LeftDockWidgetArea, QSize(500, 250));
-  app()->watchDockWidget("tests/browser", browser);
-  app()->watchDockWidget("tests/browser", browser);
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/browser", browser, Qt::LeftDockWidgetArea, QSize(500, 250));
+  kvnFindService<IkvnMainWindow>()->watchDockWidget("tests/browser", browser);
+  kvnFindService<IkvnMainWindow>()->watchDockWidget("tests/browser", browser);
   EXPECT_EQ(window->dockWidgetArea(browser), Qt::LeftDockWidgetArea);
   EXPECT_TRUE(browser->features() & QDockWidget::DockWidgetVerticalTitleBar);
-  EXPECT_EQ(app()->dockKey(browser), QString("tests/browser"));
+  EXPECT_EQ(app()->windows().dockKey(browser), QString("tests/browser"));
 
   // Moved to the bottom: written, with a horizontal title bar.
   window->addDockWidget(Qt::BottomDockWidgetArea, browser);
-  app()->saveDockWidgetState("tests/browser", browser);
-  EXPECT_EQ(app()->settings().value("tests/browser/area").toInt(), int(Qt::BottomDockWidgetArea));
+  kvnFindService<IkvnMainWindow>()->saveDockWidgetState("tests/browser", browser);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("tests/browser/area").toInt(), int(Qt::BottomDockWidgetArea));
   EXPECT_FALSE(browser->features() & QDockWidget::DockWidgetVerticalTitleBar);
-  EXPECT_FALSE(app()->settings().value("24.1/objectProps/WindowState").toByteArray().isEmpty());
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().value("24.1/objectProps/WindowState").toByteArray().isEmpty());
 
   // A second dock saved with the first as sibling joins its tab group.
   QDockWidget* layers = makeDock("layers");
-  app()->addDockWidget("tests/layers", layers, Qt::RightDockWidgetArea, QSize(300, 200));
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/layers", layers, Qt::RightDockWidgetArea, QSize(300, 200));
   window->tabifyDockWidget(browser, layers);
-  app()->saveAllDockWidgetStates();
-  EXPECT_EQ(app()->settings().value("tests/layers/siblings").toString(), QString("browser"));
+  kvnFindService<IkvnMainWindow>()->saveAllDockWidgetStates();
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("tests/layers/siblings").toString(), QString("browser"));
 
   // Next run: the same keys bring the docks back where they were left.
   window.reset();
   window = run.shownWindow();
   QDockWidget* browser2 = makeDock("browser");
-  app()->addDockWidget("tests/browser", browser2, Qt::LeftDockWidgetArea, QSize(500, 250));
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/browser", browser2, Qt::LeftDockWidgetArea, QSize(500, 250));
   QDockWidget* layers2 = makeDock("layers");
-  app()->addDockWidget("tests/layers", layers2, Qt::RightDockWidgetArea, QSize(300, 200));
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/layers", layers2, Qt::RightDockWidgetArea, QSize(300, 200));
   EXPECT_EQ(window->dockWidgetArea(browser2), Qt::BottomDockWidgetArea);
   EXPECT_TRUE(window->tabifiedDockWidgets(layers2).contains(browser2));
 
   // A floating dock with nothing saved: at (0, 0) with the default size.
   QDockWidget* floating = makeDock("floating");
-  app()->addDockWidget(QString(), floating, Qt::NoDockWidgetArea, QSize(320, 160));
+  kvnFindService<IkvnMainWindow>()->addDockWidget(QString(), floating, Qt::NoDockWidgetArea, QSize(320, 160));
   EXPECT_TRUE(floating->isFloating());
   window.reset();
 }
@@ -279,30 +279,30 @@ TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
     QDockWidget* dock = new QDockWidget(name, window.get());
     dock->setObjectName(name);
     dock->setWidget(new QWidget(dock));
-    app()->addDockWidget("tests/" + name, dock, Qt::LeftDockWidgetArea, QSize(200, 100));
+    kvnFindService<IkvnMainWindow>()->addDockWidget("tests/" + name, dock, Qt::LeftDockWidgetArea, QSize(200, 100));
     return dock;
   };
   QDockWidget* tracked = makeDock("tracked");
   QDockWidget* watched = makeDock("watched");
-  app()->trackDockWidget("tests/tracked", tracked);
-  app()->trackDockWidget("tests/tracked", tracked);
-  app()->watchDockWidget("tests/watched", watched);
-  EXPECT_EQ(app()->dockKey(tracked), QString("tests/tracked"));
-  app()->settings().remove("tests/tracked");
-  app()->settings().remove("tests/watched");
+  kvnFindService<IkvnMainWindow>()->trackDockWidget("tests/tracked", tracked);
+  kvnFindService<IkvnMainWindow>()->trackDockWidget("tests/tracked", tracked);
+  kvnFindService<IkvnMainWindow>()->watchDockWidget("tests/watched", watched);
+  EXPECT_EQ(app()->windows().dockKey(tracked), QString("tests/tracked"));
+  kvnFindService<IkvnAppSettings>()->settings().remove("tests/tracked");
+  kvnFindService<IkvnAppSettings>()->settings().remove("tests/watched");
 
   tracked->hide();
   watched->hide();
-  EXPECT_FALSE(app()->settings().value("tests/tracked/visible", true).toBool());
-  EXPECT_EQ(app()->settings().value("tests/tracked/area").toInt(), int(Qt::LeftDockWidgetArea));
-  EXPECT_FALSE(app()->settings().contains("tests/watched/visible")) << "a watched dock is saved when it moves";
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().value("tests/tracked/visible", true).toBool());
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("tests/tracked/area").toInt(), int(Qt::LeftDockWidgetArea));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("tests/watched/visible")) << "a watched dock is saved when it moves";
   tracked->show();
-  EXPECT_TRUE(app()->settings().value("tests/tracked/visible", false).toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value("tests/tracked/visible", false).toBool());
 
   // The main window going away hides its docks: that is not written.
-  app()->settings().remove("tests/tracked");
+  kvnFindService<IkvnAppSettings>()->settings().remove("tests/tracked");
   window->hide();
-  EXPECT_FALSE(app()->settings().contains("tests/tracked/visible"));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("tests/tracked/visible"));
   window.reset();
 }
 
@@ -311,11 +311,11 @@ TEST(kvnApplicationDocks, nothingIsWrittenWithoutAStartupProject)
   app()->setQuitOnLastWindowClosed(false);
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
   auto window = std::make_unique<OdqMainWindow>(noConsole);
-  app()->settings().remove("tests/quiet");
+  kvnFindService<IkvnAppSettings>()->settings().remove("tests/quiet");
   QDockWidget* dock = new QDockWidget("quiet", window.get());
-  app()->addDockWidget("tests/quiet", dock, Qt::LeftDockWidgetArea, QSize(100, 100));
-  app()->saveDockWidgetState("tests/quiet", dock);
-  EXPECT_FALSE(app()->settings().contains("tests/quiet/area"));
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/quiet", dock, Qt::LeftDockWidgetArea, QSize(100, 100));
+  kvnFindService<IkvnMainWindow>()->saveDockWidgetState("tests/quiet", dock);
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("tests/quiet/area"));
 }
 
 TEST(kvnApplicationTitleBars, appliedOnceToTopLevelWindows)
@@ -335,8 +335,8 @@ TEST(kvnApplicationTitleBars, appliedOnceToTopLevelWindows)
 
 TEST(kvnApplicationAbout, titleMacrosAndPictures)
 {
-  EXPECT_EQ(app()->appTitle(), QString("MIRREL ORBIS v1.22.505.0"));
-  EXPECT_EQ(app()->appName(), QString("MirrelOrbis"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->appTitle(), QString("MIRREL ORBIS v1.22.505.0"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->applicationName(), QString("MirrelOrbis"));
 
   QString html = "<p>$(td_app_name) $(TD_SHORT_VER_STR) #ApplicationName#</p>"
                  "<img src=\":/images/MissingTexture.png\"><img src=\":/no/such.png\"><img src=\":/images/AppLogo.png\">";
@@ -361,14 +361,14 @@ TEST(kvnApplicationAbout, titleMacrosAndPictures)
 
 TEST(kvnApplicationHelp, addressesFromTheTableUntilTheCustomisationChanges)
 {
-  const QString wall = app()->helpUrlFor("Wall");
+  const QString wall = kvnFindService<IkvnMainWindow>()->helpUrlFor("Wall");
   EXPECT_TRUE(wall.endsWith("/NetHelp/index.html#!Documents/aggiungereunmurocontenimento.htm")) << wall.toStdString();
   EXPECT_TRUE(wall.startsWith("https://"));
-  EXPECT_TRUE(app()->helpUrlFor("nosuchcommand").isEmpty());
+  EXPECT_TRUE(kvnFindService<IkvnMainWindow>()->helpUrlFor("nosuchcommand").isEmpty());
   app()->broadcastRefresh("<event-refresh:cui_changed>", QString());
-  EXPECT_EQ(app()->helpUrlFor("wall"), wall);
-  EXPECT_TRUE(app()->otherCadProfileKeys().isEmpty());
-  EXPECT_FALSE(app()->openInDocumentEditor(QString(), false));
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->helpUrlFor("wall"), wall);
+  EXPECT_TRUE(kvnFindService<IkvnMainWindow>()->otherCadProfileKeys().isEmpty());
+  EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->openInDocumentEditor(QString(), false));
 }
 
 } // namespace
@@ -407,7 +407,7 @@ TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
   pLight->setWebFile(OdString::fromQString("/p/IES/" + oldId + "/lamp.ies"));
   const OdDbObjectId light = pSpace->appendOdDbEntity(pLight);
 
-  app()->repointDrawingReferences(pDb, QDir(dir.path()).filePath("parts/bench.dwg"), oldId,
+  kvnFindService<IkvnDocuments>()->repointDrawingReferences(pDb, QDir(dir.path()).filePath("parts/bench.dwg"), oldId,
                                   QDir(dir.path()).filePath("moved/bench.dwg"), newId);
 
   auto pathOf = [](const OdDbObjectId& id) {
@@ -423,7 +423,7 @@ TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
   EXPECT_FALSE(pNod->getAt(OD_T("ACAD_IMAGE_DICT")).isNull());
 
   // Equal paths (an identity reset): references stay, prefixes move on.
-  app()->repointDrawingReferences(pDb, host, newId, host, oldId);
+  kvnFindService<IkvnDocuments>()->repointDrawingReferences(pDb, host, newId, host, oldId);
   EXPECT_EQ(pathOf(relative), QString("../moved/bench.dwg"));
   EXPECT_EQ(nameOf(starts), oldId + "_Stone");
 }
@@ -529,10 +529,10 @@ namespace {
 
 TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
 {
-  const OdGiTextStyle* first = app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 2);
+  const OdGiTextStyle* first = kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 2);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->textSize(), 2.0);
-  const OdGiTextStyle* again = app()->textStyleFor(OD_T("NoSuchFace"), 5.0, true, false, 32, 0, 2);
+  const OdGiTextStyle* again = kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 5.0, true, false, 32, 0, 2);
   EXPECT_EQ(again, first);
   EXPECT_EQ(first->textSize(), 5.0);
   EXPECT_FALSE(first->isShxFont());
@@ -540,11 +540,11 @@ TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
   EXPECT_EQ(first->styleName(), OdString(OD_T("NoSuchFace")));
   EXPECT_TRUE(first->fileName().isEmpty());  // not found: an entry all the same
   EXPECT_TRUE(first->getFontFilePath().isEmpty());
-  for (const OdGiTextStyle* other : {app()->textStyleFor(OD_T("NoSuchFace"), 2.0, false, false, 32, 0, 2),
-                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, true, 32, 0, 2),
-                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 16, 0, 2),
-                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 1, 2),
-                                     app()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 1)})
+  for (const OdGiTextStyle* other : {kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, false, false, 32, 0, 2),
+                                     kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, true, 32, 0, 2),
+                                     kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 16, 0, 2),
+                                     kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 1, 2),
+                                     kvnFindService<IkvnGraphics>()->textStyleFor(OD_T("NoSuchFace"), 2.0, true, false, 32, 0, 1)})
     EXPECT_NE(other, first);
   OdString typeface;
   bool bold = false, italic = true;
@@ -571,21 +571,21 @@ TEST(kvnApplicationPlotStyles, theServiceIsAnObjectOfItsOwnThatWorksWithoutTheAp
   IkvnPlotStyles* found = kvnFindService<IkvnPlotStyles>();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, static_cast<IkvnPlotStyles*>(&app()->plotStyles()));
-  EXPECT_NE(found, static_cast<IkvnPlotStyles*>(app()));
+  EXPECT_NE(static_cast<QObject*>(&app()->plotStyles()), static_cast<QObject*>(app()));
 
   QTemporaryDir dir;
   const QString path = writtenDrawing(newDrawing(), dir, "yard.dwg");
   found->setPlotStyleModeOfFile(path, false);
-  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
 
   // One made over plain faces, asked directly.
   IkvnAppSettings settings;
   HostDocuments documents;
-  documents.host = app()->hostAppServices();
+  documents.host = kvnFindService<IkvnDocuments>()->hostAppServices();
   IkvnMainWindow window;
   kvnPlotStyles styles(settings, documents, window);
   styles.setPlotStyleModeOfFile(path, true);
-  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  EXPECT_TRUE(kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
   OdDbDatabasePtr pDb = newDrawing();
   styles.setPlotStyleMode(pDb, false);
   EXPECT_FALSE(pDb->getPSTYLEMODE());
@@ -601,11 +601,11 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
   const QString path = writtenDrawing(pDb, dir, "yard.dwg");
 
   // The mode of a file on disk: read, changed, written whole.
-  app()->setPlotStyleModeOfFile(path, false);
-  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
-  app()->setPlotStyleModeOfFile(path, true);
-  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
-  EXPECT_THROW(app()->setPlotStyleModeOfFile(QDir(dir.path()).filePath("none.dwg"), true), OdError);
+  kvnFindService<IkvnPlotStyles>()->setPlotStyleModeOfFile(path, false);
+  EXPECT_FALSE(kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  kvnFindService<IkvnPlotStyles>()->setPlotStyleModeOfFile(path, true);
+  EXPECT_TRUE(kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  EXPECT_THROW(kvnFindService<IkvnPlotStyles>()->setPlotStyleModeOfFile(QDir(dir.path()).filePath("none.dwg"), true), OdError);
 
   // A named table made current brings the drawing's plot style names in step.
   OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
@@ -624,11 +624,11 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
   const QString folder = OdqServices::applicationFolder();
   const QStringList extra = OdqServices::extraModuleFolders();
   OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", dir.path()});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdDbPlotSettingsValidator* pValidator = kvnFindService<IkvnDocuments>()->hostAppServices()->plotSettingsValidator();
   const bool haveValidator = pValidator != nullptr;
   if (haveValidator) {
     searchPlotStylesIn(pValidator, dir.path());
-    app()->setCurrentStyleSheet(pDb, OdString::fromQString(table));
+    kvnFindService<IkvnPlotStyles>()->setCurrentStyleSheet(pDb, OdString::fromQString(table));
     pValidator->setPlotStyleFolders(OdStringArray());
   }
   OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
@@ -688,19 +688,19 @@ TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
     OdDbDictionaryPtr pDict = pSource->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
     pDict->setAt(OD_T("Stone"), pStone);
   }
-  const QString sourceReference = app()->objectReferenceOf(pStone);
+  const QString sourceReference = kvnFindService<IkvnDrawingIdentity>()->objectReferenceOf(pStone);
   ASSERT_FALSE(sourceReference.isEmpty());
   kvn::testing::writeFile(root + "/Materials/src/" + sourceReference + ".xml",
                           ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8());
   kvn::testing::writeFile(root + "/Materials/src/unrelated.xml", "<m/>");
 
-  app()->copyMaterialToDrawing(pStone, pTarget);
+  kvnFindService<IkvnDrawingMaterials>()->copyMaterialToDrawing(pStone, pTarget);
 
   OdDbDictionaryPtr pDict = pTarget->getMaterialDictionaryId(false).safeOpenObject();
   OdDbMaterialPtr pCopy;
   for (OdDbDictionaryIteratorPtr it = pDict->newIterator(); !it->done(); it->next()) {
     OdDbMaterialPtr pMaterial = OdDbMaterial::cast(it->objectId().openObject());
-    if (!pMaterial.isNull() && pMaterial->name().toQString() == app()->objectReference(pMaterial->objectId()))
+    if (!pMaterial.isNull() && pMaterial->name().toQString() == kvnFindService<IkvnDrawingIdentity>()->objectReference(pMaterial->objectId()))
       pCopy = pMaterial;
   }
   ASSERT_FALSE(pCopy.isNull());
@@ -768,15 +768,15 @@ TEST(kvnApplicationPlotStyles, theEditorWritesOnAcceptAndAMissingTableStartsNew)
   const QString table = QDir(dir.path()).filePath("garden.stb");
   pServices->savePlotStyleTable(OdString::fromQString(table), pTable);
   const QByteArray before = kvn::testing::readFile(table);
-  EXPECT_FALSE(app()->editPlotStyleFile(OdString()));
-  EXPECT_FALSE(app()->editPlotStyleFile(OdString::fromQString(QDir(dir.path()).filePath("none.stb"))));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleFile(OdString()));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleFile(OdString::fromQString(QDir(dir.path()).filePath("none.stb"))));
   if (!getPropServices())
     GTEST_SKIP() << "no property services in this program";
   OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 0; });
-  EXPECT_FALSE(app()->editPlotStyleTable(OdString::fromQString(table)));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleTable(OdString::fromQString(table)));
   EXPECT_EQ(kvn::testing::readFile(table), before);
   OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
-  EXPECT_TRUE(app()->editPlotStyleFile(OdString::fromQString(table)));
+  EXPECT_TRUE(kvnFindService<IkvnPlotStyles>()->editPlotStyleFile(OdString::fromQString(table)));
   EXPECT_EQ(pServices->loadPlotStyleTable(OdString::fromQString(table))->plotStyleSize(), 1u);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
 }
@@ -839,11 +839,11 @@ TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEdi
     };
   };
   OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Cancel));
-  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleTable(path));
   EXPECT_EQ(shown, QStringLiteral("0")) << "the automatic pen of the style's row";
   EXPECT_EQ(kvn::testing::readFile(path.toQString()), before);
   OdqPropertyDialog::setHeadlessHandler(editAndPress(QDialogButtonBox::Ok));
-  EXPECT_TRUE(app()->editPlotStyleTable(path));
+  EXPECT_TRUE(kvnFindService<IkvnPlotStyles>()->editPlotStyleTable(path));
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   OdPsPlotStyleTablePtr pRead = pServices->loadPlotStyleTable(path);
   ASSERT_NE(pRead->plotStyle(OD_T("Hedge")), nullptr);
@@ -878,7 +878,7 @@ TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEdi
     model->sendToSource(QStringLiteral("MainControl/AciTablePage/StyleButtons/StyleSaveAsButton"), QString());
     return press(dialog, QDialogButtonBox::Cancel);
   });
-  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleTable(path));
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
   EXPECT_EQ(kvn::testing::readFile(path.toQString()), accepted);
@@ -891,7 +891,7 @@ TEST(kvnApplicationPlotStyles, theEditorShowsTheStylesInItsGridAndWritesTheirEdi
   kvn::testing::writeFile(path.toQString(), damaged);
   bool asked = false;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
-  EXPECT_FALSE(app()->editPlotStyleTable(path));
+  EXPECT_FALSE(kvnFindService<IkvnPlotStyles>()->editPlotStyleTable(path));
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   EXPECT_FALSE(asked);
   EXPECT_EQ(kvn::testing::readFile(path.toQString()), damaged);
@@ -907,7 +907,7 @@ OdDbPlotSettingsValidator* programValidator(const QString& startFolder)
   const QString folder = OdqServices::applicationFolder();
   const QStringList extra = OdqServices::extraModuleFolders();
   OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis", "/s", startFolder});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdDbPlotSettingsValidator* pValidator = kvnFindService<IkvnDocuments>()->hostAppServices()->plotSettingsValidator();
   OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
   return pValidator;
 }
@@ -932,7 +932,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
     pLayout->setCurrentStyleSheet(OD_T("missing.stb"));
   }
   OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
-  app()->editLayoutPlotStyleTable(pDb);
+  kvnFindService<IkvnPlotStyles>()->editLayoutPlotStyleTable(pDb);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
 
@@ -965,7 +965,7 @@ TEST(kvnApplicationPlotStyles, aLayoutTableWhoseFileDoesNotReadIsNotReplaced)
   }
   bool asked = false;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog*) { asked = true; return 1; });
-  app()->editCurrentPlotStyle(pDb);
+  kvnFindService<IkvnPlotStyles>()->editCurrentPlotStyle(pDb);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
   EXPECT_FALSE(asked);
@@ -1004,7 +1004,7 @@ TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTabl
     model->sendToSource(QStringLiteral("CurrentStyle/CurrentStyleSheet"), QStringLiteral("beds.stb"));
     return 1;
   });
-  app()->editCurrentPlotStyle(pDb);
+  kvnFindService<IkvnPlotStyles>()->editCurrentPlotStyle(pDb);
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
 

@@ -1,4 +1,6 @@
 #include "kvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnGraphics.h"
 #include "kvnShellTestSupport.h"
 
 #include "IkvnAppProps.h"
@@ -54,8 +56,8 @@ TEST(kvnApplication, isTheInterfaceAndPublishesItself)
   EXPECT_EQ(IkvnApplication::instance(), static_cast<IkvnApplication*>(app()));
   EXPECT_EQ(app()->findService("kvn.IApplication"), static_cast<QObject*>(app()));
   EXPECT_NE(qobject_cast<IkvnAppProps*>(app()->findService("KVN.IAppProps")), nullptr);
-  EXPECT_NE(app()->hostAppServices(), nullptr) << "the platform runs through the host services";
-  EXPECT_TRUE(app()->isGuiThread());
+  EXPECT_NE(kvnFindService<IkvnDocuments>()->hostAppServices(), nullptr) << "the platform runs through the host services";
+  EXPECT_TRUE(kvnFindService<IkvnEventLoop>()->isGuiThread());
 }
 
 TEST(kvnApplication, registryWiring)
@@ -92,13 +94,13 @@ TEST(kvnApplication, registryWiring)
 
 TEST(kvnApplication, settingsFileKeepsTheBuiltInName)
 {
-  const QString expected = QDir(app()->appConfigFolder()).filePath("settings/MirrelOrbis.ini");
-  EXPECT_EQ(app()->settings().fileName(), expected);
+  const QString expected = QDir(kvnFindService<IkvnAppSettings>()->appConfigFolder()).filePath("settings/MirrelOrbis.ini");
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().fileName(), expected);
   app()->setProperty("FixedAppName", "Other");
-  EXPECT_EQ(app()->applicationName(), QString("Other"));
-  EXPECT_EQ(app()->settings().fileName(), expected);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->applicationName(), QString("Other"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().fileName(), expected);
   app()->setProperty("FixedAppName", QVariant());
-  EXPECT_EQ(app()->applicationName(), QString("MirrelOrbis"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->applicationName(), QString("MirrelOrbis"));
 }
 
 TEST(kvnApplication, widgetGeometryKeys)
@@ -106,13 +108,13 @@ TEST(kvnApplication, widgetGeometryKeys)
   QWidget widget;
   widget.setGeometry(40, 50, 300, 200);
   // Without a main window the pair does nothing; with one it forwards to it.
-  app()->saveWidgetGeometry(&widget, "modal");
-  EXPECT_FALSE(app()->settings().contains("24.1/modal/w"));
+  kvnFindService<IkvnMainWindow>()->saveWidgetGeometry(&widget, "modal");
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("24.1/modal/w"));
   app()->setQuitOnLastWindowClosed(false);
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
   auto window = std::make_unique<OdqMainWindow>(noConsole);
-  app()->saveWidgetGeometry(&widget, "modal");
-  QSettings& s = app()->settings();
+  kvnFindService<IkvnMainWindow>()->saveWidgetGeometry(&widget, "modal");
+  QSettings& s = kvnFindService<IkvnAppSettings>()->settings();
   EXPECT_EQ(s.value("24.1/modal/w").toInt(), 300);
   EXPECT_EQ(s.value("24.1/modal/h").toInt(), 200);
   EXPECT_TRUE(s.contains("24.1/modal/x"));
@@ -120,10 +122,10 @@ TEST(kvnApplication, widgetGeometryKeys)
   EXPECT_EQ(s.value("24.1/modal/_state").toInt(), 0);
 
   QWidget other;
-  app()->restoreWidgetGeometry(&other, "modal", 10, 10);
+  kvnFindService<IkvnMainWindow>()->restoreWidgetGeometry(&other, "modal", 10, 10);
   EXPECT_EQ(other.size(), QSize(300, 200));
   QWidget fresh;
-  app()->restoreWidgetGeometry(&fresh, "never_saved", 350, 120);
+  kvnFindService<IkvnMainWindow>()->restoreWidgetGeometry(&fresh, "never_saved", 350, 120);
   EXPECT_EQ(fresh.size(), QSize(350, 120));
   window->setProperty("IsClosing", true);
 }
@@ -131,24 +133,24 @@ TEST(kvnApplication, widgetGeometryKeys)
 TEST(kvnApplication, nestedEventHoldsProcessOnceReleased)
 {
   int runs = 0;
-  app()->holdEventProcessing(true);
-  app()->holdEventProcessing(true);
+  kvnFindService<IkvnEventLoop>()->holdEventProcessing(true);
+  kvnFindService<IkvnEventLoop>()->holdEventProcessing(true);
   QMetaObject::invokeMethod(app(), [&runs]() { ++runs; }, Qt::QueuedConnection);
-  app()->processPendingEvents();
-  app()->holdEventProcessing(false);
+  kvnFindService<IkvnEventLoop>()->processPendingEvents();
+  kvnFindService<IkvnEventLoop>()->holdEventProcessing(false);
   EXPECT_EQ(runs, 0);
-  app()->holdEventProcessing(false);
+  kvnFindService<IkvnEventLoop>()->holdEventProcessing(false);
   EXPECT_EQ(runs, 1);
 }
 
 TEST(kvnApplication, adoptedThreadsAreJoinedOnTheExitPath)
 {
   std::atomic<bool> done{ false };
-  app()->adoptWorkerThread(OdSharedPtr<std::thread>(new std::thread([&done]() {
+  kvnFindService<IkvnEventLoop>()->adoptWorkerThread(OdSharedPtr<std::thread>(new std::thread([&done]() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     done = true;
   })));
-  app()->joinAdoptedThreads();
+  app()->eventLoop().joinAdoptedThreads();
   EXPECT_TRUE(done.load());
 }
 
@@ -168,17 +170,17 @@ TEST(OdqMainWindow, leastWindowWithoutConsole)
   EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
   EXPECT_TRUE(area->tabsClosable());
   EXPECT_EQ(window->statusBar()->currentMessage(), QString("Please wait..."));
-  EXPECT_EQ(app()->mainWindow(), window.get());
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->mainWindow(), window.get());
 
   window->show();
   window->resize(640, 480);
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(window->property("IsClosing").toBool());
   EXPECT_TRUE(window->property("MainWindowClosed").toBool());
-  EXPECT_TRUE(app()->isClosing());
+  EXPECT_TRUE(kvnFindService<IkvnEventLoop>()->isClosing());
   window.reset();
-  EXPECT_EQ(app()->mainWindow(), nullptr);
-  EXPECT_FALSE(app()->isClosing());
+  EXPECT_EQ(kvnFindService<IkvnMainWindow>()->mainWindow(), nullptr);
+  EXPECT_FALSE(kvnFindService<IkvnEventLoop>()->isClosing());
 }
 
 // The title is the built-in one unless "/title:" named another; the window's
@@ -210,8 +212,8 @@ TEST(OdqMainWindow, titleAndKeptStateFollowTheStartupSwitches)
     switches.projectFile = c.project;
     app()->setStartupSwitches(switches);
     app()->setProperty("FixedAppName", c.fixedName);
-    app()->settings().remove("24.1/w");
-    app()->settings().remove("24.1/vars/td/PICKBOX");
+    kvnFindService<IkvnAppSettings>()->settings().remove("24.1/w");
+    kvnFindService<IkvnAppSettings>()->settings().remove("24.1/vars/td/PICKBOX");
     ASSERT_TRUE(props->setValue(OD_T("Vars/propobjlimit"), OdVariant(OdInt32(6000 + ++value)), OD_T("int")));
     const QByteArray propsBefore = kvn::testing::readFile(propsFile);
 
@@ -221,9 +223,9 @@ TEST(OdqMainWindow, titleAndKeptStateFollowTheStartupSwitches)
     window->show();
     window->resize(640, 480);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(app()->settings().contains("24.1/w"), c.kept);
+    EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().contains("24.1/w"), c.kept);
     EXPECT_EQ(kvn::testing::readFile(propsFile) != propsBefore, c.kept);
-    EXPECT_TRUE(app()->settings().contains("24.1/vars/td/PICKBOX"));
+    EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().contains("24.1/vars/td/PICKBOX"));
     window.reset();
   }
   app()->setProperty("FixedAppName", QVariant());
@@ -238,10 +240,10 @@ TEST(OdqMainWindow, closingWithoutDrawingsSavesTheSystemVariables)
   OdqServices* services = OdqServices::instance();
   ASSERT_TRUE(services->isInitialized());
   services->setPICKBOX(6);
-  app()->settings().remove("24.1/vars/td/PICKBOX");
+  kvnFindService<IkvnAppSettings>()->settings().remove("24.1/vars/td/PICKBOX");
   window->show();
   EXPECT_TRUE(window->close());
-  EXPECT_EQ(app()->settings().value("24.1/vars/td/PICKBOX").toString(), QString("6"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("24.1/vars/td/PICKBOX").toString(), QString("6"));
   window.reset();
   services->restoreSystemVariableDefaults();
 }
@@ -260,14 +262,14 @@ TEST(OdqMainWindow, closingWithADrawingOpenLeavesTheVariablesToTheQuit)
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
   auto window = std::make_unique<OdqMainWindow>(noConsole);
   OneDrawingConsole console;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   console.drawing = pDb.get();
   ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
   OdqServices::instance()->setPICKBOX(7);
-  app()->settings().remove("24.1/vars/td/PICKBOX");
+  kvnFindService<IkvnAppSettings>()->settings().remove("24.1/vars/td/PICKBOX");
   window->show();
   EXPECT_FALSE(window->close());
-  EXPECT_FALSE(app()->settings().contains("24.1/vars/td/PICKBOX"));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("24.1/vars/td/PICKBOX"));
   EXPECT_EQ(console.last.text, QString("^C^C quit"));
   EXPECT_FALSE(console.last.echo);
   app()->unregisterService("kvn.IConsole", &console);
@@ -300,7 +302,7 @@ TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWork
 
 TEST(kvnApplication, drawingUnitsAreCheckedAndRecorded)
 {
-  OdDbHostAppServices* host = app()->hostAppServices();
+  OdDbHostAppServices* host = kvnFindService<IkvnDocuments>()->hostAppServices();
   ASSERT_NE(host, nullptr);
   const struct
   {
@@ -320,7 +322,7 @@ TEST(kvnApplication, drawingUnitsAreCheckedAndRecorded)
     pDb->setINSUNITS(c.units);
     pDb->setLUNITS(c.lunitsBefore);
     odqClearHeadlessBoxes();
-    app()->checkDrawingUnits(pDb);
+    kvnFindService<IkvnDrawingUnits>()->checkDrawingUnits(pDb);
     EXPECT_EQ(pDb->getLUNITS(), c.lunitsAfter);
     ASSERT_EQ(odqHeadlessBoxes().size(), c.boxes);
     if (c.boxes) {
@@ -340,22 +342,21 @@ TEST(kvnApplication, readDrawingFileGoesThroughTheHostServices)
 {
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(dir.filePath("plan.dwg"));
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   pDb->setLUNITS(4);
   pDb->writeFile(path);
-  IkvnApplication* face = app();
-  OdDbDatabasePtr read = face->readDrawingFile(path);
+  OdDbDatabasePtr read = kvnFindService<IkvnDocuments>()->readDrawingFile(path);
   ASSERT_FALSE(read.isNull());
   EXPECT_TRUE(OdqServices::hasCurrentVersionEntry(read));
   EXPECT_EQ(read->getLUNITS(), 2) << "the units check ran on the read";
-  EXPECT_THROW(face->readDrawingFile(OdString::fromQString(dir.filePath("missing.dwg"))), OdError);
+  EXPECT_THROW(kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(dir.filePath("missing.dwg"))), OdError);
 }
 
 TEST(kvnApplication, aSelfClosingBoxIsNotedWithoutADisplay)
 {
   odqClearHeadlessBoxes();
-  EXPECT_EQ(app()->messageBox("Title", "Text", "More", QString(), QMessageBox::Information,
+  EXPECT_EQ(kvnFindService<IkvnMessages>()->messageBox("Title", "Text", "More", QString(), QMessageBox::Information,
                               QMessageBox::Yes | QMessageBox::No, 3000),
             QMessageBox::Yes);
   ASSERT_EQ(odqHeadlessBoxes().size(), 1);
@@ -368,7 +369,7 @@ TEST(kvnApplication, aBoxWithoutADisplayIsPrintedOnTheConsole)
 {
   kvnFakeConsole console;
   ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
-  app()->messageBox("Command result", "Conversion done!", "2 meshes", QString(), QMessageBox::Information,
+  kvnFindService<IkvnMessages>()->messageBox("Command result", "Conversion done!", "2 meshes", QString(), QMessageBox::Information,
                     QMessageBox::Ok, 0);
   app()->unregisterService("kvn.IConsole", &console);
   EXPECT_EQ(console.printed, QString("Command result: Conversion done!\n2 meshes"));
@@ -376,12 +377,12 @@ TEST(kvnApplication, aBoxWithoutADisplayIsPrintedOnTheConsole)
 
 TEST(kvnApplication, renderLockersAndBusyProgress)
 {
-  std::unique_ptr<IRenderLocker> locker(app()->createRenderLocker("test", nullptr, nullptr));
+  std::unique_ptr<IRenderLocker> locker(kvnFindService<IkvnGraphics>()->createRenderLocker("test", nullptr, nullptr));
   EXPECT_NE(locker.get(), nullptr);
   locker.reset();
 
   bool done = false;
-  app()->showBusyProgress("Working", &done, std::function<void()>(), nullptr);
+  kvnFindService<IkvnMessages>()->showBusyProgress("Working", &done, std::function<void()>(), nullptr);
   QProgressDialog* dialog = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
@@ -408,7 +409,7 @@ TEST(kvnApplication, theWaitingDialogOfTheInterfaceCancelsThroughItsCallback)
   ASSERT_NE(face, nullptr);
   bool done = false;
   int cancelled = 0;
-  face->showWaitingDialog("Adding", done, [&cancelled]() { ++cancelled; }, nullptr);
+  kvnFindService<IkvnMessages>()->showWaitingDialog("Adding", done, [&cancelled]() { ++cancelled; }, nullptr);
   kvnBusyProgressDialog* dialog = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
@@ -425,7 +426,7 @@ TEST(kvnApplication, theWaitingDialogOfTheInterfaceCancelsThroughItsCallback)
 
   // A dialog closed by its flag calls no cancel.
   bool finished = false;
-  face->showWaitingDialog("Finishing", finished, [&cancelled]() { ++cancelled; }, nullptr);
+  kvnFindService<IkvnMessages>()->showWaitingDialog("Finishing", finished, [&cancelled]() { ++cancelled; }, nullptr);
   QPointer<QProgressDialog> watched;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<kvnBusyProgressDialog*>(w))
@@ -436,7 +437,7 @@ TEST(kvnApplication, theWaitingDialogOfTheInterfaceCancelsThroughItsCallback)
   QElapsedTimer timer;
   timer.start();
   while (watched && timer.elapsed() < 3000) {
-    face->processEvents();
+    kvnFindService<IkvnEventLoop>()->processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_TRUE(watched.isNull());

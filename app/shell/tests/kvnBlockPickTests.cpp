@@ -1,6 +1,7 @@
 // Picking inside block references: paths through nested references, hits
 // and misses ranked in one unit, errors of the parallel test after the loop.
 #include "kvnApplication.h"
+#include "kvnBlockPick.h"
 #include "kvnShellTestSupport.h"
 
 #include "OdDbBlockReference.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-IkvnApplication* face() { return kvnApplication::instance(); }
 
 // A top view: one drawing unit is 10 pixels, the camera 100 above the origin.
 kvnPickViewInfo topView()
@@ -49,7 +48,7 @@ OdDbObjectId addLine(OdDbBlockTableRecord* pBlock, const OdGePoint3d& a, const O
 Scene makeScene()
 {
   Scene s;
-  s.pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  s.pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   OdDbSymbolTablePtr pBlocks = s.pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr pLeafBlock = OdDbBlockTableRecord::createObject();
   pLeafBlock->setName(OD_T("leaf"));
@@ -77,7 +76,7 @@ kvnPickCandidateArray pickAtFive(const Scene& s, std::function<bool(const int&)>
   OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
   const OdGePoint3d point(5, 5, 0);
   kvnPickCandidateArray candidates;
-  face()->pickInBlockReference(topView(), pOuter, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity, candidates,
+  kvnFindService<IkvnPicking>()->pickInBlockReference(topView(), pOuter, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity, candidates,
                                std::move(stop), nullptr);
   return candidates;
 }
@@ -109,7 +108,7 @@ TEST(kvnBlockPick, thePickingServiceIsAnObjectOfItsOwnThatWorksWithoutTheApplica
   IkvnPicking* found = kvnFindService<IkvnPicking>();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, static_cast<IkvnPicking*>(&kvnApplication::instance()->picking()));
-  EXPECT_NE(found, static_cast<IkvnPicking*>(face()));
+  EXPECT_NE(static_cast<QObject*>(&kvnApplication::instance()->picking()), static_cast<QObject*>(kvnApplication::instance()));
 
   Scene s = makeScene();
   OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
@@ -145,7 +144,7 @@ TEST(kvnBlockPick, aWindowTakesOnlyWhatLiesInsideAndFlagsKeepToOneLevel)
   OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
   const OdGePoint3d corners[2] = { OdGePoint3d(-1, -1, 0), OdGePoint3d(11, 11, 0) };
   kvnPickCandidateArray candidates;
-  face()->pickInBlockReference(topView(), pOuter, 2, corners, 2, 0, nullptr, OdGeMatrix3d::kIdentity, candidates,
+  kvnFindService<IkvnPicking>()->pickInBlockReference(topView(), pOuter, 2, corners, 2, 0, nullptr, OdGeMatrix3d::kIdentity, candidates,
                                std::function<bool(const int&)>(), nullptr);
   QList<OdDbObjectId> firsts;
   for (const kvnPickCandidate& c : candidates)
@@ -161,11 +160,11 @@ TEST(kvnBlockPick, anErrorInsideTheParallelTestReachesTheCallerAfterTheLoop)
   OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
   const OdGePoint3d fence[2] = { OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0) };
   kvnPickCandidateArray candidates;
-  EXPECT_THROW(face()->pickInBlockReference(topView(), pOuter, 2, fence, 4, 1, nullptr, OdGeMatrix3d::kIdentity,
+  EXPECT_THROW(kvnFindService<IkvnPicking>()->pickInBlockReference(topView(), pOuter, 2, fence, 4, 1, nullptr, OdGeMatrix3d::kIdentity,
                                             candidates, std::function<bool(const int&)>(), nullptr),
                OdError);
   OdRxObjectPtr notAFilter = OdDbLine::createObject();
-  EXPECT_THROW(face()->pickInBlockReference(topView(), pOuter, 1, fence, 0, 1, notAFilter, OdGeMatrix3d::kIdentity,
+  EXPECT_THROW(kvnFindService<IkvnPicking>()->pickInBlockReference(topView(), pOuter, 1, fence, 0, 1, notAFilter, OdGeMatrix3d::kIdentity,
                                             candidates, std::function<bool(const int&)>(), nullptr),
                OdError);
 }

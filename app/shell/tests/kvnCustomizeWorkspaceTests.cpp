@@ -75,9 +75,9 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
 {
   kvnApplication* app = kvnApplication::instance();
   app->setQuitOnLastWindowClosed(false);
-  ASSERT_FALSE(app->hasStartupProject());
+  ASSERT_FALSE(kvnFindService<IkvnAppSettings>()->hasStartupProject());
   auto window = shownWindow();
-  kvnCustomization* manager = app->customization();
+  kvnCustomization* manager = kvnFindService<IkvnMainWindow>()->customization();
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("siteoffice.cui"));
@@ -138,7 +138,7 @@ TEST(CustomizeWorkspace, TheBackstageIsMadeWhenFirstShownWithTheApplicationMenu)
   kvnApplication* app = kvnApplication::instance();
   app->setQuitOnLastWindowClosed(false);
   auto window = shownWindow();
-  kvnCustomization* manager = app->customization();
+  kvnCustomization* manager = kvnFindService<IkvnMainWindow>()->customization();
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("office.cui"));

@@ -188,7 +188,7 @@ TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
   const OdGePoint3d clicked(3, 4, 0);
   const OdGePoint3d untouched(-1, -1, -1);
   IkvnApplication* application = app();
-  auto ask = [&](OdDbDatabase* db, OdGePoint3d& result) { return application->clickedTerrainPoint(db, clicked, result); };
+  auto ask = [&](OdDbDatabase* db, OdGePoint3d& result) { return kvnFindService<IkvnTerrainPoints>()->clickedTerrainPoint(db, clicked, result); };
 
   OdGePoint3d result = untouched;
   EXPECT_FALSE(ask(pDb, result)) << "no terrain modeller";
@@ -201,7 +201,7 @@ TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
   EXPECT_TRUE(ask(pDb, result));
   EXPECT_EQ(result, OdGePoint3d(3, 4, 7));
   double elevation = 0;
-  EXPECT_TRUE(application->clickedPointElevation(pDb, clicked, elevation));
+  EXPECT_TRUE(kvnFindService<IkvnTerrainPoints>()->clickedPointElevation(pDb, clicked, elevation));
   EXPECT_EQ(elevation, 7.0);
 
   result = untouched;
@@ -237,17 +237,17 @@ TEST_F(DocumentAreaTest, TheTerrainElevationIsTheMainBordersHeight)
   ASSERT_FALSE(pDb.isNull());
   IkvnApplication* application = app();
   double z = 5.0;
-  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no terrain modeller";
+  EXPECT_FALSE(kvnFindService<IkvnTerrainPoints>()->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no terrain modeller";
   OdSmartPtr<OdRxObjectImpl<kvnFakeBorderTerrain>> terrain = OdRxObjectImpl<kvnFakeBorderTerrain>::createObject();
   kvnScopedTerrainModeller registration(application, terrain.get());
   ASSERT_TRUE(registration.registered);
-  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no border";
+  EXPECT_FALSE(kvnFindService<IkvnTerrainPoints>()->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no border";
   terrain->border = pDb->getLayerZeroId();
-  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(-1, 1), z)) << "no terrain under the point";
+  EXPECT_FALSE(kvnFindService<IkvnTerrainPoints>()->terrainElevationAt(pDb, OdGePoint2d(-1, 1), z)) << "no terrain under the point";
   EXPECT_EQ(z, 5.0);
-  EXPECT_TRUE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z));
+  EXPECT_TRUE(kvnFindService<IkvnTerrainPoints>()->terrainElevationAt(pDb, OdGePoint2d(1, 1), z));
   EXPECT_EQ(z, -2.0);
-  EXPECT_FALSE(application->terrainElevationAt(nullptr, OdGePoint2d(1, 1), z));
+  EXPECT_FALSE(kvnFindService<IkvnTerrainPoints>()->terrainElevationAt(nullptr, OdGePoint2d(1, 1), z));
 }
 
 // CAD data dragged from another program and dropped on a drawing's view goes
@@ -310,7 +310,7 @@ TEST(OdqMainWindowConstruction, TheDocksAreThereHiddenUntilAskedFor)
   ASSERT_TRUE(help);
   EXPECT_EQ(help, window->helpDock());
   EXPECT_TRUE(help->isHidden());
-  EXPECT_FALSE(app()->isHelpDockVisible());
+  EXPECT_FALSE(kvnFindService<IkvnMainWindow>()->isHelpDockVisible());
   EXPECT_EQ(window->dockWidgetArea(help), Qt::RightDockWidgetArea);
 
   QDockWidget* layers = window->findChild<QDockWidget*>(QStringLiteral("LayersDockable"));
@@ -354,7 +354,7 @@ TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
   const QString style = QApplication::style()->objectName();
   for (const char* stored : {"", "NoSuchTheme"})
   {
-    app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QString::fromLatin1(stored));
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QString::fromLatin1(stored));
     auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
     auto window = std::make_unique<OdqMainWindow>(noConsole);
     // An empty or unknown stored name: the style stays, no style is checked,
@@ -362,14 +362,14 @@ TEST(OdqMainWindowConstruction, SlotsInTheirOrderAndTheStoredTheme)
     EXPECT_EQ(window->currentThemeName(), QString::fromLatin1(stored));
     EXPECT_EQ(QApplication::style()->objectName(), style) << "the style stays";
     EXPECT_EQ(window->styleActions()->checkedAction(), nullptr);
-    EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QString::fromLatin1(stored));
+    EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QString::fromLatin1(stored));
     EXPECT_EQ(window->initialStyleName(), style);
     EXPECT_EQ(window->statusBar()->objectName(), QStringLiteral("statusBar"));
     EXPECT_TRUE(window->ribbonBar()->isFrameThemeEnabled());
     EXPECT_TRUE(window->optionsMenu());
     window->setProperty("IsClosing", true);
   }
-  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
 }
 
 // A console with drawings open whose yes/no query answers as told.
@@ -386,7 +386,7 @@ TEST(OdqMainWindowClosing, TheCloseRequestsAsATable)
 {
   app()->setQuitOnLastWindowClosed(false);
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   struct Case
   {
     const char* what;
@@ -497,14 +497,14 @@ protected:
     auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
     m_window.reset(new OdqMainWindow(noConsole));
     for (const char* key : {"w", "h", "x", "y", "_state", "dlg/w", "dlg/h", "dlg/x", "dlg/y"})
-      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
   }
   void TearDown() override
   {
     m_window->setProperty("IsClosing", true);
     m_window.reset();
   }
-  void store(const QString& key, const QVariant& value) { app()->settings().setValue(QStringLiteral("24.1/") + key, value); }
+  void store(const QString& key, const QVariant& value) { kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/") + key, value); }
 
   std::unique_ptr<OdqMainWindow> m_window;
 };
@@ -528,7 +528,7 @@ TEST_F(WindowStateTest, TheMainWindowsGeometryAndItsFloor)
   {
     SCOPED_TRACE(c.what);
     for (const char* key : {"w", "h", "x", "y"})
-      app()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/") + QLatin1String(key));
     if (c.w.isValid())
     {
       store(QStringLiteral("w"), c.w);
@@ -573,8 +573,8 @@ TEST_F(WindowStateTest, DialogsComeBackAndOffScreenOnesAreCentred)
   big.setGeometry(20, 30, 300, 200);
   big.showMaximized();
   OdqMainWindow::saveWidgetGeometry(&big, QStringLiteral("dlg"));
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/w")).toInt(), 300);
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlg/_state")).toInt(), int(Qt::WindowMaximized));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/dlg/w")).toInt(), 300);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/dlg/_state")).toInt(), int(Qt::WindowMaximized));
 }
 
 TEST_F(WindowStateTest, ObjectProperties)
@@ -589,12 +589,12 @@ TEST_F(WindowStateTest, ObjectProperties)
   EXPECT_TRUE(OdqMainWindow::saveObjectProperties(&button, QStringLiteral("toolTip|checkable|iconSize|size"),
                                                   QStringLiteral("iconSize"), QStringLiteral("|")));
   const QString prefix = QStringLiteral("24.1/objectProps/QToolButton/zoomButton/");
-  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("toolTip")).toString(), QStringLiteral("Zoom"));
-  EXPECT_TRUE(app()->settings().contains(prefix + QStringLiteral("checkable")));
-  EXPECT_EQ(app()->settings().value(prefix + QStringLiteral("objectName")).toString(), QStringLiteral("zoomButton"));
-  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("iconSize")));
-  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("size"))) << "the excluded text is a substring test";
-  EXPECT_FALSE(app()->settings().contains(prefix + QStringLiteral("text"))) << "not included";
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(prefix + QStringLiteral("toolTip")).toString(), QStringLiteral("Zoom"));
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().contains(prefix + QStringLiteral("checkable")));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(prefix + QStringLiteral("objectName")).toString(), QStringLiteral("zoomButton"));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(prefix + QStringLiteral("iconSize")));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(prefix + QStringLiteral("size"))) << "the excluded text is a substring test";
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(prefix + QStringLiteral("text"))) << "not included";
 
   QToolButton other;
   EXPECT_FALSE(OdqMainWindow::restoreObjectProperties(&other, QString(), QString(), QString()));
@@ -614,7 +614,7 @@ TEST_F(WindowStateTest, PropertyDialogsComeBackWhereTheyWereLeft)
   ASSERT_TRUE(services);
   m_window->setGeometry(100, 100, 800, 600);
   for (const char* key : {"w", "h", "x", "y", "_state"})
-    app()->settings().remove(QStringLiteral("24.1/dlgs/Options/") + QLatin1String(key));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/dlgs/Options/") + QLatin1String(key));
   OdString id;
   services->createDialog(id, OD_T("%ls - Options"), nullptr, nullptr);
   ASSERT_FALSE(id.isEmpty());
@@ -624,7 +624,7 @@ TEST_F(WindowStateTest, PropertyDialogsComeBackWhereTheyWereLeft)
   EXPECT_EQ(dialog->geometry().center(), m_window->geometry().center()) << "nothing stored: centred on the window";
   dialog->setGeometry(150, 160, 420, 310);
   EXPECT_TRUE(services->closeDialog(id));
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/dlgs/Options/w")).toInt(), 420);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/dlgs/Options/w")).toInt(), 420);
 
   OdString again;
   services->createDialog(again, OD_T("%ls - Options"), nullptr, nullptr);
@@ -635,11 +635,11 @@ TEST_F(WindowStateTest, PropertyDialogsComeBackWhereTheyWereLeft)
 
 TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
 {
-  ASSERT_FALSE(app()->hasStartupProject());
-  app()->settings().remove(QStringLiteral("24.1/objectProps/WindowState"));
+  ASSERT_FALSE(kvnFindService<IkvnAppSettings>()->hasStartupProject());
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/objectProps/WindowState"));
   m_window->saveWindowState();
-  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/w")));
-  EXPECT_FALSE(app()->settings().contains(QStringLiteral("24.1/objectProps/WindowState")));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(QStringLiteral("24.1/w")));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(QStringLiteral("24.1/objectProps/WindowState")));
 }
 
 } // namespace
@@ -647,7 +647,7 @@ TEST_F(WindowStateTest, NothingIsWrittenWithoutAStartupProject)
 TEST(OdqMainWindowOptions, ThemesSetTheStyleAndItsColourThemeAndAreStored)
 {
   app()->setQuitOnLastWindowClosed(false);
-  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
   auto window = std::make_unique<OdqMainWindow>(noConsole);
   QMenu* styles = window->findChild<QMenu*>(QStringLiteral("MnuAppStyle"));
@@ -668,14 +668,14 @@ TEST(OdqMainWindowOptions, ThemesSetTheStyleAndItsColourThemeAndAreStored)
   EXPECT_EQ(QApplication::style(), office2010) << "the same style, another colour theme";
   EXPECT_EQ(office2010->getTheme(), Qtitan::Office2010Style::Blue);
   EXPECT_EQ(window->styleActions()->checkedAction()->objectName(), QStringLiteral("Office2010Blue"));
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("Office2010Blue"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("Office2010Blue"));
   EXPECT_EQ(window->statusBar()->styleSheet(),
             QStringLiteral("color:") + QApplication::palette().color(QPalette::WindowText).name());
 
   // The current theme again: nothing happens, nothing is stored.
-  app()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QStringLiteral("marker"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("24.1/objectProps/theme"), QStringLiteral("marker"));
   window->applyTheme(QStringLiteral("Office2010Blue"));
-  EXPECT_EQ(app()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("marker"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("24.1/objectProps/theme")).toString(), QStringLiteral("marker"));
 
   choose("Office2013Dark");
   EXPECT_NE(qobject_cast<Qtitan::Office2013Style*>(QApplication::style()), nullptr);
@@ -685,7 +685,7 @@ TEST(OdqMainWindowOptions, ThemesSetTheStyleAndItsColourThemeAndAreStored)
   EXPECT_EQ(QApplication::style()->objectName(), initial);
   EXPECT_EQ(window->ribbonBar()->systemButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
   window->setProperty("IsClosing", true);
-  app()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("24.1/objectProps/theme"));
 }
 
 namespace {
@@ -708,8 +708,8 @@ TEST(OdqMainWindowOptions, TheLanguageMenuListsTheTranslationsAndMovesItsCheckMa
     QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  app()->setTranslationsFolder(folder.path());
-  app()->settings().setValue(QStringLiteral("currentLanguage"), QStringLiteral("default"));
+  app()->appSettings().setTranslationsFolder(folder.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("currentLanguage"), QStringLiteral("default"));
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
   auto window = std::make_unique<OdqMainWindow>(noConsole);
   QMenu* languages = window->findChild<QMenu*>(QStringLiteral("MnuLanguage"));
@@ -726,11 +726,11 @@ TEST(OdqMainWindowOptions, TheLanguageMenuListsTheTranslationsAndMovesItsCheckMa
   languages->actions().value(1)->trigger();
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
-  EXPECT_EQ(app()->settings().value(QStringLiteral("currentLanguage")).toString(), QStringLiteral("it"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("currentLanguage")).toString(), QStringLiteral("it"));
   EXPECT_EQ(entries(), (QStringList{QStringLiteral("de"), QStringLiteral("it*"), QStringLiteral("default")}));
   EXPECT_EQ(odqHeadlessBoxes().size(), 1) << "the restart notice";
   app()->setLanguage(QStringLiteral("default"));
-  app()->setTranslationsFolder(QString());
+  app()->appSettings().setTranslationsFolder(QString());
   window->setProperty("IsClosing", true);
 }
 

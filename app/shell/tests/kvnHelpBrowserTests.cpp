@@ -51,7 +51,7 @@ protected:
   }
   static void clearBrowsers()
   {
-    QSettings& s = app()->settings();
+    QSettings& s = kvnFindService<IkvnAppSettings>()->settings();
     s.remove(QStringLiteral("num_docked_browsers"));
     for (int i = 0; i < 4; ++i)
     {
@@ -192,8 +192,8 @@ TEST_F(HelpBrowserTest, DockedBrowsersAreMadeOnceAndTheVisibleOnesComeBack)
 
   // (Web views are never shown under the offscreen platform: it has no GL.)
   m_window->saveDockedBrowsers();
-  EXPECT_EQ(app()->settings().value(QStringLiteral("num_docked_browsers")).toInt(), 1);
-  EXPECT_EQ(app()->settings().value(QStringLiteral("browser_0_url")).toString(), page);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("num_docked_browsers")).toInt(), 1);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("browser_0_url")).toString(), page);
 
   // A new window brings it back; a hidden one is dropped when saving.
   m_window->setProperty("IsClosing", true);
@@ -207,7 +207,7 @@ TEST_F(HelpBrowserTest, DockedBrowsersAreMadeOnceAndTheVisibleOnesComeBack)
   ASSERT_NE(back, nullptr);
   back->hide();
   m_window->saveDockedBrowsers();
-  EXPECT_EQ(app()->settings().value(QStringLiteral("num_docked_browsers")).toInt(), 0);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("num_docked_browsers")).toInt(), 0);
 }
 
 TEST_F(HelpBrowserTest, PagesTakeThePalettesColoursWhateverTheLetterCase)
@@ -280,7 +280,7 @@ TEST_F(HelpBrowserTest, TheHelpPageListsEveryRegisteredCommandWithItsDescription
 </MacroGroup></MenuGroup></CustSection>
 )");
   file.close();
-  ASSERT_FALSE(app()->customization()->loadFile(cui).isEmpty());
+  ASSERT_FALSE(kvnFindService<IkvnMainWindow>()->customization()->loadFile(cui).isEmpty());
 
   OdStaticRxObject<ProbeCommand> described, tabled, bare;
   described.set("HelpProbeGroup", "helpprobe");
@@ -308,7 +308,7 @@ TEST_F(HelpBrowserTest, TheHelpPageListsEveryRegisteredCommandWithItsDescription
 
   stack->removeGroup(OD_T("HelpProbeGroup"));
   stack->removeGroup(OD_T("HelpProbeOther"));
-  app()->customization()->unloadGroup(QStringLiteral("HELPPROBE"));
+  kvnFindService<IkvnMainWindow>()->customization()->unloadGroup(QStringLiteral("HELPPROBE"));
 }
 
 TEST(HelpCommands, TheCommandAMacroRuns)

@@ -62,7 +62,7 @@ protected:
   {
     const QString path = m_dir.filePath("outside/garden.dwg");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     OdDbDictionaryPtr pImages = OdDbDictionary::createObject();
     pNod->setAt(OD_T("ACAD_IMAGE_DICT"), pImages);
@@ -72,7 +72,7 @@ protected:
     pNod.release();
     pImages.release();
     pDef.release();
-    const OdString identity = app()->getDbGuid(pDb);
+    const OdString identity = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb);
     if (pIdentity)
       *pIdentity = identity;
     pDb->writeFile(OdString::fromQString(path));
@@ -114,7 +114,7 @@ TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
   OdDbDatabasePtr pCopy = importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr);
   ASSERT_FALSE(pCopy.isNull());
   EXPECT_TRUE(reporter.printed().isEmpty()) << reporter.printed().toStdString();
-  const QString identity = app()->readDbGuid(pCopy).toQString();
+  const QString identity = kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pCopy).toQString();
   EXPECT_FALSE(identity.isEmpty());
   EXPECT_NE(identity, sourceIdentity.toQString());
   EXPECT_EQ(kvn::testing::readFile(source), sourceBytes) << "the source is untouched";
@@ -124,9 +124,9 @@ TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
   pCopy.release();
 
   // The copy on disk is the renewed drawing.
-  OdDbDatabasePtr pRead = app()->readDrawingFile(OdString::fromQString(copy));
+  OdDbDatabasePtr pRead = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(copy));
   ASSERT_FALSE(pRead.isNull());
-  EXPECT_EQ(app()->readDbGuid(pRead).toQString(), identity);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pRead).toQString(), identity);
 }
 
 TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryWorks)
@@ -204,7 +204,7 @@ TEST_F(ImportTest, ACoordinateBeyondTheFloatRangeIsRefusedWithAMessage)
     const QString path = m_dir.filePath("outside/far.dwg");
     QDir().mkpath(QFileInfo(path).absolutePath());
     {
-      OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+      OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
       OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       OdDbFacePtr face = OdDbFace::createObject();
       face->setVertexAt(0, OdGePoint3d(0, 0, 0));
@@ -238,7 +238,7 @@ TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)
   app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &physics);
   m_projects->drawingIdentity = "id1";
   const QString drawing = m_root + "/Models/yard.dwg";
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->writeFile(OdString::fromQString(drawing));
   OdDbDictionaryPtr pDict = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
   OdDbMaterialPtr pOak = OdDbMaterial::createObject();
@@ -252,7 +252,7 @@ TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)
 
   ASSERT_TRUE(resetMaterialTexturePaths(nullptr, pDb, drawing, m_picture, "../Textures", m_root + "/Textures/id1",
                                         "Oak", false, nullptr));
-  const QString reference = app()->objectReference(oak);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(oak);
   ASSERT_FALSE(reference.isEmpty());
   EXPECT_EQ(OdDbMaterial::cast(oak.openObject())->name().toQString(), reference);
   EXPECT_EQ(kvn::testing::readFile(m_root + "/Materials/id1/" + reference + ".xml"), QByteArray("<material/>"));

@@ -37,8 +37,6 @@
 
 namespace {
 
-kvnApplication* app() { return kvnApplication::instance(); }
-
 void settle(int ms = 300) { kvnSettleEvents(ms); }
 
 // The window system answers in its own time on a busy machine: events are
@@ -70,7 +68,7 @@ protected:
     content->setWordWrap(false);
     content->setMinimumHeight(asked.height());
     dock->setWidget(content);
-    app()->addDockWidget(QString::fromLatin1(name), dock, area, QSize(400, 250));
+    kvnFindService<IkvnMainWindow>()->addDockWidget(QString::fromLatin1(name), dock, area, QSize(400, 250));
     dock->show();
     return dock;
   }
@@ -163,7 +161,7 @@ TEST_F(MainWindowLayout, BoxesAndDialogsOpenOverTheWindow)
       box->close();
     }
   });
-  app()->messageBox(QStringLiteral("Layout"), QStringLiteral("A box"), QString(), QString(), QMessageBox::Information,
+  kvnFindService<IkvnMessages>()->messageBox(QStringLiteral("Layout"), QStringLiteral("A box"), QString(), QString(), QMessageBox::Information,
                     QMessageBox::Ok, 0);
   ASSERT_TRUE(boxAt.isValid()) << "the box never showed";
   EXPECT_TRUE(screenArea().contains(boxAt));

@@ -24,15 +24,13 @@
 
 namespace {
 
-kvnApplication* app() { return kvnApplication::instance(); }
-
 // The validator module found in the build's program folder.
 OdDbPlotSettingsValidator* programValidator()
 {
   const QString folder = OdqServices::applicationFolder();
   const QStringList extra = OdqServices::extraModuleFolders();
   OdqServices::setModuleSearchContext(kvn::testing::binDir(), {"QuillonOrbis"});
-  OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
+  OdDbPlotSettingsValidator* pValidator = kvnFindService<IkvnDocuments>()->hostAppServices()->plotSettingsValidator();
   OdqServices::setModuleSearchContext(folder, QStringList({"QuillonOrbis", "/s", extra.join(';')}));
   return pValidator;
 }
@@ -54,7 +52,7 @@ TEST(kvnPlotStyleFolders, thePlotDialogOffersTheUsersTablesAndEditOpensTheEditor
   OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);
   OdPsPlotStyleServices* pServices = dynamic_cast<OdPsPlotStyleServices*>(pModule.get());
   ASSERT_NE(pServices, nullptr);
-  const QString folder = QDir(app()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
+  const QString folder = QDir(kvnFindService<IkvnAppSettings>()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString table = QDir(folder).filePath(QStringLiteral("lawn.ctb"));
   pServices->savePlotStyleTable(OdString::fromQString(table), pServices->createPlotStyleTable(true));
@@ -63,7 +61,7 @@ TEST(kvnPlotStyleFolders, thePlotDialogOffersTheUsersTablesAndEditOpensTheEditor
   OdDbPlotSettingsValidator* pValidator = programValidator();
   ASSERT_NE(pValidator, nullptr);
   pValidator->setPlotStyleFolders(OdStringArray());
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   pDb->setPSTYLEMODE(true);
 
   bool edited = false;

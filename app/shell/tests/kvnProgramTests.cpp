@@ -217,7 +217,7 @@ public:
         ADD_FAILURE() << "the module " << module << " does not load";
         return OdDbDatabasePtr();
       }
-    return kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(path));
+    return kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(path));
   }
 
 private:
@@ -580,7 +580,7 @@ TEST(QuillonOrbisProgram, aPlanOfManyLabelsOpensShowsAndSavesOnADisplayWithinIts
   const QString plan = run.home() + "/Documents/labels.dxf", saved = run.home() + "/Documents/labels again.dxf";
   constexpr int kLabels = 20000;
   {
-    OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     for (int i = 0; i < kLabels; ++i) {
       OdDbTextPtr pText = OdDbText::createObject();
@@ -1022,7 +1022,7 @@ TEST(QuillonOrbisProgram, drawsRendersPicksAndSavesThroughTheConsoleAndExitsWith
   EXPECT_FALSE(run.journalCalls("IkvnViewSystem::zoomExtents").isEmpty());
 
   ASSERT_TRUE(QFileInfo::exists(drawing)) << result.output.toStdString();
-  OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->readFile(OdString::fromQString(drawing));
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->readFile(OdString::fromQString(drawing));
   ASSERT_FALSE(pDb.isNull());
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
   ASSERT_FALSE(space.isNull());
@@ -1446,7 +1446,7 @@ TEST(QuillonOrbisProgram, aPondExportedAndConvertedBackAfterARestartIsAPondAgain
     ASSERT_FALSE(odrxDynamicLinker()
                    ->loadModule(OdString::fromQString(kvn::testing::binDir() + "/" + module + ".tx"), false)
                    .isNull());
-  OdDbHostAppServices* services = kvnApplication::instance()->hostAppServices();
+  OdDbHostAppServices* services = kvnFindService<IkvnDocuments>()->hostAppServices();
   OdDbDatabasePtr exported = services->readFile(OdString::fromQString(plain));
   OdDbDatabasePtr converted = services->readFile(OdString::fromQString(back));
   ASSERT_FALSE(exported.isNull());

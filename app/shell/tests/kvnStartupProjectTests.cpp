@@ -38,7 +38,7 @@ TEST(kvnStartupProject, aNewProjectHoldsOneMetreDrawingAndNeverReplacesAFile)
 {
   QTemporaryDir dir;
   const QString file = QDir(dir.path()).filePath("Projects/Site.kvnPrj");
-  OdDbHostAppServices* services = kvnApplication::instance()->hostAppServices();
+  OdDbHostAppServices* services = kvnFindService<IkvnDocuments>()->hostAppServices();
   QString error;
   ASSERT_TRUE(kvnWriteNewProjectFile(file, services, &error)) << error.toStdString();
   QByteArray drawing;
@@ -60,7 +60,7 @@ TEST(kvnStartupProject, aNewProjectHoldsOneMetreDrawingAndNeverReplacesAFile)
 TEST(kvnStartupProject, aProjectTemplateIsThereFromTheFirstRun)
 {
   QTemporaryDir docs;
-  OdDbHostAppServices* services = kvnApplication::instance()->hostAppServices();
+  OdDbHostAppServices* services = kvnFindService<IkvnDocuments>()->hostAppServices();
   QString error;
   ASSERT_TRUE(kvnEnsureProjectTemplate(docs.path(), services, &error)) << error.toStdString();
   const QString made = QDir(docs.path()).filePath("Project Templates/Empty.kvnPrj");

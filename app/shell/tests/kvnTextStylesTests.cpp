@@ -22,13 +22,13 @@ OdDbObjectId addStyle(OdDbDatabase* pDb, const OdChar* name)
 
 TEST(kvnTextStyles, WithoutADisplayTheDialogBlocksNothingAndChangesNothing)
 {
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
   addStyle(pDb, OD_T("Labels"));
   const OdDbObjectId before = pDb->getTEXTSTYLE();
   kvnFakeConsole console;
   console.current = pDb.get();
   app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-  app()->showTextStyles();
+  kvnFindService<IkvnMessages>()->showTextStyles();
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
   EXPECT_EQ(pDb->getTEXTSTYLE(), before);
   EXPECT_EQ(console.printed, QStringLiteral("The text style dialog needs a display."));

@@ -447,7 +447,7 @@ TEST_F(LayerManagerTest, TheMaterialCellTakesADrawingMaterialOrKeepsTheLayersOwn
   const OdDbObjectId brick = pMaterials->setAt(L"Brick", pMaterial);
   pMaterial = nullptr;
   pMaterials = nullptr;
-  QString reference = app()->objectReference(brick);
+  QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(brick);
   ASSERT_TRUE(reference.contains(QLatin1String("_OdDbMaterial_"))) << reference.toStdString();
   m_console.contentChoice = reference;
   EXPECT_TRUE(set(cell, QStringLiteral("Material")));

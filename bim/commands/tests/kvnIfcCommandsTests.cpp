@@ -75,7 +75,7 @@ protected:
     m_journaling.reset();
   }
 
-  static QSettings& settings() { return *app()->applicationSettings(); }
+  static QSettings& settings() { return *kvnFindService<IkvnAppSettings>()->applicationSettings(); }
   kvnConsoleService* history() const { return dynamic_cast<kvnConsoleService*>(m_console); }
   QString printed() const { return history()->history().join(QLatin1Char('\n')); }
   int aborted() const

@@ -426,7 +426,7 @@ TEST_F(BimBrowserDockTest, SavingAProjectWritesItRemembersTheFolderAndReportsAFa
   m_dock->contextAction(kvnBimBrowserDock::kSaveProject)->trigger();
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_EQ(m_console.printed, "");
-  EXPECT_EQ(app()->appSettings()->value(QString::fromLatin1(kvnBimBrowserDock::kLastFolderKey)).toString(),
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->appSettings()->value(QString::fromLatin1(kvnBimBrowserDock::kLastFolderKey)).toString(),
             m_folder.path() + QStringLiteral("/out"));
 
   const QString bad = m_folder.path() + QStringLiteral("/missing/folder/saved.ifc");

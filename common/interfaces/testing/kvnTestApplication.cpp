@@ -8,14 +8,42 @@
 #include <QDockWidget>
 #include <QMainWindow>
 
+namespace {
+template <class Double>
+std::pair<QString, std::unique_ptr<QObject>> serviceOf(kvnTestAnswers& answers)
+{
+  using Face = typename Double::Face;
+  return { QString::fromLatin1(Face::serviceId()), std::make_unique<Double>(answers) };
+}
+} // namespace
+
 kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
+  kvnTestAnswers& answers = *this;
+  m_services.push_back(serviceOf<kvnTestAppSettings>(answers));
+  m_services.push_back(serviceOf<kvnTestBlocks>(answers));
+  m_services.push_back(serviceOf<kvnTestDocuments>(answers));
+  m_services.push_back(serviceOf<kvnTestDrawingIdentity>(answers));
+  m_services.push_back(serviceOf<kvnTestDrawingMaterials>(answers));
+  m_services.push_back(serviceOf<kvnTestDrawingUnits>(answers));
+  m_services.push_back(serviceOf<kvnTestEventLoop>(answers));
+  m_services.push_back(serviceOf<kvnTestGraphics>(answers));
+  m_services.push_back(serviceOf<kvnTestMainWindow>(answers));
+  m_services.push_back(serviceOf<kvnTestMessages>(answers));
+  m_services.push_back(serviceOf<kvnTestPicking>(answers));
+  m_services.push_back(serviceOf<kvnTestPlotStyles>(answers));
+  m_services.push_back(serviceOf<kvnTestSharedState>(answers));
+  m_services.push_back(serviceOf<kvnTestTerrainPoints>(answers));
   m_registry.registerService(IkvnApplication::serviceRegistration(), this);
+  for (const auto& service : m_services)
+    m_registry.registerService(service.first, service.second.get());
 }
 
 kvnTestApplication::~kvnTestApplication()
 {
+  for (const auto& service : m_services)
+    m_registry.unregisterService(service.first, service.second.get());
   m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
 }
 
@@ -31,7 +59,7 @@ kvnTestApplication* kvnTestApplication::instance()
   return qobject_cast<kvnTestApplication*>(QCoreApplication::instance());
 }
 
-QString kvnTestApplication::objectReference(const OdDbObjectId& id)
+QString kvnTestDrawingIdentity::objectReference(const OdDbObjectId& id)
 {
   if (id.isNull() || !id.database())
     return QString();
@@ -44,34 +72,34 @@ QString kvnTestApplication::objectReference(const OdDbObjectId& id)
   return kvnObjectReferenceText(id, identity);
 }
 
-OdDbObjectId kvnTestApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
+OdDbObjectId kvnTestDrawingIdentity::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
 {
   const QStringList parts = kvnReferenceParts(reference);
   if (!pDb && !parts.isEmpty())
-    for (auto it = drawingIdentities.constBegin(); it != drawingIdentities.constEnd(); ++it)
+    for (auto it = m_answers.drawingIdentities.constBegin(); it != m_answers.drawingIdentities.constEnd(); ++it)
       if (it.value().toQString() == parts.first())
         pDb = const_cast<OdDbDatabase*>(it.key());
   return kvnObjectIdOfReferenceParts(parts, pDb);
 }
 
-void kvnTestApplication::watchDockWidget(const QString& key, QDockWidget* dock)
+void kvnTestMainWindow::watchDockWidget(const QString& key, QDockWidget* dock)
 {
   if (dock)
-    dockCalls.append(QStringLiteral("watch ") + key);
+    m_answers.dockCalls.append(QStringLiteral("watch ") + key);
 }
 
-void kvnTestApplication::trackDockWidget(const QString& key, QDockWidget* dock)
+void kvnTestMainWindow::trackDockWidget(const QString& key, QDockWidget* dock)
 {
   if (dock)
-    dockCalls.append(QStringLiteral("track ") + key);
+    m_answers.dockCalls.append(QStringLiteral("track ") + key);
 }
 
-void kvnTestApplication::addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area,
+void kvnTestMainWindow::addDockWidget(const QString& key, QDockWidget* dock, Qt::DockWidgetArea area,
                                        const QSize& size)
 {
   if (!dock)
     return;
-  dockCalls.append(QStringLiteral("add %1 %2 %3 %4").arg(key).arg(int(area)).arg(size.width()).arg(size.height()));
-  if (window)
-    window->addDockWidget(area, dock);
+  m_answers.dockCalls.append(QStringLiteral("add %1 %2 %3 %4").arg(key).arg(int(area)).arg(size.width()).arg(size.height()));
+  if (m_answers.window)
+    m_answers.window->addDockWidget(area, dock);
 }

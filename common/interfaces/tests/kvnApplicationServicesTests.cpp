@@ -1,7 +1,6 @@
-// The test application's services: each registered under its own id with the
-// test application as provider (the program's application hands some to
-// objects of their own: its tests say which), and one taken over by a test's
-// own fake while the others stay the application's.
+// The test application's services: each an object of its own registered
+// under its own id, and one taken over by a test's own fake while the others
+// stay the application's.
 #include "IkvnApplication.h"
 #include "kvnTestApplication.h"
 #include "kvnTestServices.h"
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -21,35 +21,53 @@ struct ServiceCase
   const void* expected;
 };
 
-TEST(kvnApplicationServices, everyServiceIsTheTestApplicationUnderItsOwnId)
+TEST(kvnApplicationServices, everyServiceIsAnObjectOfItsOwnUnderItsOwnId)
 {
   IkvnApplication* app = IkvnApplication::instance();
   ASSERT_NE(app, nullptr);
+  auto provider = [app](const char* id) { return app->findService(QString::fromLatin1(id)); };
   const std::vector<ServiceCase> cases = {
-    { "kvn.IAppSettings", [] { return kvnFindService<IkvnAppSettings>(); }, static_cast<IkvnAppSettings*>(app) },
-    { "kvn.IBlocks", [] { return kvnFindService<IkvnBlocks>(); }, static_cast<IkvnBlocks*>(app) },
-    { "kvn.IDocuments", [] { return kvnFindService<IkvnDocuments>(); }, static_cast<IkvnDocuments*>(app) },
+    { "kvn.IAppSettings", [] { return kvnFindService<IkvnAppSettings>(); },
+      kvnObjectAs<IkvnAppSettings>(provider("kvn.IAppSettings")) },
+    { "kvn.IBlocks", [] { return kvnFindService<IkvnBlocks>(); }, kvnObjectAs<IkvnBlocks>(provider("kvn.IBlocks")) },
+    { "kvn.IDocuments", [] { return kvnFindService<IkvnDocuments>(); },
+      kvnObjectAs<IkvnDocuments>(provider("kvn.IDocuments")) },
     { "kvn.IDrawingIdentity", [] { return kvnFindService<IkvnDrawingIdentity>(); },
-      static_cast<IkvnDrawingIdentity*>(app) },
+      kvnObjectAs<IkvnDrawingIdentity>(provider("kvn.IDrawingIdentity")) },
     { "kvn.IDrawingMaterials", [] { return kvnFindService<IkvnDrawingMaterials>(); },
-      static_cast<IkvnDrawingMaterials*>(app) },
-    { "kvn.IDrawingUnits", [] { return kvnFindService<IkvnDrawingUnits>(); }, static_cast<IkvnDrawingUnits*>(app) },
-    { "kvn.IEventLoop", [] { return kvnFindService<IkvnEventLoop>(); }, static_cast<IkvnEventLoop*>(app) },
-    { "kvn.IGraphics", [] { return kvnFindService<IkvnGraphics>(); }, static_cast<IkvnGraphics*>(app) },
-    { "kvn.IMainWindow", [] { return kvnFindService<IkvnMainWindow>(); }, static_cast<IkvnMainWindow*>(app) },
-    { "kvn.IMessages", [] { return kvnFindService<IkvnMessages>(); }, static_cast<IkvnMessages*>(app) },
-    { "kvn.IPicking", [] { return kvnFindService<IkvnPicking>(); }, static_cast<IkvnPicking*>(app) },
-    { "kvn.IPlotStyles", [] { return kvnFindService<IkvnPlotStyles>(); }, static_cast<IkvnPlotStyles*>(app) },
-    { "kvn.ISharedState", [] { return kvnFindService<IkvnSharedState>(); }, static_cast<IkvnSharedState*>(app) },
+      kvnObjectAs<IkvnDrawingMaterials>(provider("kvn.IDrawingMaterials")) },
+    { "kvn.IDrawingUnits", [] { return kvnFindService<IkvnDrawingUnits>(); },
+      kvnObjectAs<IkvnDrawingUnits>(provider("kvn.IDrawingUnits")) },
+    { "kvn.IEventLoop", [] { return kvnFindService<IkvnEventLoop>(); },
+      kvnObjectAs<IkvnEventLoop>(provider("kvn.IEventLoop")) },
+    { "kvn.IGraphics", [] { return kvnFindService<IkvnGraphics>(); },
+      kvnObjectAs<IkvnGraphics>(provider("kvn.IGraphics")) },
+    { "kvn.IMainWindow", [] { return kvnFindService<IkvnMainWindow>(); },
+      kvnObjectAs<IkvnMainWindow>(provider("kvn.IMainWindow")) },
+    { "kvn.IMessages", [] { return kvnFindService<IkvnMessages>(); },
+      kvnObjectAs<IkvnMessages>(provider("kvn.IMessages")) },
+    { "kvn.IPicking", [] { return kvnFindService<IkvnPicking>(); },
+      kvnObjectAs<IkvnPicking>(provider("kvn.IPicking")) },
+    { "kvn.IPlotStyles", [] { return kvnFindService<IkvnPlotStyles>(); },
+      kvnObjectAs<IkvnPlotStyles>(provider("kvn.IPlotStyles")) },
+    { "kvn.ISharedState", [] { return kvnFindService<IkvnSharedState>(); },
+      kvnObjectAs<IkvnSharedState>(provider("kvn.ISharedState")) },
     { "kvn.ITerrainPoints", [] { return kvnFindService<IkvnTerrainPoints>(); },
-      static_cast<IkvnTerrainPoints*>(app) },
+      kvnObjectAs<IkvnTerrainPoints>(provider("kvn.ITerrainPoints")) },
   };
   QObject* application = kvnTestApplication::instance();
+  std::set<QObject*> providers;
   for (const ServiceCase& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(app->findService(QString::fromLatin1(c.id)), application);
+    QObject* object = provider(c.id);
+    EXPECT_NE(object, nullptr);
+    EXPECT_NE(object, application);
+    EXPECT_NE(c.expected, nullptr);
     EXPECT_EQ(c.found(), c.expected);
+    providers.insert(object);
   }
+  EXPECT_EQ(providers.size(), cases.size()) << "one object per service";
+  EXPECT_EQ(app->findService(QStringLiteral("kvn.IApplication")), application);
   EXPECT_EQ(IkvnServices::instance(), static_cast<IkvnServices*>(app));
 }
 
@@ -62,17 +80,21 @@ struct FeetUnits : kvnServiceFake<IkvnDrawingUnits>
 TEST(kvnApplicationServices, aFakeTakesOverOneServiceForItsLife)
 {
   IkvnApplication* app = IkvnApplication::instance();
+  QObject* unitsObject = app->findService(QStringLiteral("kvn.IDrawingUnits"));
+  IkvnDrawingUnits* applicationUnits = kvnFindService<IkvnDrawingUnits>();
+  IkvnBlocks* blocks = kvnFindService<IkvnBlocks>();
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
   {
     FeetUnits units;
     EXPECT_EQ(kvnFindService<IkvnDrawingUnits>(), static_cast<IkvnDrawingUnits*>(&units));
     // The other services stay the application's.
-    EXPECT_EQ(kvnFindService<IkvnBlocks>(), static_cast<IkvnBlocks*>(app));
-    EXPECT_EQ(kvnFindService<IkvnMessages>(), static_cast<IkvnMessages*>(app));
+    EXPECT_EQ(kvnFindService<IkvnBlocks>(), blocks);
+    EXPECT_EQ(kvnFindService<IkvnMessages>(), messages);
     // The unit's reader asks the service.
     EXPECT_EQ(kvnDrawingUnit(nullptr), OdDb::kUnitsFeet);
   }
-  EXPECT_EQ(kvnFindService<IkvnDrawingUnits>(), static_cast<IkvnDrawingUnits*>(app));
-  EXPECT_EQ(app->findService(QStringLiteral("kvn.IDrawingUnits")), kvnTestApplication::instance());
+  EXPECT_EQ(kvnFindService<IkvnDrawingUnits>(), applicationUnits);
+  EXPECT_EQ(app->findService(QStringLiteral("kvn.IDrawingUnits")), unitsObject);
   EXPECT_EQ(kvnDrawingUnit(nullptr), OdDb::kUnitsMeters);
 }
 
@@ -80,16 +102,17 @@ TEST(kvnApplicationServices, aFakeTakesOverOneServiceForItsLife)
 TEST(kvnApplicationServices, anObjectThatIsNoServiceIsNotHandedOut)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  QObject* application = kvnTestApplication::instance();
   const QString id = QStringLiteral("kvn.IPlotStyles");
-  ASSERT_TRUE(app->unregisterService(id, application));
+  QObject* provider = app->findService(id);
+  ASSERT_TRUE(app->unregisterService(id, provider));
   QObject plain;
   ASSERT_TRUE(app->registerService(id, &plain));
   EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), nullptr);
   app->unregisterService(id, &plain);
-  // With nothing under the id the application itself provides it.
-  EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), static_cast<IkvnPlotStyles*>(app));
-  ASSERT_TRUE(app->registerService(id, application));
+  // With nothing under the id nothing is handed out.
+  EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), nullptr);
+  ASSERT_TRUE(app->registerService(id, provider));
+  EXPECT_EQ(kvnFindService<IkvnPlotStyles>(), kvnObjectAs<IkvnPlotStyles>(provider));
 }
 
 // A provider that leaves without unregistering: the lookups after it never
@@ -97,8 +120,9 @@ TEST(kvnApplicationServices, anObjectThatIsNoServiceIsNotHandedOut)
 TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
 {
   IkvnApplication* app = IkvnApplication::instance();
-  QObject* application = kvnTestApplication::instance();
   const QString id = QStringLiteral("kvn.ITerrainPoints");
+  QObject* application = app->findService(id);
+  IkvnTerrainPoints* const nothing = nullptr;
   struct Terrain : QObject, IkvnTerrainPoints
   {
   };
@@ -108,7 +132,7 @@ TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
   delete terrain;
-  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), nothing);
 
   // Destroyed on another thread, whose notice of it reaches the registry's
   // thread only later.
@@ -116,9 +140,9 @@ TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
   ASSERT_TRUE(app->registerService(id, terrain));
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
   std::thread([terrain] { delete terrain; }).join();
-  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), nothing);
   ASSERT_TRUE(app->registerService(id, application));
-  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), kvnObjectAs<IkvnTerrainPoints>(application));
 }
 
 } // namespace

@@ -88,13 +88,12 @@ struct AliasCase
 
 TEST(kvnServiceInterfaces, settingsAndSubEntityNamesAnswerAsTheirBehaviour)
 {
-  IkvnApplication* app = kvnTestApplication::instance();
-  EXPECT_EQ(app->applicationSettings(), &app->settings());
-  EXPECT_EQ(app->appSettings(), &app->settings());
-  EXPECT_FALSE(app->hasSubEntitySelection());
-  app->setSelectionHasSubentities(true);
-  EXPECT_TRUE(app->hasSubEntitySelection());
-  app->setSelectionHasSubentities(false);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->applicationSettings(), &kvnFindService<IkvnAppSettings>()->settings());
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->appSettings(), &kvnFindService<IkvnAppSettings>()->settings());
+  EXPECT_FALSE(kvnFindService<IkvnPicking>()->hasSubEntitySelection());
+  kvnFindService<IkvnPicking>()->setSelectionHasSubentities(true);
+  EXPECT_TRUE(kvnFindService<IkvnPicking>()->hasSubEntitySelection());
+  kvnFindService<IkvnPicking>()->setSelectionHasSubentities(false);
 }
 
 TEST(kvnServiceInterfaces, consoleNamesRouteToRunNowOrQueue)

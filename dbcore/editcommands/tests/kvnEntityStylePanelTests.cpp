@@ -36,7 +36,7 @@ protected:
     m_pDb = nullptr;
     unregisterPropServices();
   }
-  static QSettings& settings() { return kvnTestApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   OdDbHatchPtr hatch()
   {

@@ -22,12 +22,21 @@ namespace {
 class UnitsApplication : public kvnTestApplication
 {
 public:
-  using kvnTestApplication::kvnTestApplication;
-  static int s_answer;  // < 0: the drawing's own unit
-  OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override
+  UnitsApplication(int& argc, char** argv) : kvnTestApplication(argc, argv)
   {
-    return s_answer < 0 ? kvnTestApplication::drawingUnits(pDb) : static_cast<OdDb::UnitsValue>(s_answer);
+    provideService<IkvnDrawingUnits>(std::make_unique<Units>(*this));
   }
+  static int s_answer;  // < 0: the drawing's own unit
+
+private:
+  struct Units : kvnTestDrawingUnits
+  {
+    using kvnTestDrawingUnits::kvnTestDrawingUnits;
+    OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override
+    {
+      return s_answer < 0 ? kvnTestDrawingUnits::drawingUnits(pDb) : static_cast<OdDb::UnitsValue>(s_answer);
+    }
+  };
 };
 int UnitsApplication::s_answer = -1;
 

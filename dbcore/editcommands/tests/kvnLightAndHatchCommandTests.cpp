@@ -88,7 +88,7 @@ protected:
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     m_console.current = m_pDb.get();
     kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    kvnTestApplication::instance()->settings().clear();
+    kvnFindService<IkvnAppSettings>()->settings().clear();
     m_pView = getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true);
     ASSERT_NE(m_pView, nullptr);
     m_pView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 40, 40, 50, false);
@@ -98,7 +98,7 @@ protected:
   {
     m_pContext.release();
     m_pSource.release();
-    kvnTestApplication::instance()->settings().clear();
+    kvnFindService<IkvnAppSettings>()->settings().clear();
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     if (IkvnViewSystem* views = getViewSystem())
       views->releaseViews(m_pDb.get());
@@ -308,7 +308,7 @@ TEST_F(LightAndHatchTest, TheHatchTrackerFillsTheClosedCurveUnderTheCursorAndKee
 TEST_F(LightAndHatchTest, HatchPlacesAnAssociativeCopyThatFollowsItsCurveAndRemembersItsStyle)
 {
   const OdDbObjectId bed = square(0, 0, 4, true);
-  kvnTestApplication::instance()->settings().setValue(QStringLiteral("AcDbHatch/DUD_Color"), QStringLiteral("3"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("AcDbHatch/DUD_Color"), QStringLiteral("3"));
   _hatch_func(context({OD_T("~30,30"), OD_T("!30,30"), OD_T("~0,2"), OD_T("!0,2")}));
   std::vector<OdDbHatchPtr> hatches = kvnModelSpaceOf<OdDbHatch>(m_pDb);
   ASSERT_EQ(hatches.size(), 1u);
@@ -343,7 +343,7 @@ TEST_F(LightAndHatchTest, HatchPlacesAnAssociativeCopyThatFollowsItsCurveAndReme
     EXPECT_EQ(curve->getPersistentReactors(), one(placed));
   }
   EXPECT_EQ(kvnModelSpaceOf<OdDbHatch>(m_pDb).size(), 1u);
-  EXPECT_EQ(kvnTestApplication::instance()->settings().value(QStringLiteral("AcDbHatch/DUD_MultiInsert")).toBool(), false);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("AcDbHatch/DUD_MultiInsert")).toBool(), false);
   // Single mode: no second run.
   QCoreApplication::processEvents();
   EXPECT_FALSE(m_console.history.contains(QStringLiteral("hatch")));
@@ -353,7 +353,7 @@ TEST_F(LightAndHatchTest, MultipleModeStartsTheCommandAgainAndABadBoundaryIsRefu
 {
   square(0, 0, 4, true);
   add(ClosedSketch::createObject());
-  kvnTestApplication::instance()->settings().setValue(QStringLiteral("AcDbHatch/DUD_MultiInsert"), true);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("AcDbHatch/DUD_MultiInsert"), true);
   _hatch_func(context({OD_T("!12,0"), OD_T("!0,2")}));
   EXPECT_EQ(kvnModelSpaceOf<OdDbHatch>(m_pDb).size(), 1u);
   const std::vector<OdString>& errors = m_pSource->errors();

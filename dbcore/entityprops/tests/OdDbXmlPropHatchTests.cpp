@@ -325,7 +325,7 @@ TEST_F(HatchPageTest, MorePatternsRunsThePatternImport)
   const OdDbObjectId id = addHatch(false);
   OdPropSource::Action_t action = 0;
   ASSERT_TRUE(set(id, "HatchProperties/PatternType", OD_T("Custom"), action));
-  kvnTestApplication::instance()->settings().setValue("LastImportedPattern", QString());
+  kvnFindService<IkvnAppSettings>()->settings().setValue("LastImportedPattern", QString());
   action = 0;
   EXPECT_TRUE(set(id, "HatchProperties/PatternName", morePatternsText(), action));
   EXPECT_EQ(m_console.last.text, QString("patternsload"));
@@ -338,8 +338,8 @@ TEST_F(HatchPageTest, MorePatternsRunsThePatternImport)
   lines.append(line);
   m_pDb->appServices()->patternManager()->appendPattern(OdDbHatch::kCustomDefined, OD_T("GRAVEL"),
                                                          m_pDb->getMEASUREMENT(), lines);
-  kvnTestApplication::instance()->settings().setValue("LastImportedPattern", QString("GRAVEL"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue("LastImportedPattern", QString("GRAVEL"));
   EXPECT_TRUE(set(id, "HatchProperties/PatternName", morePatternsText(), action));
   EXPECT_EQ(open(id)->patternName(), OdString(OD_T("GRAVEL")));
-  kvnTestApplication::instance()->settings().remove("LastImportedPattern");
+  kvnFindService<IkvnAppSettings>()->settings().remove("LastImportedPattern");
 }

@@ -44,7 +44,7 @@ protected:
     m_library = m_dir.filePath("library");
     m_projects.library = m_library;
     m_projects.m_root = m_dir.filePath("project");
-    app()->settings().setValue("Tavisto/Contents", m_library);
+    kvnFindService<IkvnAppSettings>()->settings().setValue("Tavisto/Contents", m_library);
     registerConsole();
     app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
@@ -52,7 +52,7 @@ protected:
   {
     app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     unregisterConsole();
-    app()->settings().remove("Tavisto/Contents");
+    kvnFindService<IkvnAppSettings>()->settings().remove("Tavisto/Contents");
     kvnPropPageTest::TearDown();
   }
 

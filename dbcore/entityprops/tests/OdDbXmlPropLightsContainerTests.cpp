@@ -147,7 +147,7 @@ TEST_F(LightsContainerTest, TheChosenLightIsEditedThroughItsOwnPage)
   const OdDbObjectId second = addLight(post, OD_T("Side"));
   const OdDbObjectId reference = addReference(m_pDb->getModelSpaceId(), post);
   page(reference);
-  const QString row = kvnTestApplication::instance()->objectReference(second);
+  const QString row = kvnFindService<IkvnDrawingIdentity>()->objectReference(second);
   OdPropSource::Action_t action = 0;
   ASSERT_TRUE(source(reference)->setPropertyValue(OdString::fromQString("Lights/LightsList/" + row),
                                                   OD_T("<setCurrent>"), action));

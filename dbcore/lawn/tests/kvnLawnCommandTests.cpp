@@ -344,7 +344,7 @@ TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
   lawn({{OD_T("0,0"), OD_T("6,0"), OD_T("6,6"), OD_T("0,6"), OD_T("")}});
   const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
   ASSERT_EQ(lawns.size(), 1u);
-  const QString reference = kvnTestApplication::instance()->objectReference(lawns[0]);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(lawns[0]);
   ASSERT_FALSE(reference.isEmpty());
   {
     kvnDbLawnPtr l = kvnDbLawn::cast(lawns[0].openObject(OdDb::kForWrite));
@@ -360,7 +360,7 @@ TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
   };
   const Case cases[] = {
     {"outside script mode nothing is read", reference, false, -1},
-    {"another entity", kvnTestApplication::instance()->objectReference(other), true, -1},
+    {"another entity", kvnFindService<IkvnDrawingIdentity>()->objectReference(other), true, -1},
     {"a reference naming nothing", QStringLiteral("nothing_here"), true, -1},
     {"the lawn, from a script", reference, true, 0},
   };

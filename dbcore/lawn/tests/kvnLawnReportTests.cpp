@@ -284,7 +284,7 @@ TEST_F(LawnReportTest, LabelsArePlacedByTheirWidthInTheTextStylesFont)
 TEST_F(LawnReportTest, CutLinesTakeTheDashedLinetypeFromTheTemplatesFolder)
 {
   QTemporaryDir dir;
-  QSettings& settings = kvnTestApplication::instance()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString key = QStringLiteral("project_manager/vars/templatesFolder");
   const QVariant before = settings.value(key);
   struct Case

@@ -244,7 +244,7 @@ TEST_F(PickTest, CursorPointsPickTheExpectedEntityAndHitPoint)
       EXPECT_GT(normal.z, 0.0);
     }
   }
-  EXPECT_EQ(app()->selectionFilter(0), kvnDynamicSelectionFilter::instance()) << "the pick filter is gone again";
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(0), kvnDynamicSelectionFilter::instance()) << "the pick filter is gone again";
 }
 
 // The view does not report invisible entities; the reactor's walk is shown
@@ -381,12 +381,12 @@ TEST_F(PickTest, PickFiltersLeaveOutClassesAndObjectsAndChain)
   names.push_back(OD_T("kvnDbBorder"));
   names.push_back(OD_T("kvnDbAnimation"));
   PickableEntitiesFilterPtr pFilter = PickHelper::makePickableEntitiesFilter(OdDbObjectIdArray(), names);
-  EXPECT_EQ(app()->selectionFilter(0), pFilter.get());
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(0), pFilter.get());
   EXPECT_FALSE(pFilter->excludedClassNames().contains(OD_T("kvnDbBorder")));
   for (const OdChar* name : {OD_T("kvnDbStarImagePolygon"), OD_T("kvnDbAnimation"), OD_T("kvnDbPlaceObjectOnSurface")})
     EXPECT_EQ(std::count(pFilter->excludedClassNames().begin(), pFilter->excludedClassNames().end(), OdString(name)), 1);
   pFilter->uninstall();
-  EXPECT_EQ(app()->selectionFilter(0), kvnDynamicSelectionFilter::instance());
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(0), kvnDynamicSelectionFilter::instance());
   pFilter.release();
 
   // The caller's list, chained into the pick's own filter.
@@ -394,7 +394,7 @@ TEST_F(PickTest, PickFiltersLeaveOutClassesAndObjectsAndChain)
   ids.push_back(m_line);
   pFilter = PickHelper::makePickableEntitiesFilter(ids, OdStringArray());
   EXPECT_FALSE(pick(OdGePoint3d(20, 10, 0)));
-  EXPECT_EQ(app()->selectionFilter(0), pFilter.get()) << "the pick put the caller's filter back";
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(0), pFilter.get()) << "the pick put the caller's filter back";
   pFilter->uninstall();
   pFilter.release();
   EXPECT_TRUE(pick(OdGePoint3d(20, 10, 0)));
@@ -441,10 +441,10 @@ TEST_F(PickTest, ThePickBoxIsTheHostServicesPickboxWideAndThreeWithoutThem)
 TEST_F(PickTest, ThePreviousFilterIsBackAfterAPickThatThrows)
 {
   OdStaticRxObject<ThrowingFilter> throwing;
-  app()->setSelectionFilter(0, &throwing);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(0, &throwing);
   EXPECT_THROW(pick(OdGePoint3d(20, 10, 0)), OdError);
-  EXPECT_EQ(app()->selectionFilter(0), &throwing);
-  app()->clearSelectionFilter(0);
+  EXPECT_EQ(kvnFindService<IkvnPicking>()->selectionFilter(0), &throwing);
+  kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
 }
 
 TEST_F(PickTest, HighlightListKeepsItsOwnPaths)

@@ -97,10 +97,10 @@ TEST_F(DropOnSurfaceTest, AReferenceLandsOnTheSurfaceBelowAndTheViewIsRestored)
 
 TEST_F(DropOnSurfaceTest, WithoutTheDynamicFilterTheViewIsStillRestored)
 {
-  app()->setSelectionFilteringOff(true);
+  kvnFindService<IkvnPicking>()->setSelectionFilteringOff(true);
   const OdDbObjectId above = tree(OdGePoint3d(10, 10, 7));
   drop(above);
-  app()->setSelectionFilteringOff(false);
+  kvnFindService<IkvnPicking>()->setSelectionFilteringOff(false);
   expectViewRestored();
 }
 

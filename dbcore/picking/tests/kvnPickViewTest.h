@@ -25,7 +25,7 @@ protected:
   void TearDown() override
   {
     kvnTestApplication::instance()->setEntityRayHit(nullptr);
-    kvnTestApplication::instance()->clearSelectionFilter(0);
+    kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
     m_pView.release();
     m_pModel.release();
     m_pDevice.release();

@@ -127,7 +127,7 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     kvnInstancePath::clearAll();
     kvnPolyMeshSettings::setMaterialPanels(false);
-    app()->setByBlockMaterialOverride(OdDbObjectId());
+    kvnFindService<IkvnDrawingMaterials>()->setByBlockMaterialOverride(OdDbObjectId());
     m_console.selection.release();
     PolyMeshDrawingTest::TearDown();
   }
@@ -150,7 +150,7 @@ protected:
   void withPath()
   {
     kvnInstancePath::put(meshId, std::make_shared<kvnInstancePath>(std::vector<OdDbObjectId>{meshId, referenceId}));
-    app()->setByBlockMaterialOverride(brick);
+    kvnFindService<IkvnDrawingMaterials>()->setByBlockMaterialOverride(brick);
   }
   void select(const std::vector<OdDbObjectId>& ids)
   {

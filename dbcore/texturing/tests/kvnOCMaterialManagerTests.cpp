@@ -50,7 +50,7 @@ protected:
     settings().clear();
   }
 
-  static QSettings& settings() { return kvnTestApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   QString libraryFile(const QString& relative)
   {

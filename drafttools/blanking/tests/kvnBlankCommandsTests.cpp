@@ -36,7 +36,7 @@ protected:
   void TearDown() override
   {
     kvn::blanking::unblankDialogRunner() = m_runner;
-    app()->setSelectionHasSubentities(false);
+    kvnFindService<IkvnPicking>()->setSelectionHasSubentities(false);
     stopWithProps();
   }
   // A new drawing with six lines (saved at path when one is given).
@@ -146,7 +146,7 @@ TEST_F(BlankCommandsTest, ASubEntitySelectionIsRefusedByUnselectedAndReverse)
   select({0});
   type(QStringLiteral("blank_selected"));
   select({1});
-  app()->setSelectionHasSubentities(true);
+  kvnFindService<IkvnPicking>()->setSelectionHasSubentities(true);
   for (const char* command : {"blank_unselected", "blank_reverse"})
   {
     type(QString::fromLatin1(command));

@@ -52,7 +52,7 @@ protected:
   static void clearSettings()
   {
     for (const char* key : kKeys)
-      app()->settings().remove(QString::fromLatin1(key));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(key));
   }
   // A quarter arc of radius 10 about c, from 0 to 90 degrees.
   OdDbObjectId addArc(const OdGePoint3d& c)
@@ -106,7 +106,7 @@ protected:
     EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << "the panel left with the run";
     m_steps.clear();
   }
-  void setType(int type) { app()->settings().setValue(QStringLiteral("g_option"), type); }
+  void setType(int type) { kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_option"), type); }
 
 };
 
@@ -158,7 +158,7 @@ TEST_F(DimensionAngularTest, AnArcItsLengthAndTwoLinesWithParallelOnesAskedAgain
   const auto lengths = dims<OdDbArcDimension>();
   ASSERT_EQ(lengths.size(), 1u);
   EXPECT_NEAR(lengths[0]->measurement(), 10 * kPi / 2, 1e-9);
-  EXPECT_EQ(app()->settings().value(QStringLiteral("g_option")).toInt(), 1) << "the type is saved";
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("g_option")).toInt(), 1) << "the type is saved";
 }
 
 TEST_F(DimensionAngularTest, ACircleFromItsPickPointAndTheSameLineTwiceCountsAsParallel)
@@ -249,7 +249,7 @@ TEST_F(DimensionAngularTest, AssociativeOnTiesTheArcsAngleToTheArcAndOffLeavesIt
   {
     SCOPED_TRACE(associative ? "on" : "off");
     rememberedDimOptions() = RememberedDimOptions();
-    app()->settings().setValue(QStringLiteral("g_doAssociative"), associative);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_doAssociative"), associative);
     const OdDbObjectId arc = addArc(OdGePoint3d(associative ? 0 : 100, 0, 0));
     const OdGePoint3d shift = associative ? OdGePoint3d(0, 0, 0) : OdGePoint3d(100, 0, 0);
     pick("Select arc, circle, line or polyline arc segment:", onArc + shift.asVector());
@@ -275,7 +275,7 @@ TEST_F(DimensionAngularTest, AssociativeOnTiesTheArcsAngleToTheArcAndOffLeavesIt
     EXPECT_EQ(after->xLine1Point().isEqualTo(OdGePoint3d(10, 5, 0) + shift.asVector()), associative)
         << after->xLine1Point().x << "," << after->xLine1Point().y;
   }
-  app()->settings().remove(QStringLiteral("g_doAssociative"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("g_doAssociative"));
 }
 
 using DimensionRadialTest = DimensionAngularTest;
@@ -325,19 +325,19 @@ TEST_F(DimensionRadialTest, EachKindOnItsCurveWithTheTypeChangedAtAPrompt)
   EXPECT_TRUE(jogged[0]->jogPoint().isEqualTo(OdGePoint3d(116, 2, 0)));
   const OdGePoint3d chord = jogged[0]->chordPoint();
   EXPECT_NEAR(chord.distanceTo(OdGePoint3d(115, 0, 0)), 5.0, 1e-9) << "on the segment's arc, from phase 1";
-  EXPECT_EQ(app()->settings().value(QStringLiteral("g_option")).toInt(), 2);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("g_option")).toInt(), 2);
 }
 
 TEST_F(DimensionRadialTest, SingleInsertEndsAfterOneDimension)
 {
-  app()->settings().setValue(QStringLiteral("g_doMultiInsert"), false);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_doMultiInsert"), false);
   addArc(OdGePoint3d(0, 0, 0));
   const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
   pick("Select arc, circle or polyline arc segment:", onArc);
   pick("Specify dimension line location:", OdGePoint3d(12, 12, 0));
   run("dimension_rad_dia");
   EXPECT_EQ(dims<OdDbRadialDimension>().size(), 1u);
-  app()->settings().remove(QStringLiteral("g_doMultiInsert"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("g_doMultiInsert"));
 }
 
 TEST_F(DimensionRadialTest, TheChoicesOfOneCommandAreTheNextOnesAfterARestart)
@@ -351,10 +351,10 @@ TEST_F(DimensionRadialTest, TheChoicesOfOneCommandAreTheNextOnesAfterARestart)
   setType(2);
   chooseOption("Start point:", "kOptionDimensionStyle", OD_T("Pond"));
   run();
-  EXPECT_EQ(app()->settings().value(QStringLiteral("g_dimStyleName")).toString(), QStringLiteral("Pond"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("g_dimStyleName")).toString(), QStringLiteral("Pond"));
   // The module's memory is gone; the settings remain.
   rememberedDimOptions() = RememberedDimOptions();
-  app()->settings().setValue(QStringLiteral("g_option"), 0);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_option"), 0);
   addArc(OdGePoint3d(0, 0, 0));
   const OdGePoint3d onArc(10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), 0);
   pick("Select arc, circle or polyline arc segment:", onArc);

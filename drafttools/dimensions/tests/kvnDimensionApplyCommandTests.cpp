@@ -69,7 +69,7 @@ protected:
   static void clearSettings()
   {
     for (const char* key : kKeys)
-      app()->settings().remove(QString::fromLatin1(key));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(key));
   }
 
   OdDbObjectId append(OdDbEntity* entity)
@@ -423,8 +423,8 @@ TEST_F(DimensionApplyTest, ApplyChangesSelectedDimensionsOfEnabledClassesPassing
   EXPECT_NE(dim(rad)->dimensionStyle(), style) << "its class not enabled";
   EXPECT_DOUBLE_EQ(dim(rad)->dimasz(), 7.0) << "keeps its override";
   EXPECT_EQ(OdDbLine::cast(lineBefore.openObject())->layer().toUtf8(), "0");
-  EXPECT_EQ(app()->settings().value(QStringLiteral("g_layerName")).toString(), QStringLiteral("Dims"));
-  EXPECT_EQ(app()->settings().value(QStringLiteral("g_dimStyleName")).toString(), QStringLiteral("Garden"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("g_layerName")).toString(), QStringLiteral("Dims"));
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("g_dimStyleName")).toString(), QStringLiteral("Garden"));
 }
 
 TEST_F(DimensionApplyTest, EnabledClassesFollowTheChainAndTheCombosHoldEachEntryOnce)
@@ -533,11 +533,11 @@ TEST_F(DimensionApplyTest, TheOverridesEntryGivesTheCurrentStyleWithTheDrawingsV
 
 TEST_F(DimensionApplyTest, StoredChoicesFallBackWhenTheirNamesAreGone)
 {
-  app()->settings().setValue(QStringLiteral("g_dimStyleIdx"), 5);
-  app()->settings().setValue(QStringLiteral("g_dimStyleName"), QStringLiteral("Vanished"));
-  app()->settings().setValue(QStringLiteral("g_layerIdx"), 1);
-  app()->settings().setValue(QStringLiteral("g_layerName"), QStringLiteral("GoneToo"));
-  app()->settings().setValue(QStringLiteral("g_doAssociative"), true);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_dimStyleIdx"), 5);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_dimStyleName"), QStringLiteral("Vanished"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_layerIdx"), 1);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_layerName"), QStringLiteral("GoneToo"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("g_doAssociative"), true);
   rotated(0);
   answer([&](MagicPanel& panel) {
     EXPECT_EQ(rememberedDimOptions().styleIdx, 0u);

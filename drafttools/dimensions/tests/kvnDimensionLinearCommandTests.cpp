@@ -54,7 +54,7 @@ protected:
     stopDraftTools();
     clearSettings();
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static void clearSettings()
   {
     for (const char* key : kKeys)

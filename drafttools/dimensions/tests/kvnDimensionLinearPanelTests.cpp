@@ -75,7 +75,7 @@ protected:
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     clearSettings();
   }
-  static QSettings& settings() { return kvnTestApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static void clearSettings()
   {
     for (const char* key : kKeys)

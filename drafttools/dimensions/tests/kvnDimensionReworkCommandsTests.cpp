@@ -44,7 +44,7 @@ protected:
     stopDraftTools();
     settings().remove(QStringLiteral("m_doUnify"));
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   OdDbObjectId aligned(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& line,
                        OdDbObjectId space = OdDbObjectId())

@@ -33,7 +33,7 @@ protected:
     settings().remove(groupCreateKeyRoot().toQString());
     SelectionCommandsTest::TearDown();
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   OdDbDictionaryPtr groups(OdDb::OpenMode mode = OdDb::kForRead) const
   {
     return db()->getGroupDictionaryId(true).safeOpenObject(mode);

@@ -56,7 +56,7 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     clearSettings();
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static void clearSettings()
   {
     for (const OdString& root : {chamfer::rootKey(), fillet::rootKey(), trim::rootKey()})

@@ -413,7 +413,7 @@ TEST_F(ModifyPanelTest, TrimDescriptionByMethodAndEdits)
 
 TEST_F(ModifyPanelTest, TheToggleWritesTheInsertMode)
 {
-  QSettings& settings = kvnTestApplication::instance()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString key = trim::rootKey().toQString() + QStringLiteral("/DUD_MultiInsert");
   settings.remove(key);
   trim::Options options;

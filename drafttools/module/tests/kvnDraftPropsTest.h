@@ -53,7 +53,7 @@ protected:
     for (const OdString& root : m_optionRoots)
       settings().remove(root.toQString());
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   kvnRecordingAppProps m_props;
   std::vector<OdString> m_optionRoots;

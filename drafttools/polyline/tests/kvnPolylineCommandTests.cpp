@@ -53,7 +53,7 @@ protected:
     unregisterPropServices();
     settings().remove(QStringLiteral("kvnDbPLVM"));
   }
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static QVariant setting(const char* key) { return settings().value(QStringLiteral("kvnDbPLVM/pline/") + key); }
   static void setSetting(const char* key, const QVariant& value)
   {

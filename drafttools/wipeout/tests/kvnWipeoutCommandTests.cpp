@@ -120,7 +120,7 @@ TEST_F(WipeoutTest, AMethodChangedOnThePanelStartsANewPass)
                                           wipeoutKeyRoot() + OD_T("byrect"), pressed);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
-  EXPECT_EQ(app()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(), 1)
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(), 1)
     << "the pass before the change was committed with the new method";
   EXPECT_TRUE(m_console->isIdle());
   EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());

@@ -28,11 +28,11 @@ protected:
     ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
     stampKvnDbVersion(db());
-    app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
+    kvnFindService<IkvnAppSettings>()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
   }
   void TearDown() override
   {
-    app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
+    kvnFindService<IkvnAppSettings>()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
     stopWithProps();
   }
 
@@ -69,7 +69,7 @@ protected:
 
   static void setOption(const char* name, const QVariant& value)
   {
-    app()->settings().setValue(kvn::drafttools::wipeoutKeyRoot().toQString() + QLatin1Char('/') +
+    kvnFindService<IkvnAppSettings>()->settings().setValue(kvn::drafttools::wipeoutKeyRoot().toQString() + QLatin1Char('/') +
                                  QLatin1String(name), value);
   }
   // The wipeouts of model space, in block order.

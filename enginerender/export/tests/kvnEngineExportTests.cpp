@@ -443,7 +443,7 @@ TEST_F(EngineSessionTest, TheUnitScaleConvertsEveryUnitCodeToMetres)
   for (int units = OdDb::kUnitsUndefined; units <= OdDb::kUnitsMax; ++units)
   {
     m_pDb->setINSUNITS(OdDb::UnitsValue(units));
-    const double factor = app()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters);
+    const double factor = kvnFindService<IkvnDrawingUnits>()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters);
     EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), factor) << units;
     const OdGePoint3d scaled = OdGePoint3d(2, 0, 0).transformBy(rootTransform(m_pDb.get()));
     EXPECT_DOUBLE_EQ(scaled.x, 2.0 * factor) << units;

@@ -117,7 +117,7 @@ TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
   expectSourceUntouched();
   const QString resources = m_out + "/Site.dwg_Resources";
   EXPECT_EQ(entriesBelow(m_out), (QStringList{"Site.dwg", "Site.dwg_Resources", "Site.dwg_Resources/grass.png"}));
-  OdDbDatabasePtr copy = m_app->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
+  OdDbDatabasePtr copy = kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
                                                 Oda::kShareDenyNo, OdPassword());
   ASSERT_FALSE(copy.isNull());
   OdDbDictionaryPtr named = copy->getNamedObjectsDictionaryId().safeOpenObject();
@@ -135,7 +135,7 @@ TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
   kvn::testing::writeFile(m_out + "/Site.dwg", "older");
   EXPECT_EQ(exportTo(QStringLiteral("Site.dwg"), &written), QStringList());
   EXPECT_TRUE(written);
-  EXPECT_EQ(kvnModelSpaceEntityCount(m_app->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
+  EXPECT_EQ(kvnModelSpaceEntityCount(kvnFindService<IkvnDocuments>()->readDrawingFile(OdString::fromQString(m_out + "/Site.dwg"), false, false,
                                                             Oda::kShareDenyNo, OdPassword())),
             2);
   EXPECT_EQ(entriesBelow(m_out), (QStringList{"Site.dwg", "Site.dwg_Resources", "Site.dwg_Resources/grass.png"}));

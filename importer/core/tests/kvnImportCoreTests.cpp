@@ -616,7 +616,7 @@ TEST_F(ImportCoreTest, TheImportCommandAsAUserTypesIt)
   EXPECT_TRUE(QFileInfo::exists(objects("rock.dwg"))) << printed();
   m_console->runQueueNow();
   EXPECT_EQ(m_followUps, QStringList{"open|" + objects("rock.dwg")});
-  EXPECT_EQ(app()->settings().value(importLastFolderKey()).toString(), m_dir.path());
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(importLastFolderKey()).toString(), m_dir.path());
 
   // Cancelling the file dialog ends the command quietly.
   answerNextModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });

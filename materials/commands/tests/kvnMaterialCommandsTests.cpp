@@ -128,7 +128,7 @@ protected:
   {
     ASSERT_TRUE(m_dir.isValid());
     m_library = m_dir.filePath(QStringLiteral("library"));
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
     m_brick = kvnWriteMaterialFile(m_library + QStringLiteral("/Materials/Stones/Brick.jsinfo"),
                                    R"({"DisplayName": "Brick", "PreviewGeometry": "texture", "PreviewQualitySeconds": 3,
       "PreviewLightMultiplier": 1, "PreviewUVScale": 1,
@@ -187,8 +187,8 @@ protected:
     odDbUnregisterGeometricEntities();
     odgsUninitialize();
     stopPlatform();
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
-    app()->settings().remove(QStringLiteral("materials_editor"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("materials_editor"));
   }
 
   OdDbObjectId append(OdDbEntity* entity, OdDbObjectId block = OdDbObjectId())
@@ -327,7 +327,7 @@ TEST_F(MaterialCommandsTest, ApplySaysWhatEachClickDidAndBringsTheThumbnail)
   const OdDbObjectId painted = materialOf(first);
   ASSERT_NE(painted, m_db->byLayerMaterialId());
   const QString inProject =
-    m_projects.projectPathForKind(7, m_db.get(), true) + QLatin1Char('/') + app()->objectReference(painted) + ".jpg";
+    m_projects.projectPathForKind(7, m_db.get(), true) + QLatin1Char('/') + kvnFindService<IkvnDrawingIdentity>()->objectReference(painted) + ".jpg";
   EXPECT_EQ(kvnReadMaterialFile(inProject), kvnReadMaterialFile(libraryThumbnail));
 
   m_views.view.gsView = nullptr;
@@ -441,7 +441,7 @@ TEST_F(MaterialCommandsTest, PickOfAMaterialFromTheRendererAndOfEmptySpace)
   showDrawing();
   m_views.hook = [&](const QPoint&, OdGePoint3d&, QString& entity, QString& materialText) {
     entity.clear();
-    materialText = app()->objectReference(stone);
+    materialText = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
     return true;
   };
   // Without an active renderer the hook is not asked.
@@ -492,7 +492,7 @@ TEST_F(MaterialCommandsTest, InjectOfADrawingMaterialCopiesItsLayersAndGivesNoth
   OdDbEntityPtr(bare.safeOpenObject(OdDb::kForWrite))->setMaterial(OdDbObjectId());
   const OdDbObjectId bareBefore = materialOf(bare);
   showDrawing();
-  m_gallery->selectMaterial(app()->objectReference(source));
+  m_gallery->selectMaterial(kvnFindService<IkvnDrawingIdentity>()->objectReference(source));
   ASSERT_NE(m_module->getGallerySelectedMaterial(), nullptr);
   ASSERT_TRUE(m_module->getGallerySelectedMaterial()->isDrawingMaterial());
 
@@ -514,7 +514,7 @@ TEST_F(MaterialCommandsTest, MaterialsTogglesTheDockTwiceBackToWhereItWas)
   run("materials", {});
   QCoreApplication::processEvents();
   EXPECT_FALSE(dock->isHidden());
-  EXPECT_TRUE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
 }
 
 // Three rows of meshes seen from above, one per mode; each mesh has three
@@ -596,8 +596,8 @@ TEST_F(MaterialCommandsTest, AnActiveRendererAnswersThePicksOfPickAndInject)
   QList<QPoint> asked;
   m_views.hook = [&](const QPoint& device, OdGePoint3d&, QString& entity, QString& materialText) {
     asked << device;
-    entity = app()->objectReference(painted);
-    materialText = app()->objectReference(stone);
+    entity = kvnFindService<IkvnDrawingIdentity>()->objectReference(painted);
+    materialText = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
     return true;
   };
   // Empty space in the drawing: the renderer's answer holds.
@@ -656,7 +656,7 @@ TEST_F(MaterialCommandsTest, PickOnAMultiRepresentationBlockIsRefused)
 TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
 {
   const OdDbObjectId stone = material("Stone");
-  const QString reference = app()->objectReference(stone);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
   QDialog* shown = nullptr;
   const auto answer = [&](const char* button) {
     QTimer::singleShot(0, [&, button]() {
@@ -680,7 +680,7 @@ TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
 TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDrawing)
 {
   const OdDbObjectId stone = material("Stone");
-  const QString reference = app()->objectReference(stone);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
   const auto uvScale = [&]() {
     return kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(stone.openObject().get())).previewUVScale();
   };

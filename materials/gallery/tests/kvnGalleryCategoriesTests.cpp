@@ -126,7 +126,7 @@ TEST_F(GalleryCategoriesTest, ABrokenFileEmptiesTheRecordsAndAMissingOneKeepsThe
 TEST_F(GalleryCategoriesTest, TheLanguageVariantIsReadAndWrittenAndThePlainFileLeftAlone)
 {
   const QString variant =
-    at("galleryInfo_") + kvnTestApplication::instance()->currentLanguage() + QStringLiteral(".json");
+    at("galleryInfo_") + kvnFindService<IkvnAppSettings>()->currentLanguage() + QStringLiteral(".json");
   QDir().mkpath(at("Stone"));
   kvn::testing::writeFile(at("galleryInfo.json"), R"([{"path": "Stone", "displayName": "Plain"}])");
   kvn::testing::writeFile(variant, R"([{"path": "Stone", "displayName": "Variant"}])");

@@ -226,7 +226,7 @@ TEST_F(GalleryItemsTest, TheProjectListingShowsTheDrawingsOwnMaterialsByReferenc
   QStringList listed;
   for (int row = 0; row < model->rowCount(); ++row)
     listed << model->itemAt(row)->filePath();
-  const QString stone = app()->objectReference(m_material);
+  const QString stone = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material);
   EXPECT_TRUE(listed.contains(stone)) << qPrintable(listed.join(" "));
   EXPECT_EQ(listed.filter(QStringLiteral("other_")).size(), 0) << "another drawing's material";
   EXPECT_EQ(listed.filter(QStringLiteral("2A_")).size(), 0) << "a material owned by an object of the drawing";
@@ -324,7 +324,7 @@ TEST_F(GalleryItemsTest, TheAnswerDeletesOnlyTheTemporaryChannelFileOfADrawingMa
   auto project = list(QStringLiteral("Project"));
   ASSERT_EQ(m_materials.previews.size(), 2u);
   const QString temporary = m_materials.previews.back().file;
-  EXPECT_TRUE(temporary.endsWith(app()->objectReference(m_material) + QStringLiteral(".jsinfo")));
+  EXPECT_TRUE(temporary.endsWith(kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material) + QStringLiteral(".jsinfo")));
   EXPECT_TRUE(QFileInfo::exists(temporary));
   m_materials.answer(1, true);
   m_materials.previews.clear();

@@ -90,8 +90,8 @@ protected:
     QCoreApplication::processEvents();
     app()->setMessageBoxAnswer(nullptr);
     app()->messageBoxes.clear();
-    app()->settings().remove(QStringLiteral("MaterialsGallery"));
-    app()->settings().remove(QStringLiteral("MaterialsGalleryModal"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("MaterialsGallery"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("MaterialsGalleryModal"));
     app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     app()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
     kvnMaterialProjectTest::TearDown();
@@ -204,7 +204,7 @@ TEST_F(GalleryWidgetTest, SelectMaterialByPathAndByReference)
   ASSERT_NE(gallery.editingItem(), nullptr);
   EXPECT_EQ(gallery.editingItem()->displayName(), QStringLiteral("Slate"));
 
-  const QString reference = app()->objectReference(m_material);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material);
   gallery.selectMaterial(reference);
   ASSERT_NE(gallery.editingItem(), nullptr);
   EXPECT_EQ(gallery.editingItem()->filePath(), reference);
@@ -212,7 +212,7 @@ TEST_F(GalleryWidgetTest, SelectMaterialByPathAndByReference)
   EXPECT_TRUE(app()->messageBoxes.isEmpty());
 
   // A material owned by an object of the drawing, and an object that is no material, are refused.
-  const QString layer = app()->objectReference(m_db->getLayerZeroId());
+  const QString layer = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_db->getLayerZeroId());
   for (const QString& refused :
        {reference + QLatin1Char('_') + m_db->getLayerZeroId().getHandle().ascii().toQString(),
         QString(layer).replace(QStringLiteral("OdDbLayerTableRecord"), QStringLiteral("OdDbMaterial"))})
@@ -260,8 +260,8 @@ TEST_F(GalleryWidgetTest, ARendererPickPutsTheEditingMaterialIntoThePickedOne)
                                                           QItemSelectionModel::ClearAndSelect);
     ASSERT_NE(gallery.editingItem(), nullptr);
   };
-  const QString picked = app()->objectReference(m_material);
-  const QString layer = app()->objectReference(m_db->getLayerZeroId());
+  const QString picked = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material);
+  const QString layer = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_db->getLayerZeroId());
   const auto pick = [&](const char* request, const QString& entity, const QString& material) {
     emit render.notifier.onEntityPicked(QLatin1String(request), entity, material);
   };
@@ -548,11 +548,11 @@ TEST_F(GalleryMenusTest, RemovalAsksTakesEveryCompanionAndKeepsDrawingMaterialsT
   EXPECT_EQ(app()->messageBoxes.last(), QStringLiteral("Remove material error: Unable to remove material Global"));
   EXPECT_EQ(app()->messageBoxTimeouts.last(), 1000);
   EXPECT_FALSE(m_db->globalMaterialId().isErased());
-  openMaterialMenu(rowOf(qPrintable(app()->objectReference(m_material))));
+  openMaterialMenu(rowOf(qPrintable(kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material))));
   trigger(m_widget->materialsMenu(), "Remove Material/s");
   EXPECT_TRUE(m_material.isErased());
   EXPECT_EQ(m_console.ran, QStringList({"regen"}));
-  EXPECT_EQ(rowOf(qPrintable(app()->objectReference(m_material))), -1);
+  EXPECT_EQ(rowOf(qPrintable(kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material))), -1);
   app()->setMessageBoxAnswer(nullptr);
 }
 
@@ -704,7 +704,7 @@ TEST_F(GalleryEditingTest, AHiddenEditorMakesNoCopyAndTheHalvesKeepOneShown)
   EXPECT_FALSE(QFileInfo::exists(stone("Brick.jsinfo.editing")));
 
   const auto stored = [](const char* key) {
-    return app()->settings().value(QStringLiteral("MaterialsGallery/") + QLatin1String(key));
+    return kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("MaterialsGallery/") + QLatin1String(key));
   };
   gallery.setGalleryVisible(false);
   EXPECT_TRUE(gallery.editorVisible()) << "the browser gone, the editor comes";

@@ -84,7 +84,7 @@ protected:
   void SetUp() override
   {
     // The gallery's library folders are made in a folder of the test's own.
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_contents.path());
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_contents.path());
     startPlatform();
     startEditor(OD_T("kvnMaterialStudioModuleTests"));
   }
@@ -94,8 +94,8 @@ protected:
     stopPlatform();
     app()->window = nullptr;
     app()->dockCalls.clear();
-    app()->settings().remove(QStringLiteral("materials_editor"));
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("materials_editor"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
   }
   kvnMaterialStudioModule* load()
   {
@@ -215,7 +215,7 @@ TEST_F(MaterialStudioModuleTest, TheDockExistsOnlyWithAMainWindowAndMaterialsTog
     EXPECT_EQ(module->galleryDockPanel(), nullptr);
     EXPECT_EQ(module->getGallerySelectedMaterial(), nullptr);
     EXPECT_TRUE(runCommand("materials").output.empty());
-    EXPECT_FALSE(app()->settings().contains(QStringLiteral("materials_editor/gallery/visible")));
+    EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains(QStringLiteral("materials_editor/gallery/visible")));
     m_loaded = nullptr;
     unloadModules();
   }
@@ -243,12 +243,12 @@ TEST_F(MaterialStudioModuleTest, TheDockExistsOnlyWithAMainWindowAndMaterialsTog
 
   // Twice: hidden, then shown again, each later on the event loop.
   EXPECT_TRUE(runCommand("materials").output.empty());
-  EXPECT_FALSE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
   EXPECT_FALSE(dock->isHidden());
   QCoreApplication::processEvents();
   EXPECT_TRUE(dock->isHidden());
   runCommand("materials");
-  EXPECT_TRUE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
   QCoreApplication::processEvents();
   EXPECT_FALSE(dock->isHidden());
   m_loaded = nullptr;
@@ -277,8 +277,8 @@ TEST_F(MaterialStudioModuleTest, TheGalleryWaitsForTheStartupUnlessACommandNeeds
     if (commandFirst) {
       EXPECT_TRUE(runCommand("materials").output.empty());
       EXPECT_EQ(app()->dockCalls, made);
-      EXPECT_FALSE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
-      app()->settings().remove(QStringLiteral("materials_editor"));
+      EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+      kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("materials_editor"));
     }
     kvnAfterStartup::finishStartup();
     EXPECT_FALSE(kvnAfterStartup::startupPending());
@@ -342,13 +342,13 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
 
 TEST_F(MaterialStudioModuleTest, LibraryPathImagesAndTheProjectModule)
 {
-  app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
   kvnMaterialStudioModule* module = load();
   QTemporaryDir dir;
   EXPECT_EQ(module->libraryContentsPath(),
-            QDir(app()->expandPathVariables(QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library")))
+            QDir(kvnFindService<IkvnAppSettings>()->expandPathVariables(QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library")))
               .absolutePath());
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path() + QStringLiteral("/lib/../library"));
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path() + QStringLiteral("/lib/../library"));
   EXPECT_EQ(module->libraryContentsPath(), dir.path() + QStringLiteral("/library"));
 
   QImage picture(4, 3, QImage::Format_RGB32);
@@ -397,7 +397,7 @@ TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnIt
     EXPECT_EQ(service->getExtendedMaterial(id)->displayName(), QStringLiteral("Gravel"));
     QString name;
     EXPECT_TRUE(service->materialExists(id, name));
-    EXPECT_EQ(name, app()->objectReference(id));
+    EXPECT_EQ(name, kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
     EXPECT_EQ(service->getMaterialShaderName(id), QStringLiteral("Diffuse"));
   }
   m_loaded = nullptr;
@@ -411,7 +411,7 @@ TEST_F(MaterialStudioModuleTest, TheServiceConvertsLegacyMaterialsAndAnswersPend
 {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  app()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), dir.path());
   const QString stem = dir.filePath(QStringLiteral("Materials/Wood/Oak"));
   QDir().mkpath(QFileInfo(stem).absolutePath());
   QFile xml(stem + QStringLiteral(".xml"));

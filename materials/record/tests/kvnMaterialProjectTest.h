@@ -28,7 +28,7 @@ protected:
     m_projects.m_root = m_root;
     m_projects.library = m_library;
     m_projects.drawingIdentity = QStringLiteral("current");
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_library);
     app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
     m_db = odDbCreateDatabase(&m_runtime.services(), OdDb::kMetric);
     QDir().mkpath(m_site);
@@ -45,7 +45,7 @@ protected:
     app()->remoteMode = false;
     app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
     app()->drawingIdentities.remove(m_db.get());
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
   }
   static kvnTestApplication* app() { return kvnTestApplication::instance(); }
   kvnOdAdvancedMaterialWrapper drawingMaterial() const

@@ -289,7 +289,7 @@ TEST_F(MaterialRecordTest, TheConstructorsTakeTheirSources)
 
   // The text reference of a drawing material names it in its drawing.
   const OdDbObjectId stone = addMaterial("Stone");
-  const QString reference = app()->objectReference(stone);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
   app()->drawingIdentities.insert(m_db.get(), OdString::fromQString(reference.section(QLatin1Char('_'), 0, 0)));
   const kvnOdAdvancedMaterialWrapper fromReference(reference);
   app()->drawingIdentities.remove(m_db.get());

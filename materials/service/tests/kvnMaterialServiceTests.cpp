@@ -57,7 +57,7 @@ protected:
     m_db = odDbCreateDatabase(&m_runtime.services(), OdDb::kMetric);
     m_projects.m_root = m_dir.filePath(QStringLiteral("project"));
     m_projects.library = m_dir.filePath(QStringLiteral("library"));
-    app()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_projects.library);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("Tavisto/Contents"), m_projects.library);
     app()->registerService(QStringLiteral("kvn.IProjMan"), &m_projects);
     // The identity the test application gives a drawing without its own.
     app()->drawingIdentities.insert(m_db.get(), OD_T("00000000000000000000000000000000"));
@@ -67,7 +67,7 @@ protected:
   {
     app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);
     app()->drawingIdentities.remove(m_db.get());
-    app()->settings().remove(QStringLiteral("Tavisto/Contents"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("Tavisto/Contents"));
   }
   static kvnTestApplication* app() { return kvnTestApplication::instance(); }
   OdDbObjectId addMaterial(const char* name, const QJsonObject& record = QJsonObject())
@@ -286,7 +286,7 @@ TEST_F(MaterialServiceTest, ANewDrawingMaterialIsNamedByItsReferenceAndRefreshes
   {
     const OdDbMaterialPtr material = record->dbMaterial();
     ASSERT_FALSE(material.isNull());
-    const QString reference = app()->objectReference(material->objectId());
+    const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(material->objectId());
     EXPECT_FALSE(reference.isEmpty());
     EXPECT_EQ(material->name().toQString(), reference);
     EXPECT_TRUE(material->twoSided());
@@ -311,7 +311,7 @@ TEST_F(MaterialServiceTest, TheFactoriesNeverGiveANullHandle)
   const service::Record copy = service::createExtendedMaterial(byId.get());
   EXPECT_EQ(copy->json(), byId->json());
   EXPECT_EQ(copy->dbMaterial()->objectId(), red);
-  const QString reference = app()->objectReference(red);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(red);
   EXPECT_EQ(service::getExtendedMaterial(reference)->json(), byId->json());
   EXPECT_EQ(service::createExtendedMaterial(OdDbMaterial::cast(red.openObject().get()))->json(), byId->json());
   EXPECT_EQ(service::createExtendedMaterial(OdDbMaterialPtr())->layerCount(), 1);

@@ -113,7 +113,7 @@ TEST_F(TexturePathsTest, ThumbnailsLieBesideTheFileOrInTheProjectMaterials)
   EXPECT_EQ(kvnOdAdvancedMaterialWrapper(inProject).thumbnailPath(), m_root + QStringLiteral("/Materials/guidD/Pine.jpg"));
   const kvnOdAdvancedMaterialWrapper drawing = drawingMaterial();
   EXPECT_EQ(drawing.thumbnailPath(),
-            m_root + QStringLiteral("/Materials/guidD/") + app()->objectReference(m_material) + QStringLiteral(".jpg"));
+            m_root + QStringLiteral("/Materials/guidD/") + kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material) + QStringLiteral(".jpg"));
 }
 
 TEST_F(TexturePathsTest, CopiesMakeTexturesPartOfTheProject)

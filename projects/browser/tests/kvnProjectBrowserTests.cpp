@@ -44,7 +44,7 @@ protected:
     };
     startPlatform();
     startEditor(OD_T("kvnProjectBrowserTests"));
-    app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
     app()->dockCalls.clear();
     if (withWindow())
     {

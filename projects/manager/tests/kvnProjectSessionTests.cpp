@@ -81,7 +81,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnProjectSessionTests"));
     // No default template: the module starts with an empty project.
-    app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"),
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"),
                                m_dir.filePath(QStringLiteral("no template.kvnPrj")));
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnProjects.dll")).isNull());
@@ -266,7 +266,7 @@ TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
 {
   const QString templateFile = project(QStringLiteral("Default.kvnPrj"), {QStringLiteral("model.dwg")});
   const QByteArray before = readFile(templateFile);
-  app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), templateFile);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), templateFile);
   m_history.data.clear();
   m_manager->newProject(false);
   const QString noName = QDir(kvnProjectFolders::folderOutsideProjects(13)).filePath(QStringLiteral("NoName.kvnPrj"));
@@ -300,7 +300,7 @@ TEST_F(SessionTest, AProjectFromATemplateNeverWritesTheTemplate)
   EXPECT_EQ(m_manager->projectInfoValue(QStringLiteral("Name")).toString(), QStringLiteral("Pond"));
 
   // With the setting empty: an empty project named "NoName.kvnPrj" with a first drawing.
-  app()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/defaultProgectPath"), QString());
   consoleCalls();
   m_manager->newProject(false);
   EXPECT_EQ(m_manager->currentProjectFile(), QStringLiteral("NoName.kvnPrj"));
@@ -925,7 +925,7 @@ TEST_F(SessionTest, AProjectFileAnotherProgramSavedIsNotOverwritten)
 TEST_F(SessionTest, BareNamesGoIntoTheProjectsAndDrawingsFolders)
 {
   const QString documents = m_dir.filePath(QStringLiteral("documents"));
-  app()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("kvn/vars/appDocumentsFolder"), documents);
   const QString cwd = m_dir.filePath(QStringLiteral("cwd"));
   QDir().mkpath(cwd);
   const QString before = QDir::currentPath();

@@ -36,7 +36,7 @@ protected:
     OdqPropertyDialog::setHeadlessHandler([](OdqPropertyDialog*) { return 1; });
     ASSERT_TRUE(m_dir.isValid());
     m_user = m_dir.filePath(QStringLiteral("user templates"));
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_user);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_user);
     QString error;
     m_files = ProjectFilesManager::openFolder(m_dir.filePath(QStringLiteral("work")), &error);
     ASSERT_TRUE(m_files) << error.toStdString();
@@ -48,7 +48,7 @@ protected:
     OdqPropertyDialog::setHeadlessHandler(nullptr);
     installPropDialogWork(nullptr);
     unregisterPropServices();
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     RemappingTest::TearDown();
   }
   QString project(const QString& name) const { return m_files->rootPath() + QStringLiteral("/Templates/") + name; }

@@ -55,7 +55,7 @@ TEST_F(ObjectsLegendTest, TheMainLegendIsRebuiltThroughTheConsoleOnlyWhenItIsThe
   kvnObjectsLegend::updateMainLegendId(pDb);
   EXPECT_TRUE(takeQueued().isEmpty()) << "no main legend entry";
 
-  const QString reference = app()->objectReference(legend);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(legend);
   {
     OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     OdDbFieldPtr field = OdDbField::createObject();

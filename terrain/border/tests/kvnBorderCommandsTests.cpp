@@ -108,7 +108,7 @@ TEST_F(BorderTest, InvalidateEntityWithAnUnknownReferenceDoesNothing)
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
   EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity garbage")}));
-  EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(line)}));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(line)}));
   EXPECT_FALSE(kvnInvalidateEntityCommand::rebuild(OdDbEntity::cast(line.safeOpenObject(OdDb::kForWrite).get()).get()));
 }
 

@@ -246,7 +246,7 @@ TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
     // Appended while open for write: left to its close.
     EXPECT_TRUE(takeQueued().isEmpty());
   }
-  const QString reference = app()->objectReference(curveId);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(curveId);
   ASSERT_FALSE(reference.isEmpty());
   EXPECT_EQ(takeQueuedBuilds(pDb), QStringList{QStringLiteral("BuildTerrain ") + reference});
   OdDbEntity::cast(curveId.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
@@ -377,7 +377,7 @@ TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrig
   EXPECT_FALSE(historyHas(QStringLiteral("Terrain time = ")));
   const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
   const QString id1 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().getId().toQString();
-  for (const QString& reference : {app()->objectReference(line), QStringLiteral("garbage")}) {
+  for (const QString& reference : {kvnFindService<IkvnDrawingIdentity>()->objectReference(line), QStringLiteral("garbage")}) {
     SCOPED_TRACE(reference.toStdString());
     m_console->clearHistory();
     EXPECT_TRUE(m_console->runScript({QStringLiteral("BuildTerrain ") + reference}));
@@ -530,7 +530,7 @@ TEST_F(BorderTest, LinkedEntitiesAreAskedToRebuildEachByItsOwnTest)
   takeCalls("runCommandNow");
   kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->UpdateAllEntityLinked(OdDbObjectId());
   // The fence, walked first, does not decide for the placed object after it.
-  EXPECT_EQ(takeCalls("runCommandNow"), QStringList{QStringLiteral("InvalidateEntity ") + app()->objectReference(placed)});
+  EXPECT_EQ(takeCalls("runCommandNow"), QStringList{QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(placed)});
 }
 
 

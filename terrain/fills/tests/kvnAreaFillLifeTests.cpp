@@ -376,7 +376,7 @@ TEST_F(AreaFillLifeTest, AMoveCarriesTheCopiesOnceAndSeatsThemOnTheTerrain)
 TEST_F(AreaFillLifeTest, AScaleQueuesARebuildThatRunsAfterTheCommand)
 {
   const OdDbObjectId id = furnished();
-  const QString reference = app()->objectReference(id);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(id);
   size_t before = 0;
   int builds = 0;
   {

@@ -209,7 +209,7 @@ protected:
       EXPECT_TRUE(references().empty());
     }
     EXPECT_TRUE(references().empty());
-    EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id)}));
   }
 
   // A fill open for read refuses to take the drawing's unit again, and keeps its own.

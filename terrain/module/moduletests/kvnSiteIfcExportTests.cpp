@@ -94,7 +94,7 @@ protected:
     kvnSiteBimTest::TearDown();
   }
 
-  static QSettings& settings() { return *app()->applicationSettings(); }
+  static QSettings& settings() { return *kvnFindService<IkvnAppSettings>()->applicationSettings(); }
   QString file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
   // The next file dialog: the whole path typed into its name field and Open

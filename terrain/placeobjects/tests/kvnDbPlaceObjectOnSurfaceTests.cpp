@@ -307,7 +307,7 @@ TEST_F(PlacedObjectTest, SettingParamsReloadsOnlyForANewName)
   takeCalls("runCommandNow");
   placed(id)->setParams(OdGeScale3d(1, 1, 1), OD_T("Oak"), true, true, true, 0, 0, 0, true);
   // The owner is told every time.
-  EXPECT_EQ(takeCalls("runCommandNow"), QStringList{QStringLiteral("InvalidateEntity ") + app()->objectReference(ownerId)});
+  EXPECT_EQ(takeCalls("runCommandNow"), QStringList{QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(ownerId)});
   placed(id)->setParams(OdGeScale3d(1, 1, 1), OD_T("OAK"), true, true, true, 0, 0, 0, true);
   EXPECT_EQ(placed(id, OdDb::kForRead)->blockName(), OdString(OD_T("OAK")));
 }

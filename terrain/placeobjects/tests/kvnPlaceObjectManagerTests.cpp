@@ -452,10 +452,10 @@ TEST_F(PlaceObjectOwnerTest, RecalcCommandWorksOnlyFromACommandStringAndEndsQuie
   // Typed alone it asks nothing and does nothing.
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects"));
   EXPECT_TRUE(owner(m_ownerId, OdDb::kForRead)->recalcs.empty());
-  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + app()->objectReference(m_ownerId));
+  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(m_ownerId));
   EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
   // A reference of nothing, or of an object that owns no placed objects.
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects nothing_kvnDbWall_FFFFF"));
-  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + app()->objectReference(id));
+  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
   EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
 }

@@ -306,7 +306,7 @@ TEST_F(JunctionTest, RigidMovesAndScales)
     expectPoint(j->joinPoint(3).point, OdGePoint3d(0, 7000, 2000), "arm 3 converted");
   }
   const QStringList queued = takeQueued();
-  EXPECT_TRUE(queued.contains(QStringLiteral("InvalidateEntity ") + app()->objectReference(id))) << queued.join("|").toStdString();
+  EXPECT_TRUE(queued.contains(QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id))) << queued.join("|").toStdString();
   open(id)->transformBy(OdGeMatrix3d::scaling(2.0));
   EXPECT_DOUBLE_EQ(open(id, OdDb::kForRead)->params().roadWayWidth, 4000.0) << "no second conversion";
 }
@@ -441,7 +441,7 @@ TEST_F(JunctionTest, TheBorderFindsJunctionsAndRebuildsOnlyWhenTheirOutlineChang
     p.roadWayWidth = 5.0;
     j->setParams(p, true);
   }
-  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + app()->objectReference(id)});
+  EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id)});
 
   // The terrain meets the junction's outline at its elevation.
   kvnDbBorder::cast(kvnDbBorder::getMainBorderId(pDb).safeOpenObject(OdDb::kForWrite))
@@ -483,13 +483,13 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
   // The junction moves: the road queues its own rebuild, once, and its end follows.
   takeQueued();
   open(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 10, 0)));
-  const QString rebuild = QStringLiteral("InvalidateEntity ") + app()->objectReference(roadId);
+  const QString rebuild = QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(roadId);
   EXPECT_EQ(takeQueued().count(rebuild), 1);
   // A change of the junction that leaves its join points where they are asks nothing of the road.
   open(id)->setColorIndex(3);
   EXPECT_EQ(takeQueued().count(rebuild), 0);
   m_console->clearHistory();
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity"), app()->objectReference(roadId)}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity"), kvnFindService<IkvnDrawingIdentity>()->objectReference(roadId)}));
   EXPECT_NEAR(firstPoint().distanceTo(OdGePoint3d(57, 60, 0)), 0.0, 1e-6);
 
   // The road keeps its junction through a save and an open, and follows it there too.
@@ -510,7 +510,7 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
     }
     takeQueued();
     open(readJunction)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
-    EXPECT_EQ(takeQueued().count(QStringLiteral("InvalidateEntity ") + app()->objectReference(readRoad)), 1);
+    EXPECT_EQ(takeQueued().count(QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(readRoad)), 1);
     kvnDbRoad::cast(readRoad.safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
     OdGePoint3d p;
     kvnDbRoad::cast(readRoad.safeOpenObject())->getControlPointAt(0, p);

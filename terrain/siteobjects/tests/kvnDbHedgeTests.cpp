@@ -297,7 +297,7 @@ TEST_F(HedgeTest, ATerrainBuildRebuildsTheListedHedgesOnTheNewGround)
   // The border runs the rebuild as a macro at once.
   const QStringList macros = takeCalls("runCommandNow");
   ASSERT_EQ(macros.size(), 1);
-  EXPECT_EQ(macros.first(), QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
+  EXPECT_EQ(macros.first(), QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
   kvnDbHedgePtr rebuilt = kvnDbHedge::cast(id.safeOpenObject().get());
   EXPECT_NE(rebuilt->getBOMForRead().getId(), bomId);
   int marker = 0;

@@ -224,7 +224,7 @@ TEST_F(WaterFallTest, AMoveMovesTheSheetAScaleQueuesARebuildAndAUnitChangeConver
   ASSERT_EQ(fall->transformBy(OdGeMatrix3d::scaling(1000.0)), eOk);
   const QStringList queued = takeQueued();
   ASSERT_EQ(queued.size(), 1);
-  EXPECT_EQ(queued.first(), QStringLiteral("InvalidateEntity ") + app()->objectReference(fall->objectId()));
+  EXPECT_EQ(queued.first(), QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(fall->objectId()));
   for (int i = 0; i < 2; ++i)
   {
     const waterfallParams p = fall->getParams();

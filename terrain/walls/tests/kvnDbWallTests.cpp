@@ -397,7 +397,7 @@ TEST_F(WallTest, AMoveKeepsTheMeshesAndAScalingAsksForARebuild)
     EXPECT_EQ(m_console.posted.size(), c.posts ? 1 : 0);
     if (c.posts)
     {
-      EXPECT_EQ(m_console.posted[0], QStringLiteral("InvalidateEntity ") + app().objectReference(wall->objectId()));
+      EXPECT_EQ(m_console.posted[0], QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(wall->objectId()));
     }
   }
   // The lengths stay: a scaled wall is built again from its path.

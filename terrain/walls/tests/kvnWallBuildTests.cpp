@@ -99,7 +99,7 @@ TEST_F(WallBuildTest, TheFirstBuildMakesTheTwoSlotsAndEveryBuildPrintsItsTimeAnd
   EXPECT_EQ(wall->getMaterialUICollector().ownerId(), wall->objectId());
   EXPECT_EQ(wall->getParams().pointHeights, (OdArray<double>{ 2.0, 2.0, 2.0 })) << "filled up to the points";
   EXPECT_EQ(m_hook.posted,
-            (QStringList{ QStringLiteral("RecalcEntityPlaceObjects ") + app().objectReference(wall->objectId()) }));
+            (QStringList{ QStringLiteral("RecalcEntityPlaceObjects ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(wall->objectId()) }));
 
   std::shared_ptr<kvnOCMaterialManager> kept = wall->materialManager();
   m_hook.lines.clear();

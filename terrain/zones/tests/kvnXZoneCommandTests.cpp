@@ -254,7 +254,7 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
   }
   const QStringList queued = takeQueued();
   ASSERT_EQ(queued.size(), 1);
-  EXPECT_EQ(queued[0], QStringLiteral("InvalidateEntity ") + app()->objectReference(id));
+  EXPECT_EQ(queued[0], QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
 }
 
 TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)

@@ -29,15 +29,29 @@
 class kvnCommandsTestApplication : public kvnTestApplication
 {
 public:
-  using kvnTestApplication::kvnTestApplication;
-  QMainWindow* mainWindow() const override { return window().data(); }
+  kvnCommandsTestApplication(int& argc, char** argv) : kvnTestApplication(argc, argv)
+  {
+    provideService<IkvnMainWindow>(std::make_unique<Window>(*this));
+    provideService<IkvnDocuments>(std::make_unique<Documents>(*this));
+  }
   static QPointer<QMainWindow>& window();
   // The host services the application answers (none unless a test sets them).
-  OdDbHostAppServices* hostAppServices() const override { return services(); }
   static OdDbHostAppServices*& services();
   // The customisation manager the application answers (none unless a test sets one).
-  kvnCustomization* customization() const override { return manager(); }
   static kvnCustomization*& manager();
+
+private:
+  struct Window : kvnTestMainWindow
+  {
+    using kvnTestMainWindow::kvnTestMainWindow;
+    QMainWindow* mainWindow() const override { return window().data(); }
+    kvnCustomization* customization() const override { return manager(); }
+  };
+  struct Documents : kvnTestDocuments
+  {
+    using kvnTestDocuments::kvnTestDocuments;
+    OdDbHostAppServices* hostAppServices() const override { return services(); }
+  };
 };
 
 // A main window that records the pages it is asked to show.

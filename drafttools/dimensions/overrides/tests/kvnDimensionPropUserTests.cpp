@@ -40,15 +40,15 @@ protected:
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
     m_osmode = db()->appServices()->getOSMODE();
     db()->appServices()->setOSMODE(0);
-    app()->settings().setValue(QStringLiteral("m_mode"), 1);
-    app()->settings().setValue(QStringLiteral("m_doMultiInsert"), false);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("m_mode"), 1);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("m_doMultiInsert"), false);
   }
   void TearDown() override
   {
     if (db())
       db()->appServices()->setOSMODE(m_osmode);
     for (const char* key : {"m_mode", "m_doMultiInsert"})
-      app()->settings().remove(QString::fromLatin1(key));
+      kvnFindService<IkvnAppSettings>()->settings().remove(QString::fromLatin1(key));
     DimensionPropTest::TearDown();
   }
 

@@ -375,7 +375,7 @@ TEST_F(DimStyleManagerTest, ThePreviewFallsBackToTheMetreTemplateAndTheManagerAl
       broken.write("not a drawing");
     }
     if (round == 2)
-      app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
+      kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
                                  m_dir.path() + QStringLiteral("/missing/deeper"));
     makeDrawing(round == 1 ? OdDb::kUnitsMillimeters : OdDb::kUnitsMiles);
     std::unique_ptr<DimensionStyleEditor> editor;

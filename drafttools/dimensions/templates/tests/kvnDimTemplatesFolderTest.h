@@ -18,7 +18,7 @@ protected:
   void startInTemplatesFolder()
   {
     ASSERT_TRUE(m_dir.isValid());
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_dir.path());
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_dir.path());
     startPlatform();
     app()->hostServices = &m_services;
   }
@@ -26,7 +26,7 @@ protected:
   void forgetTemplatesFolder()
   {
     app()->hostServices = nullptr;
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
   }
   // The unit's built-in default template in the folder.
   QString defaultOf(int code) const

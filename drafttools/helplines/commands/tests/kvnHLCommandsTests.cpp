@@ -165,7 +165,7 @@ protected:
     settings().remove(QStringLiteral("kvnDbHLVM"));
   }
   virtual void beforeModules() {}
-  static QSettings& settings() { return app()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static void option(const QString& command, const char* key, const QVariant& value)
   {
     settings().setValue(QStringLiteral("kvnDbHLVM/") + command + QLatin1Char('/') + QLatin1String(key), value);
@@ -730,11 +730,11 @@ protected:
 TEST_F(HLPointCommandsTest, HlpmRefusesAnEntityUsedUntilReset)
 {
   OdStaticRxObject<kvnDynamicSelectionFilter> filter;
-  app()->setSelectionFilter(0, &filter);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(0, &filter);
   blockReference(OdGePoint3d(150, 150, 0));
   option(QStringLiteral("hlpm"), "InsertMode", 1);
   script({"hlpm", "70,50,0", "70,50,0", "W", "140,140,0", "160,160,0", "Reset", "70,50,0", "Exit"});
-  app()->clearSelectionFilter(0);
+  kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
   EXPECT_TRUE(sameShapes(shapes(), {P(50, 50, 0), P(150, 150, 0), P(50, 50, 0)})) << history().toStdString();
   EXPECT_TRUE(filter.excludedIds().isEmpty()) << "the filter is left as it was";
 }

@@ -26,14 +26,14 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnHLShowHideTests")));
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
                                QStringLiteral(KVN_SHIPPED_TEMPLATES));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
     m_ids.clear();
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     stopWithProps();
   }
   void type(const QString& command) { m_console->executeCommand(command); }

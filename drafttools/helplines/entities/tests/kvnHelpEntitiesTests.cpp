@@ -43,7 +43,7 @@ protected:
   }
   void useTemplates(const QString& folder)
   {
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), folder);
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), folder);
   }
 
   template <class T>

@@ -83,7 +83,7 @@ protected:
   void TearDown() override
   {
     m_vm.reset();
-    app()->clearSelectionFilter(0);
+    kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
     HLViewTest::TearDown();
   }
   std::unique_ptr<kvnHLViewModel> m_vm;
@@ -293,10 +293,10 @@ TEST_F(HLHoverTest, SelectedEntitiesKeepTheirHighlightAndFilteredOrErasedOnesAre
 
   OdStaticRxObject<RefusingFilter> filter;
   filter.refused = m_y;
-  app()->setSelectionFilter(0, &filter);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(0, &filter);
   m.update(OdGePoint3d(80, 50, 0));
   EXPECT_EQ(m.hoveredEntity(), nullptr) << "refused by the application's filter";
-  app()->clearSelectionFilter(0);
+  kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
 
   {
     OdDbEntityPtr e = m_y.safeOpenObject(OdDb::kForWrite);
@@ -344,13 +344,13 @@ TEST_F(HLHoverTest, ThePathTurnsAttributesIntoTheirReferenceAndKeepsWhatIsAboveA
   std::unique_ptr<HoverSelectionNodeGsPath> inner(new HoverSelectionNodeGsPath(middle, m_x));
   OdStaticRxObject<RefusingFilter> filter;
   filter.refused = m_y;
-  app()->setSelectionFilter(0, &filter);
+  kvnFindService<IkvnPicking>()->setSelectionFilter(0, &filter);
   HoverSelectionReactor filtered(false, true);
   filtered.selected(*inner, viewport);
   ASSERT_NE(filtered.path(), nullptr);
   EXPECT_EQ(OdDbObjectId(filtered.path()->persistentDrawableId()), m_circle);
   EXPECT_EQ(filtered.path()->parent(), nullptr);
-  app()->clearSelectionFilter(0);
+  kvnFindService<IkvnPicking>()->clearSelectionFilter(0);
 
   HoverSelectionReactor descriptors(false, false);
   EXPECT_EQ(descriptors.selected(*inner, viewport), OdUInt32(OdGsSelectionReactor::kNotImplemented));

@@ -29,15 +29,15 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
     ASSERT_NE(m_console, nullptr);
-    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
     addCommand(QStringLiteral("hltyped"), [this](OdEdCommandContext* context) { body(context); });
     addCommand(QStringLiteral("hlfailing"), [this](OdEdCommandContext* context) { failing(context); });
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
-    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
-    app()->settings().remove(QStringLiteral("kvnDbHLVM/hlfailing"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM/hltyped"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM/hlfailing"));
     m_console = nullptr;
     stopPlatform();
   }
@@ -109,8 +109,8 @@ TEST_F(HLConsoleCommandTest, TypedPointsKeywordsAndExit)
   EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QStringLiteral("Through point [Exit] <Exit>")))
       << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_console->isIdle());
-  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/LineType")).toInt(), 2);
-  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/InsertMode")).toInt(), 1);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/LineType")).toInt(), 2);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("kvnDbHLVM/hltyped/InsertMode")).toInt(), 1);
 }
 
 TEST_F(HLConsoleCommandTest, AnErrorBeforeAnyAnswerEndsTheCommandTheSecondTime)
@@ -137,7 +137,7 @@ TEST_F(HLConsoleCommandTest, AnUnguardedErrorEndsTheCommandAndTheOptionsAreWritt
   EXPECT_FALSE(m_console->runScript({QStringLiteral("hlfailing")}));
   EXPECT_EQ(m_passes, 1);
   EXPECT_TRUE(m_console->toolPanels(m_console->currentDatabase()).isEmpty());
-  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hlfailing/InsertMode")).toInt(), 1);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("kvnDbHLVM/hlfailing/InsertMode")).toInt(), 1);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(HLCommandFlowTest, KeywordsEscAndOtherInputInBothInsertModes)
     m_points.clear();
     m_deleteAlls = 0;
     // The insert mode the command starts from serves only when none is stored.
-    app()->settings().remove(QStringLiteral("kvnDbHLVM/hltest"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM/hltest"));
     OdSmartPtr<OdEdScriptedInputSource> source = OdEdScriptedInputSource::createObject();
     for (const OdChar* token : c.script)
       source->appendScript(OdString(token));
@@ -114,18 +114,18 @@ TEST_F(HLCommandFlowTest, KeywordsEscAndOtherInputInBothInsertModes)
     EXPECT_EQ(source->prompts().front().keywords, OdString("Exit DeleteAll")) << c.name;
   }
   EXPECT_EQ(m_panelDb, m_db.get());
-  EXPECT_TRUE(app()->settings().contains(QStringLiteral("kvnDbHLVM/hltest/InsertMode")));
+  EXPECT_TRUE(kvnFindService<IkvnAppSettings>()->settings().contains(QStringLiteral("kvnDbHLVM/hltest/InsertMode")));
 }
 
 TEST_F(HLCommandFlowTest, AnErrorEndsTheCommandAfterRemovingThePanelAndWritingTheSettings)
 {
-  app()->settings().remove(QStringLiteral("kvnDbHLVM/hltest"));
+  kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM/hltest"));
   OdSmartPtr<OdEdScriptedInputSource> source = OdEdScriptedInputSource::createObject();
   EXPECT_THROW(run(source, 1, [] { throw OdError(eInvalidInput); }), OdError);
   EXPECT_EQ(m_console.panelsShown, 1);
   EXPECT_EQ(m_console.panelsRemoved, 1);
   EXPECT_TRUE(m_console.panels.isEmpty());
-  EXPECT_EQ(app()->settings().value(QStringLiteral("kvnDbHLVM/hltest/InsertMode")).toInt(), 1);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(QStringLiteral("kvnDbHLVM/hltest/InsertMode")).toInt(), 1);
 }
 
 TEST_F(HLCommandFlowTest, ThePreviewFollowsTheCursorInTheView)

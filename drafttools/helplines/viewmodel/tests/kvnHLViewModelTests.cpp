@@ -22,7 +22,7 @@ using namespace HL;
 
 QStringList keysOf(const QString& command)
 {
-  QSettings& s = kvnTestApplication::instance()->settings();
+  QSettings& s = kvnFindService<IkvnAppSettings>()->settings();
   s.beginGroup(QStringLiteral("kvnDbHLVM/") + command);
   QStringList keys = s.childKeys();
   s.endGroup();
@@ -119,7 +119,7 @@ TEST_F(HLViewModelTest, FirstUseDefaultsAndOptionsReadBackAtTheNextRun)
 
 TEST_F(HLViewModelTest, MissingKeysKeepTheCommandsValuesAndWrongTypesConvertAsQtDoes)
 {
-  QSettings& s = app()->settings();
+  QSettings& s = kvnFindService<IkvnAppSettings>()->settings();
   s.setValue(QStringLiteral("kvnDbHLVM/hlbad/Number"), QStringLiteral("many"));
   s.setValue(QStringLiteral("kvnDbHLVM/hlbad/RightSide"), QStringLiteral("maybe"));
   s.setValue(QStringLiteral("kvnDbHLVM/hlbad/Distance"), QStringLiteral("far"));
@@ -192,7 +192,7 @@ TEST_F(HLViewModelTest, PickersDefaultsAndTheAddSegmentObject)
 TEST_F(HLViewModelTest, LinetypesPresentLoadedOrFallingBackWithOneMessagePerDrawing)
 {
   QTemporaryDir folder;
-  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), folder.path());
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), folder.path());
   {
     kvnHLViewModel vm(m_db, 0, OD_T("hllt"));
     ASSERT_EQ(vm.linetypeIds().size(), 2u);
@@ -230,7 +230,7 @@ TEST_F(HLViewModelTest, LinetypesPresentLoadedOrFallingBackWithOneMessagePerDraw
   EXPECT_EQ(present.previewLinetypeId(), table->getAt(OD_T("DASHED"))) << "present: nothing to load";
 
   // The linetype file shipped with the program has it.
-  app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
+  kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
                              QString::fromUtf8(KVN_SHIPPED_TEMPLATES));
   OdDbDatabasePtr shipped = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   kvnHLViewModel fromShipped(shipped, 0, OD_T("hllt"));

@@ -61,12 +61,12 @@ protected:
     m_db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     m_console.current = m_db.get();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    app()->settings().remove(QStringLiteral("kvnDbHLVM"));
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
   }
   void TearDown() override
   {
-    app()->settings().remove(QStringLiteral("kvnDbHLVM"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvnDbHLVM"));
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     if (!m_viewModule.isNull())
     {

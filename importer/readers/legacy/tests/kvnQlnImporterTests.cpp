@@ -73,14 +73,14 @@ protected:
     QDir().mkpath(m_root + QStringLiteral("/Templates"));
     odDbCreateDatabase(&m_services, OdDb::kMetric)->writeFile(OdString::fromQString(m_root + "/Templates/import.dwt"));
     QFile::copy(QStringLiteral(KVN_TEMPLATES_LIN), m_root + QStringLiteral("/Templates/acadiso.lin"));
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_root + "/Templates");
+    kvnFindService<IkvnAppSettings>()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_root + "/Templates");
     m_current = odDbCreateDatabase(&m_services, OdDb::kMetric);
   }
   void TearDown() override
   {
     dropPendingAnswers();
     m_current.release();
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
     app()->hostServices = nullptr;
     app()->messageBoxes.clear();

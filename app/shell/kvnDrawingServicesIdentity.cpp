@@ -1,6 +1,6 @@
-// The application object's operations on drawings: identity, the resources
-// of a drawing in its project, external references, the missing-texture picture.
-#include "kvnApplication.h"
+// The drawing services' identities, the resources of a drawing in its
+// project, external references and the missing-texture picture.
+#include "kvnDrawingServices.h"
 
 #include "IkvnProjectManager.h"
 #include "OdDbBlockTableRecord.h"
@@ -11,6 +11,7 @@
 #include "OdDbXRefMan.h"
 #include "OdError.h"
 #include "kvnResourceCopy.h"
+#include "kvnObjectReferences.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -69,7 +70,7 @@ void storeIdentity(OdDbDatabase* pDb, OdDbFieldPtr pField, const QString& identi
 
 } // namespace
 
-OdString kvnApplication::readDbGuid(OdDbDatabase* pDb) const
+OdString kvnDrawingIdentity::readDbGuid(OdDbDatabase* pDb) const
 {
   if (!pDb)
     return OdString();
@@ -77,9 +78,16 @@ OdString kvnApplication::readDbGuid(OdDbDatabase* pDb) const
   return pField.isNull() ? OdString() : pField->getFieldCode(OdDbField::kTextField);
 }
 
-bool kvnApplication::hasDbGuid(OdDbDatabase* pDb) const { return !readDbGuid(pDb).isEmpty(); }
+QString kvnDrawingIdentity::objectReference(const OdDbObjectId& id)
+{
+  if (id.isNull() || !id.database())
+    return QString();
+  return kvnObjectReferenceText(id, getDbGuid(id.database(), false).toQString());
+}
 
-OdString kvnApplication::getDbGuid(OdDbDatabase* pDb, bool renew)
+bool kvnDrawingIdentity::hasDbGuid(OdDbDatabase* pDb) const { return !readDbGuid(pDb).isEmpty(); }
+
+OdString kvnDrawingIdentity::getDbGuid(OdDbDatabase* pDb, bool renew)
 {
   if (!pDb)
     return OdString();
@@ -107,7 +115,7 @@ OdString kvnApplication::getDbGuid(OdDbDatabase* pDb, bool renew)
     const QString file = pDb->getFilename().toQString();
     if (file.isEmpty() || !projects)
       return OdString();
-    const QString missing = missingTexturePath();
+    const QString missing = kvnDrawingMaterials::missingTextureFile();
     const QString root = projects->projectPathForKind(0, QString(), true);
     auto folders = [&](int kind, QString& relative) {
       relative = QStringLiteral("..") + projects->projectPathForKind(kind, identity, false);
@@ -154,7 +162,7 @@ OdString kvnApplication::getDbGuid(OdDbDatabase* pDb, bool renew)
   return readDbGuid(pDb);
 }
 
-OdString kvnApplication::renewDbGuid(OdDbDatabase* pDb, bool full)
+OdString kvnDrawingIdentity::renewDbGuid(OdDbDatabase* pDb, bool full)
 {
   if (full)
     return getDbGuid(pDb, true);
@@ -170,7 +178,7 @@ OdString kvnApplication::renewDbGuid(OdDbDatabase* pDb, bool full)
   return readDbGuid(pDb);
 }
 
-QString kvnApplication::missingTexturePath()
+QString kvnDrawingMaterials::missingTextureFile()
 {
   // One copy for every run, in the user's cache folder: drawings may name it,
   // and nothing is left in the temporary or the current folder.
@@ -185,17 +193,18 @@ QString kvnApplication::missingTexturePath()
   return file;
 }
 
-void kvnApplication::relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
+void kvnDocuments::relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath)
 {
   IkvnProjectManager* projects = getProjectManager();
   if (pDb.isNull() || !projects)
     return;
-  const QString identity = getDbGuid(pDb, false).toQString();
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  const QString identity = identities ? identities->getDbGuid(pDb, false).toQString() : QString();
   QString path = drawingPath.isEmpty() ? pDb->getFilename().toQString() : drawingPath;
   if (path.isEmpty())
     path = projects->projectFilePathForDrawing(QStringLiteral("newDrawing.dwg"), 1, pDb);
   const QDir drawingFolder(QFileInfo(pDb->getFilename().toQString()).absolutePath());
-  const QString missing = missingTexturePath();
+  const QString missing = kvnDrawingMaterials::missingTextureFile();
   try {
     QString folder = projects->projectPathForKind(3, identity, true);
     copyRasterImageResources(nullptr, pDb, path, missing, drawingFolder.relativeFilePath(folder), folder, nullptr);
@@ -211,7 +220,7 @@ void kvnApplication::relocateDrawingResources(OdDbDatabasePtr pDb, const QString
   }
 }
 
-bool kvnApplication::repairExternalReferencePath(OdDbBlockTableRecord* pRecord)
+bool kvnBlocks::repairExternalReferencePath(OdDbBlockTableRecord* pRecord)
 {
   if (!pRecord || !pRecord->isFromExternalReference())
     return false;
@@ -256,9 +265,10 @@ bool kvnApplication::repairExternalReferencePath(OdDbBlockTableRecord* pRecord)
   return loaded();
 }
 
-void kvnApplication::reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
+void kvnBlocks::reloadExternalReferences(OdDbDatabasePtr pDb, bool unloadFirst)
 {
-  if (pDb.isNull() || !hostAppServices())
+  IkvnDocuments* documents = kvnFindService<IkvnDocuments>();
+  if (pDb.isNull() || !documents || !documents->hostAppServices())
     return;
   OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject());
   OdDbDictionaryPtr pMaterials = OdDbDictionary::cast(pDb->getMaterialDictionaryId(false).openObject());

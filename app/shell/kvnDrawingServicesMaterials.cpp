@@ -1,5 +1,5 @@
 // Materials copied between drawings with their texture and material files.
-#include "kvnApplication.h"
+#include "kvnDrawingServices.h"
 #include "kvnMaterialCopies.h"
 
 #include "IkvnProjectManager.h"
@@ -86,16 +86,17 @@ bool kvnFixMaterialXmlImages(const QString& targetTextures, const QString& sourc
   return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
-void kvnApplication::copyMaterialToDrawing(OdDbObject* pSourceObject, OdDbDatabase* pTarget)
+void kvnDrawingMaterials::copyMaterialToDrawing(OdDbObject* pSourceObject, OdDbDatabase* pTarget)
 {
   OdDbMaterialPtr pSource = OdDbMaterial::cast(pSourceObject);
-  if (pSource.isNull() || !pTarget)
+  IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
+  if (pSource.isNull() || !pTarget || !identities)
     return;
   OdDbDictionaryPtr pMaterials = pTarget->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
   OdDbMaterialPtr pMaterial = OdDbMaterial::createObject();
   pTarget->addOdDbObject(pMaterial);
-  const QString newReference = objectReference(pMaterial->objectId());
-  const QString sourceReference = objectReferenceOf(pSource);
+  const QString newReference = identities->objectReference(pMaterial->objectId());
+  const QString sourceReference = identities->objectReferenceOf(pSource);
   pMaterial->setName(OdString::fromQString(newReference));
 
   // The source project: up from the source drawing's folder to one that has "Materials".

@@ -1,7 +1,13 @@
-// The application object's block services: multi-representation blocks,
-// databases from references and identities, unit conversions, the deferred
-// refresh of block graphics, material use and waiting for files.
-#include "kvnApplication.h"
+// The drawing services' blocks, references and units: multi-representation
+// blocks, databases from references and identities, unit conversions and the
+// units check, the deferred refresh of block graphics, material use and
+// waiting for files.
+#include "kvnDrawingServices.h"
+#include "IkvnMessages.h"
+#include "kvnBlockWalk.h"
+#include "kvnServices.h"
+
+#include <QCoreApplication>
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -63,9 +69,40 @@ QList<OdDbDatabase*> openDrawings()
   return drawings;
 }
 
+// The warning of a drawing in units the program does not work in.
+void unitsWarning()
+{
+  if (IkvnMessages* messages = kvnFindService<IkvnMessages>())
+    messages->messageBox(QCoreApplication::translate("kvnApplication", "Warning"),
+                         QCoreApplication::translate(
+                           "kvnApplication", "Units out of target, please use \"ScaleUnits\" command to fix scale and Units!"),
+                         QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+}
+
 } // namespace
 
-bool kvnApplication::isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock)
+void kvnDrawingUnits::checkDrawingUnits(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return;
+  switch (kvnDrawingUnit(pDb)) {
+  case OdDb::kUnitsInches:
+    return;
+  case OdDb::kUnitsFeet:
+  case OdDb::kUnitsMillimeters:
+  case OdDb::kUnitsCentimeters:
+  case OdDb::kUnitsMeters:
+  case OdDb::kUnitsKilometers:
+  case OdDb::kUnitsYards:
+    if (pDb->getLUNITS() != 2)
+      pDb->setLUNITS(2);
+    return;
+  default:
+    unitsWarning();
+  }
+}
+
+bool kvnBlocks::isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntityPtr* pXBlock)
 {
   if (recordId.isNull())
     return false;
@@ -73,7 +110,8 @@ bool kvnApplication::isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntity
   const QString name = pRecord->getName().toQString();
   if (!name.contains(QLatin1String("kvnDbXBlock")))
     return false;
-  const OdDbObjectId resolved = objectIdFromReference(name, recordId.database());
+  IkvnDrawingIdentity* identity = kvnFindService<IkvnDrawingIdentity>();
+  const OdDbObjectId resolved = identity ? identity->objectIdFromReference(name, recordId.database()) : OdDbObjectId();
   if (resolved.isNull())
     return false;
   OdDbObjectPtr pObject = resolved.openObject();
@@ -82,7 +120,7 @@ bool kvnApplication::isXBlockDefinition(const OdDbObjectId& recordId, OdDbEntity
   return !pObject.isNull() && pObject->isA()->name() == OdString(OD_T("kvnDbXBlock"));
 }
 
-bool kvnApplication::isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock)
+bool kvnBlocks::isXBlockReference(const OdDbObjectId& referenceId, OdDbEntityPtr* pXBlock)
 {
   OdDbObjectPtr pObject = referenceId.openObject();
   if (pObject.isNull())
@@ -93,7 +131,7 @@ bool kvnApplication::isXBlockReference(const OdDbObjectId& referenceId, OdDbEnti
   return isXBlockDefinition(pReference->blockTableRecord(), pXBlock);
 }
 
-bool kvnApplication::activeViewportShows2D(OdDbDatabase* pDb)
+bool kvnBlocks::activeViewportShows2D(OdDbDatabase* pDb)
 {
   if (!pDb)
     return false;
@@ -108,7 +146,7 @@ bool kvnApplication::activeViewportShows2D(OdDbDatabase* pDb)
   return pField->getFieldCode(OdDbField::kTextField).toQString().toLower().contains(QLatin1String("2d"));
 }
 
-OdDbDatabasePtr kvnApplication::databaseFromReference(const QString& reference)
+OdDbDatabasePtr kvnDrawingIdentity::databaseFromReference(const QString& reference)
 {
   if (reference.isEmpty() || reference == QLatin1String("Model"))
     return OdDbDatabasePtr();
@@ -127,14 +165,14 @@ OdDbDatabasePtr kvnApplication::databaseFromReference(const QString& reference)
   return OdDbDatabasePtr();
 }
 
-OdDbDatabasePtr kvnApplication::databaseFromGuid(const QUuid& guid)
+OdDbDatabasePtr kvnDrawingIdentity::databaseFromGuid(const QUuid& guid)
 {
   QString text = guid.toString();
   text.remove(QLatin1Char('-')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
   return databaseFromReference(text);
 }
 
-OdDbObjectId kvnApplication::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
+OdDbObjectId kvnDrawingIdentity::objectIdFromReference(const QString& reference, OdDbDatabase* pDb)
 {
   if (reference.isEmpty() || reference == QLatin1String("Model"))
     return OdDbObjectId();
@@ -147,12 +185,12 @@ OdDbObjectId kvnApplication::objectIdFromReference(const QString& reference, OdD
   return kvnObjectIdOfReferenceParts(parts, holder.get());
 }
 
-double kvnApplication::unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const
+double kvnDrawingUnits::unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const
 {
   return unitsPerMeter(to) / unitsPerMeter(from);
 }
 
-void kvnApplication::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to)
+void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to)
 {
   if (!pDb)
     return;
@@ -160,8 +198,7 @@ void kvnApplication::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue 
   const double factor = unitsPerMeter(to, &toKnown) / unitsPerMeter(from, &fromKnown);
   if (from != to && (!fromKnown || !toKnown)) {
     // Miles, mils and the like would be scaled as metres: nothing is changed.
-    messageBox(tr("Warning"), tr("Units out of target, please use \"ScaleUnits\" command to fix scale and Units!"),
-               QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+    unitsWarning();
     return;
   }
   const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(factor, OdGePoint3d::kOrigin);
@@ -188,12 +225,12 @@ void kvnApplication::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue 
     views->refreshViews(pDb, 0);
 }
 
-void kvnApplication::scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb)
+void kvnBlocks::scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb)
 {
   QTimer::singleShot(200, this, [this, pDb]() { refreshXBlockGraphics(pDb); });
 }
 
-void kvnApplication::refreshXBlockGraphics(OdDbDatabase* pDb)
+void kvnBlocks::refreshXBlockGraphics(OdDbDatabase* pDb)
 {
   IkvnConsole* console = getConsole();
   // The drawing may have closed since the refresh was scheduled; another one
@@ -215,7 +252,8 @@ void kvnApplication::refreshXBlockGraphics(OdDbDatabase* pDb)
       continue;
     const QString name = pRecord->getName().toQString();
     if (name.contains(QLatin1String(kXBlockInfix))) {
-      const OdDbObjectId xblock = objectIdFromReference(name, pDb);
+      IkvnDrawingIdentity* identity = kvnFindService<IkvnDrawingIdentity>();
+      const OdDbObjectId xblock = identity ? identity->objectIdFromReference(name, pDb) : OdDbObjectId();
       OdDbEntityPtr pEntity = OdDbEntity::cast(xblock.openObject().get());
       if (pEntity.isNull())
         continue;
@@ -236,7 +274,7 @@ void kvnApplication::refreshXBlockGraphics(OdDbDatabase* pDb)
   }
 }
 
-bool kvnApplication::isMaterialInUse(const OdDbObjectId& materialId)
+bool kvnDrawingMaterials::isMaterialInUse(const OdDbObjectId& materialId)
 {
   OdDbDatabase* pDb = materialId.isNull() ? nullptr : materialId.database();
   if (!pDb)
@@ -247,7 +285,7 @@ bool kvnApplication::isMaterialInUse(const OdDbObjectId& materialId)
       if (pLayer->materialId() == materialId)
         return true;
   bool used = false;
-  visitAllBlocks(pDb, [&](OdDbEntity* pEntity, bool& stop) {
+  kvnForEachEntity(pDb, [&](OdDbEntity* pEntity, bool& stop) {
     if (pEntity->isErased())
       return;
     bool uses = pEntity->materialId() == materialId;
@@ -262,15 +300,7 @@ bool kvnApplication::isMaterialInUse(const OdDbObjectId& materialId)
   return used;
 }
 
-void kvnApplication::setEventBlock(QObject* receiver, bool block)
-{
-  if (block)
-    m_blockedReceivers.insert(receiver);
-  else
-    m_blockedReceivers.remove(receiver);
-}
-
-bool kvnApplication::waitForFile(const QString& path, int timeout, bool watch)
+bool kvnDocuments::waitForFile(const QString& path, int timeout, bool watch)
 {
   QElapsedTimer started;
   started.start();

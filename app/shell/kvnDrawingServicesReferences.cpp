@@ -1,5 +1,6 @@
 // References of a drawing re-pointed after another drawing moved or got a new identity.
-#include "kvnApplication.h"
+#include "kvnDrawingServices.h"
+#include "kvnBlockWalk.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -11,7 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-void kvnApplication::repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
+void kvnDocuments::repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
                                               const QString& newPath, const QString& newPrefix)
 {
   if (pDb.isNull())
@@ -73,7 +74,7 @@ void kvnApplication::repointDrawingReferences(OdDbDatabasePtr pDb, const QString
     pDef->setActiveFileName(OdString::fromQString(file));
   }
 
-  visitAllBlocks(pDb.get(), [&](OdDbEntity* pEntity, bool&) {
+  kvnForEachEntity(pDb.get(), [&](OdDbEntity* pEntity, bool&) {
     OdDbLight* pLight = OdDbLight::cast(pEntity).get();
     if (!pLight || pLight->isErased())
       return;
