@@ -204,13 +204,13 @@ QUrl OdqFileDialogNavigation::enter(const QUrl& target)
 OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const OdString& defExt,
                                  const OdString& defFilename, const OdString& filter)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  QSettings* settings = app ? &kvnFindService<IkvnAppSettings>()->settings() : nullptr;
+  IkvnAppSettings* appSettings = kvnFindService<IkvnAppSettings>();
+  QSettings* settings = appSettings ? &appSettings->settings() : nullptr;
   const bool save = flags & kOdqFileDialogSave;
   // Typed input answers at the console (a dialog's button asks here too); a
   // dialog confined to the project's folders keeps to its own chooser.
   QString typed;
-  if (!(app && app->isConverterProgram()) && !(flags & kOdqFileDialogConfined) &&
+  if (!(appSettings && appSettings->isConverterProgram()) && !(flags & kOdqFileDialogConfined) &&
       kvnDialogTypedFilePath(dialogCaption.toQString(), typed,
                              save ? kvnTypedPathKind::SaveFile : kvnTypedPathKind::OpenFile))
     return OdString::fromQString(typed);
@@ -221,7 +221,8 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (filters.nameFilters.isEmpty())
     throw OdError(eInvalidInput);
 
-  QFileDialog dialog(app ? kvnFindService<IkvnMainWindow>()->mainWindow() : nullptr);
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  QFileDialog dialog(window ? window->mainWindow() : nullptr);
   dialog.setMinimumSize(640, 480);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (save) {
@@ -295,7 +296,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1) {
     // The converter's modules get the empty path, with the selected filter
     // when they asked for it; a cancel records no folder and no filter.
-    if (app && kvnFindService<IkvnAppSettings>()->isConverterProgram() && filters.resultWithFilter)
+    if (appSettings && appSettings->isConverterProgram() && filters.resultWithFilter)
       return OdString::fromQString(odqFileDialogFilterSuffix(filters.parts, dialog.selectedNameFilter()));
     return OdString();
   }

@@ -100,9 +100,9 @@ TEST(kvnPlotStyleFolders, aFreshHomesPlotDialogOffersTheShippedTables)
     GTEST_SKIP() << "no property services in this program";
   const QByteArray oldPaths = qgetenv("DDPLOTSTYLEPATHS");
   qunsetenv("DDPLOTSTYLEPATHS");
-  const QString folder = QDir(app()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
+  const QString folder = QDir(kvnFindService<IkvnAppSettings>()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
   ASSERT_TRUE(QDir(folder).entryList({"*.ctb", "*.stb"}, QDir::Files).isEmpty()) << "the home is not fresh";
-  kvnCreateFirstRunFolders(app()->appConfigFolder(), app()->appDocumentsFolder(), kvn::testing::binDir(),
+  kvnCreateFirstRunFolders(kvnFindService<IkvnAppSettings>()->appConfigFolder(), kvnFindService<IkvnAppSettings>()->appDocumentsFolder(), kvn::testing::binDir(),
                            QStringLiteral("Projects"));
   const QStringList shipped = QDir(folder).entryList({"*.ctb", "*.stb"}, QDir::Files, QDir::Name);
   EXPECT_EQ(shipped, (QStringList{"Grayscale.ctb", "Grayscale.stb", "Monochrome.ctb", "Monochrome.stb",
@@ -125,7 +125,7 @@ TEST(kvnPlotStyleFolders, aFreshHomesPlotDialogOffersTheShippedTables)
   for (const bool colourDependent : {true, false})
   {
     SCOPED_TRACE(colourDependent);
-    OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
     pDb->setPSTYLEMODE(colourDependent);
     OdqPlotDialog dialog(pDb.get(), nullptr, Qt::WindowFlags(), OdSharedPtr<QPrinter>());
     QComboBox* styles = dialog.findChild<QComboBox*>(QStringLiteral("plotStyles"));

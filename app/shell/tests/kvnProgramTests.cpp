@@ -821,7 +821,7 @@ TEST(QuillonOrbisProgram, theShippedPlotStyleTablesAreThereAndMonochromePlotsBla
     SCOPED_TRACE(table);
     ProgramRun run;
     // A red line and a green one across a 100 x 50 field.
-    OdDbDatabasePtr pDb = kvnApplication::instance()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
     {
       OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       for (const auto& band : {std::make_pair(1, 10.0), std::make_pair(3, 35.0)}) {
