@@ -1,6 +1,7 @@
 #include "kvnThumbnails.h"
 
 #include "OdDbDrawingPreview.h"
+#include "kvnBoundedImage.h"
 #include "kvnConversions.h"
 #include "kvnSafeArchive.h"
 
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,14 +31,23 @@ bool isResourcePath(const QString& path)
   return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("res:"), Qt::CaseInsensitive);
 }
 
-QImage readPicture(const QString& path)
+// A picture from outside, read within the bound and no larger than a
+// thumbnail; a refusal is told with its reason.
+QImage readPicture(const QString& path, int maxSide = kLongestEdge)
 {
-  QImage image(path);
-  for (const char* format : {"PNG", "GIF", "BMP", "JPG"}) {
-    if (!image.isNull())
-      break;
-    image.load(path, format);
-  }
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, maxSide, &error);
+  if (image.isNull() && QFileInfo(path).isFile())
+    qWarning("kvnThumbnails: the picture \"%s\" is not shown: %s", qUtf8Printable(path), qUtf8Printable(error));
+  return image;
+}
+
+QImage readPictureData(const QByteArray& bytes, const char* format, const QString& source, int maxSide)
+{
+  QString error;
+  const QImage image = kvnReadBoundedImageData(bytes, maxSide, &error, format);
+  if (image.isNull())
+    qWarning("kvnThumbnails: the picture of \"%s\" is not shown: %s", qUtf8Printable(source), qUtf8Printable(error));
   return image;
 }
 
@@ -55,7 +66,7 @@ QImage desktopThumbnail(const QString& path)
   const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")
                           ? QDir::home().filePath(QStringLiteral(".cache"))
                           : qEnvironmentVariable("XDG_CACHE_HOME");
-  return QImage(QDir(cache).filePath(QStringLiteral("thumbnails/large/") + hash + QStringLiteral(".png")));
+  return readPicture(QDir(cache).filePath(QStringLiteral("thumbnails/large/") + hash + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -65,7 +76,8 @@ QImage kvnArchivePicture(const QString& path, const char* member)
   QByteArray bytes;
   if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
     return QImage();
-  return QImage::fromData(bytes, "JPG");
+  // A JPEG by its name; told from its content, so that another format is read too.
+  return readPictureData(bytes, nullptr, path, kLongestEdge);
 }
 
 QImage kvnDrawingFilePreview(const QString& path)
@@ -73,10 +85,8 @@ QImage kvnDrawingFilePreview(const QString& path)
   QByteArray bytes;
   if (!odDbReadDrawingPreview(OdString::fromQString(path), bytes))
     return QImage();
-  QImage image = QImage::fromData(bytes, "PNG");
-  if (image.isNull())
-    image = QImage::fromData(bytes, "BMP");
-  return image;
+  // A PNG or a BMP, told from its content.
+  return readPictureData(bytes, nullptr, path, kvnMaxImageSide);
 }
 
 void ThumbnailEntry::load(const QString& cacheFile)
@@ -89,11 +99,21 @@ void ThumbnailEntry::load(const QString& cacheFile)
   qint32 count = 0;
   in >> path >> modified >> size >> count;
   for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-    qint32 width = 0, height = 0;
-    QImage picture;
-    in >> width >> height >> picture;
+    // The image as a data stream holds it (a marker, then a PNG), read
+    // within its size: a picture kept is never larger than its key.
+    qint32 width = 0, height = 0, present = 0;
+    in >> width >> height >> present;
     if (in.status() != QDataStream::Ok)
       break;
+    QImage picture;
+    if (present) {
+      if (width > 0 && height > 0 && std::max(width, height) <= kvnMaxImageSide)
+        picture = kvnReadBoundedImage(&file, std::max(width, height), nullptr, "PNG");
+      if (picture.isNull() || picture.width() > width || picture.height() > height) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        break;
+      }
+    }
     images[QSize(width, height)] = picture;
   }
   // A time in a zone that does not exist cannot be compared or written back.
