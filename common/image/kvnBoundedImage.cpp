@@ -60,6 +60,17 @@ QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
   return readBounded(reader, maxSide, error);
 }
 
+QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error)
+{
+  QImage image = kvnReadBoundedImage(path, std::max(box.width(), box.height()), error);
+  if (image.isNull() || box.isEmpty())
+    return image;
+  const QSize fitted = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  if (fitted != image.size())
+    image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image;
+}
+
 QImage kvnReadBoundedImage(QIODevice* device, int maxSide, QString* error, const QByteArray& format)
 {
   QImageReader reader(device, format);

@@ -76,6 +76,28 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
     << "a damaged picture gives no preview and no crash";
 }
 
+// A picture longer than 65535 pixels on a side is refused before a decode:
+// no preview, no icon of its own.
+TEST(FileDialogProxyTest, APicturePastTheBoundGivesNoPreview)
+{
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  ASSERT_TRUE(savePlainPicture(tmp.path() + QStringLiteral("/long.png"), QSize(65536, 1), Qt::green));
+  QFileSystemModel files;
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+  const QModelIndex root = files.setRootPath(tmp.path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+  ThumbnailFilesFilterProxyModel proxy;
+  proxy.setSourceModel(&files);
+  proxy.setFilter(QStringLiteral("Pictures (*.png)"));
+  const QModelIndex shown = proxy.mapFromSource(root);
+  ASSERT_EQ(proxy.rowCount(shown), 1);
+  const QModelIndex line = proxy.index(0, 0, shown);
+  EXPECT_FALSE(proxy.data(line, Qt::ToolTipRole).toString().contains(QStringLiteral("base64")));
+  EXPECT_EQ(proxy.data(line, Qt::DecorationRole), files.data(proxy.mapToSource(line), Qt::DecorationRole));
+}
+
 } // namespace
 
 #include "OdqPropertyStrings.h"

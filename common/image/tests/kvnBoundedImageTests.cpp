@@ -79,3 +79,17 @@ TEST(BoundedImage, PicturesHeldInMemoryOrInAStreamAreBoundAlike)
   EXPECT_EQ(kvnReadBoundedImage(&buffer, 1000, &error, "PNG").size(), QSize(600, 30));
   EXPECT_EQ(kvnReadBoundedImage(&buffer, 1000, &error, "PNG").size(), QSize(7, 5));
 }
+
+TEST(BoundedImage, AFittedPictureTakesTheBoxLargerOrSmaller)
+{
+  QTemporaryDir dir;
+  QImage wide(600, 30, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(120, 64)).size(), QSize(120, 6));
+  EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(1200, 1200)).size(), QSize(1200, 60));
+  QString error;
+  const QString huge = kvn::testing::writeFile(dir.filePath("huge.png"), kvnPngClaiming(23000, 23000));
+  EXPECT_TRUE(kvnReadBoundedImageFitted(huge, QSize(128, 128), &error).isNull());
+  EXPECT_EQ(error, QStringLiteral("the picture of 23000 x 23000 pixels is larger than the 67108864 pixels read whole"));
+}
