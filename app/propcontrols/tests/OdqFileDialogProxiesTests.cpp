@@ -20,6 +20,17 @@
 
 namespace {
 
+// The model over the folder once it has listed it (at most 5 s); its index.
+bool listed(QFileSystemModel& files, const QString& folder, QModelIndex& root)
+{
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+  root = files.setRootPath(folder);
+  const bool done = QTest::qWaitFor([&] { return loaded; }, 5000);
+  QObject::disconnect(&files, &QFileSystemModel::directoryLoaded, nullptr, nullptr);
+  return done;
+}
+
 TEST(FileDialogProxyTest, TheSideBarNamesProjectPlacesAndHidesPlacesBelowTheListedFolders)
 {
   QStandardItemModel places;
@@ -54,10 +65,8 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
   for (const char* name : {"notes.txt", "broken.png"})
     ASSERT_TRUE(writeBytes(tmp.path() + QLatin1Char('/') + QLatin1String(name), "not a picture"));
   QFileSystemModel files;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
-  const QModelIndex root = files.setRootPath(tmp.path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+  QModelIndex root;
+  ASSERT_TRUE(listed(files, tmp.path(), root));
   ThumbnailFilesFilterProxyModel proxy;
   proxy.setSourceModel(&files);
   proxy.setFilter(QStringLiteral("Pictures (*.png *.jpg)"));
@@ -84,10 +93,8 @@ TEST(FileDialogProxyTest, APicturePastTheBoundGivesNoPreview)
   ASSERT_TRUE(tmp.isValid());
   ASSERT_TRUE(savePlainPicture(tmp.path() + QStringLiteral("/long.png"), QSize(65536, 1), Qt::green));
   QFileSystemModel files;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
-  const QModelIndex root = files.setRootPath(tmp.path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+  QModelIndex root;
+  ASSERT_TRUE(listed(files, tmp.path(), root));
   ThumbnailFilesFilterProxyModel proxy;
   proxy.setSourceModel(&files);
   proxy.setFilter(QStringLiteral("Pictures (*.png)"));
