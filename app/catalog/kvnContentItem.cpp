@@ -5,6 +5,7 @@
 #include "IkvnMessages.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnPathVariables.h"
+#include "kvnBoundedImage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,21 +105,10 @@ bool isInsideContentRoot(const QString& path)
 
 QImage loadScaledImage(const QString& path, const QSize& size, QSize* original)
 {
-  QImageReader reader(path);
-  const QSize full = reader.size();
+  // A picture from outside: its size from the header, the picture read within the bound.
   if (original)
-    *original = full;
-  if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
-      (full.width() > size.width() || full.height() > size.height()))
-    reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  QImage image = reader.read();
-  if (image.isNull())
-    return image;
-  if (original && !full.isValid())
-    *original = image.size();
-  if (image.width() != size.width() && image.height() != size.height())
-    image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  return image;
+    *original = QImageReader(path).size();
+  return kvnReadBoundedImageFitted(path, size);
 }
 
 } // namespace kvnCatalog

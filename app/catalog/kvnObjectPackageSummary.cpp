@@ -1,5 +1,6 @@
 #include "kvnObjectPackageSummary.h"
 
+#include "kvnBoundedImage.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSafeArchive.h"
 
@@ -40,8 +41,13 @@ bool readObjectPackageSummary(const QString& packagePath, QString& name, QString
                            info.collectionID.toString().toQString());
   }
   if (!picture.isEmpty()) {
-    const QImage image = QImage::fromData(picture);
-    if (!image.isNull())
+    // A picture from outside, read within the bound; a refusal keeps the thumbnail given.
+    QString error;
+    const QImage image = kvnReadBoundedImageData(picture, kvnMaxImageSide, &error);
+    if (image.isNull())
+      qWarning("kvnCatalog: the thumbnail of \"%s\" is not shown: %s", qUtf8Printable(packagePath),
+               qUtf8Printable(error));
+    else
       thumbnail = image;
   }
   return !name.isEmpty();

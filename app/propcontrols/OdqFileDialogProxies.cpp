@@ -1,6 +1,7 @@
 #include "OdqFileDialogProxies.h"
 
 #include "OdqPropFileControls.h"
+#include "kvnBoundedImage.h"
 
 #include "IkvnDocuments.h"
 
@@ -12,7 +13,6 @@
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -83,19 +83,15 @@ QVariant ThumbnailFilesFilterProxyModel::data(const QModelIndex& index, int role
   const QFileInfo info = fileInfoOf(sourceModel(), mapToSource(index));
   if (!info.isFile())
     return QSortFilterProxyModel::data(index, role);
-  // The picture is read by Qt's reader; the path is only read, never run.
-  QImageReader reader(info.absoluteFilePath());
+  // The picture is read within the bound; the path is only read, never run.
   if (role == Qt::DecorationRole && index.column() == 0)
   {
-    const QSize size = reader.size();
-    if (size.isValid())
-      reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    const QImage image = kvnReadBoundedImageFitted(info.absoluteFilePath(), QSize(64, 64));
     return image.isNull() ? QSortFilterProxyModel::data(index, role) : QVariant(QIcon(QPixmap::fromImage(image)));
   }
   if (role == Qt::ToolTipRole)
   {
-    const QImage image = reader.read();
+    const QImage image = kvnReadBoundedImage(info.absoluteFilePath(), kvnMaxImageSide);
     if (image.isNull())
       return QSortFilterProxyModel::data(index, role);
     QByteArray bytes;
@@ -154,12 +150,8 @@ void PreviewFileDialog::OnCurrentChanged(QString path)
       picture = app->fileThumbnail(info.absoluteFilePath(), 128, 128);
     if (picture.isNull())
     {
-      // Only read as a picture, never run.
-      QImageReader reader(info.absoluteFilePath());
-      const QSize size = reader.size();
-      if (size.isValid())
-        reader.setScaledSize(size.scaled(128, 128, Qt::KeepAspectRatio));
-      picture = reader.read();
+      // Only read as a picture within the bound, never run.
+      picture = kvnReadBoundedImageFitted(info.absoluteFilePath(), QSize(128, 128));
     }
   }
   if (picture.isNull())

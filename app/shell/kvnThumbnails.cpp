@@ -2,6 +2,7 @@
 #include "kvnFileNames.h"
 
 #include "OdDbDrawingPreview.h"
+#include "kvnBoundedImage.h"
 #include "kvnConversions.h"
 #include "kvnSafeArchive.h"
 
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,14 +33,23 @@ bool isResourcePath(const QString& path)
   return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("res:"), Qt::CaseInsensitive);
 }
 
-QImage readPicture(const QString& path)
+// A picture from outside, read within the bound and no larger than a
+// thumbnail; a refusal is told with its reason.
+QImage readPicture(const QString& path, int maxSide = kLongestEdge)
 {
-  QImage image(path);
-  for (const char* format : {"PNG", "GIF", "BMP", "JPG"}) {
-    if (!image.isNull())
-      break;
-    image.load(path, format);
-  }
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, maxSide, &error);
+  if (image.isNull() && QFileInfo(path).isFile())
+    qWarning("kvnThumbnails: the picture \"%s\" is not shown: %s", qUtf8Printable(path), qUtf8Printable(error));
+  return image;
+}
+
+QImage readPictureData(const QByteArray& bytes, const char* format, const QString& source, int maxSide)
+{
+  QString error;
+  const QImage image = kvnReadBoundedImageData(bytes, maxSide, &error, format);
+  if (image.isNull())
+    qWarning("kvnThumbnails: the picture of \"%s\" is not shown: %s", qUtf8Printable(source), qUtf8Printable(error));
   return image;
 }
 
@@ -57,7 +68,7 @@ QImage desktopThumbnail(const QString& path)
   const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")
                           ? QDir::home().filePath(QStringLiteral(".cache"))
                           : qEnvironmentVariable("XDG_CACHE_HOME");
-  return QImage(QDir(cache).filePath(QStringLiteral("thumbnails/large/") + hash + QStringLiteral(".png")));
+  return readPicture(QDir(cache).filePath(QStringLiteral("thumbnails/large/") + hash + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -67,7 +78,8 @@ QImage kvnArchivePicture(const QString& path, const char* member)
   QByteArray bytes;
   if (!kvnReadArchiveMember(path, QString::fromLatin1(member), bytes) || bytes.isEmpty())
     return QImage();
-  return QImage::fromData(bytes, "JPG");
+  // A JPEG by its name; told from its content, so that another format is read too.
+  return readPictureData(bytes, nullptr, path, kLongestEdge);
 }
 
 QImage kvnDrawingFilePreview(const QString& path)
@@ -75,10 +87,8 @@ QImage kvnDrawingFilePreview(const QString& path)
   QByteArray bytes;
   if (!odDbReadDrawingPreview(OdString::fromQString(path), bytes))
     return QImage();
-  QImage image = QImage::fromData(bytes, "PNG");
-  if (image.isNull())
-    image = QImage::fromData(bytes, "BMP");
-  return image;
+  // A PNG or a BMP, told from its content.
+  return readPictureData(bytes, nullptr, path, kvnMaxImageSide);
 }
 
 void ThumbnailEntry::load(const QString& cacheFile)
@@ -91,11 +101,21 @@ void ThumbnailEntry::load(const QString& cacheFile)
   qint32 count = 0;
   in >> path >> modified >> size >> count;
   for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-    qint32 width = 0, height = 0;
-    QImage picture;
-    in >> width >> height >> picture;
+    // The image as a data stream holds it (a marker, then a PNG), read
+    // within its size: a picture kept is never larger than its key.
+    qint32 width = 0, height = 0, present = 0;
+    in >> width >> height >> present;
     if (in.status() != QDataStream::Ok)
       break;
+    QImage picture;
+    if (present) {
+      if (width > 0 && height > 0 && std::max(width, height) <= kvnMaxImageSide)
+        picture = kvnReadBoundedImage(&file, std::max(width, height), nullptr, "PNG");
+      if (picture.isNull() || picture.width() > width || picture.height() > height) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        break;
+      }
+    }
     images[QSize(width, height)] = picture;
   }
   // A time in a zone that does not exist cannot be compared or written back.

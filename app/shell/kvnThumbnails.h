@@ -47,7 +47,8 @@ public:
   bool write(const QString& cacheFile) const;
 };
 
-// The JPEG picture stored as the member of an archive; null when it has none.
+// The picture stored as the member of an archive (a JPEG, or any format told
+// from its content), no side longer than 512; null when it has none.
 QImage kvnArchivePicture(const QString& path, const char* member);
 // A drawing file's stored preview as an image; null when it has none.
 QImage kvnDrawingFilePreview(const QString& path);

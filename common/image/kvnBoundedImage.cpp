@@ -1,5 +1,6 @@
 #include "kvnBoundedImage.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -12,12 +13,9 @@ QImage refuse(QString* error, const QString& reason)
     *error = reason;
   return QImage();
 }
-} // namespace
 
-QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
+QImage readBounded(QImageReader& reader, int maxSide, QString* error)
 {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty())
     return refuse(error, reader.canRead() ? QStringLiteral("the size of the picture cannot be read")
@@ -27,6 +25,7 @@ QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
                            .arg(size.width())
                            .arg(size.height())
                            .arg(kvnMaxImageSide));
+  maxSide = std::max(maxSide, 1);
   const QSize target = std::max(size.width(), size.height()) > maxSide
                          ? size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
                          : size;
@@ -51,4 +50,39 @@ QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
   if (std::max(image.width(), image.height()) > maxSide)
     image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return image;
+}
+} // namespace
+
+QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
+{
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  return readBounded(reader, maxSide, error);
+}
+
+QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error)
+{
+  QImage image = kvnReadBoundedImage(path, std::max(box.width(), box.height()), error);
+  if (image.isNull() || box.isEmpty())
+    return image;
+  const QSize fitted = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  if (fitted != image.size())
+    image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image;
+}
+
+QImage kvnReadBoundedImage(QIODevice* device, int maxSide, QString* error, const QByteArray& format)
+{
+  QImageReader reader(device, format);
+  if (format.isEmpty())
+    reader.setDecideFormatFromContent(true);
+  return readBounded(reader, maxSide, error);
+}
+
+QImage kvnReadBoundedImageData(const QByteArray& bytes, int maxSide, QString* error, const QByteArray& format)
+{
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return kvnReadBoundedImage(&buffer, maxSide, error, format);
 }

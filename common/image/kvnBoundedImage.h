@@ -7,7 +7,10 @@
 // kvnMaxImageSide, or when the decoder would hold more than
 // kvnMaxDecodedImagePixels pixels (a JPEG or SVG decodes at the scaled size,
 // every other format whole before it is scaled).
+#include <QByteArray>
 #include <QImage>
+#include <QIODevice>
+#include <QSize>
 #include <QString>
 
 constexpr int kvnMaxImageSide = 65535;
@@ -19,5 +22,16 @@ constexpr int kvnOpacityMaskMaxSide = 4096;
 // The picture, no side longer than maxSide (the aspect kept); a null image
 // with the reason in *error when it is refused or does not read.
 QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error = nullptr);
+// The picture of the path scaled to fit the box (the aspect kept, larger or
+// smaller), read within the bound and decoded no larger than the box's
+// longer side where the format allows; null with the reason as above.
+QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error = nullptr);
+// The same of a picture read from the device at its position, or held in
+// bytes; format names the decoder to try first, empty to tell it from the
+// content.
+QImage kvnReadBoundedImage(QIODevice* device, int maxSide, QString* error = nullptr,
+                           const QByteArray& format = QByteArray());
+QImage kvnReadBoundedImageData(const QByteArray& bytes, int maxSide, QString* error = nullptr,
+                               const QByteArray& format = QByteArray());
 
 #endif

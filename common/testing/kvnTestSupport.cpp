@@ -255,6 +255,23 @@ qint64 statusField(const char* name)
 }
 } // namespace
 
+QStringList warningsOf(const std::function<void()>& call)
+{
+  static QStringList* sink = nullptr;
+  QStringList warnings;
+  QStringList* outer = sink;
+  sink = &warnings;
+  const QtMessageHandler previous =
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg && sink)
+        *sink << text;
+    });
+  call();
+  qInstallMessageHandler(previous);
+  sink = outer;
+  return warnings;
+}
+
 qint64 peakResidentGrowth(const std::function<void()>& call)
 {
   QFile reset(QStringLiteral("/proc/self/clear_refs"));

@@ -85,6 +85,9 @@ QJsonObject qpdfChecked(const QString& file);
 // where the peak cannot be reset, for the caller to skip.
 qint64 peakResidentGrowth(const std::function<void()>& call);
 
+// The warnings the program gave while call ran (qWarning and its kin), in order.
+QStringList warningsOf(const std::function<void()>& call);
+
 // Runs body with every write past maxBytes failing (RLIMIT_FSIZE, SIGXFSZ
 // ignored), also for root; the limit is restored after.
 void withFileSizeLimit(long maxBytes, const std::function<void()>& body);

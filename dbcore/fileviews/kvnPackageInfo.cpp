@@ -1,4 +1,5 @@
 #include "kvnPackageInfo.h"
+#include "kvnBoundedImage.h"
 
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSafeArchive.h"
@@ -30,10 +31,17 @@ bool readTwoMembers(const QString& archivePath, const QString& infoName, const Q
   return true;
 }
 
-void loadPicture(const QByteArray& bytes, QImage& image)
+// A picture from outside, read within the bound; a refusal is told with
+// its reason and keeps the image given.
+void loadPicture(const QByteArray& bytes, const QString& source, QImage& image)
 {
-  QImage loaded;
-  if (!bytes.isEmpty() && loaded.loadFromData(bytes))
+  if (bytes.isEmpty())
+    return;
+  QString error;
+  const QImage loaded = kvnReadBoundedImageData(bytes, kvnMaxImageSide, &error);
+  if (loaded.isNull())
+    qWarning("kvnPackageInfo: the picture of \"%s\" is not shown: %s", qUtf8Printable(source), qUtf8Printable(error));
+  else
     image = loaded;
 }
 
@@ -52,7 +60,7 @@ bool readProjectArchiveInfo(const QString& archivePath, QString& name, QString& 
     name = object.value(QStringLiteral("Name")).toString();
     description = object.value(QStringLiteral("Description")).toString();
   }
-  loadPicture(preview, image);
+  loadPicture(preview, archivePath, image);
   return !name.isEmpty();
 }
 
@@ -99,7 +107,7 @@ bool readBlockPackageInfo(const QString& packagePath, QString& name, QString& in
                .arg(name.toHtmlEscaped(), creator.toString().toQString(), collection.toString().toQString());
     }
   }
-  loadPicture(thumbnail, image);
+  loadPicture(thumbnail, packagePath, image);
   return named;
 }
 

@@ -1116,7 +1116,7 @@ void removeTJunctions(const std::vector<Vec3>& points, std::vector<Index>& tris,
   {
     const Index t = borderEdges[e].first;
     const int i = borderEdges[e].second;
-    const Index a = tris[3 * t + i], b = tris[3 * t + (i + 1) % 3];
+    const Index a = tris[3 * t + i], b = tris[3 * t + (i + 1) % 3], c = tris[3 * t + (i + 2) % 3];
     const Vec3 &pa = points[a], &pb = points[b];
     const Vec3 d = sub(pb, pa);
     const double len2 = dot(d, d);
@@ -1138,8 +1138,10 @@ void removeTJunctions(const std::vector<Vec3>& points, std::vector<Index>& tris,
           auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, Index(0)));
           for (; it != grid.end() && it->first == k; ++it)
           {
+            // The triangle's own third corner near the edge (a sliver) does
+            // not split it: the halves would repeat a corner.
             const Index v = it->second;
-            if (v == a || v == b)
+            if (v == a || v == b || v == c)
               continue;
             const Vec3 pv = sub(points[v], pa);
             const double s = dot(pv, d) / len2;

@@ -70,8 +70,8 @@ namespace
   void writeRecord(const OdGeCurve3d* curve, OdDbDwgFiler* f)
   {
     OdGePoint3d s, e;
-    const bool hasS = curve && curve->hasStartPoint(s);
-    const bool hasE = curve && curve->hasEndPoint(e);
+    bool hasS = curve && curve->hasStartPoint(s);
+    bool hasE = curve && curve->hasEndPoint(e);
     const OdGe::EntityId kind = curve ? curve->type() : OdGe::kEntity3d;
     switch (kind)
     {
@@ -105,6 +105,14 @@ namespace
       f->wrInt32(OdInt32(pieces.size()));
       for (const auto& piece : pieces)
         writeRecord(piece.get(), f);
+      // The trailer names the ends of the pieces written: the composite's
+      // own, evaluated at its bounds, can differ from them in the last bits,
+      // and the curve read back would then be written otherwise.
+      if (!pieces.isEmpty())
+      {
+        hasS = pieces.first()->hasStartPoint(s);
+        hasE = pieces.last()->hasEndPoint(e);
+      }
       break;
     }
     case OdGe::kOffsetCurve3d:

@@ -2,6 +2,7 @@
 #include "kvnViewProductions.h"
 
 #include "kvnDbStarImagePolygon.h"
+#include "kvnBoundedImage.h"
 #include "kvnImageServices.h"
 
 #include "IkvnAppSettings.h"
@@ -442,11 +443,12 @@ bool kvnViewProductions::renderThumbnail(OdDbDatabasePtr database, int size, con
     if (!renderPicture(frame, renderer, path, notes))
       return false;
   }
-  QImage image(path);
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, kvnMaxImageSide, &error);
   if (image.isNull())
   {
     if (notes)
-      notes->append(tr("The renderer gave no picture."));
+      notes->append(tr("The renderer gave no picture (%1).").arg(error));
     return false;
   }
   const int width = int(frame.width), height = int(frame.height);
@@ -660,11 +662,13 @@ OdDbDatabasePtr kvnViewProductions::generateStarImage(OdDbDatabasePtr database, 
   QVector<bool> loadedFlags;
   for (int i = 0; i < pictures.size(); ++i)
   {
-    QImage picture(pictures[i]);
+    QString error;
+    const QImage picture = kvnReadBoundedImage(pictures[i], size, &error);
     if (picture.isNull())
     {
       if (notes)
-        notes->append(tr("The picture %1 did not load and is left out.").arg(QFileInfo(pictures[i]).fileName()));
+        notes->append(tr("The picture %1 did not load and is left out: %2.")
+                        .arg(QFileInfo(pictures[i]).fileName(), error));
       continue;
     }
     images.append(picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));

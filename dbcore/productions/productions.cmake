@@ -8,6 +8,7 @@ target_sources(kvnDbCore_productions PRIVATE
   ${productions_dir}/kvnProductionCommands.h ${productions_dir}/kvnProductionCommands.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnFlatViewSaver.h ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnAbcExport.h)
 target_include_directories(kvnDbCore PUBLIC ${productions_dir})
+target_link_libraries(kvnDbCore_productions PRIVATE kvnBoundedImage)
 
 kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenLinesTests.cpp
   ${productions_dir}/tests/kvnViewImagesTests.cpp
@@ -16,5 +17,5 @@ kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenL
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnDisplayUnitsRecord.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
   DEPENDS kvnFlatViewSaver kvnAbcExport kvnViewSystem
-  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/capture/tests
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/capture/tests ${CMAKE_SOURCE_DIR}/common/image/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)

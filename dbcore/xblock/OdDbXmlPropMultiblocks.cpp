@@ -1,6 +1,7 @@
 #include "OdDbXmlPropMultiblocks.h"
 
 #include "kvnDbXBlock.h"
+#include "kvnImageServices.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnXBlockAnimationList.h"
 #include "kvnProxyModelClasses.h"
@@ -280,7 +281,7 @@ bool OdDbXmlPropMultiblocks::setPropertyValue(const OdString& path, const OdStri
     const QString chosen = thumbnailChooser() ? thumbnailChooser()() : QString();
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
       return true;
-    const QImage image(chosen);
+    const QImage image = readOutsidePicture(chosen);
     if (image.isNull())
       return true;
     const QString target = block->localArchivePath().toQString() + QStringLiteral("/thumbnail.jpg");

@@ -1,6 +1,7 @@
 #include "OdDbXmlPropStarImagePolygonWrapper.h"
 
 #include "kvnDbStarImagePolygon.h"
+#include "kvnImageServices.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnMainWindow.h"
@@ -39,7 +40,7 @@ QImage chosenImage()
   const QString path = chooser ? chooser() : QString();
   if (path.isEmpty() || !QFileInfo(path).isFile())
     return QImage();
-  QImage image(path);
+  const QImage image = readOutsidePicture(path);
   if (image.isNull())
     return image;
   return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);

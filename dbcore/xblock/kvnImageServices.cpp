@@ -1,8 +1,26 @@
 #include "kvnImageServices.h"
+#include "IkvnConsole.h"
+#include "kvnBoundedImage.h"
+
+#include <QDir>
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "IkvnDrawingUnits.h"
+
+QImage readOutsidePicture(const QString& path, QString* reason)
+{
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, kvnMaxImageSide, &error);
+  if (image.isNull())
+  {
+    if (reason)
+      *reason = error;
+    else if (IkvnConsole* console = getConsole())
+      console->printMessage(QStringLiteral("The picture %1 cannot be used: %2.").arg(QDir::toNativeSeparators(path), error));
+  }
+  return image;
+}
 
 OdInt16 rasterUnitsOf(OdDb::UnitsValue units)
 {

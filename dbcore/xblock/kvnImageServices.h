@@ -6,6 +6,9 @@
 #include "OdDbObjectId.h"
 #include "OdDbRasterVariables.h"
 
+#include <QImage>
+#include <QString>
+
 class OdDbDatabase;
 
 // The raster variables (named-objects entry "ACAD_IMAGE_VARS") opened in the
@@ -16,5 +19,11 @@ OdDbRasterVariablesPtr openRasterVariables(OdDbDatabase* pDb, OdDb::OpenMode mod
 OdDbObjectId imageDictionaryId(OdDbDatabase* pDb);
 // The raster user-scale units of drawing units (0 when there are none).
 OdInt16 rasterUnitsOf(OdDb::UnitsValue units);
+
+// A picture of an outside file (one the user chose, the source of a block)
+// at its full size, read within the bound of kvnReadBoundedImage. Null when
+// it is refused or does not read: the reason goes to *reason, or without
+// one is said on the console.
+QImage readOutsidePicture(const QString& path, QString* reason = nullptr);
 
 #endif

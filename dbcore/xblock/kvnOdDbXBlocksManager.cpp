@@ -6,6 +6,7 @@
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnImageServices.h"
 
 #include "IkvnDocuments.h"
 #include "IkvnDrawingIdentity.h"
@@ -591,7 +592,8 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
     OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
     if (!services && hostDatabase)
       services = hostDatabase->appServices();
-    const QImage image = services ? QImage(source) : QImage();
+    QString reason = QStringLiteral("the program has no drawing services");
+    const QImage image = services ? readOutsidePicture(source, &reason) : QImage();
     if (!image.isNull())
     {
       OdDbDatabasePtr drawing = services->createDatabase(true, OdDb::kMetric);
@@ -611,7 +613,7 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
         *copied = drawing;
     }
     else  // a path to a drawing that was never written would lose the representation
-      importError(QStringLiteral("The image %1 cannot be read.").arg(QDir::toNativeSeparators(source)));
+      importError(QStringLiteral("The image %1 cannot be read: %2.").arg(QDir::toNativeSeparators(source), reason));
   }
   return OdString::fromQString(content.relativeFilePath(target));
 }

@@ -15,8 +15,8 @@ target_sources(kvnDbCore_xblock PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${x
   ${xblock_dir}/kvnDbStarImagePolygon.h ${xblock_dir}/kvnDbStarImagePolygon.cpp ${xblock_dir}/kvnXBlockExplode.cpp
   ${xblock_dir}/kvnXBlockReplace.h ${xblock_dir}/kvnXBlockReplace.cpp
   ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.h ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.cpp)
-target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
-target_link_libraries(kvnDbCore_xblock PRIVATE kvnSafeArchive)
+target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive kvnBoundedImage)
+target_link_libraries(kvnDbCore_xblock PRIVATE kvnSafeArchive kvnBoundedImage)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
 
 kvn_add_test(kvnXBlockTests GUI SOURCES ${xblock_dir}/tests/kvnXmlPropNResEntityTests.cpp
@@ -36,15 +36,17 @@ kvn_add_test(kvnXBlockEntityTests GUI SOURCES ${xblock_dir}/tests/kvnDbXBlockTes
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive QuaZip::QuaZip assimp::assimp
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
+    ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests
+    ${CMAKE_SOURCE_DIR}/common/image/tests)
 
 kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockPropSourceTests.cpp
   ${xblock_dir}/tests/kvnStarImagePageTests.cpp
   ${xblock_dir}/tests/kvnXBlockTestFixture.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${xblock_dir}/tests)
+    ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/image/tests)
 
 if(KVN_BUILD_TESTS)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Test)

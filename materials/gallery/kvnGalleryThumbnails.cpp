@@ -2,6 +2,7 @@
 // rendered through the material service; one request per material at a time
 // in a process-wide registry that routes the answer back to the item.
 #include "kvnGalleryItems.h"
+#include "kvnBoundedImage.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnDrawingMaterials.h"
@@ -13,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QMetaObject>
 #include <QRecursiveMutex>
@@ -211,11 +211,8 @@ QImage galleryThumbnailImage(const QString& path, const QSize& size)
     if (!picture.isNull())
       return picture;
   }
-  QImageReader reader(path);
-  const QSize full = reader.size();
-  if (full.isValid())
-    reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
-  return reader.read();
+  // A picture from outside, read within the bound.
+  return kvnReadBoundedImageFitted(path, size);
 }
 
 QImage placeholderThumbnail(int width, int height)

@@ -11,6 +11,7 @@
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
 #include "kvnAfterStartup.h"
+#include "kvnBoundedImage.h"
 
 #include "IkvnMainWindow.h"
 #include "kvnServices.h"
@@ -331,7 +332,12 @@ QImage kvnMaterialStudioModule::loadImage(const QString& path)
 {
   if (IkvnPhysicsRenderModule* render = getPhysicsRenderModule())
     return render->loadImage(path).toImage();
-  return QImage(path);
+  // A picture from outside, read within the bound.
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, kvnMaxImageSide, &error);
+  if (image.isNull())
+    qWarning("kvnMaterialStudio: the picture \"%s\" cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
+  return image;
 }
 
 IkvnProjectManager* kvnMaterialStudioModule::projectManager()

@@ -3,6 +3,7 @@
 #include "kvnBackstageView.h"
 #include "kvnPackageInfo.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnImageChecks.h"
 #include "kvnTestSupport.h"
 
@@ -161,6 +162,32 @@ TEST(kvnPackageInfo, ProjectArchivesGiveTheirNameDescriptionAndPreview)
   QString d;
   EXPECT_FALSE(readProjectArchiveInfo(dir.filePath("plain.kvnPrj"), kept, d, none));
   EXPECT_EQ(kept, QStringLiteral("kept"));
+}
+
+// A picture whose header claims 100000 x 100000 pixels (40 GB read whole) is
+// refused before a decode, said once, and the image given is kept.
+TEST(kvnPackageInfo, PicturesClaimingAHugeSizeAreRefusedWithTheirReason)
+{
+  QTemporaryDir dir;
+  const QByteArray huge = kvnPngClaiming(100000, 100000);
+  const QString project =
+    writeArchive(dir.filePath("Huge.kvnPrj"), {{"ProjectInfo.json", R"({"Name":"Yard"})"}, {"preview.jpg", huge}});
+  const QString package = writeArchive(dir.filePath("Huge.kvnObj"), {{"thumbnail.jpg", huge}});
+  const QString reason = QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
+  for (const QString& path : {project, package})
+  {
+    SCOPED_TRACE(path.toStdString());
+    QString name, text;
+    QImage image(3, 2, QImage::Format_RGB32);
+    const QStringList warnings = kvn::testing::warningsOf([&] {
+      if (path == project)
+        EXPECT_TRUE(readProjectArchiveInfo(path, name, text, image));
+      else
+        EXPECT_FALSE(readBlockPackageInfo(path, name, text, image));
+    });
+    EXPECT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(warnings, QStringList(QStringLiteral("kvnPackageInfo: the picture of \"%1\" is not shown: %2").arg(path, reason)));
+  }
 }
 
 TEST(kvnPackageInfo, ThumbnailsAreScaledFramedOrSayThereIsNoImage)

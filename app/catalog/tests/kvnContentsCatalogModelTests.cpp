@@ -286,6 +286,20 @@ TEST_F(ModelTest, SetImageWritesAMissingThumbnailAndRefreshTouchesOnlyLoadedOnes
   EXPECT_EQ(other->image().size(), QSize(64, 64));
 }
 
+// A picture longer than 65535 pixels on a side is refused before a decode;
+// its size is still told.
+TEST(ContentCatalogImages, APicturePastTheBoundIsNotDecoded)
+{
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/long.png");
+  QImage line(65536, 1, QImage::Format_RGB32);
+  line.fill(Qt::green);
+  ASSERT_TRUE(line.save(path));
+  QSize original;
+  EXPECT_TRUE(loadScaledImage(path, QSize(128, 128), &original).isNull());
+  EXPECT_EQ(original, QSize(65536, 1));
+}
+
 TEST(ContentCatalogImages, ScaledDecodingStaysCloseToAFullDecodeScaledSmoothly)
 {
   QTemporaryDir dir;

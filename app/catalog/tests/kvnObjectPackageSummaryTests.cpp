@@ -2,6 +2,9 @@
 // each descriptor version, and packages that are no zip or hold no record.
 #include "kvnCatalogTestSupport.h"
 
+#include "kvnClaimedPictures.h"
+#include "kvnTestSupport.h"
+
 #include "kvnObjectPackageSummary.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnTestZip.h"
@@ -102,6 +105,22 @@ TEST_F(PackageTest, PackagesWithoutRecordOrZipKeepWhatTheyWereGiven)
   QString name, description;
   QImage thumbnail;
   EXPECT_FALSE(readObjectPackageSummary(at(QStringLiteral("missing.kvnObj")), name, description, thumbnail));
+}
+
+// A thumbnail whose header claims 100000 x 100000 pixels is refused before
+// a decode, with its reason; the one given is kept.
+TEST_F(PackageTest, AThumbnailClaimingAHugeSizeIsRefusedAndTheGivenOneKept)
+{
+  const QString path =
+    touch(QStringLiteral("huge.kvnObj"), kvnMakeTestZip({{"thumbnail.jpg", kvnPngClaiming(100000, 100000)}}));
+  QString name = QStringLiteral("Seat"), description;
+  QImage thumbnail(3, 2, QImage::Format_RGB32);
+  const QStringList warnings = kvn::testing::warningsOf(
+    [&] { EXPECT_TRUE(readObjectPackageSummary(path, name, description, thumbnail)); });
+  EXPECT_EQ(thumbnail.size(), QSize(3, 2));
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("kvnCatalog: the thumbnail of \"%1\" is not shown: the picture of "
+                                                 "100000 x 100000 pixels is larger than 65535 pixels on a side")
+                                    .arg(path)));
 }
 
 } // namespace

@@ -20,6 +20,17 @@
 
 namespace {
 
+// The model over the folder once it has listed it (at most 5 s); its index.
+bool listed(QFileSystemModel& files, const QString& folder, QModelIndex& root)
+{
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+  root = files.setRootPath(folder);
+  const bool done = QTest::qWaitFor([&] { return loaded; }, 5000);
+  QObject::disconnect(&files, &QFileSystemModel::directoryLoaded, nullptr, nullptr);
+  return done;
+}
+
 TEST(FileDialogProxyTest, TheSideBarNamesProjectPlacesAndHidesPlacesBelowTheListedFolders)
 {
   QStandardItemModel places;
@@ -54,10 +65,8 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
   for (const char* name : {"notes.txt", "broken.png"})
     ASSERT_TRUE(writeBytes(tmp.path() + QLatin1Char('/') + QLatin1String(name), "not a picture"));
   QFileSystemModel files;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
-  const QModelIndex root = files.setRootPath(tmp.path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+  QModelIndex root;
+  ASSERT_TRUE(listed(files, tmp.path(), root));
   ThumbnailFilesFilterProxyModel proxy;
   proxy.setSourceModel(&files);
   proxy.setFilter(QStringLiteral("Pictures (*.png *.jpg)"));
@@ -74,6 +83,26 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
   const QModelIndex broken = proxy.index(2, 0, shown);
   EXPECT_FALSE(proxy.data(broken, Qt::ToolTipRole).toString().contains(QStringLiteral("base64")))
     << "a damaged picture gives no preview and no crash";
+}
+
+// A picture longer than 65535 pixels on a side is refused before a decode:
+// no preview, no icon of its own.
+TEST(FileDialogProxyTest, APicturePastTheBoundGivesNoPreview)
+{
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  ASSERT_TRUE(savePlainPicture(tmp.path() + QStringLiteral("/long.png"), QSize(65536, 1), Qt::green));
+  QFileSystemModel files;
+  QModelIndex root;
+  ASSERT_TRUE(listed(files, tmp.path(), root));
+  ThumbnailFilesFilterProxyModel proxy;
+  proxy.setSourceModel(&files);
+  proxy.setFilter(QStringLiteral("Pictures (*.png)"));
+  const QModelIndex shown = proxy.mapFromSource(root);
+  ASSERT_EQ(proxy.rowCount(shown), 1);
+  const QModelIndex line = proxy.index(0, 0, shown);
+  EXPECT_FALSE(proxy.data(line, Qt::ToolTipRole).toString().contains(QStringLiteral("base64")));
+  EXPECT_EQ(proxy.data(line, Qt::DecorationRole), files.data(proxy.mapToSource(line), Qt::DecorationRole));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Thumbnails with their cache, drawing previews, dock placement and title
 // bars, help addresses and the about page, through the application object.
 #include "kvnApplication.h"
+#include "kvnClaimedPictures.h"
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 #include "kvnThumbnails.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -183,6 +185,82 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_TRUE(kvnFindService<IkvnDocuments>()->isImageFileName("A.JPEG"));
   EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.gif"));
   EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.exr"));
+}
+
+// Pictures whose headers claim 100000 x 100000 pixels (40 GB read whole) are
+// refused before a decode and said once: a picture file and an object
+// package's picture get the file's icon. A cache entry is read within its
+// key's size.
+TEST(kvnThumbnails, picturesClaimingAHugeSizeAreRefusedAndCacheEntriesReadWithinTheirSize)
+{
+  QTemporaryDir dir;
+  const QByteArray huge = kvnPngClaiming(100000, 100000);
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("huge.png"), huge);
+  const QString package = QDir(dir.path()).filePath("huge.kvnObj");
+  {
+    QuaZip zip(package);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    QuaZipFile member(&zip);
+    ASSERT_TRUE(member.open(QIODevice::WriteOnly, QuaZipNewInfo("thumbnail.jpg")));
+    member.write(huge);
+    member.close();
+    zip.close();
+  }
+  const struct
+  {
+    QString path;
+    QString warning;
+  } rows[] = {
+    {file, QStringLiteral("kvnThumbnails: the picture \"%1\" is not shown: the picture of 100000 x 100000 pixels is "
+                          "larger than 65535 pixels on a side")
+             .arg(file)},
+    {package, QStringLiteral("kvnThumbnails: the picture of \"%1\" is not shown: the picture of 100000 x 100000 "
+                             "pixels is larger than 65535 pixels on a side")
+                .arg(package)},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.path.toStdString());
+    ThumbnailEntry entry;
+    entry.path = row.path;
+    QImage shown;
+    const QStringList warnings = kvn::testing::warningsOf([&] { shown = entry.image(QSize(), Qt::white); });
+    EXPECT_EQ(warnings, QStringList(row.warning));
+    EXPECT_LE(std::max(shown.width(), shown.height()), 512);
+  }
+
+  // Cache files of one entry: its key, then the picture as a data stream holds it.
+  const auto cacheOf = [&](const QSize& key, const QByteArray& png) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << file << QDateTime::currentDateTimeUtc() << qint64(1) << qint32(1) << qint32(key.width())
+        << qint32(key.height()) << qint32(1);
+    bytes.append(png);
+    return kvn::testing::writeFile(QDir(dir.path()).filePath("entry.cache"), bytes);
+  };
+  const struct
+  {
+    const char* what;
+    QSize key;
+    QByteArray png;
+    QSize read;  // the picture read, (0, 0) for none
+  } entries[] = {
+    {"a picture of its key's size", QSize(8, 8), pngBytes(picture(8, 8)), QSize(8, 8)},
+    {"a picture larger than its key", QSize(4, 4), pngBytes(picture(8, 8)), QSize(4, 4)},
+    {"a picture taller than its key", QSize(8, 2), pngBytes(picture(2, 8)), QSize()},
+    {"a picture claiming 100000 x 100000", QSize(100000, 100000), huge, QSize()},
+    {"a key of no size", QSize(0, 8), pngBytes(picture(8, 8)), QSize()},
+  };
+  for (const auto& row : entries)
+  {
+    SCOPED_TRACE(row.what);
+    ThumbnailEntry cached;
+    cached.load(cacheOf(row.key, row.png));
+    ASSERT_EQ(cached.images.size(), row.read.isEmpty() ? 0u : 1u);
+    if (!row.read.isEmpty()) {
+      EXPECT_EQ(cached.images.begin()->second.size(), row.read);
+    }
+  }
 }
 
 // The real-time viewer's built-in material thumbnails are compiled into the program.

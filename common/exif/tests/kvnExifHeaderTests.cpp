@@ -139,21 +139,7 @@ QString contents(const QExifTagValue& v)
   return parts.join(QLatin1Char(' '));
 }
 
-// The warnings logged while a call runs.
-QStringList warningsOf(const std::function<void()>& call)
-{
-  static QStringList* sink = nullptr;
-  QStringList warnings;
-  sink = &warnings;
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtWarningMsg && sink)
-      *sink << text;
-  });
-  call();
-  qInstallMessageHandler(previous);
-  sink = nullptr;
-  return warnings;
-}
+using kvn::testing::warningsOf;
 
 // exiftool's reading of a file: one JSON object of numeric values, empty
 // when exiftool is not installed.

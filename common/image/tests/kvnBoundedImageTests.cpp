@@ -60,3 +60,36 @@ TEST(BoundedImage, PicturesAreScaledToTheirSideAndThoseBeyondTheBoundRefused)
       EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   }
 }
+
+TEST(BoundedImage, PicturesHeldInMemoryOrInAStreamAreBoundAlike)
+{
+  QImage wide(600, 30, QImage::Format_ARGB32);
+  wide.fill(QColor(10, 20, 30, 40));
+  QString error;
+  EXPECT_EQ(kvnReadBoundedImageData(encoded(wide, "JPEG"), 300, &error).size(), QSize(300, 15));
+  EXPECT_EQ(kvnReadBoundedImageData(encoded(wide, "PNG"), 1000, &error, "PNG").size(), QSize(600, 30));
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(kvnReadBoundedImageData(kvnPngClaiming(100000, 100000), 512, &error).isNull());
+  EXPECT_EQ(error, QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"));
+
+  // Two pictures one after the other in a stream: each read from where the last ended.
+  QByteArray both = encoded(wide, "PNG") + encoded(QImage(7, 5, QImage::Format_RGB32), "PNG");
+  QBuffer buffer(&both);
+  buffer.open(QIODevice::ReadOnly);
+  EXPECT_EQ(kvnReadBoundedImage(&buffer, 1000, &error, "PNG").size(), QSize(600, 30));
+  EXPECT_EQ(kvnReadBoundedImage(&buffer, 1000, &error, "PNG").size(), QSize(7, 5));
+}
+
+TEST(BoundedImage, AFittedPictureTakesTheBoxLargerOrSmaller)
+{
+  QTemporaryDir dir;
+  QImage wide(600, 30, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(120, 64)).size(), QSize(120, 6));
+  EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(1200, 1200)).size(), QSize(1200, 60));
+  QString error;
+  const QString huge = kvn::testing::writeFile(dir.filePath("huge.png"), kvnPngClaiming(23000, 23000));
+  EXPECT_TRUE(kvnReadBoundedImageFitted(huge, QSize(128, 128), &error).isNull());
+  EXPECT_EQ(error, QStringLiteral("the picture of 23000 x 23000 pixels is larger than the 67108864 pixels read whole"));
+}

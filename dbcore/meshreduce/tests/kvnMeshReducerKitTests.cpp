@@ -253,6 +253,33 @@ TEST(MeshReducerKitTest, TJunctionsRemoved)
     }
 }
 
+// A sliver whose apex lies on its own long edge within the T-junction
+// tolerance is not split by its own corner (the halves would repeat it): the
+// result holds triangles of three corners only.
+TEST(MeshReducerKitTest, ASliverIsNotSplitAtItsOwnApex)
+{
+  TestMesh m;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(1, 1e-7, 0),
+                               OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0), OdGePoint3d(5, 6, 0)})
+    m.points.append(p);
+  for (OdInt32 v : {3, 0, 1, 2, 3, 3, 4, 5})
+    m.faces.append(v);
+  MeshReductionParams p;
+  p.simplificationQualityPercentage = 100.0;
+  p.simplificationTolerance = 1e-9;
+  p.eliminateTJuntions = true;
+  Output out;
+  ASSERT_TRUE(reduce(m, p, out, false, false));
+  expectWellFormed(out, 2);
+  EXPECT_EQ(out.triangles(), 2);
+  for (unsigned f = 0; f < out.faces.length(); f += 4)
+  {
+    const OdGePoint3d a = out.points[out.faces[f + 1]], b = out.points[out.faces[f + 2]],
+                      c = out.points[out.faces[f + 3]];
+    EXPECT_FALSE(a == b || b == c || a == c) << "a triangle repeats a corner";
+  }
+}
+
 std::set<std::pair<double, double>> borderPlaces(const TestMesh& m, int side)
 {
   std::set<std::pair<double, double>> places;

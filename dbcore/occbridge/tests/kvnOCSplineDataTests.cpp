@@ -7,6 +7,7 @@
 #include "OdGeKnotVector.h"
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
+#include "OdGeDwgIO.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGeOffsetCurve3d.h"
 #include "OdGePlane.h"
@@ -302,6 +303,36 @@ TEST(kvnOCToolsCurveRecords, ACompositeWithBoundedPiecesIsWrittenTheSameOnEveryS
   const std::vector<OdUInt8> second = recordOf(back.get());
   EXPECT_EQ(second, first);
   EXPECT_EQ(recordOf(readRecordOf(second).get()), first);
+}
+
+// A composite whose trailer trims it to its first piece, that piece ending
+// a few bits past its own trailer's end (all within the joining tolerance):
+// read and written, it is written the same on every later save.
+TEST(kvnOCToolsCurveRecords, ACompositeTrimmedWithinTheToleranceIsWrittenTheSameOnEverySave)
+{
+  auto f = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+  f->wrString(OD_T("CompositeCrv3d"));
+  f->wrInt32(2);
+  const OdGePoint3d corner(5, 0, 0), past(5.000000000000227, 0, 0);
+  f->wrString(OD_T("LineSeg3d"));
+  OdGeDwgIO::outFields(f.get(), OdGeLineSeg3d(OdGePoint3d(0, 0, 0), past));
+  f->wrBool(true);
+  f->wrPoint3d(OdGePoint3d(0, 0, 0));
+  f->wrBool(true);
+  f->wrPoint3d(corner);
+  const OdGeLineSeg3d up(corner, OdGePoint3d(5, 5, 0));
+  kvnOCTools::serializeGeCurve(&up, f.get());
+  f->wrBool(true);
+  f->wrPoint3d(OdGePoint3d(0, 0, 0));
+  f->wrBool(true);
+  f->wrPoint3d(corner);
+  const OdSharedPtr<OdGeCurve3d> read = readRecordOf(f->takeData());
+  ASSERT_FALSE(read.isNull());
+  OdGePoint3d end;
+  ASSERT_TRUE(read->hasEndPoint(end));
+  EXPECT_LE(end.distanceTo(corner), 1e-9);
+  const std::vector<OdUInt8> first = recordOf(read.get());
+  EXPECT_EQ(recordOf(readRecordOf(first).get()), first);
 }
 
 TEST(kvnOCToolsCurveRecords, RecordsWhoseEndsAreNotTheCurvesAreRefused)

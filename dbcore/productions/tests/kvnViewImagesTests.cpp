@@ -1,6 +1,7 @@
 // Rendered view images and star images against a recording renderer, and
 // the "rendercrossimages" command at the console.
 #include "kvnCaptureTestFixture.h"
+#include "kvnClaimedPictures.h"
 #include "kvnProductionCommandSet.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnFakePhysicsRender.h"
@@ -61,7 +62,8 @@ public:
   std::vector<bool> productionSwitches;
   std::vector<OdGeVector3d> renderedDirections;
   QStringList files;
-  int brokenPicture = -1;             // this picture's file is not an image
+  int brokenPicture = -1;             // this picture's file holds brokenBytes
+  QByteArray brokenBytes = "not a picture";
   std::function<void(int)> onRender;  // called with the picture's number
 
   int viewRepresentationType() const override { return 3; }
@@ -89,7 +91,7 @@ public:
     if (n == brokenPicture)
     {
       QFile file(path);
-      return file.open(QIODevice::WriteOnly) && file.write("not a picture") > 0;
+      return file.open(QIODevice::WriteOnly) && file.write(brokenBytes) > 0;
     }
     QImage image(int(value(QStringLiteral("ImageWidth"))), int(value(QStringLiteral("ImageHeight"))),
                  QImage::Format_RGB32);
@@ -472,20 +474,42 @@ TEST_F(ViewImagesTest, StarImageFramesMustShareTheirAspect)
   }
 }
 
+// A picture that does not read, or whose header claims more than the bound
+// (read whole it would take 40 GB), is left out with its reason.
 TEST_F(ViewImagesTest, APictureThatDoesNotLoadIsLeftOutWithItsDirection)
 {
   append(box(1, 1, 1));
   look(OdGeVector3d(1, 0, 0));
-  m_renderer.brokenPicture = 1;
-  QStringList notes;
-  OdDbDatabasePtr result =
-      kvnViewProductions::generateStarImage(m_pDb, 32, {OD_T("Default")}, {4}, nullptr, nullptr, &notes);
-  ASSERT_FALSE(result.isNull());
-  OdSmartPtr<kvnDbStarImagePolygon> star = onlyStar(result);
-  ASSERT_EQ(star->numElements(), 3);
-  EXPECT_TRUE(star->elementAtIndex(0)->normal.isEqualTo(OdGeVector3d::kXAxis, OdGeTol(1e-9)));
-  EXPECT_TRUE(star->elementAtIndex(1)->normal.isEqualTo(OdGeVector3d(-1, 0, 0), OdGeTol(1e-9)));
-  EXPECT_EQ(notes.size(), 1);
+  struct Case
+  {
+    QByteArray bytes;
+    const char* reason;
+  } cases[] = {{"not a picture", "Unsupported image format"},
+               {kvnPngClaiming(100000, 100000), "the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.reason);
+    m_renderer.files.clear();
+    m_renderer.brokenPicture = 1;
+    m_renderer.brokenBytes = c.bytes;
+    QStringList notes;
+    OdDbDatabasePtr result =
+        kvnViewProductions::generateStarImage(m_pDb, 32, {OD_T("Default")}, {4}, nullptr, nullptr, &notes);
+    ASSERT_FALSE(result.isNull());
+    OdSmartPtr<kvnDbStarImagePolygon> star = onlyStar(result);
+    ASSERT_EQ(star->numElements(), 3);
+    EXPECT_TRUE(star->elementAtIndex(0)->normal.isEqualTo(OdGeVector3d::kXAxis, OdGeTol(1e-9)));
+    EXPECT_TRUE(star->elementAtIndex(1)->normal.isEqualTo(OdGeVector3d(-1, 0, 0), OdGeTol(1e-9)));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].endsWith(QStringLiteral(": %1.").arg(QLatin1String(c.reason)))) << notes[0].toStdString();
+
+    // A thumbnail of such a picture is no thumbnail.
+    m_renderer.brokenPicture = int(m_renderer.files.size());
+    notes.clear();
+    EXPECT_FALSE(kvnViewProductions::renderThumbnail(m_pDb, 64, m_root.filePath(QStringLiteral("t.png")),
+                                                     OD_T("Default"), &notes));
+    EXPECT_EQ(notes, QStringList(QStringLiteral("The renderer gave no picture (%1).").arg(QLatin1String(c.reason))));
+  }
 }
 
 TEST_F(ViewImagesTest, CancelFromAnotherThreadDuringTheThirdPictureGivesNothing)

@@ -2,6 +2,9 @@
 // the element categories, and the edits, picture choices refused included.
 #include "kvnXBlockTestFixture.h"
 
+#include "kvnClaimedPictures.h"
+#include "kvnFakeConsole.h"
+
 #include "OdDbXmlPropStarImagePolygonWrapper.h"
 #include "kvnDbStarImagePolygon.h"
 
@@ -161,18 +164,38 @@ TEST_F(StarImagePageTest, PicturesReplaceTheLastElementOfTheirNormalAndRefusedCh
   EXPECT_EQ(polygon()->numElements(), 3);
   EXPECT_EQ(atlasPixelOfElement(1), qRgb(255, 0, 0));
 
-  // A cancelled choice, a missing file and a file that is no picture: refused, nothing changed.
-  const QString notAPicture = m_dir.filePath(QStringLiteral("notes.png"));
-  QFile file(notAPicture);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("no picture");
-  file.close();
-  for (const QString& answer : {QString(), m_dir.filePath(QStringLiteral("missing.png")), notAPicture})
+  // A cancelled choice, a missing file, a file that is no picture and one
+  // whose header claims 100000 x 100000 pixels (refused before a decode):
+  // refused, nothing changed, the reason said on the console.
+  const QString notAPicture = write(m_dir.filePath(QStringLiteral("notes.png")), "no picture");
+  const QString huge = write(m_dir.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  kvnFakeConsole console;
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  const struct
   {
+    QString answer;
+    QString said;
+  } choices[] = {
+    {QString(), QString()},
+    {m_dir.filePath(QStringLiteral("missing.png")), QString()},
+    {notAPicture, QStringLiteral("The picture %1 cannot be used: Unsupported image format.").arg(notAPicture)},
+    {huge, QStringLiteral("The picture %1 cannot be used: the picture of 100000 x 100000 pixels is larger than 65535 "
+                          "pixels on a side.")
+             .arg(huge)},
+  };
+  for (const auto& choice : choices)
+  {
+    SCOPED_TRACE(choice.answer.toStdString());
+    const QString answer = choice.answer;
     OdDbXmlPropStarImagePolygonWrapper::imageChooser() = [answer] { return answer; };
-    EXPECT_FALSE(set(QStringLiteral("StarImage/AddImage"))) << answer.toStdString();
-    EXPECT_FALSE(set(QStringLiteral("StarImage/Image_0/Image"))) << answer.toStdString();
+    for (const char* row : {"StarImage/AddImage", "StarImage/Image_0/Image"})
+    {
+      console.printed.clear();
+      EXPECT_FALSE(set(QLatin1String(row)));
+      EXPECT_EQ(console.printed, choice.said);
+    }
     EXPECT_EQ(polygon()->numElements(), 3);
     EXPECT_NE(atlasPixelOfElement(0), qRgb(255, 0, 0));
   }
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
 }

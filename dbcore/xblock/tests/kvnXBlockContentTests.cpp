@@ -5,6 +5,7 @@
 #include "IkvnEngineRender.h"
 #include "kvnFakeEngineRender.h"
 #include "kvnResourceCopy.h"
+#include "kvnClaimedPictures.h"
 #include "kvnDbStarImagePolygon.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -94,10 +95,12 @@ TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)
   ASSERT_EQ(block->subObjectPath(kvnDbXBlock::kCAD3D), OdString(OD_T("Tree.dwg")));
 
   // Sources that cannot become a representation: a drawing the import
-  // refuses, a missing drawing, an image.
+  // refuses, a missing drawing, an image that does not read and one whose
+  // header claims 100000 x 100000 pixels (refused before a decode).
   const QString refused = write(m_dir.filePath(QStringLiteral("other/Tree.dwg")), "not a drawing");
   const QString image = write(m_dir.filePath(QStringLiteral("other/oak.jpg")), "jpeg");
-  for (const QString& source : {refused, m_dir.filePath(QStringLiteral("other/missing.dwg")), image})
+  const QString huge = write(m_dir.filePath(QStringLiteral("other/huge.png")), kvnPngClaiming(100000, 100000));
+  for (const QString& source : {refused, m_dir.filePath(QStringLiteral("other/missing.dwg")), image, huge})
   {
     SCOPED_TRACE(source.toStdString());
     EXPECT_THROW(block->setSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(source)), kvnExImportDwg);
@@ -107,13 +110,27 @@ TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)
     EXPECT_EQ(current.readAll(), QByteArray("current drawing"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("Tree.dwg"), QStringLiteral("xBlockInfo.dat")}));
   }
-  try
+  // The refusal names the picture and why it cannot be read.
+  const struct
   {
-    block->setSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(image));
-  }
-  catch (const kvnExImportDwg& error)
+    QString source;
+    QString reason;
+  } pictures[] = {{image, QStringLiteral(" cannot be read: Unsupported image format.")},
+                  {huge, QStringLiteral(" cannot be read: the picture of 100000 x 100000 pixels is larger than 65535 "
+                                        "pixels on a side.")}};
+  for (const auto& picture : pictures)
   {
-    EXPECT_NE(error.description().toQString().indexOf(QLatin1String("oak.jpg")), -1);
+    try
+    {
+      block->setSubObjectPath(kvnDbXBlock::kCAD3D, OdString::fromQString(picture.source));
+      ADD_FAILURE() << "no refusal";
+    }
+    catch (const kvnExImportDwg& error)
+    {
+      const QString description = error.description().toQString();
+      EXPECT_TRUE(description.contains(QDir::toNativeSeparators(picture.source) + picture.reason))
+        << description.toStdString();
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include "IkvnEngineRender.h"
 #include "kvnFakeEngineRender.h"
+#include "kvnClaimedPictures.h"
+#include "kvnFakeConsole.h"
 #include "OdPropServicesImpl.h"
 #include "OdError.h"
 
@@ -223,12 +225,20 @@ TEST_F(PropSourceTest, TheThumbnailIsTakenOnlyFromAnImage)
   const std::function<QString()> saved = OdDbXmlPropMultiblocks::thumbnailChooser();
   OdDbXmlPropMultiblocks::thumbnailChooser() = [&answer] { return answer; };
   const QString notImage = write(m_dir.filePath(QStringLiteral("notes.png")), "not an image");
-  for (const QString& chosen : {QString(), notImage, m_dir.filePath(QStringLiteral("missing.png"))})
+  // A header claiming 100000 x 100000 pixels: refused before a decode, the reason on the console.
+  const QString huge = write(m_dir.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  kvnFakeConsole console;
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  for (const QString& chosen : {QString(), notImage, m_dir.filePath(QStringLiteral("missing.png")), huge})
   {
     answer = chosen;
     EXPECT_TRUE(set(QStringLiteral("Thumbnail/SetThumbnail"), QString()));
     EXPECT_FALSE(QFileInfo::exists(thumbnail)) << chosen.toStdString();
   }
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  EXPECT_EQ(console.printed, QStringLiteral("The picture %1 cannot be used: the picture of 100000 x 100000 pixels is "
+                                            "larger than 65535 pixels on a side.")
+                               .arg(huge));
   QImage image(32, 16, QImage::Format_RGB32);
   image.fill(Qt::red);
   answer = m_dir.filePath(QStringLiteral("leaf.png"));

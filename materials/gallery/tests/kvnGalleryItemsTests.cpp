@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -369,6 +370,23 @@ TEST_F(GalleryItemsTest, ThePlaceholderComesFromTheRendererWhenThereIsOneAndIsSc
   EXPECT_EQ(rendered.pixel(10, 10), QColor(Qt::green).rgb());
   EXPECT_NE(plain.pixel(24, 24), rendered.pixel(24, 24));
   Tavisto::clearPlaceholderCache();
+}
+
+// A thumbnail file is read within the bound and fitted to its size: a
+// picture longer than 65535 pixels on a side is refused before a decode.
+TEST_F(GalleryItemsTest, AThumbnailFileIsFittedAndOnePastTheBoundRefused)
+{
+  QTemporaryDir dir;
+  const QString small = dir.filePath(QStringLiteral("small.png"));
+  const QString tooLong = dir.filePath(QStringLiteral("long.png"));
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(small));
+  QImage band(65536, 256, QImage::Format_RGB32);
+  band.fill(Qt::green);
+  ASSERT_TRUE(band.save(tooLong));
+  EXPECT_EQ(Tavisto::galleryThumbnailImage(small, QSize(80, 80)).size(), QSize(80, 40));
+  EXPECT_TRUE(Tavisto::galleryThumbnailImage(tooLong, QSize(256, 256)).isNull());
 }
 
 TEST_F(GalleryItemsTest, OlderLibraryMaterialsAreConvertedOnlyWithThePhysicsRenderer)

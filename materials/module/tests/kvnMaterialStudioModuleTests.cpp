@@ -7,10 +7,12 @@
 #include "OdPropServicesImpl.h"
 #include "kvnMaterialsGalleryWidget.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnMaterialsPhysicsRender.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGalleryTestDoubles.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "IkvnPhysicsRenderModule.h"
 
@@ -378,6 +380,21 @@ TEST_F(MaterialStudioModuleTest, LibraryPathImagesAndTheProjectModule)
 }
 
 #include "kvnMaterialStudioModuleTests.moc"
+
+// Without a renderer the module reads the picture itself, within the bound:
+// a header claiming 100000 x 100000 pixels is refused before a decode.
+TEST_F(MaterialStudioModuleTest, APictureClaimingAHugeSizeIsRefusedWithItsReason)
+{
+  kvnMaterialStudioModule* module = load();
+  QTemporaryDir dir;
+  const QString huge = kvn::testing::writeFile(dir.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  QImage image;
+  const QStringList warnings = kvn::testing::warningsOf([&] { image = module->loadImage(huge); });
+  EXPECT_TRUE(image.isNull());
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("kvnMaterialStudio: the picture \"%1\" cannot be read: the picture of "
+                                                 "100000 x 100000 pixels is larger than 65535 pixels on a side")
+                                    .arg(huge)));
+}
 
 TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnItsDrawings)
 {
