@@ -224,6 +224,84 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
   return nullptr;
 }
 
+OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
+{
+  const int code = t.code;
+  switch (OdDxfCode::_getType(code))
+  {
+  case OdDxfCode::Point:
+  case OdDxfCode::Double:
+  case OdDxfCode::Angle:
+    return OdResBuf::newRb(code, real(t));
+  case OdDxfCode::Integer8:
+  {
+    const OdInt64 v = integer(t);
+    if (v < -128 || v > 255)
+      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+    return OdResBuf::newRb(code, static_cast<OdInt8>(v));
+  }
+  case OdDxfCode::Integer16:
+  {
+    OdInt64 v = integer(t);
+    if (v < -32768 || v > 65535)
+      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+    if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
+    {
+      // A lineweight of no standard width (other programs take any): the nearest one.
+      const int nearest = oddbNearestLineWeight(static_cast<int>(v));
+      repaired(t.line, "lineweights made standard ones",
+               OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
+      v = nearest;
+    }
+    return OdResBuf::newRb(code, static_cast<OdInt16>(v));
+  }
+  case OdDxfCode::Integer32:
+  {
+    const OdInt64 v = integer(t);
+    if (v < -2147483648LL || v > 4294967295LL)
+      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+    return OdResBuf::newRb(code, static_cast<OdInt32>(v));
+  }
+  case OdDxfCode::Integer64:
+    return OdResBuf::newRb(code, integer(t));
+  case OdDxfCode::Bool:
+    return OdResBuf::newRb(code, integer(t) != 0);
+  case OdDxfCode::BinaryChunk:
+  {
+    OdBinaryData data;
+    std::string_view hex = trimmed(t.value);
+    if (hex.size() % 2)
+      fail(t.line, L"binary data of an odd number of digits");
+    data.resize(static_cast<OdUInt32>(hex.size() / 2));
+    for (size_t k = 0; k < hex.size(); k += 2)
+    {
+      unsigned v = 0;
+      const auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
+      if (res.ec != std::errc() || res.ptr != hex.data() + k + 2)
+        fail(t.line, L"binary data with a character that is no hexadecimal digit");
+      data[static_cast<OdUInt32>(k / 2)] = static_cast<OdUInt8>(v);
+    }
+    return OdResBuf::newRb(code, data);
+  }
+  case OdDxfCode::ObjectId:
+  case OdDxfCode::SoftPointerId:
+  case OdDxfCode::HardPointerId:
+  case OdDxfCode::SoftOwnershipId:
+  case OdDxfCode::HardOwnershipId:
+    return OdResBuf::newRb(code, idOf(parseHex(t.value)));
+  case OdDxfCode::Handle:
+  {
+    OdResBufPtr rb = OdResBuf::newRb(code);
+    rb->setHandle(OdDbHandle(parseHex(t.value)));
+    return rb;
+  }
+  default:
+    if (inXData && code == 1005)
+      return OdResBuf::newRb(code, idOf(parseHex(t.value)));
+    return OdResBuf::newRb(code, text(t.value));
+  }
+}
+
 OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked)
 {
   // A dimension names its style and its block by name.
@@ -308,93 +386,7 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
       add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
       continue;
     }
-    const OdDxfCode::Type type = OdDxfCode::_getType(code);
-    switch (type)
-    {
-    case OdDxfCode::Point:
-    case OdDxfCode::Double:
-    case OdDxfCode::Angle:
-      add(OdResBuf::newRb(code, real(*t)));
-      break;
-    case OdDxfCode::Integer8:
-    {
-      const OdInt64 v = integer(*t);
-      if (v < -128 || v > 255)
-        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
-      add(OdResBuf::newRb(code, static_cast<OdInt8>(v)));
-      break;
-    }
-    case OdDxfCode::Integer16:
-    {
-      OdInt64 v = integer(*t);
-      if (v < -32768 || v > 65535)
-        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
-      if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
-      {
-        // A lineweight of no standard width (other programs take any): the nearest one.
-        const int nearest = oddbNearestLineWeight(static_cast<int>(v));
-        repaired(t->line, "lineweights made standard ones",
-                 OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
-        v = nearest;
-      }
-      add(OdResBuf::newRb(code, static_cast<OdInt16>(v)));
-      break;
-    }
-    case OdDxfCode::Integer32:
-    {
-      const OdInt64 v = integer(*t);
-      if (v < -2147483648LL || v > 4294967295LL)
-        fail(t->line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
-      add(OdResBuf::newRb(code, static_cast<OdInt32>(v)));
-      break;
-    }
-    case OdDxfCode::Integer64:
-      add(OdResBuf::newRb(code, integer(*t)));
-      break;
-    case OdDxfCode::Bool:
-      add(OdResBuf::newRb(code, integer(*t) != 0));
-      break;
-    case OdDxfCode::BinaryChunk:
-    {
-      OdBinaryData data;
-      std::string_view hex = trimmed(t->value);
-      if (hex.size() % 2)
-        fail(t->line, L"binary data of an odd number of digits");
-      data.resize(static_cast<OdUInt32>(hex.size() / 2));
-      for (size_t k = 0; k < hex.size(); k += 2)
-      {
-        unsigned v = 0;
-        const auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
-        if (res.ec != std::errc() || res.ptr != hex.data() + k + 2)
-          fail(t->line, L"binary data with a character that is no hexadecimal digit");
-        data[static_cast<OdUInt32>(k / 2)] = static_cast<OdUInt8>(v);
-      }
-      add(OdResBuf::newRb(code, data));
-      break;
-    }
-    case OdDxfCode::ObjectId:
-    case OdDxfCode::SoftPointerId:
-    case OdDxfCode::HardPointerId:
-    case OdDxfCode::SoftOwnershipId:
-    case OdDxfCode::HardOwnershipId:
-      add(OdResBuf::newRb(code, idOf(parseHex(t->value))));
-      break;
-    case OdDxfCode::Handle:
-    {
-      OdResBufPtr rb = OdResBuf::newRb(code);
-      rb->setHandle(OdDbHandle(parseHex(t->value)));
-      add(rb);
-      break;
-    }
-    default:
-      if (inXData && code == 1005)
-      {
-        add(OdResBuf::newRb(code, idOf(parseHex(t->value))));
-        break;
-      }
-      add(OdResBuf::newRb(code, text(t->value)));
-      break;
-    }
+    add(typedValue(*t, inXData));
   }
   if (pXData)
     *pXData = xhead;
@@ -430,6 +422,36 @@ OdDbObjectPtr DxfReader::makeReserved(Pending& p)
   }
   extensionDictionary(r, pObj);
   return pObj;
+}
+
+void DxfReader::linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDbObjectId& hadBlock)
+{
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+  if (pBlock.isNull() && !hadBlock.isNull())
+  {
+    pLayout->setBlockTableRecordId(hadBlock);
+    pBlock = OdDbBlockTableRecord::cast(hadBlock.openObject());
+  }
+  if (pBlock.isNull())
+  {
+    // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.
+    OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdString name;
+    for (int n = 0; name.isEmpty() || pBlocks->has(name); ++n)
+      name.format(L"*Paper_Space%d", n);
+    OdDbBlockTableRecordPtr pNew = OdDbBlockTableRecord::createObject();
+    pNew->setName(name);
+    pBlocks->add(pNew);
+    pLayout->setBlockTableRecordId(pNew->objectId());
+    pBlock = pNew;
+    repaired(r.line(), "layouts without their block given one",
+             L"the layout " + pLayout->getLayoutName() + L" names no block, given " + name);
+  }
+  if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
+  {
+    pBlock->upgradeOpen();
+    pBlock->setLayoutId(pLayout->objectId());
+  }
 }
 
 bool DxfReader::readItems(Pending& p)
@@ -551,34 +573,7 @@ bool DxfReader::readItems(Pending& p)
   // A layout's block knows its layout (its record's 340 names an object
   // not made when the tables are read).
   if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
-  {
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
-    if (pBlock.isNull() && !hadBlock.isNull())
-    {
-      pLayout->setBlockTableRecordId(hadBlock);
-      pBlock = OdDbBlockTableRecord::cast(hadBlock.openObject());
-    }
-    if (pBlock.isNull())
-    {
-      // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.
-      OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-      OdString name;
-      for (int n = 0; name.isEmpty() || pBlocks->has(name); ++n)
-        name.format(L"*Paper_Space%d", n);
-      OdDbBlockTableRecordPtr pNew = OdDbBlockTableRecord::createObject();
-      pNew->setName(name);
-      pBlocks->add(pNew);
-      pLayout->setBlockTableRecordId(pNew->objectId());
-      pBlock = pNew;
-      repaired(r.line(), "layouts without their block given one",
-               L"the layout " + pLayout->getLayoutName() + L" names no block, given " + name);
-    }
-    if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
-    {
-      pBlock->upgradeOpen();
-      pBlock->setLayoutId(pLayout->objectId());
-    }
-  }
+    linkLayoutBlock(r, pLayout, hadBlock);
   // Vertices and faces after a polyline, attributes after a reference.
   if (!p.followers.empty())
   {

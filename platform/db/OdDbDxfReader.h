@@ -344,10 +344,15 @@ private:
                                     std::vector<OdUInt8>& joined);
 
   OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked);
+  // The item of a group that is no point, typed by its code.
+  OdResBufPtr typedValue(const Tag& t, bool inXData);
 
   OdDbObjectPtr makeReserved(Pending& p);
 
   // False for an object to keep as a proxy of its items (its class reads less than it has).
+  // A layout's block knows its layout; a layout naming none keeps the one the
+  // new drawing had for it, or gets a paper space of its own.
+  void linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDbObjectId& hadBlock);
   bool readItems(Pending& p);
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);
