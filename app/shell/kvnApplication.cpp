@@ -260,7 +260,7 @@ void kvnApplication::setLanguage(const QString& code)
 
 void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int flag)
 {
-  kvnRegistryApplication::broadcastRefresh(topic, data, flag);
+  kvnRegistryApplicationOf<IkvnApplication>::broadcastRefresh(topic, data, flag);
   m_picking->followDrawings(topic);
   if (topic == QLatin1String("<event-refresh:cui_changed>"))
     m_windows->clearHelpAddresses();

@@ -50,7 +50,7 @@ struct kvnShellKinds
   bool converterProgram = false;
 };
 
-class kvnApplication : public QApplication, public kvnRegistryApplication
+class kvnApplication : public QApplication, public kvnRegistryApplicationOf<IkvnApplication>
 {
   Q_OBJECT
   Q_INTERFACES(IkvnApplication IkvnServices)

@@ -2,12 +2,13 @@
 #define KVN_REGISTRY_APPLICATION_H
 
 // The service registration part of an application object, the same in the
-// program and in the tests' application: IkvnApplication's registry calls
-// answered by one kvnServiceRegistry.
-#include "IkvnApplication.h"
+// program and in the tests' application: the registry calls of the
+// application's interface (an IkvnServices) answered by one kvnServiceRegistry.
 #include "kvnServiceRegistry.h"
+#include "kvnServices.h"
 
-class kvnRegistryApplication : public IkvnApplication
+template <class Interface>
+class kvnRegistryApplicationOf : public Interface
 {
 public:
   bool registerService(const QString& registration, QObject* object) override
@@ -25,7 +26,7 @@ public:
   {
     m_registry.broadcastRefresh(topic, data);
   }
-  using IkvnApplication::broadcastRefresh;
+  using Interface::broadcastRefresh;
   quint64 registryGeneration() const override { return m_registry.generation(); }
 
 protected:

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-class kvnTestApplication : public QApplication, public kvnRegistryApplication, public kvnTestAnswers
+class kvnTestApplication : public QApplication, public kvnRegistryApplicationOf<IkvnApplication>, public kvnTestAnswers
 {
   Q_OBJECT
   Q_INTERFACES(IkvnApplication IkvnServices)
