@@ -1,6 +1,10 @@
 // The OpenGL view's shader sources (kvnGlViewShaders.h).
 #include "kvnGlViewShaders.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QSurfaceFormat>
+
 namespace kvnGlShaders
 {
 // The widening of a segment into a quad of its width in pixels, shared by
@@ -124,3 +128,27 @@ extern const char* const kGlyphHeaderEs =
   "#version 300 es\nprecision highp float;\nprecision highp int;\n#define varying in\n"
   "out mediump vec4 fragColor;\n#define FRAG_COLOR fragColor\n";
 } // namespace kvnGlShaders
+
+// The glyph program and its vertex array where the context draws instances
+// and reads float textures in vertex shaders (OpenGL 3.3, OpenGL ES 3.0).
+std::unique_ptr<QOpenGLShaderProgram> kvnGlShaders::glyphProgram(QOpenGLContext& context)
+{
+  const QSurfaceFormat format = context.format();
+  const bool es = context.isOpenGLES();
+  if (format.version() < (es ? qMakePair(3, 0) : qMakePair(3, 3)))
+    return nullptr;
+  const QByteArray header = es ? kGlyphHeaderEs : kGlyphHeaderGl;
+  std::unique_ptr<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
+  if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, header + kWidenShader + kGlyphVertexShader) ||
+      !program->addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader))
+    return nullptr;
+  program->bindAttributeLocation("aOrigin", kGlyphOrigin);
+  program->bindAttributeLocation("aU", kGlyphU);
+  program->bindAttributeLocation("aV", kGlyphV);
+  program->bindAttributeLocation("aGlyph", kGlyphId);
+  program->bindAttributeLocation("aWidth", kGlyphWidth);
+  program->bindAttributeLocation("aColor", kGlyphColor);
+  if (!program->link())
+    return nullptr;
+  return program;
+}

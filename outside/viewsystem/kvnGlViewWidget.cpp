@@ -71,16 +71,6 @@ struct GlyphInstance
   GLubyte color[4];
 };
 
-enum GlyphAttribute
-{
-  kGlyphOrigin,
-  kGlyphU,
-  kGlyphV,
-  kGlyphId,
-  kGlyphWidth,
-  kGlyphColor
-};
-
 // The glyphs seen so far, every level of each as segments, for the glyph
 // program's textures: (x0, y0, x1, y1) per segment, and per glyph and level
 // (first segment, count).
@@ -678,33 +668,6 @@ void kvnGlViewWidget::releaseGl()
   m_pCache->sharedGlyphs = false;
   m_pCache->program.reset();
   m_pCache->glyphProgram.reset();
-}
-
-namespace
-{
-// The glyph program and its vertex array where the context draws instances
-// and reads float textures in vertex shaders (OpenGL 3.3, OpenGL ES 3.0).
-std::unique_ptr<QOpenGLShaderProgram> glyphProgram(QOpenGLContext& context)
-{
-  const QSurfaceFormat format = context.format();
-  const bool es = context.isOpenGLES();
-  if (format.version() < (es ? qMakePair(3, 0) : qMakePair(3, 3)))
-    return nullptr;
-  const QByteArray header = es ? kGlyphHeaderEs : kGlyphHeaderGl;
-  std::unique_ptr<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
-  if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, header + kWidenShader + kGlyphVertexShader) ||
-      !program->addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader))
-    return nullptr;
-  program->bindAttributeLocation("aOrigin", kGlyphOrigin);
-  program->bindAttributeLocation("aU", kGlyphU);
-  program->bindAttributeLocation("aV", kGlyphV);
-  program->bindAttributeLocation("aGlyph", kGlyphId);
-  program->bindAttributeLocation("aWidth", kGlyphWidth);
-  program->bindAttributeLocation("aColor", kGlyphColor);
-  if (!program->link())
-    return nullptr;
-  return program;
-}
 }
 
 void kvnGlViewWidget::initializeGL()

@@ -1,0 +1,482 @@
+#ifndef OD_DB_DXF_WRITER_H
+#define OD_DB_DXF_WRITER_H
+
+// What the DXF writer (OdDbDxfWrite.cpp) writes with: the ASCII filer that
+// makes each item a group code line and a value line, and the proxy entity
+// graphics of what an entity draws.
+#include "OdDbDxfFile.h"
+
+#include "OdDbDxfFiledFields.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDrawingFormat.h"
+#include "OdDbEntity.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbProxyObject.h"
+#include "OdDbSymbolTable.h"
+#include "OdGiFaceListScan.h"
+#include "OdGiRecorder.h"
+#include "OdGiTessellation.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbDimension.h"
+#include "entities/OdDbPolyFaceMesh.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace OdDbDxfWriting
+{
+constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+// The ASCII DXF filer: each item becomes a group code line and a value line.
+class TextFiler : public OdDbDxfFiler
+{
+public:
+
+  void setUp(OdDbDatabase* pDb, bool ac1015, std::string* pOut)
+  {
+    m_pDb = pDb;
+    m_ac1015 = ac1015;
+    m_pOut = pOut;
+  }
+  void setOut(std::string* pOut) { m_pOut = pOut; }
+  std::string& out() { return *m_pOut; }
+  bool ac1015() const { return m_ac1015; }
+  // The next "AcDbEntity" marker is followed by 67 1 (a paper-space entity).
+  void setPaperSpace(bool paper) { m_paperSpace = paper; }
+  // The next group 2 names this block (a dimension's block made for the file).
+  void setNextBlockName(const OdString& name) { m_nextBlockName = name; }
+
+  OdDb::FilerType filerType() const override { return OdDb::kFileFiler; }
+  // Optional items at their defaults stay out, as readers expect.
+  bool includesDefaultValues() const override { return false; }
+  OdDbDatabase* database() const override { return m_pDb; }
+  OdDb::DwgVersion dwgVersion(OdDb::MaintReleaseVer* pMaint = nullptr) const override
+  {
+    if (pMaint)
+      *pMaint = OdDb::kMReleaseCurrent;
+    return m_ac1015 ? OdDb::kDHL_1015 : OdDb::kDHL_1027;
+  }
+
+  // ---- lines ----
+  void code(int groupCode)
+  {
+    char buf[16];
+    char* p = buf;
+    if (groupCode >= 0 && groupCode < 10)
+    {
+      *p++ = ' ';
+      *p++ = ' ';
+    }
+    else if (groupCode >= 10 && groupCode < 100)
+      *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof(buf) - 1, groupCode).ptr;
+    *p++ = '\n';
+    m_pOut->append(buf, static_cast<size_t>(p - buf));
+  }
+  void line(const char* p, size_t n)
+  {
+    m_pOut->append(p, n);
+    m_pOut->push_back('\n');
+  }
+  // An item as a file spelled it, on one line: control characters (a binary
+  // file's strings may hold line breaks) in caret form in text, left out of
+  // other values.
+  void spelled(int groupCode, const std::string& value)
+  {
+    code(groupCode);
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (plain)
+    {
+      line(value.data(), value.size());
+      return;
+    }
+    const OdDxfCode::Type type = OdDxfCode::_getType(groupCode);
+    const bool isText = type == OdDxfCode::Name || type == OdDxfCode::String || type == OdDxfCode::LayerName ||
+                        type == OdDxfCode::Unknown;
+    for (char c : value)
+    {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 0x20)
+        m_pOut->push_back(c);
+      else if (isText)
+      {
+        m_pOut->push_back('^');
+        m_pOut->push_back(static_cast<char>(u + 0x40));
+      }
+    }
+    m_pOut->push_back('\n');
+  }
+  void integer(int groupCode, OdInt64 v)
+  {
+    code(groupCode);
+    char buf[24];
+    char* p = std::to_chars(buf, buf + sizeof(buf), v).ptr;
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  void real(int groupCode, double v, int digits = 0)
+  {
+    code(groupCode);
+    if (!std::isfinite(v))
+      v = 0.0;
+    char buf[40];
+    char* p = digits ? std::to_chars(buf, buf + sizeof(buf) - 2, v, std::chars_format::general, digits).ptr
+                     : std::to_chars(buf, buf + sizeof(buf) - 2, v).ptr;
+    // Always a decimal point: some readers take "1" for an integer.
+    if (!std::memchr(buf, '.', static_cast<size_t>(p - buf)) && !std::memchr(buf, 'e', static_cast<size_t>(p - buf)))
+    {
+      *p++ = '.';
+      *p++ = '0';
+    }
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  void hex(int groupCode, OdUInt64 v)
+  {
+    code(groupCode);
+    char buf[24];
+    char* p = std::to_chars(buf, buf + sizeof(buf), v, 16).ptr;
+    for (char* q = buf; q < p; ++q)
+      if (*q >= 'a' && *q <= 'f')
+        *q = static_cast<char>(*q - 'a' + 'A');
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  // Text: UTF-8 from AC1021 on, \U+XXXX for what is not ASCII before;
+  // control characters in caret form ("^J"), a caret that would read as one
+  // as "^ " (a caret and a space as they are, unless a space or a code
+  // letter follows them).
+  static bool caretReadsOtherwise(const OdChar* s, int i, int n)
+  {
+    // What follows as a code letter (a control character is written with a caret first).
+    auto code = [](OdChar c) { return (c > 0x40 && c < 0x60) || c < 0x20; };
+    return s[i] == '^' && i + 1 < n && (code(s[i + 1]) || (s[i + 1] == ' ' && i + 2 < n && (s[i + 2] == ' ' || code(s[i + 2]))));
+  }
+  void text(int groupCode, const OdString& value)
+  {
+    code(groupCode);
+    const OdChar* s = value.c_str();
+    const int n = value.getLength();
+    bool plain = true;
+    for (int i = 0; i < n && plain; ++i)
+      plain = s[i] >= 0x20 && s[i] < 0x7F && !caretReadsOtherwise(s, i, n);
+    if (plain)
+    {
+      for (int i = 0; i < n; ++i)
+        m_pOut->push_back(static_cast<char>(s[i]));
+      m_pOut->push_back('\n');
+      return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+      const OdUInt32 c = static_cast<OdUInt32>(s[i]);
+      if (c < 0x20)
+      {
+        m_pOut->push_back('^');
+        m_pOut->push_back(static_cast<char>(c + 0x40));
+      }
+      else if (caretReadsOtherwise(s, i, n))
+        m_pOut->append("^ ");
+      else if (c < 0x80)
+        m_pOut->push_back(static_cast<char>(c));
+      else if (m_ac1015)
+      {
+        char buf[16];
+        std::snprintf(buf, sizeof(buf), "\\U+%04X", c > 0xFFFF ? 0xFFFDu : c);
+        m_pOut->append(buf);
+      }
+      else
+      {
+        const std::string u = OdString(s + i, 1).toUtf8();
+        m_pOut->append(u);
+      }
+    }
+    m_pOut->push_back('\n');
+  }
+
+  // ---- the filer's writes ----
+  void wrItem(const OdResBuf* pItem) override
+  {
+    if (!pItem)
+      return;
+    const int gc = pItem->restype();
+    switch (pItem->dataKind())
+    {
+    case OdResBuf::kStringValue:
+      text(gc, pItem->getString());
+      break;
+    case OdResBuf::kBoolValue:
+    case OdResBuf::kInt8Value:
+    case OdResBuf::kInt16Value:
+    case OdResBuf::kInt32Value:
+    case OdResBuf::kInt64Value:
+      if (OdDxfCode::_getType(gc) == OdDxfCode::Handle)
+        hex(gc, static_cast<OdUInt64>(pItem->getInt64()));
+      else
+        integer(gc, pItem->getInt64());
+      break;
+    case OdResBuf::kDoubleValue:
+      real(gc, pItem->getDouble());
+      break;
+    case OdResBuf::kPointValue:
+    {
+      const OdGePoint3d& p = pItem->getPoint3d();
+      point(gc, p.x, p.y, &p.z);
+      break;
+    }
+    case OdResBuf::kBinaryValue:
+      binary(gc, pItem->getBinaryChunk().getPtr(), pItem->getBinaryChunk().size());
+      break;
+    case OdResBuf::kObjectIdValue:
+      hex(gc, pItem->getHandle().value());
+      break;
+    case OdResBuf::kNoValue:
+      if (OdDxfCode::_getType(gc) == OdDxfCode::Handle || OdDxfCode::isObjectId(OdDxfCode::_getType(gc)))
+        hex(gc, pItem->getHandle().value());
+      else
+        text(gc, OdString());
+      break;
+    }
+  }
+  void point(int gc, double x, double y, const double* z)
+  {
+    real(gc, x);
+    real(gc + 10, y);
+    if (z)
+      real(gc + 20, *z);
+  }
+  void binary(int gc, const OdUInt8* p, size_t n)
+  {
+    static const char digits[] = "0123456789ABCDEF";
+    // At most 127 bytes a line.
+    do
+    {
+      const size_t take = n < 127 ? n : 127;
+      code(gc);
+      for (size_t i = 0; i < take; ++i)
+      {
+        m_pOut->push_back(digits[p[i] >> 4]);
+        m_pOut->push_back(digits[p[i] & 15]);
+      }
+      m_pOut->push_back('\n');
+      p += take;
+      n -= take;
+    } while (n);
+  }
+
+  // Proxy graphics of the next entity: written at the end of its AcDbEntity
+  // section (before the next subclass marker, or at the end of the object).
+  void setGraphics(std::vector<OdUInt8>* pGraphics)
+  {
+    m_pGraphics = pGraphics && !pGraphics->empty() ? pGraphics : nullptr;
+    m_inEntitySection = false;
+  }
+  void flushGraphics()
+  {
+    if (!m_pGraphics)
+      return;
+    integer(92, static_cast<OdInt64>(m_pGraphics->size()));
+    binary(310, m_pGraphics->data(), m_pGraphics->size());
+    m_pGraphics = nullptr;
+    m_inEntitySection = false;
+  }
+
+  void wrName(int gc, const OdString& value) override { text(gc, value); }
+  void wrString(int gc, const OdString& value) override
+  {
+    if (gc == 2 && !m_nextBlockName.isEmpty())
+    {
+      text(gc, m_nextBlockName);
+      m_nextBlockName = OdString();
+      return;
+    }
+    if (gc == 100 && m_inEntitySection)
+      flushGraphics();
+    text(gc, value);
+    if (gc == 100 && value == L"AcDbEntity")
+    {
+      m_inEntitySection = m_pGraphics != nullptr;
+      if (m_paperSpace)
+      {
+        m_paperSpace = false;
+        integer(67, 1);
+      }
+    }
+  }
+  void wrBool(int gc, bool value) override { integer(gc, value ? 1 : 0); }
+  void wrInt8(int gc, OdInt8 value) override { integer(gc, value); }
+  void wrUInt8(int gc, OdUInt8 value) override { integer(gc, value); }
+  void wrInt16(int gc, OdInt16 value) override { integer(gc, value); }
+  void wrUInt16(int gc, OdUInt16 value) override { integer(gc, value); }
+  void wrInt32(int gc, OdInt32 value) override { integer(gc, value); }
+  void wrUInt32(int gc, OdUInt32 value) override { integer(gc, value); }
+  void wrInt64(int gc, OdInt64 value) override { integer(gc, value); }
+  void wrUInt64(int gc, OdUInt64 value) override { integer(gc, static_cast<OdInt64>(value)); }
+  void wrHandle(int gc, OdDbHandle value) override { hex(gc, value.value()); }
+  void wrObjectId(int gc, OdDbObjectId value) override { hex(gc, value.isNull() ? 0 : value.getHandle().value()); }
+  // Degrees to 15 digits: a right angle comes back as 90, not 90.00000000000001.
+  void wrAngle(int gc, double value, int) override { real(gc, value * kRadToDeg, 15); }
+  void wrDouble(int gc, double value, int) override { real(gc, value); }
+  void wrPoint2d(int gc, const OdGePoint2d& v, int) override { point(gc, v.x, v.y, nullptr); }
+  void wrPoint3d(int gc, const OdGePoint3d& v, int) override { point(gc, v.x, v.y, &v.z); }
+  void wrVector2d(int gc, const OdGeVector2d& v, int) override { point(gc, v.x, v.y, nullptr); }
+  void wrVector3d(int gc, const OdGeVector3d& v, int) override { point(gc, v.x, v.y, &v.z); }
+  void wrScale3d(int gc, const OdGeScale3d& v, int) override { point(gc, v.sx, v.sy, &v.sz); }
+  void wrBinaryChunk(int gc, const OdBinaryData& value) override { binary(gc, value.getPtr(), value.size()); }
+  void wrBinaryChunk(int gc, const OdUInt8* p, OdUInt32 n) override { binary(gc, p, n); }
+
+private:
+  OdDbDatabase* m_pDb = nullptr;
+  bool m_ac1015 = false;
+  bool m_paperSpace = false;
+  std::vector<OdUInt8>* m_pGraphics = nullptr;
+  bool m_inEntitySection = false;
+  std::string* m_pOut = nullptr;
+  OdString m_nextBlockName;
+};
+
+// What an entity draws, as the proxy entity graphics of DXF: the byte count
+// and command count, then commands of [size, type, data], all little-endian.
+// Curves go as polylines of their points, filled outlines as polygons,
+// shells and meshes as they are; texts and images are left out.
+class ProxyGraphics
+{
+public:
+  void make(const OdDbEntity* pEnt, std::vector<OdUInt8>& out)
+  {
+    out.clear();
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    if (rec.isEmpty())
+      return;
+    m_out = &out;
+    u32(0);
+    u32(0);
+    OdUInt32 commands = 0;
+    OdInt32 color = -1;
+    for (const OdGiRecord r : rec.records())
+    {
+      if (r.deviceCoords)
+        continue;
+      const OdGiTraitsData& traits = rec.traitsOf(r);
+      const OdInt32 index = traits.colorIndex();
+      if (index != color)
+      {
+        color = index;
+        begin(14);
+        u32(static_cast<OdUInt32>(index));
+        end();
+        ++commands;
+      }
+      switch (r.kind)
+      {
+      case OdGiRecord::kPolyline:
+      case OdGiRecord::kCircle:
+      case OdGiRecord::kCircularArc:
+      case OdGiRecord::kEllipArc:
+      case OdGiRecord::kNurbs:
+      case OdGiRecord::kPolygon:
+      {
+        const OdUInt32 n = r.points.size();
+        if (n < 2)
+          continue;
+        begin(r.kind == OdGiRecord::kPolygon ? 7 : 6);
+        u32(n);
+        for (OdUInt32 i = 0; i < n; ++i)
+          point(r.points[i]);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kShell:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(9);
+        u32(m.vertices.size());
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(m.faceList.size());
+        for (OdInt32 v : m.faceList)
+          u32(static_cast<OdUInt32>(v));
+        u32(0);  // no edge, face or vertex data
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kMesh:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(8);
+        u32(static_cast<OdUInt32>(m.rows));
+        u32(static_cast<OdUInt32>(m.columns));
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(0);
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      default:
+        break;
+      }
+    }
+    if (!commands)
+    {
+      out.clear();
+      return;
+    }
+    patch(0, static_cast<OdUInt32>(out.size()));
+    patch(4, commands);
+  }
+
+private:
+  void u32(OdUInt32 v)
+  {
+    OdUInt8 b[4] = {OdUInt8(v), OdUInt8(v >> 8), OdUInt8(v >> 16), OdUInt8(v >> 24)};
+    m_out->insert(m_out->end(), b, b + 4);
+  }
+  void real(double v)
+  {
+    OdUInt64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(OdUInt32(bits));
+    u32(OdUInt32(bits >> 32));
+  }
+  void point(const OdGePoint3d& p)
+  {
+    real(p.x);
+    real(p.y);
+    real(p.z);
+  }
+  void patch(size_t at, OdUInt32 v)
+  {
+    for (int i = 0; i < 4; ++i)
+      (*m_out)[at + i] = OdUInt8(v >> (8 * i));
+  }
+  void begin(OdUInt32 type)
+  {
+    m_commandAt = m_out->size();
+    u32(0);
+    u32(type);
+  }
+  void end() { patch(m_commandAt, static_cast<OdUInt32>(m_out->size() - m_commandAt)); }
+
+  std::vector<OdUInt8>* m_out = nullptr;
+  size_t m_commandAt = 0;
+};
+
+} // namespace OdDbDxfWriting
+
+#endif
