@@ -120,16 +120,7 @@ double speedHint(const kvnDbXBlock* block, int r, const QString& animation)
 
 std::function<QString()>& OdDbXmlPropMultiblocks::thumbnailChooser()
 {
-  static std::function<QString()> chooser = [] {
-    QString typed;
-    if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
-      return typed;
-    IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
-    IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
-    return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
-                                        settings ? settings->documentsFolder() : QString(),
-                                        QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;All files (*.*)"));
-  };
+  static std::function<QString()> chooser = &chooseSourceImage;
   return chooser;
 }
 

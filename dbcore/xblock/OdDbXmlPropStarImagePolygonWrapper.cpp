@@ -66,17 +66,7 @@ OdPropBasePtr createStarImageSource()
 
 std::function<QString()>& OdDbXmlPropStarImagePolygonWrapper::imageChooser()
 {
-  static std::function<QString()> chooser = [] {
-    QString typed;
-    if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
-      return typed;
-    IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
-    IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
-    return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
-                                        settings ? settings->documentsFolder() : QString(),
-                                        QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;"
-                                                       "All files (*.*)"));
-  };
+  static std::function<QString()> chooser = &chooseSourceImage;
   return chooser;
 }
 

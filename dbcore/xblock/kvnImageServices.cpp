@@ -1,8 +1,13 @@
 #include "kvnImageServices.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
+#include "IkvnMainWindow.h"
+#include "kvnTypedFilePath.h"
 #include "kvnBoundedImage.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -71,4 +76,17 @@ OdDbObjectId imageDictionaryId(OdDbDatabase* pDb)
     return id;
   nod->upgradeOpen();
   return nod->setAt(OD_T("ACAD_IMAGE_DICT"), OdDbDictionary::createObject());
+}
+
+QString chooseSourceImage()
+{
+  QString typed;
+  if (kvnDialogTypedFilePath(QStringLiteral("Source Image"), typed))
+    return typed;
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+  return QFileDialog::getOpenFileName(window ? window->mainWindow() : nullptr, QStringLiteral("Source Image"),
+                                      settings ? settings->documentsFolder() : QString(),
+                                      QStringLiteral("PNG files (*.png);;Bitmap files (*.bmp);;Jpeg files (*.jpg);;"
+                                                     "All files (*.*)"));
 }

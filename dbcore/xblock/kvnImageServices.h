@@ -26,4 +26,9 @@ OdInt16 rasterUnitsOf(OdDb::UnitsValue units);
 // one is said on the console.
 QImage readOutsidePicture(const QString& path, QString* reason = nullptr);
 
+// The picture file the user chooses for a "Source Image": the script's next
+// line when input is typed, else the file dialog in the documents folder;
+// empty when cancelled.
+QString chooseSourceImage();
+
 #endif
