@@ -60,6 +60,10 @@ protected:
   void typeImport(const QStringList& files, std::function<void(ImportOptionsDialog*)> edit = nullptr)
   {
     answerNextModal<QFileDialog>([files](QFileDialog* dialog) {
+      // The dialog leaves its name field as it is while the field has the
+      // focus, which it gets once the window is active: the focus goes first.
+      if (QWidget* focused = dialog->focusWidget())
+        focused->clearFocus();
       dialog->setDirectory(QFileInfo(files.first()).absolutePath());
       QStringList quoted;
       for (const QString& f : files)
