@@ -9,8 +9,6 @@
 
 #include "kvnCommandHelpers.h"
 
-#include "IkvnAppSettings.h"
-#include "IkvnMainWindow.h"
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
 #include "OdPropServices.h"
@@ -22,12 +20,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 
-#include "kvnTypedFilePath.h"
 #include <QFileInfo>
 #include <QImage>
-#include <QMainWindow>
 #include <QMap>
 
 namespace {

@@ -3,8 +3,6 @@
 #include "kvnDbStarImagePolygon.h"
 #include "kvnImageServices.h"
 
-#include "IkvnAppSettings.h"
-#include "IkvnMainWindow.h"
 #include "OdPropServices.h"
 
 #include "OdAbstractViewPE.h"
@@ -14,12 +12,9 @@
 #include "OdUnitsFormatter.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 
-#include "kvnTypedFilePath.h"
 #include <QFileInfo>
 #include <QImage>
-#include <QMainWindow>
 
 namespace {
 
