@@ -269,6 +269,7 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   readRecords(filer, d.vertices, kVertexBytes, L"vertex");
   readRecords(filer, d.edges, kEdgeBytes, L"edge");
   readRecords(filer, d.faces, kFaceBytes, L"face");
+  shareFaceExtras(d.faces);
   if (stamp < kOldestCurrentForm)
   {
     res = dwgInFieldsBefore202103011649(filer, stamp, d);

@@ -132,12 +132,14 @@ void walkFaceRecords(const OdArray<OdInt32>& faceList, OdArray<Face>& faces, Loo
   }
 }
 
-// The topology's lists without the room their growth left.
+// The topology's lists without the room their growth left, faces of equal
+// extras sharing them.
 void trimTopology(kvnDbPolyMesh::Data& d)
 {
   trimRoom(d.vertices);
   trimRoom(d.edges);
   trimRoom(d.faces);
+  shareFaceExtras(d.faces);
 }
 
 void linkEdgesToFaces(const OdArray<Face>& faces, OdArray<Edge>& edges)

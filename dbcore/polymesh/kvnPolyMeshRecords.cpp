@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kvn {
 namespace polymesh {
@@ -227,12 +228,12 @@ void Face::orientInnerLoops(const OdArray<Vertex>& vertices)
 {
   if (m_innerOriented)
     return;
-  if (!m_extras)
+  if (!m_extras || m_extras->innerLoops.isEmpty())
   {
     m_innerOriented = true;
     return;
   }
-  Extras& x = *m_extras;
+  Extras& x = extras();
   unsigned int uvqFirst = m_outerLoop.size();
   for (unsigned int i = 0; i < x.innerLoops.size(); ++i)
   {
@@ -287,8 +288,41 @@ OdResult Face::dwgInFields(OdDbDwgFiler* filer)
   if (x.material || !x.innerLoopsEdges.isEmpty() || !x.innerLoops.isEmpty() || !x.uvqs.isEmpty())
     extras() = std::move(x);
   else
-    m_extras.reset();
+    releaseExtras();
   return eOk;
+}
+
+void shareFaceExtras(OdArray<Face>& faces)
+{
+  Face* f = faces.isEmpty() ? nullptr : faces.asArrayPtr();
+  const Face* last = nullptr;
+  for (unsigned int i = 0; i < faces.size(); ++i)
+  {
+    if (f[i].getUvqs().isEmpty() && !f[i].materialId() && f[i].getInnerLoops().isEmpty())
+      continue;
+    if (!last || !f[i].shareExtrasOf(*last))
+      last = &f[i];
+  }
+}
+
+bool Face::shareExtrasOf(const Face& other)
+{
+  const Extras* mine = m_extras;
+  const Extras* theirs = other.m_extras;
+  if (!mine || !theirs || mine == theirs)
+    return mine && mine == theirs;
+  if (!mine->innerLoops.isEmpty() || !mine->innerLoopsEdges.isEmpty() || !theirs->innerLoops.isEmpty() ||
+      !theirs->innerLoopsEdges.isEmpty() || mine->material != theirs->material ||
+      mine->uvqs.size() != theirs->uvqs.size())
+    return false;
+  // The same bits: a shared block files as each face's own did.
+  if (!mine->uvqs.isEmpty() &&
+      std::memcmp(mine->uvqs.data(), theirs->uvqs.data(), sizeof(OdGePoint3d) * mine->uvqs.size()) != 0)
+    return false;
+  releaseExtras();
+  other.m_extras->refs.fetch_add(1, std::memory_order_relaxed);
+  m_extras = other.m_extras;
+  return true;
 }
 
 void Face::dwgOutFields(OdDbDwgFiler* filer) const

@@ -12,6 +12,7 @@
 #include "kvnSmallArray.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <unordered_set>
@@ -148,20 +149,41 @@ public:
     if (!uvqs.isEmpty())
       extras().uvqs = uvqs;
   }
+  // A copy shares the other's extras until either changes them.
   Face(const Face& other)
     : m_outerLoopEdges(other.m_outerLoopEdges), m_outerLoop(other.m_outerLoop), m_normal(other.m_normal),
-      m_extras(other.m_extras ? new Extras(*other.m_extras) : nullptr), m_outerOriented(other.m_outerOriented),
+      m_extras(other.m_extras), m_outerOriented(other.m_outerOriented), m_innerOriented(other.m_innerOriented)
+  {
+    if (m_extras)
+      m_extras->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  Face(Face&& other) noexcept
+    : m_outerLoopEdges(std::move(other.m_outerLoopEdges)), m_outerLoop(std::move(other.m_outerLoop)),
+      m_normal(other.m_normal), m_extras(other.m_extras), m_outerOriented(other.m_outerOriented),
       m_innerOriented(other.m_innerOriented)
   {
+    other.m_extras = nullptr;
   }
-  Face(Face&&) = default;
   Face& operator=(const Face& other)
   {
     if (this != &other)
       *this = Face(other);
     return *this;
   }
-  Face& operator=(Face&&) = default;
+  Face& operator=(Face&& other) noexcept
+  {
+    if (this != &other)
+    {
+      m_outerLoopEdges = std::move(other.m_outerLoopEdges);
+      m_outerLoop = std::move(other.m_outerLoop);
+      m_normal = other.m_normal;
+      std::swap(m_extras, other.m_extras);
+      m_outerOriented = other.m_outerOriented;
+      m_innerOriented = other.m_innerOriented;
+    }
+    return *this;
+  }
+  ~Face() override { releaseExtras(); }
 
   LoopIds& outerLoop() { return m_outerLoop; }
   const LoopIds& getOuterLoop() const { return m_outerLoop; }
@@ -176,7 +198,7 @@ public:
   FaceUvqs& uvqs() { return extras().uvqs; }
   const FaceUvqs& getUvqs() const { return m_extras ? m_extras->uvqs : noUvqs(); }
   // The texture coordinates to change in place, or null when the face has none kept.
-  FaceUvqs* uvqsIfAny() { return m_extras ? &m_extras->uvqs : nullptr; }
+  FaceUvqs* uvqsIfAny() { return m_extras ? &extras().uvqs : nullptr; }
   OdDbStub* materialId() const { return m_extras ? m_extras->material : nullptr; }
   OdDbObjectId materialObjectId() const { return OdDbObjectId(materialId()); }
   void setMaterialId(OdDbStub* material)
@@ -186,6 +208,11 @@ public:
   }
   bool outerLoopOriented() const { return m_outerOriented; }
   bool innerLoopsOriented() const { return m_innerOriented; }
+  // Takes other's extras in place of its own when both have the same
+  // material and texture coordinates and neither has holes (an importer's
+  // faces of one material and no texture share one block); true when shared.
+  bool shareExtrasOf(const Face& other);
+  bool sharesExtrasWith(const Face& other) const { return m_extras && m_extras == other.m_extras; }
 
   const LoopIds& getOuterLoopCCW(const OdArray<Vertex>& vertices);
   const LoopIds& getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices);
@@ -198,13 +225,29 @@ public:
 
 private:
   // What few faces have: holes, a material, texture coordinates. Kept apart
-  // so the records the walks step through stay small.
+  // so the records the walks step through stay small; faces with equal
+  // extras may share one block, counted, which a change copies first.
   struct Extras
   {
     IdArrays innerLoopsEdges;
     IdArrays innerLoops;
     OdDbStub* material = nullptr;
     FaceUvqs uvqs;
+    std::atomic<unsigned int> refs{1};
+    Extras() = default;
+    Extras(const Extras& other)
+      : innerLoopsEdges(other.innerLoopsEdges), innerLoops(other.innerLoops), material(other.material),
+        uvqs(other.uvqs)
+    {
+    }
+    Extras& operator=(Extras&& other)
+    {
+      innerLoopsEdges = std::move(other.innerLoopsEdges);
+      innerLoops = std::move(other.innerLoops);
+      material = other.material;
+      uvqs = std::move(other.uvqs);
+      return *this;
+    }
   };
   static const IdArrays& noIdArrays()
   {
@@ -216,11 +259,24 @@ private:
     static const FaceUvqs none;
     return none;
   }
+  // The face's own extras, to change: made when missing, copied when shared.
   Extras& extras()
   {
     if (!m_extras)
-      m_extras.reset(new Extras);
+      m_extras = new Extras;
+    else if (m_extras->refs.load(std::memory_order_acquire) != 1)
+    {
+      Extras* own = new Extras(*m_extras);
+      releaseExtras();
+      m_extras = own;
+    }
     return *m_extras;
+  }
+  void releaseExtras()
+  {
+    if (m_extras && m_extras->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete m_extras;
+    m_extras = nullptr;
   }
   void orientOuterLoop(const OdArray<Vertex>& vertices);
   void orientInnerLoops(const OdArray<Vertex>& vertices);
@@ -228,10 +284,14 @@ private:
   LoopIds m_outerLoopEdges;
   LoopIds m_outerLoop;
   OdGeVector3d m_normal;
-  std::unique_ptr<Extras> m_extras;
+  Extras* m_extras = nullptr;
   bool m_outerOriented = false;
   bool m_innerOriented = false;
 };
+
+// Faces whose extras equal those of the last face before them with extras
+// share that face's block (one pass, in list order).
+void shareFaceExtras(OdArray<Face>& faces);
 
 // True when the loop turns counter-clockwise about the normal (zero area counts).
 bool isPolygonWindingPositive(IdSpan loop, const OdArray<Vertex>& vertices, const OdGeVector3d& normal);

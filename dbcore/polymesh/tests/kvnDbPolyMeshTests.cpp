@@ -25,6 +25,7 @@
 #include "OdDbPoint.h"
 #include "OdRxObjectImpl.h"
 #include "OdError.h"
+#include "OdParallelFor.h"
 #include "kvnPolyMeshSettings.h"
 
 #include <QCoreApplication>
@@ -2268,6 +2269,69 @@ TEST(PolyMeshFace, CopiesOwnTheirHolesMaterialAndTextureCoordinates)
   EXPECT_EQ(assigned.materialId(), nullptr);
   Face moved(std::move(withAll));
   EXPECT_EQ(moved.getUvqs().size(), 1u);
+}
+
+// The importers' faces of one material and untextured (zero) coordinates
+// share one block of extras: built and read back alike, the bytes filed as
+// each face's own; a change to one face (its texture points, its material,
+// in parallel too) leaves the others as they were.
+TEST_F(PolyMeshTest, FacesOfEqualExtrasShareThemUntilOneChanges)
+{
+  const OdDbObjectId material = m_pDb->getModelSpaceId();
+  // A strip of n quads split in triangles: past the size where fixZeroes takes helper threads.
+  const unsigned int n = 6000;
+  OdGePoint3dArray points;
+  for (unsigned int i = 0; i <= n; ++i)
+  {
+    points.append(OdGePoint3d(i, 0, 0));
+    points.append(OdGePoint3d(i, 1, 0.001 * (i % 7)));
+  }
+  OdArray<OdInt32> faces;
+  for (OdInt32 i = 0; i < OdInt32(n); ++i)
+    faces.append({3, 2 * i, 2 * i + 2, 2 * i + 3, 3, 2 * i, 2 * i + 3, 2 * i + 1});
+  OdArray<OdGePoint3d> uvqs;
+  uvqs.resize(points.size(), OdGePoint3d());
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildWithoutCreasingAnglesV3(points, repeated(points.size(), OdGeVector3d::kZAxis), uvqs, faces,
+                                                 material, false, 1e-10));
+  const OdArray<Face>& built = mesh->getFaces();
+  ASSERT_EQ(built.size(), 2 * n);
+  for (unsigned int i = 1; i < built.size(); ++i)
+    ASSERT_TRUE(built[i].sharesExtrasWith(built[0])) << i;
+  mesh->setupVisualization(true, true);
+
+  // Filed and read back: the same bytes, the faces sharing again.
+  OdSmartPtr<OdDbTaggedFiler> first = filer();
+  mesh->dwgOutFields(first);
+  first->rewind();
+  kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(back->dwgInFields(first), eOk);
+  EXPECT_TRUE(back->getFaces()[2 * n - 1].sharesExtrasWith(back->getFaces()[0]));
+  OdSmartPtr<OdDbTaggedFiler> second = filer();
+  back->dwgOutFields(second);
+  ASSERT_EQ(first->length(), second->length());
+  EXPECT_EQ(std::memcmp(first->data(), second->data(), first->length()), 0);
+
+  // One face changed: its neighbours keep theirs.
+  OdArray<Face>& fs = mesh->faces();
+  ASSERT_EQ(kvnDbPolyMesh::transformFaceUvBy(fs[1], OdGeVector2d(0.5, 0.25), 0, OdGeVector2d(1, 1)), eOk);
+  fs[2].setMaterialId(m_pDb->getPaperSpaceId().stub());
+  EXPECT_TRUE(fs[1].getUvqs()[0].isEqualTo(OdGePoint3d(0.5, 0.25, 0)));
+  EXPECT_EQ(fs[2].materialId(), m_pDb->getPaperSpaceId().stub());
+  for (unsigned int i : {0u, 3u})
+  {
+    EXPECT_TRUE(fs[i].getUvqs()[0].isEqualTo(OdGePoint3d::kOrigin)) << i;
+    EXPECT_EQ(fs[i].materialId(), material.stub()) << i;
+  }
+  // Every face changed on helper threads: each its own change once.
+  Face* each = fs.asArrayPtr();
+  odParallelFor(0L, long(fs.size()), [&](long i) {
+    if (FaceUvqs* p = each[i].uvqsIfAny())
+      (*p)[0].x += 1.0;
+  }, 1L);
+  for (unsigned int i = 0; i < fs.size(); i += 997)
+    EXPECT_EQ(fs[i].getUvqs()[0].x, i == 1 ? 1.5 : 1.0) << i;
+  EXPECT_EQ(back->getFaces()[5].getUvqs()[0].x, 0.0);
 }
 
 TEST_F(PolyMeshTest, TransformFaceUvByChangesOneFacesPointsAndKeepsQ)
