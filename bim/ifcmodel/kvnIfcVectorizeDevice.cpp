@@ -264,5 +264,8 @@ void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
   if (!view)
     return;
   view->setView(position, target, up, width, height, OdGsView::kParallel);
+  // The file draws once more: each product's composed shells go as soon as
+  // its meshes are made, so they and the meshes are not held together.
+  file->releaseGeometryAsDrawn();
   layout->update();
 }

@@ -658,6 +658,13 @@ void drawPieces(const Pieces& pieces, OdGiWorldDraw* wd)
   }
 }
 
+void Composition::releaseAsDrawn()
+{
+  releaseDrawn = true;
+  decltype(maps)().swap(maps);
+  decltype(representations)().swap(representations);
+}
+
 bool Composition::draw(Record* r, OdGiWorldDraw* wd)
 {
   if (!r || !wd)
@@ -665,13 +672,16 @@ bool Composition::draw(Record* r, OdGiWorldDraw* wd)
   const auto found = productIndex.find(r);
   if (found != productIndex.end())
   {
-    const Product& p = products[found->second];
+    Product& p = products[found->second];
     if (!p.representations.empty())
     {
       wd->geometry().pushModelTransform(p.placement);
       for (const auto& rep : p.representations)
         drawPieces(*rep.second, wd);
       wd->geometry().popModelTransform();
+      // Each shell has reached the output when its draw returns.
+      if (releaseDrawn)
+        std::vector<std::pair<Record*, PiecesPtr>>().swap(p.representations);
     }
   }
   const auto kids = children.find(r);

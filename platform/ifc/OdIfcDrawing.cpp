@@ -60,6 +60,12 @@ int OdIfcFile::directCutCount() const
   return c ? c->directCuts.load() : 0;
 }
 
+void OdIfcFile::releaseGeometryAsDrawn()
+{
+  if (OdIfcGeom::Composition* c = compositionOf(this))
+    c->releaseAsDrawn();
+}
+
 double OdIfcFile::composedLengthUnit() const
 {
   const OdIfcGeom::Composition* c = compositionOf(this);

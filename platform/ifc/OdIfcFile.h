@@ -202,6 +202,10 @@ public:
   // After composing: the project's length unit in metres (SI and conversion-based
   // units alike); 1 before composing and for a file without a readable one.
   double composedLengthUnit() const;
+  // For a run that draws the composed file once (an import): from now on each
+  // product's shells are released as soon as it has drawn them, and a product
+  // drawn again draws only what it contains. Nothing before composing.
+  void releaseGeometryAsDrawn();
 
 private:
   OdDAIObjectIds m_contexts;

@@ -93,10 +93,18 @@ public:
   // The entities whose instances draw (the compose types).
   std::vector<const OdDAI::Entity*> drawnKinds, excludedKinds;
 
+  // Set by releaseAsDrawn: a product's shells go once it has drawn them.
+  bool releaseDrawn = false;
+
   bool isDrawnKind(const OdDAI::Entity* e) const;
   // Draws the instance of the record: a product with its placement and then
   // what it contains, a representation alone in shape coordinates.
   bool draw(OdDAI::detail::Record* r, OdGiWorldDraw* wd);
+  // From now on each product lets go of its shells once it has drawn them
+  // (drawn again, it draws only what it contains); the tables of composed
+  // and mapped representations go at once (a representation drawn alone is
+  // composed again), so shells shared by several products go with the last.
+  void releaseAsDrawn();
 };
 
 // Composes the model's products of the given kinds (entity names), the

@@ -201,6 +201,44 @@ TEST(IfcGeometry, MappedItemsPlaceTheirMapOnceComposed)
   }
 }
 
+// A file drawn once for an import lets go of each product's shells as it
+// draws them: two columns placing one map draw as before, each only once; a
+// representation drawn alone is composed again.
+TEST(IfcGeometry, ShellsReleasedAsDrawnDrawOnceAsBefore)
+{
+  Writer w;
+  w.project();
+  const int body = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 1, 1)) + ")");
+  const int rep = w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','Brep'," + refs({body}) + ")");
+  const int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," + ref(rep) + ")");
+  std::vector<int> columns;
+  for (int i = 0; i < 2; ++i)
+  {
+    const int place = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(10.0 * i, 0, 0)) + ",$,$)");
+    columns.push_back(
+        w.product("IFCCOLUMN", w.local(0, w.axis3()), {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(place) + ")")}));
+  }
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  file->releaseGeometryAsDrawn();
+  OdDAI::ModelPtr model = file->getModelInMode();
+  for (int i = 0; i < 2; ++i)
+  {
+    const std::uint64_t column = std::uint64_t(columns[std::size_t(i)]);
+    CaptureSimplifier first, again;
+    drawAlone(OdIfc::drawableOf(model->getInstance(column).openObject().get()), first);
+    EXPECT_EQ(first.byInstance[column].faces, 6) << i;
+    expectBox(first.byInstance[column], OdGePoint3d(10.0 * i, 0, 0), OdGePoint3d(10.0 * i + 1, 1, 1), 1e-12,
+              "column " + std::to_string(i));
+    drawAlone(OdIfc::drawableOf(model->getInstance(column).openObject().get()), again);
+    EXPECT_EQ(again.byInstance[column].shells, 0) << i;
+  }
+  CaptureSimplifier alone;
+  drawAlone(OdIfc::drawableOf(model->getInstance(std::uint64_t(rep)).openObject().get()), alone);
+  expectBox(alone.byInstance[std::uint64_t(rep)], OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-12, "map");
+}
+
 TEST(IfcGeometry, ItemsListedByManyProductsComposeOnceAndCountForEach)
 {
   // Twelve columns, each listing a shared box, a shared item of zero depth and a box of its own.
