@@ -237,7 +237,7 @@ void checkVisualization(const VisualizationData& v)
   }
   if (!v.vertexData.normals.isEmpty() && v.vertexData.normals.size() != n)
     refuseRecord(L"the mesh's drawing normals do not match its vertices");
-  if (!v.vertexData.textureCoordinates.isEmpty() && v.vertexData.textureCoordinates.size() != n)
+  if (!v.vertexData.coordinates().isEmpty() && v.vertexData.coordinates().size() != n)
     refuseRecord(L"the mesh's drawing texture coordinates do not match its vertices");
   if (!v.edgeData.visibilities.isEmpty() && v.edgeData.visibilities.size() < edges)
     refuseRecord(L"the mesh's drawing edge visibilities do not match its face list");
@@ -470,6 +470,7 @@ void kvnDbPolyMesh::applyUVTransformation()
   assertWriteEnabled();
   const OdGeMatrix2d m = m_d->uvScale * m_d->uvRotation * m_d->uvTranslation;
   VisualizationData& v = m_d->main;
+  v.vertexData.holdCoordinates();
   OdArray<OdGePoint3d>& current = v.vertexData.textureCoordinates;
   const long n = static_cast<long>(current.size());
   if (v.savedUvqs.size() != current.size())
@@ -494,6 +495,7 @@ void kvnDbPolyMesh::applyUVTransformation()
 
 void kvnDbPolyMesh::restoreSavedUvqs(VisualizationData& data)
 {
+  data.vertexData.holdCoordinates();
   OdArray<OdGePoint3d>& current = data.vertexData.textureCoordinates;
   if (data.savedUvqs.size() == current.size())
   {
@@ -504,9 +506,9 @@ void kvnDbPolyMesh::restoreSavedUvqs(VisualizationData& data)
       to[i] = from[i];
     }, kParallelItems + 1);
   }
-  const OdArray<OdGePoint3d>& cc = current;
-  data.vertexDescriptor.setMappingCoords(cc.asArrayPtr());
   data.savedUvqs.resize(0);
+  data.vertexData.dropZeroCoordinates();
+  data.vertexDescriptor.setMappingCoords(data.vertexData.coordinates().getPtr());
 }
 
 void kvnDbPolyMesh::setUvTransformation(const OdGeMatrix2d& translation, const OdGeMatrix2d& rotation,

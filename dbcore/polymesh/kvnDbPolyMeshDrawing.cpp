@@ -624,6 +624,7 @@ void ShellFill::fill(VisualizationData& out, bool withBackFaces, bool withAttrib
   if (withAttributes)
   {
     drawnUvqs.finish();
+    out.vertexData.dropZeroCoordinates();
     writeNormals(out, withBackFaces);
   }
   setDescriptors(out, withBackFaces, withAttributes);
@@ -780,7 +781,7 @@ void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool 
   if (withAttributes)
   {
     out.vertexDescriptor.setNormals(c.vertexData.normals.asArrayPtr());
-    out.vertexDescriptor.setMappingCoords(c.vertexData.textureCoordinates.asArrayPtr());
+    out.vertexDescriptor.setMappingCoords(c.vertexData.coordinates().getPtr());
   }
   out.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
   out.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
@@ -896,6 +897,7 @@ void kvnDbPolyMesh::setVertexData(OdUInt32 pointIndex, OdUInt32 vertexId, OdUInt
 {
   assertWriteEnabled();
   const Data& d = *m_d;
+  data.vertexData.holdCoordinates();
   if (vertexId >= d.vertices.size() || faceId >= d.faces.size() || pointIndex >= data.vertexData.normals.size() ||
       pointIndex >= data.vertexData.textureCoordinates.size())
     throw OdError_InvalidIndex();

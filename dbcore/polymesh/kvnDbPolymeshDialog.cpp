@@ -91,10 +91,11 @@ void convertToSubDMesh(kvnDbPolyMesh& mesh)
     normals.insert(normals.end(), vis.vertexData.normals.begin(), vis.vertexData.normals.end());
     subd->setVertexNormalArray(normals);
   }
-  if (vis.vertexData.textureCoordinates.size() == points.size())
+  const kvn::polymesh::ConstSpan<OdGePoint3d> coordinates = vis.vertexData.coordinates();
+  if (coordinates.size() == points.size())
   {
     OdGePoint3dArray uvs;
-    uvs.insert(uvs.end(), vis.vertexData.textureCoordinates.begin(), vis.vertexData.textureCoordinates.end());
+    uvs.insert(uvs.end(), coordinates.begin(), coordinates.end());
     subd->setVertexTextureArray(uvs);
   }
   subd->setCrease(mesh.getSmoothAngle());

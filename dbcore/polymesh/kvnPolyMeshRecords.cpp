@@ -4,9 +4,13 @@
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 namespace kvn {
 namespace polymesh {
@@ -354,32 +358,80 @@ void Surface::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrInt32(static_cast<OdInt32>(id));
 }
 
+const OdGePoint3d* zeroPoints(std::size_t n)
+{
+  // Pages of zeros never written: they take address space, not memory. A
+  // larger block comes when one is asked for; the earlier ones stay, as
+  // records point into them.
+  static std::mutex lock;
+  static const OdGePoint3d* block = nullptr;
+  static std::size_t capacity = 0;
+  std::lock_guard<std::mutex> hold(lock);
+  if (n > capacity)
+  {
+    const std::size_t points = std::max<std::size_t>({n, capacity * 2, std::size_t(1) << 16});
+    void* p = mmap(nullptr, points * sizeof(OdGePoint3d), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+      throw std::bad_alloc();
+    block = static_cast<const OdGePoint3d*>(p);
+    capacity = points;
+  }
+  return block;
+}
+
+void VertexData::dropZeroCoordinates()
+{
+  if (zeroCoordinates || textureCoordinates.isEmpty())
+    return;
+  const OdGePoint3d* p = textureCoordinates.getPtr();
+  const std::size_t n = textureCoordinates.size();
+  static const OdGePoint3d zero(0.0, 0.0, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::memcmp(&p[i], &zero, sizeof zero) != 0)
+      return;
+  zeroCoordinates = static_cast<OdUInt32>(n);
+  textureCoordinates = OdArray<OdGePoint3d>();
+}
+
+void VertexData::holdCoordinates()
+{
+  if (!zeroCoordinates)
+    return;
+  textureCoordinates.resize(zeroCoordinates, OdGePoint3d(0.0, 0.0, 0.0));
+  zeroCoordinates = 0;
+}
+
 void VertexData::reserve(Id n)
 {
+  holdCoordinates();
   normals.reserve(n);
   textureCoordinates.reserve(n);
 }
 
 void VertexData::resize(Id n)
 {
+  holdCoordinates();
   normals.resize(n, OdGeVector3d());
   textureCoordinates.resize(n, OdGePoint3d());
 }
 
 void VertexData::clear()
 {
+  zeroCoordinates = 0;
   normals.resize(0);
   textureCoordinates.resize(0);
 }
 
 void VertexData::appendData(const OdGeVector3d& normal, const OdGePoint3d& textureCoordinate)
 {
+  holdCoordinates();
   normals.append(normal);
   textureCoordinates.append(textureCoordinate);
 }
 
 void VertexData::setData(Id index, const OdGeVector3d& normal, const OdGePoint3d& textureCoordinate)
 {
+  holdCoordinates();
   if (index >= normals.size())
     throw OdError_InvalidIndex();
   normals[index] = normal;
@@ -395,7 +447,9 @@ OdResult VertexData::dwgInFields(OdDbDwgFiler* filer)
   normals.reserve(n);
   for (OdUInt32 i = 0; i < n; ++i)
     normals.append(filer->rdVector3d());
+  zeroCoordinates = 0;
   readPointList(filer, textureCoordinates, L"drawing texture coordinate");
+  dropZeroCoordinates();
   return eOk;
 }
 
@@ -404,7 +458,7 @@ void VertexData::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(static_cast<OdInt32>(normals.size()));
   for (const OdGeVector3d& v : normals)
     filer->wrVector3d(v);
-  writePointList(filer, textureCoordinates);
+  writePointList(filer, coordinates());
 }
 
 void EdgeData::setData(Id index, unsigned char visibility)
@@ -537,7 +591,7 @@ void VisualizationData::rebindDescriptors(const VisualizationData& settings)
   if (settings.vertexDescriptor.normals())
     vertexDescriptor.setNormals(cvd.normals.asArrayPtr());
   if (settings.vertexDescriptor.mappingCoords())
-    vertexDescriptor.setMappingCoords(cvd.textureCoordinates.asArrayPtr());
+    vertexDescriptor.setMappingCoords(cvd.coordinates().getPtr());
   edgeDescriptor = OdGiEdgeData();
   if (settings.edgeDescriptor.visibility())
     edgeDescriptor.setVisibility(ced.visibilities.asArrayPtr());
@@ -576,7 +630,7 @@ OdResult VisualizationData::dwgInFields(OdDbDwgFiler* filer)
 
   const VertexData& cvd = vertexData;
   vertexDescriptor.setNormals(cvd.normals.asArrayPtr());
-  vertexDescriptor.setMappingCoords(cvd.textureCoordinates.asArrayPtr());
+  vertexDescriptor.setMappingCoords(cvd.zeroCoordinates ? cvd.coordinates().getPtr() : cvd.textureCoordinates.asArrayPtr());
   edgeDescriptor.setVisibility(edgeData.visibilities.isEmpty() ? nullptr : edgeData.visibilities.asArrayPtr());
   const FaceData& cfd = faceData;
   faceDescriptor.setSelectionMarkers(cfd.selectionMarkers.isEmpty() ? nullptr : cfd.selectionMarkers.asArrayPtr());

@@ -363,10 +363,28 @@ private:
   IdSet m_faceIds;
 };
 
+// At least n points (0, 0, 0), read-only, for the life of the program: the
+// drawing records whose texture coordinates are all zero point there.
+const OdGePoint3d* zeroPoints(std::size_t n);
+
 struct VertexData : public IDwgSerializable
 {
   OdArray<OdGeVector3d> normals;
+  // One per drawn vertex; empty while they are all zero: zeroCoordinates of
+  // them, not held (coordinates() shows them either way).
   OdArray<OdGePoint3d> textureCoordinates;
+  OdUInt32 zeroCoordinates = 0;
+
+  // The texture coordinates, held or zero.
+  ConstSpan<OdGePoint3d> coordinates() const
+  {
+    return zeroCoordinates ? ConstSpan<OdGePoint3d>(zeroPoints(zeroCoordinates), zeroCoordinates)
+                           : ConstSpan<OdGePoint3d>(textureCoordinates);
+  }
+  // Coordinates that are all zero, bit for bit, kept as their count.
+  void dropZeroCoordinates();
+  // Zero coordinates held again, before they change.
+  void holdCoordinates();
 
   void reserve(Id n);
   void resize(Id n);

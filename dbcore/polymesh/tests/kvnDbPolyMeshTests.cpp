@@ -629,6 +629,47 @@ TEST_F(PolyMeshTest, TransformUvByMovesTurnsAndScalesTheDrawnCoordinates)
   }
 }
 
+// Drawn texture coordinates that are all zero are not held: the record draws
+// them from the shared block of zeros and files them as before; a texture
+// transformation holds them again, its reset lets them go. A negative zero
+// (other bits) is held.
+TEST_F(PolyMeshTest, ZeroDrawnTextureCoordinatesAreNotHeldAndFileAsBefore)
+{
+  const OdGePoint3d zero(0, 0, 0);
+  kvnDbPolyMeshPtr mesh = texturedTriangle(OdArray<OdGePoint3d>{zero, zero, zero});
+  const VisualizationData& v = mesh->getVisData();
+  EXPECT_TRUE(v.vertexData.textureCoordinates.isEmpty());
+  ASSERT_EQ(v.vertexData.coordinates().size(), v.vertexList.size());
+  EXPECT_EQ(v.vertexDescriptor.mappingCoords(), v.vertexData.coordinates().getPtr());
+  for (const OdGePoint3d& p : v.vertexData.coordinates())
+    EXPECT_EQ(p, zero);
+
+  VertexData held = v.vertexData;
+  held.holdCoordinates();
+  ASSERT_EQ(held.textureCoordinates.size(), v.vertexList.size());
+  OdSmartPtr<OdDbTaggedFiler> dropped = filer(), kept = filer();
+  v.vertexData.dwgOutFields(dropped);
+  held.dwgOutFields(kept);
+  ASSERT_EQ(dropped->length(), kept->length());
+  EXPECT_EQ(std::memcmp(dropped->data(), kept->data(), kept->length()), 0);
+  kept->rewind();
+  VertexData back;
+  ASSERT_EQ(back.dwgInFields(kept), eOk);
+  EXPECT_TRUE(back.textureCoordinates.isEmpty());
+  EXPECT_EQ(back.coordinates().size(), held.textureCoordinates.size());
+
+  ASSERT_EQ(mesh->transformUvBy(OdGeVector2d(0.5, 0.25), 0, OdGeVector2d(1, 1)), eOk);
+  ASSERT_EQ(v.vertexData.textureCoordinates.size(), v.vertexList.size());
+  EXPECT_TRUE(v.vertexData.textureCoordinates[0].isEqualTo(OdGePoint3d(0.5, 0.25, 0)));
+  EXPECT_EQ(v.vertexDescriptor.mappingCoords(), v.vertexData.textureCoordinates.getPtr());
+  mesh->resetUvTransformation();
+  EXPECT_TRUE(v.vertexData.textureCoordinates.isEmpty());
+  EXPECT_EQ(v.vertexDescriptor.mappingCoords(), v.vertexData.coordinates().getPtr());
+
+  kvnDbPolyMeshPtr negative = texturedTriangle(OdArray<OdGePoint3d>{OdGePoint3d(-0.0, 0, 0), zero, zero});
+  EXPECT_EQ(negative->getVisData().vertexData.textureCoordinates.size(), negative->getVisData().vertexList.size());
+}
+
 TEST_F(PolyMeshTest, TransformUvByRefusesAZeroScaleAfterStoringShiftAndTurn)
 {
   kvnDbPolyMeshPtr mesh =
