@@ -78,6 +78,7 @@ Made import(const QString& path, OdDbDatabase* pDb)
     return made;
   dumper->m_worldToDrawing.setToScaling(file->composedLengthUnit() * 1000.0);
   kvnIfcDrawFile(file, dumper);
+  file.release();
   OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   for (const OdSmartPtr<OdDbEntity>& e : dumper->m_entities)
     ms->appendOdDbEntity(e);

@@ -56,7 +56,7 @@ void reportSkips(OdEdUserIO* io, const std::map<std::string, int>& skips)
   }
 }
 // What came in, what had nothing to draw, and that spaces stay out by design.
-void reportImported(OdEdUserIO* io, OdIfcFile* file, int imported)
+QString importedLine(OdIfcFile* file, int imported)
 {
   QString line = QCoreApplication::translate("QObject", "%1 products imported").arg(imported);
   const int bodiless = int(file->productsWithoutGeometry().size());
@@ -67,7 +67,7 @@ void reportImported(OdEdUserIO* io, OdIfcFile* file, int imported)
   const int spaces = model.isNull() ? 0 : int(model->getEntityExtent("ifcspace").size());
   if (spaces > 0)
     line += QCoreApplication::translate("QObject", "; IFC spaces are not imported (%1 in the file)").arg(spaces);
-  io->putString(OdString::fromQString(line + QLatin1Char('.')));
+  return line + QLatin1Char('.');
 }
 } // namespace
 
@@ -127,11 +127,14 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
   const double scale = file->composedLengthUnit() * kvn::ifc::project::drawingUnitsPerMetre(pDb);
   dumper->m_worldToDrawing.setToScaling(scale);
   kvnIfcDrawFile(file, dumper);
+  // The products are made: the file goes before they join the drawing.
+  const QString imported = importedLine(file, int(dumper->m_entities.size()));
+  file.release();
 
   OdDbBlockTableRecordPtr modelSpace = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject(OdDb::kForWrite));
   if (modelSpace.isNull())
     throw OdError_NotThatKindOfClass(nullptr, OdDbBlockTableRecord::desc());
   for (const OdSmartPtr<OdDbEntity>& entity : dumper->m_entities)
     modelSpace->appendOdDbEntity(entity);
-  reportImported(io, file, int(dumper->m_entities.size()));
+  io->putString(OdString::fromQString(imported));
 }
