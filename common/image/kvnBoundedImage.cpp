@@ -20,7 +20,9 @@ QSize boundedSize(QImageReader& reader, QString* error)
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty())
   {
-    refuse(error, reader.canRead() ? QStringLiteral("the size of the picture cannot be read") : reader.errorString());
+    // A decoder that refuses the header may leave no reason of its own.
+    const bool told = !reader.canRead() && reader.error() != QImageReader::UnknownError;
+    refuse(error, told ? reader.errorString() : QStringLiteral("the size of the picture cannot be read"));
     return QSize();
   }
   if (std::max(size.width(), size.height()) > kvnMaxImageSide)
