@@ -3,7 +3,9 @@
 #include "IESFilesFilterProxyModel.h"
 #include "xBlockDefFilterProxyModel.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 #include "kvnProxyModelClasses.h"
 
 #include <QDir>
@@ -65,6 +67,37 @@ TEST_F(FilterModelsModuleTest, LoadingTheCoreModuleNamesItsFiltersAndUnloadingFo
   unloadModules();
   EXPECT_TRUE(kvnProxyModelClasses::attributeText(xblock).isEmpty());
   EXPECT_TRUE(kvnProxyModelClasses::attributeText(ies).isEmpty());
+}
+
+// The picture beside a profile is read within the bound: one claiming a huge
+// size gives no picture, and the profile's tool tip says why.
+TEST(IESFilesFilterProxyModelTest, APictureClaimingAHugeSizeIsRefusedWithItsReasonInTheToolTip)
+{
+  QTemporaryDir dir;
+  const QDir root(dir.path());
+  touch(root.filePath(QStringLiteral("flood.ies")));
+  kvn::testing::writeFile(root.filePath(QStringLiteral("flood.png")), kvnPngClaiming(100000, 100000));
+  QString reason;
+  EXPECT_TRUE(IESFilesFilterProxyModel::previewPicture(root.filePath(QStringLiteral("flood.ies")), &reason).isNull());
+  EXPECT_EQ(reason.toStdString(), "the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
+
+  QFileSystemModel files;
+  QEventLoop wait;
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
+    loaded = true;
+    wait.quit();
+  });
+  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+  files.setRootPath(dir.path());
+  wait.exec();
+  ASSERT_TRUE(loaded);
+  IESFilesFilterProxyModel filter;
+  filter.setSourceModel(&files);
+  const QModelIndex index = filter.mapFromSource(files.index(root.filePath(QStringLiteral("flood.ies"))));
+  filter.data(index, Qt::DecorationRole);
+  EXPECT_EQ(filter.data(index, Qt::ToolTipRole).toString().toStdString(),
+            "The picture is not shown: the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side.");
 }
 
 TEST(IESFilesFilterProxyModelTest, ListsFoldersAndProfilesByNameWithTheirPictures)
