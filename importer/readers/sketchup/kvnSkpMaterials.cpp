@@ -1,12 +1,16 @@
 #include "kvnSkpMaterials.h"
 #include "OdParallelFor.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
+#include "kvnBoundedImage.h"
 #include "kvnFileNames.h"
 
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 #include <QVector2D>
 
@@ -96,7 +100,12 @@ OdDbObjectId createSkpMaterial(const SkpMaterialRecord& record, OdDbDatabase* pD
   QString opacityMap;
   if (textured)
   {
-    QImage mask(texture);
+    // A texture that does not read is the material's to report; one refused for its size is said here.
+    QString error;
+    QImage mask = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide, &error);
+    if (mask.isNull() && QImageReader(texture).canRead() && pDb->appServices())
+      pDb->appServices()->warning(OdString::fromQString(
+        QStringLiteral("No opacity mask is made of %1: %2").arg(QFileInfo(texture).fileName(), error)));
     if (!mask.isNull())
       mask = mask.createAlphaMask();
     if (!mask.isNull())

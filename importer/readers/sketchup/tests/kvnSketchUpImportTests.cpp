@@ -7,11 +7,13 @@
 #include "kvnSkpInstances.h"
 #include "kvnSkpMaterials.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnDbBillboard.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnImporterReaderTest.h"
 #include "kvnSkpTestModel.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -361,6 +363,25 @@ TEST_F(SketchUpImportTest, DrawingMaterialsFollowTheOptionsAndTheRecord)
                {"Aluminium", false}, {"Nickel", false}, {"allumin foil", true}, {"nikel", true}};
   for (const auto& w : words)
     EXPECT_EQ(isSkpMetalName(QString::fromLatin1(w.name)), w.metal) << w.name;
+}
+
+// The texture is read for its mask within the bound: one claiming a huge size
+// makes no mask, said with its reason, and the material keeps its texture.
+TEST_F(SketchUpImportTest, ATextureClaimingAHugeSizeMakesNoMaskAndSaysWhy)
+{
+  withMaterials(&m_materials);
+  const QString huge = kvn::testing::writeFile(m_dir.filePath("huge.png"), kvnPngClaiming(100000, 100000));
+  SkpMaterialRecord record;
+  record.name = "Leaf";
+  record.type = SUMaterialType_Textured;
+  record.texturePath = huge.toStdString();
+  m_services.warnings.clear();
+  createSkpMaterial(record, m_db.get(), m_options);
+  ASSERT_FALSE(m_materials.created.empty());
+  EXPECT_EQ(m_materials.created.back().diffuseMap, huge);
+  EXPECT_TRUE(m_materials.created.back().opacityMap.isEmpty());
+  EXPECT_EQ(m_services.warnings, std::vector<std::string>({"No opacity mask is made of huge.png: the picture of 100000 x "
+                                                           "100000 pixels is larger than 65535 pixels on a side"}));
 }
 
 TEST_F(SketchUpImportTest, WithoutTheServiceMaterialsAreByBlock)
