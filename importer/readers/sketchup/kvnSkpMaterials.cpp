@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector2D>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -68,11 +69,20 @@ std::string skpTexturePath(SkpImportContext& context, const std::string& texture
   return (folder + QLatin1Char('/') + name).toStdString();
 }
 
-void writeTextureFiles(const SkpImportContext& context)
+std::vector<std::string> writeTextureFiles(const SkpImportContext& context)
 {
   const std::vector<SkpTextureRecord> list(context.textures.begin(), context.textures.end());
   const long n = long(list.size());
-  odParallelFor(0L, n, [&](long i) { SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str()); }, 2);
+  std::vector<char> written(list.size(), 0);
+  odParallelFor(0L, n, [&](long i) {
+    written[size_t(i)] = SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str()) == SU_ERROR_NONE;
+  }, 2);
+  std::vector<std::string> failed;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!written[i])
+      failed.push_back(list[i].path);
+  std::sort(failed.begin(), failed.end());
+  return failed;
 }
 
 QString skpAlphaMaskPath(const QString& texturePath)

@@ -365,6 +365,30 @@ TEST_F(SketchUpImportTest, DrawingMaterialsFollowTheOptionsAndTheRecord)
     EXPECT_EQ(isSkpMetalName(QString::fromLatin1(w.name)), w.metal) << w.name;
 }
 
+// A stored texture whose header claims a huge size is not decoded: the
+// import says which texture is not written, and the others are.
+TEST_F(SketchUpImportTest, AStoredTextureClaimingAHugeSizeIsNotWrittenAndTheImportSaysSo)
+{
+  withMaterials(&m_materials);
+  kvnSkpTestModel m;
+  const int wood = m.material("Wood", SUMaterialType_Textured);
+  const int huge = m.material("Huge", SUMaterialType_Textured);
+  m.texture(wood, "wood.png", picture(false));
+  m.texture(huge, "huge.png", picture(false));
+  // A GIF of 29 bytes that decodes to 11308 x 11308 pixels.
+  m.materials[size_t(huge)].image = kvnGifClaiming(11308, 11308);
+  m.entities.square(0, 0, 0, 1, wood);
+  m.entities.square(5, 0, 0, 1, huge);
+  m_services.warnings.clear();
+  ASSERT_EQ(importFile(save(m)), 0);
+  EXPECT_EQ(std::count(m_services.warnings.begin(), m_services.warnings.end(),
+                       "The texture huge.png of the model is not written: its picture does not read or is larger than "
+                       "8192 x 8192 pixels"),
+            1);
+  EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("wood.png")));
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("huge.png")));
+}
+
 // The texture is read for its mask within the bound: one claiming a huge size
 // makes no mask, said with its reason, and the material keeps its texture.
 TEST_F(SketchUpImportTest, ATextureClaimingAHugeSizeMakesNoMaskAndSaysWhy)
