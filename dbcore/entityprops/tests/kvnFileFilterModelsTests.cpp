@@ -37,6 +37,22 @@ void touch(const QString& path)
   file.write("x");
 }
 
+// The folder's index once the model has listed it; invalid when it does not
+// within ten seconds.
+QModelIndex listed(QFileSystemModel& files, const QString& path)
+{
+  QEventLoop wait;
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
+    loaded = true;
+    wait.quit();
+  });
+  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+  const QModelIndex folder = files.setRootPath(path);
+  wait.exec();
+  return loaded ? folder : QModelIndex();
+}
+
 void image(const QString& path, int width, int height, const QColor& colour)
 {
   QImage picture(width, height, QImage::Format_RGB32);
@@ -82,16 +98,7 @@ TEST(IESFilesFilterProxyModelTest, APictureClaimingAHugeSizeIsRefusedWithItsReas
   EXPECT_EQ(reason.toStdString(), "the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
 
   QFileSystemModel files;
-  QEventLoop wait;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
-    loaded = true;
-    wait.quit();
-  });
-  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-  files.setRootPath(dir.path());
-  wait.exec();
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(listed(files, dir.path()).isValid());
   IESFilesFilterProxyModel filter;
   filter.setSourceModel(&files);
   const QModelIndex index = filter.mapFromSource(files.index(root.filePath(QStringLiteral("flood.ies"))));
@@ -115,16 +122,8 @@ TEST(IESFilesFilterProxyModelTest, ListsFoldersAndProfilesByNameWithTheirPicture
   image(root.filePath(QStringLiteral("broken.png")), 8, 8, Qt::blue);
 
   QFileSystemModel files;
-  QEventLoop wait;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
-    loaded = true;
-    wait.quit();
-  });
-  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-  const QModelIndex folder = files.setRootPath(dir.path());
-  wait.exec();
-  ASSERT_TRUE(loaded);
+  const QModelIndex folder = listed(files, dir.path());
+  ASSERT_TRUE(folder.isValid());
   IESFilesFilterProxyModel filter;
   filter.setSourceModel(&files);
   const QModelIndex parent = filter.mapFromSource(folder);

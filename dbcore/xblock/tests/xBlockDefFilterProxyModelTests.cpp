@@ -36,18 +36,24 @@ protected:
     image.fill(colour);
     ASSERT_TRUE(image.save(m_folder + QLatin1Char('/') + name, "JPG"));
   }
-  // name -> (display text, icon width) of every row the model shows.
-  QMap<QString, QPair<QString, int>> rows()
+  // The folder listed through the model; its index.
+  QModelIndex listed(QFileSystemModel& files, xBlockDefFilterProxyModel& model)
   {
-    QFileSystemModel files;
     QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
     const QModelIndex root = files.setRootPath(m_folder);
-    xBlockDefFilterProxyModel model;
     model.setSourceModel(&files);
     if (files.rowCount(root) == 0)
     {
       EXPECT_TRUE(loaded.wait(5000));
     }
+    return root;
+  }
+  // name -> (display text, icon width) of every row the model shows.
+  QMap<QString, QPair<QString, int>> rows()
+  {
+    QFileSystemModel files;
+    xBlockDefFilterProxyModel model;
+    const QModelIndex root = listed(files, model);
     QMap<QString, QPair<QString, int>> result;
     const QModelIndex parent = model.mapFromSource(root);
     for (int row = 0; row < model.rowCount(parent); ++row)
@@ -102,14 +108,8 @@ TEST_F(FilterModelTest, APictureClaimingAHugeSizeIsRefusedWithItsReasonInTheTool
   file(QStringLiteral("Pond.jpg"), kvnPngClaiming(100000, 100000));
   EXPECT_NE(rows().value(QStringLiteral("Huge.jpg")).second, 128);
   QFileSystemModel files;
-  QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-  const QModelIndex root = files.setRootPath(m_folder);
   xBlockDefFilterProxyModel model;
-  model.setSourceModel(&files);
-  if (files.rowCount(root) == 0)
-  {
-    EXPECT_TRUE(loaded.wait(5000));
-  }
+  listed(files, model);
   for (const char* name : {"Huge.jpg", "Pond.dwg"})
   {
     SCOPED_TRACE(name);
