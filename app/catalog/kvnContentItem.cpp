@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QDebug>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QPainter>
@@ -158,7 +159,12 @@ QImage kvnContentItem::image()
   if (m_imagePath.contains(QLatin1String(";base64"))) {
     const int comma = m_imagePath.indexOf(QLatin1Char(','));
     const QByteArray bytes = QByteArray::fromBase64(m_imagePath.mid(comma + 1).toLatin1());
-    const QImage decoded = QImage::fromData(bytes);
+    // A picture from outside (the catalog's file), read within the bound.
+    QString error;
+    const QImage decoded = kvnReadBoundedImageData(bytes, kvnMaxImageSide, &error);
+    if (decoded.isNull())
+      qWarning().noquote() << QStringLiteral("the picture of the catalog entry \"%1\" cannot be shown: %2")
+                                .arg(m_displayName, error);
     if (category)
       m_image = decoded.isNull() ? QImage() : decoded.scaledToHeight(kCategoryImageHeight, Qt::SmoothTransformation);
     else

@@ -4,12 +4,14 @@
 
 #include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
+#include "kvnBoundedImage.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroup.h"
 
 #include <QBitmap>
 #include <QColor>
 #include <QCursor>
+#include <QDebug>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
@@ -179,7 +181,12 @@ QIcon kvnMenuMacro::icon(bool flag) const
   QPixmap pixmap;
   if (!QPixmapCache::find(path, &pixmap))
   {
-    pixmap.load(path);
+    // A customisation file may name any picture: read within the bound, a
+    // refusal warned once (the null picture is kept too).
+    QString error;
+    pixmap = QPixmap::fromImage(kvnReadBoundedImage(path, kvnMaxImageSide, &error));
+    if (pixmap.isNull())
+      qWarning().noquote() << QStringLiteral("the picture %1 of a command cannot be shown: %2").arg(path, error);
     if (!pixmap.isNull() && !pixmap.hasAlphaChannel())
       pixmap.setMask(pixmap.createHeuristicMask(true));
     QPixmapCache::insert(path, pixmap);

@@ -1,4 +1,5 @@
 #include "OdqPropControlFactory.h"
+#include "kvnBoundedImage.h"
 
 #include "IqPropControl.h"
 #include "OdqPropColorControls.h"
@@ -14,6 +15,7 @@
 #include "IkvnConsole.h"
 
 #include <QBitmap>
+#include <QDebug>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QSignalBlocker>
@@ -385,30 +387,37 @@ bool fillPossibleValues(const QModelIndex& index, QStringList& values, QStringLi
   }
 }
 
-QPixmap pixmapFromText(const QString& text)
+namespace
 {
-  QPixmap pixmap;
+QImage warnedWhenRefused(const QImage& image, const QString& name, const QString& error)
+{
+  if (image.isNull())
+    qWarning().noquote() << QStringLiteral("the picture %1 cannot be shown: %2").arg(name, error);
+  return image;
+}
+} // namespace
+
+QImage pictureFromText(const QString& text)
+{
+  QString error;
   if (text.contains(QLatin1String(";base64")))
   {
     const int comma = text.indexOf(QLatin1Char(','));
     const QByteArray data = QByteArray::fromBase64(text.mid(comma + 1).toLatin1());
-    if (!data.isEmpty())
-      pixmap.loadFromData(data);
-    return pixmap;
+    if (data.isEmpty())
+      return QImage();
+    return warnedWhenRefused(kvnReadBoundedImageData(data, kvnMaxImageSide, &error), QStringLiteral("of the data"), error);
   }
   if (text.isEmpty())
-    return pixmap;
-  if (QFileInfo::exists(text))
-  {
-    pixmap.load(text);
-    return pixmap;
-  }
-  // A picture named by another folder of the built-in pictures.
-  QString resolved = text;
-  if (resolveIconPath(resolved))
-    pixmap.load(resolved);
-  return pixmap;
+    return QImage();
+  // A file, or a picture named by another folder of the built-in pictures.
+  QString path = text;
+  if (!QFileInfo::exists(path) && !resolveIconPath(path))
+    return QImage();
+  return warnedWhenRefused(kvnReadBoundedImage(path, kvnMaxImageSide, &error), path, error);
 }
+
+QPixmap pixmapFromText(const QString& text) { return QPixmap::fromImage(pictureFromText(text)); }
 
 QSize imageDisplaySize(const QModelIndex& index, const QSize& naturalSize)
 {

@@ -31,7 +31,9 @@ inline bool possibleValues(const QModelIndex& index, QStringList& values, QStrin
 {
   return fillPossibleValues(index, values, icons);
 }
-// A picture from a file, a resource or ";base64," data; null when none.
+// A picture from a file, a resource or ";base64," data, read within the
+// bound; null when none, and a refused picture is warned with its reason.
+QImage pictureFromText(const QString& text);
 QPixmap pixmapFromText(const QString& text);
 inline QPixmap loadPixmap(const QString& text) { return pixmapFromText(text); }
 // The size a row's picture is shown at.

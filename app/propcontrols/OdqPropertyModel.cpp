@@ -1,6 +1,7 @@
 #include "OdqPropertyModel.h"
 
 #include "IqPropControl.h"
+#include "OdqPropControlFactory.h"
 
 #include <QTreeWidgetItem>
 #include <QDataStream>
@@ -392,12 +393,7 @@ QVariant OdqPropertyModel::data(const QModelIndex& idx, int role) const
     const QString picture = item->children.isEmpty() ? item->imageSpec(column) : QString();
     if (picture.isEmpty())
       return QVariant();
-    QImage image;
-    const int data = picture.indexOf(QLatin1String(";base64,"));
-    if (data >= 0)
-      image.loadFromData(QByteArray::fromBase64(picture.mid(data + 8).toLatin1()));
-    else
-      image.load(picture);
+    const QImage image = pictureFromText(picture);
     return image.isNull() ? QVariant() : QVariant(image);
   }
   case Qt::ToolTipRole:

@@ -4,6 +4,7 @@
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "QtnRibbonMainWindow.h"
+#include "kvnBoundedImage.h"
 #include "kvnExternalRenderReceiver.h"
 
 #include <QApplication>
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QDebug>
 #include <QIcon>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +23,8 @@
 
 namespace {
 const int kCad3D = 2;
+// The largest side a window icon is kept at.
+const int kWindowIconSide = 256;
 }
 
 QString kvnHostProgramPath(qint64 hostProcessId)
@@ -38,7 +43,20 @@ bool kvnApplyRemoteWindowIcon(qint64 hostProcessId)
   const QString picture = QFileInfo(host).absolutePath() + QStringLiteral("/bvrender.png");
   if (!QFileInfo::exists(picture))
     return false;
-  QApplication::setWindowIcon(QIcon(picture));
+  return kvnApplyWindowIconFile(picture);
+}
+
+bool kvnApplyWindowIconFile(const QString& picture)
+{
+  // The host's picture comes from outside: read within the bound.
+  QString error;
+  const QImage image = kvnReadBoundedImage(picture, kWindowIconSide, &error);
+  if (image.isNull())
+  {
+    qWarning().noquote() << QStringLiteral("the window icon %1 cannot be used: %2").arg(picture, error);
+    return false;
+  }
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
   return true;
 }
 

@@ -23,6 +23,9 @@ QString kvnHostProgramPath(qint64 hostProcessId);
 // "bvrender.png" beside the host program as the window icon; false (and no
 // icon) when there is none.
 bool kvnApplyRemoteWindowIcon(qint64 hostProcessId);
+// The picture as the window icon, read within the bound (no side past 256
+// pixels kept); false, and the reason warned, when it is refused.
+bool kvnApplyWindowIconFile(const QString& picture);
 
 class kvnRemoteMode : public QObject
 {

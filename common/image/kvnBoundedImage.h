@@ -20,12 +20,22 @@ constexpr qint64 kvnMaxDecodedImagePixels = qint64(8192) * 8192;
 constexpr int kvnOpacityMaskMaxSide = 4096;
 
 // The picture, no side longer than maxSide (the aspect kept); a null image
-// with the reason in *error when it is refused or does not read.
-QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error = nullptr);
+// with the reason in *error when it is refused or does not read. maxPixels,
+// when given, also refuses a picture whose own size holds more pixels.
+QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error = nullptr, qint64 maxPixels = 0);
+// The same turned upright as the file says (a photo's orientation).
+QImage kvnReadBoundedImageUpright(const QString& path, int maxSide, QString* error = nullptr);
 // The picture of the path scaled to fit the box (the aspect kept, larger or
-// smaller), read within the bound and decoded no larger than the box's
-// longer side where the format allows; null with the reason as above.
-QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error = nullptr);
+// smaller), read within the bound and decoded no larger than the box where
+// the format allows; null with the reason as above.
+QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error = nullptr,
+                                 qint64 maxPixels = 0);
+// The size of the picture from its header alone, for a caller that needs no
+// pixel: nothing is decoded, so only the side bound applies and pictures of
+// tens of thousands of pixels on a side read. Invalid with the reason in
+// *error when the header does not read or a side is longer than
+// kvnMaxImageSide.
+QSize kvnReadBoundedImageSize(const QString& path, QString* error = nullptr);
 // The same of a picture read from the device at its position, or held in
 // bytes; format names the decoder to try first, empty to tell it from the
 // content.

@@ -19,6 +19,7 @@ target_sources(kvnDbCore_commands PRIVATE
   ${commands_dir}/kvnXBlockMaintenanceCommands.h ${commands_dir}/kvnXBlockMaintenanceCommands.cpp
   ${commands_dir}/kvnPlaceModelCommands.h ${commands_dir}/kvnPlaceModelCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${commands_dir})
+target_link_libraries(kvnDbCore_commands PRIVATE kvnBoundedImage)
 
 kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnKeywordPromptTests.cpp ${commands_dir}/tests/kvnShape2dCommandTests.cpp
@@ -33,7 +34,8 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive kvnProjects
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
+    ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests ${CMAKE_SOURCE_DIR}/dbcore/picking/tests
+    ${CMAKE_SOURCE_DIR}/common/image/tests)
 
 # The import commands typed at the console, with the PDF import module loaded by name.
 kvn_add_test(kvnImportConsoleTests GUI SOURCES ${commands_dir}/tests/kvnImportConsoleTests.cpp

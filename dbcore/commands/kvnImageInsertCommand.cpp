@@ -5,6 +5,7 @@
 #include "OdPropContext.h"
 #include "kvnBlockInsertion.h"
 #include "kvnInsertCommandSet.h"
+#include "kvnBoundedImage.h"
 #include "kvnImageServices.h"
 #include "kvnImageWorldFileObject.h"
 #include "kvnImportCommands.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUuid>
 
 #include <climits>
@@ -187,40 +187,48 @@ void PlaceImageTracker::reloadImage()
   }
   loadedPath = path;
   note.clear();
-  QImageReader reader(path);
-  const QImage image = reader.read();
-  o.PixelSizeX = image.isNull() ? 0 : image.width();
-  o.PixelSizeY = image.isNull() ? 0 : image.height();
-  if (image.isNull())
+  // The header gives the size in pixels and a world file the size of a
+  // pixel: a georeferenced raster of tens of thousands of pixels on a side is
+  // never decoded. Without one the resolution is the picture's, read whole
+  // (a scaled picture's is rounded) within the bound, so that a picture that
+  // would decode to gigabytes is refused.
+  QString error;
+  const QSize pixels = kvnReadBoundedImageSize(path, &error);
+  kvnImageWorldFileObject world;
+  QString reason;
+  const bool hasWorldFile = QFileInfo::exists(kvnImageWorldFileObject::worldFileName(path));
+  georeferenced = pixels.isValid() && hasWorldFile && world.loadChecked(path, reason);
+  QImage image;
+  if (pixels.isValid() && !georeferenced)
+    image = kvnReadBoundedImage(path, kvnMaxImageSide, &error);
+  if (!pixels.isValid() || (!georeferenced && image.isNull()))
   {
-    note = trq("%1 cannot be read as an image: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+    note = trq("%1 cannot be read as an image: %2").arg(QFileInfo(path).fileName(), error);
+    o.PixelSizeX = o.PixelSizeY = 0;
     o.RealSizeX = o.RealSizeY = 0.0;
     georeferenced = false;
     width = height = 0.0;
     return;
   }
-  double dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
-  if (std::fabs(dpmX) < 10)
-    dpmX = 10;
-  if (std::fabs(dpmY) < 10)
-    dpmY = 10;
-  kvnImageWorldFileObject world;
-  QString reason;
-  const bool hasWorldFile = QFileInfo::exists(kvnImageWorldFileObject::worldFileName(path));
-  if (hasWorldFile && world.loadChecked(path, reason))
+  o.PixelSizeX = pixels.width();
+  o.PixelSizeY = pixels.height();
+  if (georeferenced)
   {
     o.RealSizeX = std::fabs(world.pixelSize().x) * o.PixelSizeX;
     o.RealSizeY = std::fabs(world.pixelSize().y) * o.PixelSizeY;
     o.Rotation = 0.0;
-    georeferenced = true;
   }
   else
   {
+    double dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
+    if (std::fabs(dpmX) < 10)
+      dpmX = 10;
+    if (std::fabs(dpmY) < 10)
+      dpmY = 10;
     if (hasWorldFile)
       note = trq("The world file is ignored: %1.").arg(reason);
     o.RealSizeX = o.PixelSizeX / dpmX;
     o.RealSizeY = o.PixelSizeY / dpmY;
-    georeferenced = false;
   }
   width = o.RealSizeX;
   height = o.RealSizeY;

@@ -1,4 +1,5 @@
 #include "IESFilesFilterProxyModel.h"
+#include "kvnBoundedImage.h"
 
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -33,7 +34,7 @@ bool IESFilesFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
   return info.isDir() || info.fileName().endsWith(QLatin1String(".ies"), Qt::CaseInsensitive);
 }
 
-QImage IESFilesFilterProxyModel::previewPicture(const QString& path)
+QImage IESFilesFilterProxyModel::previewPicture(const QString& path, QString* reason)
 {
   const int dot = path.lastIndexOf(QLatin1Char('.'));
   const QString base = dot < 0 ? path : path.left(dot);
@@ -44,7 +45,7 @@ QImage IESFilesFilterProxyModel::previewPicture(const QString& path)
       if (!QFileInfo(candidate).isFile())
         continue;
       // The first one found decides, even when it cannot be read.
-      const QImage loaded(candidate);
+      const QImage loaded = kvnReadBoundedImage(candidate, kPreviewSize, reason);
       if (loaded.isNull())
         return QImage();
       QImage picture(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
@@ -61,9 +62,17 @@ QImage IESFilesFilterProxyModel::previewPicture(const QString& path)
 QVariant IESFilesFilterProxyModel::data(const QModelIndex& index, int role) const
 {
   const QFileSystemModel* files = fileModel(sourceModel());
-  if (!files || index.column() != 0 || (role != Qt::DisplayRole && role != Qt::DecorationRole))
+  if (!files || index.column() != 0
+      || (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole))
     return QSortFilterProxyModel::data(index, role);
   const QFileInfo info = files->fileInfo(mapToSource(index));
+  if (role == Qt::ToolTipRole)
+  {
+    // A picture that is not shown says why.
+    const QString reason = m_refused.value(info.absoluteFilePath());
+    return reason.isEmpty() ? QSortFilterProxyModel::data(index, role)
+                            : QVariant(tr("The picture is not shown: %1.").arg(reason));
+  }
   if (role == Qt::DisplayRole)
   {
     const QString name = info.fileName();
@@ -72,7 +81,9 @@ QVariant IESFilesFilterProxyModel::data(const QModelIndex& index, int role) cons
       return name.left(dot);
     return QSortFilterProxyModel::data(index, role);
   }
-  const QImage picture = previewPicture(info.absoluteFilePath());
+  QString& reason = m_refused[info.absoluteFilePath()];
+  reason.clear();
+  const QImage picture = previewPicture(info.absoluteFilePath(), &reason);
   if (!picture.isNull())
     return QIcon(QPixmap::fromImage(picture));
   return QSortFilterProxyModel::data(index, role);

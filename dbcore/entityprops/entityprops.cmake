@@ -1,6 +1,7 @@
 # Property sources of the standard entities: the general entity page and the text pages.
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_entityprops MODULE kvnDbCore DIR ${entityprops_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_editinghelpers kvnOccBridge kvnDbCore_picking kvnDbCore_polymesh kvnDbCore_texts kvnDbCore_xblock)
+target_link_libraries(kvnDbCore_entityprops PRIVATE kvnBoundedImage)
 target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
 target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnTextPropHelpers.h ${entityprops_dir}/kvnTextPropHelpers.cpp
   ${entityprops_dir}/OdDbXmlDbText.h ${entityprops_dir}/OdDbXmlDbText.cpp
@@ -52,6 +53,7 @@ kvn_add_test(kvnEntityPropsModuleTests GUI SOURCES ${entityprops_dir}/tests/kvnE
 target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/IESFilesFilterProxyModel.h ${entityprops_dir}/IESFilesFilterProxyModel.cpp)
 kvn_add_test(kvnFileFilterModelsTests GUI SOURCES ${entityprops_dir}/tests/kvnFileFilterModelsTests.cpp
   LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore
+  INCLUDES ${CMAKE_SOURCE_DIR}/common/image/tests
   DEPENDS kvnDbCore)
 
 # Light grips in the document view of the view system's stand-in.

@@ -1,4 +1,5 @@
 #include "kvnProjectFilesModel.h"
+#include "kvnBoundedImage.h"
 
 #include "kvnPackageInfo.h"
 
@@ -6,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QImageReader>
 #include <QRegularExpression>
 
 namespace {
@@ -23,28 +23,24 @@ bool endsWithAny(const QString& name, std::initializer_list<const char*> suffixe
 
 ProjectFilesFilterProxyModel::ProjectFilesFilterProxyModel(QObject* parent) : kvnFileListProxyModel(parent) {}
 
-QImage ProjectFilesFilterProxyModel::pictureThumbnail(const QString& path, int width, bool frame)
+QImage ProjectFilesFilterProxyModel::pictureThumbnail(const QString& path, int width, bool frame, QString* reason)
 {
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() <= 0 || size.height() <= 0 ||
-      qint64(size.width()) * size.height() > largestPicturePixels)
-    return composeThumbnail(QImage(), frame, width);
-  // Decoded at thumbnail size, never at full size.
-  const int height = qMax(1, int(qint64(size.height()) * width / size.width()));
-  reader.setScaledSize(QSize(width, height));
-  const QImage image = reader.read();
+  // Decoded at thumbnail size where the format allows, never at full size.
+  QString error;
+  const QImage image = kvnReadBoundedImageFitted(path, QSize(width, kvnMaxImageSide), &error, largestPicturePixels);
+  if (image.isNull() && reason)
+    *reason = error;
   return composeThumbnail(image, frame, width);
 }
 
-QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
+QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file, QString& reason) const
 {
   const QString name = file.fileName();
   const QString path = file.absoluteFilePath();
   if (endsWithAny(name, {".jpg", ".png", ".bmp"}))
   {
     ++m_decodes;
-    return pictureThumbnail(path, thumbnailWidth, false);
+    return pictureThumbnail(path, thumbnailWidth, false, &reason);
   }
   if (endsWithAny(name, {".dwg", ".dwt"}))
   {
@@ -56,7 +52,7 @@ QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
       if (picture != path && QFileInfo(picture).isFile())
       {
         ++m_decodes;
-        return pictureThumbnail(picture, thumbnailWidth, true);
+        return pictureThumbnail(picture, thumbnailWidth, true, &reason);
       }
     ++m_decodes;
     IkvnDocuments* app = kvnFindService<IkvnDocuments>();
@@ -91,10 +87,11 @@ QImage ProjectFilesFilterProxyModel::thumbnail(const QFileInfo& file) const
   auto found = m_cache.constFind(path);
   if (found != m_cache.constEnd() && found->modified == modified)
     return found->image;
-  const QImage image = makeThumbnail(file);
+  QString reason;
+  const QImage image = makeThumbnail(file, reason);
   // Drawings without a picture are not cached (the icon stands in), others are.
   if (!image.isNull() || !endsWithAny(file.fileName(), {".dwg", ".dwt"}))
-    m_cache.insert(path, Entry{modified, image});
+    m_cache.insert(path, Entry{modified, image, reason});
   return image;
 }
 
@@ -145,7 +142,14 @@ QVariant ProjectFilesFilterProxyModel::data(const QModelIndex& index, int role) 
       return rowIcon(*files, source);
     return files->data(source, role);
   case Qt::ToolTipRole:
-    return files->fileInfo(source).absoluteFilePath();
+  {
+    // A picture that is not shown says why.
+    const QString path = files->fileInfo(source).absoluteFilePath();
+    const auto found = m_cache.constFind(path);
+    if (found == m_cache.constEnd() || found->reason.isEmpty())
+      return path;
+    return tr("%1\nThe picture is not shown: %2.").arg(path, found->reason);
+  }
   default:
     return files->data(source, role);
   }
@@ -155,7 +159,8 @@ bool ProjectFilesFilterProxyModel::setData(const QModelIndex& index, const QVari
 {
   if (role != Qt::EditRole)
     return QSortFilterProxyModel::setData(index, value, role);
-  const QString current = QFileInfo(data(index, Qt::ToolTipRole).toString()).fileName();
+  auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+  const QString current = files ? files->fileInfo(mapToSource(index)).fileName() : index.data().toString();
   QString typed = value.toString();
   const int dot = current.lastIndexOf(QLatin1Char('.'));
   // A typed name without an extension keeps the current one.

@@ -23,7 +23,8 @@ class ProjectFilesFilterProxyModel : public kvnFileListProxyModel
 public:
   explicit ProjectFilesFilterProxyModel(QObject* parent = nullptr);
 
-  // Pictures larger than this many pixels are not decoded.
+  // Pictures larger than this many pixels are not decoded (the bounded
+  // picture reader takes it as its bound).
   static constexpr qint64 largestPicturePixels = 100 * 1000 * 1000;
   static constexpr int thumbnailWidth = 128;
 
@@ -39,16 +40,19 @@ public:
   int decodeCount() const { return m_decodes; }
 
   // A picture file at the width, decoded at that size, framed when asked;
-  // the "No Image" picture when it does not decode or is too large.
-  static QImage pictureThumbnail(const QString& path, int width, bool frame);
+  // the "No Image" picture when it does not decode or is too large, the
+  // reason in *reason. The tool tip of a file whose picture is not shown
+  // gives the reason after the path.
+  static QImage pictureThumbnail(const QString& path, int width, bool frame, QString* reason = nullptr);
 
 private:
   struct Entry
   {
     QDateTime modified;
     QImage image;
+    QString reason;  // why a picture file's picture is not shown
   };
-  QImage makeThumbnail(const QFileInfo& file) const;
+  QImage makeThumbnail(const QFileInfo& file, QString& reason) const;
   QVariant rowIcon(const QFileSystemModel& files, const QModelIndex& source) const;
 
   mutable QHash<QString, Entry> m_cache;

@@ -16,6 +16,7 @@
 #include "OdError.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeMatrix3d.h"
+#include "OdGeNurbCurve3d.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
 
@@ -59,6 +60,29 @@ TopoDS_Face faceFromText(const std::string& text)
   if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE)
     throw OdError(eInvalidInput, OD_T("an area shape's face record holds no face"));
   return TopoDS::Face(shape);
+}
+
+// Whether a spline's own NURBS data is the kernel-curve copy's. Taking such a
+// copy would only drop what the copy cannot carry (the closed flag, the
+// tolerances, the fit data), and the spline read back would differ from its
+// record.
+bool holdsTheCopy(const OdDbCurve* entity, const OdGeCurve3d& copy)
+{
+  const OdDbSpline* spline = dynamic_cast<const OdDbSpline*>(entity);
+  const OdGeNurbCurve3d* nurbs = dynamic_cast<const OdGeNurbCurve3d*>(&copy);
+  if (!spline || !nurbs)
+    return false;
+  int degree = 0, copyDegree = 0;
+  bool rational = false, closed = false, periodic = false, copyRational = false, copyPeriodic = false;
+  OdGePoint3dArray points, copyPoints;
+  OdGeDoubleArray knots, weights, copyWeights;
+  OdGeKnotVector copyKnots;
+  double pointTol = 0.0, knotTol = 0.0;
+  if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol) != eOk)
+    return false;
+  nurbs->getDefinitionData(copyDegree, copyRational, copyPeriodic, copyKnots, copyPoints, copyWeights);
+  return degree == copyDegree && periodic == copyPeriodic && knots == copyKnots.getArray() && points == copyPoints
+         && weights == copyWeights;
 }
 
 bool isSimilarity(const OdGeMatrix3d& m)
@@ -398,7 +422,8 @@ OdSmartPtr<OdDbEntity> kvnDbPolyShapeBase::deSerializeEntity(OdDbDwgFiler* filer
     OdSharedPtr<OdGeCurve3d> curve = kvnOCTools::deSerializeGeCurve(filer);
     if (!curve.isNull())
       if (OdDbCurve* asCurve = dynamic_cast<OdDbCurve*>(entity.get()))
-        asCurve->setFromOdGeCurve(*curve, nullptr, OdGeContext::gTol);
+        if (!holdsTheCopy(asCurve, *curve))
+          asCurve->setFromOdGeCurve(*curve, nullptr, OdGeContext::gTol);
   }
   if (restoredOnItsOwn && OdString(reuse->isA()->name()) == name)
     return OdSmartPtr<OdDbEntity>(reuse);

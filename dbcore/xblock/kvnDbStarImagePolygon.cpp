@@ -1,4 +1,5 @@
 #include "kvnDbStarImagePolygon.h"
+#include "kvnImageServices.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnProjectManager.h"
@@ -452,8 +453,10 @@ void kvnDbStarImagePolygon::setImageAtNormal(const OdGeVector3d& normal, const Q
   makeResident();
   QImage P = argb32(image);
   QImage A;
+  // The atlas is a file of the project folder: read within the bound, a
+  // refusal said at the console.
   if (!atlasPath().isEmpty() && QFileInfo::exists(atlasPath()))
-    A = argb32(QImage(atlasPath()));
+    A = argb32(readOutsidePicture(atlasPath()));
   // A left-over atlas of an entity without elements is started over.
   if (!A.isNull() && m_elements.isEmpty())
     A = QImage();

@@ -1,6 +1,7 @@
 #include "xBlockDefFilterProxyModel.h"
 
 #include "IkvnDocuments.h"
+#include "kvnBoundedImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,12 +26,15 @@ QMap<QString, QJsonObject>& displayCache()
   return cache;
 }
 
-QVariant thumbnail(const QString& path)
+// The picture at the thumbnail's width, read within the bound; nothing, and
+// the reason, when it is refused.
+QVariant thumbnail(const QString& path, QString& reason)
 {
-  QImage image(path);
+  const QImage image = kvnReadBoundedImageFitted(path, QSize(kThumbnailWidth, kvnMaxImageSide), &reason);
   if (image.isNull())
     return QVariant();
-  return QIcon(QPixmap::fromImage(image.scaledToWidth(kThumbnailWidth, Qt::FastTransformation)));
+  reason.clear();
+  return QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace
@@ -87,7 +91,7 @@ QVariant xBlockDefFilterProxyModel::data(const QModelIndex& index, int role) con
     for (const char* suffix : {".jpg", ".png", ".bmp"})
       if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
       {
-        const QVariant icon = thumbnail(path);
+        const QVariant icon = thumbnail(path, m_refused[path]);
         if (icon.isValid())
           return icon;
         break;
@@ -100,7 +104,7 @@ QVariant xBlockDefFilterProxyModel::data(const QModelIndex& index, int role) con
       for (const QString& picture : {beside, path + QStringLiteral(".jpg")})
         if (picture != path && QFileInfo::exists(picture))
         {
-          const QVariant icon = thumbnail(picture);
+          const QVariant icon = thumbnail(picture, m_refused[path]);
           if (icon.isValid())
             return icon;
         }
@@ -112,6 +116,12 @@ QVariant xBlockDefFilterProxyModel::data(const QModelIndex& index, int role) con
       }
     }
     return files->data(source, role);
+  }
+  case Qt::ToolTipRole:
+  {
+    // A picture that is not shown says why.
+    const QString reason = m_refused.value(path);
+    return reason.isEmpty() ? files->data(source, role) : QVariant(tr("The picture is not shown: %1.").arg(reason));
   }
   case Qt::TextAlignmentRole:
     return int(Qt::AlignHCenter | Qt::AlignVCenter);

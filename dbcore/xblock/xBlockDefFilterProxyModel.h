@@ -4,7 +4,10 @@
 // The file list of the dialogs that pick a block representation's drawing,
 // over the dialog's QFileSystemModel: folders, drawings and JPEG images only;
 // drawings and images with a 128-pixel thumbnail as icon, and the display
-// name an asset pack's "Resources/PakInfo.json" gives a file.
+// name an asset pack's "Resources/PakInfo.json" gives a file. Pictures are
+// read within the bound; the tool tip of a file whose picture is refused
+// says why.
+#include <QHash>
 #include <QSortFilterProxyModel>
 
 class xBlockDefFilterProxyModel : public QSortFilterProxyModel
@@ -18,6 +21,10 @@ public:
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+  // Why the picture of a file is not shown, by the file's path.
+  mutable QHash<QString, QString> m_refused;
 };
 
 #endif

@@ -51,5 +51,6 @@ kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockP
 if(KVN_BUILD_TESTS)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
   kvn_add_test(kvnXBlockFilterModelTests GUI SOURCES ${xblock_dir}/tests/xBlockDefFilterProxyModelTests.cpp
-    LIBS kvnTestApplicationMain kvnDbCore Qt5::Widgets Qt5::Test)
+    LIBS kvnTestApplicationMain kvnDbCore Qt5::Widgets Qt5::Test
+    INCLUDES ${CMAKE_SOURCE_DIR}/common/image/tests)
 endif()

@@ -1,4 +1,5 @@
 #include "kvnPrintModes.h"
+#include "kvnBoundedImage.h"
 
 #include "IkvnProjectManager.h"
 
@@ -191,9 +192,14 @@ OdResult applyImagePrintMode(ImagePrintMode mode, OdDbDatabase* pDb, const QStri
     const QString target = freeFilePath(imageFolder, bareName);
     if (!QFile::copy(source, target))
       return true;
-    QImage picture(target);
+    // The picture comes from outside: read within the bound, else printed as it is.
+    QString error;
+    const QImage picture = kvnReadBoundedImage(target, kvnMaxImageSide, &error);
     if (!picture.isNull())
       picture.convertToFormat(QImage::Format_Grayscale16).save(target);
+    else if (OdDbHostAppServices* services = pDb->appServices())
+      services->warning(OdString::fromQString(
+        QStringLiteral("The image %1 is printed in its own colours: %2").arg(bareName, error)));
     def->setSourceFileName(OdString::fromQString(target));
     def->setActiveFileName(OdString::fromQString(target));
     return true;

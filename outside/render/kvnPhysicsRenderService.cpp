@@ -1,5 +1,6 @@
 #include "kvnPhysicsRenderService.h"
 
+#include "kvnBoundedImage.h"
 #include "kvnMaterialXml.h"
 #include "kvnPickNotifier.h"
 #include "kvnRenderSession.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -335,12 +335,11 @@ int kvnPhysicsRenderService::progressCount() const { return m_pSession->progress
 
 QPixmap kvnPhysicsRenderService::loadImage(const QString& path) const
 {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QImage image = reader.read();
+  // A picture from outside, turned upright and read within the bound.
+  QString error;
+  const QImage image = kvnReadBoundedImageUpright(path, kvnMaxImageSide, &error);
   if (image.isNull())
-    qWarning("kvnRender: the image \"%s\" cannot be read: %s", qUtf8Printable(path),
-             qUtf8Printable(reader.errorString()));
+    qWarning("kvnRender: the image \"%s\" cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
   m_pSession->journal(QStringLiteral("loadImage"), QJsonObject{{QStringLiteral("path"), path}}, !image.isNull());
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }

@@ -7,10 +7,12 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <atomic>
@@ -1135,8 +1137,18 @@ SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path)
   const Texture* t = as<Texture>(texture, kTexture);
   if (!t || !path)
     return SU_ERROR_NULL_POINTER_INPUT;
+  // The stored image is decoded only when its header gives a size within
+  // the bound: no side past 65535 pixels, no more than 8192 x 8192 pixels.
+  QBuffer stored;
+  stored.setData(t->image);
+  stored.open(QIODevice::ReadOnly);
+  QImageReader reader(&stored);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 65535
+      || qint64(size.width()) * size.height() > qint64(8192) * 8192)
+    return SU_ERROR_SERIALIZATION;
   QImage image;
-  if (!image.loadFromData(t->image))
+  if (!reader.read(&image))
     return SU_ERROR_SERIALIZATION;
   const QString target = QString::fromUtf8(path);
   const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();

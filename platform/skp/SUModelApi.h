@@ -193,7 +193,9 @@ SUResult SUMaterialIsDrawnTransparent(SUMaterialRef material, bool* transparent)
 SUResult SUMaterialGetTexture(SUMaterialRef material, SUTextureRef* texture);
 // The file name as the model stores it.
 SUResult SUTextureGetFileName(SUTextureRef texture, SUStringRef* name);
-// The stored image in the format the path's suffix names.
+// The stored image in the format the path's suffix names; SU_ERROR_SERIALIZATION
+// when it does not read or its header claims more than 65535 pixels on a
+// side or 8192 x 8192 pixels (nothing is decoded then).
 SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path);
 
 // Component definitions, groups and instances.

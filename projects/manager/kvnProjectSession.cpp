@@ -2,6 +2,7 @@
 // that replace the current project or write it into its project file.
 #include "kvnProjectManagerModule.h"
 
+#include "kvnBoundedImage.h"
 #include "kvnProjectArchive.h"
 #include "kvnProjectFolders.h"
 
@@ -376,6 +377,11 @@ QString kvnProjectManagerModule::makePreviewFrom(const QString& file)
       picture = app->drawingFilePreview(file);
   }
   else
-    picture.load(file);
+  {
+    QString error;
+    picture = kvnReadBoundedImage(file, kvnMaxImageSide, &error);
+    if (picture.isNull())
+      qWarning().noquote() << QStringLiteral("the picture %1 cannot be the project preview: %2").arg(file, error);
+  }
   return savePreviewImage(picture).isEmpty() ? QString() : file;
 }

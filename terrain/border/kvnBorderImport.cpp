@@ -3,6 +3,7 @@
 // refuses, or a perimeter that cannot be an outline, changes nothing.
 #include "kvnBorderImport.h"
 
+#include "kvnBoundedImage.h"
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
 #include "kvnDbContourLine.h"
@@ -23,7 +24,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QObject>
 
@@ -234,7 +234,14 @@ void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QS
     }
   }
   const QString path = QFileInfo(exchangeFile).absolutePath() + QLatin1Char('/') + texture;
-  const QSize size = QImageReader(path).size();
+  // Only the size is needed here: the header read within the bound.
+  QString error;
+  const QSize size = kvnReadBoundedImageSize(path, &error);
+  if (!size.isValid() && QFileInfo::exists(path)) {
+    printLine(QObject::tr("The texture \"%1\" of %2 cannot be used: %3; no texture is used.")
+                  .arg(texture, QFileInfo(exchangeFile).fileName(), error));
+    return;
+  }
   const int width = size.isValid() ? size.width() : 0, height = size.isValid() ? size.height() : 0;
   if (image.load(path))
     image.setImageSize(width, height, true);

@@ -7,6 +7,7 @@
 #include "kvnFilesBrowser.h"
 #include "kvnProjectFilesModel.h"
 #include "projectFilesExplorer.h"
+#include "kvnClaimedPictures.h"
 #include "kvnImageChecks.h"
 
 #include <QAction>
@@ -142,6 +143,20 @@ TEST_F(BrowsersTest, ThumbnailsByKindOfFile)
   EXPECT_EQ(model.decodeCount(), decodes + 1) << "only the drawing without a picture is asked again";
   EXPECT_EQ(model.data(model.mapFromSource(files.index(folder + "/notes.txt")), Qt::ToolTipRole).toString(),
             folder + "/notes.txt");
+  // A picture that is not shown says why in its tool tip.
+  EXPECT_EQ(model.data(model.mapFromSource(files.index(folder + "/huge.bmp")), Qt::ToolTipRole).toString().toStdString(),
+            (folder + "/huge.bmp\nThe picture is not shown: the size of the picture cannot be read.").toStdString());
+  // Pictures are read through the bounded picture reader, with the model's
+  // bound on the pixels and the reader's on a side.
+  write(folder + "/big.png", kvnPngClaiming(12000, 9000));
+  write(folder + "/long.png", kvnPngClaiming(100000, 100000));
+  QString reason;
+  EXPECT_TRUE(near(ProjectFilesFilterProxyModel::pictureThumbnail(folder + "/big.png", 128, false, &reason).pixel(8, 8),
+                   Qt::white));
+  EXPECT_EQ(reason.toStdString(), "the picture of 12000 x 9000 pixels is larger than the 100000000 pixels allowed");
+  EXPECT_TRUE(near(ProjectFilesFilterProxyModel::pictureThumbnail(folder + "/long.png", 128, false, &reason).pixel(8, 8),
+                   Qt::white));
+  EXPECT_EQ(reason.toStdString(), "the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
 }
 
 TEST_F(BrowsersTest, RenamesKeepTheExtensionUnlessOneIsTyped)

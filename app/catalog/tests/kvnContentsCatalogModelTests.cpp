@@ -2,9 +2,11 @@
 // removed (with what they do on disk), folder renames and thumbnails.
 #include "kvnCatalogTestSupport.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnContentsCatalogModel.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnImageChecks.h"
+#include "kvnTestSupport.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -255,6 +257,15 @@ TEST_F(ModelTest, ThumbnailsComeFromDataFilesDrawingPreviewsOrThePlaceholder)
     node->assignFields(kImage, QString(), QString(), QString(), QStringLiteral("bad"), QString(), imagePath);
     EXPECT_EQ(node->image(), placeholder) << imagePath.toStdString();
   }
+  // Data claiming a huge size is refused before a decode, the reason warned.
+  auto huge = item(plants.get(), QStringLiteral("huge"));
+  huge->assignFields(kImage, QString(), QString(), QString(), QStringLiteral("bad"), QString(),
+                     QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kvnPngClaiming(100000, 100000).toBase64()));
+  QImage shown;
+  const QStringList warnings = kvn::testing::warningsOf([&] { shown = huge->image(); });
+  EXPECT_EQ(shown, placeholder);
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("the picture of the catalog entry \"bad\" cannot be shown: the picture "
+                                                 "of 100000 x 100000 pixels is larger than 65535 pixels on a side")));
   // A category without a picture shows none; one with data is 64 high.
   auto sub = category(QStringLiteral("s"), QString(), QStringLiteral("Sub"), plants.get());
   EXPECT_TRUE(sub->image().isNull());

@@ -1,10 +1,13 @@
 // Running macros and how items and macros present themselves.
+#include "kvnClaimedPictures.h"
 #include "kvnCuiPath.h"
 #include "kvnCuiTestSupport.h"
 #include "kvnFakeConsole.h"
+#include "kvnTestSupport.h"
 
 #include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -155,6 +158,24 @@ TEST_F(CuiPresentation, ImagePathsResolveResourcesAndDropMissingEvaluatedOnes)
   EXPECT_FALSE(plain->action()->icon().isNull());
   EXPECT_EQ(plain->action()->property("IconPath").toString(), QStringLiteral(":/data/images/plain.png"));
   EXPECT_TRUE(macro("_x", "missing.png")->icon(false).isNull());
+}
+
+// A picture the file names is read within the bound: one claiming a huge
+// size gives no icon, warned once with its reason.
+TEST_F(CuiPresentation, AnImageClaimingAHugeSizeGivesNoIconAndSaysWhy)
+{
+  QTemporaryDir dir;
+  const QString huge = kvn::testing::writeFile(dir.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  QIcon icon;
+  const QStringList warnings = kvn::testing::warningsOf([&] {
+    const kvnMenuMacroPtr m = macro("_x", huge);
+    icon = m->icon(false);
+    m->icon(false);
+  });
+  EXPECT_TRUE(icon.isNull());
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("the picture %1 of a command cannot be shown: the picture of 100000 x "
+                                                 "100000 pixels is larger than 65535 pixels on a side")
+                                    .arg(huge)));
 }
 
 TEST_F(CuiPresentation, ColourSwatchesReverseThePairsAndTakeColourNames)

@@ -6,6 +6,8 @@
 #include "OdqPropColorControls.h"
 #include "OdqPropFileControls.h"
 #include "OdqPropertyModel.h"
+#include "kvnClaimedPictures.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,25 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_FALSE(resolveIconPath(icon)) << "an existing file stays";
   QString missing = tmp.path() + QStringLiteral("/other/tree.png");
   EXPECT_FALSE(resolveIconPath(missing));
+}
+
+// A picture a property names, as a file or as data, is read within the
+// bound: one claiming a huge size gives none, warned with its reason.
+TEST_F(PropFactoryTest, APictureClaimingAHugeSizeIsRefusedWithItsReason)
+{
+  QTemporaryDir tmp;
+  const QString huge = kvn::testing::writeFile(tmp.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(kvnPngClaiming(100000, 100000).toBase64());
+  const QString reason = QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
+  QPixmap fromFile, fromData;
+  const QStringList warnings = kvn::testing::warningsOf([&] {
+    fromFile = pixmapFromText(huge);
+    fromData = pixmapFromText(data);
+  });
+  EXPECT_TRUE(fromFile.isNull());
+  EXPECT_TRUE(fromData.isNull());
+  EXPECT_EQ(warnings, QStringList({QStringLiteral("the picture %1 cannot be shown: %2").arg(huge, reason),
+                                   QStringLiteral("the picture of the data cannot be shown: %1").arg(reason)}));
 }
 
 // A picture given inline as base64 data, as a file, or by a toolbar folder

@@ -545,6 +545,17 @@ TEST(kvnRemoteMode, theWindowBecomesABareViewer)
   EXPECT_EQ(kvnHostProgramPath(getpid()), QCoreApplication::applicationFilePath());
   EXPECT_TRUE(kvnHostProgramPath(0).isEmpty());
   EXPECT_FALSE(kvnApplyRemoteWindowIcon(0));
+  {
+    // The host's picture is read within the bound: one claiming a huge size is refused with its reason.
+    QTemporaryDir dir;
+    const QString huge = kvn::testing::writeFile(dir.filePath(QStringLiteral("bvrender.png")), kvnPngClaiming(100000, 100000));
+    bool applied = true;
+    const QStringList warnings = kvn::testing::warningsOf([&] { applied = kvnApplyWindowIconFile(huge); });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(warnings, QStringList(QStringLiteral("the window icon %1 cannot be used: the picture of 100000 x 100000 "
+                                                   "pixels is larger than 65535 pixels on a side")
+                                      .arg(huge)));
+  }
 
   app()->setQuitOnLastWindowClosed(false);
   auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };

@@ -93,3 +93,27 @@ TEST(BoundedImage, AFittedPictureTakesTheBoxLargerOrSmaller)
   EXPECT_TRUE(kvnReadBoundedImageFitted(huge, QSize(128, 128), &error).isNull());
   EXPECT_EQ(error, QStringLiteral("the picture of 23000 x 23000 pixels is larger than the 67108864 pixels read whole"));
 }
+
+TEST(BoundedImage, TheSizeAloneTakesOnlyTheSideBoundAndACallerMayBoundThePixels)
+{
+  QTemporaryDir dir;
+  QString error;
+  // Nothing is decoded: an aerial of tens of thousands of pixels on a side has its size.
+  EXPECT_EQ(kvnReadBoundedImageSize(kvn::testing::writeFile(dir.filePath("aerial.png"), kvnPngClaiming(30000, 20000)), &error),
+            QSize(30000, 20000));
+  EXPECT_FALSE(
+    kvnReadBoundedImageSize(kvn::testing::writeFile(dir.filePath("huge.png"), kvnPngClaiming(100000, 100000)), &error)
+      .isValid());
+  EXPECT_EQ(error, QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"));
+  EXPECT_FALSE(kvnReadBoundedImageSize(kvn::testing::writeFile(dir.filePath("text.png"), "not a picture"), &error).isValid());
+  EXPECT_FALSE(error.isEmpty());
+
+  QImage wide(600, 30, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  EXPECT_EQ(kvnReadBoundedImage(path, 600, &error, 18000).size(), QSize(600, 30));
+  EXPECT_TRUE(kvnReadBoundedImageFitted(path, QSize(60, 60), &error, 17999).isNull());
+  EXPECT_EQ(error, QStringLiteral("the picture of 600 x 30 pixels is larger than the 17999 pixels allowed"));
+  // A box taller than the picture fits it to the box's width.
+  EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(60, kvnMaxImageSide)).size(), QSize(60, 3));
+}

@@ -1,5 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnInsertCommandSet.h"
 #include "kvnScriptedOutput.h"
 #include "kvnFakeConsole.h"
@@ -312,6 +313,56 @@ TEST_F(ImportCommandsTest, ImageCancelsAndUndecodableFilesLeaveNothing)
   _imageinsert_func(context({OD_T("0,0"), OD_T("1,0")}));
   EXPECT_TRUE(rasterImages().empty());
   EXPECT_TRUE(output().contains(QLatin1String("broken.png cannot be read as an image"))) << output().toStdString();
+}
+
+// The size comes from the header: a georeferenced raster of tens of
+// thousands of pixels on a side is placed without a decode, a picture
+// claiming more than the side bound is refused, and one without a world
+// file that would decode to gigabytes is refused before its decode.
+TEST_F(ImportCommandsTest, LargeRastersArePlacedAndHugeOrBombPicturesRefusedWithTheirReason)
+{
+  imageInsertOptions().Rotation = 0.0;
+  struct Case
+  {
+    const char* name;
+    QByteArray picture;
+    bool worldFile;
+    const char* said;  // empty when it is placed
+  } cases[] = {
+    {"a picture claiming 100000 x 100000", kvnPngClaiming(100000, 100000), true,
+     "cannot be read as an image: the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"},
+    {"a PNG of 23000 x 23000 without a world file", kvnPngClaiming(23000, 23000), false,
+     "cannot be read as an image: the picture of 23000 x 23000 pixels is larger than the 67108864 pixels read whole"},
+    {"a GIF of 11308 x 11308 without a world file", kvnGifClaiming(11308, 11308), false,
+     "cannot be read as an image: the picture of 11308 x 11308 pixels is larger than the 67108864 pixels read whole"},
+    {"an aerial of 30000 x 20000 with its world file", kvnPngClaiming(30000, 20000), true, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("large%1").arg(n++);
+    const QString path = write(c.picture, name + (c.picture.startsWith("GIF") ? QStringLiteral(".gif") : QStringLiteral(".png")));
+    if (c.worldFile)
+      write("0.5\n0\n0\n-0.5\n1000\n2000\n", name + (c.picture.startsWith("GIF") ? QStringLiteral(".gfw") : QStringLiteral(".pgw")));
+    choose(path);
+    const size_t before = rasterImages().size();
+    _imageinsert_func(context({OD_T("0,0"), OD_T("1,0")}));
+    if (*c.said)
+    {
+      EXPECT_EQ(rasterImages().size(), before);
+      EXPECT_TRUE(output().contains(QFileInfo(path).fileName() + QLatin1Char(' ') + QLatin1String(c.said)))
+        << output().toStdString();
+      continue;
+    }
+    const auto all = rasterImages();
+    ASSERT_EQ(all.size(), before + 1);
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+    all.back()->getOrientation(origin, u, v);
+    EXPECT_TRUE(u.isEqualTo(OdGeVector3d(15000, 0, 0), OdGeTol(1e-6))) << u.x;
+    EXPECT_TRUE(v.isEqualTo(OdGeVector3d(0, 10000, 0), OdGeTol(1e-6))) << v.y;
+  }
 }
 
 TEST_F(ImportCommandsTest, AFailedCopyStopsTheCommandWithAMessage)

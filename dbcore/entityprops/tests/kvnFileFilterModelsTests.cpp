@@ -3,7 +3,9 @@
 #include "IESFilesFilterProxyModel.h"
 #include "xBlockDefFilterProxyModel.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 #include "kvnProxyModelClasses.h"
 
 #include <QDir>
@@ -33,6 +35,22 @@ void touch(const QString& path)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("x");
+}
+
+// The folder's index once the model has listed it; invalid when it does not
+// within ten seconds.
+QModelIndex listed(QFileSystemModel& files, const QString& path)
+{
+  QEventLoop wait;
+  bool loaded = false;
+  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
+    loaded = true;
+    wait.quit();
+  });
+  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+  const QModelIndex folder = files.setRootPath(path);
+  wait.exec();
+  return loaded ? folder : QModelIndex();
 }
 
 void image(const QString& path, int width, int height, const QColor& colour)
@@ -67,6 +85,28 @@ TEST_F(FilterModelsModuleTest, LoadingTheCoreModuleNamesItsFiltersAndUnloadingFo
   EXPECT_TRUE(kvnProxyModelClasses::attributeText(ies).isEmpty());
 }
 
+// The picture beside a profile is read within the bound: one claiming a huge
+// size gives no picture, and the profile's tool tip says why.
+TEST(IESFilesFilterProxyModelTest, APictureClaimingAHugeSizeIsRefusedWithItsReasonInTheToolTip)
+{
+  QTemporaryDir dir;
+  const QDir root(dir.path());
+  touch(root.filePath(QStringLiteral("flood.ies")));
+  kvn::testing::writeFile(root.filePath(QStringLiteral("flood.png")), kvnPngClaiming(100000, 100000));
+  QString reason;
+  EXPECT_TRUE(IESFilesFilterProxyModel::previewPicture(root.filePath(QStringLiteral("flood.ies")), &reason).isNull());
+  EXPECT_EQ(reason.toStdString(), "the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side");
+
+  QFileSystemModel files;
+  ASSERT_TRUE(listed(files, dir.path()).isValid());
+  IESFilesFilterProxyModel filter;
+  filter.setSourceModel(&files);
+  const QModelIndex index = filter.mapFromSource(files.index(root.filePath(QStringLiteral("flood.ies"))));
+  filter.data(index, Qt::DecorationRole);
+  EXPECT_EQ(filter.data(index, Qt::ToolTipRole).toString().toStdString(),
+            "The picture is not shown: the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side.");
+}
+
 TEST(IESFilesFilterProxyModelTest, ListsFoldersAndProfilesByNameWithTheirPictures)
 {
   QTemporaryDir dir;
@@ -82,16 +122,8 @@ TEST(IESFilesFilterProxyModelTest, ListsFoldersAndProfilesByNameWithTheirPicture
   image(root.filePath(QStringLiteral("broken.png")), 8, 8, Qt::blue);
 
   QFileSystemModel files;
-  QEventLoop wait;
-  bool loaded = false;
-  QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&]() {
-    loaded = true;
-    wait.quit();
-  });
-  QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-  const QModelIndex folder = files.setRootPath(dir.path());
-  wait.exec();
-  ASSERT_TRUE(loaded);
+  const QModelIndex folder = listed(files, dir.path());
+  ASSERT_TRUE(folder.isValid());
   IESFilesFilterProxyModel filter;
   filter.setSourceModel(&files);
   const QModelIndex parent = filter.mapFromSource(folder);

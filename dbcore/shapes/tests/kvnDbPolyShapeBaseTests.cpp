@@ -377,3 +377,68 @@ TEST_F(PolyShapeTest, JoiningTheOwnerMakesTheSourcesOwnedObjects)
     EXPECT_TRUE(source->getPersistentReactors().contains(shape->objectId()));
   }
 }
+
+// A spline source filed without its kernel-curve copy reads as the spline its
+// record describes: written again (now with the copy) and read back, it
+// writes the same record, whatever its flags.
+TEST_F(PolyShapeTest, ASplineSourceFiledWithoutItsCopyReadsBackTheSame)
+{
+  const auto recordOf = [&](const OdDbObject* object) {
+    OdSmartPtr<OdDbTaggedFiler> out = filer(OdDb::kFileFiler);
+    object->dwgOutFields(out);
+    return out->takeData();
+  };
+  const auto readInto = [&](OdDbObject* object, const std::vector<OdUInt8>& record) {
+    OdSmartPtr<OdDbTaggedFiler> in = filer(OdDb::kFileFiler);
+    in->openForRead(record.data(), record.size());
+    return object->dwgInFields(in);
+  };
+  struct Row
+  {
+    const char* name;
+    bool closed, periodic;
+  } rows[] = {{"periodic on clamped knots", false, true},
+              {"closed and periodic on clamped knots", true, true},
+              {"closed on clamped knots", true, false}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    ASSERT_EQ(spline->setNurbsData(3, false, row.closed, row.periodic,
+                                   pts({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}}),
+                                   OdGeDoubleArray{0, 0, 0, 0, 1, 2, 2, 2, 2}, OdGeDoubleArray()),
+              eOk);
+    // The record of a shape without sources, and the same with the spline
+    // put in without its copy.
+    const std::vector<OdUInt8> empty = recordOf(TestShape::createObject());
+    OdSmartPtr<OdDbTaggedFiler> head = filer(OdDb::kFileFiler);
+    TestShape::createObject()->OdDbCurve::dwgOutFields(head);
+    head->wrInt64(kvnDbPolyShapeBase::_Version);
+    const size_t prefix = head->takeData().size();
+    OdSmartPtr<OdDbTaggedFiler> source = filer(OdDb::kFileFiler);
+    source->wrInt32(1);
+    source->wrBool(true);
+    source->wrString(OD_T("OdDbSpline+GE"));
+    spline->dwgOutFields(source);
+    source->wrBool(false);
+    const std::vector<OdUInt8> middle = source->takeData();
+    OdSmartPtr<OdDbTaggedFiler> none = filer(OdDb::kFileFiler);
+    none->wrInt32(0);
+    const size_t noSources = none->takeData().size();
+    std::vector<OdUInt8> record(empty.begin(), empty.begin() + prefix);
+    record.insert(record.end(), middle.begin(), middle.end());
+    record.insert(record.end(), empty.begin() + prefix + noSources, empty.end());
+
+    TestShapePtr first = TestShape::createObject();
+    ASSERT_EQ(readInto(first, record), eOk);
+    OdDbSplinePtr read = OdDbSpline::cast(first->sourceEntityAt(0));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->isPeriodic(), row.periodic);
+    EXPECT_TRUE(read->isClosed());
+    const std::vector<OdUInt8> written = recordOf(first);
+    TestShapePtr second = TestShape::createObject();
+    ASSERT_EQ(readInto(second, written), eOk);
+    EXPECT_TRUE(recordOf(second) == written);
+    EXPECT_TRUE(Ex::splineEqual(OdDbSpline::cast(second->sourceEntityAt(0)), read));
+  }
+}

@@ -3,7 +3,10 @@
 // pictures kept in the project's Textures folder.
 #include "kvnXBlockTestFixture.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnDbStarImagePolygon.h"
+#include "kvnFakeConsole.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
@@ -232,6 +235,24 @@ TEST_F(StarImageTest, OnePictureIsReplacedOrAppendedByItsNormal)
   ASSERT_EQ(polygon->numElements(), 1);
   EXPECT_DOUBLE_EQ(elementOf(polygon, 0).textureOrigin[1], 0.0);
   EXPECT_DOUBLE_EQ(elementOf(polygon, 0).textureSize[1], 1.0);
+}
+
+// An atlas file claiming a huge size is refused before a decode, the reason
+// said at the console; the new picture fills the texture.
+TEST_F(StarImageTest, AnAtlasClaimingAHugeSizeIsRefusedWithItsReason)
+{
+  kvnFakeConsole console;
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  kvnDbStarImagePolygonPtr polygon = newPolygon();
+  polygon->setImageAtNormal(OdGeVector3d(0, -1, 0), filled(40, 20, qRgb(255, 0, 0)), false);
+  kvn::testing::writeFile(polygon->atlasPath(), kvnPngClaiming(100000, 100000));
+  polygon->setImageAtNormal(OdGeVector3d(1, 0, 0), filled(10, 10, qRgb(9, 9, 9)), false);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  EXPECT_EQ(console.printed, QStringLiteral("The picture %1 cannot be used: the picture of 100000 x 100000 pixels is "
+                                            "larger than 65535 pixels on a side.")
+                               .arg(QDir::toNativeSeparators(polygon->atlasPath())));
+  ASSERT_EQ(polygon->numElements(), 1);
+  EXPECT_EQ(QImage(polygon->atlasPath()).size(), QSize(10, 10));
 }
 
 TEST_F(StarImageTest, TheFacingPictureIsDrawnAsOneQuadThroughItsOwnMaterial)

@@ -1,6 +1,8 @@
 // The representation file list: which rows show, their icons and names.
 #include "xBlockDefFilterProxyModel.h"
 
+#include "kvnClaimedPictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -34,18 +36,24 @@ protected:
     image.fill(colour);
     ASSERT_TRUE(image.save(m_folder + QLatin1Char('/') + name, "JPG"));
   }
-  // name -> (display text, icon width) of every row the model shows.
-  QMap<QString, QPair<QString, int>> rows()
+  // The folder listed through the model; its index.
+  QModelIndex listed(QFileSystemModel& files, xBlockDefFilterProxyModel& model)
   {
-    QFileSystemModel files;
     QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
     const QModelIndex root = files.setRootPath(m_folder);
-    xBlockDefFilterProxyModel model;
     model.setSourceModel(&files);
     if (files.rowCount(root) == 0)
     {
       EXPECT_TRUE(loaded.wait(5000));
     }
+    return root;
+  }
+  // name -> (display text, icon width) of every row the model shows.
+  QMap<QString, QPair<QString, int>> rows()
+  {
+    QFileSystemModel files;
+    xBlockDefFilterProxyModel model;
+    const QModelIndex root = listed(files, model);
     QMap<QString, QPair<QString, int>> result;
     const QModelIndex parent = model.mapFromSource(root);
     for (int row = 0; row < model.rowCount(parent); ++row)
@@ -89,6 +97,27 @@ TEST_F(FilterModelTest, FoldersDrawingsAndJpegImagesWithThumbnailsAndPackNames)
   EXPECT_EQ(shown.value(QStringLiteral("Bush.dwg")).second, 128) << "the picture named after the whole file name";
   EXPECT_EQ(shown.value(QStringLiteral("Tree.jpg")).second, 128);
   EXPECT_NE(shown.value(QStringLiteral("Bare.DWG")).second, 128) << "the file system's icon";
+}
+
+// Pictures are read within the bound: one claiming a huge size keeps the
+// file system's icon, and its tool tip says why.
+TEST_F(FilterModelTest, APictureClaimingAHugeSizeIsRefusedWithItsReasonInTheToolTip)
+{
+  file(QStringLiteral("Huge.jpg"), kvnPngClaiming(100000, 100000));
+  file(QStringLiteral("Pond.dwg"));
+  file(QStringLiteral("Pond.jpg"), kvnPngClaiming(100000, 100000));
+  EXPECT_NE(rows().value(QStringLiteral("Huge.jpg")).second, 128);
+  QFileSystemModel files;
+  xBlockDefFilterProxyModel model;
+  listed(files, model);
+  for (const char* name : {"Huge.jpg", "Pond.dwg"})
+  {
+    SCOPED_TRACE(name);
+    const QModelIndex index = model.mapFromSource(files.index(m_folder + QLatin1Char('/') + QLatin1String(name)));
+    model.data(index, Qt::DecorationRole);
+    EXPECT_EQ(model.data(index, Qt::ToolTipRole).toString().toStdString(),
+              "The picture is not shown: the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side.");
+  }
 }
 
 TEST_F(FilterModelTest, ABrokenPackDescriptionNamesNothingAndANameWithoutDotShowsWhole)

@@ -1,6 +1,8 @@
 #include "kvnPrintModes.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnRecordingFiler.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -334,6 +336,30 @@ TEST_F(PrintModesTest, ImagesOfOneNameEachGetTheirOwnGreyCopy)
   }
   EXPECT_NE(copies[0], copies[1]);
   EXPECT_TRUE(QImage(sources[0].path).pixel(0, 0) == sources[0].pixel) << "the source is untouched";
+}
+
+// A picture claiming a huge size is not decoded: its copy is printed as it
+// is, said with the reason.
+TEST_F(PrintModesTest, AnImageClaimingAHugeSizeIsPrintedAsItIsAndSaysWhy)
+{
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("grey"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString source = kvn::testing::writeFile(dir.filePath(QStringLiteral("aerial.png")), kvnPngClaiming(100000, 100000));
+  OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+  def->setSourceFileName(OdString::fromQString(source));
+  const OdDbObjectId defId = m_pDb->addOdDbObject(def);
+  OdDbRasterImagePtr raster = OdDbRasterImage::createObject();
+  raster->setImageDefId(defId);
+  add(m_pDb->getModelSpaceId(), raster, method(OdCmEntityColor::kByLayer));
+  m_pDb->setCurrentLayout(m_pDb->getModelSpaceId());
+  m_runtime.services().warnings.clear();
+  ASSERT_EQ(applyImagePrintMode(ImagePrintMode::Grayscale, m_pDb, folder), eOk);
+  EXPECT_EQ(m_runtime.services().warnings,
+            std::vector<std::string>({"The image aerial.png is printed in its own colours: the picture of 100000 x 100000 "
+                                      "pixels is larger than 65535 pixels on a side"}));
+  EXPECT_EQ(kvn::testing::readFile(QDir(folder).filePath(QStringLiteral("aerial.png"))), kvn::testing::readFile(source))
+    << "the copy as it came";
 }
 
 // The modes record the colours they change (hatch and text colours and the

@@ -231,7 +231,10 @@ int SkpImporter::importModel(OdDbObjectId& resultId, OdDbObjectId& blockId)
 
   collectDefinitions(context, skpList(SUModelGetNumComponentDefinitions, SUModelGetComponentDefinitions, model), true);
   collectDefinitions(context, skpList(SUModelGetNumGroupDefinitions, SUModelGetGroupDefinitions, model), false);
-  writeTextureFiles(context);
+  for (const std::string& texture : writeTextureFiles(context))
+    warn(pDb, OdString::fromQString(QStringLiteral("The texture %1 of the model is not written: its picture does not "
+                                                   "read or is larger than 8192 x 8192 pixels")
+                                      .arg(QFileInfo(QString::fromStdString(texture)).fileName())));
 
   pDb->getMaterialDictionaryId(true);
   if (m_options.importMaterials && !skpMaterialService())

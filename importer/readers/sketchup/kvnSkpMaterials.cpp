@@ -1,15 +1,20 @@
 #include "kvnSkpMaterials.h"
 #include "OdParallelFor.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
+#include "kvnBoundedImage.h"
 #include "kvnFileNames.h"
 
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 #include <QVector2D>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -64,11 +69,20 @@ std::string skpTexturePath(SkpImportContext& context, const std::string& texture
   return (folder + QLatin1Char('/') + name).toStdString();
 }
 
-void writeTextureFiles(const SkpImportContext& context)
+std::vector<std::string> writeTextureFiles(const SkpImportContext& context)
 {
   const std::vector<SkpTextureRecord> list(context.textures.begin(), context.textures.end());
   const long n = long(list.size());
-  odParallelFor(0L, n, [&](long i) { SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str()); }, 2);
+  std::vector<char> written(list.size(), 0);
+  odParallelFor(0L, n, [&](long i) {
+    written[size_t(i)] = SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str()) == SU_ERROR_NONE;
+  }, 2);
+  std::vector<std::string> failed;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!written[i])
+      failed.push_back(list[i].path);
+  std::sort(failed.begin(), failed.end());
+  return failed;
 }
 
 QString skpAlphaMaskPath(const QString& texturePath)
@@ -96,7 +110,12 @@ OdDbObjectId createSkpMaterial(const SkpMaterialRecord& record, OdDbDatabase* pD
   QString opacityMap;
   if (textured)
   {
-    QImage mask(texture);
+    // A texture that does not read is the material's to report; one refused for its size is said here.
+    QString error;
+    QImage mask = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide, &error);
+    if (mask.isNull() && QImageReader(texture).canRead() && pDb->appServices())
+      pDb->appServices()->warning(OdString::fromQString(
+        QStringLiteral("No opacity mask is made of %1: %2").arg(QFileInfo(texture).fileName(), error)));
     if (!mask.isNull())
       mask = mask.createAlphaMask();
     if (!mask.isNull())

@@ -22,8 +22,9 @@ class IkvnPhysicsMaterialsModule;
 void registerMaterial(SkpImportContext& context, SUMaterialRef material);
 // Where the texture of the file name goes: the folder and a free, safe name.
 std::string skpTexturePath(SkpImportContext& context, const std::string& textureFileName);
-// Every texture of the set to its path, in parallel; failures are skipped.
-void writeTextureFiles(const SkpImportContext& context);
+// Every texture of the set to its path, in parallel; the paths of those that
+// could not be written (a picture that does not read or is past the bound).
+std::vector<std::string> writeTextureFiles(const SkpImportContext& context);
 
 // True when the name holds one of the metal words (any case).
 inline bool isSkpMetalName(const QString& name) { return isMetalMaterialName(name); }

@@ -5,6 +5,7 @@
 // broken documents whole) and does drawing work only on the GUI thread.
 #include "IkvnPhysicsRenderModule.h"
 #include "kvnCallJournal.h"
+#include "kvnClaimedPictures.h"
 #include "kvnFakeConsole.h"
 #include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
@@ -432,6 +433,19 @@ TEST_F(RenderTest, LoadImageReadsGoodFilesAndAnswersNullForBrokenOnes)
   EXPECT_EQ(good.size(), QSize(16, 8));
   EXPECT_TRUE(m_render->loadImage(path("broken.png")).isNull());
   EXPECT_TRUE(m_render->loadImage(path("missing.png")).isNull());
+}
+
+// A picture whose header claims a huge size is refused before a decode, the
+// reason in the warning.
+TEST_F(RenderTest, LoadImageRefusesAPictureClaimingAHugeSizeWithItsReason)
+{
+  const QString huge = kvn::testing::writeFile(path("huge.png"), kvnPngClaiming(100000, 100000));
+  QPixmap image;
+  const QStringList warnings = kvn::testing::warningsOf([&] { image = m_render->loadImage(huge); });
+  EXPECT_TRUE(image.isNull());
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("kvnRender: the image \"%1\" cannot be read: the picture of 100000 x "
+                                                 "100000 pixels is larger than 65535 pixels on a side")
+                                    .arg(huge)));
 }
 
 TEST_F(RenderTest, MaterialXmlMakesADrawingMaterialOrIsRefusedWhole)

@@ -7,6 +7,7 @@
 #include "kvnProjectFolders.h"
 #include "ProjectFilesManager.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnConsoleCallLog.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnConsoleDocument.h"
@@ -529,6 +530,21 @@ TEST_F(SessionTest, PreviewsComeFromDrawingsAndImages)
   EXPECT_TRUE(m_manager->makePreviewFrom(m_dir.filePath(QStringLiteral("gone.dwg"))).isEmpty());
   EXPECT_TRUE(m_manager->makePreviewFrom(root + QStringLiteral("/Models/site.dwg.txt")).isEmpty());
   EXPECT_TRUE(m_manager->savePreviewImage(QImage()).isEmpty());
+}
+
+// A picture claiming a huge size is refused before a decode, the reason in
+// the warning, and the preview there stays.
+TEST_F(SessionTest, APreviewPictureClaimingAHugeSizeIsRefusedWithItsReason)
+{
+  const QString preview = m_manager->workingFolder() + QStringLiteral("/preview.jpg");
+  const QString huge = writeFile(m_dir.filePath(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  QString made;
+  const QStringList warnings = kvn::testing::warningsOf([&] { made = m_manager->makePreviewFrom(huge); });
+  EXPECT_TRUE(made.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(preview));
+  EXPECT_EQ(warnings, QStringList(QStringLiteral("the picture %1 cannot be the project preview: the picture of 100000 x "
+                                                 "100000 pixels is larger than 65535 pixels on a side")
+                                    .arg(huge)));
 }
 
 // The commands as typed: openproject asks for a file, offers to save and

@@ -3,6 +3,7 @@
 // surround grid around the lot) and the command "border_import".
 #include "kvnBorderImport.h"
 #include "kvnBorderTestFixture.h"
+#include "kvnClaimedPictures.h"
 #include "kvnDbContourLine.h"
 #include "kvnDbVersion.h"
 #include "kvnOCTools.h"
@@ -313,6 +314,24 @@ TEST_F(ImportTest, TextureNamesThatAreNotPlainGetNoImageAndTheGlobalMaterial)
   kvnTextureMaterial(pDb, path(QStringLiteral("lot.sff")), QStringLiteral("aerial.png"), image, reference);
   EXPECT_EQ(reference, OdString(OD_T("aerial.png")));
   EXPECT_TRUE(m_materials.made.empty());
+}
+
+// The texture's size is read through the bounded picture reader: one claiming
+// more than its side bound is refused with its reason and no material is made.
+TEST_F(ImportTest, ATextureClaimingAHugeSizeIsRefusedWithItsReason)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvn::testing::writeFile(path(QStringLiteral("huge.png")), kvnPngClaiming(100000, 100000));
+  kvn::testing::writeFile(kvnImageWorldFileObject::worldFileName(path(QStringLiteral("huge.png"))), "1\n0\n0\n-1\n0\n48\n");
+  kvnImageWorldFileObject image;
+  OdString reference;
+  m_console->clearHistory();
+  kvnTextureMaterial(pDb, path(QStringLiteral("lot.sff")), QStringLiteral("huge.png"), image, reference);
+  EXPECT_EQ(reference, OdString(OD_T("Global")));
+  EXPECT_FALSE(image.isValid());
+  EXPECT_TRUE(m_materials.made.empty());
+  EXPECT_TRUE(historyHas(QStringLiteral("The texture \"huge.png\" of lot.sff cannot be used: the picture of 100000 x "
+                                        "100000 pixels is larger than 65535 pixels on a side; no texture is used.")));
 }
 
 TEST_F(ImportTest, TheReactorIsUnlockedWithoutABuildWhenTheImportThrows)

@@ -7,11 +7,13 @@
 #include "kvnSkpInstances.h"
 #include "kvnSkpMaterials.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnDbBillboard.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnImporterReaderTest.h"
 #include "kvnSkpTestModel.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -361,6 +363,49 @@ TEST_F(SketchUpImportTest, DrawingMaterialsFollowTheOptionsAndTheRecord)
                {"Aluminium", false}, {"Nickel", false}, {"allumin foil", true}, {"nikel", true}};
   for (const auto& w : words)
     EXPECT_EQ(isSkpMetalName(QString::fromLatin1(w.name)), w.metal) << w.name;
+}
+
+// A stored texture whose header claims a huge size is not decoded: the
+// import says which texture is not written, and the others are.
+TEST_F(SketchUpImportTest, AStoredTextureClaimingAHugeSizeIsNotWrittenAndTheImportSaysSo)
+{
+  withMaterials(&m_materials);
+  kvnSkpTestModel m;
+  const int wood = m.material("Wood", SUMaterialType_Textured);
+  const int huge = m.material("Huge", SUMaterialType_Textured);
+  m.texture(wood, "wood.png", picture(false));
+  m.texture(huge, "huge.png", picture(false));
+  // A GIF of 29 bytes that decodes to 11308 x 11308 pixels.
+  m.materials[size_t(huge)].image = kvnGifClaiming(11308, 11308);
+  m.entities.square(0, 0, 0, 1, wood);
+  m.entities.square(5, 0, 0, 1, huge);
+  m_services.warnings.clear();
+  ASSERT_EQ(importFile(save(m)), 0);
+  EXPECT_EQ(std::count(m_services.warnings.begin(), m_services.warnings.end(),
+                       "The texture huge.png of the model is not written: its picture does not read or is larger than "
+                       "8192 x 8192 pixels"),
+            1);
+  EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("wood.png")));
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("huge.png")));
+}
+
+// The texture is read for its mask within the bound: one claiming a huge size
+// makes no mask, said with its reason, and the material keeps its texture.
+TEST_F(SketchUpImportTest, ATextureClaimingAHugeSizeMakesNoMaskAndSaysWhy)
+{
+  withMaterials(&m_materials);
+  const QString huge = kvn::testing::writeFile(m_dir.filePath("huge.png"), kvnPngClaiming(100000, 100000));
+  SkpMaterialRecord record;
+  record.name = "Leaf";
+  record.type = SUMaterialType_Textured;
+  record.texturePath = huge.toStdString();
+  m_services.warnings.clear();
+  createSkpMaterial(record, m_db.get(), m_options);
+  ASSERT_FALSE(m_materials.created.empty());
+  EXPECT_EQ(m_materials.created.back().diffuseMap, huge);
+  EXPECT_TRUE(m_materials.created.back().opacityMap.isEmpty());
+  EXPECT_EQ(m_services.warnings, std::vector<std::string>({"No opacity mask is made of huge.png: the picture of 100000 x "
+                                                           "100000 pixels is larger than 65535 pixels on a side"}));
 }
 
 TEST_F(SketchUpImportTest, WithoutTheServiceMaterialsAreByBlock)
