@@ -122,18 +122,24 @@ void OdDbDatabaseImpl::reserveStubs(OdUInt32 count, OdUInt64 highestHandle)
     m_byHandle.resize(static_cast<size_t>(highestHandle) + 1);
 }
 
-OdUInt32 OdDbDatabaseImpl::beginStubs(OdUInt32 count, OdUInt64 highestHandle)
+OdUInt32 OdDbDatabaseImpl::countStubs(OdUInt32 count)
 {
   reserveStubs(count);
   const OdUInt32 first = m_numStubs;
   m_numStubs += count;
+  return first;
+}
+
+void OdDbDatabaseImpl::holdHandles(OdUInt32 count, OdUInt64 highestHandle)
+{
+  if (!count)
+    return;
   // Dense up to the handle the stubs are dense enough for, sparse beyond it.
   const OdUInt64 dense = std::min<OdUInt64>(highestHandle, 4 * static_cast<OdUInt64>(m_numStubs) + 4095);
-  if (count && dense >= m_byHandle.size())
+  if (dense >= m_byHandle.size())
     m_byHandle.resize(static_cast<size_t>(dense) + 1);
-  if (count && highestHandle >= m_handseed)
+  if (highestHandle >= m_handseed)
     m_handseed = highestHandle + 1;
-  return first;
 }
 
 OdDbDatabaseImpl::Placed OdDbDatabaseImpl::placeStub(OdUInt32 index)

@@ -175,14 +175,17 @@ public:
   // Room for count more stubs, and for handles up to the highest given where
   // they are dense enough.
   void reserveStubs(OdUInt32 count, OdUInt64 highestHandle = 0);
-  // Stubs made in bulk by a reader, in file order: beginStubs counts count more
-  // stubs (the first index returned) and makes room for them and for handles up
-  // to the highest where they are dense enough; then, on any threads, each is
-  // made with constructStub and found by its handle through placeStub, and on
-  // one thread those left to the sparse table through placeSparse (false where
-  // the handle is held already). A stub whose handle is null or held already is
-  // not placed: the reader then refuses the drawing.
-  OdUInt32 beginStubs(OdUInt32 count, OdUInt64 highestHandle);
+  // Stubs made in bulk by a reader, in file order: countStubs counts count more
+  // stubs (the first index returned) and makes room for them, each of which is
+  // then made with constructStub on any thread before anything else happens;
+  // holdHandles makes room for the handles of those count stubs up to the
+  // highest where they are dense enough; then, on any threads, each stub is
+  // found by its handle through placeStub, and on one thread those left to the
+  // sparse table through placeSparse (false where the handle is held already).
+  // A stub whose handle is null or held already is not placed: the reader then
+  // refuses the drawing.
+  OdUInt32 countStubs(OdUInt32 count);
+  void holdHandles(OdUInt32 count, OdUInt64 highestHandle);
   enum Placed
   {
     kPlaced,

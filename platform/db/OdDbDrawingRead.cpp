@@ -574,19 +574,23 @@ void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const Unset
 }
 
 // The stubs of the objects listed, made in file order on several threads
-// (a handle used twice is found by its slot; the first is then reported).
+// from the stub `first` on, unless they are made already (a handle used twice
+// is found by its slot; the first is then reported).
 void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<const OdUInt8*>& records, OdUInt64 highest,
-               const Reader& r)
+               const Reader& r, OdUInt32 first, bool made)
 {
   const OdUInt32 count = static_cast<OdUInt32>(records.size());
-  const OdUInt32 first = pImpl->beginStubs(count, highest);
+  if (!made)
+    first = pImpl->countStubs(count);
+  pImpl->holdHandles(count, highest);
   const OdUInt32 kBlock = 16384;
   std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
   std::atomic<bool> taken{false}, outOfMemory{false};
   forBlocks(count, kBlock, blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
     // Every stub counted is made, whatever happens after.
-    for (OdUInt32 i = begin; i < end; ++i)
-      pImpl->constructStub(first + i, handleAt(records[i]));
+    if (!made)
+      for (OdUInt32 i = begin; i < end; ++i)
+        pImpl->constructStub(first + i, handleAt(records[i]));
     try
     {
       for (OdUInt32 i = begin; i < end; ++i)
@@ -697,10 +701,11 @@ const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const O
 
 // The records of a large object list found on several threads: each part of
 // its bytes is walked from a guessed record start, and the parts are joined
-// in order, each from the record where the walk before it stopped. False where
-// the list is not whole, for the plain walk to report where.
-bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects, OdUInt32 numClasses,
-                    ObjectRecords& objects, OdUInt64& highest)
+// in order, each from the record where the walk before it stopped; the stubs
+// of a whole list are made from firstStub on as the parts are joined. False
+// (and no stub made) where the list is not whole, for the plain walk to report where.
+bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects,
+                    OdUInt32 numClasses, ObjectRecords& objects, OdUInt64& highest, OdUInt32& firstStub)
 {
   const unsigned threads = blockThreads(numObjects);
   if (threads < 2)
@@ -770,13 +775,18 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
     return false;
   objects.records.resize(count);
   std::vector<OdUInt64> highestOf(parts, 0);
-  // Records [first, end) of a list at the list's place `to`, and their highest handle.
+  // The stubs are made as the records are put in place (each head read once);
+  // nothing from here on fails before they are all made.
+  firstStub = pImpl->countStubs(static_cast<OdUInt32>(count));
+  // Records [first, end) of a list at the list's place `to`, their stubs, and their highest handle.
   auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
     for (size_t i = first; i < list.records.size(); ++i, ++to)
     {
       const OdUInt8* pRec = list.records[i];
       objects.records[to] = pRec;
-      partHighest = std::max(partHighest, handleAt(pRec));
+      const OdUInt64 handle = handleAt(pRec);
+      pImpl->constructStub(firstStub + static_cast<OdUInt32>(to), handle);
+      partHighest = std::max(partHighest, handle);
     }
   };
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
@@ -823,10 +833,11 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
   }
   OdUInt64 highest = 0;
   const OdUInt8* pFirst = r.take(0, "object list");
-  if (listInParallel(pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest))
+  OdUInt32 firstStub = 0;
+  if (listInParallel(pImpl, pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest, firstStub))
   {
     r.take(r.left(), "object list");
-    makeStubs(pImpl, objects.records, highest, r);
+    makeStubs(pImpl, objects.records, highest, r, firstStub, true);
     return;
   }
   // One record after the other, each fault reported where it is.
@@ -866,7 +877,7 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
     refuseHandleTwice(pImpl, pImpl->numStubs(), objects.records, r);
     throw;
   }
-  makeStubs(pImpl, objects.records, highest, r);
+  makeStubs(pImpl, objects.records, highest, r, 0, false);
 }
 
 // The body's sections up to its objects: header variables (kept for later),
