@@ -8,14 +8,13 @@
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
 #include "OdGeExtents3d.h"
+#include "OdLargeAlloc.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -110,47 +109,6 @@ struct OdDbUndoLog
   void clear();
   OdBinaryData serialize() const;
   static OdDbUndoLog deserialize(const OdBinaryData& data);
-};
-
-// Memory that comes zeroed (a large block as fresh pages, untouched until
-// used), whose elements made without a value are left as they came: for a
-// vector of pointers that only grows, so that a large resize costs nothing
-// until its slots are filled (by several threads of a reader).
-template <class T>
-struct OdDbZeroedAllocator
-{
-  using value_type = T;
-  OdDbZeroedAllocator() = default;
-  template <class U>
-  OdDbZeroedAllocator(const OdDbZeroedAllocator<U>&) noexcept
-  {
-  }
-  T* allocate(size_t n)
-  {
-    if (void* p = std::calloc(n, sizeof(T)))
-      return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
-  template <class U>
-  void construct(U*) noexcept
-  {
-  }
-  template <class U, class... A>
-  void construct(U* p, A&&... args)
-  {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-  }
-  template <class U>
-  bool operator==(const OdDbZeroedAllocator<U>&) const noexcept
-  {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const OdDbZeroedAllocator<U>&) const noexcept
-  {
-    return false;
-  }
 };
 
 class OdDbDatabaseImpl
@@ -280,8 +238,8 @@ public:
   OdUInt32 m_numStubs = 0;
   // Stubs by handle: a vector indexed by the handle while handles are dense
   // (they mostly are), an open-addressing table for the others.
-  // Only grows: its slots beyond the size stay null (OdDbZeroedAllocator).
-  std::vector<OdDbStub*, OdDbZeroedAllocator<OdDbStub*>> m_byHandle;
+  // Large room comes zeroed: a reader's resize costs nothing until its slots are filled.
+  OdLargeZeroArray<OdDbStub*> m_byHandle;
   std::vector<OdDbStub*> m_table;
   OdUInt32 m_tableUsed = 0;
   OdUInt64 m_handseed = 1;
