@@ -84,7 +84,7 @@ bool OdDbDatabaseImpl::fitsDense(OdUInt64 handle, OdUInt64 stubs) const
 void OdDbDatabaseImpl::growDense(OdUInt64 handle)
 {
   const size_t size = m_byHandle.size();
-  m_byHandle.resize(std::max<size_t>({static_cast<size_t>(handle) + 1, size + size / 2, 256}));
+  odResizeZeroed(m_byHandle, std::max<size_t>({static_cast<size_t>(handle) + 1, size + size / 2, 256}));
 }
 
 void OdDbDatabaseImpl::rehash(size_t slots)
@@ -119,21 +119,27 @@ void OdDbDatabaseImpl::reserveStubs(OdUInt32 count, OdUInt64 highestHandle)
   }
   const OdUInt64 stubs = static_cast<OdUInt64>(m_numStubs) + count;
   if (highestHandle >= m_byHandle.size() && fitsDense(highestHandle, stubs))
-    m_byHandle.resize(static_cast<size_t>(highestHandle) + 1);
+    odResizeZeroed(m_byHandle, static_cast<size_t>(highestHandle) + 1);
 }
 
-OdUInt32 OdDbDatabaseImpl::beginStubs(OdUInt32 count, OdUInt64 highestHandle)
+OdUInt32 OdDbDatabaseImpl::countStubs(OdUInt32 count)
 {
   reserveStubs(count);
   const OdUInt32 first = m_numStubs;
   m_numStubs += count;
+  return first;
+}
+
+void OdDbDatabaseImpl::holdHandles(OdUInt32 count, OdUInt64 highestHandle)
+{
+  if (!count)
+    return;
   // Dense up to the handle the stubs are dense enough for, sparse beyond it.
   const OdUInt64 dense = std::min<OdUInt64>(highestHandle, 4 * static_cast<OdUInt64>(m_numStubs) + 4095);
-  if (count && dense >= m_byHandle.size())
-    m_byHandle.resize(static_cast<size_t>(dense) + 1);
-  if (count && highestHandle >= m_handseed)
+  if (dense >= m_byHandle.size())
+    odResizeZeroed(m_byHandle, static_cast<size_t>(dense) + 1);
+  if (highestHandle >= m_handseed)
     m_handseed = highestHandle + 1;
-  return first;
 }
 
 OdDbDatabaseImpl::Placed OdDbDatabaseImpl::placeStub(OdUInt32 index)

@@ -8,6 +8,7 @@
 #include "OdDbStub.h"
 #include "OdDbUndoController.h"
 #include "OdGeExtents3d.h"
+#include "OdLargeAlloc.h"
 
 #include <algorithm>
 #include <atomic>
@@ -132,14 +133,17 @@ public:
   // Room for count more stubs, and for handles up to the highest given where
   // they are dense enough.
   void reserveStubs(OdUInt32 count, OdUInt64 highestHandle = 0);
-  // Stubs made in bulk by a reader, in file order: beginStubs counts count more
-  // stubs (the first index returned) and makes room for them and for handles up
-  // to the highest where they are dense enough; then, on any threads, each is
-  // made with constructStub and found by its handle through placeStub, and on
-  // one thread those left to the sparse table through placeSparse (false where
-  // the handle is held already). A stub whose handle is null or held already is
-  // not placed: the reader then refuses the drawing.
-  OdUInt32 beginStubs(OdUInt32 count, OdUInt64 highestHandle);
+  // Stubs made in bulk by a reader, in file order: countStubs counts count more
+  // stubs (the first index returned) and makes room for them, each of which is
+  // then made with constructStub on any thread before anything else happens;
+  // holdHandles makes room for the handles of those count stubs up to the
+  // highest where they are dense enough; then, on any threads, each stub is
+  // found by its handle through placeStub, and on one thread those left to the
+  // sparse table through placeSparse (false where the handle is held already).
+  // A stub whose handle is null or held already is not placed: the reader then
+  // refuses the drawing.
+  OdUInt32 countStubs(OdUInt32 count);
+  void holdHandles(OdUInt32 count, OdUInt64 highestHandle);
   enum Placed
   {
     kPlaced,
@@ -234,7 +238,8 @@ public:
   OdUInt32 m_numStubs = 0;
   // Stubs by handle: a vector indexed by the handle while handles are dense
   // (they mostly are), an open-addressing table for the others.
-  std::vector<OdDbStub*> m_byHandle;
+  // Large room comes zeroed: a reader's resize costs nothing until its slots are filled.
+  OdLargeZeroArray<OdDbStub*> m_byHandle;
   std::vector<OdDbStub*> m_table;
   OdUInt32 m_tableUsed = 0;
   OdUInt64 m_handseed = 1;

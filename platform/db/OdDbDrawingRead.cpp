@@ -58,11 +58,25 @@ struct ObjectRecord
   OdUInt32 length;
 };
 
+inline OdUInt64 handleAt(const OdUInt8* p)
+{
+  OdUInt64 handle;
+  std::memcpy(&handle, p + 4, 8);
+  return handle;
+}
+
+inline OdUInt64 ownerAt(const OdUInt8* p)
+{
+  OdUInt64 owner;
+  std::memcpy(&owner, p + 12, 8);
+  return owner;
+}
+
 inline ObjectRecord recordAt(const OdUInt8* p)
 {
   ObjectRecord rec;
   std::memcpy(&rec.classIndex, p, 4);
-  std::memcpy(&rec.owner, p + 12, 8);
+  rec.owner = ownerAt(p);
   std::memcpy(&rec.length, p + 20, 4);
   rec.pData = p + kRecordHead;
   return rec;
@@ -187,8 +201,7 @@ using UnsetVector = std::vector<T, UnsetAllocator<T>>;
 // Where the records of a drawing are, and which of them a module's class reads.
 struct ObjectRecords
 {
-  UnsetVector<const OdUInt8*> records;
-  UnsetVector<OdUInt64> handles, ownerHandles;  // by record, as listed
+  UnsetVector<const OdUInt8*> records;  // their heads hold the handles, read where needed
   std::vector<bool> onAnyThread;  // by class: a platform class or a proxy
   std::vector<bool> listsOwned;   // by class: a block or a symbol table
   std::vector<OdUInt32> ofModules; // records of module classes, in file order
@@ -241,9 +254,9 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
       try
       {
         for (OdUInt32 i = begin; i < end; ++i)
-          if (objects.handles[i] == nod)
+          if (handleAt(objects.records[i]) == nod)
             mine[0].push_back(i);
-          else if (objects.ownerHandles[i] == nod)
+          else if (ownerAt(objects.records[i]) == nod)
             mine[objects.onAnyThread[recordAt(objects.records[i]).classIndex] ? 1 : 2].push_back(i);
       }
       catch (const std::bad_alloc&)
@@ -546,33 +559,38 @@ void readClasses(Reader& r, BodyContents& body)
   }
 }
 
-// The first of the handles listed that is null or used twice, after those
-// of the first `held` stubs of the database, is reported.
-void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const UnsetVector<OdUInt64>& handles,
+// The first of the handles of the records listed that is null or used twice,
+// after those of the first `held` stubs of the database, is reported.
+void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const UnsetVector<const OdUInt8*>& records,
                        const Reader& r)
 {
   std::unordered_set<OdUInt64> seen;
   for (OdUInt32 k = 0; k < held; ++k)
     seen.insert(pImpl->stubAt(k)->m_handle.value());
-  for (OdUInt64 handle : handles)
-    if (!handle || !seen.insert(handle).second)
+  for (const OdUInt8* pRec : records)
+    if (const OdUInt64 handle = handleAt(pRec); !handle || !seen.insert(handle).second)
       r.fail(eInvalidDrawing,
              OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
 }
 
 // The stubs of the objects listed, made in file order on several threads
-// (a handle used twice is found by its slot; the first is then reported).
-void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<OdUInt64>& handles, OdUInt64 highest, const Reader& r)
+// from the stub `first` on, unless they are made already (a handle used twice
+// is found by its slot; the first is then reported).
+void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<const OdUInt8*>& records, OdUInt64 highest,
+               const Reader& r, OdUInt32 first, bool made)
 {
-  const OdUInt32 count = static_cast<OdUInt32>(handles.size());
-  const OdUInt32 first = pImpl->beginStubs(count, highest);
+  const OdUInt32 count = static_cast<OdUInt32>(records.size());
+  if (!made)
+    first = pImpl->countStubs(count);
+  pImpl->holdHandles(count, highest);
   const OdUInt32 kBlock = 16384;
   std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
   std::atomic<bool> taken{false}, outOfMemory{false};
   forBlocks(count, kBlock, blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
     // Every stub counted is made, whatever happens after.
-    for (OdUInt32 i = begin; i < end; ++i)
-      pImpl->constructStub(first + i, handles[i]);
+    if (!made)
+      for (OdUInt32 i = begin; i < end; ++i)
+        pImpl->constructStub(first + i, handleAt(records[i]));
     try
     {
       for (OdUInt32 i = begin; i < end; ++i)
@@ -596,7 +614,7 @@ void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<OdUInt64>& handles, Od
       if (!pImpl->placeSparse(first + i))
         taken = true;
   if (taken)
-    refuseHandleTwice(pImpl, first, handles, r);
+    refuseHandleTwice(pImpl, first, records, r);
 }
 
 // Records found by a walk over part of the object list, with what the first
@@ -683,10 +701,11 @@ const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const O
 
 // The records of a large object list found on several threads: each part of
 // its bytes is walked from a guessed record start, and the parts are joined
-// in order, each from the record where the walk before it stopped. False where
-// the list is not whole, for the plain walk to report where.
-bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects, OdUInt32 numClasses,
-                    ObjectRecords& objects, OdUInt64& highest)
+// in order, each from the record where the walk before it stopped; the stubs
+// of a whole list are made from firstStub on as the parts are joined. False
+// (and no stub made) where the list is not whole, for the plain walk to report where.
+bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects,
+                    OdUInt32 numClasses, ObjectRecords& objects, OdUInt64& highest, OdUInt32& firstStub)
 {
   const unsigned threads = blockThreads(numObjects);
   if (threads < 2)
@@ -755,18 +774,19 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
   if (p != pEnd || count != numObjects)
     return false;
   objects.records.resize(count);
-  objects.handles.resize(count);
-  objects.ownerHandles.resize(count);
   std::vector<OdUInt64> highestOf(parts, 0);
-  // Records [first, end) of a list at the list's place `to`, with their handles.
+  // The stubs are made as the records are put in place (each head read once);
+  // nothing from here on fails before they are all made.
+  firstStub = pImpl->countStubs(static_cast<OdUInt32>(count));
+  // Records [first, end) of a list at the list's place `to`, their stubs, and their highest handle.
   auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
     for (size_t i = first; i < list.records.size(); ++i, ++to)
     {
       const OdUInt8* pRec = list.records[i];
       objects.records[to] = pRec;
-      std::memcpy(&objects.handles[to], pRec + 4, 8);
-      std::memcpy(&objects.ownerHandles[to], pRec + 12, 8);
-      partHighest = std::max(partHighest, objects.handles[to]);
+      const OdUInt64 handle = handleAt(pRec);
+      pImpl->constructStub(firstStub + static_cast<OdUInt32>(to), handle);
+      partHighest = std::max(partHighest, handle);
     }
   };
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
@@ -813,22 +833,18 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
   }
   OdUInt64 highest = 0;
   const OdUInt8* pFirst = r.take(0, "object list");
-  if (listInParallel(pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest))
+  OdUInt32 firstStub = 0;
+  if (listInParallel(pImpl, pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest, firstStub))
   {
     r.take(r.left(), "object list");
-    makeStubs(pImpl, objects.handles, highest, r);
+    makeStubs(pImpl, objects.records, highest, r, firstStub, true);
     return;
   }
   // One record after the other, each fault reported where it is.
   objects.records.clear();
-  objects.handles.clear();
-  objects.ownerHandles.clear();
   objects.ofModules.clear();
   objects.containers.clear();
   objects.records.reserve(numObjects);
-  UnsetVector<OdUInt64>& handles = objects.handles;
-  handles.reserve(numObjects);
-  objects.ownerHandles.reserve(numObjects);
   highest = 0;
   try
   {
@@ -837,10 +853,8 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
       // u32 class, u64 handle, u64 owner, u32 length
       const OdUInt8* pRec = r.take(kRecordHead, "object list");
       OdUInt32 classIndex, length;
-      OdUInt64 handle, owner;
       std::memcpy(&classIndex, pRec, 4);
-      std::memcpy(&handle, pRec + 4, 8);
-      std::memcpy(&owner, pRec + 12, 8);
+      const OdUInt64 handle = handleAt(pRec);
       std::memcpy(&length, pRec + 20, 4);
       r.take(length, "object list");
       if (classIndex >= numClasses)
@@ -848,8 +862,6 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
       if (!handle)
         r.fail(eInvalidDrawing, L"object handle 0 is null or used twice");
       objects.records.push_back(pRec);
-      handles.push_back(handle);
-      objects.ownerHandles.push_back(owner);
       highest = std::max(highest, handle);
       if (!objects.onAnyThread[classIndex])
         objects.ofModules.push_back(i);
@@ -862,10 +874,10 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
   catch (const OdError&)
   {
     // A handle used twice before the fault is the first fault in file order.
-    refuseHandleTwice(pImpl, pImpl->numStubs(), handles, r);
+    refuseHandleTwice(pImpl, pImpl->numStubs(), objects.records, r);
     throw;
   }
-  makeStubs(pImpl, handles, highest, r);
+  makeStubs(pImpl, objects.records, highest, r, 0, false);
 }
 
 // The body's sections up to its objects: header variables (kept for later),

@@ -614,12 +614,14 @@ bool OdDbLine::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
   const OdGePoint3d points[2] = {m_start, m_end};
-  pWd->geometry().polyline(2, points, &m_normal);
-  if (std::fabs(m_thickness) > 1e-12)
+  const OdGeVector3d normal = normalValue();
+  const double thickness = thicknessValue();
+  pWd->geometry().polyline(2, points, &normal);
+  if (std::fabs(thickness) > 1e-12)
   {
-    const OdGeVector3d t = m_normal.normal() * m_thickness;
+    const OdGeVector3d t = normal.normal() * thickness;
     const OdGePoint3d top[2] = {m_start + t, m_end + t};
-    pWd->geometry().polyline(2, top, &m_normal);
+    pWd->geometry().polyline(2, top, &normal);
     OdGePoint3dArray pts;
     pts.append(m_start);
     pts.append(m_end);

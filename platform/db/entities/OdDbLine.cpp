@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace OdDbEntityFiling;
 
@@ -35,14 +36,52 @@ OdDbLine::OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end) : m_start(s
 
 ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, startPoint, setStartPoint, m_start)
 ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, endPoint, setEndPoint, m_end)
-ODDB_THICKNESS_NORMAL(OdDbLine, "a line")
+
+void OdDbLine::setExtrusion(double thickness, const OdGeVector3d& normal)
+{
+  // Compared bit for bit, so that a line is written back as it was read.
+  const double plain[4] = {0.0, 0.0, 0.0, 1.0};
+  const double given[4] = {thickness, normal.x, normal.y, normal.z};
+  if (std::memcmp(plain, given, sizeof(plain)) == 0)
+    m_pExtrusion.reset();
+  else if (m_pExtrusion)
+    *m_pExtrusion = Extrusion{thickness, normal};
+  else
+    m_pExtrusion.reset(new Extrusion{thickness, normal});
+}
+
+double OdDbLine::thickness() const
+{
+  assertReadEnabled();
+  return thicknessValue();
+}
+
+void OdDbLine::setThickness(double thickness)
+{
+  assertWriteEnabled();
+  setExtrusion(thickness, normalValue());
+}
+
+OdGeVector3d OdDbLine::normal() const
+{
+  assertReadEnabled();
+  return normalValue();
+}
+
+void OdDbLine::setNormal(const OdGeVector3d& normal)
+{
+  if (normal.isZeroLength())
+    throw OdError(eInvalidInput, OD_T("The normal of a line cannot be a zero vector"));
+  assertWriteEnabled();
+  setExtrusion(thicknessValue(), normal.normal());
+}
 
 OdResult OdDbLine::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
   const OdGeVector3d dir = m_end - m_start;
   planarity = OdDb::kLinear;
-  OdGeVector3d n = m_normal;
+  OdGeVector3d n = normalValue();
   if (!dir.isZeroLength() && dir.isParallelTo(n))
     n = dir.perpVector();
   plane.set(m_start, n);
@@ -135,16 +174,16 @@ OdResult OdDbLine::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offset
 {
   assertReadEnabled();
   const OdGeVector3d dir = m_end - m_start;
-  if (dir.isZeroLength() || dir.isParallelTo(m_normal))
+  const OdGeVector3d normal = normalValue();
+  if (dir.isZeroLength() || dir.isParallelTo(normal))
     return eDegenerateGeometry;
   // Positive distances go to the right of the direction, seen along -normal.
-  const OdGeVector3d side = dir.crossProduct(m_normal).normal() * offsetDist;
+  const OdGeVector3d side = dir.crossProduct(normal).normal() * offsetDist;
   OdDbLinePtr pLine = OdDbLine::createObject();
   pLine->setPropertiesFrom(this);
   pLine->m_start = m_start + side;
   pLine->m_end = m_end + side;
-  pLine->m_normal = m_normal;
-  pLine->m_thickness = m_thickness;
+  pLine->setExtrusion(thicknessValue(), normal);
   offsetCurves.append(OdRxObjectPtr(pLine.get()));
   return eOk;
 }
@@ -171,8 +210,7 @@ OdResult OdDbLine::getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrAr
     pPiece->setPropertiesFrom(this);
     getPointAtParam(cuts[i], pPiece->m_start);
     getPointAtParam(cuts[i + 1], pPiece->m_end);
-    pPiece->m_normal = m_normal;
-    pPiece->m_thickness = m_thickness;
+    pPiece->setExtrusion(thicknessValue(), normalValue());
     curveSegments.append(OdRxObjectPtr(pPiece.get()));
   }
   return eOk;
@@ -221,7 +259,7 @@ OdResult OdDbLine::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* no
   m_start = seg.startPoint();
   m_end = seg.endPoint();
   if (normal && !normal->isZeroLength())
-    m_normal = normal->normal();
+    setExtrusion(thicknessValue(), normal->normal());
   return eOk;
 }
 
@@ -231,13 +269,14 @@ OdResult OdDbLine::subTransformBy(const OdGeMatrix3d& xform)
   m_start.transformBy(xform);
   m_end.transformBy(xform);
   // The normal is the extrusion direction: it carries the thickness along.
-  OdGeVector3d ext = m_normal * (m_thickness == 0.0 ? 1.0 : m_thickness);
+  double thickness = thicknessValue();
+  OdGeVector3d ext = normalValue() * (thickness == 0.0 ? 1.0 : thickness);
   ext.transformBy(xform);
   if (!ext.isZeroLength())
   {
-    if (m_thickness != 0.0)
-      m_thickness = ext.length() * (m_thickness < 0.0 ? -1.0 : 1.0);
-    m_normal = ext.normal() * (m_thickness < 0.0 ? -1.0 : 1.0);
+    if (thickness != 0.0)
+      thickness = ext.length() * (thickness < 0.0 ? -1.0 : 1.0);
+    setExtrusion(thickness, ext.normal() * (thickness < 0.0 ? -1.0 : 1.0));
   }
   return eOk;
 }
@@ -248,10 +287,12 @@ OdResult OdDbLine::subGetGeomExtents(OdGeExtents3d& extents) const
   extents = OdGeExtents3d();
   extents.addPoint(m_start);
   extents.addPoint(m_end);
-  if (m_thickness != 0.0)
+  const double thickness = thicknessValue();
+  if (thickness != 0.0)
   {
-    extents.addPoint(m_start + m_normal * m_thickness);
-    extents.addPoint(m_end + m_normal * m_thickness);
+    const OdGeVector3d up = normalValue() * thickness;
+    extents.addPoint(m_start + up);
+    extents.addPoint(m_end + up);
   }
   return eOk;
 }
@@ -330,8 +371,8 @@ void OdDbLine::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(kLineVersion);
   pFiler->wrPoint3d(m_start);
   pFiler->wrPoint3d(m_end);
-  pFiler->wrThickness(m_thickness);
-  pFiler->wrExtrusion(m_normal);
+  pFiler->wrThickness(thicknessValue());
+  pFiler->wrExtrusion(normalValue());
 }
 
 OdResult OdDbLine::dwgInFields(OdDbDwgFiler* pFiler)
@@ -343,8 +384,8 @@ OdResult OdDbLine::dwgInFields(OdDbDwgFiler* pFiler)
     return status(pFiler);
   m_start = pFiler->rdPoint3d();
   m_end = pFiler->rdPoint3d();
-  m_thickness = pFiler->rdThickness();
-  m_normal = pFiler->rdExtrusion();
+  const double thickness = pFiler->rdThickness();
+  setExtrusion(thickness, pFiler->rdExtrusion());
   return status(pFiler);
 }
 
@@ -352,10 +393,10 @@ void OdDbLine::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbCurve::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbLine"));
-  pFiler->wrDouble(39, m_thickness);
+  pFiler->wrDouble(39, thicknessValue());
   pFiler->wrPoint3d(10, m_start);
   pFiler->wrPoint3d(11, m_end);
-  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrVector3d(210, normalValue());
 }
 
 OdResult OdDbLine::dxfInFields(OdDbDxfFiler* pFiler)
@@ -364,8 +405,8 @@ OdResult OdDbLine::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   OdGePoint3d start = m_start, end = m_end;
-  double thickness = m_thickness;
-  OdGeVector3d normal = m_normal;
+  double thickness = thicknessValue();
+  OdGeVector3d normal = normalValue();
   res = rdDxfSection(pFiler, OD_T("AcDbLine"), [&](int code) {
     switch (code)
     {
@@ -383,8 +424,7 @@ OdResult OdDbLine::dxfInFields(OdDbDxfFiler* pFiler)
     return eInvalidInput;
   m_start = start;
   m_end = end;
-  m_thickness = thickness;
-  m_normal = normal.normal();
+  setExtrusion(thickness, normal.normal());
   return eOk;
 }
 

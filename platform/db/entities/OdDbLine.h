@@ -6,6 +6,8 @@
 // curve from the start (base) point.
 #include "OdDbCurve.h"
 
+#include <memory>
+
 class OdDbLine;
 class OdDbRay;
 class OdDbXline;
@@ -48,10 +50,21 @@ protected:
   ODDB_ENTITY_OSNAP_OVERRIDES;
 
 private:
+  // Thickness and normal, made only for a line with a thickness or another
+  // normal than the Z axis (bit for bit): most lines have neither, and a
+  // drawing holds many.
+  struct Extrusion
+  {
+    double thickness;
+    OdGeVector3d normal;
+  };
+  double thicknessValue() const { return m_pExtrusion ? m_pExtrusion->thickness : 0.0; }
+  OdGeVector3d normalValue() const { return m_pExtrusion ? m_pExtrusion->normal : OdGeVector3d::kZAxis; }
+  void setExtrusion(double thickness, const OdGeVector3d& normal);
+
   OdGePoint3d m_start;
   OdGePoint3d m_end;
-  double m_thickness = 0.0;
-  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+  std::unique_ptr<Extrusion> m_pExtrusion;
 };
 
 // The common part of rays and construction lines.

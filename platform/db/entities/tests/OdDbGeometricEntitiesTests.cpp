@@ -37,6 +37,7 @@
 #include "kvnTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -734,6 +735,80 @@ TEST_F(GeometricEntitiesTest, RoundTripsThroughFileUndoAndClone)
     EXPECT_TRUE(pCopy->objectId().isNull());
     EXPECT_EQ(describe(pCopy), expected[i]);
   }
+}
+
+// A line's thickness and normal come back bit for bit through the drawing
+// file, undo and the copy, also where they differ from a plain line's only
+// in the sign of a zero; a line set back to the plain values is one again.
+TEST_F(GeometricEntitiesTest, ALineKeepsItsThicknessAndNormalBitForBit)
+{
+  struct Case
+  {
+    const char* name;
+    double thickness;
+    OdGeVector3d normal;
+  };
+  const Case cases[] = {
+    {"plain", 0.0, OdGeVector3d::kZAxis},
+    {"thick", 2.5, OdGeVector3d::kZAxis},
+    {"turned over", 0.0, OdGeVector3d(0, 0, -1)},
+    {"negative zero thickness", -0.0, OdGeVector3d::kZAxis},
+    {"negative zero in the normal", 0.0, OdGeVector3d(-0.0, 0, 1)},
+    {"tilted and thick", -1.5, OdGeVector3d(0, 0.6, 0.8)},
+  };
+  auto bits = [](double thickness, const OdGeVector3d& n) {
+    const double v[4] = {thickness, n.x, n.y, n.z};
+    return std::string(reinterpret_cast<const char*>(v), sizeof(v));
+  };
+  auto bitsOf = [&](const OdDbObjectId& id) {
+    OdDbLinePtr pLine = id.safeOpenObject();
+    return bits(pLine->thickness(), pLine->normal());
+  };
+  std::vector<OdDbObjectId> ids;
+  for (const Case& c : cases)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(1, 2, 0));
+    pLine->setThickness(c.thickness);
+    pLine->setNormal(c.normal);
+    ids.push_back(append(pLine));
+  }
+  const OdString path = OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath("lines.dwg"));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    SCOPED_TRACE(cases[i].name);
+    const std::string expected = bits(cases[i].thickness, cases[i].normal);
+    EXPECT_EQ(bitsOf(ids[i]), expected);
+    EXPECT_EQ(bitsOf(pRead->getOdDbObjectId(ids[i].getHandle())), expected);
+    OdDbLinePtr pCopy = OdDbLine::cast(ids[i].safeOpenObject()->clone());
+    EXPECT_EQ(bits(pCopy->thickness(), pCopy->normal()), expected);
+
+    m_pDb->startUndoRecord();
+    {
+      OdDbLinePtr pLine = ids[i].safeOpenObject(OdDb::kForWrite);
+      pLine->setThickness(7.0);
+      pLine->setNormal(OdGeVector3d(1, 0, 0));
+    }
+    m_pDb->undo();
+    EXPECT_EQ(bitsOf(ids[i]), expected);
+  }
+  // Saved again, the drawing read is the file it was read from.
+  const OdString again = OdString::fromQString(QDir(kvn::testing::currentHome()->path()).filePath("again.dwg"));
+  pRead->writeFile(again);
+  QFile first(path.toQString()), second(again.toQString());
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(first.readAll() == second.readAll());
+  pRead.release();
+
+  OdDbLinePtr pLine = ids.back().safeOpenObject(OdDb::kForWrite);
+  pLine->setThickness(0.0);
+  pLine->setNormal(OdGeVector3d(0, 0, 5));
+  EXPECT_EQ(bits(pLine->thickness(), pLine->normal()), bits(0.0, OdGeVector3d::kZAxis));
+  OdGeExtents3d extents;
+  ASSERT_EQ(pLine->getGeomExtents(extents), eOk);
+  EXPECT_EQ(extents.maxPoint(), OdGePoint3d(1, 2, 0));
 }
 
 // The DXF chain of every class: markers, an edited colour, layer and own field
