@@ -4,7 +4,8 @@
 //   u32 dwg version asked for, u32 measurement, u64 handle seed,
 //   [password: 16-byte salt, 32-byte key check]
 //   sections (encrypted when a password is set):
-//     header variables   u32 length, tagged stream (table handles, variables)
+//     header variables   u32 length, tagged stream (table handles, variables;
+//                        from format version 2 on the paper limits after them)
 //     class table        u32 count, per class: name, DXF name, application, kind
 //     preview image      u32 length, bytes
 //     objects            u32 count, per object: u32 class, u64 handle,

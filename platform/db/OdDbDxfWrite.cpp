@@ -298,6 +298,13 @@ private:
   }
     ODDB_HEADERVAR_LIST(ODDB_DXF_HEADER_OUT)
 #undef ODDB_DXF_HEADER_OUT
+    if (m_pImpl->m_hasPaperLimits)
+    {
+      var("PLIMMAX");
+      outPt2(m_pImpl->m_paperLimits[1], 40, 70);
+      var("PLIMMIN");
+      outPt2(m_pImpl->m_paperLimits[0], 40, 70);
+    }
     // The records the header names.
     var("CLAYER");
     f().text(8, h.CLAYER.isNull() ? OdString(L"0") : nameOfId(h.CLAYER));

@@ -1351,6 +1351,37 @@ TEST_F(DxfFileTest, HeaderVariablesOpenAgainWithTheirValues)
   EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
 }
 
+// The paper limits a file gives (other programs take the page size from
+// them) come back in the drawing file and the DXF it is saved as again, as
+// ezdxf reads them; a drawing never given them writes none.
+TEST_F(DxfFileTest, PaperLimitsOfAFileAreKeptInTheFilesItIsSavedAs)
+{
+  const QString source = writeFile(
+    dxfPath("limits.dxf"),
+    "  0\nSECTION\n  2\nHEADER\n  9\n$PLIMMIN\n 10\n-5.0\n 20\n2.5\n  9\n$PLIMMAX\n 10\n297.0\n 20\n210.0\n"
+    "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n  0\nENDSEC\n"
+    "  0\nEOF\n");
+  auto limits = [](const OdDbDatabase* pDb) {
+    return std::make_pair(pDb->getSysVar(OD_T("PLIMMIN"))->getPoint2d(), pDb->getSysVar(OD_T("PLIMMAX"))->getPoint2d());
+  };
+  OdDbDatabasePtr pRead = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  EXPECT_EQ(limits(pRead), std::make_pair(OdGePoint2d(-5.0, 2.5), OdGePoint2d(297.0, 210.0)));
+  const QString drawing = dxfPath("limits.dwg");
+  pRead->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+  EXPECT_EQ(limits(pBack), limits(pRead));
+  const QString copy = dxfPath("limits-copy.dxf"), fresh = dxfPath("fresh.dxf");
+  pBack->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  m_pDb->writeFile(OdString::fromQString(fresh), OdDb::kDxf);
+  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({copy, fresh});
+  KVN_DXF_CHECK_REQUIRED(checks.value(copy));
+  EXPECT_EQ(kvnDxfFaults(checks.value(copy)).join("\n").toStdString(), "");
+  EXPECT_EQ(checks.value(copy).json.value("paperLimits").toArray(),
+            (QJsonArray{QJsonArray{-5.0, 2.5}, QJsonArray{297.0, 210.0}}));
+  EXPECT_EQ(checks.value(fresh).json.value("paperLimits").toArray(), QJsonArray());
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+}
+
 // Files of other writers, opened and saved again, print in LibreCAD as the
 // originals do: the same ink in the same places (a page of another size and
 // lines of another width allowed).
