@@ -228,8 +228,14 @@ public:
     if (!std::isfinite(v))
       v = 0.0;
     char* const start = codeAt(m_pOut->room(kCodeRoom + 40), groupCode);
-    char* p = digits ? std::to_chars(start, start + 38, v, std::chars_format::general, digits).ptr
-                     : std::to_chars(start, start + 38, v).ptr;
+    char* p;
+    // A small whole number as its digits, which both forms give it (fixed
+    // is the shorter below 100000); -0 keeps its sign through to_chars.
+    if (v > -100000.0 && v < 100000.0 && v == static_cast<double>(static_cast<int>(v)) && (v != 0.0 || !std::signbit(v)))
+      p = std::to_chars(start, start + 38, static_cast<int>(v)).ptr;
+    else
+      p = digits ? std::to_chars(start, start + 38, v, std::chars_format::general, digits).ptr
+                 : std::to_chars(start, start + 38, v).ptr;
     // Always a decimal point: some readers take "1" for an integer.
     bool point = false;
     for (const char* q = start; q < p && !point; ++q)
