@@ -2,6 +2,7 @@
 // errors, trace lines, assertions and audit reports.
 #include "OdqServices.h"
 
+#include "OdqHostBoxes.h"
 #include "OdqServicesState.h"
 
 #include "IkvnAppSettings.h"
@@ -43,7 +44,11 @@ SavedCallbacks& savedCallbacks()
 
 QString tr(const char* text) { return QCoreApplication::translate("OdqServices", text); }
 
-// The three outputs of a warning, on the GUI thread.
+// The outputs of a warning, on the GUI thread: the console says it, here
+// and nowhere else; the status bar and a box that closes by itself show it.
+// Headless the box is only noted: the messages service's box would say it on
+// the console again. Its log line is left to a console of its own in a
+// window nobody sees; a console without one prints to where the log goes.
 void showWarning(const QString& text)
 {
   OdqServicesState::printToConsole(text);
@@ -51,7 +56,13 @@ void showWarning(const QString& text)
   if (!app)
     return;
   app->showStatusMessage(text, 400);
-  app->messageBox(tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
+  if (!odqHostIsHeadless())
+  {
+    app->messageBox(tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
+    return;
+  }
+  IkvnConsole* console = getConsole();
+  odqNoteHeadlessBox(QMessageBox::Warning, tr("Warning"), text, console && console->consoleWidget(nullptr));
 }
 
 struct TraceFile

@@ -12,19 +12,25 @@ QList<OdqHostBox> g_boxes;
 
 bool odqHostIsHeadless() { return OdqPropertyDialog::isHeadless(); }
 
+void odqNoteHeadlessBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool logged)
+{
+  // The texts are copied: a literal of a module would outlive its module
+  // in the list, and its release at exit would read unmapped memory.
+  {
+    QMutexLocker lock(&g_boxesMutex);
+    g_boxes.append(OdqHostBox{icon, QString(title.constData(), title.size()), QString(text.constData(), text.size())});
+  }
+  if (logged)
+    qWarning("%s: %s", qPrintable(title), qPrintable(text));
+}
+
 QMessageBox::StandardButton odqShowHostBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                            QWidget* parent)
 {
   if (odqHostIsHeadless())
   {
     // Nobody could press a button: the box is noted (and logged) instead.
-    // The texts are copied: a literal of a module would outlive its module
-    // in the list, and its release at exit would read unmapped memory.
-    {
-      QMutexLocker lock(&g_boxesMutex);
-      g_boxes.append(OdqHostBox{icon, QString(title.constData(), title.size()), QString(text.constData(), text.size())});
-    }
-    qWarning("%s: %s", qPrintable(title), qPrintable(text));
+    odqNoteHeadlessBox(icon, title, text, true);
     return QMessageBox::Ok;
   }
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);

@@ -24,6 +24,9 @@ QMessageBox::StandardButton odqShowHostBox(QMessageBox::Icon icon, const QString
 // Whether boxes and dialogs must not block.
 bool odqHostIsHeadless();
 
+// A box that is not shown noted in the list, and in the log when logged.
+void odqNoteHeadlessBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool logged);
+
 // The boxes noted while headless, oldest first; clearing starts a new list.
 QList<OdqHostBox> odqHeadlessBoxes();
 void odqClearHeadlessBoxes();

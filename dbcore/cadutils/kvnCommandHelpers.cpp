@@ -129,13 +129,14 @@ void exportDatabaseAsDxf(OdDbDatabasePtr pDb, const OdString& path, OdDb::DwgVer
   writeThroughFileStream(pDb, path, [&](OdDbDatabase* db, OdStreamBuf* pStream) {
     OdDbDxfFile::WriteOptions options;
     options.drawnForOtherPrograms = true;
-    std::string text;
-    OdDbDxfFile::write(db, text, version, options);
-    for (size_t at = 0; at < text.size();)
-    {
-      const OdUInt32 n = OdUInt32(std::min<size_t>(text.size() - at, size_t(1) << 30));
-      pStream->putBytes(text.data() + at, n);
-      at += n;
-    }
+    OdDbDxfFile::write(db, [pStream](const char* p, size_t left) {
+      while (left > 0)
+      {
+        const OdUInt32 n = OdUInt32(std::min<size_t>(left, size_t(1) << 30));
+        pStream->putBytes(p, n);
+        p += n;
+        left -= n;
+      }
+    }, version, options);
   });
 }

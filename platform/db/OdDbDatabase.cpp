@@ -791,6 +791,7 @@ void OdDbDatabaseImpl::buildDefaultContent(OdDb::MeasurementValue measurement)
   m_measurement = measurement;
   m_header.setDefaults(measurement);
   m_dimVars.setDefaults(measurement);
+  setDefaultPaperLimits();
 
   m_blockTable = addTable(pDb, OdDbBlockTable::createObject());
   m_layerTable = addTable(pDb, OdDbLayerTable::createObject());

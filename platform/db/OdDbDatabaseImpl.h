@@ -219,9 +219,15 @@ public:
   void flushGroup();
   OdDbUndoController* ensureController();
 
-  // Header variables filing (the drawing header and undo).
+  // Header variables filing (the drawing header and undo); drawings of the
+  // first format version have no paper limits.
   void writeHeader(OdDbDwgFiler* pFiler) const;
-  void readHeader(OdDbDwgFiler* pFiler);
+  void readHeader(OdDbDwgFiler* pFiler, bool withPaperLimits = true);
+  // The paper limits' defaults: none given, the size of the drawing's measurement.
+  void setDefaultPaperLimits();
+  // Sets one of the paper limits (0 the lower left, 1 the upper right) as a
+  // header change: recorded for undo, told to the reactors.
+  void setPaperLimit(int which, const OdGePoint2d& point);
   void resolveStandardIds();
   void setModified() { m_modified = true; }
 
@@ -261,6 +267,11 @@ public:
 
   OdDbHeaderVarValues m_header;
   OdDbDimVarValues m_dimVars;
+  // The paper limits ($PLIMMIN, $PLIMMAX) a DXF file gave, kept for the
+  // files written from the drawing (other programs take the page size from
+  // them); a DXF file gets them only when they were given.
+  bool m_hasPaperLimits = false;
+  OdGePoint2d m_paperLimits[2] = {OdGePoint2d(), OdGePoint2d(12.0, 9.0)};
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.
   OdInt16 m_paperViewport = 1;

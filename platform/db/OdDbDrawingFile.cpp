@@ -4,7 +4,8 @@
 //   u32 dwg version asked for, u32 measurement, u64 handle seed,
 //   [password: 16-byte salt, 32-byte key check]
 //   sections (encrypted when a password is set):
-//     header variables   u32 length, tagged stream (table handles, variables)
+//     header variables   u32 length, tagged stream (table handles, variables;
+//                        from format version 2 on the paper limits after them)
 //     class table        u32 count, per class: name, DXF name, application, kind
 //     preview image      u32 length, bytes
 //     objects            u32 count, per object: u32 class, u64 handle,
@@ -594,27 +595,18 @@ private:
 
 namespace
 {
-// The bytes of the drawing in the format asked for: the drawing format, or DXF.
-struct FileBytes
-{
-  std::unique_ptr<Writer> drawing;
-  std::string dxf;
-  const OdUInt8* data() const
-  {
-    return drawing ? drawing->data() : reinterpret_cast<const OdUInt8*>(dxf.data());
-  }
-  size_t size() const { return drawing ? drawing->size() : dxf.size(); }
-};
-
-void makeFileBytes(OdDbDatabase* pDb, OdDb::SaveType type, OdDb::DwgVersion version, bool withThumbnail,
-                   FileBytes& bytes)
+// The bytes of the drawing in the format asked for, given to put in pieces
+// in order: the drawing format, or DXF.
+void writeBytes(OdDbDatabase* pDb, OdDb::SaveType type, OdDb::DwgVersion version, bool withThumbnail,
+                const std::function<void(const char*, size_t)>& put)
 {
   if (type == OdDb::kDxf)
-    OdDbDxfFile::write(pDb, bytes.dxf, version);
+    OdDbDxfFile::write(pDb, put, version);
   else if (type == OdDb::kDwg)
   {
-    bytes.drawing.reset(new Writer(pDb));
-    writeDrawing(pDb, *bytes.drawing, version, withThumbnail);
+    Writer drawing(pDb);
+    writeDrawing(pDb, drawing, version, withThumbnail);
+    put(reinterpret_cast<const char*>(drawing.data()), drawing.size());
   }
   else
     throw OdError(eNotImplementedYet, L"drawings are written as drawing files or as ASCII DXF");
@@ -625,25 +617,24 @@ void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb
                              bool saveThumbnailImage, int)
 {
   SaveNotice notice(m_pImpl.get(), fileName);
-  FileBytes bytes;
-  makeFileBytes(this, type, version, saveThumbnailImage, bytes);
   QSaveFile file(fileName.toQString());
   if (!file.open(QIODevice::WriteOnly))
     throw OdFileWriteFailure(fileName, file);
-  const char* p = reinterpret_cast<const char*>(bytes.data());
-  qint64 left = static_cast<qint64>(bytes.size());
-  while (left > 0)
-  {
-    qint64 n = file.write(p, left);
-    if (n <= 0)
+  writeBytes(this, type, version, saveThumbnailImage, [&](const char* p, size_t size) {
+    qint64 left = static_cast<qint64>(size);
+    while (left > 0)
     {
-      const OdFileWriteFailure failure(fileName, file);
-      file.cancelWriting();
-      throw failure;
+      qint64 n = file.write(p, left);
+      if (n <= 0)
+      {
+        const OdFileWriteFailure failure(fileName, file);
+        file.cancelWriting();
+        throw failure;
+      }
+      p += n;
+      left -= n;
     }
-    p += n;
-    left -= n;
-  }
+  });
   // A write the buffer fails at the end must not be committed short.
   if (!file.flush())
   {
@@ -664,17 +655,15 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
   if (!pStream)
     throw OdError(eInvalidInput);
   SaveNotice notice(m_pImpl.get(), OdString());
-  FileBytes bytes;
-  makeFileBytes(this, type, version, saveThumbnailImage, bytes);
-  const OdUInt8* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0)
-  {
-    const OdUInt32 n = OdUInt32(std::min<size_t>(left, 1u << 30));
-    pStream->putBytes(p, n);
-    p += n;
-    left -= n;
-  }
+  writeBytes(this, type, version, saveThumbnailImage, [pStream](const char* p, size_t left) {
+    while (left > 0)
+    {
+      const OdUInt32 n = OdUInt32(std::min<size_t>(left, 1u << 30));
+      pStream->putBytes(p, n);
+      p += n;
+      left -= n;
+    }
+  });
   notice.complete(OdString());
 }
 

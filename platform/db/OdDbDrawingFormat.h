@@ -20,7 +20,8 @@ namespace OdDbDrawingFormat
 {
 const char kMagic[8] = {'K', 'D', 'W', 'G', '\r', '\n', '\x1a', '\n'};
 const char kEndMagic[4] = {'K', 'E', 'N', 'D'};
-const OdUInt32 kFormatVersion = 1;
+// 2: the header variables end with the paper limits.
+const OdUInt32 kFormatVersion = 2;
 const OdUInt32 kFlagPassword = 1;
 const int kKdfIterations = 20000;
 const size_t kFixedHeader = 8 + 4 + 4 + 8 + 4 + 4 + 8;

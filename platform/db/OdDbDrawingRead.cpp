@@ -474,7 +474,7 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& o
 
 // Checks the frame of a drawing (magic, format version, length, end marker)
 // and reads the flags.
-OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size, const OdUInt8* pEnd)
+OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size, const OdUInt8* pEnd, OdUInt32* pFormat = nullptr)
 {
   if (size < 8 || std::memcmp(pData, kMagic, 8) != 0)
     head.fail(eInvalidDrawing, L"not a drawing of this program (wrong magic)");
@@ -488,6 +488,8 @@ OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size, const OdUIn
                                 kFormatVersion));
   if (format == 0)
     head.fail(eInvalidFileVersion, L"the drawing has format version 0");
+  if (pFormat)
+    *pFormat = format;
   const OdUInt32 flags = head.get<OdUInt32>("header");
   const OdUInt64 length = head.get<OdUInt64>("header");
   if (length > size)
@@ -900,7 +902,7 @@ void readSections(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
 
 // Header variables (they name records, so they come after the ids).
 OdDbTaggedFilerPtr readHeaderVariables(OdDbDatabase* pDb, const BodyContents& body, const OdString& shown,
-                                       Reader& r)
+                                       OdUInt32 format, Reader& r)
 {
   OdDbDatabaseImpl* pImpl = pDb->impl();
   OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
@@ -912,7 +914,7 @@ OdDbTaggedFilerPtr readHeaderVariables(OdDbDatabase* pDb, const BodyContents& bo
                             &pImpl->m_nod,           &pImpl->m_paperSpace};
   for (OdDbObjectId* pId : tables)
     *pId = pFiler->rdHardPointerId();
-  pImpl->readHeader(pFiler);
+  pImpl->readHeader(pFiler, format >= 2);
   if (!pFiler->atEnd())
     r.fail(eInvalidDrawing, L"the header variables do not match this program's");
   return pFiler;
@@ -924,7 +926,8 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
 {
   const OdString shown = displayName(fileName);
   Reader head(pData, size, shown);
-  const OdUInt32 flags = checkFrame(head, pData, size, size >= 4 ? pData + size - 4 : pData);
+  OdUInt32 format = 0;
+  const OdUInt32 flags = checkFrame(head, pData, size, size >= 4 ? pData + size - 4 : pData, &format);
   OdUInt32 storedCrc;
   std::memcpy(&storedCrc, pData + size - kTrailer, 4);
   // Nothing is taken from the body before its checksum matched (summed in
@@ -953,7 +956,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   if (handseed > pImpl->m_handseed)
     pImpl->m_handseed = handseed;
 
-  OdDbTaggedFilerPtr pFiler = readHeaderVariables(pDb, body, shown, r);
+  OdDbTaggedFilerPtr pFiler = readHeaderVariables(pDb, body, shown, format, r);
   OdDbObjectId paperSpace = pImpl->m_paperSpace;
 
   // Objects: the stubs were made in file order.

@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 
+#include <functional>
 #include <string>
 
 namespace OdDbDxfFile
@@ -26,6 +27,10 @@ struct WriteOptions
 // ENTITIES, OBJECTS, each object through its dxfOutFields. Versions up to
 // the 2004 generation are written as AC1015, later ones as AC1027.
 void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version,
+           const WriteOptions& options = WriteOptions());
+// The same text given to put in pieces, in order, as it was made: a file is
+// written from them without a joined copy. What put throws ends the writing.
+void write(OdDbDatabase* pDb, const std::function<void(const char*, size_t)>& put, OdDb::DwgVersion version,
            const WriteOptions& options = WriteOptions());
 
 // Whether the bytes begin like a DXF file (binary sentinel, or a group code

@@ -67,9 +67,11 @@ void DxfReader::sections(const Tags& tags)
     }
     Section s;
     s.name = std::string(trimmed(p[1].value));
-    // Sections the drawing has no use for (ACDSDATA, THUMBNAILIMAGE and any
-    // other a writer adds) are passed over whole.
-    const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
+    // Sections the drawing has no use for (ACDSDATA and any other a writer
+    // adds) are passed over whole. The items of HEADER and THUMBNAILIMAGE
+    // form one record.
+    const bool oneRecord = s.name == "HEADER" || s.name == "THUMBNAILIMAGE";
+    const bool known = oneRecord || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
     // Room for the records the rest of the file may hold.
     if (known)
@@ -82,10 +84,10 @@ void DxfReader::sections(const Tags& tags)
       const Tag* record = recordAt(p);
       if (record != p)
       {
-        if (!recordStart && s.name != "HEADER" && known)
+        if (!recordStart && !oneRecord && known)
           repaired(p->line, "items outside a record skipped", L"an item outside a record");
-        if (!recordStart && s.name == "HEADER")
-          recordStart = p;  // the header's items form one record
+        if (!recordStart && oneRecord)
+          recordStart = p;
         p = record;
         continue;
       }
@@ -129,6 +131,9 @@ void DxfReader::read()
   for (const Section& s : m_sections)
     if (s.name == "CLASSES")
       classes(s);
+  for (const Section& s : m_sections)
+    if (s.name == "THUMBNAILIMAGE")
+      thumbnail(s);
   // The units and the like first: objects may read by them.
   applyHeader();
   size_t records = 0;

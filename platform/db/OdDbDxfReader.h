@@ -262,6 +262,7 @@ private:
   OdString name(const Record& r, int code = 2) const;
 
   void header(const Section& s);
+  void thumbnail(const Section& s);
 
   struct FileClass
   {

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,6 +46,7 @@ namespace
 using OdDbDxfWriting::kRadToDeg;
 using OdDbDxfWriting::ProxyGraphics;
 using OdDbDxfWriting::TextFiler;
+using OdDbDxfWriting::TextOut;
 const double kZero = 0.0;
 
 // The DXF names the format knows without a CLASSES entry.
@@ -79,32 +81,29 @@ public:
     : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800), m_options(options)
   {
     m_pFiler = OdRxObjectImpl<TextFiler>::createObject();
-    m_pFiler->setUp(pDb, m_ac1015, &m_body);
+    m_pFiler->setUp(pDb, m_ac1015, &m_body[0]);
     m_nextHandle = m_pImpl->m_handseed;
   }
 
-  void write(std::string& out)
+  // The file's text, given to put piece by piece in order.
+  template <class Put>
+  void write(Put&& put)
   {
-    m_body.reserve(4096 + static_cast<size_t>(m_pImpl->numStubs()) * 160);
     tables();
     blocks();
     entities();
     objects();
-    // The blocks made for dimensions go after the drawing's, their records
-    // after its records (the later place first).
-    m_body.insert(m_madeBlocksAt, m_madeBlocks);
-    m_body.insert(m_madeRecordsAt, m_madeRecords);
+    m_pFiler->code(0);
+    m_pFiler->line("EOF", 3);
     // Header and classes come first but are known last ($HANDSEED, counts).
-    std::string head;
+    TextOut head;
     m_pFiler->setOut(&head);
     header();
     classes();
-    m_pFiler->setOut(&m_body);
-    m_pFiler->code(0);
-    m_pFiler->line("EOF", 3);
-    out.reserve(head.size() + m_body.size());
-    out = std::move(head);
-    out.append(m_body);
+    // The blocks made for dimensions go after the drawing's, their records
+    // after its records.
+    for (const TextOut* pPart : {&head, &m_body[0], &m_madeRecords, &m_body[1], &m_madeBlocks, &m_body[2]})
+      pPart->forEachPiece(put);
   }
 
 private:
@@ -299,6 +298,13 @@ private:
   }
     ODDB_HEADERVAR_LIST(ODDB_DXF_HEADER_OUT)
 #undef ODDB_DXF_HEADER_OUT
+    if (m_pImpl->m_hasPaperLimits)
+    {
+      var("PLIMMAX");
+      outPt2(m_pImpl->m_paperLimits[1], 40, 70);
+      var("PLIMMIN");
+      outPt2(m_pImpl->m_paperLimits[0], 40, 70);
+    }
     // The records the header names.
     var("CLAYER");
     f().text(8, h.CLAYER.isNull() ? OdString(L"0") : nameOfId(h.CLAYER));
@@ -406,7 +412,7 @@ private:
       if (std::strcmp(t.name, "BLOCK_RECORD") == 0)
       {
         m_blockTable = handleOf(pTable);
-        m_madeRecordsAt = m_body.size();
+        f().setOut(&m_body[1]);
       }
       f().code(0);
       f().line("ENDTAB", 6);
@@ -455,7 +461,7 @@ private:
       f().text(8, L"0");
       f().text(100, L"AcDbBlockEnd");
     }
-    m_madeBlocksAt = m_body.size();
+    f().setOut(&m_body[2]);
     endSection();
   }
 
@@ -466,7 +472,7 @@ private:
   {
     OdString name;
     OdUInt64 owner = 0;
-    std::string* pResume = nullptr;
+    TextOut* pResume = nullptr;
   };
   MadeBlock beginMadeBlock(const OdString& name)
   {
@@ -990,6 +996,42 @@ private:
     m_pFiler->setPaperSpace(false);
   }
 
+  // What an entity is of those that name a block or are followed by more
+  // records, by its type: objects of one type give the same answers.
+  enum Kind : unsigned
+  {
+    kReference = 1,
+    kDimension = 2,
+    kPolyline = 4,
+    kFaceMesh = 8,
+    kGridMesh = 16
+  };
+  unsigned kindOf(const OdDbEntity* pEnt)
+  {
+    const std::type_info* pType = &typeid(*pEnt);
+    if (pType == m_lastType)
+      return m_lastKind;
+    auto it = m_kinds.find(pType);
+    if (it == m_kinds.end())
+    {
+      unsigned kind = 0;
+      if (dynamic_cast<const OdDbBlockReference*>(pEnt))
+        kind |= kReference;
+      if (dynamic_cast<const OdDbDimension*>(pEnt))
+        kind |= kDimension;
+      if (dynamic_cast<const OdDb2dPolyline*>(pEnt) || dynamic_cast<const OdDb3dPolyline*>(pEnt))
+        kind |= kPolyline;
+      if (dynamic_cast<const OdDbPolyFaceMesh*>(pEnt))
+        kind |= kFaceMesh;
+      if (dynamic_cast<const OdDbPolygonMesh*>(pEnt))
+        kind |= kGridMesh;
+      it = m_kinds.emplace(pType, kind).first;
+    }
+    m_lastType = pType;
+    m_lastKind = it->second;
+    return m_lastKind;
+  }
+
   void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
     // What other programs do not know comes with what it draws, or as that alone.
@@ -1003,15 +1045,17 @@ private:
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
     }
+    const unsigned kind = kindOf(pEnt);
+    const OdDbBlockReference* pRef = kind & kReference ? dynamic_cast<const OdDbBlockReference*>(pEnt) : nullptr;
     // A block reference names its block: one whose block is gone has no
     // name to be written under, and no reader takes it.
-    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pEnt))
+    if (pRef)
     {
       const OdDbObjectId block = pRef->blockTableRecord();
       if (block.isNull() || block.isErased() || OdDbBlockTableRecord::cast(block.openObject()).isNull())
         return;
     }
-    if (const OdDbDimension* pDim = dynamic_cast<const OdDbDimension*>(pEnt))
+    if (const OdDbDimension* pDim = kind & kDimension ? dynamic_cast<const OdDbDimension*>(pEnt) : nullptr)
     {
       const OdDbObjectId block = pDim->dimBlockId();
       if (block.isNull() || block.isErased() || OdDbBlockTableRecord::cast(block.openObject()).isNull())
@@ -1021,7 +1065,7 @@ private:
     const OdUInt64 handle = handleOf(pEnt);
     // What follows the entity: attributes, vertices, and their SEQEND.
     bool sequence = false;
-    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pEnt))
+    if (pRef)
     {
       for (const OdDbObjectId& id : pRef->attributeIds())
       {
@@ -1033,7 +1077,7 @@ private:
         sequence = true;
       }
     }
-    else if (dynamic_cast<const OdDb2dPolyline*>(pEnt) || dynamic_cast<const OdDb3dPolyline*>(pEnt))
+    else if (kind & kPolyline)
     {
       const OdDb2dPolyline* p2d = dynamic_cast<const OdDb2dPolyline*>(pEnt);
       OdDbObjectIteratorPtr it = p2d ? p2d->vertexIterator() : static_cast<const OdDb3dPolyline*>(pEnt)->vertexIterator();
@@ -1051,7 +1095,7 @@ private:
       }
       sequence = true;
     }
-    else if (const OdDbPolyFaceMesh* pFaces = dynamic_cast<const OdDbPolyFaceMesh*>(pEnt))
+    else if (const OdDbPolyFaceMesh* pFaces = kind & kFaceMesh ? dynamic_cast<const OdDbPolyFaceMesh*>(pEnt) : nullptr)
     {
       const OdString layer = pEnt->layer();
       for (OdInt32 i = 0; i < pFaces->numVertices(); ++i)
@@ -1075,7 +1119,7 @@ private:
       }
       sequence = true;
     }
-    else if (const OdDbPolygonMesh* pGrid = dynamic_cast<const OdDbPolygonMesh*>(pEnt))
+    else if (const OdDbPolygonMesh* pGrid = kind & kGridMesh ? dynamic_cast<const OdDbPolygonMesh*>(pEnt) : nullptr)
     {
       const OdString layer = pEnt->layer();
       for (OdInt16 m = 0; m < pGrid->mSize(); ++m)
@@ -1157,7 +1201,9 @@ private:
   bool m_ac1015;
   OdDbDxfFile::WriteOptions m_options;
   OdSmartPtr<TextFiler> m_pFiler;
-  std::string m_body;
+  // The text from TABLES on: up to the end of the block records, up to the
+  // end of the blocks, the rest.
+  TextOut m_body[3];
   OdUInt64 m_nextHandle = 1;
   std::vector<OdUInt8> m_written;
   std::unordered_map<const OdRxClass*, Named> m_names;
@@ -1167,13 +1213,15 @@ private:
   ProxyGraphics m_proxyGraphics;
   std::vector<OdUInt8> m_graphics;
   // Blocks made for dimensions without one, and their records.
-  std::string m_madeBlocks, m_madeRecords;
-  size_t m_madeBlocksAt = 0, m_madeRecordsAt = 0;
+  TextOut m_madeBlocks, m_madeRecords;
   OdUInt64 m_blockTable = 0;
   OdUInt32 m_madeBlockCount = 0;
   std::unordered_set<std::wstring> m_madeNames;
   OdDbSymbolTablePtr m_pBlocks;
   std::unordered_map<const OdRxClass*, bool> m_known;
+  std::unordered_map<const std::type_info*, unsigned> m_kinds;
+  const std::type_info* m_lastType = nullptr;
+  unsigned m_lastKind = 0;
 };
 } // namespace
 
@@ -1195,8 +1243,17 @@ OdString recordNameOf(const OdDbObject* pObj)
 
 void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version, const WriteOptions& options)
 {
+  std::string text;
   DxfWriter writer(pDb, version, options);
-  writer.write(out);
+  writer.write([&text](const char* p, size_t n) { text.append(p, n); });
+  out.swap(text);
+}
+
+void write(OdDbDatabase* pDb, const std::function<void(const char*, size_t)>& put, OdDb::DwgVersion version,
+           const WriteOptions& options)
+{
+  DxfWriter writer(pDb, version, options);
+  writer.write(put);
 }
 
 bool isPlatformClass(const OdRxClass* pClass)

@@ -20,6 +20,8 @@
 #include "OdGiFaceListScan.h"
 #include "OdGiRecorder.h"
 #include "OdGiTessellation.h"
+#include "OdLargeAlloc.h"
+#include "OdLargePrefault.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 #include "entities/OdDb2dPolyline.h"
@@ -34,24 +36,118 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace OdDbDxfWriting
 {
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+// Text as it is written: blocks of room one after another, each twice the
+// one before up to 64 MB, so that a full one is never copied; the large ones
+// are faulted in on a helper thread ahead of the writer.
+class TextOut
+{
+public:
+  TextOut() = default;
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  ~TextOut()
+  {
+    m_prefault.end();
+    for (const Block& b : m_blocks)
+      odrxFreeLarge(b.p, b.room);
+  }
+
+  void push_back(char c)
+  {
+    if (m_at == m_end)
+      next(1);
+    *m_at++ = c;
+  }
+  void append(const char* p, size_t n)
+  {
+    if (n > static_cast<size_t>(m_end - m_at))
+    {
+      const size_t first = static_cast<size_t>(m_end - m_at);
+      if (first)
+        std::memcpy(m_at, p, first);
+      m_at += first;
+      p += first;
+      n -= first;
+      next(n);
+    }
+    if (n)
+      std::memcpy(m_at, p, n);
+    m_at += n;
+  }
+  // Room for n bytes at the end, written up to what advance is given.
+  char* room(size_t n)
+  {
+    if (n > static_cast<size_t>(m_end - m_at))
+      next(n);
+    return m_at;
+  }
+  void advance(char* end) { m_at = end; }
+  void append(const char* s) { append(s, std::strlen(s)); }
+  void append(const std::string& s) { append(s.data(), s.size()); }
+
+  // Each piece of the text in order.
+  template <class Put>
+  void forEachPiece(Put&& put) const
+  {
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+    {
+      const Block& b = m_blocks[i];
+      const size_t used = i + 1 == m_blocks.size() ? static_cast<size_t>(m_at - b.p) : b.used;
+      if (used)
+        put(b.p, used);
+    }
+  }
+
+private:
+  static constexpr size_t kFirst = size_t(64) << 10;
+  static constexpr size_t kLargest = size_t(64) << 20;
+
+  // A new block with room for at least n bytes.
+  void next(size_t n)
+  {
+    if (!m_blocks.empty())
+      m_blocks.back().used = static_cast<size_t>(m_at - m_blocks.back().p);
+    const size_t room = std::max(n, m_blocks.empty() ? kFirst : std::min(kLargest, 2 * m_blocks.back().room));
+    m_blocks.reserve(m_blocks.size() + 1);
+    char* p = static_cast<char*>(odrxAllocLarge(room));
+    m_blocks.push_back(Block{p, room, 0});
+    m_at = p;
+    m_end = p + room;
+    m_prefault.add(p, room);
+    m_prefault.start();
+  }
+
+  struct Block
+  {
+    char* p;
+    size_t room;
+    size_t used;
+  };
+  std::vector<Block> m_blocks;
+  char* m_at = nullptr;
+  char* m_end = nullptr;
+  OdLargePrefault m_prefault;
+};
 
 // The ASCII DXF filer: each item becomes a group code line and a value line.
 class TextFiler : public OdDbDxfFiler
 {
 public:
 
-  void setUp(OdDbDatabase* pDb, bool ac1015, std::string* pOut)
+  void setUp(OdDbDatabase* pDb, bool ac1015, TextOut* pOut)
   {
     m_pDb = pDb;
     m_ac1015 = ac1015;
     m_pOut = pOut;
   }
-  void setOut(std::string* pOut) { m_pOut = pOut; }
-  std::string& out() { return *m_pOut; }
+  void setOut(TextOut* pOut) { m_pOut = pOut; }
+  TextOut& out() { return *m_pOut; }
   bool ac1015() const { return m_ac1015; }
   // The next "AcDbEntity" marker is followed by 67 1 (a paper-space entity).
   void setPaperSpace(bool paper) { m_paperSpace = paper; }
@@ -70,10 +166,11 @@ public:
   }
 
   // ---- lines ----
-  void code(int groupCode)
+  // A group code line at p (room for kCodeRoom), padded as the format
+  // shows them; returns its end.
+  static constexpr size_t kCodeRoom = 16;
+  static char* codeAt(char* p, int groupCode)
   {
-    char buf[16];
-    char* p = buf;
     if (groupCode >= 0 && groupCode < 10)
     {
       *p++ = ' ';
@@ -81,10 +178,11 @@ public:
     }
     else if (groupCode >= 10 && groupCode < 100)
       *p++ = ' ';
-    p = std::to_chars(p, buf + sizeof(buf) - 1, groupCode).ptr;
+    p = std::to_chars(p, p + kCodeRoom - 3, groupCode).ptr;
     *p++ = '\n';
-    m_pOut->append(buf, static_cast<size_t>(p - buf));
+    return p;
   }
+  void code(int groupCode) { m_pOut->advance(codeAt(m_pOut->room(kCodeRoom), groupCode)); }
   void line(const char* p, size_t n)
   {
     m_pOut->append(p, n);
@@ -120,36 +218,45 @@ public:
   }
   void integer(int groupCode, OdInt64 v)
   {
-    code(groupCode);
-    char buf[24];
-    char* p = std::to_chars(buf, buf + sizeof(buf), v).ptr;
-    line(buf, static_cast<size_t>(p - buf));
+    char* p = codeAt(m_pOut->room(kCodeRoom + 24), groupCode);
+    p = std::to_chars(p, p + 23, v).ptr;
+    *p++ = '\n';
+    m_pOut->advance(p);
   }
   void real(int groupCode, double v, int digits = 0)
   {
-    code(groupCode);
     if (!std::isfinite(v))
       v = 0.0;
-    char buf[40];
-    char* p = digits ? std::to_chars(buf, buf + sizeof(buf) - 2, v, std::chars_format::general, digits).ptr
-                     : std::to_chars(buf, buf + sizeof(buf) - 2, v).ptr;
+    char* const start = codeAt(m_pOut->room(kCodeRoom + 40), groupCode);
+    char* p;
+    // A small whole number as its digits, which both forms give it (fixed
+    // is the shorter below 100000); -0 keeps its sign through to_chars.
+    if (v > -100000.0 && v < 100000.0 && v == static_cast<double>(static_cast<int>(v)) && (v != 0.0 || !std::signbit(v)))
+      p = std::to_chars(start, start + 38, static_cast<int>(v)).ptr;
+    else
+      p = digits ? std::to_chars(start, start + 38, v, std::chars_format::general, digits).ptr
+                 : std::to_chars(start, start + 38, v).ptr;
     // Always a decimal point: some readers take "1" for an integer.
-    if (!std::memchr(buf, '.', static_cast<size_t>(p - buf)) && !std::memchr(buf, 'e', static_cast<size_t>(p - buf)))
+    bool point = false;
+    for (const char* q = start; q < p && !point; ++q)
+      point = *q == '.' || *q == 'e';
+    if (!point)
     {
       *p++ = '.';
       *p++ = '0';
     }
-    line(buf, static_cast<size_t>(p - buf));
+    *p++ = '\n';
+    m_pOut->advance(p);
   }
   void hex(int groupCode, OdUInt64 v)
   {
-    code(groupCode);
-    char buf[24];
-    char* p = std::to_chars(buf, buf + sizeof(buf), v, 16).ptr;
-    for (char* q = buf; q < p; ++q)
+    char* const start = codeAt(m_pOut->room(kCodeRoom + 24), groupCode);
+    char* p = std::to_chars(start, start + 23, v, 16).ptr;
+    for (char* q = start; q < p; ++q)
       if (*q >= 'a' && *q <= 'f')
         *q = static_cast<char>(*q - 'a' + 'A');
-    line(buf, static_cast<size_t>(p - buf));
+    *p++ = '\n';
+    m_pOut->advance(p);
   }
   // Text: UTF-8 from AC1021 on, \U+XXXX for what is not ASCII before;
   // control characters in caret form ("^J"), a caret that would read as one
@@ -171,9 +278,11 @@ public:
       plain = s[i] >= 0x20 && s[i] < 0x7F && !caretReadsOtherwise(s, i, n);
     if (plain)
     {
+      char* p = m_pOut->room(static_cast<size_t>(n) + 1);
       for (int i = 0; i < n; ++i)
-        m_pOut->push_back(static_cast<char>(s[i]));
-      m_pOut->push_back('\n');
+        *p++ = static_cast<char>(s[i]);
+      *p++ = '\n';
+      m_pOut->advance(p);
       return;
     }
     for (int i = 0; i < n; ++i)
@@ -340,7 +449,7 @@ private:
   bool m_paperSpace = false;
   std::vector<OdUInt8>* m_pGraphics = nullptr;
   bool m_inEntitySection = false;
-  std::string* m_pOut = nullptr;
+  TextOut* m_pOut = nullptr;
   OdString m_nextBlockName;
 };
 

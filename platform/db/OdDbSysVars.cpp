@@ -140,9 +140,12 @@ void OdDbDatabaseImpl::writeHeader(OdDbDwgFiler* pFiler) const
   ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_OUT)
 #undef ODDB_HEADERVAR_OUT
   odDbDimVarsDwgOut(m_dimVars, pFiler);
+  pFiler->wrBool(m_hasPaperLimits);
+  pFiler->wrPoint2d(m_paperLimits[0]);
+  pFiler->wrPoint2d(m_paperLimits[1]);
 }
 
-void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler)
+void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler, bool withPaperLimits)
 {
   OdDbHeaderVarValues header;
   OdDbDimVarValues dimVars;
@@ -150,8 +153,42 @@ void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler)
   ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_IN)
 #undef ODDB_HEADERVAR_IN
   odDbDimVarsDwgIn(dimVars, pFiler);
+  bool hasPaperLimits = false;
+  OdGePoint2d paperLimits[2];
+  if (withPaperLimits)
+  {
+    hasPaperLimits = pFiler->rdBool();
+    paperLimits[0] = pFiler->rdPoint2d();
+    paperLimits[1] = pFiler->rdPoint2d();
+  }
   m_header = header;
   m_dimVars = dimVars;
+  if (withPaperLimits)
+  {
+    m_hasPaperLimits = hasPaperLimits;
+    m_paperLimits[0] = paperLimits[0];
+    m_paperLimits[1] = paperLimits[1];
+  }
+  else
+    setDefaultPaperLimits();
+}
+
+void OdDbDatabaseImpl::setDefaultPaperLimits()
+{
+  m_hasPaperLimits = false;
+  m_paperLimits[0] = OdGePoint2d();
+  m_paperLimits[1] = m_measurement == OdDb::kMetric ? OdGePoint2d(420.0, 297.0) : OdGePoint2d(12.0, 9.0);
+}
+
+void OdDbDatabaseImpl::setPaperLimit(int which, const OdGePoint2d& point)
+{
+  const OdString name(which ? L"PLIMMAX" : L"PLIMMIN");
+  fireHeaderWillChange(name);
+  recordHeader();
+  m_paperLimits[which ? 1 : 0] = point;
+  m_hasPaperLimits = true;
+  setModified();
+  fireHeaderChanged(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -457,6 +494,17 @@ const std::vector<SysVarEntry>& sysVarTable()
                }});
     ODDB_DIMVAR_LIST(ODDB_DIMVAR_ENTRY)
 #undef ODDB_DIMVAR_ENTRY
+    // The paper limits, which the drawing keeps for its files alone.
+    for (int which = 0; which < 2; ++which)
+      t.push_back({OdString(which ? L"PLIMMAX" : L"PLIMMIN"),
+                   [which](const OdDbDatabase* pDb) {
+                     return Converter::toRb(pDb, OdString(), pDb->impl()->m_paperLimits[which]);
+                   },
+                   [which](OdDbDatabase* pDb, const OdResBuf* p) {
+                     OdGePoint2d v = pDb->impl()->m_paperLimits[which];
+                     Converter::fromRb(pDb, OdString(), p, v);
+                     pDb->impl()->setPaperLimit(which, v);
+                   }});
     t.push_back({OdString(L"CVPORT"),
                  [](const OdDbDatabase* pDb) { return Converter::toRb(pDb, OdString(L"CVPORT"), pDb->getCVPORT()); },
                  [](OdDbDatabase* pDb, const OdResBuf* p) {

@@ -280,6 +280,8 @@ def describe_file(path, recovering=False):
         except Exception as error:
             result["recoverErrors"] = ["recover: %s" % error]
     result["version"] = doc.dxfversion
+    # The paper limits, which other programs take the page size from.
+    result["paperLimits"] = [point(doc.header[v]) for v in ("$PLIMMIN", "$PLIMMAX") if v in doc.header]
     result["layers"] = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")}
                         for l in doc.layers}
     result["linetypes"] = [l.dxf.name for l in doc.linetypes]

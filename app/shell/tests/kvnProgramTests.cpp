@@ -637,20 +637,24 @@ TEST(QuillonOrbisProgram, theMaterialsGalleryTypedAtStartIsThereAndItsServerStar
 
 // A DXF file with a record that cannot be read opens with the rest; the
 // console says once, after the open, what was skipped and where, and the
-// file stays as it was.
+// file stays as it was: with a window nobody sees and without any window.
 TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipped)
 {
-  ProgramRun run;
-  const QByteArray dxf("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n"
-                       "  0\nCIRCLE\n  8\n0\n 10\n1\n 20\n1\n 40\n0\n  0\nENDSEC\n  0\nEOF\n");
-  const QString path = kvn::testing::writeFile(run.home() + "/survey.dxf", dxf);
-  run.setScript({"open", path, "quit"});
-  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  const QString told = path + ": read with repairs: 1 CIRCLE records skipped. First at line 17:";
-  EXPECT_EQ(result.output.count(told), 1) << result.output.toStdString();
-  EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
-  EXPECT_EQ(kvn::testing::readFile(path), dxf);
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "without a window" : "offscreen");
+    ProgramRun run;
+    run.headless = headless;
+    const QByteArray dxf("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n"
+                         "  0\nCIRCLE\n  8\n0\n 10\n1\n 20\n1\n 40\n0\n  0\nENDSEC\n  0\nEOF\n");
+    const QString path = kvn::testing::writeFile(run.home() + "/survey.dxf", dxf);
+    run.setScript({"open", path, "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    const QString told = path + ": read with repairs: 1 CIRCLE records skipped. First at line 17:";
+    EXPECT_EQ(result.output.count(told), 1) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    EXPECT_EQ(kvn::testing::readFile(path), dxf);
+  }
 }
 
 // A project file that does not open is left exactly as it was.

@@ -22,6 +22,8 @@
 #include "entities/OdDbViewport.h"
 #include "entities/OdDbText.h"
 
+#include "OdDbDrawingPreview.h"
+#include "kvnBoundedImage.h"
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
 
@@ -1033,7 +1035,8 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
        copy.insert(sound.lastIndexOf("  0\nSECTION\n", entities), text);
        return copy;
      }(
-       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n2\n310\n0102\n  0\nENDSEC\n"
+       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n56\n310\n28000000020000000200000001001800000000001000000000000000000000000000"
+       "0000000000000000ff00ff000000ff0000ffffff0000\n  0\nENDSEC\n"
        "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n6\n  0\nACDSSCHEMA\n"
        " 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  0\nENDSEC\n"),
      nullptr, {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
@@ -1349,6 +1352,92 @@ TEST_F(DxfFileTest, HeaderVariablesOpenAgainWithTheirValues)
   EXPECT_EQ(pBack->getDIMSCALE(), 2.5);
   EXPECT_EQ(pBack->getDIMASZ(), 4.0);
   EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+}
+
+// The paper limits a file gives (other programs take the page size from
+// them) come back in the drawing file and the DXF it is saved as again, as
+// ezdxf reads them; a drawing never given them writes none.
+TEST_F(DxfFileTest, PaperLimitsOfAFileAreKeptInTheFilesItIsSavedAs)
+{
+  const QString source = writeFile(
+    dxfPath("limits.dxf"),
+    "  0\nSECTION\n  2\nHEADER\n  9\n$PLIMMIN\n 10\n-5.0\n 20\n2.5\n  9\n$PLIMMAX\n 10\n297.0\n 20\n210.0\n"
+    "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n  0\nENDSEC\n"
+    "  0\nEOF\n");
+  auto limits = [](const OdDbDatabase* pDb) {
+    return std::make_pair(pDb->getSysVar(OD_T("PLIMMIN"))->getPoint2d(), pDb->getSysVar(OD_T("PLIMMAX"))->getPoint2d());
+  };
+  OdDbDatabasePtr pRead = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  EXPECT_EQ(limits(pRead), std::make_pair(OdGePoint2d(-5.0, 2.5), OdGePoint2d(297.0, 210.0)));
+  const QString drawing = dxfPath("limits.dwg");
+  pRead->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+  EXPECT_EQ(limits(pBack), limits(pRead));
+  const QString copy = dxfPath("limits-copy.dxf"), fresh = dxfPath("fresh.dxf");
+  pBack->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  m_pDb->writeFile(OdString::fromQString(fresh), OdDb::kDxf);
+  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({copy, fresh});
+  KVN_DXF_CHECK_REQUIRED(checks.value(copy));
+  EXPECT_EQ(kvnDxfFaults(checks.value(copy)).join("\n").toStdString(), "");
+  EXPECT_EQ(checks.value(copy).json.value("paperLimits").toArray(),
+            (QJsonArray{QJsonArray{-5.0, 2.5}, QJsonArray{297.0, 210.0}}));
+  EXPECT_EQ(checks.value(fresh).json.value("paperLimits").toArray(), QJsonArray());
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+}
+
+// The preview picture of a file (THUMBNAILIMAGE: a BMP without its file
+// head) becomes the drawing's preview, which the drawing file it is saved
+// as carries and the bounded picture reader reads as the file's picture; a
+// preview that does not hold together is left out and told, the drawing
+// opens all the same.
+TEST_F(DxfFileTest, APreviewOfAFileBecomesTheDrawingsPreview)
+{
+  // 2 x 2 pixels of 24 bits, bottom row first: red, green; blue, white.
+  const QByteArray dib = QByteArray::fromHex("28000000020000000200000001001800000000001000000000000000000000000000000000000000"
+                                             "0000ff00ff000000ff0000ffffff0000");
+  auto file = [](const QByteArray& count, const QByteArray& hex) {
+    return "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n  0\nENDSEC\n"
+           "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n" + count + "\n310\n" + hex.left(60) + "\n310\n" + hex.mid(60) +
+           "\n  0\nENDSEC\n  0\nEOF\n";
+  };
+  m_runtime->services().warnings.clear();
+  const QString source = writeFile(dxfPath("preview.dxf"), file(QByteArray::number(dib.size()), dib.toHex().toUpper()));
+  OdDbDatabasePtr pRead = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+  const QString drawing = dxfPath("preview.dwg");
+  pRead->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  QByteArray preview;
+  ASSERT_TRUE(odDbReadDrawingPreview(OdString::fromQString(drawing), preview));
+  QString error;
+  const QImage picture = kvnReadBoundedImageData(preview, 64, &error);
+  ASSERT_EQ(picture.size(), QSize(2, 2)) << error.toStdString();
+  EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(picture.pixel(1, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(picture.pixel(0, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(picture.pixel(1, 1), qRgb(0, 255, 0));
+
+  const struct
+  {
+    const char* name;
+    QByteArray text;
+  } damaged[] = {
+    {"a count that is not its size", file("57", dib.toHex())},
+    {"no BMP", file(QByteArray::number(dib.size()), QByteArray(dib.size() * 2, '7'))},
+  };
+  for (const auto& d : damaged)
+  {
+    SCOPED_TRACE(d.name);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDamaged =
+      odDbReadDrawing(OdString::fromQString(writeFile(dxfPath("damaged.dxf"), d.text)), &m_runtime->services());
+    OdUInt32 length = 0;
+    pDamaged->thumbnailBitmap(length);
+    EXPECT_EQ(length, 0u);
+    ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+    EXPECT_NE(m_runtime->services().warnings[0].find("1 previews left out"), std::string::npos)
+      << m_runtime->services().warnings[0];
+    EXPECT_EQ(OdDbBlockTableRecordPtr(pDamaged->getModelSpaceId().safeOpenObject())->newIterator()->done(), false);
+  }
 }
 
 // Files of other writers, opened and saved again, print in LibreCAD as the

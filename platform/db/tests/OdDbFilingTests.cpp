@@ -6,6 +6,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbProxyObject.h"
 #include "OdDbTaggedFiler.h"
+#include "entities/OdDbLine.h"
 
 #include "kvnTestSupport.h"
 
@@ -207,6 +208,33 @@ TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
   }
   // The good one reads.
   EXPECT_NO_THROW(odDbReadDrawing(good, &m_runtime->services()));
+}
+
+// A drawing of the first format version, which had no paper limits, opens
+// with its objects and variables and the limits' defaults, and is saved in
+// the current version.
+TEST_F(DbTest, ADrawingOfTheFirstFormatVersionOpensAndIsSavedInTheCurrentOne)
+{
+  const OdString fixture = OdString::fromQString(QStringLiteral(KVN_DB_FIXTURES "/drawing_format1.dwg"));
+  OdDbDatabasePtr pOld = odDbReadDrawing(fixture, &m_runtime->services());
+  EXPECT_EQ(pOld->getLTSCALE(), 2.5);
+  EXPECT_EQ(pOld->getSysVar(OD_T("PLIMMAX"))->getPoint2d(), OdGePoint2d(420.0, 297.0));
+  int lines = 0;
+  OdDbBlockTableRecordPtr pSpace = pOld->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+    if (OdDbLinePtr pLine = OdDbLine::cast(it->entity()))
+    {
+      ++lines;
+      EXPECT_EQ(pLine->endPoint(), OdGePoint3d(4, 6, 0));
+    }
+  EXPECT_EQ(lines, 1);
+  pSpace.release();
+  const OdString path = tempFile("again.dwg");
+  pOld->writeFile(path, OdDb::kDwg);
+  const QByteArray bytes = kvn::testing::readFile(path.toQString());
+  ASSERT_GT(bytes.size(), 12);
+  EXPECT_EQ(bytes.mid(8, 4), QByteArray::fromHex("02000000"));
+  EXPECT_EQ(odDbReadDrawing(path, &m_runtime->services())->getLTSCALE(), 2.5);
 }
 
 // A large file that is no drawing, or whose frame is wrong, is refused from
