@@ -865,7 +865,8 @@ TEST_F(DxfFileTest, CoordinatesReadAsTheirDigitsSay)
 {
   const char* spellings[] = {"0.1", "-0.0", "0", "2.675", "-12.375", "123456789012345", "12345678.9012345",
                              "1234567890123456", "0.30000000000000004", "99999999999999999999", "007.25", "5.",
-                             ".5", "-.5", "1e3", "1E-7", "4503599627370497.5", " 3.5\t", "-0"};
+                             ".5", "-.5", "1e3", "1E-7", "4503599627370497.5", " 3.5\t", "-0", "12.50",
+                             "-0.0500", "7.000", "100.000000000000"};
   const QString path = dxfPath("numbers.dxf");
   m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
   QByteArray bytes = kvn::testing::readFile(path);
@@ -1577,6 +1578,39 @@ TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
         texts.push_back(pRead->textString().toUtf8());
     }
     EXPECT_EQ(texts, std::vector<std::string>{OdString(text).toUtf8()});
+  }
+}
+
+// Values past 65535 bytes and group codes past 16 bits, which few files
+// have, are read as they are, in one and in parts: a long text whole, a
+// code beyond 16 bits as no code it would shorten to (65546 is no x).
+TEST_F(DxfFileTest, LongValuesAndLargeCodesReadAsTheyAre)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const QByteArray longText(100000, 'x');
+  bytes.replace("Oak und Linde", longText + "\n65546\n99.0");
+  for (size_t textPart : {size_t(16), size_t(1) << 20})
+  {
+    SCOPED_TRACE(textPart);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
+    std::vector<std::string> texts;
+    OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
+      {
+        texts.push_back(pText->textString().toUtf8());
+        EXPECT_EQ(pText->position(), OdGePoint3d(3, 4, 0));
+      }
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{longText.toStdString()});
   }
 }
 
