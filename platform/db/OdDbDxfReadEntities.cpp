@@ -13,10 +13,10 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 {
   EntityKeys k;
   const Tag* ownerTag = r.find(330);
-  k.owner = ownerTag ? parseHex(ownerTag->value()) : 0;
+  const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
   k.paper = r.find(67, true);
   k.handle = handleOf(r);
-  k.named = k.owner ? idOf(k.owner) : OdDbObjectId();
+  k.named = owner ? idOf(owner).stub() : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
   const std::string_view kind = trimmed(r.name());
   k.kind = kind == "POLYLINE" ? EntityKeys::kPolyline
@@ -32,13 +32,13 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 // handle where the drawing has none of it, else a new one) and its owner.
 // Their keys are found first (on all threads for many), when no id or
 // handle has been added yet: an owner named by an entity of the run is no
-// block either way. Where every entity's handle is new to the drawing and
-// they rise in the file, the ids are made on all threads as the drawing
-// reader makes them, as they would be one by one.
+// block either way. For many, the handles their ids take one by one are
+// worked out first, so that the ids can be made on all threads as the
+// drawing reader makes them.
 void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
 {
   const size_t n = to - from;
-  std::vector<EntityKeys> keys(n);
+  std::unique_ptr<EntityKeys[]> keys(new EntityKeys[n]);
   const bool many = n >= m_entityRun;
   OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(n), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
                                [&](OdUInt32 begin, OdUInt32 end) {
@@ -51,15 +51,22 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   {
     OdUInt32 at, followers;
     bool ended;
+    OdUInt64 handle;  // its id's, when the ids are made at once
   };
   std::vector<Head> heads;
   heads.reserve(n);
-  bool rising = true;
-  OdUInt64 last = 0;
+  // The handles as reserve gives them: the file's where the drawing has no
+  // stub of it (before the run or made in it), else the next new one. Those
+  // of the run are marked in room past all the drawing's handles; a handle
+  // beyond the room leaves the ids to be made one by one.
+  bool atOnce = many;
+  OdUInt64 seed = m_pImpl->m_handseed;
+  const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
+  std::vector<bool> taken(static_cast<size_t>(room));
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    Head h{static_cast<OdUInt32>(i), 0, false};
+    Head h{static_cast<OdUInt32>(i), 0, false, 0};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
       const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
@@ -71,24 +78,32 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         h.ended = true;
       }
     }
-    rising = rising && k.stubFree && k.handle > last;
-    last = k.handle;
+    if (atOnce)
+    {
+      h.handle = !k.stubFree ? seed : k.handle < room && taken[static_cast<size_t>(k.handle)] ? seed : k.handle;
+      if (h.handle >= room)
+        atOnce = false;
+      else
+      {
+        taken[static_cast<size_t>(h.handle)] = true;
+        seed = std::max(seed, h.handle + 1);
+      }
+    }
     heads.push_back(h);
   }
-  // The ids of many entities of rising new handles, made at once.
+  atOnce = atOnce && !heads.empty();
   OdUInt32 firstStub = 0;
-  const bool atOnce = many && rising && !heads.empty();
   if (atOnce)
   {
     const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    firstStub = m_pImpl->beginStubs(count, last);
+    firstStub = m_pImpl->beginStubs(count, seed - 1);
     const OdUInt32 kBlock = 16384;
     std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
     std::atomic<bool> outOfMemory{false};
     OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
       // Every stub counted is made, whatever happens after.
       for (OdUInt32 j = begin; j < end; ++j)
-        m_pImpl->constructStub(firstStub + j, keys[heads[j].at].handle);
+        m_pImpl->constructStub(firstStub + j, heads[j].handle);
       try
       {
         for (OdUInt32 j = begin; j < end; ++j)
@@ -115,8 +130,9 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     if (owner.isNull())
     {
       // Entities mostly name the block of the one before.
-      if (!k.named.isNull() && (k.named == m_lastBlock || OdDbBlockTableRecord::cast(k.named.openObject()).get()))
-        owner = m_lastBlock = k.named;
+      const OdDbObjectId named(k.named);
+      if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
+        owner = m_lastBlock = named;
       else
       {
         double paper = 0.0;

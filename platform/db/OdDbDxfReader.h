@@ -347,11 +347,12 @@ private:
 
   // What making an entity reads of its record: its handle, the handle of
   // its owner, its paper space flag. Throws nothing.
+  // Made unset for many records, each then filled on any thread.
   struct EntityKeys
   {
-    OdUInt64 handle = 0, owner = 0;
-    const Tag* paper = nullptr;
-    OdDbObjectId named;  // the id of the owner handle when the run began
+    OdUInt64 handle;
+    const Tag* paper;
+    OdDbStub* named;  // of the id of the owner handle when the run began
     // What the record is to the entities around it.
     enum Kind : OdUInt8
     {
@@ -361,8 +362,8 @@ private:
       kVertex,
       kAttrib,
       kSeqEnd
-    } kind = kOther;
-    bool stubFree = false;  // a handle no stub of the drawing had when the run began
+    } kind;
+    bool stubFree;  // a handle no stub of the drawing had when the run began
   };
   EntityKeys keysOf(const Record& r) const;
 

@@ -858,6 +858,48 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
     }
 }
 
+// Many entities get the handles they get one by one: the file's where the
+// new drawing has none of it, else the next new one (handles the new
+// drawing has, used twice, null, far beyond the others).
+TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
+{
+  buildGarden();
+  const QString path = dxfPath("handles.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  auto withLines = [&](std::initializer_list<const char*> handles) {
+    QByteArray lines;
+    for (const char* h : handles)
+      lines += QByteArray("  0\nLINE\n  5\n") + h +
+               "\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+    QByteArray bytes = sound;
+    const QByteArray entities("  2\nENTITIES\n");
+    bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+    return bytes;
+  };
+  const QByteArray files[] = {withLines({"1", "2", "3000", "3001", "3001", "0", "1F", "3002", "10", "2FFF", "3003"}),
+                              withLines({"3000", "FFFFFFFFFFF0", "1", "3001"})};
+  for (const QByteArray& bytes : files)
+  {
+    std::vector<std::string> handles[2];
+    OdDbHandle seeds[2];
+    for (int k = 0; k < 2; ++k)
+    {
+      OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+      pRead->setAppServices(&m_runtime->services());
+      OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                            OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, k ? size_t(1) << 30 : 1});
+      OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+        handles[k].push_back(it->objectId().getHandle().ascii().toUtf8());
+      seeds[k] = pRead->handseed();
+    }
+    EXPECT_EQ(handles[0], handles[1]);
+    EXPECT_EQ(seeds[0], seeds[1]);
+    EXPECT_GE(handles[0].size(), 10u);
+  }
+}
+
 // Coordinates spelled every way a number may be read as from_chars reads
 // them, to the last bit (plain decimals are read by a shorter way): lines
 // read one by one and lines made on several threads alike.
