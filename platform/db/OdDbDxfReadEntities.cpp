@@ -19,7 +19,8 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
   k.named = owner ? idOf(owner).stub() : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
   const std::string_view kind = trimmed(r.name());
-  k.kind = kind == "POLYLINE" ? EntityKeys::kPolyline
+  k.kind = kind == "LINE"       ? EntityKeys::kLine
+           : kind == "POLYLINE" ? EntityKeys::kPolyline
            : kind == "INSERT" ? EntityKeys::kInsert
            : kind == "VERTEX" ? EntityKeys::kVertex
            : kind == "ATTRIB" ? EntityKeys::kAttrib
@@ -146,6 +147,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     p.owner = owner;
     p.reserved = true;
     p.followers = RecordRange{&r + 1, h.followers};
+    p.line = k.kind == EntityKeys::kLine;
     if (h.followers && !h.ended)
       repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
     m_pending.push_back(p);
@@ -332,7 +334,7 @@ void DxfReader::readEntities()
 
 bool DxfReader::isLineCandidate(const Pending& p) const
 {
-  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && trimmed(p.record.name()) == "LINE";
+  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && p.line;
 }
 
 // Makes the common lines of m_pending[begin, end) on all threads, each

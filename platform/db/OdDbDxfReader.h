@@ -204,15 +204,25 @@ struct Section
   OdLargeArray<Record> records;
 };
 
+// The hexadecimal number the text is (spaces about it), as from_chars reads
+// it in base 16; 0 for any other text or one past 64 bits.
 inline OdUInt64 parseHex(std::string_view s)
 {
-  OdUInt64 v = 0;
   while (!s.empty() && s.front() == ' ')
     s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ')
     s.remove_suffix(1);
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+  OdUInt64 v = 0;
+  for (const char c : s)
+  {
+    const unsigned d = static_cast<unsigned>(c - '0') < 10 ? static_cast<unsigned>(c - '0')
+                       : static_cast<unsigned>((c | 0x20) - 'a') < 6 ? static_cast<unsigned>((c | 0x20) - 'a' + 10)
+                                                                      : 16u;
+    if (d == 16 || (v >> 60))
+      return 0;
+    v = v << 4 | d;
+  }
+  return v;
 }
 
 // The ids of the file's handles: by the handle in an array while handles
@@ -281,6 +291,7 @@ private:
     bool merged = false;    // an object the new drawing had already
     OdUInt8 phase = 0;      // 0 table records, 1 objects, 2 entities
     bool reserved = false;  // only its id is there until it is read
+    bool line = false;      // an entity of a LINE record
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
@@ -357,6 +368,7 @@ private:
     enum Kind : OdUInt8
     {
       kOther,
+      kLine,
       kPolyline,
       kInsert,
       kVertex,
