@@ -34,6 +34,19 @@ void DxfReader::sections(const Tags& tags)
       ++next;
     return next < tags.records.size() ? first + tags.records[next] : end;
   };
+  // The records that end a run of records (a section's end, another
+  // section, the file's end), found on all threads for many.
+  const size_t numRecords = tags.records.size();
+  std::vector<OdUInt8> ends(numRecords);
+  OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(numRecords), 65536,
+                               numRecords >= 65536 ? OdDbDrawingFormat::workThreads() : 1,
+                               [&](OdUInt32 begin, OdUInt32 stop) {
+                                 for (OdUInt32 k = begin; k < stop; ++k)
+                                 {
+                                   const std::string_view name = trimmed(first[tags.records[k]].value());
+                                   ends[k] = name == "SECTION" || name == "EOF" || name == "ENDSEC";
+                                 }
+                               });
   bool ended = false;
   while (p < end)
   {
@@ -87,6 +100,20 @@ void DxfReader::sections(const Tags& tags)
         if (!recordStart && s.name == "HEADER")
           recordStart = p;  // the header's items form one record
         p = record;
+        continue;
+      }
+      // A run of records up to the one before the next that ends it: each
+      // one up to the next taken at once.
+      if (!ends[next] && next + 1 < numRecords && !ends[next + 1])
+      {
+        if (recordStart && known)
+          s.records.push_back(Record{recordStart, p});
+        size_t k = next;
+        for (; k + 1 < numRecords && !ends[k + 1]; ++k)
+          if (known)
+            s.records.push_back(Record{first + tags.records[k], first + tags.records[k + 1]});
+        recordStart = first + tags.records[k];
+        p = recordStart + 1;
         continue;
       }
       const std::string_view name = trimmed(p->value());
