@@ -877,7 +877,9 @@ TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
     bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
     return bytes;
   };
-  const QByteArray files[] = {withLines({"1", "2", "3000", "3001", "3001", "0", "1F", "3002", "10", "2FFF", "3003"}),
+  // Spaces about a handle are read; one that is no hexadecimal number or is past 64 bits is none.
+  const QByteArray files[] = {withLines({"1", "2", "3000", "3001", "3001", "0", "1F", "3002", "10", "2FFF", "3003",
+                                         " ABCD00 ", "xyz", "1ABCF000000000000", "0xABCE00", "3006"}),
                               withLines({"3000", "FFFFFFFFFFF0", "1", "3001"})};
   for (const QByteArray& bytes : files)
   {
@@ -896,6 +898,12 @@ TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
     }
     EXPECT_EQ(handles[0], handles[1]);
     EXPECT_EQ(seeds[0], seeds[1]);
+    if (&bytes == files)
+    {
+      EXPECT_NE(std::find(handles[0].begin(), handles[0].end(), "ABCD00"), handles[0].end());
+      for (const char* none : {"ABCE00", "ABCF000000000000"})
+        EXPECT_EQ(std::find(handles[0].begin(), handles[0].end(), none), handles[0].end()) << none;
+    }
     EXPECT_GE(handles[0].size(), 10u);
   }
 }
