@@ -14,9 +14,11 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
   EntityKeys k;
   const Tag* ownerTag = r.find(330);
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
-  k.paper = r.find(67, true);
   k.handle = handleOf(r);
   k.named = owner ? idOf(owner).stub() : nullptr;
+  // The paper space flag matters where the owner is no block: a walk over all the items.
+  k.paperFound = !k.named;
+  k.paper = k.paperFound ? r.find(67, true) : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
   const std::string_view kind = trimmed(r.name());
   k.kind = kind == "LINE"       ? EntityKeys::kLine
@@ -136,8 +138,9 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         owner = m_lastBlock = named;
       else
       {
+        const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
         double paper = 0.0;
-        owner = k.paper && realOf(*k.paper, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+        owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
     }
     // The entity is made when it is read; its id is kept for it now.

@@ -362,7 +362,8 @@ private:
   struct EntityKeys
   {
     OdUInt64 handle;
-    const Tag* paper;
+    const Tag* paper;  // found only where no owner is named (else when wanted)
+    bool paperFound;
     OdDbStub* named;  // of the id of the owner handle when the run began
     // What the record is to the entities around it.
     enum Kind : OdUInt8
