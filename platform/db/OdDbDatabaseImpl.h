@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -148,6 +149,11 @@ public:
   };
   Placed placeStub(OdUInt32 index);
   bool placeSparse(OdUInt32 index);
+  // All of that for count stubs in file order, handleAt(i) the handle of the
+  // i-th, on several threads for many: the index of the first; taken tells
+  // that a handle was null or held already (the first of it stays placed).
+  OdUInt32 makeStubs(OdUInt32 count, OdUInt64 highestHandle, const std::function<OdUInt64(OdUInt32)>& handleAt,
+                     bool& taken);
   // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
   void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
   // Detaches every object (the database goes).

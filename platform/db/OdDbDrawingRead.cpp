@@ -564,37 +564,9 @@ void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const Unset
 // (a handle used twice is found by its slot; the first is then reported).
 void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<OdUInt64>& handles, OdUInt64 highest, const Reader& r)
 {
-  const OdUInt32 count = static_cast<OdUInt32>(handles.size());
-  const OdUInt32 first = pImpl->beginStubs(count, highest);
-  const OdUInt32 kBlock = 16384;
-  std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
-  std::atomic<bool> taken{false}, outOfMemory{false};
-  forBlocks(count, kBlock, blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
-    // Every stub counted is made, whatever happens after.
-    for (OdUInt32 i = begin; i < end; ++i)
-      pImpl->constructStub(first + i, handles[i]);
-    try
-    {
-      for (OdUInt32 i = begin; i < end; ++i)
-      {
-        const OdDbDatabaseImpl::Placed placed = pImpl->placeStub(first + i);
-        if (placed == OdDbDatabaseImpl::kTaken)
-          taken = true;
-        else if (placed == OdDbDatabaseImpl::kSparse)
-          sparse[begin / kBlock].push_back(i);
-      }
-    }
-    catch (const std::bad_alloc&)
-    {
-      outOfMemory = true;
-    }
-  });
-  if (outOfMemory)
-    throw std::bad_alloc();
-  for (const std::vector<OdUInt32>& part : sparse)
-    for (OdUInt32 i : part)
-      if (!pImpl->placeSparse(first + i))
-        taken = true;
+  bool taken = false;
+  const OdUInt32 first = pImpl->makeStubs(static_cast<OdUInt32>(handles.size()), highest,
+                                          [&](OdUInt32 i) { return handles[i]; }, taken);
   if (taken)
     refuseHandleTwice(pImpl, first, handles, r);
 }

@@ -99,30 +99,8 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   if (atOnce)
   {
     const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    firstStub = m_pImpl->beginStubs(count, seed - 1);
-    const OdUInt32 kBlock = 16384;
-    std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
-    std::atomic<bool> outOfMemory{false};
-    OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
-      // Every stub counted is made, whatever happens after.
-      for (OdUInt32 j = begin; j < end; ++j)
-        m_pImpl->constructStub(firstStub + j, heads[j].handle);
-      try
-      {
-        for (OdUInt32 j = begin; j < end; ++j)
-          if (m_pImpl->placeStub(firstStub + j) == OdDbDatabaseImpl::kSparse)
-            sparse[begin / kBlock].push_back(j);
-      }
-      catch (const std::bad_alloc&)
-      {
-        outOfMemory = true;
-      }
-    });
-    if (outOfMemory)
-      throw std::bad_alloc();
-    for (const std::vector<OdUInt32>& part : sparse)
-      for (OdUInt32 j : part)
-        m_pImpl->placeSparse(firstStub + j);
+    bool held = false;  // none is: the handles were worked out so
+    firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
   }
   for (size_t j = 0; j < heads.size(); ++j)
   {

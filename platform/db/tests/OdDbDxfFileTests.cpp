@@ -23,6 +23,7 @@
 #include "entities/OdDbText.h"
 
 #include "kvnDxfCheck.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnTestSupport.h"
 
 #include <QDir>
@@ -891,9 +892,8 @@ TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
       pRead->setAppServices(&m_runtime->services());
       OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
                             OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, k ? size_t(1) << 30 : 1});
-      OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
-      for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
-        handles[k].push_back(it->objectId().getHandle().ascii().toUtf8());
+      for (const OdDbObjectId& id : kvnModelSpaceIdsOf(pRead, OdDbEntity::desc()))
+        handles[k].push_back(id.getHandle().ascii().toUtf8());
       seeds[k] = pRead->handseed();
     }
     EXPECT_EQ(handles[0], handles[1]);
@@ -1649,18 +1649,10 @@ TEST_F(DxfFileTest, LongValuesAndLargeCodesReadAsTheyAre)
     pRead->setAppServices(&m_runtime->services());
     OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
                           OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
-    std::vector<std::string> texts;
-    OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr pEnt = it->entity();
-      if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
-      {
-        texts.push_back(pText->textString().toUtf8());
-        EXPECT_EQ(pText->position(), OdGePoint3d(3, 4, 0));
-      }
-    }
-    EXPECT_EQ(texts, std::vector<std::string>{longText.toStdString()});
+    const std::vector<OdDbTextPtr> texts = kvnModelSpaceOf<OdDbText>(pRead);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0]->textString().toUtf8() == longText.toStdString());
+    EXPECT_EQ(texts[0]->position(), OdGePoint3d(3, 4, 0));
   }
 }
 
