@@ -159,6 +159,46 @@ OdDbDatabaseImpl::Placed OdDbDatabaseImpl::placeStub(OdUInt32 index)
              : kTaken;
 }
 
+OdUInt32 OdDbDatabaseImpl::makeStubs(OdUInt32 count, OdUInt64 highestHandle,
+                                     const std::function<OdUInt64(OdUInt32)>& handleAt, bool& taken,
+                                     const OdUInt32* madeFrom)
+{
+  const OdUInt32 first = madeFrom ? *madeFrom : countStubs(count);
+  holdHandles(count, highestHandle);
+  const OdUInt32 kBlock = 16384;
+  std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
+  std::atomic<bool> anyTaken{false}, outOfMemory{false};
+  OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
+    // Every stub counted is made, whatever happens after.
+    if (!madeFrom)
+      for (OdUInt32 i = begin; i < end; ++i)
+        constructStub(first + i, handleAt(i));
+    try
+    {
+      for (OdUInt32 i = begin; i < end; ++i)
+      {
+        const Placed placed = placeStub(first + i);
+        if (placed == kTaken)
+          anyTaken = true;
+        else if (placed == kSparse)
+          sparse[begin / kBlock].push_back(i);
+      }
+    }
+    catch (const std::bad_alloc&)
+    {
+      outOfMemory = true;
+    }
+  });
+  if (outOfMemory)
+    throw std::bad_alloc();
+  for (const std::vector<OdUInt32>& part : sparse)
+    for (OdUInt32 i : part)
+      if (!placeSparse(first + i))
+        anyTaken = true;
+  taken = anyTaken;
+  return first;
+}
+
 bool OdDbDatabaseImpl::placeSparse(OdUInt32 index)
 {
   OdDbStub* pStub = stubAt(index);

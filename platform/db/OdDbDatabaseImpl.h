@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -152,6 +153,13 @@ public:
   };
   Placed placeStub(OdUInt32 index);
   bool placeSparse(OdUInt32 index);
+  // All of that for count stubs in file order, handleAt(i) the handle of the
+  // i-th, on several threads for many: the index of the first; taken tells
+  // that a handle was null or held already (the first of it stays placed).
+  // madeFrom, when given, is the first of count stubs counted and made
+  // already, which are then only placed.
+  OdUInt32 makeStubs(OdUInt32 count, OdUInt64 highestHandle, const std::function<OdUInt64(OdUInt32)>& handleAt,
+                     bool& taken, const OdUInt32* madeFrom = nullptr);
   // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
   void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
   // Detaches every object (the database goes).

@@ -581,40 +581,10 @@ void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const Unset
 void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<const OdUInt8*>& records, OdUInt64 highest,
                const Reader& r, OdUInt32 first, bool made)
 {
-  const OdUInt32 count = static_cast<OdUInt32>(records.size());
-  if (!made)
-    first = pImpl->countStubs(count);
-  pImpl->holdHandles(count, highest);
-  const OdUInt32 kBlock = 16384;
-  std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
-  std::atomic<bool> taken{false}, outOfMemory{false};
-  forBlocks(count, kBlock, blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
-    // Every stub counted is made, whatever happens after.
-    if (!made)
-      for (OdUInt32 i = begin; i < end; ++i)
-        pImpl->constructStub(first + i, handleAt(records[i]));
-    try
-    {
-      for (OdUInt32 i = begin; i < end; ++i)
-      {
-        const OdDbDatabaseImpl::Placed placed = pImpl->placeStub(first + i);
-        if (placed == OdDbDatabaseImpl::kTaken)
-          taken = true;
-        else if (placed == OdDbDatabaseImpl::kSparse)
-          sparse[begin / kBlock].push_back(i);
-      }
-    }
-    catch (const std::bad_alloc&)
-    {
-      outOfMemory = true;
-    }
-  });
-  if (outOfMemory)
-    throw std::bad_alloc();
-  for (const std::vector<OdUInt32>& part : sparse)
-    for (OdUInt32 i : part)
-      if (!pImpl->placeSparse(first + i))
-        taken = true;
+  bool taken = false;
+  const OdUInt32 madeFrom = first;
+  first = pImpl->makeStubs(static_cast<OdUInt32>(records.size()), highest,
+                           [&](OdUInt32 i) { return handleAt(records[i]); }, taken, made ? &madeFrom : nullptr);
   if (taken)
     refuseHandleTwice(pImpl, first, records, r);
 }

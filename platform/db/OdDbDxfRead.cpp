@@ -34,39 +34,52 @@ void DxfReader::sections(const Tags& tags)
       ++next;
     return next < tags.records.size() ? first + tags.records[next] : end;
   };
+  // The records that end a run of records (a section's end, another
+  // section, the file's end), found on all threads for many.
+  const size_t numRecords = tags.records.size();
+  std::vector<OdUInt8> ends(numRecords);
+  OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(numRecords), 65536,
+                               numRecords >= 65536 ? OdDbDrawingFormat::workThreads() : 1,
+                               [&](OdUInt32 begin, OdUInt32 stop) {
+                                 for (OdUInt32 k = begin; k < stop; ++k)
+                                 {
+                                   const std::string_view name = trimmed(first[tags.records[k]].value());
+                                   ends[k] = name == "SECTION" || name == "EOF" || name == "ENDSEC";
+                                 }
+                               });
   bool ended = false;
   while (p < end)
   {
-    if (p->code == 999)
+    if (p->code() == 999)
     {
       ++p;
       continue;
     }
-    if (p->code != 0)
+    if (p->code() != 0)
     {
       // Items between sections: passed over to the next record.
-      repaired(p->line, "items outside a section skipped", L"an item outside a section");
+      repaired(p->line(), "items outside a section skipped", L"an item outside a section");
       p = recordAt(p + 1);
       continue;
     }
-    const std::string_view kind = trimmed(p->value);
+    const std::string_view kind = trimmed(p->value());
     if (kind == "EOF")
     {
       ended = true;
       break;
     }
-    if (kind != "SECTION" || p + 1 >= end || p[1].code != 2)
+    if (kind != "SECTION" || p + 1 >= end || p[1].code() != 2)
     {
       // A record out of any section: passed over with what follows it up to a section.
-      repaired(p->line, "records outside a section skipped",
+      repaired(p->line(), "records outside a section skipped",
                L"a " + OdString(std::string(kind).c_str()) + L" record outside a section");
       p = recordAt(p + 1);
-      while (p < end && trimmed(p->value) != "SECTION" && trimmed(p->value) != "EOF")
+      while (p < end && trimmed(p->value()) != "SECTION" && trimmed(p->value()) != "EOF")
         p = recordAt(p + 1);
       continue;
     }
     Section s;
-    s.name = std::string(trimmed(p[1].value));
+    s.name = std::string(trimmed(p[1].value()));
     // Sections the drawing has no use for (ACDSDATA and any other a writer
     // adds) are passed over whole. The items of HEADER and THUMBNAILIMAGE
     // form one record.
@@ -85,17 +98,31 @@ void DxfReader::sections(const Tags& tags)
       if (record != p)
       {
         if (!recordStart && !oneRecord && known)
-          repaired(p->line, "items outside a record skipped", L"an item outside a record");
+          repaired(p->line(), "items outside a record skipped", L"an item outside a record");
         if (!recordStart && oneRecord)
           recordStart = p;
         p = record;
         continue;
       }
-      const std::string_view name = trimmed(p->value);
+      // A run of records up to the one before the next that ends it: each
+      // one up to the next taken at once.
+      if (!ends[next] && next + 1 < numRecords && !ends[next + 1])
+      {
+        if (recordStart && known)
+          s.records.push_back(Record{recordStart, p});
+        size_t k = next;
+        for (; k + 1 < numRecords && !ends[k + 1]; ++k)
+          if (known)
+            s.records.push_back(Record{first + tags.records[k], first + tags.records[k + 1]});
+        recordStart = first + tags.records[k];
+        p = recordStart + 1;
+        continue;
+      }
+      const std::string_view name = trimmed(p->value());
       if (name == "SECTION" || name == "EOF")
       {
         // The next section begins where this one should end.
-        repaired(p->line, "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
+        repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
         closed = true;
         if (recordStart && known)
           s.records.push_back(Record{recordStart, p});
@@ -112,15 +139,15 @@ void DxfReader::sections(const Tags& tags)
       recordStart = p++;
     }
     if (!closed)
-      fail(p < end ? p->line : (end - 1)->line, L"the section " + OdString(s.name.c_str()) + L" does not end");
+      fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
     if (known)
       m_sections.push_back(std::move(s));
   }
   // A file whose sections all end but that has no EOF is read as it is.
   if (!ended && m_sections.empty())
-    fail(tags.empty() ? 1 : tags.back().line, L"the file ends without EOF");
+    fail(tags.empty() ? 1 : tags.back().line(), L"the file ends without EOF");
   if (!ended)
-    repaired(tags.back().line, "files without their EOF read", L"the file ends without EOF");
+    repaired(tags.back().line(), "files without their EOF read", L"the file ends without EOF");
 }
 
 void DxfReader::read()
@@ -407,16 +434,25 @@ bool plainDecimal(std::string_view s, double& v)
     return false;
   if (p < end && *p == '.')
   {
+    // The digits up to the last that is not 0: "12.50" is 125 / 10, "12.0" needs no division.
     const char* const first = ++p;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-      m = 10 * m + (*p - '0');
-    fraction = static_cast<int>(p - first);
-    if (!fraction)
+    OdUInt64 upTo = m;
+    for (OdUInt64 at = m; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+    {
+      at = 10 * at + (*p - '0');
+      if (*p != '0')
+      {
+        upTo = at;
+        fraction = static_cast<int>(p - first) + 1;
+      }
+    }
+    if (p == first)
       return false;
+    m = upTo;
   }
   if (p != end || digits > 15)
     return false;
-  const double r = static_cast<double>(m) / kTens[fraction];
+  const double r = fraction ? static_cast<double>(m) / kTens[fraction] : static_cast<double>(m);
   v = negative ? -r : r;
   return true;
 }
@@ -425,7 +461,7 @@ bool plainDecimal(std::string_view s, double& v)
 // A number without a locale or an allocation; false when the value is none.
 bool DxfReader::realOf(const Tag& t, double& v)
 {
-  std::string_view s = trimmed(t.value);
+  std::string_view s = trimmed(t.value());
   if (plainDecimal(s, v))
     return true;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -436,13 +472,13 @@ double DxfReader::real(const Tag& t) const
 {
   double v = 0.0;
   if (!realOf(t, v))
-    fail(t.line, OdString().format(L"group %d holds no number", t.code));
+    fail(t.line(), OdString().format(L"group %d holds no number", t.code()));
   return v;
 }
 
 OdInt64 DxfReader::integer(const Tag& t) const
 {
-  std::string_view s = trimmed(t.value);
+  std::string_view s = trimmed(t.value());
   OdInt64 v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr != s.data() + s.size() && *r.ptr == '.')
@@ -453,7 +489,7 @@ OdInt64 DxfReader::integer(const Tag& t) const
       return static_cast<OdInt64>(d);
   }
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-    fail(t.line, OdString().format(L"group %d holds no integer", t.code));
+    fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));
   return v;
 }
 
@@ -465,11 +501,11 @@ bool DxfReader::pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const
   const Tag* z = nullptr;
   for (const Tag* s = x + 1; s < end && !(y && z); ++s)
   {
-    if (s->code == x->code || s->code == 100 || s->code == 1001)
+    if (s->code() == x->code() || s->code() == 100 || s->code() == 1001)
       break;
-    if (!y && s->code == x->code + 10)
+    if (!y && s->code() == x->code() + 10)
       y = s;
-    else if (!z && s->code == x->code + 20)
+    else if (!z && s->code() == x->code() + 20)
       z = s;
   }
   if (!y)
@@ -500,13 +536,13 @@ OdUInt64 DxfReader::handleOf(const Record& r) const
   const Tag* t = r.find(r.name() == "DIMSTYLE" ? 105 : 5);
   if (!t && r.name() == "DIMSTYLE")
     t = r.find(5);
-  return t ? parseHex(t->value) : 0;
+  return t ? parseHex(t->value()) : 0;
 }
 
 OdString DxfReader::name(const Record& r, int code) const
 {
   const Tag* t = r.find(code, true);
-  return t ? text(t->value) : OdString();
+  return t ? text(t->value()) : OdString();
 }
 } // namespace OdDbDxfReading
 

@@ -29,7 +29,7 @@ void DxfReader::makeBlocks(const Section& s)
       // Named by the block record that owns it, else given a name.
       const Tag* owner = r.find(330, true);
       OdDbBlockTableRecordPtr pOwner =
-        OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value)).openObject() : OdDbObjectPtr());
+        OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value())).openObject() : OdDbObjectPtr());
       blockName = pOwner.isNull() ? usableName(OdString(), true, r.line(), "BLOCK") : pOwner->getName();
     }
     // Older files spell the spaces in capitals, R12 files with "$" (which
@@ -60,8 +60,8 @@ void DxfReader::makeBlocks(const Section& s)
         if (x && pointAt(x, r.end, origin))
           pBlock->setOrigin(origin);
         const Tag* path = r.find(1, true);
-        if (path && !trimmed(path->value).empty())
-          pBlock->setPathName(text(path->value));
+        if (path && !trimmed(path->value()).empty())
+          pBlock->setPathName(text(path->value()));
       }
       catch (const OdError& e)
       {

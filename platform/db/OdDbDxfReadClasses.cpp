@@ -90,15 +90,15 @@ const OdChar* DxfReader::dimensionClassOf(const Record& r) const
                                         L"OdDbOrdinateDimension"};
   const Tag* last = nullptr;
   int markers = 0;
-  for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
-    if (t->code == 100)
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
+    if (t->code() == 100)
     {
       ++markers;
       last = t;
     }
   if (markers >= 3)
   {
-    const std::string_view marker = trimmed(last->value);
+    const std::string_view marker = trimmed(last->value());
     for (const OdChar* kind : kinds)
       if (marker.substr(0, 4) == "AcDb" && OdString(kind).mid(4).toUtf8() == marker.substr(4))
         return kind;
@@ -166,8 +166,8 @@ OdDbProxyData& DxfReader::makeProxy(const Record& r, bool entity, OdDbObjectPtr&
 // reference's own section) more than one row or column.
 bool DxfReader::isGridReference(const Record& r) const
 {
-  for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
-    if (t->code == 100 && trimmed(t->value) == "AcDbMInsertBlock")
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
+    if (t->code() == 100 && trimmed(t->value()) == "AcDbMInsertBlock")
       return true;
   double count = 0.0;
   for (int code : {70, 71})

@@ -13,63 +13,125 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 {
   EntityKeys k;
   const Tag* ownerTag = r.find(330);
-  k.owner = ownerTag ? parseHex(ownerTag->value) : 0;
-  k.paper = r.find(67, true);
+  const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
   k.handle = handleOf(r);
+  k.named = owner ? idOf(owner).stub() : nullptr;
+  // The paper space flag matters where the owner is no block: a walk over all the items.
+  k.paperFound = !k.named;
+  k.paper = k.paperFound ? r.find(67, true) : nullptr;
+  k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
+  const std::string_view kind = trimmed(r.name());
+  k.kind = kind == "LINE"       ? EntityKeys::kLine
+           : kind == "POLYLINE" ? EntityKeys::kPolyline
+           : kind == "INSERT" ? EntityKeys::kInsert
+           : kind == "VERTEX" ? EntityKeys::kVertex
+           : kind == "ATTRIB" ? EntityKeys::kAttrib
+           : kind == "SEQEND" ? EntityKeys::kSeqEnd
+                              : EntityKeys::kOther;
   return k;
 }
 
+// The entities of records [from, to): each an id kept for it (under its
+// handle where the drawing has none of it, else a new one) and its owner.
+// Their keys are found first (on all threads for many), when no id or
+// handle has been added yet: an owner named by an entity of the run is no
+// block either way. For many, the handles their ids take one by one are
+// worked out first, so that the ids can be made on all threads as the
+// drawing reader makes them.
 void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
 {
-  // Many entities have their keys found on all threads first: the walk
-  // over their items is mostly reading memory.
-  std::vector<EntityKeys> keys;
-  if (to - from >= m_entityRun)
+  const size_t n = to - from;
+  std::unique_ptr<EntityKeys[]> keys(new EntityKeys[n]);
+  const bool many = n >= m_entityRun;
+  OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(n), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
+                               [&](OdUInt32 begin, OdUInt32 end) {
+                                 for (OdUInt32 k = begin; k < end; ++k)
+                                   keys[k] = keysOf(records[from + k]);
+                               });
+  // The entities (by their index in the run) and what follows each up to its
+  // SEQEND: vertices of a polyline, attributes of a reference.
+  struct Head
   {
-    keys.resize(to - from);
-    OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(to - from), 16384, OdDbDrawingFormat::workThreads(),
-                                 [&](OdUInt32 begin, OdUInt32 end) {
-                                   for (OdUInt32 k = begin; k < end; ++k)
-                                     keys[k] = keysOf(records[from + k]);
-                                 });
+    OdUInt32 at, followers;
+    bool ended;
+    OdUInt64 handle;  // its id's, when the ids are made at once
+  };
+  std::vector<Head> heads;
+  heads.reserve(n);
+  // The handles as reserve gives them: the file's where the drawing has no
+  // stub of it (before the run or made in it), else the next new one. Those
+  // of the run are marked in room past all the drawing's handles; a handle
+  // beyond the room leaves the ids to be made one by one.
+  bool atOnce = many;
+  OdUInt64 seed = m_pImpl->m_handseed;
+  const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
+  std::vector<bool> taken(static_cast<size_t>(room));
+  for (size_t i = 0; i < n; ++i)
+  {
+    const EntityKeys& k = keys[i];
+    Head h{static_cast<OdUInt32>(i), 0, false, 0};
+    if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
+    {
+      const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
+      while (i + 1 < n && keys[i + 1].kind == follower)
+        ++i, ++h.followers;
+      if (i + 1 < n && keys[i + 1].kind == EntityKeys::kSeqEnd)
+      {
+        ++i;
+        h.ended = true;
+      }
+    }
+    if (atOnce)
+    {
+      h.handle = !k.stubFree ? seed : k.handle < room && taken[static_cast<size_t>(k.handle)] ? seed : k.handle;
+      if (h.handle >= room)
+        atOnce = false;
+      else
+      {
+        taken[static_cast<size_t>(h.handle)] = true;
+        seed = std::max(seed, h.handle + 1);
+      }
+    }
+    heads.push_back(h);
   }
-  for (size_t i = from; i < to; ++i)
+  atOnce = atOnce && !heads.empty();
+  OdUInt32 firstStub = 0;
+  if (atOnce)
   {
-    const Record& r = records[i];
-    const EntityKeys k = keys.empty() ? keysOf(r) : keys[i - from];
+    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
+    bool held = false;  // none is: the handles were worked out so
+    firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
+  }
+  for (size_t j = 0; j < heads.size(); ++j)
+  {
+    const Head& h = heads[j];
+    const Record& r = records[from + h.at];
+    const EntityKeys& k = keys[h.at];
     OdDbObjectId owner = block;
     if (owner.isNull())
     {
-      const OdDbObjectId named = k.owner ? idOf(k.owner) : OdDbObjectId();
       // Entities mostly name the block of the one before.
+      const OdDbObjectId named(k.named);
       if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
         owner = m_lastBlock = named;
       else
       {
+        const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
         double paper = 0.0;
-        owner = k.paper && realOf(*k.paper, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+        owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
     }
     // The entity is made when it is read; its id is kept for it now.
-    const OdUInt64 handle = k.handle;
-    const OdDbObjectId id = reserve(handle);
-    map(handle, id, r.line());
+    const OdDbObjectId id = atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle);
+    map(k.handle, id, r.line());
     Pending p(r, id, 2);
     p.owner = owner;
     p.reserved = true;
-    // What follows it up to its SEQEND: vertices of a polyline, attributes of a reference.
-    const std::string_view kind = trimmed(r.name());
-    if (kind == "POLYLINE" || kind == "INSERT")
-    {
-      const char* follower = kind == "POLYLINE" ? "VERTEX" : "ATTRIB";
-      while (i + 1 < to && trimmed(records[i + 1].name()) == follower)
-        p.followers.push_back(records[++i]);
-      if (i + 1 < to && trimmed(records[i + 1].name()) == "SEQEND")
-        ++i;
-      else if (!p.followers.empty())
-        repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
-    }
-    m_pending.push_back(std::move(p));
+    p.followers = RecordRange{&r + 1, h.followers};
+    p.line = k.kind == EntityKeys::kLine;
+    if (h.followers && !h.ended)
+      repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
+    m_pending.push_back(p);
   }
 }
 
@@ -88,7 +150,7 @@ bool DxfReader::plainLine(const Record& r, PlainLine& f)
 {
   const Tag* t = r.begin + 1;
   auto take = [&](int code) {
-    if (t >= r.end || t->code != code)
+    if (t >= r.end || t->code() != code)
       return static_cast<const Tag*>(nullptr);
     return t++;
   };
@@ -100,12 +162,12 @@ bool DxfReader::plainLine(const Record& r, PlainLine& f)
   const Tag* line = take(100);
   const Tag* thickness = take(39);
   const int points = static_cast<int>(r.end - t);
-  if (!entity || !f.layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
-      trimmed(line->value) != "AcDbLine")
+  if (!entity || !f.layer || !line || (points != 6 && points != 9) || trimmed(entity->value()) != "AcDbEntity" ||
+      trimmed(line->value()) != "AcDbLine")
     return false;
   static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
   for (int k = 0; k < points; ++k)
-    if (t[k].code != kCodes[k])
+    if (t[k].code() != kCodes[k])
       return false;
   // The values in the order they are read, the first fault named.
   double v[10];
@@ -136,14 +198,19 @@ bool DxfReader::plainLine(const Record& r, PlainLine& f)
 // The layer of that name, remembered by the name's text in the file.
 OdDbObjectId DxfReader::layerNamed(const Tag& name)
 {
-  auto found = m_layerOfName.find(name.value);
+  auto found = m_layerOfName.find(name.value());
   if (found == m_layerOfName.end())
   {
     OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-    found = m_layerOfName.emplace(name.value, pLayers->findRecord(text(name.value), false)).first;
+    found = m_layerOfName.emplace(name.value(), pLayers->findRecord(text(name.value()), false)).first;
   }
   return found->second;
 }
+
+namespace
+{
+bool isZAxis(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
+} // namespace
 
 // Sets a line from its fields; false where the line's own reader would refuse them.
 bool DxfReader::setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
@@ -154,7 +221,8 @@ bool DxfReader::setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObje
     pLine->setThickness(f.thickness);
   pLine->setStartPoint(f.start);
   pLine->setEndPoint(f.end);
-  if (f.hasNormal)
+  // A normal the line has already (a new line's) is not set again: setting normalises it.
+  if (f.hasNormal && !(isZAxis(f.normal) && isZAxis(pLine->normal())))
     pLine->setNormal(f.normal);
   return true;
 }
@@ -167,10 +235,10 @@ void DxfReader::layerOf(const Record& r)
   if (!layer || !layerNamed(*layer).isNull())
     return;
   OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
-  if (pLayer->setName(text(layer->value)) != eOk)
+  if (pLayer->setName(text(layer->value())) != eOk)
     return;  // refused by the entity's reading
   OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-  m_layerOfName[layer->value] = pLayers->add(pLayer);
+  m_layerOfName[layer->value()] = pLayers->add(pLayer);
 }
 
 // The common line read directly, as its own reader would read it; false
@@ -190,7 +258,7 @@ bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
   if (layer.isNull())
     return false;  // refused the general way
   return setPlainLine(static_cast<OdDbLine*>(pObj), f, layer,
-                      f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId());
+                      f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId());
 }
 
 // The entities in file order. A long run of lines is made on all threads:
@@ -247,7 +315,7 @@ void DxfReader::readEntities()
 
 bool DxfReader::isLineCandidate(const Pending& p) const
 {
-  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && trimmed(p.record.name()) == "LINE";
+  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && p.line;
 }
 
 // Makes the common lines of m_pending[begin, end) on all threads, each
@@ -275,24 +343,28 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     {
       const Pending& p = m_pending[begin + k];
       PlainLine f;
-      if (!plainLine(p.record, f) || f.fault || (f.hasNormal && f.normal.isZeroLength()))
+      if (!plainLine(p.record, f) || f.fault || (f.hasNormal && !isZAxis(f.normal) && f.normal.isZeroLength()))
         continue;
       try
       {
-        if (lastLayer.isNull() || f.layer->value != lastName)
+        if (lastLayer.isNull() || f.layer->value() != lastName)
         {
           const std::lock_guard<std::mutex> lock(layers);
           lastLayer = layerNamed(*f.layer);
-          lastName = f.layer->value;
+          lastName = f.layer->value();
         }
         if (lastLayer.isNull())
           continue;
-        OdDbObjectPtr pObj = OdDbObject::cast(pClass->create());
+        // The class makes lines (checked above); the stub adopts the new line's reference.
+        OdDbObjectPtr pObj;
+        pObj.attach(static_cast<OdDbObject*>(pClass->create().detach()));
+        if (pObj.isNull() || pObj->isA() != OdDbLine::desc())
+          continue;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
         pLine->setDatabaseDefaults(m_pDb);
-        if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId()))
+        if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId()))
           continue;
-        m_pImpl->attach(p.id.stub(), pLine, p.owner.stub());
+        m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
         made[k] = 1;
         madeAny = true;
       }
@@ -308,7 +380,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     m_pImpl->setModified();
 }
 
-void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
+void DxfReader::readAttributes(OdDbBlockReference* pRef, const RecordRange& attributes)
 {
   for (const Record& a : attributes)
   {
@@ -344,7 +416,7 @@ void DxfReader::readAttributes(OdDbBlockReference* pRef, const std::vector<Recor
   }
 }
 
-void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices)
+void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const RecordRange& vertices)
 {
   if (OdDbPolyFaceMesh* pMesh = dynamic_cast<OdDbPolyFaceMesh*>(pObj))
   {

@@ -15,30 +15,30 @@ void DxfReader::header(const Section& s)
   for (const Record& r : s.records)
     for (const Tag* t = r.begin; t < r.end; ++t)
     {
-      if (t->code != 9)
+      if (t->code() != 9)
         continue;
-      const std::string_view var = trimmed(t->value);
+      const std::string_view var = trimmed(t->value());
       const Tag* v = t + 1 < r.end ? t + 1 : nullptr;
       if (!v)
         break;
       try
       {
         if (var == "$ACADVER")
-          m_version = std::string(trimmed(v->value));
+          m_version = std::string(trimmed(v->value()));
         else if (var == "$DWGCODEPAGE")
-          codePage = std::string(trimmed(v->value));
-        else if (var == "$INSUNITS" && v->code == 70)
+          codePage = std::string(trimmed(v->value()));
+        else if (var == "$INSUNITS" && v->code() == 70)
           m_insUnits = static_cast<int>(integer(*v));
-        else if (var == "$MEASUREMENT" && v->code == 70)
+        else if (var == "$MEASUREMENT" && v->code() == 70)
           m_measurement = static_cast<int>(integer(*v));
-        else if (var == "$LTSCALE" && v->code == 40)
+        else if (var == "$LTSCALE" && v->code() == 40)
           m_ltScale = real(*v);
-        else if (var == "$TEXTSIZE" && v->code == 40)
+        else if (var == "$TEXTSIZE" && v->code() == 40)
           m_textSize = real(*v);
-        else if ((var == "$EXTMIN" || var == "$EXTMAX") && v->code == 10)
+        else if ((var == "$EXTMIN" || var == "$EXTMAX") && v->code() == 10)
         {
           const Tag* next = v + 1;
-          while (next < r.end && next->code != 9)
+          while (next < r.end && next->code() != 9)
             ++next;
           OdGePoint3d p;
           if (pointAt(v, next, p))
@@ -48,12 +48,12 @@ void DxfReader::header(const Section& s)
           }
         }
         else if (var.size() > 1 && var[0] == '$')
-          headerValue(t->line, var.substr(1), v, r.end);
+          headerValue(t->line(), var.substr(1), v, r.end);
       }
       catch (const OdError& e)
       {
         // The drawing keeps its own value of it.
-        repaired(t->line, "header variables left out", OdString(std::string(var).c_str()) + L": " + faultOf(e));
+        repaired(t->line(), "header variables left out", OdString(std::string(var).c_str()) + L": " + faultOf(e));
       }
     }
   m_utf8 = m_version >= "AC1021";
@@ -102,11 +102,11 @@ void DxfReader::headerValue(OdUInt32 line, std::string_view name, const Tag* v, 
     return;  // a variable the drawing does not have
   }
   OdResBufPtr value;
-  const int code = v->code;
+  const int code = v->code();
   if (code == 10)
   {
     const Tag* next = v + 1;
-    while (next < end && next->code != 9)
+    while (next < end && next->code() != 9)
       ++next;
     OdGePoint3d p;
     if (!pointAt(v, next, p))
@@ -118,7 +118,7 @@ void DxfReader::headerValue(OdUInt32 line, std::string_view name, const Tag* v, 
   else if (code == 70 || code == 62 || code == 280 || code == 290 || code == 370 || code == 380)
     value = OdResBuf::newRb(OdResBuf::kRtInt16, static_cast<OdInt16>(integer(*v)));
   else if (code == 1)
-    value = OdResBuf::newRb(OdResBuf::kRtString, OdString(std::string(trimmed(v->value)).c_str()));
+    value = OdResBuf::newRb(OdResBuf::kRtString, OdString(std::string(trimmed(v->value())).c_str()));
   else
     return;
   m_headerValues.push_back(HeaderValue{line, key, value});
@@ -155,20 +155,20 @@ void DxfReader::thumbnail(const Section& s)
   if (s.records.empty() || s.records.front().begin == s.records.front().end)
     return;
   const Record& r = s.records.front();
-  const OdUInt32 line = r.begin->line;
+  const OdUInt32 line = r.begin->line();
   try
   {
     OdInt64 count = -1;
     std::vector<OdUInt8> dib;
     for (const Tag* t = r.begin; t < r.end; ++t)
-      if (t->code == 90)
+      if (t->code() == 90)
         count = integer(*t);
-      else if (t->code == 310)
+      else if (t->code() == 310)
       {
         const OdResBufPtr chunk = typedValue(*t, false);
         const OdBinaryData& data = chunk->getBinaryChunk();
         if (dib.size() + data.size() > static_cast<size_t>(kOdDbMaxPreviewBytes))
-          fail(t->line, L"a preview larger than 32 MiB");
+          fail(t->line(), L"a preview larger than 32 MiB");
         dib.insert(dib.end(), data.begin(), data.end());
       }
     if (count != static_cast<OdInt64>(dib.size()))

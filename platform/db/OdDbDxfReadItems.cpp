@@ -55,7 +55,7 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
 {
   bool markers = false;
   for (const Tag* t = r.begin + 1; t < r.end && !markers; ++t)
-    markers = t->code == 100;
+    markers = t->code() == 100;
   if (!markers)
   {
     if (trimmed(r.name()) == "POLYLINE")
@@ -162,18 +162,18 @@ OdResBufPtr DxfReader::legacyChain(const Record& r, const std::vector<LegacySect
   std::vector<Tag> xdata;
   for (const Tag* t = r.begin + 1; t < r.end; ++t)
   {
-    if (t->code == 1001 || !xdata.empty())
+    if (t->code() == 1001 || !xdata.empty())
     {
       xdata.push_back(*t);
       continue;
     }
-    if (t->code == 5 || t->code == 105 || t->code == 330 || t->code == 66 || t->code == 999)
+    if (t->code() == 5 || t->code() == 105 || t->code() == 330 || t->code() == 66 || t->code() == 999)
       continue;
     // A point's y and z go with its x.
     size_t target = sections.size() - 1;
     for (size_t k = 0; k + 1 < sections.size(); ++k)
       for (int c : sections[k].codes)
-        if (c == t->code)
+        if (c == t->code())
           target = k;
     parts[target].push_back(*t);
   }
@@ -182,7 +182,7 @@ OdResBufPtr DxfReader::legacyChain(const Record& r, const std::vector<LegacySect
   auto emit = [&](size_t k) {
     const std::string marker = sections[k].marker;
     m_legacyMarkers.push_back(std::unique_ptr<std::string>(new std::string(marker)));
-    ordered.push_back(Tag{100, r.line(), *m_legacyMarkers.back()});
+    ordered.push_back(Tag(100, r.line(), *m_legacyMarkers.back()));
     ordered.insert(ordered.end(), parts[k].begin(), parts[k].end());
   };
   const bool entity = std::string(sections.front().marker) == "AcDbEntity";
@@ -209,9 +209,9 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
 {
   for (const Tag* s = t + 1; s < to; ++s)
   {
-    if (s->code == xCode || s->code == 100 || s->code == 1001 || s->code == 0)
+    if (s->code() == xCode || s->code() == 100 || s->code() == 1001 || s->code() == 0)
       return nullptr;
-    if (s->code != wanted)
+    if (s->code() != wanted)
       continue;
     const size_t at = static_cast<size_t>(s - from);
     if (!joined.empty() && joined[at])
@@ -226,7 +226,7 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
 
 OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
 {
-  const int code = t.code;
+  const int code = t.code();
   switch (OdDxfCode::_getType(code))
   {
   case OdDxfCode::Point:
@@ -237,19 +237,19 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   {
     const OdInt64 v = integer(t);
     if (v < -128 || v > 255)
-      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     return OdResBuf::newRb(code, static_cast<OdInt8>(v));
   }
   case OdDxfCode::Integer16:
   {
     OdInt64 v = integer(t);
     if (v < -32768 || v > 65535)
-      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
     {
       // A lineweight of no standard width (other programs take any): the nearest one.
       const int nearest = oddbNearestLineWeight(static_cast<int>(v));
-      repaired(t.line, "lineweights made standard ones",
+      repaired(t.line(), "lineweights made standard ones",
                OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
       v = nearest;
     }
@@ -259,7 +259,7 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   {
     const OdInt64 v = integer(t);
     if (v < -2147483648LL || v > 4294967295LL)
-      fail(t.line, OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
+      fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     return OdResBuf::newRb(code, static_cast<OdInt32>(v));
   }
   case OdDxfCode::Integer64:
@@ -269,16 +269,16 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   case OdDxfCode::BinaryChunk:
   {
     OdBinaryData data;
-    std::string_view hex = trimmed(t.value);
+    std::string_view hex = trimmed(t.value());
     if (hex.size() % 2)
-      fail(t.line, L"binary data of an odd number of digits");
+      fail(t.line(), L"binary data of an odd number of digits");
     data.resize(static_cast<OdUInt32>(hex.size() / 2));
     for (size_t k = 0; k < hex.size(); k += 2)
     {
       unsigned v = 0;
       const auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
       if (res.ec != std::errc() || res.ptr != hex.data() + k + 2)
-        fail(t.line, L"binary data with a character that is no hexadecimal digit");
+        fail(t.line(), L"binary data with a character that is no hexadecimal digit");
       data[static_cast<OdUInt32>(k / 2)] = static_cast<OdUInt8>(v);
     }
     return OdResBuf::newRb(code, data);
@@ -288,17 +288,17 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   case OdDxfCode::HardPointerId:
   case OdDxfCode::SoftOwnershipId:
   case OdDxfCode::HardOwnershipId:
-    return OdResBuf::newRb(code, idOf(parseHex(t.value)));
+    return OdResBuf::newRb(code, idOf(parseHex(t.value())));
   case OdDxfCode::Handle:
   {
     OdResBufPtr rb = OdResBuf::newRb(code);
-    rb->setHandle(OdDbHandle(parseHex(t.value)));
+    rb->setHandle(OdDbHandle(parseHex(t.value())));
     return rb;
   }
   default:
     if (inXData && code == 1005)
-      return OdResBuf::newRb(code, idOf(parseHex(t.value)));
-    return OdResBuf::newRb(code, text(t.value));
+      return OdResBuf::newRb(code, idOf(parseHex(t.value())));
+    return OdResBuf::newRb(code, text(t.value()));
   }
 }
 
@@ -326,10 +326,10 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
   };
   for (const Tag* t = from; t < to; ++t)
   {
-    const int code = t->code;
-    if (t->value.size() > kMaxValueBytes)
-      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", code,
-                                      (unsigned long long)t->value.size()));
+    const int code = t->code();
+    if (t->value().size() > kMaxValueBytes)
+      fail(t->line(), OdString().format(L"group %d holds %llu bytes, more than any value may", code,
+                                      (unsigned long long)t->value().size()));
     if (code == 1001)
       inXData = true;
     if (m_dropReferences && !inXData &&
@@ -339,9 +339,9 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
     {
       if (code == 102)
       {
-        group102 += trimmed(t->value).substr(0, 1) == "{" ? 1 : -1;
+        group102 += trimmed(t->value()).substr(0, 1) == "{" ? 1 : -1;
         if (group102 < 0)
-          fail(t->line, L"a closing 102 group without its opening");
+          fail(t->line(), L"a closing 102 group without its opening");
         continue;
       }
       if (group102 > 0)
@@ -354,7 +354,7 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
     else if (code == 5 && !inXData && (unmarked || inEntitySection))
       continue;  // the handle, read already, where other writers put it among the entity's items
     if (code == 100 && !inXData)
-      inEntitySection = trimmed(t->value) == "AcDbEntity";
+      inEntitySection = trimmed(t->value()) == "AcDbEntity";
     if (code == 999)
       continue;
     if (!joined.empty() && joined[static_cast<size_t>(t - from)])
@@ -364,11 +364,11 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
     {
       const double x = real(*t);
       double y = 0.0, z = 0.0;
-      if (t + 1 < to && t[1].code == code + 10)
+      if (t + 1 < to && t[1].code() == code + 10)
       {
         y = real(t[1]);
         ++t;
-        if (t + 1 < to && t[1].code == code + 20)
+        if (t + 1 < to && t[1].code() == code + 20)
         {
           z = real(t[1]);
           ++t;
@@ -412,7 +412,7 @@ OdDbObjectPtr DxfReader::makeReserved(Pending& p)
   if (!entity)
   {
     const Tag* ownerTag = r.find(330);
-    pOwner = ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr;
+    pOwner = ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr;
   }
   m_pImpl->attach(p.id.stub(), pObj, pOwner);
   if (entity)
@@ -597,19 +597,19 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
 {
   const Tag* from = r.end;
   for (const Tag* t = r.begin + 1; t < r.end; ++t)
-    if (t->code == 100 && (!entity || trimmed(t->value) != "AcDbEntity"))
+    if (t->code() == 100 && (!entity || trimmed(t->value()) != "AcDbEntity"))
     {
       from = t;
       break;
     }
-  for (const Tag* t = from; t < r.end && t->code != 1001; ++t)
+  for (const Tag* t = from; t < r.end && t->code() != 1001; ++t)
   {
-    if (t->code == 999)
+    if (t->code() == 999)
       continue;
-    if (t->value.size() > kMaxValueBytes)
-      fail(t->line, OdString().format(L"group %d holds %llu bytes, more than any value may", t->code,
-                                      (unsigned long long)t->value.size()));
-    std::string value(t->value);
+    if (t->value().size() > kMaxValueBytes)
+      fail(t->line(), OdString().format(L"group %d holds %llu bytes, more than any value may", t->code(),
+                                      (unsigned long long)t->value().size()));
+    std::string value(t->value());
     if (!value.empty() && value.back() == '\r')
       value.pop_back();
     // A binary file's text may hold control characters, which ASCII spells
@@ -631,7 +631,7 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
       }
       value.swap(spelled);
     }
-    switch (OdDxfCode::_getType(t->code))
+    switch (OdDxfCode::_getType(t->code()))
     {
     case OdDxfCode::ObjectId:
     case OdDxfCode::SoftPointerId:
@@ -639,7 +639,7 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
     case OdDxfCode::SoftOwnershipId:
     case OdDxfCode::HardOwnershipId:
     {
-      const OdDbObjectId id = idOf(parseHex(t->value));
+      const OdDbObjectId id = idOf(parseHex(t->value()));
       if (!id.isNull())
         value = std::string(id.getHandle().ascii().toUtf8());
       break;
@@ -654,7 +654,7 @@ void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
     default:
       break;
     }
-    d.dxfItems.emplace_back(t->code, std::move(value));
+    d.dxfItems.emplace_back(t->code(), std::move(value));
   }
   d.fromDxf = true;
 }
@@ -780,7 +780,7 @@ void DxfReader::keepAsProxy(Pending& p)
   if (entity)
     static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
   const Tag* ownerTag = r.find(330);
-  m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr);
+  m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr);
   if (entity && !listed)
   {
     OdDbBlockTableRecordPtr pBlock = p.owner.safeOpenObject(OdDb::kForWrite);
@@ -819,9 +819,9 @@ void DxfReader::keepAsProxy(Pending& p)
 void DxfReader::mtextColumns(const Record& r, OdResBufPtr& xdata)
 {
   const Tag* t = r.begin + 1;
-  while (t < r.end && t->code != 101 && t->code != 1001)
+  while (t < r.end && t->code() != 101 && t->code() != 1001)
     ++t;
-  if (t >= r.end || t->code != 101)
+  if (t >= r.end || t->code() != 101)
     return;
   for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
     if (q->restype() == 1001 && q->getString() == L"ACAD")
@@ -829,11 +829,11 @@ void DxfReader::mtextColumns(const Record& r, OdResBufPtr& xdata)
   double type = -1.0, count = 0.0, autoHeight = 0.0, reversed = 0.0, definedHeight = 0.0, totalWidth = 0.0,
          width = 0.0, gutter = 0.0, v = 0.0;
   std::vector<double> heights;
-  for (++t; t < r.end && t->code != 1001 && t->code != 100; ++t)
+  for (++t; t < r.end && t->code() != 1001 && t->code() != 100; ++t)
   {
     if (!realOf(*t, v))
       continue;
-    switch (t->code)
+    switch (t->code())
     {
     case 71: type = v; break;
     case 72: count = v; break;

@@ -13,13 +13,13 @@ void DxfReader::extensionDictionary(const Record& r, OdDbObject* pObj)
   if (!had.isNull() && !had.isErased())
     return;
   bool inside = false;
-  for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 100; ++t)
   {
-    if (t->code == 102)
-      inside = trimmed(t->value) == "{ACAD_XDICTIONARY";
-    else if (inside && t->code == 360)
+    if (t->code() == 102)
+      inside = trimmed(t->value()) == "{ACAD_XDICTIONARY";
+    else if (inside && t->code() == 360)
     {
-      const OdDbObjectId dict = idOf(parseHex(t->value));
+      const OdDbObjectId dict = idOf(parseHex(t->value()));
       if (!dict.isNull())
         OdDbObjectOpener::setExtensionDictionary(pObj, dict);
       return;
@@ -31,13 +31,13 @@ void DxfReader::extensionDictionary(const Record& r, OdDbObject* pObj)
 void DxfReader::reactors(const Record& r, OdDbObject* pObj)
 {
   bool inside = false;
-  for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 100; ++t)
   {
-    if (t->code == 102)
-      inside = trimmed(t->value) == "{ACAD_REACTORS";
-    else if (inside && t->code == 330)
+    if (t->code() == 102)
+      inside = trimmed(t->value()) == "{ACAD_REACTORS";
+    else if (inside && t->code() == 330)
     {
-      const OdDbObjectId reactor = idOf(parseHex(t->value));
+      const OdDbObjectId reactor = idOf(parseHex(t->value()));
       if (!reactor.isNull() && !pObj->hasPersistentReactor(reactor))
         pObj->addPersistentReactor(reactor);
     }
@@ -122,11 +122,11 @@ void DxfReader::makeObjects(const Section& s)
     OdString key;
     for (const Tag* t = r.begin + 1; t < r.end; ++t)
     {
-      if (t->code == 3)
-        key = text(t->value);
-      else if ((t->code == 350 || t->code == 360) && !key.isEmpty())
+      if (t->code() == 3)
+        key = text(t->value());
+      else if ((t->code() == 350 || t->code() == 360) && !key.isEmpty())
       {
-        entryOf.emplace(parseHex(t->value), std::make_pair(dict, key));
+        entryOf.emplace(parseHex(t->value()), std::make_pair(dict, key));
         key = OdString();
       }
     }
@@ -173,7 +173,7 @@ void DxfReader::makeObjects(const Section& s)
     // dictionary holds itself (the filing stamp among them) and the merged
     // dictionaries come before them.
     const Tag* ownerTag = r.find(330);
-    const bool underRoot = ownerTag && parseHex(ownerTag->value) == root;
+    const bool underRoot = ownerTag && parseHex(ownerTag->value()) == root;
     m_pending.push_back(Pending(r, id, underRoot ? 1 : 3));
     m_pending.back().reserved = true;
   }

@@ -27,7 +27,7 @@ void DxfReader::makeTables(const Section& s)
     if (kind == "TABLE")
     {
       const Tag* nameTag = r.find(2, true);
-      table = nameTag ? tableOf(trimmed(nameTag->value)) : OdDbObjectId();
+      table = nameTag ? tableOf(trimmed(nameTag->value())) : OdDbObjectId();
       if (!table.isNull())
       {
         map(handleOf(r), table, r.line());

@@ -33,6 +33,27 @@ size_t lineFeeds(const char* p, const char* end)
   return n;
 }
 
+// The first LF in [p, end), null when there is none: a short line (most
+// values) eight bytes at a time, whose first zero byte of x (the bytes with
+// LF taken away) the lowest high bit of (x - ones) & ~x tells; a longer one
+// by memchr.
+inline const char* lineFeed(const char* p, const char* end)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const OdUInt64 ones = 0x0101010101010101ull, highs = 0x80 * ones, lf = 0x0A * ones;
+  for (int k = 0; k < 4 && end - p >= 8; ++k, p += 8)
+  {
+    OdUInt64 x;
+    std::memcpy(&x, p, 8);
+    x ^= lf;
+    const OdUInt64 zeros = (x - ones) & ~x & highs;
+    if (zeros)
+      return p + (__builtin_ctzll(zeros) >> 3);
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+}
+
 class Tagger
 {
 public:
@@ -60,6 +81,7 @@ private:
     if (m_n - at >= 2 * m_partBytes && inParts(at, tags))
       return;
     tags.setSize(0);
+    m_longs.clear();
     tags.records.clear();
     OdUInt32 line = 0;
     // Two lines a group: counted first, the records are never moved.
@@ -82,7 +104,7 @@ private:
       std::string_view value = nextLine(at);
       if (code == 0)
         tags.records.push_back(static_cast<OdUInt32>(tags.size()));
-      tags.push_back(Tag{code, codeLine, value});
+      tags.push_back(makeTag(code, codeLine, value, m_longs));
       if (code == 0 && trim(value) == "EOF")
         break;
     }
@@ -103,6 +125,7 @@ private:
     bool sound = false;
     bool ended = false;  // it holds the file's EOF
     std::vector<OdUInt32> records;  // its tags of group code 0
+    LongTags longs;
   };
   bool inParts(size_t from, Tags& tags)
   {
@@ -158,12 +181,14 @@ private:
         readPart(parts[k], room + parts[k].first);
     });
     tags.records.clear();
-    for (const Part& part : parts)
+    for (Part& part : parts)
     {
       if (!part.sound)
         return false;
       tags.setSize(part.first + part.count);
       tags.records.insert(tags.records.end(), part.records.begin(), part.records.end());
+      for (std::unique_ptr<Tag::Long>& l : part.longs)
+        m_longs.push_back(std::move(l));
       if (part.ended)
         return true;
     }
@@ -206,6 +231,7 @@ private:
     OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
     bool ended = false;
     std::vector<OdUInt32> records;
+    LongTags longs;
     part.sound = false;
     while (at < end)
     {
@@ -227,7 +253,7 @@ private:
         return;
       if (code == 0)
         records.push_back(static_cast<OdUInt32>(part.first + count));
-      new (out + count++) Tag{code, codeLine, value};
+      new (out + count++) Tag(makeTag(code, codeLine, value, longs));
       if (code == 0 && trim(value) == "EOF")
       {
         ended = true;
@@ -237,6 +263,7 @@ private:
     part.count = count;
     part.ended = ended;
     part.records.swap(records);
+    part.longs.swap(longs);
     part.sound = true;
   }
 
@@ -267,11 +294,8 @@ private:
     if (p >= stop || *p != '\n' || ++p >= stop)
       return false;
     const char* const begin = p;
-    while (p < stop && p - begin < 32 && *p != '\n')
-      ++p;
-    if (p < stop && *p != '\n')
-      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
-    if (!p || p >= stop)
+    p = lineFeed(p, stop);
+    if (!p)
       return false;
     size_t len = static_cast<size_t>(p - begin);
     if (len && begin[len - 1] == '\r')
@@ -405,7 +429,7 @@ private:
       }
       if (code == 0)
         tags.records.push_back(static_cast<OdUInt32>(tags.size()));
-      tags.push_back(Tag{code, where, std::string_view(text)});
+      tags.push_back(makeTag(code, where, std::string_view(text), m_longs));
       if (code == 0 && text == "EOF")
         break;
     }
@@ -430,6 +454,8 @@ private:
 public:
   // The values of a binary file (their views point here).
   std::vector<std::unique_ptr<std::string>> m_texts;
+  // The groups the tags do not hold.
+  LongTags m_longs;
 };
 } // namespace
 
@@ -439,5 +465,6 @@ void tagFile(const OdUInt8* pData, size_t size, const OdString& file, size_t par
   tagger.run(out.tags);
   out.binary = tagger.isBinary();
   out.texts.swap(tagger.m_texts);
+  out.longs.swap(tagger.m_longs);
 }
 } // namespace OdDbDxfReading

@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -62,12 +63,49 @@ inline constexpr int kMaxMends = 8;
 // binary data in chunks of 127 bytes): a longer one makes its record unreadable.
 inline constexpr size_t kMaxValueBytes = size_t(1) << 24;
 
-struct Tag
+// A group in 16 bytes: most codes and values fit in 16 bits each, a group
+// whose do not is kept aside (a Long) and named by the tag.
+class Tag
 {
-  int code;
-  OdUInt32 line;  // ASCII: the line of the group code; binary: the byte offset
-  std::string_view value;
+public:
+  struct Long
+  {
+    int code;
+    std::string_view value;
+  };
+  static bool fits(int code, size_t size) { return code >= -32768 && code <= 32767 && size < kLongSize; }
+  // A group that fits.
+  Tag(int code, OdUInt32 line, std::string_view value)
+    : m_p(value.data()), m_line(line), m_code(static_cast<OdInt16>(code)), m_size(static_cast<OdUInt16>(value.size()))
+  {
+  }
+  // A group kept aside (pLong outlives the tag).
+  Tag(const Long* pLong, OdUInt32 line) : m_p(reinterpret_cast<const char*>(pLong)), m_line(line), m_code(0), m_size(kLongSize)
+  {
+  }
+  int code() const { return m_size != kLongSize ? m_code : longOne()->code; }
+  // ASCII: the line of the group code; binary: the byte offset.
+  OdUInt32 line() const { return m_line; }
+  std::string_view value() const { return m_size != kLongSize ? std::string_view(m_p, m_size) : longOne()->value; }
+
+private:
+  static constexpr OdUInt16 kLongSize = 0xFFFF;
+  const Long* longOne() const { return reinterpret_cast<const Long*>(m_p); }
+  const char* m_p;
+  OdUInt32 m_line;
+  OdInt16 m_code;
+  OdUInt16 m_size;
 };
+// The groups kept aside, where they stay as long as the tags.
+using LongTags = std::vector<std::unique_ptr<Tag::Long>>;
+// A tag of the group, kept aside in longs when it does not fit.
+inline Tag makeTag(int code, OdUInt32 line, std::string_view value, LongTags& longs)
+{
+  if (Tag::fits(code, value.size()))
+    return Tag(code, line, value);
+  longs.emplace_back(new Tag::Long{code, value});
+  return Tag(longs.back().get(), line);
+}
 
 // The records of a whole file: room that fills with few page faults, parts
 // of which are filled on several threads at once.
@@ -124,6 +162,7 @@ struct TaggedFile
   Tags tags;
   bool binary = false;
   std::vector<std::unique_ptr<std::string>> texts;
+  LongTags longs;
 };
 void tagFile(const OdUInt8* pData, size_t size, const OdString& file, size_t partBytes, TaggedFile& out);
 
@@ -132,20 +171,31 @@ struct Record
 {
   const Tag* begin;  // the 0 tag
   const Tag* end;
-  std::string_view name() const { return begin->value; }
-  OdUInt32 line() const { return begin->line; }
+  std::string_view name() const { return begin->value(); }
+  OdUInt32 line() const { return begin->line(); }
   // The first value of the code before the first subclass marker (or anywhere with all).
   const Tag* find(int code, bool all = false) const
   {
     for (const Tag* t = begin + 1; t < end; ++t)
     {
-      if (t->code == code)
+      if (t->code() == code)
         return t;
-      if (!all && t->code == 100)
+      if (!all && t->code() == 100)
         break;
     }
     return nullptr;
   }
+};
+
+// Records in a row of a section (the vertices or attributes after an entity).
+struct RecordRange
+{
+  const Record* first = nullptr;
+  size_t count = 0;
+  const Record* begin() const { return first; }
+  const Record* end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
 };
 
 struct Section
@@ -154,15 +204,25 @@ struct Section
   OdLargeArray<Record> records;
 };
 
+// The hexadecimal number the text is (spaces about it), as from_chars reads
+// it in base 16; 0 for any other text or one past 64 bits.
 inline OdUInt64 parseHex(std::string_view s)
 {
-  OdUInt64 v = 0;
   while (!s.empty() && s.front() == ' ')
     s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ')
     s.remove_suffix(1);
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+  OdUInt64 v = 0;
+  for (const char c : s)
+  {
+    const unsigned d = static_cast<unsigned>(c - '0') < 10 ? static_cast<unsigned>(c - '0')
+                       : static_cast<unsigned>((c | 0x20) - 'a') < 6 ? static_cast<unsigned>((c | 0x20) - 'a' + 10)
+                                                                      : 16u;
+    if (d == 16 || (v >> 60))
+      return 0;
+    v = v << 4 | d;
+  }
+  return v;
 }
 
 // The ids of the file's handles: by the handle in an array while handles
@@ -221,16 +281,17 @@ private:
   struct Pending
   {
     Pending(const Record& r, const OdDbObjectId& objectId, int readPhase, bool isMerged = false)
-      : record(r), id(objectId), merged(isMerged), phase(readPhase)
+      : record(r), id(objectId), merged(isMerged), phase(static_cast<OdUInt8>(readPhase))
     {
     }
     Record record;
     OdDbObjectId id;
-    std::vector<Record> followers;  // vertices, attributes
-    bool merged = false;            // an object the new drawing had already
-    int phase = 0;                  // 0 table records, 1 objects, 2 entities
-    OdDbObjectId owner;             // of an object made when it is read
-    bool reserved = false;          // only its id is there until it is read
+    OdDbObjectId owner;     // of an object made when it is read
+    RecordRange followers;  // vertices, attributes
+    bool merged = false;    // an object the new drawing had already
+    OdUInt8 phase = 0;      // 0 table records, 1 objects, 2 entities
+    bool reserved = false;  // only its id is there until it is read
+    bool line = false;      // an entity of a LINE record
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
@@ -298,10 +359,25 @@ private:
 
   // What making an entity reads of its record: its handle, the handle of
   // its owner, its paper space flag. Throws nothing.
+  // Made unset for many records, each then filled on any thread.
   struct EntityKeys
   {
-    OdUInt64 handle = 0, owner = 0;
-    const Tag* paper = nullptr;
+    OdUInt64 handle;
+    const Tag* paper;  // found only where no owner is named (else when wanted)
+    bool paperFound;
+    OdDbStub* named;  // of the id of the owner handle when the run began
+    // What the record is to the entities around it.
+    enum Kind : OdUInt8
+    {
+      kOther,
+      kLine,
+      kPolyline,
+      kInsert,
+      kVertex,
+      kAttrib,
+      kSeqEnd
+    } kind;
+    bool stubFree;  // a handle no stub of the drawing had when the run began
   };
   EntityKeys keysOf(const Record& r) const;
 
@@ -381,7 +457,7 @@ private:
   void readEntities();
   bool isLineCandidate(const Pending& p) const;
   void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made);
-  void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes);
+  void readAttributes(OdDbBlockReference* pRef, const RecordRange& attributes);
 
   bool isStandard(const OdRxClass* pClass);
 
@@ -391,7 +467,7 @@ private:
   // further on, else the marker put there; false when it cannot be.
   bool mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead);
 
-  void readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices);
+  void readVertices(OdDbObject* pObj, const Record& r, const RecordRange& vertices);
 
   OdGePoint3d vertexPoint(const Record& v) const;
 

@@ -25,6 +25,7 @@
 #include "OdDbDrawingPreview.h"
 #include "kvnBoundedImage.h"
 #include "kvnDxfCheck.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnTestSupport.h"
 
 #include <QDir>
@@ -860,6 +861,55 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
     }
 }
 
+// Many entities get the handles they get one by one: the file's where the
+// new drawing has none of it, else the next new one (handles the new
+// drawing has, used twice, null, far beyond the others).
+TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
+{
+  buildGarden();
+  const QString path = dxfPath("handles.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  auto withLines = [&](std::initializer_list<const char*> handles) {
+    QByteArray lines;
+    for (const char* h : handles)
+      lines += QByteArray("  0\nLINE\n  5\n") + h +
+               "\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+    QByteArray bytes = sound;
+    const QByteArray entities("  2\nENTITIES\n");
+    bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+    return bytes;
+  };
+  // Spaces about a handle are read; one that is no hexadecimal number or is past 64 bits is none.
+  const QByteArray files[] = {withLines({"1", "2", "3000", "3001", "3001", "0", "1F", "3002", "10", "2FFF", "3003",
+                                         " ABCD00 ", "xyz", "1ABCF000000000000", "0xABCE00", "3006"}),
+                              withLines({"3000", "FFFFFFFFFFF0", "1", "3001"})};
+  for (const QByteArray& bytes : files)
+  {
+    std::vector<std::string> handles[2];
+    OdDbHandle seeds[2];
+    for (int k = 0; k < 2; ++k)
+    {
+      OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+      pRead->setAppServices(&m_runtime->services());
+      OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                            OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, k ? size_t(1) << 30 : 1});
+      for (const OdDbObjectId& id : kvnModelSpaceIdsOf(pRead, OdDbEntity::desc()))
+        handles[k].push_back(id.getHandle().ascii().toUtf8());
+      seeds[k] = pRead->handseed();
+    }
+    EXPECT_EQ(handles[0], handles[1]);
+    EXPECT_EQ(seeds[0], seeds[1]);
+    if (&bytes == files)
+    {
+      EXPECT_NE(std::find(handles[0].begin(), handles[0].end(), "ABCD00"), handles[0].end());
+      for (const char* none : {"ABCE00", "ABCF000000000000"})
+        EXPECT_EQ(std::find(handles[0].begin(), handles[0].end(), none), handles[0].end()) << none;
+    }
+    EXPECT_GE(handles[0].size(), 10u);
+  }
+}
+
 // Coordinates spelled every way a number may be read as from_chars reads
 // them, to the last bit (plain decimals are read by a shorter way): lines
 // read one by one and lines made on several threads alike.
@@ -867,7 +917,8 @@ TEST_F(DxfFileTest, CoordinatesReadAsTheirDigitsSay)
 {
   const char* spellings[] = {"0.1", "-0.0", "0", "2.675", "-12.375", "123456789012345", "12345678.9012345",
                              "1234567890123456", "0.30000000000000004", "99999999999999999999", "007.25", "5.",
-                             ".5", "-.5", "1e3", "1E-7", "4503599627370497.5", " 3.5\t", "-0"};
+                             ".5", "-.5", "1e3", "1E-7", "4503599627370497.5", " 3.5\t", "-0", "12.50",
+                             "-0.0500", "7.000", "100.000000000000"};
   const QString path = dxfPath("numbers.dxf");
   m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
   QByteArray bytes = kvn::testing::readFile(path);
@@ -1666,6 +1717,31 @@ TEST_F(DxfFileTest, TextsOfCodePagesAndEscapesOpenAsTheyAre)
         texts.push_back(pRead->textString().toUtf8());
     }
     EXPECT_EQ(texts, std::vector<std::string>{OdString(text).toUtf8()});
+  }
+}
+
+// Values past 65535 bytes and group codes past 16 bits, which few files
+// have, are read as they are, in one and in parts: a long text whole, a
+// code beyond 16 bits as no code it would shorten to (65546 is no x).
+TEST_F(DxfFileTest, LongValuesAndLargeCodesReadAsTheyAre)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const QByteArray longText(100000, 'x');
+  bytes.replace("Oak und Linde", longText + "\n65546\n99.0");
+  for (size_t textPart : {size_t(16), size_t(1) << 20})
+  {
+    SCOPED_TRACE(textPart);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
+    const std::vector<OdDbTextPtr> texts = kvnModelSpaceOf<OdDbText>(pRead);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0]->textString().toUtf8() == longText.toStdString());
+    EXPECT_EQ(texts[0]->position(), OdGePoint3d(3, 4, 0));
   }
 }
 
