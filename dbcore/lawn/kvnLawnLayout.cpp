@@ -15,7 +15,6 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BinTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <TopoDS.hxx>
@@ -26,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 
 namespace
@@ -48,9 +46,7 @@ bool usableLawnFace(const TopoDS_Face& face)
 // (geometry and topology) and the numbers the layout takes.
 std::string layoutKey(const TopoDS_Face& face, const std::vector<double>& numbers)
 {
-  std::ostringstream bytes;
-  BinTools::Write(face, bytes, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-  std::string key = bytes.str();
+  std::string key = ocShapeBytes(face);
   const size_t at = key.size();
   key.resize(at + numbers.size() * sizeof(double));
   if (!numbers.empty())

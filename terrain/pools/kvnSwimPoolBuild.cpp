@@ -16,6 +16,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOcShapeInfo.h"
 #include "kvnOCTexturedPrisms.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSiteCurveCheck.h"
@@ -33,6 +34,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdError.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -712,16 +714,30 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
       b.rows[0] = areaOf(b.waterFace);
     }
   }
-  TopoDS_Shape bottom = triangulateRing(b.T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
-  if (bottom.IsNull())
+  // The bottom is made again only from other wires; the build takes copies
+  // without meshes, as it took the shapes when it made them.
+  std::string from = ocShapeBytes(b.T);
+  for (const TopoDS_Wire& constraint : constraints)
+    from += ocShapeBytes(constraint);
+  KeptBottom& kept = m_keptBottom;
+  if (kept.merged.IsNull() || kept.from != from)
   {
-    b.miss(QObject::tr("bottom"));
-    return;
+    kept = KeptBottom();
+    TopoDS_Shape triangulated =
+      triangulateRing(b.T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
+    if (triangulated.IsNull())
+    {
+      b.miss(QObject::tr("bottom"));
+      return;
+    }
+    kept.area = areaOf(triangulated);
+    ShapeUpgrade_UnifySameDomain unify(triangulated, true, true, false);
+    unify.Build();
+    kept.merged = unify.Shape();
+    kept.from = std::move(from);
   }
-  b.rows[3] = areaOf(bottom);
-  ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
-  unify.Build();
-  bottom = unify.Shape();
+  b.rows[3] = kept.area;
+  TopoDS_Shape bottom = BRepBuilderAPI_Copy(kept.merged, Standard_True, Standard_False).Shape();
   kvnOCTexturedPrisms::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
   SSwimPoolBottomInput in;
   in.bottom = bottom;
