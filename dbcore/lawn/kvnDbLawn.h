@@ -17,6 +17,7 @@
 
 #include <array>
 #include <list>
+#include <memory>
 #include <utility>
 
 #include "OdDbTable.h"
@@ -245,6 +246,9 @@ private:
                   OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
   static void nameItems(std::vector<kvnOcFaceItem>& items);
   void returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse);
+  // The pieces of each contour as last laid out, with what they were laid out from.
+  struct KeptLayouts;
+  KeptLayouts& keptLayouts();
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   void readRecord(OdDbDwgFiler* filer, OdInt64 version);
   OdResult readLabels(OdDbDwgFiler* filer, OdInt64 version);
@@ -293,6 +297,7 @@ private:
   OdSmartPtr<OdDbTable> m_reportTable;
   double m_textSize = 0.3;
   kvnFieldEntityUnitTransform m_unitTransform;
+  std::shared_ptr<KeptLayouts> m_keptLayouts;
 };
 
 typedef OdSmartPtr<kvnDbLawn> kvnDbLawnPtr;

@@ -13,6 +13,7 @@
 
 #include "OdError.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -39,7 +42,79 @@ bool usableLawnFace(const TopoDS_Face& face)
   BRepCheck_Analyzer check(face);
   return check.IsValid() == Standard_True;
 }
+// What a contour's layout is made from, compared exactly: the face's bytes
+// (geometry and topology) and the numbers the layout takes.
+std::string layoutKey(const TopoDS_Face& face, const std::vector<double>& numbers)
+{
+  std::string key = ocShapeBytes(face);
+  const size_t at = key.size();
+  key.resize(at + numbers.size() * sizeof(double));
+  if (!numbers.empty())
+    std::memcpy(&key[at], numbers.data(), numbers.size() * sizeof(double));
+  return key;
+}
 } // namespace
+
+// One contour's pieces (and for the bands their rolls) as the layout last
+// made them: a layout asked again for the same face and settings (a refresh,
+// an undo, a change of the labels' look) takes them without cutting again.
+struct kvnDbLawn::KeptLayouts
+{
+  struct Kept
+  {
+    std::string key;
+    std::vector<kvnOcFaceItem> items;
+    std::vector<std::vector<int64_t>> bands;
+  };
+  std::vector<Kept> contours;
+
+  // The kept pieces of the contour for that key; false when there are none.
+  bool take(size_t contour, const std::string& key, std::vector<kvnOcFaceItem>& items,
+            std::vector<std::vector<int64_t>>* bands = nullptr) const
+  {
+    if (contour >= contours.size() || contours[contour].key.empty() || contours[contour].key != key)
+      return false;
+    items = ownFaces(contours[contour].items);
+    if (bands)
+      *bands = contours[contour].bands;
+    return true;
+  }
+  void keep(size_t contour, std::string key, const std::vector<kvnOcFaceItem>& items,
+            const std::vector<std::vector<int64_t>>& bands = {})
+  {
+    if (contour >= contours.size())
+      contours.resize(contour + 1);
+    contours[contour].key = std::move(key);
+    contours[contour].items = ownFaces(items);
+    contours[contour].bands = bands;
+  }
+  // The items on faces of their own, as the cut makes them: the results share
+  // their faces, and a mesh made on one (the hatch's, the view's) would move
+  // its bounds. The wires go; every use of a piece transforms it first.
+  static std::vector<kvnOcFaceItem> ownFaces(const std::vector<kvnOcFaceItem>& items)
+  {
+    std::vector<kvnOcFaceItem> copies = items;
+    for (kvnOcFaceItem& item : copies)
+    {
+      if (!item.face.IsNull())
+        item.face = BRepBuilderAPI_Copy(item.face, Standard_False, Standard_False).Shape();
+      item.wires.clear();
+    }
+    return copies;
+  }
+  void forget(size_t contour)
+  {
+    if (contour < contours.size())
+      contours[contour] = Kept();
+  }
+};
+
+kvnDbLawn::KeptLayouts& kvnDbLawn::keptLayouts()
+{
+  if (!m_keptLayouts)
+    m_keptLayouts = std::make_shared<KeptLayouts>();
+  return *m_keptLayouts;
+}
 
 QString kvnDbLawn::invalidContourText()
 {
@@ -224,14 +299,22 @@ bool kvnDbLawn::layOut(bool optimized)
       xs.push_back(box.maxPoint().x);
       const double maxPiece = m_length - 2.0 * m_extraLength;
       const std::vector<double> starts = stripStarts(xs, box.minPoint().x, w);
-      const auto bestLayout = [&](double limit) { bestStripLayout(face, starts, w, limit, box, items); };
-      // Splitting a strip at the roll length keeps the length it covers, so
-      // the best start is found on whole strips and only its strips are
-      // split. A split that fails counts against its start: then every start
-      // is tried with the splits.
-      bestLayout(std::numeric_limits<double>::max());
-      if (splitStripPiecesByLength(items, maxPiece) > 0)
-        bestLayout(maxPiece);
+      std::vector<double> numbers = {1.0, w, maxPiece, box.minPoint().x, box.minPoint().y, box.minPoint().z,
+                                     box.maxPoint().x, box.maxPoint().y, box.maxPoint().z};
+      numbers.insert(numbers.end(), starts.begin(), starts.end());
+      std::string key = layoutKey(face, numbers);
+      if (!keptLayouts().take(size_t(index), key, items))
+      {
+        const auto bestLayout = [&](double limit) { bestStripLayout(face, starts, w, limit, box, items); };
+        // Splitting a strip at the roll length keeps the length it covers, so
+        // the best start is found on whole strips and only its strips are
+        // split. A split that fails counts against its start: then every start
+        // is tried with the splits.
+        bestLayout(std::numeric_limits<double>::max());
+        if (splitStripPiecesByLength(items, maxPiece) > 0)
+          bestLayout(maxPiece);
+        keptLayouts().keep(size_t(index), std::move(key), items);
+      }
       nameItems(items);
       sheetItems = items;
       const OdGeMatrix3d down = OdGeMatrix3d::rotation(-kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
@@ -254,8 +337,19 @@ bool kvnDbLawn::layOut(bool optimized)
     else
     {
       std::vector<std::vector<int64_t>> bands;
-      const bool placed = layoutBandsIntoRolls(face, m_width, m_length, box, items, bands, 2.0 * m_extraLength,
-                                               m_minLength, true);
+      std::string key = layoutKey(face, {0.0, m_width, m_length, 2.0 * m_extraLength, m_minLength, box.minPoint().x,
+                                         box.minPoint().y, box.minPoint().z, box.maxPoint().x, box.maxPoint().y,
+                                         box.maxPoint().z});
+      bool placed = keptLayouts().take(size_t(index), key, items, &bands);
+      if (!placed)
+      {
+        placed = layoutBandsIntoRolls(face, m_width, m_length, box, items, bands, 2.0 * m_extraLength, m_minLength,
+                                      true);
+        if (placed)
+          keptLayouts().keep(size_t(index), std::move(key), items, bands);
+        else
+          keptLayouts().forget(size_t(index));
+      }
       if (!placed)
       {
         // A roll that cannot take a cut, or a failed cut: no half layout.

@@ -38,6 +38,10 @@
 #include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
+#include <BinTools.hxx>
+
+#include <sstream>
+
 #include <QFile>
 #include <QString>
 #include <QTextStream>
@@ -260,6 +264,13 @@ namespace
       builder.Add(compound, piece);
     return compound;
   }
+}
+
+std::string ocShapeBytes(const TopoDS_Shape& shape)
+{
+  std::ostringstream bytes;
+  BinTools::Write(shape, bytes, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+  return bytes.str();
 }
 
 TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)

@@ -9,6 +9,7 @@
 
 #include <TopoDS_Wire.hxx>
 
+#include <string>
 #include <vector>
 
 class QString;
@@ -47,6 +48,10 @@ public:
 } // namespace boolean
 
 bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info);
+
+// The shape's geometry and topology as bytes, meshes left out: equal bytes
+// are the same shape, to compare what a part is made from.
+std::string ocShapeBytes(const TopoDS_Shape& shape);
 
 // The part of the shape on the side of p2 of the plane through p1 normal to
 // p1 - p2. A cut that the kernel reports as failed gives the null shape.

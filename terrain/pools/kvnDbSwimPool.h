@@ -44,6 +44,7 @@
 
 #include <vector>
 #include <memory>
+#include <string>
 
 class CBillOfMaterials;
 class CFreeParamIntervals;
@@ -301,6 +302,15 @@ private:
   mutable kvnSwimPoolCuttingShape m_cuttingShape;
   kvnSwimPoolMeshWriter m_meshWriter;
   kvnSwimPoolBasinCache m_basins;
+  // The bottom of the last build (triangulated, then merged) and the bytes
+  // of the wires it was made from; a build from the same wires takes copies.
+  struct KeptBottom
+  {
+    std::string from;
+    double area = 0.0;
+    TopoDS_Shape merged;
+  };
+  KeptBottom m_keptBottom;
   bool m_needsRebuild = true;
   OdUInt32 m_buildVersion = 0;
   bool m_highlighted = false;

@@ -54,15 +54,37 @@ struct FreeEdge
 // each edge: the projected area along the unit `up`, signed as the face is
 // turned, and the integral over it of the height below the water point
 // (holes come in turned the other way).
+// The mean over a triangle of max(h, 0), h linear with the corner values given.
+double meanOfPositivePart(double h0, double h1, double h2)
+{
+  if (h0 > h1)
+    std::swap(h0, h1);
+  if (h1 > h2)
+    std::swap(h1, h2);
+  if (h0 > h1)
+    std::swap(h0, h1);
+  if (h2 <= 0.0)
+    return 0.0;
+  if (h0 >= 0.0)
+    return (h0 + h1 + h2) / 3.0;
+  // The part of one sign is the triangle at the corner of that sign alone.
+  if (h1 >= 0.0)
+    return (h0 + h1 + h2) / 3.0 - h0 * h0 * h0 / (3.0 * (h1 - h0) * (h2 - h0));
+  return h2 * h2 * h2 / (3.0 * (h2 - h0) * (h2 - h1));
+}
+
 struct StraightMoments
 {
   bool straight = true, first = true;
   gp_XYZ o;
   double area = 0.0, integral = 0.0;
+  // The integral of the height below the water clamped to [0, depth]: the
+  // water column over the face in a prism of that depth.
+  double clamped = 0.0;
 
   // The edge runs from v1 to v2; an edge that is not a line ends the sum.
   void add(const TopoDS_Edge& edge, const TopoDS_Vertex& v1, const TopoDS_Vertex& v2, const gp_XYZ& up,
-           const gp_XYZ& water)
+           const gp_XYZ& water, double depth)
   {
     if (!straight || BRep_Tool::Degenerated(edge))
       return;
@@ -86,6 +108,8 @@ struct StraightMoments
     const double s = 0.5 * (a - o).Crossed(b - o).Dot(up);
     area += s;
     integral += s * (water - (o + a + b) / 3.0).Dot(up);
+    const double ho = (water - o).Dot(up), ha = (water - a).Dot(up), hb = (water - b).Dot(up);
+    clamped += s * (meanOfPositivePart(ho, ha, hb) - meanOfPositivePart(ho - depth, ha - depth, hb - depth));
   }
 
   // False when an edge was not a line or none bounds the face.
@@ -97,6 +121,7 @@ struct StraightMoments
     heightIntegral = area < 0.0 ? -integral : integral;
     return true;
   }
+  double clampedIntegral() const { return area < 0.0 ? -clamped : clamped; }
 };
 
 // What both prisms of one bottom share, found in one walk over its faces:
@@ -115,9 +140,11 @@ struct BottomFaces
   gp_Vec levelNormal;
   // The water volume summed over the bottom's planar faces (the height over a
   // plane face is linear, so its projected area times the height at its
-  // centroid is exact). Not measured when a face is not planar, a vertex lies
-  // above the water plane or above the inner solid's top, or the faces overlap
-  // in projection.
+  // centroid is exact). Where a vertex lies above the water plane or above the
+  // inner solid's top, the height clamped to the inner solid's column, summed
+  // over the faces' edge triangles: their faces must be planes bounded by
+  // lines. Not measured when a face is not planar or the faces overlap in
+  // projection.
   bool measured = false;
   double waterVolume = 0.0;
 };
@@ -137,6 +164,11 @@ BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
   for (TopExp_Explorer ex(in.bottom, TopAbs_VERTEX, TopAbs_FACE); water && ex.More(); ex.Next())
     water = inRange(ex.Current());
   double sum = 0.0, signedArea = 0.0, area = 0.0;
+  // The same over the straight faces with the heights clamped, whatever the
+  // vertices' heights.
+  bool straight = true;
+  double clampedSum = 0.0, straightSigned = 0.0, straightArea = 0.0;
+  const double depth = std::fabs(in.height);
 
   // A shell's faces are its children: the count sizes the lists.
   const size_t hint = size_t(std::max(0, in.bottom.NbChildren()));
@@ -203,18 +235,26 @@ BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
           uses.Bind(edge, 1);
         TopoDS_Vertex v1, v2;
         TopExp::Vertices(edge, v1, v2, true);
-        if (water)
-          moments.add(edge, v1, v2, upXYZ, waterXYZ);
+        if (water || straight)
+          moments.add(edge, v1, v2, upXYZ, waterXYZ, depth);
         if (BRep_Tool::Degenerated(edge) || BRep_Tool::Pnt(v1).Distance(BRep_Tool::Pnt(v2)) < 1e-12)
           continue;
         candidates.push_back(FreeEdge { edge, v1, v2 });
       }
     }
     candidateEnd.push_back(candidates.size());
+    double faceArea = 0.0, integral = 0.0;
+    const bool lines = moments.result(faceArea, integral);
+    straight = straight && planes && lines;
+    if (straight)
+    {
+      clampedSum += moments.clampedIntegral();
+      straightArea += std::fabs(faceArea);
+      straightSigned += faceArea;
+    }
     if (!water)
       continue;
-    double faceArea = 0.0, integral = 0.0;
-    if (moments.result(faceArea, integral))
+    if (lines)
     {
       sum += integral;
       area += std::fabs(faceArea);
@@ -242,6 +282,12 @@ BottomFaces bottomFacesOf(const SSwimPoolBottomInput& in)
   out.measured = water && area > 0.0 && std::fabs(std::fabs(signedArea) - area) <= 1e-9 * area;
   if (out.measured)
     out.waterVolume = sum;
+  else if (!water && straight && straightArea > 0.0 &&
+           std::fabs(std::fabs(straightSigned) - straightArea) <= 1e-9 * straightArea)
+  {
+    out.measured = true;
+    out.waterVolume = clampedSum;
+  }
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOcShapeInfo.h"
 #include "kvnOCTexturedPrisms.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSiteCurveCheck.h"
@@ -33,6 +34,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdError.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -175,29 +177,60 @@ bool hasNoLength(const Geom_BSplineCurve& piece)
 // so that the sweep turns each corner with a mitre. A stretch without length
 // is left out, its neighbours meet on its point: the kernel's sweep finds no
 // tangent along such an edge and recurses without end looking for one.
+// The stretches between the corners at[from] .. at[to] of a curve that spans
+// them, each as a segment of the whole curve makes it. At a knot of full
+// multiplicity a segment only takes poles and knots, so a curve is halved at
+// its middle corner until a few stretches are left: each pole is copied about
+// log n times, not once per stretch.
+void stretchesOf(const opencascade::handle<Geom_BSplineCurve>& curve, const std::vector<double>& at, size_t from,
+                 size_t to, std::vector<opencascade::handle<Geom_BSplineCurve>>& out)
+{
+  if (at[to] - at[from] <= 1e-9)
+    return;
+  const auto segment = [&curve](double a, double b) {
+    opencascade::handle<Geom_BSplineCurve> piece = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+    piece->Segment(a, b);
+    return piece;
+  };
+  if (to - from <= 8)
+  {
+    for (size_t i = from; i < to; ++i)
+      if (at[i + 1] - at[i] > 1e-9)
+        out.push_back(segment(at[i], at[i + 1]));
+    return;
+  }
+  const size_t middle = from + (to - from) / 2;
+  stretchesOf(at[middle] - at[from] > 1e-9 ? segment(at[from], at[middle]) : curve, at, from, middle, out);
+  stretchesOf(at[to] - at[middle] > 1e-9 ? segment(at[middle], at[to]) : curve, at, middle, to, out);
+}
+
 TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool coarse, double angularDeflection,
                     double curveDeflection)
 {
   if (coarse)
     return kvnOCTools::ocApproximateWireFromBSpline(curve, true, angularDeflection, curveDeflection);
-  BRepBuilderAPI_MakeWire wire;
-  double start = curve->FirstParameter();
+  std::vector<double> corners = {curve->FirstParameter()};
   for (int k = 2; k <= curve->NbKnots(); ++k)
+    if (k == curve->NbKnots() || curve->Multiplicity(k) >= curve->Degree())
+      corners.push_back(curve->Knot(k));
+  std::vector<opencascade::handle<Geom_BSplineCurve>> pieces;
+  if (curve->IsPeriodic())
   {
-    const bool corner = k == curve->NbKnots() || curve->Multiplicity(k) >= curve->Degree();
-    if (!corner)
-      continue;
-    const double end = curve->Knot(k);
-    if (end - start > 1e-9)
-    {
-      opencascade::handle<Geom_BSplineCurve> piece =
-        opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
-      piece->Segment(start, end);
-      if (!hasNoLength(*piece))
-        wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
-    }
-    start = end;
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+      if (corners[i + 1] - corners[i] > 1e-9)
+      {
+        opencascade::handle<Geom_BSplineCurve> piece =
+          opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+        piece->Segment(corners[i], corners[i + 1]);
+        pieces.push_back(piece);
+      }
   }
+  else if (corners.size() > 1)
+    stretchesOf(curve, corners, 0, corners.size() - 1, pieces);
+  BRepBuilderAPI_MakeWire wire;
+  for (const opencascade::handle<Geom_BSplineCurve>& piece : pieces)
+    if (!hasNoLength(*piece))
+      wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
   return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
 }
 
@@ -681,16 +714,30 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
       b.rows[0] = areaOf(b.waterFace);
     }
   }
-  TopoDS_Shape bottom = triangulateRing(b.T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
-  if (bottom.IsNull())
+  // The bottom is made again only from other wires; the build takes copies
+  // without meshes, as it took the shapes when it made them.
+  std::string from = ocShapeBytes(b.T);
+  for (const TopoDS_Wire& constraint : constraints)
+    from += ocShapeBytes(constraint);
+  KeptBottom& kept = m_keptBottom;
+  if (kept.merged.IsNull() || kept.from != from)
   {
-    b.miss(QObject::tr("bottom"));
-    return;
+    kept = KeptBottom();
+    TopoDS_Shape triangulated =
+      triangulateRing(b.T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
+    if (triangulated.IsNull())
+    {
+      b.miss(QObject::tr("bottom"));
+      return;
+    }
+    kept.area = areaOf(triangulated);
+    ShapeUpgrade_UnifySameDomain unify(triangulated, true, true, false);
+    unify.Build();
+    kept.merged = unify.Shape();
+    kept.from = std::move(from);
   }
-  b.rows[3] = areaOf(bottom);
-  ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
-  unify.Build();
-  bottom = unify.Shape();
+  b.rows[3] = kept.area;
+  TopoDS_Shape bottom = BRepBuilderAPI_Copy(kept.merged, Standard_True, Standard_False).Shape();
   kvnOCTexturedPrisms::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
   SSwimPoolBottomInput in;
   in.bottom = bottom;

@@ -21,6 +21,35 @@ void kvnSwimPoolCuttingShape::make(const opencascade::handle<Geom_BSplineCurve>&
   m_shape.Nullify();
   if (curve.IsNull())
     return;
+  OdGeVector3d normal = kvnDbCoreModule::ucsNormal(db);
+  std::vector<double> from = {wallThickness, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.01),
+                              kvnFieldEntityUnitTransform::getDefaultDistance(db, 20.0),
+                              kvnFieldEntityUnitTransform::getDefaultDistance(db, 40.0), normal.x, normal.y, normal.z,
+                              double(curve->Degree()), curve->IsRational() ? 1.0 : 0.0, curve->IsPeriodic() ? 1.0 : 0.0};
+  for (int i = 1; i <= curve->NbPoles(); ++i)
+  {
+    const gp_Pnt& p = curve->Pole(i);
+    from.insert(from.end(), {p.X(), p.Y(), p.Z(), curve->Weight(i)});
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+    from.insert(from.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+  if (!m_made.IsNull() && from == m_madeFrom)
+  {
+    m_shape = m_made;
+    return;
+  }
+  m_made.Nullify();
+  build(curve, wallThickness, db);
+  if (!m_shape.IsNull())
+  {
+    m_made = m_shape;
+    m_madeFrom = std::move(from);
+  }
+}
+
+void kvnSwimPoolCuttingShape::build(const opencascade::handle<Geom_BSplineCurve>& curve, double wallThickness,
+                                    OdDbDatabase* db)
+{
   const auto drawingLength = [db](double metres) {
     return kvnFieldEntityUnitTransform::getDefaultDistance(db, metres);
   };

@@ -518,3 +518,53 @@ TEST_F(LawnLayoutTest, TheOptimizedLayoutGivesTheRollsItGaveWhenItCutEveryStart)
     EXPECT_EQ(pieces.toStdString(), c.pieces);
   }
 }
+
+TEST_F(LawnLayoutTest, ALayoutMadeAgainFollowsItsChangedContourAndSettings)
+{
+  // Each roll's pieces as name and length, the lawn's area, its faces and
+  // curves, and its labels with their places.
+  const auto figures = [](const kvnDbLawn* lawn) {
+    QString text = QStringLiteral("%1 %2 %3|")
+                     .arg(lawn->getLawnArea(), 0, 'f', 6)
+                     .arg(lawn->resultFaces().size())
+                     .arg(lawn->resultCurves().size());
+    for (const kvnDbLawn::Roll& roll : lawn->rolls())
+    {
+      for (const auto& piece : roll.pieces)
+        text += QStringLiteral("%1 %2;").arg(piece.first.toQString()).arg(piece.second, 0, 'f', 6);
+      text += QLatin1Char('|');
+    }
+    for (const kvnDbLawn::Label& label : lawn->labels())
+      text += QStringLiteral("%1 %2 %3;")
+                .arg(label.text.toQString())
+                .arg(label.position.x, 0, 'f', 6)
+                .arg(label.position.y, 0, 'f', 6);
+    return text.toStdString();
+  };
+  const auto again = [](kvnDbLawn* lawn) {
+    lawn->invalidateResults(false);
+    lawn->updateResults();
+    return lawn->hasResult();
+  };
+  for (int alg : {0, 1})
+  {
+    SCOPED_TRACE(alg);
+    kvnDbLawnPtr lawn = layOut(disc(7.0, 64), 2.0, 25.0, 0.0, alg);
+    ASSERT_TRUE(lawn->hasResult());
+    const std::string first = figures(lawn);
+    ASSERT_TRUE(again(lawn));
+    EXPECT_EQ(figures(lawn), first);
+    lawn->setWidth(2.5);
+    ASSERT_TRUE(again(lawn));
+    EXPECT_EQ(figures(lawn), figures(layOut(disc(7.0, 64), 2.5, 25.0, 0.0, alg)));
+    lawn->setLength(12.0);
+    ASSERT_TRUE(again(lawn));
+    EXPECT_EQ(figures(lawn), figures(layOut(disc(7.0, 64), 2.5, 12.0, 0.0, alg)));
+    lawn->setAngle(kPi / 6.0);
+    ASSERT_TRUE(again(lawn));
+    EXPECT_EQ(figures(lawn), figures(layOut(disc(7.0, 64), 2.5, 12.0, kPi / 6.0, alg)));
+    lawn->setSourceEntity(OdDbEntityPtr(disc(6.0, 64).get()));
+    ASSERT_TRUE(lawn->hasResult());
+    EXPECT_EQ(figures(lawn), figures(layOut(disc(6.0, 64), 2.5, 12.0, kPi / 6.0, alg)));
+  }
+}

@@ -91,9 +91,16 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
                         { ring(16, 2.5, flat), ring(12, 1.0, [](double) { return -2.6; }) });
       },
       gp_Vec(0, 0, 1), -0.1, true },
-    // Part of the bottom above the water plane: the inner solid is cut.
+    // Part of the bottom above the water plane, a hopper deeper than the
+    // inner solid is high, or both: the water columns are clamped.
     { "bottom reaching over the water", [&] { return bottomOf(ring(60, 6.0, wavy), {}); }, gp_Vec(0, 0, 1), -1.5,
-      false },
+      true },
+    { "hopper below the inner solid's top",
+      [&] { return bottomOf(ring(60, 6.0, wavy), { ring(16, 1.5, [](double) { return -3.7; }) }); },
+      gp_Vec(0, 0, 1), -0.1, true },
+    { "over the water and below the top",
+      [&] { return bottomOf(ring(60, 6.0, wavy), { ring(16, 1.5, [](double) { return -4.9; }) }); },
+      gp_Vec(0, 0, 1), -1.5, true },
   };
   for (const Case& c : cases)
   {
@@ -150,6 +157,7 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
                                      in.waterOrigin.Translated(in.up));
       const double below = volumeOf(BRepAlgoAPI_Cut(reference.inner, half.Solid()).Shape());
       EXPECT_LT(relative(reference.waterVolume, below), 1e-9);
+      EXPECT_LT(relative(fast.waterVolume, below), 1e-9);
     }
     // The slab's groups: the bottom's faces, their copies and the sides. On a
     // level bottom the distance rule of the reference sorts them the same; on

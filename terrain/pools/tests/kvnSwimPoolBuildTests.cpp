@@ -92,6 +92,61 @@ TEST_F(SwimPoolBuildTest, ARectangularPoolMeasuresWhatItIs)
   }
 }
 
+TEST_F(SwimPoolBuildTest, TheCuttingShapeFollowsTheWallOfEachBuild)
+{
+  // The 10 x 5 outline widened by walls of 0.3, then 0.5, then 0.3 again.
+  kvnDbSwimPoolPtr pool = builtPool(SWIMPOOL_BUILD_DRAFT);
+  const auto cutVolume = [&pool]() {
+    TopoDS_Shape cut;
+    pool->getCuttingShape(cut);
+    return cut.IsNull() ? 0.0 : volumeOf(cut);
+  };
+  const double first = cutVolume();
+  EXPECT_NEAR(first, 10.6 * 5.6 * 40.0, 1e-2);
+  SSwimPoolParameters p = pool->getParameters();
+  const double wall = p.WallThickness;
+  p.WallThickness = wall + 0.2;
+  pool->setParameters(p);
+  pool->build(true);
+  EXPECT_NEAR(cutVolume(), 11.0 * 6.0 * 40.0, 1e-2);
+  p.WallThickness = wall;
+  pool->setParameters(p);
+  pool->build(true);
+  EXPECT_NEAR(cutVolume(), first, 1e-9 * first);
+}
+
+TEST_F(SwimPoolBuildTest, TheBottomFollowsTheDepthsOfEachBuild)
+{
+  // The depths changed between builds of one pool, then back: each build
+  // gives the water, the bottom and the inner solid of a pool built once
+  // with those depths.
+  const auto figures = [](const kvnDbSwimPool* pool) {
+    TopoDS_Shape inner;
+    pool->getInnerSolid(inner);
+    return std::vector<double>{ row(pool, 1), row(pool, 3), inner.IsNull() ? 0.0 : volumeOf(inner) };
+  };
+  const auto depths = [](std::initializer_list<double> values) {
+    OdGeDoubleArray d;
+    for (double v : values)
+      d.append(v);
+    return d;
+  };
+  kvnDbSwimPoolPtr pool = builtPool(SWIMPOOL_BUILD_FINAL);
+  for (const OdGeDoubleArray& d : { depths({ 1.0, 2.0, 1.0, 2.0 }), depths({ 1.5, 1.5, 2.5, 2.5 }),
+                                    depths({ 1.0, 2.0, 1.0, 2.0 }) })
+  {
+    pool->setDepths(d, false);
+    pool->build(true);
+    kvnDbSwimPoolPtr fresh = poolOver(rectangle(0, 0, 10, 5), SWIMPOOL_BUILD_FINAL);
+    fresh->setDepths(d, false);
+    fresh->build(true);
+    const std::vector<double> got = figures(pool), want = figures(fresh);
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << i;
+    EXPECT_GT(want[1], 50.0) << "a sloping bottom";
+  }
+}
+
 TEST_F(SwimPoolBuildTest, CopingsDecideWhatIsBuiltOnTop)
 {
   kvnDbSwimPoolPtr none = builtPool(SWIMPOOL_BUILD_DRAFT, [](SSwimPoolParameters& p) { p.CopingType = 0; });
