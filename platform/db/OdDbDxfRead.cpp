@@ -67,14 +67,15 @@ void DxfReader::sections(const Tags& tags)
     }
     Section s;
     s.name = std::string(trimmed(p[1].value));
-    // Sections the drawing has no use for (ACDSDATA, THUMBNAILIMAGE and any
-    // other a writer adds) are passed over whole.
+    // Sections the drawing has no use for (ACDSDATA and any other a writer
+    // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
     const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
     // Room for the records the rest of the file may hold.
     if (known)
       s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
     p += 2;
+    const Tag* const body = p;
     const Tag* recordStart = nullptr;
     bool closed = false;
     while (p < end)
@@ -111,6 +112,8 @@ void DxfReader::sections(const Tags& tags)
     }
     if (!closed)
       fail(p < end ? p->line : (end - 1)->line, L"the section " + OdString(s.name.c_str()) + L" does not end");
+    if (s.name == "THUMBNAILIMAGE")
+      thumbnail(body, p);
     if (known)
       m_sections.push_back(std::move(s));
   }

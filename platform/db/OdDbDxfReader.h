@@ -214,6 +214,8 @@ public:
   }
 
   void sections(const Tags& tags);
+  // The preview picture of the section's groups (OdDbDxfThumbnail.cpp).
+  void thumbnail(const Tag* begin, const Tag* end);
 
   void read();
 

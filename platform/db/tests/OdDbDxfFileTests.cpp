@@ -1033,7 +1033,8 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
        copy.insert(sound.lastIndexOf("  0\nSECTION\n", entities), text);
        return copy;
      }(
-       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n2\n310\n0102\n  0\nENDSEC\n"
+       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n44\n310\n280000000100000001000000010018000000000004000000"
+       "00000000000000000000000000000000FF000000\n  0\nENDSEC\n"
        "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n6\n  0\nACDSSCHEMA\n"
        " 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  0\nENDSEC\n"),
      nullptr, {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
