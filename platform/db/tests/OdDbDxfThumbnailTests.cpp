@@ -8,10 +8,10 @@
 
 #include "kvnBoundedImage.h"
 #include "kvnDxfCheck.h"
+#include "kvnImageChecks.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -23,15 +23,6 @@ using namespace kvn::testing;
 namespace
 {
 QString fixture(const char* name) { return QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QString::fromLatin1(name)); }
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
 
 // A picture of four colours in its quarters, so that rows and sides show.
 QImage quarters(int width, int height)
@@ -90,7 +81,7 @@ TEST_F(DxfThumbnailTest, SavedPreviewReadsBack)
 {
   addLine();
   const QImage picture = quarters(150, 90);  // more than 127 bytes a row
-  const QByteArray bmp = encoded(picture, "BMP");
+  const QByteArray bmp = encodedImage(picture, "BMP");
   m_pDb->setThumbnailBitmap(bmp.constData(), OdUInt32(bmp.size()));
   const QString file = path("preview.dxf");
   m_pDb->writeFile(OdString::fromQString(file), OdDb::kDxf);
@@ -117,7 +108,7 @@ TEST_F(DxfThumbnailTest, SavedPreviewReadsBack)
   EXPECT_EQ(previewOf(pRead), bmp);
   EXPECT_EQ(pictureOf(pRead), picture);
 
-  const QByteArray png = encoded(picture, "PNG");
+  const QByteArray png = encodedImage(picture, "PNG");
   m_pDb->setThumbnailBitmap(png.constData(), OdUInt32(png.size()));
   const QString pngFile = path("png.dxf");
   m_pDb->writeFile(OdString::fromQString(pngFile), OdDb::kDxf);
@@ -155,7 +146,7 @@ TEST_F(DxfThumbnailTest, PreviewOfAnotherProgram)
 TEST_F(DxfThumbnailTest, DamagedSectionIsSkippedOnce)
 {
   addLine();
-  const QByteArray bmp = encoded(quarters(64, 32), "BMP");
+  const QByteArray bmp = encodedImage(quarters(64, 32), "BMP");
   m_pDb->setThumbnailBitmap(bmp.constData(), OdUInt32(bmp.size()));
   const QString file = path("sound.dxf");
   m_pDb->writeFile(OdString::fromQString(file), OdDb::kDxf);
