@@ -3,6 +3,7 @@
 // a section that cannot be read is skipped and told once.
 #include "OdDbCoreTestUtils.h"
 
+#include "OdDbDrawingPreview.h"
 #include "OdDbDxfFile.h"
 #include "entities/OdDbLine.h"
 
@@ -116,8 +117,9 @@ TEST_F(DxfThumbnailTest, SavedPreviewReadsBack)
 }
 
 // ezdxf's sample of groups (a file of another program, of the 2013
-// generation) carries a 64 x 32 preview: it becomes the drawing's, and a DXF
-// save of the drawing gives ezdxf the same bytes the file had.
+// generation) carries a 64 x 32 preview: it becomes the drawing's, a DXF
+// save of the drawing gives ezdxf the same bytes the file had, and a drawing
+// file keeps it as its preview.
 TEST_F(DxfThumbnailTest, PreviewOfAnotherProgram)
 {
   const DxfCheck original = kvnDxfCheck(fixture("groups.dxf"));
@@ -139,6 +141,13 @@ TEST_F(DxfThumbnailTest, PreviewOfAnotherProgram)
   ASSERT_TRUE(check.ok) << check.error.toStdString();
   EXPECT_TRUE(kvnDxfFaults(check).isEmpty()) << kvnDxfFaults(check).join("; ").toStdString();
   EXPECT_EQ(check.json.value("thumbnail").toObject(), given);
+
+  // Saved as a drawing file, it is that file's preview for file lists.
+  const QString drawing = path("groups.dwg");
+  pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  QByteArray preview;
+  ASSERT_TRUE(odDbReadDrawingPreview(OdString::fromQString(drawing), preview));
+  EXPECT_EQ(preview, previewOf(pDb));
 }
 
 // A section that cannot be read leaves the drawing without a preview and
