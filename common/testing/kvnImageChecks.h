@@ -55,16 +55,22 @@ inline Ink inkAround(const QImage& image, const QRect& region, const QRect& box,
   return ink;
 }
 
-// A picture of one colour, encoded in the format ("JPG", "PNG", ...).
-inline QByteArray encodedPicture(const QColor& color, const QSize& size, const char* format)
+// The picture encoded in the format ("JPG", "PNG", "BMP", ...).
+inline QByteArray encodedImage(const QImage& image, const char* format)
 {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(color);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes;
+}
+
+// A picture of one colour, encoded in the format.
+inline QByteArray encodedPicture(const QColor& color, const QSize& size, const char* format)
+{
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(color);
+  return encodedImage(image, format);
 }
 
 } // namespace testing

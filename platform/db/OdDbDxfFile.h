@@ -24,7 +24,8 @@ struct WriteOptions
 };
 
 // The ASCII text of the whole drawing: HEADER, CLASSES, TABLES, BLOCKS,
-// ENTITIES, OBJECTS, each object through its dxfOutFields. Versions up to
+// ENTITIES, OBJECTS, each object through its dxfOutFields, and the drawing's
+// BMP preview as THUMBNAILIMAGE. Versions up to
 // the 2004 generation are written as AC1015, later ones as AC1027.
 void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version,
            const WriteOptions& options = WriteOptions());

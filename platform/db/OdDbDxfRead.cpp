@@ -81,15 +81,14 @@ void DxfReader::sections(const Tags& tags)
     Section s;
     s.name = std::string(trimmed(p[1].value()));
     // Sections the drawing has no use for (ACDSDATA and any other a writer
-    // adds) are passed over whole. The items of HEADER and THUMBNAILIMAGE
-    // form one record.
-    const bool oneRecord = s.name == "HEADER" || s.name == "THUMBNAILIMAGE";
-    const bool known = oneRecord || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
+    // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
+    const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
     // Room for the records the rest of the file may hold.
     if (known)
       s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
     p += 2;
+    const Tag* const body = p;
     const Tag* recordStart = nullptr;
     bool closed = false;
     while (p < end)
@@ -97,10 +96,10 @@ void DxfReader::sections(const Tags& tags)
       const Tag* record = recordAt(p);
       if (record != p)
       {
-        if (!recordStart && !oneRecord && known)
+        if (!recordStart && s.name != "HEADER" && known)
           repaired(p->line(), "items outside a record skipped", L"an item outside a record");
-        if (!recordStart && oneRecord)
-          recordStart = p;
+        if (!recordStart && s.name == "HEADER")
+          recordStart = p;  // the header's items form one record
         p = record;
         continue;
       }
@@ -140,6 +139,8 @@ void DxfReader::sections(const Tags& tags)
     }
     if (!closed)
       fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
+    if (s.name == "THUMBNAILIMAGE")
+      thumbnail(body, p);
     if (known)
       m_sections.push_back(std::move(s));
   }
@@ -158,9 +159,6 @@ void DxfReader::read()
   for (const Section& s : m_sections)
     if (s.name == "CLASSES")
       classes(s);
-  for (const Section& s : m_sections)
-    if (s.name == "THUMBNAILIMAGE")
-      thumbnail(s);
   // The units and the like first: objects may read by them.
   applyHeader();
   size_t records = 0;

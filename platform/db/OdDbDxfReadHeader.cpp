@@ -1,8 +1,5 @@
-// Reading a DXF file: the HEADER section, the variables the drawing takes,
-// and the preview picture of THUMBNAILIMAGE.
+// Reading a DXF file: the HEADER section, the variables the drawing takes.
 #include "OdDbDxfReader.h"
-
-#include "OdDbDrawingPreview.h"
 
 #include <QTextCodec>
 
@@ -144,63 +141,5 @@ void DxfReader::applyHeader()
     m_pDb->setTEXTSIZE(m_textSize);
   if (m_measurement == 0 || m_measurement == 1)
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
-}
-// ---- THUMBNAILIMAGE ----
-// The file's preview: a BMP without its file head (the DIB, its info head
-// first), given as its byte count (90) and in hex (310). It becomes the
-// drawing's preview with the file head made; one that does not hold
-// together is left out and told.
-void DxfReader::thumbnail(const Section& s)
-{
-  if (s.records.empty() || s.records.front().begin == s.records.front().end)
-    return;
-  const Record& r = s.records.front();
-  const OdUInt32 line = r.begin->line();
-  try
-  {
-    OdInt64 count = -1;
-    std::vector<OdUInt8> dib;
-    for (const Tag* t = r.begin; t < r.end; ++t)
-      if (t->code() == 90)
-        count = integer(*t);
-      else if (t->code() == 310)
-      {
-        const OdResBufPtr chunk = typedValue(*t, false);
-        const OdBinaryData& data = chunk->getBinaryChunk();
-        if (dib.size() + data.size() > static_cast<size_t>(kOdDbMaxPreviewBytes))
-          fail(t->line(), L"a preview larger than 32 MiB");
-        dib.insert(dib.end(), data.begin(), data.end());
-      }
-    if (count != static_cast<OdInt64>(dib.size()))
-      fail(line, OdString().format(L"a preview of %llu bytes that says it has %lld", (unsigned long long)dib.size(),
-                                   (long long)count));
-    auto u32 = [&dib](size_t at) {
-      return OdUInt32(dib[at]) | OdUInt32(dib[at + 1]) << 8 | OdUInt32(dib[at + 2]) << 16 | OdUInt32(dib[at + 3]) << 24;
-    };
-    auto u16 = [&dib](size_t at) { return OdUInt32(dib[at]) | OdUInt32(dib[at + 1]) << 8; };
-    // The info head: its size, width, height, planes, bits a pixel, ..., colours used.
-    const OdUInt32 head = dib.size() >= 40 ? u32(0) : 0;
-    const OdUInt32 bits = head ? u16(14) : 0;
-    if (head < 40 || head > dib.size() || u16(12) != 1 ||
-        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
-      fail(line, L"a preview that is no BMP picture");
-    const OdUInt32 used = u32(32);
-    const OdUInt64 colours = bits <= 8 ? (used ? used : (1u << bits)) : used;
-    const OdUInt64 pixelsAt = 14 + OdUInt64(head) + 4 * colours;
-    if (pixelsAt > 14 + OdUInt64(dib.size()))
-      fail(line, L"a preview whose colour table is cut off");
-    const OdUInt64 size = 14 + OdUInt64(dib.size());
-    const OdUInt8 fileHead[14] = {'B', 'M', OdUInt8(size), OdUInt8(size >> 8), OdUInt8(size >> 16), OdUInt8(size >> 24),
-                                  0, 0, 0, 0, OdUInt8(pixelsAt), OdUInt8(pixelsAt >> 8), OdUInt8(pixelsAt >> 16),
-                                  OdUInt8(pixelsAt >> 24)};
-    OdBinaryData& preview = m_pImpl->m_thumbnail;
-    preview.resize(static_cast<OdUInt32>(size));
-    std::memcpy(preview.asArrayPtr(), fileHead, 14);
-    std::memcpy(preview.asArrayPtr() + 14, dib.data(), dib.size());
-  }
-  catch (const OdError& e)
-  {
-    repaired(line, "previews left out", faultOf(e));
-  }
 }
 } // namespace OdDbDxfReading

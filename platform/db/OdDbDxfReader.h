@@ -274,6 +274,8 @@ public:
   }
 
   void sections(const Tags& tags);
+  // The preview picture of the section's groups (OdDbDxfThumbnail.cpp).
+  void thumbnail(const Tag* begin, const Tag* end);
 
   void read();
 
@@ -323,7 +325,6 @@ private:
   OdString name(const Record& r, int code = 2) const;
 
   void header(const Section& s);
-  void thumbnail(const Section& s);
 
   struct FileClass
   {

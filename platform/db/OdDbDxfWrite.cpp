@@ -4,7 +4,8 @@
 // file keeps around an object: its record name (group 0), handle (5, 105 for
 // dimension styles), persistent reactors and extension dictionary (102
 // groups), owner (330) and extended data (1001...). The sections come in the
-// order of the format: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS.
+// order of the format: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS,
+// THUMBNAILIMAGE (when the drawing has a BMP preview).
 // What the drawing does not keep as objects (the BLOCK and ENDBLK of each
 // block, a polyline's vertices, the SEQEND after them and after attributes)
 // takes handles above the drawing's own, and $HANDSEED lies past them all.
@@ -12,6 +13,7 @@
 #include "OdDbDxfWriter.h"
 
 #include "OdDbDxfFiledFields.h"
+#include "OdDbDxfThumbnail.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -93,6 +95,7 @@ public:
     blocks();
     entities();
     objects();
+    OdDbDxfThumbnail::write(f(), m_pImpl->m_thumbnail);
     m_pFiler->code(0);
     m_pFiler->line("EOF", 3);
     // Header and classes come first but are known last ($HANDSEED, counts).

@@ -260,6 +260,33 @@ def check(path):
     return 1 if "error" in result else 0
 
 
+def thumbnail(path, binary):
+    """The THUMBNAILIMAGE section as ezdxf's tag reader gives it (its
+    document drops the section): its length (group 90) and its bytes in
+    hexadecimal; None without one."""
+    from ezdxf.lldxf import tagger
+    with open(path, "rb") as f:
+        data = f.read()
+    if binary:
+        tags = tagger.binary_tags_loader(data)
+    else:
+        tags = tagger.ascii_tags_loader(io.StringIO(data.decode("latin-1")))
+    found, previous = None, None
+    for tag in tags:
+        if found is not None and tag.code == 0:
+            break
+        if found is None and previous == (0, "SECTION") and (tag.code, tag.value) == (2, "THUMBNAILIMAGE"):
+            found = []
+        elif found is not None:
+            found.append(tag)
+        previous = (tag.code, tag.value)
+    if found is None:
+        return None
+    length = [int(t.value) for t in found if t.code == 90]
+    chunks = [t.value.hex() if isinstance(t.value, bytes) else t.value.strip() for t in found if t.code == 310]
+    return {"length": length[0] if length else None, "hex": "".join(chunks).upper()}
+
+
 def describe_file(path, recovering=False):
     """recovering: read by ezdxf's recover loader, which mends the faults of real files as it reads."""
     result = {}
@@ -312,6 +339,10 @@ def describe_file(path, recovering=False):
     # Each object's tags as ezdxf writes them, without handles and pointers
     # (a new drawing numbers them anew).
     result["objectTags"] = tags
+    try:
+        result["thumbnail"] = thumbnail(path, binary)
+    except Exception as error:
+        result["thumbnail"] = {"error": "ezdxf's tag reader: %s" % error}
     result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
                                       "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
                          for c in doc.classes}

@@ -2,7 +2,9 @@
 // console's script, ended; its exit code and the files it leaves are checked.
 #include "kvnApplication.h"
 #include "kvnGltfCheck.h"
+#include "kvnImageChecks.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnThumbnails.h"
 #include "kvnViewDataCollector.h"
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
@@ -655,6 +657,39 @@ TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipp
     EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
     EXPECT_EQ(kvn::testing::readFile(path), dxf);
   }
+}
+
+// A DXF file's preview picture, opened and saved as a drawing by the
+// console, is the drawing file's preview for file lists; a file whose
+// picture cannot be read opens all the same and the console says so once.
+TEST(QuillonOrbisProgram, aDxfFilesPreviewPictureIsKeptBySaveAs)
+{
+  ProgramRun run;
+  QImage picture(48, 24, QImage::Format_RGB32);
+  picture.fill(QColor(30, 90, 200));
+  picture.setPixel(0, 0, qRgb(250, 10, 10));
+  const QByteArray bmp = kvn::testing::encodedImage(picture, "BMP");
+  const QString plan = run.home() + "/plan.dxf", damaged = run.home() + "/damaged.dxf";
+  const QString saved = run.home() + "/plan.dwg";
+  {
+    OdDbDatabasePtr pDb = kvnFindService<IkvnDocuments>()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(5, 5, 0));
+    OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pLine);
+    pDb->setThumbnailBitmap(bmp.constData(), OdUInt32(bmp.size()));
+    pDb->writeFile(OdString::fromQString(plan), OdDb::kDxf);
+  }
+  const QByteArray length = " 90\n" + QByteArray::number(bmp.size() - 14) + "\n";
+  kvn::testing::writeFile(damaged, kvn::testing::readFile(plan).replace(length, " 90\n4000000000\n"));
+  run.setScript({"open \"" + plan + "\"", "saveas \"" + saved + "\"", "open \"" + damaged + "\"", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_EQ(kvnDrawingFilePreview(saved).convertToFormat(QImage::Format_RGB32), picture);
+  const QString told = damaged + ": read with repairs: 1 preview pictures skipped. First at line ";
+  EXPECT_EQ(result.output.count(told), 1) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains(plan + ": read with repairs")) << result.output.toStdString();
 }
 
 // A project file that does not open is left exactly as it was.

@@ -2,6 +2,7 @@
 // decode that would pass the bound, the reason given.
 #include "kvnBoundedImage.h"
 #include "kvnClaimedPictures.h"
+#include "kvnImageChecks.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@
 
 namespace
 {
-QByteArray encoded(const QImage& image, const char* format)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
+using kvn::testing::encodedImage;
 } // namespace
 
 TEST(BoundedImage, PicturesAreScaledToTheirSideAndThoseBeyondTheBoundRefused)
@@ -26,8 +20,8 @@ TEST(BoundedImage, PicturesAreScaledToTheirSideAndThoseBeyondTheBoundRefused)
   QTemporaryDir dir;
   QImage wide(6000, 30, QImage::Format_ARGB32);
   wide.fill(QColor(10, 20, 30, 40));
-  const QString widePng = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
-  const QString wideJpeg = kvn::testing::writeFile(dir.filePath("wide.jpg"), encoded(wide, "JPEG"));
+  const QString widePng = kvn::testing::writeFile(dir.filePath("wide.png"), encodedImage(wide, "PNG"));
+  const QString wideJpeg = kvn::testing::writeFile(dir.filePath("wide.jpg"), encodedImage(wide, "JPEG"));
   struct Row
   {
     const char* name;
@@ -66,14 +60,14 @@ TEST(BoundedImage, PicturesHeldInMemoryOrInAStreamAreBoundAlike)
   QImage wide(600, 30, QImage::Format_ARGB32);
   wide.fill(QColor(10, 20, 30, 40));
   QString error;
-  EXPECT_EQ(kvnReadBoundedImageData(encoded(wide, "JPEG"), 300, &error).size(), QSize(300, 15));
-  EXPECT_EQ(kvnReadBoundedImageData(encoded(wide, "PNG"), 1000, &error, "PNG").size(), QSize(600, 30));
+  EXPECT_EQ(kvnReadBoundedImageData(encodedImage(wide, "JPEG"), 300, &error).size(), QSize(300, 15));
+  EXPECT_EQ(kvnReadBoundedImageData(encodedImage(wide, "PNG"), 1000, &error, "PNG").size(), QSize(600, 30));
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   EXPECT_TRUE(kvnReadBoundedImageData(kvnPngClaiming(100000, 100000), 512, &error).isNull());
   EXPECT_EQ(error, QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"));
 
   // Two pictures one after the other in a stream: each read from where the last ended.
-  QByteArray both = encoded(wide, "PNG") + encoded(QImage(7, 5, QImage::Format_RGB32), "PNG");
+  QByteArray both = encodedImage(wide, "PNG") + encodedImage(QImage(7, 5, QImage::Format_RGB32), "PNG");
   QBuffer buffer(&both);
   buffer.open(QIODevice::ReadOnly);
   EXPECT_EQ(kvnReadBoundedImage(&buffer, 1000, &error, "PNG").size(), QSize(600, 30));
@@ -85,7 +79,7 @@ TEST(BoundedImage, AFittedPictureTakesTheBoxLargerOrSmaller)
   QTemporaryDir dir;
   QImage wide(600, 30, QImage::Format_RGB32);
   wide.fill(Qt::red);
-  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encodedImage(wide, "PNG"));
   EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(120, 64)).size(), QSize(120, 6));
   EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(1200, 1200)).size(), QSize(1200, 60));
   QString error;

@@ -1086,8 +1086,8 @@ TEST_F(DxfFileTest, DamagedRecordsAreRepairedOrSkippedAndToldOnce)
        copy.insert(sound.lastIndexOf("  0\nSECTION\n", entities), text);
        return copy;
      }(
-       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n56\n310\n28000000020000000200000001001800000000001000000000000000000000000000"
-       "0000000000000000ff00ff000000ff0000ffffff0000\n  0\nENDSEC\n"
+       "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n44\n310\n280000000100000001000000010018000000000004000000"
+       "00000000000000000000000000000000FF000000\n  0\nENDSEC\n"
        "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n6\n  0\nACDSSCHEMA\n"
        " 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  0\nENDSEC\n"),
      nullptr, {{"OdDbLine", 1}, {"OdDbCircle", 1}, {"OdDbArc", 1}, {"OdDbText", 1}, {"OdDbBlockReference", 2}}},
@@ -1485,7 +1485,7 @@ TEST_F(DxfFileTest, APreviewOfAFileBecomesTheDrawingsPreview)
     pDamaged->thumbnailBitmap(length);
     EXPECT_EQ(length, 0u);
     ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
-    EXPECT_NE(m_runtime->services().warnings[0].find("1 previews left out"), std::string::npos)
+    EXPECT_NE(m_runtime->services().warnings[0].find("1 preview pictures skipped"), std::string::npos)
       << m_runtime->services().warnings[0];
     EXPECT_EQ(OdDbBlockTableRecordPtr(pDamaged->getModelSpaceId().safeOpenObject())->newIterator()->done(), false);
   }
