@@ -5,6 +5,8 @@
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
+#include "OdDbDatabase.h"
+
 #include <set>
 
 namespace {
@@ -13,6 +15,23 @@ std::set<const OdDbDatabase*>& pendingBuilds()
 {
   static std::set<const OdDbDatabase*> pending;
   return pending;
+}
+
+// A drawing that goes while its build is still queued (a console that drops
+// its queue, or goes first) takes its request along: a later drawing at the
+// same address asks for builds of its own.
+class kvnRequestGoodbye : public OdDbDatabaseReactor
+{
+public:
+  void goodbye(const OdDbDatabase* pDb) override { pendingBuilds().erase(pDb); }
+  void addRef() override {}
+  void release() override {}
+};
+
+kvnRequestGoodbye& requestGoodbye()
+{
+  static kvnRequestGoodbye reactor;
+  return reactor;
 }
 
 } // namespace
@@ -33,9 +52,14 @@ void kvnDbBorder::requestTerrainBuildFor(OdDbDatabase* pDb, const QString& refer
   if (!console)
     return;
   pendingBuilds().insert(pDb);
+  pDb->addReactor(&requestGoodbye());
   console->postCommand(QStringLiteral("BuildTerrain ") + reference, pDb);
 }
 
 bool kvnDbBorder::isTerrainBuildRequested(OdDbDatabase* pDb) { return pDb && pendingBuilds().count(pDb) != 0; }
 
-void kvnDbBorder::clearTerrainBuildRequest(OdDbDatabase* pDb) { pendingBuilds().erase(pDb); }
+void kvnDbBorder::clearTerrainBuildRequest(OdDbDatabase* pDb)
+{
+  if (pendingBuilds().erase(pDb) != 0)
+    pDb->removeReactor(&requestGoodbye());
+}

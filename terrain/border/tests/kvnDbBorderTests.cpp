@@ -1,6 +1,7 @@
 // The main border record, the session's posts, the suspension brackets, the
 // update list, the build and the queries of the terrain border.
 #include "kvnBorderTestFixture.h"
+#include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
 #include "../../builders/tests/kvnClassRegistration.h"
 
@@ -15,6 +16,7 @@
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
 #include "OdDbField.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
 #include "OdGiRecorder.h"
 #include <QStandardPaths>
@@ -231,6 +233,26 @@ TEST_F(BorderTest, LockLockUnlockUnlockPostsOneBuildWithAnEmptyReference)
   kvnDbBorder::UnlockUpdateReactor(pDb, false);
   EXPECT_EQ(takeQueued(), QStringList{QStringLiteral("BuildTerrain ")});
   EXPECT_FALSE(session->isLocked());
+}
+
+TEST_F(BorderTest, ADrawingGoneBeforeItsQueuedBuildRanTakesItsRequestAlong)
+{
+  // A console that keeps nothing it is given: the drawing goes with its build still queued.
+  kvnFakeConsole dropping;
+  const QString consoleId = QString::fromLatin1(IkvnConsole::serviceId());
+  app()->unregisterService(consoleId, m_console);
+  app()->registerService(consoleId, &dropping);
+  OdStaticRxObject<ExHostAppServices> services;
+  OdDbDatabasePtr pDb = services.createDatabase(true, OdDb::kMetric);
+  kvnDbBorder::requestTerrainBuild(pDb);
+  EXPECT_EQ(dropping.history, QStringList{QStringLiteral("BuildTerrain ")});
+  EXPECT_TRUE(kvnDbBorder::isTerrainBuildRequested(pDb));
+  // Only the address is kept, never read: a drawing made there later must ask anew.
+  OdDbDatabase* const gone = pDb.get();
+  pDb.release();
+  EXPECT_FALSE(kvnDbBorder::isTerrainBuildRequested(gone));
+  app()->unregisterService(consoleId, &dropping);
+  app()->registerService(consoleId, m_console);
 }
 
 TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
