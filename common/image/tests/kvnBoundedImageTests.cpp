@@ -104,7 +104,7 @@ TEST(BoundedImage, TheSizeAloneTakesOnlyTheSideBoundAndACallerMayBoundThePixels)
 
   QImage wide(600, 30, QImage::Format_RGB32);
   wide.fill(Qt::red);
-  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  const QString path = kvn::testing::writeFile(dir.filePath("wide.png"), encodedImage(wide, "PNG"));
   EXPECT_EQ(kvnReadBoundedImage(path, 600, &error, 18000).size(), QSize(600, 30));
   EXPECT_TRUE(kvnReadBoundedImageFitted(path, QSize(60, 60), &error, 17999).isNull());
   EXPECT_EQ(error, QStringLiteral("the picture of 600 x 30 pixels is larger than the 17999 pixels allowed"));
