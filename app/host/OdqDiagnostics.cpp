@@ -46,9 +46,11 @@ QString tr(const char* text) { return QCoreApplication::translate("OdqServices",
 
 // The outputs of a warning, on the GUI thread: the console says it, here
 // and nowhere else; the status bar and a box that closes by itself show it.
-// Headless the box is only noted: the messages service's box would say it on
-// the console again. Its log line is left to a console of its own in a
-// window nobody sees; a console without one prints to where the log goes.
+// Headless, where the console's lines reach the terminal (a console without
+// a window printing to standard output), the box is only noted: the messages
+// service's box would say it there again. A console in a window nobody sees
+// leaves the terminal the box's log line; the converter, whose standard
+// output is its own, has the warning said on its error output by the box.
 void showWarning(const QString& text)
 {
   OdqServicesState::printToConsole(text);
@@ -56,13 +58,17 @@ void showWarning(const QString& text)
   if (!app)
     return;
   app->showStatusMessage(text, 400);
-  if (!odqHostIsHeadless())
+  IkvnConsole* console = getConsole();
+  const QVariant toStandardOutput =
+    QCoreApplication::instance() ? QCoreApplication::instance()->property("ConsoleLinesToStandardOutput") : QVariant();
+  const bool linesOnTerminal = console && !console->consoleWidget(nullptr) &&
+                               (!toStandardOutput.isValid() || toStandardOutput.toBool());
+  if (!odqHostIsHeadless() || (console && !console->consoleWidget(nullptr) && !linesOnTerminal))
   {
     app->messageBox(tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
     return;
   }
-  IkvnConsole* console = getConsole();
-  odqNoteHeadlessBox(QMessageBox::Warning, tr("Warning"), text, console && console->consoleWidget(nullptr));
+  odqNoteHeadlessBox(QMessageBox::Warning, tr("Warning"), text, !linesOnTerminal);
 }
 
 struct TraceFile

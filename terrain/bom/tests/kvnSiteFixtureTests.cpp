@@ -166,7 +166,9 @@ TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
   const DrawingRecords after = readRecords(kvn::testing::readFile(saved));
   ASSERT_TRUE(before.read);
   ASSERT_TRUE(after.read);
-  EXPECT_TRUE(after.header == before.header);
+  // The kept file is of the first format version: a save files the paper
+  // limits after the same header variables.
+  EXPECT_TRUE(after.header.startsWith(before.header));
   EXPECT_TRUE(after.classes == before.classes);
   EXPECT_TRUE(after.preview == before.preview);
   for (const auto& object : before.objects)
