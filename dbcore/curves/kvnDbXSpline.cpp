@@ -778,9 +778,10 @@ OdResult kvnDbXSpline::dwgInFields(OdDbDwgFiler* filer)
   OdInt32 m = v;
   if (v < 0)
   {
-    version = -v;
-    if (version > 1)
+    // A layout mark: -1 is the only one there is.
+    if (v < -1)
       return eInvalidInput;
+    version = 1;
     m = filer->rdInt32();
   }
   // One tagged Int8 is two bytes.

@@ -710,6 +710,10 @@ OdResult kvnDbLawn::dwgInFields1_3(OdDbDwgFiler* filer, OdInt64 v)
   // These layouts hold no unit transform.
   m_unitTransform.Reset(database() ? database() : filer->database());
   const OdResult base = kvnDbPolyShapeBase::dwgInFields(filer);
+  // Laid out anew, as by the newer layouts' readers: results filed with the
+  // base would be written as valid and come back invalid.
+  if (base == eOk)
+    invalidateResults(false);
   getTextStyle();
   return base;
 }

@@ -9,6 +9,7 @@
 #include "OdGiRecorder.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -215,7 +216,10 @@ TEST_F(CurvesTest, DamagedRecordsAreRefusedAndNothingIsTaken)
     const char* name;
     OdInt32 mark;
     OdInt32 count;
-  } cases[] = {{"unknown layout", -7, 2}, {"negative count", -1, -3}, {"count past the end", -1, 1000000}};
+  } cases[] = {{"unknown layout", -7, 2},
+               {"mark of the lowest number", std::numeric_limits<OdInt32>::min(), 0},
+               {"negative count", -1, -3},
+               {"count past the end", -1, 1000000}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -223,6 +227,11 @@ TEST_F(CurvesTest, DamagedRecordsAreRefusedAndNothingIsTaken)
     source->OdDbSpline::dwgOutFields(f);
     f->wrInt32(c.mark);
     f->wrInt32(c.count);
+    // The rest of the oldest layout's tail.
+    for (int i = 0; i < 3; ++i)
+      f->wrBool(false);
+    f->wrPoint3d(OdGePoint3d::kOrigin);
+    f->wrPoint3d(OdGePoint3d::kOrigin);
     f->rewind();
     kvnDbXSplinePtr target = kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {5, 5, 0}}), Ex::Spline);
     EXPECT_EQ(target->dwgInFields(f), eInvalidInput);

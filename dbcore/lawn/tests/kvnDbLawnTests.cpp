@@ -395,6 +395,46 @@ TEST_F(LawnTest, OldestLayoutsMapAlignmentAndDropVerticalLabels)
   }
 }
 
+TEST_F(LawnTest, OldestLayoutWithFiledResultsWritesWhatReadsBack)
+{
+  // A record of the first layout without labels, then a base of the frozen
+  // layout that holds results (none of them).
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+  f->wrInt64(kvnDbLawn::VER1);
+  for (double d : {0.25, 2.0, 20.0, 0.1})
+    f->wrDouble(d);
+  f->wrPoint2d(OdGePoint2d(1, 1));
+  f->wrString(OD_T(""));
+  f->wrInt32(1);
+  f->wrInt64(0);
+  f->wrDouble(0);
+  f->wrDouble(0);
+  f->wrInt64(kvnDbPolyShapeBase::_Version);
+  kvnDbLawn::createObject()->OdDbCurve::dwgOutFields(f);
+  f->wrInt32(0);
+  f->wrBool(false);
+  for (int i = 0; i < 3; ++i)
+    f->wrInt32(0);
+  kvnShapeHatchFields().dwgOut(f);
+  kvnFieldEntityUnitTransform units;
+  units.Reset(m_pDb);
+  units.dwgOutFields(f);
+  f->rewind();
+  kvnDbLawnPtr back = kvnDbLawn::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+
+  OdSmartPtr<OdDbTaggedFiler> written = filer(OdDb::kFileFiler);
+  back->dwgOutFields(written);
+  const std::vector<OdUInt8> record = written->takeData();
+  OdSmartPtr<OdDbTaggedFiler> in = filer(OdDb::kFileFiler);
+  in->openForRead(record.data(), record.size());
+  kvnDbLawnPtr again = kvnDbLawn::createObject();
+  ASSERT_EQ(again->dwgInFields(in), eOk);
+  OdSmartPtr<OdDbTaggedFiler> rewritten = filer(OdDb::kFileFiler);
+  again->dwgOutFields(rewritten);
+  EXPECT_EQ(rewritten->takeData(), record);
+}
+
 TEST_F(LawnTest, DamagedRecordsAreRefused)
 {
   kvnDbLawnPtr lawn = laidOutLawn();

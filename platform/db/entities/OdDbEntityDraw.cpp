@@ -553,7 +553,8 @@ void PatternDrawer::family(const PatternFamily& f)
     sMax = std::max(sMax, s);
   }
   const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
-  if (!(kLast - kFirst <= kMaxPatternLines))
+  // No corner measured (a value that is no number) leaves the range empty.
+  if (!(kLast >= kFirst && kLast - kFirst <= kMaxPatternLines))
     return;
   double period = 0.0;
   for (double dash : f.dashes)

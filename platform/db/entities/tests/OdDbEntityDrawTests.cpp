@@ -36,6 +36,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -780,6 +781,17 @@ TEST_F(EntityDrawTest, HatchPatternLinesStayInsideTheBoundary)
        p->setPatternAngle(kPi / 2.0);
        p->setPatternSpace(2.0);
        p->setPattern(OdDbHatch::kCustomDefined, OD_T("NOSUCH"), OdHatchPattern());
+       return p;
+     }, kPi / 2.0, 5, true},
+    {"a line of no number beside a sound one", [] {
+       OdHatchPattern pattern;
+       pattern.resize(2);
+       pattern[0].m_dLineAngle = std::numeric_limits<double>::quiet_NaN();
+       pattern[0].m_patternOffset = OdGeVector2d(0, 2);
+       pattern[1].m_dLineAngle = kPi / 2.0;
+       pattern[1].m_patternOffset = OdGeVector2d(0, 2);
+       OdDbHatchPtr p = squareWithHole();
+       p->setPattern(OdDbHatch::kCustomDefined, OD_T("DAMAGED"), pattern);
        return p;
      }, kPi / 2.0, 5, true},
     {"ignoring islands", [] {
