@@ -347,8 +347,8 @@ std::unique_ptr<TextList> arrowheadImages(OdDbDatabase* pDb, const OdString& dir
 
 OdString arrowImageCacheFolder()
 {
-  static const QString folder = kvnProcessScratchFolder(QStringLiteral("arrowheads"));
-  return OdString::fromQString(folder);
+  // Made again when it went away meanwhile (a cleaner of the temporary files).
+  return OdString::fromQString(kvnProcessScratchFolder(QStringLiteral("arrowheads")));
 }
 
 std::unique_ptr<TextList> cachedArrowheadImages(OdDbDatabase* pDb, const TextList& displayTexts,

@@ -515,6 +515,7 @@ TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
 #include <QMdiSubWindow>
 #include <QBoxLayout>
 #include <QTabBar>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <unistd.h>
@@ -573,11 +574,27 @@ TEST(kvnRemoteMode, theWindowBecomesABareViewer)
   window->show();
 
   {
-    // A queue id that is no number starts nothing.
+    // A queue id that is no number starts nothing and ends the running event
+    // loop with 2. It is refused inside one, as at start-up: told to end
+    // outside one, the application would end every later loop at once.
     kvnRemoteMode refused;
-    EXPECT_FALSE(refused.start(window.get(), "queue-7"));
+    bool started = true;
+    QTimer refuse;
+    refuse.setSingleShot(true);
+    QObject::connect(&refuse, &QTimer::timeout, [&] { started = refused.start(window.get(), "queue-7"); });
+    refuse.start(0);
+    QTimer bound;  // a loop the refusal left running ends all the same
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    bound.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 2);
+    EXPECT_FALSE(started);
     EXPECT_FALSE(refused.isStarted());
     EXPECT_EQ(kvnExternalRenderReceiver::current(), nullptr);
+    // A later loop runs until it is told to end.
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
   }
   kvnRemoteMode remote;
   const int queue = int(getpid()) * 8 + 6;

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -86,18 +85,19 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
 
   QString title;
   // Answered once the dialog shows (on a busy machine it may not be the
-  // active modal widget at the first turn of its event loop).
-  std::function<void()> answer = [&] {
+  // active modal widget at the first turn of its event loop). The timer is
+  // the test's own: it asks no more once the test has returned.
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
     kvnCustomizationDialog* dialog = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* candidate = qobject_cast<kvnCustomizationDialog*>(top))
         if (candidate->isVisible())
           dialog = candidate;
     if (!dialog)
-    {
-      QTimer::singleShot(10, answer);
       return;
-    }
+    answer.stop();
     title = dialog->windowTitle();
     QListWidget* files = dialog->filesList();
     for (int row = 0; row < files->count(); ++row)
@@ -112,9 +112,10 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
       ribbon->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Site objects"));
     }
     dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-  };
-  QTimer::singleShot(0, answer);
+  });
+  answer.start();
   window->customizeWorkspaceAction()->trigger();
+  answer.stop();
   EXPECT_EQ(title, QStringLiteral("Customize Workspace"));
   EXPECT_TRUE(kvn::testing::readFile(path).contains(">Hedge row</Name>"));
   // The user interface was rebuilt from the file just written.

@@ -249,6 +249,12 @@ TEST_F(DimTablesTest, BuiltInArrowImagesAreDrawnOncePerProcess)
   const std::unique_ptr<TextList> second = cachedArrowheadImages(m_pDb, wanted, byDisplay);
   EXPECT_EQ(*first, *second);
   EXPECT_EQ(QImage((folder + OD_T("/ArchTick.png")).toQString()).size(), QSize(4, 4));
+
+  // A folder taken away meanwhile is made again, with its images.
+  ASSERT_TRUE(QDir(folder.toQString()).removeRecursively());
+  const std::unique_ptr<TextList> third = cachedArrowheadImages(m_pDb, wanted, byDisplay);
+  EXPECT_EQ(*first, *third);
+  EXPECT_EQ(QImage((folder + OD_T("/ArchTick.png")).toQString()).size(), QSize(256, 256));
   odgsUninitialize();
 }
 

@@ -10,8 +10,10 @@
 #include "OdDmUtil.h"
 #include "OdError.h"
 #include "OdResBuf.h"
+#include "kvnTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -417,8 +419,8 @@ TEST_F(DimensionPropTest, ArrowheadListsCarryTheirImagesMadeOncePerDrawing)
   EXPECT_EQ(arrowheadImageBuilds(), builds + 1) << "the images of a drawing are made once";
 }
 
-// A drawing whose arrowhead images cannot all be made (their folder is gone)
-// offers the labels but answers that the list is not whole.
+// A drawing whose arrowhead images cannot all be made (a file stands where
+// their folder goes) offers the labels but answers that the list is not whole.
 TEST_F(DimensionPropTest, AnArrowheadListWithFewerImagesAnswersFalse)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
@@ -426,10 +428,15 @@ TEST_F(DimensionPropTest, AnArrowheadListWithFewerImagesAnswersFalse)
   const QString folder = kvn::utils::dim::arrowImageCacheFolder().toQString();
   ASSERT_FALSE(folder.isEmpty());
   ASSERT_TRUE(QDir(folder).removeRecursively());
+  kvn::testing::writeFile(folder, "not a folder");
   struct MadeAgain
   {
     QString folder;
-    ~MadeAgain() { QDir().mkpath(folder); }
+    ~MadeAgain()
+    {
+      QFile::remove(folder);
+      QDir().mkpath(folder);
+    }
   } again{folder};
   OdStringArray values, icons;
   EXPECT_FALSE(sourceOf(id)->getPropertyPossibleValues(pathOf("arrow_heads_first"), values, icons));
