@@ -272,15 +272,8 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
     std::string_view hex = trimmed(t.value());
     if (hex.size() % 2)
       fail(t.line(), L"binary data of an odd number of digits");
-    data.resize(static_cast<OdUInt32>(hex.size() / 2));
-    for (size_t k = 0; k < hex.size(); k += 2)
-    {
-      unsigned v = 0;
-      const auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
-      if (res.ec != std::errc() || res.ptr != hex.data() + k + 2)
-        fail(t.line(), L"binary data with a character that is no hexadecimal digit");
-      data[static_cast<OdUInt32>(k / 2)] = static_cast<OdUInt8>(v);
-    }
+    if (!appendHexBytes(hex, data))
+      fail(t.line(), L"binary data with a character that is no hexadecimal digit");
     return OdResBuf::newRb(code, data);
   }
   case OdDxfCode::ObjectId:

@@ -225,6 +225,30 @@ inline OdUInt64 parseHex(std::string_view s)
   return v;
 }
 
+// The bytes of the hexadecimal digits of a binary group, appended; false
+// when their count is odd or a character is no digit (what was appended
+// before it stays).
+inline bool appendHexBytes(std::string_view hex, OdBinaryData& out)
+{
+  if (hex.size() % 2)
+    return false;
+  const OdUInt32 at = out.size();
+  out.resize(at + static_cast<OdUInt32>(hex.size() / 2));
+  OdUInt8* p = out.asArrayPtr() + at;
+  for (size_t k = 0; k < hex.size(); k += 2)
+  {
+    unsigned v = 0;
+    const auto r = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
+    if (r.ec != std::errc() || r.ptr != hex.data() + k + 2)
+    {
+      out.resize(at + static_cast<OdUInt32>(k / 2));
+      return false;
+    }
+    p[k / 2] = static_cast<OdUInt8>(v);
+  }
+  return true;
+}
+
 // The ids of the file's handles: by the handle in an array while handles
 // are dense (they mostly are), in a hash table beyond.
 class HandleIds

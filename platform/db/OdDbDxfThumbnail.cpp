@@ -66,22 +66,6 @@ bool pixelsAt(const OdUInt8* p, size_t n, size_t& pixels, OdString& why)
   pixels = static_cast<size_t>(start);
   return true;
 }
-
-// The bytes of hexadecimal digits, appended; false when a digit is none.
-bool appendHex(std::string_view hex, OdBinaryData& out)
-{
-  if (hex.size() % 2)
-    return false;
-  for (size_t k = 0; k < hex.size(); k += 2)
-  {
-    unsigned v = 0;
-    const auto r = std::from_chars(hex.data() + k, hex.data() + k + 2, v, 16);
-    if (r.ec != std::errc() || r.ptr != hex.data() + k + 2)
-      return false;
-    out.append(static_cast<OdUInt8>(v));
-  }
-  return true;
-}
 } // namespace
 
 namespace OdDbDxfThumbnail
@@ -167,7 +151,7 @@ void DxfReader::thumbnail(const Tag* begin, const Tag* end)
   {
     bitmap.reserve(static_cast<OdUInt32>(digits / 2));
     for (const Tag* t = begin; t < end && why.isEmpty(); ++t)
-      if (t->code() == 310 && !appendHex(trimmed(t->value()), bitmap))
+      if (t->code() == 310 && !appendHexBytes(trimmed(t->value()), bitmap))
         why = L"a group 310 holds no hexadecimal bytes";
   }
   if (why.isEmpty() && declared && static_cast<OdUInt64>(length) > bitmap.size())
