@@ -59,11 +59,9 @@ void showWarning(const QString& text)
     return;
   app->showStatusMessage(text, 400);
   IkvnConsole* console = getConsole();
-  const QVariant toStandardOutput =
-    QCoreApplication::instance() ? QCoreApplication::instance()->property("ConsoleLinesToStandardOutput") : QVariant();
-  const bool linesOnTerminal = console && !console->consoleWidget(nullptr) &&
-                               (!toStandardOutput.isValid() || toStandardOutput.toBool());
-  if (!odqHostIsHeadless() || (console && !console->consoleWidget(nullptr) && !linesOnTerminal))
+  const bool windowless = console && !console->consoleWidget(nullptr);
+  const bool linesOnTerminal = windowless && console->linesToStandardOutput();
+  if (!odqHostIsHeadless() || (windowless && !linesOnTerminal))
   {
     app->messageBox(tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
     return;

@@ -225,6 +225,9 @@ public:
   virtual kvnIInputHelper* inputHelper() = 0;
   // The command line widget of a drawing; its first QLineEdit takes typed text.
   virtual QWidget* consoleWidget(OdRxObject* db) = 0;
+  // Whether the lines of a console without a widget go to standard output
+  // (not in a program whose standard output is its own, the converter).
+  virtual bool linesToStandardOutput() const { return true; }
   // A text handed to the pending prompt as if typed (coordinates "x,y,z").
   virtual void handOverText(const QString& text, int flag) = 0;
 

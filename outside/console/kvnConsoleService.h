@@ -81,6 +81,8 @@ public:
   OdEdCommandContext* commandContextOf(OdRxObject* db) override;
   kvnIInputHelper* inputHelper() override;
   QWidget* consoleWidget(OdRxObject* db) override;
+  // Unless the application object's property "ConsoleLinesToStandardOutput" is false.
+  bool linesToStandardOutput() const override;
   void handOverText(const QString& text, int flag) override;
 
   // ---- Answers from views
@@ -183,9 +185,6 @@ public:
   // ---- Used by the console's parts
   kvnConsoleInput* input() const { return m_input.get(); }
   void output(const QString& text, bool error = false);
-  // Without a dock, lines go to standard output unless the application
-  // object's property "ConsoleLinesToStandardOutput" is false.
-  static bool linesToStandardOutput();
   bool isInteractive() const;
   // False on the offscreen and minimal platforms, where no window is seen.
   static bool displayCanAnswer();

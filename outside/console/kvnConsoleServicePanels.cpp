@@ -214,7 +214,7 @@ void kvnConsoleService::printLine(const OdString& text, int destination)
   output(text.toQString());
 }
 
-bool kvnConsoleService::linesToStandardOutput()
+bool kvnConsoleService::linesToStandardOutput() const
 {
   // A program whose standard output is its own (the converter) turns this off.
   const QVariant value =
