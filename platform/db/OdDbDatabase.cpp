@@ -160,19 +160,17 @@ OdDbDatabaseImpl::Placed OdDbDatabaseImpl::placeStub(OdUInt32 index)
 }
 
 OdUInt32 OdDbDatabaseImpl::makeStubs(OdUInt32 count, OdUInt64 highestHandle,
-                                     const std::function<OdUInt64(OdUInt32)>& handleAt, bool& taken,
-                                     const OdUInt32* madeFrom)
+                                     const std::function<OdUInt64(OdUInt32)>& handleAt, bool& taken)
 {
-  const OdUInt32 first = madeFrom ? *madeFrom : countStubs(count);
+  const OdUInt32 first = countStubs(count);
   holdHandles(count, highestHandle);
   const OdUInt32 kBlock = 16384;
   std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
   std::atomic<bool> anyTaken{false}, outOfMemory{false};
   OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
     // Every stub counted is made, whatever happens after.
-    if (!madeFrom)
-      for (OdUInt32 i = begin; i < end; ++i)
-        constructStub(first + i, handleAt(i));
+    for (OdUInt32 i = begin; i < end; ++i)
+      constructStub(first + i, handleAt(i));
     try
     {
       for (OdUInt32 i = begin; i < end; ++i)

@@ -135,12 +135,13 @@ public:
   // they are dense enough.
   void reserveStubs(OdUInt32 count, OdUInt64 highestHandle = 0);
   // Stubs made in bulk by a reader, in file order: countStubs counts count more
-  // stubs (the first index returned) and makes room for them, each of which is
-  // then made with constructStub on any thread before anything else happens;
-  // holdHandles makes room for the handles of those count stubs up to the
-  // highest where they are dense enough; then, on any threads, each stub is
-  // found by its handle through placeStub, and on one thread those left to the
-  // sparse table through placeSparse (false where the handle is held already).
+  // stubs (the first index returned) and makes room for them; holdHandles
+  // makes room for the handles of those count stubs up to the highest where
+  // they are dense enough; then, on any threads, each stub is made with
+  // constructStub (every one of them, before anything else uses the stubs)
+  // and, once made, found by its handle through placeStub; on one thread
+  // those left to the sparse table follow through placeSparse (false where
+  // the handle is held already).
   // A stub whose handle is null or held already is not placed: the reader then
   // refuses the drawing.
   OdUInt32 countStubs(OdUInt32 count);
@@ -156,10 +157,8 @@ public:
   // All of that for count stubs in file order, handleAt(i) the handle of the
   // i-th, on several threads for many: the index of the first; taken tells
   // that a handle was null or held already (the first of it stays placed).
-  // madeFrom, when given, is the first of count stubs counted and made
-  // already, which are then only placed.
   OdUInt32 makeStubs(OdUInt32 count, OdUInt64 highestHandle, const std::function<OdUInt64(OdUInt32)>& handleAt,
-                     bool& taken, const OdUInt32* madeFrom = nullptr);
+                     bool& taken);
   // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
   void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
   // Detaches every object (the database goes).

@@ -576,15 +576,13 @@ void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const Unset
 }
 
 // The stubs of the objects listed, made in file order on several threads
-// from the stub `first` on, unless they are made already (a handle used twice
-// is found by its slot; the first is then reported).
+// (a handle used twice is found by its slot; the first is then reported).
 void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<const OdUInt8*>& records, OdUInt64 highest,
-               const Reader& r, OdUInt32 first, bool made)
+               const Reader& r)
 {
   bool taken = false;
-  const OdUInt32 madeFrom = first;
-  first = pImpl->makeStubs(static_cast<OdUInt32>(records.size()), highest,
-                           [&](OdUInt32 i) { return handleAt(records[i]); }, taken, made ? &madeFrom : nullptr);
+  const OdUInt32 first = pImpl->makeStubs(static_cast<OdUInt32>(records.size()), highest,
+                                          [&](OdUInt32 i) { return handleAt(records[i]); }, taken);
   if (taken)
     refuseHandleTwice(pImpl, first, records, r);
 }
@@ -594,6 +592,7 @@ void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<const OdUInt8*>& recor
 struct ListedRecords
 {
   std::vector<const OdUInt8*> records;
+  std::vector<OdUInt64> handles;                // of the records, read once by the walk
   std::vector<OdUInt32> ofModules, containers;  // indices among these records
   const OdUInt8* pStop = nullptr;               // the first record at or after the part's end
   bool walked = false;
@@ -636,6 +635,7 @@ bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd,
       return false;
     const OdUInt32 i = static_cast<OdUInt32>(out.records.size());
     out.records.push_back(p);
+    out.handles.push_back(handle);
     if (!kinds.onAnyThread[classIndex])
       out.ofModules.push_back(i);
     if (kinds.listsOwned[classIndex])
@@ -674,10 +674,12 @@ const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const O
 // The records of a large object list found on several threads: each part of
 // its bytes is walked from a guessed record start, and the parts are joined
 // in order, each from the record where the walk before it stopped; the stubs
-// of a whole list are made from firstStub on as the parts are joined. False
-// (and no stub made) where the list is not whole, for the plain walk to report where.
+// of a whole list are made from firstStub on and placed by their handles (the
+// walk keeps them) as the parts are joined, taken telling that a handle was
+// null or held already. False (and no stub made) where the list is not whole,
+// for the plain walk to report where.
 bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects,
-                    OdUInt32 numClasses, ObjectRecords& objects, OdUInt64& highest, OdUInt32& firstStub)
+                    OdUInt32 numClasses, ObjectRecords& objects, OdUInt32& firstStub, bool& taken)
 {
   const unsigned threads = blockThreads(numObjects);
   if (threads < 2)
@@ -695,6 +697,7 @@ bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt
       {
         const OdUInt8* pFrom = k == 0 ? pFirst : guessRecordStart(partStart(k), partStart(k + 1), pEnd, numClasses);
         part.records.reserve(numObjects / parts + numObjects / parts / 4 + 16);
+        part.handles.reserve(part.records.capacity());
         part.walked = pFrom && walkRecords(pFrom, partStart(k + 1), pEnd, objects, numClasses, numObjects, part);
       }
       catch (const std::bad_alloc&)
@@ -746,28 +749,68 @@ bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt
   if (p != pEnd || count != numObjects)
     return false;
   objects.records.resize(count);
+  // The highest handle first: the table by handle gets its room before any
+  // stub is placed in it.
+  OdUInt64 highest = 0;
   std::vector<OdUInt64> highestOf(parts, 0);
-  // The stubs are made as the records are put in place (each head read once);
-  // nothing from here on fails before they are all made.
+  auto highestIn = [](const ListedRecords& list, size_t first) {
+    OdUInt64 h = 0;
+    for (size_t i = first; i < list.handles.size(); ++i)
+      h = std::max(h, list.handles[i]);
+    return h;
+  };
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 k = begin; k < end; ++k)
+      highestOf[k] = std::max(highestIn(before[k], 0), highestIn(listed[k], from[k]));
+  });
+  for (OdUInt64 h : highestOf)
+    highest = std::max(highest, h);
+  // The stubs are made and placed as the records are put in place; nothing
+  // from here on fails before they are all made.
   firstStub = pImpl->countStubs(static_cast<OdUInt32>(count));
-  // Records [first, end) of a list at the list's place `to`, their stubs, and their highest handle.
-  auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
+  pImpl->holdHandles(static_cast<OdUInt32>(count), highest);
+  // Stubs whose handle is beyond the table by handle, in file order by part.
+  std::vector<std::vector<OdUInt32>> sparse(parts);
+  std::atomic<bool> anyTaken{false};
+  // Records [first, end) of a list at the list's place `to`, and their stubs.
+  auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, std::vector<OdUInt32>& partSparse) {
     for (size_t i = first; i < list.records.size(); ++i, ++to)
     {
-      const OdUInt8* pRec = list.records[i];
-      objects.records[to] = pRec;
-      const OdUInt64 handle = handleAt(pRec);
-      pImpl->constructStub(firstStub + static_cast<OdUInt32>(to), handle);
-      partHighest = std::max(partHighest, handle);
+      objects.records[to] = list.records[i];
+      const OdUInt32 index = firstStub + static_cast<OdUInt32>(to);
+      pImpl->constructStub(index, list.handles[i]);
+      if (outOfMemory.load(std::memory_order_relaxed))
+        continue;
+      const OdDbDatabaseImpl::Placed placed = pImpl->placeStub(index);
+      if (placed == OdDbDatabaseImpl::kTaken)
+        anyTaken.store(true, std::memory_order_relaxed);
+      else if (placed == OdDbDatabaseImpl::kSparse)
+      {
+        try
+        {
+          partSparse.push_back(index);
+        }
+        catch (const std::bad_alloc&)
+        {
+          outOfMemory = true;
+        }
+      }
     }
   };
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
     for (OdUInt32 k = begin; k < end; ++k)
     {
-      copyOut(before[k], 0, at[k], highestOf[k]);
-      copyOut(listed[k], from[k], at[k] + before[k].records.size(), highestOf[k]);
+      copyOut(before[k], 0, at[k], sparse[k]);
+      copyOut(listed[k], from[k], at[k] + before[k].records.size(), sparse[k]);
     }
   });
+  if (outOfMemory)
+    throw std::bad_alloc();
+  for (const std::vector<OdUInt32>& part : sparse)
+    for (OdUInt32 index : part)
+      if (!pImpl->placeSparse(index))
+        anyTaken = true;
+  taken = anyTaken;
   auto indicesOut = [](const std::vector<OdUInt32>& local, size_t first, size_t to, std::vector<OdUInt32>& out) {
     for (OdUInt32 i : local)
       if (i >= first)
@@ -775,7 +818,6 @@ bool listInParallel(OdDbDatabaseImpl* pImpl, const OdUInt8* pFirst, const OdUInt
   };
   for (OdUInt32 k = 0; k < parts; ++k)
   {
-    highest = std::max(highest, highestOf[k]);
     const size_t own = at[k] + before[k].records.size();
     indicesOut(before[k].ofModules, 0, at[k], objects.ofModules);
     indicesOut(listed[k].ofModules, from[k], own, objects.ofModules);
@@ -803,13 +845,14 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
     objects.listsOwned[k] = pClass && (pClass->isDerivedFrom(OdDbBlockTableRecord::desc()) ||
                                        pClass->isDerivedFrom(OdDbSymbolTable::desc()));
   }
-  OdUInt64 highest = 0;
   const OdUInt8* pFirst = r.take(0, "object list");
   OdUInt32 firstStub = 0;
-  if (listInParallel(pImpl, pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest, firstStub))
+  bool taken = false;
+  if (listInParallel(pImpl, pFirst, pFirst + r.left(), numObjects, numClasses, objects, firstStub, taken))
   {
     r.take(r.left(), "object list");
-    makeStubs(pImpl, objects.records, highest, r, firstStub, true);
+    if (taken)
+      refuseHandleTwice(pImpl, firstStub, objects.records, r);
     return;
   }
   // One record after the other, each fault reported where it is.
@@ -817,7 +860,7 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
   objects.ofModules.clear();
   objects.containers.clear();
   objects.records.reserve(numObjects);
-  highest = 0;
+  OdUInt64 highest = 0;
   try
   {
     for (OdUInt32 i = 0; i < numObjects; ++i)
@@ -849,7 +892,7 @@ void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
     refuseHandleTwice(pImpl, pImpl->numStubs(), objects.records, r);
     throw;
   }
-  makeStubs(pImpl, objects.records, highest, r, 0, false);
+  makeStubs(pImpl, objects.records, highest, r);
 }
 
 // The body's sections up to its objects: header variables (kept for later),
