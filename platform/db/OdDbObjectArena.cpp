@@ -7,16 +7,21 @@
 
 // Each block is an 8-byte header (the slab, or null for the heap) right before
 // a 16-byte aligned object. A slab counts its live objects plus one while a
-// thread still fills it.
+// thread still fills it; while it does, the slab holds a bias of as many
+// objects as it could hold, so that a block handed out is counted only when
+// the thread leaves the slab (an object freed meanwhile cannot empty it).
 namespace
 {
 const std::size_t kSlabBytes = 256 * 1024;
 // Bigger objects come from the heap: they would waste a slab's tail.
 const std::size_t kLargestInSlab = 4096;
 
+// Blocks are at least 16 bytes: a slab holds fewer than this many.
+const std::size_t kBias = kSlabBytes / 16;
+
 struct alignas(16) Slab
 {
-  std::atomic<std::size_t> refs{1};
+  std::atomic<std::size_t> refs{1 + kBias};
 };
 const std::size_t kFirstBlock = sizeof(Slab) + 8;  // the first object at 16 + 16
 
@@ -26,16 +31,25 @@ struct Cursor
   Slab* pSlab = nullptr;
   char* pNext = nullptr;
   char* pEnd = nullptr;
+  std::size_t handedOut = 0;  // blocks of the slab given since the thread took it
 };
 thread_local Cursor t_cursor;
 
-void releaseSlab(Slab* pSlab) noexcept
+void releaseSlab(Slab* pSlab, std::size_t count = 1) noexcept
 {
-  if (pSlab && pSlab->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+  if (pSlab && pSlab->refs.fetch_sub(count, std::memory_order_acq_rel) == count)
   {
     pSlab->~Slab();
     std::free(pSlab);
   }
+}
+
+// The thread leaves the slab it fills: its blocks handed out are counted
+// instead of the bias, and the thread's own hold goes.
+void leaveSlab(const Cursor& c) noexcept
+{
+  if (c.pSlab)
+    releaseSlab(c.pSlab, kBias - c.handedOut + 1);
 }
 
 inline std::size_t blockSize(std::size_t size) { return (size + 8 + 15) & ~std::size_t(15); }
@@ -56,15 +70,16 @@ const bool kUseSlabs = true;
 }
 
 OdDbObjectArena::Scope::Scope(OdDbObjectArena* pArena)
-    : m_saved{t_cursor.pArena, t_cursor.pSlab, t_cursor.pNext, t_cursor.pEnd}
+    : m_saved{t_cursor.pArena, t_cursor.pSlab, t_cursor.pNext, t_cursor.pEnd, t_cursor.handedOut}
 {
-  t_cursor = Cursor{pArena, nullptr, nullptr, nullptr};
+  t_cursor = Cursor{pArena, nullptr, nullptr, nullptr, 0};
 }
 
 OdDbObjectArena::Scope::~Scope()
 {
-  releaseSlab(t_cursor.pSlab);
-  t_cursor = Cursor{m_saved.pArena, static_cast<Slab*>(m_saved.pSlab), m_saved.pNext, m_saved.pEnd};
+  leaveSlab(t_cursor);
+  t_cursor = Cursor{m_saved.pArena, static_cast<Slab*>(m_saved.pSlab), m_saved.pNext, m_saved.pEnd,
+                    m_saved.handedOut};
 }
 
 void* OdDbObjectArena::newSlab()
@@ -92,14 +107,15 @@ void* OdDbObjectArena::allocate(std::size_t size)
     if (static_cast<std::size_t>(c.pEnd - c.pNext) < need)
     {
       Slab* pSlab = new (c.pArena->newSlab()) Slab;
-      releaseSlab(c.pSlab);
+      leaveSlab(c);
       c.pSlab = pSlab;
       c.pNext = reinterpret_cast<char*>(pSlab) + kFirstBlock;
       c.pEnd = reinterpret_cast<char*>(pSlab) + kSlabBytes;
+      c.handedOut = 0;
     }
     char* pBlock = c.pNext;
     c.pNext += need;
-    c.pSlab->refs.fetch_add(1, std::memory_order_relaxed);
+    ++c.handedOut;
     *reinterpret_cast<Slab**>(pBlock) = c.pSlab;
     return pBlock + 8;
   }

@@ -35,6 +35,7 @@ public:
       void* pSlab;
       char* pNext;
       char* pEnd;
+      std::size_t handedOut;
     } m_saved;
   };
 
