@@ -221,6 +221,13 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
   const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
   objects.owners.reset(new OdDbStub*[numObjects]);
   const unsigned threads = blockThreads(numObjects);
+  // Many objects to come: the arena's slabs are made for them while they are read.
+  struct ManyObjects
+  {
+    OdDbObjectArena& arena;
+    ManyObjects(OdDbObjectArena& a, bool many) : arena(a) { arena.expectMany(many); }
+    ~ManyObjects() { arena.expectMany(false); }
+  } many(pImpl->m_arena, threads > 1);
   std::atomic<OdUInt32> nextTask{0};
   std::atomic<OdUInt32> firstFailure{numObjects};
   std::mutex failureMutex;

@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 // Each block is an 8-byte header (the slab, or null for the heap) right before
 // a 16-byte aligned object. A slab counts its live objects plus one while a
 // thread still fills it; while it does, the slab holds a bias of as many
@@ -13,11 +18,13 @@
 namespace
 {
 const std::size_t kSlabBytes = 256 * 1024;
+// The slabs of an arena that expects many objects.
+const std::size_t kLargeSlabBytes = 2 * 1024 * 1024;
 // Bigger objects come from the heap: they would waste a slab's tail.
 const std::size_t kLargestInSlab = 4096;
 
 // Blocks are at least 16 bytes: a slab holds fewer than this many.
-const std::size_t kBias = kSlabBytes / 16;
+const std::size_t kBias = kLargeSlabBytes / 16;
 
 struct alignas(16) Slab
 {
@@ -32,6 +39,7 @@ struct Cursor
   char* pNext = nullptr;
   char* pEnd = nullptr;
   std::size_t handedOut = 0;  // blocks of the slab given since the thread took it
+  char* pReady = nullptr;     // the pages before it are brought in
 };
 thread_local Cursor t_cursor;
 
@@ -52,6 +60,27 @@ void leaveSlab(const Cursor& c) noexcept
     releaseSlab(c.pSlab, kBias - c.handedOut + 1);
 }
 
+// The pages of a large slab are brought in a window at a time ahead of the
+// blocks handed out, rather than each at its first write (only advice: where
+// the system cannot, each page comes at its first write). Their contents are
+// not changed.
+const std::size_t kReadyWindow = 512 * 1024;
+void bringIn(Cursor& c)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // Whole pages of the slab only: a page it shares comes at its first write.
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  char* pTo = c.pEnd - c.pReady > std::ptrdiff_t(kReadyWindow) ? c.pReady + kReadyWindow : c.pEnd;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(c.pReady) + page - 1) / page * page;
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(pTo) / page * page;
+  if (to > from)
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  c.pReady = pTo;
+#else
+  c.pReady = c.pEnd;
+#endif
+}
+
 inline std::size_t blockSize(std::size_t size) { return (size + 8 + 15) & ~std::size_t(15); }
 
 // Under the address sanitizer every object comes from the heap, so that a
@@ -70,21 +99,25 @@ const bool kUseSlabs = true;
 }
 
 OdDbObjectArena::Scope::Scope(OdDbObjectArena* pArena)
-    : m_saved{t_cursor.pArena, t_cursor.pSlab, t_cursor.pNext, t_cursor.pEnd, t_cursor.handedOut}
+    : m_saved{t_cursor.pArena, t_cursor.pSlab, t_cursor.pNext, t_cursor.pEnd, t_cursor.handedOut, t_cursor.pReady}
 {
-  t_cursor = Cursor{pArena, nullptr, nullptr, nullptr, 0};
+  t_cursor = Cursor{pArena, nullptr, nullptr, nullptr, 0, nullptr};
 }
 
 OdDbObjectArena::Scope::~Scope()
 {
   leaveSlab(t_cursor);
   t_cursor = Cursor{m_saved.pArena, static_cast<Slab*>(m_saved.pSlab), m_saved.pNext, m_saved.pEnd,
-                    m_saved.handedOut};
+                    m_saved.handedOut, m_saved.pReady};
 }
 
-void* OdDbObjectArena::newSlab()
+void OdDbObjectArena::expectMany(bool many) { m_many.store(many, std::memory_order_relaxed); }
+
+void* OdDbObjectArena::newSlab(std::size_t& bytes)
 {
-  void* p = std::aligned_alloc(16, kSlabBytes);
+  const bool many = m_many.load(std::memory_order_relaxed);
+  bytes = many ? kLargeSlabBytes : kSlabBytes;
+  void* p = std::aligned_alloc(16, bytes);
   if (!p)
     throw std::bad_alloc();
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -106,15 +139,19 @@ void* OdDbObjectArena::allocate(std::size_t size)
   {
     if (static_cast<std::size_t>(c.pEnd - c.pNext) < need)
     {
-      Slab* pSlab = new (c.pArena->newSlab()) Slab;
+      std::size_t bytes;
+      Slab* pSlab = new (c.pArena->newSlab(bytes)) Slab;
       leaveSlab(c);
       c.pSlab = pSlab;
       c.pNext = reinterpret_cast<char*>(pSlab) + kFirstBlock;
-      c.pEnd = reinterpret_cast<char*>(pSlab) + kSlabBytes;
+      c.pEnd = reinterpret_cast<char*>(pSlab) + bytes;
       c.handedOut = 0;
+      c.pReady = bytes == kLargeSlabBytes ? c.pNext : c.pEnd;
     }
     char* pBlock = c.pNext;
     c.pNext += need;
+    if (c.pNext > c.pReady)
+      bringIn(c);
     ++c.handedOut;
     *reinterpret_cast<Slab**>(pBlock) = c.pSlab;
     return pBlock + 8;

@@ -10,6 +10,7 @@
 //
 // A slab lives as long as one of its objects does: an object may outlive the
 // database and its arena, and memory goes back when a slab's last object goes.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
@@ -36,6 +37,7 @@ public:
       char* pNext;
       char* pEnd;
       std::size_t handedOut;
+      char* pReady;
     } m_saved;
   };
 
@@ -47,11 +49,17 @@ public:
   // Slabs the arena handed out so far.
   std::size_t slabCount() const;
 
+  // Whether many objects are to come (a large drawing is read): the slabs
+  // taken from then on are larger, and their pages are brought in ahead of
+  // the objects made in them, a part at a time.
+  void expectMany(bool many);
+
 private:
-  void* newSlab();
+  void* newSlab(std::size_t& bytes);
 
   mutable std::mutex m_mutex;
   std::size_t m_slabs = 0;
+  std::atomic<bool> m_many{false};
 };
 
 #endif

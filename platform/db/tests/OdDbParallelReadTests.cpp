@@ -274,38 +274,44 @@ TEST_F(ParallelReadTest, ObjectsOutliveTheDrawingTheyWereReadWith)
   EXPECT_EQ(kept[2]->value, kObjects - 1);
 }
 
-// Threads that share one arena make and drop objects at once; objects made
+// Threads that share one arena make and drop objects at once (with the
+// slabs of an arena that expects many objects, and without); objects made
 // outside a scope come from the heap.
 TEST_F(ParallelReadTest, ObjectsOfOneArenaAreMadeOnSeveralThreadsAtOnce)
 {
-  std::unique_ptr<OdDbObjectArena> pArena(new OdDbObjectArena);
-  const int kThreads = 4, kEach = 20000;
-  std::vector<std::vector<kvnTestEntityPtr>> made(kThreads);
-  std::vector<std::thread> threads;
-  std::atomic<int> wrong{0};
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      OdDbObjectArena::Scope scope(pArena.get());
-      for (int i = 0; i < kEach; ++i)
-      {
-        kvnTestEntityPtr p = kvnTestEntity::createObject();
-        p->position = OdGePoint3d(t, i, 0);
-        if (reinterpret_cast<OdUIntPtr>(p.get()) % 16 != 0)
-          ++wrong;
-        made[t].push_back(p);
-      }
-      // Dropping half while the others still make theirs.
-      made[t].resize(kEach / 2);
-    });
-  for (std::thread& t : threads)
-    t.join();
-  EXPECT_EQ(wrong.load(), 0);
-  EXPECT_GE(pArena->slabCount(), size_t(kThreads));
-  pArena.reset();  // the objects keep their memory
-  for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < kEach / 2; ++i)
-      ASSERT_EQ(made[t][i]->position, OdGePoint3d(t, i, 0));
-  made.clear();
-  kvnTestEntityPtr pHeap = kvnTestEntity::createObject();
-  EXPECT_EQ(reinterpret_cast<OdUIntPtr>(pHeap.get()) % 16, 0u);
+  for (bool many : {false, true})
+  {
+    SCOPED_TRACE(many ? "many" : "few");
+    std::unique_ptr<OdDbObjectArena> pArena(new OdDbObjectArena);
+    pArena->expectMany(many);
+    const int kThreads = 4, kEach = 20000;
+    std::vector<std::vector<kvnTestEntityPtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        OdDbObjectArena::Scope scope(pArena.get());
+        for (int i = 0; i < kEach; ++i)
+        {
+          kvnTestEntityPtr p = kvnTestEntity::createObject();
+          p->position = OdGePoint3d(t, i, 0);
+          if (reinterpret_cast<OdUIntPtr>(p.get()) % 16 != 0)
+            ++wrong;
+          made[t].push_back(p);
+        }
+        // Dropping half while the others still make theirs.
+        made[t].resize(kEach / 2);
+      });
+    for (std::thread& t : threads)
+      t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GE(pArena->slabCount(), size_t(kThreads));
+    pArena.reset();  // the objects keep their memory
+    for (int t = 0; t < kThreads; ++t)
+      for (int i = 0; i < kEach / 2; ++i)
+        ASSERT_EQ(made[t][i]->position, OdGePoint3d(t, i, 0));
+    made.clear();
+    kvnTestEntityPtr pHeap = kvnTestEntity::createObject();
+    EXPECT_EQ(reinterpret_cast<OdUIntPtr>(pHeap.get()) % 16, 0u);
+  }
 }
