@@ -227,7 +227,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
     OdDbObjectArena& arena;
     ManyObjects(OdDbObjectArena& a, bool many) : arena(a) { arena.expectMany(many); }
     ~ManyObjects() { arena.expectMany(false); }
-  } many(pImpl->m_arena, threads > 1);
+  } many(pImpl->m_arena, numObjects >= kParallelObjects);
   std::atomic<OdUInt32> nextTask{0};
   std::atomic<OdUInt32> firstFailure{numObjects};
   std::mutex failureMutex;
