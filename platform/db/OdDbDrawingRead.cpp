@@ -221,13 +221,6 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
   const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
   objects.owners.reset(new OdDbStub*[numObjects]);
   const unsigned threads = blockThreads(numObjects);
-  // Many objects to come: the arena's slabs are made for them while they are read.
-  struct ManyObjects
-  {
-    OdDbObjectArena& arena;
-    ManyObjects(OdDbObjectArena& a, bool many) : arena(a) { arena.expectMany(many); }
-    ~ManyObjects() { arena.expectMany(false); }
-  } many(pImpl->m_arena, numObjects >= kParallelObjects);
   std::atomic<OdUInt32> nextTask{0};
   std::atomic<OdUInt32> firstFailure{numObjects};
   std::mutex failureMutex;
@@ -310,6 +303,14 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
       }
     }
   };
+  // The bulk of a large drawing: the arena's slabs are made for many objects
+  // while it is read (not for the few objects read before and after it).
+  struct ManyObjects
+  {
+    OdDbObjectArena& arena;
+    ManyObjects(OdDbObjectArena& a, bool many) : arena(a) { arena.expectMany(many); }
+    ~ManyObjects() { arena.expectMany(false); }
+  } many(pImpl->m_arena, numObjects >= kParallelObjects);
   if (threads == 1)
     work(pFiler);
   else
@@ -334,6 +335,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
     for (std::thread& worker : workers)
       worker.join();
   }
+  many.arena.expectMany(false);
   // Module objects come last, also on one thread: their readers then see the
   // named-objects dictionary and its entries (the format stamp among them).
   {
