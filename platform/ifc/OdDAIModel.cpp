@@ -272,6 +272,7 @@ bool ModelData::dropParsedRows()
     r.flags = (r.flags & ~std::uint32_t(Record::kParsed)) | Record::kDropped;
   }
   rowArena.clear();
+  lists.letGo();
   return true;
 }
 
