@@ -81,6 +81,28 @@ protected:
     return mesh;
   }
 
+  // A double-faced mesh of a quad with a hole, a fan of triangles and a
+  // hexagon, three faces of the drawing's global material, texture
+  // coordinates on every point.
+  kvnDbPolyMeshPtr doubledMeshOfHoleMaterialsAndUvqs()
+  {
+    OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                            OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
+                            OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
+                            OdGePoint3d(5, 2, 2)};
+    OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
+                           3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
+    OdDbStub* global = m_pDb->globalMaterialId().stub();
+    OdArray<OdDbStub*> materials{global, nullptr, global, nullptr, nullptr, nullptr, global};
+    OdArray<OdGePoint3d> uvqs;
+    for (unsigned int i = 0; i < points.size(); ++i)
+      uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
+    mesh->setupVisualization(1, true, true, true);
+    return mesh;
+  }
+
   // The unit cube with one material per face.
   static kvnDbPolyMeshPtr cubeWithMaterials(const OdArray<OdDbStub*>& perFace, double smoothAngle)
   {
@@ -2031,25 +2053,10 @@ TEST_F(PolyMeshTest, BackFacesMadeWhenDrawnAreThoseHeld)
        EXPECT_EQ(m.resetAllFacesToCurrentMaterial(), eOk);
      }},
   };
-  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
-                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
-                          OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
-                          OdGePoint3d(5, 2, 2)};
-  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
-                         3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
-  OdArray<OdDbStub*> materials{global.stub(), nullptr, global.stub(), nullptr, nullptr, nullptr, global.stub()};
-  OdArray<OdGePoint3d> uvqs;
-  for (unsigned int i = 0; i < points.size(); ++i)
-    uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
   for (const Case& c : cases)
   {
-    kvnDbPolyMeshPtr made = kvnDbPolyMesh::createObject();
-    kvnDbPolyMeshPtr held = kvnDbPolyMesh::createObject();
-    for (kvnDbPolyMesh* mesh : {made.get(), held.get()})
-    {
-      ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
-      mesh->setupVisualization(1, true, true, true);
-    }
+    kvnDbPolyMeshPtr made = doubledMeshOfHoleMaterialsAndUvqs();
+    kvnDbPolyMeshPtr held = doubledMeshOfHoleMaterialsAndUvqs();
     held->getVisData();
     c.change(*made);
     c.change(*held);
@@ -2266,20 +2273,7 @@ TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
 // the bytes this layout has always had (their hash).
 TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
 {
-  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
-                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
-                          OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
-                          OdGePoint3d(5, 2, 2)};
-  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
-                         3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
-  OdArray<OdDbStub*> materials{m_pDb->globalMaterialId().stub(), nullptr, m_pDb->globalMaterialId().stub(),
-                               nullptr, nullptr, nullptr, m_pDb->globalMaterialId().stub()};
-  OdArray<OdGePoint3d> uvqs;
-  for (unsigned int i = 0; i < points.size(); ++i)
-    uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
-  mesh->setupVisualization(1, true, true, true);
+  kvnDbPolyMeshPtr mesh = doubledMeshOfHoleMaterialsAndUvqs();
 
   OdSmartPtr<OdDbTaggedFiler> first = filer();
   mesh->dwgOutFields(first);
