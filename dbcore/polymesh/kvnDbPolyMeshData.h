@@ -234,9 +234,6 @@ kvn::polymesh::VisualizationData frontShellOf(const kvn::polymesh::Visualization
 kvn::polymesh::VisualizationData wholeMainShellOf(const kvnDbPolyMesh::Data& d);
 // The back half held in the main shell again (under the data's lock).
 void holdBackHalf(kvnDbPolyMesh::Data& d);
-// The main shell as the fill makes it with both passes (front and back faces),
-// from the topology as it is now.
-kvn::polymesh::VisualizationData filledDoubleShellOf(kvnDbPolyMesh::Data& d);
 // The hidden-line shell held apart again, before the main shell's drawn
 // materials change (the hidden-line shell keeps its own, as it always did).
 void holdHiddenLineApart(kvnDbPolyMesh::Data& d);

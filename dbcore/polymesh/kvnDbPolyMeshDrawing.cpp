@@ -977,16 +977,6 @@ void holdBackHalf(kvnDbPolyMesh::Data& d)
   d.backHalfDerived = false;
 }
 
-VisualizationData filledDoubleShellOf(kvnDbPolyMesh::Data& d)
-{
-  CompactTopology topology;
-  computeSurfacesOf(d, topology, true);
-  ShellFill shells(d, topology.edgeVisibility, d.mergedVertices);
-  VisualizationData shell;
-  shells.fill(shell, true, true);
-  return shell;
-}
-
 void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
 {
   setupVisualization(m_d->startMarker, doubleFaces, true, hiddenLine);
