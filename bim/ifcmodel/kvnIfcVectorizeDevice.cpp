@@ -236,6 +236,8 @@ void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
 {
   if (!file || !collector)
     return;
+  // The composed shells need no values any more; names are parsed again as read.
+  file->releaseParsedValues();
   // The extents come from a graphics model that records every shell of the
   // file: that view and its model go before the shells are drawn into
   // meshes, so the recorded copy and the meshes are never held together.

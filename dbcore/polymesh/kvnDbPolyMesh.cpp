@@ -81,9 +81,21 @@ OdArray<Vertex>& kvnDbPolyMesh::vertices() { assertWriteEnabled(); dropRayIndex(
 const OdArray<Vertex>& kvnDbPolyMesh::getVertices() const { return m_d->vertices; }
 OdArray<Edge>& kvnDbPolyMesh::edges() { assertWriteEnabled(); return m_d->edges; }
 const OdArray<Edge>& kvnDbPolyMesh::getEdges() const { return m_d->edges; }
-OdArray<Face>& kvnDbPolyMesh::faces() { assertWriteEnabled(); dropRayIndex(); return m_d->faces; }
+OdArray<Face>& kvnDbPolyMesh::faces()
+{
+  assertWriteEnabled();
+  dropRayIndex();
+  // The faces' normals and holes make the back half not held.
+  holdBackHalf(*m_d);
+  return m_d->faces;
+}
 const OdArray<Face>& kvnDbPolyMesh::getFaces() const { return m_d->faces; }
-const VisualizationData& kvnDbPolyMesh::getVisData() const { return m_d->main; }
+const VisualizationData& kvnDbPolyMesh::getVisData() const
+{
+  // Whole from here on, as a reader of the record expects it.
+  holdBackHalf(*m_d);
+  return m_d->main;
+}
 const VisualizationData& kvnDbPolyMesh::getHLVisData() const
 {
   // Held apart from here on, as a reader of the record expects it.
@@ -120,7 +132,12 @@ OdDbObjectId kvnDbPolyMesh::getCurrentMaterial() const { return m_d->currentMate
 void kvnDbPolyMesh::setCurrentMaterial(OdDbStub* material) { assertWriteEnabled(); m_d->currentMaterial = OdDbObjectId(material); }
 const std::set<OdDbObjectId>& kvnDbPolyMesh::materialSet() const { return m_d->materials; }
 double kvnDbPolyMesh::getBackFaceOffset() const { return m_d->backFaceOffset; }
-void kvnDbPolyMesh::setBackFaceOffset(double offset) { assertWriteEnabled(); m_d->backFaceOffset = offset; }
+void kvnDbPolyMesh::setBackFaceOffset(double offset)
+{
+  assertWriteEnabled();
+  holdBackHalf(*m_d);
+  m_d->backFaceOffset = offset;
+}
 bool kvnDbPolyMesh::doesVisualizationDoubleFaces() const { return m_d->doubleFaces; }
 bool kvnDbPolyMesh::hasMergedVertices() const { return m_d->mergedVertices; }
 bool kvnDbPolyMesh::isVisualizationBuilt() const { return m_d->visualizationBuilt; }
@@ -157,9 +174,12 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(static_cast<OdInt32>(d.materials.size()));
   for (const OdDbObjectId& id : d.materials)
     writeId(filer, id.stub());
-  d.main.dwgOutFields(filer);
+  if (d.backHalfDerived)
+    wholeMainShellOf(d).dwgOutFields(filer);
+  else
+    d.main.dwgOutFields(filer);
   if (d.hiddenLineIsMainFront)
-    frontShellOf(d.main).dwgOutFields(filer);
+    frontShellOf(d.main, !d.backHalfDerived).dwgOutFields(filer);
   else
     d.hiddenLine.dwgOutFields(filer);
   writeRecords(filer, d.surfaces);

@@ -59,6 +59,8 @@ public:
   const OdArray<kvn::polymesh::Edge>& getEdges() const;
   OdArray<kvn::polymesh::Face>& faces();
   const OdArray<kvn::polymesh::Face>& getFaces() const;
+  // The main drawing record whole: a double-faced mesh's back half, made when
+  // drawn or filed, is held from here on.
   const kvn::polymesh::VisualizationData& getVisData() const;
   const kvn::polymesh::VisualizationData& getHLVisData() const;
   const OdArray<kvn::polymesh::Surface>& getSurfaces() const;
@@ -109,7 +111,7 @@ public:
   const OdGeExtents3d& geometryExtents() const;
 
   // Queries.
-  // The main drawing record's shell: its vertex list and its 32-bit face list.
+  // The main drawing record's shell (whole, as getVisData): its vertex list and its 32-bit face list.
   void getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
                     const OdInt32*& faceList) const;
   OdGeMatrix3d getTransformationMatrix() const;

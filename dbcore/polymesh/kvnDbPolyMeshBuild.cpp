@@ -162,6 +162,8 @@ kvnDbPolyMesh::Data& kvnDbPolyMesh::startBuild()
   assertWriteEnabled();
   dropRayIndex();
   Data& d = *m_d;
+  // The drawing records stay until they are made again.
+  holdBackHalf(d);
   d.vertices.clear();
   d.edges.clear();
   d.faces.clear();
@@ -815,6 +817,8 @@ bool kvnDbPolyMesh::recomputeFaceNormals()
   assertWriteEnabled();
   dropRayIndex();
   Data& d = *m_d;
+  // The back half not held is made along the normals it was drawn with.
+  holdBackHalf(d);
   if (d.faces.isEmpty())
     return false;
   for (Face& f : d.faces)

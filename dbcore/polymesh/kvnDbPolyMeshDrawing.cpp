@@ -793,20 +793,21 @@ void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool 
 
 } // namespace
 
-VisualizationData frontShellOf(const VisualizationData& main)
+VisualizationData frontShellOf(const VisualizationData& main, bool backHeld)
 {
   VisualizationData front;
   auto half = [](OdInt32 count, OdUInt32 size) { return count > 0 ? std::min(OdUInt32(count), size) : 0u; };
   const OdUInt32 vertices = half(main.drawingVertexCount, main.vertexList.size());
   const OdUInt32 listSize = half(main.faceListSize, main.faceList.size());
+  const OdUInt32 halves = backHeld ? 2 : 1;
   front.vertexList.assign(main.vertexList.begin(), main.vertexList.begin() + vertices);
   front.faceList.assign(main.faceList.begin(), main.faceList.begin() + listSize);
   const OdArray<OdUInt8>& visibilities = main.edgeData.visibilities;
-  front.edgeData.visibilities.assign(visibilities.begin(), visibilities.begin() + visibilities.size() / 2);
+  front.edgeData.visibilities.assign(visibilities.begin(), visibilities.begin() + visibilities.size() / halves);
   const FaceData& faces = main.faceData;
   front.faceData.selectionMarkers.assign(faces.selectionMarkers.begin(),
-                                         faces.selectionMarkers.begin() + faces.selectionMarkers.size() / 2);
-  front.faceData.materials.assign(faces.materials.begin(), faces.materials.begin() + faces.materials.size() / 2);
+                                         faces.selectionMarkers.begin() + faces.selectionMarkers.size() / halves);
+  front.faceData.materials.assign(faces.materials.begin(), faces.materials.begin() + faces.materials.size() / halves);
   front.drawingVertexCount = static_cast<OdInt32>(front.vertexList.size());
   front.faceListSize = static_cast<OdInt32>(front.faceList.size());
   const VisualizationData& c = front;
@@ -822,8 +823,158 @@ void holdHiddenLineApart(kvnDbPolyMesh::Data& d)
 {
   if (!d.hiddenLineIsMainFront)
     return;
-  d.hiddenLine = frontShellOf(d.main);
+  d.hiddenLine = frontShellOf(d.main, !d.backHalfDerived);
   d.hiddenLineIsMainFront = false;
+}
+
+namespace
+{
+// Appends to a double-faced shell's front half its back half as the fill's
+// back pass makes it: the faces in order, each loop from its first corner the
+// other way round; the back pass merges corners exactly as the front pass
+// did, so each drawn front vertex has one back vertex, numbered as the back
+// pass first meets it, moved back by the offset along the normal of the face
+// that first meets it, its drawing normal reversed, its texture coordinate
+// kept; edge k of a back loop is edge n-1-k of its front; each face keeps its
+// marker and material. faces gives each face's holes (the records after its
+// outer loop) and normal. False, with the shell unchanged, when the face
+// list does not follow the faces.
+bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double offset)
+{
+  const OdUInt32 nv = v.vertexList.size();
+  const OdUInt32 listSize = v.faceList.size();
+  const OdInt32* list = v.faceList.getPtr();
+  const OdArray<OdUInt8>& visibilities = v.edgeData.visibilities;
+  const OdUInt8* visible = visibilities.getPtr();
+  std::vector<OdInt32> backOf(nv, -1);
+  std::vector<std::pair<Id, Id>> madeFrom;  // (front vertex, face) of each back vertex
+  madeFrom.reserve(nv);
+  std::vector<OdInt32> backList;
+  backList.reserve(listSize);
+  std::vector<OdUInt8> backVisible;
+  backVisible.reserve(visibilities.size());
+  OdUInt32 pos = 0, corner = 0;
+  for (Id fi = 0; fi < nf; ++fi)
+  {
+    const OdUInt32 loops = 1 + faces[fi].getInnerLoops().size();
+    for (OdUInt32 l = 0; l < loops; ++l)
+    {
+      if (pos >= listSize)
+        return false;
+      const OdInt32 count = list[pos];
+      const OdUInt32 n = static_cast<OdUInt32>(count < 0 ? -static_cast<OdInt64>(count) : count);
+      if (n > listSize - pos - 1 || (!visibilities.isEmpty() && corner + n > visibilities.size()))
+        return false;
+      backList.push_back(count);
+      for (OdUInt32 k = 0; k < n; ++k)
+      {
+        const OdInt32 front = list[pos + 1 + (n - k) % n];
+        if (front < 0 || static_cast<OdUInt32>(front) >= nv)
+          return false;
+        OdInt32& back = backOf[static_cast<std::size_t>(front)];
+        if (back < 0)
+        {
+          back = static_cast<OdInt32>(madeFrom.size());
+          madeFrom.emplace_back(static_cast<Id>(front), fi);
+        }
+        backList.push_back(static_cast<OdInt32>(nv) + back);
+        if (!visibilities.isEmpty())
+          backVisible.push_back(visible[corner + (n + n - 1 - k) % n]);
+      }
+      pos += n + 1;
+      corner += n;
+    }
+  }
+  if (pos != listSize || madeFrom.size() != nv)
+    return false;
+
+  // The descriptors set before, pointed at the grown lists after.
+  const bool normalsSet = v.vertexDescriptor.normals() != nullptr;
+  const bool coordinatesSet = v.vertexDescriptor.mappingCoords() != nullptr;
+  const bool visibilitySet = v.edgeDescriptor.visibility() != nullptr;
+  const bool markersSet = v.faceDescriptor.selectionMarkers() != nullptr;
+  const bool materialsSet = v.faceDescriptor.materials() != nullptr;
+
+  v.vertexList.reserve(2 * nv);
+  for (const auto& from : madeFrom)
+  {
+    OdGePoint3d p = v.vertexList[from.first];
+    p -= faces[from.second].getNormal() * offset;
+    v.vertexList.append(p);
+  }
+  OdArray<OdGeVector3d>& normals = v.vertexData.normals;
+  if (normals.size() == nv)
+  {
+    normals.reserve(2 * nv);
+    for (const auto& from : madeFrom)
+      normals.append(-normals[from.first]);
+  }
+  if (v.vertexData.zeroCoordinates == nv && nv > 0)
+    v.vertexData.zeroCoordinates = 2 * nv;
+  else if (v.vertexData.textureCoordinates.size() == nv)
+  {
+    OdArray<OdGePoint3d>& uvqs = v.vertexData.textureCoordinates;
+    uvqs.reserve(2 * nv);
+    for (const auto& from : madeFrom)
+      uvqs.append(uvqs[from.first]);
+  }
+  if (v.savedUvqs.size() == nv && nv > 0)
+  {
+    v.savedUvqs.reserve(2 * nv);
+    for (const auto& from : madeFrom)
+      v.savedUvqs.append(v.savedUvqs[from.first]);
+  }
+  v.faceList.reserve(listSize + static_cast<OdUInt32>(backList.size()));
+  for (OdInt32 i : backList)
+    v.faceList.append(i);
+  if (!backVisible.empty())
+  {
+    OdArray<OdUInt8>& to = v.edgeData.visibilities;
+    to.reserve(to.size() + static_cast<OdUInt32>(backVisible.size()));
+    for (OdUInt8 b : backVisible)
+      to.append(b);
+  }
+  FaceData& fd = v.faceData;
+  const OdUInt32 markers = fd.selectionMarkers.size(), materials = fd.materials.size();
+  fd.selectionMarkers.reserve(2 * markers);
+  for (OdUInt32 i = 0; i < markers; ++i)
+    fd.selectionMarkers.append(fd.selectionMarkers[i]);
+  fd.materials.reserve(2 * materials);
+  for (OdUInt32 i = 0; i < materials; ++i)
+    fd.materials.append(fd.materials[i]);
+  v.drawingVertexCount = static_cast<OdInt32>(nv);
+  v.faceListSize = static_cast<OdInt32>(listSize);
+
+  const VisualizationData& c = v;
+  if (normalsSet)
+    v.vertexDescriptor.setNormals(c.vertexData.normals.asArrayPtr());
+  if (coordinatesSet)
+    v.vertexDescriptor.setMappingCoords(c.vertexData.coordinates().getPtr());
+  if (visibilitySet)
+    v.edgeDescriptor.setVisibility(c.edgeData.visibilities.asArrayPtr());
+  if (markersSet)
+    v.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.asArrayPtr());
+  if (materialsSet)
+    v.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
+  return true;
+}
+} // namespace
+
+VisualizationData wholeMainShellOf(const kvnDbPolyMesh::Data& d)
+{
+  VisualizationData whole(d.main);
+  if (d.backHalfDerived)
+    appendBackHalf(whole, d.faces.getPtr(), d.faces.size(), d.backFaceOffset);
+  return whole;
+}
+
+void holdBackHalf(kvnDbPolyMesh::Data& d)
+{
+  std::lock_guard<std::mutex> lock(d.backHalfLock);
+  if (!d.backHalfDerived)
+    return;
+  appendBackHalf(d.main, d.faces.getPtr(), d.faces.size(), d.backFaceOffset);
+  d.backHalfDerived = false;
 }
 
 void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
@@ -844,8 +995,10 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   d.mergedVertices = mergedVertices;
   d.hiddenLineMode = hiddenLine ? 1 : 0;
 
+  // A double-faced shell holds its front half: the back half is made from it.
   ShellFill shells(d, edgeVisibility, mergedVertices);
-  shells.fill(d.main, doubleFaces, true);
+  shells.fill(d.main, false, true);
+  d.backHalfDerived = doubleFaces;
   // Without back faces the hidden-line shell would repeat the main one corner
   // for corner (the merge of corners reads no attributes): it is not made.
   // With them it is the main shell's front half (the front pass merges its
@@ -861,7 +1014,8 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
     d.hiddenLineMode = 3;
   updateGeometryExtents();
   d.visualizationBuilt = true;
-  return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
+  const OdInt64 drawnFaces = static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
+  return d.startMarker - 1 + (d.backHalfDerived ? 2 * drawnFaces : drawnFaces);
 }
 
 void kvnDbPolyMesh::setupShellForHLData()
@@ -870,7 +1024,8 @@ void kvnDbPolyMesh::setupShellForHLData()
   Data& d = *m_d;
   const OdUInt32 hiddenLineVertices = d.hiddenLineIsMainFront ? static_cast<OdUInt32>(std::max(d.main.drawingVertexCount, 0))
                                                              : d.hiddenLine.vertexList.size();
-  if (hiddenLineVertices == d.main.vertexList.size())
+  const OdUInt32 mainVertices = d.main.vertexList.size() * (d.backHalfDerived ? 2 : 1);
+  if (hiddenLineVertices == mainVertices)
   {
     d.hiddenLineMode = 3;
     d.hiddenLine.clear();
@@ -990,14 +1145,19 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   }
   // The hidden-line shell held in the main one is its front half, drawn without corner attributes.
   const bool frontOfMain = hiddenLine && hiddenLineInMain;
-  const VisualizationData& v = hiddenLine && !frontOfMain ? d.hiddenLine : d.main;
+  // These views take the front faces only (the hidden-line shell has no others).
+  const bool frontOnly = hiddenLine || !d.doubleFaces || kind == OdGiViewKind::kViewDataCollector ||
+                         kind == OdGiViewKind::kMainDocumentView;
+  // Others draw the back faces too, made for the draw when not held.
+  std::unique_ptr<VisualizationData> whole;
+  if (!frontOnly && d.backHalfDerived)
+    whole.reset(new VisualizationData(wholeMainShellOf(d)));
+  const VisualizationData& v = whole ? *whole : hiddenLine && !frontOfMain ? d.hiddenLine : d.main;
   OdInt32 points = frontOfMain ? d.main.drawingVertexCount : static_cast<OdInt32>(v.vertexList.size());
   OdInt32 faceListSize = frontOfMain ? d.main.faceListSize : static_cast<OdInt32>(v.faceList.size());
   if (points < 1 || faceListSize < 1)
     return true;
-  // These views take the front faces only (the hidden-line shell has no others).
-  if (d.doubleFaces && !hiddenLine &&
-      (kind == OdGiViewKind::kViewDataCollector || kind == OdGiViewKind::kMainDocumentView))
+  if (d.doubleFaces && !hiddenLine && frontOnly && !d.backHalfDerived)
   {
     points /= 2;
     faceListSize /= 2;

@@ -164,7 +164,8 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   Data& d = *m_d;
   const long n = static_cast<long>(d.faces.size());
   OdArray<OdDbStub*>& drawn = data.faceData.materials;
-  const long needed = d.doubleFaces ? 2 * n : n;
+  const bool backs = d.doubleFaces && !(&data == &d.main && d.backHalfDerived);
+  const long needed = backs ? 2 * n : n;
   if (static_cast<long>(drawn.size()) < needed)
     throw OdError_InvalidIndex();
   OdDbStub* const m = d.currentMaterial.stub();
@@ -173,7 +174,7 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   odParallelFor(0L, n, [&](long i) {
     p[i] = m;
   }, kParallelItems + 1);
-  if (d.doubleFaces)
+  if (backs)
   {
     odParallelFor(n, 2 * n, [&](long i) {
       p[i] = m;

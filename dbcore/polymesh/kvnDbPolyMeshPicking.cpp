@@ -173,7 +173,7 @@ OdResult kvnDbPolyMesh::subGetGeomExtents(OdGeExtents3d& extents) const
 void kvnDbPolyMesh::getShellData(OdInt32& vertexCount, const OdGePoint3d*& vertexList, OdInt32& faceListSize,
                                  const OdInt32*& faceList) const
 {
-  const VisualizationData& v = m_d->main;
+  const VisualizationData& v = getVisData();
   vertexCount = static_cast<OdInt32>(v.vertexList.size());
   vertexList = v.vertexList.isEmpty() ? nullptr : v.vertexList.asArrayPtr();
   faceListSize = static_cast<OdInt32>(v.faceList.size());

@@ -58,7 +58,9 @@ OdDbObjectId readId(OdDbDwgFiler* filer);
 void writeId(OdDbDwgFiler* filer, OdDbStub* id);
 [[noreturn]] void refuseRecord(const OdString& text);
 
-class Vertex : public IDwgSerializable
+// The topology records have no table of virtual functions (a mesh holds
+// hundreds of thousands): the lists file them through templates.
+class Vertex
 {
 public:
   Vertex() = default;
@@ -76,15 +78,15 @@ public:
   void appendEdgeId(Id edgeId, bool unique);
   void printDebug() const {}
 
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
-  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer);
+  void dwgOutFields(OdDbDwgFiler* filer) const;
 
 private:
   OdGePoint3d m_position;
   VertexEdgeIds m_edgeIds;
 };
 
-class Edge : public IDwgSerializable
+class Edge
 {
 public:
   enum Visibility : OdInt32 { kInvisible = 0, kVisible = 1, kSilhouette = 2 };
@@ -119,8 +121,8 @@ public:
   }
   void printDebug() const {}
 
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
-  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer);
+  void dwgOutFields(OdDbDwgFiler* filer) const;
 
 private:
   Id m_start = 0;
@@ -130,7 +132,7 @@ private:
   Visibility m_visibility = kInvisible;
 };
 
-class Face : public IDwgSerializable
+class Face
 {
 public:
   Face() = default;
@@ -183,7 +185,7 @@ public:
     }
     return *this;
   }
-  ~Face() override { releaseExtras(); }
+  ~Face() { releaseExtras(); }
 
   LoopIds& outerLoop() { return m_outerLoop; }
   const LoopIds& getOuterLoop() const { return m_outerLoop; }
@@ -220,8 +222,8 @@ public:
   const IdArrays& getInnerLoopsEdgesCW(const OdArray<Vertex>& vertices);
   void printDebug() const {}
 
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
-  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer);
+  void dwgOutFields(OdDbDwgFiler* filer) const;
 
 private:
   // What few faces have: holes, a material, texture coordinates. Kept apart

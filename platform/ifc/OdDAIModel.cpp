@@ -117,6 +117,18 @@ Arena::~Arena()
   std::free(m_ahead);
 }
 
+void Arena::clear()
+{
+  for (void* chunk : m_chunks)
+    std::free(chunk);
+  m_chunks.clear();
+  m_next = m_end = nullptr;
+  m_total = 0;
+  std::free(m_ahead);
+  m_ahead = nullptr;
+  m_aheadSize = 0;
+}
+
 void Arena::adopt(Arena& other)
 {
   m_chunks.insert(m_chunks.end(), other.m_chunks.begin(), other.m_chunks.end());
@@ -205,6 +217,8 @@ Record* ModelData::newRecord(const Entity* entity, std::uint64_t number)
   r->entity = entity;
   r->model = this;
   r->number = number;
+  if (number == 0)
+    rowsChanged = true;
   return r;
 }
 
@@ -234,10 +248,32 @@ ValueRow ModelData::values(Record* r)
 {
   if (r->flags & Record::kParsed)
     return r->values();
-  return parseRow(r, arena, lists, parsedScratch, listScratch, [this](std::string&& text, bool dangling) {
+  const bool warned = (r->flags & Record::kDropped) != 0;
+  return parseRow(r, rowArena, lists, parsedScratch, listScratch, [this, warned](std::string&& text, bool dangling) {
+    if (warned)
+      return;
     danglingWarnings += dangling;
     warn(text);
   });
+}
+
+bool ModelData::dropParsedRows()
+{
+  if (rowsChanged)
+    return false;
+  for (Record& r : records)
+  {
+    if (!(r.flags & Record::kParsed))
+      continue;
+    for (Value& v : r.values())
+      v.~Value();
+    r.row = nullptr;
+    r.rowSize = 0;
+    r.flags = (r.flags & ~std::uint32_t(Record::kParsed)) | Record::kDropped;
+  }
+  rowArena.clear();
+  lists.letGo();
+  return true;
 }
 
 template <class Note>
@@ -354,7 +390,7 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
   // The rows join the model's arena; the warnings come in record order.
   for (auto& part : done)
   {
-    arena.adopt(part->arena);
+    rowArena.adopt(part->arena);
     for (auto& n : part->notes)
     {
       danglingWarnings += n.second;
@@ -498,6 +534,7 @@ void ModelData::buildInverses()
 
 void ModelData::changed(Record* r, const Attribute* a, const Value& before, const Value& after)
 {
+  rowsChanged = true;
   if (guidsBuilt && a->position() == 0 && a->lowerName() == "globalid")
   {
     if (before.kind() == Value::kString)

@@ -23,12 +23,13 @@ struct ModelData;
 // are parsed, then its values.
 struct Record
 {
-  enum Flags : std::uint32_t { kErased = 1, kParsed = 2, kAppended = 4 };
+  // kDropped: its values were parsed and dropped since (dropParsedRows); parsed again, they warn no more.
+  enum Flags : std::uint32_t { kErased = 1, kParsed = 2, kAppended = 4, kDropped = 8 };
   std::uint64_t number = 0;
   const Entity* entity = nullptr;   // null for an entity the schema does not know
   ModelData* model = nullptr;
   std::uint64_t offset = 0;         // the parameters' text "(...)" in the source
-  Value* row = nullptr;             // the values, parsed on first access, in the model's arena
+  Value* row = nullptr;             // the values, parsed on first access, in the model's row arena
   class ApplicationInstance* object = nullptr; // made on first open, held by the model
   std::uint32_t length = 0;
   std::uint32_t flags = 0;

@@ -50,6 +50,8 @@ public:
   }
   // Takes over the other's memory, to be freed with this one's.
   void adopt(Arena& other);
+  // Frees all its memory at once (nothing may live in it any more).
+  void clear();
 
 private:
   void grow(std::size_t bytes);
@@ -152,6 +154,7 @@ struct ModelData : RefResolver
   int mode = Model::kReadWrite;
   std::shared_ptr<Source> source;
   Arena arena; // before the records and values that live in it
+  Arena rowArena; // the rows values() parses, apart so that they can go together
   ListArena lists; // the lists parsed
   RecordStore records{arena};
   std::uint64_t maxNumber = 0;
@@ -188,6 +191,12 @@ struct ModelData : RefResolver
   Record* newRecord(const Entity* entity, std::uint64_t number);
   // The values of an instance, parsed on first access (unset for a damaged span).
   ValueRow values(Record* r);
+  // Set by every change of a value and by every instance made here rather than read.
+  bool rowsChanged = false;
+  // Drops the parsed values of every instance, each parsed again from the source
+  // when asked (without its warnings, given the first time); false, with nothing
+  // dropped, once a value was changed or an instance made (rowsChanged).
+  bool dropParsedRows();
   // Calls visit(part, record, values) for every live instance of a known entity, parsing those
   // not parsed yet, in parts of record order on idle cores (parseRecords, parseThreads), after
   // prepare(number of parts); the values and warnings are those of values() on each in turn.

@@ -79,11 +79,16 @@ void release(ListBlock* b)
 }
 } // namespace
 
-ListArena::~ListArena()
+ListArena::~ListArena() { letGo(); }
+
+void ListArena::letGo()
 {
   if (m_block)
     release(m_block);
+  m_block = nullptr;
+  m_next = m_end = nullptr;
   std::free(m_ahead);
+  m_ahead = nullptr;
 }
 
 void prefault(void* p, std::size_t bytes)

@@ -157,6 +157,9 @@ public:
   ListArena& operator=(const ListArena&) = delete;
   ~ListArena();
   void* allocate(std::size_t bytes, ListBlock*& block);
+  // Lets go of its blocks as the arena's destruction does (each goes with the
+  // last list in it); the next list starts a block of its own.
+  void letGo();
 
 private:
   ListBlock* m_block = nullptr;

@@ -66,6 +66,13 @@ void OdIfcFile::releaseGeometryAsDrawn()
     c->releaseAsDrawn();
 }
 
+void OdIfcFile::releaseParsedValues()
+{
+  OdDAI::Model* model = getModelInMode().get();
+  if (model && model->data())
+    model->data()->dropParsedRows();
+}
+
 double OdIfcFile::composedLengthUnit() const
 {
   const OdIfcGeom::Composition* c = compositionOf(this);

@@ -206,6 +206,11 @@ public:
   // product's shells are released as soon as it has drawn them, and a product
   // drawn again draws only what it contains. Nothing before composing.
   void releaseGeometryAsDrawn();
+  // For a run that reads the composed file's attributes only here and there
+  // (an import): the values parsed for composing go, each instance's parsed
+  // again from the file's text when asked. Nothing once a value was changed
+  // or an instance made.
+  void releaseParsedValues();
 
 private:
   OdDAIObjectIds m_contexts;

@@ -81,6 +81,28 @@ protected:
     return mesh;
   }
 
+  // A double-faced mesh of a quad with a hole, a fan of triangles and a
+  // hexagon, three faces of the drawing's global material, texture
+  // coordinates on every point.
+  kvnDbPolyMeshPtr doubledMeshOfHoleMaterialsAndUvqs()
+  {
+    OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
+                            OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
+                            OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
+                            OdGePoint3d(5, 2, 2)};
+    OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
+                           3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
+    OdDbStub* global = m_pDb->globalMaterialId().stub();
+    OdArray<OdDbStub*> materials{global, nullptr, global, nullptr, nullptr, nullptr, global};
+    OdArray<OdGePoint3d> uvqs;
+    for (unsigned int i = 0; i < points.size(); ++i)
+      uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
+    mesh->setupVisualization(1, true, true, true);
+    return mesh;
+  }
+
   // The unit cube with one material per face.
   static kvnDbPolyMeshPtr cubeWithMaterials(const OdArray<OdDbStub*>& perFace, double smoothAngle)
   {
@@ -2001,6 +2023,64 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
 
 namespace {
 
+template <class List> bool sameBits(const List& a, const List& b)
+{
+  return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.getPtr(), b.getPtr(), sizeof(a[0]) * a.size()) == 0);
+}
+
+} // namespace
+
+// A double-faced mesh holds its front faces and makes the back ones when it
+// draws or files them: after each change of its drawn faces it draws and
+// files, bit for bit, what a twin that held its back faces all along does.
+TEST_F(PolyMeshTest, BackFacesMadeWhenDrawnAreThoseHeld)
+{
+  const OdDbObjectId global = m_pDb->globalMaterialId();
+  struct Case
+  {
+    const char* name;
+    std::function<void(kvnDbPolyMesh&)> change;
+  };
+  const Case cases[] = {
+    {"as set up", [](kvnDbPolyMesh&) {}},
+    {"a face's material by marker", [&](kvnDbPolyMesh& m) { EXPECT_EQ(m.setGsMarkerMaterial(2, global), eOk); }},
+    {"one material", [&](kvnDbPolyMesh& m) { EXPECT_EQ(m.setMaterial(global), eOk); }},
+    {"texture moved", [](kvnDbPolyMesh& m) {
+       EXPECT_EQ(m.transformUvBy(OdGeVector2d(0.5, 0.25), 0.3, OdGeVector2d(2, 4)), eOk);
+     }},
+    {"faces reset to the current material", [&](kvnDbPolyMesh& m) {
+       m.setCurrentMaterial(global.stub());
+       EXPECT_EQ(m.resetAllFacesToCurrentMaterial(), eOk);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    kvnDbPolyMeshPtr made = doubledMeshOfHoleMaterialsAndUvqs();
+    kvnDbPolyMeshPtr held = doubledMeshOfHoleMaterialsAndUvqs();
+    held->getVisData();
+    c.change(*made);
+    c.change(*held);
+    const OdGiRecordedMesh a = drawnShell(made.get(), OdGiViewKind::kNone);
+    const OdGiRecordedMesh b = drawnShell(held.get(), OdGiViewKind::kNone);
+    EXPECT_EQ(a.vertices.size(), 2u * OdUInt32(held->getVisData().drawingVertexCount)) << c.name;
+    EXPECT_TRUE(sameBits(a.vertices, b.vertices)) << c.name;
+    EXPECT_TRUE(sameBits(a.faceList, b.faceList)) << c.name;
+    EXPECT_TRUE(sameBits(a.edgeVisibility, b.edgeVisibility)) << c.name;
+    EXPECT_TRUE(sameBits(a.faceMarkers, b.faceMarkers)) << c.name;
+    EXPECT_TRUE(sameBits(a.faceMaterials, b.faceMaterials)) << c.name;
+    EXPECT_TRUE(sameBits(a.vertexNormals, b.vertexNormals)) << c.name;
+    EXPECT_TRUE(sameBits(a.vertexMappingCoords, b.vertexMappingCoords)) << c.name;
+    OdSmartPtr<OdDbTaggedFiler> fromMade = filer();
+    made->dwgOutFields(fromMade);
+    OdSmartPtr<OdDbTaggedFiler> fromHeld = filer();
+    held->dwgOutFields(fromHeld);
+    ASSERT_EQ(fromMade->length(), fromHeld->length()) << c.name;
+    EXPECT_EQ(std::memcmp(fromMade->data(), fromHeld->data(), fromMade->length()), 0) << c.name;
+  }
+}
+
+namespace {
+
 // The instance paths put in the scope are forgotten at its end.
 struct PathsForgotten
 {
@@ -2193,20 +2273,7 @@ TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
 // the bytes this layout has always had (their hash).
 TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
 {
-  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0),
-                          OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(2, 1, 0),
-                          OdGePoint3d(6, 0, 1), OdGePoint3d(8, 1, 1), OdGePoint3d(8, 3, 1), OdGePoint3d(6, 4, 1),
-                          OdGePoint3d(5, 2, 2)};
-  OdArray<OdInt32> faces{4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 3, 1, 8, 12, 3, 8, 9, 12, 3, 9, 10, 12,
-                         3, 10, 11, 12, 6, 1, 8, 9, 10, 11, 2, 4, 2, 11, 12, 1};
-  OdArray<OdDbStub*> materials{m_pDb->globalMaterialId().stub(), nullptr, m_pDb->globalMaterialId().stub(),
-                               nullptr, nullptr, nullptr, m_pDb->globalMaterialId().stub()};
-  OdArray<OdGePoint3d> uvqs;
-  for (unsigned int i = 0; i < points.size(); ++i)
-    uvqs.append(OdGePoint3d(i * 0.25, 1.0 - i * 0.125, 0));
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, faces, 30, &uvqs, &materials));
-  mesh->setupVisualization(1, true, true, true);
+  kvnDbPolyMeshPtr mesh = doubledMeshOfHoleMaterialsAndUvqs();
 
   OdSmartPtr<OdDbTaggedFiler> first = filer();
   mesh->dwgOutFields(first);

@@ -239,6 +239,48 @@ TEST(IfcGeometry, ShellsReleasedAsDrawnDrawOnceAsBefore)
   expectBox(alone.byInstance[std::uint64_t(rep)], OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-12, "map");
 }
 
+// The values parsed for composing go once the file is composed: each
+// instance's are parsed again when read, alike and without repeating their
+// warnings, and the file draws as before; a model whose values were changed
+// keeps them.
+TEST(IfcGeometry, ValuesReleasedAfterComposingAreReadAgainAlike)
+{
+  Writer w;
+  w.project();
+  const int body = w.add("IFCFACETEDBREP(" + ref(w.facetedBox(0, 0, 0, 1, 1, 1)) + ")");
+  const int column = w.product("IFCCOLUMN", w.local(0, w.axis3()), {body});
+  // A reference to an instance the file does not hold: one warning when parsed.
+  const int dangling = w.add("IFCPROPERTYSET(" + w.guid() + ",$,'Set',$,(#99999))");
+  auto nameOf = [](const OdDAI::ModelPtr& model, int id) {
+    OdString text;
+    model->getInstance(std::uint64_t(id)).openObject()->getAttr("name") >> text;
+    return text;
+  };
+  auto dangles = [](const std::vector<std::string>& warnings) {
+    return std::count_if(warnings.begin(), warnings.end(),
+                         [](const std::string& t) { return t.find("does not hold") != std::string::npos; });
+  };
+  for (const bool changed : {false, true})
+  {
+    OdIfcFilePtr file = readText(w.text());
+    ASSERT_FALSE(file.isNull());
+    OdDAI::ModelPtr model = file->getModel(changed ? OdDAI::Model::kReadWrite : OdDAI::Model::kReadOnly);
+    if (changed)
+    {
+      EXPECT_TRUE(model->getInstance(std::uint64_t(column)).openObject()->putAttr("name", OdRxValue(OdString("Changed"))));
+    }
+    ASSERT_EQ(file->composeEntities(), eOk);
+    EXPECT_EQ(dangles(file->warnings()), 1) << changed;
+    file->releaseParsedValues();
+    EXPECT_EQ(nameOf(model, column), OdString(changed ? "Changed" : "IFCCOLUMN")) << changed;
+    EXPECT_EQ(nameOf(model, dangling), OdString("Set")) << changed;
+    EXPECT_EQ(dangles(file->warnings()), 1) << changed;
+    CaptureSimplifier drawn;
+    drawAlone(OdIfc::drawableOf(model->getInstance(std::uint64_t(column)).openObject().get()), drawn);
+    expectBox(drawn.byInstance[std::uint64_t(column)], OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-12, "column");
+  }
+}
+
 TEST(IfcGeometry, ItemsListedByManyProductsComposeOnceAndCountForEach)
 {
   // Twelve columns, each listing a shared box, a shared item of zero depth and a box of its own.
