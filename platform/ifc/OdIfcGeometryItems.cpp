@@ -645,9 +645,9 @@ bool Composer::lofted(Record* it, const std::vector<TopoDS_Wire>& a, const std::
     TopoDS_Shape hole;
     if (!loft(a[i], b[i], hole))
       continue;
-    BRepAlgoAPI_Cut cut(out, hole);
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      out = healed(cut.Shape());
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+    if (hasFaces(cut))
+      out = healed(cut);
   }
   return moveShape(out, m_r.placement(m_r.ref(it, "position")));
 }
@@ -867,9 +867,9 @@ bool Composer::sweptDisk(Record* it, bool polygonal, TopoDS_Shape& out, int dept
   TopoDS_Shape hole;
   if (inner > 0 && inner < r && pipe(inner, hole))
   {
-    BRepAlgoAPI_Cut cut(out, hole);
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      out = cut.Shape();
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+    if (hasFaces(cut))
+      out = cut;
   }
   return true;
 }
