@@ -16,6 +16,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <omp.h>
+
 #include <QString>
 
 namespace OdIfcGeom
@@ -590,9 +592,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
     comp->result = 418;
     return comp;
   }
-  // Every instance is parsed here, once, so that the threads below only read.
-  for (Record& r : md->records)
-    md->values(&r);
+  // Every instance is parsed here, once, on the composition's threads, so that the threads below only read.
+  md->parseAll(omp_get_max_threads());
   md->buildExtents();
   Reader rd(md);
   comp->units = unitsOf(rd, md);
