@@ -24,6 +24,7 @@ namespace OdIfcGeom
 {
 namespace
 {
+using OdDAI::detail::ValueSpan;
 const int kMaxDepth = 64;
 
 bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
@@ -391,7 +392,7 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
 }
 
 // The items listed by the body representations of the products without
-// openings (composed as they are), the longest chains of booleans first.
+// openings (composed as they are), in the order they are listed.
 std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Record*>& candidates)
 {
   std::vector<Record*> items;
@@ -412,29 +413,64 @@ std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Reco
           items.push_back(v.asRef());
     }
   }
-  std::vector<std::pair<int, Record*>> byChain;
-  byChain.reserve(items.size());
-  for (Record* item : items)
-  {
-    int booleans = 0;
-    for (const Record* r = item; r && booleans < kMaxDepth && kindOf(r->entity) == kBooleanResult;
-         r = in.rd.ref(r, "firstoperand"))
-      ++booleans;
-    byChain.emplace_back(booleans, item);
-  }
-  std::stable_sort(byChain.begin(), byChain.end(),
-                   [](const std::pair<int, Record*>& a, const std::pair<int, Record*>& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < items.size(); ++i)
-    items[i] = byChain[i].second;
   return items;
+}
+
+// A rough measure of the work of composing what the roots reach: the values of
+// the records below them, each record once, at most kWeightCap. It grows with
+// the points of profiles and polygons, the faces of breps, the operands of
+// booleans and the openings' bodies.
+const std::size_t kWeightCap = std::size_t(1) << 16;
+std::size_t weightBelow(const std::vector<Record*>& roots)
+{
+  std::size_t weight = 0;
+  std::unordered_set<const Record*> seen;
+  std::vector<const Record*> records;
+  for (const Record* r : roots)
+    if (known(r) && seen.insert(r).second)
+      records.push_back(r);
+  std::vector<ValueSpan> spans;
+  while (!records.empty() && weight < kWeightCap)
+  {
+    const Record* r = records.back();
+    records.pop_back();
+    const OdDAI::detail::ValueRow row = r->values();
+    spans.emplace_back(row.begin(), row.size());
+    while (!spans.empty() && weight < kWeightCap)
+    {
+      const ValueSpan span = spans.back();
+      spans.pop_back();
+      weight += span.size();
+      for (const Value& v : span)
+        if (v.kind() == Value::kRef && known(v.asRef()) && seen.insert(v.asRef()).second)
+          records.push_back(v.asRef());
+        else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
+          spans.push_back(v.items());
+    }
+  }
+  return std::min(weight, kWeightCap);
+}
+
+// What a product with openings composes: its body representations and its openings'.
+std::size_t cutWeight(const ProductInputs& in, Record* r, const std::vector<Record*>& openings)
+{
+  std::vector<Record*> roots;
+  for (Record* rep : refs(in.rd, in.rd.ref(r, "representation"), "representations"))
+    if (contextMatches(in.contexts, in.rd, rep) && !holdsNoBody(in.rd, rep))
+      roots.push_back(rep);
+  for (Record* opening : openings)
+    for (Record* rep : refs(in.rd, in.rd.ref(opening, "representation"), "representations"))
+      if (contextMatches(in.contexts, in.rd, rep))
+        roots.push_back(rep);
+  return weightBelow(roots);
 }
 
 // The products, each on one thread, placed in product order; a lone product
 // is composed on the calling thread, with no team to start. In the same loop,
-// one at a time as threads come free and the longest work first: the
-// products with openings (most first: their cuts), the items the other
-// products list, each once into the cache (so that those products only take
-// them), then those products.
+// one at a time as threads come free and the heaviest first (weightBelow),
+// so that no long cut or chain of booleans starts last: the products with
+// openings and the items the other products list, each item once into the
+// cache (so that those products only take it), then those products.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
 {
   std::vector<Record*> candidates;
@@ -444,27 +480,38 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
   comp.products.resize(candidates.size());
   const std::vector<Record*> items = comp.items ? listedItems(in, candidates) : std::vector<Record*>();
-  std::vector<std::size_t> openings(candidates.size(), 0);
-  std::vector<std::size_t> cut, plain;
+  // The heavy jobs, each with its weight: the products with openings (a job is
+  // the product's index) and the items (after the products); then the plain products.
+  std::vector<std::pair<std::size_t, std::size_t>> heavy; // weight, job
+  std::vector<std::size_t> plain;
   for (std::size_t i = 0; i < candidates.size(); ++i)
   {
     const auto found = in.openingsOf.find(candidates[i]);
     if (found != in.openingsOf.end())
-      openings[i] = found->second.size();
-    (openings[i] ? cut : plain).push_back(i);
+      heavy.emplace_back(cutWeight(in, candidates[i], found->second), i);
+    else
+      plain.push_back(i);
   }
-  std::stable_sort(cut.begin(), cut.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
+  // An item weighs as its booleans do; the others are quick, whatever their size.
+  for (std::size_t k = 0; k < items.size(); ++k)
+    heavy.emplace_back(kindOf(items[k]->entity) == kBooleanResult ? weightBelow({items[k]}) : 0,
+                       candidates.size() + k);
+  std::stable_sort(heavy.begin(), heavy.end(),
+                   [](const std::pair<std::size_t, std::size_t>& a, const std::pair<std::size_t, std::size_t>& b) {
+                     return a.first > b.first;
+                   });
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  const long jobs = long(cut.size() + items.size() + plain.size());
+  const long jobs = long(heavy.size() + plain.size());
   odParallelForEach(0L, jobs, [] { return Counts(); }, [&](Counts& mine, long k) {
-    std::size_t job = std::size_t(k);
-    if (job >= cut.size() && job < cut.size() + items.size())
+    const std::size_t job = std::size_t(k) < heavy.size() ? heavy[std::size_t(k)].second
+                                                           : plain[std::size_t(k) - heavy.size()];
+    if (job >= candidates.size())
     {
       Composer c(in.md, in.units, shared);
       try
       {
-        c.cachedItem(items[job - cut.size()]);
+        c.cachedItem(items[job - candidates.size()]);
       }
       catch (...)
       {
@@ -472,7 +519,7 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       }
       return;
     }
-    const std::size_t i = job < cut.size() ? cut[job] : plain[job - cut.size() - items.size()];
+    const std::size_t i = job;
     Record* r = candidates[i];
     Product& p = comp.products[i];
     p.record = r;
