@@ -451,6 +451,161 @@ std::size_t weightBelow(const std::vector<Record*>& roots)
   return std::min(weight, kWeightCap);
 }
 
+// Records equal value for value all the way down: the same entity, equal
+// numbers, texts and enumerations, and references to equal records. The walk
+// below a record takes at most kWeightCap steps and kMaxDepth levels; a
+// record beyond them is equal to itself alone.
+class EqualRecords
+{
+public:
+  std::size_t hashOf(const Record* r)
+  {
+    m_steps = 0;
+    const std::size_t h = hash(r, 0);
+    return m_steps > kWeightCap ? std::hash<const void*>()(r) : h;
+  }
+  bool equal(const Record* a, const Record* b)
+  {
+    m_steps = 0;
+    return same(a, b, 0) && m_steps <= kWeightCap;
+  }
+
+private:
+  static std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+  std::size_t hash(const Record* r, int depth)
+  {
+    const auto known = m_hashes.find(r);
+    if (known != m_hashes.end())
+      return known->second;
+    if (depth > kMaxDepth || ++m_steps > kWeightCap)
+      return std::hash<const void*>()(r);
+    std::size_t h = std::hash<const void*>()(r->entity);
+    for (const Value& v : r->values())
+      h = mix(h, hashValue(v, depth));
+    m_hashes.emplace(r, h);
+    return h;
+  }
+  std::size_t hashValue(const Value& v, int depth)
+  {
+    std::size_t h = std::size_t(v.kind());
+    switch (v.kind())
+    {
+    case Value::kInteger:
+    case Value::kLogical:
+      return mix(h, std::hash<std::int64_t>()(v.asInteger()));
+    case Value::kReal:
+      return mix(h, std::hash<double>()(v.asReal() == 0 ? 0.0 : v.asReal()));
+    case Value::kString:
+      return mix(h, std::hash<std::string>()(std::string(v.asString().toQString().toUtf8().constData())));
+    case Value::kEnum:
+    case Value::kBinary:
+      return mix(h, std::hash<std::string>()(v.asName()));
+    case Value::kRef:
+      return mix(h, v.asRef() && v.asRef()->entity ? hash(v.asRef(), depth + 1) : 0);
+    case Value::kTyped:
+      h = mix(h, std::hash<std::string>()(v.asName()));
+      // fall through
+    case Value::kList:
+      for (const Value& item : v.items())
+        h = mix(h, hashValue(item, depth + 1));
+      return h;
+    default:
+      return h;
+    }
+  }
+  bool same(const Record* a, const Record* b, int depth)
+  {
+    if (a == b)
+      return true;
+    if (!a || !b || !a->entity || a->entity != b->entity || depth > kMaxDepth || ++m_steps > kWeightCap)
+      return false;
+    if (m_same.count({a, b}))
+      return true;
+    const OdDAI::detail::ValueRow x = a->values(), y = b->values();
+    if (x.size() != y.size())
+      return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (!sameValue(x[i], y[i], depth))
+        return false;
+    m_same.insert({a, b});
+    return true;
+  }
+  bool sameValue(const Value& x, const Value& y, int depth)
+  {
+    if (x.kind() != y.kind())
+      return false;
+    switch (x.kind())
+    {
+    case Value::kInteger:
+    case Value::kLogical:
+      return x.asInteger() == y.asInteger();
+    case Value::kReal:
+      return x.asReal() == y.asReal();
+    case Value::kString:
+      return x.asString() == y.asString();
+    case Value::kEnum:
+    case Value::kBinary:
+      return x.asName() == y.asName();
+    case Value::kRef:
+      return same(x.asRef(), y.asRef(), depth + 1);
+    case Value::kTyped:
+      if (x.asName() != y.asName())
+        return false;
+      // fall through
+    case Value::kList:
+    {
+      const ValueSpan p = x.items(), q = y.items();
+      if (p.size() != q.size())
+        return false;
+      for (std::size_t i = 0; i < p.size(); ++i)
+        if (!sameValue(p[i], q[i], depth + 1))
+          return false;
+      return true;
+    }
+    default:
+      return true;
+    }
+  }
+  struct PairHash
+  {
+    std::size_t operator()(const std::pair<const Record*, const Record*>& p) const
+    {
+      return mix(std::hash<const void*>()(p.first), std::hash<const void*>()(p.second));
+    }
+  };
+  std::unordered_map<const Record*, std::size_t> m_hashes;
+  std::unordered_set<std::pair<const Record*, const Record*>, PairHash> m_same;
+  std::size_t m_steps = 0;
+};
+
+// The boolean items equal to one before them, each made to take that one's
+// entry in the cache (a chain of booleans composes once for its copies);
+// the items left to compose.
+std::vector<Record*> sharedBooleans(ItemCache& cache, const std::vector<Record*>& items)
+{
+  std::vector<Record*> left;
+  EqualRecords equal;
+  std::unordered_map<std::size_t, std::vector<Record*>> byHash;
+  for (Record* item : items)
+  {
+    if (kindOf(item->entity) != kBooleanResult)
+    {
+      left.push_back(item);
+      continue;
+    }
+    std::vector<Record*>& alike = byHash[equal.hashOf(item)];
+    const auto first = std::find_if(alike.begin(), alike.end(), [&](Record* r) { return equal.equal(r, item); });
+    if (first != alike.end())
+    {
+      cache.alias(item, *first);
+      continue;
+    }
+    alike.push_back(item);
+    left.push_back(item);
+  }
+  return left;
+}
+
 // What a product with openings composes: its body representations and its openings'.
 std::size_t cutWeight(const ProductInputs& in, Record* r, const std::vector<Record*>& openings)
 {
@@ -479,7 +634,8 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       candidates.push_back(&r);
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
   comp.products.resize(candidates.size());
-  const std::vector<Record*> items = comp.items ? listedItems(in, candidates) : std::vector<Record*>();
+  const std::vector<Record*> items =
+    comp.items ? sharedBooleans(*comp.items, listedItems(in, candidates)) : std::vector<Record*>();
   // The heavy jobs, each with its weight: the products with openings (a job is
   // the product's index) and the items (after the products); then the plain products.
   std::vector<std::pair<std::size_t, std::size_t>> heavy; // weight, job

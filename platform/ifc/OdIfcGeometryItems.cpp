@@ -124,6 +124,9 @@ bool Composer::representation(Record* rep, Pieces& out, int depth)
 
 ItemCache::Entry& ItemCache::entry(const Record* item)
 {
+  const auto alias = m_aliases.find(item);
+  if (alias != m_aliases.end())
+    item = alias->second;
   std::lock_guard<std::mutex> lock(m_mutex);
   std::unique_ptr<Entry>& e = m_entries[item];
   if (!e)
