@@ -1,6 +1,7 @@
 #include "kvnIfcDumper.h"
 #include "OdParallelFor.h"
 
+#include "kvnDbIfcReprProxy.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdError.h"
@@ -10,11 +11,68 @@ namespace
 {
 const double kMeshTolerance = 1e-10;
 const double kSmoothingAngle = 89.0;
+
+// The mesh of a shell: built, its edges smoothed and its visualization set up; false when the build refuses it.
+bool buildMesh(kvnDbPolyMesh* mesh, const OdGePoint3dArray& vertices, const OdArray<OdGeVector3d>& normals,
+               const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faces, const OdDbObjectId& material)
+{
+  if (!mesh->buildWithoutCreasingAnglesV3(vertices, normals, uvqs, faces, material, false, kMeshTolerance))
+    return false;
+  mesh->computeEdgesSmoothing(kSmoothingAngle, kMeshTolerance);
+  mesh->setupVisualization(true, true);
+  return true;
+}
 } // namespace
 
 OdSmartPtr<kvnIfcDumper> kvnIfcDumper::createObject() { return OdRxObjectImpl<kvnIfcDumper>::createObject(); }
 
 kvnIfcDumper::~kvnIfcDumper() = default;
+
+void kvnIfcDumper::flushMeshes()
+{
+  // Each job owns its arrays and its mesh, which no drawing holds yet.
+  std::vector<char> built(m_meshJobs.size(), 0);
+  odParallelFor(0L, long(m_meshJobs.size()), [&](long i) {
+    MeshJob& job = m_meshJobs[std::size_t(i)];
+    built[std::size_t(i)] = buildMesh(static_cast<kvnDbPolyMesh*>(job.mesh.get()), job.vertices, job.normals,
+                                      job.uvqs, job.faces, m_defaultMaterialId);
+    // The shell's data goes as soon as its mesh is made.
+    job.vertices = OdGePoint3dArray();
+    job.normals = OdArray<OdGeVector3d>();
+    job.uvqs = OdArray<OdGePoint3d>();
+    job.faces = OdArray<OdInt32>();
+  }, 2, 0, 1);
+  for (std::size_t i = 0; i < m_meshJobs.size(); ++i)
+    if (!built[i])
+    {
+      ++m_droppedShells;
+      m_failedMeshes.insert(m_meshJobs[i].mesh.get());
+    }
+  m_meshJobs.clear();
+  m_batchedVertices = 0;
+  for (PendingProduct& product : m_pendingProducts)
+  {
+    kvnDbIfcReprProxy* proxy = static_cast<kvnDbIfcReprProxy*>(product.proxy.get());
+    bool any = false;
+    for (const OdSmartPtr<OdDbEntity>& mesh : product.meshes)
+      if (m_failedMeshes.erase(mesh.get()) == 0)
+      {
+        proxy->appendDbEntity(mesh);
+        any = true;
+      }
+    if (any)
+      m_entities.push_back(product.proxy);
+  }
+  m_pendingProducts.clear();
+}
+
+void kvnIfcDumper::dropBatch()
+{
+  m_meshJobs.clear();
+  m_batchedVertices = 0;
+  m_pendingProducts.clear();
+  m_failedMeshes.clear();
+}
 
 OdSharedPtr<kvnIfcGeometrySimplifier> kvnIfcGeometrySimplifier::createObject(kvnIfcDumper* context)
 {
@@ -94,13 +152,22 @@ void kvnIfcGeometrySimplifier::shellProc(OdInt32 numVertices, const OdGePoint3d*
   kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
   if (!m_context->m_database.isNull())
     mesh->setDatabaseDefaults(m_context->m_database);
-  if (mesh->buildWithoutCreasingAnglesV3(m_shellVertices, m_shellNormals, m_shellUvqs, m_shellFaces,
-                                         m_context->m_defaultMaterialId, false, kMeshTolerance))
+  if (m_context->m_batchMeshes)
   {
-    mesh->computeEdgesSmoothing(kSmoothingAngle, kMeshTolerance);
-    mesh->setupVisualization(true, true);
+    // Built with its batch; the shell's arrays go with it.
+    kvnIfcDumper::MeshJob job;
+    job.mesh = OdSmartPtr<OdDbEntity>(mesh.get());
+    job.vertices.swap(m_shellVertices);
+    job.normals.swap(m_shellNormals);
+    job.uvqs.swap(m_shellUvqs);
+    job.faces.swap(m_shellFaces);
+    m_context->m_batchedVertices += job.vertices.size();
+    m_context->m_meshJobs.push_back(std::move(job));
     m_context->m_entityListStack.back().push_back(OdSmartPtr<OdDbEntity>(mesh.get()));
   }
+  else if (buildMesh(mesh.get(), m_shellVertices, m_shellNormals, m_shellUvqs, m_shellFaces,
+                     m_context->m_defaultMaterialId))
+    m_context->m_entityListStack.back().push_back(OdSmartPtr<OdDbEntity>(mesh.get()));
   else
     ++m_context->m_droppedShells;
   emptyBuffers();

@@ -6,6 +6,10 @@
 // spatial names between the command, the capturing views and the simplifier;
 // a view opens an entity list on its stack around each product, and the
 // simplifier turns every shell drawn into one polygon mesh on the top list.
+// While the collector batches meshes, the simplifier puts each mesh on the
+// list unbuilt with its shell's data, and the batch's meshes are built side
+// by side on the import's threads (flushMeshes), each product's proxy taking
+// its built meshes then, in the order the products were drawn.
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbObjectId.h"
@@ -16,6 +20,7 @@
 #include "OdSharedPtr.h"
 
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 class kvnIfcDumper : public OdRxObject
@@ -40,6 +45,41 @@ public:
   // Shells that gave no mesh: the build refused them, an index was out of
   // range, or no product list was open.
   int m_droppedShells = 0;
+
+  // Batching: set while a whole file is drawn (kvnIfcDrawFile); a batch is
+  // built once its shells hold m_batchVertices corners (a few megabytes of
+  // shell data), and at the end.
+  bool m_batchMeshes = false;
+  std::size_t m_batchVertices = std::size_t(1) << 16;
+  // A mesh to build from its shell's data.
+  struct MeshJob
+  {
+    OdSmartPtr<OdDbEntity> mesh;
+    OdGePoint3dArray vertices;
+    OdArray<OdGeVector3d> normals;
+    OdArray<OdGePoint3d> uvqs;
+    OdArray<OdInt32> faces;
+  };
+  std::vector<MeshJob> m_meshJobs;
+  std::size_t m_batchedVertices = 0;
+  // A product's proxy, made when it was drawn, and its meshes in drawing order.
+  struct PendingProduct
+  {
+    OdSmartPtr<OdDbEntity> proxy;
+    std::vector<OdSmartPtr<OdDbEntity>> meshes;
+  };
+  std::vector<PendingProduct> m_pendingProducts;
+  // Builds the batch's meshes (each on one thread), then appends each pending
+  // product's built meshes to its proxy and the proxies that got any to
+  // m_entities; a mesh its build refused counts as a dropped shell. The
+  // meshes of a product still being drawn are built too and wait for it.
+  void flushMeshes();
+  // Drops the batch unbuilt (a draw that failed).
+  void dropBatch();
+
+private:
+  // Meshes of the batches whose build failed, until their product takes its meshes.
+  std::unordered_set<const OdDbEntity*> m_failedMeshes;
 };
 typedef OdSmartPtr<kvnIfcDumper> kvnIfcDumperPtr;
 

@@ -195,6 +195,14 @@ void kvnIfcVectorizeView::wrapProduct(const OdGiDrawable* pDrawable, const OdDAI
   proxy->setIfcSiteName(collector->m_siteName);
   proxy->setIfcBuildingName(collector->m_buildingName);
   proxy->setIfcBuildingStoreyName(collector->m_storeyName);
+  if (collector->m_batchMeshes)
+  {
+    // The proxy takes its meshes once they are built.
+    collector->m_pendingProducts.push_back({OdSmartPtr<OdDbEntity>(proxy.get()), std::move(meshes)});
+    if (collector->m_batchedVertices >= collector->m_batchVertices)
+      collector->flushMeshes();
+    return;
+  }
   for (const OdSmartPtr<OdDbEntity>& mesh : meshes)
     proxy->appendDbEntity(mesh);
   collector->m_entities.push_back(OdSmartPtr<OdDbEntity>(proxy.get()));
@@ -267,7 +275,18 @@ void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector)
     return;
   view->setView(position, target, up, width, height, OdGsView::kParallel);
   // The file draws once more: each product's composed shells go as soon as
-  // its meshes are made, so they and the meshes are not held together.
+  // it is drawn, and the meshes are built in batches on the import's threads.
   file->releaseGeometryAsDrawn();
+  struct Batching
+  {
+    kvnIfcDumper* collector;
+    ~Batching()
+    {
+      collector->dropBatch();
+      collector->m_batchMeshes = false;
+    }
+  } batching{collector};
+  collector->m_batchMeshes = true;
   layout->update();
+  collector->flushMeshes();
 }

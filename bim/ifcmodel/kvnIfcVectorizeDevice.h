@@ -72,9 +72,10 @@ private:
 // 1000 by 1000 device zoomed to the extents, one update. The camera does not
 // change the output (the collector's transform alone does). The extents are
 // taken on a view of their own whose graphics model is dropped before the
-// shells are drawn; then each product's composed shells are released as its
-// meshes are made (the file's products draw only once). The values parsed
-// for composing go first: the names read are parsed again.
+// shells are drawn; then each product's composed shells are released as it
+// is drawn (the file's products draw only once), and the meshes are built in
+// batches on the import's threads (kvnIfcDumper::flushMeshes). The values
+// parsed for composing go first: the names read are parsed again.
 // OdError_NotThatKindOfClass for a view without the abstract-view extension.
 void kvnIfcDrawFile(OdIfcFile* file, kvnIfcDumper* collector);
 

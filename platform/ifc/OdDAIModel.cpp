@@ -311,7 +311,7 @@ ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::
   return row;
 }
 
-template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepare, Visit&& visit)
+template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepare, Visit&& visit, int team)
 {
   // Parts of parseRecords records in record order, each a run of pieces of the store's blocks.
   struct Piece
@@ -341,7 +341,7 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
     if (!part.empty())
       parts.push_back(std::move(part));
   }
-  int threads = parseThreads;
+  int threads = team > 0 ? team : parseThreads;
   if (parts.size() >= 2 && threads <= 0)
   {
     threads = idleThreads();
@@ -399,6 +399,13 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
   }
   if (error)
     std::rethrow_exception(error);
+}
+
+void ModelData::parseAll(int threads)
+{
+  forEachRow([](std::size_t) {}, [](std::size_t, Record*, const ValueRow&) {}, threads);
+  for (Record& r : records)
+    values(&r);
 }
 
 ApplicationInstance* ModelData::open(Record* r)

@@ -198,9 +198,13 @@ struct ModelData : RefResolver
   // dropped, once a value was changed or an instance made (rowsChanged).
   bool dropParsedRows();
   // Calls visit(part, record, values) for every live instance of a known entity, parsing those
-  // not parsed yet, in parts of record order on idle cores (parseRecords, parseThreads), after
-  // prepare(number of parts); the values and warnings are those of values() on each in turn.
-  template <class Prepare, class Visit> void forEachRow(Prepare&& prepare, Visit&& visit);
+  // not parsed yet, in parts of record order on idle cores (parseRecords, parseThreads; threads
+  // > 0 in place of parseThreads), after prepare(number of parts); the values and warnings are
+  // those of values() on each in turn.
+  template <class Prepare, class Visit> void forEachRow(Prepare&& prepare, Visit&& visit, int threads = 0);
+  // Parses every instance not parsed yet: the live ones of known entities as forEachRow does
+  // on that many threads, then the rest.
+  void parseAll(int threads);
   // What values() does, into the buffers given; a warning goes to note(text, dangling).
   template <class Note>
   ValueRow parseRow(Record* r, Arena& into, ListArena& intoLists, std::vector<Value>& parsed, std::vector<Value>& stack,

@@ -494,9 +494,9 @@ bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
         skip(it, "void not built");
         continue;
       }
-      BRepAlgoAPI_Cut cut(out, hole);
-      if (cut.IsDone() && hasFaces(cut.Shape()))
-        out = healed(cut.Shape());
+      const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+      if (hasFaces(cut))
+        out = healed(cut);
     }
   return true;
 }

@@ -16,12 +16,15 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <omp.h>
+
 #include <QString>
 
 namespace OdIfcGeom
 {
 namespace
 {
+using OdDAI::detail::ValueSpan;
 const int kMaxDepth = 64;
 
 bool live(const Record* r) { return r && (r->flags & Record::kAppended) && !(r->flags & Record::kErased); }
@@ -389,7 +392,7 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
 }
 
 // The items listed by the body representations of the products without
-// openings (composed as they are), the longest chains of booleans first.
+// openings (composed as they are), in the order they are listed.
 std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Record*>& candidates)
 {
   std::vector<Record*> items;
@@ -410,29 +413,219 @@ std::vector<Record*> listedItems(const ProductInputs& in, const std::vector<Reco
           items.push_back(v.asRef());
     }
   }
-  std::vector<std::pair<int, Record*>> byChain;
-  byChain.reserve(items.size());
+  return items;
+}
+
+// A rough measure of the work of composing what the roots reach: the values of
+// the records below them, each record once, at most kWeightCap. It grows with
+// the points of profiles and polygons, the faces of breps, the operands of
+// booleans and the openings' bodies.
+const std::size_t kWeightCap = std::size_t(1) << 16;
+std::size_t weightBelow(const std::vector<Record*>& roots)
+{
+  std::size_t weight = 0;
+  std::unordered_set<const Record*> seen;
+  std::vector<const Record*> records;
+  for (const Record* r : roots)
+    if (known(r) && seen.insert(r).second)
+      records.push_back(r);
+  std::vector<ValueSpan> spans;
+  while (!records.empty() && weight < kWeightCap)
+  {
+    const Record* r = records.back();
+    records.pop_back();
+    const OdDAI::detail::ValueRow row = r->values();
+    spans.emplace_back(row.begin(), row.size());
+    while (!spans.empty() && weight < kWeightCap)
+    {
+      const ValueSpan span = spans.back();
+      spans.pop_back();
+      weight += span.size();
+      for (const Value& v : span)
+        if (v.kind() == Value::kRef && known(v.asRef()) && seen.insert(v.asRef()).second)
+          records.push_back(v.asRef());
+        else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
+          spans.push_back(v.items());
+    }
+  }
+  return std::min(weight, kWeightCap);
+}
+
+// Records equal value for value all the way down: the same entity, equal
+// numbers, texts and enumerations, and references to equal records. The walk
+// below a record takes at most kWeightCap steps and kMaxDepth levels; a
+// record beyond them is equal to itself alone.
+class EqualRecords
+{
+public:
+  std::size_t hashOf(const Record* r)
+  {
+    m_steps = 0;
+    const std::size_t h = hash(r, 0);
+    return m_steps > kWeightCap ? std::hash<const void*>()(r) : h;
+  }
+  bool equal(const Record* a, const Record* b)
+  {
+    m_steps = 0;
+    return same(a, b, 0) && m_steps <= kWeightCap;
+  }
+
+private:
+  static std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+  std::size_t hash(const Record* r, int depth)
+  {
+    const auto known = m_hashes.find(r);
+    if (known != m_hashes.end())
+      return known->second;
+    if (depth > kMaxDepth || ++m_steps > kWeightCap)
+      return std::hash<const void*>()(r);
+    std::size_t h = std::hash<const void*>()(r->entity);
+    for (const Value& v : r->values())
+      h = mix(h, hashValue(v, depth));
+    m_hashes.emplace(r, h);
+    return h;
+  }
+  std::size_t hashValue(const Value& v, int depth)
+  {
+    std::size_t h = std::size_t(v.kind());
+    switch (v.kind())
+    {
+    case Value::kInteger:
+    case Value::kLogical:
+      return mix(h, std::hash<std::int64_t>()(v.asInteger()));
+    case Value::kReal:
+      return mix(h, std::hash<double>()(v.asReal() == 0 ? 0.0 : v.asReal()));
+    case Value::kString:
+      return mix(h, std::hash<std::string>()(std::string(v.asString().toQString().toUtf8().constData())));
+    case Value::kEnum:
+    case Value::kBinary:
+      return mix(h, std::hash<std::string>()(v.asName()));
+    case Value::kRef:
+      return mix(h, v.asRef() && v.asRef()->entity ? hash(v.asRef(), depth + 1) : 0);
+    case Value::kTyped:
+      h = mix(h, std::hash<std::string>()(v.asName()));
+      // fall through
+    case Value::kList:
+      for (const Value& item : v.items())
+        h = mix(h, hashValue(item, depth + 1));
+      return h;
+    default:
+      return h;
+    }
+  }
+  bool same(const Record* a, const Record* b, int depth)
+  {
+    if (a == b)
+      return true;
+    if (!a || !b || !a->entity || a->entity != b->entity || depth > kMaxDepth || ++m_steps > kWeightCap)
+      return false;
+    if (m_same.count({a, b}))
+      return true;
+    const OdDAI::detail::ValueRow x = a->values(), y = b->values();
+    if (x.size() != y.size())
+      return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (!sameValue(x[i], y[i], depth))
+        return false;
+    m_same.insert({a, b});
+    return true;
+  }
+  bool sameValue(const Value& x, const Value& y, int depth)
+  {
+    if (x.kind() != y.kind())
+      return false;
+    switch (x.kind())
+    {
+    case Value::kInteger:
+    case Value::kLogical:
+      return x.asInteger() == y.asInteger();
+    case Value::kReal:
+      return x.asReal() == y.asReal();
+    case Value::kString:
+      return x.asString() == y.asString();
+    case Value::kEnum:
+    case Value::kBinary:
+      return x.asName() == y.asName();
+    case Value::kRef:
+      return same(x.asRef(), y.asRef(), depth + 1);
+    case Value::kTyped:
+      if (x.asName() != y.asName())
+        return false;
+      // fall through
+    case Value::kList:
+    {
+      const ValueSpan p = x.items(), q = y.items();
+      if (p.size() != q.size())
+        return false;
+      for (std::size_t i = 0; i < p.size(); ++i)
+        if (!sameValue(p[i], q[i], depth + 1))
+          return false;
+      return true;
+    }
+    default:
+      return true;
+    }
+  }
+  struct PairHash
+  {
+    std::size_t operator()(const std::pair<const Record*, const Record*>& p) const
+    {
+      return mix(std::hash<const void*>()(p.first), std::hash<const void*>()(p.second));
+    }
+  };
+  std::unordered_map<const Record*, std::size_t> m_hashes;
+  std::unordered_set<std::pair<const Record*, const Record*>, PairHash> m_same;
+  std::size_t m_steps = 0;
+};
+
+// The boolean items equal to one before them, each made to take that one's
+// entry in the cache (a chain of booleans composes once for its copies);
+// the items left to compose.
+std::vector<Record*> sharedBooleans(ItemCache& cache, const std::vector<Record*>& items)
+{
+  std::vector<Record*> left;
+  EqualRecords equal;
+  std::unordered_map<std::size_t, std::vector<Record*>> byHash;
   for (Record* item : items)
   {
-    int booleans = 0;
-    for (const Record* r = item; r && booleans < kMaxDepth && kindOf(r->entity) == kBooleanResult;
-         r = in.rd.ref(r, "firstoperand"))
-      ++booleans;
-    byChain.emplace_back(booleans, item);
+    if (kindOf(item->entity) != kBooleanResult)
+    {
+      left.push_back(item);
+      continue;
+    }
+    std::vector<Record*>& alike = byHash[equal.hashOf(item)];
+    const auto first = std::find_if(alike.begin(), alike.end(), [&](Record* r) { return equal.equal(r, item); });
+    if (first != alike.end())
+    {
+      cache.alias(item, *first);
+      continue;
+    }
+    alike.push_back(item);
+    left.push_back(item);
   }
-  std::stable_sort(byChain.begin(), byChain.end(),
-                   [](const std::pair<int, Record*>& a, const std::pair<int, Record*>& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < items.size(); ++i)
-    items[i] = byChain[i].second;
-  return items;
+  return left;
+}
+
+// What a product with openings composes: its body representations and its openings'.
+std::size_t cutWeight(const ProductInputs& in, Record* r, const std::vector<Record*>& openings)
+{
+  std::vector<Record*> roots;
+  for (Record* rep : refs(in.rd, in.rd.ref(r, "representation"), "representations"))
+    if (contextMatches(in.contexts, in.rd, rep) && !holdsNoBody(in.rd, rep))
+      roots.push_back(rep);
+  for (Record* opening : openings)
+    for (Record* rep : refs(in.rd, in.rd.ref(opening, "representation"), "representations"))
+      if (contextMatches(in.contexts, in.rd, rep))
+        roots.push_back(rep);
+  return weightBelow(roots);
 }
 
 // The products, each on one thread, placed in product order; a lone product
 // is composed on the calling thread, with no team to start. In the same loop,
-// one at a time as threads come free and the longest work first: the
-// products with openings (most first: their cuts), the items the other
-// products list, each once into the cache (so that those products only take
-// them), then those products.
+// one at a time as threads come free and the heaviest first (weightBelow),
+// so that no long cut or chain of booleans starts last: the products with
+// openings and the items the other products list, each item once into the
+// cache (so that those products only take it), then those products.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
 {
   std::vector<Record*> candidates;
@@ -441,28 +634,40 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       candidates.push_back(&r);
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
   comp.products.resize(candidates.size());
-  const std::vector<Record*> items = comp.items ? listedItems(in, candidates) : std::vector<Record*>();
-  std::vector<std::size_t> openings(candidates.size(), 0);
-  std::vector<std::size_t> cut, plain;
+  const std::vector<Record*> items =
+    comp.items ? sharedBooleans(*comp.items, listedItems(in, candidates)) : std::vector<Record*>();
+  // The heavy jobs, each with its weight: the products with openings (a job is
+  // the product's index) and the items (after the products); then the plain products.
+  std::vector<std::pair<std::size_t, std::size_t>> heavy; // weight, job
+  std::vector<std::size_t> plain;
   for (std::size_t i = 0; i < candidates.size(); ++i)
   {
     const auto found = in.openingsOf.find(candidates[i]);
     if (found != in.openingsOf.end())
-      openings[i] = found->second.size();
-    (openings[i] ? cut : plain).push_back(i);
+      heavy.emplace_back(cutWeight(in, candidates[i], found->second), i);
+    else
+      plain.push_back(i);
   }
-  std::stable_sort(cut.begin(), cut.end(), [&](std::size_t a, std::size_t b) { return openings[a] > openings[b]; });
+  // An item weighs as its booleans do; the others are quick, whatever their size.
+  for (std::size_t k = 0; k < items.size(); ++k)
+    heavy.emplace_back(kindOf(items[k]->entity) == kBooleanResult ? weightBelow({items[k]}) : 0,
+                       candidates.size() + k);
+  std::stable_sort(heavy.begin(), heavy.end(),
+                   [](const std::pair<std::size_t, std::size_t>& a, const std::pair<std::size_t, std::size_t>& b) {
+                     return a.first > b.first;
+                   });
   const Composition* shared = &comp;
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  const long jobs = long(cut.size() + items.size() + plain.size());
+  const long jobs = long(heavy.size() + plain.size());
   odParallelForEach(0L, jobs, [] { return Counts(); }, [&](Counts& mine, long k) {
-    std::size_t job = std::size_t(k);
-    if (job >= cut.size() && job < cut.size() + items.size())
+    const std::size_t job = std::size_t(k) < heavy.size() ? heavy[std::size_t(k)].second
+                                                           : plain[std::size_t(k) - heavy.size()];
+    if (job >= candidates.size())
     {
       Composer c(in.md, in.units, shared);
       try
       {
-        c.cachedItem(items[job - cut.size()]);
+        c.cachedItem(items[job - candidates.size()]);
       }
       catch (...)
       {
@@ -470,7 +675,7 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       }
       return;
     }
-    const std::size_t i = job < cut.size() ? cut[job] : plain[job - cut.size() - items.size()];
+    const std::size_t i = job;
     Record* r = candidates[i];
     Product& p = comp.products[i];
     p.record = r;
@@ -590,9 +795,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
     comp->result = 418;
     return comp;
   }
-  // Every instance is parsed here, once, so that the threads below only read.
-  for (Record& r : md->records)
-    md->values(&r);
+  // Every instance is parsed here, once, on the composition's threads, so that the threads below only read.
+  md->parseAll(omp_get_max_threads());
   md->buildExtents();
   Reader rd(md);
   comp->units = unitsOf(rd, md);

@@ -136,10 +136,10 @@ bool Composer::halfSpace(Record* it, const TopoDS_Shape& other, TopoDS_Shape& ou
   TopoDS_Shape bounded = prism.Shape();
   if (!moveShape(bounded, position))
     return false;
-  BRepAlgoAPI_Common common(bounded, out);
-  if (!common.IsDone() || !hasFaces(common.Shape()))
+  const TopoDS_Shape common = booleanOf(BOPAlgo_COMMON, bounded, out);
+  if (!hasFaces(common))
     return false;
-  out = common.Shape();
+  out = common;
   return true;
 }
 
@@ -163,25 +163,8 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "unreadable operand");
     return false;
   }
-  TopoDS_Shape result;
-  if (op == "UNION")
-  {
-    BRepAlgoAPI_Fuse fuse(a, b);
-    if (fuse.IsDone())
-      result = fuse.Shape();
-  }
-  else if (op == "INTERSECTION")
-  {
-    BRepAlgoAPI_Common common(a, b);
-    if (common.IsDone())
-      result = common.Shape();
-  }
-  else
-  {
-    BRepAlgoAPI_Cut cut(a, b);
-    if (cut.IsDone())
-      result = cut.Shape();
-  }
+  const TopoDS_Shape result =
+    booleanOf(op == "UNION" ? BOPAlgo_FUSE : op == "INTERSECTION" ? BOPAlgo_COMMON : BOPAlgo_CUT, a, b);
   if (!hasFaces(result))
   {
     skip(it, "empty result");
@@ -249,12 +232,9 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   TopoDS_Shape result;
   try
   {
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(arguments);
-    cut.SetTools(toolList);
-    cut.Build();
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      result = healed(cut.Shape());
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, arguments, toolList);
+    if (hasFaces(cut))
+      result = healed(cut);
   }
   catch (const Standard_Failure&)
   {

@@ -124,6 +124,9 @@ bool Composer::representation(Record* rep, Pieces& out, int depth)
 
 ItemCache::Entry& ItemCache::entry(const Record* item)
 {
+  const auto alias = m_aliases.find(item);
+  if (alias != m_aliases.end())
+    item = alias->second;
   std::lock_guard<std::mutex> lock(m_mutex);
   std::unique_ptr<Entry>& e = m_entries[item];
   if (!e)
@@ -645,9 +648,9 @@ bool Composer::lofted(Record* it, const std::vector<TopoDS_Wire>& a, const std::
     TopoDS_Shape hole;
     if (!loft(a[i], b[i], hole))
       continue;
-    BRepAlgoAPI_Cut cut(out, hole);
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      out = healed(cut.Shape());
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+    if (hasFaces(cut))
+      out = healed(cut);
   }
   return moveShape(out, m_r.placement(m_r.ref(it, "position")));
 }
@@ -867,9 +870,9 @@ bool Composer::sweptDisk(Record* it, bool polygonal, TopoDS_Shape& out, int dept
   TopoDS_Shape hole;
   if (inner > 0 && inner < r && pipe(inner, hole))
   {
-    BRepAlgoAPI_Cut cut(out, hole);
-    if (cut.IsDone() && hasFaces(cut.Shape()))
-      out = cut.Shape();
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+    if (hasFaces(cut))
+      out = cut;
   }
   return true;
 }

@@ -78,12 +78,16 @@ public:
     bool whole = false;
   };
   Entry& entry(const Record* item);
+  // From now on the item takes the entry of the one given (an item equal to
+  // it value for value); set before the threads start.
+  void alias(const Record* item, const Record* as) { m_aliases[item] = as; }
   // How many items were composed.
   std::atomic<int> composed{0};
 
 private:
   std::mutex m_mutex;
   std::unordered_map<const Record*, std::unique_ptr<Entry>> m_entries;
+  std::unordered_map<const Record*, const Record*> m_aliases;
 };
 
 class Composer

@@ -17,6 +17,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax3.hxx>
+#include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -532,6 +533,25 @@ TopoDS_Shape healed(const TopoDS_Shape& s)
   ShapeFix_Shape fix(s);
   fix.Perform();
   return fix.Shape();
+}
+
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools)
+{
+  BRepAlgoAPI_BooleanOperation b;
+  b.SetOperation(op);
+  b.SetArguments(arguments);
+  b.SetTools(tools);
+  b.SetToFillHistory(false);
+  b.Build();
+  return b.IsDone() ? b.Shape() : TopoDS_Shape();
+}
+
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool)
+{
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(argument);
+  tools.Append(tool);
+  return booleanOf(op, arguments, tools);
 }
 
 // A planar face of an outline and holes (closed wires).

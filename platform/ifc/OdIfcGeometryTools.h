@@ -6,6 +6,8 @@
 
 #include "OdIfcGeometryItems.h"
 
+#include <BOPAlgo_Operation.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
@@ -109,6 +111,10 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out);
 bool trimWire(const TopoDS_Wire& w, double from, double to, TopoDS_Wire& out);
 bool rounded(TopoDS_Wire& w, double radius);
 TopoDS_Shape healed(const TopoDS_Shape& s);
+// The boolean of the arguments with the tools, without the history of the
+// pieces (nothing asks for it); null when it is not done.
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools);
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool);
 bool faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes, TopoDS_Shape& out);
 std::vector<TopoDS_Wire> faceWires(const TopoDS_Shape& face);
 bool solidOf(const TopoDS_Shape& sewn, TopoDS_Shape& out);

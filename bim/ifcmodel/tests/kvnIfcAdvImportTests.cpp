@@ -259,6 +259,78 @@ TEST_F(IfcAdvImportTest, EveryProductWithGeometryBecomesOneProxyNamedByWhereItSt
   EXPECT_EQ(proxies[2]->getDbEntities().size(), 1u) << "the slab is one shell with its hole cut";
 }
 
+// The meshes are built in batches after the shells are drawn: batches of any
+// size give the same proxies in the same order, a product still being drawn
+// when a batch is built gets its meshes with its own batch, and a mesh the
+// build refuses counts as a dropped shell and leaves no proxy behind.
+TEST_F(IfcAdvImportTest, MeshesBuiltInBatchesGiveTheProxiesOfTheDrawingOrder)
+{
+  const std::string text = kvntest::AdvImportModel().text();
+  struct Shape
+  {
+    OdString ifcClass, name;
+    std::vector<OdGeExtents3d> meshes;
+  };
+  const auto shapesOf = [](const std::vector<kvnDbIfcReprProxyPtr>& proxies) {
+    std::vector<Shape> shapes;
+    for (const kvnDbIfcReprProxyPtr& p : proxies)
+    {
+      shapes.push_back({p->getIfcClassInstance(), p->getIfcName(), {}});
+      for (const OdSmartPtr<OdDbEntity>& e : p->getDbEntities())
+        shapes.back().meshes.push_back(kvnDbPolyMesh::cast(e)->geometryExtents());
+    }
+    return shapes;
+  };
+  const std::vector<Shape> whole = shapesOf(draw(text));
+  ASSERT_EQ(whole.size(), 6u);
+  const int shells = [&] {
+    int n = 0;
+    for (const Shape& s : whole)
+      n += int(s.meshes.size());
+    return n;
+  }();
+  struct Case
+  {
+    const char* name;
+    std::size_t batchVertices;
+    bool material;
+  } cases[] = {{"a batch per shell", 1, true}, {"one batch, no material", std::size_t(1) << 16, false},
+               {"a batch per shell, no material", 1, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_dumper = kvnIfcDumper::createObject();
+    m_dumper->m_database = m_pDb;
+    m_dumper->m_projectName = OD_T("Villa");
+    if (c.material)
+      m_dumper->m_defaultMaterialId = m_pDb->getModelSpaceId();
+    m_dumper->m_batchVertices = c.batchVertices;
+    const std::vector<Shape> got = shapesOf(draw(text));
+    EXPECT_FALSE(m_dumper->m_batchMeshes);
+    EXPECT_TRUE(m_dumper->m_meshJobs.empty() && m_dumper->m_pendingProducts.empty());
+    EXPECT_TRUE(m_dumper->m_entityListStack.empty());
+    if (!c.material)
+    {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(m_dumper->m_droppedShells, shells);
+      continue;
+    }
+    EXPECT_EQ(m_dumper->m_droppedShells, 0);
+    ASSERT_EQ(got.size(), whole.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+    {
+      EXPECT_EQ(got[i].ifcClass, whole[i].ifcClass);
+      EXPECT_EQ(got[i].name, whole[i].name);
+      ASSERT_EQ(got[i].meshes.size(), whole[i].meshes.size()) << i;
+      for (std::size_t k = 0; k < got[i].meshes.size(); ++k)
+      {
+        EXPECT_EQ(got[i].meshes[k].minPoint(), whole[i].meshes[k].minPoint());
+        EXPECT_EQ(got[i].meshes[k].maxPoint(), whole[i].meshes[k].maxPoint());
+      }
+    }
+  }
+}
+
 // Names come from the elements a product is drawn under, never from a file
 // drawn before; a product without meshes of its own is wrapped once, not drawn twice.
 TEST_F(IfcAdvImportTest, UnnamedSpatialElementsNameNothing)

@@ -310,6 +310,75 @@ TEST(IfcGeometry, ItemsListedByManyProductsComposeOnceAndCountForEach)
   }
 }
 
+// Boolean items written again and again with the same values (each product its
+// own records) compose once; an item that differs in one number composes apart.
+TEST(IfcGeometry, BooleansEqualValueForValueComposeOnce)
+{
+  Writer w;
+  w.project();
+  std::vector<int> columns;
+  for (int i = 0; i < 7; ++i)
+  {
+    const double cut = i == 6 ? 0.5 : 0.25;
+    const int item = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 1, 1, 2)) + "," +
+                           ref(w.box(0, 0, 0, 1, cut, 2)) + ")");
+    columns.push_back(w.product("IFCCOLUMN", w.local(0, w.axis3(10.0 * i, 0, 0)), {item}));
+  }
+  OdIfcFilePtr file = readText(w.text());
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file->composeEntities(), eOk);
+  EXPECT_EQ(file->composedItemCount(), 2);
+  EXPECT_TRUE(file->composeSkips().empty());
+  for (int i = 0; i < 7; ++i)
+  {
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(columns[std::size_t(i)])).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(columns[std::size_t(i)])];
+    EXPECT_NEAR(m.volume(), i == 6 ? 1.0 : 1.5, 1e-9) << i;
+    expectBox(m, OdGePoint3d(10.0 * i, i == 6 ? 0.5 : 0.25, 0), OdGePoint3d(10.0 * i + 1, 1, 2), 1e-9,
+              "column " + std::to_string(i));
+  }
+}
+
+// The values are parsed in parts on the composition's threads before it
+// composes: a file parsed in parts composes as one parsed on one thread,
+// with the same warnings in the same order.
+TEST(IfcGeometry, AFileParsedInPartsComposesAsOnOneThread)
+{
+  Writer w;
+  w.project();
+  std::vector<int> columns;
+  for (int i = 0; i < 40; ++i)
+    columns.push_back(w.product("IFCCOLUMN", w.local(0, w.axis3(10.0 * i, 0, 0)), {w.box(0, 0, 0, 1, 1, 1.0 + i)}));
+  w.add("IFCPOLYLINE((#99999," + ref(w.point(0, 0, 0)) + "))");
+  w.add("IFCPOLYLINE((#99998," + ref(w.point(1, 0, 0)) + "))");
+  const std::string text = w.text();
+  static OdStaticRxObject<OdExIfcHostAppServices> services;
+  const auto composed = [&](std::size_t records) {
+    OdIfcFilePtr file = services.createDatabase(0);
+    file->setParseParts(records, 4);
+    EXPECT_EQ(file->readBuffer(text.data(), text.size()), eOk);
+    EXPECT_EQ(file->composeEntities(), eOk);
+    return file;
+  };
+  const OdIfcFilePtr one = composed(0);
+  ASSERT_EQ(one->warnings().size(), 2u);
+  for (std::size_t records : {1, 7, 100})
+  {
+    SCOPED_TRACE(records);
+    const OdIfcFilePtr split = composed(records);
+    EXPECT_EQ(split->warnings(), one->warnings());
+    EXPECT_EQ(split->composeSkips(), one->composeSkips());
+    for (int i = 0; i < 40; ++i)
+    {
+      const std::uint64_t column = std::uint64_t(columns[std::size_t(i)]);
+      CaptureSimplifier s;
+      drawAlone(OdIfc::drawableOf(split->getModelInMode()->getInstance(column).openObject().get()), s);
+      EXPECT_NEAR(s.byInstance[column].volume(), 1.0 + i, 1e-9) << i;
+    }
+  }
+}
+
 TEST(IfcGeometry, SweptSolidsHaveTheirVolumes)
 {
   auto circleTrim = [](Writer& w, double r, double from, double to) {
