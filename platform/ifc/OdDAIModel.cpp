@@ -378,9 +378,12 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
           if (live(r) && r->entity)
             visit(k, r,
                   (r->flags & Record::kParsed) ? r->values()
-                                               : parseRow(r, part.arena, partLists, parsed, stack, [&](std::string&& text, bool dangling) {
-                                                   part.notes.emplace_back(std::move(text), dangling);
-                                                 }));
+                                               : parseRow(r, part.arena, partLists, parsed, stack,
+                                                          [&part, warned = (r->flags & Record::kDropped) != 0](
+                                                              std::string&& text, bool dangling) {
+                                                            if (!warned)
+                                                              part.notes.emplace_back(std::move(text), dangling);
+                                                          }));
     }, 0, int(std::min<std::size_t>(count, std::size_t(threads))), 1);
   }
   catch (...)

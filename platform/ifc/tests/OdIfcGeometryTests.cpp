@@ -376,6 +376,10 @@ TEST(IfcGeometry, AFileParsedInPartsComposesAsOnOneThread)
       drawAlone(OdIfc::drawableOf(split->getModelInMode()->getInstance(column).openObject().get()), s);
       EXPECT_NEAR(s.byInstance[column].volume(), 1.0 + i, 1e-9) << i;
     }
+    // Values released and parsed in parts again by a second composition warn no more.
+    split->releaseParsedValues();
+    EXPECT_EQ(split->composeEntities(), eOk);
+    EXPECT_EQ(split->warnings(), one->warnings());
   }
 }
 
