@@ -4,6 +4,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbDwgFields.h"
 #include "OdDbEntity.h"
 #include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
@@ -796,7 +797,8 @@ void OdDbObject::writeFraming(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbObject::readFraming(OdDbDwgFiler* pFiler)
 {
-  OdUInt8 bits = pFiler->rdUInt8();
+  OdUInt8 bits = 0;
+  OdDbDwgFieldsIn{pFiler}(bits);
   if (bits & ~(kHasReactors | kHasExtDict | kHasXData))
     throw OdError(eInvalidDrawing, OdString().format(L"object framing holds unknown flags %u", bits));
   OdDbObjectIdArray reactors;
