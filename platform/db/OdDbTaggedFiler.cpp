@@ -459,9 +459,19 @@ OdUInt32 OdDbTaggedFiler::readIds(Kind kind, OdUInt32 n, OdDbObjectIdArray& ids)
   OdDbObjectId* pOut = ids.asArrayPtr() + first;
   const OdUInt8* p = m_pData + m_pos;
   OdUInt32 read = 0, kept = 0;
+  // The handles of a list are mostly each other's: looked up past the cache.
+  const OdDbDatabaseImpl* pImpl = m_idsAsHandles && m_pDb ? OdDbDatabaseImpl::of(m_pDb) : nullptr;
   for (; read < there && *p == kind; ++read, p += kField)
   {
-    const OdDbObjectId id = plainId(p + 1);
+    OdDbObjectId id;
+    if (m_idsAsHandles)
+    {
+      OdUInt64 handle;
+      std::memcpy(&handle, p + 1, sizeof(handle));
+      id = pImpl ? OdDbObjectId(pImpl->findStub(handle)) : OdDbObjectId();
+    }
+    else
+      id = plainId(p + 1);
     if (!id.isNull())
       pOut[kept++] = id;
   }
