@@ -423,6 +423,21 @@ TEST_F(DbTest, PreviewImageIsKept)
   EXPECT_EQ(QByteArray(static_cast<const char*>(p), static_cast<int>(size)), png);
 }
 
+namespace
+{
+// A number of a value read as a field list of one, which the file's filer reads in one step.
+template <class T, class Field, class Number>
+std::function<double(OdDbDwgFiler*)> readAsList(Field field, Number number)
+{
+  return [=](OdDbDwgFiler* f) {
+    T value{};
+    OdDbDwgFieldsIn{f}(field(value));
+    return number(value);
+  };
+}
+const auto asItIs = [](auto& value) -> auto& { return value; };
+}
+
 // Numbers read from a file must be usable: not a NaN or an infinity, and
 // coordinates within the drawing's range. Filers in memory give back what
 // they were given.
@@ -439,67 +454,29 @@ TEST(OdDbTaggedFilerNumbersTest, AFileRefusesNumbersThatAreNoUsableNumbers)
   };
   const Case cases[] = {
     {"double", [](OdDbDwgFiler* f, double v) { f->wrDouble(v); }, [](OdDbDwgFiler* f) { return f->rdDouble(); },
-     [](OdDbDwgFiler* f) {
-       double v = 0;
-       OdDbDwgFieldsIn{f}(v);
-       return v;
-     },
-     false},
+     readAsList<double>(asItIs, [](double v) { return v; }), false},
     {"thickness", [](OdDbDwgFiler* f, double v) { f->wrThickness(v); },
      [](OdDbDwgFiler* f) { return f->rdThickness(); },
-     [](OdDbDwgFiler* f) {
-       double v = 0;
-       OdDbDwgFieldsIn{f}(odDbDwgThickness(v));
-       return v;
-     },
-     false},
+     readAsList<double>([](double& v) { return odDbDwgThickness(v); }, [](double v) { return v; }), false},
     {"2d point", [](OdDbDwgFiler* f, double v) { f->wrPoint2d(OdGePoint2d(1, v)); },
      [](OdDbDwgFiler* f) { return f->rdPoint2d().y; },
-     [](OdDbDwgFiler* f) {
-       OdGePoint2d p;
-       OdDbDwgFieldsIn{f}(p);
-       return p.y;
-     },
-     true},
+     readAsList<OdGePoint2d>(asItIs, [](const OdGePoint2d& p) { return p.y; }), true},
     {"3d point", [](OdDbDwgFiler* f, double v) { f->wrPoint3d(OdGePoint3d(1, 2, v)); },
      [](OdDbDwgFiler* f) { return f->rdPoint3d().z; },
-     [](OdDbDwgFiler* f) {
-       OdGePoint3d p;
-       OdDbDwgFieldsIn{f}(p);
-       return p.z;
-     },
-     true},
+     readAsList<OdGePoint3d>(asItIs, [](const OdGePoint3d& p) { return p.z; }), true},
     {"2d vector", [](OdDbDwgFiler* f, double v) { f->wrVector2d(OdGeVector2d(v, 1)); },
      [](OdDbDwgFiler* f) { return f->rdVector2d().x; },
-     [](OdDbDwgFiler* f) {
-       OdGeVector2d d;
-       OdDbDwgFieldsIn{f}(d);
-       return d.x;
-     },
-     true},
+     readAsList<OdGeVector2d>(asItIs, [](const OdGeVector2d& d) { return d.x; }), true},
     {"3d vector", [](OdDbDwgFiler* f, double v) { f->wrVector3d(OdGeVector3d(1, v, 2)); },
      [](OdDbDwgFiler* f) { return f->rdVector3d().y; },
-     [](OdDbDwgFiler* f) {
-       OdGeVector3d d;
-       OdDbDwgFieldsIn{f}(d);
-       return d.y;
-     },
-     true},
+     readAsList<OdGeVector3d>(asItIs, [](const OdGeVector3d& d) { return d.y; }), true},
     {"scale", [](OdDbDwgFiler* f, double v) { f->wrScale3d(OdGeScale3d(1, 1, v)); },
      [](OdDbDwgFiler* f) { return f->rdScale3d().sz; },
-     [](OdDbDwgFiler* f) {
-       OdGeScale3d s;
-       OdDbDwgFieldsIn{f}(s);
-       return s.sz;
-     },
-     true},
+     readAsList<OdGeScale3d>(asItIs, [](const OdGeScale3d& s) { return s.sz; }), true},
     {"extrusion", [](OdDbDwgFiler* f, double v) { f->wrExtrusion(OdGeVector3d(v, 0, 1)); },
      [](OdDbDwgFiler* f) { return f->rdExtrusion().x; },
-     [](OdDbDwgFiler* f) {
-       OdGeVector3d d;
-       OdDbDwgFieldsIn{f}(odDbDwgExtrusion(d));
-       return d.x;
-     },
+     readAsList<OdGeVector3d>([](OdGeVector3d& d) { return odDbDwgExtrusion(d); },
+                              [](const OdGeVector3d& d) { return d.x; }),
      true},
   };
   const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e200;
