@@ -331,7 +331,8 @@ void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
 {
   if (m_pStub && t_sharedReads)
     throw OdError_WithId(eInvalidContext, getDbHandle().ascii());
-  if (!isWriteEnabled())
+  // isWriteEnabled() without asking the thread's shared reads again.
+  if (m_pStub && !(m_flags & kOpenWrite))
   {
     if (m_flags & kOpenNotify)
       throw OdError_WithId(eWasOpenForNotify, getDbHandle().ascii());
