@@ -21,6 +21,7 @@
 // field says how it is filed.
 #include "OdCmColor.h"
 #include "OdDbFiler.h"
+#include "OdDbTaggedFiler.h"
 
 #include <type_traits>
 #include <utility>
@@ -161,6 +162,60 @@ auto odDbDwgCheckedEnum(T& value, E first, E last, const wchar_t* what)
   return odDbDwgChecked(value, [=](Value read) { return Value(odDbCheckedEnum(read, first, last, what)); });
 }
 
+// The kind each field of a fixed size reads as, for the database's own
+// filer, which reads a list of them in one bounded step (readFixed): the
+// plain types as their odDbDwgRead reads them, and the kind fields.
+template <class T>
+constexpr OdDbTaggedFiler::Kind odDbDwgFixedKind()
+{
+  typedef OdDbTaggedFiler F;
+  return std::is_same_v<T, double>         ? F::kDouble
+         : std::is_same_v<T, bool>         ? F::kBool
+         : std::is_same_v<T, OdInt8>       ? F::kInt8
+         : std::is_same_v<T, OdUInt8>      ? F::kUInt8
+         : std::is_same_v<T, OdInt16>      ? F::kInt16
+         : std::is_same_v<T, OdUInt16>     ? F::kUInt16
+         : std::is_same_v<T, OdInt32>      ? F::kInt32
+         : std::is_same_v<T, OdUInt32>     ? F::kUInt32
+         : std::is_same_v<T, OdDbObjectId> ? F::kHardPointerId
+         : std::is_same_v<T, OdGePoint2d>  ? F::kPoint2d
+         : std::is_same_v<T, OdGePoint3d>  ? F::kPoint3d
+         : std::is_same_v<T, OdGeVector2d> ? F::kVector2d
+         : std::is_same_v<T, OdGeVector3d> ? F::kVector3d
+         : std::is_same_v<T, OdGeScale3d>  ? F::kScale3d
+                                           : F::Kind(0);
+}
+template <class T, class = std::enable_if_t<odDbDwgFixedKind<T>() != OdDbTaggedFiler::Kind(0)>>
+OdDbTaggedFiler::Fixed<T> odDbDwgFixed(T& v)
+{
+  return {odDbDwgFixedKind<T>(), v};
+}
+template <class T>
+OdDbTaggedFiler::Fixed<T> odDbDwgFixed(const OdDbDwgKindField<T, &OdDbDwgFiler::wrThickness, &OdDbDwgFiler::rdThickness>& f)
+{
+  return {OdDbTaggedFiler::kThickness, f.value};
+}
+template <class T>
+OdDbTaggedFiler::Fixed<T> odDbDwgFixed(const OdDbDwgKindField<T, &OdDbDwgFiler::wrExtrusion, &OdDbDwgFiler::rdExtrusion>& f)
+{
+  return {OdDbTaggedFiler::kExtrusion, f.value};
+}
+template <class T>
+OdDbTaggedFiler::Fixed<T> odDbDwgFixed(
+    const OdDbDwgKindField<T, &OdDbDwgFiler::wrSoftPointerId, &OdDbDwgFiler::rdSoftPointerId>& f)
+{
+  return {OdDbTaggedFiler::kSoftPointerId, f.value};
+}
+// Whether a field list reads in one step: every field of a fixed size.
+template <class T, class = void>
+struct OdDbDwgIsFixed : std::false_type
+{
+};
+template <class T>
+struct OdDbDwgIsFixed<T, std::void_t<decltype(odDbDwgFixed(std::declval<T&>()))>> : std::true_type
+{
+};
+
 // The two directions of a field list: each writes or reads its fields in
 // the order given.
 struct OdDbDwgFieldsOut
@@ -178,6 +233,12 @@ struct OdDbDwgFieldsIn
   template <class... T>
   void operator()(T&&... values) const
   {
+    if constexpr ((OdDbDwgIsFixed<std::remove_reference_t<T>>::value && ...))
+    {
+      OdDbTaggedFiler* pPlain = pFiler->plainTaggedFiler();
+      if (pPlain && pPlain->readFixed(odDbDwgFixed(values)...))
+        return;
+    }
     (odDbDwgRead(pFiler, std::forward<T>(values)), ...);
   }
 };

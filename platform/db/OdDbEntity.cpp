@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbEntityIntersectionPE.h"
 #include "OdDbFiler.h"
@@ -1034,23 +1035,24 @@ OdResult OdDbEntity::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
+  // The fixed fields in two lists, each read in one step by the file's filer.
+  const OdDbDwgFieldsIn in{pFiler};
+  OdUInt32 colorWord = 0;
+  OdUInt8 flags = 0;
+  in(colorWord, flags);
   OdCmEntityColor color;
-  color.setColor(pFiler->rdUInt32());
-  OdUInt8 flags = pFiler->rdUInt8();
+  color.setColor(colorWord);
   OdString colorName, bookName;
   if (flags & kHasColorNames)
-  {
-    colorName = pFiler->rdString();
-    bookName = pFiler->rdString();
-  }
-  OdDbObjectId layer = pFiler->rdHardPointerId();
-  OdDbObjectId linetype = pFiler->rdHardPointerId();
-  OdDbObjectId material = pFiler->rdHardPointerId();
-  double ltScale = pFiler->rdDouble();
-  OdInt16 lineWeight = pFiler->rdInt16();
+    in(colorName, bookName);
+  OdDbObjectId layer, linetype, material;
+  double ltScale = 0.0;
+  OdInt16 lineWeight = 0;
+  OdUInt32 transparencyWord = 0;
+  OdUInt8 visibility = 0;
+  in(layer, linetype, material, ltScale, lineWeight, transparencyWord, visibility);
   OdCmTransparency transparency;
-  transparency.serializeIn(pFiler->rdUInt32());
-  OdUInt8 visibility = pFiler->rdUInt8();
+  transparency.serializeIn(transparencyWord);
   OdDbObjectId plotStyle, colorId;
   if (((flags & kPlotStyleMask) >> 2) == OdDb::kPlotStyleNameById)
     plotStyle = pFiler->rdHardPointerId();

@@ -1,11 +1,10 @@
 #include "OdDbFiler.h"
 
+#include "OdDbTaggedFiler.h"
 #include "OdRxClass.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbFiler, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbDwgFiler, OdDbFiler)
-
-OdResult OdDbFiler::filerStatus() const { return m_status; }
 
 void OdDbFiler::resetFilerStatus()
 {
@@ -60,7 +59,12 @@ bool odDbReadOwnedIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids)
   const OdUInt64 left = pFiler->bytesLeft();
   const bool bounded = left != ~static_cast<OdUInt64>(0) && static_cast<OdUInt64>(n) <= left;
   ids.reserve(bounded ? static_cast<unsigned int>(n) : odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
+  // The database's own filer reads the ids in one pass, as far as they are
+  // there; the rest are read one by one (and a fault reported as always).
+  OdInt32 i = 0;
+  if (OdDbTaggedFiler* pPlain = pFiler->plainTaggedFiler())
+    i = static_cast<OdInt32>(pPlain->readIds(OdDbTaggedFiler::kHardOwnershipId, static_cast<OdUInt32>(n), ids));
+  for (; i < n; ++i)
   {
     OdDbObjectId id = pFiler->rdHardOwnershipId();
     if (!id.isNull())

@@ -27,6 +27,7 @@
 class OdDbDatabase;
 class OdDbIdMapping;
 class OdDbObject;
+class OdDbTaggedFiler;
 
 // The largest coordinate a drawing holds: beyond it, lengths and products
 // of coordinates are no numbers and tessellation cannot work. Readers of
@@ -69,7 +70,7 @@ public:
 
   virtual OdDb::FilerType filerType() const = 0;
   // eOk until an error was set; readers of a failed filer stop.
-  virtual OdResult filerStatus() const;
+  OdResult filerStatus() const { return m_status; }
   virtual void resetFilerStatus();
   // Records the first error (later ones do not replace it) with its text.
   virtual void setError(OdResult status, const OdString& text = OdString());
@@ -163,8 +164,16 @@ public:
   virtual void objectWritten(const OdDbObject* pObject);
   virtual void objectRead(OdDbObject* pObject);
 
+  // The database's own filer, whose reads no class overrides, when this is
+  // one (OdDbTaggedFiler::create); null for every other filer. Readers of
+  // fixed-size fields read them through it in one bounded step
+  // (OdDbTaggedFiler::readFixed, OdDbDwgFieldsIn).
+  OdDbTaggedFiler* plainTaggedFiler() const { return m_pPlainTagged; }
+
 protected:
   OdDbDwgFiler() = default;
+
+  OdDbTaggedFiler* m_pPlainTagged = nullptr;
 };
 
 // A list of owned ids: its count, then each id as a hard owner. A file

@@ -4,6 +4,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbDwgFields.h"
 #include "OdDbEntity.h"
 #include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
@@ -330,7 +331,8 @@ void OdDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
 {
   if (m_pStub && t_sharedReads)
     throw OdError_WithId(eInvalidContext, getDbHandle().ascii());
-  if (!isWriteEnabled())
+  // isWriteEnabled() without asking the thread's shared reads again.
+  if (m_pStub && !(m_flags & kOpenWrite))
   {
     if (m_flags & kOpenNotify)
       throw OdError_WithId(eWasOpenForNotify, getDbHandle().ascii());
@@ -796,7 +798,8 @@ void OdDbObject::writeFraming(OdDbDwgFiler* pFiler) const
 
 OdResult OdDbObject::readFraming(OdDbDwgFiler* pFiler)
 {
-  OdUInt8 bits = pFiler->rdUInt8();
+  OdUInt8 bits = 0;
+  OdDbDwgFieldsIn{pFiler}(bits);
   if (bits & ~(kHasReactors | kHasExtDict | kHasXData))
     throw OdError(eInvalidDrawing, OdString().format(L"object framing holds unknown flags %u", bits));
   OdDbObjectIdArray reactors;

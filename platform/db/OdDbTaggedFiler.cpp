@@ -5,8 +5,9 @@
 #include "OdDbObject.h"
 #include "OdRxObjectImpl.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -37,6 +38,7 @@ OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::create(OdDb::FilerType type, OdDbDa
 {
   OdSmartPtr<OdDbTaggedFiler> pFiler(new OdDbRefCountedFiler<OdDbTaggedFiler>(type, pDb), kOdRxObjAttach);
   pFiler->m_plainFileIds = pFiler->m_idsAsHandles;
+  pFiler->m_pPlainTagged = pFiler.get();
   return pFiler;
 }
 
@@ -169,7 +171,7 @@ namespace
 int badNumber(const double* v, int n, double limit)
 {
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit)
+    if (!OdDbTaggedFiler::usableNumber(v[i], limit))
       return i;
   return -1;
 }
@@ -231,7 +233,7 @@ ODDB_TAGGED_SIMPLE(UInt64, OdUInt64)
   double OdDbTaggedFiler::rd##Name()                                                               \
   {                                                                                                \
     double v;                                                                                      \
-    getNumbers(k##Name, &v, 1, HUGE_VAL);                                                          \
+    getNumbers(k##Name, &v, 1, std::numeric_limits<double>::max());                                \
     return v;                                                                                      \
   }                                                                                                \
   void OdDbTaggedFiler::wr##Name(double value) { put(k##Name, &value, sizeof(value)); }
@@ -445,6 +447,39 @@ OdDbObjectId OdDbTaggedFiler::rdHardPointerId()
 {
   return m_plainFileIds ? rdFileId(kHardPointerId) : rdId(kHardPointerId);
 }
+OdUInt32 OdDbTaggedFiler::readIds(Kind kind, OdUInt32 n, OdDbObjectIdArray& ids)
+{
+  constexpr unsigned int kField = 1 + sizeof(OdUInt64);
+  const OdUInt64 whole = m_pos < m_length ? (m_length - m_pos) / kField : 0;
+  const OdUInt32 there = static_cast<OdUInt32>(std::min<OdUInt64>(n, whole));
+  const unsigned int first = ids.size();
+  ids.reserve(first + there);
+  if (!ids.lengthenUnwritten(first + there))
+    ids.resize(first + there);
+  OdDbObjectId* pOut = ids.asArrayPtr() + first;
+  const OdUInt8* p = m_pData + m_pos;
+  OdUInt32 read = 0, kept = 0;
+  // The handles of a list are mostly each other's: looked up past the cache.
+  const OdDbDatabaseImpl* pImpl = m_idsAsHandles && m_pDb ? OdDbDatabaseImpl::of(m_pDb) : nullptr;
+  for (; read < there && *p == kind; ++read, p += kField)
+  {
+    OdDbObjectId id;
+    if (m_idsAsHandles)
+    {
+      OdUInt64 handle;
+      std::memcpy(&handle, p + 1, sizeof(handle));
+      id = pImpl ? OdDbObjectId(pImpl->findStub(handle)) : OdDbObjectId();
+    }
+    else
+      id = plainId(p + 1);
+    if (!id.isNull())
+      pOut[kept++] = id;
+  }
+  m_pos += OdUInt64(read) * kField;
+  ids.resize(first + kept);
+  return read;
+}
+
 void OdDbTaggedFiler::wrSoftOwnershipId(const OdDbObjectId& id) { wrId(kSoftOwnershipId, id); }
 void OdDbTaggedFiler::wrHardOwnershipId(const OdDbObjectId& id) { wrId(kHardOwnershipId, id); }
 void OdDbTaggedFiler::wrSoftPointerId(const OdDbObjectId& id) { wrId(kSoftPointerId, id); }

@@ -23,7 +23,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -178,6 +180,49 @@ public:
   // Whether ids are kept as handles (file filer) or as ids (in memory).
   bool idsAsHandles() const { return m_idsAsHandles; }
 
+  // A fixed-size field of a run read by readFixed: its kind and where its value goes.
+  template <class T>
+  struct Fixed
+  {
+    Kind kind;
+    T& value;
+  };
+  // Fixed-size fields read in one bounded step by a filer whose reads no
+  // class overrides (OdDbDwgFiler::plainTaggedFiler()): one check that the
+  // run lies within the data, then each field's kind and value checked as
+  // its own read checks them. False at the first field that does not pass,
+  // with the read position where it was (the values of the fields before it
+  // may be set): the caller then reads the fields one by one, which reports
+  // the fault as it always did.
+  template <class... T>
+  bool readFixed(const Fixed<T>&... fields)
+  {
+    constexpr OdUInt64 bytes = (OdUInt64(0) + ... + (1 + payloadSize<T>()));
+    if (m_pos + bytes > m_length)
+      return false;
+    const OdUInt8* p = m_pData + m_pos;
+    if (!(take(p, fields) && ...))
+      return false;
+    m_pos += bytes;
+    return true;
+  }
+  // The ids of a list of n fields of one kind appended to ids, the null ones
+  // left out, as far as the fields are there and of that kind (a plain
+  // filer, as readFixed): the number of fields read.
+  OdUInt32 readIds(Kind kind, OdUInt32 n, OdDbObjectIdArray& ids);
+
+  // Whether a number read from a file is kept: finite and within the limit
+  // (a finite positive number). Compared as bit patterns without the sign:
+  // the patterns of numbers up to the limit are no larger than the limit's,
+  // those of infinities and NaNs are.
+  static bool usableNumber(double v, double limit)
+  {
+    OdUInt64 bits, limitBits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    std::memcpy(&limitBits, &limit, sizeof(limitBits));
+    return (bits & ~(OdUInt64(1) << 63)) <= limitBits;
+  }
+
 
 protected:
   OdDbTaggedFiler(OdDb::FilerType type, OdDbDatabase* pDb);
@@ -229,6 +274,86 @@ protected:
 
   void makeOwn();
   void grow(OdUInt64 needed);
+
+  // The bytes of a field's value (readFixed), by the type it is read as.
+  template <class T>
+  static constexpr unsigned int payloadSize()
+  {
+    if constexpr (std::is_same_v<T, bool>)
+      return 1;
+    else if constexpr (std::is_integral_v<T> || std::is_same_v<T, double>)
+      return sizeof(T);
+    else if constexpr (std::is_same_v<T, OdDbObjectId> || std::is_same_v<T, OdDbHandle>)
+      return sizeof(OdUInt64);
+    else
+      return coordinateCount<T>() * sizeof(double);
+  }
+  template <class T>
+  static constexpr int coordinateCount()
+  {
+    static_assert(std::is_same_v<T, OdGePoint2d> || std::is_same_v<T, OdGeVector2d> ||
+                      std::is_same_v<T, OdGePoint3d> || std::is_same_v<T, OdGeVector3d> ||
+                      std::is_same_v<T, OdGeScale3d>,
+                  "a field of a fixed size");
+    return std::is_same_v<T, OdGePoint2d> || std::is_same_v<T, OdGeVector2d> ? 2 : 3;
+  }
+  // One field of readFixed at p, checked as rdXxx checks it; p moves past it.
+  template <class T>
+  bool take(const OdUInt8*& p, const Fixed<T>& field)
+  {
+    constexpr unsigned int size = payloadSize<T>();
+    if (*p != field.kind)
+      return false;
+    const OdUInt8* pValue = p + 1;
+    p += 1 + size;
+    if constexpr (std::is_same_v<T, bool>)
+    {
+      if (*pValue > 1)
+        return false;
+      field.value = *pValue != 0;
+    }
+    else if constexpr (std::is_integral_v<T>)
+      std::memcpy(&field.value, pValue, size);
+    else if constexpr (std::is_same_v<T, double>)
+    {
+      double v;
+      std::memcpy(&v, pValue, size);
+      if (m_type == OdDb::kFileFiler && !usableNumber(v, std::numeric_limits<double>::max()))
+        return false;
+      field.value = v;
+    }
+    else if constexpr (std::is_same_v<T, OdDbHandle>)
+    {
+      OdUInt64 v;
+      std::memcpy(&v, pValue, size);
+      field.value = OdDbHandle(v);
+    }
+    else if constexpr (std::is_same_v<T, OdDbObjectId>)
+      field.value = plainId(pValue);
+    else
+    {
+      double v[coordinateCount<T>()];
+      std::memcpy(v, pValue, size);
+      if (m_type == OdDb::kFileFiler)
+        for (double c : v)
+          if (!usableNumber(c, kOdDbMaxCoordinate))
+            return false;
+      if constexpr (coordinateCount<T>() == 2)
+        field.value = T(v[0], v[1]);
+      else
+        field.value = T(v[0], v[1], v[2]);
+    }
+    return true;
+  }
+  // The id of the value of an id field at pValue, read by a plain filer.
+  OdDbObjectId plainId(const OdUInt8* pValue)
+  {
+    OdUInt64 v;
+    std::memcpy(&v, pValue, sizeof(v));
+    if (m_idsAsHandles)
+      return idOfHandle(v);
+    return OdDbObjectId(reinterpret_cast<OdDbStub*>(static_cast<OdUIntPtr>(v)));
+  }
 
   OdDb::FilerType m_type;
   OdDbDatabase* m_pDb;

@@ -3,6 +3,7 @@
 #include "OdDbAccessors.h"
 #include "OdDbEllipse.h"
 #include "OdDbCurveSplit.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeCircArc3d.h"
 #include "OdGePlane.h"
@@ -301,10 +302,7 @@ OdResult OdDbCircularCurve::readCircle(OdDbDwgFiler* pFiler)
 {
   if (!rdVersion(pFiler, kCircleVersion, isA() ? isA()->name().c_str() : OD_T("OdDbCircle")))
     return status(pFiler);
-  m_center = pFiler->rdPoint3d();
-  m_radius = pFiler->rdDouble();
-  m_thickness = pFiler->rdThickness();
-  m_normal = pFiler->rdExtrusion();
+  OdDbDwgFieldsIn{pFiler}(m_center, m_radius, odDbDwgThickness(m_thickness), odDbDwgExtrusion(m_normal));
   return status(pFiler);
 }
 
@@ -558,8 +556,8 @@ OdResult OdDbArc::dwgInFields(OdDbDwgFiler* pFiler)
   if (res != eOk)
     return res;
   // Kept normalised as the setters keep them, whatever the file says.
-  const double s = pFiler->rdDouble();
-  const double e = pFiler->rdDouble();
+  double s = 0.0, e = 0.0;
+  OdDbDwgFieldsIn{pFiler}(s, e);
   setAngles(s, e);
   return status(pFiler);
 }

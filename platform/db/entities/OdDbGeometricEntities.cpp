@@ -4,6 +4,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
+#include "OdDbDwgFields.h"
 #include "OdDbEllipse.h"
 #include "OdDbHatch.h"
 #include "OdDbLight.h"
@@ -118,7 +119,7 @@ bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className
 }
 bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className, OdInt16& version)
 {
-  version = pFiler->rdInt16();
+  OdDbDwgFieldsIn{pFiler}(version);
   if (pFiler->filerStatus() != eOk)
     return false;
   if (version < 1 || version > maxVersion)

@@ -1,6 +1,7 @@
 #include "OdDbLine.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -39,10 +40,14 @@ ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, endPoint, setEndPoint, m_end)
 
 void OdDbLine::setExtrusion(double thickness, const OdGeVector3d& normal)
 {
-  // Compared bit for bit, so that a line is written back as it was read.
-  const double plain[4] = {0.0, 0.0, 0.0, 1.0};
-  const double given[4] = {thickness, normal.x, normal.y, normal.z};
-  if (std::memcmp(plain, given, sizeof(plain)) == 0)
+  // Compared bit for bit, so that a line is written back as it was read (a
+  // number at a time: the normal was often just stored so).
+  auto bits = [](double v) {
+    OdUInt64 b;
+    std::memcpy(&b, &v, sizeof(b));
+    return b;
+  };
+  if ((bits(thickness) | bits(normal.x) | bits(normal.y)) == 0 && bits(normal.z) == bits(1.0))
     m_pExtrusion.reset();
   else if (m_pExtrusion)
     *m_pExtrusion = Extrusion{thickness, normal};
@@ -382,10 +387,10 @@ OdResult OdDbLine::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kLineVersion, OD_T("OdDbLine")))
     return status(pFiler);
-  m_start = pFiler->rdPoint3d();
-  m_end = pFiler->rdPoint3d();
-  const double thickness = pFiler->rdThickness();
-  setExtrusion(thickness, pFiler->rdExtrusion());
+  double thickness = 0.0;
+  OdGeVector3d normal;
+  OdDbDwgFieldsIn{pFiler}(m_start, m_end, odDbDwgThickness(thickness), odDbDwgExtrusion(normal));
+  setExtrusion(thickness, normal);
   return status(pFiler);
 }
 

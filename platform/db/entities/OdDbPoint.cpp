@@ -1,6 +1,7 @@
 #include "OdDbPoint.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -85,10 +86,7 @@ OdResult OdDbPoint::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kPointVersion, OD_T("OdDbPoint")))
     return status(pFiler);
-  m_position = pFiler->rdPoint3d();
-  m_thickness = pFiler->rdThickness();
-  m_normal = pFiler->rdExtrusion();
-  m_ecsRotation = pFiler->rdDouble();
+  OdDbDwgFieldsIn{pFiler}(m_position, odDbDwgThickness(m_thickness), odDbDwgExtrusion(m_normal), m_ecsRotation);
   return status(pFiler);
 }
 

@@ -3,6 +3,7 @@
 // byte for byte, broken files refused, atomic save, password).
 #include "OdDbCoreTestUtils.h"
 #include "OdDbDictionary.h"
+#include "OdDbDwgFields.h"
 #include "OdDbLayerTable.h"
 #include "OdDbProxyObject.h"
 #include "OdDbTaggedFiler.h"
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -419,70 +423,242 @@ TEST_F(DbTest, PreviewImageIsKept)
   EXPECT_EQ(QByteArray(static_cast<const char*>(p), static_cast<int>(size)), png);
 }
 
+namespace
+{
+// A number of a value read as a field list of one, which the file's filer reads in one step.
+template <class T, class Field, class Number>
+std::function<double(OdDbDwgFiler*)> readAsList(Field field, Number number)
+{
+  return [=](OdDbDwgFiler* f) {
+    T value{};
+    OdDbDwgFieldsIn{f}(field(value));
+    return number(value);
+  };
+}
+const auto asItIs = [](auto& value) -> auto& { return value; };
+}
+
 // Numbers read from a file must be usable: not a NaN or an infinity, and
 // coordinates within the drawing's range. Filers in memory give back what
 // they were given.
 TEST(OdDbTaggedFilerNumbersTest, AFileRefusesNumbersThatAreNoUsableNumbers)
 {
+  // Each read by its own call and as a field list (which the file's filer reads in one step).
   struct Case
   {
     const char* what;
     std::function<void(OdDbDwgFiler*, double)> write;
     std::function<double(OdDbDwgFiler*)> read;
+    std::function<double(OdDbDwgFiler*)> readListed;
     bool isCoordinate;
   };
   const Case cases[] = {
     {"double", [](OdDbDwgFiler* f, double v) { f->wrDouble(v); }, [](OdDbDwgFiler* f) { return f->rdDouble(); },
-     false},
+     readAsList<double>(asItIs, [](double v) { return v; }), false},
     {"thickness", [](OdDbDwgFiler* f, double v) { f->wrThickness(v); },
-     [](OdDbDwgFiler* f) { return f->rdThickness(); }, false},
+     [](OdDbDwgFiler* f) { return f->rdThickness(); },
+     readAsList<double>([](double& v) { return odDbDwgThickness(v); }, [](double v) { return v; }), false},
     {"2d point", [](OdDbDwgFiler* f, double v) { f->wrPoint2d(OdGePoint2d(1, v)); },
-     [](OdDbDwgFiler* f) { return f->rdPoint2d().y; }, true},
+     [](OdDbDwgFiler* f) { return f->rdPoint2d().y; },
+     readAsList<OdGePoint2d>(asItIs, [](const OdGePoint2d& p) { return p.y; }), true},
     {"3d point", [](OdDbDwgFiler* f, double v) { f->wrPoint3d(OdGePoint3d(1, 2, v)); },
-     [](OdDbDwgFiler* f) { return f->rdPoint3d().z; }, true},
+     [](OdDbDwgFiler* f) { return f->rdPoint3d().z; },
+     readAsList<OdGePoint3d>(asItIs, [](const OdGePoint3d& p) { return p.z; }), true},
     {"2d vector", [](OdDbDwgFiler* f, double v) { f->wrVector2d(OdGeVector2d(v, 1)); },
-     [](OdDbDwgFiler* f) { return f->rdVector2d().x; }, true},
+     [](OdDbDwgFiler* f) { return f->rdVector2d().x; },
+     readAsList<OdGeVector2d>(asItIs, [](const OdGeVector2d& d) { return d.x; }), true},
     {"3d vector", [](OdDbDwgFiler* f, double v) { f->wrVector3d(OdGeVector3d(1, v, 2)); },
-     [](OdDbDwgFiler* f) { return f->rdVector3d().y; }, true},
+     [](OdDbDwgFiler* f) { return f->rdVector3d().y; },
+     readAsList<OdGeVector3d>(asItIs, [](const OdGeVector3d& d) { return d.y; }), true},
     {"scale", [](OdDbDwgFiler* f, double v) { f->wrScale3d(OdGeScale3d(1, 1, v)); },
-     [](OdDbDwgFiler* f) { return f->rdScale3d().sz; }, true},
+     [](OdDbDwgFiler* f) { return f->rdScale3d().sz; },
+     readAsList<OdGeScale3d>(asItIs, [](const OdGeScale3d& s) { return s.sz; }), true},
     {"extrusion", [](OdDbDwgFiler* f, double v) { f->wrExtrusion(OdGeVector3d(v, 0, 1)); },
-     [](OdDbDwgFiler* f) { return f->rdExtrusion().x; }, true},
+     [](OdDbDwgFiler* f) { return f->rdExtrusion().x; },
+     readAsList<OdGeVector3d>([](OdGeVector3d& d) { return odDbDwgExtrusion(d); },
+                              [](const OdGeVector3d& d) { return d.x; }),
+     true},
   };
   const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e200;
   for (const Case& c : cases)
+    for (bool listed : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << c.what << (listed ? " in a list" : ""));
+      const auto& read = listed ? c.readListed : c.read;
+      for (double bad : {nan, -std::numeric_limits<double>::infinity(), huge, -huge})
+      {
+        SCOPED_TRACE(bad);
+        const bool refused = std::fabs(bad) != huge || c.isCoordinate;
+        OdSmartPtr<OdDbTaggedFiler> pFile = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+        c.write(pFile, bad);
+        pFile->rewind();
+        if (refused)
+        {
+          try
+          {
+            read(pFile);
+            ADD_FAILURE() << bad << " was read";
+          }
+          catch (const OdError& e)
+          {
+            EXPECT_EQ(e.code(), eInvalidDrawing);
+            EXPECT_NE(e.description().find(L"no usable number"), -1) << e.description().toUtf8();
+          }
+          EXPECT_EQ(pFile->filerStatus(), eInvalidDrawing);
+        }
+        else
+          EXPECT_EQ(read(pFile), bad);
+
+        OdSmartPtr<OdDbTaggedFiler> pCopy = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+        c.write(pCopy, bad);
+        pCopy->rewind();
+        const double got = read(pCopy);
+        EXPECT_TRUE(got == bad || (std::isnan(got) && std::isnan(bad)));
+        EXPECT_EQ(pCopy->filerStatus(), eOk);
+      }
+      // The largest ones kept.
+      for (double good : {c.isCoordinate ? kOdDbMaxCoordinate : std::numeric_limits<double>::max(), -0.0})
+      {
+        OdSmartPtr<OdDbTaggedFiler> pFile = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+        c.write(pFile, good);
+        pFile->rewind();
+        EXPECT_EQ(read(pFile), good);
+      }
+    }
+}
+
+namespace
+{
+// A file filer that is not the database's own: a field list reads through it
+// field by field, as through any filer.
+class OneByOneFiler : public OdDbTaggedFiler
+{
+public:
+  explicit OneByOneFiler(OdDbDatabase* pDb) : OdDbTaggedFiler(OdDb::kFileFiler, pDb) {}
+};
+
+std::string errorOf(const OdError& e) { return "error " + std::to_string(int(e.code())) + " " + e.description().toUtf8(); }
+
+// What a read of the bytes gave, with the position it ended at: the values
+// it describes, or its error.
+std::string readOutcome(OdDbTaggedFiler* pFiler, const std::vector<OdUInt8>& bytes,
+                        const std::function<std::string(OdDbDwgFiler*)>& read)
+{
+  pFiler->setData(bytes.data(), bytes.size());
+  std::string what;
+  try
+  {
+    what = read(pFiler);
+  }
+  catch (const OdError& e)
+  {
+    what = errorOf(e);
+  }
+  return what + " at " + std::to_string(pFiler->tell());
+}
+}
+
+// Fields read in one step by the file's filer are those read one by one: the
+// same values, and for damaged fields (another kind, cut off, no usable number,
+// a flag that is no flag) the same error at the same place, and the values
+// before it read. A block's list of entities likewise.
+TEST_F(DbTest, FieldsReadInOneStepAreThoseReadOneByOne)
+{
+  const OdDbObjectId layer = m_pDb->getLayerZeroId();
+  const OdDbObjectId object = addTestObject(4);
+  auto writeList = [&](OdDbTaggedFiler* f) {
+    f->wrInt16(3);
+    f->wrPoint3d(OdGePoint3d(1, 2, 3));
+    f->wrBool(true);
+    f->wrHardPointerId(layer);
+    f->wrDouble(0.5);
+    f->wrExtrusion(OdGeVector3d(0, 1, 0));
+  };
+  auto readList = [](OdDbDwgFiler* f) {
+    OdInt16 version = 0;
+    OdGePoint3d point;
+    bool flag = false;
+    OdDbObjectId id;
+    double scale = 0;
+    OdGeVector3d normal;
+    std::string read;
+    try
+    {
+      OdDbDwgFieldsIn{f}(version, point, flag, id, scale, odDbDwgExtrusion(normal));
+    }
+    catch (const OdError& e)
+    {
+      read = errorOf(e) + "; ";
+    }
+    std::ostringstream s;
+    s << read << version << " " << point.x << "," << point.y << "," << point.z << " " << flag << " "
+      << id.getHandle().value() << " " << scale << " " << normal.x << "," << normal.y << "," << normal.z;
+    return s.str();
+  };
+  auto writeIds = [&](OdDbTaggedFiler* f) {
+    f->wrInt32(4);
+    f->wrHardOwnershipId(object);
+    f->wrHardOwnershipId(OdDbObjectId());
+    f->wrHardOwnershipId(layer);
+    f->wrHardOwnershipId(object);
+  };
+  auto readIds = [](OdDbDwgFiler* f) {
+    OdDbObjectIdArray ids;
+    std::string read;
+    try
+    {
+      read = odDbReadOwnedIds(f, ids) ? "" : "refused; ";
+    }
+    catch (const OdError& e)
+    {
+      read = errorOf(e) + "; ";
+    }
+    for (const OdDbObjectId& id : ids)
+      read += std::to_string(id.getHandle().value()) + " ";
+    return read;
+  };
+  // Each written into a buffer and then changed.
+  struct Case
+  {
+    const char* what;
+    bool ids;
+    std::function<void(std::vector<OdUInt8>&)> damage;
+  };
+  auto at = [](std::vector<OdUInt8>& b, size_t field) -> OdUInt8& { return b[field]; };
+  const size_t point = 3, flag = point + 25, idsSecond = 5 + 9, idsLast = 5 + 27;
+  const Case cases[] = {
+    {"whole", false, [](std::vector<OdUInt8>&) {}},
+    {"a field of another kind", false, [&](std::vector<OdUInt8>& b) { at(b, point) = OdDbTaggedFiler::kVector3d; }},
+    {"cut off", false, [](std::vector<OdUInt8>& b) { b.resize(b.size() - 4); }},
+    {"no usable number", false,
+     [&](std::vector<OdUInt8>& b) {
+       const double nan = std::numeric_limits<double>::quiet_NaN();
+       std::memcpy(&b[point + 1 + 8], &nan, sizeof(nan));
+     }},
+    {"a flag that is no flag", false, [&](std::vector<OdUInt8>& b) { at(b, flag + 1) = 2; }},
+    {"the ids whole", true, [](std::vector<OdUInt8>&) {}},
+    {"an id of another kind", true, [&](std::vector<OdUInt8>& b) { at(b, idsSecond) = OdDbTaggedFiler::kSoftPointerId; }},
+    {"the last id of another kind", true,
+     [&](std::vector<OdUInt8>& b) { at(b, idsLast) = OdDbTaggedFiler::kHardPointerId; }},
+    {"the ids cut off", true, [](std::vector<OdUInt8>& b) { b.resize(b.size() - 9); }},
+    {"a count past the ids", true, [](std::vector<OdUInt8>& b) { b[1] = 9; }},
+  };
+  for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    for (double bad : {nan, std::numeric_limits<double>::infinity(), huge})
-    {
-      const bool refused = bad != huge || c.isCoordinate;
-      OdSmartPtr<OdDbTaggedFiler> pFile = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
-      c.write(pFile, bad);
-      pFile->rewind();
-      if (refused)
-      {
-        try
-        {
-          c.read(pFile);
-          ADD_FAILURE() << bad << " was read";
-        }
-        catch (const OdError& e)
-        {
-          EXPECT_EQ(e.code(), eInvalidDrawing);
-          EXPECT_NE(e.description().find(L"no usable number"), -1) << e.description().toUtf8();
-        }
-        EXPECT_EQ(pFile->filerStatus(), eInvalidDrawing);
-      }
-      else
-        EXPECT_EQ(c.read(pFile), bad);
-
-      OdSmartPtr<OdDbTaggedFiler> pCopy = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-      c.write(pCopy, bad);
-      pCopy->rewind();
-      const double read = c.read(pCopy);
-      EXPECT_TRUE(read == bad || (std::isnan(read) && std::isnan(bad)));
-      EXPECT_EQ(pCopy->filerStatus(), eOk);
-    }
+    OdSmartPtr<OdDbTaggedFiler> pWriter = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    c.ids ? writeIds(pWriter) : writeList(pWriter);
+    std::vector<OdUInt8> bytes = pWriter->takeData();
+    c.damage(bytes);
+    const auto& read = c.ids ? std::function<std::string(OdDbDwgFiler*)>(readIds)
+                             : std::function<std::string(OdDbDwgFiler*)>(readList);
+    OdSmartPtr<OdDbTaggedFiler> pOwn = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    OdSmartPtr<OdDbTaggedFiler> pOneByOne(new OdDbRefCountedFiler<OneByOneFiler>(m_pDb), kOdRxObjAttach);
+    ASSERT_EQ(pOwn->plainTaggedFiler(), pOwn.get());
+    ASSERT_EQ(pOneByOne->plainTaggedFiler(), nullptr);
+    const std::string outcome = readOutcome(pOwn, bytes, read);
+    EXPECT_EQ(outcome, readOutcome(pOneByOne, bytes, read));
+    EXPECT_EQ(outcome.find("error") == std::string::npos, std::strstr(c.what, "whole") != nullptr) << outcome;
   }
 }
 
