@@ -1,5 +1,6 @@
 #include "kvnPrcTriangles.h"
 
+#include "OdAlloc.h"
 #include "OdError.h"
 #include "OdLargeAlloc.h"
 #include "OdParallelFor.h"
@@ -737,6 +738,7 @@ void releaseKeptPrcTriangleRoom()
 {
   MergeRoom::release();
   releaseSpare();
+  odrxReleaseKeptBlocks();
 }
 
 OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const TriangleInfoList& list,
@@ -776,10 +778,6 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     indices.reserve(6 * n);
     if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
-    // Room for every corner's point and normal, mapped before the helper
-    // below starts, which would hold up the mapping.
-    pTess->coordinates().reserve(9 * n);
-    pTess->normalCoordinate().reserve(9 * n);
     // The new arrays' pages faulted in on the helper while the merge works.
     OdLargePrefault prefault;
     prefault.add(indices.asArrayPtr(), size_t(indices.size()) * sizeof(OdUInt32));
@@ -787,9 +785,6 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     CornerMerge(list, order, n, *room)
       .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr(), prefault);
     prefault.end();
-    // The room past the distinct triples given back.
-    pTess->coordinates().setPhysicalLength(pTess->coordinates().size());
-    pTess->normalCoordinate().setPhysicalLength(pTess->normalCoordinate().size());
   }
   MergeRoom::keep(std::move(room));
 
