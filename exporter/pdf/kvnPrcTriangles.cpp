@@ -399,7 +399,7 @@ const OdUInt32 kNumbered = OdUInt32(1) << 31;
 // and numbered in that order. The triangles are split into runs, one a
 // thread. A run keeps a small table of the triples it met last: a corner
 // found there refers to that corner, the others become records. Records go
-// by hash to parts (up to 4096, of about 1024 corners), each holding its
+// by hash to parts (up to 2048, of about 1024 corners), each holding its
 // records in rising corner order, and each part is merged on its own
 // through a table that stays in the first-level cache. The
 // result does not depend on the runs or the parts.
@@ -415,7 +415,7 @@ public:
     // held up.
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
     m_threads = threadsFor(m_runs);
-    while (m_partBits < 12 && (corners >> m_partBits) > 1024)
+    while (m_partBits < 11 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
     {
