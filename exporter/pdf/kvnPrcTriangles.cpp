@@ -1,5 +1,6 @@
 #include "kvnPrcTriangles.h"
 
+#include "OdAlloc.h"
 #include "OdError.h"
 #include "OdLargeAlloc.h"
 #include "OdParallelFor.h"
@@ -300,11 +301,12 @@ inline OdUInt32 hashOf(const Key& k)
   return OdUInt32((h ^ (h >> 31)) >> 32);
 }
 
+// A corner's triple; its hash is worked out again where it is needed, which
+// keeps a record at 16 bytes.
 struct Record
 {
   Key key;
   OdUInt32 corner;
-  OdUInt32 hash;
 };
 
 // Room for the merge's arrays, none of which is read before it is written.
@@ -397,8 +399,9 @@ const OdUInt32 kNumbered = OdUInt32(1) << 31;
 // and numbered in that order. The triangles are split into runs, one a
 // thread. A run keeps a small table of the triples it met last: a corner
 // found there refers to that corner, the others become records. Records go
-// by hash to parts, each holding its records in rising corner order, and
-// each part is merged on its own through a table that stays in cache. The
+// by hash to parts (up to 2048, of about 1024 corners), each holding its
+// records in rising corner order, and each part is merged on its own
+// through a table that stays in the first-level cache. The
 // result does not depend on the runs or the parts.
 class CornerMerge
 {
@@ -412,7 +415,7 @@ public:
     // held up.
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
     m_threads = threadsFor(m_runs);
-    while (m_partBits < 10 && (corners >> m_partBits) > 1024)
+    while (m_partBits < 11 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
     {
@@ -521,7 +524,6 @@ private:
       Record& r = staged[kind][kept[kind]++];
       r.key = key;
       r.corner = corner;
-      r.hash = hash;
       // Its own first until the merge finds an earlier one.
       first[kind][corner] = corner;
       ++counts[kind][partOf(hash)];
@@ -568,7 +570,7 @@ private:
       const Record* staged = m_staged[kind] + 3 * size_t(from);
       Record* records = m_records[kind];
       for (OdUInt32 i = 0; i < m_stagedCount[kind][run]; ++i)
-        records[next[partOf(staged[i].hash)]++] = staged[i];
+        records[next[partOf(hashOf(staged[i].key))]++] = staged[i];
     }
   }
 
@@ -589,39 +591,35 @@ private:
     while (slots < 2 * size_t(end - begin) && slots < (size_t(1) << 15))
       slots *= 2;
     table.assign(slots, 0);
-    size_t used = 0;
+    OdUInt64* slot = table.data();
+    size_t mask = slots - 1, room = slots / 2;
     // Each run's records end where its next one would have gone.
     for (OdUInt32 run = 0, i = begin; run < m_runs; ++run)
+    {
+      OdUInt32 met = 0;
       for (const OdUInt32 runEnd = m_counts[kind][(size_t(run) << m_partBits) + part]; i < runEnd; ++i)
       {
         const Record& r = records[i];
-        const OdUInt32 hash = r.hash;
-        for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1))
+        const OdUInt32 hash = hashOf(r.key);
+        for (size_t at = hash & mask;; at = (at + 1) & mask)
         {
-          const OdUInt64 slot = table[at];
-          if (!slot)
+          const OdUInt64 s = slot[at];
+          if (!s)
           {
-            table[at] = (OdUInt64(hash) << 32) | (i + 1 - begin);
-            ++firsts[run];
-            if (2 * ++used > slots)
+            slot[at] = (OdUInt64(hash) << 32) | (i + 1 - begin);
+            ++met;
+            if (--room == 0)
             {
-              std::vector<OdUInt64> grown(2 * slots, 0);
-              for (OdUInt64 s : table)
-                if (s)
-                {
-                  size_t to = size_t(s >> 32) & (2 * slots - 1);
-                  while (grown[to])
-                    to = (to + 1) & (2 * slots - 1);
-                  grown[to] = s;
-                }
-              table.swap(grown);
-              slots *= 2;
+              grow(table);
+              slot = table.data();
+              mask = table.size() - 1;
+              room = table.size() / 2 - (table.size() / 4);
             }
             break;
           }
-          if (OdUInt32(slot >> 32) == hash)
+          if (OdUInt32(s >> 32) == hash)
           {
-            const Record& seen = records[begin + OdUInt32(slot) - 1];
+            const Record& seen = records[begin + OdUInt32(s) - 1];
             if (seen.key == r.key)
             {
               first[r.corner] = seen.corner;
@@ -630,6 +628,24 @@ private:
           }
         }
       }
+      firsts[run] = met;
+    }
+  }
+
+  // The table at twice its slots, each entry placed again.
+  static __attribute__((noinline, cold)) void grow(std::vector<OdUInt64>& table)
+  {
+    const size_t mask = 2 * table.size() - 1;
+    std::vector<OdUInt64> grown(2 * table.size(), 0);
+    for (OdUInt64 s : table)
+      if (s)
+      {
+        size_t to = size_t(s >> 32) & mask;
+        while (grown[to])
+          to = (to + 1) & mask;
+        grown[to] = s;
+      }
+    table.swap(grown);
   }
 
   // The run's first corners numbered from base on, their triples written
@@ -737,6 +753,7 @@ void releaseKeptPrcTriangleRoom()
 {
   MergeRoom::release();
   releaseSpare();
+  odrxReleaseKeptBlocks();
 }
 
 OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const TriangleInfoList& list,
@@ -776,10 +793,6 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     indices.reserve(6 * n);
     if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
-    // Room for every corner's point and normal, mapped before the helper
-    // below starts, which would hold up the mapping.
-    pTess->coordinates().reserve(9 * n);
-    pTess->normalCoordinate().reserve(9 * n);
     // The new arrays' pages faulted in on the helper while the merge works.
     OdLargePrefault prefault;
     prefault.add(indices.asArrayPtr(), size_t(indices.size()) * sizeof(OdUInt32));
@@ -787,9 +800,6 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     CornerMerge(list, order, n, *room)
       .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr(), prefault);
     prefault.end();
-    // The room past the distinct triples given back.
-    pTess->coordinates().setPhysicalLength(pTess->coordinates().size());
-    pTess->normalCoordinate().setPhysicalLength(pTess->normalCoordinate().size());
   }
   MergeRoom::keep(std::move(room));
 

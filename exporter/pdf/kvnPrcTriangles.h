@@ -164,7 +164,8 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
                                     OdPrcExportContext& context);
 
 // Frees the room the merge and the lists keep between builds for the next
-// large one; called when a file's tessellations are all built.
+// large one, and the large blocks the heap keeps; called when a file's
+// tessellations are all built, or once it went.
 void releaseKeptPrcTriangleRoom();
 
 // The box of every corner; the empty box (1e20 .. -1e20) for an empty list.

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -26,6 +32,24 @@ struct Tracked
 int Tracked::live = 0;
 
 OdIntArray ints(std::initializer_list<int> values) { return OdIntArray(values); }
+
+#ifdef __linux__
+// The pages of [p, p + bytes) that are in memory, and all of them.
+size_t residentPages(const void* p, size_t bytes, size_t& pages)
+{
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = reinterpret_cast<uintptr_t>(p) / page * page;
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + page - 1) / page * page;
+  pages = (to - from) / page;
+  std::vector<unsigned char> in(pages);
+  if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0)
+    return 0;
+  size_t count = 0;
+  for (unsigned char c : in)
+    count += c & 1;
+  return count;
+}
+#endif
 }
 
 TEST(OdArray, DefaultArraysShareOneEmptyBuffer)
@@ -311,4 +335,52 @@ TEST(OdAlloc, AllocReallocFree)
   odrxFree(p);
   odrxFree(nullptr);
   EXPECT_THROW(odrxAlloc(size_t(-1) / 2), OdError);
+}
+
+// Room from 8 MB on that went is given to the next allocation of at least
+// half its size and not more, with its pages in memory already; another
+// gets fresh room. Either grows and goes as any other.
+TEST(OdAlloc, LargeRoomThatWentIsGivenToTheNextOfAboutItsSize)
+{
+#if defined(__linux__) && defined(__GLIBC__)
+  const size_t bytes = size_t(24) << 20;
+  struct Case
+  {
+    size_t request;
+    bool sameRoom;
+  };
+  const Case cases[] = {{bytes, true},
+                        {bytes - (4 << 20), true},
+                        {bytes / 2 + 4096, true},
+                        {bytes / 2 - 4096, false},
+                        {bytes + 8192, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.request);
+    odrxReleaseKeptBlocks();
+    char* went = static_cast<char*>(odrxAlloc(bytes));
+    std::memset(went, 7, bytes);
+    odrxFree(went);
+    char* p = static_cast<char*>(odrxAlloc(c.request));
+    size_t pages = 0;
+    const size_t resident = residentPages(p, c.request, pages);
+    if (c.sameRoom)
+    {
+      EXPECT_EQ(p, went);
+      EXPECT_EQ(resident, pages);
+    }
+    else
+    {
+      EXPECT_NE(p, went);
+      EXPECT_LT(resident, pages / 2);
+    }
+    std::memset(p, 3, c.request);
+    p = static_cast<char*>(odrxRealloc(p, 2 * c.request, c.request));
+    EXPECT_EQ(p[c.request - 1], 3);
+    odrxFree(p);
+  }
+  odrxReleaseKeptBlocks();
+#else
+  GTEST_SKIP() << "the heap keeps no room here";
+#endif
 }
