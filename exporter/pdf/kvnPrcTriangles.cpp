@@ -759,6 +759,9 @@ void releaseKeptPrcTriangleRoom()
 OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const TriangleInfoList& list,
                                     OdPrcExportContext& context)
 {
+  // The large arrays of this build, freed, are kept for the next one until
+  // the export ends (releaseKeptPrcTriangleRoom).
+  odrxKeepLargeBlocks();
   OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
   pTess->setIsCalculated(true);
   pTess->setHasFaces(true);

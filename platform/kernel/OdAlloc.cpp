@@ -2,6 +2,7 @@
 
 #include "OdError.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -66,6 +67,8 @@ public:
   // beyond the bounds.
   bool keep(void* p) noexcept
   {
+    if (!m_on.load(std::memory_order_relaxed))
+      return false;
     const size_t bytes = malloc_usable_size(p);
     if (bytes < kLarge || bytes > kMaxBytes)
       return false;
@@ -88,8 +91,10 @@ public:
       std::free(out[i].p);
     return true;
   }
+  void start() noexcept { m_on.store(true, std::memory_order_relaxed); }
   void release() noexcept
   {
+    m_on.store(false, std::memory_order_relaxed);
     Block out[kMaxBlocks];
     int outCount = 0;
     {
@@ -110,6 +115,7 @@ private:
   };
   static const int kMaxBlocks = 4;
   static const size_t kMaxBytes = size_t(256) << 20;
+  std::atomic<bool> m_on{false};
   std::mutex m_lock;
   Block m_blocks[kMaxBlocks] = {};
   int m_count = 0;
@@ -155,6 +161,13 @@ void odrxFree(void* pMemBlock)
     return;
 #endif
   std::free(pMemBlock);
+}
+
+void odrxKeepLargeBlocks()
+{
+#ifdef __GLIBC__
+  kept().start();
+#endif
 }
 
 void odrxReleaseKeptBlocks()

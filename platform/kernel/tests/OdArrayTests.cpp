@@ -337,9 +337,9 @@ TEST(OdAlloc, AllocReallocFree)
   EXPECT_THROW(odrxAlloc(size_t(-1) / 2), OdError);
 }
 
-// Room from 8 MB on that went is given to the next allocation of at least
-// half its size and not more, with its pages in memory already; another
-// gets fresh room. Either grows and goes as any other.
+// While large blocks are kept, room from 8 MB on that went is given to the
+// next allocation of at least half its size and not more, with its pages in
+// memory already; another gets fresh room. Either grows and goes as any other.
 TEST(OdAlloc, LargeRoomThatWentIsGivenToTheNextOfAboutItsSize)
 {
 #if defined(__linux__) && defined(__GLIBC__)
@@ -358,6 +358,7 @@ TEST(OdAlloc, LargeRoomThatWentIsGivenToTheNextOfAboutItsSize)
   {
     SCOPED_TRACE(c.request);
     odrxReleaseKeptBlocks();
+    odrxKeepLargeBlocks();
     char* went = static_cast<char*>(odrxAlloc(bytes));
     std::memset(went, 7, bytes);
     odrxFree(went);
