@@ -15,6 +15,12 @@
 namespace kvn {
 namespace polymesh {
 
+// A mesh holds hundreds of thousands of each: a list of ids keeps no word of
+// its own for its capacity nor padding for a pointer's alignment.
+static_assert(sizeof(LoopIds) == 20 && sizeof(EdgeFaceIds) == 12 && sizeof(VertexEdgeIds) == 32,
+              "id lists of their values and a count");
+static_assert(sizeof(Edge) == 28 && sizeof(Face) == 80 && sizeof(Vertex) == 56, "topology records without padding");
+
 namespace {
 
 // Bytes a tagged field takes at least: its kind byte and its value.

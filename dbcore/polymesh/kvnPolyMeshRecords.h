@@ -33,7 +33,7 @@ typedef OdArray<OdGePoint3d, OdObjectsAllocator<OdGePoint3d>> UvqArray;
 // list of ids for readers.
 typedef SmallArray<Id, 4> LoopIds;
 typedef SmallArray<Id, 2> EdgeFaceIds;
-typedef SmallArray<Id, 6> VertexEdgeIds;
+typedef SmallArray<Id, 7> VertexEdgeIds;
 typedef ConstSpan<Id> IdSpan;
 // A face's texture coordinates, one per corner (outer loop, then holes): a
 // triangle's in place.
@@ -95,7 +95,7 @@ public:
   Edge(Id startVertexId, Id endVertexId) : m_start(startVertexId), m_end(endVertexId), m_visibility(kSilhouette) {}
   explicit Edge(const std::pair<Id, Id>& vertexIds) : Edge(vertexIds.first, vertexIds.second) {}
   Edge(Id startVertexId, Id endVertexId, IdSpan faceIds, bool hasSmooth, Visibility visibility)
-    : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_hasSmooth(hasSmooth), m_visibility(visibility)
+    : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_visibility(visibility), m_hasSmooth(hasSmooth)
   {
   }
   Edge(const Edge&) = default;
@@ -128,8 +128,8 @@ private:
   Id m_start = 0;
   Id m_end = 0;
   EdgeFaceIds m_faceIds;
-  bool m_hasSmooth = false;
   Visibility m_visibility = kInvisible;
+  bool m_hasSmooth = false;
 };
 
 class Face
