@@ -100,7 +100,7 @@ const VisualizationData& kvnDbPolyMesh::getHLVisData() const
 {
   // Held apart from here on, as a reader of the record expects it.
   holdHiddenLineApart(*m_d);
-  return m_d->hiddenLine;
+  return m_d->hiddenLine.get();
 }
 const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surfaces; }
 
@@ -181,7 +181,7 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
   if (d.hiddenLineIsMainFront)
     frontShellOf(d.main, !d.backHalfDerived).dwgOutFields(filer);
   else
-    d.hiddenLine.dwgOutFields(filer);
+    d.hiddenLine.get().dwgOutFields(filer);
   writeRecords(filer, d.surfaces);
   const OdInt32 mapped = static_cast<OdInt32>(
     std::count_if(d.faceToSurface.begin(), d.faceToSurface.end(), [](OdUInt32 s) { return s != kNoSurface; }));
@@ -312,7 +312,7 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
   for (OdUInt32 i = 0; i < n; ++i)
     d.materials.insert(readId(filer));
   d.main.dwgInFields(filer);
-  d.hiddenLine.dwgInFields(filer);
+  d.hiddenLine.own().dwgInFields(filer);
   readRecords(filer, d.surfaces, kInt32Bytes, L"surface");
   n = readCount(filer, 2 * kInt32Bytes, L"face-to-surface");
   std::vector<std::pair<OdUInt32, OdUInt32>> faceSurfaces;
@@ -350,7 +350,7 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
       if (f >= d.faces.size())
         refuseRecord(L"the mesh's surface names a face it does not hold");
   checkVisualization(d.main);
-  checkVisualization(d.hiddenLine);
+  checkVisualization(d.hiddenLine.get());
 
   bool rebuild = stamp == kFormWithoutTail;
   bool extentsRead = false;

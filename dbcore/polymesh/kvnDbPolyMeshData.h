@@ -180,6 +180,40 @@ T* ownedData(OdArray<T>& list)
 
 } // namespace
 
+namespace kvn {
+namespace polymesh {
+// A drawing record most meshes leave empty (the hidden-line shell): made when
+// first written, read as an empty record before.
+class HeldRecord
+{
+public:
+  const VisualizationData& get() const { return m_record ? *m_record : empty(); }
+  VisualizationData& own()
+  {
+    if (!m_record)
+      m_record.reset(new VisualizationData);
+    return *m_record;
+  }
+  // An empty record again.
+  void reset() { m_record.reset(); }
+  // As VisualizationData::clear (which leaves an empty record as it is).
+  void clear()
+  {
+    if (m_record)
+      m_record->clear();
+  }
+
+private:
+  static const VisualizationData& empty()
+  {
+    static const VisualizationData none;
+    return none;
+  }
+  std::unique_ptr<VisualizationData> m_record;
+};
+} // namespace polymesh
+} // namespace kvn
+
 struct kvnDbPolyMesh::Data
 {
   OdArray<kvn::polymesh::Vertex> vertices;
@@ -197,7 +231,7 @@ struct kvnDbPolyMesh::Data
   OdDbObjectId currentMaterial;
   std::set<OdDbObjectId> materials;
   kvn::polymesh::VisualizationData main;
-  kvn::polymesh::VisualizationData hiddenLine;
+  kvn::polymesh::HeldRecord hiddenLine;
   OdArray<kvn::polymesh::Surface> surfaces;
   // The surface of each face (kNoSurface for none); empty before the first surfaces.
   std::vector<OdUInt32> faceToSurface;

@@ -823,7 +823,7 @@ void holdHiddenLineApart(kvnDbPolyMesh::Data& d)
 {
   if (!d.hiddenLineIsMainFront)
     return;
-  d.hiddenLine = frontShellOf(d.main, !d.backHalfDerived);
+  d.hiddenLine.own() = frontShellOf(d.main, !d.backHalfDerived);
   d.hiddenLineIsMainFront = false;
 }
 
@@ -1003,7 +1003,7 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   // for corner (the merge of corners reads no attributes): it is not made.
   // With them it is the main shell's front half (the front pass merges its
   // corners alike): drawn and filed from there, not held a second time.
-  d.hiddenLine = VisualizationData();
+  d.hiddenLine.reset();
   d.hiddenLineIsMainFront = false;
   if (hiddenLine && doubleFaces)
   {
@@ -1023,7 +1023,7 @@ void kvnDbPolyMesh::setupShellForHLData()
   assertWriteEnabled();
   Data& d = *m_d;
   const OdUInt32 hiddenLineVertices = d.hiddenLineIsMainFront ? static_cast<OdUInt32>(std::max(d.main.drawingVertexCount, 0))
-                                                             : d.hiddenLine.vertexList.size();
+                                                             : d.hiddenLine.get().vertexList.size();
   const OdUInt32 mainVertices = d.main.vertexList.size() * (d.backHalfDerived ? 2 : 1);
   if (hiddenLineVertices == mainVertices)
   {
@@ -1130,7 +1130,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGiViewKind kind = pWd->viewKind();
   bool hiddenLine = false;
   const bool hiddenLineInMain = d.hiddenLineIsMainFront;
-  if (!d.hiddenLine.vertexList.isEmpty() || (hiddenLineInMain && d.main.drawingVertexCount > 0))
+  if (!d.hiddenLine.get().vertexList.isEmpty() || (hiddenLineInMain && d.main.drawingVertexCount > 0))
   {
     if (kind == OdGiViewKind::kViewDataCollector)
       hiddenLine = true;
@@ -1152,7 +1152,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   std::unique_ptr<VisualizationData> whole;
   if (!frontOnly && d.backHalfDerived)
     whole.reset(new VisualizationData(wholeMainShellOf(d)));
-  const VisualizationData& v = whole ? *whole : hiddenLine && !frontOfMain ? d.hiddenLine : d.main;
+  const VisualizationData& v = whole ? *whole : hiddenLine && !frontOfMain ? d.hiddenLine.get() : d.main;
   OdInt32 points = frontOfMain ? d.main.drawingVertexCount : static_cast<OdInt32>(v.vertexList.size());
   OdInt32 faceListSize = frontOfMain ? d.main.faceListSize : static_cast<OdInt32>(v.faceList.size());
   if (points < 1 || faceListSize < 1)

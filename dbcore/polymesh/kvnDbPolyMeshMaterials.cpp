@@ -522,7 +522,8 @@ void kvnDbPolyMesh::wblockCloneMaterialsHelper(OdDbIdMapping& mapping, bool owne
   // the mesh's own ids stay until that pass reads them back.
   for (const Face& face : d.faces)
     target(face.materialId());
-  for (const VisualizationData* data : { &d.main, &d.hiddenLine })
+  const VisualizationData* const records[] = {&d.main, &d.hiddenLine.get()};
+  for (const VisualizationData* data : records)
     for (OdDbStub* material : data->faceData.materials)
       target(material);
   target(d.currentMaterial.stub());

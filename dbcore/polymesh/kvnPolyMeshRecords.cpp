@@ -15,6 +15,12 @@
 namespace kvn {
 namespace polymesh {
 
+// A mesh holds hundreds of thousands of each: a list of ids keeps no word of
+// its own for its capacity nor padding for a pointer's alignment.
+static_assert(sizeof(LoopIds) == 20 && sizeof(EdgeFaceIds) == 12 && sizeof(VertexEdgeIds) == 32,
+              "id lists of their values and a count");
+static_assert(sizeof(Edge) == 24 && sizeof(Face) == 72 && sizeof(Vertex) == 56, "topology records without padding");
+
 namespace {
 
 // Bytes a tagged field takes at least: its kind byte and its value.
@@ -221,20 +227,20 @@ void reverseLoop(Id* v, unsigned int n, Id* edges, unsigned int edgeCount, OdGeP
 
 void Face::orientOuterLoop(const OdArray<Vertex>& vertices)
 {
-  if (m_outerOriented)
+  if (outerLoopOriented())
     return;
   if (!isPolygonWindingPositive(m_outerLoop, vertices, m_normal))
     reverseLoop(m_outerLoop, m_outerLoopEdges, uvqsIfAny(), 0);
-  m_outerOriented = true;
+  m_extras.setFlag(kOuterOriented, true);
 }
 
 void Face::orientInnerLoops(const OdArray<Vertex>& vertices)
 {
-  if (m_innerOriented)
+  if (innerLoopsOriented())
     return;
   if (!m_extras || m_extras->innerLoops.isEmpty())
   {
-    m_innerOriented = true;
+    m_extras.setFlag(kInnerOriented, true);
     return;
   }
   Extras& x = extras();
@@ -250,7 +256,7 @@ void Face::orientInnerLoops(const OdArray<Vertex>& vertices)
     }
     uvqFirst += hole.size();
   }
-  m_innerOriented = true;
+  m_extras.setFlag(kInnerOriented, true);
 }
 
 const LoopIds& Face::getOuterLoopCCW(const OdArray<Vertex>& vertices)
@@ -282,8 +288,8 @@ OdResult Face::dwgInFields(OdDbDwgFiler* filer)
   m_normal = filer->rdVector3d();
   Extras x;
   x.material = readId(filer).stub();
-  m_outerOriented = filer->rdBool();
-  m_innerOriented = filer->rdBool();
+  m_extras.setFlag(kOuterOriented, filer->rdBool());
+  m_extras.setFlag(kInnerOriented, filer->rdBool());
   readInt32List(filer, m_outerLoopEdges, L"face edge");
   readInt32List(filer, m_outerLoop, L"face corner");
   readIdLists(filer, x.innerLoopsEdges, L"hole edge");
@@ -311,8 +317,8 @@ void shareFaceExtras(OdArray<Face>& faces)
 
 bool Face::shareExtrasOf(const Face& other)
 {
-  const Extras* mine = m_extras;
-  const Extras* theirs = other.m_extras;
+  const Extras* mine = m_extras.get();
+  const Extras* theirs = other.m_extras.get();
   if (!mine || !theirs || mine == theirs)
     return mine && mine == theirs;
   if (!mine->innerLoops.isEmpty() || !mine->innerLoopsEdges.isEmpty() || !theirs->innerLoops.isEmpty() ||
@@ -325,7 +331,7 @@ bool Face::shareExtrasOf(const Face& other)
     return false;
   releaseExtras();
   other.m_extras->refs.fetch_add(1, std::memory_order_relaxed);
-  m_extras = other.m_extras;
+  m_extras = other.m_extras.get();
   return true;
 }
 
@@ -333,8 +339,8 @@ void Face::dwgOutFields(OdDbDwgFiler* filer) const
 {
   filer->wrVector3d(m_normal);
   writeId(filer, materialId());
-  filer->wrBool(m_outerOriented);
-  filer->wrBool(m_innerOriented);
+  filer->wrBool(outerLoopOriented());
+  filer->wrBool(innerLoopsOriented());
   writeInt32List(filer, m_outerLoopEdges);
   writeInt32List(filer, m_outerLoop);
   writeIdLists(filer, getInnerLoopsEdges());

@@ -12,6 +12,7 @@
 #include "kvnSmallArray.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <initializer_list>
 #include <memory>
@@ -33,7 +34,7 @@ typedef OdArray<OdGePoint3d, OdObjectsAllocator<OdGePoint3d>> UvqArray;
 // list of ids for readers.
 typedef SmallArray<Id, 4> LoopIds;
 typedef SmallArray<Id, 2> EdgeFaceIds;
-typedef SmallArray<Id, 6> VertexEdgeIds;
+typedef SmallArray<Id, 7> VertexEdgeIds;
 typedef ConstSpan<Id> IdSpan;
 // A face's texture coordinates, one per corner (outer loop, then holes): a
 // triangle's in place.
@@ -95,7 +96,8 @@ public:
   Edge(Id startVertexId, Id endVertexId) : m_start(startVertexId), m_end(endVertexId), m_visibility(kSilhouette) {}
   explicit Edge(const std::pair<Id, Id>& vertexIds) : Edge(vertexIds.first, vertexIds.second) {}
   Edge(Id startVertexId, Id endVertexId, IdSpan faceIds, bool hasSmooth, Visibility visibility)
-    : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_hasSmooth(hasSmooth), m_visibility(visibility)
+    : m_start(startVertexId), m_end(endVertexId), m_faceIds(faceIds), m_visibility(static_cast<OdUInt8>(visibility)),
+      m_hasSmooth(hasSmooth)
   {
   }
   Edge(const Edge&) = default;
@@ -112,8 +114,9 @@ public:
   void appendFaceId(Id faceId, bool unique);
   bool hasSmooth() const { return m_hasSmooth; }
   void setHasSmooth(bool smooth) { m_hasSmooth = smooth; }
-  Visibility visibility() const { return m_visibility; }
-  void setVisibility(Visibility visibility) { m_visibility = visibility; }
+  Visibility visibility() const { return Visibility(m_visibility); }
+  // Filed as one byte, held as one.
+  void setVisibility(Visibility visibility) { m_visibility = static_cast<OdUInt8>(visibility); }
   // A damaged value (only a damaged file can hold one) draws as silhouette.
   OdGiVisibility visibilityAsGiVisibility() const
   {
@@ -128,8 +131,8 @@ private:
   Id m_start = 0;
   Id m_end = 0;
   EdgeFaceIds m_faceIds;
+  OdUInt8 m_visibility = kInvisible;
   bool m_hasSmooth = false;
-  Visibility m_visibility = kInvisible;
 };
 
 class Face
@@ -154,15 +157,14 @@ public:
   // A copy shares the other's extras until either changes them.
   Face(const Face& other)
     : m_outerLoopEdges(other.m_outerLoopEdges), m_outerLoop(other.m_outerLoop), m_normal(other.m_normal),
-      m_extras(other.m_extras), m_outerOriented(other.m_outerOriented), m_innerOriented(other.m_innerOriented)
+      m_extras(other.m_extras)
   {
     if (m_extras)
       m_extras->refs.fetch_add(1, std::memory_order_relaxed);
   }
   Face(Face&& other) noexcept
     : m_outerLoopEdges(std::move(other.m_outerLoopEdges)), m_outerLoop(std::move(other.m_outerLoop)),
-      m_normal(other.m_normal), m_extras(other.m_extras), m_outerOriented(other.m_outerOriented),
-      m_innerOriented(other.m_innerOriented)
+      m_normal(other.m_normal), m_extras(other.m_extras)
   {
     other.m_extras = nullptr;
   }
@@ -179,9 +181,10 @@ public:
       m_outerLoopEdges = std::move(other.m_outerLoopEdges);
       m_outerLoop = std::move(other.m_outerLoop);
       m_normal = other.m_normal;
-      std::swap(m_extras, other.m_extras);
-      m_outerOriented = other.m_outerOriented;
-      m_innerOriented = other.m_innerOriented;
+      // This face takes the other's extras and flags, the other this one's extras.
+      Extras* mine = m_extras.get();
+      m_extras = other.m_extras;
+      other.m_extras = mine;
     }
     return *this;
   }
@@ -208,13 +211,13 @@ public:
     if (material || m_extras)
       extras().material = material;
   }
-  bool outerLoopOriented() const { return m_outerOriented; }
-  bool innerLoopsOriented() const { return m_innerOriented; }
+  bool outerLoopOriented() const { return m_extras.flag(kOuterOriented); }
+  bool innerLoopsOriented() const { return m_extras.flag(kInnerOriented); }
   // Takes other's extras in place of its own when both have the same
   // material and texture coordinates and neither has holes (an importer's
   // faces of one material and no texture share one block); true when shared.
   bool shareExtrasOf(const Face& other);
-  bool sharesExtrasWith(const Face& other) const { return m_extras && m_extras == other.m_extras; }
+  bool sharesExtrasWith(const Face& other) const { return m_extras && m_extras.get() == other.m_extras.get(); }
 
   const LoopIds& getOuterLoopCCW(const OdArray<Vertex>& vertices);
   const LoopIds& getOuterLoopEdgesCCW(const OdArray<Vertex>& vertices);
@@ -277,18 +280,44 @@ private:
   void releaseExtras()
   {
     if (m_extras && m_extras->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-      delete m_extras;
+      delete m_extras.get();
     m_extras = nullptr;
   }
   void orientOuterLoop(const OdArray<Vertex>& vertices);
   void orientInnerLoops(const OdArray<Vertex>& vertices);
 
+  // The extras' address, whose two low bits (a block is aligned to more) say
+  // whether the loops were oriented: a copy takes them with the address, an
+  // address set keeps them.
+  static const std::uintptr_t kOuterOriented = 1, kInnerOriented = 2;
+  class ExtrasRef
+  {
+  public:
+    ExtrasRef() = default;
+    ExtrasRef(const ExtrasRef&) = default;
+    ExtrasRef& operator=(const ExtrasRef&) = default;
+    ExtrasRef& operator=(Extras* extras)
+    {
+      m_bits = reinterpret_cast<std::uintptr_t>(extras) | (m_bits & kFlags);
+      return *this;
+    }
+    Extras* get() const { return reinterpret_cast<Extras*>(m_bits & ~kFlags); }
+    Extras* operator->() const { return get(); }
+    Extras& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool flag(std::uintptr_t f) const { return (m_bits & f) != 0; }
+    void setFlag(std::uintptr_t f, bool on) { m_bits = on ? m_bits | f : m_bits & ~f; }
+
+  private:
+    static const std::uintptr_t kFlags = kOuterOriented | kInnerOriented;
+    std::uintptr_t m_bits = 0;
+  };
+  static_assert(alignof(Extras) > (kOuterOriented | kInnerOriented), "the flags fit below an extras block's address");
+
   LoopIds m_outerLoopEdges;
   LoopIds m_outerLoop;
   OdGeVector3d m_normal;
-  Extras* m_extras = nullptr;
-  bool m_outerOriented = false;
-  bool m_innerOriented = false;
+  ExtrasRef m_extras;
 };
 
 // Faces whose extras equal those of the last face before them with extras

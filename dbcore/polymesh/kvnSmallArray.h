@@ -36,12 +36,12 @@ public:
   SmallArray(const T* values, size_type n) { assign(values, n); }
   template <class A> SmallArray(const OdArray<T, A>& values) { assign(values.getPtr(), values.size()); }
   SmallArray(const ConstSpan<T>& values);
-  SmallArray(const SmallArray& other) { assign(other.data(), other.m_size); }
+  SmallArray(const SmallArray& other) { assign(other.data(), other.size()); }
   SmallArray(SmallArray&& other) noexcept { take(other); }
   SmallArray& operator=(const SmallArray& other)
   {
     if (this != &other)
-      assign(other.data(), other.m_size);
+      assign(other.data(), other.size());
     return *this;
   }
   SmallArray& operator=(SmallArray&& other) noexcept
@@ -60,19 +60,20 @@ public:
   }
   ~SmallArray() { release(); }
 
-  size_type size() const { return m_size; }
-  size_type length() const { return m_size; }
-  bool isEmpty() const { return m_size == 0; }
-  bool empty() const { return m_size == 0; }
-  T* data() { return onHeap() ? m_heap : inlineData(); }
-  const T* data() const { return onHeap() ? m_heap : inlineData(); }
+  size_type size() const { return m_count & kSizeMask; }
+  size_type length() const { return size(); }
+  bool isEmpty() const { return size() == 0; }
+  bool empty() const { return size() == 0; }
+  size_type capacity() const { return onHeap() ? heapCapacity(heapData()) : N; }
+  T* data() { return onHeap() ? heapData() : inlineData(); }
+  const T* data() const { return onHeap() ? heapData() : inlineData(); }
   T* asArrayPtr() { return data(); }
   const T* asArrayPtr() const { return data(); }
   const T* getPtr() const { return data(); }
   iterator begin() { return data(); }
-  iterator end() { return data() + m_size; }
+  iterator end() { return data() + size(); }
   const_iterator begin() const { return data(); }
-  const_iterator end() const { return data() + m_size; }
+  const_iterator end() const { return data() + size(); }
 
   T& operator[](size_type i)
   {
@@ -89,102 +90,125 @@ public:
   const T& first() const { return (*this)[0]; }
   const T& last() const
   {
-    if (m_size == 0)
+    if (size() == 0)
       throw OdError_InvalidIndex();
-    return data()[m_size - 1];
+    return data()[size() - 1];
   }
   bool contains(const T& value) const { return std::find(begin(), end(), value) != end(); }
 
   void reserve(size_type n)
   {
-    if (n > m_capacity)
+    if (n > capacity())
       grow(n);
   }
   void append(const T& value)
   {
-    if (m_size == m_capacity)
+    const size_type n = size();
+    if (n == capacity())
     {
       const T copy = value;  // value may live in this list
-      grow(m_capacity * 2);
-      data()[m_size++] = copy;
-      return;
+      grow(n * 2);
+      data()[n] = copy;
     }
-    data()[m_size++] = value;
+    else
+      data()[n] = value;
+    ++m_count;
   }
   void push_back(const T& value) { append(value); }
   void resize(size_type n, const T& value = T())
   {
     reserve(n);
     T* d = data();
-    for (size_type i = m_size; i < n; ++i)
+    for (size_type i = size(); i < n; ++i)
       d[i] = value;
-    m_size = n;
+    setSize(n);
   }
-  void clear() { m_size = 0; }
+  void clear() { setSize(0); }
   void reverse() { std::reverse(begin(), end()); }
   OdArray<T, OdObjectsAllocator<T>> toArray() const
   {
     OdArray<T, OdObjectsAllocator<T>> out;
-    out.reserve(m_size);
+    out.reserve(size());
     for (const T& v : *this)
       out.append(v);
     return out;
   }
 
 private:
-  bool onHeap() const { return m_capacity > N; }
-  T* inlineData() { return reinterpret_cast<T*>(m_inline); }
-  const T* inlineData() const { return reinterpret_cast<const T*>(m_inline); }
+  // The count's top bit says the values are on the heap: in a block that
+  // starts with its capacity, kHead bytes before the values. The block's
+  // address is kept in the place of the values as bytes, so the list needs
+  // no alignment beyond its values' and no word for its capacity.
+  static constexpr OdUInt32 kOnHeap = 0x80000000u;
+  static constexpr OdUInt32 kSizeMask = 0x7FFFFFFFu;
+  static constexpr std::size_t kHead = alignof(T) > sizeof(OdUInt32) ? alignof(T) : sizeof(OdUInt32);
+  static constexpr std::size_t kBytes = sizeof(T) * N > sizeof(T*) ? sizeof(T) * N : sizeof(T*);
+
+  bool onHeap() const { return (m_count & kOnHeap) != 0; }
+  void setSize(size_type n) { m_count = (m_count & kOnHeap) | n; }
+  T* inlineData() { return reinterpret_cast<T*>(m_bytes); }
+  const T* inlineData() const { return reinterpret_cast<const T*>(m_bytes); }
+  T* heapData() const
+  {
+    T* values;
+    std::memcpy(&values, m_bytes, sizeof values);
+    return values;
+  }
+  static size_type heapCapacity(const T* values)
+  {
+    OdUInt32 capacity;
+    std::memcpy(&capacity, reinterpret_cast<const unsigned char*>(values) - kHead, sizeof capacity);
+    return capacity;
+  }
   void check(size_type i) const
   {
-    if (i >= m_size)
+    if (i >= size())
       throw OdError_InvalidIndex();
   }
   void assign(const T* values, size_type n)
   {
-    m_size = 0;
+    setSize(0);
     reserve(n);
     if (n)
       std::memcpy(static_cast<void*>(data()), values, sizeof(T) * n);
-    m_size = n;
+    setSize(n);
   }
   void grow(size_type capacity)
   {
     capacity = std::max(capacity, 2 * N);
-    T* fresh = static_cast<T*>(std::malloc(sizeof(T) * capacity));
-    if (!fresh)
+    if (capacity > kSizeMask || (std::size_t(-1) - kHead) / sizeof(T) < capacity)
       throw std::bad_alloc();
-    if (m_size)
-      std::memcpy(static_cast<void*>(fresh), data(), sizeof(T) * m_size);
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(kHead + sizeof(T) * capacity));
+    if (!block)
+      throw std::bad_alloc();
+    const OdUInt32 capacity32 = capacity;
+    std::memcpy(block, &capacity32, sizeof capacity32);
+    T* fresh = reinterpret_cast<T*>(block + kHead);
+    const size_type n = size();
+    if (n)
+      std::memcpy(static_cast<void*>(fresh), data(), sizeof(T) * n);
     release();
-    m_heap = fresh;
-    m_capacity = capacity;
+    std::memcpy(m_bytes, &fresh, sizeof fresh);
+    m_count = n | kOnHeap;
   }
   void release()
   {
     if (onHeap())
-      std::free(m_heap);
-    m_capacity = N;
+      std::free(reinterpret_cast<unsigned char*>(heapData()) - kHead);
+    m_count &= kSizeMask;
   }
   void take(SmallArray& other)
   {
-    m_size = other.m_size;
-    m_capacity = other.m_capacity;
+    m_count = other.m_count;
     if (other.onHeap())
-      m_heap = other.m_heap;
-    else if (m_size)
-      std::memcpy(m_inline, other.m_inline, sizeof(T) * m_size);
-    other.m_size = 0;
-    other.m_capacity = N;
+      std::memcpy(m_bytes, other.m_bytes, sizeof(T*));
+    else if (size())
+      std::memcpy(m_bytes, other.m_bytes, sizeof(T) * size());
+    other.m_count = 0;
   }
 
-  OdUInt32 m_size = 0;
-  OdUInt32 m_capacity = N;
-  union
-  {
-    alignas(T) unsigned char m_inline[sizeof(T) * N];
-    T* m_heap = nullptr;  // data() may load it while the values are in place
-  };
+  OdUInt32 m_count = 0;
+  alignas(T) unsigned char m_bytes[kBytes] = {};
 };
 
 // A read-only view of consecutive values: of an OdArray, a SmallArray or a

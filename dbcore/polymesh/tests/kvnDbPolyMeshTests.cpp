@@ -262,6 +262,50 @@ TEST_F(PolyMeshTest, LoopReversalKeepsEdgesJoiningTheirCorners)
   EXPECT_FALSE(single.outerLoopOriented());
 }
 
+// A face's oriented flags live beside its extras' address: making, copying,
+// sharing and dropping the extras keeps each face's flags and material, and
+// the flags are filed and read back as they were.
+TEST_F(PolyMeshTest, FaceKeepsItsOrientedFlagsWhateverHappensToItsExtras)
+{
+  OdArray<Vertex> vertices;
+  for (auto p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)})
+    vertices.append(Vertex(p));
+  OdDbStub* const material = m_pDb->getModelSpaceId().stub();
+  Face oriented(IdArray{10, 11, 12}, IdArray{0, 1, 2}, OdGeVector3d::kZAxis, UvqArray());
+  oriented.getOuterLoopCCW(vertices);
+  oriented.getInnerLoopsCW(vertices);
+  oriented.setMaterialId(material);
+  Face plain(IdArray{0, 1, 2}, IdArray{0, 1, 2}, OdGeVector3d::kZAxis, UvqArray());
+  plain.setMaterialId(material);
+  auto expectFace = [&](const Face& f, bool isOriented, OdDbStub* m, const char* step) {
+    EXPECT_EQ(f.outerLoopOriented(), isOriented) << step;
+    EXPECT_EQ(f.innerLoopsOriented(), isOriented) << step;
+    EXPECT_EQ(f.materialId(), m) << step;
+  };
+  expectFace(oriented, true, material, "oriented, then given a material");
+  ASSERT_TRUE(plain.shareExtrasOf(oriented));
+  expectFace(plain, false, material, "sharing the oriented face's extras");
+  expectFace(oriented, true, material, "its extras shared");
+  Face copy(oriented);
+  copy.setMaterialId(nullptr);  // its own block, copied from the shared one
+  expectFace(copy, true, nullptr, "a copy given its own extras");
+  Face assigned = plain;
+  assigned = std::move(copy);
+  expectFace(assigned, true, nullptr, "moved onto a plain face");
+  plain = oriented;
+  expectFace(plain, true, material, "assigned");
+
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  oriented.dwgOutFields(f);
+  Face(IdArray{0, 1, 2}, IdArray{0, 1, 2}, OdGeVector3d::kZAxis, UvqArray()).dwgOutFields(f);
+  f->rewind();
+  Face back, backPlain;
+  ASSERT_EQ(back.dwgInFields(f), eOk);
+  ASSERT_EQ(backPlain.dwgInFields(f), eOk);
+  expectFace(back, true, material, "read back");
+  expectFace(backPlain, false, nullptr, "a plain face read back");
+}
+
 TEST_F(PolyMeshTest, BuildsACubeAndClassifiesItsEdgesByAngle)
 {
   kvnDbPolyMeshPtr mesh = builtCube(30.0);
@@ -2338,6 +2382,15 @@ TEST(PolyMeshSmallArray, KeepsItsValuesInPlaceAndPastIt)
   EXPECT_EQ(grown.last(), 11u);
   grown.clear();
   EXPECT_THROW(grown.last(), OdError_InvalidIndex);
+  // Emptied past its place it keeps taking values, and hands them over whole.
+  for (Id i = 0; i < 20; ++i)
+    grown.append(i);
+  List taken(std::move(grown));
+  EXPECT_EQ(taken.size(), 20u);
+  EXPECT_EQ(taken.last(), 19u);
+  EXPECT_TRUE(grown.isEmpty());
+  taken = List{1};
+  EXPECT_EQ(taken, (IdArray{1}));
 }
 
 // Holes, material and texture coordinates live apart from the face: a copy
