@@ -178,10 +178,24 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
   if (!shape(first, a, depth + int(chain.size())))
     return failFrom(chain.size() - 1);
   bool checked = false;
-  // One step's boolean of a with b at level k; false (skipped from k out) when it leaves nothing.
-  auto apply = [&](size_t k, BOPAlgo_Operation op, const TopoDS_Shape& b) {
+  // A step of level k that fails in modelling skips that level, as its own composition would.
+  auto guarded = [&](size_t k, const std::function<bool()>& build) {
     try
     {
+      return build();
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    catch (const std::exception&)
+    {
+    }
+    skip(chain[k], "modelling failed");
+    return k == 0 ? false : failFrom(k - 1);
+  };
+  // One step's boolean of a with b at level k; false (skipped from k out) when it leaves nothing.
+  auto apply = [&](size_t k, BOPAlgo_Operation op, const TopoDS_Shape& b) {
+    return guarded(k, [&] {
       bool clean = false;
       const TopoDS_Shape result = booleanOf(op, a, b, &clean);
       if (!hasFaces(result))
@@ -192,12 +206,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
       a = clean ? result : healed(result);
       checked = !clean;
       return hasFaces(a) || (k > 0 && failFrom(k - 1));
-    }
-    catch (const Standard_Failure&)
-    {
-      skip(chain[k], "modelling failed");
-      return k == 0 ? false : failFrom(k - 1);
-    }
+    });
   };
   auto plainDifference = [&](size_t k) {
     const Kind kind = kindOf(m_r.ref(chain[k], "secondoperand")->entity);
@@ -242,6 +251,9 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
         catch (const Standard_Failure&)
         {
         }
+        catch (const std::exception&)
+        {
+        }
       }
       // Else step by step, as the chain reads.
       for (size_t n = 0; !done && n < tools.size(); ++n)
@@ -253,9 +265,17 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
     Record* second = m_r.ref(chain[k], "secondoperand");
     const Kind secondKind = kindOf(second->entity);
     TopoDS_Shape b;
-    const bool ok = secondKind == kHalfSpaceSolid || secondKind == kPolygonalBoundedHalfSpace
-                      ? halfSpace(second, a, b)
-                      : shape(second, b, depth + int(k) + 1);
+    bool ok = false;
+    if (secondKind == kHalfSpaceSolid || secondKind == kPolygonalBoundedHalfSpace)
+    {
+      if (!guarded(k, [&] {
+            ok = halfSpace(second, a, b);
+            return true;
+          }))
+        return false;
+    }
+    else
+      ok = shape(second, b, depth + int(k) + 1);
     if (!ok)
       // The first operand stands as it is when the second cannot be made.
       return failFrom(k);
