@@ -145,32 +145,145 @@ bool Composer::halfSpace(Record* it, const TopoDS_Shape& other, TopoDS_Shape& ou
 
 bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
 {
-  const std::string op = m_r.enumName(it, "operator");
-  Record* first = m_r.ref(it, "firstoperand");
-  Record* second = m_r.ref(it, "secondoperand");
-  TopoDS_Shape a, b;
-  if (!first || !second || !shape(first, a, depth + 1))
-  {
-    skip(it, "unreadable operand");
+  // A chain of booleans through their first operands, ((A - B) - C) - D, outermost first, is composed
+  // from A up: a run of differences of solids goes through one boolean with all its tools, and the
+  // topology is checked at the end of the chain and after a step that reports errors or warnings.
+  std::vector<Record*> chain;
+  // Skips the levels from k out, as each level whose operand failed is skipped.
+  auto failFrom = [&](size_t k) {
+    for (size_t j = k + 1; j-- > 0;)
+      skip(chain[j], "unreadable operand");
     return false;
-  }
-  const Kind secondKind = kindOf(second->entity);
-  const bool ok = secondKind == kHalfSpaceSolid || secondKind == kPolygonalBoundedHalfSpace ? halfSpace(second, a, b)
-                                                                                          : shape(second, b, depth + 1);
-  if (!ok)
+  };
+  Record* first = it;
+  for (;;)
   {
-    // The first operand stands as it is when the second cannot be made.
-    skip(it, "unreadable operand");
-    return false;
+    chain.push_back(first);
+    Record* level = first;
+    first = m_r.ref(level, "firstoperand");
+    if (!first || !m_r.ref(level, "secondoperand"))
+      return failFrom(chain.size() - 1);
+    if (kindOf(first->entity) != kBooleanResult)
+      break;
+    // As the first operand's own composition would: one step, then the depth.
+    if (!step(first))
+      return failFrom(chain.size() - 1);
+    if (depth + int(chain.size()) > kMaxDepth)
+    {
+      skip(first, "nested too deep");
+      return failFrom(chain.size() - 1);
+    }
   }
-  const TopoDS_Shape result =
-    booleanOf(op == "UNION" ? BOPAlgo_FUSE : op == "INTERSECTION" ? BOPAlgo_COMMON : BOPAlgo_CUT, a, b);
-  if (!hasFaces(result))
+  TopoDS_Shape a;
+  if (!shape(first, a, depth + int(chain.size())))
+    return failFrom(chain.size() - 1);
+  bool checked = false;
+  // A step of level k that fails in modelling skips that level, as its own composition would.
+  auto guarded = [&](size_t k, const std::function<bool()>& build) {
+    try
+    {
+      return build();
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    catch (const std::exception&)
+    {
+    }
+    skip(chain[k], "modelling failed");
+    return k == 0 ? false : failFrom(k - 1);
+  };
+  // One step's boolean of a with b at level k; false (skipped from k out) when it leaves nothing.
+  auto apply = [&](size_t k, BOPAlgo_Operation op, const TopoDS_Shape& b) {
+    return guarded(k, [&] {
+      bool clean = false;
+      const TopoDS_Shape result = booleanOf(op, a, b, &clean);
+      if (!hasFaces(result))
+      {
+        skip(chain[k], "empty result");
+        return k == 0 ? false : failFrom(k - 1);
+      }
+      a = clean ? result : healed(result);
+      checked = !clean;
+      return hasFaces(a) || (k > 0 && failFrom(k - 1));
+    });
+  };
+  auto plainDifference = [&](size_t k) {
+    const Kind kind = kindOf(m_r.ref(chain[k], "secondoperand")->entity);
+    return m_r.enumName(chain[k], "operator") == "DIFFERENCE" && kind != kHalfSpaceSolid &&
+           kind != kPolygonalBoundedHalfSpace;
+  };
+  for (size_t k = chain.size(); k-- > 0;)
   {
-    skip(it, "empty result");
-    return false;
+    if (plainDifference(k) && solidsOnly(a))
+    {
+      // The run of differences from k out, its tools composed in the chain's order.
+      std::vector<TopoDS_Shape> tools;
+      size_t j = k + 1;
+      bool solids = true;
+      for (; j-- > 0 && plainDifference(j);)
+      {
+        TopoDS_Shape b;
+        if (!shape(m_r.ref(chain[j], "secondoperand"), b, depth + int(j) + 1))
+          return failFrom(j);
+        tools.push_back(b);
+        solids = solids && solidsOnly(b);
+      }
+      const size_t last = j + 1; // the run's outermost level
+      bool done = false;
+      if (tools.size() > 1 && solids)
+      {
+        try
+        {
+          TopTools_ListOfShape arguments, toolList;
+          arguments.Append(a);
+          for (const TopoDS_Shape& t : tools)
+            toolList.Append(t);
+          bool clean = false;
+          const TopoDS_Shape result = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
+          if (clean && hasFaces(result))
+          {
+            a = result;
+            checked = false;
+            done = true;
+          }
+        }
+        catch (const Standard_Failure&)
+        {
+        }
+        catch (const std::exception&)
+        {
+        }
+      }
+      // Else step by step, as the chain reads.
+      for (size_t n = 0; !done && n < tools.size(); ++n)
+        if (!apply(k - n, BOPAlgo_CUT, tools[n]))
+          return false;
+      k = last;
+      continue;
+    }
+    Record* second = m_r.ref(chain[k], "secondoperand");
+    const Kind secondKind = kindOf(second->entity);
+    TopoDS_Shape b;
+    bool ok = false;
+    if (secondKind == kHalfSpaceSolid || secondKind == kPolygonalBoundedHalfSpace)
+    {
+      if (!guarded(k, [&] {
+            ok = halfSpace(second, a, b);
+            return true;
+          }))
+        return false;
+    }
+    else
+      ok = shape(second, b, depth + int(k) + 1);
+    if (!ok)
+      // The first operand stands as it is when the second cannot be made.
+      return failFrom(k);
+    const std::string op = m_r.enumName(chain[k], "operator");
+    if (!apply(k, op == "UNION" ? BOPAlgo_FUSE : op == "INTERSECTION" ? BOPAlgo_COMMON : BOPAlgo_CUT, b))
+      return false;
   }
-  out = healed(result);
+  out = checked ? a : healed(a);
   return hasFaces(out);
 }
 

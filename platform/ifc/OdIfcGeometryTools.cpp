@@ -65,6 +65,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
@@ -535,7 +536,8 @@ TopoDS_Shape healed(const TopoDS_Shape& s)
   return fix.Shape();
 }
 
-TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools)
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools,
+                       bool* clean)
 {
   BRepAlgoAPI_BooleanOperation b;
   b.SetOperation(op);
@@ -543,15 +545,32 @@ TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& argumen
   b.SetTools(tools);
   b.SetToFillHistory(false);
   b.Build();
+  if (clean)
+    *clean = b.IsDone() && !b.HasErrors() && !b.HasWarnings();
   return b.IsDone() ? b.Shape() : TopoDS_Shape();
 }
 
-TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool)
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool, bool* clean)
 {
   TopTools_ListOfShape arguments, tools;
   arguments.Append(argument);
   tools.Append(tool);
-  return booleanOf(op, arguments, tools);
+  return booleanOf(op, arguments, tools, clean);
+}
+
+bool solidsOnly(const TopoDS_Shape& s)
+{
+  if (s.IsNull())
+    return false;
+  if (s.ShapeType() == TopAbs_SOLID)
+    return true;
+  if (s.ShapeType() != TopAbs_COMPOUND && s.ShapeType() != TopAbs_COMPSOLID)
+    return false;
+  bool any = false;
+  for (TopoDS_Iterator i(s); i.More(); i.Next(), any = true)
+    if (!solidsOnly(i.Value()))
+      return false;
+  return any;
 }
 
 // A planar face of an outline and holes (closed wires).

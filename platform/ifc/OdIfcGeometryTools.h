@@ -112,9 +112,14 @@ bool trimWire(const TopoDS_Wire& w, double from, double to, TopoDS_Wire& out);
 bool rounded(TopoDS_Wire& w, double radius);
 TopoDS_Shape healed(const TopoDS_Shape& s);
 // The boolean of the arguments with the tools, without the history of the
-// pieces (nothing asks for it); null when it is not done.
-TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools);
-TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool);
+// pieces (nothing asks for it); null when it is not done. clean, when given,
+// tells whether it is done with neither errors nor warnings.
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools,
+                       bool* clean = nullptr);
+TopoDS_Shape booleanOf(BOPAlgo_Operation op, const TopoDS_Shape& argument, const TopoDS_Shape& tool,
+                       bool* clean = nullptr);
+// A solid, or a compound of nothing but solids.
+bool solidsOnly(const TopoDS_Shape& s);
 bool faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes, TopoDS_Shape& out);
 std::vector<TopoDS_Wire> faceWires(const TopoDS_Shape& face);
 bool solidOf(const TopoDS_Shape& sewn, TopoDS_Shape& out);

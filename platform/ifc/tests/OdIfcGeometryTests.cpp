@@ -757,6 +757,46 @@ TEST(IfcGeometry, SweptDiskFollowsACorner)
   expectBox(one.mesh, OdGePoint3d(-0, -0.1, -0.1), OdGePoint3d(2.1, 3, 0.1), 2e-3, "pipe");
 }
 
+// A chain of differences that fails is skipped where it fails and at every
+// level above it, the product keeping nothing of the chain.
+TEST(IfcGeometry, AChainOfDifferencesThatFailsIsSkippedAtEachLevel)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<int(Writer&)> item;
+    std::map<std::string, int> skips; // parts of the messages, each with its count
+  };
+  const Case cases[] = {
+      {"tools that leave nothing",
+       [](Writer& w) {
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 1, 1, 1)) + "," + ref(w.box(-1, -1, -1, 1.5, 3, 3)) + ")");
+         const int b = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(a) + "," + ref(w.box(0.5, -1, -1, 1.5, 3, 3)) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(b) + "," + ref(w.box(0, 0, 0, 0.1, 0.1, 0.1)) + ")");
+       },
+       {{"(empty result)", 1}, {"(unreadable operand)", 1}}},
+      {"a tool that cannot be made",
+       [](Writer& w) {
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 3, 3, 3)) + "," + ref(w.box(1, 1, -1, 1, 1, 5)) + ")");
+         const int b = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(a) + "," + ref(w.extrude(w.rectangle(1, 1), 0)) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(b) + "," + ref(w.box(-1, 0, 0, 5, 1, 1)) + ")");
+       },
+       {{"(zero depth)", 1}, {"(unreadable operand)", 2}}},
+  };
+  for (const Case& c : cases)
+  {
+    One one([&](Writer& w) { return std::vector<int>{c.item(w)}; });
+    ASSERT_FALSE(one.file.isNull()) << c.name;
+    EXPECT_TRUE(one.mesh.corners.empty()) << c.name;
+    std::map<std::string, int> got;
+    for (const auto& kv : one.file->composeSkips())
+      for (const auto& part : c.skips)
+        if (kv.first.find(part.first) != std::string::npos)
+          got[part.first] += kv.second;
+    EXPECT_EQ(got, c.skips) << c.name;
+  }
+}
+
 TEST(IfcGeometry, BooleansClipCutAndOpeningsVoidTheirElementOnly)
 {
   struct Case
@@ -794,6 +834,36 @@ TEST(IfcGeometry, BooleansClipCutAndOpeningsVoidTheirElementOnly)
          return w.add("IFCBOOLEANRESULT(.UNION.," + ref(w.box(0, 0, 0, 1, 1, 1)) + "," + ref(brep) + ")");
        },
        2, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 1)},
+      {"chain of differences, the tools meeting the solid at its faces",
+       [](Writer& w) {
+         // Bars along z, x and y through a cube of 3, none meeting another.
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 3, 3, 3)) + "," + ref(w.box(1, 1, -1, 1, 1, 5)) + ")");
+         const int b = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(a) + "," + ref(w.box(-1, 0, 0, 5, 1, 1)) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(b) + "," + ref(w.box(2, -1, 2, 1, 5, 1)) + ")");
+       },
+       27 - 9, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"chain of differences with overlapping tools",
+       [](Writer& w) {
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 3, 3, 3)) + "," + ref(w.box(1, 1, -1, 1, 1, 5)) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(a) + "," + ref(w.box(1, -1, 1, 1, 5, 1)) + ")");
+       },
+       27 - 3 - 2, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 3)},
+      {"chain of differences through a half space clip",
+       [](Writer& w) {
+         const int plane = w.add("IFCPLANE(" + ref(w.axis3(0, 0, 2)) + ")");
+         const int half = w.add("IFCHALFSPACESOLID(" + ref(plane) + ",.F.)");
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(w.box(0, 0, 0, 3, 3, 3)) + "," + ref(w.box(1, 1, -1, 1, 1, 5)) + ")");
+         const int b = w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + ref(a) + "," + ref(half) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(b) + "," + ref(w.box(-1, 0, 0, 5, 1, 1)) + ")");
+       },
+       16 - 3, OdGePoint3d(0, 0, 0), OdGePoint3d(3, 3, 2)},
+      {"chain of differences of a union",
+       [](Writer& w) {
+         const int u = w.add("IFCBOOLEANRESULT(.UNION.," + ref(w.box(0, 0, 0, 1, 1, 1)) + "," + ref(w.box(1, 0, 0, 1, 1, 1)) + ")");
+         const int a = w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(u) + "," + ref(w.box(0.25, 0.25, -1, 0.5, 0.5, 3)) + ")");
+         return w.add("IFCBOOLEANRESULT(.DIFFERENCE.," + ref(a) + "," + ref(w.box(1.25, 0.25, -1, 0.5, 0.5, 3)) + ")");
+       },
+       1.5, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 1)},
   };
   for (const Case& c : cases)
   {
