@@ -7,6 +7,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingPreview.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLinetypeTable.h"
@@ -244,37 +245,75 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
   std::vector<char> early(numObjects, 0);
   if (!pImpl->m_nod.isNull())
   {
-    // They are found in parts on several threads and taken in file order.
     const OdUInt64 nod = pImpl->m_nod.getHandle().value();
-    const OdUInt32 kBlock = 16384;
-    std::vector<std::array<std::vector<OdUInt32>, 3>> found((numObjects + kBlock - 1) / kBlock);
-    std::atomic<bool> outOfMemory{false};
-    forBlocks(numObjects, kBlock, threads, [&](OdUInt32 begin, OdUInt32 end) {
-      std::array<std::vector<OdUInt32>, 3>& mine = found[begin / kBlock];
-      try
-      {
-        for (OdUInt32 i = begin; i < end; ++i)
-          if (handleAt(objects.records[i]) == nod)
-            mine[0].push_back(i);
-          else if (ownerAt(objects.records[i]) == nod)
-            mine[objects.onAnyThread[recordAt(objects.records[i]).classIndex] ? 1 : 2].push_back(i);
-      }
-      catch (const std::bad_alloc&)
-      {
-        outOfMemory = true;
-      }
-    });
-    if (outOfMemory)
-      throw std::bad_alloc();
-    std::vector<OdUInt32> order[3];
-    for (const std::array<std::vector<OdUInt32>, 3>& part : found)
-      for (int g = 0; g < 3; ++g)
-        order[g].insert(order[g].end(), part[g].begin(), part[g].end());
     OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
     ObjectFailure f;
+    std::vector<OdUInt32> order[3];
+    auto group = [&](OdUInt32 i) { return objects.onAnyThread[recordAt(objects.records[i]).classIndex] ? 1 : 2; };
+    // The dictionary is found by its stub and read first; its entries are
+    // then those it lists (and its own extension dictionary) that name it as
+    // their owner.
+    bool listed = false;
+    const OdDbStub* pNod = pImpl->m_nod.stub();
+    const OdUInt32 nodIndex = pNod->m_index - firstStub;
+    if (pNod->m_index >= firstStub && nodIndex < numObjects && handleAt(objects.records[nodIndex]) == nod)
+    {
+      early[nodIndex] = 1;
+      if (!readAt(nodIndex, pFiler, f))
+        fail(nodIndex, f);
+      else if (const OdDbDictionary* pDict = dynamic_cast<const OdDbDictionary*>(pNod->m_pObject))
+      {
+        listed = true;
+        auto take = [&](const OdDbObjectId& id) {
+          const OdDbStub* pEntry = id.stub();
+          if (!pEntry || pEntry->m_index < firstStub || pEntry->m_index - firstStub >= numObjects)
+            return;
+          const OdUInt32 i = pEntry->m_index - firstStub;
+          if (!early[i] && ownerAt(objects.records[i]) == nod)
+            order[group(i)].push_back(i);
+        };
+        for (const OdDbDictionary::Entry& entry : pDict->entries())
+          take(entry.id);
+        take(pDict->extensionDictionary());
+        for (std::vector<OdUInt32>& g : order)
+        {
+          std::sort(g.begin(), g.end());
+          g.erase(std::unique(g.begin(), g.end()), g.end());
+        }
+      }
+    }
+    if (!listed)
+    {
+      // Else they are found in parts on several threads and taken in file order.
+      const OdUInt32 kBlock = 16384;
+      std::vector<std::array<std::vector<OdUInt32>, 3>> found((numObjects + kBlock - 1) / kBlock);
+      std::atomic<bool> outOfMemory{false};
+      forBlocks(numObjects, kBlock, threads, [&](OdUInt32 begin, OdUInt32 end) {
+        std::array<std::vector<OdUInt32>, 3>& mine = found[begin / kBlock];
+        try
+        {
+          for (OdUInt32 i = begin; i < end; ++i)
+            if (early[i])
+              continue;
+            else if (handleAt(objects.records[i]) == nod)
+              mine[0].push_back(i);
+            else if (ownerAt(objects.records[i]) == nod)
+              mine[group(i)].push_back(i);
+        }
+        catch (const std::bad_alloc&)
+        {
+          outOfMemory = true;
+        }
+      });
+      if (outOfMemory)
+        throw std::bad_alloc();
+      for (const std::array<std::vector<OdUInt32>, 3>& part : found)
+        for (int g = 0; g < 3; ++g)
+          order[g].insert(order[g].end(), part[g].begin(), part[g].end());
+    }
     // Out of file order here: an entry before the first failure so far is still read.
-    for (const std::vector<OdUInt32>& group : order)
-      for (OdUInt32 i : group)
+    for (const std::vector<OdUInt32>& g : order)
+      for (OdUInt32 i : g)
       {
         early[i] = 1;
         if (i < firstFailure.load() && !readAt(i, pFiler, f))
@@ -629,8 +668,14 @@ bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd,
                  const std::vector<const OdUInt8*>* pJoin = nullptr)
 {
   size_t next = 0;
+  // Each head's place is known only from the record before it: the bytes
+  // ahead are asked for early, a cache line at a time.
+  const size_t kAhead = 4096;
+  const OdUInt8* pAsked = p;
   while (p < pPartEnd)
   {
+    for (const OdUInt8* pUntil = p + std::min<size_t>(kAhead, pEnd - p); pAsked < pUntil; pAsked += 64)
+      __builtin_prefetch(pAsked);
     if (pJoin)
     {
       while (next < pJoin->size() && (*pJoin)[next] < p)

@@ -5,6 +5,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
 #include "OdDbCoreTestUtils.h"
+#include "OdDbDictionary.h"
 #include "OdDbLine.h"
 #include "OdDbMText.h"
 #include "OdDbObjectArena.h"
@@ -32,6 +33,10 @@ public:
   ODDB_DECLARE_MEMBERS(kvnReadProbe);
   OdInt32 value = 0;
   std::thread::id readOn;
+  // How many of the named-objects dictionary's entries kEntryKeys name were
+  // read already when this object was.
+  int entriesRead = 0;
+  static constexpr const OdChar* kEntryKeys[] = {OD_T("KVN_ENTRY"), OD_T("KVN_MODULE_ENTRY")};
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override
   {
@@ -40,6 +45,13 @@ public:
       return res;
     value = pFiler->rdInt32();
     readOn = std::this_thread::get_id();
+    const OdDbStub* pNod = pFiler->database()->getNamedObjectsDictionaryId().stub();
+    if (const OdDbDictionary* pDict = dynamic_cast<const OdDbDictionary*>(pNod ? pNod->m_pObject : nullptr))
+      for (const OdChar* key : kEntryKeys)
+      {
+        const OdDbObjectId entry = pDict->findEntry(key);
+        entriesRead += !entry.isNull() && entry.stub()->m_pObject;
+      }
     return value < 0 ? eInvalidInput : eOk;
   }
   void dwgOutFields(OdDbDwgFiler* pFiler) const override
@@ -132,6 +144,33 @@ TEST_F(ParallelReadTest, ManyObjectsReadBackAsTheyWereAndModuleClassesOnTheCalli
     kvnReadProbePtr p = pRead->getOdDbObjectId(id.getHandle()).safeOpenObject();
     EXPECT_TRUE(p->isKindOf(kvnModuleReadProbe::desc()));
     EXPECT_EQ(p->readOn, std::this_thread::get_id());
+  }
+}
+
+// The named-objects dictionary's entries are read before every other object,
+// also where they come last in the file: a reader that asks the dictionary
+// for an entry finds it read.
+TEST_F(ParallelReadTest, EntriesOfTheNamedObjectsDictionaryAreReadBeforeTheOtherObjects)
+{
+  std::vector<OdDbObjectId> others;
+  for (int i = 0; i < kObjects; ++i)
+    others.push_back(addProbe(i, i % 1000 == 7));
+  {
+    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    for (bool ofModule : {false, true})
+    {
+      kvnReadProbePtr p = ofModule ? kvnReadProbePtr(kvnModuleReadProbe::createObject()) : kvnReadProbe::createObject();
+      pNod->setAt(kvnReadProbe::kEntryKeys[ofModule], p);
+    }
+  }
+  const OdString path = tempFile("entries.dwg");
+  m_pDb->writeFile(path);
+
+  OdDbDatabasePtr pRead = read(path);
+  for (const OdDbObjectId& id : others)
+  {
+    kvnReadProbePtr p = pRead->getOdDbObjectId(id.getHandle()).safeOpenObject();
+    ASSERT_EQ(p->entriesRead, 2) << "object " << id.getHandle().ascii().c_str();
   }
 }
 
