@@ -7,7 +7,17 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
+#include <IMeshData_Curve.hxx>
+#include <IMeshData_Edge.hxx>
+#include <IMeshData_Face.hxx>
+#include <IMeshData_Wire.hxx>
+#include <IMeshTools_MeshAlgo.hxx>
+#include <IMeshTools_MeshAlgoFactory.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -74,6 +84,78 @@ namespace
     return params;
   }
 
+  // A plane face is triangulated from its boundary nodes alone. The mesher's default Delaunay binds each
+  // triangle's circle to a grid of about one cell per node, and across a face bounded by many nodes the long
+  // thin triangles' circles span most of the grid: its time grows with the square of the nodes and more (a
+  // 3200-sided polygon takes a second). Such a face is triangulated by the sweep-hull mesher, which takes
+  // n log n; it falls back to the default when the sweep fails.
+  constexpr int kManyBoundaryNodes = 256;
+
+  int boundaryNodes(const IMeshData_Face& face)
+  {
+    int nodes = 0;
+    for (int w = 0; w < face.WiresNb(); ++w)
+    {
+      const IMeshData::IWireHandle& wire = face.GetWire(w);
+      for (int e = 0; e < wire->EdgesNb(); ++e)
+        nodes += wire->GetEdge(e)->GetCurve()->ParametersNb();
+    }
+    return nodes;
+  }
+
+  class PlaneMeshAlgo : public IMeshTools_MeshAlgo
+  {
+  public:
+    PlaneMeshAlgo(const opencascade::handle<IMeshTools_MeshAlgo>& plain,
+      const opencascade::handle<IMeshTools_MeshAlgo>& sweep)
+      : m_plain(plain), m_sweep(sweep)
+    {
+    }
+
+    void Perform(const IMeshData::IFaceHandle& face, const IMeshTools_Parameters& parameters,
+      const Message_ProgressRange& range) override
+    {
+      if (!m_sweep.IsNull() && boundaryNodes(*face) > kManyBoundaryNodes)
+      {
+        m_sweep->Perform(face, parameters, range);
+        if (!face->IsSet(IMeshData_Failure))
+          return;
+        face->UnsetStatus(IMeshData_Failure);
+      }
+      m_plain->Perform(face, parameters, Message_ProgressRange());
+    }
+
+  private:
+    opencascade::handle<IMeshTools_MeshAlgo> m_plain, m_sweep;
+  };
+
+  class MeshAlgoFactory : public IMeshTools_MeshAlgoFactory
+  {
+  public:
+    opencascade::handle<IMeshTools_MeshAlgo> GetAlgo(const GeomAbs_SurfaceType type,
+      const IMeshTools_Parameters& parameters) const override
+    {
+      const opencascade::handle<IMeshTools_MeshAlgo> plain = m_plain->GetAlgo(type, parameters);
+      if (type != GeomAbs_Plane || plain.IsNull())
+        return plain;
+      return new PlaneMeshAlgo(plain, m_sweep->GetAlgo(type, parameters));
+    }
+
+  private:
+    opencascade::handle<IMeshTools_MeshAlgoFactory> m_plain = new BRepMesh_MeshAlgoFactory;
+    opencascade::handle<IMeshTools_MeshAlgoFactory> m_sweep = new BRepMesh_DelabellaMeshAlgoFactory;
+  };
+
+  void meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters)
+  {
+    opencascade::handle<BRepMesh_Context> context = new BRepMesh_Context;
+    context->SetFaceDiscret(new BRepMesh_FaceDiscret(new MeshAlgoFactory));
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    mesher.ChangeParameters() = parameters;
+    mesher.Perform(context);
+  }
+
   // Meshes the group's faces together, the mesher's faces in parallel: each edge is discretised once, so a
   // shared edge has the same nodes on both its faces whatever the thread count. Faces that need their own
   // minimum size follow one at a time, in the group's order.
@@ -101,10 +183,10 @@ namespace
     {
       IMeshTools_Parameters params = baseParameters(linearDeflection, angularDeflection);
       params.InParallel = true;
-      BRepMesh_IncrementalMesh(together, params);
+      meshShape(together, params);
     }
     for (const auto& face : alone)
-      BRepMesh_IncrementalMesh(face.first, face.second);
+      meshShape(face.first, face.second);
   }
 
   // A meshed face of the group and where its nodes and triangle records start in the arrays.
