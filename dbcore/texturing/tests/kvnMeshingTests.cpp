@@ -7,7 +7,10 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Poly_Triangulation.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -500,5 +503,27 @@ TEST(kvnTexturedMeshing, PlaneFacesOfManyNodesAreMeshedWhole)
     }
     EXPECT_NEAR(area, props.Mass(), 1e-9 * props.Mass());
     EXPECT_EQ(against, 0);
+    // The same triangles as the kernel's own meshing of a copy with the mesher the face's nodes choose.
+    const TopoDS_Face copy = TopoDS::Face(BRepBuilderAPI_Copy(face, true, false).Shape());
+    IMeshTools_Parameters params;
+    params.Deflection = 0.03;
+    params.Angle = 0.52;
+    params.MeshAlgo = c.sides + c.holeSides > 256 ? IMeshTools_MeshAlgoType_Delabella : IMeshTools_MeshAlgoType_Watson;
+    BRepMesh_IncrementalMesh(copy, params);
+    TopLoc_Location location;
+    const opencascade::handle<Poly_Triangulation> own = BRep_Tool::Triangulation(copy, location);
+    ASSERT_FALSE(own.IsNull());
+    ASSERT_EQ(own->NbNodes(), int(m.points.size()));
+    ASSERT_EQ(4 * own->NbTriangles(), int(m.faces.size()));
+    for (int i = 1; i <= own->NbNodes(); ++i)
+      EXPECT_EQ(m.points[unsigned(i - 1)], OdGePoint3d(own->Node(i).X(), own->Node(i).Y(), own->Node(i).Z()));
+    for (int i = 1; i <= own->NbTriangles(); ++i)
+    {
+      int a = 0, b = 0, d = 0;
+      own->Triangle(i).Get(a, b, d);
+      const long* record = m.faces.asArrayPtr() + 4 * (i - 1);
+      EXPECT_EQ(record[2], b - 1);
+      EXPECT_EQ(std::min(record[1], record[3]), std::min(a, d) - 1);
+    }
   }
 }
