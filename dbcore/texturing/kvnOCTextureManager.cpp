@@ -103,6 +103,7 @@ namespace
   // n log n; it falls back to the default when the sweep fails.
   constexpr int kManyBoundaryNodes = 256;
 
+  // The face's boundary nodes: each edge's but its last, which starts the next edge.
   int boundaryNodes(const IMeshData_Face& face)
   {
     int nodes = 0;
@@ -110,7 +111,7 @@ namespace
     {
       const IMeshData::IWireHandle& wire = face.GetWire(w);
       for (int e = 0; e < wire->EdgesNb(); ++e)
-        nodes += wire->GetEdge(e)->GetCurve()->ParametersNb();
+        nodes += std::max(0, wire->GetEdge(e)->GetCurve()->ParametersNb() - 1);
     }
     return nodes;
   }

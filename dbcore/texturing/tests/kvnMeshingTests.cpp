@@ -447,6 +447,7 @@ TEST(kvnTexturedMeshing, PlaneFacesOfManyNodesAreMeshedWhole)
   };
   const Case cases[] = {
     { "wavy 100", 100, 0, false, false },
+    { "wavy 250", 250, 0, false, false },
     { "wavy 1000", 1000, 0, false, false },
     { "wavy 1000 with a hole", 1000, 12, false, false },
     { "wavy 3000 turned over", 3000, 0, false, true },
