@@ -7,7 +7,28 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
+#include <BRepMesh_ShapeTool.hxx>
+#include <BRepMeshData_Model.hxx>
+#include <BRepTools.hxx>
+#include <IMeshData_Curve.hxx>
+#include <IMeshData_Edge.hxx>
+#include <IMeshData_Face.hxx>
+#include <IMeshData_Wire.hxx>
+#include <IMeshTools_MeshAlgo.hxx>
+#include <IMeshTools_MeshAlgoFactory.hxx>
+#include <IMeshTools_ModelBuilder.hxx>
+#include <IMeshTools_ShapeExplorer.hxx>
+#include <IMeshTools_ShapeVisitor.hxx>
+#include <ShapeAnalysis.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_Wire.hxx>
+#include <ShapeAnalysis_WireOrder.hxx>
+#include <ShapeExtend_WireData.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -25,6 +46,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -74,6 +96,211 @@ namespace
     return params;
   }
 
+  // A plane face is triangulated from its boundary nodes alone. The mesher's default Delaunay binds each
+  // triangle's circle to a grid of about one cell per node, and across a face bounded by many nodes the long
+  // thin triangles' circles span most of the grid: its time grows with the square of the nodes and more (a
+  // 3200-sided polygon takes a second). Such a face is triangulated by the sweep-hull mesher, which takes
+  // n log n; it falls back to the default when the sweep fails.
+  constexpr int kManyBoundaryNodes = 256;
+
+  // The face's boundary nodes: each edge's but its last, which starts the next edge.
+  int boundaryNodes(const IMeshData_Face& face)
+  {
+    int nodes = 0;
+    for (int w = 0; w < face.WiresNb(); ++w)
+    {
+      const IMeshData::IWireHandle& wire = face.GetWire(w);
+      for (int e = 0; e < wire->EdgesNb(); ++e)
+        nodes += std::max(0, wire->GetEdge(e)->GetCurve()->ParametersNb() - 1);
+    }
+    return nodes;
+  }
+
+  class PlaneMeshAlgo : public IMeshTools_MeshAlgo
+  {
+  public:
+    PlaneMeshAlgo(const opencascade::handle<IMeshTools_MeshAlgo>& plain,
+      const opencascade::handle<IMeshTools_MeshAlgo>& sweep)
+      : m_plain(plain), m_sweep(sweep)
+    {
+    }
+
+    void Perform(const IMeshData::IFaceHandle& face, const IMeshTools_Parameters& parameters,
+      const Message_ProgressRange& range) override
+    {
+      if (!m_sweep.IsNull() && boundaryNodes(*face) > kManyBoundaryNodes)
+      {
+        m_sweep->Perform(face, parameters, range);
+        if (!face->IsSet(IMeshData_Failure))
+          return;
+        face->UnsetStatus(IMeshData_Failure);
+      }
+      m_plain->Perform(face, parameters, Message_ProgressRange());
+    }
+
+  private:
+    opencascade::handle<IMeshTools_MeshAlgo> m_plain, m_sweep;
+  };
+
+  class MeshAlgoFactory : public IMeshTools_MeshAlgoFactory
+  {
+  public:
+    opencascade::handle<IMeshTools_MeshAlgo> GetAlgo(const GeomAbs_SurfaceType type,
+      const IMeshTools_Parameters& parameters) const override
+    {
+      const opencascade::handle<IMeshTools_MeshAlgo> plain = m_plain->GetAlgo(type, parameters);
+      if (type != GeomAbs_Plane || plain.IsNull())
+        return plain;
+      return new PlaneMeshAlgo(plain, m_sweep->GetAlgo(type, parameters));
+    }
+
+  private:
+    opencascade::handle<IMeshTools_MeshAlgoFactory> m_plain = new BRepMesh_MeshAlgoFactory;
+    opencascade::handle<IMeshTools_MeshAlgoFactory> m_sweep = new BRepMesh_DelabellaMeshAlgoFactory;
+  };
+
+  // Whether the wire's edges run one after another on the face in the order the wire holds them, each
+  // meeting the next within the kernel's square confusion and none coming back near the first's start: then
+  // the mesher's edge order search (which tries every edge for each next one) finds that same order.
+  bool chainedOnFace(const ShapeExtend_WireData& wire, const TopoDS_Face& face)
+  {
+    const int n = wire.NbEdges();
+    if (n < 3)
+      return false;
+    std::vector<gp_XY> start(static_cast<size_t>(n)), end(static_cast<size_t>(n));
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    ShapeAnalysis_Edge analysis;
+    for (int i = 0; i < n; ++i)
+    {
+      opencascade::handle<Geom2d_Curve> curve;
+      double first = 0.0, last = 0.0;
+      if (!analysis.PCurve(wire.Edge(i + 1), forward, curve, first, last))
+        return false;
+      start[size_t(i)] = curve->Value(first).XY();
+      end[size_t(i)] = curve->Value(last).XY();
+    }
+    const double meets = Precision::SquareConfusion(), apart = 100.0 * meets;
+    for (size_t i = 0; i < size_t(n); ++i)
+    {
+      if ((end[i] - start[(i + 1) % size_t(n)]).SquareModulus() >= meets ||
+          (end[i] - start[i]).SquareModulus() <= apart || (i + 1 < size_t(n) && (end[i] - start[0]).SquareModulus() <= apart))
+        return false;
+    }
+    return true;
+  }
+
+  // The mesher's model of a shape as its own builder makes it, but a wire whose edges already run in order on
+  // their face is taken in that order: the stock order search is quadratic in the wire's edges (a pool's water
+  // face of 3200 sides spent a third of a second in it).
+  class ShapeVisitor : public IMeshTools_ShapeVisitor
+  {
+  public:
+    explicit ShapeVisitor(const opencascade::handle<IMeshData_Model>& model)
+      : m_model(model), m_edges(1, new NCollection_IncAllocator(IMeshData::MEMORY_BLOCK_SIZE_HUGE))
+    {
+    }
+
+    void Visit(const TopoDS_Edge& edge) override
+    {
+      if (!m_edges.IsBound(edge))
+      {
+        m_model->AddEdge(edge);
+        m_edges.Bind(edge, m_model->EdgesNb() - 1);
+      }
+    }
+
+    void Visit(const TopoDS_Face& face) override
+    {
+      BRepTools::Update(face);
+      const IMeshData::IFaceHandle& meshFace = m_model->AddFace(face);
+      // The outer wire comes first.
+      const TopoDS_Wire outer = ShapeAnalysis::OuterWire(face);
+      if (!addWire(outer, meshFace))
+      {
+        meshFace->SetStatus(IMeshData_Failure);
+        return;
+      }
+      for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next())
+        if (!w.Current().IsSame(outer) && !addWire(TopoDS::Wire(w.Current()), meshFace))
+          meshFace->SetStatus(IMeshData_UnorientedWire);
+    }
+
+  private:
+    bool addWire(const TopoDS_Wire& wire, const IMeshData::IFaceHandle& face)
+    {
+      if (wire.IsNull())
+        return false;
+      const opencascade::handle<ShapeExtend_WireData> data = new ShapeExtend_WireData(wire, true, false);
+      const bool inOrder = chainedOnFace(*data, face->GetFace());
+      ShapeAnalysis_WireOrder order;
+      if (!inOrder)
+      {
+        ShapeAnalysis_Wire tool(data, face->GetFace(), Precision::Confusion());
+        tool.CheckOrder(order, true, false);
+        if (tool.LastCheckStatus(ShapeExtend_FAIL))
+          return false;
+        if (tool.LastCheckStatus(ShapeExtend_DONE3))
+          face->SetStatus(IMeshData_UnorientedWire);
+        if (order.NbEdges() != data->NbEdges())
+          return false;
+      }
+      const int n = data->NbEdges();
+      const IMeshData::IWireHandle& meshWire = face->AddWire(wire, n);
+      for (int i = 1; i <= n; ++i)
+      {
+        const TopoDS_Edge& edge = data->Edge(inOrder ? i : order.Ordered(i));
+        if (edge.Orientation() == TopAbs_EXTERNAL)
+          continue;
+        const IMeshData::IEdgeHandle& meshEdge = m_model->GetEdge(m_edges.Find(edge));
+        meshEdge->AddPCurve(face.get(), edge.Orientation());
+        meshWire->AddEdge(meshEdge.get(), edge.Orientation());
+      }
+      return true;
+    }
+
+    opencascade::handle<IMeshData_Model> m_model;
+    IMeshData::DMapOfShapeInteger m_edges;
+  };
+
+  class ModelBuilder : public IMeshTools_ModelBuilder
+  {
+  protected:
+    opencascade::handle<IMeshData_Model> performInternal(const TopoDS_Shape& shape,
+      const IMeshTools_Parameters& parameters) override
+    {
+      Bnd_Box box;
+      BRepBndLib::Add(shape, box, false);
+      if (box.IsVoid())
+      {
+        SetStatus(Message_Fail1);
+        return nullptr;
+      }
+      opencascade::handle<BRepMeshData_Model> model = new BRepMeshData_Model(shape);
+      if (parameters.Relative)
+      {
+        double size = 0.0;
+        BRepMesh_ShapeTool::BoxMaxDimension(box, size);
+        model->SetMaxSize(size);
+      }
+      else
+        model->SetMaxSize(std::max(parameters.Deflection, parameters.DeflectionInterior));
+      IMeshTools_ShapeExplorer(shape).Accept(new ShapeVisitor(model));
+      SetStatus(Message_Done1);
+      return model;
+    }
+  };
+
+  void meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters)
+  {
+    opencascade::handle<BRepMesh_Context> context = new BRepMesh_Context;
+    context->SetModelBuilder(new ModelBuilder);
+    context->SetFaceDiscret(new BRepMesh_FaceDiscret(new MeshAlgoFactory));
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    mesher.ChangeParameters() = parameters;
+    mesher.Perform(context);
+  }
+
   // Meshes the group's faces together, the mesher's faces in parallel: each edge is discretised once, so a
   // shared edge has the same nodes on both its faces whatever the thread count. Faces that need their own
   // minimum size follow one at a time, in the group's order.
@@ -101,10 +328,10 @@ namespace
     {
       IMeshTools_Parameters params = baseParameters(linearDeflection, angularDeflection);
       params.InParallel = true;
-      BRepMesh_IncrementalMesh(together, params);
+      meshShape(together, params);
     }
     for (const auto& face : alone)
-      BRepMesh_IncrementalMesh(face.first, face.second);
+      meshShape(face.first, face.second);
   }
 
   // A meshed face of the group and where its nodes and triangle records start in the arrays.

@@ -23,17 +23,27 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gce_MakePln.hxx>
+#include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace
 {
   const double kLevelTol = 0.001;
+  // The distance the sewn extrusion closes.
+  const double kSewingTolerance = 0.001;
 
   bool zRange(const TopoDS_Shape& shape, double& zmin, double& zmax)
   {
@@ -61,7 +71,283 @@ namespace
     record.normal = { { 0.0, 0.0, nz } };
     return group.AddVertex(record);
   }
+
+  // A side face as the sewn extrusion makes it: the boundary edge from P to Q, its verticals and the edge at
+  // the level; null when no plane takes them.
+  TopoDS_Face sideFace(const TopoDS_Edge& edge, const gp_Pnt& P, const gp_Pnt& Q, const TopoDS_Edge& top, double level)
+  {
+    BRepBuilderAPI_MakeWire side;
+    side.Add(edge);
+    side.Add(BRepBuilderAPI_MakeEdge(P, gp_Pnt(P.X(), P.Y(), level)).Edge());
+    side.Add(BRepBuilderAPI_MakeEdge(Q, gp_Pnt(Q.X(), Q.Y(), level)).Edge());
+    side.Add(top);
+    if (!side.IsDone())
+      return TopoDS_Face();
+    BRepBuilderAPI_MakeFace face(side.Wire(), false);
+    return face.IsDone() ? face.Face() : TopoDS_Face();
+  }
+
+  // The shell's faces, one side face per boundary edge down or up to the level and the cap on their far
+  // edges, sewn.
+  TopoDS_Shape sewnExtrusion(const TopoDS_Shape& shell, const std::vector<TopoDS_Edge>& edges, double level)
+  {
+    BRepBuilderAPI_Sewing sewing(kSewingTolerance, true, true, true, false);
+    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
+      sewing.Add(f.Current());
+    BRepBuilderAPI_MakeWire cap;
+    ShapeAnalysis_Edge analysis;
+    for (const TopoDS_Edge& edge : edges)
+    {
+      const gp_Pnt P = BRep_Tool::Pnt(analysis.FirstVertex(edge));
+      const gp_Pnt Q = BRep_Tool::Pnt(analysis.LastVertex(edge));
+      const gp_Pnt P1(P.X(), P.Y(), level), Q1(Q.X(), Q.Y(), level);
+      const TopoDS_Edge bottom = BRepBuilderAPI_MakeEdge(P1, Q1).Edge();
+      const TopoDS_Face side = sideFace(edge, P, Q, bottom, level);
+      if (!side.IsNull())
+        sewing.Add(side);
+      cap.Add(bottom);
+    }
+    if (cap.IsDone())
+    {
+      BRepBuilderAPI_MakeFace capFace(cap.Wire(), false);
+      if (capFace.IsDone())
+        sewing.Add(capFace.Face());
+    }
+    sewing.Perform();
+    // Sewing may give several shells (or loose faces) where the shell's
+    // pieces do not meet: each shell makes a solid, loose faces stay faces.
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    TopoDS_Shape solid;
+    if (sewn.ShapeType() == TopAbs_SHELL)
+      solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(sewn)).Solid();
+    else
+    {
+      BRep_Builder builder;
+      TopoDS_Compound parts;
+      builder.MakeCompound(parts);
+      int count = 0;
+      for (TopExp_Explorer s(sewn, TopAbs_SHELL); s.More(); s.Next(), ++count)
+        builder.Add(parts, BRepBuilderAPI_MakeSolid(TopoDS::Shell(s.Current())).Solid());
+      for (TopExp_Explorer f(sewn, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next(), ++count)
+        builder.Add(parts, f.Current());
+      if (count == 0)
+        return TopoDS_Shape();
+      solid = parts;
+    }
+    return solid;
+  }
+
+  bool straight(const TopoDS_Edge& edge)
+  {
+    double first = 0.0, last = 0.0;
+    opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, first, last);
+    if (const opencascade::handle<Geom_TrimmedCurve> trimmed = opencascade::handle<Geom_TrimmedCurve>::DownCast(curve))
+      curve = trimmed->BasisCurve();
+    return !curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line));
+  }
+
+  // How the face runs the edge (reversed when it does not hold it).
+  TopAbs_Orientation runIn(const TopoDS_Face& face, const TopoDS_Edge& edge)
+  {
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      if (e.Current().IsSame(edge))
+        return e.Current().Orientation();
+    return TopAbs_INTERNAL;
+  }
+
+  TopoDS_Edge straightEdge(const TopoDS_Vertex& from, const TopoDS_Vertex& to)
+  {
+    BRep_Builder builder;
+    const gp_Pnt p1 = BRep_Tool::Pnt(from), p2 = BRep_Tool::Pnt(to);
+    TopoDS_Edge edge;
+    builder.MakeEdge(edge, new Geom_Line(gp_Lin(p1, gp_Vec(p1, p2))), Precision::Confusion());
+    builder.Add(edge, from.Oriented(TopAbs_FORWARD));
+    builder.Add(edge, to.Oriented(TopAbs_REVERSED));
+    builder.Range(edge, 0.0, p1.Distance(p2));
+    return edge;
+  }
+
+  // The solid the sewing gives when the boundary runs along the shell's free edges one to one (straight
+  // edges with the same end points, the shell's faces turned alike), assembled without it: the shell's faces
+  // as they are, each side face on the plane the sewn form's has and sharing the shell's edge, one vertical
+  // edge per boundary vertex and one edge at the level per side, which the cap shares; the sides and the cap
+  // turned as the shell's faces are. Null where the boundary does not fit so; the faces are sewn then.
+  TopoDS_Shape assembledExtrusion(const TopoDS_Shape& shell, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces,
+    const std::vector<TopoDS_Edge>& boundary, double level)
+  {
+    const size_t n = boundary.size();
+    if (n < 3)
+      return TopoDS_Shape();
+    // Each edge of the shell's faces as they run it: an inner edge twice, opposite ways, a free edge once.
+    const size_t edgeCount = size_t(edgeFaces.Extent());
+    std::vector<int> uses(edgeCount + 1, 0), runs(edgeCount + 1, 0);
+    std::vector<TopoDS_Edge> run(edgeCount + 1);
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
+    {
+      faces.push_back(TopoDS::Face(f.Current()));
+      for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+      {
+        const size_t i = size_t(edgeFaces.FindIndex(e.Current()));
+        const TopAbs_Orientation o = e.Current().Orientation();
+        if (i == 0 || (o != TopAbs_FORWARD && o != TopAbs_REVERSED))
+          return TopoDS_Shape();
+        ++uses[i];
+        runs[i] += o == TopAbs_FORWARD ? 1 : -1;
+        run[i] = TopoDS::Edge(e.Current());
+      }
+    }
+    // The free edges by the indices of their end vertices as their faces run them; the vertices by cells as
+    // wide as the sewing's tolerance, so that a boundary point finds the vertex within the kernel's confusion of it.
+    TopTools_IndexedMapOfShape ends;
+    std::map<std::pair<int, int>, size_t> freeEdges;
+    for (size_t i = 1; i <= edgeCount; ++i)
+    {
+      if (uses[i] == 2 && runs[i] == 0)
+        continue;
+      if (uses[i] != 1 || !straight(run[i]))
+        return TopoDS_Shape();
+      const TopoDS_Vertex a = TopExp::FirstVertex(run[i], true), b = TopExp::LastVertex(run[i], true);
+      if (a.IsNull() || b.IsNull() || !freeEdges.emplace(std::make_pair(ends.Add(a), ends.Add(b)), i).second)
+        return TopoDS_Shape();
+    }
+    if (freeEdges.size() != n)
+      return TopoDS_Shape();
+    using Cell = std::array<long long, 3>;
+    const auto cellOf = [](const gp_Pnt& p, int dx, int dy, int dz) {
+      return Cell{ (long long)std::floor(p.X() / kSewingTolerance) + dx, (long long)std::floor(p.Y() / kSewingTolerance) + dy,
+        (long long)std::floor(p.Z() / kSewingTolerance) + dz };
+    };
+    std::map<Cell, std::vector<int>> cells;
+    for (int i = 1; i <= ends.Extent(); ++i)
+      cells[cellOf(BRep_Tool::Pnt(TopoDS::Vertex(ends(i))), 0, 0, 0)].push_back(i);
+    // The one vertex within the confusion of the point, 0 when none or several are.
+    const auto vertexAt = [&](const gp_Pnt& p) {
+      int found = 0;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dz = -1; dz <= 1; ++dz)
+          {
+            const auto cell = cells.find(cellOf(p, dx, dy, dz));
+            if (cell == cells.end())
+              continue;
+            for (int i : cell->second)
+              if (BRep_Tool::Pnt(TopoDS::Vertex(ends(i))).Distance(p) <= Precision::Confusion())
+              {
+                if (found != 0)
+                  return 0;
+                found = i;
+              }
+          }
+      return found;
+    };
+    // Each boundary edge's free edge, the shell running it from P to Q (along) or back; all alike.
+    ShapeAnalysis_Edge analysis;
+    std::vector<TopoDS_Edge> matched(n);
+    std::vector<TopoDS_Vertex> at(n), next(n);
+    std::vector<gp_Pnt> corner(n);
+    bool along = true;
+    for (size_t j = 0; j < n; ++j)
+    {
+      const TopoDS_Edge& edge = boundary[j];
+      const TopoDS_Vertex pv = analysis.FirstVertex(edge), qv = analysis.LastVertex(edge);
+      if (pv.IsNull() || qv.IsNull() || !straight(edge))
+        return TopoDS_Shape();
+      const gp_Pnt P = BRep_Tool::Pnt(pv), Q = BRep_Tool::Pnt(qv);
+      if (gp_Pnt(P.X(), P.Y(), 0.0).Distance(gp_Pnt(Q.X(), Q.Y(), 0.0)) <= Precision::Confusion() ||
+          std::fabs(P.Z() - level) <= Precision::Confusion() || std::fabs(Q.Z() - level) <= Precision::Confusion())
+        return TopoDS_Shape();
+      const int p = vertexAt(P), q = vertexAt(Q);
+      auto found = freeEdges.find(std::make_pair(p, q));
+      const bool forward = found != freeEdges.end();
+      if (!forward)
+        found = freeEdges.find(std::make_pair(q, p));
+      if (p == 0 || q == 0 || found == freeEdges.end() || (j > 0 && forward != along))
+        return TopoDS_Shape();
+      along = forward;
+      matched[j] = run[found->second];
+      freeEdges.erase(found);
+      const TopoDS_Vertex first = TopExp::FirstVertex(matched[j], true), last = TopExp::LastVertex(matched[j], true);
+      at[j] = along ? first : last;
+      next[j] = along ? last : first;
+      corner[j] = P;
+    }
+    for (size_t j = 0; j < n; ++j)
+      if (!next[j].IsSame(at[(j + 1) % n]))
+        return TopoDS_Shape();
+
+    BRep_Builder builder;
+    std::vector<TopoDS_Vertex> high(n);
+    std::vector<TopoDS_Edge> vertical(n), top(n);
+    for (size_t j = 0; j < n; ++j)
+    {
+      builder.MakeVertex(high[j], gp_Pnt(corner[j].X(), corner[j].Y(), level), Precision::Confusion());
+      vertical[j] = straightEdge(at[j], high[j]);
+    }
+    for (size_t j = 0; j < n; ++j)
+      top[j] = straightEdge(high[j], high[(j + 1) % n]);
+    TopoDS_Shell result;
+    builder.MakeShell(result);
+    for (const TopoDS_Face& face : faces)
+      builder.Add(result, face);
+    // Whether each side runs its edge at the level from P to Q, as the result holds it.
+    std::vector<bool> topAlong(n);
+    for (size_t j = 0; j < n; ++j)
+    {
+      const gp_Pnt& P = corner[j];
+      const gp_Pnt& Q = corner[(j + 1) % n];
+      const TopoDS_Face made = sideFace(boundary[j], P, Q,
+        BRepBuilderAPI_MakeEdge(gp_Pnt(P.X(), P.Y(), level), gp_Pnt(Q.X(), Q.Y(), level)).Edge(), level);
+      const TopAbs_Orientation o = made.IsNull() ? TopAbs_INTERNAL : runIn(made, boundary[j]);
+      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
+        return TopoDS_Shape();
+      // The made face's way round: from P to Q along its boundary edge, or back.
+      const bool sideAlong = o == boundary[j].Orientation();
+      const TopoDS_Edge low = along == sideAlong ? matched[j] : TopoDS::Edge(matched[j].Reversed());
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      builder.Add(wire, low);
+      if (sideAlong)
+      {
+        builder.Add(wire, vertical[(j + 1) % n]);
+        builder.Add(wire, top[j].Reversed());
+        builder.Add(wire, vertical[j].Reversed());
+      }
+      else
+      {
+        builder.Add(wire, vertical[j]);
+        builder.Add(wire, top[j]);
+        builder.Add(wire, vertical[(j + 1) % n].Reversed());
+      }
+      wire.Closed(true);
+      TopLoc_Location location;
+      const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(made, location);
+      TopoDS_Face side;
+      builder.MakeFace(side, surface, location, BRep_Tool::Tolerance(made));
+      builder.Add(side, wire);
+      // Run against the shell's faces along the shared edge.
+      const bool turned = sideAlong == along;
+      builder.Add(result, turned ? side.Reversed() : TopoDS_Shape(side));
+      topAlong[j] = sideAlong == turned;
+    }
+    TopoDS_Wire rim;
+    builder.MakeWire(rim);
+    for (const TopoDS_Edge& edge : top)
+      builder.Add(rim, edge);
+    rim.Closed(true);
+    BRepBuilderAPI_MakeFace capFace(rim, false);
+    if (!capFace.IsDone())
+      return TopoDS_Shape();
+    const TopoDS_Face cap = capFace.Face();
+    const TopAbs_Orientation o = runIn(cap, top[0]);
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
+      return TopoDS_Shape();
+    builder.Add(result, (o == TopAbs_FORWARD) == topAlong[0] ? cap.Reversed() : TopoDS_Shape(cap));
+    result.Closed(true);
+    return BRepBuilderAPI_MakeSolid(result).Solid();
+  }
 }
+
 TopoDS_Shape kvnOCTexturedPrisms::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
   std::shared_ptr<kvnOCTextureManager>& textureManager)
 {
@@ -96,57 +382,11 @@ TopoDS_Shape kvnOCTexturedPrisms::ExtrudeShell(const TopoDS_Shape& shell, const 
       }
   }
 
-  BRepBuilderAPI_Sewing sewing(0.001, true, true, true, false);
-  for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
-    sewing.Add(f.Current());
-  BRepBuilderAPI_MakeWire cap;
-  ShapeAnalysis_Edge analysis;
-  for (const TopoDS_Edge& edge : edges)
-  {
-    const gp_Pnt P = BRep_Tool::Pnt(analysis.FirstVertex(edge));
-    const gp_Pnt Q = BRep_Tool::Pnt(analysis.LastVertex(edge));
-    const gp_Pnt P1(P.X(), P.Y(), level), Q1(Q.X(), Q.Y(), level);
-    const TopoDS_Edge bottom = BRepBuilderAPI_MakeEdge(P1, Q1).Edge();
-    BRepBuilderAPI_MakeWire side;
-    side.Add(edge);
-    side.Add(BRepBuilderAPI_MakeEdge(P, P1).Edge());
-    side.Add(BRepBuilderAPI_MakeEdge(Q, Q1).Edge());
-    side.Add(bottom);
-    if (side.IsDone())
-    {
-      BRepBuilderAPI_MakeFace face(side.Wire(), false);
-      if (face.IsDone())
-        sewing.Add(face.Face());
-    }
-    cap.Add(bottom);
-  }
-  if (cap.IsDone())
-  {
-    BRepBuilderAPI_MakeFace capFace(cap.Wire(), false);
-    if (capFace.IsDone())
-      sewing.Add(capFace.Face());
-  }
-  sewing.Perform();
-  // Sewing may give several shells (or loose faces) where the shell's
-  // pieces do not meet: each shell makes a solid, loose faces stay faces.
-  const TopoDS_Shape sewn = sewing.SewedShape();
-  TopoDS_Shape solid;
-  if (sewn.ShapeType() == TopAbs_SHELL)
-    solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(sewn)).Solid();
-  else
-  {
-    BRep_Builder builder;
-    TopoDS_Compound parts;
-    builder.MakeCompound(parts);
-    int count = 0;
-    for (TopExp_Explorer s(sewn, TopAbs_SHELL); s.More(); s.Next(), ++count)
-      builder.Add(parts, BRepBuilderAPI_MakeSolid(TopoDS::Shell(s.Current())).Solid());
-    for (TopExp_Explorer f(sewn, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next(), ++count)
-      builder.Add(parts, f.Current());
-    if (count == 0)
-      return TopoDS_Shape();
-    solid = parts;
-  }
+  TopoDS_Shape solid = boundary.IsNull() ? TopoDS_Shape() : assembledExtrusion(shell, edgeFaces, edges, level);
+  if (solid.IsNull())
+    solid = sewnExtrusion(shell, edges, level);
+  if (solid.IsNull())
+    return TopoDS_Shape();
 
   if (textureManager)
   {

@@ -5,6 +5,9 @@
 #include "kvnTexturedFaces.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp_Face.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
@@ -18,6 +21,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -213,4 +218,103 @@ TEST(kvnOCPrisms, VerticalSegmentsAndPyramids)
   EXPECT_DOUBLE_EQ(vertexOf(g, 3).uv.Y(), 2.0);
   EXPECT_DOUBLE_EQ(vertexOf(g, 4).uv.X(), std::sqrt(20.0) / 2.0);
   EXPECT_DOUBLE_EQ(vertexOf(g, 4).point.Z(), 2.0);
+}
+
+// A sewn shell of triangles waving in depth, closed up and down to a level
+// along a boundary that runs its free edges either way (the faces assembled
+// onto the shell's own edges), and along a boundary a little off them (sewn):
+// each gives the faces, groups and volume the sewing along the shell's own
+// free edges gives, as one valid solid.
+TEST(kvnOCPrisms, AShellClosedAlongItsBoundaryGivesTheSewnFaces)
+{
+  const int n = 40;
+  std::vector<gp_Pnt> rim;
+  for (int i = 0; i < n; ++i)
+  {
+    const double a = 2.0 * M_PI * i / n, r = 3.0 + 0.3 * std::sin(5.0 * a);
+    rim.emplace_back(r * std::cos(a), r * std::sin(a), -1.0 - 0.2 * std::sin(3.0 * a));
+  }
+  BRepBuilderAPI_Sewing sewing;
+  for (int i = 0; i < n; ++i)
+    sewing.Add(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, -2), rim[size_t(i)],
+      rim[size_t((i + 1) % n)], true).Wire(), true).Face());
+  sewing.Perform();
+  const TopoDS_Shape shell = sewing.SewedShape();
+  ASSERT_EQ(shell.ShapeType(), TopAbs_SHELL);
+  const auto boundaryOf = [&](bool reversed, double shift) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (int i = 0; i < n; ++i)
+    {
+      const gp_Pnt& p = rim[size_t(reversed ? n - 1 - i : i)];
+      polygon.Add(gp_Pnt(p.X() + shift, p.Y(), p.Z()));
+    }
+    polygon.Close();
+    return polygon.Wire();
+  };
+  // Area, centre and outward normal of each face, and each face's group.
+  struct Face
+  {
+    double area;
+    gp_Pnt centre;
+    gp_Dir normal;
+    int group;
+  };
+  const auto facesOf = [](const TopoDS_Shape& solid, const std::shared_ptr<kvnOCTextureManager>& manager) {
+    std::vector<Face> faces;
+    for (int g = 0; g < 3; ++g)
+      for (int i = 0; i < group(manager, g)->nbFaces(); ++i)
+      {
+        kvnFaceObject record;
+        group(manager, g)->getFace(i, record);
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(record.face, props);
+        BRepGProp_Face surface(record.face);
+        double u0, u1, v0, v1;
+        surface.Bounds(u0, u1, v0, v1);
+        gp_Pnt p;
+        gp_Vec normal;
+        surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, normal);
+        faces.push_back(Face { props.Mass(), props.CentreOfMass(), gp_Dir(normal), g });
+      }
+    int count = 0;
+    for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next())
+      ++count;
+    EXPECT_EQ(count, int(faces.size()));
+    return faces;
+  };
+  for (double level : { 1.0, -4.0 })
+  {
+    std::shared_ptr<kvnOCTextureManager> sewnGroups = std::make_shared<kvnOCTextureManager>();
+    const TopoDS_Shape sewn = kvnOCTexturedPrisms::ExtrudeShell(shell, TopoDS_Wire(), level, sewnGroups);
+    ASSERT_FALSE(sewn.IsNull());
+    const std::vector<Face> want = facesOf(sewn, sewnGroups);
+    ASSERT_EQ(int(want.size()), 2 * n + 1);
+    const struct
+    {
+      const char* name;
+      bool reversed;
+      double shift;
+    } boundaries[] = { { "along", false, 0.0 }, { "back", true, 0.0 }, { "off", false, 1e-5 } };
+    for (const auto& b : boundaries)
+    {
+      SCOPED_TRACE(std::string(b.name) + " to " + std::to_string(level));
+      std::shared_ptr<kvnOCTextureManager> groups = std::make_shared<kvnOCTextureManager>();
+      const TopoDS_Shape solid = kvnOCTexturedPrisms::ExtrudeShell(shell, boundaryOf(b.reversed, b.shift), level, groups);
+      ASSERT_FALSE(solid.IsNull());
+      EXPECT_EQ(solid.ShapeType(), TopAbs_SOLID);
+      EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+      EXPECT_NEAR(volume(solid), volume(sewn), 1e-4);
+      const std::vector<Face> got = facesOf(solid, groups);
+      ASSERT_EQ(got.size(), want.size());
+      int same = 0;
+      for (const Face& g : got)
+        for (const Face& w : want)
+          if (g.centre.Distance(w.centre) < 1e-4 && std::fabs(g.area - w.area) < 1e-4)
+          {
+            same += g.group == w.group && g.normal.Dot(w.normal) > 1.0 - 1e-6 ? 1 : 0;
+            break;
+          }
+      EXPECT_EQ(same, int(want.size()));
+    }
+  }
 }

@@ -7,7 +7,12 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Poly_Triangulation.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -425,5 +430,101 @@ TEST(kvnTexturedMeshing, ACostlySpaceOverAFewSmallFacesGivesTheSerialArrays)
   {
     BRepTools::Clean(box);
     EXPECT_TRUE(sameArrays(run(group, true), serial)) << repeat;
+  }
+}
+
+// A plane face bounded by many nodes is meshed whole whatever its shape: a
+// wavy polygon, one with a hole, one turned over, a square whose sides are
+// runs of collinear nodes. The triangles cover the face once (their areas add
+// up to its area), all wind its way, and use its boundary nodes only.
+TEST(kvnTexturedMeshing, PlaneFacesOfManyNodesAreMeshedWhole)
+{
+  struct Case
+  {
+    const char* name;
+    int sides, holeSides;
+    bool square, reversed;
+  };
+  const Case cases[] = {
+    { "wavy 100", 100, 0, false, false },
+    { "wavy 250", 250, 0, false, false },
+    { "wavy 1000", 1000, 0, false, false },
+    { "wavy 1000 with a hole", 1000, 12, false, false },
+    { "wavy 3000 turned over", 3000, 0, false, true },
+    { "square of 4 x 150 collinear nodes", 600, 0, true, false },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    BRepBuilderAPI_MakePolygon outline;
+    for (int i = 0; i < c.sides; ++i)
+    {
+      if (c.square)
+      {
+        const int side = c.sides / 4, k = i % side;
+        const double t = 4.0 * k / side - 2.0;
+        const gp_Pnt corners[4] = { gp_Pnt(t, -2, 0), gp_Pnt(2, t, 0), gp_Pnt(-t, 2, 0), gp_Pnt(-2, -t, 0) };
+        outline.Add(corners[i / side]);
+        continue;
+      }
+      const double a = 2.0 * M_PI * i / c.sides, r = 6.0 + 0.8 * std::sin(5.0 * a);
+      outline.Add(gp_Pnt(r * std::cos(a), r * std::sin(a), 0.0));
+    }
+    outline.Close();
+    BRepBuilderAPI_MakeFace made(outline.Wire(), true);
+    if (c.holeSides > 0)
+    {
+      BRepBuilderAPI_MakePolygon hole;
+      for (int i = 0; i < c.holeSides; ++i)
+      {
+        const double a = -2.0 * M_PI * i / c.holeSides;
+        hole.Add(gp_Pnt(1.5 * std::cos(a), 1.5 * std::sin(a), 0.0));
+      }
+      hole.Close();
+      made.Add(hole.Wire());
+    }
+    ASSERT_TRUE(made.IsDone());
+    const TopoDS_Face face = c.reversed ? TopoDS::Face(made.Face().Reversed()) : made.Face();
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    auto group = std::make_shared<kvnTexturedFaces>();
+    group->addFace(face, 0.0, 0.0, 0);
+    const Mesh m = run(group, false);
+    EXPECT_EQ(int(m.points.size()), c.sides + c.holeSides);
+    ASSERT_EQ(int(m.faces.size()), 4 * (c.sides + c.holeSides - 2 + 2 * (c.holeSides > 0 ? 1 : 0)));
+    const double facing = c.reversed ? -1.0 : 1.0;
+    double area = 0.0;
+    int against = 0;
+    for (unsigned i = 0; i < m.faces.size(); i += 4)
+    {
+      const OdGePoint3d& a = m.points[unsigned(m.faces[i + 1])];
+      const OdGeVector3d cross = (m.points[unsigned(m.faces[i + 2])] - a).crossProduct(m.points[unsigned(m.faces[i + 3])] - a);
+      area += 0.5 * cross.length();
+      against += cross.z * facing < 0.0 ? 1 : 0;
+    }
+    EXPECT_NEAR(area, props.Mass(), 1e-9 * props.Mass());
+    EXPECT_EQ(against, 0);
+    // The same triangles as the kernel's own meshing of a copy with the mesher the face's nodes choose.
+    const TopoDS_Face copy = TopoDS::Face(BRepBuilderAPI_Copy(face, true, false).Shape());
+    IMeshTools_Parameters params;
+    params.Deflection = 0.03;
+    params.Angle = 0.52;
+    params.MeshAlgo = c.sides + c.holeSides > 256 ? IMeshTools_MeshAlgoType_Delabella : IMeshTools_MeshAlgoType_Watson;
+    BRepMesh_IncrementalMesh(copy, params);
+    TopLoc_Location location;
+    const opencascade::handle<Poly_Triangulation> own = BRep_Tool::Triangulation(copy, location);
+    ASSERT_FALSE(own.IsNull());
+    ASSERT_EQ(own->NbNodes(), int(m.points.size()));
+    ASSERT_EQ(4 * own->NbTriangles(), int(m.faces.size()));
+    for (int i = 1; i <= own->NbNodes(); ++i)
+      EXPECT_EQ(m.points[unsigned(i - 1)], OdGePoint3d(own->Node(i).X(), own->Node(i).Y(), own->Node(i).Z()));
+    for (int i = 1; i <= own->NbTriangles(); ++i)
+    {
+      int a = 0, b = 0, d = 0;
+      own->Triangle(i).Get(a, b, d);
+      const long* record = m.faces.asArrayPtr() + 4 * (i - 1);
+      EXPECT_EQ(record[2], b - 1);
+      EXPECT_EQ(std::min(record[1], record[3]), std::min(a, d) - 1);
+    }
   }
 }
