@@ -3,6 +3,7 @@
 #include "kvnOCTexturedPrisms.h"
 
 #include "kvnOCTextureManager.h"
+#include "kvnOCWireBuilding.h"
 #include "kvnTexturedFaces.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -99,7 +100,7 @@ TopoDS_Shape kvnOCTexturedPrisms::ExtrudeShell(const TopoDS_Shape& shell, const 
   BRepBuilderAPI_Sewing sewing(0.001, true, true, true, false);
   for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
     sewing.Add(f.Current());
-  BRepBuilderAPI_MakeWire cap;
+  std::vector<TopoDS_Edge> cap;
   ShapeAnalysis_Edge analysis;
   for (const TopoDS_Edge& edge : edges)
   {
@@ -118,11 +119,12 @@ TopoDS_Shape kvnOCTexturedPrisms::ExtrudeShell(const TopoDS_Shape& shell, const 
       if (face.IsDone())
         sewing.Add(face.Face());
     }
-    cap.Add(bottom);
+    cap.push_back(bottom);
   }
-  if (cap.IsDone())
+  const TopoDS_Wire capWire = kvnOCWireBuilding::chained(cap);
+  if (!capWire.IsNull())
   {
-    BRepBuilderAPI_MakeFace capFace(cap.Wire(), false);
+    BRepBuilderAPI_MakeFace capFace(capWire, false);
     if (capFace.IsDone())
       sewing.Add(capFace.Face());
   }
