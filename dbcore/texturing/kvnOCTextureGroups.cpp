@@ -201,10 +201,10 @@ namespace
   }
 
   // The same for many points along one B-spline path of many spans: a tree
-  // of boxes over the spans in the path's order (a span's box is its poles'
-  // hull, a node's the hull of its two halves) is walked nearest box first,
-  // and a point is projected only on the spans whose boxes come nearer than
-  // the nearest foot found so far.
+  // of boxes over the spans in the path's order (a span's box holds its
+  // poles, a node's its two halves) is walked nearest first, and a point is
+  // projected only on the spans that may come nearer than the nearest foot
+  // found so far (by their boxes, and by their poles' segments).
   class PathParameters
   {
   public:
@@ -223,7 +223,8 @@ namespace
         const double a = std::max(first, flat(j)), b = std::min(last, flat(j + 1));
         if (!(b > a))
           continue;
-        Span span{ a, b, Bnd_Box(), 0, opencascade::handle<Geom_BSplineCurve>() };
+        Span span{ a, b, Bnd_Box(), 0, opencascade::handle<Geom_BSplineCurve>(), spline->Pole(j - degree),
+          spline->Pole(j), 0.0 };
         // The distinct knot the span starts at.
         for (int lo = 1, hi = spline->NbKnots(); lo <= hi;)
         {
@@ -239,7 +240,10 @@ namespace
           }
         }
         for (int i = j - degree; i <= j; ++i)
+        {
           span.box.Add(spline->Pole(i));
+          span.reach = std::max(span.reach, segmentDistance(spline->Pole(i), span.from, span.to));
+        }
         all.Add(span.box);
         m_spans.push_back(span);
       }
@@ -264,7 +268,7 @@ namespace
       bool found = false;
       // Nodes by the distance of their boxes, nearest first; the root is node 0.
       m_open.clear();
-      m_open.emplace_back(boxDistance(m_nodes[0].box, p), 0);
+      m_open.emplace_back(nearest(m_nodes[0], p), 0);
       while (!m_open.empty())
       {
         std::pop_heap(m_open.begin(), m_open.end(), std::greater<std::pair<double, int>>());
@@ -280,7 +284,7 @@ namespace
         }
         for (int child : { node.left, node.right })
         {
-          m_open.emplace_back(boxDistance(m_nodes[size_t(child)].box, p), child);
+          m_open.emplace_back(nearest(m_nodes[size_t(child)], p), child);
           std::push_heap(m_open.begin(), m_open.end(), std::greater<std::pair<double, int>>());
         }
       }
@@ -288,12 +292,16 @@ namespace
     }
 
   private:
+    // The span lies in its poles' hull, so within reach of the segment
+    // between its first and last pole.
     struct Span
     {
       double a, b;
       Bnd_Box box;
       int knot;
       opencascade::handle<Geom_BSplineCurve> window;
+      gp_Pnt from, to;
+      double reach;
     };
     // A leaf holds a span, an inner node its two halves.
     struct Node
@@ -357,6 +365,24 @@ namespace
           found = true;
         }
       }
+    }
+
+    static double segmentDistance(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
+    {
+      const gp_Vec ab(a, b), ap(a, p);
+      const double l2 = ab.SquareMagnitude();
+      const double t = l2 > 0.0 ? std::min(1.0, std::max(0.0, ab.Dot(ap) / l2)) : 0.0;
+      return p.Distance(a.Translated(ab * t));
+    }
+
+    // No point of the node's spans comes nearer p than this.
+    double nearest(const Node& node, const gp_Pnt& p) const
+    {
+      const double box = boxDistance(node.box, p);
+      if (node.span < 0)
+        return box;
+      const Span& span = m_spans[size_t(node.span)];
+      return std::max(box, segmentDistance(p, span.from, span.to) - span.reach);
     }
 
     static double boxDistance(const Bnd_Box& box, const gp_Pnt& p)
