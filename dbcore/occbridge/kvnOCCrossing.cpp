@@ -2,6 +2,7 @@
 // polylines. Run at every mouse move and grip drag, so segments are paired
 // through a grid of buckets instead of every one against every other.
 #include "kvnOCTools.h"
+#include "kvnOCWireBuilding.h"
 #include "OdParallelFor.h"
 
 #include "OdGeLineSeg3d.h"
@@ -158,13 +159,8 @@ namespace
     return found;
   }
 
-  bool selfCrossing(const opencascade::handle<Geom_BSplineCurve>& curve, double tol)
+  bool polylineSelfCrossing(const OdGePoint3dArray& pts, double tol)
   {
-    OdGePoint3dArray pts;
-    // A curve that cannot be sampled counts as crossing, so that the
-    // position is refused rather than accepted unchecked.
-    if (!sample(curve, pts))
-      return true;
     const int n = int(pts.size()) - 1;
     if (n < 1)
       return false;
@@ -179,6 +175,14 @@ namespace
         return crossing(pts[i - 1], pts[i], pts[k - 1], pts[k], segTol, at) && !at.isEqualTo(first);
       });
     });
+  }
+
+  bool selfCrossing(const opencascade::handle<Geom_BSplineCurve>& curve, double tol)
+  {
+    OdGePoint3dArray pts;
+    // A curve that cannot be sampled counts as crossing, so that the
+    // position is refused rather than accepted unchecked.
+    return !sample(curve, pts) || polylineSelfCrossing(pts, tol);
   }
 
   bool pairCrossing(const opencascade::handle<Geom_BSplineCurve>& c1, const opencascade::handle<Geom_BSplineCurve>& c2,
@@ -209,6 +213,11 @@ namespace
     curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
     return kvnOCTools::ocConvertCurve(degree, rational, points, weights, knots.getArray(), false);
   }
+}
+
+bool kvnOCWireBuilding::polylineCrossesItself(const OdGePoint3dArray& points, double tol)
+{
+  return polylineSelfCrossing(points, tol);
 }
 
 bool kvnOCTools::ocIsCurveAutoIntersecting(opencascade::handle<Geom_BSplineCurve> curve, double tol)

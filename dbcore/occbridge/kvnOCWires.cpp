@@ -1,20 +1,25 @@
 // Polylines to wires and back, curve sampling, point-list clean-up, wire
-// fixing, the chaining of loose curves, and the polygon clipper's simple
-// offset and the vertical translation of outlines.
+// fixing, the chaining of loose curves, the polygon clipper's simple offset
+// and the vertical translation of outlines, wires of many edges and the
+// sharp offsets of polygons.
 #include "kvnOCTools.h"
 
 #include "kvnClipperTools.h"
 #include "kvnHashMix.h"
+#include "kvnOCWireBuilding.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeLineSeg3d.h"
 #include "OdGePlane.h"
 #include "OdError.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
@@ -34,6 +39,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <Precision.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -821,4 +827,233 @@ TopoDS_Wire kvnOCTools::ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz
   if (!transform.IsDone())
     return wire;
   return TopoDS::Wire(transform.Shape());
+}
+
+// ---- Wires of many edges and sharp polygon offsets ----
+namespace
+{
+  TopoDS_Wire kernelWire(const std::vector<TopoDS_Edge>& edges)
+  {
+    BRepBuilderAPI_MakeWire wire;
+    for (const TopoDS_Edge& edge : edges)
+      wire.Add(edge);
+    return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
+  }
+
+  // The start and the end vertex of an edge with two distinct ones.
+  bool endsOf(const TopoDS_Edge& edge, TopoDS_Vertex& start, TopoDS_Vertex& end)
+  {
+    int n = 0;
+    for (TopoDS_Iterator it(edge); it.More(); it.Next(), ++n)
+    {
+      const TopoDS_Vertex& v = TopoDS::Vertex(it.Value());
+      if (v.Orientation() == TopAbs_FORWARD && start.IsNull())
+        start = v;
+      else if (v.Orientation() == TopAbs_REVERSED && end.IsNull())
+        end = v;
+      else
+        return false;
+    }
+    return n == 2 && !start.IsSame(end);
+  }
+
+  // The smallest ball holding both vertices' tolerance balls becomes the
+  // kept vertex's point and tolerance.
+  void widen(const BRep_Builder& builder, const TopoDS_Vertex& kept, const TopoDS_Vertex& other)
+  {
+    if (kept.IsSame(other))
+      return;
+    const gp_Pnt p = BRep_Tool::Pnt(kept), q = BRep_Tool::Pnt(other);
+    const double tp = BRep_Tool::Tolerance(kept), tq = BRep_Tool::Tolerance(other), l = p.Distance(q);
+    if (l + tq <= tp)
+      return;
+    if (l + tp <= tq)
+    {
+      builder.UpdateVertex(kept, q, tq);
+      return;
+    }
+    const double radius = 0.5 * (l + tp + tq);
+    builder.UpdateVertex(kept, gp_Pnt(p.XYZ() + (q.XYZ() - p.XYZ()) * ((radius - tp) / l)), radius);
+  }
+
+  // Edges running head to tail, each start within the tolerances of the
+  // end before it and every other vertex well away from the wire's others
+  // (so that the kernel's builder, which joins a vertex to the first one of
+  // the wire within the tolerances, could join none elsewhere); the last
+  // end may come back to the first start. Read only: the joins are made
+  // once the whole chain is known to hold.
+  bool headToTail(const std::vector<TopoDS_Edge>& edges, std::vector<TopoDS_Vertex>& starts,
+    std::vector<TopoDS_Vertex>& ends, bool& closes)
+  {
+    const size_t n = edges.size();
+    starts.resize(n);
+    ends.resize(n);
+    double tol = 0.0;
+    for (size_t k = 0; k < n; ++k)
+    {
+      if (edges[k].Orientation() != TopAbs_FORWARD || !endsOf(edges[k], starts[k], ends[k]))
+        return false;
+      tol = std::max({ tol, BRep_Tool::Tolerance(starts[k]), BRep_Tool::Tolerance(ends[k]) });
+    }
+    // Wide enough for the joins' moves and widenings.
+    const double reach = 4.0 * tol;
+    std::vector<OdGePoint3d> points;
+    points.reserve(n + 1);
+    StartGrid grid(std::max(16.0 * tol, 1e-9), n + 1);
+    const auto keep = [&](const TopoDS_Vertex& v) {
+      points.push_back(vertexPoint(v));
+      grid.add(points.back(), int(points.size()) - 1);
+    };
+    // Another vertex of the wire than the one at index expected near v.
+    const auto crowded = [&](const TopoDS_Vertex& v, int expected) {
+      const OdGePoint3d p = vertexPoint(v);
+      return grid.find(p, OdGeTol(reach), expected,
+               [&](int c, const OdGeTol&) { return points[size_t(c)].distanceTo(p) <= reach; })
+        >= 0;
+    };
+    const auto meets = [](const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+      const double l = BRep_Tool::Pnt(a).Distance(BRep_Tool::Pnt(b));
+      return a.IsSame(b) || l < BRep_Tool::Tolerance(a) || l < BRep_Tool::Tolerance(b);
+    };
+    keep(starts[0]);
+    if (crowded(ends[0], -1))
+      return false;
+    keep(ends[0]);
+    closes = false;
+    for (size_t k = 1; k < n; ++k)
+    {
+      const int last = int(k);
+      if (!meets(starts[k], ends[k - 1]) || crowded(starts[k], last))
+        return false;
+      const bool closing = k + 1 == n && meets(ends[k], starts[0]);
+      if (crowded(ends[k], closing ? 0 : -1) || (!closing && ends[k].IsSame(starts[0])))
+        return false;
+      closes = closing;
+      keep(ends[k]);
+    }
+    return true;
+  }
+}
+
+TopoDS_Wire kvnOCWireBuilding::chained(const std::vector<TopoDS_Edge>& edges)
+{
+  std::vector<TopoDS_Vertex> starts, ends;
+  bool closes = false;
+  if (edges.empty() || !headToTail(edges, starts, ends, closes))
+    return kernelWire(edges);
+  BRep_Builder builder;
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  builder.Add(wire, edges[0]);
+  for (size_t k = 1; k < edges.size(); ++k)
+  {
+    const TopoDS_Edge& edge = edges[k];
+    const bool closing = closes && k + 1 == edges.size();
+    const TopoDS_Vertex& end = ends[k - 1];
+    // An edge already on the wire's vertices is taken as it is; otherwise a
+    // copy of it runs between them.
+    if (starts[k].IsSame(end) && (!closing || ends[k].IsSame(starts[0])))
+    {
+      builder.Add(wire, edge);
+      continue;
+    }
+    TopoDS_Edge joined = TopoDS::Edge(edge.EmptyCopied());
+    for (TopoDS_Iterator it(edge); it.More(); it.Next())
+    {
+      const TopoDS_Vertex& v = TopoDS::Vertex(it.Value());
+      const bool atStart = v.Orientation() == TopAbs_FORWARD;
+      TopoDS_Vertex onWire = atStart ? end : (closing ? starts[0] : v);
+      widen(builder, onWire, v);
+      onWire.Orientation(v.Orientation());
+      builder.Add(joined, onWire);
+      builder.Transfert(edge, joined, v, onWire);
+    }
+    builder.Add(wire, joined);
+  }
+  wire.Closed(closes);
+  return wire;
+}
+
+bool kvnOCWireBuilding::mitredOffset(const TopoDS_Wire& polygon, double offset, TopoDS_Wire& result)
+{
+  if (polygon.IsNull())
+    return false;
+  std::vector<gp_Pnt> p;
+  std::vector<gp_XY> plan;
+  TopoDS_Vertex last;
+  for (BRepTools_WireExplorer ex(polygon); ex.More(); ex.Next())
+  {
+    if (BRepAdaptor_Curve(ex.Current()).GetType() != GeomAbs_Line)
+      return false;
+    p.push_back(BRep_Tool::Pnt(ex.CurrentVertex()));
+    plan.emplace_back(p.back().X(), p.back().Y());
+    last = TopExp::LastVertex(ex.Current(), true);
+  }
+  const size_t n = p.size();
+  if (n < 3 || last.IsNull() || BRep_Tool::Pnt(last).Distance(p[0]) > Precision::Confusion())
+    return false;
+  const double z = p[0].Z();
+  double area = 0.0;
+  for (size_t i = 0; i < n; ++i)
+  {
+    const gp_Pnt& a = p[i];
+    const gp_Pnt& b = p[(i + 1) % n];
+    if (std::fabs(a.Z() - z) > Precision::Confusion())
+      return false;
+    area += a.X() * b.Y() - b.X() * a.Y();
+  }
+  if (!(std::fabs(area) > Precision::Confusion()))
+    return false;
+  // Along the left normal of each side: outward is to the right of a
+  // counter-clockwise polygon.
+  const double d = area > 0.0 ? -offset : offset;
+  std::vector<gp_XY> left(n), along(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    const gp_XY s = plan[(i + 1) % n] - plan[i];
+    const double l = s.Modulus();
+    if (!(l > Precision::Confusion()))
+      return false;
+    along[i] = s / l;
+    left[i] = gp_XY(-along[i].Y(), along[i].X());
+  }
+  // A corner that turns back on itself by more than about 165 degrees (its
+  // sides' offset lines meet more than eight offsets away) is the kernel's.
+  const double kTurnBack = 0.03;
+  std::vector<gp_XY> q(n);
+  for (size_t j = 0; j < n; ++j)
+  {
+    const gp_XY& a = left[(j + n - 1) % n];
+    const gp_XY& b = left[j];
+    const double k = 1.0 + a.Dot(b);
+    if (!(k > kTurnBack))
+      return false;
+    q[j] = plan[j] + (a + b) * (d / k);
+  }
+  // Every side keeps its direction and some length, and the offset keeps
+  // the polygon's orientation and does not cross itself.
+  const double kShortest = 10.0 * Precision::Confusion();
+  double offsetArea = 0.0;
+  OdGePoint3dArray ring;
+  ring.reserve(unsigned(n + 1));
+  for (size_t i = 0; i < n; ++i)
+  {
+    const gp_XY s = q[(i + 1) % n] - q[i];
+    if (!(s.Dot(along[i]) > kShortest))
+      return false;
+    offsetArea += q[i].X() * q[(i + 1) % n].Y() - q[(i + 1) % n].X() * q[i].Y();
+    ring.append(OdGePoint3d(q[i].X(), q[i].Y(), z));
+  }
+  ring.append(ring.first());
+  if ((offsetArea > 0.0) != (area > 0.0) || polylineCrossesItself(ring, Precision::Confusion()))
+    return false;
+  BRepBuilderAPI_MakePolygon made;
+  for (size_t i = 0; i < n; ++i)
+    made.Add(gp_Pnt(q[i].X(), q[i].Y(), z));
+  made.Close();
+  made.Build();
+  if (!made.IsDone())
+    return false;
+  result = made.Wire();
+  return true;
 }

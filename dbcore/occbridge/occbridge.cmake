@@ -16,6 +16,7 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCConvert.cpp
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp
+  ${occbridge_dir}/kvnOCWireBuilding.h
   ${occbridge_dir}/kvnOCFaces.cpp
   ${occbridge_dir}/kvnOCPolygonBooleans.cpp
   ${occbridge_dir}/kvnOCIntersections.cpp
@@ -68,6 +69,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOCMeshingTests.cpp
   ${occbridge_dir}/tests/kvnOCSurfacesTests.cpp
   ${occbridge_dir}/tests/kvnOCOffsetsTests.cpp
+  ${occbridge_dir}/tests/kvnOCWireBuildingTests.cpp
   ${occbridge_dir}/tests/kvnOCPrismsTests.cpp
   ${occbridge_dir}/tests/kvnOcFaceItemTests.cpp
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -199,10 +200,11 @@ namespace
                            : new Geom_BSplineCurve(points, knots, mults, p);
   }
 
-  // The same for many points along one B-spline path of many spans: a plan
-  // grid holds each span's box (its poles' hull), and a point is projected
-  // only on the spans whose boxes come nearer than the nearest foot found so
-  // far, ring by ring of cells round it.
+  // The same for many points along one B-spline path of many spans: a tree
+  // of boxes over the spans in the path's order (a span's box holds its
+  // poles, a node's its two halves) is walked nearest first, and a point is
+  // projected only on the spans that may come nearer than the nearest foot
+  // found so far (by their boxes, and by their poles' segments).
   class PathParameters
   {
   public:
@@ -221,7 +223,8 @@ namespace
         const double a = std::max(first, flat(j)), b = std::min(last, flat(j + 1));
         if (!(b > a))
           continue;
-        Span span{ a, b, Bnd_Box(), 0, opencascade::handle<Geom_BSplineCurve>() };
+        Span span{ a, b, Bnd_Box(), 0, opencascade::handle<Geom_BSplineCurve>(), spline->Pole(j - degree),
+          spline->Pole(j), 0.0 };
         // The distinct knot the span starts at.
         for (int lo = 1, hi = spline->NbKnots(); lo <= hi;)
         {
@@ -237,7 +240,10 @@ namespace
           }
         }
         for (int i = j - degree; i <= j; ++i)
+        {
           span.box.Add(spline->Pole(i));
+          span.reach = std::max(span.reach, segmentDistance(spline->Pole(i), span.from, span.to));
+        }
         all.Add(span.box);
         m_spans.push_back(span);
       }
@@ -246,22 +252,8 @@ namespace
         m_spans.clear();
         return;
       }
-      double zmin = 0.0, zmax = 0.0;
-      all.Get(m_x0, m_y0, zmin, m_x1, m_y1, zmax);
-      const double extent = std::max(m_x1 - m_x0, m_y1 - m_y0);
-      m_cell = std::max(extent / std::ceil(std::sqrt(double(m_spans.size()))), 1e-9);
-      m_nx = int((m_x1 - m_x0) / m_cell) + 1;
-      m_ny = int((m_y1 - m_y0) / m_cell) + 1;
-      m_cells.assign(size_t(m_nx) * size_t(m_ny), std::vector<int>());
-      for (size_t k = 0; k < m_spans.size(); ++k)
-      {
-        double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
-        m_spans[k].box.Get(x0, y0, z0, x1, y1, z1);
-        for (int cx = cellX(x0); cx <= cellX(x1); ++cx)
-          for (int cy = cellY(y0); cy <= cellY(y1); ++cy)
-            m_cells[size_t(cy) * size_t(m_nx) + size_t(cx)].push_back(int(k));
-      }
-      m_seen.assign(m_spans.size(), 0);
+      m_nodes.reserve(2 * m_spans.size());
+      tree(0, int(m_spans.size()));
       m_lastFlat.assign(size_t(spline->NbKnots()) + 1, 0);
       for (int i = 1; i <= spline->NbKnots(); ++i)
         m_lastFlat[size_t(i)] = m_lastFlat[size_t(i - 1)] + spline->Multiplicity(i);
@@ -272,81 +264,126 @@ namespace
     {
       if (m_spline.IsNull())
         return parameterOn(m_path, p);
-      ++m_stamp;
-      const int cx = cellX(p.X()), cy = cellY(p.Y());
       double best = std::numeric_limits<double>::max(), param = 0.0;
       bool found = false;
-      const int rings = std::max(m_nx, m_ny);
-      for (int r = 0; r <= rings; ++r)
+      // Nodes by the distance of their boxes, nearest first; the root is node 0.
+      m_open.clear();
+      m_open.emplace_back(nearest(m_nodes[0], p), 0);
+      while (!m_open.empty())
       {
-        for (int x = cx - r; x <= cx + r; ++x)
-          for (int y = cy - r; y <= cy + r; ++y)
-          {
-            if ((x != cx - r && x != cx + r && y != cy - r && y != cy + r) || x < 0 || y < 0 || x >= m_nx
-                || y >= m_ny)
-              continue;
-            for (int k : m_cells[size_t(y) * size_t(m_nx) + size_t(x)])
-              if (m_seen[size_t(k)] != m_stamp)
-              {
-                m_seen[size_t(k)] = m_stamp;
-                m_near.emplace_back(boxDistance(m_spans[size_t(k)].box, p), k);
-              }
-          }
-        // The ring's spans nearest first, while their boxes come nearer than the best foot.
-        std::sort(m_near.begin(), m_near.end());
-        for (const std::pair<double, int>& near : m_near)
-        {
-          if (near.first >= best)
-            break;
-          Span& span = m_spans[size_t(near.second)];
-          if (span.window.IsNull() && span.knot > 0)
-            span.window = spanWindow(m_spline, span.knot, m_lastFlat);
-          if (span.window.IsNull())
-          {
-            GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
-            for (int i = 1; i <= projection.NbPoints(); ++i)
-              if (projection.Distance(i) < best)
-              {
-                best = projection.Distance(i);
-                param = projection.Parameter(i);
-                found = true;
-              }
-            continue;
-          }
-          // As the projection on the whole curve over the span does it.
-          const SpanWindow window(span.window, span.a, span.b, m_spline);
-          Extrema_ExtPC extrema;
-          extrema.Initialize(window, span.a, span.b);
-          extrema.Perform(p);
-          if (!extrema.IsDone())
-            continue;
-          for (int i = 1; i <= extrema.NbExt(); ++i)
-          {
-            const double d = std::sqrt(extrema.SquareDistance(i));
-            if (d < best)
-            {
-              best = d;
-              param = extrema.Point(i).Parameter();
-              found = true;
-            }
-          }
-        }
-        m_near.clear();
-        // Every span not yet seen lies outside the rings walked.
-        if (found && r * m_cell >= best)
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<std::pair<double, int>>());
+        const std::pair<double, int> next = m_open.back();
+        m_open.pop_back();
+        if (next.first >= best)
           break;
+        const Node& node = m_nodes[size_t(next.second)];
+        if (node.span >= 0)
+        {
+          footOn(m_spans[size_t(node.span)], p, best, param, found);
+          continue;
+        }
+        for (int child : { node.left, node.right })
+        {
+          m_open.emplace_back(nearest(m_nodes[size_t(child)], p), child);
+          std::push_heap(m_open.begin(), m_open.end(), std::greater<std::pair<double, int>>());
+        }
       }
       return found ? param : parameterOn(m_path, p);
     }
 
   private:
+    // The span lies in its poles' hull, so within reach of the segment
+    // between its first and last pole.
     struct Span
     {
       double a, b;
       Bnd_Box box;
       int knot;
       opencascade::handle<Geom_BSplineCurve> window;
+      gp_Pnt from, to;
+      double reach;
     };
+    // A leaf holds a span, an inner node its two halves.
+    struct Node
+    {
+      Bnd_Box box;
+      int left = -1, right = -1, span = -1;
+    };
+
+    // The node over spans [from, to), its halves after it.
+    int tree(int from, int to)
+    {
+      const int index = int(m_nodes.size());
+      m_nodes.emplace_back();
+      if (to - from == 1)
+      {
+        m_nodes[size_t(index)].span = from;
+        m_nodes[size_t(index)].box = m_spans[size_t(from)].box;
+        return index;
+      }
+      const int middle = from + (to - from) / 2;
+      const int left = tree(from, middle), right = tree(middle, to);
+      Node& node = m_nodes[size_t(index)];
+      node.left = left;
+      node.right = right;
+      node.box = m_nodes[size_t(left)].box;
+      node.box.Add(m_nodes[size_t(right)].box);
+      return index;
+    }
+
+    // The feet of p on the span nearer than best, as the projection on the
+    // whole curve over the span finds them.
+    void footOn(Span& span, const gp_Pnt& p, double& best, double& param, bool& found)
+    {
+      if (span.window.IsNull() && span.knot > 0)
+        span.window = spanWindow(m_spline, span.knot, m_lastFlat);
+      if (span.window.IsNull())
+      {
+        GeomAPI_ProjectPointOnCurve projection(p, m_spline, span.a, span.b);
+        for (int i = 1; i <= projection.NbPoints(); ++i)
+          if (projection.Distance(i) < best)
+          {
+            best = projection.Distance(i);
+            param = projection.Parameter(i);
+            found = true;
+          }
+        return;
+      }
+      const SpanWindow window(span.window, span.a, span.b, m_spline);
+      Extrema_ExtPC extrema;
+      extrema.Initialize(window, span.a, span.b);
+      extrema.Perform(p);
+      if (!extrema.IsDone())
+        return;
+      for (int i = 1; i <= extrema.NbExt(); ++i)
+      {
+        const double d = std::sqrt(extrema.SquareDistance(i));
+        if (d < best)
+        {
+          best = d;
+          param = extrema.Point(i).Parameter();
+          found = true;
+        }
+      }
+    }
+
+    static double segmentDistance(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
+    {
+      const gp_Vec ab(a, b), ap(a, p);
+      const double l2 = ab.SquareMagnitude();
+      const double t = l2 > 0.0 ? std::min(1.0, std::max(0.0, ab.Dot(ap) / l2)) : 0.0;
+      return p.Distance(a.Translated(ab * t));
+    }
+
+    // No point of the node's spans comes nearer p than this.
+    double nearest(const Node& node, const gp_Pnt& p) const
+    {
+      const double box = boxDistance(node.box, p);
+      if (node.span < 0)
+        return box;
+      const Span& span = m_spans[size_t(node.span)];
+      return std::max(box, segmentDistance(p, span.from, span.to) - span.reach);
+    }
 
     static double boxDistance(const Bnd_Box& box, const gp_Pnt& p)
     {
@@ -357,19 +394,13 @@ namespace
       const double dz = std::max({ 0.0, z0 - p.Z(), p.Z() - z1 });
       return std::sqrt(dx * dx + dy * dy + dz * dz);
     }
-    int cellX(double x) const { return std::min(m_nx - 1, std::max(0, int(std::floor((x - m_x0) / m_cell)))); }
-    int cellY(double y) const { return std::min(m_ny - 1, std::max(0, int(std::floor((y - m_y0) / m_cell)))); }
 
     opencascade::handle<Geom_Curve> m_path;
     opencascade::handle<Geom_BSplineCurve> m_spline;
     std::vector<Span> m_spans;
-    std::vector<std::vector<int>> m_cells;
-    std::vector<unsigned> m_seen;
+    std::vector<Node> m_nodes;
     std::vector<int> m_lastFlat;
-    std::vector<std::pair<double, int>> m_near;
-    unsigned m_stamp = 0;
-    double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0, m_cell = 1;
-    int m_nx = 1, m_ny = 1;
+    std::vector<std::pair<double, int>> m_open;
   };
 }
 

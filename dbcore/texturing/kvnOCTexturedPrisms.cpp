@@ -3,6 +3,7 @@
 #include "kvnOCTexturedPrisms.h"
 
 #include "kvnOCTextureManager.h"
+#include "kvnOCWireBuilding.h"
 #include "kvnTexturedFaces.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -94,7 +95,7 @@ namespace
     BRepBuilderAPI_Sewing sewing(kSewingTolerance, true, true, true, false);
     for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
       sewing.Add(f.Current());
-    BRepBuilderAPI_MakeWire cap;
+    std::vector<TopoDS_Edge> cap;
     ShapeAnalysis_Edge analysis;
     for (const TopoDS_Edge& edge : edges)
     {
@@ -105,11 +106,12 @@ namespace
       const TopoDS_Face side = sideFace(edge, P, Q, bottom, level);
       if (!side.IsNull())
         sewing.Add(side);
-      cap.Add(bottom);
+      cap.push_back(bottom);
     }
-    if (cap.IsDone())
+    const TopoDS_Wire capWire = kvnOCWireBuilding::chained(cap);
+    if (!capWire.IsNull())
     {
-      BRepBuilderAPI_MakeFace capFace(cap.Wire(), false);
+      BRepBuilderAPI_MakeFace capFace(capWire, false);
       if (capFace.IsDone())
         sewing.Add(capFace.Face());
     }

@@ -2,6 +2,7 @@
 
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCWireBuilding.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -77,16 +78,24 @@ kvnTextureSpaceOnCurve::kvnTextureSpaceOnCurve(const opencascade::handle<Geom_BS
       level->SetPole(i, p);
     }
     TopoDS_Wire w = kvnOCTools::ocApproximateWireFromBSplineEx(level, 0.6);
-    BRepOffsetAPI_MakeOffset maker(w, GeomAbs_Intersection, !closed);
-    maker.Perform(closed ? -offset : offset, 0.0);
-    if (maker.IsDone())
+    // The kernel's offset of a closed outline, made side by side where it
+    // has every side and does not cross itself.
+    TopoDS_Wire mitred;
+    if (closed && kvnOCWireBuilding::mitredOffset(w, -offset, mitred))
+      texture = kvnOCTools::CreateBSplineFromLinearWire(mitred, false, 1.0);
+    else
     {
-      if (maker.Shape().ShapeType() == TopAbs_WIRE)
+      BRepOffsetAPI_MakeOffset maker(w, GeomAbs_Intersection, !closed);
+      maker.Perform(closed ? -offset : offset, 0.0);
+      if (maker.IsDone())
       {
-        TopoDS_Wire result = TopoDS::Wire(maker.Shape());
-        w = kvnOCTools::ocForceWireSameDirection(w, result);
+        if (maker.Shape().ShapeType() == TopAbs_WIRE)
+        {
+          TopoDS_Wire result = TopoDS::Wire(maker.Shape());
+          w = kvnOCTools::ocForceWireSameDirection(w, result);
+        }
+        texture = kvnOCTools::CreateBSplineFromLinearWire(w, false, 1.0);
       }
-      texture = kvnOCTools::CreateBSplineFromLinearWire(w, false, 1.0);
     }
   }
   if (texture.IsNull())

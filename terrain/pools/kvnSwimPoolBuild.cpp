@@ -16,6 +16,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCWireBuilding.h"
 #include "kvnOcShapeInfo.h"
 #include "kvnOCTexturedPrisms.h"
 #include "kvnPatiosBuildSupport.h"
@@ -37,7 +38,6 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
@@ -227,11 +227,11 @@ TopoDS_Wire spineOf(const opencascade::handle<Geom_BSplineCurve>& curve, bool co
   }
   else if (corners.size() > 1)
     stretchesOf(curve, corners, 0, corners.size() - 1, pieces);
-  BRepBuilderAPI_MakeWire wire;
+  std::vector<TopoDS_Edge> edges;
   for (const opencascade::handle<Geom_BSplineCurve>& piece : pieces)
     if (!hasNoLength(*piece))
-      wire.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
-  return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
+      edges.push_back(BRepBuilderAPI_MakeEdge(piece).Edge());
+  return kvnOCWireBuilding::chained(edges);
 }
 
 } // namespace

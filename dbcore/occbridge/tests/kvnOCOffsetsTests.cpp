@@ -1,5 +1,6 @@
 #include "kvnOCTools.h"
 #include "kvnOCOffsets.h"
+#include "kvnOCTestUtils.h"
 
 #include "OdGeLineSeg3d.h"
 #include "OdGeOffsetCurve3d.h"
@@ -16,23 +17,8 @@
 
 namespace
 {
-  TopoDS_Wire polygon(const std::vector<gp_Pnt>& points, bool close)
-  {
-    BRepBuilderAPI_MakePolygon maker;
-    for (const gp_Pnt& p : points)
-      maker.Add(p);
-    if (close)
-      maker.Close();
-    return maker.Wire();
-  }
-
-  std::vector<gp_Pnt> vertices(const TopoDS_Wire& wire)
-  {
-    std::vector<gp_Pnt> out;
-    for (BRepTools_WireExplorer ex(wire); ex.More(); ex.Next())
-      out.push_back(BRep_Tool::Pnt(ex.CurrentVertex()));
-    return out;
-  }
+  using octest::polygon;
+  using octest::vertices;
 
   TopoDS_Wire square(double side, double z)
   {

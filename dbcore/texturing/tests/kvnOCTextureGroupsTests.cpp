@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -280,4 +281,75 @@ TEST(kvnOCTextureGroups, FacesBeyondThePathsEndsTakeTheEnd)
   const int expected[] = { 0, 2, 2, 0, 2, 0, 0 };
   for (int g = 0; g < 7; ++g)
     EXPECT_EQ(facesIn(path, g), expected[g]) << g;
+}
+
+// A swept shape along a path of many spans: each face takes the group of
+// the path's direction at the nearest foot of its centre on a span, as a
+// plain scan of every span finds it.
+TEST(kvnOCTextureGroups, APathOfManySpansGivesTheGroupsOfAPlainScanOfItsSpans)
+{
+  TColgp_Array1OfPnt pts(1, 61);
+  BRepBuilderAPI_MakePolygon spine;
+  for (int i = 0; i <= 60; ++i)
+  {
+    const double a = 1.5 * M_PI * i / 60.0;
+    pts.SetValue(i + 1, gp_Pnt(6.0 * std::cos(a) + 0.5 * std::cos(7 * a), 4.0 * std::sin(a), 0.3 * std::sin(3 * a)));
+    spine.Add(pts.Value(i + 1));
+  }
+  const opencascade::handle<Geom_BSplineCurve> path = GeomAPI_PointsToBSpline(pts, 1, 1).Curve();
+  ASSERT_GE(path->NbKnots(), 17);
+  BRepBuilderAPI_MakePolygon section(gp_Pnt(6.5, 0, -0.2), gp_Pnt(6.5, 0, 0.4), gp_Pnt(6.9, 0, 0.4),
+    gp_Pnt(6.9, 0, -0.2), true);
+  BRepOffsetAPI_MakePipeShell pipe(spine.Wire());
+  pipe.SetMode(gp_Dir(0, 0, 1));
+  pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+  pipe.Add(section.Wire(), false, false);
+  pipe.Build();
+  ASSERT_TRUE(pipe.IsDone());
+
+  kvnOCTextureManager m;
+  ASSERT_TRUE(m.PathGenerated(pipe.Shape(), path));
+  std::vector<std::vector<TopoDS_Face>> want(7);
+  for (TopExp_Explorer ex(pipe.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+  {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    gp_Pnt centre, foot;
+    kvnOCTextureManager::getCenterOfFace(face, centre);
+    double best = 1e300, t = 0.0;
+    for (int k = 1; k < path->NbKnots(); ++k)
+    {
+      GeomAPI_ProjectPointOnCurve projection(centre, path, path->Knot(k), path->Knot(k + 1));
+      for (int i = 1; i <= projection.NbPoints(); ++i)
+        if (projection.Distance(i) < best)
+        {
+          best = projection.Distance(i);
+          t = projection.Parameter(i);
+        }
+    }
+    // A centre with a foot on no span takes the whole path's, or its nearer end.
+    if (best > 1e299)
+    {
+      const double first = path->FirstParameter(), last = path->LastParameter();
+      GeomAPI_ProjectPointOnCurve whole(centre, path, first, last);
+      t = whole.NbPoints() > 0 ? whole.LowerDistanceParameter()
+          : centre.SquareDistance(path->Value(first)) <= centre.SquareDistance(path->Value(last)) ? first : last;
+    }
+    gp_Vec tangent;
+    path->D1(t, foot, tangent);
+    const int g = m.getFaceOrientation(face, tangent.Normalized());
+    ASSERT_TRUE(g >= 0 && g < 7);
+    want[size_t(g)].push_back(face);
+  }
+  for (int g = 0; g < 7; ++g)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    ASSERT_TRUE(m.getTexturedFaces(g, group));
+    ASSERT_EQ(group->nbFaces(), int(want[size_t(g)].size())) << g;
+    for (int i = 0; i < group->nbFaces(); ++i)
+    {
+      kvnFaceObject record;
+      ASSERT_TRUE(group->getFace(i, record));
+      EXPECT_TRUE(record.face.IsEqual(want[size_t(g)][size_t(i)])) << g << " " << i;
+    }
+  }
 }

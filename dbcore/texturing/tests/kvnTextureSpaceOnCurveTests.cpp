@@ -251,3 +251,39 @@ TEST(kvnTextureSpaceOnCurve, ASeamNodeWithoutAFaceKeepsItsOwnPlace)
   ASSERT_TRUE(section.getUVTexture(kvnFaceObject(), gp_Pnt(4.0, 0.06, 0.0501), uv));
   EXPECT_NEAR(uv.Y(), nearestOnPolyline(corners, gp_Pnt2d(0.6, 0.501)).length / polylineLength(corners), 1e-6);
 }
+
+TEST(kvnTextureSpaceOnCurve, AClosedOutlineIsOffsetWhereTheKernelsOffsetFails)
+{
+  // A ring whose radius waves five times round it in 20 vertices: the
+  // kernel's offset of it fails, the texture curve still runs 0.3 outside.
+  OdGePoint3dArray pts;
+  OdGeDoubleArray knots{ 0 };
+  const int n = 20;
+  for (int i = 0; i <= n; ++i)
+  {
+    const double a = 2.0 * M_PI * (i % n) / n, r = 6.0 + 0.8 * std::sin(5 * a);
+    pts.append(OdGePoint3d(r * std::cos(a), r * std::sin(a), 0));
+    knots.append(i);
+  }
+  knots.append(n);
+  const kvnTextureSpaceOnCurve space(kvnOCTools::ocConvertCurve(1, false, pts, OdGeDoubleArray(), knots, false), -0.3,
+    true);
+  // Grown with sharp corners, each side keeps its line 0.3 out: the length
+  // gains 0.3 * 2 tan(turn / 2) at each corner.
+  double length = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const OdGeVector3d in = pts[i] - pts[(i + n - 1) % n], out = pts[i + 1] - pts[i];
+    length += out.length() + 0.3 * 2.0 * std::tan(in.angleTo(out, OdGeVector3d::kZAxis) / 2.0);
+  }
+  EXPECT_NEAR(space.planLength(), length, 1e-6);
+  // The middle of the first side, 0.3 out, lies on the texture curve half
+  // the side and the first corner's gain from its start.
+  const OdGeVector3d side = pts[1] - pts[0], outward = OdGeVector3d(side.y, -side.x, 0).normal();
+  const OdGePoint3d middle = pts[0] + side * 0.5 + outward * 0.3;
+  gp_Pnt2d uv;
+  ASSERT_TRUE(space.getUVTexture(kvnFaceObject(), gp_Pnt(middle.x, middle.y, 1.25), uv));
+  const double turn = (pts[0] - pts[n - 1]).angleTo(side, OdGeVector3d::kZAxis);
+  EXPECT_NEAR(uv.X(), side.length() / 2.0 + 0.3 * std::tan(turn / 2.0), 1e-6);
+  EXPECT_NEAR(uv.Y(), 1.25, 1e-9);
+}
