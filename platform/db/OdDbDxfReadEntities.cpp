@@ -41,12 +41,24 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
 {
   const size_t n = to - from;
-  std::unique_ptr<EntityKeys[]> keys(new EntityKeys[n]);
+  // Large room (few pages to fault) for the keys and heads of many; the
+  // keys are not written before they are found.
+  struct KeysRoom
+  {
+    size_t bytes;
+    EntityKeys* p;
+    explicit KeysRoom(size_t n)
+      : bytes(std::max<size_t>(1, n) * sizeof(EntityKeys)), p(static_cast<EntityKeys*>(odrxAllocLarge(bytes)))
+    {
+    }
+    ~KeysRoom() { odrxFreeLarge(p, bytes); }
+  } keysRoom(n);
+  EntityKeys* const keys = keysRoom.p;
   const bool many = n >= m_entityRun;
   OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(n), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
                                [&](OdUInt32 begin, OdUInt32 end) {
                                  for (OdUInt32 k = begin; k < end; ++k)
-                                   keys[k] = keysOf(records[from + k]);
+                                   new (keys + k) EntityKeys(keysOf(records[from + k]));
                                });
   // The entities (by their index in the run) and what follows each up to its
   // SEQEND: vertices of a polyline, attributes of a reference.
@@ -56,7 +68,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     bool ended;
     OdUInt64 handle;  // its id's, when the ids are made at once
   };
-  std::vector<Head> heads;
+  OdLargeArray<Head> heads;
   heads.reserve(n);
   // The handles as reserve gives them: the file's where the drawing has no
   // stub of it (before the run or made in it), else the next new one. Those
@@ -276,7 +288,7 @@ void DxfReader::readEntities()
                                    candidate[k] = isLineCandidate(m_pending[k]);
                                });
   std::vector<OdUInt8> made;
-  std::vector<OdDbObjectId> listed;
+  OdLargeArray<OdDbObjectId> listed;
   for (size_t i = 0; i < count;)
   {
     if (m_pending[i].phase != 2)
@@ -305,6 +317,7 @@ void DxfReader::readEntities()
       // The lines made in a row in one block are listed at once.
       const OdDbObjectId owner = m_pending[i].owner;
       listed.clear();
+      listed.reserve(end - i);
       for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
         listed.push_back(m_pending[i].id);
       OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
@@ -329,13 +342,19 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     return;
   const unsigned threads = OdDbDrawingFormat::workThreads();
   const OdUInt32 count = static_cast<OdUInt32>(end - begin);
-  // Each block takes slabs of the arena of its own (a slab's tail is left
-  // when it ends): long blocks, still several for each thread.
+  // Blocks handed out as threads come free: long, still several for each thread.
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
   std::mutex layers;
   std::atomic<bool> any{false};
-  OdDbDrawingFormat::forBlocks(count, block, threads, [&](OdUInt32 from, OdUInt32 to) {
-    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+  // The arena's slabs are made for many objects while the run is made,
+  // their pages brought in ahead of the lines.
+  struct ManyObjects
+  {
+    OdDbObjectArena& arena;
+    explicit ManyObjects(OdDbObjectArena& a) : arena(a) { arena.expectMany(true); }
+    ~ManyObjects() { arena.expectMany(false); }
+  } manyObjects(m_pImpl->m_arena);
+  auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
     std::string_view lastName;
     OdDbObjectId lastLayer;
     bool madeAny = false;
@@ -375,6 +394,15 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     }
     if (madeAny)
       any = true;
+  };
+  // Each thread fills slabs of the arena of its own (a slab's tail is left
+  // when the thread ends) over all the blocks it takes.
+  std::atomic<OdUInt32> next{0};
+  const unsigned used = std::max(1u, std::min<unsigned>(threads, (count + block - 1) / block));
+  OdDbDrawingFormat::forBlocks(used, 1, used, [&](OdUInt32, OdUInt32) {
+    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+    for (OdUInt32 from; (from = next.fetch_add(block)) < count;)
+      makeBlock(from, std::min(count, from + block));
   });
   if (any)
     m_pImpl->setModified();
