@@ -345,9 +345,11 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   TopoDS_Shape result;
   try
   {
-    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, arguments, toolList);
+    // Checked and healed only when the boolean reports errors or warnings, as a chain's steps are.
+    bool clean = false;
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
     if (hasFaces(cut))
-      result = healed(cut);
+      result = clean ? cut : healed(cut);
   }
   catch (const Standard_Failure&)
   {
