@@ -494,9 +494,10 @@ bool Composer::advancedBrep(Record* it, TopoDS_Shape& out)
         skip(it, "void not built");
         continue;
       }
-      const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+      bool clean = false;
+      const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole, &clean);
       if (hasFaces(cut))
-        out = healed(cut);
+        out = clean ? cut : healed(cut);
     }
   return true;
 }

@@ -147,7 +147,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
 {
   // A chain of booleans through their first operands, ((A - B) - C) - D, outermost first, is composed
   // from A up: a run of differences of solids goes through one boolean with all its tools, and the
-  // topology is checked at the end of the chain and after a step that reports errors or warnings.
+  // topology is checked (and healed) after a step that reports errors or warnings.
   std::vector<Record*> chain;
   // Skips the levels from k out, as each level whose operand failed is skipped.
   auto failFrom = [&](size_t k) {
@@ -177,7 +177,6 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
   TopoDS_Shape a;
   if (!shape(first, a, depth + int(chain.size())))
     return failFrom(chain.size() - 1);
-  bool checked = false;
   // A step of level k that fails in modelling skips that level, as its own composition would.
   auto guarded = [&](size_t k, const std::function<bool()>& build) {
     try
@@ -204,7 +203,6 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
         return k == 0 ? false : failFrom(k - 1);
       }
       a = clean ? result : healed(result);
-      checked = !clean;
       return hasFaces(a) || (k > 0 && failFrom(k - 1));
     });
   };
@@ -244,7 +242,6 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
           if (clean && hasFaces(result))
           {
             a = result;
-            checked = false;
             done = true;
           }
         }
@@ -283,7 +280,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
     if (!apply(k, op == "UNION" ? BOPAlgo_FUSE : op == "INTERSECTION" ? BOPAlgo_COMMON : BOPAlgo_CUT, b))
       return false;
   }
-  out = checked ? a : healed(a);
+  out = a;
   return hasFaces(out);
 }
 
@@ -345,9 +342,11 @@ bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& t
   TopoDS_Shape result;
   try
   {
-    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, arguments, toolList);
+    // Checked and healed only when the boolean reports errors or warnings, as a chain's steps are.
+    bool clean = false;
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
     if (hasFaces(cut))
-      result = healed(cut);
+      result = clean ? cut : healed(cut);
   }
   catch (const Standard_Failure&)
   {

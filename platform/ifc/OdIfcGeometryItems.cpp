@@ -648,9 +648,10 @@ bool Composer::lofted(Record* it, const std::vector<TopoDS_Wire>& a, const std::
     TopoDS_Shape hole;
     if (!loft(a[i], b[i], hole))
       continue;
-    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole);
+    bool clean = false;
+    const TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, out, hole, &clean);
     if (hasFaces(cut))
-      out = healed(cut);
+      out = clean ? cut : healed(cut);
   }
   return moveShape(out, m_r.placement(m_r.ref(it, "position")));
 }
