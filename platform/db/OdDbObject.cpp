@@ -22,8 +22,10 @@ namespace
 {
 const OdUInt16 kOpenMask = 0x0001 | 0x0002 | 0x0004;
 
-// Shared read scopes living on this thread (see OdDbSharedReadScope).
-thread_local int t_sharedReads = 0;
+// Shared read scopes living on this thread (see OdDbSharedReadScope). Asked
+// on every release: the library is linked, not loaded later, so the static
+// model reaches it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local int t_sharedReads = 0;
 
 // Runs a notification on a snapshot of the reactors (they may remove themselves).
 template <class F>

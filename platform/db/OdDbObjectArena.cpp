@@ -41,7 +41,8 @@ struct Cursor
   std::size_t handedOut = 0;  // blocks of the slab given since the thread took it
   char* pReady = nullptr;     // the pages before it are brought in
 };
-thread_local Cursor t_cursor;
+// Taken on every object made (the static model: no call to reach it).
+__attribute__((tls_model("initial-exec"))) thread_local Cursor t_cursor;
 
 void releaseSlab(Slab* pSlab, std::size_t count = 1) noexcept
 {

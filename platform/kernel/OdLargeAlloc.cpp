@@ -9,7 +9,9 @@
 namespace
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-const size_t kMappedBytes = size_t(8) << 20;
+// One huge page: a zeroed block from it on needs no clearing here (its
+// pages come cleared where they are first written, on whichever thread).
+const size_t kMappedBytes = size_t(2) << 20;
 const size_t kHugePage = size_t(2) << 20;
 size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 #endif

@@ -1,7 +1,7 @@
 #ifndef OD_LARGE_ALLOC_H
 #define OD_LARGE_ALLOC_H
 
-// Room for large arrays that are filled in one go: from 8 MB on a block is
+// Room for large arrays that are filled in one go: from 2 MB on a block is
 // a mapping of its own that the system may back with huge pages, so that
 // filling it faults few pages; a smaller one comes from the heap.
 #include <algorithm>

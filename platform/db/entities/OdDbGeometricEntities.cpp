@@ -122,6 +122,10 @@ bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className
   OdDbDwgFieldsIn{pFiler}(version);
   if (pFiler->filerStatus() != eOk)
     return false;
+  return knownVersion(pFiler, version, maxVersion, className);
+}
+bool knownVersion(OdDbDwgFiler* pFiler, OdInt16 version, OdInt16 maxVersion, const OdChar* className)
+{
   if (version < 1 || version > maxVersion)
   {
     pFiler->setError(eInvalidDrawing, OdString().format(OD_T("Unsupported record version of %ls (%d)"), className,

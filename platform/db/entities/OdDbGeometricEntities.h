@@ -47,6 +47,9 @@ OdGeMatrix3d rdMatrix(OdDbDwgFiler* pFiler);
 bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className);
 // The same, keeping the version read for the fields that came later.
 bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className, OdInt16& version);
+// The check of rdVersion on a version word read otherwise (with the fields
+// after it): false, the filer's error set, for one not known.
+bool knownVersion(OdDbDwgFiler* pFiler, OdInt16 version, OdInt16 maxVersion, const OdChar* className);
 // eOk, or the filer's error.
 inline OdResult status(OdDbDwgFiler* pFiler) { return pFiler->filerStatus(); }
 // Reads one subclass section: checks its marker, then hands each item's

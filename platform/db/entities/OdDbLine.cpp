@@ -385,11 +385,29 @@ OdResult OdDbLine::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbCurve::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kLineVersion, OD_T("OdDbLine")))
-    return status(pFiler);
+  OdInt16 version = 0;
+  OdGePoint3d start, end;
   double thickness = 0.0;
   OdGeVector3d normal;
-  OdDbDwgFieldsIn{pFiler}(m_start, m_end, odDbDwgThickness(thickness), odDbDwgExtrusion(normal));
+  auto thicknessField = odDbDwgThickness(thickness);
+  auto normalField = odDbDwgExtrusion(normal);
+  // The version word with the fields in one step where the filer reads
+  // plainly; else (or short of bytes) field by field, as it reports errors.
+  OdDbTaggedFiler* pPlain = pFiler->plainTaggedFiler();
+  if (pPlain && pPlain->readFixed(odDbDwgFixed(version), odDbDwgFixed(start), odDbDwgFixed(end),
+                                  odDbDwgFixed(thicknessField), odDbDwgFixed(normalField)))
+  {
+    if (!knownVersion(pFiler, version, kLineVersion, OD_T("OdDbLine")))
+      return status(pFiler);
+  }
+  else
+  {
+    if (!rdVersion(pFiler, kLineVersion, OD_T("OdDbLine")))
+      return status(pFiler);
+    OdDbDwgFieldsIn{pFiler}(start, end, thicknessField, normalField);
+  }
+  m_start = start;
+  m_end = end;
   setExtrusion(thickness, normal);
   return status(pFiler);
 }

@@ -16,6 +16,7 @@
 #include "OdDbSection.h"
 #include "OdDbVisualStyle.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLine.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
 #include "OdDbTable.h"
@@ -297,4 +298,68 @@ TEST_F(EnumFilingTest, AHatchOfTheFirstRecordVersionReadsWithoutItsOrigin)
   OdDbHatchPtr again = OdDbHatch::createObject();
   ASSERT_EQ(readInto(again, filed(read), &message), eOk) << message;
   EXPECT_EQ(again->originPoint(), OdGePoint2d(3, 4));
+}
+
+// A line's record version word read with its points in one step or, in data
+// cut short, field by field: an unknown version refuses the line with the
+// version's message either way, and the points are not taken.
+TEST_F(EnumFilingTest, ALineOfAnUnknownRecordVersionIsRefusedWholeOrCutShort)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setStartPoint(OdGePoint3d(1, 2, 3));
+  pLine->setEndPoint(OdGePoint3d(4, 5, 6));
+  const std::vector<OdUInt8> bytes = filed(pLine);
+  std::string message;
+  // The line read from the data: its result, the error's text in message.
+  auto readLine = [&](OdDbLine* pRead, const std::vector<OdUInt8>& data) {
+    OdSmartPtr<OdDbTaggedFiler> pIn = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    pIn->openForRead(data.data(), data.size());
+    try
+    {
+      const OdResult res = pRead->dwgInFields(pIn);
+      message = pIn->errorText().toUtf8();
+      return res;
+    }
+    catch (const OdError& e)
+    {
+      message = e.description().toUtf8();
+      return e.code();
+    }
+  };
+  // The version word is the last 16-bit field of value 1 whose change the line refuses.
+  size_t at = bytes.size();
+  std::vector<OdUInt8> bad;
+  for (size_t i = bytes.size() - 3; i-- > 0 && at == bytes.size();)
+  {
+    if (bytes[i + 1] != 1 || bytes[i + 2] != 0)
+      continue;
+    bad = bytes;
+    bad[i + 1] = 9;
+    OdDbLinePtr pRead = OdDbLine::createObject();
+    if (readLine(pRead, bad) != eOk && message.find("record version of OdDbLine (9)") != std::string::npos)
+      at = i;
+  }
+  ASSERT_LT(at, bytes.size()) << "no version word found";
+  const struct
+  {
+    const char* what;
+    size_t length;
+  } cuts[] = {{"whole", bytes.size()}, {"cut after the version word", at + 4}};
+  for (const auto& cut : cuts)
+  {
+    SCOPED_TRACE(cut.what);
+    const std::vector<OdUInt8> data(bad.begin(), bad.begin() + std::ptrdiff_t(cut.length));
+    OdDbLinePtr pRead = OdDbLine::createObject();
+    EXPECT_EQ(readLine(pRead, data), eInvalidDrawing);
+    EXPECT_NE(message.find("Unsupported record version of OdDbLine (9)"), std::string::npos) << message;
+    EXPECT_EQ(pRead->startPoint(), OdGePoint3d::kOrigin);
+    EXPECT_EQ(pRead->endPoint(), OdGePoint3d::kOrigin);
+  }
+  // Known, the whole record reads, and cut short it does not.
+  OdDbLinePtr pRead = OdDbLine::createObject();
+  ASSERT_EQ(readLine(pRead, bytes), eOk) << message;
+  EXPECT_EQ(pRead->endPoint(), OdGePoint3d(4, 5, 6));
+  const std::vector<OdUInt8> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(at + 4));
+  OdDbLinePtr pCut = OdDbLine::createObject();
+  EXPECT_NE(readLine(pCut, cut), eOk);
 }
