@@ -367,6 +367,18 @@ OdResult kvnDbPolyMesh::dwgInFields(OdDbDwgFiler* filer)
     }
     rebuild = !d.main.faceData.selectionMarkers.isEmpty() && d.main.faceData.selectionMarkers[0] == 0;
   }
+  // The points this mesh files (its extents, a double-faced back half) must
+  // be coordinates a drawing holds, or a drawing it is saved in would not open.
+  if (!OdDbTaggedFiler::usableNumber(d.backFaceOffset, kOdDbMaxCoordinate))
+    refuseRecord(L"the mesh's back faces stand beyond the coordinates a drawing holds");
+  if (!extentsRead)
+    for (const Vertex& v : d.vertices)
+    {
+      const OdGePoint3d p = OdGePoint3d(v.getPosition()).transformBy(d.transformation);
+      for (int k = 0; k < 3; ++k)
+        if (!OdDbTaggedFiler::usableNumber(std::fabs(p[unsigned(k)]) + std::fabs(d.backFaceOffset), kOdDbMaxCoordinate))
+          refuseRecord(L"the mesh's placement puts it beyond the coordinates a drawing holds");
+    }
 
   takeOver(fresh);
   if (!extentsRead)
