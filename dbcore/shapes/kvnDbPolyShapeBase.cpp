@@ -375,7 +375,17 @@ void kvnDbPolyShapeBase::serializeEntity(OdSmartPtr<OdDbEntity> entity, OdDbDwgF
   entity->dwgOutFields(filer);
   if (spline)
   {
-    OdSharedPtr<OdGeCurve3d> curve = kvnOCTools::odDbCurveToGeCurve(OdDbCurve::cast(entity), 1e-6);
+    // A spline the geometry cannot take (its knots or poles refused) is filed
+    // without its curve, as one that gives none.
+    OdSharedPtr<OdGeCurve3d> curve;
+    try
+    {
+      curve = kvnOCTools::odDbCurveToGeCurve(OdDbCurve::cast(entity), 1e-6);
+    }
+    catch (const OdError&)
+    {
+      curve = OdSharedPtr<OdGeCurve3d>();
+    }
     filer->wrBool(!curve.isNull());
     if (!curve.isNull())
       kvnOCTools::serializeGeCurve(curve.get(), filer);

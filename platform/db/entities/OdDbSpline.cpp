@@ -1,5 +1,7 @@
 #include "OdDbSpline.h"
 
+#include <memory>
+
 #include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeNurbCurve3d.h"
@@ -758,9 +760,9 @@ OdResult OdDbSpline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
   assertReadEnabled();
   if (m_controlPoints.isEmpty())
     return eDegenerateGeometry;
-  OdGeNurbCurve3d* pCurve = new OdGeNurbCurve3d();
+  std::unique_ptr<OdGeNurbCurve3d> pCurve(new OdGeNurbCurve3d());
   makeGe(*pCurve);
-  pGeCurve = pCurve;
+  pGeCurve = pCurve.release();
   return eOk;
 }
 
