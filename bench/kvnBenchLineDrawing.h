@@ -9,6 +9,7 @@
 #include "OdDbLine.h"
 #include "OdDbSymbolTable.h"
 #include "OdRxSystemServices.h"
+#include "OdLargeAlloc.h"
 #include "OdStaticRxObject.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +20,12 @@
 const int kvnBenchDrawingLines = 1000000;
 const int kvnBenchDrawingInserts = 10000;
 
-// Bytes the heap has handed out (small blocks and mapped large ones).
+// Bytes the heap has handed out (small blocks and mapped large ones), and
+// the large blocks mapped on their own.
 inline double kvnBenchHeapBytes()
 {
   struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
+  return static_cast<double>(m.uordblks + m.hblkhd + odrxLargeBytesMapped());
 }
 
 struct kvnBenchLineDrawing

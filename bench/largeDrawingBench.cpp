@@ -20,6 +20,7 @@
 #include "OdGsBitmapDevice.h"
 #include "OdGsModelImpl.h"
 #include "OdGsSelectionReactor.h"
+#include "OdLargeAlloc.h"
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
@@ -46,7 +47,7 @@ const int kWidth = 1920, kHeight = 1080;
 double heapBytes()
 {
   struct mallinfo2 m = mallinfo2();
-  return double(m.uordblks + m.hblkhd);
+  return double(m.uordblks + m.hblkhd + odrxLargeBytesMapped());
 }
 
 double secondsSince(std::chrono::steady_clock::time_point t0)

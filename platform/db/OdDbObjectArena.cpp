@@ -1,5 +1,7 @@
 #include "OdDbObjectArena.h"
 
+#include "OdLargeAlloc.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +30,11 @@ const std::size_t kBias = kLargeSlabBytes / 16;
 
 struct alignas(16) Slab
 {
+  explicit Slab(bool isLarge) : large(isLarge) {}
   std::atomic<std::size_t> refs{1 + kBias};
+  bool large;  // a large slab is its own mapping (in whole large pages)
 };
+static_assert(sizeof(Slab) == 16, "the first object stays at 16 + 16");
 const std::size_t kFirstBlock = sizeof(Slab) + 8;  // the first object at 16 + 16
 
 struct Cursor
@@ -48,8 +53,12 @@ void releaseSlab(Slab* pSlab, std::size_t count = 1) noexcept
 {
   if (pSlab && pSlab->refs.fetch_sub(count, std::memory_order_acq_rel) == count)
   {
+    const bool large = pSlab->large;
     pSlab->~Slab();
-    std::free(pSlab);
+    if (large)
+      odrxFreeLarge(pSlab, kLargeSlabBytes);
+    else
+      std::free(pSlab);
   }
 }
 
@@ -118,7 +127,8 @@ void* OdDbObjectArena::newSlab(std::size_t& bytes)
 {
   const bool many = m_many.load(std::memory_order_relaxed);
   bytes = many ? kLargeSlabBytes : kSlabBytes;
-  void* p = std::aligned_alloc(16, bytes);
+  // A large slab fills whole large pages: a few faults, not one a page.
+  void* p = many ? odrxAllocLarge(bytes) : std::aligned_alloc(16, bytes);
   if (!p)
     throw std::bad_alloc();
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -141,7 +151,8 @@ void* OdDbObjectArena::allocate(std::size_t size)
     if (static_cast<std::size_t>(c.pEnd - c.pNext) < need)
     {
       std::size_t bytes;
-      Slab* pSlab = new (c.pArena->newSlab(bytes)) Slab;
+      void* pRoom = c.pArena->newSlab(bytes);
+      Slab* pSlab = new (pRoom) Slab(bytes == kLargeSlabBytes);
       leaveSlab(c);
       c.pSlab = pSlab;
       c.pNext = reinterpret_cast<char*>(pSlab) + kFirstBlock;

@@ -1,5 +1,6 @@
 #include "OdLargeAlloc.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #ifdef __linux__
@@ -15,6 +16,7 @@ const size_t kMappedBytes = size_t(2) << 20;
 const size_t kHugePage = size_t(2) << 20;
 size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 #endif
+std::atomic<size_t> g_mapped{0};
 } // namespace
 
 void* odrxAllocLarge(size_t bytes)
@@ -27,6 +29,7 @@ void* odrxAllocLarge(size_t bytes)
       throw std::bad_alloc();
     // Only advice: without huge pages the block is an ordinary mapping.
     madvise(block, mappedLength(bytes), MADV_HUGEPAGE);
+    g_mapped.fetch_add(mappedLength(bytes), std::memory_order_relaxed);
     return block;
   }
 #endif
@@ -51,8 +54,11 @@ void odrxFreeLarge(void* block, size_t bytes) noexcept
   if (bytes >= kMappedBytes)
   {
     munmap(block, mappedLength(bytes));
+    g_mapped.fetch_sub(mappedLength(bytes), std::memory_order_relaxed);
     return;
   }
 #endif
   ::operator delete(block);
 }
+
+size_t odrxLargeBytesMapped() noexcept { return g_mapped.load(std::memory_order_relaxed); }

@@ -17,6 +17,9 @@ void* odrxAllocLarge(size_t bytes);
 void* odrxAllocLargeZeroed(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
+// Bytes of the blocks that are mappings of their own, now (the heap's
+// figures do not hold them).
+size_t odrxLargeBytesMapped() noexcept;
 
 template <class T>
 struct OdLargeAllocator

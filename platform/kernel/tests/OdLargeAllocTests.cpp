@@ -67,6 +67,20 @@ TEST(OdLargeAlloc, NullAndFailure)
   EXPECT_THROW(odrxAllocLarge(size_t(-1) / 2), std::bad_alloc);
 }
 
+// The blocks mapped on their own are counted while they live (what the
+// heap's figures leave out); small ones are the heap's.
+TEST(OdLargeAlloc, MappedBytesCountTheLiveMappings)
+{
+  const size_t before = odrxLargeBytesMapped();
+  void* pSmall = odrxAllocLarge(1000);
+  EXPECT_EQ(odrxLargeBytesMapped(), before);
+  void* pLarge = odrxAllocLarge(size_t(3) << 20);
+  EXPECT_GE(odrxLargeBytesMapped(), before + (size_t(3) << 20));
+  odrxFreeLarge(pLarge, size_t(3) << 20);
+  odrxFreeLarge(pSmall, 1000);
+  EXPECT_EQ(odrxLargeBytesMapped(), before);
+}
+
 // Faulting pages in ahead of a writer changes no byte, whether the writer
 // is before or behind it, and ending it while it works leaves the blocks
 // usable and freeable; small ranges and nothing added are no work.
