@@ -164,11 +164,8 @@ void DxfReader::read()
   size_t records = 0;
   for (const Section& s : m_sections)
     records += s.records.size();
+  // Room that the entities of a long run fill on all threads.
   m_pending.reserve(records);
-  // Its pages are cleared on a helper thread while the records are made.
-  OdLargePrefault prefault;
-  prefault.add(m_pending.data(), records * sizeof(Pending));
-  prefault.start();
   // Room for a stub and an id of each record, by handle while handles are
   // dense: files number their records mostly in a row.
   const OdUInt64 handles = m_pImpl->m_handseed + records;
@@ -187,7 +184,6 @@ void DxfReader::read()
   for (const Section& s : m_sections)
     if (s.name == "OBJECTS")
       makeObjects(s);
-  prefault.end();
   // Tables, then the objects (the named dictionary tells the filing
   // version that entities read by), then the entities.
   for (int phase = 0; phase <= 3; ++phase)

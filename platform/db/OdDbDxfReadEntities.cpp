@@ -67,6 +67,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     OdUInt32 at, followers;
     bool ended;
     OdUInt64 handle;  // its id's, when the ids are made at once
+    OdDbStub* stub;   // its id's
   };
   OdLargeArray<Head> heads;
   heads.reserve(n);
@@ -81,7 +82,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    Head h{static_cast<OdUInt32>(i), 0, false, 0};
+    Head h{static_cast<OdUInt32>(i), 0, false, 0, nullptr};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
       const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
@@ -114,36 +115,79 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     bool held = false;  // none is: the handles were worked out so
     firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
   }
+  // In file order: each entity's id kept for it, its handle named by it, a
+  // sequence without its end told.
   for (size_t j = 0; j < heads.size(); ++j)
   {
-    const Head& h = heads[j];
-    const Record& r = records[from + h.at];
+    Head& h = heads[j];
     const EntityKeys& k = keys[h.at];
-    OdDbObjectId owner = block;
-    if (owner.isNull())
-    {
-      // Entities mostly name the block of the one before.
-      const OdDbObjectId named(k.named);
-      if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
-        owner = m_lastBlock = named;
-      else
-      {
-        const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
-        double paper = 0.0;
-        owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
-      }
-    }
-    // The entity is made when it is read; its id is kept for it now.
     const OdDbObjectId id = atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle);
-    map(k.handle, id, r.line());
-    Pending p(r, id, 2);
-    p.owner = owner;
-    p.reserved = true;
-    p.followers = RecordRange{&r + 1, h.followers};
-    p.line = k.kind == EntityKeys::kLine;
+    h.stub = id.stub();
+    // The record (far in memory) only where something is told of it.
+    if (k.handle && !m_ids.insert(k.handle, id))
+      map(k.handle, id, records[from + h.at].line());
     if (h.followers && !h.ended)
-      repaired(r.line(), "sequences without their end read", L"the sequence after the entity does not end");
-    m_pending.push_back(p);
+      repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
+  }
+  // Their owners and what is pending of each, on all threads for many: the
+  // blocks named looked at one at a time.
+  Pending* const pending = m_pending.appendRoom(heads.size());
+  const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
+  std::mutex opening;
+  std::exception_ptr fault;
+  OdDbDrawingFormat::forBlocks(
+      static_cast<OdUInt32>(heads.size()), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
+      [&](OdUInt32 begin, OdUInt32 end) {
+        // Entities mostly name the block of the one before.
+        OdDbObjectId lastBlock = m_lastBlock;
+        for (OdUInt32 j = begin; j < end; ++j)
+        {
+          const Head& h = heads[j];
+          const Record& r = records[from + h.at];
+          const EntityKeys& k = keys[h.at];
+          OdDbObjectId owner = block;
+          if (owner.isNull())
+          {
+            const OdDbObjectId named(k.named);
+            bool isBlock = !named.isNull() && named == lastBlock;
+            if (!named.isNull() && !isBlock)
+            {
+              const std::lock_guard<std::mutex> lock(opening);
+              try
+              {
+                isBlock = OdDbBlockTableRecord::cast(named.openObject()).get() != nullptr;
+              }
+              catch (...)
+              {
+                if (!fault)
+                  fault = std::current_exception();
+              }
+            }
+            if (isBlock)
+              owner = lastBlock = named;
+            else
+            {
+              const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
+              double paper = 0.0;
+              owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? paperSpace : modelSpace;
+            }
+          }
+          // The entity is made when it is read; its id is kept for it now.
+          Pending* p = new (pending + j) Pending(r, OdDbObjectId(h.stub), 2);
+          p->owner = owner;
+          p->reserved = true;
+          p->followers = RecordRange{&r + 1, h.followers};
+          p->line = k.kind == EntityKeys::kLine;
+        }
+      });
+  if (fault)
+    std::rethrow_exception(fault);
+  // A block the last entity named, for the next run.
+  if (block.isNull() && !heads.empty())
+  {
+    const Pending& last = m_pending.back();
+    if (last.owner == OdDbObjectId(keys[heads.back().at].named))
+      m_lastBlock = last.owner;
   }
 }
 

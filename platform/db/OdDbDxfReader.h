@@ -24,7 +24,6 @@
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdLargeAlloc.h"
-#include "OdLargePrefault.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
@@ -44,6 +43,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -147,6 +147,62 @@ public:
 
 private:
   Tag* m_p = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
+// A row of trivially copyable values in large room, which may also grow by
+// room that the caller fills (on several threads) before reading it.
+template <class T>
+class LargeRow
+{
+  static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                "moved as bytes, dropped without a call");
+
+public:
+  LargeRow() = default;
+  LargeRow(const LargeRow&) = delete;
+  LargeRow& operator=(const LargeRow&) = delete;
+  ~LargeRow() { odrxFreeLarge(m_p, m_capacity * sizeof(T)); }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    T* p = static_cast<T*>(odrxAllocLarge(n * sizeof(T)));
+    if (m_size)
+      std::memcpy(static_cast<void*>(p), static_cast<const void*>(m_p), m_size * sizeof(T));
+    odrxFreeLarge(m_p, m_capacity * sizeof(T));
+    m_p = p;
+    m_capacity = n;
+  }
+  void push_back(const T& v)
+  {
+    if (m_size == m_capacity)
+      reserve(std::max<size_t>(1024, 2 * m_capacity));
+    new (m_p + m_size++) T(v);
+  }
+  // n more at the end, not made: each is made (placement new) before it is read.
+  T* appendRoom(size_t n)
+  {
+    if (m_capacity - m_size < n)
+      reserve(std::max(m_size + n, 2 * m_capacity));
+    T* p = m_p + m_size;
+    m_size += n;
+    return p;
+  }
+  T* data() { return m_p; }
+  size_t size() const { return m_size; }
+  T& operator[](size_t i) { return m_p[i]; }
+  const T& operator[](size_t i) const { return m_p[i]; }
+  T& back() { return m_p[m_size - 1]; }
+  T* begin() { return m_p; }
+  T* end() { return m_p + m_size; }
+  const T* begin() const { return m_p; }
+  const T* end() const { return m_p + m_size; }
+
+private:
+  T* m_p = nullptr;
   size_t m_size = 0;
   size_t m_capacity = 0;
 };
@@ -526,7 +582,7 @@ private:
   std::unordered_map<std::string, FileClass> m_classes;
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   HandleIds m_ids;
-  OdLargeArray<Pending> m_pending;
+  LargeRow<Pending> m_pending;
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   // Records whose items are not read that may name an extension dictionary.
   std::vector<std::pair<Record, OdDbObjectId>> m_unreadOwners;

@@ -861,6 +861,57 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
     }
 }
 
+// An entity's owner: the block its owner names, else paper space where its
+// paper space flag says so, else model space; alike one by one and many.
+TEST_F(DxfFileTest, EntitiesGoWhereTheirOwnerOrPaperFlagSays)
+{
+  buildGarden();
+  auto handleOf = [](const OdDbObjectId& id) { return id.getHandle().ascii().toQString().toLatin1(); };
+  const QByteArray tree = handleOf(OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject())->getAt(OD_T("TREE")));
+  const QByteArray layer = handleOf(m_pDb->getLayerZeroId());
+  const QString path = dxfPath("owners.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  // The line at x is owned by (330) and flagged (67) as said; where it should go.
+  const struct
+  {
+    int x;
+    QByteArray owner, paper;
+    const char* expected;
+  } cases[] = {{1001, "", "1", "paper"}, {1002, "", "", "model"},   {1003, layer, "1", "paper"},
+               {1004, tree, "1", "TREE"}, {1005, "", "0", "model"}, {1006, tree, "", "TREE"}};
+  QByteArray lines;
+  for (const auto& c : cases)
+    lines += "  0\nLINE\n" + (c.owner.isEmpty() ? QByteArray() : "330\n" + c.owner + "\n") + "100\nAcDbEntity\n" +
+             (c.paper.isEmpty() ? QByteArray() : " 67\n" + c.paper + "\n") + "  8\n0\n100\nAcDbLine\n 10\n" +
+             QByteArray::number(c.x) + "\n 20\n0\n 30\n0\n 11\n0\n 21\n1\n 31\n0\n";
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+  for (size_t run : {size_t(1), size_t(1) << 30})
+  {
+    SCOPED_TRACE(run);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+    std::map<int, std::string> ownerOf;
+    const std::pair<OdDbObjectId, const char*> spaces[] = {
+        {pRead->getModelSpaceId(), "model"},
+        {pRead->getPaperSpaceId(), "paper"},
+        {OdDbSymbolTablePtr(pRead->getBlockTableId().safeOpenObject())->getAt(OD_T("TREE")), "TREE"}};
+    for (const auto& space : spaces)
+    {
+      OdDbBlockTableRecordPtr pBlock = space.first.safeOpenObject();
+      for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+        if (OdDbLinePtr pLine = OdDbLine::cast(it->entity()))
+          if (pLine->startPoint().x > 1000)
+            ownerOf[int(pLine->startPoint().x)] = space.second;
+    }
+    for (const auto& c : cases)
+      EXPECT_EQ(ownerOf[c.x], c.expected) << c.x;
+  }
+}
+
 // Many entities get the handles they get one by one: the file's where the
 // new drawing has none of it, else the next new one (handles the new
 // drawing has, used twice, null, far beyond the others).
