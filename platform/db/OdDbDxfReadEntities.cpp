@@ -64,11 +64,16 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   // SEQEND: vertices of a polyline, attributes of a reference.
   struct Head
   {
-    OdUInt32 at, followers;
-    bool ended;
-    OdUInt64 handle;  // its id's, when the ids are made at once
-    OdDbStub* stub;   // its id's
+    OdUInt32 at;
+    OdUInt32 followers : 31;  // fewer than the records a file's size allows
+    OdUInt32 ended : 1;
+    union
+    {
+      OdUInt64 handle;  // its id's, while the ids are made at once
+      OdDbStub* stub;   // its id, once made
+    };
   };
+  static_assert(sizeof(Head) == 16, "small room for many");
   OdLargeArray<Head> heads;
   heads.reserve(n);
   // The handles as reserve gives them: the file's where the drawing has no
@@ -82,7 +87,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    Head h{static_cast<OdUInt32>(i), 0, false, 0, nullptr};
+    Head h{static_cast<OdUInt32>(i), 0, 0, {0}};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
       const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
@@ -91,7 +96,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
       if (i + 1 < n && keys[i + 1].kind == EntityKeys::kSeqEnd)
       {
         ++i;
-        h.ended = true;
+        h.ended = 1;
       }
     }
     if (atOnce)
