@@ -43,8 +43,14 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
   std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
   OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
     std::vector<OdUInt32>& found = endsOfPart[begin / part];
+    // The names lie far apart in the text: asked for some records ahead.
+    constexpr OdUInt32 kAhead = 32;
     for (OdUInt32 k = begin; k < stop; ++k)
     {
+      if (k + 2 * kAhead < stop)
+        __builtin_prefetch(first + at[k + 2 * kAhead]);
+      if (k + kAhead < stop)
+        __builtin_prefetch(first[at[k + kAhead]].value().data());
       const std::string_view name = trimmed(first[at[k]].value());
       if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
         found.push_back(k);
