@@ -36,7 +36,7 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
     OdString partsRefusal;
     try
     {
-      OdDbDxfFile::readInto(pParts, data, size, OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1});
+      OdDbDxfFile::readInto(pParts, data, size, OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1, 4});
     }
     catch (const OdError& e)
     {

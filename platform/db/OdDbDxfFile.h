@@ -39,13 +39,15 @@ void write(OdDbDatabase* pDb, const std::function<void(const char*, size_t)>& pu
 bool looksLikeDxf(const OdUInt8* pData, size_t size);
 
 // How the reading of a large file is shared among threads: its text is
-// split into groups in parts of about textPart bytes, and runs of at least
-// entityRun plain entities are made on all threads. The tests make them
-// small, so that small files are read the way large ones are.
+// split into groups in parts of about textPart bytes, runs of at least
+// entityRun plain entities are made on all threads, and its records are
+// sorted into sections in parts of recordPart. The tests make them small,
+// so that small files are read the way large ones are.
 struct ReadParts
 {
   size_t textPart = size_t(1) << 20;
   size_t entityRun = 4096;
+  size_t recordPart = 65536;
 };
 
 // Reads a whole DXF file into pDb, which must be empty; the database takes

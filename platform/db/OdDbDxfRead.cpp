@@ -21,32 +21,59 @@ namespace OdDbDxfReading
                                                    where, what.c_str()));
 }
 
-void DxfReader::sections(const Tags& tags)
+void DxfReader::sections(const Tags& tags, size_t recordPart)
 {
   const Tag* first = tags.data();
   const Tag* p = first;
   const Tag* end = p + tags.size();
+  const OdUInt32* const at = tags.records.data();
+  const OdUInt32 numRecords = static_cast<OdUInt32>(tags.records.size());
+  const OdUInt32 part = static_cast<OdUInt32>(std::clamp<size_t>(recordPart, 1, 1u << 30));
+  const unsigned threads = OdDbDrawingFormat::workThreads();
   // The first tag of a record at or after a tag: the records' tags are
   // listed, the items between them are not walked one by one.
-  size_t next = 0;
+  OdUInt32 next = 0;
   auto recordAt = [&](const Tag* from) {
-    while (next < tags.records.size() && first + tags.records[next] < from)
+    while (next < numRecords && first + at[next] < from)
       ++next;
-    return next < tags.records.size() ? first + tags.records[next] : end;
+    return next < numRecords ? first + at[next] : end;
   };
   // The records that end a run of records (a section's end, another
-  // section, the file's end), found on all threads for many.
-  const size_t numRecords = tags.records.size();
-  std::vector<OdUInt8> ends(numRecords);
-  OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(numRecords), 65536,
-                               numRecords >= 65536 ? OdDbDrawingFormat::workThreads() : 1,
-                               [&](OdUInt32 begin, OdUInt32 stop) {
-                                 for (OdUInt32 k = begin; k < stop; ++k)
-                                 {
-                                   const std::string_view name = trimmed(first[tags.records[k]].value());
-                                   ends[k] = name == "SECTION" || name == "EOF" || name == "ENDSEC";
-                                 }
-                               });
+  // section, the file's end), in file order, found on all threads for many.
+  std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
+  OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
+    std::vector<OdUInt32>& found = endsOfPart[begin / part];
+    // The names lie far apart in the text: asked for some records ahead.
+    constexpr OdUInt32 kAhead = 32;
+    for (OdUInt32 k = begin; k < stop; ++k)
+    {
+      if (k + 2 * kAhead < stop)
+        __builtin_prefetch(first + at[k + 2 * kAhead]);
+      if (k + kAhead < stop)
+        __builtin_prefetch(first[at[k + kAhead]].value().data());
+      const std::string_view name = trimmed(first[at[k]].value());
+      if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
+        found.push_back(k);
+    }
+  });
+  std::vector<OdUInt32> ends;
+  for (const std::vector<OdUInt32>& e : endsOfPart)
+    ends.insert(ends.end(), e.begin(), e.end());
+  // The first of them at or after a record (numRecords for none); asked in file order.
+  size_t nextEnd = 0;
+  auto endAt = [&](OdUInt32 k) {
+    while (nextEnd < ends.size() && ends[nextEnd] < k)
+      ++nextEnd;
+    return nextEnd < ends.size() ? ends[nextEnd] : numRecords;
+  };
+  // The records of a section in order: one, or the run from..to-1 of
+  // records each up to the next (filled once the section's count is known).
+  struct Piece
+  {
+    Record record;
+    OdUInt32 from, to;
+  };
+  std::vector<Piece> pieces;
   bool ended = false;
   while (p < end)
   {
@@ -70,12 +97,16 @@ void DxfReader::sections(const Tags& tags)
     }
     if (kind != "SECTION" || p + 1 >= end || p[1].code() != 2)
     {
-      // A record out of any section: passed over with what follows it up to a section.
+      // A record out of any section: passed over with what follows it up to
+      // a section (or the file's end), which ends a run.
       repaired(p->line(), "records outside a section skipped",
                L"a " + OdString(std::string(kind).c_str()) + L" record outside a section");
-      p = recordAt(p + 1);
-      while (p < end && trimmed(p->value()) != "SECTION" && trimmed(p->value()) != "EOF")
-        p = recordAt(p + 1);
+      recordAt(p + 1);
+      OdUInt32 k = endAt(next);
+      while (k < numRecords && trimmed(first[at[k]].value()) != "SECTION" && trimmed(first[at[k]].value()) != "EOF")
+        k = endAt(k + 1);
+      next = k;
+      p = k < numRecords ? first + at[k] : end;
       continue;
     }
     Section s;
@@ -84,9 +115,14 @@ void DxfReader::sections(const Tags& tags)
     // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
     const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
-    // Room for the records the rest of the file may hold.
-    if (known)
-      s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
+    pieces.clear();
+    size_t count = 0;
+    auto add = [&](const Tag* begin, const Tag* last) {
+      if (!known)
+        return;
+      pieces.push_back(Piece{Record(begin, last), 0, 0});
+      ++count;
+    };
     p += 2;
     const Tag* const body = p;
     const Tag* recordStart = nullptr;
@@ -105,15 +141,18 @@ void DxfReader::sections(const Tags& tags)
       }
       // A run of records up to the one before the next that ends it: each
       // one up to the next taken at once.
-      if (!ends[next] && next + 1 < numRecords && !ends[next + 1])
+      const OdUInt32 stop = endAt(next);
+      if (stop > next + 1)
       {
-        if (recordStart && known)
-          s.records.push_back(Record{recordStart, p});
-        size_t k = next;
-        for (; k + 1 < numRecords && !ends[k + 1]; ++k)
-          if (known)
-            s.records.push_back(Record{first + tags.records[k], first + tags.records[k + 1]});
-        recordStart = first + tags.records[k];
+        if (recordStart)
+          add(recordStart, p);
+        if (known)
+        {
+          pieces.push_back(Piece{Record(nullptr, nullptr), next, stop - 1});
+          count += stop - 1 - next;
+        }
+        next = stop - 1;
+        recordStart = first + at[next];
         p = recordStart + 1;
         continue;
       }
@@ -123,12 +162,12 @@ void DxfReader::sections(const Tags& tags)
         // The next section begins where this one should end.
         repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
         closed = true;
-        if (recordStart && known)
-          s.records.push_back(Record{recordStart, p});
+        if (recordStart)
+          add(recordStart, p);
         break;
       }
-      if (recordStart && known)
-        s.records.push_back(Record{recordStart, p});
+      if (recordStart)
+        add(recordStart, p);
       if (name == "ENDSEC")
       {
         closed = true;
@@ -141,8 +180,26 @@ void DxfReader::sections(const Tags& tags)
       fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
     if (s.name == "THUMBNAILIMAGE")
       thumbnail(body, p);
-    if (known)
-      m_sections.push_back(std::move(s));
+    if (!known)
+      continue;
+    // Room for the section's records alone; runs filled on all threads for many.
+    s.records.resize(count);
+    Record* out = s.records.data();
+    for (const Piece& piece : pieces)
+    {
+      if (piece.from == piece.to)
+      {
+        *out++ = piece.record;
+        continue;
+      }
+      const OdUInt32 from = piece.from;
+      OdDbDrawingFormat::forBlocks(piece.to - from, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
+        for (OdUInt32 k = begin; k < stop; ++k)
+          out[k] = Record(first + at[from + k], first + at[from + k + 1]);
+      });
+      out += piece.to - from;
+    }
+    m_sections.push_back(std::move(s));
   }
   // A file whose sections all end but that has no EOF is read as it is.
   if (!ended && m_sections.empty())
@@ -578,7 +635,7 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();
   pNew->setAppServices(pDb->appServices());
   DxfReader reader(pNew, fileName, file.binary, parts.entityRun);
-  reader.sections(file.tags);
+  reader.sections(file.tags, parts.recordPart);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);
   // Objects are read as the drawing's reader reads them: the drawing says it is loading.

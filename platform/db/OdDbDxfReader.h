@@ -225,6 +225,10 @@ void tagFile(const OdUInt8* pData, size_t size, const OdString& file, size_t par
 // ---- records ------------------------------------------------------------------
 struct Record
 {
+  // Left unset: a section's records are written on several threads into
+  // room made for them.
+  Record() noexcept {}
+  Record(const Tag* first, const Tag* last) noexcept : begin(first), end(last) {}
   const Tag* begin;  // the 0 tag
   const Tag* end;
   std::string_view name() const { return begin->value(); }
@@ -314,7 +318,7 @@ public:
   void setDenseLimit(OdUInt64 limit, OdUInt64 expected)
   {
     m_limit = limit;
-    m_dense.resize(static_cast<size_t>(std::min(limit, expected)));
+    odResizeZeroed(m_dense, static_cast<size_t>(std::min(limit, expected)));
   }
   OdDbObjectId find(OdUInt64 handle) const
   {
@@ -331,7 +335,7 @@ public:
     if (handle >= m_limit)
       return m_sparse.emplace(handle, id).second;
     if (handle >= m_dense.size())
-      m_dense.resize(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size())));
+      odResizeZeroed(m_dense, static_cast<size_t>(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size()))));
     if (m_dense[handle])
       return false;
     m_dense[handle] = id.stub();
@@ -340,7 +344,7 @@ public:
 
 private:
   OdUInt64 m_limit = 0;
-  std::vector<OdDbStub*> m_dense;
+  OdLargeZeroArray<OdDbStub*> m_dense;  // comes zero: not written before it is used
   std::unordered_map<OdUInt64, OdDbObjectId> m_sparse;
 };
 
@@ -353,7 +357,9 @@ public:
   {
   }
 
-  void sections(const Tags& tags);
+  // The sections of the file and their records; runs of records are split
+  // in parts of recordPart on several threads.
+  void sections(const Tags& tags, size_t recordPart);
   // The preview picture of the section's groups (OdDbDxfThumbnail.cpp).
   void thumbnail(const Tag* begin, const Tag* end);
 

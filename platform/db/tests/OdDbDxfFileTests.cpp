@@ -912,6 +912,71 @@ TEST_F(DxfFileTest, EntitiesGoWhereTheirOwnerOrPaperFlagSays)
   }
 }
 
+// A file's records sorted into sections in parts of a few records on
+// several threads give the drawing and the repairs of one part: items and
+// records between the sections, a SECTION without its name, a comment, a
+// section of another program, items outside a record, a section without its
+// end, with and without EOF.
+TEST_F(DxfFileTest, SectionsSortedInSmallPartsReadAsInOne)
+{
+  buildGarden();
+  for (int i = 0; i < 40; ++i)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(i, 0, 0));
+    pLine->setEndPoint(OdGePoint3d(i, 1, 0));
+    add(pLine, i % 2 ? OD_T("WALLS") : nullptr);
+  }
+  const QString path = dxfPath("sections.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const int entities = bytes.indexOf("  0\nSECTION\n  2\nENTITIES\n");
+  const int objects = bytes.indexOf("  0\nSECTION\n  2\nOBJECTS\n");
+  ASSERT_GT(entities, 0);
+  ASSERT_GT(objects, entities);
+  const QByteArray endsec("  0\nENDSEC\n");
+  ASSERT_EQ(bytes.mid(objects - endsec.size(), endsec.size()), endsec);
+  bytes.remove(objects - endsec.size(), endsec.size());
+  bytes.insert(entities + int(strlen("  0\nSECTION\n  2\nENTITIES\n")), " 62\n1\n");
+  bytes.insert(entities, "999\na comment\n 62\n1\n 70\n2\n  0\nCIRCLE\n  8\n0\n 40\n1\n  0\nENDSEC\n  0\nLINE\n  8\n0\n"
+                         "  0\nSECTION\n 70\n1\n  0\nTEXT\n  1\nx\n"
+                         "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n  0\nACDSSCHEMA\n 90\n0\n  0\nACDSRECORD\n 90\n1\n"
+                         "  0\nACDSRECORD\n 90\n2\n  0\nENDSEC\n 62\n3\n");
+  const QByteArray files[] = {bytes, bytes.left(bytes.lastIndexOf("  0\nEOF"))};
+  for (const QByteArray& file : files)
+  {
+    SCOPED_TRACE(&file - files);
+    std::string whole;
+    std::string told;
+    for (size_t recordPart : {size_t(65536), size_t(1), size_t(2), size_t(3), size_t(7)})
+    {
+      SCOPED_TRACE(recordPart);
+      m_runtime->services().warnings.clear();
+      OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+      pRead->setAppServices(&m_runtime->services());
+      OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(file.constData()), size_t(file.size()),
+                            OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, 4096, recordPart});
+      std::string text;
+      OdDbDxfFile::write(pRead, text, OdDb::kDHL_CURRENT);
+      const std::vector<std::string>& warnings = m_runtime->services().warnings;
+      ASSERT_EQ(warnings.size(), 1u);
+      if (whole.empty())
+      {
+        whole = text;
+        told = warnings[0];
+        EXPECT_GE(kvnModelSpaceIdsOf(pRead, OdDbLine::desc()).size(), 40u);
+        for (const char* repair : {"2 items outside a section skipped", "2 records outside a section skipped",
+                                   "1 items outside a record skipped", "1 sections without their end read"})
+          EXPECT_NE(told.find(repair), std::string::npos) << repair << " in " << told;
+        EXPECT_EQ(told.find("without their EOF") != std::string::npos, &file != files) << told;
+        continue;
+      }
+      EXPECT_TRUE(text == whole);
+      EXPECT_EQ(warnings[0], told);
+    }
+  }
+}
+
 // Many entities get the handles they get one by one: the file's where the
 // new drawing has none of it, else the next new one (handles the new
 // drawing has, used twice, null, far beyond the others).
