@@ -7,11 +7,13 @@
 namespace OdDbDxfReading
 {
 // The fields of a common reference: a handle, an owner, a layer (perhaps a
-// paper space flag), perhaps its attributes' flag, its block's name, its
-// point, perhaps its scales, its rotation and its normal, nothing else.
+// paper space flag before it, a material after it), perhaps its
+// attributes' flag, its block's name, its point, perhaps its scales, its
+// rotation and its normal, nothing else.
 struct DxfReader::PlainInsert
 {
   const Tag* layer = nullptr;
+  const Tag* material = nullptr;
   const Tag* block = nullptr;
   OdGePoint3d position;  // in the reference's OCS
   const Tag* scale[3] = {nullptr, nullptr, nullptr};
@@ -47,6 +49,7 @@ bool DxfReader::plainInsert(const Record& r, PlainInsert& f)
   const Tag* entity = take(100);
   const Tag* paper = take(67);
   f.layer = take(8);
+  f.material = take(347);
   const Tag* reference = take(100);
   const Tag* attributes = take(66);
   f.block = take(2);
@@ -130,7 +133,8 @@ bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
   const OdDbObjectId block = blockNamed(*f.block);
   if (layer.isNull() || block.isNull())
     return false;  // refused the general way, which names the fault
-  if (pRef->setLayer(layer, false, true) != eOk)
+  if (pRef->setLayer(layer, false, true) != eOk ||
+      (f.material && pRef->setMaterial(idOf(parseHex(f.material->value()))) != eOk))
     return false;
   OdGeScale3d scale = pRef->scaleFactors();
   double* const scales[3] = {&scale.sx, &scale.sy, &scale.sz};

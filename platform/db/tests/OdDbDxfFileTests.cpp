@@ -873,6 +873,7 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
   m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
   const QByteArray sound = kvn::testing::readFile(path);
   const QByteArray model = QByteArray(m_pDb->getModelSpaceId().getHandle().ascii().toUtf8().c_str());
+  const QByteArray material = QByteArray(m_pDb->byBlockMaterialId().getHandle().ascii().toUtf8().c_str());
   const QByteArray attributes =
     "  0\nATTRIB\n100\nAcDbEntity\n  8\nCROWNS\n100\nAcDbText\n 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n  1\nQuercus\n"
     "100\nAcDbAttribute\n  2\nSPECIES\n 70\n0\n  0\nSEQEND\n100\nAcDbEntity\n  8\n0\n";
@@ -899,6 +900,9 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
     {"scale 0", insert("  8\n0\n", at + " 42\n0\n")},
     {"zero normal", insert("  8\n0\n", at + "210\n0\n220\n0\n230\n0\n")},
     {"beyond the coordinates", insert("  8\n0\n", "  2\nTREE\n 10\n1e200\n 20\n0\n 30\n0\n")},
+    {"material", insert("  8\n0\n347\n" + material + "\n", at)},
+    {"material not in the file", insert("  8\n0\n347\nFFFFF\n", at)},
+    {"material no handle", insert("  8\n0\n347\nxyz\n", at)},
     {"colour", insert("  8\n0\n 62\n5\n", at)},
     {"unknown group", insert("  8\n0\n", at + " 44\n0\n")},
     {"integer flag spelled as a real", insert("  8\n0\n", " 66\n1.0\n" + at, attributes)},
@@ -930,7 +934,7 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
         text += "\n" + pRef->objectId().getHandle().ascii().toUtf8() + " in " + pSpace->getName().toUtf8() + " of " +
                 pRef->ownerId().getHandle().ascii().toUtf8() + ": " +
                 OdDbSymbolTableRecordPtr(pRef->blockTableRecord().safeOpenObject())->getName().toUtf8() + " on " +
-                pRef->layer().toUtf8();
+                pRef->layer().toUtf8() + " of " + pRef->materialId().getHandle().ascii().toUtf8();
         for (double v : {p.x, p.y, p.z, s.sx, s.sy, s.sz, pRef->rotation(), n.x, n.y, n.z})
           number(v);
         for (OdDbObjectIteratorPtr a = pRef->attributeIterator(); !a->done(); a->step())
