@@ -103,8 +103,9 @@ OdDbObjectId DxfReader::blockNamed(const Tag& name)
 }
 
 // The common reference read directly, as its own reader would read it,
-// with the attributes after it; false (nothing changed) for any other,
-// which is read the general way.
+// with the attributes after it; false for any other, which is then read
+// the general way (what was set before it was told apart, the layers made,
+// that way sets and finds the same).
 bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
 {
   if (!m_plainInserts || pObj->isA() != OdDbBlockReference::desc() || !isStandard(pObj->isA()))
