@@ -1,7 +1,8 @@
 // A DXF file (ASCII or binary; the seeds are ezdxf's files of every entity
 // kind, made by tools/dxfcheck/check.py): read into a drawing, or refused
-// with nothing read; read again in small parts on several threads, it gives
-// the same drawing or the same refusal; a drawing read is asked for its
+// with nothing read; read again in small parts on several threads, with its
+// common block references read the general way, it gives the same drawing
+// or the same refusal; a drawing read is asked for its
 // entities' DXF data and extents, saved as DXF and read back.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
@@ -36,7 +37,7 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
     OdString partsRefusal;
     try
     {
-      OdDbDxfFile::readInto(pParts, data, size, OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1, 4});
+      OdDbDxfFile::readInto(pParts, data, size, OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1, 4, false});
     }
     catch (const OdError& e)
     {

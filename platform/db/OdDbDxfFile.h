@@ -42,12 +42,15 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size);
 // split into groups in parts of about textPart bytes, runs of at least
 // entityRun plain entities are made on all threads, and its records are
 // sorted into sections in parts of recordPart. The tests make them small,
-// so that small files are read the way large ones are.
+// so that small files are read the way large ones are. plainInserts off
+// reads the common block references the general way as well, as the tests
+// compare them.
 struct ReadParts
 {
   size_t textPart = size_t(1) << 20;
   size_t entityRun = 4096;
   size_t recordPart = 65536;
+  bool plainInserts = true;
 };
 
 // Reads a whole DXF file into pDb, which must be empty; the database takes

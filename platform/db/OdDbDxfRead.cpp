@@ -635,6 +635,7 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();
   pNew->setAppServices(pDb->appServices());
   DxfReader reader(pNew, fileName, file.binary, parts.entityRun);
+  reader.readPlainInserts(parts.plainInserts);
   reader.sections(file.tags, parts.recordPart);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);

@@ -458,7 +458,7 @@ bool DxfReader::readItems(Pending& p)
   if (p.merged)
     if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
       hadBlock = pLayout->getBlockTableRecordId();
-  if (p.phase == 2 && readPlainLine(r, pObj))
+  if (p.phase == 2 && (readPlainLine(r, pObj) || readPlainInsert(p, pObj)))
     return true;
   if (p.phase == 2)
   {

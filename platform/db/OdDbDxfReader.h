@@ -364,6 +364,8 @@ public:
   void thumbnail(const Tag* begin, const Tag* end);
 
   void read();
+  // Off: common references are read the general way too.
+  void readPlainInserts(bool on) { m_plainInserts = on; }
 
 private:
   struct Pending
@@ -541,6 +543,12 @@ private:
 
   bool readPlainLine(const Record& r, OdDbObject* pObj);
 
+  // The common block reference (OdDbDxfReadInserts.cpp).
+  struct PlainInsert;
+  static bool plainInsert(const Record& r, PlainInsert& f);
+  OdDbObjectId blockNamed(const Tag& name);
+  bool readPlainInsert(const Pending& p, OdDbObject* pObj);
+
   void readEntities();
   bool isLineCandidate(const Pending& p) const;
   void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made);
@@ -599,6 +607,9 @@ private:
   bool m_referenceProxy[2] = {false, false};
   // Layers by the names entities give them (views into the file's records).
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
+  // Blocks by the names references give them, the same way.
+  std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
+  bool m_plainInserts = true;  // common references read directly
   OdDbResBufDxfFilerPtr m_pFiler;
 
   struct Repairs

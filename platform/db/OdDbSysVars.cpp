@@ -454,6 +454,14 @@ struct Converter
     OdGePoint3d pt = p->getPoint3d();
     v = OdGeVector3d(pt.x, pt.y, pt.z);
   }
+  // A lineweight only of the values the kind has (any other is no value of it).
+  static void fromRb(OdDbDatabase*, const OdString& name, const OdResBuf* p, OdDb::LineWeight& v)
+  {
+    const int w = p->getInt16();
+    if (!oddbIsValidLineWeight(w))
+      throw OdError(eInvalidInput, OdString().format(L"%ls: %d is no lineweight", name.c_str(), w));
+    v = static_cast<OdDb::LineWeight>(w);
+  }
   template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
   static void fromRb(OdDbDatabase*, const OdString&, const OdResBuf* p, E& v)
   {

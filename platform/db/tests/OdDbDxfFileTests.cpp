@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -973,6 +974,111 @@ TEST_F(DxfFileTest, SectionsSortedInSmallPartsReadAsInOne)
       }
       EXPECT_TRUE(text == whole);
       EXPECT_EQ(warnings[0], told);
+    }
+  }
+}
+
+// A common block reference is read directly, the others the general way:
+// each form read with the direct way on gives what the general way alone
+// gives (its block, point, scales, rotation, normal, layer, attributes,
+// handle and owner, the layers it makes, what is told), to the last bit.
+TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
+{
+  treeBlock();
+  const QString path = dxfPath("references.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  const QByteArray model = QByteArray(m_pDb->getModelSpaceId().getHandle().ascii().toUtf8().c_str());
+  const QByteArray material = QByteArray(m_pDb->byBlockMaterialId().getHandle().ascii().toUtf8().c_str());
+  const QByteArray attributes =
+    "  0\nATTRIB\n100\nAcDbEntity\n  8\nCROWNS\n100\nAcDbText\n 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n  1\nQuercus\n"
+    "100\nAcDbAttribute\n  2\nSPECIES\n 70\n0\n  0\nSEQEND\n100\nAcDbEntity\n  8\n0\n";
+  auto insert = [&](const QByteArray& entity, const QByteArray& reference, const QByteArray& after = QByteArray()) {
+    return "  0\nINSERT\n  5\nA000\n330\n" + model + "\n100\nAcDbEntity\n" + entity + "100\nAcDbBlockReference\n" +
+           reference + after;
+  };
+  const QByteArray at = "  2\nTREE\n 10\n1.5\n 20\n-2\n 30\n0.25\n";
+  const struct
+  {
+    const char* name;
+    QByteArray record;
+  } cases[] = {
+    {"plain", insert("  8\n0\n", at)},
+    {"scaled and turned", insert("  8\n0\n", at + " 41\n2\n 42\n-3\n 43\n0.5\n 50\n30\n")},
+    {"leaning", insert("  8\n0\n", at + " 50\n-45\n210\n0.6\n220\n0\n230\n0.8\n")},
+    {"leaning, normal not unit", insert("  8\n0\n", at + "210\n0\n220\n3\n230\n-4\n")},
+    {"attributes", insert("  8\n0\n", " 66\n1\n" + at, attributes)},
+    {"unknown block", insert("  8\n0\n", "  2\nNOSUCH\n 10\n0\n 20\n0\n 30\n0\n")},
+    {"missing layer", insert("  8\nGHOST\n", at)},
+    {"paper space", "  0\nINSERT\n  5\nA000\n100\nAcDbEntity\n 67\n1\n  8\n0\n100\nAcDbBlockReference\n" + at},
+    {"no number", insert("  8\n0\n", "  2\nTREE\n 10\n1\n 20\nabc\n 30\n0\n")},
+    {"no number in a scale", insert("  8\n0\n", at + " 41\n2x\n")},
+    {"scale 0", insert("  8\n0\n", at + " 42\n0\n")},
+    {"zero normal", insert("  8\n0\n", at + "210\n0\n220\n0\n230\n0\n")},
+    {"beyond the coordinates", insert("  8\n0\n", "  2\nTREE\n 10\n1e200\n 20\n0\n 30\n0\n")},
+    {"material", insert("  8\n0\n347\n" + material + "\n", at)},
+    {"material not in the file", insert("  8\n0\n347\nFFFFF\n", at)},
+    {"material no handle", insert("  8\n0\n347\nxyz\n", at)},
+    {"colour", insert("  8\n0\n 62\n5\n", at)},
+    {"unknown group", insert("  8\n0\n", at + " 44\n0\n")},
+    {"integer flag spelled as a real", insert("  8\n0\n", " 66\n1.0\n" + at, attributes)},
+  };
+  // What a file read gives: the references of both spaces, the layers, what was told.
+  auto read = [&](const QByteArray& bytes, bool plainInserts) {
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, 4096, 65536, plainInserts});
+    std::string text;
+    auto number = [&](double v) {
+      char bits[40];
+      std::snprintf(bits, sizeof bits, " %a", v);
+      text += bits;
+    };
+    for (const OdDbObjectId& space : {pRead->getModelSpaceId(), pRead->getPaperSpaceId()})
+    {
+      OdDbBlockTableRecordPtr pSpace = space.safeOpenObject();
+      for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      {
+        OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(it->entity());
+        if (pRef.isNull())
+          continue;
+        const OdGePoint3d p = pRef->position();
+        const OdGeScale3d s = pRef->scaleFactors();
+        const OdGeVector3d n = pRef->normal();
+        text += "\n" + pRef->objectId().getHandle().ascii().toUtf8() + " in " + pSpace->getName().toUtf8() + " of " +
+                pRef->ownerId().getHandle().ascii().toUtf8() + ": " +
+                OdDbSymbolTableRecordPtr(pRef->blockTableRecord().safeOpenObject())->getName().toUtf8() + " on " +
+                pRef->layer().toUtf8() + " of " + pRef->materialId().getHandle().ascii().toUtf8();
+        for (double v : {p.x, p.y, p.z, s.sx, s.sy, s.sz, pRef->rotation(), n.x, n.y, n.z})
+          number(v);
+        for (OdDbObjectIteratorPtr a = pRef->attributeIterator(); !a->done(); a->step())
+        {
+          OdDbAttributePtr pAttr = OdDbAttribute::cast(a->entity());
+          text += " [" + pAttr->tag().toUtf8() + " " + pAttr->textString().toUtf8() + " on " + pAttr->layer().toUtf8() + "]";
+        }
+      }
+    }
+    OdDbSymbolTablePtr pLayers = pRead->getLayerTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pLayers->newIterator(); !it->done(); it->step())
+      text += "\nlayer " + it->getRecord()->getName().toUtf8();
+    for (const std::string& told : m_runtime->services().warnings)
+      text += "\n" + told;
+    return text;
+  };
+  const QByteArray entities("  2\nENTITIES\n");
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes = sound;
+    bytes.insert(bytes.indexOf(entities) + entities.size(), c.record);
+    const std::string general = read(bytes, false), direct = read(bytes, true);
+    EXPECT_EQ(direct, general);
+    // The common forms give their reference.
+    if (std::string(c.name) == "plain" || std::string(c.name) == "attributes")
+    {
+      EXPECT_NE(direct.find(": TREE on 0"), std::string::npos) << direct;
     }
   }
 }

@@ -181,6 +181,16 @@ TEST_F(DbTest, HeaderVariablesByName)
   // Errors change nothing.
   EXPECT_THROW(m_pDb->setSysVar(L"CLAYER", OdResBuf::newRb(OdResBuf::kRtString, L"NoSuchLayer")), OdError);
   EXPECT_EQ(m_pDb->getCLAYER(), m_pDb->getLayerZeroId());
+  // A lineweight of no standard width (as a damaged file may give) is none.
+  for (const wchar_t* name : {L"CELWEIGHT", L"DIMLWD", L"DIMLWE"})
+  {
+    SCOPED_TRACE(OdString(name).toUtf8());
+    const OdInt16 had = m_pDb->getSysVar(name)->getInt16();
+    EXPECT_THROW(m_pDb->setSysVar(name, OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(-2050))), OdError);
+    EXPECT_EQ(m_pDb->getSysVar(name)->getInt16(), had);
+    m_pDb->setSysVar(name, OdResBuf::newRb(OdResBuf::kRtInt16, OdInt16(OdDb::kLnWt050)));
+    EXPECT_EQ(m_pDb->getSysVar(name)->getInt16(), OdInt16(OdDb::kLnWt050));
+  }
   try
   {
     m_pDb->getSysVar(L"NOSUCHVAR");
