@@ -1,30 +1,80 @@
 // Reading a DXF file: its groups (code, value, line), ASCII or binary.
 #include "OdDbDxfReader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace OdDbDxfReading
 {
 namespace
 {
-// The LFs in [p, end), eight bytes at a time: a byte's high bit is set in
-// zeros where it is zero (x: the bytes with LF taken away), and those bits,
-// moved to the low bit of each byte, are summed bytewise for up to 255
-// words, then the bytes' sums added.
+constexpr OdUInt64 kOnes = 0x0101010101010101ull, kHighs = 0x80 * kOnes, kLow7 = 0x7F * kOnes;
+
+// Eight bytes, the first the lowest.
+inline OdUInt64 word(const char* p)
+{
+  OdUInt64 x;
+  std::memcpy(&x, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  x = __builtin_bswap64(x);
+#endif
+  return x;
+}
+// The high bit of each byte of x that is zero (x & low7 plus low7 cannot
+// carry out of its byte).
+inline OdUInt64 zeroBytes(OdUInt64 x) { return ~(((x & kLow7) + kLow7) | x) & kHighs; }
+
+// The LFs of the 64 bytes at p, bit k for p[k].
+inline OdUInt64 lineFeedBits(const char* p)
+{
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto bits = [&](int k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    return static_cast<OdUInt64>(static_cast<OdUInt16>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+  // Each word's zero bytes' high bits gathered into one byte by a multiply
+  // whose partial products neither meet nor carry.
+  OdUInt64 bits = 0;
+  for (int k = 0; k < 8; ++k)
+    bits |= ((zeroBytes(word(p + 8 * k) ^ ('\n' * kOnes)) >> 7) * 0x0102040810204080ull >> 56) << (8 * k);
+  return bits;
+#endif
+}
+
+// The LFs in [p, end): with SSE2 16 bytes a compare, whose bytes (-1 at an
+// LF) are taken from bytewise sums for up to 63 rounds of four, then the
+// bytes' sums added; else eight bytes a word, the high bits of the zero
+// bytes of x (the bytes with LF taken away), moved to the low bit of each
+// byte, summed bytewise for up to 255 words.
 size_t lineFeeds(const char* p, const char* end)
 {
-  const OdUInt64 ones = 0x0101010101010101ull, low7 = 0x7F * ones, lf = 0x0A * ones;
   size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  __m128i total = zero;
+  while (end - p >= 64)
+  {
+    const size_t rounds = std::min<size_t>(static_cast<size_t>(end - p) / 64, 63);
+    __m128i sums = zero;
+    for (size_t k = 0; k < rounds; ++k, p += 64)
+      for (int i = 0; i < 4; ++i)
+        sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), lf));
+    total = _mm_add_epi64(total, _mm_sad_epu8(sums, zero));
+  }
+  alignas(16) OdUInt64 halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), total);
+  n = static_cast<size_t>(halves[0] + halves[1]);
+#endif
   while (end - p >= 8)
   {
     const size_t words = std::min<size_t>(static_cast<size_t>(end - p) / 8, 255);
     OdUInt64 sums = 0;
     for (size_t k = 0; k < words; ++k, p += 8)
-    {
-      OdUInt64 x;
-      std::memcpy(&x, p, 8);
-      x ^= lf;
-      const OdUInt64 zeros = ~(((x & low7) + low7) | x) & ~low7;
-      sums += zeros >> 7;
-    }
+      sums += zeroBytes(word(p) ^ ('\n' * kOnes)) >> 7;
     const OdUInt64 pairs = (sums & 0x00FF00FF00FF00FFull) + ((sums >> 8) & 0x00FF00FF00FF00FFull);
     n += static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
   }
@@ -33,26 +83,56 @@ size_t lineFeeds(const char* p, const char* end)
   return n;
 }
 
-// The first LF in [p, end), null when there is none: a short line (most
-// values) eight bytes at a time, whose first zero byte of x (the bytes with
-// LF taken away) the lowest high bit of (x - ones) & ~x tells; a longer one
-// by memchr.
-inline const char* lineFeed(const char* p, const char* end)
+// The LFs of the 64 bytes of text at at (those before end), bit k for text[at + k].
+inline OdUInt64 lineFeedBits(const char* text, size_t size, size_t end, size_t at)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  const OdUInt64 ones = 0x0101010101010101ull, highs = 0x80 * ones, lf = 0x0A * ones;
-  for (int k = 0; k < 4 && end - p >= 8; ++k, p += 8)
+  OdUInt64 bits;
+  if (size - at >= 64)
+    bits = lineFeedBits(text + at);
+  else
   {
-    OdUInt64 x;
-    std::memcpy(&x, p, 8);
-    x ^= lf;
-    const OdUInt64 zeros = (x - ones) & ~x & highs;
-    if (zeros)
-      return p + (__builtin_ctzll(zeros) >> 3);
+    char tail[64] = {};
+    std::memcpy(tail, text + at, size - at);
+    bits = lineFeedBits(tail);
   }
-#endif
-  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  if (end - at < 64)
+    bits &= (OdUInt64(1) << (end - at)) - 1;
+  return bits;
 }
+
+// The LFs of a part of a text one after the other, found 64 bytes at a time.
+class LineFeeds
+{
+public:
+  // The LFs before end of a text of size bytes.
+  LineFeeds(const char* text, size_t size, size_t end) : m_text(text), m_size(size), m_end(end) {}
+  // From at on (before end).
+  void from(size_t at)
+  {
+    m_block = at;
+    m_bits = lineFeedBits(m_text, m_size, m_end, at);
+  }
+  // The next one; false when there is none before end.
+  bool next(size_t& lf)
+  {
+    while (!m_bits)
+    {
+      m_block += 64;
+      if (m_block >= m_end)
+        return false;
+      m_bits = lineFeedBits(m_text, m_size, m_end, m_block);
+    }
+    lf = m_block + static_cast<size_t>(__builtin_ctzll(m_bits));
+    m_bits &= m_bits - 1;
+    return true;
+  }
+
+private:
+  const char* m_text;
+  size_t m_size, m_end;
+  size_t m_block = 0;
+  OdUInt64 m_bits = 0;
+};
 
 class Tagger
 {
@@ -78,7 +158,7 @@ private:
     // A UTF-8 byte order mark.
     if (m_n >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       at = 3;
-    if (m_n - at >= 2 * m_partBytes && inParts(at, tags))
+    if (at < m_n && inParts(at, m_n - at >= 2 * m_partBytes, tags))
       return;
     tags.setSize(0);
     m_longs.clear();
@@ -93,10 +173,8 @@ private:
       std::string_view codeText = nextLine(at);
       if (at >= m_n && trim(codeText).empty())
         break;
-      std::string_view trimmed = trim(codeText);
       int code = 0;
-      const auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
-      if (trimmed.empty() || r.ec != std::errc() || r.ptr != trimmed.data() + trimmed.size())
+      if (!groupCode(codeText, code))
         refuse(m_file, false, codeLine, L"a group code is expected here");
       if (at >= m_n)
         refuse(m_file, false, codeLine, L"the file ends after a group code");
@@ -109,13 +187,14 @@ private:
         break;
     }
   }
-  // A large text is split on several threads, in parts that begin at a
-  // record: a line "0" followed by one that is no group code (were the "0" a
-  // value, the line after it would have to be a code). Each part reads its
-  // groups into its own room; that every part ends where the next begins
-  // with a whole group proves the parts were cut at groups. A part that finds
-  // fault, or parts that do not meet, leave the whole text to one thread,
-  // which refuses the file just as it would have without the parts.
+  // A large text is split on several threads (a smaller one is read as one
+  // part the same way), in parts that begin at a record: a line "0" followed
+  // by one that is no group code (were the "0" a value, the line after it
+  // would have to be a code). Each part reads its groups into its own room;
+  // that every part ends where the next begins with a whole group proves the
+  // parts were cut at groups. A part that finds fault, or parts that do not
+  // meet, leave the whole text to the general reading below, which refuses
+  // the file just as it would have without the parts.
   struct Part
   {
     size_t begin = 0, end = 0;
@@ -127,11 +206,11 @@ private:
     std::vector<OdUInt32> records;  // its tags of group code 0
     LongTags longs;
   };
-  bool inParts(size_t from, Tags& tags)
+  bool inParts(size_t from, bool split, Tags& tags)
   {
-    const unsigned threads = OdDbDrawingFormat::workThreads();
+    const unsigned threads = split ? OdDbDrawingFormat::workThreads() : 1;
     const size_t bytes = m_n - from;
-    const size_t wanted = std::max<size_t>(2, std::min<size_t>(bytes / m_partBytes, 8 * threads));
+    const size_t wanted = split ? std::max<size_t>(2, std::min<size_t>(bytes / m_partBytes, 8 * threads)) : 1;
     std::vector<Part> parts(1);
     parts[0].begin = from;
     for (size_t k = 1; k < wanted; ++k)
@@ -144,8 +223,6 @@ private:
       }
     }
     parts.back().end = m_n;
-    if (parts.size() < 2)
-      return false;
     // Half the lines of each part: its groups when it is cut right.
     const OdUInt32 count = static_cast<OdUInt32>(parts.size());
     OdDbDrawingFormat::forBlocks(count, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
@@ -211,49 +288,106 @@ private:
       if (trim(line) == "0" && next < m_n)
       {
         size_t after = next;
-        const std::string_view name = trim(nextLine(after));
         int code = 0;
-        const auto r = std::from_chars(name.data(), name.data() + name.size(), code);
-        if (name.empty() || r.ec != std::errc() || r.ptr != name.data() + name.size())
+        if (!groupCode(nextLine(after), code))
           return at;
       }
       at = next;
     }
     return m_n;
   }
+  // The group codes of short lines by their bytes: a part's few spellings
+  // read once each. A key is the line's bytes (CR and all) and its length.
+  struct CodeLines
+  {
+    OdUInt64 keys[256] = {};
+    int codes[256];
+  };
+  // The group code of the line [begin, lf) as the general way reads it,
+  // kNoCode when it is none.
+  static constexpr OdInt64 kNoCode = OdInt64(1) << 40;
+  OdInt64 codeOf(size_t begin, size_t lf, CodeLines& lines) const
+  {
+    const size_t n = lf - begin;
+    if (n - 1 >= 7 || m_n - begin < 8)
+      return codeOf(begin, lf);
+    const OdUInt64 key = (word(m_p + begin) & ((OdUInt64(1) << (8 * n)) - 1)) | OdUInt64(n) << 56;
+    // Two slots a key: its hash's and the one beside it.
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56);
+    if (lines.keys[slot] == key || lines.keys[slot ^= 1] == key)
+      return lines.codes[slot];
+    const OdInt64 code = codeOf(begin, lf);
+    if (code != kNoCode)
+    {
+      if (lines.keys[slot ^ 1] == 0)
+        slot ^= 1;
+      lines.keys[slot] = key;
+      lines.codes[slot] = static_cast<int>(code);
+    }
+    return code;
+  }
+  OdInt64 codeOf(size_t begin, size_t lf) const
+  {
+    const size_t n = lf - begin;
+    int code = 0;
+    return groupCode(std::string_view(m_p + begin, n && m_p[lf - 1] == '\r' ? n - 1 : n), code) ? code : kNoCode;
+  }
+  // The group code of a line: an int, spaces or tabs about it.
+  static bool groupCode(std::string_view line, int& code)
+  {
+    line = trim(line);
+    const auto r = std::from_chars(line.data(), line.data() + line.size(), code);
+    return !line.empty() && r.ec == std::errc() && r.ptr == line.data() + line.size();
+  }
   // The groups of one part, as the whole text's reading finds them there;
-  // not sound at any fault (the whole text is read again to name it).
+  // not sound at any fault (the whole text is read again to name it). A
+  // group whose lines both end before the part's end is read from the LFs
+  // found; any other the general way, after which the LFs are looked for
+  // again.
   void readPart(Part& part, Tag* out) const
   {
     // Counted here, not in the part: the parts of all threads lie side by side.
     size_t at = part.begin, count = 0;
     const size_t end = part.end, room = part.room;
-    OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
     bool ended = false;
     std::vector<OdUInt32> records;
     LongTags longs;
     part.sound = false;
+    LineFeeds lineFeeds(m_p, m_n, end);
+    CodeLines codeLines;
+    if (at < end)
+      lineFeeds.from(at);
     while (at < end)
     {
-      const OdUInt32 codeLine = ++line;
-      int code = 0;
+      // Two lines a group: the code's line.
+      const OdUInt32 codeLine = static_cast<OdUInt32>(2 * (part.first + count) + 1);
+      OdInt64 code = kNoCode;
       std::string_view value;
-      if (!commonGroup(at, end, code, value))
+      size_t codeEnd, valueEnd;
+      if (lineFeeds.next(codeEnd) && lineFeeds.next(valueEnd) && (code = codeOf(at, codeEnd, codeLines)) != kNoCode)
       {
-        const std::string_view codeText = trim(nextLine(at));
-        if (at >= m_n && codeText.empty())
-          break;
-        const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-        if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= end)
-          return;
-        value = nextLine(at);
+        // An empty value's LF has the code's LF before it, not a CR.
+        value = std::string_view(m_p + codeEnd + 1, valueEnd - codeEnd - 1 - (m_p[valueEnd - 1] == '\r'));
+        at = valueEnd + 1;
       }
-      ++line;
+      else
+      {
+        const std::string_view codeText = nextLine(at);
+        if (at >= m_n && trim(codeText).empty())
+          break;
+        int parsed = 0;
+        if (!groupCode(codeText, parsed) || at >= end)
+          return;
+        code = parsed;
+        value = nextLine(at);
+        if (at < end)
+          lineFeeds.from(at);
+      }
       if (count == room)
         return;
       if (code == 0)
         records.push_back(static_cast<OdUInt32>(part.first + count));
-      new (out + count++) Tag(makeTag(code, codeLine, value, longs));
+      new (out + count++) Tag(makeTag(static_cast<int>(code), codeLine, value, longs));
       if (code == 0 && trim(value) == "EOF")
       {
         ended = true;
@@ -265,45 +399,6 @@ private:
     part.records.swap(records);
     part.longs.swap(longs);
     part.sound = true;
-  }
-
-  // A group as most are written, its code line digits (spaces or tabs about
-  // them, a CR before the LF), its value line ended by an LF, both before
-  // end: read as the general way below reads it. False, reading nothing, for
-  // any other, which the general way takes.
-  bool commonGroup(size_t& at, size_t end, int& code, std::string_view& value) const
-  {
-    const char* p = m_p + at;
-    const char* const stop = m_p + end;
-    while (p < stop && (*p == ' ' || *p == '\t'))
-      ++p;
-    const bool negative = p < stop && *p == '-';
-    if (negative)
-      ++p;
-    const char* const digits = p;
-    int v = 0;
-    // Nine digits at most: a longer code is left to the general way.
-    while (p < stop && p - digits < 9 && static_cast<unsigned>(*p - '0') < 10)
-      v = 10 * v + (*p++ - '0');
-    if (p == digits)
-      return false;
-    while (p < stop && (*p == ' ' || *p == '\t'))
-      ++p;
-    if (p < stop && *p == '\r')
-      ++p;
-    if (p >= stop || *p != '\n' || ++p >= stop)
-      return false;
-    const char* const begin = p;
-    p = lineFeed(p, stop);
-    if (!p)
-      return false;
-    size_t len = static_cast<size_t>(p - begin);
-    if (len && begin[len - 1] == '\r')
-      --len;
-    at = static_cast<size_t>(p + 1 - m_p);
-    code = negative ? -v : v;
-    value = std::string_view(begin, len);
-    return true;
   }
 
   std::string_view nextLine(size_t& at) const

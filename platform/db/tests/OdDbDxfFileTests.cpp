@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 using namespace kvn::testing;
@@ -1080,6 +1081,118 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
     {
       EXPECT_NE(direct.find(": TREE on 0"), std::string::npos) << direct;
     }
+  }
+}
+
+// Group codes spelled every way the general reading takes (blanks about
+// them, leading zeros, longer lines, a CR before the LF) and values kept as
+// written (blanks, an empty one, a CR taken off) read alike in parts of any
+// size, the spellings mixed in every part; the last group needs no LF. A
+// code that is none, or a file that ends after a code, is refused naming its
+// line, and a record skipped is told with its line, in every part as in one.
+TEST_F(DxfFileTest, GroupsSpelledAnyWayReadAlikeInPartsOfAnySize)
+{
+  const char* spellings[] = {"%1", "  %1", "\t%1", "%1 ", " %1\t", "00%1", "0000000%1", "%1\r", "  %1 \r", "\t\t%1\t\r"};
+  const struct
+  {
+    const char* written;
+    const char* read;
+  } strings[] = {{" Oak und Linde ", " Oak und Linde "}, {"\tBirke", "\tBirke"}, {"Ahorn\r", "Ahorn"},
+                 {"Eibe  \r", "Eibe  "}, {"a\r\rb", "a\r\rb"}, {"", ""}, {"\r", ""}, {"0", "0"}};
+  const int texts = 60, late = 45;
+  // The file, its texts' lines and where the late one's first code begins.
+  struct Spelled
+  {
+    QByteArray bytes;
+    std::vector<int> textLines;
+    int lateAt = 0;
+  };
+  auto spelled = [&](const char* lateX) {
+    Spelled s;
+    int groups = 0, lines = 0;
+    auto group = [&](int code, const QByteArray& value, bool lf = true) {
+      s.bytes += QString::fromLatin1(spellings[groups++ % std::size(spellings)]).arg(code).toLatin1() + "\n" + value;
+      if (lf)
+        s.bytes += "\n";
+      lines += 2;
+    };
+    group(0, "SECTION");
+    group(2, "ENTITIES");
+    for (int i = 0; i < texts; ++i)
+    {
+      s.textLines.push_back(lines + 1);
+      if (i == late)
+        s.lateAt = s.bytes.size();
+      group(0, "TEXT");
+      group(8, "0");
+      group(10, i == late && lateX ? QByteArray(lateX) : QByteArray::number(i));
+      group(20, QByteArray::number(-i) + (i % 3 ? "" : "\r"));
+      group(30, "0");
+      group(40, "2.5");
+      group(1, strings[i % std::size(strings)].written);
+      if (i % 7 == 3)
+        group(999, " a comment ");
+    }
+    group(0, "ENDSEC");
+    group(0, "EOF", false);
+    return s;
+  };
+  const OdString path = OdString::fromQString(dxfPath("spelled.dxf"));
+  auto read = [&](const QByteArray& text, size_t textPart) {
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(text.constData()), size_t(text.size()), path,
+                          OdDbDxfFile::ReadParts{textPart, 1});
+    return pDb;
+  };
+  const size_t textParts[] = {1, 16, 100, size_t(1) << 20};
+  const Spelled file = spelled(nullptr);
+  for (size_t textPart : textParts)
+  {
+    SCOPED_TRACE(textPart);
+    const std::vector<OdDbTextPtr> got = kvnModelSpaceOf<OdDbText>(read(file.bytes, textPart));
+    ASSERT_EQ(got.size(), size_t(texts));
+    for (int i = 0; i < texts; ++i)
+    {
+      EXPECT_EQ(got[i]->textString().toUtf8(), strings[i % std::size(strings)].read) << i;
+      EXPECT_EQ(got[i]->position(), OdGePoint3d(i, -i, 0)) << i;
+      EXPECT_EQ(got[i]->height(), 2.5) << i;
+    }
+  }
+  const std::string lateLine = "line " + std::to_string(file.textLines[late]) + ": ";
+  const int codeEnd = file.bytes.indexOf('\n', file.lateAt);
+  const struct
+  {
+    QByteArray text;
+    std::string message;
+  } refused[] = {
+    {file.bytes.left(file.lateAt) + "+0" + file.bytes.mid(codeEnd), lateLine + "a group code is expected here"},
+    {file.bytes.left(file.lateAt) + "0 0" + file.bytes.mid(codeEnd), lateLine + "a group code is expected here"},
+    {file.bytes.left(codeEnd + 1), lateLine + "the file ends after a group code"},
+  };
+  for (const auto& r : refused)
+    for (size_t textPart : textParts)
+    {
+      SCOPED_TRACE(r.message + " in parts of " + std::to_string(textPart));
+      try
+      {
+        read(r.text, textPart);
+        ADD_FAILURE() << "read";
+      }
+      catch (const OdError& e)
+      {
+        EXPECT_NE(e.description().toUtf8().find(r.message), std::string::npos) << e.description().toUtf8();
+      }
+    }
+  const QByteArray damaged = spelled("1x").bytes;
+  std::vector<std::string>& told = m_runtime->services().warnings;
+  for (size_t textPart : textParts)
+  {
+    SCOPED_TRACE(textPart);
+    told.clear();
+    EXPECT_EQ(kvnModelSpaceOf<OdDbText>(read(damaged, textPart)).size(), size_t(texts - 1));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("First at " + lateLine), std::string::npos) << told[0];
   }
 }
 
