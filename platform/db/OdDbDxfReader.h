@@ -107,50 +107,6 @@ inline Tag makeTag(int code, OdUInt32 line, std::string_view value, LongTags& lo
   return Tag(longs.back().get(), line);
 }
 
-// The records of a whole file: room that fills with few page faults, parts
-// of which are filled on several threads at once.
-class Tags
-{
-public:
-  Tags() = default;
-  Tags(const Tags&) = delete;
-  Tags& operator=(const Tags&) = delete;
-  ~Tags() { odrxFreeLarge(m_p, m_capacity * sizeof(Tag)); }
-
-  void reserve(size_t n)
-  {
-    if (n <= m_capacity)
-      return;
-    Tag* p = static_cast<Tag*>(odrxAllocLarge(n * sizeof(Tag)));
-    if (m_size)
-      std::memcpy(static_cast<void*>(p), m_p, m_size * sizeof(Tag));
-    odrxFreeLarge(m_p, m_capacity * sizeof(Tag));
-    m_p = p;
-    m_capacity = n;
-  }
-  void push_back(const Tag& t)
-  {
-    if (m_size == m_capacity)
-      reserve(std::max<size_t>(1024, 2 * m_capacity));
-    new (m_p + m_size++) Tag(t);
-  }
-  // The tags the caller wrote into the room reserved.
-  void setSize(size_t n) { m_size = std::min(n, m_capacity); }
-  Tag* room() { return m_p; }
-  const Tag* data() const { return m_p; }
-  size_t size() const { return m_size; }
-  bool empty() const { return m_size == 0; }
-  const Tag& back() const { return m_p[m_size - 1]; }
-
-  // The tags of group code 0 (those that begin records), in file order.
-  std::vector<OdUInt32> records;
-
-private:
-  Tag* m_p = nullptr;
-  size_t m_size = 0;
-  size_t m_capacity = 0;
-};
-
 // A row of trivially copyable values in large room, which may also grow by
 // room that the caller fills (on several threads) before reading it.
 template <class T>
@@ -191,7 +147,12 @@ public:
     m_size += n;
     return p;
   }
+  // The values the caller wrote into the room reserved.
+  void setSize(size_t n) { m_size = std::min(n, m_capacity); }
   T* data() { return m_p; }
+  const T* data() const { return m_p; }
+  bool empty() const { return m_size == 0; }
+  const T& back() const { return m_p[m_size - 1]; }
   size_t size() const { return m_size; }
   T& operator[](size_t i) { return m_p[i]; }
   const T& operator[](size_t i) const { return m_p[i]; }
@@ -205,6 +166,17 @@ private:
   T* m_p = nullptr;
   size_t m_size = 0;
   size_t m_capacity = 0;
+};
+
+// The records of a whole file: room that fills with few page faults, parts
+// of which are filled on several threads at once.
+class Tags : public LargeRow<Tag>
+{
+public:
+  Tag* room() { return data(); }
+
+  // The tags of group code 0 (those that begin records), in file order.
+  std::vector<OdUInt32> records;
 };
 
 // Refuses the file: OdError(eInvalidDrawing) naming the line (ASCII) or the offset (binary).
