@@ -221,7 +221,12 @@ OdDbObjectId DxfReader::layerNamed(const Tag& name)
 
 namespace
 {
-bool isZAxis(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
+// Bit for bit: a normal of -0 is kept as the general way keeps it.
+bool isZAxis(const OdGeVector3d& v)
+{
+  const double z[] = {0.0, 0.0, 1.0}, w[] = {v.x, v.y, v.z};
+  return std::memcmp(w, z, sizeof z) == 0;
+}
 } // namespace
 
 // Sets a line from its fields; false where the line's own reader would refuse them.
@@ -346,6 +351,8 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
   std::mutex layers;
   std::atomic<bool> any{false};
+  // The drawing's defaults, the same for every line of the run.
+  const OdDbEntity::DatabaseDefaults defaults = OdDbEntity::databaseDefaults(m_pDb);
   // The arena's slabs are made for many objects while the run is made,
   // their pages brought in ahead of the lines.
   struct ManyObjects
@@ -380,7 +387,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
         if (pObj.isNull() || pObj->isA() != OdDbLine::desc())
           continue;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
-        pLine->setDatabaseDefaults(m_pDb);
+        pLine->setDatabaseDefaults(defaults, m_pDb);
         if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId()))
           continue;
         m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
