@@ -229,10 +229,12 @@ bool isZAxis(const OdGeVector3d& v)
 }
 } // namespace
 
-// Sets a line from its fields; false where the line's own reader would refuse them.
+// Sets a line from its fields (layer null: the line is on its layer
+// already); false where the line's own reader would refuse them.
 bool DxfReader::setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
 {
-  if (pLine->setLayer(layer, false, true) != eOk || (f.material && pLine->setMaterial(material) != eOk))
+  if ((!layer.isNull() && pLine->setLayer(layer, false, true) != eOk) ||
+      (f.material && pLine->setMaterial(material) != eOk))
     return false;
   if (f.hasThickness)
     pLine->setThickness(f.thickness);
@@ -362,8 +364,12 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     ~ManyObjects() { arena.expectMany(false); }
   } manyObjects(m_pImpl->m_arena);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
-    std::string_view lastName;
-    OdDbObjectId lastLayer;
+    std::string_view lastName, lastMaterialName;
+    OdDbObjectId lastLayer, lastMaterial;
+    // Once a new line took the last layer (a new line takes a layer or
+    // not by the layer alone), the next lines get it with the defaults.
+    OdDbEntity::DatabaseDefaults onLayer = defaults;
+    bool layerTaken = false;
     bool madeAny = false;
     for (OdUInt32 k = from; k < to; ++k)
     {
@@ -378,6 +384,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
           const std::lock_guard<std::mutex> lock(layers);
           lastLayer = layerNamed(*f.layer);
           lastName = f.layer->value();
+          layerTaken = false;
         }
         if (lastLayer.isNull())
           continue;
@@ -387,9 +394,16 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
         if (pObj.isNull() || pObj->isA() != OdDbLine::desc())
           continue;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
-        pLine->setDatabaseDefaults(defaults, m_pDb);
-        if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId()))
+        pLine->setDatabaseDefaults(layerTaken ? onLayer : defaults, m_pDb);
+        if (f.material && f.material->value() != lastMaterialName)
+        {
+          lastMaterial = idOf(parseHex(f.material->value()));
+          lastMaterialName = f.material->value();
+        }
+        if (!setPlainLine(pLine, f, layerTaken ? OdDbObjectId() : lastLayer, lastMaterial))
           continue;
+        onLayer.pLayer = lastLayer.stub();
+        layerTaken = true;
         m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
         made[k] = 1;
         madeAny = true;

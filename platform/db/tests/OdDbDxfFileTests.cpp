@@ -973,15 +973,21 @@ TEST_F(DxfFileTest, CommonLinesAsTheGeneralReadGivesThem)
     const char* layer;
     const char* thickness;  // none when null
     const char* normal;     // the three values, none when null
-  } cases[] = {{"0", nullptr, nullptr},          {"WALLS", "0.0", "0.0\n220\n0.0\n230\n1.0"},
-               {"WALLS", "-2.5", nullptr},       {"0", "1e-3", "0.6\n220\n0.0\n230\n0.8"},
-               {"0", "0.0", "-0.0\n220\n0.0\n230\n1"}};
+    bool material;          // the ByBlock material
+  } cases[] = {{"0", nullptr, nullptr, false},     {"WALLS", "0.0", "0.0\n220\n0.0\n230\n1.0", true},
+               {"WALLS", "-2.5", nullptr, true},    {"0", "1e-3", "0.6\n220\n0.0\n230\n0.8", false},
+               {"0", "0.0", "-0.0\n220\n0.0\n230\n1", true}};
+  const QByteArray byBlock = QByteArray::fromStdString(m_pDb->byBlockMaterialId().getHandle().ascii().toUtf8());
+  // Many, so that lines on one layer follow each other in the blocks the threads take.
+  const size_t repeats = 64;
   QByteArray lines;
-  for (const Case& c : cases)
+  for (size_t i = 0; i < repeats * std::size(cases); ++i)
   {
+    const Case& c = cases[i % std::size(cases)];
     const QByteArray points = "\n 10\n0.1\n 20\n-1234.5678\n 30\n1e-7\n 11\n12345678.9012345\n 21\n0.3\n 31\n-0";
     const QByteArray normal = c.normal ? QByteArray("\n210\n") + c.normal : QByteArray();
-    const QByteArray head = QByteArray("  0\nLINE\n100\nAcDbEntity\n  8\n") + c.layer + "\n100\nAcDbLine";
+    const QByteArray head = QByteArray("  0\nLINE\n100\nAcDbEntity\n  8\n") + c.layer +
+                            (c.material ? "\n347\n" + byBlock : QByteArray()) + "\n100\nAcDbLine";
     const QByteArray thickness = QByteArray("\n 39\n") + (c.thickness ? c.thickness : "0.0");
     // The common order, then the thickness after the points, which only the general way reads.
     lines += head + (c.thickness ? thickness : QByteArray()) + points + normal + "\n";
@@ -997,11 +1003,12 @@ TEST_F(DxfFileTest, CommonLinesAsTheGeneralReadGivesThem)
     OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
                           OdString::fromQString(path), OdDbDxfFile::ReadParts{16, run});
     std::vector<OdDbObjectId> ids = kvnModelSpaceIdsOf(pRead, OdDbLine::desc());
-    ASSERT_EQ(ids.size(), 2 * std::size(cases));
+    ASSERT_EQ(ids.size(), 2 * repeats * std::size(cases));
     OdDbLinePtr pFirst = OdDbLine::cast(ids[0].safeOpenObject());
     EXPECT_EQ(pFirst->colorIndex(), 3);
     EXPECT_EQ(pFirst->linetypeScale(), 2.5);
     EXPECT_EQ(pFirst->lineWeight(), OdDb::kLnWt050);
+    EXPECT_EQ(OdDbLine::cast(ids[2].safeOpenObject())->materialId(), pRead->byBlockMaterialId());
     // Each pair as the drawing writes it again, but for its handle.
     std::string text;
     OdDbDxfFile::write(pRead, text, OdDb::kDHL_CURRENT);
@@ -1015,9 +1022,9 @@ TEST_F(DxfFileTest, CommonLinesAsTheGeneralReadGivesThem)
       written.push_back(record);
       at = text.find("  0\nLINE\n", next);
     }
-    ASSERT_EQ(written.size(), 2 * std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i)
-      EXPECT_EQ(written[2 * i], written[2 * i + 1]) << i;
+    ASSERT_EQ(written.size(), ids.size());
+    for (size_t i = 0; i < written.size(); i += 2)
+      EXPECT_EQ(written[i], written[i + 1]) << i;
   }
 }
 
