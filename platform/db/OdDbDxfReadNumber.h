@@ -17,6 +17,16 @@ inline bool plainDecimal(std::string_view s, double& v)
 {
   static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  // "0.0", "1.5": the commonest of all, at once.
+  if (s.size() == 3 && s[1] == '.')
+  {
+    const unsigned a = static_cast<unsigned>(s[0] - '0'), b = static_cast<unsigned>(s[2] - '0');
+    if (a < 10 && b < 10)
+    {
+      v = b ? static_cast<double>(10 * a + b) / 10.0 : static_cast<double>(a);
+      return true;
+    }
+  }
   const char* p = s.data();
   const char* end = p + s.size();
   while (p < end && (*p == ' ' || *p == '\t'))

@@ -68,6 +68,15 @@ TEST(DxfReadNumberTest, PlainDecimalsReadAsFromCharsReadsThem)
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-20, 20), digit(0, 9), length(1, 24);
   std::vector<std::string> spellings;
+  for (char a = '0'; a <= '9'; ++a)
+    for (char b = '0'; b <= '9'; ++b)
+      for (const char* form : {"a.b", "-a.b", "a.b0", " a.b"})
+      {
+        std::string s = form;
+        s[s.find('a')] = a;
+        s[s.find('b')] = b;
+        spellings.push_back(s);
+      }
   char text[512];
   for (int i = 0; i < 4000; ++i)
   {
