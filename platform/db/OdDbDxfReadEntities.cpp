@@ -402,7 +402,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
         }
         if (!setPlainLine(pLine, f, layerTaken ? OdDbObjectId() : lastLayer, lastMaterial))
           continue;
-        onLayer.pLayer = lastLayer.stub();
+        onLayer.layer = lastLayer;
         layerTaken = true;
         m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
         made[k] = 1;

@@ -553,18 +553,18 @@ OdDbEntity::DatabaseDefaults OdDbEntity::databaseDefaults(OdDbDatabase* pDb)
   OdDbObjectId id = pDb->getCLAYER();
   if (id.isNull())
     id = pDb->getLayerZeroId();
-  d.pLayer = id.stub();
+  d.layer = id;
   id = pDb->getCELTYPE();
   if (id.isNull())
     id = pDb->getLinetypeByLayerId();
-  d.pLinetype = id.stub();
+  d.linetype = id;
   d.color = pDb->getCECOLOR();
   d.linetypeScale = pDb->getCELTSCALE() > 0.0 ? pDb->getCELTSCALE() : 1.0;
   d.lineWeight = static_cast<OdInt16>(pDb->getCELWEIGHT());
   id = pDb->getCMATERIAL();
   if (id.isNull())
     id = pDb->byLayerMaterialId();
-  d.pMaterial = id.stub();
+  d.material = id;
   d.transparency = pDb->getCETRANSPARENCY();
   return d;
 }
@@ -577,12 +577,12 @@ void OdDbEntity::setDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatab
 
 void OdDbEntity::takeDatabaseDefaults(const DatabaseDefaults& d, OdDbDatabase* pDb)
 {
-  m_pLayer = d.pLayer;
-  m_pLinetype = d.pLinetype;
+  m_pLayer = d.layer.stub();
+  m_pLinetype = d.linetype.stub();
   OdDbEntity::setColor(d.color, false);
   m_linetypeScale = d.linetypeScale;
   m_lineWeight = d.lineWeight;
-  m_pMaterial = d.pMaterial;
+  m_pMaterial = d.material.stub();
   m_transparency = d.transparency;
   subSetDatabaseDefaults(pDb);
 }

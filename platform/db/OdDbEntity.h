@@ -120,14 +120,13 @@ public:
   {
     OdCmColor color;
     OdCmTransparency transparency;
-    OdDbStub* pLayer;
-    OdDbStub* pLinetype;
-    OdDbStub* pMaterial;
+    OdDbObjectId layer, linetype, material;
     double linetypeScale;
     OdInt16 lineWeight;
   };
   static DatabaseDefaults databaseDefaults(OdDbDatabase* pDb);
-  // What setDatabaseDefaults(pDb) does, with defaults those of pDb.
+  // What setDatabaseDefaults(pDb) does with these (databaseDefaults(pDb),
+  // perhaps on another layer).
   void setDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatabase* pDb);
 
   // Geometry.
