@@ -463,58 +463,10 @@ OdString DxfReader::text(std::string_view raw) const
   return OdString(decoded.c_str());
 }
 
-namespace
+// The number of any spelling from_chars reads, the general way.
+bool DxfReader::generalReal(std::string_view value, double& v)
 {
-// A plain decimal of at most 15 digits ("-12.375"), which one division of
-// two exact doubles gives correctly rounded, as from_chars would; false
-// for any other number.
-bool plainDecimal(std::string_view s, double& v)
-{
-  static const double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  const bool negative = p < end && *p == '-';
-  if (negative)
-    ++p;
-  OdUInt64 m = 0;  // wraps past 19 digits, which are refused
-  int digits = 0, fraction = 0;
-  for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-    m = 10 * m + (*p - '0');
-  if (!digits)
-    return false;
-  if (p < end && *p == '.')
-  {
-    // The digits up to the last that is not 0: "12.50" is 125 / 10, "12.0" needs no division.
-    const char* const first = ++p;
-    OdUInt64 upTo = m;
-    for (OdUInt64 at = m; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-    {
-      at = 10 * at + (*p - '0');
-      if (*p != '0')
-      {
-        upTo = at;
-        fraction = static_cast<int>(p - first) + 1;
-      }
-    }
-    if (p == first)
-      return false;
-    m = upTo;
-  }
-  if (p != end || digits > 15)
-    return false;
-  const double r = fraction ? static_cast<double>(m) / kTens[fraction] : static_cast<double>(m);
-  v = negative ? -r : r;
-  return true;
-}
-} // namespace
-
-// A number without a locale or an allocation; false when the value is none.
-bool DxfReader::realOf(const Tag& t, double& v)
-{
-  std::string_view s = trimmed(t.value());
-  if (plainDecimal(s, v))
-    return true;
+  const std::string_view s = trimmed(value);
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }

@@ -270,13 +270,20 @@ OdDbObjectId DxfReader::layerNamed(const Tag& name)
 
 namespace
 {
-bool isZAxis(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
+// Bit for bit: a normal of -0 is kept as the general way keeps it.
+bool isZAxis(const OdGeVector3d& v)
+{
+  const double z[] = {0.0, 0.0, 1.0}, w[] = {v.x, v.y, v.z};
+  return std::memcmp(w, z, sizeof z) == 0;
+}
 } // namespace
 
-// Sets a line from its fields; false where the line's own reader would refuse them.
+// Sets a line from its fields (layer null: the line is on its layer
+// already); false where the line's own reader would refuse them.
 bool DxfReader::setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
 {
-  if (pLine->setLayer(layer, false, true) != eOk || (f.material && pLine->setMaterial(material) != eOk))
+  if ((!layer.isNull() && pLine->setLayer(layer, false, true) != eOk) ||
+      (f.material && pLine->setMaterial(material) != eOk))
     return false;
   if (f.hasThickness)
     pLine->setThickness(f.thickness);
@@ -395,6 +402,8 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
   std::mutex layers;
   std::atomic<bool> any{false};
+  // The drawing's defaults, the same for every line of the run.
+  const OdDbEntity::DatabaseDefaults defaults = OdDbEntity::databaseDefaults(m_pDb);
   // The arena's slabs are made for many objects while the run is made,
   // their pages brought in ahead of the lines.
   struct ManyObjects
@@ -404,8 +413,12 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     ~ManyObjects() { arena.expectMany(false); }
   } manyObjects(m_pImpl->m_arena);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
-    std::string_view lastName;
-    OdDbObjectId lastLayer;
+    std::string_view lastName, lastMaterialName;
+    OdDbObjectId lastLayer, lastMaterial;
+    // Once a new line took the last layer (a new line takes a layer or
+    // not by the layer alone), the next lines get it with the defaults.
+    OdDbEntity::DatabaseDefaults onLayer = defaults;
+    bool layerTaken = false;
     bool madeAny = false;
     for (OdUInt32 k = from; k < to; ++k)
     {
@@ -420,6 +433,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
           const std::lock_guard<std::mutex> lock(layers);
           lastLayer = layerNamed(*f.layer);
           lastName = f.layer->value();
+          layerTaken = false;
         }
         if (lastLayer.isNull())
           continue;
@@ -429,9 +443,16 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
         if (pObj.isNull() || pObj->isA() != OdDbLine::desc())
           continue;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
-        pLine->setDatabaseDefaults(m_pDb);
-        if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId()))
+        pLine->setDatabaseDefaults(layerTaken ? onLayer : defaults, m_pDb);
+        if (f.material && f.material->value() != lastMaterialName)
+        {
+          lastMaterial = idOf(parseHex(f.material->value()));
+          lastMaterialName = f.material->value();
+        }
+        if (!setPlainLine(pLine, f, layerTaken ? OdDbObjectId() : lastLayer, lastMaterial))
           continue;
+        onLayer.layer = lastLayer;
+        layerTaken = true;
         m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
         made[k] = 1;
         madeAny = true;

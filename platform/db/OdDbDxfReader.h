@@ -14,6 +14,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbDrawingFormat.h"
 #include "OdDbDxfFiledFields.h"
+#include "OdDbDxfReadNumber.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
@@ -375,7 +376,9 @@ private:
     return s;
   }
   OdString text(std::string_view raw) const;
-  static bool realOf(const Tag& t, double& v);
+  // A number without a locale or an allocation; false when the value is none.
+  static bool realOf(const Tag& t, double& v) { return plainDecimal(t.value(), v) || generalReal(t.value(), v); }
+  static bool generalReal(std::string_view s, double& v);
   double real(const Tag& t) const;
   OdInt64 integer(const Tag& t) const;
   bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const;

@@ -544,23 +544,46 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool)
   if (!pDb)
     return;
   assertWriteEnabled();
+  takeDatabaseDefaults(databaseDefaults(pDb), pDb);
+}
+
+OdDbEntity::DatabaseDefaults OdDbEntity::databaseDefaults(OdDbDatabase* pDb)
+{
+  DatabaseDefaults d;
   OdDbObjectId id = pDb->getCLAYER();
   if (id.isNull())
     id = pDb->getLayerZeroId();
-  m_pLayer = id.stub();
+  d.layer = id;
   id = pDb->getCELTYPE();
   if (id.isNull())
     id = pDb->getLinetypeByLayerId();
-  m_pLinetype = id.stub();
-  OdCmColor c = pDb->getCECOLOR();
-  OdDbEntity::setColor(c, false);
-  m_linetypeScale = pDb->getCELTSCALE() > 0.0 ? pDb->getCELTSCALE() : 1.0;
-  m_lineWeight = static_cast<OdInt16>(pDb->getCELWEIGHT());
+  d.linetype = id;
+  d.color = pDb->getCECOLOR();
+  d.linetypeScale = pDb->getCELTSCALE() > 0.0 ? pDb->getCELTSCALE() : 1.0;
+  d.lineWeight = static_cast<OdInt16>(pDb->getCELWEIGHT());
   id = pDb->getCMATERIAL();
   if (id.isNull())
     id = pDb->byLayerMaterialId();
-  m_pMaterial = id.stub();
-  m_transparency = pDb->getCETRANSPARENCY();
+  d.material = id;
+  d.transparency = pDb->getCETRANSPARENCY();
+  return d;
+}
+
+void OdDbEntity::setDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatabase* pDb)
+{
+  assertWriteEnabled();
+  takeDatabaseDefaults(defaults, pDb);
+}
+
+void OdDbEntity::takeDatabaseDefaults(const DatabaseDefaults& d, OdDbDatabase* pDb)
+{
+  m_pLayer = d.layer.stub();
+  m_pLinetype = d.linetype.stub();
+  OdDbEntity::setColor(d.color, false);
+  m_linetypeScale = d.linetypeScale;
+  m_lineWeight = d.lineWeight;
+  m_pMaterial = d.material.stub();
+  m_transparency = d.transparency;
   subSetDatabaseDefaults(pDb);
 }
 

@@ -115,6 +115,19 @@ public:
   // (CPLOTSTYLE), material (CMATERIAL) and transparency; pDb null: the
   // entity's own database (nothing when it has none).
   void setDatabaseDefaults(OdDbDatabase* pDb = nullptr, bool doSubents = false);
+  // Those defaults of pDb worked out once, for many new entities of it.
+  struct DatabaseDefaults
+  {
+    OdCmColor color;
+    OdCmTransparency transparency;
+    OdDbObjectId layer, linetype, material;
+    double linetypeScale;
+    OdInt16 lineWeight;
+  };
+  static DatabaseDefaults databaseDefaults(OdDbDatabase* pDb);
+  // What setDatabaseDefaults(pDb) does with these (databaseDefaults(pDb),
+  // perhaps on another layer).
+  void setDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatabase* pDb);
 
   // Geometry.
   OdResult transformBy(const OdGeMatrix3d& xform);
@@ -258,6 +271,7 @@ private:
   friend class OdDbEntityImpl;
   // The colour with its names, or without names.
   void setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName, const OdString& bookName);
+  void takeDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatabase* pDb);
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
   OdDbStub* m_pLayer;

@@ -1287,6 +1287,82 @@ TEST_F(DxfFileTest, CoordinatesReadAsTheirDigitsSay)
   }
 }
 
+// A common line read the short way (one by one, or made on several threads)
+// is the line the general way reads from the same values given in another
+// order: the drawing's current colour, linetype scale, lineweight and
+// transparency, its thickness and normal, its coordinates to the last bit.
+TEST_F(DxfFileTest, CommonLinesAsTheGeneralReadGivesThem)
+{
+  OdCmColor green;
+  green.setColorIndex(3);
+  m_pDb->setCECOLOR(green);
+  m_pDb->setCELTSCALE(2.5);
+  m_pDb->setCELWEIGHT(OdDb::kLnWt050);
+  m_pDb->setCETRANSPARENCY(OdCmTransparency(static_cast<OdUInt8>(128)));
+  addLayer(OD_T("WALLS"), 5);
+  const QString path = dxfPath("general.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  struct Case
+  {
+    const char* layer;
+    const char* thickness;  // none when null
+    const char* normal;     // the three values, none when null
+    bool material;          // the ByBlock material
+  } cases[] = {{"0", nullptr, nullptr, false},     {"WALLS", "0.0", "0.0\n220\n0.0\n230\n1.0", true},
+               {"WALLS", "-2.5", nullptr, true},    {"0", "1e-3", "0.6\n220\n0.0\n230\n0.8", false},
+               {"0", "0.0", "-0.0\n220\n0.0\n230\n1", true}};
+  const QByteArray byBlock = QByteArray::fromStdString(m_pDb->byBlockMaterialId().getHandle().ascii().toUtf8());
+  // Many, so that lines on one layer follow each other in the blocks the threads take.
+  const size_t repeats = 64;
+  QByteArray lines;
+  for (size_t i = 0; i < repeats * std::size(cases); ++i)
+  {
+    const Case& c = cases[i % std::size(cases)];
+    const QByteArray points = "\n 10\n0.1\n 20\n-1234.5678\n 30\n1e-7\n 11\n12345678.9012345\n 21\n0.3\n 31\n-0";
+    const QByteArray normal = c.normal ? QByteArray("\n210\n") + c.normal : QByteArray();
+    const QByteArray head = QByteArray("  0\nLINE\n100\nAcDbEntity\n  8\n") + c.layer +
+                            (c.material ? "\n347\n" + byBlock : QByteArray()) + "\n100\nAcDbLine";
+    const QByteArray thickness = QByteArray("\n 39\n") + (c.thickness ? c.thickness : "0.0");
+    // The common order, then the thickness after the points, which only the general way reads.
+    lines += head + (c.thickness ? thickness : QByteArray()) + points + normal + "\n";
+    lines += head + points + normal + thickness + "\n";
+  }
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+  for (size_t run : {size_t(1), size_t(4096)})
+  {
+    SCOPED_TRACE(run);
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{16, run});
+    std::vector<OdDbObjectId> ids = kvnModelSpaceIdsOf(pRead, OdDbLine::desc());
+    ASSERT_EQ(ids.size(), 2 * repeats * std::size(cases));
+    OdDbLinePtr pFirst = OdDbLine::cast(ids[0].safeOpenObject());
+    EXPECT_EQ(pFirst->colorIndex(), 3);
+    EXPECT_EQ(pFirst->linetypeScale(), 2.5);
+    EXPECT_EQ(pFirst->lineWeight(), OdDb::kLnWt050);
+    EXPECT_EQ(OdDbLine::cast(ids[2].safeOpenObject())->materialId(), pRead->byBlockMaterialId());
+    // Each pair as the drawing writes it again, but for its handle.
+    std::string text;
+    OdDbDxfFile::write(pRead, text, OdDb::kDHL_CURRENT);
+    std::vector<std::string> written;
+    for (size_t at = text.find("  0\nLINE\n"); at != std::string::npos;)
+    {
+      const size_t next = text.find("\n  0\n", at + 1);
+      std::string record = text.substr(at, next - at);
+      const size_t handle = record.find("\n  5\n");
+      record.erase(handle, record.find('\n', handle + 5) - handle);
+      written.push_back(record);
+      at = text.find("  0\nLINE\n", next);
+    }
+    ASSERT_EQ(written.size(), ids.size());
+    for (size_t i = 0; i < written.size(); i += 2)
+      EXPECT_EQ(written[i], written[i + 1]) << i;
+  }
+}
+
 // A DXF save that fails part way leaves the file it was to replace as it was.
 TEST_F(DxfFileTest, FailedDxfSaveKeepsTheOldFile)
 {
