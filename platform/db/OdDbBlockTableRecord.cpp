@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbBlockReference.h"
+#include "OdDbBlockThreads.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -15,6 +16,7 @@
 #include "OdRxObjectImpl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -648,7 +650,8 @@ void OdDbObjectOpener::listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObj
   pBlock->entityListed(id);
 }
 
-void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count)
+void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pFirst, size_t count,
+                                       size_t stride)
 {
   if (!count)
     return;
@@ -660,10 +663,29 @@ void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbO
   while (room < need)
     room = std::max<size_t>(2 * room, 8);
   ids.reserve(static_cast<unsigned>(room));
-  for (size_t i = 0; i < count; ++i)
+  // The pages of the room for many brought in on all threads (new room
+  // faults them one by one as it is filled).
+  const size_t kMany = 65536;
+  if (count >= kMany)
   {
-    ids.append(pIds[i]);
-    pBlock->entityListed(pIds[i]);
+    char* const pRoom = reinterpret_cast<char*>(ids.asArrayPtr() + ids.size());
+    const OdUInt32 pages = static_cast<OdUInt32>((count * sizeof(OdDbObjectId) + 4095) / 4096);
+    OdDbDrawingFormat::forBlocks(pages, 256, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
+      const size_t from = size_t(begin) * 4096, to = std::min(count * sizeof(OdDbObjectId), size_t(end) * 4096);
+      std::memset(pRoom + from, 0, to - from);
+    });
+  }
+  const char* pId = reinterpret_cast<const char*>(pFirst);
+  if (!pBlock->m_entityIndex)
+  {
+    for (size_t i = 0; i < count; ++i, pId += stride)
+      ids.append(*reinterpret_cast<const OdDbObjectId*>(pId));
+    return;
+  }
+  for (size_t i = 0; i < count; ++i, pId += stride)
+  {
+    ids.append(*reinterpret_cast<const OdDbObjectId*>(pId));
+    pBlock->entityListed(*reinterpret_cast<const OdDbObjectId*>(pId));
   }
 }
 

@@ -337,7 +337,6 @@ void DxfReader::readEntities()
                                    candidate[k] = isLineCandidate(m_pending[k]);
                                });
   std::vector<OdUInt8> made;
-  OdLargeArray<OdDbObjectId> listed;
   for (size_t i = 0; i < count;)
   {
     if (m_pending[i].phase != 2)
@@ -363,14 +362,14 @@ void DxfReader::readEntities()
         ++i, ++k;
         continue;
       }
-      // The lines made in a row in one block are listed at once.
+      // The lines made in a row in one block are listed at once, their ids
+      // taken from where they are pending.
       const OdDbObjectId owner = m_pending[i].owner;
-      listed.clear();
-      listed.reserve(end - i);
-      for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
-        listed.push_back(m_pending[i].id);
+      const size_t first = i;
+      while (i < end && made[k] && m_pending[i].owner == owner)
+        ++i, ++k;
       OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
-      OdDbObjectOpener::listNewEntities(pBlock, listed.data(), listed.size());
+      OdDbObjectOpener::listNewEntities(pBlock, &m_pending[first].id, i - first, sizeof(Pending));
     }
   }
 }
