@@ -150,7 +150,14 @@ bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
   }
   pRef->setBlockTableRecord(block);
   pRef->setNormal(normal);
-  pRef->setPosition(OdDbEntityGeom::toWcs(f.position, pRef->normal()));
+  const OdGeVector3d placed = pRef->normal();
+  if (!m_insertPlaneKnown || std::memcmp(&placed, &m_insertNormal, sizeof placed) != 0)
+  {
+    m_insertNormal = placed;
+    m_insertPlane = OdDbEntityGeom::ocsToWorld(placed);
+    m_insertPlaneKnown = true;
+  }
+  pRef->setPosition(m_insertPlane * f.position);  // as toWcs places it
   pRef->setScaleFactors(scale);
   pRef->setRotation(rotation);
   reactors(r, pObj);

@@ -610,6 +610,10 @@ private:
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
   bool m_plainInserts = true;  // common references read directly
+  // The normal of the last common reference and its plane's matrix (most share one).
+  bool m_insertPlaneKnown = false;
+  OdGeVector3d m_insertNormal;
+  OdGeMatrix3d m_insertPlane;
   OdDbResBufDxfFilerPtr m_pFiler;
 
   struct Repairs

@@ -1023,6 +1023,11 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
     {"colour", insert("  8\n0\n 62\n5\n", at)},
     {"unknown group", insert("  8\n0\n", at + " 44\n0\n")},
     {"integer flag spelled as a real", insert("  8\n0\n", " 66\n1.0\n" + at, attributes)},
+    {"several leaning each their way",
+     insert("  8\n0\n", at + "210\n0.6\n220\n0\n230\n0.8\n") +
+         QByteArray(insert("  8\n0\n", at + "210\n0\n220\n-0.8\n230\n0.6\n")).replace("A000", "A001") +
+         QByteArray(insert("  8\n0\n", at)).replace("A000", "A002") +
+         QByteArray(insert("  8\n0\n", at + "210\n0.6\n220\n0\n230\n0.8\n")).replace("A000", "A003")},
   };
   // What a file read gives: the references of both spaces, the layers, what was told.
   auto read = [&](const QByteArray& bytes, bool plainInserts) {
@@ -1567,20 +1572,27 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
 TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
 {
   const OdDbObjectId tree = treeBlock();
-  OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
-  pRow->setBlockTableRecord(tree);
-  pRow->setColumns(4);
-  pRow->setRows(2);
-  pRow->setColumnSpacing(5.0);
-  pRow->setRowSpacing(-6.0);
-  add(pRow, nullptr);
-  pRow.release();
-  const QString path = dxfPath("row.dxf");
-  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
-  QByteArray bytes = kvn::testing::readFile(path);
-  ASSERT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
-  bytes.replace("100\nAcDbMInsertBlock\n", "");
-  kvn::testing::writeFile(path, bytes);
+  // A file of one grid, written without its marker.
+  auto written = [&](const char* name, int columns, int rows) {
+    OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
+    pRow->setBlockTableRecord(tree);
+    pRow->setColumns(columns);
+    pRow->setRows(rows);
+    pRow->setColumnSpacing(5.0);
+    pRow->setRowSpacing(-6.0);
+    const OdDbObjectId id = add(pRow, nullptr);
+    pRow.release();
+    const QString path = dxfPath(name);
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+    id.safeOpenObject(OdDb::kForWrite)->erase();
+    QByteArray bytes = kvn::testing::readFile(path);
+    EXPECT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
+    bytes.replace("100\nAcDbMInsertBlock\n", "");
+    kvn::testing::writeFile(path, bytes);
+    return path;
+  };
+  const QString path = written("row.dxf", 4, 2);
+  const QString column = written("column.dxf", 1, 3);
   struct Case
   {
     QString file;
@@ -1589,6 +1601,7 @@ TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
     double columnSpacing, rowSpacing;
   };
   const Case cases[] = {{path, nullptr, 4, 2, 5.0, -6.0},
+                        {column, nullptr, 1, 3, 5.0, -6.0},
                         {fixture("libdxfrw_array.dxf"), L"BLOCK_3", 2, 3, 0.5, -1.0}};
   for (const Case& c : cases)
   {
