@@ -289,6 +289,20 @@ void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
     m_referenceIndex->insert(refId.stub());
 }
 
+void OdDbBlockTableRecord::addNewBlockReferences(const OdDbObjectId* pFirst, size_t count, size_t stride)
+{
+  const char* pId = reinterpret_cast<const char*>(pFirst);
+  for (size_t i = 0; i < count; ++i, pId += stride)
+  {
+    const OdDbObjectId& refId = *reinterpret_cast<const OdDbObjectId*>(pId);
+    OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(odDbObjectOf(refId));
+    if (!pRef || pRef->m_registeredWithBlock || pRef->m_block != objectId() || pRef->isErased())
+      continue;
+    addBlockReferenceId(refId);
+    pRef->m_registeredWithBlock = true;
+  }
+}
+
 void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
 {
   if (!listsReference(refId))

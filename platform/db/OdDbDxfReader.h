@@ -547,7 +547,20 @@ private:
   struct PlainInsert;
   static bool plainInsert(const Record& r, PlainInsert& f);
   OdDbObjectId blockNamed(const Tag& name);
+  // The normal of the last common reference and its plane's matrix (most share one).
+  struct InsertPlane
+  {
+    bool known = false;
+    OdGeVector3d normal;
+    OdGeMatrix3d ocs;
+    const OdGeMatrix3d& of(const OdGeVector3d& n);
+  };
+  static bool insertNormal(const PlainInsert& f, OdGeVector3d& normal);
+  bool setPlainInsert(OdDbBlockReference* pRef, const PlainInsert& f, const OdGeVector3d& normal,
+                      const OdDbObjectId& layer, const OdDbObjectId& block, InsertPlane& plane);
   bool readPlainInsert(const Pending& p, OdDbObject* pObj);
+  bool isInsertCandidate(const Pending& p) const;
+  void makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made, std::vector<OdDbObjectId>& blocks);
 
   void readEntities();
   bool isLineCandidate(const Pending& p) const;
@@ -610,10 +623,7 @@ private:
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
   bool m_plainInserts = true;  // common references read directly
-  // The normal of the last common reference and its plane's matrix (most share one).
-  bool m_insertPlaneKnown = false;
-  OdGeVector3d m_insertNormal;
-  OdGeMatrix3d m_insertPlane;
+  InsertPlane m_insertPlane;
   OdDbResBufDxfFilerPtr m_pFiler;
 
   struct Repairs

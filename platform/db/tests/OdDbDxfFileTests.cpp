@@ -1089,6 +1089,70 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
   }
 }
 
+// A long run of references, most of the common form, made on all threads
+// gives the drawing reading them one by one gives: the same entities in the
+// same order with the same handles, each block's references recorded in the
+// same order, the same repairs told. Those of other forms among them (a
+// layer or a block the file has not, a colour, attributes, a leaning
+// normal, paper space) are read the general way in their place.
+TEST_F(DxfFileTest, ReferencesMadeOnAllThreadsGiveTheDrawingReadOneByOne)
+{
+  treeBlock();
+  const OdDbObjectId shrub = newTestBlock(m_pDb, OD_T("SHRUB"));
+  OdDbLinePtr pTwig = OdDbLine::createObject();
+  pTwig->setEndPoint(OdGePoint3d(1, 1, 0));
+  add(pTwig, nullptr, shrub);
+  pTwig.release();
+  const QString path = dxfPath("run.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const QByteArray model = QByteArray(m_pDb->getModelSpaceId().getHandle().ascii().toUtf8().c_str());
+  const QByteArray attributes =
+    "  0\nATTRIB\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n  1\nQuercus\n"
+    "100\nAcDbAttribute\n  2\nSPECIES\n 70\n0\n  0\nSEQEND\n100\nAcDbEntity\n  8\n0\n";
+  QByteArray run;
+  for (int i = 0; i < 240; ++i)
+  {
+    const QByteArray n = QByteArray::number(i);
+    const bool paper = i % 31 == 9;
+    run += "  0\nINSERT\n  5\n" + QByteArray::number(0xA000 + i, 16) + "\n" +
+           (paper ? QByteArray() : "330\n" + model + "\n") + "100\nAcDbEntity\n" + (paper ? " 67\n1\n" : "") +
+           "  8\n" + (i % 17 == 5 ? "GHOST" + QByteArray::number(i % 2) : QByteArray("0")) + "\n" +
+           (i % 19 == 3 ? " 62\n5\n" : "") + "100\nAcDbBlockReference\n" + (i % 29 == 11 ? " 66\n1\n" : "") +
+           "  2\n" + (i % 23 == 7 ? "NOSUCH" : (i / 3) % 2 ? "SHRUB" : "TREE") + "\n 10\n" + n + "\n 20\n-2\n 30\n0.5\n" +
+           (i % 13 == 4 ? "210\n0.6\n220\n0\n230\n0.8\n" : "") + (i % 29 == 11 ? attributes : QByteArray());
+  }
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), run);
+  // The drawing read, as a DXF text, with each block's references and what was told.
+  auto read = [&](size_t entityRun, bool plainInserts) {
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, entityRun, 65536, plainInserts});
+    std::string text;
+    OdDbDxfFile::write(pRead, text, OdDb::kDHL_CURRENT);
+    OdDbSymbolTablePtr pBlocks = pRead->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = it->getRecord();
+      OdDbObjectIdArray refs;
+      EXPECT_EQ(pBlock->getBlockReferenceIds(refs), eOk);
+      text += "\n" + pBlock->getName().toUtf8() + " inserted by";
+      for (const OdDbObjectId& id : refs)
+        text += " " + id.getHandle().ascii().toUtf8();
+    }
+    for (const std::string& told : m_runtime->services().warnings)
+      text += "\n" + told;
+    return text;
+  };
+  const std::string oneByOne = read(size_t(1) << 30, false), atOnce = read(16, true);
+  EXPECT_EQ(atOnce, oneByOne);
+  EXPECT_NE(atOnce.find("SHRUB inserted by A003 A004 A005 A009 "), std::string::npos) << atOnce.substr(atOnce.find("inserted by") - 40);
+  EXPECT_NE(atOnce.find("GHOST1"), std::string::npos);
+}
+
 // Group codes spelled every way the general reading takes (blanks about
 // them, leading zeros, longer lines, a CR before the LF) and values kept as
 // written (blanks, an empty one, a CR taken off) read alike in parts of any
