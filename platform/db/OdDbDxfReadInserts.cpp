@@ -218,7 +218,8 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(4096, count / (4 * threads)));
   std::mutex names;
   std::atomic<bool> any{false};
-  auto makeBlock = [&](OdUInt32 from, OdUInt32 to, InsertPlane& plane) {
+  auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
+    InsertPlane plane;
     bool madeAny = false;
     for (OdUInt32 k = from; k < to; ++k)
     {
@@ -259,15 +260,7 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
     if (madeAny)
       any = true;
   };
-  // Each thread fills slabs of the arena of its own over all the blocks it takes.
-  std::atomic<OdUInt32> next{0};
-  const unsigned used = std::max(1u, std::min<unsigned>(threads, (count + block - 1) / block));
-  OdDbDrawingFormat::forBlocks(used, 1, used, [&](OdUInt32, OdUInt32) {
-    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
-    InsertPlane plane;
-    for (OdUInt32 from; (from = next.fetch_add(block)) < count;)
-      makeBlock(from, std::min(count, from + block), plane);
-  });
+  onArenaThreads(count, block, makeBlock);
   if (any)
     m_pImpl->setModified();
 }

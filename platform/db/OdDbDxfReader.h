@@ -560,6 +560,21 @@ private:
                       const OdDbObjectId& layer, const OdDbObjectId& block, InsertPlane& plane);
   bool readPlainInsert(const Pending& p, OdDbObject* pObj);
   bool isInsertCandidate(const Pending& p) const;
+  // f(from, to) over blocks of [0, count) handed out as threads come free,
+  // each thread filling slabs of the arena of its own (a slab's tail is left
+  // when the thread ends) over all the blocks it takes; f must not throw.
+  template <class F>
+  void onArenaThreads(OdUInt32 count, OdUInt32 block, F f)
+  {
+    const unsigned threads = OdDbDrawingFormat::workThreads();
+    std::atomic<OdUInt32> next{0};
+    const unsigned used = std::max(1u, std::min<unsigned>(threads, (count + block - 1) / block));
+    OdDbDrawingFormat::forBlocks(used, 1, used, [&](OdUInt32, OdUInt32) {
+      OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+      for (OdUInt32 from; (from = next.fetch_add(block)) < count;)
+        f(from, std::min(count, from + block));
+    });
+  }
   void makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made, std::vector<OdDbObjectId>& blocks);
 
   void readEntities();
