@@ -2,7 +2,6 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbBlockReference.h"
-#include "OdDbBlockThreads.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -16,7 +15,6 @@
 #include "OdRxObjectImpl.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -677,18 +675,6 @@ void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbO
   while (room < need)
     room = std::max<size_t>(2 * room, 8);
   ids.reserve(static_cast<unsigned>(room));
-  // The pages of the room for many brought in on all threads (new room
-  // faults them one by one as it is filled).
-  const size_t kMany = 65536;
-  if (count >= kMany)
-  {
-    char* const pRoom = reinterpret_cast<char*>(ids.asArrayPtr() + ids.size());
-    const OdUInt32 pages = static_cast<OdUInt32>((count * sizeof(OdDbObjectId) + 4095) / 4096);
-    OdDbDrawingFormat::forBlocks(pages, 256, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
-      const size_t from = size_t(begin) * 4096, to = std::min(count * sizeof(OdDbObjectId), size_t(end) * 4096);
-      std::memset(pRoom + from, 0, to - from);
-    });
-  }
   const char* pId = reinterpret_cast<const char*>(pFirst);
   if (!pBlock->m_entityIndex)
   {
