@@ -330,15 +330,22 @@ bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
 void DxfReader::readEntities()
 {
   const size_t count = m_pending.size();
-  // The lines (1) and references (2) that may be made on all threads, found there.
+  // The lines (1) and references (2) that may be made on all threads, found
+  // there, each marked where its owner is the one before's (so that the
+  // listing reads the pending records once).
+  const OdUInt8 kKind = 3, kOwnerAsBefore = 0x80;
   std::vector<OdUInt8> candidate(count);
   OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(count), 65536,
                                count >= m_entityRun ? OdDbDrawingFormat::workThreads() : 1,
                                [&](OdUInt32 begin, OdUInt32 end) {
                                  for (OdUInt32 k = begin; k < end; ++k)
-                                   candidate[k] = isLineCandidate(m_pending[k])     ? 1
-                                                  : isInsertCandidate(m_pending[k]) ? 2
-                                                                                    : 0;
+                                 {
+                                   const Pending& p = m_pending[k];
+                                   OdUInt8 c = isLineCandidate(p) ? 1 : isInsertCandidate(p) ? 2 : 0;
+                                   if (c && k && p.owner == m_pending[k - 1].owner)
+                                     c |= kOwnerAsBefore;
+                                   candidate[k] = c;
+                                 }
                                });
   std::vector<OdUInt8> made;
   std::vector<OdDbObjectId> blocks;  // of the references made
@@ -350,15 +357,16 @@ void DxfReader::readEntities()
       continue;
     }
     size_t end = i;
-    while (end < count && candidate[end] && candidate[end] == candidate[i])
+    const OdUInt8 kind = candidate[i] & kKind;
+    while (end < count && kind && (candidate[end] & kKind) == kind)
       ++end;
     if (end == i)
       ++end;
     made.assign(end - i, 0);
     // A run of lines or references; any other record is read the general
     // way, which skips what it cannot read (its kind may not even be told).
-    const bool inserts = candidate[i] == 2;
-    if (candidate[i] && end - i >= m_entityRun)
+    const bool inserts = kind == 2;
+    if (kind && end - i >= m_entityRun)
     {
       if (inserts)
       {
@@ -380,7 +388,8 @@ void DxfReader::readEntities()
       // ids taken from where they are pending.
       const OdDbObjectId owner = m_pending[i].owner;
       const size_t first = i, firstK = k;
-      while (i < end && made[k] && m_pending[i].owner == owner)
+      ++i, ++k;
+      while (i < end && made[k] && (candidate[i] & kOwnerAsBefore))
         ++i, ++k;
       {
         OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
