@@ -220,6 +220,9 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
   std::atomic<bool> any{false};
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
     InsertPlane plane;
+    // The names of the one before, mostly those of the next.
+    std::string_view layerName, blockName;
+    OdDbObjectId layer, referenced;
     bool madeAny = false;
     for (OdUInt32 k = from; k < to; ++k)
     {
@@ -229,11 +232,21 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
         continue;
       try
       {
-        OdDbObjectId layer, referenced;
+        const bool layerKnown = !layer.isNull() && f.layer->value() == layerName;
+        const bool blockKnown = !referenced.isNull() && f.block->value() == blockName;
+        if (!layerKnown || !blockKnown)
         {
           const std::lock_guard<std::mutex> lock(names);
-          layer = layerNamed(*f.layer);
-          referenced = blockNamed(*f.block);
+          if (!layerKnown)
+          {
+            layer = layerNamed(*f.layer);
+            layerName = f.layer->value();
+          }
+          if (!blockKnown)
+          {
+            referenced = blockNamed(*f.block);
+            blockName = f.block->value();
+          }
         }
         if (layer.isNull() || referenced.isNull())
           continue;

@@ -1111,16 +1111,17 @@ TEST_F(DxfFileTest, ReferencesMadeOnAllThreadsGiveTheDrawingReadOneByOne)
     "  0\nATTRIB\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n  1\nQuercus\n"
     "100\nAcDbAttribute\n  2\nSPECIES\n 70\n0\n  0\nSEQEND\n100\nAcDbEntity\n  8\n0\n";
   QByteArray run;
-  for (int i = 0; i < 240; ++i)
+  // Runs long enough for several in a row on each of up to 16 threads.
+  for (int i = 0; i < 640; ++i)
   {
     const QByteArray n = QByteArray::number(i);
     const bool paper = i % 31 == 9;
     run += "  0\nINSERT\n  5\n" + QByteArray::number(0xA000 + i, 16) + "\n" +
            (paper ? QByteArray() : "330\n" + model + "\n") + "100\nAcDbEntity\n" + (paper ? " 67\n1\n" : "") +
            "  8\n" + (i % 17 == 5 ? "GHOST" + QByteArray::number(i % 2) : QByteArray("0")) + "\n" +
-           (i % 19 == 3 ? " 62\n5\n" : "") + "100\nAcDbBlockReference\n" + (i % 29 == 11 ? " 66\n1\n" : "") +
+           (i % 19 == 3 ? " 62\n5\n" : "") + "100\nAcDbBlockReference\n" + (i % 293 == 11 ? " 66\n1\n" : "") +
            "  2\n" + (i % 23 == 7 ? "NOSUCH" : (i / 3) % 2 ? "SHRUB" : "TREE") + "\n 10\n" + n + "\n 20\n-2\n 30\n0.5\n" +
-           (i % 13 == 4 ? "210\n0.6\n220\n0\n230\n0.8\n" : "") + (i % 29 == 11 ? attributes : QByteArray());
+           (i % 13 == 4 ? "210\n0.6\n220\n0\n230\n0.8\n" : "") + (i % 293 == 11 ? attributes : QByteArray());
   }
   const QByteArray entities("  2\nENTITIES\n");
   bytes.insert(bytes.indexOf(entities) + entities.size(), run);
