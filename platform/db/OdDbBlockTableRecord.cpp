@@ -287,6 +287,20 @@ void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
     m_referenceIndex->insert(refId.stub());
 }
 
+void OdDbBlockTableRecord::addNewBlockReferences(const OdDbObjectId* pFirst, size_t count, size_t stride)
+{
+  const char* pId = reinterpret_cast<const char*>(pFirst);
+  for (size_t i = 0; i < count; ++i, pId += stride)
+  {
+    const OdDbObjectId& refId = *reinterpret_cast<const OdDbObjectId*>(pId);
+    OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(odDbObjectOf(refId));
+    if (!pRef || pRef->m_registeredWithBlock || pRef->m_block != objectId() || pRef->isErased())
+      continue;
+    addBlockReferenceId(refId);
+    pRef->m_registeredWithBlock = true;
+  }
+}
+
 void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
 {
   if (!listsReference(refId))
@@ -648,7 +662,8 @@ void OdDbObjectOpener::listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObj
   pBlock->entityListed(id);
 }
 
-void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count)
+void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pFirst, size_t count,
+                                       size_t stride)
 {
   if (!count)
     return;
@@ -660,10 +675,17 @@ void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbO
   while (room < need)
     room = std::max<size_t>(2 * room, 8);
   ids.reserve(static_cast<unsigned>(room));
-  for (size_t i = 0; i < count; ++i)
+  const char* pId = reinterpret_cast<const char*>(pFirst);
+  if (!pBlock->m_entityIndex)
   {
-    ids.append(pIds[i]);
-    pBlock->entityListed(pIds[i]);
+    for (size_t i = 0; i < count; ++i, pId += stride)
+      ids.append(*reinterpret_cast<const OdDbObjectId*>(pId));
+    return;
+  }
+  for (size_t i = 0; i < count; ++i, pId += stride)
+  {
+    ids.append(*reinterpret_cast<const OdDbObjectId*>(pId));
+    pBlock->entityListed(*reinterpret_cast<const OdDbObjectId*>(pId));
   }
 }
 

@@ -52,6 +52,10 @@ public:
   // from a drawing finds its references when first asked); undo and copies do.
   void addBlockReferenceId(const OdDbObjectId& refId);
   void removeBlockReferenceId(const OdDbObjectId& refId);
+  // Internal (readers): records new references of this block that were
+  // never closed, in their order, as each one's close records it: count
+  // ids, each stride bytes after the one before.
+  void addNewBlockReferences(const OdDbObjectId* pFirst, size_t count, size_t stride);
 
   bool isLayout() const;
   OdDbObjectId getLayoutId() const;

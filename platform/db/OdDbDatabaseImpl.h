@@ -419,8 +419,10 @@ public:
   static void listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
   // Lists an entity just attached to the block's drawing at the end of the block (a reader's).
   static void listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
-  // The same for many entities in one go, the list grown once.
-  static void listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count);
+  // The same for many entities in one go, the list grown once: count ids,
+  // each stride bytes after the one before (ids kept in larger records).
+  static void listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pFirst, size_t count,
+                              size_t stride = sizeof(OdDbObjectId));
   // The extension dictionary a reader found for the object.
   static void setExtensionDictionary(OdDbObject* pObj, const OdDbObjectId& id);
   static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }

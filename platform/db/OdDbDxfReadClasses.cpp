@@ -166,14 +166,23 @@ OdDbProxyData& DxfReader::makeProxy(const Record& r, bool entity, OdDbObjectPtr&
 // reference's own section) more than one row or column.
 bool DxfReader::isGridReference(const Record& r) const
 {
-  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
-    if (t->code() == 100 && trimmed(t->value()) == "AcDbMInsertBlock")
+  // One pass: the marker before the extended data, the first 70 and 71 anywhere.
+  const Tag* counts[2] = {nullptr, nullptr};
+  bool extended = false;
+  for (const Tag* t = r.begin + 1; t < r.end; ++t)
+  {
+    const int code = t->code();
+    if (code == 1001)
+      extended = true;
+    else if (code == 100 && !extended && trimmed(t->value()) == "AcDbMInsertBlock")
       return true;
+    else if ((code == 70 || code == 71) && !counts[code - 70])
+      counts[code - 70] = t;
+  }
   double count = 0.0;
-  for (int code : {70, 71})
-    if (const Tag* t = r.find(code, true))
-      if (realOf(*t, count) && count > 1.0)
-        return true;
+  for (const Tag* t : counts)
+    if (t && realOf(*t, count) && count > 1.0)
+      return true;
   return false;
 }
 } // namespace OdDbDxfReading

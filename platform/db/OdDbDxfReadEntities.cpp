@@ -329,22 +329,33 @@ bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
                       f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId());
 }
 
-// The entities in file order. A long run of lines is made on all threads:
-// the common ones there (each made, set and attached to its id as it is
-// alone), then in order each listed in its block, or read the general way.
+// The entities in file order. A long run of lines, or of block references,
+// is made on all threads: the common ones there (each made, set and
+// attached to its id as it is alone), then in order each listed in its
+// block (and a reference recorded in the block it names), or read the
+// general way.
 void DxfReader::readEntities()
 {
   const size_t count = m_pending.size();
-  // The lines that may be made on all threads, found there.
+  // The lines (1) and references (2) that may be made on all threads, found
+  // there, each marked where its owner is the one before's (so that the
+  // listing reads the pending records once).
+  const OdUInt8 kKind = 3, kOwnerAsBefore = 0x80;
   std::vector<OdUInt8> candidate(count);
   OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(count), 65536,
                                count >= m_entityRun ? OdDbDrawingFormat::workThreads() : 1,
                                [&](OdUInt32 begin, OdUInt32 end) {
                                  for (OdUInt32 k = begin; k < end; ++k)
-                                   candidate[k] = isLineCandidate(m_pending[k]);
+                                 {
+                                   const Pending& p = m_pending[k];
+                                   OdUInt8 c = isLineCandidate(p) ? 1 : isInsertCandidate(p) ? 2 : 0;
+                                   if (c && k && p.owner == m_pending[k - 1].owner)
+                                     c |= kOwnerAsBefore;
+                                   candidate[k] = c;
+                                 }
                                });
   std::vector<OdUInt8> made;
-  OdLargeArray<OdDbObjectId> listed;
+  std::vector<OdDbObjectId> blocks;  // of the references made
   for (size_t i = 0; i < count;)
   {
     if (m_pending[i].phase != 2)
@@ -353,15 +364,25 @@ void DxfReader::readEntities()
       continue;
     }
     size_t end = i;
-    while (end < count && candidate[end])
+    const OdUInt8 kind = candidate[i] & kKind;
+    while (end < count && kind && (candidate[end] & kKind) == kind)
       ++end;
     if (end == i)
       ++end;
     made.assign(end - i, 0);
-    // A run of lines; any other record is read the general way, which skips
-    // what it cannot read (its kind may not even be told).
-    if (candidate[i] && end - i >= m_entityRun)
-      makeLines(i, end, made);
+    // A run of lines or references; any other record is read the general
+    // way, which skips what it cannot read (its kind may not even be told).
+    const bool inserts = kind == 2;
+    if (kind && end - i >= m_entityRun)
+    {
+      if (inserts)
+      {
+        blocks.assign(end - i, OdDbObjectId());
+        makeInserts(i, end, made, blocks);
+      }
+      else
+        makeLines(i, end, made);
+    }
     for (size_t k = 0; i < end;)
     {
       if (!made[k])
@@ -370,14 +391,30 @@ void DxfReader::readEntities()
         ++i, ++k;
         continue;
       }
-      // The lines made in a row in one block are listed at once.
+      // The entities made in a row in one block are listed at once, their
+      // ids taken from where they are pending.
       const OdDbObjectId owner = m_pending[i].owner;
-      listed.clear();
-      listed.reserve(end - i);
-      for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
-        listed.push_back(m_pending[i].id);
-      OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
-      OdDbObjectOpener::listNewEntities(pBlock, listed.data(), listed.size());
+      const size_t first = i, firstK = k;
+      ++i, ++k;
+      while (i < end && made[k] && (candidate[i] & kOwnerAsBefore))
+        ++i, ++k;
+      {
+        OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
+        OdDbObjectOpener::listNewEntities(pBlock, &m_pending[first].id, i - first, sizeof(Pending));
+      }
+      // References recorded in the blocks they name, as each one's close
+      // records it: at once for those in a row naming one block.
+      for (size_t j = firstK; inserts && j < k;)
+      {
+        const OdDbObjectId named = blocks[j];
+        size_t to = j;
+        while (to < k && blocks[to] == named)
+          ++to;
+        OdDbBlockTableRecordPtr pNamed = OdDbBlockTableRecord::cast(named.openObject(OdDb::kForWrite));
+        if (!pNamed.isNull())
+          pNamed->addNewBlockReferences(&m_pending[first + (j - firstK)].id, to - j, sizeof(Pending));
+        j = to;
+      }
     }
   }
 }

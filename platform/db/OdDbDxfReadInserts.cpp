@@ -102,38 +102,35 @@ OdDbObjectId DxfReader::blockNamed(const Tag& name)
   return block;
 }
 
-// The common reference read directly, as its own reader would read it,
-// with the attributes after it; false for any other, which is then read
-// the general way (what was set before it was told apart, the layers made,
-// that way sets and finds the same).
-bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
+const OdGeMatrix3d& DxfReader::InsertPlane::of(const OdGeVector3d& n)
 {
-  if (!m_plainInserts || pObj->isA() != OdDbBlockReference::desc() || !isStandard(pObj->isA()))
-    return false;
-  const Record& r = p.record;
-  PlainInsert f;
-  if (!plainInsert(r, f))
-    return false;
-  OdDbBlockReference* pRef = static_cast<OdDbBlockReference*>(pObj);
-  double v[3];
-  OdGeVector3d normal = pRef->normal();
-  if (f.normal)
+  if (!known || std::memcmp(&n, &normal, sizeof n) != 0)
   {
-    realOf(f.normal[0], v[0]);
-    realOf(f.normal[1], v[1]);
-    realOf(f.normal[2], v[2]);
-    normal.set(v[0], v[1], v[2]);
-    if (normal.isZeroLength())
-      return false;  // refused the general way
+    normal = n;
+    ocs = OdDbEntityGeom::ocsToWorld(n);
+    known = true;
   }
-  // Layers the file leaves out of its table are made, as the general way makes them.
-  layerOf(r);
-  for (const Record& follower : p.followers)
-    layerOf(follower);
-  const OdDbObjectId layer = layerNamed(*f.layer);
-  const OdDbObjectId block = blockNamed(*f.block);
-  if (layer.isNull() || block.isNull())
-    return false;  // refused the general way, which names the fault
+  return ocs;
+}
+
+// The normal of a common reference (a new one's where it gives none); false
+// for one the general way refuses.
+bool DxfReader::insertNormal(const PlainInsert& f, OdGeVector3d& normal)
+{
+  if (!f.normal)
+    return true;
+  double v[3];
+  realOf(f.normal[0], v[0]);
+  realOf(f.normal[1], v[1]);
+  realOf(f.normal[2], v[2]);
+  normal.set(v[0], v[1], v[2]);
+  return !normal.isZeroLength();
+}
+
+// Sets a common reference from its fields; false where its own reader would refuse them.
+bool DxfReader::setPlainInsert(OdDbBlockReference* pRef, const PlainInsert& f, const OdGeVector3d& normal,
+                               const OdDbObjectId& layer, const OdDbObjectId& block, InsertPlane& plane)
+{
   if (pRef->setLayer(layer, false, true) != eOk ||
       (f.material && pRef->setMaterial(idOf(parseHex(f.material->value()))) != eOk))
     return false;
@@ -150,12 +147,134 @@ bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
   }
   pRef->setBlockTableRecord(block);
   pRef->setNormal(normal);
-  pRef->setPosition(OdDbEntityGeom::toWcs(f.position, pRef->normal()));
+  pRef->setPosition(plane.of(pRef->normal()) * f.position);  // as toWcs places it
   pRef->setScaleFactors(scale);
   pRef->setRotation(rotation);
+  return true;
+}
+
+// The common reference read directly, as its own reader would read it,
+// with the attributes after it; false for any other, which is then read
+// the general way (what was set before it was told apart, the layers made,
+// that way sets and finds the same).
+bool DxfReader::readPlainInsert(const Pending& p, OdDbObject* pObj)
+{
+  if (!m_plainInserts || pObj->isA() != OdDbBlockReference::desc() || !isStandard(pObj->isA()))
+    return false;
+  const Record& r = p.record;
+  PlainInsert f;
+  if (!plainInsert(r, f))
+    return false;
+  OdDbBlockReference* pRef = static_cast<OdDbBlockReference*>(pObj);
+  OdGeVector3d normal = pRef->normal();
+  if (!insertNormal(f, normal))
+    return false;  // refused the general way
+  // Layers the file leaves out of its table are made, as the general way makes them.
+  layerOf(r);
+  for (const Record& follower : p.followers)
+    layerOf(follower);
+  const OdDbObjectId layer = layerNamed(*f.layer);
+  const OdDbObjectId block = blockNamed(*f.block);
+  if (layer.isNull() || block.isNull())
+    return false;  // refused the general way, which names the fault
+  if (!setPlainInsert(pRef, f, normal, layer, block, m_insertPlane))
+    return false;
   reactors(r, pObj);
   if (!p.followers.empty())
     readAttributes(pRef, p.followers);
   return true;
+}
+
+bool DxfReader::isInsertCandidate(const Pending& p) const
+{
+  return m_plainInserts && p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() &&
+         trimmed(p.record.name()) == "INSERT";
+}
+
+// Makes the common references of m_pending[begin, end) on all threads, as
+// the lines are: each made, set and attached to its id as it is alone, its
+// block in blocks (to be recorded there in file order); marks them made.
+// Those whose layer the file leaves out, or whose block it has not, are
+// read the general way.
+void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made, std::vector<OdDbObjectId>& blocks)
+{
+  // The class of a common reference, as the general way makes it.
+  OdRxClass* pClass = nullptr;
+  for (size_t i = begin; i < end && !pClass; ++i)
+  {
+    PlainInsert f;
+    if (plainInsert(m_pending[i].record, f))
+    {
+      bool proxyEntity = false;
+      pClass = classOfRecord(m_pending[i].record, proxyEntity);
+      if (pClass != OdDbBlockReference::desc() || proxyEntity || !isStandard(pClass))
+        return;
+    }
+  }
+  if (!pClass)
+    return;
+  const unsigned threads = OdDbDrawingFormat::workThreads();
+  const OdUInt32 count = static_cast<OdUInt32>(end - begin);
+  const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(4096, count / (4 * threads)));
+  std::mutex names;
+  std::atomic<bool> any{false};
+  auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
+    InsertPlane plane;
+    // The names of the one before, mostly those of the next.
+    std::string_view layerName, blockName;
+    OdDbObjectId layer, referenced;
+    bool madeAny = false;
+    for (OdUInt32 k = from; k < to; ++k)
+    {
+      const Pending& p = m_pending[begin + k];
+      PlainInsert f;
+      if (!plainInsert(p.record, f))
+        continue;
+      try
+      {
+        const bool layerKnown = !layer.isNull() && f.layer->value() == layerName;
+        const bool blockKnown = !referenced.isNull() && f.block->value() == blockName;
+        if (!layerKnown || !blockKnown)
+        {
+          const std::lock_guard<std::mutex> lock(names);
+          if (!layerKnown)
+          {
+            layer = layerNamed(*f.layer);
+            layerName = f.layer->value();
+          }
+          if (!blockKnown)
+          {
+            referenced = blockNamed(*f.block);
+            blockName = f.block->value();
+          }
+        }
+        if (layer.isNull() || referenced.isNull())
+          continue;
+        // The class makes references (checked above); the stub adopts the new one's reference.
+        OdDbObjectPtr pObj;
+        pObj.attach(static_cast<OdDbObject*>(pClass->create().detach()));
+        if (pObj.isNull() || pObj->isA() != OdDbBlockReference::desc())
+          continue;
+        OdDbBlockReference* pRef = static_cast<OdDbBlockReference*>(pObj.get());
+        pRef->setDatabaseDefaults(m_pDb);
+        OdGeVector3d normal = pRef->normal();
+        if (!insertNormal(f, normal) || !setPlainInsert(pRef, f, normal, layer, referenced, plane))
+          continue;
+        m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
+        blocks[k] = referenced;
+        made[k] = 1;
+        madeAny = true;
+      }
+      catch (...)
+      {
+        // Read the general way, which names the fault.
+      }
+    }
+    if (madeAny)
+      any = true;
+  };
+  onArenaThreads(count, block, makeBlock);
+  if (any)
+    m_pImpl->setModified();
 }
 } // namespace OdDbDxfReading

@@ -522,7 +522,35 @@ private:
   struct PlainInsert;
   static bool plainInsert(const Record& r, PlainInsert& f);
   OdDbObjectId blockNamed(const Tag& name);
+  // The normal of the last common reference and its plane's matrix (most share one).
+  struct InsertPlane
+  {
+    bool known = false;
+    OdGeVector3d normal;
+    OdGeMatrix3d ocs;
+    const OdGeMatrix3d& of(const OdGeVector3d& n);
+  };
+  static bool insertNormal(const PlainInsert& f, OdGeVector3d& normal);
+  bool setPlainInsert(OdDbBlockReference* pRef, const PlainInsert& f, const OdGeVector3d& normal,
+                      const OdDbObjectId& layer, const OdDbObjectId& block, InsertPlane& plane);
   bool readPlainInsert(const Pending& p, OdDbObject* pObj);
+  bool isInsertCandidate(const Pending& p) const;
+  // f(from, to) over blocks of [0, count) handed out as threads come free,
+  // each thread filling slabs of the arena of its own (a slab's tail is left
+  // when the thread ends) over all the blocks it takes; f must not throw.
+  template <class F>
+  void onArenaThreads(OdUInt32 count, OdUInt32 block, F f)
+  {
+    const unsigned threads = OdDbDrawingFormat::workThreads();
+    std::atomic<OdUInt32> next{0};
+    const unsigned used = std::max(1u, std::min<unsigned>(threads, (count + block - 1) / block));
+    OdDbDrawingFormat::forBlocks(used, 1, used, [&](OdUInt32, OdUInt32) {
+      OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+      for (OdUInt32 from; (from = next.fetch_add(block)) < count;)
+        f(from, std::min(count, from + block));
+    });
+  }
+  void makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made, std::vector<OdDbObjectId>& blocks);
 
   void readEntities();
   bool isLineCandidate(const Pending& p) const;
@@ -585,6 +613,7 @@ private:
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
   bool m_plainInserts = true;  // common references read directly
+  InsertPlane m_insertPlane;
   OdDbResBufDxfFilerPtr m_pFiler;
 
   struct Repairs

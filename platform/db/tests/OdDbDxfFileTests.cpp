@@ -1023,6 +1023,11 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
     {"colour", insert("  8\n0\n 62\n5\n", at)},
     {"unknown group", insert("  8\n0\n", at + " 44\n0\n")},
     {"integer flag spelled as a real", insert("  8\n0\n", " 66\n1.0\n" + at, attributes)},
+    {"several leaning each their way",
+     insert("  8\n0\n", at + "210\n0.6\n220\n0\n230\n0.8\n") +
+         QByteArray(insert("  8\n0\n", at + "210\n0\n220\n-0.8\n230\n0.6\n")).replace("A000", "A001") +
+         QByteArray(insert("  8\n0\n", at)).replace("A000", "A002") +
+         QByteArray(insert("  8\n0\n", at + "210\n0.6\n220\n0\n230\n0.8\n")).replace("A000", "A003")},
   };
   // What a file read gives: the references of both spaces, the layers, what was told.
   auto read = [&](const QByteArray& bytes, bool plainInserts) {
@@ -1082,6 +1087,71 @@ TEST_F(DxfFileTest, CommonReferencesReadAsTheGeneralWayReadsThem)
       EXPECT_NE(direct.find(": TREE on 0"), std::string::npos) << direct;
     }
   }
+}
+
+// A long run of references, most of the common form, made on all threads
+// gives the drawing reading them one by one gives: the same entities in the
+// same order with the same handles, each block's references recorded in the
+// same order, the same repairs told. Those of other forms among them (a
+// layer or a block the file has not, a colour, attributes, a leaning
+// normal, paper space) are read the general way in their place.
+TEST_F(DxfFileTest, ReferencesMadeOnAllThreadsGiveTheDrawingReadOneByOne)
+{
+  treeBlock();
+  const OdDbObjectId shrub = newTestBlock(m_pDb, OD_T("SHRUB"));
+  OdDbLinePtr pTwig = OdDbLine::createObject();
+  pTwig->setEndPoint(OdGePoint3d(1, 1, 0));
+  add(pTwig, nullptr, shrub);
+  pTwig.release();
+  const QString path = dxfPath("run.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const QByteArray model = QByteArray(m_pDb->getModelSpaceId().getHandle().ascii().toUtf8().c_str());
+  const QByteArray attributes =
+    "  0\nATTRIB\n100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n  1\nQuercus\n"
+    "100\nAcDbAttribute\n  2\nSPECIES\n 70\n0\n  0\nSEQEND\n100\nAcDbEntity\n  8\n0\n";
+  QByteArray run;
+  // Runs long enough for several in a row on each of up to 16 threads.
+  for (int i = 0; i < 640; ++i)
+  {
+    const QByteArray n = QByteArray::number(i);
+    const bool paper = i % 31 == 9;
+    run += "  0\nINSERT\n  5\n" + QByteArray::number(0xA000 + i, 16) + "\n" +
+           (paper ? QByteArray() : "330\n" + model + "\n") + "100\nAcDbEntity\n" + (paper ? " 67\n1\n" : "") +
+           "  8\n" + (i % 17 == 5 ? "GHOST" + QByteArray::number(i % 2) : QByteArray("0")) + "\n" +
+           (i % 19 == 3 ? " 62\n5\n" : "") + "100\nAcDbBlockReference\n" + (i % 293 == 11 ? " 66\n1\n" : "") +
+           "  2\n" + (i % 23 == 7 ? "NOSUCH" : (i / 3) % 2 ? "SHRUB" : "TREE") + "\n 10\n" + n + "\n 20\n-2\n 30\n0.5\n" +
+           (i % 13 == 4 ? "210\n0.6\n220\n0\n230\n0.8\n" : "") + (i % 293 == 11 ? attributes : QByteArray());
+  }
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), run);
+  // The drawing read, as a DXF text, with each block's references and what was told.
+  auto read = [&](size_t entityRun, bool plainInserts) {
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, entityRun, 65536, plainInserts});
+    std::string text;
+    OdDbDxfFile::write(pRead, text, OdDb::kDHL_CURRENT);
+    OdDbSymbolTablePtr pBlocks = pRead->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = it->getRecord();
+      OdDbObjectIdArray refs;
+      EXPECT_EQ(pBlock->getBlockReferenceIds(refs), eOk);
+      text += "\n" + pBlock->getName().toUtf8() + " inserted by";
+      for (const OdDbObjectId& id : refs)
+        text += " " + id.getHandle().ascii().toUtf8();
+    }
+    for (const std::string& told : m_runtime->services().warnings)
+      text += "\n" + told;
+    return text;
+  };
+  const std::string oneByOne = read(size_t(1) << 30, false), atOnce = read(16, true);
+  EXPECT_EQ(atOnce, oneByOne);
+  EXPECT_NE(atOnce.find("SHRUB inserted by A003 A004 A005 A009 "), std::string::npos) << atOnce.substr(atOnce.find("inserted by") - 40);
+  EXPECT_NE(atOnce.find("GHOST1"), std::string::npos);
 }
 
 // Group codes spelled every way the general reading takes (blanks about
@@ -1643,20 +1713,27 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
 TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
 {
   const OdDbObjectId tree = treeBlock();
-  OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
-  pRow->setBlockTableRecord(tree);
-  pRow->setColumns(4);
-  pRow->setRows(2);
-  pRow->setColumnSpacing(5.0);
-  pRow->setRowSpacing(-6.0);
-  add(pRow, nullptr);
-  pRow.release();
-  const QString path = dxfPath("row.dxf");
-  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
-  QByteArray bytes = kvn::testing::readFile(path);
-  ASSERT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
-  bytes.replace("100\nAcDbMInsertBlock\n", "");
-  kvn::testing::writeFile(path, bytes);
+  // A file of one grid, written without its marker.
+  auto written = [&](const char* name, int columns, int rows) {
+    OdDbMInsertBlockPtr pRow = OdDbMInsertBlock::createObject();
+    pRow->setBlockTableRecord(tree);
+    pRow->setColumns(columns);
+    pRow->setRows(rows);
+    pRow->setColumnSpacing(5.0);
+    pRow->setRowSpacing(-6.0);
+    const OdDbObjectId id = add(pRow, nullptr);
+    pRow.release();
+    const QString path = dxfPath(name);
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+    id.safeOpenObject(OdDb::kForWrite)->erase();
+    QByteArray bytes = kvn::testing::readFile(path);
+    EXPECT_GT(bytes.count("100\nAcDbMInsertBlock\n"), 0);
+    bytes.replace("100\nAcDbMInsertBlock\n", "");
+    kvn::testing::writeFile(path, bytes);
+    return path;
+  };
+  const QString path = written("row.dxf", 4, 2);
+  const QString column = written("column.dxf", 1, 3);
   struct Case
   {
     QString file;
@@ -1665,6 +1742,7 @@ TEST_F(DxfFileTest, GridReferencesWithoutTheirMarkerKeepTheirRowsAndColumns)
     double columnSpacing, rowSpacing;
   };
   const Case cases[] = {{path, nullptr, 4, 2, 5.0, -6.0},
+                        {column, nullptr, 1, 3, 5.0, -6.0},
                         {fixture("libdxfrw_array.dxf"), L"BLOCK_3", 2, 3, 0.5, -1.0}};
   for (const Case& c : cases)
   {
