@@ -136,7 +136,12 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   }
   // Their owners and what is pending of each, on all threads for many: the
   // blocks named looked at one at a time.
+  const size_t runAt = m_pending.size();
   Pending* const pending = m_pending.appendRoom(heads.size());
+  if (!m_entityRuns.empty() && m_entityRuns.back().second == runAt)
+    m_entityRuns.back().second = m_pending.size();
+  else if (!heads.empty())
+    m_entityRuns.emplace_back(runAt, m_pending.size());
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
   std::exception_ptr fault;

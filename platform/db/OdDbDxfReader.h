@@ -597,6 +597,23 @@ private:
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   HandleIds m_ids;
   LargeRow<Pending> m_pending;
+  // The runs [first, second) of m_pending that entities() made, in order:
+  // the walks for the few other records pass over them.
+  std::vector<std::pair<size_t, size_t>> m_entityRuns;
+  // f(p) for each pending record that no run of entities holds, in order.
+  template <class F>
+  void forNonEntities(F f)
+  {
+    size_t i = 0;
+    for (const std::pair<size_t, size_t>& run : m_entityRuns)
+    {
+      for (; i < run.first; ++i)
+        f(m_pending[i]);
+      i = run.second;
+    }
+    for (; i < m_pending.size(); ++i)
+      f(m_pending[i]);
+  }
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   // Records whose items are not read that may name an extension dictionary.
   std::vector<std::pair<Record, OdDbObjectId>> m_unreadOwners;
