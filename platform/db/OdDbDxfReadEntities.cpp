@@ -12,22 +12,57 @@ void DxfReader::makeEntities(const Section& s, const OdDbObjectId& block)
 DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 {
   EntityKeys k;
-  const Tag* ownerTag = r.find(330);
+  const std::string_view kind = trimmed(r.name());
+  // The handle, the owner and a paper space flag before the first subclass
+  // marker in one walk (a DIMSTYLE's handle is found its own way).
+  const Tag* handleTag = nullptr;
+  const Tag* ownerTag = nullptr;
+  const Tag* paperTag = nullptr;
+  const Tag* t = r.begin + 1;
+  for (; t < r.end; ++t)
+  {
+    const int code = t->code();
+    if (code == 100)
+      break;
+    if (code == 5 && !handleTag)
+      handleTag = t;
+    else if (code == 330 && !ownerTag)
+      ownerTag = t;
+    else if (code == 67 && !paperTag)
+      paperTag = t;
+  }
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
-  k.handle = handleOf(r);
+  k.handle = r.name() == "DIMSTYLE" ? handleOf(r) : handleTag ? parseHex(handleTag->value()) : 0;
   k.named = owner ? idOf(owner).stub() : nullptr;
   // The paper space flag matters where the owner is no block: a walk over all the items.
   k.paperFound = !k.named;
-  k.paper = k.paperFound ? r.find(67, true) : nullptr;
+  if (k.paperFound && !paperTag)
+    for (; t < r.end && !paperTag; ++t)
+      if (t->code() == 67)
+        paperTag = t;
+  k.paper = k.paperFound ? paperTag : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
-  const std::string_view kind = trimmed(r.name());
-  k.kind = kind == "LINE"       ? EntityKeys::kLine
-           : kind == "POLYLINE" ? EntityKeys::kPolyline
-           : kind == "INSERT" ? EntityKeys::kInsert
-           : kind == "VERTEX" ? EntityKeys::kVertex
-           : kind == "ATTRIB" ? EntityKeys::kAttrib
-           : kind == "SEQEND" ? EntityKeys::kSeqEnd
-                              : EntityKeys::kOther;
+  k.kind = EntityKeys::kOther;
+  switch (kind.size())
+  {
+  case 4:
+    if (kind == "LINE")
+      k.kind = EntityKeys::kLine;
+    break;
+  case 6:
+    k.kind = kind == "INSERT"   ? EntityKeys::kInsert
+             : kind == "VERTEX" ? EntityKeys::kVertex
+             : kind == "ATTRIB" ? EntityKeys::kAttrib
+             : kind == "SEQEND" ? EntityKeys::kSeqEnd
+                                : EntityKeys::kOther;
+    break;
+  case 8:
+    if (kind == "POLYLINE")
+      k.kind = EntityKeys::kPolyline;
+    break;
+  default:
+    break;
+  }
   return k;
 }
 
@@ -84,9 +119,26 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   OdUInt64 seed = m_pImpl->m_handseed;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
   std::vector<bool> taken(static_cast<size_t>(room));
+  // The file's handles of the entities, marked as they come: where all go
+  // in the array of ids, each entity's is mapped on any thread (a handle
+  // met before in the run is mapped to the first that named it).
+  std::vector<bool> met(static_cast<size_t>(room));
+  bool mapAtOnce = atOnce;
+  OdUInt64 highest = 0;
   for (size_t i = 0; i < n; ++i)
   {
-    const EntityKeys& k = keys[i];
+    EntityKeys& k = keys[i];
+    if (mapAtOnce && k.handle)
+    {
+      if (k.handle >= room || !m_ids.isDense(k.handle))
+        mapAtOnce = false;
+      else
+      {
+        k.repeated = met[static_cast<size_t>(k.handle)];
+        met[static_cast<size_t>(k.handle)] = true;
+        highest = std::max(highest, k.handle);
+      }
+    }
     Head h{static_cast<OdUInt32>(i), 0, 0, {0}};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
@@ -120,20 +172,50 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     bool held = false;  // none is: the handles were worked out so
     firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
   }
-  // In file order: each entity's id kept for it, its handle named by it, a
-  // sequence without its end told.
-  for (size_t j = 0; j < heads.size(); ++j)
-  {
-    Head& h = heads[j];
-    const EntityKeys& k = keys[h.at];
-    const OdDbObjectId id = atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle);
-    h.stub = id.stub();
-    // The record (far in memory) only where something is told of it.
-    if (k.handle && !m_ids.insert(k.handle, id))
-      map(k.handle, id, records[from + h.at].line());
+  // Each entity's id kept for it, its handle named by it; in file order a
+  // handle named before and a sequence without its end told. The record
+  // (far in memory) is read only where something is told of it.
+  auto tell = [&](const Head& h, bool named) {
+    if (!named)
+      map(keys[h.at].handle, OdDbObjectId(h.stub), records[from + h.at].line());
     if (h.followers && !h.ended)
       repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
+  };
+  if (mapAtOnce && atOnce)
+  {
+    m_ids.roomFor(highest);
+    constexpr OdUInt32 kBlock = 16384;
+    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
+    std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
+    OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
+      std::vector<OdUInt32>& t = told[begin / kBlock];
+      for (OdUInt32 j = begin; j < end; ++j)
+      {
+        Head& h = heads[j];
+        const EntityKeys& k = keys[h.at];
+        h.stub = m_pImpl->stubAt(firstStub + j);
+        if ((k.handle && (k.repeated || !m_ids.insert(k.handle, OdDbObjectId(h.stub)))) || (h.followers && !h.ended))
+          t.push_back(j);
+      }
+    });
+    for (const std::vector<OdUInt32>& t : told)
+      for (const OdUInt32 j : t)
+      {
+        const Head& h = heads[j];
+        const OdUInt64 handle = keys[h.at].handle;
+        tell(h, !handle || m_ids.find(handle).stub() == h.stub);
+      }
   }
+  else
+    for (size_t j = 0; j < heads.size(); ++j)
+    {
+      Head& h = heads[j];
+      const EntityKeys& k = keys[h.at];
+      h.stub = (atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle)).stub();
+      const bool named = !k.handle || m_ids.insert(k.handle, OdDbObjectId(h.stub));
+      if (!named || (h.followers && !h.ended))
+        tell(h, named);
+    }
   // Their owners and what is pending of each, on all threads for many: the
   // blocks named looked at one at a time.
   const size_t runAt = m_pending.size();

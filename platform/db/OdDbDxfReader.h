@@ -329,6 +329,15 @@ public:
     auto it = m_sparse.find(handle);
     return it == m_sparse.end() ? OdDbObjectId() : it->second;
   }
+  // Whether the handle's id goes in the array.
+  bool isDense(OdUInt64 handle) const { return handle < m_limit; }
+  // The array with room for the ids of handles up to highest (isDense):
+  // inserts of distinct handles up to it may then run on several threads.
+  void roomFor(OdUInt64 highest)
+  {
+    if (highest < m_limit && highest >= m_dense.size())
+      odResizeZeroed(m_dense, static_cast<size_t>(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(highest + 1, 2 * m_dense.size()))));
+  }
   // False when the handle has an id already.
   bool insert(OdUInt64 handle, const OdDbObjectId& id)
   {
@@ -453,8 +462,8 @@ private:
   {
     OdUInt64 handle;
     const Tag* paper;  // found only where no owner is named (else when wanted)
+    OdDbStub* named;   // of the id of the owner handle when the run began
     bool paperFound;
-    OdDbStub* named;  // of the id of the owner handle when the run began
     // What the record is to the entities around it.
     enum Kind : OdUInt8
     {
@@ -467,6 +476,7 @@ private:
       kSeqEnd
     } kind;
     bool stubFree;  // a handle no stub of the drawing had when the run began
+    bool repeated;  // set by entities(): the handle is an entity's before in the run
   };
   EntityKeys keysOf(const Record& r) const;
 
