@@ -12,36 +12,15 @@ void DxfReader::makeEntities(const Section& s, const OdDbObjectId& block)
 DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 {
   EntityKeys k;
-  const std::string_view kind = trimmed(r.name());
-  // The handle, the owner and a paper space flag before the first subclass
-  // marker in one walk (a DIMSTYLE's handle is found its own way).
-  const Tag* handleTag = nullptr;
-  const Tag* ownerTag = nullptr;
-  const Tag* paperTag = nullptr;
-  const Tag* t = r.begin + 1;
-  for (; t < r.end; ++t)
-  {
-    const int code = t->code();
-    if (code == 100)
-      break;
-    if (code == 5 && !handleTag)
-      handleTag = t;
-    else if (code == 330 && !ownerTag)
-      ownerTag = t;
-    else if (code == 67 && !paperTag)
-      paperTag = t;
-  }
+  const Tag* ownerTag = r.find(330);
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
-  k.handle = r.name() == "DIMSTYLE" ? handleOf(r) : handleTag ? parseHex(handleTag->value()) : 0;
+  k.handle = handleOf(r);
   k.named = owner ? idOf(owner).stub() : nullptr;
   // The paper space flag matters where the owner is no block: a walk over all the items.
   k.paperFound = !k.named;
-  if (k.paperFound && !paperTag)
-    for (; t < r.end && !paperTag; ++t)
-      if (t->code() == 67)
-        paperTag = t;
-  k.paper = k.paperFound ? paperTag : nullptr;
+  k.paper = k.paperFound ? r.find(67, true) : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
+  const std::string_view kind = trimmed(r.name());
   k.kind = EntityKeys::kOther;
   switch (kind.size())
   {
@@ -118,24 +97,33 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   bool atOnce = many;
   OdUInt64 seed = m_pImpl->m_handseed;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
-  std::vector<bool> taken(static_cast<size_t>(room));
-  // The file's handles of the entities, marked as they come: where all go
-  // in the array of ids, each entity's is mapped on any thread (a handle
-  // met before in the run is mapped to the first that named it).
-  std::vector<bool> met(static_cast<size_t>(room));
+  // Two marks for each handle of the room, side by side: taken (by an
+  // entity's id) and named (by an entity of the file). Where all the
+  // handles the entities name go in the array of ids, each is mapped on any
+  // thread but those (few, in order) whose handle one before them named.
+  std::vector<OdUInt64> marks(static_cast<size_t>((room + 31) / 32));
+  auto marked = [&](OdUInt64 handle, unsigned mark) {
+    return (marks[static_cast<size_t>(handle >> 5)] >> ((handle & 31) * 2 + mark) & 1) != 0;
+  };
+  auto markIt = [&](OdUInt64 handle, unsigned mark) {
+    marks[static_cast<size_t>(handle >> 5)] |= OdUInt64(1) << ((handle & 31) * 2 + mark);
+  };
+  constexpr unsigned kTaken = 0, kNamed = 1;
+  std::vector<OdUInt32> repeated;
   bool mapAtOnce = atOnce;
   OdUInt64 highest = 0;
   for (size_t i = 0; i < n; ++i)
   {
-    EntityKeys& k = keys[i];
+    const EntityKeys& k = keys[i];
     if (mapAtOnce && k.handle)
     {
       if (k.handle >= room || !m_ids.isDense(k.handle))
         mapAtOnce = false;
+      else if (marked(k.handle, kNamed))
+        repeated.push_back(static_cast<OdUInt32>(heads.size()));
       else
       {
-        k.repeated = met[static_cast<size_t>(k.handle)];
-        met[static_cast<size_t>(k.handle)] = true;
+        markIt(k.handle, kNamed);
         highest = std::max(highest, k.handle);
       }
     }
@@ -153,12 +141,12 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     }
     if (atOnce)
     {
-      h.handle = !k.stubFree ? seed : k.handle < room && taken[static_cast<size_t>(k.handle)] ? seed : k.handle;
+      h.handle = !k.stubFree ? seed : k.handle < room && marked(k.handle, kTaken) ? seed : k.handle;
       if (h.handle >= room)
         atOnce = false;
       else
       {
-        taken[static_cast<size_t>(h.handle)] = true;
+        markIt(h.handle, kTaken);
         seed = std::max(seed, h.handle + 1);
       }
     }
@@ -189,12 +177,16 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
     OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
       std::vector<OdUInt32>& t = told[begin / kBlock];
+      auto again = std::lower_bound(repeated.begin(), repeated.end(), begin);
       for (OdUInt32 j = begin; j < end; ++j)
       {
         Head& h = heads[j];
         const EntityKeys& k = keys[h.at];
         h.stub = m_pImpl->stubAt(firstStub + j);
-        if ((k.handle && (k.repeated || !m_ids.insert(k.handle, OdDbObjectId(h.stub)))) || (h.followers && !h.ended))
+        const bool isAgain = again != repeated.end() && *again == j;
+        if (isAgain)
+          ++again;
+        if ((k.handle && (isAgain || !m_ids.insert(k.handle, OdDbObjectId(h.stub)))) || (h.followers && !h.ended))
           t.push_back(j);
       }
     });

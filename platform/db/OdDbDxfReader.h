@@ -476,7 +476,6 @@ private:
       kSeqEnd
     } kind;
     bool stubFree;  // a handle no stub of the drawing had when the run began
-    bool repeated;  // set by entities(): the handle is an entity's before in the run
   };
   EntityKeys keysOf(const Record& r) const;
 
