@@ -97,36 +97,15 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   bool atOnce = many;
   OdUInt64 seed = m_pImpl->m_handseed;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
-  // Two marks for each handle of the room, side by side: taken (by an
-  // entity's id) and named (by an entity of the file). Where all the
-  // handles the entities name go in the array of ids, each is mapped on any
-  // thread but those (few, in order) whose handle one before them named.
-  std::vector<OdUInt64> marks(static_cast<size_t>((room + 31) / 32));
-  auto marked = [&](OdUInt64 handle, unsigned mark) {
-    return (marks[static_cast<size_t>(handle >> 5)] >> ((handle & 31) * 2 + mark) & 1) != 0;
-  };
-  auto markIt = [&](OdUInt64 handle, unsigned mark) {
-    marks[static_cast<size_t>(handle >> 5)] |= OdUInt64(1) << ((handle & 31) * 2 + mark);
-  };
-  constexpr unsigned kTaken = 0, kNamed = 1;
-  std::vector<OdUInt32> repeated;
-  bool mapAtOnce = atOnce;
-  OdUInt64 highest = 0;
+  std::vector<bool> taken(static_cast<size_t>(room));
+  // The entities whose handle an entity before them in the run may have
+  // named (few, in order): where the handle is not the id's, or goes to no
+  // array. The others' handles are the first of their kind in the run:
+  // those are mapped on any thread, these after them in order.
+  std::vector<OdUInt32> deferred;
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    if (mapAtOnce && k.handle)
-    {
-      if (k.handle >= room || !m_ids.isDense(k.handle))
-        mapAtOnce = false;
-      else if (marked(k.handle, kNamed))
-        repeated.push_back(static_cast<OdUInt32>(heads.size()));
-      else
-      {
-        markIt(k.handle, kNamed);
-        highest = std::max(highest, k.handle);
-      }
-    }
     Head h{static_cast<OdUInt32>(i), 0, 0, {0}};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
@@ -141,14 +120,16 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     }
     if (atOnce)
     {
-      h.handle = !k.stubFree ? seed : k.handle < room && marked(k.handle, kTaken) ? seed : k.handle;
+      h.handle = !k.stubFree ? seed : k.handle < room && taken[static_cast<size_t>(k.handle)] ? seed : k.handle;
       if (h.handle >= room)
         atOnce = false;
       else
       {
-        markIt(h.handle, kTaken);
+        taken[static_cast<size_t>(h.handle)] = true;
         seed = std::max(seed, h.handle + 1);
       }
+      if (k.handle && (!k.stubFree || h.handle != k.handle || !m_ids.isDense(k.handle)))
+        deferred.push_back(static_cast<OdUInt32>(heads.size()));
     }
     heads.push_back(h);
   }
@@ -169,33 +150,44 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     if (h.followers && !h.ended)
       repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
   };
-  if (mapAtOnce && atOnce)
+  if (atOnce)
   {
-    m_ids.roomFor(highest);
+    // The handles mapped on threads are ids' handles, below the seed.
+    m_ids.roomFor(seed - 1);
     constexpr OdUInt32 kBlock = 16384;
     const OdUInt32 count = static_cast<OdUInt32>(heads.size());
     std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
     OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
       std::vector<OdUInt32>& t = told[begin / kBlock];
-      auto again = std::lower_bound(repeated.begin(), repeated.end(), begin);
+      auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
       for (OdUInt32 j = begin; j < end; ++j)
       {
         Head& h = heads[j];
         const EntityKeys& k = keys[h.at];
         h.stub = m_pImpl->stubAt(firstStub + j);
-        const bool isAgain = again != repeated.end() && *again == j;
-        if (isAgain)
-          ++again;
-        if ((k.handle && (isAgain || !m_ids.insert(k.handle, OdDbObjectId(h.stub)))) || (h.followers && !h.ended))
+        const bool isLater = later != deferred.end() && *later == j;
+        if (isLater)
+          ++later;
+        if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
           t.push_back(j);
       }
     });
+    auto later = deferred.begin();
     for (const std::vector<OdUInt32>& t : told)
       for (const OdUInt32 j : t)
       {
         const Head& h = heads[j];
         const OdUInt64 handle = keys[h.at].handle;
-        tell(h, !handle || m_ids.find(handle).stub() == h.stub);
+        bool named = !handle;
+        if (later != deferred.end() && *later == j)
+        {
+          ++later;
+          named = m_ids.insert(handle, OdDbObjectId(h.stub));
+        }
+        else if (handle)
+          named = m_ids.find(handle).stub() == h.stub;
+        if (!named || (h.followers && !h.ended))
+          tell(h, named);
       }
   }
   else

@@ -331,11 +331,12 @@ public:
   }
   // Whether the handle's id goes in the array.
   bool isDense(OdUInt64 handle) const { return handle < m_limit; }
-  // The array with room for the ids of handles up to highest (isDense):
-  // inserts of distinct handles up to it may then run on several threads.
+  // The array with room for the ids of the dense handles up to highest:
+  // inserts of distinct handles it holds may then run on several threads.
   void roomFor(OdUInt64 highest)
   {
-    if (highest < m_limit && highest >= m_dense.size())
+    highest = std::min(highest, m_limit ? m_limit - 1 : 0);
+    if (highest >= m_dense.size() && highest < m_limit)
       odResizeZeroed(m_dense, static_cast<size_t>(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(highest + 1, 2 * m_dense.size()))));
   }
   // False when the handle has an id already.
