@@ -157,21 +157,34 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     constexpr OdUInt32 kBlock = 16384;
     const OdUInt32 count = static_cast<OdUInt32>(heads.size());
     std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
+    std::mutex faulting;
+    std::exception_ptr fault;
     OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
       std::vector<OdUInt32>& t = told[begin / kBlock];
       auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
-      for (OdUInt32 j = begin; j < end; ++j)
+      try
       {
-        Head& h = heads[j];
-        const EntityKeys& k = keys[h.at];
-        h.stub = m_pImpl->stubAt(firstStub + j);
-        const bool isLater = later != deferred.end() && *later == j;
-        if (isLater)
-          ++later;
-        if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
-          t.push_back(j);
+        for (OdUInt32 j = begin; j < end; ++j)
+        {
+          Head& h = heads[j];
+          const EntityKeys& k = keys[h.at];
+          h.stub = m_pImpl->stubAt(firstStub + j);
+          const bool isLater = later != deferred.end() && *later == j;
+          if (isLater)
+            ++later;
+          if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
+            t.push_back(j);
+        }
+      }
+      catch (...)
+      {
+        const std::lock_guard<std::mutex> lock(faulting);
+        if (!fault)
+          fault = std::current_exception();
       }
     });
+    if (fault)
+      std::rethrow_exception(fault);
     auto later = deferred.begin();
     for (const std::vector<OdUInt32>& t : told)
       for (const OdUInt32 j : t)
@@ -195,7 +208,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     {
       Head& h = heads[j];
       const EntityKeys& k = keys[h.at];
-      h.stub = (atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle)).stub();
+      h.stub = reserve(k.handle).stub();
       const bool named = !k.handle || m_ids.insert(k.handle, OdDbObjectId(h.stub));
       if (!named || (h.followers && !h.ended))
         tell(h, named);
