@@ -250,9 +250,10 @@ void DxfReader::read()
       readEntities();
       continue;
     }
-    for (Pending& p : m_pending)
+    forNonEntities([&](Pending& p) {
       if (p.phase == phase)
         readOrSkip(p);
+    });
   }
   ownedByContainers();
   blocksOfLayouts();

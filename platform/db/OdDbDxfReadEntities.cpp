@@ -21,13 +21,27 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
   k.paper = k.paperFound ? r.find(67, true) : nullptr;
   k.stubFree = k.handle && !m_pImpl->findStub(k.handle);
   const std::string_view kind = trimmed(r.name());
-  k.kind = kind == "LINE"       ? EntityKeys::kLine
-           : kind == "POLYLINE" ? EntityKeys::kPolyline
-           : kind == "INSERT" ? EntityKeys::kInsert
-           : kind == "VERTEX" ? EntityKeys::kVertex
-           : kind == "ATTRIB" ? EntityKeys::kAttrib
-           : kind == "SEQEND" ? EntityKeys::kSeqEnd
-                              : EntityKeys::kOther;
+  k.kind = EntityKeys::kOther;
+  switch (kind.size())
+  {
+  case 4:
+    if (kind == "LINE")
+      k.kind = EntityKeys::kLine;
+    break;
+  case 6:
+    k.kind = kind == "INSERT"   ? EntityKeys::kInsert
+             : kind == "VERTEX" ? EntityKeys::kVertex
+             : kind == "ATTRIB" ? EntityKeys::kAttrib
+             : kind == "SEQEND" ? EntityKeys::kSeqEnd
+                                : EntityKeys::kOther;
+    break;
+  case 8:
+    if (kind == "POLYLINE")
+      k.kind = EntityKeys::kPolyline;
+    break;
+  default:
+    break;
+  }
   return k;
 }
 
@@ -84,6 +98,11 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   OdUInt64 seed = m_pImpl->m_handseed;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
   std::vector<bool> taken(static_cast<size_t>(room));
+  // The entities whose handle an entity before them in the run may have
+  // named (few, in order): where the handle is not the id's, or goes to no
+  // array. The others' handles are the first of their kind in the run:
+  // those are mapped on any thread, these after them in order.
+  std::vector<OdUInt32> deferred;
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
@@ -109,6 +128,8 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         taken[static_cast<size_t>(h.handle)] = true;
         seed = std::max(seed, h.handle + 1);
       }
+      if (k.handle && (!k.stubFree || h.handle != k.handle || !m_ids.isDense(k.handle)))
+        deferred.push_back(static_cast<OdUInt32>(heads.size()));
     }
     heads.push_back(h);
   }
@@ -120,23 +141,86 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     bool held = false;  // none is: the handles were worked out so
     firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
   }
-  // In file order: each entity's id kept for it, its handle named by it, a
-  // sequence without its end told.
-  for (size_t j = 0; j < heads.size(); ++j)
-  {
-    Head& h = heads[j];
-    const EntityKeys& k = keys[h.at];
-    const OdDbObjectId id = atOnce ? OdDbObjectId(m_pImpl->stubAt(firstStub + static_cast<OdUInt32>(j))) : reserve(k.handle);
-    h.stub = id.stub();
-    // The record (far in memory) only where something is told of it.
-    if (k.handle && !m_ids.insert(k.handle, id))
-      map(k.handle, id, records[from + h.at].line());
+  // Each entity's id kept for it, its handle named by it; in file order a
+  // handle named before and a sequence without its end told. The record
+  // (far in memory) is read only where something is told of it.
+  auto tell = [&](const Head& h, bool named) {
+    if (!named)
+      map(keys[h.at].handle, OdDbObjectId(h.stub), records[from + h.at].line());
     if (h.followers && !h.ended)
       repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
+  };
+  if (atOnce)
+  {
+    // The handles mapped on threads are ids' handles, below the seed.
+    m_ids.roomFor(seed - 1);
+    constexpr OdUInt32 kBlock = 16384;
+    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
+    std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
+    std::mutex faulting;
+    std::exception_ptr fault;
+    OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
+      std::vector<OdUInt32>& t = told[begin / kBlock];
+      auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
+      try
+      {
+        for (OdUInt32 j = begin; j < end; ++j)
+        {
+          Head& h = heads[j];
+          const EntityKeys& k = keys[h.at];
+          h.stub = m_pImpl->stubAt(firstStub + j);
+          const bool isLater = later != deferred.end() && *later == j;
+          if (isLater)
+            ++later;
+          if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
+            t.push_back(j);
+        }
+      }
+      catch (...)
+      {
+        const std::lock_guard<std::mutex> lock(faulting);
+        if (!fault)
+          fault = std::current_exception();
+      }
+    });
+    if (fault)
+      std::rethrow_exception(fault);
+    auto later = deferred.begin();
+    for (const std::vector<OdUInt32>& t : told)
+      for (const OdUInt32 j : t)
+      {
+        const Head& h = heads[j];
+        const OdUInt64 handle = keys[h.at].handle;
+        bool named = !handle;
+        if (later != deferred.end() && *later == j)
+        {
+          ++later;
+          named = m_ids.insert(handle, OdDbObjectId(h.stub));
+        }
+        else if (handle)
+          named = m_ids.find(handle).stub() == h.stub;
+        if (!named || (h.followers && !h.ended))
+          tell(h, named);
+      }
   }
+  else
+    for (size_t j = 0; j < heads.size(); ++j)
+    {
+      Head& h = heads[j];
+      const EntityKeys& k = keys[h.at];
+      h.stub = reserve(k.handle).stub();
+      const bool named = !k.handle || m_ids.insert(k.handle, OdDbObjectId(h.stub));
+      if (!named || (h.followers && !h.ended))
+        tell(h, named);
+    }
   // Their owners and what is pending of each, on all threads for many: the
   // blocks named looked at one at a time.
+  const size_t runAt = m_pending.size();
   Pending* const pending = m_pending.appendRoom(heads.size());
+  if (!m_entityRuns.empty() && m_entityRuns.back().second == runAt)
+    m_entityRuns.back().second = m_pending.size();
+  else if (!heads.empty())
+    m_entityRuns.emplace_back(runAt, m_pending.size());
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
   std::exception_ptr fault;

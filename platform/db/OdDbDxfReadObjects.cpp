@@ -54,18 +54,17 @@ void DxfReader::ownedByContainers()
   }
   // An object of the OBJECTS section a table or a block owns is its
   // extension dictionary, never one of its records or entities.
-  for (const Pending& p : m_pending)
-  {
+  forNonEntities([&](const Pending& p) {
     if ((p.phase != 1 && p.phase != 3) || p.merged)
-      continue;
+      return;
     OdDbObject* pObj = p.id.stub()->m_pObject;
     OdDbStub* pOwner = pObj && !pObj->isErased() ? OdDbObjectOpener::ownerStub(pObj) : nullptr;
     OdDbObject* pOwnerObj = pOwner ? pOwner->m_pObject : nullptr;
     if (!pOwnerObj || !(pOwnerObj->isKindOf(OdDbBlockTableRecord::desc()) || pOwnerObj->isKindOf(OdDbSymbolTable::desc())))
-      continue;
+      return;
     const OdDbObjectId had = pOwnerObj->extensionDictionary();
     if (had == p.id)
-      continue;
+      return;
     const OdString what = OdString().format(L"the %ls %ls names the %ls %ls as its owner, which does not list it",
                                             OdString(std::string(trimmed(p.record.name())).c_str()).c_str(),
                                             p.id.getHandle().ascii().c_str(), pOwnerObj->isA()->name().c_str(),
@@ -82,7 +81,7 @@ void DxfReader::ownedByContainers()
       OdDbObjectOpener::setOwnerStub(pObj, nullptr);
       repaired(p.record.line(), "owners that do not list their objects let go", what);
     }
-  }
+  });
 }
 
 void DxfReader::blocksOfLayouts()

@@ -302,6 +302,16 @@ public:
     auto it = m_sparse.find(handle);
     return it == m_sparse.end() ? OdDbObjectId() : it->second;
   }
+  // Whether the handle's id goes in the array.
+  bool isDense(OdUInt64 handle) const { return handle < m_limit; }
+  // The array with room for the ids of the dense handles up to highest:
+  // inserts of distinct handles it holds may then run on several threads.
+  void roomFor(OdUInt64 highest)
+  {
+    highest = std::min(highest, m_limit ? m_limit - 1 : 0);
+    if (highest >= m_dense.size() && highest < m_limit)
+      odResizeZeroed(m_dense, static_cast<size_t>(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(highest + 1, 2 * m_dense.size()))));
+  }
   // False when the handle has an id already.
   bool insert(OdUInt64 handle, const OdDbObjectId& id)
   {
@@ -428,8 +438,8 @@ private:
   {
     OdUInt64 handle;
     const Tag* paper;  // found only where no owner is named (else when wanted)
+    OdDbStub* named;   // of the id of the owner handle when the run began
     bool paperFound;
-    OdDbStub* named;  // of the id of the owner handle when the run began
     // What the record is to the entities around it.
     enum Kind : OdUInt8
     {
@@ -600,6 +610,23 @@ private:
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   HandleIds m_ids;
   LargeRow<Pending> m_pending;
+  // The runs [first, second) of m_pending that entities() made, in order:
+  // the walks for the few other records pass over them.
+  std::vector<std::pair<size_t, size_t>> m_entityRuns;
+  // f(p) for each pending record that no run of entities holds, in order.
+  template <class F>
+  void forNonEntities(F f)
+  {
+    size_t i = 0;
+    for (const std::pair<size_t, size_t>& run : m_entityRuns)
+    {
+      for (; i < run.first; ++i)
+        f(m_pending[i]);
+      i = run.second;
+    }
+    for (; i < m_pending.size(); ++i)
+      f(m_pending[i]);
+  }
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   // Records whose items are not read that may name an extension dictionary.
   std::vector<std::pair<Record, OdDbObjectId>> m_unreadOwners;

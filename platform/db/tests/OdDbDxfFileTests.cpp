@@ -1315,6 +1315,58 @@ TEST_F(DxfFileTest, EntityHandlesAsOneByOneWhenMany)
   }
 }
 
+// Many entities are told of and named as one by one: a handle used twice
+// (in the run, or by a table record) names the first of its objects, the
+// others renumbered; repairs of both kinds and of sequences without their
+// end are told in file order, over many blocks of entities.
+TEST_F(DxfFileTest, HandlesUsedTwiceToldAndNamedAsOneByOneWhenMany)
+{
+  buildGarden();
+  const QString path = dxfPath("twice.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(path);
+  const QByteArray layer = m_pDb->getLayerZeroId().getHandle().ascii().toQString().toLatin1();
+  auto line = [](const QByteArray& handle, int x, const QByteArray& reactor = QByteArray()) {
+    return "  0\nLINE\n  5\n" + handle + "\n" +
+           (reactor.isEmpty() ? QByteArray() : "102\n{ACAD_REACTORS\n330\n" + reactor + "\n102\n}\n") +
+           "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + QByteArray::number(x) +
+           "\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+  };
+  const QByteArray unended = "  0\nPOLYLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n"
+                             "  0\nVERTEX\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n1\n 20\n2\n 30\n0\n";
+  QByteArray lines = unended;
+  // The ids of many are mapped in blocks.
+  for (int i = 0; i < 40000; ++i)
+  {
+    if (i == 30000)
+      lines += unended;
+    const int handle = 0x2000 + i;
+    lines += line(QByteArray::number(i == 39000 ? 0x2000 + 20000 : i == 35000 ? 0x2000 + 10 : handle, 16), i,
+                  i == 100 ? QByteArray::number(0x2000 + 20000, 16) : QByteArray());
+    if (i == 20000 || i == 25000)
+      lines += line(i == 20000 ? QByteArray::number(0x2000 + 10, 16) : layer, -i);
+  }
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), lines);
+  std::string text[2], told[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    std::vector<std::string>& warnings = m_runtime->services().warnings;
+    warnings.clear();
+    OdDbDatabasePtr pRead = OdDbDatabase::createObject();
+    pRead->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pRead, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OdString::fromQString(path), OdDbDxfFile::ReadParts{size_t(1) << 20, k ? size_t(1) << 30 : 1});
+    ASSERT_EQ(warnings.size(), 1u);
+    told[k] = warnings[0];
+    OdDbDxfFile::write(pRead, text[k], OdDb::kDHL_CURRENT);
+  }
+  EXPECT_EQ(told[0], told[1]);
+  EXPECT_NE(told[0].find("4 handles used twice renumbered"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("2 sequences without their end read"), std::string::npos) << told[0];
+  EXPECT_TRUE(text[0] == text[1]);
+}
+
 // Coordinates spelled every way a number may be read as from_chars reads
 // them, to the last bit (plain decimals are read by a shorter way): lines
 // read one by one and lines made on several threads alike.
