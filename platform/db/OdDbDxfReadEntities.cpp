@@ -294,11 +294,7 @@ OdDbObjectId DxfReader::reserve(OdUInt64 handle)
 bool DxfReader::plainLine(const Record& r, PlainLine& f)
 {
   const Tag* t = r.begin + 1;
-  auto take = [&](int code) {
-    if (t >= r.end || t->code() != code)
-      return static_cast<const Tag*>(nullptr);
-    return t++;
-  };
+  auto take = [&](int code) { return takeGroup(t, r.end, code); };
   take(5);
   take(330);
   const Tag* entity = take(100);
@@ -508,6 +504,16 @@ bool DxfReader::isLineCandidate(const Pending& p) const
   return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && p.line;
 }
 
+// A new object of the file's class for a kind, null where it makes another.
+OdDbObjectPtr DxfReader::newObjectOf(OdRxClass* pClass, const OdRxClass* kind)
+{
+  OdDbObjectPtr pObj;
+  pObj.attach(static_cast<OdDbObject*>(pClass->create().detach()));
+  if (!pObj.isNull() && pObj->isA() != kind)
+    pObj.release();
+  return pObj;
+}
+
 // Makes the common lines of m_pending[begin, end) on all threads, each
 // attached to its id, and marks them made; unless the file's lines are of
 // another class.
@@ -558,10 +564,8 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
         }
         if (lastLayer.isNull())
           continue;
-        // The class makes lines (checked above); the stub adopts the new line's reference.
-        OdDbObjectPtr pObj;
-        pObj.attach(static_cast<OdDbObject*>(pClass->create().detach()));
-        if (pObj.isNull() || pObj->isA() != OdDbLine::desc())
+        OdDbObjectPtr pObj = newObjectOf(pClass, OdDbLine::desc());
+        if (pObj.isNull())
           continue;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
         pLine->setDatabaseDefaults(layerTaken ? onLayer : defaults, m_pDb);
@@ -586,15 +590,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     if (madeAny)
       any = true;
   };
-  // Each thread fills slabs of the arena of its own (a slab's tail is left
-  // when the thread ends) over all the blocks it takes.
-  std::atomic<OdUInt32> next{0};
-  const unsigned used = std::max(1u, std::min<unsigned>(threads, (count + block - 1) / block));
-  OdDbDrawingFormat::forBlocks(used, 1, used, [&](OdUInt32, OdUInt32) {
-    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
-    for (OdUInt32 from; (from = next.fetch_add(block)) < count;)
-      makeBlock(from, std::min(count, from + block));
-  });
+  onArenaThreads(count, block, makeBlock);
   if (any)
     m_pImpl->setModified();
 }

@@ -39,11 +39,7 @@ bool DxfReader::plainInsert(const Record& r, PlainInsert& f)
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size() && v >= -32768 && v <= 65535;
   };
-  auto take = [&](int code) {
-    if (t >= r.end || t->code() != code)
-      return static_cast<const Tag*>(nullptr);
-    return t++;
-  };
+  auto take = [&](int code) { return takeGroup(t, r.end, code); };
   take(5);
   take(330);
   const Tag* entity = take(100);
@@ -250,10 +246,8 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
         }
         if (layer.isNull() || referenced.isNull())
           continue;
-        // The class makes references (checked above); the stub adopts the new one's reference.
-        OdDbObjectPtr pObj;
-        pObj.attach(static_cast<OdDbObject*>(pClass->create().detach()));
-        if (pObj.isNull() || pObj->isA() != OdDbBlockReference::desc())
+        OdDbObjectPtr pObj = newObjectOf(pClass, OdDbBlockReference::desc());
+        if (pObj.isNull())
           continue;
         OdDbBlockReference* pRef = static_cast<OdDbBlockReference*>(pObj.get());
         pRef->setDatabaseDefaults(m_pDb);

@@ -220,6 +220,14 @@ struct Record
   }
 };
 
+// The group at t when it is of that code (t then passes it), else null.
+inline const Tag* takeGroup(const Tag*& t, const Tag* end, int code)
+{
+  if (t >= end || t->code() != code)
+    return nullptr;
+  return t++;
+}
+
 // Records in a row of a section (the vertices or attributes after an entity).
 struct RecordRange
 {
@@ -564,6 +572,7 @@ private:
 
   void readEntities();
   bool isLineCandidate(const Pending& p) const;
+  static OdDbObjectPtr newObjectOf(OdRxClass* pClass, const OdRxClass* kind);
   void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made);
   void readAttributes(OdDbBlockReference* pRef, const RecordRange& attributes);
 
