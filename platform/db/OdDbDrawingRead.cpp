@@ -344,12 +344,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
   };
   // The bulk of a large drawing: the arena's slabs are made for many objects
   // while it is read (not for the few objects read before and after it).
-  struct ManyObjects
-  {
-    OdDbObjectArena& arena;
-    ManyObjects(OdDbObjectArena& a, bool many) : arena(a) { arena.expectMany(many); }
-    ~ManyObjects() { arena.expectMany(false); }
-  } many(pImpl->m_arena, numObjects >= kParallelObjects);
+  OdDbObjectArena::ManyScope many(pImpl->m_arena, numObjects >= kParallelObjects);
   if (threads == 1)
     work(pFiler);
   else
@@ -374,7 +369,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
     for (std::thread& worker : workers)
       worker.join();
   }
-  many.arena.expectMany(false);
+  pImpl->m_arena.expectMany(false);
   // Module objects come last, also on one thread: their readers then see the
   // named-objects dictionary and its entries (the format stamp among them).
   {

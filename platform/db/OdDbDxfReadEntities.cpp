@@ -157,13 +157,11 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     constexpr OdUInt32 kBlock = 16384;
     const OdUInt32 count = static_cast<OdUInt32>(heads.size());
     std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
-    std::mutex faulting;
-    std::exception_ptr fault;
+    OdParallelError fault;
     OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
       std::vector<OdUInt32>& t = told[begin / kBlock];
       auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
-      try
-      {
+      fault.run([&] {
         for (OdUInt32 j = begin; j < end; ++j)
         {
           Head& h = heads[j];
@@ -175,16 +173,9 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
           if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
             t.push_back(j);
         }
-      }
-      catch (...)
-      {
-        const std::lock_guard<std::mutex> lock(faulting);
-        if (!fault)
-          fault = std::current_exception();
-      }
+      });
     });
-    if (fault)
-      std::rethrow_exception(fault);
+    fault.rethrow();
     auto later = deferred.begin();
     for (const std::vector<OdUInt32>& t : told)
       for (const OdUInt32 j : t)
@@ -223,7 +214,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     m_entityRuns.emplace_back(runAt, m_pending.size());
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
-  std::exception_ptr fault;
+  OdParallelError fault;
   OdDbDrawingFormat::forBlocks(
       static_cast<OdUInt32>(heads.size()), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
       [&](OdUInt32 begin, OdUInt32 end) {
@@ -248,8 +239,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
               }
               catch (...)
               {
-                if (!fault)
-                  fault = std::current_exception();
+                fault.keep();
               }
             }
             if (isBlock)
@@ -269,8 +259,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
           p->line = k.kind == EntityKeys::kLine;
         }
       });
-  if (fault)
-    std::rethrow_exception(fault);
+  fault.rethrow();
   // A block the last entity named, for the next run.
   if (block.isNull() && !heads.empty())
   {
@@ -533,12 +522,7 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
   const OdDbEntity::DatabaseDefaults defaults = OdDbEntity::databaseDefaults(m_pDb);
   // The arena's slabs are made for many objects while the run is made,
   // their pages brought in ahead of the lines.
-  struct ManyObjects
-  {
-    OdDbObjectArena& arena;
-    explicit ManyObjects(OdDbObjectArena& a) : arena(a) { arena.expectMany(true); }
-    ~ManyObjects() { arena.expectMany(false); }
-  } manyObjects(m_pImpl->m_arena);
+  const OdDbObjectArena::ManyScope many(m_pImpl->m_arena);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
     std::string_view lastName, lastMaterialName;
     OdDbObjectId lastLayer, lastMaterial;

@@ -214,6 +214,8 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(4096, count / (4 * threads)));
   std::mutex names;
   std::atomic<bool> any{false};
+  // The drawing's defaults, the same for every reference of the run.
+  const OdDbEntity::DatabaseDefaults defaults = OdDbEntity::databaseDefaults(m_pDb);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
     InsertPlane plane;
     // The names of the one before, mostly those of the next.
@@ -250,7 +252,7 @@ void DxfReader::makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made
         if (pObj.isNull())
           continue;
         OdDbBlockReference* pRef = static_cast<OdDbBlockReference*>(pObj.get());
-        pRef->setDatabaseDefaults(m_pDb);
+        pRef->setDatabaseDefaults(defaults, m_pDb);
         OdGeVector3d normal = pRef->normal();
         if (!insertNormal(f, normal) || !setPlainInsert(pRef, f, normal, layer, referenced, plane))
           continue;

@@ -25,6 +25,7 @@
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdLargeAlloc.h"
+#include "OdParallelFor.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
@@ -325,8 +326,7 @@ public:
   {
     if (handle >= m_limit)
       return m_sparse.emplace(handle, id).second;
-    if (handle >= m_dense.size())
-      odResizeZeroed(m_dense, static_cast<size_t>(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size()))));
+    roomFor(handle);
     if (m_dense[handle])
       return false;
     m_dense[handle] = id.stub();

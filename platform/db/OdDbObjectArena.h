@@ -53,6 +53,18 @@ public:
   // taken from then on are larger, and their pages are brought in ahead of
   // the objects made in them, a part at a time.
   void expectMany(bool many);
+  // Many objects expected while it lives (where many), few again after.
+  class ManyScope
+  {
+  public:
+    explicit ManyScope(OdDbObjectArena& arena, bool many = true) : m_arena(arena) { m_arena.expectMany(many); }
+    ~ManyScope() { m_arena.expectMany(false); }
+    ManyScope(const ManyScope&) = delete;
+    ManyScope& operator=(const ManyScope&) = delete;
+
+  private:
+    OdDbObjectArena& m_arena;
+  };
 
 private:
   void* newSlab(std::size_t& bytes);
