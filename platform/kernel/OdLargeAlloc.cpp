@@ -1,20 +1,120 @@
 #include "OdLargeAlloc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-// One huge page: a zeroed block from it on needs no clearing here (its
-// pages come cleared where they are first written, on whichever thread).
+// One huge page: a zeroed block from it on needs no clearing here when its
+// mapping is fresh (its pages come cleared where they are first written).
 const size_t kMappedBytes = size_t(2) << 20;
 const size_t kHugePage = size_t(2) << 20;
 size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// Mappings freed are kept for the blocks asked for next, whose pages are
+// then there already: a fresh page is cleared at its first write and, on a
+// virtual machine that hands freed memory back to its host, backed by the
+// host again, which may cost more than the work done in it. The last freed
+// are kept, up to an eighth of the memory and 1 GB; older ones go back.
+size_t keptLimit()
+{
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  const size_t physical = pages > 0 && page > 0 ? size_t(pages) * size_t(page) : 0;
+  return std::min(size_t(1) << 30, physical / 8);
+}
+
+class KeptMappings
+{
+public:
+  // A kept mapping of length bytes, else the smallest longer one with its
+  // tail given back; null when none is kept.
+  void* take(size_t length)
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t best = m_blocks.size();
+    for (size_t i = m_blocks.size(); i-- > 0;)
+      if (m_blocks[i].length >= length && (best == m_blocks.size() || m_blocks[i].length < m_blocks[best].length))
+      {
+        best = i;
+        if (m_blocks[i].length == length)
+          break;
+      }
+    if (best == m_blocks.size())
+      return nullptr;
+    const Kept k = m_blocks[best];
+    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(best));
+    m_bytes -= k.length;
+    if (k.length > length)
+      munmap(static_cast<char*>(k.block) + length, k.length - length);
+    return k.block;
+  }
+  // Kept (the oldest given back past the limit), or given back.
+  void keep(void* block, size_t length) noexcept
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (length > m_limit || m_blocks.size() == m_blocks.capacity())
+    {
+      munmap(block, length);
+      return;
+    }
+    m_blocks.push_back(Kept{block, length});
+    m_bytes += length;
+    size_t n = 0;
+    for (; m_bytes > m_limit; ++n)
+    {
+      munmap(m_blocks[n].block, m_blocks[n].length);
+      m_bytes -= m_blocks[n].length;
+    }
+    m_blocks.erase(m_blocks.begin(), m_blocks.begin() + std::ptrdiff_t(n));
+  }
+
+private:
+  struct Kept
+  {
+    void* block;
+    size_t length;
+  };
+  std::mutex m_mutex;
+  const size_t m_limit = keptLimit();
+  // Room for every block the limit allows, made once: keeping allocates nothing.
+  std::vector<Kept> m_blocks = [this] {
+    std::vector<Kept> v;
+    v.reserve(m_limit / kHugePage + 1);
+    return v;
+  }();
+  size_t m_bytes = 0;
+};
+
+KeptMappings& kept()
+{
+  // Never destroyed: blocks may be freed while statics go.
+  static KeptMappings* p = new KeptMappings;
+  return *p;
+}
+
+// A mapping of length bytes; fresh tells whether its pages are all zero.
+void* mapping(size_t length, bool& fresh)
+{
+  fresh = false;
+  if (void* block = kept().take(length))
+    return block;
+  void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED)
+    throw std::bad_alloc();
+  // Only advice: without huge pages the block is an ordinary mapping.
+  madvise(block, length, MADV_HUGEPAGE);
+  fresh = true;
+  return block;
+}
 #endif
 std::atomic<size_t> g_mapped{0};
 } // namespace
@@ -24,11 +124,8 @@ void* odrxAllocLarge(size_t bytes)
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= kMappedBytes)
   {
-    void* block = mmap(nullptr, mappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-      throw std::bad_alloc();
-    // Only advice: without huge pages the block is an ordinary mapping.
-    madvise(block, mappedLength(bytes), MADV_HUGEPAGE);
+    bool fresh;
+    void* block = mapping(mappedLength(bytes), fresh);
     g_mapped.fetch_add(mappedLength(bytes), std::memory_order_relaxed);
     return block;
   }
@@ -38,12 +135,16 @@ void* odrxAllocLarge(size_t bytes)
 
 void* odrxAllocLargeZeroed(size_t bytes)
 {
-  void* block = odrxAllocLarge(bytes);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= kMappedBytes)
-    return block;
+  {
+    bool fresh;
+    void* block = mapping(mappedLength(bytes), fresh);
+    g_mapped.fetch_add(mappedLength(bytes), std::memory_order_relaxed);
+    return fresh ? block : std::memset(block, 0, bytes);
+  }
 #endif
-  return std::memset(block, 0, bytes);
+  return std::memset(::operator new(bytes), 0, bytes);
 }
 
 void odrxFreeLarge(void* block, size_t bytes) noexcept
@@ -53,8 +154,8 @@ void odrxFreeLarge(void* block, size_t bytes) noexcept
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= kMappedBytes)
   {
-    munmap(block, mappedLength(bytes));
     g_mapped.fetch_sub(mappedLength(bytes), std::memory_order_relaxed);
+    kept().keep(block, mappedLength(bytes));
     return;
   }
 #endif

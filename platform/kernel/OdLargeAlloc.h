@@ -3,7 +3,9 @@
 
 // Room for large arrays that are filled in one go: from 2 MB on a block is
 // a mapping of its own that the system may back with huge pages, so that
-// filling it faults few pages; a smaller one comes from the heap.
+// filling it faults few pages; a smaller one comes from the heap. Mappings
+// freed are kept for the next blocks (up to an eighth of the memory, 1 GB
+// at most), whose pages are then there already.
 #include <algorithm>
 #include <cstddef>
 #include <new>
@@ -13,12 +15,12 @@
 
 // Throws std::bad_alloc when the memory is not there.
 void* odrxAllocLarge(size_t bytes);
-// The same with every byte zero (a mapping comes so already).
+// The same with every byte zero (a fresh mapping comes so already).
 void* odrxAllocLargeZeroed(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
-// Bytes of the blocks that are mappings of their own, now (the heap's
-// figures do not hold them).
+// Bytes of the blocks that are mappings of their own in use now (the heap's
+// figures do not hold them; those kept for reuse are not counted).
 size_t odrxLargeBytesMapped() noexcept;
 
 template <class T>

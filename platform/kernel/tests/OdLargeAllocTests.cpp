@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 
 // Arrays below and above the mapped size keep their entries through growth
@@ -80,6 +81,42 @@ TEST(OdLargeAlloc, MappedBytesCountTheLiveMappings)
   odrxFreeLarge(pSmall, 1000);
   EXPECT_EQ(odrxLargeBytesMapped(), before);
 }
+
+#ifdef __linux__
+// The last mapping freed serves the next block of its size with its pages
+// (a zeroed one cleared); a longer one kept serves a smaller block; kept
+// mappings are not counted.
+TEST(OdLargeAlloc, FreedMappingsServeTheNextBlocks)
+{
+  const size_t bytes = size_t(6) << 20, before = odrxLargeBytesMapped();
+  unsigned char* a = static_cast<unsigned char*>(odrxAllocLarge(bytes));
+  std::memset(a, 0xAB, bytes);
+  odrxFreeLarge(a, bytes);
+  EXPECT_EQ(odrxLargeBytesMapped(), before);
+
+  // Its pages as they were: none had to be brought in again.
+  unsigned char* again = static_cast<unsigned char*>(odrxAllocLarge(bytes));
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(again[0], 0xAB);
+  EXPECT_EQ(again[bytes - 1], 0xAB);
+  odrxFreeLarge(again, bytes);
+
+  unsigned char* zeroed = static_cast<unsigned char*>(odrxAllocLargeZeroed(bytes));
+  EXPECT_EQ(zeroed, a);
+  size_t nonZero = 0;
+  for (size_t i = 0; i < bytes; ++i)
+    nonZero += zeroed[i] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  odrxFreeLarge(zeroed, bytes);
+
+  const size_t smaller = size_t(3) << 20;
+  unsigned char* b = static_cast<unsigned char*>(odrxAllocLarge(smaller));
+  std::memset(b, 1, smaller);
+  EXPECT_GE(odrxLargeBytesMapped(), before + smaller);
+  odrxFreeLarge(b, smaller);
+  EXPECT_EQ(odrxLargeBytesMapped(), before);
+}
+#endif
 
 // Faulting pages in ahead of a writer changes no byte, whether the writer
 // is before or behind it, and ending it while it works leaves the blocks
