@@ -35,8 +35,8 @@ size_t keptLimit()
 class KeptMappings
 {
 public:
-  // A kept mapping of length bytes, else the smallest longer one with its
-  // tail given back; null when none is kept.
+  // A kept mapping of length bytes, else the front of the smallest longer
+  // one, whose tail stays kept; null when none is kept.
   void* take(size_t length)
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -50,14 +50,17 @@ public:
       }
     if (best == m_blocks.size())
       return nullptr;
-    const Kept k = m_blocks[best];
-    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(best));
-    m_bytes -= k.length;
+    Kept& k = m_blocks[best];
+    void* block = k.block;
+    m_bytes -= length;
     if (k.length > length)
-      munmap(static_cast<char*>(k.block) + length, k.length - length);
-    return k.block;
+      k = Kept{static_cast<char*>(block) + length, k.length - length};
+    else
+      m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(best));
+    return block;
   }
-  // Kept (the oldest given back past the limit), or given back.
+  // Kept, joined with the kept ranges next to it (a block split to serve
+  // smaller ones comes whole again); the oldest go back past the limit.
   void keep(void* block, size_t length) noexcept
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -66,7 +69,23 @@ public:
       munmap(block, length);
       return;
     }
-    m_blocks.push_back(Kept{block, length});
+    char* begin = static_cast<char*>(block);
+    for (size_t i = 0, joined = 0; i < m_blocks.size() && joined < 2;)
+    {
+      char* other = static_cast<char*>(m_blocks[i].block);
+      if (other + m_blocks[i].length != begin && begin + length != other)
+      {
+        ++i;
+        continue;
+      }
+      begin = std::min(begin, other);
+      length += m_blocks[i].length;
+      m_bytes -= m_blocks[i].length;
+      m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(i));
+      ++joined;
+      i = 0;  // the range has grown: the other side may be next to one passed
+    }
+    m_blocks.push_back(Kept{begin, length});
     m_bytes += length;
     size_t n = 0;
     for (; m_bytes > m_limit; ++n)

@@ -84,8 +84,7 @@ TEST(OdLargeAlloc, MappedBytesCountTheLiveMappings)
 
 #ifdef __linux__
 // The last mapping freed serves the next block of its size with its pages
-// (a zeroed one cleared); a longer one kept serves a smaller block; kept
-// mappings are not counted.
+// (a zeroed one cleared), or smaller ones; kept mappings are not counted.
 TEST(OdLargeAlloc, FreedMappingsServeTheNextBlocks)
 {
   const size_t bytes = size_t(6) << 20, before = odrxLargeBytesMapped();
@@ -109,12 +108,24 @@ TEST(OdLargeAlloc, FreedMappingsServeTheNextBlocks)
   EXPECT_EQ(nonZero, 0u);
   odrxFreeLarge(zeroed, bytes);
 
-  const size_t smaller = size_t(3) << 20;
+  // Two smaller blocks from it, each with its pages, freed apart, make it
+  // whole again.
+  const size_t smaller = size_t(4) << 20, rest = bytes - smaller;
   unsigned char* b = static_cast<unsigned char*>(odrxAllocLarge(smaller));
+  unsigned char* c = static_cast<unsigned char*>(odrxAllocLarge(rest));
+  ASSERT_EQ(b, a);
+  ASSERT_EQ(c, a + smaller);
   std::memset(b, 1, smaller);
-  EXPECT_GE(odrxLargeBytesMapped(), before + smaller);
+  std::memset(c, 2, rest);
+  EXPECT_GE(odrxLargeBytesMapped(), before + bytes);
+  odrxFreeLarge(c, rest);
   odrxFreeLarge(b, smaller);
   EXPECT_EQ(odrxLargeBytesMapped(), before);
+  unsigned char* whole = static_cast<unsigned char*>(odrxAllocLarge(bytes));
+  ASSERT_EQ(whole, a);
+  EXPECT_EQ(whole[smaller - 1], 1);
+  EXPECT_EQ(whole[smaller], 2);
+  odrxFreeLarge(whole, bytes);
 }
 #endif
 
