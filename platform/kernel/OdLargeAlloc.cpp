@@ -25,8 +25,16 @@ size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage *
 // virtual machine that hands freed memory back to its host, backed by the
 // host again, which may cost more than the work done in it. The last freed
 // are kept, up to an eighth of the memory and 1 GB; older ones go back.
+// Under the address sanitizer none are kept.
 size_t keptLimit()
 {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;  // a block used after it is freed faults on its unmapped pages
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return 0;
+#endif
+#endif
   const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
   const size_t physical = pages > 0 && page > 0 ? size_t(pages) * size_t(page) : 0;
   return std::min(size_t(1) << 30, physical / 8);
