@@ -95,17 +95,7 @@ inline std::size_t blockSize(std::size_t size) { return (size + 8 + 15) & ~std::
 
 // Under the address sanitizer every object comes from the heap, so that a
 // use after free of an object is still found.
-#if defined(__SANITIZE_ADDRESS__)
-const bool kUseSlabs = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool kUseSlabs = false;
-#else
-const bool kUseSlabs = true;
-#endif
-#else
-const bool kUseSlabs = true;
-#endif
+const bool kUseSlabs = !OD_ADDRESS_SANITIZER;
 }
 
 OdDbObjectArena::Scope::Scope(OdDbObjectArena* pArena)

@@ -28,13 +28,8 @@ size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage *
 // Under the address sanitizer none are kept.
 size_t keptLimit()
 {
-#if defined(__SANITIZE_ADDRESS__)
-  return 0;  // a block used after it is freed faults on its unmapped pages
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return 0;
-#endif
-#endif
+  if (OD_ADDRESS_SANITIZER)
+    return 0;  // a block used after it is freed faults on its unmapped pages
   const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
   const size_t physical = pages > 0 && page > 0 ? size_t(pages) * size_t(page) : 0;
   return std::min(size_t(1) << 30, physical / 8);
@@ -128,22 +123,28 @@ KeptMappings& kept()
   return *p;
 }
 
-// A mapping of length bytes; fresh tells whether its pages are all zero.
-void* mapping(size_t length, bool& fresh)
+std::atomic<size_t> g_mapped{0};
+
+// A mapping for a block of bytes, counted; fresh tells whether its pages are all zero.
+void* mapping(size_t bytes, bool& fresh)
 {
-  fresh = false;
-  if (void* block = kept().take(length))
-    return block;
-  void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED)
-    throw std::bad_alloc();
-  // Only advice: without huge pages the block is an ordinary mapping.
-  madvise(block, length, MADV_HUGEPAGE);
-  fresh = true;
+  const size_t length = mappedLength(bytes);
+  void* block = kept().take(length);
+  fresh = !block;
+  if (fresh)
+  {
+    block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+      throw std::bad_alloc();
+    // Only advice: without huge pages the block is an ordinary mapping.
+    madvise(block, length, MADV_HUGEPAGE);
+  }
+  g_mapped.fetch_add(length, std::memory_order_relaxed);
   return block;
 }
-#endif
+#else
 std::atomic<size_t> g_mapped{0};
+#endif
 } // namespace
 
 void* odrxAllocLarge(size_t bytes)
@@ -152,9 +153,7 @@ void* odrxAllocLarge(size_t bytes)
   if (bytes >= kMappedBytes)
   {
     bool fresh;
-    void* block = mapping(mappedLength(bytes), fresh);
-    g_mapped.fetch_add(mappedLength(bytes), std::memory_order_relaxed);
-    return block;
+    return mapping(bytes, fresh);
   }
 #endif
   return ::operator new(bytes);
@@ -166,8 +165,7 @@ void* odrxAllocLargeZeroed(size_t bytes)
   if (bytes >= kMappedBytes)
   {
     bool fresh;
-    void* block = mapping(mappedLength(bytes), fresh);
-    g_mapped.fetch_add(mappedLength(bytes), std::memory_order_relaxed);
+    void* block = mapping(bytes, fresh);
     return fresh ? block : std::memset(block, 0, bytes);
   }
 #endif

@@ -13,6 +13,20 @@
 #include <utility>
 #include <vector>
 
+// 1 when built with the address sanitizer, which finds a use after free
+// only in blocks the heap frees or pages unmapped: nothing is then reused
+// behind its back.
+#if defined(__SANITIZE_ADDRESS__)
+#define OD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OD_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef OD_ADDRESS_SANITIZER
+#define OD_ADDRESS_SANITIZER 0
+#endif
+
 // Throws std::bad_alloc when the memory is not there.
 void* odrxAllocLarge(size_t bytes);
 // The same with every byte zero (a fresh mapping comes so already).

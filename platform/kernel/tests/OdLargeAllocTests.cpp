@@ -87,13 +87,8 @@ TEST(OdLargeAlloc, MappedBytesCountTheLiveMappings)
 // (a zeroed one cleared), or smaller ones; kept mappings are not counted.
 TEST(OdLargeAlloc, FreedMappingsServeTheNextBlocks)
 {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "none are kept under the address sanitizer";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "none are kept under the address sanitizer";
-#endif
-#endif
+  if (OD_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "none are kept under the address sanitizer";
   const size_t bytes = size_t(6) << 20, before = odrxLargeBytesMapped();
   unsigned char* a = static_cast<unsigned char*>(odrxAllocLarge(bytes));
   std::memset(a, 0xAB, bytes);
