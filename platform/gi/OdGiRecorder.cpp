@@ -389,6 +389,28 @@ void OdGiRecordStore::growRecords(const RecordSizes& sizes, int tables)
   images.resize(sizes.images);
 }
 
+namespace
+{
+template <class T>
+void reserveFor(std::vector<T>& table, size_t size)
+{
+  if (size > table.capacity())
+    table.reserve(std::max(size, table.capacity() + table.capacity() / 2));
+}
+}  // namespace
+
+void OdGiRecordStore::reserveRecords(const RecordSizes& sizes)
+{
+  reserveFor(points, sizes.points);
+  reserveFor(records, sizes.records);
+  reserveFor(extras, sizes.extras);
+  reserveFor(conics, sizes.conics);
+  reserveFor(curves, sizes.curves);
+  reserveFor(texts, sizes.texts);
+  reserveFor(meshes, sizes.meshes);
+  reserveFor(images, sizes.images);
+}
+
 bool OdGiRecordStore::placeRecords(const OdGiRecordStore& source, const OdGiRecordingRange& range,
                                    RecordSizes& to, const std::vector<OdUInt32>& map)
 {

@@ -314,6 +314,9 @@ public:
     kAllTables = 3
   };
   void growRecords(const RecordSizes& sizes, int tables = kAllTables);
+  // Room for the record tables to grow to these sizes without moving; a
+  // table short of room takes half as much again as it has, or more.
+  void reserveRecords(const RecordSizes& sizes);
   // Copies the records of a recording of another store into room made at
   // `at` and moves `at` past them, naming traits through a map filled by
   // enterTraits. Copies into separate room may run on several threads at

@@ -2,6 +2,7 @@
 
 #include "OdGsDatabaseLink.h"
 #include "OdGsParallel.h"
+#include "OdLargeAlloc.h"
 #include "OdRxClass.h"
 #include "OdUsableCores.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -230,7 +232,10 @@ int OdGsModelImpl::recordingThreads() const
 // the recordings are taken into the model's store in node order, so the model
 // is the same on any number of threads. A node that cannot be recorded there
 // (a drawable not safe off this thread, nested or on top, or one that threw)
-// is recorded here at its place.
+// is recorded here at its place. The nodes go through in segments, each
+// recorded and then taken before the next: the workers' stores and the
+// results are as large as a segment needs and are filled again, so that a
+// large batch writes little more fresh memory than the model's store.
 struct OdGsModelImpl::ParallelRecording
 {
   enum State : OdUInt8 { kHere, kRecorded, kNoDrawable };
@@ -257,27 +262,41 @@ struct OdGsModelImpl::ParallelRecording
   }
 
   void start();
+  void run();
   void record();
   void recordOn(int t);
-  void recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here, std::vector<OdUInt8>& seen);
+  void recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here);
   void takeIntoModel();
-  void place(size_t segmentEnd);
+  void reserveModelRoom();
+  void place(size_t partsEnd);
   void pass();
+  Result& resultOf(size_t i) { return results[i - first]; }
 
   OdGsModelImpl& model;
   const std::vector<OdGsNode*>& nodes;
   OdGiRecorder& recorder;
   const int threads;
-  std::vector<Result> results;
+  // One a node, made by the worker that records it: the room is written
+  // first on the workers, in parallel, not cleared here before.
+  struct FreeResults
+  {
+    size_t count;
+    void operator()(Result* p) const noexcept { odrxFreeLarge(p, count * sizeof(Result)); }
+  };
+  std::unique_ptr<Result[], FreeResults> results;
   std::vector<OdGiRecordStore> stores;
   std::vector<OdGeExtents3d> extents;
   std::vector<std::vector<std::vector<OdDbStub*>>> usesFound;
+  // Traits of each worker's store met in a node before (kept from segment
+  // to segment, as the stores keep their traits).
+  std::vector<std::vector<OdUInt8>> seen;
   std::atomic<size_t> next{0}, hereCount{0};
   const OdGsDatabaseLink* pLink = nullptr;
   std::vector<std::vector<OdUInt32>> traitsMaps;
   std::vector<OdGiRecordStore::RecordSizes> partStarts;
   OdGiRecordStore::RecordSizes end, whole;
-  size_t segmentBegin = 0;
+  size_t first = 0, last = 0;  // the segment's nodes
+  size_t partsBegin = 0;       // the first node of the parts not placed yet
 };
 
 // Each node starts under a generation of its own, in node order: those that
@@ -307,17 +326,38 @@ void OdGsModelImpl::ParallelRecording::start()
       ++model.m_work.recorded;
 }
 
-void OdGsModelImpl::ParallelRecording::record()
+void OdGsModelImpl::ParallelRecording::run()
 {
-  results.resize(nodes.size());
+  static_assert(std::is_trivially_destructible<Result>::value, "results are not destroyed one by one");
+  const size_t segment = std::min(nodes.size(), model.m_recordingSegment);
+  results = std::unique_ptr<Result[], FreeResults>(static_cast<Result*>(odrxAllocLarge(segment * sizeof(Result))),
+                                                   FreeResults{segment});
   stores.resize(static_cast<size_t>(threads));
   extents.resize(static_cast<size_t>(threads));
   usesFound.resize(static_cast<size_t>(threads));
+  seen.resize(static_cast<size_t>(threads));
+  traitsMaps.resize(stores.size());
   pLink = &odgsDatabaseLink();
-  odgsRunParallel(threads, [&](int t) { recordOn(t); });
+  for (first = 0; first < nodes.size(); first = last)
+  {
+    last = std::min(nodes.size(), first + segment);
+    record();
+    takeIntoModel();
+    for (OdGiRecordStore& store : stores)
+      store.clearRecordings();
+    for (auto& found : usesFound)
+      found.clear();
+  }
   for (const OdGeExtents3d& ext : extents)
     if (ext.isValidExtents())
       model.m_ext.addExt(ext);
+}
+
+void OdGsModelImpl::ParallelRecording::record()
+{
+  next = first;
+  hereCount = 0;
+  odgsRunParallel(threads, [&](int t) { recordOn(t); });
 }
 
 // One worker, taking runs of nodes until none is left.
@@ -334,26 +374,24 @@ void OdGsModelImpl::ParallelRecording::recordOn(int t)
   worker.setTargetStore(&stores[size_t(t)], true);
   worker.setOffGuiThread(true);
   size_t here = 0;
-  std::vector<OdUInt8> seen;  // traits of this worker's store met in a node before
   for (;;)
   {
     const size_t begin = next.fetch_add(kRun);
-    if (begin >= nodes.size())
+    if (begin >= last)
     {
       hereCount.fetch_add(here);
       break;
     }
-    const size_t runEnd = std::min(nodes.size(), begin + kRun);
+    const size_t runEnd = std::min(last, begin + kRun);
     for (size_t i = begin; i < runEnd; ++i)
-      recordNode(worker, t, i, here, seen);
+      recordNode(worker, t, i, here);
   }
 }
 
-void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here,
-                                                   std::vector<OdUInt8>& seen)
+void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here)
 {
   const OdGsDatabaseLink& link = *pLink;
-  Result& r = results[i];
+  Result& r = *::new (static_cast<void*>(&resultOf(i))) Result();
   r.store = OdUInt8(t);
   try
   {
@@ -403,15 +441,16 @@ void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, s
           pDrawable.get(), link.isBlockReference(pDrawable.get())));
       r.uses = OdInt32(found.size() - 1);
     }
-    if (seen.size() < own.traits().size())
-      seen.resize(own.traits().size(), 0);
+    std::vector<OdUInt8>& met = seen[size_t(t)];
+    if (met.size() < own.traits().size())
+      met.resize(own.traits().size(), 0);
     r.plain = !r.range.drawableCount && !r.range.clipCount;
     for (OdUInt32 k = r.range.recordBegin; k < r.range.recordBegin + r.range.recordCount; ++k)
     {
       const OdGiRecordStore::Stored& s = own.records[k];
       r.points += s.pointCount;
-      r.plain = r.plain && s.part < 0 && seen[s.traits];
-      seen[s.traits] = 1;
+      r.plain = r.plain && s.part < 0 && met[s.traits];
+      met[s.traits] = 1;
     }
     r.state = kRecorded;
   }
@@ -422,21 +461,22 @@ void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, s
   }
 }
 
-// Into the model's store in node order, in segments between the nodes
-// recorded here: a pass enters each node's drawables, clips and traits in
+// The segment into the model's store in node order, in runs between the
+// nodes recorded here: a pass enters each node's drawables, clips and traits in
 // turn, which decides every index and offset; then room is made once and
 // the records are copied into place on the model's threads, in parts of
 // nodes whose offsets the pass kept.
 void OdGsModelImpl::ParallelRecording::takeIntoModel()
 {
-  traitsMaps.resize(stores.size());
+  partsBegin = first;
   end = model.m_store.recordSizes();
   whole = end;
   for (const OdGiRecordStore& store : stores)
     whole += store.recordSizes();
+  reserveModelRoom();
   if (hereCount == 0)
   {
-    // One segment, as large as the workers' stores together: its room is
+    // One run, as large as the workers' stores together: its room is
     // made beside the pass, which touches none of the record tables (nodes
     // dropped there have no records), the points on one thread and the
     // other tables on another. Room that could not be made is tried again,
@@ -460,23 +500,36 @@ void OdGsModelImpl::ParallelRecording::takeIntoModel()
       std::rethrow_exception(pError);
   }
   else
-  {
-    model.m_store.records.reserve(whole.records);
-    model.m_store.points.reserve(whole.points);
     pass();
-  }
-  place(nodes.size());
+  place(last);
 }
 
-void OdGsModelImpl::ParallelRecording::place(size_t segmentEnd)
+// The model's tables made large enough for this segment, and at the first of
+// several for all of them as large as this one (a guess: a table that
+// outgrows it grows as usual): room made but not written costs nothing.
+void OdGsModelImpl::ParallelRecording::reserveModelRoom()
+{
+  OdGiRecordStore::RecordSizes room = whole;
+  if (first == 0 && last < nodes.size())
+  {
+    const size_t segments = (nodes.size() + last - 1) / last;
+    room = end;
+    for (size_t k = 0; k < segments; ++k)
+      for (const OdGiRecordStore& store : stores)
+        room += store.recordSizes();
+  }
+  model.m_store.reserveRecords(room);
+}
+
+void OdGsModelImpl::ParallelRecording::place(size_t partsEnd)
 {
   model.m_store.growRecords(end);
   model.m_threads.run(int(partStarts.size()), threads, [&](int part) {
     OdGiRecordStore::RecordSizes at = partStarts[size_t(part)];
-    const size_t partBegin = segmentBegin + size_t(part) * kPart;
-    for (size_t i = partBegin; i < std::min(segmentEnd, partBegin + kPart); ++i)
+    const size_t partBegin = partsBegin + size_t(part) * kPart;
+    for (size_t i = partBegin; i < std::min(partsEnd, partBegin + kPart); ++i)
     {
-      const Result& r = results[i];
+      const Result& r = resultOf(i);
       if (r.state != kRecorded)
         continue;
       OdGsNode* pNode = nodes[i];
@@ -497,19 +550,19 @@ void OdGsModelImpl::ParallelRecording::place(size_t segmentEnd)
 
 void OdGsModelImpl::ParallelRecording::pass()
 {
-  for (size_t i = 0; i < nodes.size(); ++i)
+  for (size_t i = first; i < last; ++i)
   {
-    Result& r = results[i];
+    Result& r = resultOf(i);
     OdGsNode* pNode = nodes[i];
     if (r.state == kHere)
     {
       place(i);
       model.recordStarted(pNode, recorder);
-      segmentBegin = i + 1;
+      partsBegin = i + 1;
       end = model.m_store.recordSizes();
       continue;
     }
-    if ((i - segmentBegin) % kPart == 0)
+    if ((i - partsBegin) % kPart == 0)
       partStarts.push_back(end);
     if (r.state == kNoDrawable)
     {
@@ -559,8 +612,7 @@ void OdGsModelImpl::recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRe
 {
   ParallelRecording job(*this, nodes, recorder, threads);
   job.start();
-  job.record();
-  job.takeIntoModel();
+  job.run();
 }
 
 bool OdGsModelImpl::usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const

@@ -1320,9 +1320,10 @@ protected:
   };
   static OdUInt64 handle(OdDbStub* id) { return id ? OdDbObjectId(id).getHandle().value() : 0; }
 
-  Built build(int threads)
+  Built build(int threads, size_t segment = size_t(1) << 17)
   {
     model().setRecordingThreads(threads);
+    model().setRecordingSegment(segment);
     OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
     EXPECT_TRUE(m_pView->add(pSpace, m_pModel));
     model().update();
@@ -1370,7 +1371,7 @@ protected:
   }
 };
 
-TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreads)
+TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreadsAndInSegments)
 {
   fillDrawing();
   {
@@ -1388,13 +1389,17 @@ TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreads)
   for (const auto& paths : one.picks)
     picked += paths.size();
   EXPECT_GT(picked, 40u);
-  for (int threads : {2, 8})
+  // Three threads taking the batch 700 nodes at a time: segments that start
+  // among and after nodes drawn on the GUI thread, traits met in earlier ones.
+  const std::pair<int, size_t> runs[] = {{2, size_t(1) << 17}, {8, size_t(1) << 17}, {3, 700}};
+  for (const auto& run : runs)
   {
+    const int threads = run.first;
     TearDown();
     SetUp();
     fillDrawing();
     ThreadProbe::threads().clear();
-    const Built many = build(threads);
+    const Built many = build(threads, run.second);
     EXPECT_EQ(model().recordingThreads(), threads);
     // All but the nodes drawn on the GUI thread, whatever the number of threads.
     EXPECT_GT(many.inParallel, one.nodes.size() / 2) << threads;
