@@ -265,7 +265,7 @@ struct OdGsModelImpl::ParallelRecording
   void run();
   void record();
   void recordOn(int t);
-  void recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here);
+  void recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here, OdGeExtents3d& box);
   void takeIntoModel();
   void reserveModelRoom();
   void place(size_t partsEnd);
@@ -374,6 +374,8 @@ void OdGsModelImpl::ParallelRecording::recordOn(int t)
   worker.setTargetStore(&stores[size_t(t)], true);
   worker.setOffGuiThread(true);
   size_t here = 0;
+  // The workers' boxes lie side by side: each grows one of its own here.
+  OdGeExtents3d box;
   for (;;)
   {
     const size_t begin = next.fetch_add(kRun);
@@ -384,11 +386,14 @@ void OdGsModelImpl::ParallelRecording::recordOn(int t)
     }
     const size_t runEnd = std::min(last, begin + kRun);
     for (size_t i = begin; i < runEnd; ++i)
-      recordNode(worker, t, i, here);
+      recordNode(worker, t, i, here, box);
   }
+  if (box.isValidExtents())
+    extents[size_t(t)].addExt(box);
 }
 
-void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here)
+void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, size_t i, size_t& here,
+                                                   OdGeExtents3d& box)
 {
   const OdGsDatabaseLink& link = *pLink;
   Result& r = *::new (static_cast<void*>(&resultOf(i))) Result();
@@ -413,7 +418,7 @@ void OdGsModelImpl::ParallelRecording::recordNode(OdGiRecorder& worker, int t, s
     OdGsNode* pNode = nodes[i];
     pNode->setExtents(ext);
     if (ext.isValidExtents())
-      extents[size_t(t)].addExt(ext);
+      box.addExt(ext);
     r.pClass = pDrawable->isA();
     // A free slot is taken here (each node's object is its own); one
     // that names another node is for the GUI thread.

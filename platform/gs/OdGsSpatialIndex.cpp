@@ -29,6 +29,9 @@ int cellOf(double v, double origin, double cell, int count)
 const int kCellsPerSide = 2;
 // The finest grid has at most this many cells a side.
 const int kMaxCellsPerAxis = 4096;
+// Levels of one build at most (a node's level is kept in a byte).
+const size_t kMaxLevels = 64;
+static_assert(kMaxCellsPerAxis <= 65536 && kMaxLevels <= 127, "a node's cells and level fit the build's arrays");
 }
 
 // Spatial index ----------------------------------------------------------------------
@@ -115,14 +118,16 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes, const Parallel
     level.ny = std::max(1, std::min(kMaxCellsPerAxis, int(std::ceil(h / cell)) + 1));
     const bool top = level.nx <= kCellsPerSide && level.ny <= kCellsPerSide;
     m_levels.push_back(std::move(level));
-    if (top || m_levels.size() >= 64)
+    if (top || m_levels.size() >= kMaxLevels)
       break;
     cell *= 2.0;
   }
   // Each node's level, cell range and storage index (-1: unbounded), then
   // count and fill in node order.
-  std::vector<int> levelOfNode(n, -1);
-  std::vector<int> ranges(n * 4);
+  // Kept small (a grid is at most 4,096 cells a side, and 64 levels deep):
+  // a large drawing writes these for every node and reads them twice.
+  std::vector<OdInt8> levelOfNode(n, -1);
+  std::vector<OdUInt16> ranges(n * 4);
   std::vector<OdUInt32> poolIndex(n);
   inParts([&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
@@ -130,7 +135,11 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes, const Parallel
       const OdGsNode* pNode = nodes[i];
       poolIndex[i] = pNode->m_poolIndex;
       if (!pNode->isUnbounded() && pNode->extents().isValidExtents())
-        levelOfNode[i] = levelOf(pNode->extents(), &ranges[i * 4]);
+      {
+        int r[4];
+        levelOfNode[i] = OdInt8(levelOf(pNode->extents(), r));
+        std::copy(r, r + 4, &ranges[i * 4]);
+      }
     }
   });
   for (Level& level : m_levels)
@@ -142,7 +151,7 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes, const Parallel
       m_unbounded.push_back(nodes[i]);
       continue;
     }
-    const int* r = &ranges[i * 4];
+    const OdUInt16* r = &ranges[i * 4];
     Level& level = m_levels[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x)
@@ -161,7 +170,7 @@ void OdGsSpatialIndex::build(const std::vector<OdGsNode*>& nodes, const Parallel
   {
     if (levelOfNode[i] < 0)
       continue;
-    const int* r = &ranges[i * 4];
+    const OdUInt16* r = &ranges[i * 4];
     Level& level = m_levels[size_t(levelOfNode[i])];
     std::vector<OdUInt32>& at = fill[size_t(levelOfNode[i])];
     for (int y = r[1]; y <= r[3]; ++y)
