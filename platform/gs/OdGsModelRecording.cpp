@@ -510,18 +510,27 @@ void OdGsModelImpl::ParallelRecording::takeIntoModel()
 }
 
 // The model's tables made large enough for this segment, and at the first of
-// several for all of them as large as this one (a guess: a table that
-// outgrows it grows as usual): room made but not written costs nothing.
+// several for all of them by its sizes a node, with a little to spare (a
+// guess: a table that outgrows it grows as usual): room made but not
+// written costs nothing.
 void OdGsModelImpl::ParallelRecording::reserveModelRoom()
 {
   OdGiRecordStore::RecordSizes room = whole;
   if (first == 0 && last < nodes.size())
   {
-    const size_t segments = (nodes.size() + last - 1) / last;
-    room = end;
-    for (size_t k = 0; k < segments; ++k)
-      for (const OdGiRecordStore& store : stores)
-        room += store.recordSizes();
+    OdGiRecordStore::RecordSizes segment;
+    for (const OdGiRecordStore& store : stores)
+      segment += store.recordSizes();
+    const size_t rest = nodes.size() - last;
+    auto guess = [&](size_t& size, size_t inSegment) { size += inSegment * rest / last + inSegment / 32; };
+    guess(room.records, segment.records);
+    guess(room.points, segment.points);
+    guess(room.extras, segment.extras);
+    guess(room.conics, segment.conics);
+    guess(room.curves, segment.curves);
+    guess(room.texts, segment.texts);
+    guess(room.meshes, segment.meshes);
+    guess(room.images, segment.images);
   }
   model.m_store.reserveRecords(room);
 }
