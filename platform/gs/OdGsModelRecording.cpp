@@ -276,8 +276,8 @@ struct OdGsModelImpl::ParallelRecording
   const std::vector<OdGsNode*>& nodes;
   OdGiRecorder& recorder;
   const int threads;
-  // One a node, made by the worker that records it: the room is written
-  // first on the workers, in parallel, not cleared here before.
+  // One a node of the segment, made by the worker that records it (the
+  // room is not cleared here first).
   struct FreeResults
   {
     size_t count;
