@@ -348,6 +348,7 @@ public:
   static constexpr size_t kParallelRecording = 2048;
   // Nodes a parallel recording takes at a time (see ParallelRecording); the
   // model is the same whatever the number.
+  static constexpr size_t kRecordingSegment = size_t(1) << 17;
   void setRecordingSegment(size_t nodes) { m_recordingSegment = std::max<size_t>(1, nodes); }
   const OdGiRecordStore& store() const { return m_store; }
   // The face index of a shell or mesh record of a node, built on first use;
@@ -428,7 +429,7 @@ private:
   const OdGsNode* m_pRecording = nullptr;  // the node whose drawable draws now
   void onModifiedHere(OdGiDrawable* pModified, OdDbStub* parentID);
   int m_recordingThreads = 0;
-  size_t m_recordingSegment = size_t(1) << 17;
+  size_t m_recordingSegment = kRecordingSegment;
   OdGsThreadPoolHolder m_threads;  // copies the arrays of large meshes as they are recorded
   RenderType m_renderType = kMain;
   OdGeMatrix3d m_transform;

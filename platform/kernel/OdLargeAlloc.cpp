@@ -13,6 +13,8 @@
 
 namespace
 {
+std::atomic<size_t> g_mapped{0};
+
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
 // One huge page: a zeroed block from it on needs no clearing here when its
 // mapping is fresh (its pages come cleared where they are first written).
@@ -123,8 +125,6 @@ KeptMappings& kept()
   return *p;
 }
 
-std::atomic<size_t> g_mapped{0};
-
 // A mapping for a block of bytes, counted; fresh tells whether its pages are all zero.
 void* mapping(size_t bytes, bool& fresh)
 {
@@ -142,8 +142,6 @@ void* mapping(size_t bytes, bool& fresh)
   g_mapped.fetch_add(length, std::memory_order_relaxed);
   return block;
 }
-#else
-std::atomic<size_t> g_mapped{0};
 #endif
 } // namespace
 

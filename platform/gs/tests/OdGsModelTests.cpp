@@ -1320,7 +1320,7 @@ protected:
   };
   static OdUInt64 handle(OdDbStub* id) { return id ? OdDbObjectId(id).getHandle().value() : 0; }
 
-  Built build(int threads, size_t segment = size_t(1) << 17)
+  Built build(int threads, size_t segment = OdGsModelImpl::kRecordingSegment)
   {
     model().setRecordingThreads(threads);
     model().setRecordingSegment(segment);
@@ -1391,7 +1391,8 @@ TEST_F(GsParallelRecordingTest, TheModelIsTheSameOnOneTwoAndEightThreadsAndInSeg
   EXPECT_GT(picked, 40u);
   // Three threads taking the batch 700 nodes at a time: segments that start
   // among and after nodes drawn on the GUI thread, traits met in earlier ones.
-  const std::pair<int, size_t> runs[] = {{2, size_t(1) << 17}, {8, size_t(1) << 17}, {3, 700}};
+  const std::pair<int, size_t> runs[] = {
+      {2, OdGsModelImpl::kRecordingSegment}, {8, OdGsModelImpl::kRecordingSegment}, {3, 700}};
   for (const auto& run : runs)
   {
     const int threads = run.first;
