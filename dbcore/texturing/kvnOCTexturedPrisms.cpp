@@ -169,6 +169,225 @@ namespace
     return edge;
   }
 
+  // The edges of a shell's faces as the faces run them, and its free edges by the indices of their end
+  // vertices; the vertices found by cells as wide as the sewing's tolerance, so that a boundary point finds
+  // the vertex within the kernel's confusion of it.
+  class ShellEdges
+  {
+  public:
+    // False where the shell's edges are not all run forward or back by faces of the map.
+    bool take(const TopoDS_Shape& shell, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces)
+    {
+      // Each edge of the shell's faces as they run it: an inner edge twice, opposite ways, a free edge once.
+      m_edgeCount = size_t(edgeFaces.Extent());
+      m_uses.assign(m_edgeCount + 1, 0);
+      m_runs.assign(m_edgeCount + 1, 0);
+      m_run.assign(m_edgeCount + 1, TopoDS_Edge());
+      for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
+      {
+        m_faces.push_back(TopoDS::Face(f.Current()));
+        for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+        {
+          const size_t i = size_t(edgeFaces.FindIndex(e.Current()));
+          const TopAbs_Orientation o = e.Current().Orientation();
+          if (i == 0 || (o != TopAbs_FORWARD && o != TopAbs_REVERSED))
+            return false;
+          ++m_uses[i];
+          m_runs[i] += o == TopAbs_FORWARD ? 1 : -1;
+          m_run[i] = TopoDS::Edge(e.Current());
+        }
+      }
+      return true;
+    }
+
+    // False where a free edge is not straight, or two run between the same vertices.
+    bool findFreeEdges()
+    {
+      for (size_t i = 1; i <= m_edgeCount; ++i)
+      {
+        if (m_uses[i] == 2 && m_runs[i] == 0)
+          continue;
+        if (m_uses[i] != 1 || !straight(m_run[i]))
+          return false;
+        const TopoDS_Vertex a = TopExp::FirstVertex(m_run[i], true), b = TopExp::LastVertex(m_run[i], true);
+        if (a.IsNull() || b.IsNull() || !m_freeEdges.emplace(std::make_pair(m_ends.Add(a), m_ends.Add(b)), i).second)
+          return false;
+      }
+      for (int i = 1; i <= m_ends.Extent(); ++i)
+        m_cells[cellOf(BRep_Tool::Pnt(TopoDS::Vertex(m_ends(i))), 0, 0, 0)].push_back(i);
+      return true;
+    }
+
+    size_t freeEdgeCount() const { return m_freeEdges.size(); }
+    const std::vector<TopoDS_Face>& faces() const { return m_faces; }
+
+    // The one vertex within the confusion of the point, 0 when none or several are.
+    int vertexAt(const gp_Pnt& p) const
+    {
+      int found = 0;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dz = -1; dz <= 1; ++dz)
+          {
+            const auto cell = m_cells.find(cellOf(p, dx, dy, dz));
+            if (cell == m_cells.end())
+              continue;
+            for (int i : cell->second)
+              if (BRep_Tool::Pnt(TopoDS::Vertex(m_ends(i))).Distance(p) <= Precision::Confusion())
+              {
+                if (found != 0)
+                  return 0;
+                found = i;
+              }
+          }
+      return found;
+    }
+
+    // The free edge from vertex p to q (forward) or from q to p, taken; null when neither is left.
+    TopoDS_Edge takeFreeEdge(int p, int q, bool& forward)
+    {
+      auto found = m_freeEdges.find(std::make_pair(p, q));
+      forward = found != m_freeEdges.end();
+      if (!forward)
+        found = m_freeEdges.find(std::make_pair(q, p));
+      if (found == m_freeEdges.end())
+        return TopoDS_Edge();
+      const TopoDS_Edge edge = m_run[found->second];
+      m_freeEdges.erase(found);
+      return edge;
+    }
+
+  private:
+    using Cell = std::array<long long, 3>;
+    static Cell cellOf(const gp_Pnt& p, int dx, int dy, int dz)
+    {
+      return Cell{ (long long)std::floor(p.X() / kSewingTolerance) + dx, (long long)std::floor(p.Y() / kSewingTolerance) + dy,
+        (long long)std::floor(p.Z() / kSewingTolerance) + dz };
+    }
+
+    size_t m_edgeCount = 0;
+    std::vector<int> m_uses, m_runs;
+    std::vector<TopoDS_Edge> m_run;
+    std::vector<TopoDS_Face> m_faces;
+    TopTools_IndexedMapOfShape m_ends;
+    std::map<std::pair<int, int>, size_t> m_freeEdges;
+    std::map<Cell, std::vector<int>> m_cells;
+  };
+
+  // The boundary's edges matched to the shell's free edges, all run alike by the shell: from P to Q (along)
+  // or back; the vertices the shell's edges start (at) and end (next) at along the boundary.
+  struct BoundaryMatch
+  {
+    std::vector<TopoDS_Edge> matched;
+    std::vector<TopoDS_Vertex> at, next;
+    std::vector<gp_Pnt> corner;
+    bool along = true;
+  };
+
+  bool matchBoundary(ShellEdges& shellEdges, const std::vector<TopoDS_Edge>& boundary, double level,
+    BoundaryMatch& m)
+  {
+    const size_t n = boundary.size();
+    ShapeAnalysis_Edge analysis;
+    m.matched.resize(n);
+    m.at.resize(n);
+    m.next.resize(n);
+    m.corner.resize(n);
+    for (size_t j = 0; j < n; ++j)
+    {
+      const TopoDS_Edge& edge = boundary[j];
+      const TopoDS_Vertex pv = analysis.FirstVertex(edge), qv = analysis.LastVertex(edge);
+      if (pv.IsNull() || qv.IsNull() || !straight(edge))
+        return false;
+      const gp_Pnt P = BRep_Tool::Pnt(pv), Q = BRep_Tool::Pnt(qv);
+      if (gp_Pnt(P.X(), P.Y(), 0.0).Distance(gp_Pnt(Q.X(), Q.Y(), 0.0)) <= Precision::Confusion() ||
+          std::fabs(P.Z() - level) <= Precision::Confusion() || std::fabs(Q.Z() - level) <= Precision::Confusion())
+        return false;
+      const int p = shellEdges.vertexAt(P), q = shellEdges.vertexAt(Q);
+      if (p == 0 || q == 0)
+        return false;
+      bool forward = false;
+      const TopoDS_Edge found = shellEdges.takeFreeEdge(p, q, forward);
+      if (found.IsNull() || (j > 0 && forward != m.along))
+        return false;
+      m.along = forward;
+      m.matched[j] = found;
+      const TopoDS_Vertex first = TopExp::FirstVertex(found, true), last = TopExp::LastVertex(found, true);
+      m.at[j] = m.along ? first : last;
+      m.next[j] = m.along ? last : first;
+      m.corner[j] = P;
+    }
+    for (size_t j = 0; j < n; ++j)
+      if (!m.next[j].IsSame(m.at[(j + 1) % n]))
+        return false;
+    return true;
+  }
+
+  // The side face of boundary edge j, on the plane the sewn form's has, added to the result turned against
+  // the shell's faces along the shared edge. False where the side cannot be made so. topAlong: whether the
+  // side runs its edge at the level from P to Q, as the result holds it.
+  bool addSide(BRep_Builder& builder, TopoDS_Shell& result, const BoundaryMatch& m, const TopoDS_Edge& boundaryEdge,
+    size_t j, const std::vector<TopoDS_Edge>& vertical, const std::vector<TopoDS_Edge>& top, double level,
+    bool& topAlong)
+  {
+    const size_t n = m.corner.size();
+    const gp_Pnt& P = m.corner[j];
+    const gp_Pnt& Q = m.corner[(j + 1) % n];
+    const TopoDS_Face made = sideFace(boundaryEdge, P, Q,
+      BRepBuilderAPI_MakeEdge(gp_Pnt(P.X(), P.Y(), level), gp_Pnt(Q.X(), Q.Y(), level)).Edge(), level);
+    const TopAbs_Orientation o = made.IsNull() ? TopAbs_INTERNAL : runIn(made, boundaryEdge);
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
+      return false;
+    // The made face's way round: from P to Q along its boundary edge, or back.
+    const bool sideAlong = o == boundaryEdge.Orientation();
+    const TopoDS_Edge low = m.along == sideAlong ? m.matched[j] : TopoDS::Edge(m.matched[j].Reversed());
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    builder.Add(wire, low);
+    if (sideAlong)
+    {
+      builder.Add(wire, vertical[(j + 1) % n]);
+      builder.Add(wire, top[j].Reversed());
+      builder.Add(wire, vertical[j].Reversed());
+    }
+    else
+    {
+      builder.Add(wire, vertical[j]);
+      builder.Add(wire, top[j]);
+      builder.Add(wire, vertical[(j + 1) % n].Reversed());
+    }
+    wire.Closed(true);
+    TopLoc_Location location;
+    const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(made, location);
+    TopoDS_Face side;
+    builder.MakeFace(side, surface, location, BRep_Tool::Tolerance(made));
+    builder.Add(side, wire);
+    // Run against the shell's faces along the shared edge.
+    const bool turned = sideAlong == m.along;
+    builder.Add(result, turned ? side.Reversed() : TopoDS_Shape(side));
+    topAlong = sideAlong == turned;
+    return true;
+  }
+
+  // The cap on the edges at the level, turned as the first side's top edge asks. False where it cannot be made.
+  bool addCap(BRep_Builder& builder, TopoDS_Shell& result, const std::vector<TopoDS_Edge>& top, bool firstTopAlong)
+  {
+    TopoDS_Wire rim;
+    builder.MakeWire(rim);
+    for (const TopoDS_Edge& edge : top)
+      builder.Add(rim, edge);
+    rim.Closed(true);
+    BRepBuilderAPI_MakeFace capFace(rim, false);
+    if (!capFace.IsDone())
+      return false;
+    const TopoDS_Face cap = capFace.Face();
+    const TopAbs_Orientation o = runIn(cap, top[0]);
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
+      return false;
+    builder.Add(result, (o == TopAbs_FORWARD) == firstTopAlong ? cap.Reversed() : TopoDS_Shape(cap));
+    return true;
+  }
+
   // The solid the sewing gives when the boundary runs along the shell's free edges one to one (straight
   // edges with the same end points, the shell's faces turned alike), assembled without it: the shell's faces
   // as they are, each side face on the plane the sewn form's has and sharing the shell's edge, one vertical
@@ -180,171 +399,38 @@ namespace
     const size_t n = boundary.size();
     if (n < 3)
       return TopoDS_Shape();
-    // Each edge of the shell's faces as they run it: an inner edge twice, opposite ways, a free edge once.
-    const size_t edgeCount = size_t(edgeFaces.Extent());
-    std::vector<int> uses(edgeCount + 1, 0), runs(edgeCount + 1, 0);
-    std::vector<TopoDS_Edge> run(edgeCount + 1);
-    std::vector<TopoDS_Face> faces;
-    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
-    {
-      faces.push_back(TopoDS::Face(f.Current()));
-      for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
-      {
-        const size_t i = size_t(edgeFaces.FindIndex(e.Current()));
-        const TopAbs_Orientation o = e.Current().Orientation();
-        if (i == 0 || (o != TopAbs_FORWARD && o != TopAbs_REVERSED))
-          return TopoDS_Shape();
-        ++uses[i];
-        runs[i] += o == TopAbs_FORWARD ? 1 : -1;
-        run[i] = TopoDS::Edge(e.Current());
-      }
-    }
-    // The free edges by the indices of their end vertices as their faces run them; the vertices by cells as
-    // wide as the sewing's tolerance, so that a boundary point finds the vertex within the kernel's confusion of it.
-    TopTools_IndexedMapOfShape ends;
-    std::map<std::pair<int, int>, size_t> freeEdges;
-    for (size_t i = 1; i <= edgeCount; ++i)
-    {
-      if (uses[i] == 2 && runs[i] == 0)
-        continue;
-      if (uses[i] != 1 || !straight(run[i]))
-        return TopoDS_Shape();
-      const TopoDS_Vertex a = TopExp::FirstVertex(run[i], true), b = TopExp::LastVertex(run[i], true);
-      if (a.IsNull() || b.IsNull() || !freeEdges.emplace(std::make_pair(ends.Add(a), ends.Add(b)), i).second)
-        return TopoDS_Shape();
-    }
-    if (freeEdges.size() != n)
+    ShellEdges shellEdges;
+    if (!shellEdges.take(shell, edgeFaces) || !shellEdges.findFreeEdges() || shellEdges.freeEdgeCount() != n)
       return TopoDS_Shape();
-    using Cell = std::array<long long, 3>;
-    const auto cellOf = [](const gp_Pnt& p, int dx, int dy, int dz) {
-      return Cell{ (long long)std::floor(p.X() / kSewingTolerance) + dx, (long long)std::floor(p.Y() / kSewingTolerance) + dy,
-        (long long)std::floor(p.Z() / kSewingTolerance) + dz };
-    };
-    std::map<Cell, std::vector<int>> cells;
-    for (int i = 1; i <= ends.Extent(); ++i)
-      cells[cellOf(BRep_Tool::Pnt(TopoDS::Vertex(ends(i))), 0, 0, 0)].push_back(i);
-    // The one vertex within the confusion of the point, 0 when none or several are.
-    const auto vertexAt = [&](const gp_Pnt& p) {
-      int found = 0;
-      for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dz = -1; dz <= 1; ++dz)
-          {
-            const auto cell = cells.find(cellOf(p, dx, dy, dz));
-            if (cell == cells.end())
-              continue;
-            for (int i : cell->second)
-              if (BRep_Tool::Pnt(TopoDS::Vertex(ends(i))).Distance(p) <= Precision::Confusion())
-              {
-                if (found != 0)
-                  return 0;
-                found = i;
-              }
-          }
-      return found;
-    };
-    // Each boundary edge's free edge, the shell running it from P to Q (along) or back; all alike.
-    ShapeAnalysis_Edge analysis;
-    std::vector<TopoDS_Edge> matched(n);
-    std::vector<TopoDS_Vertex> at(n), next(n);
-    std::vector<gp_Pnt> corner(n);
-    bool along = true;
-    for (size_t j = 0; j < n; ++j)
-    {
-      const TopoDS_Edge& edge = boundary[j];
-      const TopoDS_Vertex pv = analysis.FirstVertex(edge), qv = analysis.LastVertex(edge);
-      if (pv.IsNull() || qv.IsNull() || !straight(edge))
-        return TopoDS_Shape();
-      const gp_Pnt P = BRep_Tool::Pnt(pv), Q = BRep_Tool::Pnt(qv);
-      if (gp_Pnt(P.X(), P.Y(), 0.0).Distance(gp_Pnt(Q.X(), Q.Y(), 0.0)) <= Precision::Confusion() ||
-          std::fabs(P.Z() - level) <= Precision::Confusion() || std::fabs(Q.Z() - level) <= Precision::Confusion())
-        return TopoDS_Shape();
-      const int p = vertexAt(P), q = vertexAt(Q);
-      auto found = freeEdges.find(std::make_pair(p, q));
-      const bool forward = found != freeEdges.end();
-      if (!forward)
-        found = freeEdges.find(std::make_pair(q, p));
-      if (p == 0 || q == 0 || found == freeEdges.end() || (j > 0 && forward != along))
-        return TopoDS_Shape();
-      along = forward;
-      matched[j] = run[found->second];
-      freeEdges.erase(found);
-      const TopoDS_Vertex first = TopExp::FirstVertex(matched[j], true), last = TopExp::LastVertex(matched[j], true);
-      at[j] = along ? first : last;
-      next[j] = along ? last : first;
-      corner[j] = P;
-    }
-    for (size_t j = 0; j < n; ++j)
-      if (!next[j].IsSame(at[(j + 1) % n]))
-        return TopoDS_Shape();
+    BoundaryMatch m;
+    if (!matchBoundary(shellEdges, boundary, level, m))
+      return TopoDS_Shape();
 
     BRep_Builder builder;
     std::vector<TopoDS_Vertex> high(n);
     std::vector<TopoDS_Edge> vertical(n), top(n);
     for (size_t j = 0; j < n; ++j)
     {
-      builder.MakeVertex(high[j], gp_Pnt(corner[j].X(), corner[j].Y(), level), Precision::Confusion());
-      vertical[j] = straightEdge(at[j], high[j]);
+      builder.MakeVertex(high[j], gp_Pnt(m.corner[j].X(), m.corner[j].Y(), level), Precision::Confusion());
+      vertical[j] = straightEdge(m.at[j], high[j]);
     }
     for (size_t j = 0; j < n; ++j)
       top[j] = straightEdge(high[j], high[(j + 1) % n]);
     TopoDS_Shell result;
     builder.MakeShell(result);
-    for (const TopoDS_Face& face : faces)
+    for (const TopoDS_Face& face : shellEdges.faces())
       builder.Add(result, face);
-    // Whether each side runs its edge at the level from P to Q, as the result holds it.
-    std::vector<bool> topAlong(n);
+    bool firstTopAlong = true;
     for (size_t j = 0; j < n; ++j)
     {
-      const gp_Pnt& P = corner[j];
-      const gp_Pnt& Q = corner[(j + 1) % n];
-      const TopoDS_Face made = sideFace(boundary[j], P, Q,
-        BRepBuilderAPI_MakeEdge(gp_Pnt(P.X(), P.Y(), level), gp_Pnt(Q.X(), Q.Y(), level)).Edge(), level);
-      const TopAbs_Orientation o = made.IsNull() ? TopAbs_INTERNAL : runIn(made, boundary[j]);
-      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
+      bool topAlong = true;
+      if (!addSide(builder, result, m, boundary[j], j, vertical, top, level, topAlong))
         return TopoDS_Shape();
-      // The made face's way round: from P to Q along its boundary edge, or back.
-      const bool sideAlong = o == boundary[j].Orientation();
-      const TopoDS_Edge low = along == sideAlong ? matched[j] : TopoDS::Edge(matched[j].Reversed());
-      TopoDS_Wire wire;
-      builder.MakeWire(wire);
-      builder.Add(wire, low);
-      if (sideAlong)
-      {
-        builder.Add(wire, vertical[(j + 1) % n]);
-        builder.Add(wire, top[j].Reversed());
-        builder.Add(wire, vertical[j].Reversed());
-      }
-      else
-      {
-        builder.Add(wire, vertical[j]);
-        builder.Add(wire, top[j]);
-        builder.Add(wire, vertical[(j + 1) % n].Reversed());
-      }
-      wire.Closed(true);
-      TopLoc_Location location;
-      const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(made, location);
-      TopoDS_Face side;
-      builder.MakeFace(side, surface, location, BRep_Tool::Tolerance(made));
-      builder.Add(side, wire);
-      // Run against the shell's faces along the shared edge.
-      const bool turned = sideAlong == along;
-      builder.Add(result, turned ? side.Reversed() : TopoDS_Shape(side));
-      topAlong[j] = sideAlong == turned;
+      if (j == 0)
+        firstTopAlong = topAlong;
     }
-    TopoDS_Wire rim;
-    builder.MakeWire(rim);
-    for (const TopoDS_Edge& edge : top)
-      builder.Add(rim, edge);
-    rim.Closed(true);
-    BRepBuilderAPI_MakeFace capFace(rim, false);
-    if (!capFace.IsDone())
+    if (!addCap(builder, result, top, firstTopAlong))
       return TopoDS_Shape();
-    const TopoDS_Face cap = capFace.Face();
-    const TopAbs_Orientation o = runIn(cap, top[0]);
-    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED)
-      return TopoDS_Shape();
-    builder.Add(result, (o == TopAbs_FORWARD) == topAlong[0] ? cap.Reversed() : TopoDS_Shape(cap));
     result.Closed(true);
     return BRepBuilderAPI_MakeSolid(result).Solid();
   }

@@ -216,180 +216,235 @@ struct ObjectRecords
 // the database's object arena); the objects of classes that a module
 // registered follow on this thread in file order, once all others are read.
 // A failure is reported for the first failing object in file order.
-void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 firstStub,
-                 const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler, const Reader& r)
+class ObjectsRead
 {
-  const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
-  objects.owners.reset(new OdDbStub*[numObjects]);
-  const unsigned threads = blockThreads(numObjects);
-  std::atomic<OdUInt32> nextTask{0};
-  std::atomic<OdUInt32> firstFailure{numObjects};
-  std::mutex failureMutex;
-  ObjectFailure failure;
-  auto fail = [&](OdUInt32 i, const ObjectFailure& f) {
-    std::lock_guard<std::mutex> lock(failureMutex);
-    if (i < firstFailure.load())
+public:
+  ObjectsRead(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 firstStub,
+              const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler)
+    : m_pImpl(pImpl), m_objects(objects), m_firstStub(firstStub), m_classes(classes), m_pFiler(pFiler),
+      m_numObjects(static_cast<OdUInt32>(objects.records.size())), m_threads(blockThreads(m_numObjects)),
+      m_firstFailure(m_numObjects), m_early(m_numObjects, 0)
+  {
+    m_objects.owners.reset(new OdDbStub*[m_numObjects]);
+  }
+
+  void run(const Reader& r)
+  {
+    if (!m_pImpl->m_nod.isNull())
+      readNamedObjectsFirst();
+    readOnAllThreads();
+    readModuleObjects();
+    if (m_firstFailure.load() < m_numObjects)
+      r.fail(m_failure.code, m_failure.text);
+  }
+
+private:
+  void fail(OdUInt32 i, const ObjectFailure& f)
+  {
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    if (i < m_firstFailure.load())
     {
-      firstFailure.store(i);
-      failure = f;
+      m_firstFailure.store(i);
+      m_failure = f;
     }
-  };
-  auto readAt = [&](OdUInt32 i, OdDbTaggedFiler* pThreadFiler, ObjectFailure& f) {
-    const ObjectRecord rec = recordAt(objects.records[i]);
-    return readObject(pImpl, pImpl->stubAt(firstStub + i), rec, classes[rec.classIndex], pThreadFiler, f,
-                      objects.owners[i]);
-  };
+  }
+
+  bool readAt(OdUInt32 i, OdDbTaggedFiler* pThreadFiler, ObjectFailure& f)
+  {
+    const ObjectRecord rec = recordAt(m_objects.records[i]);
+    return readObject(m_pImpl, m_pImpl->stubAt(m_firstStub + i), rec, m_classes[rec.classIndex], pThreadFiler, f,
+                      m_objects.owners[i]);
+  }
+
+  // 1 for a record of a class read on any thread, 2 for a module's.
+  int group(OdUInt32 i) const
+  {
+    return m_objects.onAnyThread[recordAt(m_objects.records[i]).classIndex] ? 1 : 2;
+  }
+
   // The named-objects dictionary and the objects it holds come first, so that
   // every reader asking it (the format stamp) gets one answer for the file:
   // the dictionary, its entries of platform classes, then its other entries.
-  std::vector<char> early(numObjects, 0);
-  if (!pImpl->m_nod.isNull())
+  void readNamedObjectsFirst()
   {
-    const OdUInt64 nod = pImpl->m_nod.getHandle().value();
-    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
     ObjectFailure f;
     std::vector<OdUInt32> order[3];
-    auto group = [&](OdUInt32 i) { return objects.onAnyThread[recordAt(objects.records[i]).classIndex] ? 1 : 2; };
-    // The dictionary is found by its stub and read first; its entries are
-    // then those it lists (and its own extension dictionary) that name it as
-    // their owner.
-    bool listed = false;
-    const OdDbStub* pNod = pImpl->m_nod.stub();
-    const OdUInt32 nodIndex = pNod->m_index - firstStub;
-    if (pNod->m_index >= firstStub && nodIndex < numObjects && handleAt(objects.records[nodIndex]) == nod)
-    {
-      early[nodIndex] = 1;
-      if (!readAt(nodIndex, pFiler, f))
-        fail(nodIndex, f);
-      else if (const OdDbDictionary* pDict = dynamic_cast<const OdDbDictionary*>(pNod->m_pObject))
-      {
-        listed = true;
-        auto take = [&](const OdDbObjectId& id) {
-          const OdDbStub* pEntry = id.stub();
-          if (!pEntry || pEntry->m_index < firstStub || pEntry->m_index - firstStub >= numObjects)
-            return;
-          const OdUInt32 i = pEntry->m_index - firstStub;
-          if (!early[i] && ownerAt(objects.records[i]) == nod)
-            order[group(i)].push_back(i);
-        };
-        for (const OdDbDictionary::Entry& entry : pDict->entries())
-          take(entry.id);
-        take(pDict->extensionDictionary());
-        for (std::vector<OdUInt32>& g : order)
-        {
-          std::sort(g.begin(), g.end());
-          g.erase(std::unique(g.begin(), g.end()), g.end());
-        }
-      }
-    }
-    if (!listed)
-    {
-      // Else they are found in parts on several threads and taken in file order.
-      const OdUInt32 kBlock = 16384;
-      std::vector<std::array<std::vector<OdUInt32>, 3>> found((numObjects + kBlock - 1) / kBlock);
-      std::atomic<bool> outOfMemory{false};
-      forBlocks(numObjects, kBlock, threads, [&](OdUInt32 begin, OdUInt32 end) {
-        std::array<std::vector<OdUInt32>, 3>& mine = found[begin / kBlock];
-        try
-        {
-          for (OdUInt32 i = begin; i < end; ++i)
-            if (early[i])
-              continue;
-            else if (handleAt(objects.records[i]) == nod)
-              mine[0].push_back(i);
-            else if (ownerAt(objects.records[i]) == nod)
-              mine[group(i)].push_back(i);
-        }
-        catch (const std::bad_alloc&)
-        {
-          outOfMemory = true;
-        }
-      });
-      if (outOfMemory)
-        throw std::bad_alloc();
-      for (const std::array<std::vector<OdUInt32>, 3>& part : found)
-        for (int g = 0; g < 3; ++g)
-          order[g].insert(order[g].end(), part[g].begin(), part[g].end());
-    }
+    if (!listNamedObjectsByDictionary(order, f))
+      listNamedObjectsByOwner(order);
     // Out of file order here: an entry before the first failure so far is still read.
     for (const std::vector<OdUInt32>& g : order)
       for (OdUInt32 i : g)
       {
-        early[i] = 1;
-        if (i < firstFailure.load() && !readAt(i, pFiler, f))
+        m_early[i] = 1;
+        if (i < m_firstFailure.load() && !readAt(i, m_pFiler, f))
           fail(i, f);
       }
   }
+
+  // The dictionary is found by its stub and read first; its entries are then
+  // those it lists (and its own extension dictionary) that name it as their
+  // owner. False when the dictionary could not be read as one.
+  bool listNamedObjectsByDictionary(std::vector<OdUInt32> (&order)[3], ObjectFailure& f)
+  {
+    const OdUInt64 nod = m_pImpl->m_nod.getHandle().value();
+    const OdDbStub* pNod = m_pImpl->m_nod.stub();
+    const OdUInt32 nodIndex = pNod->m_index - m_firstStub;
+    if (pNod->m_index < m_firstStub || nodIndex >= m_numObjects || handleAt(m_objects.records[nodIndex]) != nod)
+      return false;
+    m_early[nodIndex] = 1;
+    if (!readAt(nodIndex, m_pFiler, f))
+    {
+      fail(nodIndex, f);
+      return false;
+    }
+    const OdDbDictionary* pDict = dynamic_cast<const OdDbDictionary*>(pNod->m_pObject);
+    if (!pDict)
+      return false;
+    auto take = [&](const OdDbObjectId& id) {
+      const OdDbStub* pEntry = id.stub();
+      if (!pEntry || pEntry->m_index < m_firstStub || pEntry->m_index - m_firstStub >= m_numObjects)
+        return;
+      const OdUInt32 i = pEntry->m_index - m_firstStub;
+      if (!m_early[i] && ownerAt(m_objects.records[i]) == nod)
+        order[group(i)].push_back(i);
+    };
+    for (const OdDbDictionary::Entry& entry : pDict->entries())
+      take(entry.id);
+    take(pDict->extensionDictionary());
+    for (std::vector<OdUInt32>& g : order)
+    {
+      std::sort(g.begin(), g.end());
+      g.erase(std::unique(g.begin(), g.end()), g.end());
+    }
+    return true;
+  }
+
+  // Else they are found in parts on several threads and taken in file order.
+  void listNamedObjectsByOwner(std::vector<OdUInt32> (&order)[3])
+  {
+    const OdUInt64 nod = m_pImpl->m_nod.getHandle().value();
+    const OdUInt32 kBlock = 16384;
+    std::vector<std::array<std::vector<OdUInt32>, 3>> found((m_numObjects + kBlock - 1) / kBlock);
+    std::atomic<bool> outOfMemory{false};
+    forBlocks(m_numObjects, kBlock, m_threads, [&](OdUInt32 begin, OdUInt32 end) {
+      std::array<std::vector<OdUInt32>, 3>& mine = found[begin / kBlock];
+      try
+      {
+        for (OdUInt32 i = begin; i < end; ++i)
+          if (m_early[i])
+            continue;
+          else if (handleAt(m_objects.records[i]) == nod)
+            mine[0].push_back(i);
+          else if (ownerAt(m_objects.records[i]) == nod)
+            mine[group(i)].push_back(i);
+      }
+      catch (const std::bad_alloc&)
+      {
+        outOfMemory = true;
+      }
+    });
+    if (outOfMemory)
+      throw std::bad_alloc();
+    for (const std::array<std::vector<OdUInt32>, 3>& part : found)
+      for (int g = 0; g < 3; ++g)
+        order[g].insert(order[g].end(), part[g].begin(), part[g].end());
+  }
+
   // Every object before the first failure is read, so the failure reported is
   // the first in file order whatever the threads did.
-  auto work = [&](OdDbTaggedFiler* pThreadFiler) {
-    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+  void readShare(OdDbTaggedFiler* pThreadFiler)
+  {
+    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
     ObjectFailure f;
     for (;;)
     {
-      const OdUInt32 begin = nextTask.fetch_add(kObjectsPerTask);
-      if (begin >= numObjects || begin >= firstFailure.load())
+      const OdUInt32 begin = m_nextTask.fetch_add(kObjectsPerTask);
+      if (begin >= m_numObjects || begin >= m_firstFailure.load())
         break;
-      const OdUInt32 end = std::min(numObjects, begin + kObjectsPerTask);
-      for (OdUInt32 i = begin; i < end && i < firstFailure.load(); ++i)
+      const OdUInt32 end = std::min(m_numObjects, begin + kObjectsPerTask);
+      for (OdUInt32 i = begin; i < end && i < m_firstFailure.load(); ++i)
       {
         OdUInt32 classIndex;
-        std::memcpy(&classIndex, objects.records[i], 4);
-        if (early[i] || !objects.onAnyThread[classIndex] || readAt(i, pThreadFiler, f))
+        std::memcpy(&classIndex, m_objects.records[i], 4);
+        if (m_early[i] || !m_objects.onAnyThread[classIndex] || readAt(i, pThreadFiler, f))
           continue;
         fail(i, f);
         break;
       }
     }
-  };
+  }
+
   // The bulk of a large drawing: the arena's slabs are made for many objects
   // while it is read (not for the few objects read before and after it).
-  OdDbObjectArena::ManyScope many(pImpl->m_arena, numObjects >= kParallelObjects);
-  if (threads == 1)
-    work(pFiler);
-  else
+  void readOnAllThreads()
   {
-    std::vector<OdDbTaggedFilerPtr> filers;
-    for (unsigned t = 1; t < threads; ++t)
+    OdDbObjectArena::ManyScope many(m_pImpl->m_arena, m_numObjects >= kParallelObjects);
+    if (m_threads == 1)
+      readShare(m_pFiler);
+    else
     {
-      filers.push_back(OdDbTaggedFiler::create(OdDb::kFileFiler, pImpl->m_pDb));
-      filers.back()->setContext(pFiler->context());
+      std::vector<OdDbTaggedFilerPtr> filers;
+      for (unsigned t = 1; t < m_threads; ++t)
+      {
+        filers.push_back(OdDbTaggedFiler::create(OdDb::kFileFiler, m_pImpl->m_pDb));
+        filers.back()->setContext(m_pFiler->context());
+      }
+      std::vector<std::thread> workers;
+      try
+      {
+        for (unsigned t = 1; t < m_threads; ++t)
+          workers.emplace_back([this, pThreadFiler = filers[t - 1].get()] { readShare(pThreadFiler); });
+      }
+      catch (const std::system_error&)
+      {
+        // Fewer threads than asked: the others share the work.
+      }
+      readShare(m_pFiler);
+      for (std::thread& worker : workers)
+        worker.join();
     }
-    std::vector<std::thread> workers;
-    try
-    {
-      for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back(work, filers[t - 1].get());
-    }
-    catch (const std::system_error&)
-    {
-      // Fewer threads than asked: the others share the work.
-    }
-    work(pFiler);
-    for (std::thread& worker : workers)
-      worker.join();
+    m_pImpl->m_arena.expectMany(false);
   }
-  pImpl->m_arena.expectMany(false);
+
   // Module objects come last, also on one thread: their readers then see the
   // named-objects dictionary and its entries (the format stamp among them).
+  void readModuleObjects()
   {
-    OdDbObjectArena::Scope arenaScope(&pImpl->m_arena);
+    OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
     ObjectFailure f;
-    for (OdUInt32 i : objects.ofModules)
+    for (OdUInt32 i : m_objects.ofModules)
     {
-      if (i >= firstFailure.load())
+      if (i >= m_firstFailure.load())
         break;
-      if (early[i])
+      if (m_early[i])
         continue;
-      if (!readAt(i, pFiler, f))
+      if (!readAt(i, m_pFiler, f))
       {
         fail(i, f);
         break;
       }
     }
   }
-  if (firstFailure.load() < numObjects)
-    r.fail(failure.code, failure.text);
+
+  OdDbDatabaseImpl* m_pImpl;
+  ObjectRecords& m_objects;
+  const OdUInt32 m_firstStub;
+  const std::vector<ClassEntry>& m_classes;
+  OdDbTaggedFiler* m_pFiler;
+  const OdUInt32 m_numObjects;
+  const unsigned m_threads;
+  std::atomic<OdUInt32> m_nextTask{0};
+  std::atomic<OdUInt32> m_firstFailure;
+  std::mutex m_failureMutex;
+  ObjectFailure m_failure;
+  std::vector<char> m_early;
+};
+
+void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 firstStub,
+                 const std::vector<ClassEntry>& classes, OdDbTaggedFiler* pFiler, const Reader& r)
+{
+  ObjectsRead(pImpl, objects, firstStub, classes, pFiler).run(r);
 }
 
 // Every object a block or a symbol table lists names that container as its
