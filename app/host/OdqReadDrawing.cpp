@@ -43,7 +43,6 @@ OdInt16 rasterUnitsOf(int insUnits)
   }
 }
 
-bool isPasswordError(const OdError& error) { return error.code() == ePasswordIncorrect; }
 
 void applyRasterSettings(OdDbDatabase* pDb, OdqServices* pServices)
 {
@@ -195,46 +194,13 @@ OdDbDatabasePtr OdqServices::readDrawing(const OdString& fileName, bool allowCPC
     } restore{readingFile()};
     readingFile() = fileName;
 
-    try
-    {
-      pDb = ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
-    }
-    catch (const OdError& error)
-    {
-      if (!isPasswordError(error))
-        throw;
-      // The reader refuses an encrypted drawing without its password: ask,
-      // and read again with the answer (a wrong one asks again, three times
-      // at most). Passwords do not depend on letter case; the answer is
-      // passed upper-cased.
-      bool read = false;
-      for (int attempt = 0; attempt < 3 && !read; ++attempt)
-      {
-        bool accepted = false;
-        QString typed = askPassword(shownName, accepted);
-        if (!accepted || typed.isEmpty())
-        {
-          showEncryptedBox(shownName);
-          throw;
-        }
-        QString candidate = typed.toUpper();
-        typed.fill(QLatin1Char(' '));
-        try
-        {
-          pDb = ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode,
-                                            OdString::fromQString(candidate));
-          read = true;
-        }
-        catch (const OdError& retryError)
-        {
-          if (!isPasswordError(retryError))
-            throw;
-        }
-        candidate.fill(QLatin1Char(' '));
-      }
-      if (!read)
-        throw;
-    }
+    // An encrypted drawing's password is asked at the console's prompt when
+    // it waits for the answer, else by the window's dialog.
+    pDb = kvnReadAskingPassword(
+      [&](const OdPassword& candidate) {
+        return ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, candidate);
+      },
+      shownName.toQString(), password, &m_passwordDialog);
     if (pDb.isNull())
       return pDb;
     stampVersionEntry(pDb.get());

@@ -178,6 +178,18 @@ void OdqServices::showEncryptedBox(const OdString& drawingName)
                  mainWindow());
 }
 
+bool OdqServices::DialogPasswordAsker::askPassword(const QString& drawingName, bool, QString& answer)
+{
+  bool accepted = false;
+  answer = m_services->askPassword(OdString::fromQString(drawingName), accepted);
+  return accepted;
+}
+
+void OdqServices::DialogPasswordAsker::tellPasswordDeclined(const QString& drawingName)
+{
+  m_services->showEncryptedBox(OdString::fromQString(drawingName));
+}
+
 bool OdqServices::getPassword(const OdString& drawingName, bool, OdPassword& password)
 {
   bool accepted = false;

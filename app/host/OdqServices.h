@@ -15,6 +15,7 @@
 //   services->shutdown();                    // once; later calls do nothing
 //
 // Modules reach it as OdDbHostAppServices (the application's hostAppServices).
+#include "IkvnPasswordAsker.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdRxSystemServices.h"
@@ -197,6 +198,20 @@ private:
   QString templatesFolder(const QString& kind) const;
   QString askPassword(const OdString& drawingName, bool& accepted);
   void showEncryptedBox(const OdString& drawingName);
+  // The window's password dialog, asked by the drawing read unless the
+  // console's prompt waits for the answer.
+  class DialogPasswordAsker : public IkvnPasswordAsker
+  {
+  public:
+    explicit DialogPasswordAsker(OdqServices* services) : m_services(services) {}
+    Readiness passwordReadiness() const override { return Readiness::kDialog; }
+    bool askPassword(const QString& drawingName, bool afterWrongOne, QString& answer) override;
+    void tellPasswordDeclined(const QString& drawingName) override;
+
+  private:
+    OdqServices* m_services;
+  };
+  DialogPasswordAsker m_passwordDialog{this};
   void afterRead(OdDbDatabase* pDb, const OdString& fileName, const OdString& displayName);
 
   bool m_initialised = false;

@@ -37,6 +37,7 @@ public:
         if (OdDbHostAppServices* pServices = documents ? documents->hostAppServices() : nullptr)
           m_service->setHostAppServices(pServices);
         app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+        app->registerService(QString::fromLatin1(IkvnPasswordAsker::serviceId()), m_service);
       }
       else
         std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
@@ -59,7 +60,10 @@ public:
     if (kvnCallJournal::isEnabled())
       kvnCallJournal::record(QStringLiteral("kvnConsole"), QStringLiteral("uninitApp"));
     if (IkvnServices* app = IkvnServices::instance())
+    {
       app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+      app->unregisterService(QString::fromLatin1(IkvnPasswordAsker::serviceId()), m_service);
+    }
     delete m_service.data();
   }
 

@@ -112,6 +112,7 @@ kvnConsoleService::kvnConsoleService(QObject* parent) : QObject(parent)
 {
   setObjectName(QStringLiteral("kvnConsole"));
   m_input = kvnConsoleInput::createObject(this);
+  m_ownServices.setConsole(this);
   m_pServices = &m_ownServices;
   m_queueTimer.setSingleShot(true);
   // A coarse timer may fire up to 5% early; the time step is a minimum.

@@ -6,6 +6,7 @@
 // The widgets (kvnConsoleDock) only show what this object holds; without a
 // main window (or with KVN_HEADLESS set) it runs headless and prints to stdout.
 #include "IkvnConsole.h"
+#include "IkvnPasswordAsker.h"
 #include "kvnConsoleInput.h"
 
 #include "OdDbHostAppServices.h"
@@ -29,10 +30,10 @@ class kvnConsoleDock;
 class kvnConsoleDocument;
 class kvnConsoleCommandContext;
 
-class kvnConsoleService : public QObject, public IkvnConsole
+class kvnConsoleService : public QObject, public IkvnConsole, public IkvnPasswordAsker
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnConsole)
+  Q_INTERFACES(IkvnConsole IkvnPasswordAsker)
 
 public:
   // The group of the console's own commands on the command stack.
@@ -202,6 +203,11 @@ public:
   // Document commands' work; each answers false with the message printed.
   bool newDrawing(const QString& templatePath);
   bool openDrawing(const QString& path, OdEdUserIO* io);
+  // The password of a drawing "open" reads, asked at the prompt (masked in
+  // the echo, the history and the journal).
+  Readiness passwordReadiness() const override;
+  bool askPassword(const QString& drawingName, bool afterWrongOne, QString& answer) override;
+  void tellPasswordDeclined(const QString& drawingName) override;
   bool saveDrawing(kvnConsoleDocument* doc, const QString& path);
   void commandStackChanged(OdEdCommand* command, bool added);
   void commandStarted();
@@ -286,8 +292,23 @@ private:
   public:
     int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const override;
   } m_inputHelper;
-  OdStaticRxObject<ExHostAppServices> m_ownServices;
+  // The console's own host services (without the program's): a drawing's
+  // password is asked as the program's services ask it.
+  class OwnServices : public ExHostAppServices
+  {
+  public:
+    void setConsole(kvnConsoleService* console) { m_console = console; }
+    OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
+                             Oda::FileShareMode shareMode, const OdPassword& password) override;
+
+  private:
+    kvnConsoleService* m_console = nullptr;
+  };
+  OdStaticRxObject<OwnServices> m_ownServices;
   OdDbHostAppServices* m_pServices = nullptr;
+  // The input of the "open" that reads a drawing, asked for its password.
+  OdEdUserIO* m_passwordIo = nullptr;
+  bool m_passwordDeclined = false;
   OdEdCommandStackReactorPtr m_stackReactor;
   std::vector<OdEdCommandPtr> m_commands;
   bool m_commandsRegistered = false;

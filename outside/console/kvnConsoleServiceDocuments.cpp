@@ -360,42 +360,22 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
     return false;
   }
   OdDbDatabasePtr db;
-  OdString password;
-  // The program's host services ask for a password themselves: asking again
-  // here would ask twice for one drawing.
-  const bool hostAsksPassword = m_pServices != &m_ownServices;
-  for (int attempt = 0;; ++attempt)
+  struct AskAtThisPrompt
   {
-    try
-    {
-      db = m_pServices->readFile(OdString::fromQString(absolute), false, false, Oda::kShareDenyNo, password);
-      break;
-    }
-    catch (const OdError& e)
-    {
-      if (e.code() == ePasswordIncorrect && io && attempt < 3 && !hostAsksPassword)
-      {
-        if (attempt > 0)
-          output(QStringLiteral("The password is not right."), true);
-        // The answer is masked in the echo, the history and the journal.
-        m_input->setSecret(true);
-        try
-        {
-          password = io->getString(OdString::fromQString(QStringLiteral("Password for %1:").arg(info.fileName())),
-                                   OdEd::kGstAllowSpaces);
-        }
-        catch (const OdEdException&)
-        {
-          m_input->setSecret(false);
-          output(QStringLiteral("\"%1\" was not opened.").arg(absolute));
-          return false;
-        }
-        m_input->setSecret(false);
-        continue;
-      }
+    kvnConsoleService* console;
+    ~AskAtThisPrompt() { console->m_passwordIo = nullptr; }
+  } askHere{this};
+  m_passwordIo = io;
+  m_passwordDeclined = false;
+  try
+  {
+    db = m_pServices->readFile(OdString::fromQString(absolute), false, false, Oda::kShareDenyNo, OdPassword());
+  }
+  catch (const OdError& e)
+  {
+    if (!m_passwordDeclined)
       output(QStringLiteral("Cannot open \"%1\": %2").arg(absolute, e.description().toQString()), true);
-      return false;
-    }
+    return false;
   }
   addDocument(db.get(), absolute);
   // What the reader set on the way in (version entry, display variables) is
@@ -552,4 +532,51 @@ bool kvnConsoleService::commandTransformsObject(const OdDbObjectId& id) const
   if (journalOn())
     note("commandTransformsObject", QJsonObject{{QStringLiteral("id"), id.getHandle().ascii().toQString()}}, false);
   return false;
+}
+
+kvnConsoleService::Readiness kvnConsoleService::passwordReadiness() const
+{
+  return m_passwordIo ? Readiness::kAtThePrompt : Readiness::kCannotAsk;
+}
+
+bool kvnConsoleService::askPassword(const QString& drawingName, bool afterWrongOne, QString& answer)
+{
+  if (!m_passwordIo)
+    return false;
+  if (afterWrongOne)
+    output(QStringLiteral("The password is not right."), true);
+  m_input->setSecret(true);
+  try
+  {
+    answer = m_passwordIo
+               ->getString(OdString::fromQString(QStringLiteral("Password for %1:").arg(QFileInfo(drawingName).fileName())),
+                           OdEd::kGstAllowSpaces)
+               .toQString();
+  }
+  catch (const OdEdException&)
+  {
+    m_input->setSecret(false);
+    return false;
+  }
+  m_input->setSecret(false);
+  return true;
+}
+
+void kvnConsoleService::tellPasswordDeclined(const QString& drawingName)
+{
+  if (!m_passwordIo)
+    return;
+  m_passwordDeclined = true;
+  output(QStringLiteral("\"%1\" was not opened.").arg(drawingName));
+}
+
+OdDbDatabasePtr kvnConsoleService::OwnServices::readFile(const OdString& fileName, bool allowCPConversion,
+                                                         bool partialLoad, Oda::FileShareMode shareMode,
+                                                         const OdPassword& password)
+{
+  return kvnReadAskingPassword(
+    [&](const OdPassword& candidate) {
+      return ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, candidate);
+    },
+    fileName.toQString(), password, m_console);
 }

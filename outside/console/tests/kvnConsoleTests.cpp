@@ -5,6 +5,7 @@
 
 #include "IkvnAppProps.h"
 #include "IkvnConsole.h"
+#include "IkvnPasswordAsker.h"
 #include "kvnCommandText.h"
 #include "kvnCommandStrings.h"
 #include "OdEdException.h"
@@ -458,47 +459,59 @@ TEST_F(ConsoleTest, FoldersAndAFullFileSystemAreNamedForWhatTheyAre)
   EXPECT_TRUE(m_console->isDatabaseModified(db));
 }
 
-// Host services that ask for the password themselves, as the program's do;
-// this one's prompt is cancelled.
-class AskingServices : public ExHostAppServices
+// Host services that read as the program's do: through the one drawing read,
+// with a window's dialog of their own that would answer a wrong password.
+class ProgramLikeServices : public ExHostAppServices
 {
 public:
-  int prompts = 0;
+  struct Dialog : IkvnPasswordAsker
+  {
+    int asked = 0;
+    Readiness passwordReadiness() const override { return Readiness::kDialog; }
+    bool askPassword(const QString&, bool, QString& answer) override
+    {
+      ++asked;
+      answer = QStringLiteral("not this one");
+      return true;
+    }
+  } dialog;
   int reads = 0;
   OdDbDatabasePtr readFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                            Oda::FileShareMode shareMode, const OdPassword& password) override
   {
-    ++reads;
-    try
-    {
-      return ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, password);
-    }
-    catch (const OdError& e)
-    {
-      if (e.code() == ePasswordIncorrect)
-        ++prompts;
-      throw;
-    }
+    return kvnReadAskingPassword(
+      [&](const OdPassword& candidate) {
+        ++reads;
+        return ExHostAppServices::readFile(fileName, allowCPConversion, partialLoad, shareMode, candidate);
+      },
+      fileName.toQString(), password, &dialog);
   }
 };
 
-TEST_F(ConsoleTest, OpenLeavesThePasswordToTheProgramsHostServices)
+// An "open" typed at the console is asked its password at the prompt, once,
+// also on the program's host services: their dialog is not asked.
+TEST_F(ConsoleTest, OpenOnTheProgramsHostServicesAsksThePasswordAtThePrompt)
 {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("locked.dwg"));
   ASSERT_NO_FATAL_FAILURE(writeLockedDrawing(path));
 
-  OdStaticRxObject<AskingServices> services;
+  OdStaticRxObject<ProgramLikeServices> services;
   OdDbHostAppServices* before = m_service->hostAppServices();
   m_service->setHostAppServices(&services);
   m_service->clearHistory();
-  // A word follows that the console would take as a password if it asked.
   m_console->executeCommand(QStringLiteral("open %1 \"Sesame 42\"").arg(kvnQuoteCommandWord(path)));
+  const int opened = m_console->openDatabases().size();
+  m_console->executeCommand(QStringLiteral("close"));
   m_service->setHostAppServices(before);
-  EXPECT_EQ(services.reads, 1) << "the console did not read again with a password of its own";
-  EXPECT_EQ(services.prompts, 1);
-  EXPECT_EQ(m_console->openDatabases().size(), 0);
-  EXPECT_TRUE(historyHas(QStringLiteral("Cannot open")));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(services.reads, 2) << "refused without a password, then read with the prompt's answer";
+  EXPECT_EQ(services.dialog.asked, 0);
+
+  // Without an "open" waiting at the prompt the dialog is asked.
+  EXPECT_THROW(services.readFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo, OdPassword()),
+               OdError);
+  EXPECT_EQ(services.dialog.asked, 3);
 }
 
 TEST_F(ConsoleTest, PasswordIsAskedAndNeverEchoedOrJournalled)
