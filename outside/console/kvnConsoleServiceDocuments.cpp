@@ -458,15 +458,27 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
 
 void kvnConsoleService::quitApplication()
 {
+  // A quit from a script whose commands failed ends the program with an error
+  // code; the script ends with it (its later lines would run while the
+  // program goes, and could not change the code any more).
+  const bool fromScript = m_scriptActive;
+  const int failures = m_scriptFailures;
+  if (fromScript)
+  {
+    if (hasScriptCommand())
+      output(QStringLiteral("The lines of the script after \"quit\" are not run."));
+    m_scriptActive = false;
+    clearScript();
+    emit scriptFinished();
+  }
+  const int code = fromScript && failures > 0 ? 1 : 0;
+  if (code != 0)
+    output(QStringLiteral("The program ends after %1 failed script command(s).").arg(failures), true);
   if (m_quitHandler)
   {
     m_quitHandler();
     return;
   }
-  // A quit from a script whose commands failed ends the program with an error code.
-  const int code = m_scriptActive && m_scriptFailures > 0 ? 1 : 0;
-  if (code != 0)
-    output(QStringLiteral("The program ends after %1 failed script command(s).").arg(m_scriptFailures), true);
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
