@@ -462,18 +462,17 @@ void kvnConsoleService::quitApplication()
   // code; the script ends with it (its later lines would run while the
   // program goes, and could not change the code any more).
   const bool fromScript = m_scriptActive;
-  const int failures = m_scriptFailures;
+  const int code = fromScript && m_scriptFailures > 0 ? 1 : 0;
   if (fromScript)
   {
     if (hasScriptCommand())
       output(QStringLiteral("The lines of the script after \"quit\" are not run."));
+    if (code != 0)
+      output(QStringLiteral("The program ends after %1 failed script command(s).").arg(m_scriptFailures), true);
     m_scriptActive = false;
     clearScript();
     emit scriptFinished();
   }
-  const int code = fromScript && failures > 0 ? 1 : 0;
-  if (code != 0)
-    output(QStringLiteral("The program ends after %1 failed script command(s).").arg(failures), true);
   if (m_quitHandler)
   {
     m_quitHandler();
