@@ -251,6 +251,11 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       endPrompt();
       return OdEdInputEvent::makeCancel();
     }
+    // A script with no line left waits for the person at the display: the
+    // console says what it asks.
+    if (interactive && !pumped && m_pConsole->isScriptRunning())
+      m_pConsole->output(QStringLiteral("The script has no line left for \"%1\": answer it here.")
+                           .arg(promptText(prompt).trimmed()));
     wait(interactive);
     pumped = true;
   }
