@@ -30,6 +30,7 @@
 #include "OdError.h"
 #include "OdqServices.h"
 #include "kvnOdAppProps.h"
+#include "kvnTypedFilePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,7 +142,7 @@ void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
   // A script with lines left answers at the console, headless or on a
   // display; the dock is the form of a person at the window.
   IkvnConsole* console = getConsole();
-  if (console && console->hasTextInput(pCtx) && console->hasMoreTextInput()) {
+  if (console && console->hasTextInput(pCtx) && kvnScriptAnswersChooser()) {
     OdDbDatabase* pDb = odqCommandDatabase(pCtx);
     if (!pDb)
       throw OdError(eNoDatabase);
@@ -165,7 +166,7 @@ void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
     console->clearCommandResult();
   // A script names the item on its next line, headless or on a display; the
   // catalog opens for a person (a button's macro, a script with no line left).
-  const bool itemTyped = typed && console->hasMoreTextInput();
+  const bool itemTyped = typed && kvnScriptAnswersChooser();
   const QString chosen =
     itemTyped ? odqGetString(pCtx, QStringLiteral("Item path")).trimmed() : kvnCatalog::selectContentItem(category);
   if (console)

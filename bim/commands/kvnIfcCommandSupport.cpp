@@ -53,9 +53,9 @@ std::unique_ptr<QFileDialog> kvnMakeIfcFileDialog()
 
 QString kvnChooseIfcFile(QFileDialog& dialog)
 {
-  // Typed input (a script, no window) names the file at the console prompt.
+  // A script names the file at the console prompt, on a display too.
   QString chosen;
-  if (!kvnAskTypedFilePath(QStringLiteral("IFC file"), chosen))
+  if (!kvnScriptAnswersChooser() || !kvnAskTypedFilePath(QStringLiteral("IFC file"), chosen))
   {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return QString();

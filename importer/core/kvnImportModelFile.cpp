@@ -79,9 +79,9 @@ QString& rememberedImportFolder()
 // The files chosen in the file dialog; the dialog's folder is remembered either way.
 QStringList chooseImportFiles()
 {
-  // Typed input (a script, no window) names the file at the console prompt.
+  // A script names the file at the console prompt, on a display too.
   QString typed;
-  if (kvnAskTypedFilePath(QStringLiteral("File to import"), typed))
+  if (kvnScriptAnswersChooser() && kvnAskTypedFilePath(QStringLiteral("File to import"), typed))
     return typed.isEmpty() ? QStringList() : QStringList{typed};
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app)
