@@ -23,11 +23,14 @@
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "OdqServices.h"
 #include "kvnOdAppProps.h"
+#include "kvnTypedFilePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,8 +92,63 @@ void OdqCmd_TextStyle::execute(OdEdCommandContext*)
   showTextStyleDialog();
 }
 
+namespace {
+
+// The console form of the layer dock: layers made and made current by name,
+// until Enter or Exit.
+void layerAtConsole(OdEdCommandContext* pCtx, OdDbDatabase* pDb)
+{
+  OdEdUserIO* io = pCtx->userIO();
+  for (;;)
+  {
+    int option = 3;
+    try {
+      option = io->getKeyword(OD_T("Layer option [Set/New/Make/Exit] <Exit>:"), OD_T("Set New Make Exit"), 3);
+    } catch (const OdEdEmptyInput&) {
+      return;
+    }
+    if (option < 0 || option > 2)
+      return;
+    const OdString name = io->getString(OD_T("Layer name:"), OdEd::kGstAllowSpaces | OdEd::kGstNoEmpty);
+    OdDbLayerTablePtr layers = OdDbLayerTable::cast(pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite));
+    OdDbObjectId id = layers->getAt(name);
+    if (id.isNull() && option == 0) {
+      io->putError(OdString::fromQString(odqTr("There is no layer \"%1\".").arg(name.toQString())));
+      continue;
+    }
+    if (id.isNull()) {
+      try {
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+        layer->setName(name);
+        id = layers->add(layer);
+      } catch (const OdError& e) {
+        io->putError(OdString::fromQString(
+          odqTr("The layer \"%1\" cannot be made: %2").arg(name.toQString(), e.description().toQString())));
+        continue;
+      }
+      odqPutLine(pCtx, odqTr("Layer \"%1\" made.").arg(name.toQString()));
+    }
+    if (option != 1) {
+      pDb->setCLAYER(id);
+      odqPutLine(pCtx, odqTr("Layer \"%1\" is current.").arg(name.toQString()));
+    }
+  }
+}
+
+} // namespace
+
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 {
+  // A script with lines left answers at the console, headless or on a
+  // display; the dock is the form of a person at the window.
+  IkvnConsole* console = getConsole();
+  if (console && console->hasTextInput(pCtx) && kvnScriptAnswersChooser()) {
+    OdDbDatabase* pDb = odqCommandDatabase(pCtx);
+    if (!pDb)
+      throw OdError(eNoDatabase);
+    layerAtConsole(pCtx, pDb);
+    return;
+  }
   IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QObject* window = app ? app->mainWindow() : nullptr;
   if (!window || !QMetaObject::invokeMethod(window, "showLayersWidget"))
@@ -101,11 +159,16 @@ void OdqCmd_ContentDialog::execute(OdEdCommandContext* pCtx)
 {
   IkvnConsole* console = getConsole();
   QString category;
-  if (console && console->hasTextInputForDatabase(pCtx->baseDatabase()))
+  const bool typed = console && console->hasTextInputForDatabase(pCtx->baseDatabase());
+  if (typed)
     category = odqGetString(pCtx, QStringLiteral("CategoryID"));
   if (console)
     console->clearCommandResult();
-  const QString chosen = kvnCatalog::selectContentItem(category);
+  // A script names the item on its next line, headless or on a display; the
+  // catalog opens for a person (a button's macro, a script with no line left).
+  const bool itemTyped = typed && kvnScriptAnswersChooser();
+  const QString chosen =
+    itemTyped ? odqGetString(pCtx, QStringLiteral("Item path")).trimmed() : kvnCatalog::selectContentItem(category);
   if (console)
     console->setCommandResult(OdString::fromQString(chosen));
 }

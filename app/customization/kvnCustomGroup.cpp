@@ -294,8 +294,14 @@ void kvnCustomGroup::buildRibbonFromMenus()
     tabPanels[tabUid].append(mainUid);
     auto addButton = [this](const QString& panelUid, const kvnMenuItemPtr& child) {
       const kvnMenuMacroPtr macro = child->macro();
-      addRibbonButton(panelUid, QStringLiteral("ID_RC") + uidSuffix(child->uid()), macro ? macro->uid() : QString(),
-                      nameOf(child->nameElement()), -1, readRevision(child->modifiedRevElement()));
+      // Each button its own UID (an item without one, or named twice, would
+      // share it): a saved file then loads the same buttons again.
+      const QString base = QStringLiteral("ID_RC") + uidSuffix(child->uid());
+      QString uid = base;
+      for (int n = 2; m_items.contains(uid); ++n)
+        uid = base + QLatin1Char('_') + QString::number(n);
+      addRibbonButton(panelUid, uid, macro ? macro->uid() : QString(), nameOf(child->nameElement()), -1,
+                      readRevision(child->modifiedRevElement()));
     };
     kvnMenuItemList children = menu->children();
     sortByMenuOrder(children);

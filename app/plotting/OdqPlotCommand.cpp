@@ -423,10 +423,12 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   if (app && app->mainWindow() && app->mainWindow()->inherits("OdqMainWindow"))
     parent = app->mainWindow();
   OdqPlotDialog dialog(pDb.get(), parent, Qt::WindowFlags(), odqActivePlotPrinter());
-  // A script goes on without a dialog nobody could answer; its file name
-  // comes from the "Plot to file" prompt.
+  // Typed input (a script, on a display too) goes on without the dialog: its
+  // file name comes from the "Plot to file" prompt. Only a test's handler
+  // answers the dialog of a headless run.
   IkvnConsole* console = getConsole();
-  if (console && console->hasTextInput(pCtx) && !OdqPropertyDialog::canBeAnswered())
+  if (console && console->hasTextInput(pCtx) &&
+      !(OdqPropertyDialog::isHeadless() && OdqPropertyDialog::canBeAnswered()))
     dialog.takeScriptedPlot();
   else
   {

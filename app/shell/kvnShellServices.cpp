@@ -195,8 +195,9 @@ int kvnMessages::messageBox(const QString& title, const QString& text, const QSt
     // Nobody could answer: noted and logged, answered with the first button;
     // what it says is the command's result, so the console says it too.
     const QString body = informative.isEmpty() ? text : text + QLatin1Char('\n') + informative;
-    odqShowHostBox(icon, title, body, nullptr);
     IkvnConsole* console = getConsole();
+    // Logged only where no console says it: a line said twice reads as two.
+    odqNoteHeadlessBox(icon, title, body, !console);
     // A question of the start-up script is answered by its next line.
     if (console && qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT") && (buttons & (buttons - 1)))
       return typedButton(console, title.isEmpty() ? body : title + QStringLiteral(": ") + body, buttons);

@@ -4,6 +4,7 @@
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
 #include "IkvnConsole.h"
+#include "kvnTypedFilePath.h"
 
 #include "OdEdUserIO.h"
 
@@ -52,9 +53,16 @@ std::unique_ptr<QFileDialog> kvnMakeIfcFileDialog()
 
 QString kvnChooseIfcFile(QFileDialog& dialog)
 {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  // A script names the file at the console prompt, on a display too.
+  QString chosen;
+  if (!kvnScriptAnswersChooser() || !kvnAskTypedFilePath(QStringLiteral("IFC file"), chosen))
+  {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return QString();
+    chosen = dialog.selectedFiles().first();
+  }
+  if (chosen.isEmpty())
     return QString();
-  const QString chosen = dialog.selectedFiles().first();
   // The chosen file's folder, also when its whole path was typed: the dialog
   // itself may still stand where it opened.
   const QString folder = QFileInfo(chosen).absolutePath();

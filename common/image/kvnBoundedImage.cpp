@@ -1,6 +1,8 @@
 #include "kvnBoundedImage.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -36,7 +38,62 @@ QSize boundedSize(QImageReader& reader, QString* error)
   return size;
 }
 
-QImage readBounded(QImageReader& reader, QSize box, QString* error, qint64 maxPixels = 0)
+// The first bytes of a picture, enough for the markers before a JPEG's frame
+// header.
+constexpr qint64 kHeadBytes = 1 << 20;
+
+// Whether the JPEG of these first bytes is progressive (or its frame header
+// lies past them): libjpeg then keeps the coefficients of the whole picture,
+// whatever the scale it decodes at.
+bool progressiveJpeg(const QByteArray& head)
+{
+  const auto byte = [&head](int at) { return quint8(head.at(at)); };
+  if (head.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+    return false;
+  int at = 2;
+  while (at + 4 <= head.size())
+  {
+    if (byte(at) != 0xFF)
+      return false;
+    const quint8 marker = byte(at + 1);
+    if (marker == 0xFF)
+    {
+      ++at;
+      continue;
+    }
+    if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
+      return true;
+    if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
+        marker == 0xD9 || marker == 0xDA)
+      return false;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+    {
+      at += 2;
+      continue;
+    }
+    at += 2 + (byte(at + 2) << 8 | byte(at + 3));
+  }
+  return true;
+}
+
+// A path names a regular file (after links): a FIFO or a device would block
+// the reader for good.
+bool regularFile(const QString& path, QString* error)
+{
+  if (QFileInfo(path).isFile())
+    return true;
+  refuse(error, QFileInfo::exists(path) ? QStringLiteral("it is not a regular file")
+                                        : QStringLiteral("the file does not exist"));
+  return false;
+}
+
+QByteArray fileHead(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.read(kHeadBytes) : QByteArray();
+}
+
+QImage readBounded(QImageReader& reader, QSize box, QString* error, qint64 maxPixels, const QByteArray& head)
 {
   const QSize size = boundedSize(reader, error);
   if (!size.isValid())
@@ -54,7 +111,10 @@ QImage readBounded(QImageReader& reader, QSize box, QString* error, qint64 maxPi
   // scaled size on a side; the others decode whole.
   const QByteArray format = reader.format().toLower();
   qint64 decoded = qint64(size.width()) * size.height();
-  if (format == "jpeg" || format == "jpg")
+  if ((format == "jpeg" || format == "jpg") && progressiveJpeg(head))
+    // Two bytes a coefficient, three components: one and a half pixels' room.
+    decoded = decoded * 3 / 2;
+  else if (format == "jpeg" || format == "jpg")
     decoded = std::max(4 * qint64(target.width()) * target.height(), decoded / 64);
   else if (format == "svg" || format == "svgz")
     decoded = qint64(target.width()) * target.height();
@@ -78,25 +138,31 @@ QSize square(int side) { return QSize(side, side); }
 
 QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error, qint64 maxPixels)
 {
+  if (!regularFile(path, error))
+    return QImage();
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
-  return readBounded(reader, square(maxSide), error, maxPixels);
+  return readBounded(reader, square(maxSide), error, maxPixels, fileHead(path));
 }
 
 QImage kvnReadBoundedImageUpright(const QString& path, int maxSide, QString* error)
 {
+  if (!regularFile(path, error))
+    return QImage();
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(true);
-  return readBounded(reader, square(maxSide), error);
+  return readBounded(reader, square(maxSide), error, 0, fileHead(path));
 }
 
 QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString* error, qint64 maxPixels)
 {
+  if (!regularFile(path, error))
+    return QImage();
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   QImage image = readBounded(reader, box.isEmpty() ? square(std::max(box.width(), box.height())) : box, error,
-                             maxPixels);
+                             maxPixels, fileHead(path));
   if (image.isNull() || box.isEmpty())
     return image;
   const QSize fitted = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -107,14 +173,17 @@ QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString*
 
 QImage kvnReadBoundedImage(QIODevice* device, int maxSide, QString* error, const QByteArray& format)
 {
+  const QByteArray head = device && device->isOpen() ? device->peek(kHeadBytes) : QByteArray();
   QImageReader reader(device, format);
   if (format.isEmpty())
     reader.setDecideFormatFromContent(true);
-  return readBounded(reader, square(maxSide), error);
+  return readBounded(reader, square(maxSide), error, 0, head);
 }
 
 QSize kvnReadBoundedImageSize(const QString& path, QString* error)
 {
+  if (!regularFile(path, error))
+    return QSize();
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   return boundedSize(reader, error);

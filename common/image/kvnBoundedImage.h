@@ -5,8 +5,10 @@
 // from the file's header first; a picture is refused, before anything is
 // decoded, when its size cannot be read, when a side is longer than
 // kvnMaxImageSide, or when the decoder would hold more than
-// kvnMaxDecodedImagePixels pixels (a JPEG or SVG decodes at the scaled size,
-// every other format whole before it is scaled).
+// kvnMaxDecodedImagePixels pixels (a baseline JPEG or an SVG decodes at the
+// scaled size; a progressive JPEG holds its whole picture's coefficients, and
+// every other format decodes whole before it is scaled). A path that names no
+// regular file (a FIFO, a device) is refused before it is opened.
 #include <QByteArray>
 #include <QImage>
 #include <QIODevice>

@@ -3,6 +3,7 @@
 #include "IkvnConsole.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "kvnHeadless.h"
 
 bool kvnAskTypedFilePath(const QString& caption, QString& path, kvnTypedPathKind kind)
 {
@@ -20,6 +21,14 @@ bool kvnAskTypedFilePath(const QString& caption, QString& path, kvnTypedPathKind
                          OdString::fromQString(caption))
            .toQString();
   return true;
+}
+
+bool kvnScriptAnswersChooser()
+{
+  IkvnConsole* console = getConsole();
+  if (!console || !console->hasTextInputForDatabase(nullptr))
+    return false;
+  return console->hasMoreTextInput() || (kvnIsHeadless() && qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT"));
 }
 
 bool kvnDialogTypedFilePath(const QString& caption, QString& path, kvnTypedPathKind kind)

@@ -19,6 +19,10 @@ enum class kvnTypedPathKind
 // True when the console asked (path is its answer); false when a dialog
 // should ask. A cancel at the prompt ends the command (OdEdCancel).
 bool kvnAskTypedFilePath(const QString& caption, QString& path, kvnTypedPathKind kind = kvnTypedPathKind::OpenFile);
+// Whether a script answers a chooser that opens now: a line of it or a word
+// of the command waits, or the program's own script (KVN_CONSOLE_SCRIPT) runs
+// where nobody sees a dialog. Otherwise the person at the display chooses.
+bool kvnScriptAnswersChooser();
 // The same for a chooser inside a dialog: a cancel at the prompt is the
 // chooser's Cancel (path empty), and the dialog goes on.
 bool kvnDialogTypedFilePath(const QString& caption, QString& path,

@@ -42,4 +42,5 @@ kvn_add_test(kvnImportConsoleTests GUI SOURCES ${commands_dir}/tests/kvnImportCo
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore kvnConsole kvnTestSupport Qt5::Gui
   DEPENDS kvnConsole TD_PdfImport
-  INCLUDES ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests)
+  INCLUDES ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests
+    ${CMAKE_SOURCE_DIR}/common/image/tests)

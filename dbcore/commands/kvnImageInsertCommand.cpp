@@ -25,11 +25,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <QtEndian>
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -87,6 +91,71 @@ void createImage(OdDbDatabase* pDb, const QString& copy, const OdGePoint3d& orig
   OdDbBlockTableRecordPtr space = insertionSpaceId(pDb).safeOpenObject(OdDb::kForWrite);
   space->appendOdDbEntity(image);
   image->downgradeOpen();
+}
+
+// The bytes of a PNG up to the end of its IEND chunk: what follows holds no
+// picture. -1 for another format, or when the end is not found within the
+// first kMaxChunks chunks.
+qint64 pngPictureLength(const QString& path)
+{
+  constexpr int kMaxChunks = 1 << 20;
+  QFile file(path);
+  char head[8];
+  if (!file.open(QIODevice::ReadOnly) || file.read(head, 8) != 8 || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
+    return -1;
+  qint64 at = 8;
+  for (int i = 0; i < kMaxChunks && at + 12 <= file.size(); ++i)
+  {
+    if (!file.seek(at) || file.read(head, 8) != 8)
+      return -1;
+    at += 12 + qint64(qFromBigEndian<quint32>(head));
+    if (std::memcmp(head + 4, "IEND", 4) == 0)
+      return at <= file.size() ? at : -1;
+  }
+  return -1;
+}
+
+// The picture file copied into the project: a PNG without what follows its
+// end (said), and a file far larger than its pixels can fill refused, so that
+// nothing but picture fills the project. False with the reason in error.
+bool copyPictureIntoProject(OdDbDatabase* pDb, const QString& source, QString& copy, QString& error, QString& note)
+{
+  const kvnImageInsertOptions& o = imageInsertOptions();
+  const QString name = QFileInfo(source).fileName();
+  const qint64 size = QFileInfo(source).size();
+  const qint64 png = pngPictureLength(source);
+  const qint64 picture = png > 0 ? png : size;
+  // Eight bytes a pixel (16 bits a channel, four channels) and room for what
+  // a picture file says besides its pixels.
+  const qint64 most = qint64(o.PixelSizeX) * o.PixelSizeY * 8 + (qint64(16) << 20);
+  if (picture > most)
+  {
+    error = trq("%1 was not copied: its %2 bytes are more than a picture of %3 x %4 pixels holds.")
+              .arg(name)
+              .arg(picture)
+              .arg(o.PixelSizeX)
+              .arg(o.PixelSizeY);
+    return false;
+  }
+  if (picture >= size)
+    return kvnCopyIntoProject(source, 3, pDb, copy, error);
+  QTemporaryDir part;
+  QFile in(source), out(part.filePath(name));
+  bool written = part.isValid() && in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+  for (qint64 left = picture; written && left > 0;)
+  {
+    const QByteArray block = in.read(qMin<qint64>(left, 1 << 20));
+    written = !block.isEmpty() && out.write(block) == block.size();
+    left -= block.size();
+  }
+  out.close();
+  if (!written)
+  {
+    error = trq("%1 could not be copied.").arg(name);
+    return false;
+  }
+  note = trq("The %1 bytes after the picture's end in %2 are left out of its copy.").arg(size - picture).arg(name);
+  return kvnCopyIntoProject(out.fileName(), 3, pDb, copy, error);
 }
 
 // Ends the panel and the outline however the command ends.
@@ -204,6 +273,9 @@ void PlaceImageTracker::reloadImage()
   if (!pixels.isValid() || (!georeferenced && image.isNull()))
   {
     note = trq("%1 cannot be read as an image: %2").arg(QFileInfo(path).fileName(), error);
+    // A refused world file would have spared the decode: it is named.
+    if (pixels.isValid() && hasWorldFile)
+      note += QLatin1Char(' ') + trq("The world file is ignored: %1.").arg(reason);
     o.PixelSizeX = o.PixelSizeY = 0;
     o.RealSizeX = o.RealSizeY = 0.0;
     georeferenced = false;
@@ -420,14 +492,18 @@ void _imageinsert_func(OdEdCommandContext* pCmdCtx)
     }
     if (placed)
     {
-      QString copy, error;
-      if (!kvnCopyIntoProject(o.PathFile.toQString(), 3, db, copy, error))
+      QString copy, error, note;
+      if (!copyPictureIntoProject(db, o.PathFile.toQString(), copy, error, note))
       {
         io->putError(od(error));
         placed = false;
       }
       else
+      {
+        if (!note.isEmpty())
+          io->putString(od(note));
         createImage(db, copy, origin);
+      }
     }
   }
   if (placed && console && imageInsertMode() == kvnOdDbSplineStaticEx::InsertMulti)

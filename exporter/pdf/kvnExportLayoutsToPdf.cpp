@@ -220,7 +220,7 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     say(pCmdCtx, tr("No paper layout holds anything: there is nothing to publish."));
     throw OdEdCancel();
   }
-  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), layoutsToPdfLastFolderKey());
+  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save layouts as PDF"), layoutsToPdfLastFolderKey());
   if (chosen.isEmpty())
     return;
   const QString pdfPath = chosen;
@@ -371,7 +371,7 @@ OdTextPtr sampleText(const OdChar* text, double size)
 
 void writeSample(OdEdCommandContext* pCmdCtx)
 {
-  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), testTableLastFolderKey());
+  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save PDF"), testTableLastFolderKey());
   if (chosen.isEmpty())
     return;
 

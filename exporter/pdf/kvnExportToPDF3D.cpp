@@ -55,7 +55,7 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context(pCmdCtx);
   OdDbDatabasePtr pDb(context->database());
-  const QString target = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), kvn::pdf::pdf3dLastFolderKey());
+  const QString target = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save 3D PDF"), kvn::pdf::pdf3dLastFolderKey());
   if (target.isEmpty())
     return;
 

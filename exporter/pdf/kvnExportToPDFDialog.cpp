@@ -9,6 +9,7 @@
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
 #include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
 #include "kvnHeadless.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -54,9 +55,9 @@ struct FlagBox
 };
 
 const FlagBox kExportFlagBoxes[] = {
-  {1, QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Embeded TTF"),
+  {1, QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Embedded TTF"),
    QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Enable embedding of True Type font program to PDF file. The whole True Type font file will be embedded (huge .pdf size).")},
-  {2, QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Embeded optimized TTF"),
+  {2, QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Embedded optimized TTF"),
    QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Enable embedding of True Type font program to .pdf file. The True Type font will be reduced by removing unused parts (smaller .pdf file size, but limited editing).")},
   {4, QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "TTF text as geometry"),
    QT_TRANSLATE_NOOP("kvnExportToPDFDialog", "Enable True Type font text to geometry conversion.")},
@@ -153,6 +154,21 @@ QString kvnExportToPDFDialog::saveFileName(QWidget* parent, const QString& capti
   return fileChooser().saveFileName(parent, caption, folder, filter);
 }
 
+QString kvnExportToPDFDialog::startFolder(const QString& kept, OdDbDatabase* pDb)
+{
+  if (!kept.isEmpty() && QFileInfo(kept).isDir())
+    return kept;
+  IkvnProjectManager* projects = getProjectManager();
+  const QString project = projects ? projects->currentProjectFile() : QString();
+  if (!project.isEmpty() && QFileInfo(project).absoluteDir().exists())
+    return QFileInfo(project).absolutePath();
+  const QString drawing = pDb ? pDb->getFilename().toQString() : QString();
+  if (!drawing.isEmpty() && QFileInfo(drawing).absoluteDir().exists())
+    return QFileInfo(drawing).absolutePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString kvnExportToPDFDialog::askPdfFile(OdEdCommandContext* pCmdCtx, const QString& caption, const QString& folderKey)
 {
   QSettings& store = settingsStore();
@@ -175,7 +191,9 @@ QString kvnExportToPDFDialog::askPdfFile(OdEdCommandContext* pCmdCtx, const QStr
     chosen = kvnToQString(path);
   }
   else
-    chosen = saveFileName(mainWindowOr(nullptr), caption, store.value(folderKey, QString()).toString(),
+    chosen = saveFileName(mainWindowOr(nullptr), caption,
+                          startFolder(store.value(folderKey, QString()).toString(),
+                                      dbContext.isNull() ? nullptr : dbContext->database()),
                           tr("PDF files") + QStringLiteral(" (*.pdf)"));
   if (chosen.isEmpty())
     return QString();
@@ -254,7 +272,7 @@ void kvnExportToPDFDialog::chooseOutputFile()
   for (;;)
   {
     const QString path = fileChooser().saveFileName(mainWindowOr(this), trGeneral("Save as"),
-                                                    m_settings.m_lastSaveFolder,
+                                                    startFolder(m_settings.m_lastSaveFolder, m_settings.m_params.database.get()),
                                                     trGeneral("PDF files") + QStringLiteral(" (*.pdf)"));
     if (path.isEmpty())
       return;
@@ -274,12 +292,7 @@ void kvnExportToPDFDialog::chooseOutputFile()
 
 bool kvnExportToPDFDialog::takeTypedOutputFile(const QString& typed)
 {
-  QString folder = m_settings.m_lastSaveFolder;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-  {
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(folder);
-  }
+  const QString folder = startFolder(m_settings.m_lastSaveFolder, m_settings.m_params.database.get());
   const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(typed));
   if (typed.isEmpty() || !canWriteFile(path))
     return false;

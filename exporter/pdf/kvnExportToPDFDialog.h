@@ -46,6 +46,9 @@ public:
   // folder kept under folderKey. The folder of the file is kept there; empty
   // when the dialog is cancelled (a typed prompt cancels the command).
   static QString askPdfFile(OdEdCommandContext* pCmdCtx, const QString& caption, const QString& folderKey);
+  // Where a save-file dialog opens: the folder kept, else the project's, else
+  // the drawing's, else the user's documents.
+  static QString startFolder(const QString& kept, OdDbDatabase* pDb);
   // The application's settings store (a store of its own without an application).
   static QSettings& settingsStore();
   // How the command runs the dialog, replaceable in tests: modally by default.

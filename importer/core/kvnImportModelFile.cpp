@@ -12,6 +12,8 @@
 #include "kvnCommandStrings.h"
 #include "kvnDrawingImport.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnReadableFile.h"
+#include "kvnTypedFilePath.h"
 
 #include "OdAbstractViewPE.h"
 #include "OdDbBlockTableRecord.h"
@@ -77,6 +79,10 @@ QString& rememberedImportFolder()
 // The files chosen in the file dialog; the dialog's folder is remembered either way.
 QStringList chooseImportFiles()
 {
+  // A script names the file at the console prompt, on a display too.
+  QString typed;
+  if (kvnScriptAnswersChooser() && kvnAskTypedFilePath(QStringLiteral("File to import"), typed))
+    return typed.isEmpty() ? QStringList() : QStringList{typed};
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app)
   {
@@ -464,6 +470,13 @@ bool prepareNewImport(const kvnImporterServices& services, OdEdUserIO* io, const
   }
   if (file.isEmpty())
     return false;
+  QString why;
+  if (!kvnIsReadableFile(file, &why))
+  {
+    if (io)
+      io->putError(OdString::fromQString(QStringLiteral("Cannot import \"%1\": %2").arg(file, why)));
+    return false;
+  }
   options.currentDatabase = current;
   options.sourceFilename = file;
   suffix = QFileInfo(file).suffix().toLower();

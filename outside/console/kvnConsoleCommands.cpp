@@ -471,10 +471,18 @@ struct Commands
   {
     int option = 0;
     if (mayAsk())
-      option = ctx->userIO()->getKeyword(OD_T("View [Top/Bottom/Left/Right/Front/Back]:"),
-                                         OD_T("Top Bottom Left Right Front Back"), 0);
+      option = ctx->userIO()->getKeyword(OD_T("View [Top/Bottom/Left/Right/Front/Back/Restore]:"),
+                                         OD_T("Top Bottom Left Right Front Back Restore"), 0);
     IkvnViewSystem* views = getViewSystem();
     kvnConsoleDocument* doc = documentOf(ctx);
+    if (option == 6)
+    {
+      // A named view of the drawing shown in its view, as the views list shows it.
+      const QString name = ctx->userIO()->getString(OD_T("Named view to restore:"), OdEd::kGstAllowSpaces).toQString();
+      if (!views || !doc || !views->applyNamedView(name.trimmed(), doc->database(), 0, 0))
+        console->output(QStringLiteral("There is no named view \"%1\" to restore.").arg(name.trimmed()), true);
+      return;
+    }
     IkvnView* view = views && doc ? views->viewOfDatabase(doc->database()) : nullptr;
     if (!view)
       return;

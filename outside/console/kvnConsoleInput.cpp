@@ -115,8 +115,25 @@ kvnConsoleInputPtr kvnConsoleInput::createObject(kvnConsoleService* pConsole)
   return p;
 }
 
+namespace {
+bool samePrompt(const OdEdPromptInfo& a, const OdEdPromptInfo& b)
+{
+  return a.kind == b.kind && a.prompt == b.prompt && a.keywords == b.keywords;
+}
+} // namespace
+
 void kvnConsoleInput::beginPrompt(const OdEdPromptInfo& prompt)
 {
+  // The prompt asks again after an error on the answer a script gave: the
+  // script's next line was written for the next question, not for this one.
+  const bool refused = m_scriptAnswered && m_errorSinceAnswer && m_hasPrompt && samePrompt(prompt, m_prompt);
+  m_scriptAnswered = false;
+  m_errorSinceAnswer = false;
+  if (refused)
+  {
+    m_pConsole->output(QStringLiteral("The script's answer is refused: the command is cancelled."), true);
+    m_cancelRequested = true;
+  }
   m_prompt = prompt;
   m_hasPrompt = true;
   m_selectionFromWords = false;
@@ -160,6 +177,7 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
         frame.words.pop_front();
         if (m_secret || isSecretPrompt(prompt))
           frame.secret.push_back(frame.total - static_cast<int>(frame.words.size()) - 1);
+        m_scriptAnswered = m_pConsole->isScriptRunning();
         return textAnswer(word, prompt, true);
       }
       // The words named objects and ran out: that ends the selection.
@@ -173,6 +191,7 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     {
       OdEdInputEvent event = m_events.front();
       m_events.pop_front();
+      m_scriptAnswered = false;
       switch (event.type)
       {
       case OdEdInputEvent::kText:
@@ -200,7 +219,10 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       QString rest;
       const int cancels = leadingCancelMarks(line, rest);
       if (cancels == 0)
+      {
+        m_scriptAnswered = true;
         return textAnswer(line, prompt, false);
+      }
       if (!rest.isEmpty())
         m_pConsole->putBackScriptLine(rest);
       m_scriptCancels = cancels - 1;
@@ -208,6 +230,14 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     }
 
     const bool interactive = m_pConsole->isInteractive();
+    // A script run by another has no line left for its command: the caller's
+    // lines are not its answers, and where nobody can answer it ends.
+    if (m_pConsole->atEndOfInnerScript() && !(interactive && kvnConsoleService::displayCanAnswer()))
+    {
+      echoAnswer(QStringLiteral("*Cancel* (the script has no answer left)"));
+      endPrompt();
+      return OdEdInputEvent::makeCancel();
+    }
     // The program's script is its only typist: with no line left, nobody answers.
     if ((interactive || pumped) && m_pConsole->scriptHasNoAnswerFor(promptText(prompt)))
     {
@@ -221,6 +251,11 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       endPrompt();
       return OdEdInputEvent::makeCancel();
     }
+    // A script with no line left waits for the person at the display: the
+    // console says what it asks.
+    if (interactive && !pumped && m_pConsole->isScriptRunning())
+      m_pConsole->output(QStringLiteral("The script has no line left for \"%1\": answer it here.")
+                           .arg(promptText(prompt).trimmed()));
     wait(interactive);
     pumped = true;
   }
@@ -345,6 +380,8 @@ void kvnConsoleInput::echoAnswer(const QString& answer)
 
 void kvnConsoleInput::putString(const OdString& text, bool isError)
 {
+  if (isError)
+    m_errorSinceAnswer = true;
   m_pConsole->output(text.toQString(), isError);
 }
 

@@ -141,6 +141,10 @@ private:
   // Cancels still owed by a script line of several "^C" marks.
   int m_scriptCancels = 0;
   bool m_secret = false;
+  // The last answer came from a script (its line, or a word of its line),
+  // and an error was put since: the same prompt asking again refused it.
+  bool m_scriptAnswered = false;
+  bool m_errorSinceAnswer = false;
   bool m_waiting = false;
   QEventLoop* m_waitLoop = nullptr;
   std::exception_ptr m_postedError;

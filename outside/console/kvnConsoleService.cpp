@@ -411,6 +411,7 @@ void kvnConsoleService::scheduleQueue()
   if (m_scriptFailures > 0)
     output(QStringLiteral("The script ended with %1 failed command(s).").arg(m_scriptFailures), true);
   m_scriptActive = false;
+  clearScript();
   emit scriptFinished();
   if (endsWithItsScript())
     endWithTheScript();

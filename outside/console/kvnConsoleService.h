@@ -152,8 +152,15 @@ public:
   // A script file is read only when it is a regular file of at most
   // kMaxScriptBytes with no line longer than kMaxScriptLineBytes; otherwise
   // it is refused whole with a message and nothing of it runs.
+  // A script file may run another ("script" as one of its lines): those
+  // lines run in its place, before the caller's next ones, and answer only
+  // the prompts of their own commands (a prompt left without an answer at
+  // their end is cancelled where nobody can answer it). Scripts run inside
+  // one another at most kMaxScriptNesting deep, and one that runs already
+  // is refused, so a script that runs itself ends.
   static constexpr qint64 kMaxScriptBytes = 64 << 20;
   static constexpr int kMaxScriptLineBytes = 1 << 20;
+  static constexpr int kMaxScriptNesting = 16;
   void loadScript(const QStringList& lines);
   bool loadScriptFile(const QString& path);
   bool runScript(const QStringList& lines);
@@ -190,6 +197,8 @@ public:
   // False on the offscreen and minimal platforms, where no window is seen.
   static bool displayCanAnswer();
   bool takeScriptAnswer(QString& line);
+  // The script run by a line of another has no line left.
+  bool atEndOfInnerScript() const;
   // The line is the script's next one again.
   void putBackScriptLine(const QString& line) { m_script.prepend(line); }
   void promptShown(const OdEdPromptInfo* prompt);
@@ -272,6 +281,7 @@ private:
   bool endsWithItsScript() const;
   void endWithTheScript();
   bool takeScriptCommand(QString& line);
+  void clearScript();
   void scheduleQueue();
   kvnConsoleDocument* resolve(OdRxObject* db) const;
   OdEdCommandContext* contextFor(kvnConsoleDocument* doc, OdRxObject* db, OdSmartPtr<OdEdCommandContext>& hold);
@@ -318,6 +328,8 @@ private:
   quint64 m_timedId = 0;
   QTimer m_queueTimer;
   QStringList m_script;
+  // The script files whose lines are queued, outermost first.
+  QStringList m_scriptChain;
   bool m_scriptActive = false;
   // The next command run was entered at the command line.
   bool m_nextRunTyped = false;

@@ -233,9 +233,11 @@ bool kvnConsoleService::closeDocument(OdDbDatabase* db, bool ask)
 int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 {
   const QString question = QStringLiteral("Save changes to %1?").arg(documentName(doc));
-  // The program's script answers even when it has no line left (the answer
-  // it lacks ends the program).
-  const bool typed = m_input->hasPendingWords() || (m_scriptActive && (hasScriptCommand() || m_endsWhenAnswersRunOut));
+  // A script answers on its next line, on a display too; with no line left a
+  // person at the display answers at the console, not in a box (the
+  // program's own script ends where nobody can).
+  const bool typed =
+    m_input->hasPendingWords() || (m_scriptActive && (hasScriptCommand() || m_endsWhenAnswersRunOut));
   if (isInteractive() && !typed && !displayCanAnswer())
   {
     // Without a display neither a box nor the dock can be answered: a script
@@ -243,7 +245,7 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
     output(question + QStringLiteral(" Cancelled: nobody can answer without a display."));
     return 2;
   }
-  if (isInteractive() && !typed)
+  if (isInteractive() && !typed && !m_scriptActive)
   {
     const QMessageBox::StandardButton answer =
       QMessageBox::question(m_dock ? m_dock->window() : nullptr, tr("Close Drawing"), question,
@@ -438,15 +440,26 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
 
 void kvnConsoleService::quitApplication()
 {
+  // A quit from a script whose commands failed ends the program with an error
+  // code; the script ends with it (its later lines would run while the
+  // program goes, and could not change the code any more).
+  const bool fromScript = m_scriptActive;
+  const int code = fromScript && m_scriptFailures > 0 ? 1 : 0;
+  if (fromScript)
+  {
+    if (hasScriptCommand())
+      output(QStringLiteral("The lines of the script after \"quit\" are not run."));
+    if (code != 0)
+      output(QStringLiteral("The program ends after %1 failed script command(s).").arg(m_scriptFailures), true);
+    m_scriptActive = false;
+    clearScript();
+    emit scriptFinished();
+  }
   if (m_quitHandler)
   {
     m_quitHandler();
     return;
   }
-  // A quit from a script whose commands failed ends the program with an error code.
-  const int code = m_scriptActive && m_scriptFailures > 0 ? 1 : 0;
-  if (code != 0)
-    output(QStringLiteral("The program ends after %1 failed script command(s).").arg(m_scriptFailures), true);
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }

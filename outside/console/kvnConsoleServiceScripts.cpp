@@ -182,17 +182,30 @@ void kvnConsoleService::pushHover(const OdGePoint3d& point)
 // ---------------------------------------------------------------------------
 // Script mode
 
+namespace {
+// Stands after the lines of a script file in the queue: where it ends.
+const QChar kScriptEndMark(0);
+
+bool isScriptEnd(const QString& line)
+{
+  return line.startsWith(kScriptEndMark);
+}
+
+QString withoutLineEnd(const QString& line)
+{
+  QString text = line;
+  while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+    text.chop(1);
+  return text;
+}
+} // namespace
+
 void kvnConsoleService::loadScript(const QStringList& lines)
 {
   if (!m_scriptActive)
     m_scriptFailures = 0;
   for (const QString& line : lines)
-  {
-    QString text = line;
-    while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
-      text.chop(1);
-    m_script.append(text);
-  }
+    m_script.append(withoutLineEnd(line));
   m_scriptActive = true;
   scheduleQueue();
 }
@@ -207,8 +220,17 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
   if (!kvnIsReadableFile(path, &why))
     return refuse(why);
   QFile file(path);
+  // A file of the kernel's (procfs) tells no size: nothing of it is a script.
+  if (file.size() == 0)
+    return refuse(QStringLiteral("the file is empty"));
   if (file.size() > kMaxScriptBytes)
     return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
+  // A script that runs already would run again inside itself without end.
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  if (m_scriptActive && m_scriptChain.contains(canonical))
+    return refuse(QStringLiteral("it is running already (a script does not run inside itself)"));
+  if (m_scriptActive && m_scriptChain.size() >= kMaxScriptNesting)
+    return refuse(QStringLiteral("scripts run inside one another at most %1 deep").arg(kMaxScriptNesting));
   if (!file.open(QIODevice::ReadOnly))
     return refuse(file.errorString());
   // Read in blocks up to a byte past the bound, should the file have grown.
@@ -223,6 +245,8 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
   }
   if (bytes.size() > kMaxScriptBytes)
     return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
+  if (bytes.contains('\0'))
+    return refuse(QStringLiteral("it is no text (it holds a zero byte)"));
   QStringList lines;
   int number = 0;
   for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at < bytes.size();)
@@ -233,11 +257,33 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
     ++number;
     if (end - at > kMaxScriptLineBytes)
       return refuse(QStringLiteral("line %1 is longer than %2 KB").arg(number).arg(kMaxScriptLineBytes >> 10));
-    lines.append(QString::fromUtf8(bytes.constData() + at, end - at));
+    lines.append(withoutLineEnd(QString::fromUtf8(bytes.constData() + at, end - at)));
     at = end + 1;
   }
-  loadScript(lines);
+  lines.append(QString(kScriptEndMark) + canonical);
+  m_scriptChain.append(canonical);
+  if (!m_scriptActive)
+  {
+    loadScript(lines);
+    return true;
+  }
+  // A script run by a line of another runs in its place: its lines come
+  // before the caller's next ones.
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+    m_script.prepend(*it);
+  scheduleQueue();
   return true;
+}
+
+void kvnConsoleService::clearScript()
+{
+  m_script.clear();
+  m_scriptChain.clear();
+}
+
+bool kvnConsoleService::atEndOfInnerScript() const
+{
+  return m_scriptActive && !m_script.isEmpty() && isScriptEnd(m_script.first()) && m_scriptChain.size() > 1;
 }
 
 bool kvnConsoleService::runScript(const QStringList& lines)
@@ -262,7 +308,7 @@ bool isCommentLine(const QString& line)
 bool kvnConsoleService::hasScriptCommand() const
 {
   for (const QString& line : m_script)
-    if (!isCommentLine(line) && !line.trimmed().isEmpty())
+    if (!isCommentLine(line) && !line.trimmed().isEmpty() && !isScriptEnd(line))
       return true;
   return false;
 }
@@ -272,6 +318,11 @@ bool kvnConsoleService::takeScriptCommand(QString& line)
   while (!m_script.isEmpty())
   {
     const QString next = m_script.takeFirst();
+    if (isScriptEnd(next))
+    {
+      m_scriptChain.removeOne(next.mid(1));
+      continue;
+    }
     if (isCommentLine(next) || next.trimmed().isEmpty())
       continue;
     line = next;
@@ -284,10 +335,13 @@ bool kvnConsoleService::takeScriptAnswer(QString& line)
 {
   if (!m_scriptActive)
     return false;
-  while (!m_script.isEmpty())
+  // The answers of a script are its own lines: none come from its caller's.
+  while (!m_script.isEmpty() && !atEndOfInnerScript())
   {
     const QString next = m_script.takeFirst();
-    if (isCommentLine(next))
+    if (isScriptEnd(next))
+      m_scriptChain.removeOne(next.mid(1));
+    if (isCommentLine(next) || isScriptEnd(next))
       continue;
     line = next;
     return true;
@@ -316,7 +370,7 @@ void kvnConsoleService::endForLackOfAnswers()
   m_endingForLackOfAnswers = true;
   m_queueTimer.stop();
   m_queue.clear();
-  m_script.clear();
+  clearScript();
   keepChangedDrawings(QStringLiteral("The script of the run had no answer left for a question; its drawings were not "
                                      "saved into the project."));
   while (!m_docs.empty())

@@ -87,7 +87,7 @@ OdStringArray odPdfIgnoredOptions(OdUInt32 flags)
   OdStringArray names;
   // Fonts are embedded as subsets only.
   if ((flags & PdfExportParameters::kEmbededTTF) && !(flags & PdfExportParameters::kEmbededOptimizedTTF))
-    names.push_back(OD_T("Embeded TTF"));
+    names.push_back(OD_T("Embedded TTF"));
   for (const Option& option : options)
     if (flags & option.bit)
       names.push_back(OdString(option.name));

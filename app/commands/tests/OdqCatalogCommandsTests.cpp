@@ -5,6 +5,7 @@
 #include "kvnCatalogFiles.h"
 #include "kvnContentsCatalogDialog.h"
 
+#include "OdDbLayerTable.h"
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "OdqPropertyDialog.h"
@@ -204,6 +205,35 @@ TEST_F(CatalogCommandsTest, EditsInTheDialogLastUntilTheNextOpening)
   OdqPropertyDialog::setHeadlessHandler(nullptr);
   installPropDialogWork(nullptr);
   unregisterPropServices();
+}
+
+// A script answers "layer" and the catalog on its own lines, as headless as
+// on a display: neither the layer dock nor the catalog opens, and the line
+// after the answers runs as the next command.
+TEST_F(CatalogCommandsTest, AScriptAnswersTheLayerAndCatalogQuestionsOnItsLines)
+{
+  run("qnew");
+  OdDbDatabasePtr db = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(db.isNull());
+  bool opened = false;
+  whenShown([&](kvnContentsCatalogDialog* dialog) {
+    opened = true;
+    dialog->reject();
+  });
+  const QString script = kvn::testing::writeFile(dir.filePath(QStringLiteral("answers.scr")),
+                                                 "layer\nMake\nPaths\nNew\nTrees\nExit\n"
+                                                 "setob\nObjects/\nObjects/bench.dwg\n"
+                                                 "endofscript\n");
+  clearLines();
+  run(QStringLiteral("script \"%1\"").arg(script));
+  ASSERT_TRUE(waitUntil([&]() { return printed(QStringLiteral("ENDOFSCRIPT")); }, 20000)) << lines().join('\n').toStdString();
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(printed(QStringLiteral("The layer dock is not available."))) << lines().join('\n').toStdString();
+  OdDbLayerTablePtr layers = OdDbLayerTable::cast(db->getLayerTableId().safeOpenObject());
+  EXPECT_FALSE(layers->getAt(OD_T("Paths")).isNull());
+  EXPECT_FALSE(layers->getAt(OD_T("Trees")).isNull());
+  EXPECT_EQ(db->getCLAYER(), layers->getAt(OD_T("Paths")));
+  EXPECT_EQ(m_console->storedCommandResult().toQString(), QStringLiteral("Objects/bench.dwg"));
 }
 
 } // namespace

@@ -266,3 +266,31 @@ TEST_F(CuiLoad, CircularMenusEndTheContainmentWalk)
   EXPECT_TRUE(group->isMenuReferenced(group->item("A").get()));
   EXPECT_FALSE(group->isMenuReferenced(group->item("C").get()));
 }
+
+// A file of a garden office's menus, cut short in places (no ribbon, no quick
+// access root, broken attributes): saved and loaded again it holds the same
+// macros and items as its first load.
+TEST_F(CuiLoad, ASavedFileLoadsAgainWithTheItemsOfItsFirstLoad)
+{
+  const auto attached = [](const kvnCustomGroup& group) {
+    QStringList out;
+    for (const kvnMenuItemPtr& item : group.items())
+    {
+      QDomNode node = item->element();
+      while (!node.isNull() && !node.isDocument())
+        node = node.parentNode();
+      if (!node.isNull())
+        out << item->uid();
+    }
+    out.sort();
+    return out;
+  };
+  const std::unique_ptr<kvnCustomGroup> group = load(kvnCuiReadFile(kvnCuiFixture("second-load-differs.cui")));
+  group->ensureStructure();
+  ASSERT_FALSE(group->lastLoadFailed());
+  const QString saved = m_dir.filePath("saved.cui");
+  ASSERT_TRUE(group->writeDocument(saved));
+  kvnCustomGroup again(saved, true);
+  ASSERT_FALSE(again.lastLoadFailed());
+  EXPECT_EQ(attached(again), attached(*group));
+}

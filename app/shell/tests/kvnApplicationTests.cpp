@@ -365,14 +365,24 @@ TEST(kvnApplication, aSelfClosingBoxIsNotedWithoutADisplay)
 
 // A command's result shown in a box reaches the console too when no box
 // can be seen, as a script's user reads it.
+// Said once: the log does not say it again beside the console.
+namespace {
+QStringList g_logged;
+void keepLogged(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
+} // namespace
+
 TEST(kvnApplication, aBoxWithoutADisplayIsPrintedOnTheConsole)
 {
   kvnFakeConsole console;
   ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
+  g_logged.clear();
+  const QtMessageHandler before = qInstallMessageHandler(keepLogged);
   kvnFindService<IkvnMessages>()->messageBox("Command result", "Conversion done!", "2 meshes", QString(), QMessageBox::Information,
                     QMessageBox::Ok, 0);
+  qInstallMessageHandler(before);
   app()->unregisterService("kvn.IConsole", &console);
   EXPECT_EQ(console.printed, QString("Command result: Conversion done!\n2 meshes"));
+  EXPECT_TRUE(g_logged.filter("Conversion done!").isEmpty()) << g_logged.join('\n').toStdString();
 }
 
 TEST(kvnApplication, renderLockersAndBusyProgress)

@@ -1283,6 +1283,10 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     {"the points import, the file typed", {"qnew", "importmoasure", csv, "quit", "No"}, 0,
      {"A curve through 3 point(s)."}},
     {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
+    {"import, no file", {"qnew", "import"}, 1, {"The script has no answer left for \"File to import:\""}},
+    {"ifc_load, no file", {"qnew", "ifc_load"}, 1, {"The script has no answer left for \"IFC file:\""}},
+    {"layer, no option", {"qnew", "layer"}, 1,
+     {"The script has no answer left for \"Layer option [Set/New/Make/Exit] <Exit>:\""}},
     {"xblockfix, no file", {"qnew", "xblockfix"}, 1,
      {"The script has no answer left for \"Select one or multiple xBlock files to reset:\""}},
     {"moveto's question box, answered", {"open", tilted, "moveto", "all", "", "2", "No", "quit"}, 0,
@@ -1330,6 +1334,70 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     QByteArray member;
     EXPECT_FALSE(
       kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Models/Drawing1.dwg", member));
+  }
+}
+
+// Every command that asks for a file or opens a dialog takes its answers
+// from the script's next lines, headless and on a display (Xvfb): none opens
+// a dialog the script cannot answer, and the line after its answers runs as
+// the next command ("syswindow" names no window and says so).
+TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadlessAndOnADisplay)
+{
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const QString png = files.filePath("photo.png");
+  {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+  }
+  const QString missing = files.filePath("missing");
+  const struct
+  {
+    const char* command;
+    QStringList answers;
+    const char* said;  // what the command says with its answers
+  } cases[] = {
+    {"import", {missing + ".obj"}, "No such file or directory"},
+    {"ifc_load", {missing + ".ifc"}, "IFC file: "},
+    {"ifc_merge", {missing + "-a.ifc", missing + "-b.ifc"}, "IFC file: "},
+    {"export", {files.filePath("copy.dwg")}, "The drawing was never saved"},
+    {"layer", {"Make", "Paths", "Exit"}, "Layer \"Paths\" is current."},
+    {"setob", {"Objects/", "Objects/bench.dwg"}, "Item path"},
+    {"imageinsert", {png, "0,0", "10,5"}, "Select Image: "},
+    {"plot", {files.filePath("plan.pdf")}, "plan.pdf"},
+  };
+  QStringList script{"qnew"};
+  for (const auto& c : cases)
+    script << QString::fromLatin1(c.command) << c.answers << QStringLiteral("syswindow after-%1").arg(c.command);
+  script << QStringList{"line", "0,0", "10,0", "", "quit", "No"};
+  const bool display =
+    !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  for (const bool onDisplay : {false, true}) {
+    SCOPED_TRACE(onDisplay ? "on a display" : "headless");
+    if (onDisplay && !display)
+      continue;
+    ProgramRun run;
+    run.headless = !onDisplay;
+    run.setScript(script);
+    QFile::remove(files.filePath("plan.pdf"));
+    const RunResult result = onDisplay ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")},
+                                                 "xcb", QStringLiteral(KVN_RUN_UNDER_XVFB))
+                                       : run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")},
+                                                 "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    // On a display the lines go to the dock: the journal has each.
+    QStringList lines;
+    for (const QJsonObject& line : run.journalCalls("consoleLine"))
+      lines << line.value("text").toString();
+    const QString said = lines.join('\n');
+    for (const auto& c : cases) {
+      EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(c.command)))
+        << c.command << "\n" << said.toStdString();
+      EXPECT_TRUE(said.contains(QLatin1String(c.said))) << c.command << "\n" << said.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(files.filePath("plan.pdf")).isFile()) << said.toStdString();
+    EXPECT_TRUE(said.contains("Save changes to Drawing1? [Yes/No/Cancel]: No")) << said.toStdString();
   }
 }
 

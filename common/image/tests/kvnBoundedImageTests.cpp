@@ -3,6 +3,7 @@
 #include "kvnBoundedImage.h"
 #include "kvnClaimedPictures.h"
 #include "kvnImageChecks.h"
+#include "kvnTestFifo.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,39 @@ TEST(BoundedImage, TheSizeAloneTakesOnlyTheSideBoundAndACallerMayBoundThePixels)
   EXPECT_EQ(error, QStringLiteral("the picture of 600 x 30 pixels is larger than the 17999 pixels allowed"));
   // A box taller than the picture fits it to the box's width.
   EXPECT_EQ(kvnReadBoundedImageFitted(path, QSize(60, kvnMaxImageSide)).size(), QSize(60, 3));
+}
+
+// A path that names no regular file is refused before it is opened (a FIFO
+// would block the header read for good); a progressive JPEG is counted whole,
+// at whatever scale it is read, since its decoder keeps every coefficient.
+TEST(BoundedImage, NoRegularFileAndAProgressiveJpegBeyondTheBoundAreRefused)
+{
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.png");
+  kvn::testing::withFifo(fifo, encodedImage(QImage(4, 4, QImage::Format_RGB32), "PNG"), [&]() {
+    QString error;
+    EXPECT_FALSE(kvnReadBoundedImageSize(fifo, &error).isValid());
+    EXPECT_EQ(error, QStringLiteral("it is not a regular file"));
+    error.clear();
+    EXPECT_TRUE(kvnReadBoundedImage(fifo, 64, &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("it is not a regular file"));
+    error.clear();
+    EXPECT_TRUE(kvnReadBoundedImageFitted(fifo, QSize(64, 64), &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("it is not a regular file"));
+  });
+
+  const QByteArray claimed = kvnProgressiveJpegClaiming(30000, 30000);
+  ASSERT_FALSE(claimed.isEmpty());
+  const QString path = kvn::testing::writeFile(dir.filePath("prog.jpg"), claimed);
+  const char* const reason = "the picture of 30000 x 30000 pixels is larger than the 67108864 pixels read whole";
+  QString error;
+  EXPECT_TRUE(kvnReadBoundedImage(path, 1024, &error).isNull());
+  EXPECT_EQ(error, QLatin1String(reason));
+  error.clear();
+  EXPECT_TRUE(kvnReadBoundedImageData(claimed, 1024, &error).isNull());
+  EXPECT_EQ(error, QLatin1String(reason));
+  // Its header alone still reads, and a progressive picture within the bound reads.
+  EXPECT_EQ(kvnReadBoundedImageSize(path), QSize(30000, 30000));
+  const QImage small = kvnReadBoundedImageData(kvnProgressiveJpegClaiming(16, 16), 1024, &error);
+  EXPECT_EQ(small.size(), QSize(16, 16)) << error.toStdString();
 }

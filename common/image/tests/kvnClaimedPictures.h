@@ -5,7 +5,9 @@
 // tests of the readers that must refuse them before decoding.
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 inline quint32 kvnClaimedCrc32(const QByteArray& bytes)
@@ -44,6 +46,26 @@ inline QByteArray kvnGifClaiming(quint16 width, quint16 height)
   bytes.append(size, 4).append("\0\0\0", 3);
   bytes.append(',').append("\0\0\0\0", 4).append(size, 4).append('\0');
   bytes.append("\x02\x02\x4c\x01\x00\x3b", 6);
+  return bytes;
+}
+
+// A progressive JPEG of 16 x 16 pixels whose frame header claims the size given.
+inline QByteArray kvnProgressiveJpegClaiming(quint16 width, quint16 height)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setProgressiveScanWrite(true);
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(QColor(30, 200, 30));
+  writer.write(picture);
+  const int frame = bytes.indexOf("\xFF\xC2");
+  if (frame < 0)
+    return QByteArray();
+  // The marker, the length (2), the precision (1), then height and width.
+  qToBigEndian(height, bytes.data() + frame + 5);
+  qToBigEndian(width, bytes.data() + frame + 7);
   return bytes;
 }
 

@@ -18,8 +18,13 @@
 #include "OdDbPolyline.h"
 #include "OdGeExtents3d.h"
 
+#include "kvnClaimedPictures.h"
+#include "kvnTestFifo.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace
@@ -178,5 +183,63 @@ TEST_F(ImportConsoleTest, UndoTakesBackThePointImportAndTheRescaling)
   EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMeters);
   m_console->executeCommand(QStringLiteral("undo"));
   EXPECT_EQ(count(), 0);
+}
+
+// "imageinsert" answered in a script as a user answers it: a FIFO is refused
+// at once (its header read would block for good), a PNG followed by a large
+// tail is copied without the tail, and a world file that is refused is named
+// when the picture cannot be read without it.
+TEST_F(ImportConsoleTest, ImageInsertTypedInAScriptCopiesOnlyThePictureAndNamesWhatItRefuses)
+{
+  kvnImportFileChooser() = m_chooser;
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  const auto said = [this]() { return m_console->history().join(QLatin1Char('\n')); };
+
+  const QString fifo = m_dir.filePath(QStringLiteral("pipe.png"));
+  kvn::testing::withFifo(fifo, QByteArray(), [&]() {
+    m_console->clearHistory();
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("imageinsert"), fifo, QStringLiteral("0,0"),
+                                       QStringLiteral("10,10")}));
+    EXPECT_TRUE(said().contains(QStringLiteral("pipe.png cannot be read as an image: it is not a regular file")))
+      << said().toStdString();
+  });
+
+  // A picture of 40 x 20 pixels, then 64 MiB of nothing (a sparse tail).
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  const QString tailed = m_dir.filePath(QStringLiteral("tailed.png"));
+  ASSERT_TRUE(picture.save(tailed, "PNG"));
+  const qint64 pictureBytes = QFileInfo(tailed).size();
+  {
+    QFile grow(tailed);
+    ASSERT_TRUE(grow.resize(pictureBytes + (qint64(64) << 20)));
+  }
+  m_console->clearHistory();
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("imageinsert"), tailed, QStringLiteral("0,0"),
+                                    QStringLiteral("10,10")}))
+    << said().toStdString();
+  EXPECT_TRUE(said().contains(QStringLiteral("The %1 bytes after the picture's end in tailed.png are left out of its "
+                                             "copy.")
+                                .arg(qint64(64) << 20)))
+    << said().toStdString();
+  QStringList copies;
+  for (QDirIterator it(m_dir.filePath(QStringLiteral("project")), {QStringLiteral("tailed*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    copies << it.next();
+  ASSERT_EQ(copies.size(), 1) << said().toStdString();
+  EXPECT_EQ(QFileInfo(copies.first()).size(), pictureBytes);
+  EXPECT_EQ(QImage(copies.first()).size(), QSize(40, 20));
+
+  // A picture read whole would pass the bound; its world file holds no number.
+  kvn::testing::writeFile(m_dir.filePath(QStringLiteral("aerial.png")), kvnPngClaiming(60000, 60000));
+  kvn::testing::writeFile(m_dir.filePath(QStringLiteral("aerial.pgw")), "nan\n0\n0\n-0.1\n1000\n2000\n");
+  m_console->clearHistory();
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("imageinsert"), m_dir.filePath(QStringLiteral("aerial.png")),
+                                     QStringLiteral("0,0")}));
+  EXPECT_TRUE(said().contains(QStringLiteral("The world file is ignored: aerial.pgw does not hold six numbers.")))
+    << said().toStdString();
 }
 } // namespace

@@ -717,7 +717,7 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
   EXPECT_FALSE(dark(240, 80)) << "outside the viewport";
 }
 
-// The whole way at the console: a named view of the model shown, the paper
+// The whole way at the console: a named view of the model restored, the paper
 // layout made current, a viewport and a camera view placeholder placed on it
 // by their commands, then published: the page has the placeholder's 3D view.
 TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublishedAsAThreeDView)
@@ -734,12 +734,12 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
   ASSERT_NE(view, nullptr);
   view->activate(true);
-  ASSERT_TRUE(views->applyNamedView(QStringLiteral("Garden"), m_pDb.get(), 0, 0));
 
   PublishingBimModule module;
   const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
-  m_console->runScript({QStringLiteral("tilemode 0"), QStringLiteral("mview 20,20 280,190"),
+  m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
+                        QStringLiteral("mview 20,20 280,190"),
                         QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
   const std::vector<kvnDbCameraViewPlaceholderPtr> placed = [&] {
     std::vector<kvnDbCameraViewPlaceholderPtr> found;

@@ -83,8 +83,8 @@ TEST_F(ExportToPdfDialogTest, ControlsStartFromTheSettings)
   store().setValue(key("accessPermissionFlags"), 64);
   auto dialog = open();
   EXPECT_EQ(child<QLineEdit>(dialog.get(), "title")->text(), QStringLiteral("Garden"));
-  EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Embeded TTF")->isChecked());
-  EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Embeded optimized TTF")->isEnabled());
+  EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Embedded TTF")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Embedded optimized TTF")->isEnabled());
   EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Linearized")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(dialog.get(), "Flate compression")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(dialog.get(), "Zoom to extents mode")->isEnabled());
@@ -117,8 +117,8 @@ TEST_F(ExportToPdfDialogTest, FlagBoxesRecomputeTheFlags)
   store().setValue(key("exportFlags"), 1 | 2 | 32768);
   auto dialog = open();
   EXPECT_EQ(dialog->exportParameters().exportFlags, 1u | 2u | 32768u) << "unknown bits survive until a change";
-  child<QCheckBox>(dialog.get(), "Embeded TTF")->setChecked(false);
-  EXPECT_FALSE(child<QCheckBox>(dialog.get(), "Embeded optimized TTF")->isEnabled());
+  child<QCheckBox>(dialog.get(), "Embedded TTF")->setChecked(false);
+  EXPECT_FALSE(child<QCheckBox>(dialog.get(), "Embedded optimized TTF")->isEnabled());
   EXPECT_EQ(dialog->exportParameters().exportFlags, 2u) << "a disabled box counts with its state";
   child<QCheckBox>(dialog.get(), "Measuring")->setChecked(true);
   EXPECT_EQ(dialog->exportParameters().exportFlags, 2u | 16384u);
@@ -211,6 +211,27 @@ TEST_F(ExportToPdfDialogTest, ChoosingAFileEnablesOkAndNeverTouchesIt)
   child<QPushButton>(again.get(), "saveAs")->click();
   EXPECT_EQ(m_folders.last(), dir.path()) << "the file dialog starts in the last folder";
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no probe left";
+}
+
+// With no folder kept, a save dialog opens in a folder of the user's (the
+// project's, the drawing's, the documents), never in whatever folder the
+// program was started from.
+TEST_F(ExportToPdfDialogTest, AFirstSaveDialogOpensInAFolderOfTheUsersNotTheProgramsOwn)
+{
+  QTemporaryDir started;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(started.path()));
+  auto dialog = open();
+  child<QPushButton>(dialog.get(), "saveAs")->click();
+  dialog->reject();
+  kvnExportToPDFDialog::askPdfFile(nullptr, QStringLiteral("Save 3D PDF"), QStringLiteral("kvnPdfTest/lastFolder"));
+  QDir::setCurrent(before);
+  ASSERT_EQ(m_folders.size(), 2);
+  for (const QString& folder : m_folders)
+  {
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_NE(QFileInfo(folder).absoluteFilePath(), QFileInfo(started.path()).absoluteFilePath());
+  }
 }
 
 TEST_F(ExportToPdfDialogTest, ACancelledDialogStoresItsSettingsButNoPassword)

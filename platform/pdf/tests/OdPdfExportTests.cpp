@@ -229,7 +229,7 @@ TEST_F(PdfExportTest, OptionsTheWriterCannotHonourAreListed)
   QStringList names;
   for (const OdString& name : m_pExporter->ignoredOptions())
     names.append(name.toQString());
-  EXPECT_EQ(names, (QStringList{QStringLiteral("Embeded TTF"), QStringLiteral("Enable layers"),
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Embedded TTF"), QStringLiteral("Enable layers"),
                                 QStringLiteral("Measuring")}));
   EXPECT_TRUE(odPdfIgnoredOptions(PdfExportParameters::kDefaultFlags).size() == 1)
     << "of the defaults only ASCII hex encoding";
