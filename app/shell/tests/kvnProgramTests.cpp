@@ -990,6 +990,8 @@ TEST(QuillonOrbisProgram, aScriptAnswersTheSaveQuestionOfQuit)
 TEST(QuillonOrbisProgram, aWarningOfAnUnloadedModuleLeavesACleanExit)
 {
   ProgramRun run;
+  // Without a window the console, which says the warning, prints to the output.
+  run.headless = true;
   run.setScript({"pointmode", "7", "3", "qsave", "quit"});
   const RunResult result =
     run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");

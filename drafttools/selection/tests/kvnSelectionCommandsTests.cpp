@@ -234,7 +234,8 @@ TEST_F(RegionSelectionTest, AppendingEmptyPolygonsAndEndingTheCorners)
       {"enclosing nothing", {"70,10", "75,10", "75,15", "Done"}, 0, {1}},
       {"two points", {"10,10", "60,60", "Done"}, 0, {1}},
       {"Exit", {"10,10", "60,10", "60,60", "Exit"}, 0, {1}},
-      {"typed nonsense asks again", {"10,10", "60,10", "oak", "60,60", "10,60", "Done"}, 0, {0}},
+      // A script's answer the prompt refuses cancels the command: the next lines were written for later questions.
+      {"nonsense in a script cancels", {"10,10", "60,10", "oak", "60,60", "10,60", "Done"}, 0, {1}},
   };
   for (const auto& c : cases)
   {

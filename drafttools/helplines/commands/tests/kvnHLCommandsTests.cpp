@@ -587,8 +587,12 @@ TEST_F(HLCommandsTest, EveryFamilyAnswersOtherTextDeleteAllAndExit)
       HL::createLinearHelpEntity(db(), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0), 0, guard);
     }
     ASSERT_EQ(shapes().size(), 1u);
+    // Other text is no point: the command ends with the help entities as they were.
     m_console->clearHistory();
-    script({command, "Nonsense", "DeleteAll", "Exit"});
+    script({command, "Nonsense"});
+    EXPECT_EQ(shapes().size(), 1u) << command << ": " << history().toStdString();
+    EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << command;
+    script({command, "DeleteAll", "Exit"});
     EXPECT_TRUE(shapes().empty()) << command << ": " << history().toStdString();
     EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << command;
   }

@@ -122,12 +122,13 @@ TEST_F(HLConsoleCommandTest, AnErrorBeforeAnyAnswerEndsTheCommandTheSecondTime)
       << m_console->history().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_console->isIdle());
 
-  // After an answered prompt the pass starts again with its prompt.
+  // A pass that fails on a script's answer asks the same again: the script's
+  // next lines were written for later questions, so the command ends.
   m_passes = 0;
   m_failAfterPrompt = true;
   m_console->runScript({QStringLiteral("hlfailing"), QStringLiteral("1,1,0"), QStringLiteral("2,2,0"),
                         QStringLiteral("Exit")});
-  EXPECT_EQ(m_passes, 3);
+  EXPECT_EQ(m_passes, 2);
   EXPECT_TRUE(m_console->isIdle());
 }
 
