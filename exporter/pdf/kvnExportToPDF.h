@@ -13,10 +13,6 @@ class OdMemoryStream;
 namespace kvn {
 namespace pdf {
 
-// The plot rotation of a page of w x h millimetres on media of pw x ph: none
-// only for a landscape page on landscape media, else a quarter turn.
-OdDbPlotSettings::PlotRotation plotRotationFor(double w, double h, double pw, double ph);
-
 // A paper layout's page takes the orientation of the layout's sheet (its paper
 // as plotted): a portrait page for a landscape sheet is turned a quarter, its
 // margins going with their edges, and the other way round. True when turned.
