@@ -140,7 +140,8 @@ std::map<std::string, int> countsOf(const QJsonArray& entities)
 
 // Exported, the entity is a block reference under its own handle, on its
 // layer and in its colour, to a block of its own holding what it draws:
-// faces as 3D faces (the concave one as triangles), curves as polylines (2D
+// faces as polyface meshes (the concave one as triangles whose cuts do not
+// show) with the edges that show as lines, curves as polylines (2D
 // where flat, 3D where not), the text as text; what is drawn in the entity's
 // colour goes by block, the rest in its own colour. Saved, it stays itself.
 TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
@@ -169,30 +170,43 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
   EXPECT_EQ(insert.value("points").toArray().at(0).toArray(), (QJsonArray{0.0, 0.0, 0.0}));
   EXPECT_EQ(insert.value("name").toString(), "kvnDrawnEntity_" + handle);
   const QJsonArray parts = exported.json.value("blocks").toObject().value("kvnDrawnEntity_" + handle).toArray();
-  const std::map<std::string, int> expected = {{"3DFACE", 5}, {"LWPOLYLINE", 2}, {"POLYLINE", 1}, {"TEXT", 1}};
+  // The two shells as polyface meshes, the 6 + 3 edges of their outlines as lines.
+  const std::map<std::string, int> expected = {{"LINE", 9}, {"LWPOLYLINE", 2}, {"POLYLINE", 3}, {"TEXT", 1}};
   EXPECT_EQ(countsOf(parts), expected);
-  int green = 0;
+  int green = 0, shownCorners = 0, hiddenCorners = 0;
   for (const QJsonValue& v : parts)
   {
     const QJsonObject part = v.toObject();
     const QString type = part.value("type").toString();
     SCOPED_TRACE(type.toStdString());
     EXPECT_EQ(part.value("layer").toString(), QLatin1String("0"));
-    if (type == QLatin1String("3DFACE") && part.value("color").toInt() == 3)
+    const QJsonArray faces = part.value("faces").toArray();
+    if (part.value("color").toInt() == 3)
     {
       ++green;
-      EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{6.0, 0.0, 0.0}));
+      if (type == QLatin1String("POLYLINE"))
+      {
+        EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{6.0, 0.0, 0.0}));
+      }
     }
     else
     {
       EXPECT_EQ(part.value("color").toInt(), 0);
     }
+    if (faces.size() == 4)
+      // The concave face's triangles: its outline shows, the cuts across it do not.
+      for (const QJsonValue& face : faces)
+        for (const QJsonValue& corner : face.toArray())
+        {
+          shownCorners += corner.toInt() > 0 ? 1 : 0;
+          hiddenCorners += corner.toInt() < 0 ? 1 : 0;
+        }
     if (type == QLatin1String("TEXT"))
     {
       EXPECT_EQ(part.value("text").toString(), QLatin1String("Pool"));
       EXPECT_EQ(part.value("points").toArray().at(0).toArray(), (QJsonArray{1.0, 2.0, 0.0}));
     }
-    if (type == QLatin1String("POLYLINE"))
+    if (type == QLatin1String("POLYLINE") && faces.isEmpty())
     {
       EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{0.0, 0.0, 3.0}));
     }
@@ -201,7 +215,9 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
       EXPECT_TRUE(part.value("closed").toBool());
     }
   }
-  EXPECT_EQ(green, 1);
+  EXPECT_EQ(green, 4);
+  EXPECT_EQ(shownCorners, 6);
+  EXPECT_EQ(hiddenCorners, 6);
 
   // Saved, the entity goes under its class with what it draws as proxy graphics.
   const DxfCheck saved = kvnDxfCheck(written("saved.dxf", false));
