@@ -312,6 +312,7 @@ def describe_file(path, recovering=False):
     # The paper limits, which other programs take the page size from.
     result["paperLimits"] = [point(doc.header[v]) for v in ("$PLIMMIN", "$PLIMMAX") if v in doc.header]
     result["extents"] = [point(doc.header[v]) for v in ("$EXTMIN", "$EXTMAX") if v in doc.header]
+    result["visualStyles"] = {v.dxf.description: v.dxf.style_type for v in doc.objects.query("VISUALSTYLE")}
     result["layers"] = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")}
                         for l in doc.layers}
     result["linetypes"] = [l.dxf.name for l in doc.linetypes]

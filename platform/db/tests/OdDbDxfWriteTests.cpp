@@ -14,6 +14,7 @@
 #include "entities/OdDbLine.h"
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbViewport.h"
+#include "entities/OdDbVisualStyle.h"
 
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
@@ -227,6 +228,28 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
   ASSERT_EQ(savedModel.size(), 1);
   EXPECT_EQ(savedModel.at(0).toObject().value("type").toString(), QLatin1String("KVNDRAWNENTITY"));
   EXPECT_FALSE(savedModel.at(0).toObject().value("proxyGraphics").toArray().isEmpty());
+}
+
+// Visual styles go under the numbers the DXF reference gives their types
+// (ezdxf reads them so), and a drawing of the first record version, whose
+// "Shaded" was numbered 24 ("Sketchy" in DXF), reads it as "Shaded".
+TEST_F(DxfWriteTest, VisualStylesKeepTheirTypesNumberedAsDxfNumbersThem)
+{
+  const DxfCheck check = kvnDxfCheck(written("styles.dxf", true));
+  KVN_DXF_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject styles = check.json.value("visualStyles").toObject();
+  EXPECT_EQ(styles.value("Shaded").toInt(), 27);
+  EXPECT_EQ(styles.value("2dWireframe").toInt(), 4);
+  EXPECT_EQ(styles.value("Realistic").toInt(), 8);
+  EXPECT_EQ(OdDbVisualStyle::kShadesOfGray, 23);
+  EXPECT_EQ(OdDbVisualStyle::kEmptyStyle, 31);
+
+  OdDbDatabasePtr pOld = odDbReadDrawing(OdString::fromQString(QStringLiteral(KVN_DB_FIXTURES "/drawing_format1.dwg")),
+                                         &m_runtime->services());
+  OdDbDictionaryPtr pStyles = pOld->getVisualStyleDictionaryId().safeOpenObject();
+  OdDbVisualStylePtr pShaded = pStyles->getAt(OD_T("Shaded")).safeOpenObject();
+  EXPECT_EQ(pShaded->type(), OdDbVisualStyle::kShaded);
 }
 
 // A draw order is written with a sort handle for every entity, and ezdxf
