@@ -252,6 +252,26 @@ TEST_F(DxfWriteTest, VisualStylesKeepTheirTypesNumberedAsDxfNumbersThem)
   EXPECT_EQ(pShaded->type(), OdDbVisualStyle::kShaded);
 }
 
+// An R12 file's dimensions show the linear units' precision (DIMDEC came
+// with R13): read, the drawing and its styles take $LUPREC, so a copy for
+// other programs shows 1.4142 where the file did, not 1.41.
+TEST_F(DxfWriteTest, AnR12DrawingsDimensionsKeepTheLinearPrecision)
+{
+  for (const char* name : {"dimension-R12.dxf", "dimension-R2000.dxf"})
+  {
+    SCOPED_TRACE(name);
+    m_pDb = sample(name);
+    ASSERT_FALSE(m_pDb.isNull());
+    const bool older = QByteArray(name).contains("R12");
+    ASSERT_EQ(m_pDb->getLUPREC(), 4);
+    EXPECT_EQ(m_pDb->getDIMDEC(), older ? 4 : 2);
+    const DxfCheck check = kvnDxfCheck(written("dimensions.dxf", true));
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(check.json.value("dimensionStyles").toObject().value("Standard").toInt(), older ? 4 : 2);
+  }
+}
+
 // A draw order is written with a sort handle for every entity, and ezdxf
 // draws in that order.
 TEST_F(DxfWriteTest, TheDrawOrderIsWrittenWithItsSortHandles)
