@@ -12,6 +12,7 @@
 #include "kvnDrawingHelpers.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdEdCommandContext.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
@@ -70,6 +71,15 @@ bool hasContent(OdDbDatabase* pDb, const OdDbObjectId& blockId)
 }
 
 } // namespace
+
+OdString kvn::pdf::layoutLookupName(const OdDbLayout& layout)
+{
+  OdDbDatabase* pDb = layout.database();
+  OdDbDictionaryPtr pLayouts =
+    pDb ? OdDbDictionary::cast(pDb->getLayoutDictionaryId(false).openObject()) : OdDbDictionaryPtr();
+  const OdString key = pLayouts.isNull() ? OdString() : pLayouts->nameAt(layout.objectId());
+  return key.isEmpty() ? layout.getLayoutName() : key;
+}
 
 bool kvn::pdf::turnPageToSheet(PdfPageParameters& page, const OdDbLayout& layout)
 {
@@ -141,7 +151,7 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
     OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
     layoutId = pBlock->getLayoutId();
     OdDbLayoutPtr pLayout = layoutId.safeOpenObject();
-    params.layouts.push_back(pLayout->getLayoutName());
+    params.layouts.push_back(kvn::pdf::layoutLookupName(*pLayout));
   }
 
   // Everything from here to the end of the export is taken back; the layout

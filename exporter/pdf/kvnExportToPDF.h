@@ -13,6 +13,11 @@ class OdMemoryStream;
 namespace kvn {
 namespace pdf {
 
+// The name the drawing's layout dictionary holds the layout under, which
+// the PDF writers find layouts by: another program's file may give a layout
+// another name of its own.
+OdString layoutLookupName(const OdDbLayout& layout);
+
 // A paper layout's page takes the orientation of the layout's sheet (its paper
 // as plotted): a portrait page for a landscape sheet is turned a quarter, its
 // margins going with their edges, and the other way round. True when turned.

@@ -375,7 +375,13 @@ TEST_F(ExportPdfCommandTest, DrawingsOfOtherWritersExportOnceOpened)
   KVN_DXF_CHECK_REQUIRED(made);
   const QString qpdf = tool("qpdf"), pdftoppm = tool("pdftoppm");
   ASSERT_FALSE(qpdf.isEmpty() || pdftoppm.isEmpty()) << "qpdf or poppler-utils is not installed (scripts/install-deps)";
-  for (const char* name : {"line-R12.dxf", "line-R2000.dxf", "line-R2018.dxf", "setup-R2018.dxf", "layouts-R2000.dxf"})
+  // A writer whose model layout is named otherwise than its key in the layout dictionary.
+  QByteArray renamed = kvn::testing::readFile(QDir(folder).filePath(QStringLiteral("line-R2000.dxf")));
+  ASSERT_TRUE(renamed.contains("AcDbLayout\n  1\nModel\n"));
+  renamed.replace("AcDbLayout\n  1\nModel\n", "AcDbLayout\n  1\nModel space\n");
+  kvn::testing::writeFile(QDir(folder).filePath(QStringLiteral("line-renamed-R2000.dxf")), renamed);
+  for (const char* name : {"line-R12.dxf", "line-R2000.dxf", "line-R2018.dxf", "setup-R2018.dxf", "layouts-R2000.dxf",
+                           "line-renamed-R2000.dxf"})
   {
     SCOPED_TRACE(name);
     const QString path = QDir(folder).filePath(QLatin1String(name));
