@@ -386,6 +386,25 @@ bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPri
   return true;
 }
 
+// Whether paper gets the plot as vectors: the painter device paints without
+// a depth buffer, so hidden and shaded plots (set so, or as a shaded screen
+// shows them) keep the bitmap device's raster.
+bool plotsAsVectors(const OdDbPlotSettings& settings, IkvnViewSystem* views, OdDbDatabase* pDb)
+{
+  switch (settings.shadePlot())
+  {
+  case OdDbPlotSettings::kAsDisplayed:
+    break;
+  case OdDbPlotSettings::kWireframe:
+    return true;
+  default:
+    return false;
+  }
+  IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  OdGsView* pScreen = view ? view->graphicsView() : nullptr;
+  return !pScreen || pScreen->mode() == OdGsView::k2DOptimized || pScreen->mode() == OdGsView::kWireframe;
+}
+
 // The picture saved, or the PDF's part file put in the plot file's place.
 bool writePlotFile(PlotOutput output, const QImage& raster, const QString& fileName, const QString& partFile)
 {
@@ -488,10 +507,10 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   if (output != PlotOutput::Png)
     printer->setCopyCount(dialog.numberOfCopies());
 
-  // Paper gets vectors: a painter device draws onto the page; a picture is
-  // the bitmap device's raster.
+  // Paper gets vectors where it can: a painter device draws onto the page;
+  // a picture is the bitmap device's raster.
   OdSmartPtr<OdGsPainterDevice> pVectors;
-  if (output != PlotOutput::Png)
+  if (output != PlotOutput::Png && plotsAsVectors(*pSettings, views, pDb))
   {
     pVectors = OdRxObjectImpl<OdGsPainterDevice>::createObject();
     pVectors->setImageResolution(plotDpi, 0.0, 0.0);

@@ -655,7 +655,7 @@ TEST_F(PlotCommandsTest, ASiteLotIsPlottedWithItsBorder)
 // change. Plotted to PDF as it stands, the bed fills the A4 portrait page's
 // width, centred, upright (the "L" at its lower left), drawn as vectors:
 // the page holds no image. A scale the user sets is kept: 1:2 draws the
-// 100 unit bed 50 mm wide.
+// 100 unit bed 50 mm wide. A hidden-line plot stays a picture.
 TEST_F(PlotCommandsTest, AModelSpacePlotFitsItsExtentsToThePaperAsVectors)
 {
   const QString pdftoppm = tool("pdftoppm");
@@ -671,14 +671,15 @@ TEST_F(PlotCommandsTest, AModelSpacePlotFitsItsExtentsToThePaperAsVectors)
     d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
     return 1;
   };
-  const auto pageOf = [&](const QString& name) {
+  const auto pageOf = [&](const QString& name, bool vectors = true) {
     const QString file = QDir(dir.path()).filePath(name + QStringLiteral(".pdf"));
     run(QStringLiteral("plot ") + file);
     EXPECT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
     const QJsonObject json = kvn::testing::qpdfChecked(file);
     const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
     EXPECT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages.first().toObject().value(QStringLiteral("images")).toArray().isEmpty()) << "an image on the page";
+    EXPECT_EQ(pages.first().toObject().value(QStringLiteral("images")).toArray().isEmpty(), vectors)
+      << (vectors ? "an image on the page" : "no image on the page");
     // At 25.4 dpi a pixel is a millimetre.
     return renderedPage(file, 254, name).scaled(210, 297, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   };
@@ -721,6 +722,15 @@ TEST_F(PlotCommandsTest, AModelSpacePlotFitsItsExtentsToThePaperAsVectors)
   const QRect scaled = inkOf(pageOf(QStringLiteral("scaled")));
   EXPECT_NEAR(scaled.width(), 50, 2);
   EXPECT_NEAR(scaled.center().x(), 105, 3);
+
+  // A hidden-line plot needs the depth of the bitmap device: an image, fitted as well.
+  answerDialogs({[&](OdqPlotDialog* d) {
+    asOpened(d);
+    d->plotSettings()->setShadePlot(OdDbPlotSettings::kHidden);
+    return 1;
+  }});
+  const QRect hidden = inkOf(pageOf(QStringLiteral("hidden"), false));
+  EXPECT_GT(hidden.width(), 190);
 }
 
 // Not centred, the plot's lower left corner sits at the offset from the
