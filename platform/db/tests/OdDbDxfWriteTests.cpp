@@ -9,6 +9,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdGiWorldDraw.h"
+#include "entities/OdDbDimension.h"
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
@@ -254,7 +255,8 @@ TEST_F(DxfWriteTest, VisualStylesKeepTheirTypesNumberedAsDxfNumbersThem)
 
 // An R12 file's dimensions show the linear units' precision (DIMDEC came
 // with R13): read, the drawing and its styles take $LUPREC, so a copy for
-// other programs shows 1.4142 where the file did, not 1.41.
+// other programs shows 1.4142 where the file did, not 1.41 (LibreCAD's
+// print of it is that of the copy at DIMDEC 4, not 2).
 TEST_F(DxfWriteTest, AnR12DrawingsDimensionsKeepTheLinearPrecision)
 {
   for (const char* name : {"dimension-R12.dxf", "dimension-R2000.dxf"})
@@ -265,10 +267,37 @@ TEST_F(DxfWriteTest, AnR12DrawingsDimensionsKeepTheLinearPrecision)
     const bool older = QByteArray(name).contains("R12");
     ASSERT_EQ(m_pDb->getLUPREC(), 4);
     EXPECT_EQ(m_pDb->getDIMDEC(), older ? 4 : 2);
-    const DxfCheck check = kvnDxfCheck(written("dimensions.dxf", true));
+    // One more, of the diagonal of a unit square: 1.4142.
+    OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+    add(pDim);
+    pDim->setXLine1Point(OdGePoint3d(20, 0, 0));
+    pDim->setXLine2Point(OdGePoint3d(21, 1, 0));
+    pDim->setDimLinePoint(OdGePoint3d(20, 1, 0));
+    pDim.release();
+    const QString copy = written("dimensions.dxf", true);
+    const DxfCheck check = kvnDxfCheck(copy);
     KVN_DXF_CHECK_REQUIRED(check);
     ASSERT_TRUE(check.ok) << check.error.toStdString();
     EXPECT_EQ(check.json.value("dimensionStyles").toObject().value("Standard").toInt(), older ? 4 : 2);
+    if (!older)
+      continue;
+    // LibreCAD draws the text by DIMDEC: the copy prints as it does with 4 and not as with 2.
+    const QByteArray text = kvn::testing::readFile(copy);
+    ASSERT_TRUE(text.contains("\n271\n4\n"));
+    const auto withPrecision = [&](const char* digits) {
+      QByteArray changed = text;
+      changed.replace("\n271\n4\n", QByteArray("\n271\n") + digits + "\n");
+      changed.replace("$DIMDEC\n 70\n4\n", QByteArray("$DIMDEC\n 70\n") + digits + "\n");
+      const QString path = m_dir.filePath(QStringLiteral("dimdec%1.dxf").arg(QLatin1String(digits)));
+      return kvnLibreCadPrint(writeFile(path, changed), m_dir.path());
+    };
+    const DxfPrint printed = kvnLibreCadPrint(copy, m_dir.path()), four = withPrecision("4"), two = withPrecision("2");
+    KVN_DXF_CHECK_REQUIRED(printed);
+    ASSERT_FALSE(printed.page.isNull() || four.page.isNull() || two.page.isNull()) << printed.error.toStdString();
+    const DxfPrintDifference same = kvnPrintDifference(four.page, printed.page),
+                             other = kvnPrintDifference(two.page, printed.page);
+    EXPECT_LT(same.missing + same.extra, 0.01);
+    EXPECT_GT(other.missing + other.extra, 0.1);
   }
 }
 
