@@ -515,6 +515,19 @@ TEST_F(ExportCommandTest, APictureOfTheDxfCopyIsBesideItWithItsSize)
   const QString named = image.value("image").toString();
   EXPECT_TRUE(QFileInfo(QDir(m_out).filePath(named)).isFile()) << named.toStdString();
   EXPECT_EQ(QImage(QDir(m_out).filePath(named)).size(), QSize(64, 32)) << named.toStdString();
+  // LibreCAD shows the picture whole: the page, fitted to it, holds its
+  // green, twice as wide as high.
+  const kvn::testing::DxfPrint print = kvn::testing::kvnLibreCadPrint(m_out + "/Copy.dxf", m_dir.filePath("prints"));
+  KVN_DXF_CHECK_REQUIRED(print);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  QRect green;
+  for (int y = 0; y < print.page.height(); ++y)
+    for (int x = 0; x < print.page.width(); ++x)
+      if (qGray(print.page.pixel(x, y)) < 160)
+        green |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(green.isEmpty());
+  EXPECT_NEAR(double(green.width()) / green.height(), 2.0, 0.1);
+  EXPECT_GT(kvn::testing::kvnInkShare(print.page), 0.3);
 }
 
 TEST_F(ExportCommandTest, EachRefusalLeavesTheOutputLocationAsItWas)
