@@ -1,9 +1,6 @@
 // Reading a DXF file: the HEADER section, the variables the drawing takes.
 #include "OdDbDxfReader.h"
 
-#include "OdDbDimStyleTableRecord.h"
-#include "OdDbSymbolTable.h"
-
 #include <QTextCodec>
 
 namespace OdDbDxfReading
@@ -144,20 +141,5 @@ void DxfReader::applyHeader()
     m_pDb->setTEXTSIZE(m_textSize);
   if (m_measurement == 0 || m_measurement == 1)
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
-}
-
-// Files before R13 have no DIMDEC: their dimensions show the linear units'
-// precision, which the drawing and its dimension styles take.
-void DxfReader::olderDimensionPrecision()
-{
-  if (m_version >= "AC1012")
-    return;
-  const OdUInt16 precision = static_cast<OdUInt16>(std::min<int>(std::max<int>(m_pDb->getLUPREC(), 0), 8));
-  m_pDb->setDIMDEC(precision);
-  OdDbSymbolTablePtr pStyles = OdDbSymbolTable::cast(m_pDb->getDimStyleTableId().openObject());
-  for (OdDbSymbolTableIteratorPtr it = pStyles.isNull() ? OdDbSymbolTableIteratorPtr() : pStyles->newIterator();
-       !it.isNull() && !it->done(); it->step())
-    if (OdDbDimStyleTableRecordPtr pStyle = OdDbDimStyleTableRecord::cast(it->getRecord(OdDb::kForWrite)))
-      pStyle->setDimdec(precision);
 }
 } // namespace OdDbDxfReading
