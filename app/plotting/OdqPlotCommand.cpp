@@ -26,6 +26,8 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
 #include "OdGsLayoutHelper.h"
+#include "OdGsPainterDevice.h"
+#include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -299,11 +301,13 @@ OdGsLayoutHelperPtr setupPlotContext(const OdDbDatabasePtr& pDb, const OdDbLayou
   return pHelper;
 }
 
-// Renders the plot and paints it on the page; false, said, with the painter
-// ended and the part file removed, when there is nothing to plot or no image.
+// Renders the plot and paints it on the page, drawn by pVectors where given;
+// false, said, with the painter ended and the part file removed, when there
+// is nothing to plot or no image.
 bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPrinter* printer, const QString& partFile,
                const OdDbDatabasePtr& pDb, const OdDbLayoutPtr& pLayout, const OdDbPlotSettingsPtr& pSettings,
-               const OdGsLayoutHelperPtr& pHelper, const OdGiContextForDbDatabasePtr& pContext, double plotDpi)
+               const OdGsLayoutHelperPtr& pHelper, const OdGiContextForDbDatabasePtr& pContext, double plotDpi,
+               OdGsPainterDevice* pVectors)
 {
   QPainter painter;
   const bool begun = output == PlotOutput::Png ? painter.begin(&raster) : painter.begin(printer);
@@ -324,7 +328,7 @@ bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPri
   try
   {
     plottable = odqSetupPlotView(pDb, pLayout, pSettings, pHelper, geometry) &&
-                odqFitPlot(geometry, odqFrameBufferLimit(pHelper));
+                odqFitPlot(geometry, pVectors ? 0 : odqFrameBufferLimit(pHelper));
   }
   catch (...)
   {
@@ -339,6 +343,21 @@ bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPri
     return false;
   }
 
+  if (pVectors)
+  {
+    status(tr("Please wait - printing..."), 0);
+    try
+    {
+      odqPaintPlotVectors(painter, pHelper, *pVectors, geometry, pSettings->plotRotation(), page.topLeft());
+    }
+    catch (...)
+    {
+      abandon();
+      throw;
+    }
+    painter.end();
+    return true;
+  }
   status(tr("Please wait - image preparing..."), 0);
   QImage image;
   try
@@ -365,6 +384,25 @@ bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPri
   odqPaintPlotImage(painter, image, geometry, pSettings->plotRotation(), page.topLeft(), band);
   painter.end();
   return true;
+}
+
+// Whether paper gets the plot as vectors: the painter device paints without
+// a depth buffer, so hidden and shaded plots (set so, or as a shaded screen
+// shows them) keep the bitmap device's raster.
+bool plotsAsVectors(const OdDbPlotSettings& settings, IkvnViewSystem* views, OdDbDatabase* pDb)
+{
+  switch (settings.shadePlot())
+  {
+  case OdDbPlotSettings::kAsDisplayed:
+    break;
+  case OdDbPlotSettings::kWireframe:
+    return true;
+  default:
+    return false;
+  }
+  IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  OdGsView* pScreen = view ? view->graphicsView() : nullptr;
+  return !pScreen || pScreen->mode() == OdGsView::k2DOptimized || pScreen->mode() == OdGsView::kWireframe;
 }
 
 // The picture saved, or the PDF's part file put in the plot file's place.
@@ -471,9 +509,19 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   if (output != PlotOutput::Png)
     printer->setCopyCount(dialog.numberOfCopies());
 
+  // Paper gets vectors where it can: a painter device draws onto the page;
+  // a picture is the bitmap device's raster.
+  OdSmartPtr<OdGsPainterDevice> pVectors;
+  if (output != PlotOutput::Png && plotsAsVectors(*pSettings, views, pDb))
+  {
+    pVectors = OdRxObjectImpl<OdGsPainterDevice>::createObject();
+    pVectors->setImageResolution(plotDpi, 0.0, 0.0);
+    pDevice = pVectors;
+  }
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
   OdGsLayoutHelperPtr pHelper = setupPlotContext(pDb, pLayout, pSettings, pDevice, pContext, views);
-  if (!paintPlot(pCtx, output, raster, printer.get(), partFile, pDb, pLayout, pSettings, pHelper, pContext, plotDpi))
+  if (!paintPlot(pCtx, output, raster, printer.get(), partFile, pDb, pLayout, pSettings, pHelper, pContext, plotDpi,
+                 pVectors.get()))
     return;
 
   const bool written = writePlotFile(output, raster, fileName, partFile);

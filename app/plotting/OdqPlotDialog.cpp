@@ -65,6 +65,7 @@ OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags f
 
   m_pSettings = OdDbPlotSettings::createObject();
   m_pSettings->copyFrom(pLayout);
+  takeModelPlotDefaults(m_pSettings);
 
   setWindowTitle(QCoreApplication::translate("", "Plot - %1").arg(m_layoutName));
   if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
@@ -81,6 +82,23 @@ OdqPlotDialog::OdqPlotDialog(OdRxObject* pDb, QWidget* parent, Qt::WindowFlags f
   fillPageSetups();
   fillCopies();
   fillSettingsGroups();
+}
+
+bool OdqPlotDialog::takeModelPlotDefaults(OdDbPlotSettings* pSettings)
+{
+  if (!pSettings || !pSettings->modelType() || pSettings->plotType() != OdDbPlotSettings::kLayout)
+    return false;
+  pSettings->setPlotType(OdDbPlotSettings::kExtents);
+  pSettings->setPlotCentered(true);
+  // 1:1, standard or custom, is what such settings hold when nobody chose a scale.
+  double paper = 1.0, drawing = 1.0;
+  pSettings->getCustomPrintScale(paper, drawing);
+  if (pSettings->useStandardScale() ? pSettings->stdScaleType() == OdDbPlotSettings::k1_1 : paper == drawing)
+  {
+    pSettings->setUseStandardScale(true);
+    pSettings->setStdScaleType(OdDbPlotSettings::kScaleToFit);
+  }
+  return true;
 }
 
 OdRxObjectPtr OdqPlotDialog::currentLayout(OdRxObject* pDb, OdDbBaseLayoutPEPtr& pLayoutPE)

@@ -59,6 +59,12 @@ public:
   // extension; the errors of construction when there is none.
   static OdRxObjectPtr currentLayout(OdRxObject* pDb, OdDbBaseLayoutPEPtr& pLayoutPE);
 
+  // A model space's settings that were never set for it (plotted as a paper
+  // layout, which a model space cannot be: a fresh drawing's, or another
+  // program's defaults) plot the extents centred, fitted to the paper unless
+  // they hold a scale of their own. True when they were changed.
+  static bool takeModelPlotDefaults(OdDbPlotSettings* pSettings);
+
   // Plot type 0..5 as the dialog shows it; empty for any other value.
   static QString plotTypeName(int type);
   // Field 0..3 of an entry of the standard scale table ("name;paper;drawing;factor").

@@ -11,6 +11,7 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiRasterImage.h"
 #include "OdGsLayoutHelper.h"
+#include "OdGsPainterDevice.h"
 #include "OdRxSystemServices.h"
 #include "OdRxVariantValue.h"
 #include "OdStreamBuf.h"
@@ -409,6 +410,29 @@ bool odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeom
   painter.drawImage(target, image);
   if (band && g.x1 < 0)
     painter.fillRect(bandRect(g).translated(target.topLeft()), Qt::white);
+  painter.restore();
+  return true;
+}
+
+bool odqPaintPlotVectors(QPainter& painter, OdGsLayoutHelper* pHelper, OdGsPainterDevice& device,
+                         const OdqPlotGeometry& g, int rotation, const QPointF& pageOrigin)
+{
+  if (!pHelper || g.targetSize.isEmpty())
+    return false;
+  pHelper->onSize(OdGsDCRect(OdGsDCPoint(g.x1, g.y1), OdGsDCPoint(g.x2, g.y2)));
+  const QRectF destination = plotDestination(g, pageOrigin);
+  const QRectF drawn(std::min(g.x1, g.x2), std::min(g.y1, g.y2), std::abs(g.x2 - g.x1), std::abs(g.y1 - g.y2));
+  painter.save();
+  // The device's rectangle onto the target, as the image would lie.
+  painter.translate(destination.center());
+  painter.rotate(rotation * 90.0);
+  painter.translate(-g.targetSize.width() / 2.0, -g.targetSize.height() / 2.0);
+  painter.scale(g.targetSize.width() / drawn.width(), g.targetSize.height() / drawn.height());
+  painter.translate(-drawn.topLeft());
+  painter.setClipRect(drawn);
+  device.setPainter(&painter);
+  pHelper->update();
+  device.setPainter(nullptr);
   painter.restore();
   return true;
 }

@@ -3,7 +3,7 @@
 
 // Where on the printer page the drawing goes, the layout view fitted to it,
 // the raster the bitmap device renders, and that raster painted onto the
-// page. Lengths of the plot settings are millimetres, page rectangles device
+// page (a picture), or the views drawn there as vectors (a PDF, a printer). Lengths of the plot settings are millimetres, page rectangles device
 // pixels.
 //
 //   OdqPlotGeometry g = odqPlotPageArea(pSettings, pageRect, paperRect, dpi, false);
@@ -22,6 +22,7 @@
 class OdDbDatabase;
 class OdGiContextForDbDatabase;
 class OdGsLayoutHelper;
+class OdGsPainterDevice;
 class QPainter;
 
 struct OdqPlotGeometry
@@ -80,6 +81,12 @@ QImage odqRenderPlot(OdGsLayoutHelper* pHelper, const OdqPlotGeometry& g);
 // leaves on the right is painted over. False when there was nothing to paint.
 bool odqPaintPlotImage(QPainter& painter, const QImage& image, const OdqPlotGeometry& g, int rotation,
                        const QPointF& pageOrigin, bool band);
+
+// The helper's views drawn by a painter device straight onto the painter,
+// as vectors, where odqPaintPlotImage puts the image of the same geometry
+// (without a frame buffer limit). False when there is nothing to draw.
+bool odqPaintPlotVectors(QPainter& painter, OdGsLayoutHelper* pHelper, OdGsPainterDevice& device,
+                         const OdqPlotGeometry& g, int rotation, const QPointF& pageOrigin);
 
 // The same result through a full-size pixmap scaled, turned and tiled;
 // kept to compare the two. False when the pixmap could not be made.

@@ -13,7 +13,8 @@ namespace kvn
 {
 namespace testing
 {
-// json: auditErrors, auditFixes, recoverErrors, version, paperLimits ($PLIMMIN and $PLIMMAX where given),
+// json: auditErrors, auditFixes, recoverErrors, version, paperLimits ($PLIMMIN and $PLIMMAX where given), extents,
+// visualStyles (description: type), dimensionStyles (name: DIMDEC),
 // layers, linetypes, blocks (name: entities), entities (model space), counts, paperspace, classes,
 // drawOrder (model space's handles as drawn), layouts (paper layout name: its entities' types);
 // each entity with type, handle, layer, color, linetype, points and its kind's values.

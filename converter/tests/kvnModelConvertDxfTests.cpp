@@ -212,3 +212,133 @@ TEST(ModelConvertDxf, AnOutputIsReplacedAndAnUnreadableInputNamesItsReason)
     EXPECT_FALSE(QFileInfo::exists(home("out.dxf")));
   }
 }
+
+namespace {
+
+// The edges between two faces of a block's polyface meshes (by where their
+// ends are) and how many of them a face shows.
+struct InnerEdges
+{
+  int shared = 0, shown = 0;
+};
+InnerEdges innerEdgesOf(const QJsonArray& entities)
+{
+  std::map<std::pair<std::vector<double>, std::vector<double>>, std::pair<int, bool>> edges;
+  for (const QJsonValue& v : entities)
+  {
+    const QJsonObject e = v.toObject();
+    const QJsonArray points = e.value("points").toArray();
+    for (const QJsonValue& faceValue : e.value("faces").toArray())
+    {
+      std::vector<int> corners;
+      for (const QJsonValue& c : faceValue.toArray())
+        if (c.toInt() != 0)
+          corners.push_back(c.toInt());
+      for (size_t i = 0; i < corners.size(); ++i)
+      {
+        std::vector<double> a, b;
+        for (const QJsonValue& c : points[std::abs(corners[i]) - 1].toArray())
+          a.push_back(c.toDouble());
+        for (const QJsonValue& c : points[std::abs(corners[(i + 1) % corners.size()]) - 1].toArray())
+          b.push_back(c.toDouble());
+        auto& edge = edges[std::minmax(a, b)];
+        ++edge.first;
+        edge.second = edge.second || corners[i] > 0;
+      }
+    }
+  }
+  InnerEdges inner;
+  for (const auto& edge : edges)
+    if (edge.second.first >= 2)
+    {
+      ++inner.shared;
+      inner.shown += edge.second.second ? 1 : 0;
+    }
+  return inner;
+}
+
+} // namespace
+
+// The site for other programs shows what it is: the lot's terrain as its
+// outline and the rims of what is cut out of it, not the fan of triangles
+// inside (the polyface mesh hides those edges, and LibreCAD's print of the
+// border alone, which draws the edges that show as lines, is bare inside the lot); the
+// pool has its foundation slab below its floor, as the 3D formats give it;
+// the header's extents are the site's.
+TEST(ModelConvertDxf, TheSiteForOtherProgramsShowsItsFeatureEdgesAndIsWhole)
+{
+  const QString site = keptSite(home("site.dwg"));
+  ASSERT_FALSE(site.isEmpty());
+  const ProgramRun run = convert({site, home("site.dxf")});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(home("site.dxf"));
+  KVN_DXF_CHECK_REQUIRED(check);
+
+  const QJsonArray extents = check.json.value("extents").toArray();
+  ASSERT_EQ(extents.size(), 2);
+  const QJsonArray low = extents[0].toArray(), high = extents[1].toArray();
+  EXPECT_NEAR(low[0].toDouble(), 0.0, 1e-6);
+  EXPECT_NEAR(low[1].toDouble(), 0.0, 1e-6);
+  EXPECT_NEAR(high[0].toDouble(), 60.0, 1e-6);
+  EXPECT_NEAR(high[1].toDouble(), 40.0, 1e-6);
+
+  const QJsonObject blocks = check.json.value("blocks").toObject();
+  QString border, pool;
+  for (const QString& name : blocks.keys())
+  {
+    if (name.startsWith("kvnDbBorder_"))
+      border = name;
+    if (name.startsWith("kvnDbSwimPool_"))
+      pool = name;
+  }
+  ASSERT_FALSE(border.isEmpty() || pool.isEmpty());
+  const InnerEdges lot = innerEdgesOf(blocks.value(border).toArray());
+  EXPECT_GT(lot.shared, 300);
+  // Only where the raised part of the lot meets the rest.
+  EXPECT_LT(lot.shown, 20) << lot.shown << " of " << lot.shared;
+
+  // The slab: faces below the pool's floor, down to the site's lowest point.
+  double lowest = 0.0;
+  int underFloor = 0;
+  for (const QJsonValue& v : blocks.value(pool).toArray())
+  {
+    const QJsonObject e = v.toObject();
+    const QJsonArray points = e.value("points").toArray();
+    for (const QJsonValue& faceValue : e.value("faces").toArray())
+    {
+      double top = -1e300;
+      for (const QJsonValue& c : faceValue.toArray())
+        if (c.toInt() != 0)
+        {
+          const double z = points[std::abs(c.toInt()) - 1].toArray()[2].toDouble();
+          lowest = std::min(lowest, z);
+          top = std::max(top, z);
+        }
+      underFloor += top < -2.2 ? 1 : 0;
+    }
+  }
+  EXPECT_NEAR(lowest, low[2].toDouble(), 1e-6);
+  EXPECT_GE(underFloor, 2) << "the slab's underside";
+
+  // LibreCAD's print of the border alone: inside the lot, away from its
+  // edges, little ink but the rims of the objects cut out of it.
+  QByteArray only = kvn::testing::readFile(home("site.dxf"));
+  for (const QString& name : blocks.keys())
+    if (!name.startsWith("kvnDbBorder_") && !name.startsWith('*'))
+      only = withoutReferenceTo(only, name.toUtf8());
+  const QString prints = home("prints");
+  QDir().mkpath(prints);
+  const kvn::testing::DxfPrint print =
+    kvn::testing::kvnLibreCadPrint(kvn::testing::writeFile(home("border.dxf"), only), prints);
+  KVN_DXF_CHECK_REQUIRED(print);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  const QRect ink = inked(print.page);
+  ASSERT_GT(ink.height(), 100);
+  const QRect inside = ink.adjusted(ink.width() / 10, ink.height() / 10, -ink.width() / 10, -ink.height() / 10);
+  int dark = 0;
+  for (int row = inside.top(); row <= inside.bottom(); ++row)
+    for (int col = inside.left(); col <= inside.right(); ++col)
+      dark += qGray(print.page.pixel(col, row)) < 128 ? 1 : 0;
+  EXPECT_LT(double(dark) / (inside.width() * inside.height()), 0.02) << dark;
+}

@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QCryptographicHash>
 #include <QDataStream>
+
+#include <set>
 
 namespace {
 
@@ -313,6 +316,7 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
   if (pImages.isNull())
     raiseResourceError(QStringLiteral("Image dictionary not available!"), reporter, log);
   const QStringList models = {projectFolder(1)};
+  std::set<OdDbObjectId> resized;
   for (OdDbDictionaryIteratorPtr it = pImages->newIterator(); !it->done(); it->next())
   {
     OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::cast(it->objectId().openObject(OdDb::kForWrite));
@@ -327,8 +331,31 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     if (!QFileInfo(source).isFile())
       raiseResourceError(QStringLiteral("Raster image not available!"), reporter, log);
     if (copyInto(source, targetFolder, fileName))
+    {
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
+      // The size in pixels of the picture now named (other programs place it by that).
+      const QSize pixels = QImageReader(QDir(targetFolder).filePath(fileName)).size();
+      if (pixels.isValid() && !pixels.isEmpty() && pDef->size() != OdGeVector2d(pixels.width(), pixels.height()))
+      {
+        pDef->setSize(OdGeVector2d(pixels.width(), pixels.height()));
+        resized.insert(it->objectId());
+      }
+    }
   }
+  // The images of a resized definition take its size.
+  if (!resized.empty())
+    if (OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(db->getBlockTableId().openObject()))
+      for (OdDbSymbolTableIteratorPtr blocks = pBlocks->newIterator(); !blocks->done(); blocks->step())
+        if (OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(blocks->getRecord().get()))
+          for (OdDbObjectIteratorPtr ents = pBlock->newIterator(); !ents->done(); ents->step())
+          {
+            OdDbRasterImagePtr pImage = OdDbRasterImage::cast(ents->entity().get());
+            if (!pImage.isNull() && resized.count(pImage->imageDefId()))
+            {
+              pImage->upgradeOpen();
+              pImage->setImageDefId(pImage->imageDefId());
+            }
+          }
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kvnCommandHelpers.h"
 #include "kvnDrawingImport.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnXBlockReplace.h"
 
 #include "IkvnDocuments.h"
@@ -145,7 +146,12 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     // other programs.
     const OdString target = OdString::fromQString(output.absoluteFilePath());
     if (odDbSaveTypeFor(target) == OdDb::kDxf)
+    {
+      // Other programs get the objects whole, as the 3D formats do (a pool
+      // with its foundation slab), whatever a view of the drawing shows.
+      const kvnOdDbXBlocksManager::DrawnRepresentation drawn(copy.get(), kvnDbXBlock::kCAD3D);
       exportDatabaseAsDxf(copy, target, OdDb::kDHL_CURRENT);
+    }
     else
       saveDatabaseAs(copy, target, OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
     guard.done = true;

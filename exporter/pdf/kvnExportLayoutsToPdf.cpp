@@ -2,6 +2,7 @@
 // of a published PDF, each camera view placeholder on it a 3D view of the
 // drawing's IFC model; "exporttesttable": the publishing sample document.
 #include "kvnExportLayoutsToPdf.h"
+#include "kvnExportToPDF.h"
 #include "kvnExportToPDFDialog.h"
 #include "kvnExporterCommands.h"
 #include "kvnPrcSetup.h"
@@ -282,7 +283,7 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
 
     OdCADDefinitionPtr pDefinition = OdCADDefinition::createObject();
     pDefinition->setDatabase(pDb);
-    pDefinition->setLayoutName(pLayout->getLayoutName());
+    pDefinition->setLayoutName(kvn::pdf::layoutLookupName(*pLayout));
     pDefinition->setTrueTypeFontAsGeometry(false);
     pDefinition->setMediaSize(Page::PaperUnits(units), geometry.mediaWidth, geometry.mediaHeight);
     OdCADReferencePtr pReference = OdCADReference::createObject();

@@ -12,6 +12,7 @@
 #include "kvnDrawingHelpers.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdEdCommandContext.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
@@ -71,9 +72,13 @@ bool hasContent(OdDbDatabase* pDb, const OdDbObjectId& blockId)
 
 } // namespace
 
-OdDbPlotSettings::PlotRotation kvn::pdf::plotRotationFor(double w, double h, double pw, double ph)
+OdString kvn::pdf::layoutLookupName(const OdDbLayout& layout)
 {
-  return w > h + 1e-10 && pw > ph + 1e-10 ? OdDbPlotSettings::k0degrees : OdDbPlotSettings::k90degrees;
+  OdDbDatabase* pDb = layout.database();
+  OdDbDictionaryPtr pLayouts =
+    pDb ? OdDbDictionary::cast(pDb->getLayoutDictionaryId(false).openObject()) : OdDbDictionaryPtr();
+  const OdString key = pLayouts.isNull() ? OdString() : pLayouts->nameAt(layout.objectId());
+  return key.isEmpty() ? layout.getLayoutName() : key;
 }
 
 bool kvn::pdf::turnPageToSheet(PdfPageParameters& page, const OdDbLayout& layout)
@@ -146,7 +151,7 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
     OdDbBlockTableRecordPtr pBlock = blockId.safeOpenObject();
     layoutId = pBlock->getLayoutId();
     OdDbLayoutPtr pLayout = layoutId.safeOpenObject();
-    params.layouts.push_back(pLayout->getLayoutName());
+    params.layouts.push_back(kvn::pdf::layoutLookupName(*pLayout));
   }
 
   // Everything from here to the end of the export is taken back; the layout
@@ -168,19 +173,22 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
       params.pageParameters[0] = page;
   }
   const double w = page.paperWidth(), h = page.paperHeight();
-  if (pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true) != eOk)
+  // The file is a PDF whatever plotter the layout names: a plotter of
+  // another program, or one without such a paper, gives way to the PDF
+  // device for the export (taken back with the rest).
+  OdResult media = pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true);
+  if (media != eOk && pValidator->setPlotCfgName(pLayout, OD_T("PDF"), OdString()) == eOk)
+    media = pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true);
+  if (media != eOk)
   {
     say(pCmdCtx, tr("No paper of %1 x %2 mm can be set for the layout: nothing was exported.")
                    .arg(w, 0, 'f', 2)
                    .arg(h, 0, 'f', 2));
     return;
   }
-  double pw = 0.0, ph = 0.0;
-  pLayout->getPlotPaperSize(pw, ph);
-  const OdDbPlotSettings::PlotRotation rotation =
-    paperLayout ? OdDbPlotSettings::k0degrees : kvn::pdf::plotRotationFor(w, h, pw, ph);
-  if (rotation != pLayout->plotRotation())
-    pValidator->setPlotRotation(pLayout, rotation);
+  // The drawing stands upright on the page as the page lies.
+  if (pLayout->plotRotation() != OdDbPlotSettings::k0degrees)
+    pValidator->setPlotRotation(pLayout, OdDbPlotSettings::k0degrees);
   pLayout = nullptr;
 
   OdMemoryStreamPtr pStream = OdMemoryStream::createNew();

@@ -13,9 +13,10 @@ class OdMemoryStream;
 namespace kvn {
 namespace pdf {
 
-// The plot rotation of a page of w x h millimetres on media of pw x ph: none
-// only for a landscape page on landscape media, else a quarter turn.
-OdDbPlotSettings::PlotRotation plotRotationFor(double w, double h, double pw, double ph);
+// The name the drawing's layout dictionary holds the layout under, which
+// the PDF writers find layouts by: another program's file may give a layout
+// another name of its own.
+OdString layoutLookupName(const OdDbLayout& layout);
 
 // A paper layout's page takes the orientation of the layout's sheet (its paper
 // as plotted): a portrait page for a landscape sheet is turned a quarter, its

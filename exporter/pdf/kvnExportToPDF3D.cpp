@@ -94,7 +94,7 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
   {
     OdDbBlockTableRecordPtr pBlock = kvn::utilities::activeLayoutBlockId(pDb).safeOpenObject();
     OdDbLayoutPtr pLayout = pBlock->getLayoutId().safeOpenObject();
-    params.layouts.push_back(pLayout->getLayoutName());
+    params.layouts.push_back(kvn::pdf::layoutLookupName(*pLayout));
   }
   PdfPageParameters page;
   page.set(210.0, 297.0, 0.0, 0.0, 0.0, 0.0);

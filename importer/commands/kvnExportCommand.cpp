@@ -25,8 +25,9 @@ bool exportCurrentDrawing(OdDbDatabasePtr pDb, OdEdUserIO* io)
     return false;
   // The file is asked first, whatever follows: a script's next line is this
   // answer, never a command of its own.
-  const QString output = io->getFilePath(OD_T("Select an external model file format to import"), 9217, OdString(),
-                                         OdString(), OdString(), OD_T("Dwg files (*.dwg)|*.dwg"))
+  const QString output = io->getFilePath(OD_T("Enter the drawing file to export to (.dwg, or .dxf for other programs)"),
+                                         9217, OdString(), OdString(), OdString(),
+                                         OD_T("Drawing files (*.dwg)|*.dwg|DXF for other programs (*.dxf)|*.dxf||"))
                            .toQString();
   if (output.trimmed().isEmpty())
   {

@@ -257,6 +257,7 @@ void DxfReader::read()
   }
   ownedByContainers();
   blocksOfLayouts();
+  olderDimensionPrecision();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)

@@ -1,6 +1,8 @@
 // Reading a DXF file: the TABLES section, whose records merge with those of a new drawing.
 #include "OdDbDxfReader.h"
 
+#include "OdDbDimStyleTableRecord.h"
+
 namespace OdDbDxfReading
 {
 // ---- TABLES ----
@@ -63,5 +65,20 @@ void DxfReader::makeTables(const Section& s)
     map(handleOf(r), id, r.line());
     m_pending.push_back(Pending(r, id, 0, merged));
   }
+}
+
+// Files before R13 have no DIMDEC: their dimensions show the linear units'
+// precision, which the drawing and its dimension styles take.
+void DxfReader::olderDimensionPrecision()
+{
+  if (m_version >= "AC1012")
+    return;
+  const OdUInt16 precision = static_cast<OdUInt16>(std::min<int>(std::max<int>(m_pDb->getLUPREC(), 0), 8));
+  m_pDb->setDIMDEC(precision);
+  OdDbSymbolTablePtr pStyles = OdDbSymbolTable::cast(m_pDb->getDimStyleTableId().openObject());
+  for (OdDbSymbolTableIteratorPtr it = pStyles.isNull() ? OdDbSymbolTableIteratorPtr() : pStyles->newIterator();
+       !it.isNull() && !it->done(); it->step())
+    if (OdDbDimStyleTableRecordPtr pStyle = OdDbDimStyleTableRecord::cast(it->getRecord(OdDb::kForWrite)))
+      pStyle->setDimdec(precision);
 }
 } // namespace OdDbDxfReading

@@ -592,6 +592,7 @@ private:
 
   void headerValue(OdUInt32 line, std::string_view name, const Tag* v, const Tag* end);
   void applyHeader();
+  void olderDimensionPrecision();
 
   OdDbDatabase* m_pDb;
   OdDbDatabaseImpl* m_pImpl;

@@ -12,6 +12,7 @@
 #include "OdDbDxfFile.h"
 #include "OdDbDxfWriter.h"
 
+#include "OdDbDxfFeatureEdges.h"
 #include "OdDbDxfFiledFields.h"
 #include "OdDbDxfThumbnail.h"
 
@@ -623,8 +624,8 @@ private:
 
   // The entity as a block reference (under the entity's handle, on its layer,
   // in its colour, linetype and lineweight) to a block of its own that holds
-  // what it draws, in the entity's coordinates: faces as 3D faces, curves as
-  // polylines, texts as texts. Parts drawn on the entity's layer and in its
+  // what it draws, in the entity's coordinates: faces as polyface meshes
+  // with their feature edges as lines, curves as polylines, texts as texts. Parts drawn on the entity's layer and in its
   // colour go on layer 0 and by block, so they follow the reference.
   void drawnEntity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
@@ -723,6 +724,19 @@ private:
   void drawnParts(const OdDbEntity* pEnt, OdUInt64 owner)
   {
     const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    // The faces of every shell and grid first: edges between them are told by all.
+    OdDbDxfFeatureEdges features;
+    for (const OdGiRecord r : rec.records())
+      if (!r.deviceCoords && (r.kind == OdGiRecord::kShell || r.kind == OdGiRecord::kMesh) && r.mesh)
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        const OdInt32 nv = static_cast<OdInt32>(m.vertices.size());
+        if (m.isMesh())
+          features.addGrid(m.vertices.getPtr(), nv, m.rows, m.columns);
+        else
+          features.addShell(m.vertices.getPtr(), nv, m.faceList.getPtr(), static_cast<OdInt32>(m.faceList.size()),
+                            m.faceVisibility.isEmpty() ? nullptr : m.faceVisibility.getPtr(), m.faceVisibility.size());
+      }
     for (const OdGiRecord r : rec.records())
     {
       if (r.deviceCoords)
@@ -738,7 +752,7 @@ private:
       case OdGiRecord::kShell:
       case OdGiRecord::kMesh:
         if (r.mesh)
-          drawnFaces(*r.mesh, owner, traits, pEnt);
+          drawnFaces(*r.mesh, owner, traits, pEnt, features);
         break;
       case OdGiRecord::kPolygon:
         if (r.filled && (n == 3 || n == 4))
@@ -836,28 +850,38 @@ private:
       f().integer(70, hiddenEdges);
   }
 
-  // A shell's faces (the visible ones) or a mesh's quadrilaterals as 3D
-  // faces; faces of more corners, or with holes, as triangles whose inner
-  // edges are not drawn. Edges the shell hides stay hidden.
-  void drawnFaces(const OdGiRecordedMesh& m, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt)
+  // A shell's faces (the visible ones) or a mesh's quadrilaterals as
+  // polyface meshes; faces of more corners, or with holes, as triangles whose
+  // inner edges are not drawn. Edges the shell hides stay hidden, and so do
+  // those that are no feature edge (OdDbDxfFeatureEdges).
+  void drawnFaces(const OdGiRecordedMesh& m, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt,
+                  OdDbDxfFeatureEdges& features)
   {
     const OdGePoint3d* v = m.vertices.getPtr();
     const OdInt32 nv = static_cast<OdInt32>(m.vertices.size());
     if (m.isMesh())
     {
+      Faces out;
       for (OdInt32 i = 0; i + 1 < m.rows; ++i)
         for (OdInt32 j = 0; j + 1 < m.columns; ++j)
         {
           const OdInt32 k = i * m.columns + j;
-          if (k + m.columns + 1 < nv)
-            face(owner, traits, pEnt, v[k], v[k + 1], v[k + m.columns + 1], v[k + m.columns], 0);
+          const OdInt32 q[4] = {k, k + 1, k + m.columns + 1, k + m.columns};
+          if (q[2] >= nv)
+            continue;
+          int flags = 0;
+          for (int e = 0; e < 4; ++e)
+            flags |= features.shows(v[q[e]], v[q[(e + 1) % 4]]) ? 0 : 1 << e;
+          out.add(v, q, 4, flags);
         }
+      polyfaces(out, owner, traits, pEnt, features);
       return;
     }
     const OdUInt8* edgeVisible = m.edgeVisibility.isEmpty() ? nullptr : m.edgeVisibility.getPtr();
     const OdUInt32 edges = m.edgeVisibility.size();
     const OdUInt8* faceVisible = m.faceVisibility.isEmpty() ? nullptr : m.faceVisibility.getPtr();
     const OdUInt32 faces = m.faceVisibility.size();
+    Faces out;
     OdUInt32 edge = 0;
     auto hidden = [&](OdUInt32 e) { return edgeVisible && e < edges && edgeVisible[e] == kOdGiInvisible; };
     auto inRange = [&](const OdInt32* loop, OdInt32 count) {
@@ -880,12 +904,9 @@ private:
       {
         int flags = 0;
         for (int i = 0; i < count; ++i)
-          if (hidden(firstEdge + i))
+          if (hidden(firstEdge + i) || !features.shows(v[p[1 + i]], v[p[1 + (i + 1) % count]]))
             flags |= 1 << i;
-        // A triangle's fourth edge is its third corner to itself.
-        if (count == 3 && (flags & 4))
-          flags |= 8;
-        face(owner, traits, pEnt, v[p[1]], v[p[2]], v[p[3]], v[p[count]], flags);
+        out.add(v, p + 1, count, flags);
         return;
       }
       loops.clear();
@@ -920,14 +941,99 @@ private:
         for (int i = 0; i < 3; ++i)
         {
           const OdUInt32 a = static_cast<OdUInt32>(c[i]), b = static_cast<OdUInt32>(c[(i + 1) % 3]);
-          if (!outline.count((static_cast<OdUInt64>(std::min(a, b)) << 32) | std::max(a, b)))
+          if (!outline.count((static_cast<OdUInt64>(std::min(a, b)) << 32) | std::max(a, b)) ||
+              !features.shows(v[c[i]], v[c[(i + 1) % 3]]))
             flags |= 1 << i;
         }
-        if (flags & 4)
-          flags |= 8;
-        face(owner, traits, pEnt, v[c[0]], v[c[1]], v[c[2]], v[c[2]], flags);
+        out.add(v, c, 3, flags);
       }
     });
+    polyfaces(out, owner, traits, pEnt, features);
+  }
+
+  // Faces of three or four corners, each with the edges it hides (bit i:
+  // from corner i to the next).
+  struct Faces
+  {
+    std::vector<OdGePoint3d> corners;  // four a face, the fourth unused for a triangle
+    std::vector<int> counts, hidden;
+    void add(const OdGePoint3d* v, const OdInt32* at, int count, int flags)
+    {
+      for (int i = 0; i < 4; ++i)
+        corners.push_back(v[at[std::min(i, count - 1)]]);
+      counts.push_back(count);
+      hidden.push_back(flags);
+    }
+  };
+
+  // Faces as polyface meshes (no more than a mesh's counts can hold each),
+  // their hidden edges by negative corner numbers; the edges that show also
+  // as lines, once each, for the readers that draw no polyface mesh.
+  void polyfaces(const Faces& faces, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt,
+                 OdDbDxfFeatureEdges& features)
+  {
+    const size_t n = faces.counts.size();
+    const OdString layer = partLayer(traits, pEnt);
+    std::unordered_map<OdGePoint3d, int, OdDbDxfFeatureEdges::PointHash, OdDbDxfFeatureEdges::PointEqual> number;
+    std::vector<const OdGePoint3d*> vertices;
+    std::vector<int> corners;  // four a face
+    for (size_t first = 0; first < n;)
+    {
+      number.clear();
+      vertices.clear();
+      corners.clear();
+      size_t end = first;
+      for (; end < n && vertices.size() + 4 <= 32767 && end - first < 32767; ++end)
+        for (int i = 0; i < 4; ++i)
+        {
+          const OdGePoint3d& p = faces.corners[end * 4 + size_t(i)];
+          const auto placed = number.emplace(p, int(vertices.size()) + 1);
+          if (placed.second)
+            vertices.push_back(&p);
+          corners.push_back(placed.first->second);
+        }
+      const OdUInt64 handle = partHead("POLYLINE", "AcDbPolyFaceMesh", owner, traits, pEnt);
+      f().integer(66, 1);
+      f().point(10, 0.0, 0.0, &kZero);
+      f().integer(70, 64);
+      f().integer(71, static_cast<OdInt32>(vertices.size()));
+      f().integer(72, static_cast<OdInt32>(end - first));
+      for (const OdGePoint3d* p : vertices)
+      {
+        meshVertexHead(handle, layer, false, L"AcDbPolyFaceMeshVertex");
+        f().point(10, p->x, p->y, &p->z);
+        f().integer(70, 192);
+      }
+      for (size_t k = first; k < end; ++k)
+      {
+        meshVertexHead(handle, layer, false, nullptr);
+        f().point(10, 0.0, 0.0, &kZero);
+        f().integer(70, 128);
+        for (int i = 0; i < faces.counts[k]; ++i)
+        {
+          const int corner = corners[(k - first) * 4 + size_t(i)];
+          f().integer(71 + i, faces.hidden[k] & (1 << i) ? -corner : corner);
+        }
+      }
+      record("SEQEND");
+      f().hex(5, newHandle());
+      f().hex(330, handle);
+      f().text(100, L"AcDbEntity");
+      f().text(8, layer);
+      first = end;
+    }
+    for (size_t k = 0; k < n; ++k)
+      for (int i = 0; i < faces.counts[k]; ++i)
+      {
+        const OdGePoint3d& a = faces.corners[k * 4 + size_t(i)];
+        const OdGePoint3d& b = faces.corners[k * 4 + size_t((i + 1) % faces.counts[k])];
+        if (!(faces.hidden[k] & (1 << i)) && a != b && features.claim(a, b))
+        {
+          partHead("LINE", "AcDbLine", owner, traits, pEnt);
+          f().point(10, a.x, a.y, &a.z);
+          f().point(11, b.x, b.y, &b.z);
+        }
+      }
   }
 
   // A text in its plane: position and rotation in the plane's coordinates

@@ -95,6 +95,8 @@ def describe(e):
         d["degree"] = e.dxf.degree
     elif t in ("3DFACE", "SOLID", "TRACE"):
         d["points"] = [point(e.dxf.get(n)) for n in ("vtx0", "vtx1", "vtx2", "vtx3") if e.dxf.hasattr(n)]
+        if t == "3DFACE":
+            d["invisible"] = e.dxf.get("invisible", 0)
     elif t == "HATCH":
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
@@ -309,6 +311,9 @@ def describe_file(path, recovering=False):
     result["version"] = doc.dxfversion
     # The paper limits, which other programs take the page size from.
     result["paperLimits"] = [point(doc.header[v]) for v in ("$PLIMMIN", "$PLIMMAX") if v in doc.header]
+    result["extents"] = [point(doc.header[v]) for v in ("$EXTMIN", "$EXTMAX") if v in doc.header]
+    result["visualStyles"] = {v.dxf.description: v.dxf.style_type for v in doc.objects.query("VISUALSTYLE")}
+    result["dimensionStyles"] = {d.dxf.name: d.dxf.get("dimdec", doc.header.get("$DIMDEC", 4)) for d in doc.dimstyles}
     result["layers"] = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")}
                         for l in doc.layers}
     result["linetypes"] = [l.dxf.name for l in doc.linetypes]

@@ -2,6 +2,7 @@
 // dialog answered as a user would, window corners typed as picks, files
 // written to a PDF page or a PNG image and checked for their ink.
 #include "kvnCommandsTestSupport.h"
+#include "kvnTestSupport.h"
 #include "kvnPlotTestDrawing.h"
 
 #include "IkvnViewSystem.h"
@@ -24,6 +25,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -645,6 +648,89 @@ TEST_F(PlotCommandsTest, ASiteLotIsPlottedWithItsBorder)
                           QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.bottom())})
     EXPECT_LT(qGray(image.pixel(p)), 160) << "the border's side at " << p.x() << "," << p.y();
   EXPECT_LT(qGray(image.pixel(box.center().x(), box.top() + box.height() / 2)), 160) << "the line across";
+}
+
+// The model space of a fresh drawing as the dialog opens it: what to plot
+// is the extents, fitted to the paper and centred, "Fit to paper" open to
+// change. Plotted to PDF as it stands, the bed fills the A4 portrait page's
+// width, centred, upright (the "L" at its lower left), drawn as vectors:
+// the page holds no image. A scale the user sets is kept: 1:2 draws the
+// 100 unit bed 50 mm wide. A hidden-line plot stays a picture.
+TEST_F(PlotCommandsTest, AModelSpacePlotFitsItsExtentsToThePaperAsVectors)
+{
+  const QString pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  QStringList state;
+  const auto asOpened = [&state](OdqPlotDialog* d) {
+    QCheckBox* fit = d->findChild<QCheckBox*>(QStringLiteral("fitToPaper"));
+    QCheckBox* centre = d->findChild<QCheckBox*>(QStringLiteral("center"));
+    state << d->findChild<QComboBox*>(QStringLiteral("plotArea"))->currentText()
+          << QStringLiteral("fit %1 %2").arg(fit->isChecked()).arg(fit->isEnabled())
+          << QStringLiteral("centred %1").arg(centre->isChecked());
+    choose(d, "devices", QStringLiteral("PDF"));
+    d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->setChecked(true);
+    return 1;
+  };
+  const auto pageOf = [&](const QString& name, bool vectors = true) {
+    const QString file = QDir(dir.path()).filePath(name + QStringLiteral(".pdf"));
+    run(QStringLiteral("plot ") + file);
+    EXPECT_TRUE(QFileInfo(file).isFile()) << lines().join("|").toStdString();
+    const QJsonObject json = kvn::testing::qpdfChecked(file);
+    const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
+    EXPECT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first().toObject().value(QStringLiteral("images")).toArray().isEmpty(), vectors)
+      << (vectors ? "an image on the page" : "no image on the page");
+    // At 25.4 dpi a pixel is a millimetre.
+    return renderedPage(file, 254, name).scaled(210, 297, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  };
+  const auto inkOf = [](const QImage& page) {
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 230)
+          box |= QRect(x, y, 1, 1);
+    return box;
+  };
+
+  answerDialogs({asOpened});
+  const QImage page = pageOf(QStringLiteral("fitted"));
+  ASSERT_EQ(state.join('|'), QStringLiteral("Extents|fit 1 1|centred 1"));
+  ASSERT_EQ(page.size(), QSize(210, 297));
+  const QRect box = inkOf(page);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  EXPECT_GT(box.width(), 190);
+  EXPECT_NEAR(box.height(), box.width() / 2.0, 3);
+  EXPECT_NEAR(box.center().x(), 105, 3);
+  EXPECT_NEAR(box.center().y(), 148, 3);
+  // The "L" at (10..30, 10..40) of the 100 x 50 bed: its corner near the box's lower left.
+  const double mm = box.width() / 100.0;
+  const QPoint corner(box.left() + qRound(10 * mm), box.bottom() - qRound(10 * mm));
+  int darkest = 255;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      darkest = qMin(darkest, qGray(page.pixel(corner + QPoint(dx, dy))));
+  EXPECT_LT(darkest, 230) << "the L's corner at " << corner.x() << "," << corner.y();
+
+  // The user's scale, 1:2.
+  state.clear();
+  answerDialogs({[&](OdqPlotDialog* d) {
+    asOpened(d);
+    d->findChild<QCheckBox*>(QStringLiteral("fitToPaper"))->setChecked(false);
+    d->plotSettingsValidator()->setCustomPrintScale(d->plotSettings(), 1.0, 2.0);
+    return 1;
+  }});
+  const QRect scaled = inkOf(pageOf(QStringLiteral("scaled")));
+  EXPECT_NEAR(scaled.width(), 50, 2);
+  EXPECT_NEAR(scaled.center().x(), 105, 3);
+
+  // A hidden-line plot needs the depth of the bitmap device: an image, fitted as well.
+  answerDialogs({[&](OdqPlotDialog* d) {
+    asOpened(d);
+    d->plotSettings()->setShadePlot(OdDbPlotSettings::kHidden);
+    return 1;
+  }});
+  const QRect hidden = inkOf(pageOf(QStringLiteral("hidden"), false));
+  EXPECT_GT(hidden.width(), 190);
 }
 
 // Not centred, the plot's lower left corner sits at the offset from the

@@ -1,14 +1,17 @@
 // "exportpdf" typed in the console: the dialog answered by the test, the
 // file written through the PDF module and read back by qpdf and poppler,
 // the drawing exactly as before (colours, media, rotation), a site typed in
-// the console on the page it fills, a media that cannot be set and a
+// the console on the page it fills, a raster device's layout exported, a
 // drawing with nothing to draw said on the console with nothing written, a
-// cancelled dialog doing nothing, and the rotation rule.
+// cancelled dialog doing nothing, the model space upright, and drawings of
+// other writers opened at the console.
 #include "kvnExportToPDF.h"
 #include "kvnExportToPDFDialog.h"
 
 #include "IkvnConsole.h"
+#include "kvnCommandText.h"
 #include "kvnConsoleDrawingTest.h"
+#include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -343,10 +346,12 @@ TEST_F(ExportPdfCommandTest, ALayoutWithNothingToDrawIsSaidAndNothingIsWritten)
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plan.pdf")});
 }
 
-TEST_F(ExportPdfCommandTest, APaperSizeTheLayoutCannotTakeIsSaidAndNothingIsWritten)
+// A layout whose device takes no paper in millimetres (a raster device)
+// still exports: the PDF device stands in for the export, and the layout
+// keeps its own device and media.
+TEST_F(ExportPdfCommandTest, ALayoutOnARasterDeviceExportsAndKeepsItsDevice)
 {
   {
-    // A raster device takes no paper in millimetres.
     OdDbLayoutPtr layout =
       OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject())->getLayoutId().safeOpenObject(OdDb::kForWrite);
     ASSERT_EQ(m_pDb->appServices()->plotSettingsValidator()->setPlotCfgName(layout, OD_T("PNG"), OdString()), eOk);
@@ -355,10 +360,58 @@ TEST_F(ExportPdfCommandTest, APaperSizeTheLayoutCannotTakeIsSaidAndNothingIsWrit
   kvn::testing::writeFile(m_target, "an older plan");
   answer(QDialog::Accepted);
   const QStringList lines = runExport();
-  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("No paper of 210.00 x 297.00 mm can be set for the layout")))
-    << lines.join('\n').toStdString();
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("No paper"))) << lines.join('\n').toStdString();
   EXPECT_EQ(state(), before);
-  EXPECT_EQ(kvn::testing::readFile(m_target), QByteArray("an older plan"));
+  EXPECT_TRUE(kvn::testing::readFile(m_target).startsWith("%PDF-"));
+}
+
+// Drawings other programs wrote, opened at the console: ezdxf's files with
+// its defaults (their layouts name a plotter and a paper this system does
+// not have) export as one that was made here, the line on the page.
+TEST_F(ExportPdfCommandTest, DrawingsOfOtherWritersExportOnceOpened)
+{
+  const QString folder = m_dir.filePath(QStringLiteral("samples"));
+  const kvn::testing::DxfCheck made = kvn::testing::kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  const QString qpdf = tool("qpdf"), pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(qpdf.isEmpty() || pdftoppm.isEmpty()) << "qpdf or poppler-utils is not installed (scripts/install-deps)";
+  // A writer whose model layout is named otherwise than its key in the layout dictionary.
+  QByteArray renamed = kvn::testing::readFile(QDir(folder).filePath(QStringLiteral("line-R2000.dxf")));
+  ASSERT_TRUE(renamed.contains("AcDbLayout\n  1\nModel\n"));
+  renamed.replace("AcDbLayout\n  1\nModel\n", "AcDbLayout\n  1\nModel space\n");
+  kvn::testing::writeFile(QDir(folder).filePath(QStringLiteral("line-renamed-R2000.dxf")), renamed);
+  for (const char* name : {"line-R12.dxf", "line-R2000.dxf", "line-R2018.dxf", "setup-R2018.dxf", "layouts-R2000.dxf",
+                           "line-renamed-R2000.dxf"})
+  {
+    SCOPED_TRACE(name);
+    const QString path = QDir(folder).filePath(QLatin1String(name));
+    m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(m_pDb, nullptr);
+    ASSERT_EQ(m_console->databaseFilePath(m_pDb).toQString(), path);
+    ASSERT_TRUE(m_pDb->getTILEMODE());
+    const QString before = state();
+    QFile::remove(m_target);
+    answer(QDialog::Accepted);
+    const QStringList lines = runExport();
+    ASSERT_TRUE(QFileInfo(m_target).isFile()) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"), Qt::CaseInsensitive)) << lines.join('\n').toStdString();
+    EXPECT_EQ(state(), before) << "the layout keeps its own plotter and paper";
+    int code = -1;
+    output(qpdf, {QStringLiteral("--check"), m_target}, &code);
+    EXPECT_EQ(code, 0);
+    // The line (1,2)-(4,6) of the smaller files fills the page's height.
+    const QImage page = pageInMillimetres(QStringLiteral("sample"));
+    ASSERT_FALSE(page.isNull());
+    const QRect box = inkBox(page, 200);
+    ASSERT_FALSE(box.isEmpty()) << "an empty page";
+    if (QLatin1String(name).startsWith(QLatin1String("line-")))
+    {
+      EXPECT_GT(box.height(), 250);
+      EXPECT_NEAR(box.width(), box.height() * 0.75, 4);
+    }
+    m_console->executeCommand(QStringLiteral("close"));
+  }
 }
 
 TEST_F(ExportPdfCommandTest, ACancelledDialogExportsNothing)
@@ -381,19 +434,28 @@ TEST_F(ExportPdfCommandTest, AnExportLeavesASavedDrawingUnchanged)
   EXPECT_FALSE(m_console->isDatabaseModified(m_pDb));
 }
 
-TEST(ExportPdfRotation, OnlyALandscapePageOnLandscapeMediaStaysUnturned)
+// The model space on the dialog's default portrait A4 page: upright, not
+// turned a quarter, its extents across the page's width and centred, the
+// hatch at the lower right where it is in the drawing.
+TEST_F(ExportPdfCommandTest, TheModelSpaceStandsUprightOnThePageAsItLies)
 {
-  struct Case
-  {
-    double w, h, pw, ph;
-    OdDbPlotSettings::PlotRotation rotation;
-  };
-  const Case cases[] = {
-    {297, 210, 297, 210, OdDbPlotSettings::k0degrees},  {297, 210, 210, 297, OdDbPlotSettings::k90degrees},
-    {210, 297, 210, 297, OdDbPlotSettings::k90degrees}, {210, 297, 297, 210, OdDbPlotSettings::k90degrees},
-    {200, 200, 200, 200, OdDbPlotSettings::k90degrees},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(kvn::pdf::plotRotationFor(c.w, c.h, c.pw, c.ph), c.rotation) << c.w << " x " << c.h << " on " << c.pw
-                                                                            << " x " << c.ph;
+  answer(QDialog::Accepted);
+  const QStringList lines = runExport();
+  ASSERT_TRUE(QFileInfo(m_target).isFile()) << lines.join('\n').toStdString();
+  const QImage page = pageInMillimetres(QStringLiteral("upright"));
+  ASSERT_FALSE(page.isNull());
+  ASSERT_NEAR(page.width(), 210, 1);
+  // The thin line at a pixel a millimetre is light grey.
+  const QRect box = inkBox(page, 250);
+  ASSERT_FALSE(box.isEmpty()) << "an empty page";
+  // The line (0,0)-(100,50) spans the extents: twice as wide as high.
+  EXPECT_GT(box.width(), 150);
+  EXPECT_NEAR(box.height(), box.width() / 2.0, 4);
+  EXPECT_NEAR(box.center().y(), page.height() / 2.0, 3);
+  EXPECT_NEAR(box.center().x(), page.width() / 2.0, 3);
+  // The hatch 60..90 x 0..20 at the box's lower right.
+  const QPoint hatch(box.left() + int(box.width() * 0.75), box.bottom() - int(box.height() * 0.2));
+  EXPECT_LT(qGray(page.pixel(hatch)), 200);
+  const QPoint turned(box.left() + int(box.width() * 0.25), box.top() + int(box.height() * 0.2));
+  EXPECT_GT(qGray(page.pixel(turned)), 200);
 }

@@ -12,6 +12,7 @@
 #include "kvnConsoleService.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnModuleTest.h"
+#include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -24,10 +25,15 @@
 #include "OdDbDictionary.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbMaterial.h"
+#include "OdDbRasterImage.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdPropContext.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -460,10 +466,68 @@ TEST_F(ExportCommandTest, AnExportToADxfNameIsADxfFile)
 {
   ASSERT_TRUE(open(m_site)) << printed().toStdString();
   EXPECT_TRUE(m_console->runScript({QStringLiteral("export"), m_out + "/Copy.dxf"})) << printed().toStdString();
+  // The prompt asks for the file to export to.
+  EXPECT_TRUE(printed().contains("Enter the drawing file to export to (.dwg, or .dxf for other programs)"))
+    << printed().toStdString();
+  EXPECT_FALSE(printed().contains("import")) << printed().toStdString();
   EXPECT_TRUE(kvn::testing::readFile(m_out + "/Copy.dxf").startsWith("  0\nSECTION\n"));
   EXPECT_EQ(below(m_out), (QStringList{"Copy.dxf", "Copy.dxf_Resources", "Copy.dxf_Resources/grass.png"}));
   ASSERT_TRUE(open(m_out + "/Copy.dxf")) << printed().toStdString();
   EXPECT_TRUE(OdDbDictionaryPtr(current()->getMaterialDictionaryId().safeOpenObject())->has(OD_T("Grass")));
+}
+
+// A picture of the drawing goes with the DXF copy: the definition names the
+// copy in the resource folder beside the file, by a path other programs
+// find from the file's folder, with the picture's size in pixels.
+TEST_F(ExportCommandTest, APictureOfTheDxfCopyIsBesideItWithItsSize)
+{
+  QImage picture(64, 32, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(m_dir.filePath("site/plan.png")));
+  {
+    OdDbDatabasePtr pDb = m_services.readFile(OdString::fromQString(m_site));
+    OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    OdDbDictionaryPtr pImages = OdDbDictionary::createObject();
+    pNod->setAt(OD_T("ACAD_IMAGE_DICT"), pImages);
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::createObject();
+    pDef->setSourceFileName(OD_T("plan.png"));
+    const OdDbObjectId defId = pImages->setAt(OD_T("plan"), pDef);
+    OdDbRasterImagePtr pImage = OdDbRasterImage::createObject();
+    pImage->setDatabaseDefaults(pDb);
+    pImage->setImageDefId(defId);
+    ASSERT_EQ(pImage->setOrientation(OdGePoint3d(2, 3, 0), OdGeVector3d(8, 0, 0), OdGeVector3d(0, 4, 0)), eOk);
+    OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pImage);
+    pDb->writeFile(OdString::fromQString(m_site));
+  }
+  ASSERT_TRUE(open(m_site)) << printed().toStdString();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("export"), m_out + "/Copy.dxf"})) << printed().toStdString();
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(m_out + "/Copy.dxf");
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonArray entities = check.json.value("entities").toArray();
+  ASSERT_EQ(entities.size(), 1);
+  const QJsonObject image = entities.first().toObject();
+  ASSERT_EQ(image.value("type").toString(), "IMAGE");
+  const QJsonArray size = image.value("size").toArray();
+  ASSERT_GE(size.size(), 2);
+  EXPECT_EQ(size[0].toDouble(), 64.0);
+  EXPECT_EQ(size[1].toDouble(), 32.0);
+  const QString named = image.value("image").toString();
+  EXPECT_TRUE(QFileInfo(QDir(m_out).filePath(named)).isFile()) << named.toStdString();
+  EXPECT_EQ(QImage(QDir(m_out).filePath(named)).size(), QSize(64, 32)) << named.toStdString();
+  // LibreCAD shows the picture whole: the page, fitted to it, holds its
+  // green, twice as wide as high.
+  const kvn::testing::DxfPrint print = kvn::testing::kvnLibreCadPrint(m_out + "/Copy.dxf", m_dir.filePath("prints"));
+  KVN_DXF_CHECK_REQUIRED(print);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  QRect green;
+  for (int y = 0; y < print.page.height(); ++y)
+    for (int x = 0; x < print.page.width(); ++x)
+      if (qGray(print.page.pixel(x, y)) < 160)
+        green |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(green.isEmpty());
+  EXPECT_NEAR(double(green.width()) / green.height(), 2.0, 0.1);
+  EXPECT_GT(kvn::testing::kvnInkShare(print.page), 0.3);
 }
 
 TEST_F(ExportCommandTest, EachRefusalLeavesTheOutputLocationAsItWas)

@@ -11,10 +11,10 @@ ODRX_DEFINE_MEMBERS_EX(OdDbVisualStyle, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL
 
 namespace
 {
-const OdInt16 kVersion = 1;
-// Other programs number more types than Type lists (27 "Shaded", and
-// on): read and kept as they are, up to the largest value Type holds.
-const OdDbVisualStyle::Type kLastReadType = static_cast<OdDbVisualStyle::Type>(31);
+// 2: the types numbered as DXF numbers them (version 1 had 20 "Shades of
+// Gray" to 25 "Empty" where DXF has 23 to 27 and 31).
+const OdInt16 kVersion = 2;
+const OdDbVisualStyle::Type kLastReadType = OdDbVisualStyle::kEmptyStyle;
 } // namespace
 
 OdDbVisualStyle::OdDbVisualStyle()
@@ -152,9 +152,15 @@ OdResult OdDbVisualStyle::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbVisualStyle")))
+  OdInt16 version = kVersion;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbVisualStyle"), version))
     return pFiler->filerStatus();
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
+  if (version < 2 && m_type >= 20 && m_type <= 25)
+  {
+    const OdInt16 numbered[] = {kShadesOfGray, kSketchy, kXRay, kShadedWithEdges, kShaded, kEmptyStyle};
+    m_type = numbered[m_type - 20];
+  }
   return pFiler->filerStatus();
 }
 

@@ -70,6 +70,7 @@ class OdDbVisualStyle : public OdDbObject
 public:
   ODDB_DECLARE_MEMBERS(OdDbVisualStyle);
 
+  // The numbers of the DXF reference (group 70), which the file keeps.
   enum Type
   {
     kFlat = 0,
@@ -92,12 +93,18 @@ public:
     kFaceOnly = 17,
     kEdgeOnly = 18,
     kDisplayOnly = 19,
-    kShadesOfGray = 20,
-    kSketchy = 21,
-    kXRay = 22,
-    kShadedWithEdges = 23,
-    kShaded = 24,
-    kEmptyStyle = 25
+    kJitterOff = 20,
+    kOverhangOff = 21,
+    kEdgeColorOff = 22,
+    kShadesOfGray = 23,
+    kSketchy = 24,
+    kXRay = 25,
+    kShadedWithEdges = 26,
+    kShaded = 27,
+    kByViewport = 28,
+    kByLayer = 29,
+    kByBlock = 30,
+    kEmptyStyle = 31
   };
 
   // A new visual style (in no database) with the settings of a preset type.

@@ -9,11 +9,13 @@
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdGiWorldDraw.h"
+#include "entities/OdDbDimension.h"
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbViewport.h"
+#include "entities/OdDbVisualStyle.h"
 
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
@@ -140,7 +142,8 @@ std::map<std::string, int> countsOf(const QJsonArray& entities)
 
 // Exported, the entity is a block reference under its own handle, on its
 // layer and in its colour, to a block of its own holding what it draws:
-// faces as 3D faces (the concave one as triangles), curves as polylines (2D
+// faces as polyface meshes (the concave one as triangles whose cuts do not
+// show) with the edges that show as lines, curves as polylines (2D
 // where flat, 3D where not), the text as text; what is drawn in the entity's
 // colour goes by block, the rest in its own colour. Saved, it stays itself.
 TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
@@ -169,30 +172,43 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
   EXPECT_EQ(insert.value("points").toArray().at(0).toArray(), (QJsonArray{0.0, 0.0, 0.0}));
   EXPECT_EQ(insert.value("name").toString(), "kvnDrawnEntity_" + handle);
   const QJsonArray parts = exported.json.value("blocks").toObject().value("kvnDrawnEntity_" + handle).toArray();
-  const std::map<std::string, int> expected = {{"3DFACE", 5}, {"LWPOLYLINE", 2}, {"POLYLINE", 1}, {"TEXT", 1}};
+  // The two shells as polyface meshes, the 6 + 3 edges of their outlines as lines.
+  const std::map<std::string, int> expected = {{"LINE", 9}, {"LWPOLYLINE", 2}, {"POLYLINE", 3}, {"TEXT", 1}};
   EXPECT_EQ(countsOf(parts), expected);
-  int green = 0;
+  int green = 0, shownCorners = 0, hiddenCorners = 0;
   for (const QJsonValue& v : parts)
   {
     const QJsonObject part = v.toObject();
     const QString type = part.value("type").toString();
     SCOPED_TRACE(type.toStdString());
     EXPECT_EQ(part.value("layer").toString(), QLatin1String("0"));
-    if (type == QLatin1String("3DFACE") && part.value("color").toInt() == 3)
+    const QJsonArray faces = part.value("faces").toArray();
+    if (part.value("color").toInt() == 3)
     {
       ++green;
-      EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{6.0, 0.0, 0.0}));
+      if (type == QLatin1String("POLYLINE"))
+      {
+        EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{6.0, 0.0, 0.0}));
+      }
     }
     else
     {
       EXPECT_EQ(part.value("color").toInt(), 0);
     }
+    if (faces.size() == 4)
+      // The concave face's triangles: its outline shows, the cuts across it do not.
+      for (const QJsonValue& face : faces)
+        for (const QJsonValue& corner : face.toArray())
+        {
+          shownCorners += corner.toInt() > 0 ? 1 : 0;
+          hiddenCorners += corner.toInt() < 0 ? 1 : 0;
+        }
     if (type == QLatin1String("TEXT"))
     {
       EXPECT_EQ(part.value("text").toString(), QLatin1String("Pool"));
       EXPECT_EQ(part.value("points").toArray().at(0).toArray(), (QJsonArray{1.0, 2.0, 0.0}));
     }
-    if (type == QLatin1String("POLYLINE"))
+    if (type == QLatin1String("POLYLINE") && faces.isEmpty())
     {
       EXPECT_EQ(part.value("points").toArray().at(1).toArray(), (QJsonArray{0.0, 0.0, 3.0}));
     }
@@ -201,7 +217,9 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
       EXPECT_TRUE(part.value("closed").toBool());
     }
   }
-  EXPECT_EQ(green, 1);
+  EXPECT_EQ(green, 4);
+  EXPECT_EQ(shownCorners, 6);
+  EXPECT_EQ(hiddenCorners, 6);
 
   // Saved, the entity goes under its class with what it draws as proxy graphics.
   const DxfCheck saved = kvnDxfCheck(written("saved.dxf", false));
@@ -211,6 +229,76 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
   ASSERT_EQ(savedModel.size(), 1);
   EXPECT_EQ(savedModel.at(0).toObject().value("type").toString(), QLatin1String("KVNDRAWNENTITY"));
   EXPECT_FALSE(savedModel.at(0).toObject().value("proxyGraphics").toArray().isEmpty());
+}
+
+// Visual styles go under the numbers the DXF reference gives their types
+// (ezdxf reads them so), and a drawing of the first record version, whose
+// "Shaded" was numbered 24 ("Sketchy" in DXF), reads it as "Shaded".
+TEST_F(DxfWriteTest, VisualStylesKeepTheirTypesNumberedAsDxfNumbersThem)
+{
+  const DxfCheck check = kvnDxfCheck(written("styles.dxf", true));
+  KVN_DXF_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonObject styles = check.json.value("visualStyles").toObject();
+  EXPECT_EQ(styles.value("Shaded").toInt(), 27);
+  EXPECT_EQ(styles.value("2dWireframe").toInt(), 4);
+  EXPECT_EQ(styles.value("Realistic").toInt(), 8);
+  EXPECT_EQ(OdDbVisualStyle::kShadesOfGray, 23);
+  EXPECT_EQ(OdDbVisualStyle::kEmptyStyle, 31);
+
+  OdDbDatabasePtr pOld = odDbReadDrawing(OdString::fromQString(QStringLiteral(KVN_DB_FIXTURES "/drawing_format1.dwg")),
+                                         &m_runtime->services());
+  OdDbDictionaryPtr pStyles = pOld->getVisualStyleDictionaryId().safeOpenObject();
+  OdDbVisualStylePtr pShaded = pStyles->getAt(OD_T("Shaded")).safeOpenObject();
+  EXPECT_EQ(pShaded->type(), OdDbVisualStyle::kShaded);
+}
+
+// An R12 file's dimensions show the linear units' precision (DIMDEC came
+// with R13): read, the drawing and its styles take $LUPREC, so a copy for
+// other programs shows 1.4142 where the file did, not 1.41 (LibreCAD's
+// print of it is that of the copy at DIMDEC 4, not 2).
+TEST_F(DxfWriteTest, AnR12DrawingsDimensionsKeepTheLinearPrecision)
+{
+  for (const char* name : {"dimension-R12.dxf", "dimension-R2000.dxf"})
+  {
+    SCOPED_TRACE(name);
+    m_pDb = sample(name);
+    ASSERT_FALSE(m_pDb.isNull());
+    const bool older = QByteArray(name).contains("R12");
+    ASSERT_EQ(m_pDb->getLUPREC(), 4);
+    EXPECT_EQ(m_pDb->getDIMDEC(), older ? 4 : 2);
+    // One more, of the diagonal of a unit square: 1.4142.
+    OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+    add(pDim);
+    pDim->setXLine1Point(OdGePoint3d(20, 0, 0));
+    pDim->setXLine2Point(OdGePoint3d(21, 1, 0));
+    pDim->setDimLinePoint(OdGePoint3d(20, 1, 0));
+    pDim.release();
+    const QString copy = written("dimensions.dxf", true);
+    const DxfCheck check = kvnDxfCheck(copy);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(check.json.value("dimensionStyles").toObject().value("Standard").toInt(), older ? 4 : 2);
+    if (!older)
+      continue;
+    // LibreCAD draws the text by DIMDEC: the copy prints as it does with 4 and not as with 2.
+    const QByteArray text = kvn::testing::readFile(copy);
+    ASSERT_TRUE(text.contains("\n271\n4\n"));
+    const auto withPrecision = [&](const char* digits) {
+      QByteArray changed = text;
+      changed.replace("\n271\n4\n", QByteArray("\n271\n") + digits + "\n");
+      changed.replace("$DIMDEC\n 70\n4\n", QByteArray("$DIMDEC\n 70\n") + digits + "\n");
+      const QString path = m_dir.filePath(QStringLiteral("dimdec%1.dxf").arg(QLatin1String(digits)));
+      return kvnLibreCadPrint(writeFile(path, changed), m_dir.path());
+    };
+    const DxfPrint printed = kvnLibreCadPrint(copy, m_dir.path()), four = withPrecision("4"), two = withPrecision("2");
+    KVN_DXF_CHECK_REQUIRED(printed);
+    ASSERT_FALSE(printed.page.isNull() || four.page.isNull() || two.page.isNull()) << printed.error.toStdString();
+    const DxfPrintDifference same = kvnPrintDifference(four.page, printed.page),
+                             other = kvnPrintDifference(two.page, printed.page);
+    EXPECT_LT(same.missing + same.extra, 0.01);
+    EXPECT_GT(other.missing + other.extra, 0.1);
+  }
 }
 
 // A draw order is written with a sort handle for every entity, and ezdxf
