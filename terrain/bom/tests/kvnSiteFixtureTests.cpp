@@ -178,6 +178,10 @@ TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
     const auto found = after.objects.find(object.first);
     ASSERT_NE(found, after.objects.end());
     EXPECT_EQ(after.owners.at(object.first), before.owners.at(object.first));
+    // Visual styles of the first record version are filed again at the newer
+    // one, their types numbered as DXF numbers them.
+    if (kind == QLatin1String("OdDbVisualStyle"))
+      continue;
     EXPECT_TRUE(found->second == object.second) << "the filed data differs";
   }
   for (const auto& object : after.objects)
