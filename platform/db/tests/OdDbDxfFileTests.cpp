@@ -7,6 +7,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
+#include "OdRxDynamicLinker.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
@@ -20,6 +21,7 @@
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
 #include "entities/OdDbViewport.h"
+#include "entities/OdDbWipeout.h"
 #include "entities/OdDbText.h"
 
 #include "OdDbDrawingPreview.h"
@@ -1561,6 +1563,117 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     EXPECT_EQ(QJsonDocument(comparableEntities(back)).toJson().toStdString(),
               QJsonDocument(comparableEntities(original)).toJson().toStdString());
   }
+}
+
+namespace
+{
+// The module of the wipeout class, loaded while it lives.
+struct WipeoutModule
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("WipeOut"), false);
+  ~WipeoutModule()
+  {
+    pModule.release();
+    odrxDynamicLinker()->unloadModule(OD_T("WipeOut"));
+  }
+};
+
+// Each entity of the copy that differs from the original's as ezdxf reads them, one line each.
+std::string differing(const DxfCheck& compared)
+{
+  std::string out;
+  for (const QJsonValue& v : compared.json.value("differing").toArray())
+    out += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).left(1500).toStdString() + "\n";
+  return out;
+}
+} // namespace
+
+// What a file keeps as it is comes back with every group it had: wipeouts
+// with their boundary, a multileader with its context data, leader lines and
+// proxy graphics, TRACE and SHAPE of a file without subclass markers, and
+// modeller-geometry surfaces with their matrices and settings; saved as either
+// version, ezdxf reads every entity of the copy as it read the original's.
+TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
+{
+  const WipeoutModule wipeouts;
+  struct Kept
+  {
+    const char* file;
+    std::vector<const char*> kinds;  // what ezdxf finds in its model space, compared
+  };
+  const Kept files[] = {{"kept/wipeouts.dxf", {"LINE", "WIPEOUT", "WIPEOUT"}},
+                        {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
+                        {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
+                        {"kept/surfaces.dxf",
+                         {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
+                          "REGION", "BODY"}}};
+  for (const Kept& kept : files)
+    for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+    {
+      SCOPED_TRACE(std::string(kept.file) + (version == OdDb::kDHL_1015 ? " as AC1015" : " as AC1027"));
+      const QString source = fixture(kept.file);
+      const QString copy = dxfPath(version == OdDb::kDHL_1015 ? "copy-AC1015.dxf" : "copy.dxf");
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+      const DxfCheck compared = kvnDxfCompare(source, copy);
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(differing(compared), "");
+      EXPECT_EQ(compared.json.value("compared").toInt(), compared.json.value("equal").toInt());
+      const QJsonObject kinds = compared.json.value("kinds").toObject();
+      for (const char* kind : kept.kinds)
+        EXPECT_GE(kinds.value(kind).toArray().at(0).toInt(), 1) << kind;
+      EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
+    }
+}
+
+// A wipeout of another program opens as a wipeout whose boundary is where the
+// file's clip boundary puts it, and one made here is written so that it opens
+// there again and other readers find it at its place.
+TEST_F(DxfFileTest, WipeoutsOpenWithTheirBoundaryAndAreWrittenSo)
+{
+  const WipeoutModule wipeouts;
+  auto boundaries = [](OdDbDatabase* pDb) {
+    std::vector<OdGePoint3dArray> found;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbWipeoutPtr pWipeout = OdDbWipeout::cast(it->entity()))
+      {
+        found.emplace_back();
+        pWipeout->boundary(found.back());
+      }
+    return found;
+  };
+  auto expectRing = [](const OdGePoint3dArray& ring, const std::vector<OdGePoint3d>& corners) {
+    ASSERT_EQ(ring.size(), corners.size() + 1);
+    for (size_t i = 0; i <= corners.size(); ++i)
+      EXPECT_TRUE(ring[OdUInt32(i)].isEqualTo(corners[i % corners.size()], OdGeTol(1e-9)))
+        << i << ": " << ring[OdUInt32(i)].x << ", " << ring[OdUInt32(i)].y;
+  };
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("kept/wipeouts.dxf")), &m_runtime->services());
+  std::vector<OdGePoint3dArray> read = boundaries(pDb);
+  ASSERT_EQ(read.size(), 2u);
+  expectRing(read[0], {{20, 20, 0}, {80, 20, 0}, {80, 80, 0}, {20, 80, 0}});
+  expectRing(read[1], {{110, 10, 0}, {150, 10, 0}, {130, 45, 0}});
+
+  OdDbWipeoutPtr pWipeout = OdDbWipeout::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(1, 2, 0), OdGePoint3d(7, 2, 0), OdGePoint3d(4, 6, 0)})
+    points.append(p);
+  ASSERT_EQ(pWipeout->setBoundary(points), eOk);
+  add(pWipeout, nullptr);
+  const QString made = dxfPath("made.dxf");
+  m_pDb->writeFile(OdString::fromQString(made), OdDb::kDxf);
+  OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(made), &m_runtime->services());
+  read = boundaries(pAgain);
+  ASSERT_EQ(read.size(), 1u);
+  expectRing(read[0], {{1, 2, 0}, {7, 2, 0}, {4, 6, 0}});
+  // ezdxf's boundary in the drawing: the clip boundary through the image's place.
+  const DxfCheck check = kvnDxfCheck(made);
+  KVN_DXF_CHECK_REQUIRED(check);
+  const QJsonObject wipeout = entityOfType(check.json.value("entities").toArray(), "WIPEOUT");
+  EXPECT_EQ(wipeout.value("type").toString(), QLatin1String("WIPEOUT"));
+  EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
 }
 
 // A file with records that cannot be read as they are opens with the rest:
