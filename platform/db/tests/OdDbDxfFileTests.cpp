@@ -1676,6 +1676,40 @@ TEST_F(DxfFileTest, WipeoutsOpenWithTheirBoundaryAndAreWrittenSo)
   EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
 }
 
+// The proxy graphics another program gives in an entity's common part, by a
+// count of 92 or (files of the 2010 generation) 160, leave the items after
+// them read: a circle's lineweight and colour, a polyline's constant width,
+// which is written back once, its vertices' widths unsaid.
+TEST_F(DxfFileTest, CommonItemsAfterProxyGraphicsAndAConstantWidthAreKept)
+{
+  for (const char* count : {" 92", "160"})
+  {
+    SCOPED_TRACE(count);
+    const QByteArray entity = QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n30\n100\nAcDbEntity\n  8\n0\n") +
+                              count + "\n8\n310\n0102030405060708\n370\n0\n 62\n3\n100\nAcDbCircle\n 10\n1\n 20\n2\n 30\n0\n"
+                              " 40\n5\n  0\nLWPOLYLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n"
+                              " 43\n0.15\n 10\n0\n 20\n0\n 10\n4\n 20\n0\n  0\nENDSEC\n  0\nEOF\n";
+    const QString path = kvn::testing::writeFile(dxfPath("proxy-graphics.dxf"), entity);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = pModel->newIterator();
+    ASSERT_FALSE(it->done());
+    OdDbCirclePtr pCircle = OdDbCircle::cast(it->entity());
+    ASSERT_FALSE(pCircle.isNull());
+    EXPECT_EQ(pCircle->lineWeight(), OdDb::kLnWt000);
+    EXPECT_EQ(pCircle->colorIndex(), 3);
+    EXPECT_EQ(pCircle->radius(), 5.0);
+    std::string text;
+    OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+    const size_t polyline = text.find("AcDbPolyline");
+    ASSERT_NE(polyline, std::string::npos);
+    const std::string record = text.substr(polyline, text.find("  0\n", polyline) - polyline);
+    EXPECT_NE(record.find(" 43\n0.15"), std::string::npos) << record;
+    EXPECT_EQ(record.find(" 40\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find(" 41\n"), std::string::npos) << record;
+  }
+}
+
 // A file with records that cannot be read as they are opens with the rest:
 // what was repaired or skipped is told once (how many of each kind, the
 // first with their line), the file itself stays as it was; sections and
