@@ -1592,7 +1592,8 @@ std::string differing(const DxfCheck& compared)
 // with their boundary, a multileader with its context data, leader lines and
 // proxy graphics, TRACE and SHAPE of a file without subclass markers, and
 // modeller-geometry surfaces with their matrices and settings; saved as either
-// version, ezdxf reads every entity of the copy as it read the original's.
+// version, and after a save as a drawing file opened again, ezdxf reads every
+// entity of the copy as it read the original's.
 TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
 {
   const WipeoutModule wipeouts;
@@ -1608,13 +1609,20 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
                          {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
                           "REGION", "BODY"}}};
   for (const Kept& kept : files)
-    for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+    for (const int way : {0, 1, 2})
     {
-      SCOPED_TRACE(std::string(kept.file) + (version == OdDb::kDHL_1015 ? " as AC1015" : " as AC1027"));
+      static const char* const ways[] = {" as AC1027", " as AC1015", " through a drawing file"};
+      SCOPED_TRACE(std::string(kept.file) + ways[way]);
       const QString source = fixture(kept.file);
-      const QString copy = dxfPath(version == OdDb::kDHL_1015 ? "copy-AC1015.dxf" : "copy.dxf");
+      const QString copy = dxfPath(way == 1 ? "copy-AC1015.dxf" : "copy.dxf");
       OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
-      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+      if (way == 2)
+      {
+        const QString drawing = dxfPath("copy.dwg");
+        pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+        pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+      }
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, way == 1 ? OdDb::kDHL_1015 : OdDb::kDHL_CURRENT);
       const DxfCheck compared = kvnDxfCompare(source, copy);
       KVN_DXF_CHECK_REQUIRED(compared);
       ASSERT_TRUE(compared.ok) << compared.error.toStdString();
