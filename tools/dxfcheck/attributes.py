@@ -191,17 +191,31 @@ def _same(a, b):
     return a == b
 
 
+# Attributes that are angles in degrees: the same modulo 360.
+ANGLES = {"rotation", "start_angle", "end_angle", "oblique", "angle", "text_rotation", "oblique_angle"}
+
+
+def _same_attribute(name, a, b):
+    if name in ANGLES and isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        turn = (a - b) % 360.0
+        return _same(min(turn, 360.0 - turn), 0.0) or _same(a, b)
+    return _same(a, b)
+
+
 def differences(original, copy, default=None):
-    """The keys of the original whose value the copy does not have (default(name): the DXF default)."""
+    """The keys of the original whose value the copy does not have (default(name): the DXF default); an empty
+    list of the original is nothing the copy must have."""
     found = []
     for key, value in original.items():
         if key == "attribs":
             for name, v in value.items():
                 if name in copy.get("attribs", {}):
-                    if not _same(v, copy["attribs"][name]):
+                    if not _same_attribute(name, v, copy["attribs"][name]):
                         found.append(name)
-                elif default is None or not _same(v, default(name)):
+                elif default is None or not _same_attribute(name, v, default(name)):
                     found.append(name)
+        elif value == []:
+            continue
         elif key not in copy or not _same(value, copy[key]):
             found.append(key)
     return found
@@ -278,9 +292,10 @@ def compare(original_path, copy_path):
 
                 def default(name):
                     try:
-                        return _plain(other.dxf.get_default(name), b)
+                        value = _plain(other.dxf.get_default(name), b)
                     except Exception:
                         return None
+                    return value.lower() if name in NAMES and isinstance(value, str) else value
                 found = differences(mine, theirs, default)
                 if diff is None or len(found) < len(diff[0]):
                     diff = (found, theirs)
