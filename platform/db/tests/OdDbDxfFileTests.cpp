@@ -1718,6 +1718,28 @@ TEST_F(DxfFileTest, CommonItemsAfterProxyGraphicsAndAConstantWidthAreKept)
   }
 }
 
+// A text's defined height (group 46) opens and is written back, also after
+// a save as a drawing file.
+TEST_F(DxfFileTest, ATextsDefinedHeightIsKept)
+{
+  const QByteArray file("  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n"
+                        " 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n 41\n10\n 46\n7.25\n 71\n1\n  1\nNorth lawn\n  0\nENDSEC\n  0\nEOF\n");
+  const QString path = kvn::testing::writeFile(dxfPath("defined.dxf"), file);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  const QString drawing = dxfPath("defined.dwg");
+  pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbMTextPtr pText = OdDbMText::cast(it->entity());
+  ASSERT_FALSE(pText.isNull());
+  EXPECT_EQ(pText->definedHeight(), 7.25);
+  std::string text;
+  OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+  EXPECT_NE(text.find(" 41\n10.0\n 46\n7.25\n"), std::string::npos);
+}
+
 // A file with records that cannot be read as they are opens with the rest:
 // what was repaired or skipped is told once (how many of each kind, the
 // first with their line), the file itself stays as it was; sections and
