@@ -499,8 +499,7 @@ void OdDbMText::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrPoint3d(10, m_location);
   pFiler->wrDouble(40, m_height);
   pFiler->wrDouble(41, m_width);
-  if (m_definedHeight != 0.0)
-    pFiler->wrDouble(46, m_definedHeight);
+  pFiler->wrDouble(46, m_definedHeight);
   pFiler->wrInt16(71, m_attachment);
   pFiler->wrInt16(72, m_flow);
   // Long contents go in 250-character pieces: 3 for all but the last, 1 for the last.
