@@ -83,6 +83,11 @@ QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files)
   return checkAll(files, QStringLiteral("recover"));
 }
 
+DxfCheck kvnDxfCompare(const QString& original, const QString& copy)
+{
+  return runCheck({QStringLiteral("compare"), QFileInfo(original).absoluteFilePath(), QFileInfo(copy).absoluteFilePath()});
+}
+
 DxfCheck kvnMakeDxfSamples(const QString& folder)
 {
   return runCheck({QStringLiteral("make"), QFileInfo(folder).absoluteFilePath()});

@@ -26,6 +26,11 @@ QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files);
 // of other writers get wrong (for those files; never for the program's own).
 QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files);
 
+// Every entity's attributes as ezdxf reads them in an original and its copy
+// (tools/dxfcheck/attributes.py): json.compared, json.equal, json.differing
+// (each entity that differs: type, handle, place, keys, original, copy).
+DxfCheck kvnDxfCompare(const QString& original, const QString& copy);
+
 // Writes ezdxf's small files, one per entity kind and version, into folder;
 // json.made lists them (file, kind, version, binary).
 DxfCheck kvnMakeDxfSamples(const QString& folder);

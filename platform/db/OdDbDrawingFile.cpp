@@ -357,17 +357,18 @@ void collectClasses(OdDbDatabaseImpl* pImpl, std::vector<ClassEntry>& classes, s
     if (pProxyObj || pProxyEnt)
     {
       const OdDbProxyData& d = pProxyObj ? pProxyObj->proxyData() : pProxyEnt->proxyData();
-      auto it = byProxyName.find(d.originalClassName.toStdWString());
+      const OdString filedName = odDbProxyFiledClassName(d);
+      auto it = byProxyName.find(filedName.toStdWString());
       if (it == byProxyName.end())
       {
         ClassEntry e;
-        e.name = d.originalClassName;
+        e.name = filedName;
         e.dxfName = d.originalDxfName;
         e.appName = d.applicationDescription;
         e.isEntity = pProxyEnt != nullptr;
         index = static_cast<OdUInt32>(classes.size());
         classes.push_back(e);
-        byProxyName.emplace(d.originalClassName.toStdWString(), index);
+        byProxyName.emplace(filedName.toStdWString(), index);
       }
       else
         index = it->second;

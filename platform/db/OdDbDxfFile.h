@@ -63,6 +63,9 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
 // without the platform prefix in capitals.
 OdString recordNameOf(const OdDbObject* pObj);
 
+// Whether the format knows the record name without a CLASSES entry.
+bool isBuiltInRecord(const OdString& name);
+
 // A class of the platform (some are registered under their DXF subclass
 // name): other programs know it, so its objects are filed by their DXF
 // fields alone, without this program's filed fields or proxy graphics.

@@ -312,9 +312,7 @@ void DxfReader::readOrSkip(Pending& p)
       repaired(p.record.line(), kind + " records read in part", why);
       return;
     }
-    // Objects, and entities of the classes the file defines (other programs'
-    // kinds, which the platform's classes may hold less of than they write).
-    const bool keepable = p.phase != 2 || (m_classes.count(kind) && p.followers.empty());
+    const bool keepable = keptWhenReadInPart(p) || (m_classes.count(kind) && p.followers.empty());
     if (keepable && p.reserved && !p.merged)
     {
       // An object is kept as the file has it, to be written back unchanged.

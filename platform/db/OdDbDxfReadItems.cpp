@@ -6,11 +6,18 @@
 
 namespace OdDbDxfReading
 {
+// The codes of an entity's common part in a record without subclass markers.
+const std::vector<int>& DxfReader::commonEntityCodes()
+{
+  static const std::vector<int> codes = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
+  return codes;
+}
+
 // kindMarker: the marker of a dimension's or polyline's kind, which its
 // record name does not tell.
 std::vector<DxfReader::LegacySection> DxfReader::legacySections(std::string_view kind, bool poly3d, const char* kindMarker)
 {
-  const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
+  const std::vector<int>& entity = commonEntityCodes();
   auto withEntity = [&](std::vector<LegacySection> own) {
     own.insert(own.begin(), LegacySection{"AcDbEntity", entity});
     return own;
@@ -508,10 +515,10 @@ bool DxfReader::readItems(Pending& p)
       res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
     else
       res = readDxf(pObj, chain, false);
-    // An object of the OBJECTS section with items its class does not read
-    // (the platform's class holds less than other programs write) is kept
-    // whole as the file has it.
-    if (res == eOk && !filed && p.phase != 2 && p.reserved && !p.merged && !m_pFiler->atEOF())
+    // An object, or an entity of another program's kind, with items its
+    // class does not read (the platform's class holds less than other
+    // programs write) is kept whole as the file has it.
+    if (res == eOk && !filed && p.reserved && !p.merged && !m_pFiler->atEOF() && keptWhenReadInPart(p))
       return false;
     if (res != eOk && !filed && p.phase == 2)
     {
@@ -583,73 +590,122 @@ bool DxfReader::readItems(Pending& p)
 }
 
 // The items of a record of an unknown class after its common part (an
-// entity's from its first subclass after AcDbEntity), kept as the file
-// spelled them (a binary file's numbers as ASCII spells them); handles
-// become those of this drawing. Records without subclass markers keep none.
+// entity's from its first subclass after AcDbEntity, after the proxy
+// graphics of its AcDbEntity section), kept as the file spelled them (a
+// binary file's numbers as ASCII spells them); handles become those of this
+// drawing. A record without subclass markers keeps its own items under the
+// marker of its kind.
 void DxfReader::keepItems(const Record& r, OdDbProxyData& d, bool entity)
 {
-  const Tag* from = r.end;
-  for (const Tag* t = r.begin + 1; t < r.end; ++t)
-    if (t->code() == 100 && (!entity || trimmed(t->value()) != "AcDbEntity"))
-    {
-      from = t;
-      break;
-    }
-  for (const Tag* t = from; t < r.end && t->code() != 1001; ++t)
+  const Tag* from = nullptr;
+  bool inEntity = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001 && !from; ++t)
   {
-    if (t->code() == 999)
-      continue;
-    if (t->value().size() > kMaxValueBytes)
-      fail(t->line(), OdString().format(L"group %d holds %llu bytes, more than any value may", t->code(),
-                                      (unsigned long long)t->value().size()));
-    std::string value(t->value());
-    if (!value.empty() && value.back() == '\r')
-      value.pop_back();
-    // A binary file's text may hold control characters, which ASCII spells
-    // with carets (a caret itself as "^ "), as it is written back.
-    if (m_binary && std::any_of(value.begin(), value.end(), [](char c) { return c == '^' || (c >= 0 && c < 0x20); }))
+    if (t->code() == 100)
     {
-      std::string spelled;
-      for (char c : value)
-      {
-        if (c == '^')
-          spelled += "^ ";
-        else if (c >= 0 && c < 0x20)
-        {
-          spelled.push_back('^');
-          spelled.push_back(static_cast<char>(c + '@'));
-        }
-        else
-          spelled.push_back(c);
-      }
-      value.swap(spelled);
+      inEntity = entity && trimmed(t->value()) == "AcDbEntity";
+      if (!inEntity)
+        from = t;
     }
-    switch (OdDxfCode::_getType(t->code()))
-    {
-    case OdDxfCode::ObjectId:
-    case OdDxfCode::SoftPointerId:
-    case OdDxfCode::HardPointerId:
-    case OdDxfCode::SoftOwnershipId:
-    case OdDxfCode::HardOwnershipId:
-    {
-      const OdDbObjectId id = idOf(parseHex(t->value()));
-      if (!id.isNull())
-        value = std::string(id.getHandle().ascii().toUtf8());
-      break;
-    }
-    case OdDxfCode::Point:
-    case OdDxfCode::Double:
-    case OdDxfCode::Angle:
-      // A real always with its decimal point, as the writer spells them.
-      if (m_binary && value.find_first_of(".eEn") == std::string::npos)
-        value += ".0";
-      break;
-    default:
-      break;
-    }
-    d.dxfItems.emplace_back(t->code(), std::move(value));
+    else if (inEntity && (t->code() == 92 || t->code() == 160 || t->code() == 310))
+      d.dxfItems.emplace_back(t->code(), keptValue(*t));
   }
+  if (!from && !inEntity)
+    keepUnmarkedItems(r, d, entity);
+  for (const Tag* t = from ? from : r.end; t < r.end && t->code() != 1001; ++t)
+    if (t->code() != 999)
+      d.dxfItems.emplace_back(t->code(), keptValue(*t));
   d.fromDxf = true;
+}
+
+// A record of a file before subclass markers: its items but the handles,
+// its owner's and those of the common entity part, after the marker of its
+// kind where the kind has one.
+void DxfReader::keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity)
+{
+  static const std::pair<const char*, const char*> markers[] = {{"TRACE", "AcDbTrace"}, {"SHAPE", "AcDbShape"}};
+  const std::string_view kind = trimmed(r.name());
+  if (entity)
+    for (const auto& m : markers)
+      if (kind == m.first)
+        d.dxfItems.emplace_back(100, m.second);
+  // The handles and the owner's; an entity's common part, read by the proxy itself.
+  static const std::vector<int> own = {5, 105, 330, 360, 999, 66};
+  auto among = [](int code, const std::vector<int>& codes) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+  int group102 = 0;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
+  {
+    if (t->code() == 102)
+    {
+      group102 += trimmed(t->value()).substr(0, 1) == "{" ? 1 : -1;
+      continue;
+    }
+    if (group102 <= 0 && !among(t->code(), own) && !(entity && among(t->code(), commonEntityCodes())))
+      d.dxfItems.emplace_back(t->code(), keptValue(*t));
+  }
+}
+
+// The value of an item kept as the file spelled it: a binary file's text
+// with control characters as ASCII spells them (a caret itself as "^ "),
+// its reals with their decimal point; a handle that of this drawing.
+std::string DxfReader::keptValue(const Tag& t) const
+{
+  if (t.value().size() > kMaxValueBytes)
+    fail(t.line(), OdString().format(L"group %d holds %llu bytes, more than any value may", t.code(),
+                                     (unsigned long long)t.value().size()));
+  std::string value(t.value());
+  if (!value.empty() && value.back() == '\r')
+    value.pop_back();
+  if (m_binary && std::any_of(value.begin(), value.end(), [](char c) { return c == '^' || (c >= 0 && c < 0x20); }))
+  {
+    std::string spelled;
+    for (char c : value)
+    {
+      if (c == '^')
+        spelled += "^ ";
+      else if (c >= 0 && c < 0x20)
+      {
+        spelled.push_back('^');
+        spelled.push_back(static_cast<char>(c + '@'));
+      }
+      else
+        spelled.push_back(c);
+    }
+    value.swap(spelled);
+  }
+  switch (OdDxfCode::_getType(t.code()))
+  {
+  case OdDxfCode::ObjectId:
+  case OdDxfCode::SoftPointerId:
+  case OdDxfCode::HardPointerId:
+  case OdDxfCode::SoftOwnershipId:
+  case OdDxfCode::HardOwnershipId:
+  {
+    const OdDbObjectId id = idOf(parseHex(t.value()));
+    if (!id.isNull())
+      value = std::string(id.getHandle().ascii().toUtf8());
+    break;
+  }
+  case OdDxfCode::Point:
+  case OdDxfCode::Double:
+  case OdDxfCode::Angle:
+    // A real always with its decimal point, as the writer spells them.
+    if (m_binary && value.find_first_of(".eEn") == std::string::npos)
+      value += ".0";
+    break;
+  default:
+    break;
+  }
+  return value;
+}
+
+bool DxfReader::keptWhenReadInPart(const Pending& p) const
+{
+  if (p.phase != 2)
+    return true;
+  const std::string kind(trimmed(p.record.name()));
+  return p.followers.empty() && (kind == "3DSOLID" || kind == "REGION" || kind == "BODY" ||
+                                 !OdDbDxfFile::isBuiltInRecord(OdString(kind.c_str())));
 }
 
 // The platform's own classes file their DXF data themselves.

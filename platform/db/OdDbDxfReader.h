@@ -488,6 +488,7 @@ private:
     const char* marker;
     std::vector<int> codes;
   };
+  static const std::vector<int>& commonEntityCodes();
   static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker);
 
   OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false);
@@ -515,6 +516,13 @@ private:
   bool readItems(Pending& p);
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);
+  void keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity);
+  std::string keptValue(const Tag& t) const;
+  // Whether a record its class read in part is kept whole as a proxy of its
+  // items: an object's, an entity's of a kind the format does not know
+  // without a class, or of modeller geometry (the platform's classes hold
+  // less than other programs write).
+  bool keptWhenReadInPart(const Pending& p) const;
 
   // The fields of a common line (a layer, perhaps a material and a
   // thickness, and its points, nothing else).

@@ -52,20 +52,7 @@ using OdDbDxfWriting::TextFiler;
 using OdDbDxfWriting::TextOut;
 const double kZero = 0.0;
 
-// The DXF names the format knows without a CLASSES entry.
-bool isBuiltInRecord(const OdString& name)
-{
-  static const std::unordered_set<std::wstring> names = {
-    L"LINE",      L"POINT",       L"CIRCLE",      L"ARC",        L"TEXT",      L"SHAPE",      L"BLOCK",
-    L"ENDBLK",    L"INSERT",      L"ATTDEF",      L"ATTRIB",     L"SEQEND",    L"POLYLINE",   L"VERTEX",
-    L"3DFACE",    L"SOLID",       L"TRACE",       L"DIMENSION",  L"VIEWPORT",  L"ELLIPSE",    L"SPLINE",
-    L"REGION",    L"3DSOLID",     L"BODY",        L"RAY",        L"XLINE",     L"MTEXT",      L"LEADER",
-    L"TOLERANCE", L"MLINE",       L"LWPOLYLINE",  L"HATCH",      L"DICTIONARY", L"XRECORD",   L"GROUP",
-    L"MLINESTYLE", L"BLOCK_RECORD", L"LAYER",     L"LTYPE",      L"STYLE",     L"VIEW",       L"UCS",
-    L"VPORT",     L"APPID",       L"DIMSTYLE",    L"TABLE",      L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT",
-    L"OLEFRAME",  L"OLE2FRAME",   L"LAYOUT",      L"PLOTSETTINGS"};
-  return names.count(name.c_str()) != 0;
-}
+using OdDbDxfFile::isBuiltInRecord;
 
 struct ClassUse
 {
@@ -198,6 +185,8 @@ private:
   const OdString& proxyNameOf(const OdDbProxyData& d, bool entity, bool count)
   {
     auto it = m_proxyNames.find(d.originalDxfName.c_str());
+    if (it == m_proxyNames.end() && isBuiltInRecord(d.originalDxfName))
+      it = m_proxyNames.emplace(d.originalDxfName.c_str(), Named{d.originalDxfName, static_cast<size_t>(-1)}).first;
     if (it == m_proxyNames.end())
     {
       ClassUse use;
@@ -210,7 +199,7 @@ private:
       it = m_proxyNames.emplace(d.originalDxfName.c_str(), Named{d.originalDxfName, m_classes.size()}).first;
       m_classes.push_back(use);
     }
-    if (count)
+    if (count && it->second.classIndex != static_cast<size_t>(-1))
       ++m_classes[it->second.classIndex].count;
     return it->second.name;
   }
@@ -1363,6 +1352,20 @@ void write(OdDbDatabase* pDb, const std::function<void(const char*, size_t)>& pu
 {
   DxfWriter writer(pDb, version, options);
   writer.write(put);
+}
+
+bool isBuiltInRecord(const OdString& name)
+{
+  static const std::unordered_set<std::wstring> names = {
+    L"LINE",      L"POINT",       L"CIRCLE",      L"ARC",        L"TEXT",      L"SHAPE",      L"BLOCK",
+    L"ENDBLK",    L"INSERT",      L"ATTDEF",      L"ATTRIB",     L"SEQEND",    L"POLYLINE",   L"VERTEX",
+    L"3DFACE",    L"SOLID",       L"TRACE",       L"DIMENSION",  L"VIEWPORT",  L"ELLIPSE",    L"SPLINE",
+    L"REGION",    L"3DSOLID",     L"BODY",        L"RAY",        L"XLINE",     L"MTEXT",      L"LEADER",
+    L"TOLERANCE", L"MLINE",       L"LWPOLYLINE",  L"HATCH",      L"DICTIONARY", L"XRECORD",   L"GROUP",
+    L"MLINESTYLE", L"BLOCK_RECORD", L"LAYER",     L"LTYPE",      L"STYLE",     L"VIEW",       L"UCS",
+    L"VPORT",     L"APPID",       L"DIMSTYLE",    L"TABLE",      L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT",
+    L"OLEFRAME",  L"OLE2FRAME",   L"LAYOUT",      L"PLOTSETTINGS"};
+  return names.count(name.c_str()) != 0;
 }
 
 bool isPlatformClass(const OdRxClass* pClass)

@@ -1214,6 +1214,7 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
     case 67:
     case 410:
     case 92:
+    case 160:
     case 310:
       break;
     default:

@@ -4,6 +4,8 @@
 #include "OdDbTaggedFiler.h"
 #include "OdRxClass.h"
 
+#include <cstring>
+
 ODRX_DEFINE_MEMBERS_EX(OdDbProxyObject, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("ACAD_PROXY_OBJECT"), ODDB_STANDARD_APP_NAME)
 ODRX_DEFINE_MEMBERS_EX(OdDbProxyEntity, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
@@ -27,10 +29,87 @@ template <class Base> OdDbProxyOf<Base>::OdDbProxyOf()
   OdDbObjectOpener::setOpenFlags(this, Base::kProxyFlag, 0);
 }
 
+namespace
+{
+// A proxy read from DXF files its items in place of the bytes of its
+// class' fields: this mark, its class flags, the count, then each item's
+// code, length and text (little-endian words).
+const char kDxfItemsMark[8] = {'D', 'X', 'F', 'I', 'T', 'E', 'M', '1'};
+
+void putWord(std::string& out, OdUInt32 v)
+{
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool takeWord(const OdUInt8*& p, const OdUInt8* end, OdUInt32& v)
+{
+  if (end - p < 4)
+    return false;
+  v = OdUInt32(p[0]) | OdUInt32(p[1]) << 8 | OdUInt32(p[2]) << 16 | OdUInt32(p[3]) << 24;
+  p += 4;
+  return true;
+}
+
+std::string dxfItemsBytes(const OdDbProxyData& d)
+{
+  std::string out(kDxfItemsMark, sizeof(kDxfItemsMark));
+  putWord(out, d.dxfProxyFlags);
+  putWord(out, static_cast<OdUInt32>(d.dxfItems.size()));
+  for (const auto& item : d.dxfItems)
+  {
+    putWord(out, static_cast<OdUInt32>(item.first));
+    putWord(out, static_cast<OdUInt32>(item.second.size()));
+    out += item.second;
+  }
+  return out;
+}
+
+// The items of such bytes into d; false (d unchanged) for other bytes.
+bool readDxfItems(const OdBinaryData& data, OdDbProxyData& d)
+{
+  const OdUInt8* p = data.getPtr();
+  const OdUInt8* end = p + data.size();
+  if (data.size() < sizeof(kDxfItemsMark) || std::memcmp(p, kDxfItemsMark, sizeof(kDxfItemsMark)) != 0)
+    return false;
+  p += sizeof(kDxfItemsMark);
+  OdUInt32 flags = 0, count = 0;
+  if (!takeWord(p, end, flags) || !takeWord(p, end, count) || count > OdUInt32(end - p) / 8)
+    return false;
+  std::vector<std::pair<int, std::string>> items;
+  items.reserve(count);
+  for (OdUInt32 i = 0; i < count; ++i)
+  {
+    OdUInt32 code = 0, length = 0;
+    if (!takeWord(p, end, code) || !takeWord(p, end, length) || length > OdUInt32(end - p))
+      return false;
+    items.emplace_back(static_cast<int>(static_cast<OdInt32>(code)), std::string(reinterpret_cast<const char*>(p), length));
+    p += length;
+  }
+  if (p != end)
+    return false;
+  d.dxfProxyFlags = flags;
+  d.dxfItems.swap(items);
+  d.fromDxf = true;
+  return true;
+}
+} // namespace
+
+OdString odDbProxyFiledClassName(const OdDbProxyData& d)
+{
+  return d.fromDxf ? d.originalClassName + OD_T("|DXF") : d.originalClassName;
+}
+
 template <class Base> void OdDbProxyOf<Base>::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   Base::dwgOutFields(pFiler);
-  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
+  if (m_proxy.fromDxf)
+  {
+    const std::string bytes = dxfItemsBytes(m_proxy);
+    taggedFiler(pFiler)->wrRawData(bytes.data(), bytes.size());
+  }
+  else
+    taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
 }
 
 template <class Base> OdResult OdDbProxyOf<Base>::dwgInFields(OdDbDwgFiler* pFiler)
@@ -38,7 +117,12 @@ template <class Base> OdResult OdDbProxyOf<Base>::dwgInFields(OdDbDwgFiler* pFil
   OdResult res = Base::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
+  OdBinaryData data = taggedFiler(pFiler)->rdRawRest();
+  const OdString suffix(OD_T("|DXF"));
+  if (m_proxy.originalClassName.right(suffix.getLength()) == suffix && readDxfItems(data, m_proxy))
+    m_proxy.originalClassName = m_proxy.originalClassName.left(m_proxy.originalClassName.getLength() - suffix.getLength());
+  else
+    m_proxy.data = data;
   return eOk;
 }
 

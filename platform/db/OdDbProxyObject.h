@@ -74,6 +74,11 @@ protected:
 };
 typedef OdSmartPtr<OdDbProxyEntity> OdDbProxyEntityPtr;
 
+// The class name under which the drawing file files the proxy: a proxy of
+// DXF items goes under its class' name with "|DXF" after it (never a class's
+// name), its items in place of the class' fields, and is read back so.
+OdString odDbProxyFiledClassName(const OdDbProxyData& d);
+
 // A new proxy entity (or proxy object) in pObj; its proxy data to fill.
 OdDbProxyData& odDbNewProxy(bool entity, OdDbObjectPtr& pObj);
 

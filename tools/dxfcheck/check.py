@@ -4,6 +4,8 @@
 check.py FILE         reads FILE strictly, audits it and prints what it read
                       as one JSON object on its last line.
 check.py FILE FILE... the same for each, as {"files": {FILE: answer}}.
+check.py compare ORIGINAL COPY
+                      compares every entity's attributes (attributes.py).
 check.py make FOLDER  writes one small DXF file per entity kind and version
                       into FOLDER (and one with every kind), and prints their
                       names and what each holds as JSON.
@@ -513,6 +515,15 @@ def make(folder):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         sys.exit(make(sys.argv[2]))
+    if len(sys.argv) == 4 and sys.argv[1] == "compare":
+        # Every entity's attributes in an original and its copy (attributes.py).
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import attributes
+        try:
+            print(json.dumps(attributes.compare(sys.argv[2], sys.argv[3])))
+        except Exception as error:
+            print(json.dumps({"error": "ezdxf: %s" % error}))
+        sys.exit(0)
     if len(sys.argv) > 2 and sys.argv[1] == "recover":
         print(json.dumps({"files": {path: describe_file(path, True) for path in sys.argv[2:]}}))
         sys.exit(0)

@@ -1,6 +1,7 @@
 // The built program run as a user runs it: started, driven through the
 // console's script, ended; its exit code and the files it leaves are checked.
 #include "kvnApplication.h"
+#include "kvnDxfCheck.h"
 #include "kvnGltfCheck.h"
 #include "kvnImageChecks.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -656,6 +658,30 @@ TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipp
     EXPECT_EQ(result.output.count(told), 1) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
     EXPECT_EQ(kvn::testing::readFile(path), dxf);
+  }
+}
+
+// DXF files of entities the program keeps as they are (wipeouts, a
+// multileader, TRACE and SHAPE of R12, modeller-geometry surfaces), opened
+// and saved again at the console: ezdxf reads every entity of each copy as
+// it read the original's.
+TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
+{
+  for (const char* name : {"wipeouts.dxf", "multileader.dxf", "r12-trace-shape.dxf", "surfaces.dxf"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run;
+    const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QLatin1String(name));
+    const QString copy = run.home() + "/copy.dxf";
+    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
+    EXPECT_GT(compared.json.value("compared").toInt(), 1);
+    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
   }
 }
 

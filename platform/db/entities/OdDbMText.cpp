@@ -16,7 +16,9 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbArcAlignedText, OdDbEntity, "ARCALIGNEDTEXT");
 
 namespace
 {
-const OdInt16 kMTextVersion = 1;
+// Version 2 files the defined height.
+const OdInt16 kMTextVersion = 2;
+const OdInt16 kArcTextVersion = 1;
 const double kCharWidthEstimate = 0.6;
 
 bool isLetter(OdChar c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
@@ -257,6 +259,17 @@ void OdDbMText::setWidth(double width)
   m_width = width;
 }
 
+double OdDbMText::definedHeight() const { assertReadEnabled(); return m_definedHeight; }
+
+OdResult OdDbMText::setDefinedHeight(double height)
+{
+  if (!(height >= 0.0))
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_definedHeight = height;
+  return eOk;
+}
+
 OdDbMText::AttachmentPoint OdDbMText::attachment() const { assertReadEnabled(); return AttachmentPoint(m_attachment); }
 
 void OdDbMText::setAttachment(AttachmentPoint attachment)
@@ -368,6 +381,7 @@ OdResult OdDbMText::subTransformBy(const OdGeMatrix3d& xform)
   m_location.transformBy(xform);
   m_height *= xform.scale();
   m_width *= xform.scale();
+  m_definedHeight *= xform.scale();
   m_normal = n.normalize();
   m_direction = d.normalize();
   return eOk;
@@ -454,6 +468,7 @@ void OdDbMText::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(kMTextVersion);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
+  pFiler->wrDouble(m_definedHeight);
 }
 
 OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
@@ -461,11 +476,19 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbMText")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbMText"), version))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   m_lineSpacingStyle =
       OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
+  const double defined = version >= 2 ? pFiler->rdDouble() : 0.0;
+  if (!(defined >= 0.0))
+  {
+    pFiler->setError(eInvalidDrawing, OD_T("A text's defined height that is negative"));
+    return status(pFiler);
+  }
+  m_definedHeight = defined;
   return status(pFiler);
 }
 
@@ -476,6 +499,7 @@ void OdDbMText::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrPoint3d(10, m_location);
   pFiler->wrDouble(40, m_height);
   pFiler->wrDouble(41, m_width);
+  pFiler->wrDouble(46, m_definedHeight);
   pFiler->wrInt16(71, m_attachment);
   pFiler->wrInt16(72, m_flow);
   // Long contents go in 250-character pieces: 3 for all but the last, 1 for the last.
@@ -502,7 +526,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   OdGePoint3d location = m_location;
-  double height = m_height, width = m_width, spacing = m_lineSpacing, rotation = 0.0;
+  double height = m_height, width = m_width, spacing = m_lineSpacing, rotation = 0.0, defined = m_definedHeight;
   OdInt16 attachment = m_attachment, flow = m_flow, spacingStyle = m_lineSpacingStyle;
   OdString pieces, last = m_contents, styleName;
   bool styleGiven = false, directionGiven = false, rotationGiven = false;
@@ -513,6 +537,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
     case 10: pFiler->rdPoint3d(location); break;
     case 40: height = pFiler->rdDouble(); break;
     case 41: width = pFiler->rdDouble(); break;
+    case 46: defined = pFiler->rdDouble(); break;
     case 71: attachment = pFiler->rdInt16(); break;
     case 72: flow = pFiler->rdInt16(); break;
     case 3: pieces += pFiler->rdString(); break;
@@ -529,7 +554,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
-  if (!(height > 0.0) || width < 0.0 || attachment < 1 || attachment > 9 || normal.isZeroLength() ||
+  if (!(height > 0.0) || width < 0.0 || !(defined >= 0.0) || attachment < 1 || attachment > 9 || normal.isZeroLength() ||
       flow < OdDb::kLtoR || flow > OdDb::kByStyle || spacingStyle < OdDb::kAtLeast || spacingStyle > OdDb::kExactly)
     return eInvalidInput;
   normal.normalize();
@@ -553,6 +578,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   m_direction = direction.normal();
   m_lineSpacingStyle = spacingStyle;
   m_lineSpacing = spacing;
+  m_definedHeight = defined;
   return eOk;
 }
 
@@ -634,7 +660,7 @@ void OdDbArcAlignedText::fileFields(Self& self, const Io& io)
 void OdDbArcAlignedText::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kMTextVersion);
+  pFiler->wrInt16(kArcTextVersion);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
@@ -643,7 +669,7 @@ OdResult OdDbArcAlignedText::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbArcAlignedText")))
+  if (!rdVersion(pFiler, kArcTextVersion, OD_T("OdDbArcAlignedText")))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return status(pFiler);

@@ -76,6 +76,10 @@ public:
   void setLineSpacingFactor(double factor);
   OdDb::LineSpacingStyle lineSpacingStyle() const;
   void setLineSpacingStyle(OdDb::LineSpacingStyle style);
+  // The height its box is given (DXF group 46; 0: as tall as its lines).
+  double definedHeight() const;
+  // eInvalidInput for a negative height.
+  OdResult setDefinedHeight(double height);
   // Estimates until fonts are measured: lines x height x spacing, and the
   // longest line x 0.6 height (or the reference width).
   double actualHeight() const;
@@ -108,6 +112,7 @@ private:
   OdInt16 m_flow = OdDb::kLtoR;
   double m_lineSpacing = 1.0;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
+  double m_definedHeight = 0.0;  // filed from record version 2 on
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

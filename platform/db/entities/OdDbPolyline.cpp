@@ -912,16 +912,22 @@ void OdDbPolyline::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrSubclassMarker(OD_T("AcDbPolyline"));
   pFiler->wrInt32(90, OdInt32(m_vertices.size()));
   pFiler->wrInt16(70, OdInt16((m_closed ? 1 : 0) | (m_plinegen ? 128 : 0)));
+  // A constant width is given once; the vertices' widths then go unsaid, as
+  // other programs write them (a reader takes them for the constant).
   double width = 0.0;
-  if (getConstantWidth(width))
+  const bool constant = getConstantWidth(width);
+  if (constant)
     pFiler->wrDouble(43, width);
   pFiler->wrDouble(38, m_elevation);
   pFiler->wrDouble(39, m_thickness);
   for (const Vertex& v : m_vertices)
   {
     pFiler->wrPoint2d(10, v.point);
-    pFiler->wrDouble(40, v.startWidth);
-    pFiler->wrDouble(41, v.endWidth);
+    if (!constant)
+    {
+      pFiler->wrDouble(40, v.startWidth);
+      pFiler->wrDouble(41, v.endWidth);
+    }
     pFiler->wrDouble(42, v.bulge);
     pFiler->wrInt32(91, v.identifier);
   }

@@ -328,11 +328,16 @@ OdResult OdDbRasterImage::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbRasterImage::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbRasterImage"));
+  dxfOutImage(pFiler, OD_T("AcDbRasterImage"), imageSize(true), m_clipType, m_clip);
+}
+
+void OdDbRasterImage::dxfOutImage(OdDbDxfFiler* pFiler, const OdChar* marker, const OdGeVector2d& size,
+                                  OdInt16 clipType, const OdGePoint2dArray& clip) const
+{
+  pFiler->wrSubclassMarker(marker);
   pFiler->wrInt32(90, 0);
   pFiler->wrPoint3d(10, m_origin);
   // Group 11 and 12 are the vectors of one pixel.
-  const OdGeVector2d size = imageSize(true);
   pFiler->wrVector3d(11, size.x > 0.0 ? m_u / size.x : m_u);
   pFiler->wrVector3d(12, size.y > 0.0 ? m_v / size.y : m_v);
   pFiler->wrPoint2d(13, OdGePoint2d(size.x, size.y));
@@ -343,10 +348,12 @@ void OdDbRasterImage::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt16(282, m_contrast);
   pFiler->wrInt16(283, m_fade);
   pFiler->wrObjectId(360, m_reactor);
-  pFiler->wrInt16(71, m_clipType);
-  pFiler->wrInt32(91, OdInt32(m_clip.size()));
-  for (const OdGePoint2d& p : m_clip)
+  pFiler->wrInt16(71, clipType);
+  pFiler->wrInt32(91, OdInt32(clip.size()));
+  for (const OdGePoint2d& p : clip)
     pFiler->wrPoint2d(14, p);
+  if (m_clipInverted)
+    pFiler->wrBool(290, true);
 }
 
 OdResult OdDbRasterImage::dxfInFields(OdDbDxfFiler* pFiler)
@@ -354,6 +361,11 @@ OdResult OdDbRasterImage::dxfInFields(OdDbDxfFiler* pFiler)
   OdResult res = OdDbEntity::dxfInFields(pFiler);
   if (res != eOk)
     return res;
+  return dxfInImage(pFiler, OD_T("AcDbRasterImage"));
+}
+
+OdResult OdDbRasterImage::dxfInImage(OdDbDxfFiler* pFiler, const OdChar* marker)
+{
   OdGePoint3d origin = m_origin;
   const OdGeVector2d size = imageSize(true);
   OdGeVector3d u = size.x > 0.0 ? m_u / size.x : m_u, v = size.y > 0.0 ? m_v / size.y : m_v;
@@ -361,9 +373,10 @@ OdResult OdDbRasterImage::dxfInFields(OdDbDxfFiler* pFiler)
   OdDbObjectId def = m_imageDef, reactor = m_reactor;
   OdInt16 opts = m_displayOpts, clipped = m_clipped ? 1 : 0, bright = m_brightness, contrast = m_contrast,
           fade = m_fade, clipType = m_clipType;
+  bool inverted = m_clipInverted;
   OdGePoint2dArray clip;
   bool clipGiven = false;
-  res = rdDxfSection(pFiler, OD_T("AcDbRasterImage"), [&](int code) {
+  OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
     switch (code)
     {
     case 10: pFiler->rdPoint3d(origin); break;
@@ -378,6 +391,7 @@ OdResult OdDbRasterImage::dxfInFields(OdDbDxfFiler* pFiler)
     case 282: contrast = pFiler->rdInt16(); break;
     case 283: fade = pFiler->rdInt16(); break;
     case 71: clipType = pFiler->rdInt16(); break;
+    case 290: inverted = pFiler->rdBool(); break;
     case 91: clipGiven = true; break;
     case 14:
     {
@@ -403,6 +417,7 @@ OdResult OdDbRasterImage::dxfInFields(OdDbDxfFiler* pFiler)
   m_reactor = reactor;
   m_displayOpts = opts;
   m_clipped = clipped != 0;
+  m_clipInverted = inverted;
   m_brightness = OdInt8(bright);
   m_contrast = OdInt8(contrast);
   m_fade = OdInt8(fade);

@@ -147,8 +147,15 @@ public:
 protected:
   ODDB_ENTITY_GEOMETRY_OVERRIDES;
   ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  // The image's DXF fields under the subclass marker (a wipeout's are an
+  // image's under its own), after the entity's: written with the size and
+  // clip boundary given.
+  OdResult dxfInImage(OdDbDxfFiler* pFiler, const OdChar* marker);
+  void dxfOutImage(OdDbDxfFiler* pFiler, const OdChar* marker, const OdGeVector2d& size, OdInt16 clipType,
+                   const OdGePoint2dArray& clip) const;
 
 private:
+  friend class OdDbWipeout;
   OdDbObjectId m_imageDef;
   OdDbObjectId m_reactor;
   OdGePoint3d m_origin;

@@ -78,7 +78,54 @@ OdResult OdDbWipeout::setBoundary(const OdGePoint3dArray& points)
   const double w = std::max(maxX - minX, 1e-9), h = std::max(maxY - minY, 1e-9);
   setOrientation(points.first() + xAxis * minX + yAxis * minY, xAxis * w, yAxis * h);
   m_boundary = points;
+  // The clip boundary of an image of one pixel, as other programs give a wipeout's.
+  m_cachedSize.set(1.0, 1.0);
+  m_clip = clipOf(m_boundary);
+  m_clipType = kPoly;
+  m_clipped = true;
   return eOk;
+}
+
+OdGePoint2dArray OdDbWipeout::clipOf(const OdGePoint3dArray& points) const
+{
+  // Pixel coordinates of one pixel: x to the right, y down, both -0.5 to 0.5.
+  OdGeMatrix3d modelToPixel;
+  modelToPixel.setCoordSystem(m_origin + m_u * 0.5 + m_v * 0.5, m_u, -m_v, m_u.crossProduct(m_v).normal());
+  modelToPixel.invert();
+  OdGePoint2dArray clip;
+  for (const OdGePoint3d& p : points)
+  {
+    const OdGePoint3d q = modelToPixel * p;
+    clip.append(OdGePoint2d(q.x, q.y));
+  }
+  if (clip.size() > 2 && !clip.first().isEqualTo(clip.last()))
+    clip.append(clip.first());
+  return clip;
+}
+
+void OdDbWipeout::boundaryFromClip()
+{
+  OdGePoint2dArray clip = m_clip;
+  const OdGeVector2d size = imageSize(true);
+  if (clip.size() < 2)
+  {
+    clip.resize(2);
+    clip[0].set(-0.5, -0.5);
+    clip[1].set(size.x - 0.5, size.y - 0.5);
+  }
+  if (clip.size() == 2)
+  {
+    // A rectangle by two corners.
+    const OdGePoint2d a = clip[0], b = clip[1];
+    clip = OdGePoint2dArray();
+    for (const OdGePoint2d& c : {a, OdGePoint2d(b.x, a.y), b, OdGePoint2d(a.x, b.y), a})
+      clip.append(c);
+  }
+  OdGeMatrix3d pixelToModel;
+  getPixelToModelTransform(pixelToModel);
+  m_boundary.clear();
+  for (const OdGePoint2d& c : clip)
+    m_boundary.append(pixelToModel * OdGePoint3d(c.x, c.y, 0.0));
 }
 
 void OdDbWipeout::boundary(OdGePoint3dArray& points) const
@@ -179,6 +226,34 @@ OdResult OdDbWipeout::dwgInFields(OdDbDwgFiler* pFiler)
   m_boundary = points;
   m_frame = frame;
   return eOk;
+}
+
+// Other programs' wipeouts: an image's fields under the marker AcDbWipeout
+// (files this program wrote before give AcDbRasterImage), the boundary in
+// the clip boundary of an image of one pixel.
+OdResult OdDbWipeout::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  res = dxfInImage(pFiler, OD_T("AcDbWipeout"));
+  if (res == eBadSubclassMarker)
+    res = dxfInImage(pFiler, OD_T("AcDbRasterImage"));
+  if (res != eOk)
+    return res;
+  boundaryFromClip();
+  return eOk;
+}
+
+void OdDbWipeout::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  assertReadEnabled();
+  OdDbEntity::dxfOutFields(pFiler);
+  const OdGeVector2d size = m_cachedSize.x > 0.0 && m_cachedSize.y > 0.0 ? m_cachedSize : OdGeVector2d(1.0, 1.0);
+  if (!m_clip.isEmpty() || m_boundary.isEmpty())
+    dxfOutImage(pFiler, OD_T("AcDbWipeout"), size, m_clipType, m_clip);
+  else
+    dxfOutImage(pFiler, OD_T("AcDbWipeout"), size, kPoly, clipOf(m_boundary));
 }
 
 void odDbWipeoutModuleInit()

@@ -6,7 +6,8 @@
 // optional frame. Its boundary is given by world points, either a closed
 // ring (the last point repeats the first) or an open chain, which the fill
 // closes. The image orientation spans the boundary's extents in its plane.
-// The class belongs to the module "WipeOut": while that module is not
+// Its DXF record gives the boundary as the clip boundary of an image of one
+// pixel (x and y from -0.5 to 0.5, y down). The class belongs to the module "WipeOut": while that module is not
 // loaded, creating one fails with eNotInitializedYet.
 #include "OdDbRasterImage.h"
 #include "OdGePoint3dArray.h"
@@ -25,13 +26,15 @@ public:
   bool isFrameVisible() const;
   void setFrameVisible(bool visible);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   ODDB_ENTITY_GEOMETRY_OVERRIDES;
 
 private:
+  // The points in the clip boundary's coordinates (closed), and the reverse.
+  OdGePoint2dArray clipOf(const OdGePoint3dArray& points) const;
+  void boundaryFromClip();
   OdGePoint3dArray m_boundary;
   bool m_frame = false;
 };

@@ -7,6 +7,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
+#include "OdRxDynamicLinker.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
@@ -20,6 +21,7 @@
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbSubDMesh.h"
 #include "entities/OdDbViewport.h"
+#include "entities/OdDbWipeout.h"
 #include "entities/OdDbText.h"
 
 #include "OdDbDrawingPreview.h"
@@ -1561,6 +1563,181 @@ TEST_F(DxfFileTest, OtherWritersFilesOpenWithTheirEntities)
     EXPECT_EQ(QJsonDocument(comparableEntities(back)).toJson().toStdString(),
               QJsonDocument(comparableEntities(original)).toJson().toStdString());
   }
+}
+
+namespace
+{
+// The module of the wipeout class, loaded while it lives.
+struct WipeoutModule
+{
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("WipeOut"), false);
+  ~WipeoutModule()
+  {
+    pModule.release();
+    odrxDynamicLinker()->unloadModule(OD_T("WipeOut"));
+  }
+};
+
+// Each entity of the copy that differs from the original's as ezdxf reads them, one line each.
+std::string differing(const DxfCheck& compared)
+{
+  std::string out;
+  for (const QJsonValue& v : compared.json.value("differing").toArray())
+    out += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).left(1500).toStdString() + "\n";
+  return out;
+}
+} // namespace
+
+// What a file keeps as it is comes back with every group it had: wipeouts
+// with their boundary, a multileader with its context data, leader lines and
+// proxy graphics, TRACE and SHAPE of a file without subclass markers, and
+// modeller-geometry surfaces with their matrices and settings; saved as either
+// version, and after a save as a drawing file opened again, ezdxf reads every
+// entity of the copy as it read the original's.
+TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
+{
+  const WipeoutModule wipeouts;
+  struct Kept
+  {
+    const char* file;
+    std::vector<const char*> kinds;  // what ezdxf finds in its model space, compared
+  };
+  const Kept files[] = {{"kept/wipeouts.dxf", {"LINE", "WIPEOUT", "WIPEOUT"}},
+                        {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
+                        {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
+                        {"kept/surfaces.dxf",
+                         {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
+                          "REGION", "BODY"}}};
+  for (const Kept& kept : files)
+    for (const int way : {0, 1, 2})
+    {
+      static const char* const ways[] = {" as AC1027", " as AC1015", " through a drawing file"};
+      SCOPED_TRACE(std::string(kept.file) + ways[way]);
+      const QString source = fixture(kept.file);
+      const QString copy = dxfPath(way == 1 ? "copy-AC1015.dxf" : "copy.dxf");
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      if (way == 2)
+      {
+        const QString drawing = dxfPath("copy.dwg");
+        pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+        pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+      }
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, way == 1 ? OdDb::kDHL_1015 : OdDb::kDHL_CURRENT);
+      const DxfCheck compared = kvnDxfCompare(source, copy);
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(differing(compared), "");
+      EXPECT_EQ(compared.json.value("compared").toInt(), compared.json.value("equal").toInt());
+      const QJsonObject kinds = compared.json.value("kinds").toObject();
+      for (const char* kind : kept.kinds)
+        EXPECT_GE(kinds.value(kind).toArray().at(0).toInt(), 1) << kind;
+      EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
+    }
+}
+
+// A wipeout of another program opens as a wipeout whose boundary is where the
+// file's clip boundary puts it, and one made here is written so that it opens
+// there again and other readers find it at its place.
+TEST_F(DxfFileTest, WipeoutsOpenWithTheirBoundaryAndAreWrittenSo)
+{
+  const WipeoutModule wipeouts;
+  auto boundaries = [](OdDbDatabase* pDb) {
+    std::vector<OdGePoint3dArray> found;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbWipeoutPtr pWipeout = OdDbWipeout::cast(it->entity()))
+      {
+        found.emplace_back();
+        pWipeout->boundary(found.back());
+      }
+    return found;
+  };
+  auto expectRing = [](const OdGePoint3dArray& ring, const std::vector<OdGePoint3d>& corners) {
+    ASSERT_EQ(ring.size(), corners.size() + 1);
+    for (size_t i = 0; i <= corners.size(); ++i)
+      EXPECT_TRUE(ring[OdUInt32(i)].isEqualTo(corners[i % corners.size()], OdGeTol(1e-9)))
+        << i << ": " << ring[OdUInt32(i)].x << ", " << ring[OdUInt32(i)].y;
+  };
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("kept/wipeouts.dxf")), &m_runtime->services());
+  std::vector<OdGePoint3dArray> read = boundaries(pDb);
+  ASSERT_EQ(read.size(), 2u);
+  expectRing(read[0], {{20, 20, 0}, {80, 20, 0}, {80, 80, 0}, {20, 80, 0}});
+  expectRing(read[1], {{110, 10, 0}, {150, 10, 0}, {130, 45, 0}});
+
+  OdDbWipeoutPtr pWipeout = OdDbWipeout::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(1, 2, 0), OdGePoint3d(7, 2, 0), OdGePoint3d(4, 6, 0)})
+    points.append(p);
+  ASSERT_EQ(pWipeout->setBoundary(points), eOk);
+  add(pWipeout, nullptr);
+  const QString made = dxfPath("made.dxf");
+  m_pDb->writeFile(OdString::fromQString(made), OdDb::kDxf);
+  OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(made), &m_runtime->services());
+  read = boundaries(pAgain);
+  ASSERT_EQ(read.size(), 1u);
+  expectRing(read[0], {{1, 2, 0}, {7, 2, 0}, {4, 6, 0}});
+  // ezdxf's boundary in the drawing: the clip boundary through the image's place.
+  const DxfCheck check = kvnDxfCheck(made);
+  KVN_DXF_CHECK_REQUIRED(check);
+  const QJsonObject wipeout = entityOfType(check.json.value("entities").toArray(), "WIPEOUT");
+  EXPECT_EQ(wipeout.value("type").toString(), QLatin1String("WIPEOUT"));
+  EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+}
+
+// The proxy graphics another program gives in an entity's common part, by a
+// count of 92 or (files of the 2010 generation) 160, leave the items after
+// them read: a circle's lineweight and colour, a polyline's constant width,
+// which is written back once, its vertices' widths unsaid.
+TEST_F(DxfFileTest, CommonItemsAfterProxyGraphicsAndAConstantWidthAreKept)
+{
+  for (const char* count : {" 92", "160"})
+  {
+    SCOPED_TRACE(count);
+    const QByteArray entity = QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n30\n100\nAcDbEntity\n  8\n0\n") +
+                              count + "\n8\n310\n0102030405060708\n370\n0\n 62\n3\n100\nAcDbCircle\n 10\n1\n 20\n2\n 30\n0\n"
+                              " 40\n5\n  0\nLWPOLYLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n"
+                              " 43\n0.15\n 10\n0\n 20\n0\n 10\n4\n 20\n0\n  0\nENDSEC\n  0\nEOF\n";
+    const QString path = kvn::testing::writeFile(dxfPath("proxy-graphics.dxf"), entity);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = pModel->newIterator();
+    ASSERT_FALSE(it->done());
+    OdDbCirclePtr pCircle = OdDbCircle::cast(it->entity());
+    ASSERT_FALSE(pCircle.isNull());
+    EXPECT_EQ(pCircle->lineWeight(), OdDb::kLnWt000);
+    EXPECT_EQ(pCircle->colorIndex(), 3);
+    EXPECT_EQ(pCircle->radius(), 5.0);
+    std::string text;
+    OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+    const size_t polyline = text.find("AcDbPolyline");
+    ASSERT_NE(polyline, std::string::npos);
+    const std::string record = text.substr(polyline, text.find("  0\n", polyline) - polyline);
+    EXPECT_NE(record.find(" 43\n0.15"), std::string::npos) << record;
+    EXPECT_EQ(record.find(" 40\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find(" 41\n"), std::string::npos) << record;
+  }
+}
+
+// A text's defined height (group 46) opens and is written back, also after
+// a save as a drawing file.
+TEST_F(DxfFileTest, ATextsDefinedHeightIsKept)
+{
+  const QByteArray file("  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n30\n100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n"
+                        " 10\n1\n 20\n2\n 30\n0\n 40\n0.5\n 41\n10\n 46\n7.25\n 71\n1\n  1\nNorth lawn\n  0\nENDSEC\n  0\nEOF\n");
+  const QString path = kvn::testing::writeFile(dxfPath("defined.dxf"), file);
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  const QString drawing = dxfPath("defined.dwg");
+  pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+  pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbMTextPtr pText = OdDbMText::cast(it->entity());
+  ASSERT_FALSE(pText.isNull());
+  EXPECT_EQ(pText->definedHeight(), 7.25);
+  std::string text;
+  OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+  EXPECT_NE(text.find(" 41\n10.0\n 46\n7.25\n"), std::string::npos);
 }
 
 // A file with records that cannot be read as they are opens with the rest:

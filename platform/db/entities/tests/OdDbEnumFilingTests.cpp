@@ -300,6 +300,43 @@ TEST_F(EnumFilingTest, AHatchOfTheFirstRecordVersionReadsWithoutItsOrigin)
   EXPECT_EQ(again->originPoint(), OdGePoint2d(3, 4));
 }
 
+// A text filed before it kept its defined height (record version 1) reads
+// with none; the current version keeps it, a negative one refuses the record.
+TEST_F(EnumFilingTest, AnMTextOfTheFirstRecordVersionReadsWithoutItsDefinedHeight)
+{
+  OdDbMTextPtr pText = OdDbMText::createObject();
+  OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  pText->OdDbEntity::dwgOutFields(pOut);
+  pOut->wrInt16(1);
+  pOut->wrString(OD_T("North lawn"));
+  pOut->wrPoint3d(OdGePoint3d(20, 5, 0));
+  pOut->wrDouble(0.8);
+  pOut->wrDouble(12.0);
+  pOut->wrInt16(OdDbMText::kTopLeft);
+  pOut->wrVector3d(OdGeVector3d::kXAxis);
+  pOut->wrExtrusion(OdGeVector3d::kZAxis);
+  pOut->wrHardPointerId(OdDbObjectId());
+  pOut->wrInt16(OdDb::kLtoR);
+  pOut->wrDouble(1.0);
+  pOut->wrInt16(OdDb::kAtLeast);
+  const std::vector<OdUInt8> bytes = pOut->takeData();
+
+  OdDbMTextPtr read = OdDbMText::createObject();
+  ASSERT_EQ(read->setDefinedHeight(9.0), eOk);
+  std::string message;
+  ASSERT_EQ(readInto(read, bytes, &message), eOk) << message;
+  EXPECT_EQ(read->definedHeight(), 0.0);
+  EXPECT_EQ(read->contents(), OdString(OD_T("North lawn")));
+  EXPECT_EQ(read->width(), 12.0);
+
+  ASSERT_EQ(read->setDefinedHeight(7.5), eOk);
+  OdDbMTextPtr again = OdDbMText::createObject();
+  ASSERT_EQ(readInto(again, filed(read), &message), eOk) << message;
+  EXPECT_EQ(again->definedHeight(), 7.5);
+  EXPECT_EQ(again->setDefinedHeight(-1.0), eInvalidInput);
+  EXPECT_EQ(again->definedHeight(), 7.5);
+}
+
 // A line's record version word read with its points in one step or, in data
 // cut short, field by field: an unknown version refuses the line with the
 // version's message either way, and the points are not taken.

@@ -1,0 +1,315 @@
+"""What ezdxf reads of each entity of a DXF file, and how a copy compares with its original.
+
+An entity's attributes: its dxfattribs() (handles as the kind and name of what they name, the owner and its own
+handle left out), and its kind's vertices, boundary paths, text and content; a record ezdxf does not know, its
+items. Numbers compare within 1e-9 relative; the copy may hold more attributes than the original, and an attribute
+the copy leaves out equals the original's when it is the DXF default.
+"""
+import math
+
+import ezdxf
+
+HANDLE_CODES = set(range(320, 370)) | set(range(390, 400)) | {105, 480, 481, 1005}
+SKIPPED = {"handle", "owner"}
+RELATIVE = 1e-9
+
+
+def _plain(v, doc, depth=0):
+    """A value as JSON gives it: vectors as lists, objects by their attributes."""
+    if depth > 8:
+        return "..."
+    if isinstance(v, float):
+        return v
+    if isinstance(v, (bool, int, str)) or v is None:
+        return v
+    if isinstance(v, (bytes, bytearray)):
+        return "bytes:" + bytes(v).hex()
+    if hasattr(v, "x") and hasattr(v, "y") and hasattr(v, "__iter__") and not hasattr(v, "__dict__"):
+        return [float(c) for c in v]
+    if isinstance(v, dict):
+        return {str(k): _plain(x, doc, depth + 1) for k, x in v.items()}
+    if isinstance(v, (list, tuple)) or type(v).__name__ in ("VertexArray", "array"):
+        return [_plain(x, doc, depth + 1) for x in v]
+    if hasattr(v, "dxftype") and hasattr(v, "dxf"):
+        return "-> " + v.dxftype()
+    if hasattr(v, "__dict__"):
+        # Handles among an object's values as what they name.
+        return {k: _target(x, doc) if k.endswith("handle") and isinstance(x, str) else _plain(x, doc, depth + 1)
+                for k, x in vars(v).items() if not k.startswith("_") and k != "doc"}
+    if hasattr(v, "__iter__"):
+        return [_plain(x, doc, depth + 1) for x in v]
+    return str(v)
+
+
+NAMES = {"layer", "linetype", "style", "dimstyle", "text_style", "name"}
+
+
+def _target(handle, doc):
+    """A handle as what it names: its kind and, for a named record, its name."""
+    if not handle or handle == "0":
+        return "-> nothing"
+    e = doc.entitydb.get(handle)
+    if e is None:
+        return "-> nothing"
+    name = e.dxf.get("name", None) if e.dxf.hasattr("name") else None
+    # Table names are the same whatever their case.
+    return "-> %s %s" % (e.dxftype(), name.lower()) if isinstance(name, str) else "-> " + e.dxftype()
+
+
+def _attribs(e, doc):
+    out = {}
+    for name, value in e.dxfattribs().items():
+        if name in SKIPPED:
+            continue
+        attr = e.DXFATTRIBS.get(name)
+        if attr is not None and attr.code in HANDLE_CODES | {5, 330, 340, 350, 360} and isinstance(value, str):
+            out[name] = _target(value, doc)
+        elif name in NAMES and isinstance(value, str):
+            out[name] = value.lower()
+        else:
+            out[name] = _plain(value, doc)
+    return out
+
+
+def _paths(e, doc):
+    paths = []
+    for p in e.paths:
+        item = {"type": type(p).__name__, "flags": getattr(p, "path_type_flags", None)}
+        if hasattr(p, "vertices"):
+            item["vertices"] = [[float(c) for c in v] for v in p.vertices]
+            item["closed"] = p.is_closed
+        else:
+            item["edges"] = [_plain({k: x for k, x in vars(edge).items() if not k.startswith("_")}, doc)
+                             for edge in p.edges]
+            item["edges"] = [dict(edge, kind=type(src).__name__) for edge, src in zip(item["edges"], p.edges)]
+        paths.append(item)
+    return paths
+
+
+def _kind(e, doc):
+    """The kind's own content beside its dxfattribs."""
+    t = e.dxftype()
+    d = {}
+    if t == "LWPOLYLINE":
+        d["points"] = [list(p) for p in e.get_points("xyseb")]
+    elif t == "POLYLINE":
+        d["vertices"] = [_attribs(v, doc) for v in e.vertices]
+    elif t == "SPLINE":
+        d["control"] = _plain(list(e.control_points), doc)
+        d["fit"] = _plain(list(e.fit_points), doc)
+        d["knots"] = list(e.knots)
+        d["weights"] = list(e.weights)
+    elif t in ("HATCH", "MPOLYGON"):
+        d["paths"] = _paths(e, doc)
+        if getattr(e, "pattern", None):
+            d["pattern"] = _plain(e.pattern.lines, doc)
+        if getattr(e, "gradient", None):
+            d["gradient"] = _plain(e.gradient, doc)
+        d["seeds"] = _plain(list(e.seeds), doc)
+    elif t == "MTEXT":
+        d["text"] = e.text
+    elif t in ("LEADER",):
+        d["vertices"] = _plain(list(e.vertices), doc)
+    elif t in ("IMAGE", "WIPEOUT"):
+        d["boundary"] = _plain(list(e.boundary_path), doc)
+    elif t == "MESH":
+        data = e.get_data()
+        d["vertices"] = _plain(list(data.vertices), doc)
+        d["faces"] = [list(f) for f in data.faces]
+        d["edges"] = [list(x) for x in data.edges]
+        d["creases"] = list(data.edge_crease_values)
+    elif t == "MLINE":
+        d["vertices"] = [_plain(vars(v), doc) for v in e.vertices]
+    elif t == "MULTILEADER":
+        d["context"] = _plain(e.context, doc)
+        d["arrows"] = _plain(e.arrow_heads, doc)
+        d["blockAttribs"] = _plain(e.block_attribs, doc)
+    elif t in ("3DSOLID", "REGION", "BODY") or t.endswith("SURFACE"):
+        d["acis"] = _plain(getattr(e, "sat", None) or getattr(e, "sab", None) or [], doc)
+    elif t == "INSERT":
+        d["attributes"] = [_attribs(a, doc) for a in e.attribs]
+    if t in ("EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE"):
+        for name in ("transformation_matrix_extruded_entity", "sweep_entity_transformation_matrix",
+                     "path_entity_transformation_matrix", "transformation_matrix_revolved_entity",
+                     "transformation_matrix_lofted_entity", "transformation_matrix_sweep_entity",
+                     "transformation_matrix_path_entity", "reference_vector_for_controlling_twist"):
+            if hasattr(e, name):
+                d[name] = _plain(list(getattr(e, name)), doc)
+    proxy = getattr(e, "proxy_graphic", None)
+    if proxy:
+        d["proxyGraphic"] = "bytes:" + bytes(proxy).hex()
+    from ezdxf.entities import DXFTagStorage
+    if isinstance(e, DXFTagStorage):
+        d["tags"] = _stored_tags(e, doc)
+    return d
+
+
+def _stored_tags(e, doc):
+    """The items of a record ezdxf keeps as tags, after its common part; handles as what they name."""
+    subclasses = e.xtags.subclasses[1:]
+    if subclasses and subclasses[0] and subclasses[0][0].value == "AcDbEntity":
+        subclasses = subclasses[1:]
+    tags = []
+    for sub in subclasses:
+        for t in sub:
+            if t.code in HANDLE_CODES or 330 <= t.code < 370:
+                tags.append([t.code, _target(t.value, doc)])
+            else:
+                tags.append([t.code, _plain(t.value, doc)])
+    return tags
+
+
+def describe(e, doc):
+    d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
+    d.update(_kind(e, doc))
+    return d
+
+
+def entities(doc):
+    """(place, entity) of every entity of every block, model and paper space among them."""
+    for block in doc.blocks:
+        name = block.name
+        if name.lower().startswith("*paper_space"):
+            layout = block.block_record.dxf.get("layout", None)
+            owner = doc.entitydb.get(layout) if layout else None
+            name = "layout " + (owner.dxf.name if owner is not None and owner.dxf.hasattr("name") else name)
+        for e in block:
+            yield name, e
+
+
+def _same(a, b):
+    if isinstance(a, bool) or isinstance(b, bool):
+        return a == b
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        if math.isnan(a) or math.isnan(b):
+            return math.isnan(a) and math.isnan(b)
+        return abs(a - b) <= RELATIVE * max(abs(a), abs(b)) or abs(a - b) <= 1e-12
+    if isinstance(a, dict) and isinstance(b, dict):
+        return all(k in b and _same(v, b[k]) for k, v in a.items())
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(_same(x, y) for x, y in zip(a, b))
+    return a == b
+
+
+# Attributes that are angles in degrees: the same modulo 360.
+ANGLES = {"rotation", "start_angle", "end_angle", "oblique", "angle", "text_rotation", "oblique_angle"}
+
+
+def _same_attribute(name, a, b):
+    if name in ANGLES and isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        turn = (a - b) % 360.0
+        return _same(min(turn, 360.0 - turn), 0.0) or _same(a, b)
+    return _same(a, b)
+
+
+def differences(original, copy, default=None):
+    """The keys of the original whose value the copy does not have (default(name): the DXF default); an empty
+    list of the original is nothing the copy must have."""
+    found = []
+    for key, value in original.items():
+        if key == "attribs":
+            for name, v in value.items():
+                if name in copy.get("attribs", {}):
+                    if not _same_attribute(name, v, copy["attribs"][name]):
+                        found.append(name)
+                elif default is None or not _same_attribute(name, v, default(name)):
+                    found.append(name)
+        elif value == []:
+            continue
+        elif key not in copy or not _same(value, copy[key]):
+            found.append(key)
+    return found
+
+
+def _read(path):
+    try:
+        return ezdxf.readfile(path)
+    except Exception:
+        from ezdxf import recover
+        return recover.readfile(path)[0]
+
+
+def file_handles(path):
+    """The handles the file itself gives its records (ezdxf makes some records of its own on reading, arrow
+    blocks among them); None for a file that gives none."""
+    from ezdxf.lldxf import tagger
+    with open(path, "rb") as f:
+        data = f.read()
+    if data.startswith(b"AutoCAD Binary DXF"):
+        tags = tagger.binary_tags_loader(data)
+    else:
+        import io
+        tags = tagger.ascii_tags_loader(io.StringIO(data.decode("latin-1")))
+    handles = set()
+    try:
+        for tag in tags:
+            if tag.code in (5, 105):
+                handles.add(str(tag.value).strip().upper())
+    except Exception:
+        return None
+    return handles or None
+
+
+def compare(original_path, copy_path):
+    """Every entity of the original against the copy's of the same place (its block) and handle, else of the
+    same place and position among those of its kind: {compared, equal, differing: [...], kinds: {kind: [compared,
+    equal]}}."""
+    a, b = _read(original_path), _read(copy_path)
+    by_handle, by_order = {}, {}
+    for place, e in entities(b):
+        by_handle[(place.lower(), e.dxf.handle)] = e
+        by_order.setdefault((place.lower(), e.dxftype()), []).append(e)
+    seen = {}
+    result = {"compared": 0, "equal": 0, "differing": [], "kinds": {}}
+    given = file_handles(original_path)
+    for place, e in entities(a):
+        if given is not None and e.dxf.handle.upper() not in given:
+            continue  # made by ezdxf, not in the file
+        key = (place.lower(), e.dxftype())
+        index = seen.get(key, 0)
+        seen[key] = index + 1
+        # The copy's entity of the same handle, else (a file whose handles were given anew) of the same position.
+        row = by_order.get(key, [])
+        candidates = [c for c in (by_handle.get((place.lower(), e.dxf.handle)), row[index] if index < len(row)
+                                  else None) if c is not None and c.dxftype() == e.dxftype()]
+        kind = result["kinds"].setdefault(e.dxftype(), [0, 0])
+        kind[0] += 1
+        result["compared"] += 1
+        if not candidates:
+            result["differing"].append({"type": e.dxftype(), "handle": e.dxf.handle, "place": place,
+                                        "missing": True})
+            continue
+        try:
+            mine = describe(e, a)
+            if "acis" in mine and (a.dxfversion >= "AC1027") != (b.dxfversion >= "AC1027"):
+                # ezdxf reads the modeller data of the 2013 generation from a section of their own, of earlier
+                # ones from the record: not comparable across them.
+                del mine["acis"]
+                result["acisNotComparable"] = result.get("acisNotComparable", 0) + 1
+            diff = None
+            for other in candidates:
+                theirs = describe(other, b)
+
+                def default(name):
+                    try:
+                        value = _plain(other.dxf.get_default(name), b)
+                    except Exception:
+                        return None
+                    return value.lower() if name in NAMES and isinstance(value, str) else value
+                found = differences(mine, theirs, default)
+                if diff is None or len(found) < len(diff[0]):
+                    diff = (found, theirs)
+        except Exception as error:  # ezdxf's own failure on an entity is a difference
+            result["differing"].append({"type": e.dxftype(), "handle": e.dxf.handle, "place": place,
+                                        "error": str(error)[:200]})
+            continue
+        diff, theirs = diff
+        if diff:
+            result["differing"].append({"type": e.dxftype(), "handle": e.dxf.handle, "place": place,
+                                        "keys": diff,
+                                        "original": {k: mine.get(k, mine["attribs"].get(k)) for k in diff},
+                                        "copy": {k: theirs.get(k, theirs["attribs"].get(k)) for k in diff}})
+        else:
+            result["equal"] += 1
+            kind[1] += 1
+    return result
