@@ -5,6 +5,7 @@
 #include "OdCmColor.h"
 #include "OdDbDimension.h"
 #include "OdDbEntity.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
 #include "OdDbSymbolTable.h"
@@ -161,7 +162,14 @@ bool isVisibleEntity(const OdDbEntity* entity) { return entity && entity->visibi
 
 bool SelectionAlgoBase::process(OdDbEntity* entity)
 {
-  if (m_target && isVisibleEntity(entity) && takes(entity) && m_target->append(entity->objectId()))
+  if (!m_target || !isVisibleEntity(entity))
+    return true;
+  const OdDbObjectId layerId = entity->layerId();
+  const bool shown = m_shownLayers.get(layerId, [&] {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+    return layer.isNull() || (!layer->isOff() && !layer->isFrozen());
+  });
+  if (shown && takes(entity) && m_target->append(entity->objectId()))
     ++m_appended;
   return true;
 }

@@ -233,7 +233,8 @@ using CreateLineWeightInfoForSelectionAlgo = CreateInfoForSelectionAlgo<LineWeig
 using CreateTypeInfoForSelectionAlgo = CreateInfoForSelectionAlgo<TypeKeyReader>;
 
 // ---- Selection: every visible entity the test takes is appended to the
-// target (the working selection set of the command's drawing).
+// target (the working selection set of the command's drawing); entities of
+// a layer that is off or frozen are not shown, so none is taken.
 class SelectionAlgoBase : public ITraverseAlgo
 {
 public:
@@ -248,6 +249,7 @@ protected:
 private:
   OdDbSelectionSet* m_target;
   OdUInt32 m_appended = 0;
+  PerRecord<bool> m_shownLayers;
 };
 
 class SelectAllAlgo : public SelectionAlgoBase
