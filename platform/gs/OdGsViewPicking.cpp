@@ -2,8 +2,10 @@
 
 #include "OdGsDatabaseLink.h"
 #include "OdGsViewPick.h"
+#include "OdGiTessellation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -314,6 +316,7 @@ private:
   bool m_wholly;
   const OdGeExtents3d& m_pickBox;
   std::vector<P2> m_poly;
+  OdGePoint3dArray m_conic;
   std::vector<OdUInt32> m_nearFaces;
 };
 
@@ -465,6 +468,28 @@ void NodePicker::allMeshFaces(const OdGiRecordedMesh& mesh, const RecordToDevice
   });
 }
 
+// A circle's, arc's or ellipse's points at a quarter pixel of the view: the
+// recorded ones are as fine as the view that recorded them was, which may
+// have shown the curve smaller than a pixel. False for other records.
+bool conicPointsForPick(const OdGiRecord& r, const WorldToDevice& project, OdGePoint3dArray& out)
+{
+  if (r.deviceCoords ||
+      (r.kind != OdGiRecord::kCircle && r.kind != OdGiRecord::kCircularArc && r.kind != OdGiRecord::kEllipArc))
+    return false;
+  P2 c, a, b;
+  if (!project(r.center, c) || !project(r.center + r.majorAxis, a) || !project(r.center + r.minorAxis, b))
+    return false;
+  const double size = std::max(r.majorAxis.length(), r.minorAxis.length());
+  const double pixels = std::max(std::hypot(a.x - c.x, a.y - c.y), std::hypot(b.x - c.x, b.y - c.y));
+  if (!(size > 0.0) || !(pixels > 0.0) || !std::isfinite(pixels))
+    return false;
+  const double sweep = r.endAngle - r.startAngle;
+  out.clear();
+  odgiTessellateConic(r.center, r.majorAxis, r.minorAxis, r.startAngle, sweep, 0.25 * size / pixels, out);
+  odgiCloseConicOutline(out, std::fabs(sweep) >= 2.0 * 3.14159265358979323846 - 1e-12, r.arcType, r.center);
+  return !out.isEmpty();
+}
+
 // Texts, images, areas and curves: their outline, or their area where filled.
 void NodePicker::curveRecord(OdGsNode* pNode, size_t ri, const OdGiRecord& r, const RecordToDevice& toDc,
                              OdGsMarker& marker)
@@ -494,12 +519,15 @@ void NodePicker::curveRecord(OdGsNode* pNode, size_t ri, const OdGiRecord& r, co
   }
   std::vector<P2>& poly = m_poly;
   poly.clear();
-  for (const OdGePoint3d& p : r.points)
-  {
+  const auto project = [&](const OdGePoint3d& p) {
     P2 q;
     if (toDc(p, q))
       poly.push_back(q);
-  }
+  };
+  if (conicPointsForPick(r, m_project, m_conic))
+    std::for_each(m_conic.begin(), m_conic.end(), project);
+  else
+    std::for_each(r.points.begin(), r.points.end(), project);
   if (poly.empty())
     return;
   if (filledArea)
