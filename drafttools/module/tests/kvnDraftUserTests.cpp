@@ -4,19 +4,25 @@
 // its picks typed as points, the result saved as DXF and read back by ezdxf.
 #include "kvnDraftConsoleTest.h"
 
+#include "kvnDocumentViewEditing.h"
 #include "kvnDxfCheck.h"
 #include "kvnModifyKeys.h"
 #include "kvnRecordingAppProps.h"
 
 #include "IkvnViewSystem.h"
 #include "OdDbArc.h"
+#include "OdDbCircle.h"
 
 #include <QDir>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 using namespace kvn::drafttools;
@@ -267,6 +273,98 @@ TEST_F(DraftUserTest, ATypedPolylineIsFlatAndTakesWidthsAsAsked)
   ASSERT_EQ(widths.size(), 3);
   EXPECT_EQ(widths.at(0).toArray(), (QJsonArray{0.0, 0.0}));
   EXPECT_EQ(widths.at(1).toArray(), (QJsonArray{0.5, 1.0}));
+}
+
+// The grips as a user drags them in a document view with its grip manager:
+// a click on the grip, a click where it goes.
+class GripUserTest : public DraftUserTest
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_NO_FATAL_FAILURE(DraftUserTest::SetUp());
+    getViewSystem()->setEditingHostFactory([this](IkvnView* view) { return m_host = new kvnDocumentViewEditing(view); });
+    m_window.reset(new QMainWindow);
+    m_window->resize(800, 600);
+    m_window->show();
+  }
+  void TearDown() override
+  {
+    if (IkvnViewSystem* views = getViewSystem())
+    {
+      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
+      views->closeAllDocuments(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    DraftUserTest::TearDown();
+  }
+  // The drawing over x 0 +- 40, y 0 +- 30 with the entity selected.
+  IkvnView* showSelected(const OdDbObjectId& id)
+  {
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    EXPECT_TRUE(view && view->widget() && m_host);
+    QCoreApplication::processEvents();
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 80, 60, 50, false);
+    view->refresh(true);
+    preselect({id});
+    getViewSystem()->updateViews(db());
+    return view;
+  }
+  static QPoint screen(IkvnView* view, const OdGePoint3d& p)
+  {
+    QPoint at;
+    EXPECT_TRUE(view->worldToScreen(p, at));
+    return at;
+  }
+  // A click on the grip at the point, then one at the target.
+  static void drag(IkvnView* view, const OdGePoint3d& grip, const OdGePoint3d& target)
+  {
+    QWidget* widget = view->widget();
+    const QPoint to = screen(view, target);
+    QTimer::singleShot(0, [widget, to] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, to); });
+    const QPoint from = screen(view, grip);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, from);
+  }
+
+  kvnDocumentViewEditing* m_host = nullptr;
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+// The centre grip moves the circle, a quadrant grip sets its radius; the
+// file holds the circle as dragged.
+TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
+  OdDbObjectId circle;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!OdDbCircle::cast(id.openObject()).isNull())
+        circle = id;
+  }
+  ASSERT_FALSE(circle.isNull());
+  IkvnView* view = showSelected(circle);
+  ASSERT_TRUE(view);
+  drag(view, {0, 0, 0}, {-20, 10, 0});
+  {
+    OdDbCirclePtr moved = circle.safeOpenObject();
+    EXPECT_NEAR(moved->center().x, -20, 0.2);
+    EXPECT_NEAR(moved->center().y, 10, 0.2);
+    EXPECT_NEAR(moved->radius(), 10, 1e-9);
+  }
+  preselect({circle});
+  getViewSystem()->updateViews(db());
+  const OdGePoint3d centre = OdDbCirclePtr(circle.safeOpenObject())->center();
+  drag(view, centre + OdGeVector3d(10, 0, 0), centre + OdGeVector3d(0, 15, 0));
+  EXPECT_NEAR(OdDbCirclePtr(circle.safeOpenObject())->radius(), 15, 0.2);
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("dragged.dxf", entities));
+  const std::vector<QJsonObject> circles = ofType(entities, "CIRCLE");
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
+  EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
 }
 
 } // namespace
