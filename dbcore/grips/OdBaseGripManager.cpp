@@ -315,6 +315,10 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     return;
   if (!pass.viewTaken)
   {
+    // Without a view (one gone, or not shown yet) no grips are built: the
+    // next reconciliation with a view does it.
+    if (!currentView())
+      return;
     pass.dir = viewDirection();
     pass.pixel = pixelWorldSize();
     pass.viewTaken = true;

@@ -1,4 +1,5 @@
 #include "kvnGripTestFixture.h"
+#include "kvnFakeConsole.h"
 
 #include "OdDbGripPointsPE.h"
 #include "OdGiRecorder.h"
@@ -412,6 +413,25 @@ TEST_F(GripTest, ModificationWithoutAViewRaisesNothingAndWaitsForTheSelection)
   grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
   grips().syncWithSelection(m_pSet);
   EXPECT_EQ(gripsAt(30, 15).size(), 1u);
+}
+
+// A selection reaching a manager whose host has no view (its view gone) builds
+// no grips and says nothing; once a view is back, the selection's grips show.
+TEST_F(GripTest, SelectionWithoutAViewBuildsNoGripsAndSaysNothing)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  kvnFakeConsole console;
+  IkvnServices* app = IkvnServices::instance();
+  ASSERT_TRUE(app->registerService("kvn.IConsole", &console));
+  grips().attachHost(nullptr, nullptr, m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  select({a});
+  EXPECT_TRUE(grips().entityRecords.empty());
+  grips().rebuildEntityGrips(a);
+  EXPECT_TRUE(console.printed.isEmpty()) << console.printed.toStdString();
+  app->unregisterService("kvn.IConsole", &console);
+  grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(gripsAt(30, 10).size(), 1u);
 }
 
 // ---- Hover
