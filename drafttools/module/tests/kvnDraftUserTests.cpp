@@ -4,17 +4,16 @@
 // its picks typed as points, the result saved as DXF and read back by ezdxf.
 #include "kvnDraftConsoleTest.h"
 
-#include "kvnDocumentViewEditing.h"
 #include "kvnDxfCheck.h"
-#include "kvnModifyKeys.h"
+#include "kvnGripViewHost.h"
 #include "kvnRecordingAppProps.h"
+#include "../../modify/tests/kvnModifySettings.h"
 
 #include "IkvnViewSystem.h"
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
 
 #include <QDir>
-#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
@@ -22,7 +21,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <memory>
 #include <vector>
 
 using namespace kvn::drafttools;
@@ -36,7 +34,7 @@ class DraftUserTest : public kvnDraftConsoleTest
 protected:
   void SetUp() override
   {
-    clearSettings();
+    kvnClearModifySettings();
     startPlatform();
     startEditor(OD_T("kvnDraftUserTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
@@ -46,13 +44,7 @@ protected:
   {
     stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    clearSettings();
-  }
-  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
-  static void clearSettings()
-  {
-    for (const OdString& root : {chamfer::rootKey(), fillet::rootKey(), trim::rootKey()})
-      settings().remove(root.toQString());
+    kvnClearModifySettings();
   }
   // A copy of the fixture opened, shown in a view and zoomed to its extents.
   void openFixture(const char* name)
@@ -215,7 +207,7 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
       const QString key = QString::fromLatin1(option.first);
       const QString prefix =
           key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
-      settings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
+      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
     }
     const QString text = said(c.typed);
     EXPECT_TRUE(text.contains(QLatin1String(c.message))) << text.toStdString();
@@ -224,11 +216,11 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
     EXPECT_EQ(linesOn(entities, "0"), (std::vector<Segment>{{{0, 0}, {10, 0}}, {{0, 0}, {0, 10}}, {{0, 3}, {10, 3}}}));
     EXPECT_EQ(entities.size(), 3) << "nothing added";
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
-    clearSettings();
+    kvnClearModifySettings();
   }
   // One that fits: radius 5 on the same lines.
   ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
-  settings().setValue(fillet::settingsPrefix() + QStringLiteral("radius"), 5.0);
+  kvnModifySettings().setValue(fillet::settingsPrefix() + QStringLiteral("radius"), 5.0);
   said({QStringLiteral("fillet"), QStringLiteral("5,0"), QStringLiteral("0,5")});
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("rounded.dxf", entities));
@@ -283,27 +275,18 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(DraftUserTest::SetUp());
-    getViewSystem()->setEditingHostFactory([this](IkvnView* view) { return m_host = new kvnDocumentViewEditing(view); });
-    m_window.reset(new QMainWindow);
-    m_window->resize(800, 600);
-    m_window->show();
+    m_grips.install();
   }
   void TearDown() override
   {
-    if (IkvnViewSystem* views = getViewSystem())
-    {
-      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
-      views->closeAllDocuments(false);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
+    m_grips.remove();
     DraftUserTest::TearDown();
   }
   // The drawing over x 0 +- 40, y 0 +- 30 with the entity selected.
   IkvnView* showSelected(const OdDbObjectId& id)
   {
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
-    EXPECT_TRUE(view && view->widget() && m_host);
+    EXPECT_TRUE(view && view->widget() && m_grips.host);
     QCoreApplication::processEvents();
     view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 80, 60, 50, false);
     view->refresh(true);
@@ -328,8 +311,7 @@ protected:
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, from);
   }
 
-  kvnDocumentViewEditing* m_host = nullptr;
-  std::unique_ptr<QMainWindow> m_window;
+  kvnGripViewHost m_grips;
 };
 
 // The centre grip moves the circle, a quadrant grip sets its radius; the
