@@ -2,6 +2,8 @@
 #include "kvnFakeConsole.h"
 
 #include "OdDbGripPointsPE.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbLayerTable.h"
 #include "OdGiRecorder.h"
 #include "OdGsViewImpl.h"
 #include "OdGeMatrix3d.h"
@@ -432,6 +434,26 @@ TEST_F(GripTest, SelectionWithoutAViewBuildsNoGripsAndSaysNothing)
   grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
   grips().syncWithSelection(m_pSet);
   EXPECT_EQ(gripsAt(30, 10).size(), 1u);
+}
+
+// An entity on a locked layer shows no grips, so no press drags it; one
+// beside it on an open layer does.
+TEST_F(GripTest, EntitiesOnALockedLayerShowNoGrips)
+{
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr locked = OdDbLayerTableRecord::createObject();
+  locked->setName(OD_T("Locked"));
+  locked->setIsLocked(true);
+  const OdDbObjectId lockedId = layers->add(locked);
+  locked.release();
+  layers.release();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 40, 0), OdGePoint3d(30, 40, 0));
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setLayer(lockedId);
+  select({a, b});
+  EXPECT_EQ(grips().entityRecords.count(a), 0u);
+  EXPECT_TRUE(gripsAt(30, 10).empty());
+  EXPECT_EQ(gripsAt(30, 40).size(), 1u);
 }
 
 // ---- Hover

@@ -300,7 +300,8 @@ protected:
     EXPECT_TRUE(view->worldToScreen(p, at));
     return at;
   }
-  // A click on the grip at the point, then one at the target.
+  // A click on the grip at the point, then one at the target (which a
+  // stretch the first click started takes; else it is a click of its own).
   static void drag(IkvnView* view, const OdGePoint3d& grip, const OdGePoint3d& target)
   {
     QWidget* widget = view->widget();
@@ -309,6 +310,7 @@ protected:
     const QPoint from = screen(view, grip);
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, from);
+    QCoreApplication::processEvents();
   }
 
   kvnGripViewHost m_grips;
@@ -347,6 +349,39 @@ TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
   EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
+}
+
+// A line on a locked layer shows no grips: a drag from its end leaves it
+// (and the open line's end, dragged the same way, moves).
+TEST_F(GripUserTest, ALineOnALockedLayerIsNotDraggedByItsGrips)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+  OdDbObjectId locked, open;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+    {
+      OdDbEntityPtr entity = id.safeOpenObject();
+      if (entity->layer() == OD_T("Locked"))
+        locked = id;
+      else if (entity->layer() == OD_T("Open"))
+        open = id;
+    }
+  }
+  ASSERT_FALSE(locked.isNull() || open.isNull());
+  IkvnView* view = showSelected(locked);
+  ASSERT_TRUE(view);
+  drag(view, {10, 5, 0}, {20, 25, 0});
+  preselect({open});
+  getViewSystem()->updateViews(db());
+  drag(view, {10, 0, 0}, {20, -10, 0});
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("grips.dxf", entities));
+  EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
+  const std::vector<Segment> moved = linesOn(entities, "Open");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NEAR(moved[0][1][0], 20, 0.2);
+  EXPECT_NEAR(moved[0][1][1], -10, 0.2);
 }
 
 } // namespace
