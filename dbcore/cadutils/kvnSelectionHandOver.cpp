@@ -155,15 +155,20 @@ bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* 
   const OdDbObjectIdArray members = working->objectIdArray();
   console->clearSelection(pDb);
   LayerLocks locks;
+  unsigned locked = 0;
   for (const OdDbObjectId& id : members)
   {
     if (!id.isValid() || id.isErased())
       continue;
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
-    if (entity.isNull() || locks.locked(entity.get()))
+    if (entity.isNull())
       continue;
-    entity->erase();
+    if (locks.locked(entity.get()))
+      ++locked;
+    else
+      entity->erase();
   }
+  sayLockedLeftOut(pIO, locked);
   return true;
 }
 

@@ -55,7 +55,8 @@ bool invertSelection(IkvnConsole* console, OdDbDatabase* pDb);
 // False without a console, a drawing or the user's input object, with an
 // empty selection, or without a view system. The selection is emptied and
 // its members erased; members that are invalid, erased, not entities, or
-// on a locked layer, and those that do not open for write, are passed over.
+// on a locked layer (said how many), and those that do not open for write,
+// are passed over.
 bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* pIO);
 
 // Whether entities lie on a locked layer, each layer read once.
