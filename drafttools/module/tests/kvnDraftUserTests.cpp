@@ -161,8 +161,8 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
 
 // Circles and arcs of an opened drawing pick on the curve itself after the
 // zoom: a click on the circle at 45 degrees takes it, one on the chord
-// inside it takes nothing, one on the arc takes the arc and not the line
-// below it.
+// inside it takes nothing; the arc picked at 45 degrees is trimmed, and
+// erased by a pick on what is left of it, the line below it staying.
 TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
 {
   ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
@@ -170,9 +170,18 @@ TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
   EXPECT_FALSE(chord.contains(QStringLiteral("erased."))) << chord.toStdString();
   const QString circle = said({QStringLiteral("erase"), QStringLiteral("7.0710678,7.0710678"), QString()});
   EXPECT_TRUE(circle.contains(QStringLiteral("1 object(s) erased."))) << circle.toStdString();
-  const QString arc = said({QStringLiteral("erase"), QStringLiteral("35,8.6602540"), QString()});
-  EXPECT_TRUE(arc.contains(QStringLiteral("1 object(s) erased."))) << arc.toStdString();
+  // Trimmed at its top, picked at 45 degrees: the half towards (20,0) stays.
+  said({QStringLiteral("trim"), QStringLiteral("37.0710678,7.0710678"), QStringLiteral("30,10"),
+        QStringLiteral("21,4")});
   QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("trimmed.dxf", entities));
+  const std::vector<QJsonObject> arcs = ofType(entities, "ARC");
+  ASSERT_EQ(arcs.size(), 1u);
+  const QJsonArray angles = arcs[0].value(QStringLiteral("angles")).toArray();
+  EXPECT_NEAR(angles.at(0).toDouble(), 90, 1e-6);
+  EXPECT_NEAR(angles.at(1).toDouble(), 180, 1e-6);
+  const QString arc = said({QStringLiteral("erase"), QStringLiteral("22.9289322,7.0710678"), QString()});
+  EXPECT_TRUE(arc.contains(QStringLiteral("1 object(s) erased."))) << arc.toStdString();
   ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
   ASSERT_EQ(entities.size(), 1);
   EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
