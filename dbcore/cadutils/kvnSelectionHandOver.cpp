@@ -78,12 +78,16 @@ bool selectIntoNewSet(IkvnConsole* console, OdDbDatabase* pDb, Args&&... args)
 bool LayerLocks::locked(const OdDbEntity* entity)
 {
   OdDbStub* layerId = entity->layerId();
+  if (m_pLast && m_last == layerId)
+    return *m_pLast;
   auto found = m_locked.find(layerId);
   if (found == m_locked.end())
   {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(OdDbObjectId(layerId).openObject());
     found = m_locked.emplace(layerId, !layer.isNull() && layer->isLocked()).first;
   }
+  m_last = layerId;
+  m_pLast = &found->second;
   return found->second;
 }
 

@@ -66,7 +66,10 @@ public:
   bool locked(const OdDbEntity* entity);
 
 private:
-  std::unordered_map<OdDbStub*, bool> m_locked;
+  std::unordered_map<OdDbStub*, bool> m_locked;  // references to elements stay valid
+  // Entities mostly come layer by layer.
+  OdDbStub* m_last = nullptr;
+  const bool* m_pLast = nullptr;
 };
 
 // The members of the set an edit may change, in a new set: those on a
