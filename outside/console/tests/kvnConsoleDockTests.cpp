@@ -217,18 +217,17 @@ TEST_F(ConsoleDockTest, KeysTypedInADrawingsViewGoToTheCommandLine)
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &event);
   };
-  for (const QChar c : QStringLiteral("line 0,0 4,3"))
+  for (const QChar c : QStringLiteral("circle 2,2 1"))
     press(c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
-  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("line 0,0 4,3"));
+  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("circle 2,2 1"));
   press(Qt::Key_Escape, QString());
-  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("line 0,0 4,3")) << "Esc in the view is the view's";
+  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("circle 2,2 1")) << "Esc in the view is the view's";
   press(Qt::Key_Return, QString());
   ASSERT_TRUE(waitUntil([&]() {
     OdDbBlockTableRecordPtr space = current()->getModelSpaceId().safeOpenObject();
     return !space->entityIds().isEmpty();
   }));
   EXPECT_TRUE(m_service->dock()->lineEdit()->text().isEmpty());
-  m_console->cancelCommand(nullptr);
   if (IkvnViewSystem* views = getViewSystem())
     views->closeAllDocuments(false);
   QCoreApplication::processEvents();
