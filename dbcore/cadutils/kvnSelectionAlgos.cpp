@@ -160,16 +160,19 @@ OdRxClass* TypeKeyReader::operator()(const OdDbEntity* entity) { return entity->
 
 bool isVisibleEntity(const OdDbEntity* entity) { return entity && entity->visibility() == OdDb::kVisible; }
 
-bool SelectionAlgoBase::process(OdDbEntity* entity)
+bool onShownLayer(const OdDbEntity* entity, PerRecord<bool>& shown)
 {
-  if (!m_target || !isVisibleEntity(entity))
-    return true;
   const OdDbObjectId layerId = entity->layerId();
-  const bool shown = m_shownLayers.get(layerId, [&] {
+  return shown.get(layerId, [&] {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
     return layer.isNull() || (!layer->isOff() && !layer->isFrozen());
   });
-  if (shown && takes(entity) && m_target->append(entity->objectId()))
+}
+
+bool SelectionAlgoBase::process(OdDbEntity* entity)
+{
+  if (m_target && isVisibleEntity(entity) && onShownLayer(entity, m_shownLayers) && takes(entity) &&
+      m_target->append(entity->objectId()))
     ++m_appended;
   return true;
 }
