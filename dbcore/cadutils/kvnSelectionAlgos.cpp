@@ -5,6 +5,7 @@
 #include "OdCmColor.h"
 #include "OdDbDimension.h"
 #include "OdDbEntity.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbMLeader.h"
 #include "OdDbMText.h"
 #include "OdDbSymbolTable.h"
@@ -159,9 +160,19 @@ OdRxClass* TypeKeyReader::operator()(const OdDbEntity* entity) { return entity->
 
 bool isVisibleEntity(const OdDbEntity* entity) { return entity && entity->visibility() == OdDb::kVisible; }
 
+bool onShownLayer(const OdDbEntity* entity, PerRecord<bool>& shown)
+{
+  const OdDbObjectId layerId = entity->layerId();
+  return shown.get(layerId, [&] {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+    return layer.isNull() || (!layer->isOff() && !layer->isFrozen());
+  });
+}
+
 bool SelectionAlgoBase::process(OdDbEntity* entity)
 {
-  if (m_target && isVisibleEntity(entity) && takes(entity) && m_target->append(entity->objectId()))
+  if (m_target && isVisibleEntity(entity) && onShownLayer(entity, m_shownLayers) && takes(entity) &&
+      m_target->append(entity->objectId()))
     ++m_appended;
   return true;
 }

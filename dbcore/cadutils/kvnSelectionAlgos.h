@@ -204,15 +204,19 @@ struct TypeKeyReader
 
 // Whether the entity counts at all.
 bool isVisibleEntity(const OdDbEntity* entity);
+// Whether its layer is shown (neither off nor frozen), each layer read once
+// into shown.
+bool onShownLayer(const OdDbEntity* entity, PerRecord<bool>& shown);
 
-// ---- Information: the count of every key among the visible entities.
+// ---- Information: the count of every key among the visible entities of
+// shown layers.
 template <class Reader>
 class CreateInfoForSelectionAlgo : public ITraverseAlgoWithResult<std::map<typename Reader::Key, OdUInt32>>
 {
 public:
   bool process(OdDbEntity* entity) override
   {
-    if (!isVisibleEntity(entity))
+    if (!isVisibleEntity(entity) || !onShownLayer(entity, m_shownLayers))
       return true;
     if constexpr (readsRecordNames<Reader>)
       ++*m_counts.get(Reader::recordOf(entity), [&] { return &(*this->m_result)[m_reader(entity)]; });
@@ -224,6 +228,7 @@ public:
 private:
   Reader m_reader;
   PerRecord<OdUInt32*> m_counts; // the map's nodes stay where they are
+  PerRecord<bool> m_shownLayers;
 };
 using CreateColorInfoForSelectionAlgo = CreateInfoForSelectionAlgo<ColorKeyReader>;
 using CreateHyperlinkInfoForSelectionAlgo = CreateInfoForSelectionAlgo<HyperlinkKeyReader>;
@@ -233,7 +238,8 @@ using CreateLineWeightInfoForSelectionAlgo = CreateInfoForSelectionAlgo<LineWeig
 using CreateTypeInfoForSelectionAlgo = CreateInfoForSelectionAlgo<TypeKeyReader>;
 
 // ---- Selection: every visible entity the test takes is appended to the
-// target (the working selection set of the command's drawing).
+// target (the working selection set of the command's drawing); entities of
+// a layer that is off or frozen are not shown, so none is taken.
 class SelectionAlgoBase : public ITraverseAlgo
 {
 public:
@@ -248,6 +254,7 @@ protected:
 private:
   OdDbSelectionSet* m_target;
   OdUInt32 m_appended = 0;
+  PerRecord<bool> m_shownLayers;
 };
 
 class SelectAllAlgo : public SelectionAlgoBase

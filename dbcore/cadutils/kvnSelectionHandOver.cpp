@@ -13,6 +13,9 @@
 #include "OdDbLayerTableRecord.h"
 #include "OdDbSelectionSet.h"
 
+#include "OdEdUserIO.h"
+
+#include <QObject>
 #include <QSet>
 
 #include <utility>
@@ -70,13 +73,59 @@ bool selectIntoNewSet(IkvnConsole* console, OdDbDatabase* pDb, Args&&... args)
   return true;
 }
 
-bool onLockedLayer(const OdDbEntity* entity)
+} // namespace
+
+bool LayerLocks::locked(const OdDbEntity* entity)
 {
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(entity->layerId().openObject());
-  return !layer.isNull() && layer->isLocked();
+  OdDbStub* layerId = entity->layerId();
+  if (m_pLast && m_last == layerId)
+    return *m_pLast;
+  auto found = m_locked.find(layerId);
+  if (found == m_locked.end())
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(OdDbObjectId(layerId).openObject());
+    found = m_locked.emplace(layerId, !layer.isNull() && layer->isLocked()).first;
+  }
+  m_last = layerId;
+  m_pLast = &found->second;
+  return found->second;
 }
 
-} // namespace
+OdDbSelectionSetPtr membersOffLockedLayers(const OdDbSelectionSet* set, unsigned& lockedOut)
+{
+  lockedOut = 0;
+  if (!set)
+    return OdDbSelectionSetPtr();
+  OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(set->database());
+  LayerLocks locks;
+  for (const OdDbObjectId& id : set->objectIdArray())
+  {
+    if (id.isValid() && !id.isErased())
+    {
+      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+      if (!entity.isNull() && locks.locked(entity.get()))
+      {
+        ++lockedOut;
+        continue;
+      }
+    }
+    const OdUInt32 parts = set->subentCount(id);
+    if (parts == 0)
+      kept->append(id);
+    OdDbFullSubentPath path;
+    for (OdUInt32 k = 0; k < parts; ++k)
+      if (set->getSubentity(id, k, path))
+        kept->append(path);
+  }
+  return kept;
+}
+
+void sayLockedLeftOut(OdDbUserIO* pIO, unsigned n)
+{
+  if (pIO && n > 0)
+    pIO->putString(OdString::fromQString(
+      QObject::tr("%1 object(s) on a locked layer left as they are.").arg(n)));
+}
 
 bool selectAllEntities(IkvnConsole* console, OdDbDatabase* pDb)
 {
@@ -109,15 +158,21 @@ bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* 
   views->setSelectionDisplay(false, 0);
   const OdDbObjectIdArray members = working->objectIdArray();
   console->clearSelection(pDb);
+  LayerLocks locks;
+  unsigned locked = 0;
   for (const OdDbObjectId& id : members)
   {
     if (!id.isValid() || id.isErased())
       continue;
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
-    if (entity.isNull() || onLockedLayer(entity.get()))
+    if (entity.isNull())
       continue;
-    entity->erase();
+    if (locks.locked(entity.get()))
+      ++locked;
+    else
+      entity->erase();
   }
+  sayLockedLeftOut(pIO, locked);
   return true;
 }
 

@@ -5,9 +5,14 @@
 //
 //   commitSelection(set, console, true, pDb);   // the drawing's selection, shown and announced
 //   clearWorkingSelection(console, pDb);         // emptied, nothing announced
+#include "OdDbSelectionSet.h"
+
+#include <unordered_map>
+
 class IkvnConsole;
 class OdDbDatabase;
-class OdDbSelectionSet;
+class OdDbEntity;
+class OdDbStub;
 class OdDbUserIO;
 
 namespace kvn {
@@ -50,8 +55,29 @@ bool invertSelection(IkvnConsole* console, OdDbDatabase* pDb);
 // False without a console, a drawing or the user's input object, with an
 // empty selection, or without a view system. The selection is emptied and
 // its members erased; members that are invalid, erased, not entities, or
-// on a locked layer, and those that do not open for write, are passed over.
+// on a locked layer (said how many), and those that do not open for write,
+// are passed over.
 bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* pIO);
+
+// Whether entities lie on a locked layer, each layer read once.
+class LayerLocks
+{
+public:
+  bool locked(const OdDbEntity* entity);
+
+private:
+  std::unordered_map<OdDbStub*, bool> m_locked;  // references to elements stay valid
+  // Entities mostly come layer by layer.
+  OdDbStub* m_last = nullptr;
+  const bool* m_pLast = nullptr;
+};
+
+// The members of the set an edit may change, in a new set: those on a
+// locked layer are left out and counted in lockedOut, the others keep their
+// sub-entities; members that are no entity stay for the edit to pass over.
+OdDbSelectionSetPtr membersOffLockedLayers(const OdDbSelectionSet* set, unsigned& lockedOut);
+// "<n> object(s) on a locked layer left as they are." at the prompt, when n > 0.
+void sayLockedLeftOut(OdDbUserIO* pIO, unsigned n);
 
 // "Vars/DidSelectEntities" set to true, announced when it was stored.
 void announceSelection();

@@ -1,6 +1,6 @@
 // The "spline" command: a standard spline drawn point by point, by fit points
-// or by control points, with Finish, Undo, Reverse, the method switch and
-// Close; the live last point follows the cursor.
+// or by control points, with Finish (or Enter), Undo, Reverse, the method
+// switch and Close; the live last point follows the cursor.
 #include "kvnCurveCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnSplineInput.h"
@@ -176,6 +176,11 @@ bool SplineRun::askNext()
   catch (const OdEdKeyword& kw)
   {
     return onKeyword(kw.keyword(), control, count);
+  }
+  catch (const OdEdEmptyInput&)
+  {
+    // Enter finishes, as Finish does.
+    return onKeyword(tr("Finish"), control, count);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdRxClass.h"
 #include "OdDbAttribute.h"
 #include "OdDbBlockReference.h"
@@ -313,8 +314,24 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     pObj = openEntity(id, false);
   if (pObj.isNull())
     return;
+  // An entity on a locked layer shows no grips: nothing may drag it.
+  if (const OdDbEntity* pEnt = dynamic_cast<const OdDbEntity*>(pObj.get()))
+  {
+    auto layer = pass.lockedLayers.find(pEnt->layerId());
+    if (layer == pass.lockedLayers.end())
+    {
+      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pEnt->layerId().openObject());
+      layer = pass.lockedLayers.emplace(pEnt->layerId(), !pLayer.isNull() && pLayer->isLocked()).first;
+    }
+    if (layer->second)
+      return;
+  }
   if (!pass.viewTaken)
   {
+    // Without a view (one gone, or not shown yet) no grips are built: the
+    // next reconciliation with a view does it.
+    if (!currentView())
+      return;
     pass.dir = viewDirection();
     pass.pixel = pixelWorldSize();
     pass.viewTaken = true;

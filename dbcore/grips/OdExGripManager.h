@@ -148,6 +148,7 @@ private:
     OdDbDatabase* hotDb = nullptr;
     bool hotTaken = false;
     OdDbFullSubentPath hotPath;
+    std::unordered_map<OdDbStub*, bool> lockedLayers;  // each layer read once a pass
   };
   // pAbsent: where the entity, known to have no record, goes in entityRecords;
   // pFound: the entity's record as looked up (end: none).

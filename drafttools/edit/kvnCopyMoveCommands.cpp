@@ -80,9 +80,15 @@ void _move_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
-    OdDbSelectionSetPtr set = scope.io->select(tr("Select objects:"), 1344);
-    if (!holdsEntity(set.get()))
-      return;
+    // Asked again while what was picked lies on locked layers only.
+    OdDbSelectionSetPtr set;
+    do
+    {
+      OdDbSelectionSetPtr picked = scope.io->select(tr("Select objects:"), 1344);
+      if (!holdsEntity(picked.get()))
+        return;
+      set = editableMembers(scope, picked);
+    } while (!holdsEntity(set.get()));
     OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
     for (bool first = true;; first = false)
     {

@@ -4,6 +4,8 @@
 // command is one transaction: a failure leaves every block as it was.
 #include "kvnDrawOrder.h"
 
+#include "kvnSelectionHandOver.h"
+
 #include "kvnDraftToolsCommands.h"
 #include "kvnEditCommandFrame.h"
 
@@ -35,31 +37,6 @@ struct BlockGroup
   OdDbObjectIdArray members;
 };
 
-// Whether layers are locked, each layer read once per walk.
-class LayerLocks
-{
-public:
-  bool locked(const OdDbObjectId& layerId)
-  {
-    // Members mostly come layer by layer.
-    if (m_pLast && m_lastId == layerId)
-      return *m_pLast;
-    auto found = m_locked.find(layerId);
-    if (found == m_locked.end())
-    {
-      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
-      found = m_locked.emplace(layerId, !layer.isNull() && layer->isLocked()).first;
-    }
-    m_lastId = layerId;
-    m_pLast = &found->second;
-    return found->second;
-  }
-
-private:
-  std::unordered_map<OdDbObjectId, bool> m_locked;  // references to elements stay valid
-  OdDbObjectId m_lastId;
-  const bool* m_pLast = nullptr;
-};
 
 // One walk of the selection: members that are erased, do not open, lie on a
 // locked layer (what keeps an entity from opening for write) or have no
@@ -70,7 +47,7 @@ std::vector<BlockGroup> groupByBlock(const OdDbSelectionSet* set)
 {
   std::vector<BlockGroup> groups;
   std::unordered_map<OdDbObjectId, size_t> index;
-  LayerLocks locks;
+  kvn::utils::db::LayerLocks locks;
   size_t last = 0;
   for (const OdDbObjectId& id : set->objectIdArray())
   {
@@ -80,7 +57,7 @@ std::vector<BlockGroup> groupByBlock(const OdDbSelectionSet* set)
     if (object.isNull() || !object->isKindOf(OdDbEntity::desc()))
       continue;
     const OdDbEntity* entity = static_cast<const OdDbEntity*>(object.get());
-    if (locks.locked(entity->layerId()))
+    if (locks.locked(entity))
       continue;
     const OdDbObjectId block = entity->ownerId();
     if (block.isNull() || block.isErased())

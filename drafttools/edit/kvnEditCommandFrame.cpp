@@ -36,12 +36,20 @@ QSettings* EditScope::settings() const
 
 bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities() > 0; }
 
+OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set)
+{
+  unsigned locked = 0;
+  OdDbSelectionSetPtr kept = kvn::utils::db::membersOffLockedLayers(set, locked);
+  kvn::utils::db::sayLockedLeftOut(scope.io, locked);
+  return kept;
+}
+
 OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt)
 {
-  OdDbSelectionSetPtr set = scope.console->workingSelectionSet(scope.db.get());
+  OdDbSelectionSetPtr set = editableMembers(scope, scope.console->workingSelectionSet(scope.db.get()));
   while (!holdsEntity(set.get()))
   {
-    set = scope.io->select(prompt, 0);
+    set = editableMembers(scope, scope.io->select(prompt, 0));
     if (holdsEntity(set.get()))
     {
       if (IkvnViewSystem* views = getViewSystem())

@@ -63,9 +63,13 @@ void runEditCommand(OdEdCommandContext* pCmdCtx, Body body)
 
 bool holdsEntity(const OdDbSelectionSet* set);
 
-// The console's working selection of the drawing, or a selection asked with
-// the prompt until it holds an entity; a picked set becomes the drawing's
-// working selection.
+// The members of the set an edit may change: those on a locked layer are
+// left out, and said how many at the prompt.
+OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set);
+
+// The editable members of the console's working selection of the drawing,
+// or of a selection asked with the prompt until it holds one; a picked set
+// becomes the drawing's working selection.
 OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt);
 
 // Every entity of the set under the matrix (only its selected sub-entities

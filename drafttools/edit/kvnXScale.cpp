@@ -165,6 +165,7 @@ void _xScale_func(OdEdCommandContext* pCmdCtx)
           scope.io->select(tr("Select Objects [Stop_select]:"), 0x548, nullptr, OD_T("Stop_select"));
         if (answer.isNull())
           break;
+        answer = editableMembers(scope, answer);
         if (working.isNull())
           working = answer;
         else

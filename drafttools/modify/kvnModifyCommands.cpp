@@ -60,6 +60,15 @@ private:
 
 std::set<OdRxClass*> lineClasses() { return {OdDbLine::desc()}; }
 
+// Why two lines gave no edit, at the prompt; tooLarge names the edit's size.
+void sayRefusal(const ModifyRun& run, LinePairTracker::Refusal refusal, const char* tooLarge)
+{
+  if (refusal == LinePairTracker::Refusal::parallel)
+    run.io->putString(tr("The lines are parallel: they do not meet."));
+  else if (refusal == LinePairTracker::Refusal::tooLarge)
+    run.io->putString(tr(tooLarge));
+}
+
 // One edit: true when it changed the drawing; pastFirstPick tells where an
 // Esc arrived.
 template <class Options, class Panel, class RestartException, class Edit>
@@ -144,7 +153,10 @@ bool chamferEdit(ModifyRun& run, chamfer::Options& options, bool& pastFirstPick)
   OdDbLinePtr second = run.pickSecond(tr("Select another line:"), *tracker);
   const chamfer::Result result = tracker->result();
   if (!result.valid)
+  {
+    sayRefusal(run, tracker->refusal(), "The chamfer is too large for these lines: they are left as they are.");
     return false;
+  }
   OdDbLinePtr segment;
   if (result.segment->startPoint().distanceTo(result.segment->endPoint()) >= kModifyTol)
   {
@@ -163,7 +175,10 @@ bool filletEdit(ModifyRun& run, fillet::Options& options, bool& pastFirstPick)
   fillet::TwoLineTracker tracker(run.db.get(), &options, first, kPreviewColor, pick);
   OdDbLinePtr second = run.pickSecond(tr("Select another line:"), tracker);
   if (!tracker.isValid())
+  {
+    sayRefusal(run, tracker.refusal(), "The radius is too large for these lines: they are left as they are.");
     return false;
+  }
   OdDbArcPtr arc;
   if (isPreviewShown(tracker.arcPreview()))
   {

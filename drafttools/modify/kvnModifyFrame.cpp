@@ -20,6 +20,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdGsView.h"
 
+#include <QObject>
 #include <QSettings>
 
 namespace kvn {
@@ -259,7 +260,7 @@ OdDbEntityPtr ModifyRun::pickFirst(const OdString& prompt, const std::set<OdRxCl
   };
   OdDbEntityPtr entity;
   OdDbSelectionSetPtr set = console->workingSelectionSet(db.get());
-  if (accept(set.get(), entity))
+  if (accept(set.get(), entity) && !(entity.get() && refusedOnLockedLayer(entity)))
   {
     pickPoint = io->getLastPoint();
   }
@@ -272,7 +273,7 @@ OdDbEntityPtr ModifyRun::pickFirst(const OdString& prompt, const std::set<OdRxCl
       closeSelectionBracket();
       publishEmptySelection();
       set = io->select(prompt, 10, nullptr, OdString::kEmpty, filter.get());
-    } while (!accept(set.get(), entity));
+    } while (!accept(set.get(), entity) || (entity.get() && refusedOnLockedLayer(entity)));
     pickPoint = io->getLastPoint();
   }
   if (entity.isNull())
@@ -283,6 +284,14 @@ OdDbEntityPtr ModifyRun::pickFirst(const OdString& prompt, const std::set<OdRxCl
 OdGePoint3d ModifyRun::askPoint(const OdString& prompt, int options, utils::tracker::BasePointTracker* tracker) const
 {
   return io->getPoint(prompt, options, nullptr, OdString::kEmpty, tracker);
+}
+
+bool ModifyRun::refusedOnLockedLayer(const OdDbEntity* entity) const
+{
+  if (!entity || !utils::db::LayerLocks().locked(entity))
+    return false;
+  io->putString(OdString::fromQString(QObject::tr("The object is on a locked layer: it is left as it is.")));
+  return true;
 }
 
 void ModifyRun::endQuietly() const

@@ -112,7 +112,8 @@ struct ModifyRun
   void publishEmptySelection() const;
   // The single line (with lines only) or line or arc selected before the
   // command, else one selected at the prompt through the filter; the point
-  // it was picked at. OdError 418 for a single entity of another kind.
+  // it was picked at. One on a locked layer is refused and asked again.
+  // OdError 418 for a single entity of another kind.
   OdDbEntityPtr pickFirst(const OdString& prompt, const std::set<OdRxClass*>& classes, bool linesOnly,
                           OdGePoint3d& pickPoint) const;
   // Asks for a point with the tracker until lineUnderCursor() answers a
@@ -126,11 +127,13 @@ struct ModifyRun
       const OdGePoint3d point = askPoint(prompt, 10, &tracker);
       tracker.setValue(point);
       OdDbLinePtr line = tracker.lineUnderCursor();
-      if (!line.isNull())
+      if (!line.isNull() && !refusedOnLockedLayer(line))
         return line;
     }
   }
   OdGePoint3d askPoint(const OdString& prompt, int options, utils::tracker::BasePointTracker* tracker) const;
+  // True, and said, when the entity lies on a locked layer: it is not edited.
+  bool refusedOnLockedLayer(const OdDbEntity* entity) const;
   // After an exception ended the run: the bracket closed, the selection
   // cleared and the drawing's input reset.
   void endQuietly() const;

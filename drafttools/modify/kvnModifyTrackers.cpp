@@ -31,15 +31,37 @@ double angleOf(const OdGeVector3d& a, const OdGeVector3d& b)
   return a.angleTo(b);
 }
 
+// Whether p lies no farther from the corner x than the kept end k, along
+// the line: else the line would turn round.
+bool withinKeptEnd(const OdGePoint3d& x, const OdGePoint3d& k, const OdGePoint3d& p)
+{
+  const OdGeVector3d along = k - x;
+  const double length = along.length();
+  if (length <= OdGeContext::gTol.equalPoint())
+    return p.distanceTo(x) <= OdGeContext::gTol.equalPoint();
+  return (p - x).dotProduct(along / length) <= length + 1e-9 * std::max(1.0, length);
+}
+
 // The part of the line that stays when it ends at p: the end farther from
-// the corner x keeps its place.
-void keepFarEnd(const OdDbLine* line, const OdGePoint3d& x, const OdGePoint3d& p, OdDbLine* preview)
+// the corner x keeps its place. False when p lies past that end.
+bool keepFarEnd(const OdDbLine* line, const OdGePoint3d& x, const OdGePoint3d& p, OdDbLine* preview)
 {
   const OdGePoint3d s = line->startPoint(), e = line->endPoint();
-  if (s.distanceTo(x) <= e.distanceTo(x) + kModifyTol)
+  const bool keepEnd = s.distanceTo(x) <= e.distanceTo(x) + kModifyTol;
+  if (keepEnd)
     setLine(preview, p, e);
   else
     setLine(preview, s, p);
+  return withinKeptEnd(x, keepEnd ? e : s, p);
+}
+
+// Lines of length whose directions are parallel.
+bool parallelLines(const OdDbLine* a, const OdDbLine* b)
+{
+  const OdGeVector3d da = a->endPoint() - a->startPoint(), db = b->endPoint() - b->startPoint();
+  const double la = da.length(), lb = db.length();
+  return la > OdGeContext::gTol.equalPoint() && lb > OdGeContext::gTol.equalPoint() &&
+         da.crossProduct(db).length() <= OdGeContext::gTol.equalVector() * la * lb;
 }
 
 // Unit direction along the line away from the corner, towards its far end.
@@ -68,9 +90,17 @@ bool LinePairTracker::beginMove(const OdGePoint3d& cursor)
   showPreview(m_firstPreview, false);
   showPreview(m_secondPreview, false);
   m_valid = false;
+  m_refusal = Refusal::none;
   if (!pickLineUnderCursor(database(), cursor, m_second))
     return false;
-  return m_second->objectId() != m_first->objectId();
+  if (m_second->objectId() == m_first->objectId())
+    return false;
+  if (parallelLines(m_first, m_second))
+  {
+    m_refusal = Refusal::parallel;
+    return false;
+  }
+  return true;
 }
 
 namespace chamfer {
@@ -140,11 +170,15 @@ void TwoLineTracker::setValue(const OdGePoint3d& cursor)
   if (beginMove(cursor) && chamferPoints(form(), *m_options, m_first, m_second, m_firstPick, cursor, p1, p2, x))
   {
     setLine(m_segment, p1, p2);
-    keepFarEnd(m_first, x, p1, m_firstPreview);
-    keepFarEnd(m_second, x, p2, m_secondPreview);
-    for (OdDbEntity* preview : {m_firstPreview.get(), m_secondPreview.get(), m_segment.get()})
-      showPreview(preview, true);
-    m_valid = true;
+    const bool firstKept = keepFarEnd(m_first, x, p1, m_firstPreview);
+    if (keepFarEnd(m_second, x, p2, m_secondPreview) && firstKept)
+    {
+      for (OdDbEntity* preview : {m_firstPreview.get(), m_secondPreview.get(), m_segment.get()})
+        showPreview(preview, true);
+      m_valid = true;
+    }
+    else
+      m_refusal = Refusal::tooLarge;
   }
   endMove();
 }
@@ -177,8 +211,8 @@ TwoLineTracker::TwoLineTracker(OdDbDatabase* pDb, const Options* options, OdDbLi
 namespace {
 
 // The line from its end on the picked side (direction u from the corner)
-// to the tangent point.
-void keepPickedSide(const OdDbLine* line, const OdGePoint3d& x, const OdGeVector3d& u, const OdGePoint3d& t,
+// to the tangent point; false when the tangent point lies past that end.
+bool keepPickedSide(const OdDbLine* line, const OdGePoint3d& x, const OdGeVector3d& u, const OdGePoint3d& t,
                     OdDbLine* preview)
 {
   const OdGePoint3d s = line->startPoint(), e = line->endPoint();
@@ -190,6 +224,7 @@ void keepPickedSide(const OdDbLine* line, const OdGePoint3d& x, const OdGeVector
     setLine(preview, s, t);
   else
     setLine(preview, t, e);
+  return withinKeptEnd(x, keepStart ? s : e, t);
 }
 
 } // namespace
@@ -243,8 +278,13 @@ void TwoLineTracker::setValue(const OdGePoint3d& cursor)
       return;
     }
   }
-  keepPickedSide(m_first, x, u1, t1, m_firstPreview);
-  keepPickedSide(m_second, x, u2, t2, m_secondPreview);
+  const bool firstKept = keepPickedSide(m_first, x, u1, t1, m_firstPreview);
+  if (!keepPickedSide(m_second, x, u2, t2, m_secondPreview) || !firstKept)
+  {
+    m_refusal = Refusal::tooLarge;
+    endMove();
+    return;
+  }
   showPreview(m_firstPreview, true);
   showPreview(m_secondPreview, true);
   showPreview(m_arc, withArc);

@@ -21,6 +21,15 @@ public:
   LinePairTracker(OdDbDatabase* pDb, OdDbLine* firstLine, const OdGePoint3d& firstPick);
   OdDbLinePtr lineUnderCursor() const { return m_second; }
   bool isValid() const { return m_valid; }
+  // Why the last cursor position gave no edit over a second line: the
+  // lines are parallel, or the edit would take a line past its far end.
+  enum class Refusal
+  {
+    none,
+    parallel,
+    tooLarge
+  };
+  Refusal refusal() const { return m_refusal; }
   const OdDbLinePtr& firstPreview() const { return m_firstPreview; }
   const OdDbLinePtr& secondPreview() const { return m_secondPreview; }
 
@@ -35,6 +44,7 @@ protected:
   OdGePoint3d m_firstPick;
   OdDbLinePtr m_firstPreview, m_secondPreview;
   bool m_valid = false;
+  Refusal m_refusal = Refusal::none;
 };
 
 namespace chamfer {

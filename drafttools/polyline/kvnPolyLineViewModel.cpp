@@ -227,6 +227,9 @@ QStringList kvnPolyLineViewModel::promptKeywords(bool withExit) const
       keywords.append(QStringLiteral("Close"));
   }
   keywords.append(m_manager.keywords());
+  // The widths of the segments to come, once there is a first vertex.
+  if (withExit && m_wrapper.hasPolyline() && m_wrapper.numVerts() > 0)
+    keywords.append(QStringLiteral("Width"));
   return keywords;
 }
 

@@ -107,8 +107,8 @@ private:
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLayer;
   OdCmTransparency m_transparency;
   OdString m_layer;
-  double m_startWidth = 0.001, m_endWidth = 0.001;
-  double m_thickness = 0.001;
+  double m_startWidth = 0.0, m_endWidth = 0.0;
+  double m_thickness = 0.0;
   int m_snapMode = 0;
   int m_closingKind = 1;
   CActivityManager m_manager;

@@ -107,6 +107,8 @@ public:
         }
         if (word == OD_T("Close") || word == OD_T("Finish"))
           done = finish(word == OD_T("Close"));
+        else if (word == OD_T("Width"))
+          askWidths(io);
         else if (word != OD_T("Restart"))
           m_vm.selectModeByKeyword(word);
         if (!done)
@@ -148,6 +150,22 @@ public:
       if (done && m_vm.insertMode() != 1)
         return;
     }
+  }
+
+  // The widths of the segments drawn from now on: the start width, then the
+  // end width (the start width by default); negative widths are refused.
+  void askWidths(OdEdUserIO* io)
+  {
+    if (!io)
+      return;
+    const auto ask = [io](const char* text, double current) {
+      const OdString prompt = OdString::fromQString(QObject::tr(text).arg(current));
+      return io->getDist(prompt, OdEd::kGdsPositive, current);
+    };
+    const double start = ask("Specify starting width <%1>:", m_vm.startWidth());
+    const double end = ask("Specify ending width <%1>:", start);
+    m_vm.setStartWidth(start);
+    m_vm.setEndWidth(end);
   }
 
   // Close or Finish: the polyline is let go (and, in multi insert, the next

@@ -164,6 +164,7 @@ void stretchCommand(OdEdCommandContext* pCmdCtx, int mode)
               Selector selector(window);
               for (const OdDbObjectId& id : picked->objectIdArray())
                 selector.add(id);
+              kvn::utils::db::sayLockedLeftOut(io, selector.lockedOut());
               selector.applyAll(displacement);
             });
           }
@@ -172,6 +173,7 @@ void stretchCommand(OdEdCommandContext* pCmdCtx, int mode)
         stretchStep(db.get(), stretched, [&]() {
           Selector selector(window);
           selectInWindow(gsView, window, selector);
+          kvn::utils::db::sayLockedLeftOut(io, selector.lockedOut());
           const OdGeVector3d by = mode == kWithPreview ? askDisplacement(io, &selector) : displacement;
           selector.applyAll(by);
         });

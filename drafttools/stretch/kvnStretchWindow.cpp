@@ -114,6 +114,11 @@ bool Selector::add(const OdDbObjectId& id)
 {
   if (id.isNull() || m_records.count(id))
     return false;
+  if (OdDbEntityPtr read = OdDbEntity::cast(id.openObject()); !read.isNull() && m_locks.locked(read.get()))
+  {
+    ++m_lockedOut;
+    return false;
+  }
   OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
   if (entity.isNull())
     return false;

@@ -6,6 +6,7 @@
 // lie inside the window, and the selector that fills the records from the
 // view's window selection and previews them.
 #include "kvnHLDrawables.h"
+#include "kvnSelectionHandOver.h"
 
 #include "OdDbEntity.h"
 #include "OdGeVector3d.h"
@@ -73,8 +74,10 @@ public:
   // Each hit entity once; answers kSkipDrawable.
   OdUInt32 selected(const OdGiPathNode& pathNode, const OdGiViewport& viewInfo) override;
   // Opened for write; objects that do not open or are not entities are
-  // passed over. False when nothing was added.
+  // passed over, entities on a locked layer counted in lockedOut(). False
+  // when nothing was added.
   bool add(const OdDbObjectId& id);
+  unsigned lockedOut() const { return m_lockedOut; }
 
   // The copies the preview moves, from the base point.
   void startPreview(const OdGePoint3d& base, unsigned limit);
@@ -92,6 +95,8 @@ private:
   std::vector<std::pair<const StretchRecord*, OdDbEntityPtr>> m_preview;
   OdGePoint3d m_base, m_last;
   bool m_tracked = false;
+  kvn::utils::db::LayerLocks m_locks;
+  unsigned m_lockedOut = 0;
 };
 
 } // namespace stretch

@@ -6,6 +6,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbLayout.h"
 #include "OdDbViewport.h"
 #include "OdResBuf.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -659,9 +661,24 @@ struct Commands
     }
     const OdDbObjectIdArray ids = chosen->objectIdArray();
     console->clearSelection(db);
-    unsigned erased = 0;
+    unsigned erased = 0, locked = 0;
+    std::map<OdDbStub*, bool> lockedLayers;  // each layer read once
     for (const OdDbObjectId& id : ids)
     {
+      if (OdDbEntityPtr entity = OdDbEntity::cast(id.openObject()); !entity.isNull())
+      {
+        auto layer = lockedLayers.find(entity->layerId());
+        if (layer == lockedLayers.end())
+        {
+          OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::cast(entity->layerId().openObject());
+          layer = lockedLayers.emplace(entity->layerId(), !record.isNull() && record->isLocked()).first;
+        }
+        if (layer->second)
+        {
+          ++locked;
+          continue;
+        }
+      }
       OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
       if (object.isNull())
         continue;
@@ -669,6 +686,8 @@ struct Commands
       ++erased;
     }
     console->output(QStringLiteral("%1 object(s) erased.").arg(erased));
+    if (locked > 0)
+      console->output(QStringLiteral("%1 object(s) on a locked layer left as they are.").arg(locked));
   }
 
   // A floating viewport of the current paper layout from two corners,

@@ -27,6 +27,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -36,6 +38,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <utility>
 
@@ -725,10 +729,30 @@ QObject* kvnConsoleService::databaseObject(OdRxObject* db, bool create)
 
 QObject* kvnConsoleService::inputReceiver(int eventType, OdRxObject* db)
 {
-  // No tool mode takes view input here yet.
+  // Keys typed in a view belong to the command line; no tool mode takes the
+  // view's other input here yet.
   if (journalOn())
     note("inputReceiver", QJsonObject{{QStringLiteral("eventType"), eventType}, {QStringLiteral("db"), databaseText(db)}});
-  return nullptr;
+  return eventType == int(QEvent::KeyPress) && m_dock ? this : nullptr;
+}
+
+void kvnConsoleService::keyPress(IkvnView*, QEvent* event, bool& handled)
+{
+  QLineEdit* line = m_dock ? m_dock->lineEdit() : nullptr;
+  if (!line || !line->isEnabled() || !line->isVisibleTo(m_dock->window()) || event->type() != QEvent::KeyPress)
+    return;
+  const QKeyEvent* key = static_cast<const QKeyEvent*>(event);
+  if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+    return;
+  const QString text = key->text();
+  static const int lineKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down};
+  const bool typed = !text.isEmpty() && text.at(0).isPrint();
+  if (!typed && std::find(std::begin(lineKeys), std::end(lineKeys), key->key()) == std::end(lineKeys))
+    return;
+  line->setFocus(Qt::OtherFocusReason);
+  QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
+  QCoreApplication::sendEvent(line, &copy);
+  handled = true;
 }
 
 OdEdCommandContext* kvnConsoleService::commandContextOf(OdRxObject* db)

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QMainWindow;
+class IkvnView;
 class kvnConsoleDock;
 class kvnConsoleDocument;
 class kvnConsoleCommandContext;
@@ -233,6 +234,12 @@ public:
 signals:
   void scriptFinished();
   void lineAdded(const QString& text, bool error);
+
+public slots:
+  // A key pressed in a drawing's view (inputReceiver's answer for key
+  // presses): what types or edits a line goes to the command line, which
+  // takes the focus; other keys stay the view's.
+  void keyPress(IkvnView* view, QEvent* event, bool& handled);
 
 private slots:
   void runQueueStep();

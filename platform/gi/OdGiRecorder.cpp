@@ -805,15 +805,7 @@ public:
       pts.first() = m * endPointOverrides[0];
       pts.last() = m * endPointOverrides[1];
     }
-    if (full && !pts.isEmpty())
-      pts.last() = pts.first();
-    else if (arcType == kOdGiArcSector && !pts.isEmpty())
-    {
-      pts.push_back(c.center);
-      pts.push_back(pts.first());
-    }
-    else if (arcType == kOdGiArcChord && !pts.isEmpty())
-      pts.push_back(pts.first());
+    odgiCloseConicOutline(pts, full, arcType, c.center);
     const OdUInt32 first = OdUInt32(st().points.size());
     st().points.insert(st().points.end(), pts.begin(), pts.end());
     st().conics.push_back(c);

@@ -48,6 +48,21 @@ void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const
   }
 }
 
+void odgiCloseConicOutline(OdGePoint3dArray& points, bool fullTurn, OdGiArcType arcType, const OdGePoint3d& center)
+{
+  if (points.isEmpty())
+    return;
+  if (fullTurn)
+    points.last() = points.first();
+  else if (arcType == kOdGiArcSector)
+  {
+    points.push_back(center);
+    points.push_back(points.first());
+  }
+  else if (arcType == kOdGiArcChord)
+    points.push_back(points.first());
+}
+
 OdGeVector3d odgiLoopNormal(const OdGePoint3d* points, const OdInt32* indices, int count)
 {
   OdGeVector3d n;

@@ -3,6 +3,7 @@
 
 // Curves to points within a deviation, and polygons (with holes) to
 // triangles. Shared by the recorder and the geometry simplifier.
+#include "OdGi.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "OdGePoint3dArray.h"
@@ -16,6 +17,10 @@
 // or less means a thousandth of the curve's size.
 void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
                          double t0, double sweep, double deviation, OdGePoint3dArray& points);
+
+// A conic's tessellated points closed as drawn: a full turn ends on its
+// first point, a sector runs back through the centre, a chord back to the start.
+void odgiCloseConicOutline(OdGePoint3dArray& points, bool fullTurn, OdGiArcType arcType, const OdGePoint3d& center);
 
 // The unit vector an arc starts along: startVector laid into the plane of the
 // unit normal n, or an axis of that plane where nothing of it is left.

@@ -2,8 +2,10 @@
 
 #include "OdGsDatabaseLink.h"
 #include "OdGsViewPick.h"
+#include "OdGiTessellation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -52,6 +54,9 @@ struct Hit
   std::vector<OdGeMatrix3d> transforms;  // model to world of each drawable
   OdUInt64 order = 0;
   double distance = 0.0;
+  const OdGsNode* node = nullptr;  // and its record hit, for the depth of a tie
+  int record = -1;
+  double depth = 0.0;
 };
 // The nodes without end alone (a box that nothing finite meets).
 void queryUnbounded(OdGsModelImpl& model, std::vector<OdGsNode*>& candidates)
@@ -314,6 +319,7 @@ private:
   bool m_wholly;
   const OdGeExtents3d& m_pickBox;
   std::vector<P2> m_poly;
+  OdGePoint3dArray m_conic;
   std::vector<OdUInt32> m_nearFaces;
 };
 
@@ -465,6 +471,28 @@ void NodePicker::allMeshFaces(const OdGiRecordedMesh& mesh, const RecordToDevice
   });
 }
 
+// A circle's, arc's or ellipse's points at a quarter pixel of the view: the
+// recorded ones are as fine as the view that recorded them was, which may
+// have shown the curve smaller than a pixel. False for other records.
+bool conicPointsForPick(const OdGiRecord& r, const WorldToDevice& project, OdGePoint3dArray& out)
+{
+  if (r.deviceCoords ||
+      (r.kind != OdGiRecord::kCircle && r.kind != OdGiRecord::kCircularArc && r.kind != OdGiRecord::kEllipArc))
+    return false;
+  P2 c, a, b;
+  if (!project(r.center, c) || !project(r.center + r.majorAxis, a) || !project(r.center + r.minorAxis, b))
+    return false;
+  const double size = std::max(r.majorAxis.length(), r.minorAxis.length());
+  const double pixels = std::max(std::hypot(a.x - c.x, a.y - c.y), std::hypot(b.x - c.x, b.y - c.y));
+  if (!(size > 0.0) || !(pixels > 0.0) || !std::isfinite(pixels))
+    return false;
+  const double sweep = r.endAngle - r.startAngle;
+  out.clear();
+  odgiTessellateConic(r.center, r.majorAxis, r.minorAxis, r.startAngle, sweep, 0.25 * size / pixels, out);
+  odgiCloseConicOutline(out, std::fabs(sweep) >= 2.0 * 3.14159265358979323846 - 1e-12, r.arcType, r.center);
+  return !out.isEmpty();
+}
+
 // Texts, images, areas and curves: their outline, or their area where filled.
 void NodePicker::curveRecord(OdGsNode* pNode, size_t ri, const OdGiRecord& r, const RecordToDevice& toDc,
                              OdGsMarker& marker)
@@ -494,12 +522,15 @@ void NodePicker::curveRecord(OdGsNode* pNode, size_t ri, const OdGiRecord& r, co
   }
   std::vector<P2>& poly = m_poly;
   poly.clear();
-  for (const OdGePoint3d& p : r.points)
-  {
+  const auto project = [&](const OdGePoint3d& p) {
     P2 q;
     if (toDc(p, q))
       poly.push_back(q);
-  }
+  };
+  if (conicPointsForPick(r, m_project, m_conic))
+    std::for_each(m_conic.begin(), m_conic.end(), project);
+  else
+    std::for_each(r.points.begin(), r.points.end(), project);
   if (poly.empty())
     return;
   if (filledArea)
@@ -537,6 +568,8 @@ Hit NodePicker::hitOf(const OdGsNode* pNode, const OdGiRecordedGeometry& rec, in
   Hit hit;
   hit.order = (m_modelOrder << 48) + pNode->sequence();
   hit.distance = m_tester.distance();
+  hit.node = pNode;
+  hit.record = hitRecord;
   std::vector<OdInt32> chain;
   for (OdInt32 d = records[hitRecord].drawableIndex; d >= 0; d = rec.drawables()[d].parent)
     chain.push_back(d);
@@ -558,6 +591,56 @@ Hit NodePicker::hitOf(const OdGsNode* pNode, const OdGiRecordedGeometry& rec, in
     hit.transforms.push_back(d >= 0 ? rec.drawables()[d].modelToWorld : OdGeMatrix3d::kIdentity);
   }
   return hit;
+}
+
+// The device depth (smaller is nearer) of the record's point drawn nearest
+// to the pick's centre: of two hits as near the centre, the one in front.
+double depthNearPick(const OdGiRecord& r, const OdGeMatrix3d& w2d, const P2& centre)
+{
+  if (r.deviceCoords)
+    return -std::numeric_limits<double>::max();
+  double best = std::numeric_limits<double>::max(), depth = std::numeric_limits<double>::max();
+  const auto look = [&](const OdGePoint3d& p) {
+    const double w = w2d.entry[3][0] * p.x + w2d.entry[3][1] * p.y + w2d.entry[3][2] * p.z + w2d.entry[3][3];
+    if (w <= 1e-12)
+      return;
+    const double x = (w2d.entry[0][0] * p.x + w2d.entry[0][1] * p.y + w2d.entry[0][2] * p.z + w2d.entry[0][3]) / w;
+    const double y = (w2d.entry[1][0] * p.x + w2d.entry[1][1] * p.y + w2d.entry[1][2] * p.z + w2d.entry[1][3]) / w;
+    const double z = (w2d.entry[2][0] * p.x + w2d.entry[2][1] * p.y + w2d.entry[2][2] * p.z + w2d.entry[2][3]) / w;
+    const double d = std::hypot(x - centre.x, y - centre.y);
+    if (d < best || (d == best && z < depth))
+    {
+      best = d;
+      depth = z;
+    }
+  };
+  if (r.mesh)
+    std::for_each(r.mesh->vertices.begin(), r.mesh->vertices.end(), look);
+  else
+    std::for_each(r.points.begin(), r.points.end(), look);
+  return depth;
+}
+
+// Hits as near the pick's centre as the nearest, ordered front to back (a
+// roof before the ground it stands on); equal depths keep their order.
+void frontFirstAmongNearest(std::vector<Hit>& hits, const OdGeMatrix3d& w2d, const P2& centre)
+{
+  size_t tied = 1;
+  while (tied < hits.size() && hits[tied].distance <= hits[0].distance + 1e-9)
+    ++tied;
+  if (tied < 2)
+    return;
+  for (size_t i = 0; i < tied; ++i)
+  {
+    Hit& hit = hits[i];
+    const OdGiRecordedGeometry rec = hit.node->recording();
+    const auto& records = rec.records();
+    hit.depth = hit.record >= 0 && size_t(hit.record) < records.size()
+                    ? depthNearPick(records[size_t(hit.record)], w2d, centre)
+                    : std::numeric_limits<double>::max();
+  }
+  std::stable_sort(hits.begin(), hits.begin() + std::ptrdiff_t(tied),
+                   [](const Hit& a, const Hit& b) { return a.depth < b.depth; });
 }
 
 // Hands the hits to the reactor, in order, until it asks to stop.
@@ -642,9 +725,12 @@ void OdGsViewImpl::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReac
   }
 
   if (mode == kPoint)
+  {
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
       return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
     });
+    frontFirstAmongNearest(hits, project.w2d, pick.center);
+  }
   else
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.order < b.order; });
   reportHits(this, hits, pReactor);

@@ -69,6 +69,8 @@ def describe(e):
     elif t == "LWPOLYLINE":
         d["points"] = [point(p[:2]) for p in e.get_points()]
         d["closed"] = e.closed
+        d["widths"] = [[p[2], p[3]] for p in e.get_points("xyse")]
+        d["thickness"] = attribute(e, "thickness", 0.0)
     elif t == "POLYLINE" and e.is_poly_face_mesh:
         d["points"] = [point(v.dxf.location) for v in e.vertices if v.is_poly_face_mesh_vertex]
         d["faces"] = [[v.dxf.get(n, 0) for n in ("vtx0", "vtx1", "vtx2", "vtx3")] for v in e.vertices

@@ -8,6 +8,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdqServices.h"
 #include "OdRxDynamicLinker.h"
@@ -149,6 +150,44 @@ TEST_F(MainWindowViews, WhatACommandDrawsShowsAtOnceInEveryOpenDrawing)
   ASSERT_EQ(m_console->currentDatabase(), second);
   const OdGePoint3d e = typeCircle(second, 0.15);
   EXPECT_TRUE(drawnAt(onScreen(second), pixelOf(second, e))) << "a circle in the second drawing again";
+}
+
+// Keys go where the focus is, as a user types: after "qnew" and after a click
+// on a drawing's tab they reach the command line, and the command typed runs
+// in that drawing.
+TEST_F(MainWindowViews, TypingAfterQnewOrATabClickReachesTheCommandLine)
+{
+  const auto typeWhereTheFocusIs = [](const QString& line) {
+    for (const QChar c : line)
+    {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus) << "no widget has the focus";
+      QTest::keyClick(focus, c.toLatin1());
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    kvnSettleEvents(400);
+  };
+  const auto entities = [](OdRxObject* db) {
+    OdDbBlockTableRecordPtr space = OdDbDatabase::cast(db)->getModelSpaceId().safeOpenObject();
+    return space->entityIds().size();
+  };
+  type(QStringLiteral("qnew"));
+  OdRxObject* first = m_console->currentDatabase();
+  type(QStringLiteral("qnew"));
+  OdRxObject* second = m_console->currentDatabase();
+  ASSERT_TRUE(first && second && first != second);
+  ASSERT_NO_FATAL_FAILURE(typeWhereTheFocusIs(QStringLiteral("circle 0,0 5")));
+  EXPECT_EQ(entities(second), 1u) << "typed after qnew";
+
+  const QRect tab = m_area->tabBar()->tabRect(0);
+  QTest::mouseClick(m_area->tabBar(), Qt::LeftButton, Qt::NoModifier, tab.center());
+  kvnSettleEvents(400);
+  ASSERT_EQ(m_console->currentDatabase(), first);
+  ASSERT_NO_FATAL_FAILURE(typeWhereTheFocusIs(QStringLiteral("circle 0,0 3")));
+  EXPECT_EQ(entities(first), 1u) << "typed after a click on the tab";
+  EXPECT_EQ(entities(second), 1u);
 }
 
 // "ctab Layout1" shows the paper sheet, white on the grey round it; a viewport

@@ -1,6 +1,7 @@
 // The whole-selection routines over a small drawing, with a console that
 // empties its working set in place when asked to clear it, as the real one
 // does: select all, invert and erase.
+#include "kvnSelectionAlgos.h"
 #include "kvnSelectionHandOver.h"
 #include "kvnTraversals.h"
 
@@ -147,6 +148,35 @@ TEST_F(SelectionRoutinesTest, SelectAllAndInvertEndWithTheVisibleModelSpaceEntit
   }
   EXPECT_FALSE(selectAllEntities(nullptr, m_pDb));
   EXPECT_FALSE(invertSelection(&m_console, nullptr));
+}
+
+// Entities of a layer that is off or frozen are not shown: select all, the
+// inverse and the counts of the select-by dialogs leave them out.
+TEST_F(SelectionRoutinesTest, EntitiesOfOffAndFrozenLayersAreNeitherSelectedNorCounted)
+{
+  using namespace kvn::utils::db;
+  {
+    OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    for (const OdChar* name : {OD_T("Off"), OD_T("Frozen")})
+    {
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+      layer->setName(name);
+      layer->setIsOff(name[0] == L'O');
+      layer->setIsFrozen(name[0] == L'F');
+      layers->add(layer);
+    }
+  }
+  OdDbEntityPtr(m_ids[0].safeOpenObject(OdDb::kForWrite))->setLayer(OD_T("Off"));
+  OdDbEntityPtr(m_ids[1].safeOpenObject(OdDb::kForWrite))->setLayer(OD_T("Frozen"));
+  select({});
+  ASSERT_TRUE(selectAllEntities(&m_console, m_pDb));
+  EXPECT_EQ(selected(), (std::vector<int>{3}));
+  select({3});
+  ASSERT_TRUE(invertSelection(&m_console, m_pDb));
+  EXPECT_TRUE(selected().empty());
+  CreateLayerInfoForSelectionAlgo counts;
+  ASSERT_TRUE(traverseModelSpace(m_pDb, &counts, OdDb::kForRead));
+  EXPECT_EQ(*counts.result(), (NameInfo{{OD_T("Old"), 1}}));
 }
 
 TEST_F(SelectionRoutinesTest, EraseSkipsLockedAndNonEntityMembersAndEmptiesTheSelection)

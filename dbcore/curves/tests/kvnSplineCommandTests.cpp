@@ -94,6 +94,7 @@ TEST_F(SplineCommandTest, EndingsTable)
   };
   const Case cases[] = {
     {"a repeated click finishes without the point", {OD_T("0,0"), OD_T("10,0"), OD_T("10,0")}, true, false, 2},
+    {"Enter finishes as Finish does", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("")}, true, false, 3},
     {"a click on the first point ends at the start", {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("0,0")}, true, false, -1},
     {"undo right after the first point cancels", {OD_T("0,0"), OD_T("Undo")}, false, false, -1},
     {"cancel", {OD_T("0,0"), OD_T("10,0"), OD_T("^C")}, false, false, -1},

@@ -1,6 +1,9 @@
 #include "kvnGripTestFixture.h"
+#include "kvnFakeConsole.h"
 
 #include "OdDbGripPointsPE.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbLayerTable.h"
 #include "OdGiRecorder.h"
 #include "OdGsViewImpl.h"
 #include "OdGeMatrix3d.h"
@@ -412,6 +415,45 @@ TEST_F(GripTest, ModificationWithoutAViewRaisesNothingAndWaitsForTheSelection)
   grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
   grips().syncWithSelection(m_pSet);
   EXPECT_EQ(gripsAt(30, 15).size(), 1u);
+}
+
+// A selection reaching a manager whose host has no view (its view gone) builds
+// no grips and says nothing; once a view is back, the selection's grips show.
+TEST_F(GripTest, SelectionWithoutAViewBuildsNoGripsAndSaysNothing)
+{
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  kvnFakeConsole console;
+  IkvnServices* app = IkvnServices::instance();
+  ASSERT_TRUE(app->registerService("kvn.IConsole", &console));
+  grips().attachHost(nullptr, nullptr, m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  select({a});
+  EXPECT_TRUE(grips().entityRecords.empty());
+  grips().rebuildEntityGrips(a);
+  EXPECT_TRUE(console.printed.isEmpty()) << console.printed.toStdString();
+  app->unregisterService("kvn.IConsole", &console);
+  grips().attachHost(m_pHelper, m_pHelper->gsModel(), m_pContext.get(), [this](OdDbCommandContext*) { return m_pSet; });
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(gripsAt(30, 10).size(), 1u);
+}
+
+// An entity on a locked layer shows no grips, so no press drags it; one
+// beside it on an open layer does.
+TEST_F(GripTest, EntitiesOnALockedLayerShowNoGrips)
+{
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr locked = OdDbLayerTableRecord::createObject();
+  locked->setName(OD_T("Locked"));
+  locked->setIsLocked(true);
+  const OdDbObjectId lockedId = layers->add(locked);
+  locked.release();
+  layers.release();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 40, 0), OdGePoint3d(30, 40, 0));
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setLayer(lockedId);
+  select({a, b});
+  EXPECT_EQ(grips().entityRecords.count(a), 0u);
+  EXPECT_TRUE(gripsAt(30, 10).empty());
+  EXPECT_EQ(gripsAt(30, 40).size(), 1u);
 }
 
 // ---- Hover

@@ -2,6 +2,7 @@
 
 #include "kvnDbHelpEntity.h"
 #include "kvnHLCreators.h"
+#include "kvnSelectionHandOver.h"
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -14,31 +15,9 @@
 
 #include <QCoreApplication>
 
-#include <unordered_map>
-
 namespace HL {
 
 namespace {
-
-// Whether an entity's layer is locked, each layer looked up once per walk.
-class LockedLayers
-{
-public:
-  bool locked(const OdDbEntity* entity)
-  {
-    OdDbStub* layer = entity->layerId().stub();
-    auto it = m_known.find(layer);
-    if (it != m_known.end())
-      return it->second;
-    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::cast(entity->layerId().openObject());
-    const bool isLocked = !record.isNull() && record->isLocked();
-    m_known.emplace(layer, isLocked);
-    return isLocked;
-  }
-
-private:
-  std::unordered_map<OdDbStub*, bool> m_known;
-};
 
 enum class Action
 {
@@ -60,7 +39,7 @@ HelpEntityWalk walk(OdDbDatabase* db, Action action)
   IkvnConsole* console = getConsole();
   OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(db) : OdDbSelectionSetPtr();
   bool selectionChanged = false;
-  LockedLayers layers;
+  kvn::utils::db::LayerLocks layers;
   DbStateGuard guard(db);
   guard.begin();
   try

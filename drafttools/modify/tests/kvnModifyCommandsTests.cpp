@@ -3,6 +3,7 @@
 // prompt answered in turn as it waits (entities picked, points picked after
 // a cursor move or typed), the drawing they leave, undo, Esc and the panel.
 #include "kvnModifyKeys.h"
+#include "kvnModifySettings.h"
 #include "kvnModifyPanels.h"
 
 #include "../../module/tests/kvnDraftConsoleTest.h"
@@ -56,12 +57,8 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     clearSettings();
   }
-  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
-  static void clearSettings()
-  {
-    for (const OdString& root : {chamfer::rootKey(), fillet::rootKey(), trim::rootKey()})
-      settings().remove(root.toQString());
-  }
+  static QSettings& settings() { return kvnModifySettings(); }
+  static void clearSettings() { kvnClearModifySettings(); }
   OdDbObjectId addArc(const OdGePoint3d& centre, double radius, double start, double end)
   {
     return append(kvnNewArc(centre, radius, start, end));

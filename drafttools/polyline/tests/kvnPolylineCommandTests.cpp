@@ -190,7 +190,7 @@ protected:
 };
 
 const char* const kLinePrompt =
-    "<Line>Next [Exit/Finish/Line/Arc23/ArcTng/DelLast/Arc32/Arc_C_ang/ArcTangNext/Invert]";
+    "<Line>Next [Exit/Finish/Line/Arc23/ArcTng/DelLast/Arc32/Arc_C_ang/ArcTangNext/Invert/Width]";
 
 TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
 {
@@ -207,8 +207,8 @@ TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
   EXPECT_FALSE(p->isClosed());
   double start = 0, end = 0;
   p->getWidthsAt(2, start, end);
-  EXPECT_DOUBLE_EQ(start, 0.001);
-  EXPECT_DOUBLE_EQ(p->thickness(), 0.001);
+  EXPECT_EQ(start, 0.0) << "no width unless asked for";
+  EXPECT_EQ(p->thickness(), 0.0) << "a flat polyline, no extrusion";
   EXPECT_EQ(p->linetype(), OdString(OD_T("Continuous")));
   p.release();
   const QString shown = history();
@@ -337,11 +337,11 @@ TEST_F(PolylineCommandTest, SettingsAreReadAtTheStartAndWrittenAtTheEnd)
   EXPECT_EQ(p->color().colorIndex(), 3);
   double start = 0, end = 0;
   p->getWidthsAt(0, start, end);
-  EXPECT_DOUBLE_EQ(start, 0.001) << "a width that is no finite number is ignored";
-  EXPECT_DOUBLE_EQ(end, 0.001);
+  EXPECT_EQ(start, 0.0) << "a width that is no finite number is ignored";
+  EXPECT_EQ(end, 0.0);
   p.release();
   EXPECT_DOUBLE_EQ(setting("Thickness").toDouble(), 3.5);
-  EXPECT_DOUBLE_EQ(setting("StartWidth").toDouble(), 0.001);
+  EXPECT_EQ(setting("StartWidth").toDouble(), 0.0);
   EXPECT_EQ(setting("Linetype").toString(), QStringLiteral("Continuous"));
   EXPECT_FALSE(setting("LineWeight").toString().isEmpty());
   EXPECT_FALSE(setting("Transparent").toString().isEmpty());
@@ -442,6 +442,7 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
     }
   };
   db()->setLUPREC(2);
+  setSetting("Thickness", "0.001");
   at("First Point of the polygon", [&]() {
     check({{"TraitsOptions/EntityStyleToolbar/Color", "false"},
            {"PLEditOptions/PLEditToolbar/SingleInsert", "true"},
@@ -526,7 +527,7 @@ TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision
   double start = 0, end = 0;
   p->getWidthsAt(0, start, end);
   EXPECT_DOUBLE_EQ(start, 2.5);
-  EXPECT_DOUBLE_EQ(end, 0.001) << "a text that is no length is refused";
+  EXPECT_EQ(end, 0.0) << "a text that is no length is refused";
   EXPECT_DOUBLE_EQ(p->thickness(), 1.25) << "the thickness reaches the polyline being drawn";
   EXPECT_EQ(p->linetype(), OdString(OD_T("ByBlock")));
   EXPECT_EQ(p->lineWeight(), OdDb::kLnWtByLayer) << "a weight that does not read is refused";
@@ -675,7 +676,7 @@ TEST_F(PolylineCommandTest, TheWrapperProjectsBulgesClosesReversesAndUndoesEachC
   const unsigned count = f.polyline()->numVerts();
   f.detach();
   db()->undo();
-  EXPECT_DOUBLE_EQ(open(id)->thickness(), 0.001);
+  EXPECT_EQ(open(id)->thickness(), 0.0);
   db()->undo();
   EXPECT_FALSE(open(id)->isClosed());
   db()->undo();

@@ -89,9 +89,12 @@ TEST_F(WholeSelectionTest, DeleteErasesTheSelectionButNotOnLockedLayersNorOtherO
   set->append(db()->getLayerZeroId());
   set->append(m_ids[5]);
   m_console->setWorkingSelectionSet(db(), set);
+  const int before = m_console->history().size();
   type(QStringLiteral("select_delete"));
   EXPECT_TRUE(m_ids[1].isErased());
   EXPECT_FALSE(m_ids[0].isErased()) << "on the locked layer";
+  EXPECT_TRUE(m_console->history().mid(before).join(QLatin1Char('|')).contains(
+      QStringLiteral("1 object(s) on a locked layer left as they are.")));
   EXPECT_TRUE(m_ids[5].isErased()) << "after a member that is no entity";
   EXPECT_FALSE(db()->getLayerZeroId().isErased());
   EXPECT_TRUE(selected().empty());

@@ -12,7 +12,9 @@
 #include "OdEdUserIO.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -196,6 +198,36 @@ TEST_F(ConsoleDockTest, TheDrawingsTabTakesTheNameItIsSavedUnder)
   m_console->executeCommand(QStringLiteral("qnew \"%1\"").arg(dir.filePath(QStringLiteral("terrace.dwg"))));
   QCoreApplication::processEvents();
   EXPECT_EQ(tab(), QStringLiteral("terrace.dwg"));
+  if (IkvnViewSystem* views = getViewSystem())
+    views->closeAllDocuments(false);
+  QCoreApplication::processEvents();
+}
+
+// Keys typed in a drawing's view, where the focus is after "qnew", go to the
+// command line: the text and Enter run the command; Esc stays the view's.
+TEST_F(ConsoleDockTest, KeysTypedInADrawingsViewGoToTheCommandLine)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  ASSERT_TRUE(m_console->executeCommand(QStringLiteral("qnew")).isVoid());
+  QCoreApplication::processEvents();
+  IkvnView* view = getViewSystem()->viewOfDatabase(current(), 0, 0, false);
+  ASSERT_TRUE(view && view->widget());
+  QWidget* widget = view->widget();
+  const auto press = [widget](int key, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &event);
+  };
+  for (const QChar c : QStringLiteral("circle 2,2 1"))
+    press(c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
+  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("circle 2,2 1"));
+  press(Qt::Key_Escape, QString());
+  EXPECT_EQ(m_service->dock()->lineEdit()->text(), QStringLiteral("circle 2,2 1")) << "Esc in the view is the view's";
+  press(Qt::Key_Return, QString());
+  ASSERT_TRUE(waitUntil([&]() {
+    OdDbBlockTableRecordPtr space = current()->getModelSpaceId().safeOpenObject();
+    return !space->entityIds().isEmpty();
+  }));
+  EXPECT_TRUE(m_service->dock()->lineEdit()->text().isEmpty());
   if (IkvnViewSystem* views = getViewSystem())
     views->closeAllDocuments(false);
   QCoreApplication::processEvents();

@@ -399,6 +399,45 @@ OdResult OdDbCircle::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+OdResult OdDbCircle::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  if (indices.isEmpty() || offset.isZeroLength())
+    return eOk;
+  if (std::find(indices.begin(), indices.end(), 0) != indices.end())
+  {
+    assertWriteEnabled();
+    m_center += offset;
+    return eOk;
+  }
+  const int k = indices.first();
+  if (k < 1 || k > 4)
+    return eInvalidIndex;
+  OdGeVector3d toGrip = geArc().evalPoint((k - 1) * kPi / 2.0) + offset - m_center;
+  toGrip -= m_normal * toGrip.dotProduct(m_normal);
+  const double radius = toGrip.length();
+  if (!(radius > OdGeContext::gTol.equalPoint()) || !std::isfinite(radius))
+    return eDegenerateGeometry;
+  assertWriteEnabled();
+  m_radius = radius;
+  return eOk;
+}
+
+OdResult OdDbCircle::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
+{
+  assertReadEnabled();
+  stretchPoints.append(m_center);
+  return eOk;
+}
+
+OdResult OdDbCircle::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  if (std::find(indices.begin(), indices.end(), 0) == indices.end())
+    return eOk;
+  assertWriteEnabled();
+  m_center += offset;
+  return eOk;
+}
+
 void OdDbCircle::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
@@ -536,6 +575,44 @@ OdResult OdDbArc::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   gripPoints.append(arc.evalPoint(0.5 * (startAng() + endAng())));
   gripPoints.append(arc.endPoint());
   gripPoints.append(m_center);
+  return eOk;
+}
+
+OdResult OdDbArc::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  if (indices.isEmpty() || offset.isZeroLength())
+    return eOk;
+  const auto moved = [&](int k) { return std::find(indices.begin(), indices.end(), k) != indices.end(); };
+  if (moved(3) || (moved(0) && moved(1) && moved(2)))
+  {
+    assertWriteEnabled();
+    m_center += offset;
+    return eOk;
+  }
+  OdGePoint3dArray grips;
+  subGetGripPoints(grips);
+  // The points moved, then laid into the arc's plane.
+  for (int k = 0; k < 3; ++k)
+  {
+    if (moved(k))
+      grips[k] += offset;
+    grips[k] -= m_normal * (grips[k] - m_center).dotProduct(m_normal);
+  }
+  OdGeError status = OdGe::kOk;
+  OdGeCircArc3d through;
+  through.set(grips[0], grips[1], grips[2], status);
+  if (status != OdGe::kOk)
+    return eDegenerateGeometry;
+  // The same points the other way round when the three turn against the normal.
+  if (through.normal().dotProduct(m_normal) < 0.0)
+    through.set(grips[2], grips[1], grips[0], status);
+  if (status != OdGe::kOk || !(through.radius() > 0.0) || !std::isfinite(through.radius()))
+    return eDegenerateGeometry;
+  assertWriteEnabled();
+  m_center = through.center();
+  m_radius = through.radius();
+  setAngles(OdDbEntityGeom::ocsAngle(through.startPoint() - m_center, m_normal),
+            OdDbEntityGeom::ocsAngle(through.endPoint() - m_center, m_normal));
   return eOk;
 }
 

@@ -89,6 +89,12 @@ protected:
   double endAng() const override { return 6.28318530717958647692; }
   void setAngles(double, double) override {}
   ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  // The centre grip moves the circle, a quadrant grip sets the radius to the
+  // moved point's distance in the circle's plane.
+  ODDB_ENTITY_MOVE_GRIP_OVERRIDES;
+  // The centre alone: a stretch moves a circle whose centre it takes.
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
 };
 
 class OdDbArc : public OdDbCircularCurve
@@ -124,6 +130,9 @@ protected:
   double endAng() const override;
   void setAngles(double startAng, double endAng) override;
   ODDB_ENTITY_GRIP_POINT_OVERRIDES;
+  // The centre grip moves the arc; the end and middle grips make it the arc
+  // through the three, turning about the same normal.
+  ODDB_ENTITY_MOVE_GRIP_OVERRIDES;
 
 private:
   double m_startAngle = 0.0;

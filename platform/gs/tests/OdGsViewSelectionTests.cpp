@@ -6,6 +6,7 @@
 #include "OdDbCircle.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
+#include "OdDbSolid.h"
 #include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsBaseVectorizeDevice.h"
@@ -319,6 +320,31 @@ TEST_F(GsSelectionTest, EveryModePicksExactlyTheExpectedEntities)
 }
 
 // A reactor that takes descriptions, and one that stops after the first hit.
+// A pick inside two faces hands the one in front to the reactor first: from
+// above the roof before the ground that reaches round it (drawn first), from
+// below the ground.
+TEST_F(GsSelectionTest, APickInsideTwoFacesTakesTheOneInFrontFirst)
+{
+  const auto face = [this](double from, double to, double z) {
+    OdDbFacePtr p = OdDbFace::createObject();
+    const OdGePoint3d corners[4] = {{from, from, z}, {to, from, z}, {to, to, z}, {from, to, z}};
+    for (OdUInt16 i = 0; i < 4; ++i)
+      p->setVertexAt(i, corners[i]);
+    return append(p);
+  };
+  const OdDbObjectId ground = face(0, 100, 0), roof = face(40, 60, 5);
+  showModelSpace();
+  Collector above;
+  select({dc(50, 50)}, OdGsView::kPoint, &above);
+  ASSERT_EQ(above.tops.size(), 2u);
+  EXPECT_EQ(above.tops[0], (OdDbStub*)roof);
+  m_pView->setView(OdGePoint3d(50, 50, -10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+  Collector below;
+  select({dc(50, 50)}, OdGsView::kPoint, &below);
+  ASSERT_EQ(below.tops.size(), 2u);
+  EXPECT_EQ(below.tops[0], (OdDbStub*)ground);
+}
+
 TEST_F(GsSelectionTest, ReactorAnswersAreHonoured)
 {
   line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));

@@ -115,3 +115,19 @@ TEST_F(SiteEraseSaveTest, AnErasedSiteIsSavedAsADrawingThatReadsBackAndUndoBring
     }
   }
 }
+
+// A point typed at the selection prompt, on the building seen from above,
+// picks the building, not the terrain border round it.
+TEST_F(SiteEraseSaveTest, APickOnTheBuildingErasesTheBuildingNotTheBorderRoundIt)
+{
+  newDrawing();
+  OdDbDatabase* pDb = current();
+  ASSERT_NE(pDb, nullptr);
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+  console()->runScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0", "Building", "20,55", "40,55",
+                        "40,70", "20,70", "20,55", "zoom", ""});
+  ASSERT_EQ(kindsIn(pDb), (std::set<std::string>{"kvnDbBorder", "kvnDbBuilding"})) << transcript().toStdString();
+  console()->runScript({"erase", "30,62", ""});
+  EXPECT_EQ(kindsIn(pDb), (std::set<std::string>{"kvnDbBorder"})) << transcript().toStdString();
+}

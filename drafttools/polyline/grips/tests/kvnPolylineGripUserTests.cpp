@@ -8,7 +8,7 @@
 #include "kvnGripRightClick.h"
 
 #include "kvnConsoleService.h"
-#include "kvnDocumentViewEditing.h"
+#include "../../../module/tests/kvnGripViewHost.h"
 #include "../../../module/tests/kvnDraftConsoleTest.h"
 #include "../../tests/kvnPolylineTestVertices.h"
 
@@ -45,21 +45,12 @@ protected:
     registerPropServices();
     startEditor(OD_T("kvnPolylineGripUserTests"));
     ASSERT_NO_FATAL_FAILURE(loadDraftModules());
-    getViewSystem()->setEditingHostFactory([this](IkvnView* view) { return m_host = new kvnDocumentViewEditing(view); });
-    m_window.reset(new QMainWindow);
-    m_window->resize(800, 600);
-    m_window->show();
+    m_grips.install();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
-    if (IkvnViewSystem* views = getViewSystem())
-    {
-      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
-      views->closeAllDocuments(false);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
+    m_grips.remove();
     stopDraftTools();
     unregisterPropServices();
   }
@@ -81,7 +72,7 @@ protected:
   IkvnView* showDrawing()
   {
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
-    EXPECT_TRUE(view && view->widget() && m_host);
+    EXPECT_TRUE(view && view->widget() && m_grips.host);
     QCoreApplication::processEvents();
     view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
     view->refresh(true);
@@ -138,8 +129,7 @@ protected:
     });
   }
 
-  kvnDocumentViewEditing* m_host = nullptr;
-  std::unique_ptr<QMainWindow> m_window;
+  kvnGripViewHost m_grips;
 };
 
 // Loading the module gives every polyline its grips and its palette page,

@@ -215,6 +215,48 @@ TEST_F(EntityGeometryTest, CirclesRefuseNonUniformScalingAndCopyIntoEllipses)
   EXPECT_TRUE(near3(pCircle->center(), OdGePoint3d(2, 4, 0)));
 }
 
+// Grips of circles and arcs: a circle's centre moves it and a quadrant sets
+// its radius (in its plane), a stretch takes its centre alone; an arc's
+// centre moves it and its end and middle grips make the arc through the
+// three, about the same normal; three points on a line are refused.
+TEST_F(EntityGeometryTest, CircleAndArcGripsMoveAsDragged)
+{
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setRadius(10);
+  ASSERT_EQ(circle->moveGripPointsAt(OdIntArray{0}, OdGeVector3d(3, 4, 0)), eOk);
+  EXPECT_TRUE(near3(circle->center(), OdGePoint3d(3, 4, 0)));
+  ASSERT_EQ(circle->moveGripPointsAt(OdIntArray{2}, OdGeVector3d(0, 5, 7)), eOk);
+  EXPECT_NEAR(circle->radius(), 15.0, 1e-9) << "the quadrant at 90 degrees, out of the plane ignored";
+  EXPECT_EQ(circle->moveGripPointsAt(OdIntArray{1}, OdGeVector3d(-15, 0, 0)), eDegenerateGeometry);
+  EXPECT_NEAR(circle->radius(), 15.0, 1e-9);
+  OdGePoint3dArray stretch;
+  ASSERT_EQ(circle->getStretchPoints(stretch), eOk);
+  ASSERT_EQ(stretch.size(), 1u);
+  ASSERT_EQ(circle->moveStretchPointsAt(OdIntArray{0}, OdGeVector3d(1, 0, 0)), eOk);
+  EXPECT_TRUE(near3(circle->center(), OdGePoint3d(4, 4, 0)));
+  EXPECT_NEAR(circle->radius(), 15.0, 1e-9);
+
+  OdDbArcPtr arc = OdDbArc::createObject();
+  arc->setRadius(10);  // from (10,0) through (0,10) to (-10,0)
+  ASSERT_EQ(arc->moveGripPointsAt(OdIntArray{3}, OdGeVector3d(0, 1, 0)), eOk);
+  EXPECT_TRUE(near3(arc->center(), OdGePoint3d(0, 1, 0)));
+  ASSERT_EQ(arc->moveGripPointsAt(OdIntArray{1}, OdGeVector3d(0, -5, 0)), eOk);
+  OdGePoint3d start, end;
+  arc->getStartPoint(start);
+  arc->getEndPoint(end);
+  EXPECT_TRUE(near3(start, OdGePoint3d(10, 1, 0)));
+  EXPECT_TRUE(near3(end, OdGePoint3d(-10, 1, 0)));
+  EXPECT_NEAR(arc->radius(), 12.5, 1e-9) << "through (10,1), (0,6) and (-10,1)";
+  EXPECT_TRUE(arc->normal().isEqualTo(OdGeVector3d::kZAxis));
+  // The middle dragged below the chord: the arc turns the other way, the normal stays.
+  ASSERT_EQ(arc->moveGripPointsAt(OdIntArray{1}, OdGeVector3d(0, -10, 0)), eOk);
+  EXPECT_TRUE(arc->normal().isEqualTo(OdGeVector3d::kZAxis));
+  OdGePoint3d middle;
+  arc->getPointAtParam(arc->startAngle() + arc->totalAngle() / 2, middle);
+  EXPECT_TRUE(near3(middle, OdGePoint3d(0, -4, 0)));
+  EXPECT_EQ(arc->moveGripPointsAt(OdIntArray{1}, OdGeVector3d(0, 5, 0)), eDegenerateGeometry) << "on the chord";
+}
+
 // Splits of circles, arcs and ellipses: the pieces run between the distinct
 // cuts (a closed curve from its first cut round to it again; an open one from
 // its start to its end, cuts at its ends left out); a closed curve needs a

@@ -1,0 +1,396 @@
+// The drafting edits as a user meets them on drawings another program made
+// (ezdxf: fixtures/make_fixtures.py writes them): the drawing opened and
+// zoomed to its extents in a view, each command typed at the console with
+// its picks typed as points, the result saved as DXF and read back by ezdxf.
+#include "kvnDraftConsoleTest.h"
+
+#include "kvnDxfCheck.h"
+#include "kvnGripViewHost.h"
+#include "kvnRecordingAppProps.h"
+#include "../../modify/tests/kvnModifySettings.h"
+
+#include "IkvnViewSystem.h"
+#include "OdDbArc.h"
+#include "OdDbCircle.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using namespace kvn::drafttools;
+
+namespace {
+
+using Segment = std::vector<std::vector<double>>;  // a line's two points as ezdxf reads them
+
+class DraftUserTest : public kvnDraftConsoleTest
+{
+protected:
+  void SetUp() override
+  {
+    kvnClearModifySettings();
+    startPlatform();
+    startEditor(OD_T("kvnDraftUserTests"));
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
+  }
+  void TearDown() override
+  {
+    stopDraftTools();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    kvnClearModifySettings();
+  }
+  // A copy of the fixture opened, shown in a view and zoomed to its extents.
+  void openFixture(const char* name)
+  {
+    const QString copy = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVN_DRAFT_FIXTURES "/") + QString::fromLatin1(name), copy));
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy}));
+    ASSERT_NE(db(), nullptr);
+    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("zoom"), QString()}));
+  }
+  // The lines typed as one script; what the console said meanwhile.
+  QString said(const QStringList& lines)
+  {
+    const int before = m_console->history().size();
+    m_console->runScript(lines);
+    return m_console->history().mid(before).join(QLatin1Char('|'));
+  }
+  // The drawing saved as DXF under the name; model space as ezdxf reads it.
+  void saved(const char* name, QJsonArray& entities)
+  {
+    const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), path}));
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+    entities = check.json.value(QStringLiteral("entities")).toArray();
+  }
+  static std::vector<QJsonObject> ofType(const QJsonArray& entities, const char* type)
+  {
+    std::vector<QJsonObject> out;
+    for (const QJsonValue& v : entities)
+      if (v.toObject().value(QStringLiteral("type")).toString() == QLatin1String(type))
+        out.push_back(v.toObject());
+    return out;
+  }
+  // The lines on the layer, each as its two points in x and y.
+  static std::vector<Segment> linesOn(const QJsonArray& entities, const char* layer)
+  {
+    std::vector<Segment> out;
+    for (const QJsonObject& e : ofType(entities, "LINE"))
+    {
+      if (e.value(QStringLiteral("layer")).toString() != QLatin1String(layer))
+        continue;
+      Segment points;
+      for (const QJsonValue& p : e.value(QStringLiteral("points")).toArray())
+        points.push_back({p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()});
+      out.push_back(points);
+    }
+    return out;
+  }
+  static QStringList layersOf(const QJsonArray& entities)
+  {
+    QStringList out;
+    for (const QJsonValue& v : entities)
+      out << v.toObject().value(QStringLiteral("layer")).toString();
+    return out;
+  }
+
+  QTemporaryDir m_dir;
+  kvnRecordingAppProps m_props;
+};
+
+const Segment kLockedLine = {{0, 5}, {10, 5}};
+
+// Every edit leaves the line of the locked layer as it was and says so; the
+// line of the open layer picked beside it is edited.
+TEST_F(DraftUserTest, EditsLeaveTheLineOfALockedLayerAndSaySo)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+    std::vector<Segment> openAfter;
+  } cases[] = {
+      {"move", {"move", "5,0", "5,5", "", "0,0", "1,0"}, {{{1, 0}, {11, 0}}}},
+      {"copy", {"copy", "5,0", "5,5", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
+      {"rotate", {"rotate", "5,0", "5,5", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}},
+      {"scale", {"scale", "5,0", "5,5", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
+      {"stretch", {"Stretch", "-1,-1", "11,6", "0,0", "5,0", "Exit"}, {{{5, 0}, {15, 0}}}},
+      {"trim", {"trim", "5,5", "5,0", "4,0", "8,0"}, {{{4, 0}, {10, 0}}}},
+      {"erase", {"erase", "5,5", "5,0", ""}, {}},
+      {"locked only", {"erase", "5,5", ""}, {{{0, 0}, {10, 0}}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+    const QString text = said(c.typed);
+    EXPECT_TRUE(text.contains(QStringLiteral("locked layer"))) << text.toStdString();
+    EXPECT_TRUE(m_console->isIdle());
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("edited.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine}) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// Select all takes what is shown: erasing it leaves the lines of the frozen
+// and the off layer, and the locked one.
+TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+  const QString text = said({QStringLiteral("select_all"), QStringLiteral("erase")});
+  EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) on a locked layer"))) << text.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("erased.dxf", entities));
+  EXPECT_EQ(layersOf(entities), (QStringList{QStringLiteral("Locked"), QStringLiteral("Frozen"), QStringLiteral("Off")}));
+}
+
+// Circles and arcs of an opened drawing pick on the curve itself after the
+// zoom: a click on the circle at 45 degrees takes it, one on the chord
+// inside it takes nothing; the arc picked at 45 degrees is trimmed, and
+// erased by a pick on what is left of it, the line below it staying.
+TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
+  const QString chord = said({QStringLiteral("erase"), QStringLiteral("5,5"), QString()});
+  EXPECT_FALSE(chord.contains(QStringLiteral("erased."))) << chord.toStdString();
+  const QString circle = said({QStringLiteral("erase"), QStringLiteral("7.0710678,7.0710678"), QString()});
+  EXPECT_TRUE(circle.contains(QStringLiteral("1 object(s) erased."))) << circle.toStdString();
+  // Trimmed at its top, picked at 45 degrees: the half towards (20,0) stays.
+  said({QStringLiteral("trim"), QStringLiteral("37.0710678,7.0710678"), QStringLiteral("30,10"),
+        QStringLiteral("21,4")});
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("trimmed.dxf", entities));
+  const std::vector<QJsonObject> arcs = ofType(entities, "ARC");
+  ASSERT_EQ(arcs.size(), 1u);
+  const QJsonArray angles = arcs[0].value(QStringLiteral("angles")).toArray();
+  EXPECT_NEAR(angles.at(0).toDouble(), 90, 1e-6);
+  EXPECT_NEAR(angles.at(1).toDouble(), 180, 1e-6);
+  const QString arc = said({QStringLiteral("erase"), QStringLiteral("22.9289322,7.0710678"), QString()});
+  EXPECT_TRUE(arc.contains(QStringLiteral("1 object(s) erased."))) << arc.toStdString();
+  ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
+}
+
+// A fillet or chamfer that would take a line past its far end is refused
+// with a message, as are parallel lines; the lines stay as they were.
+TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
+{
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<const char*, QVariant>> options;
+    QStringList typed;
+    const char* message;
+  } cases[] = {
+      {"fillet radius 20", {{"fillet/radius", 20.0}}, {"fillet", "5,0", "0,5"}, "radius is too large"},
+      {"chamfer 12 and 3",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 12.0}, {"chamfer/lengths.second", 3.0}},
+       {"chamfer", "5,0", "0,5"},
+       "chamfer is too large"},
+      {"parallel fillet", {{"fillet/radius", 1.0}}, {"fillet", "5,0", "5,3"}, "parallel"},
+      {"parallel chamfer", {{"chamfer/option", 1}}, {"chamfer", "5,0", "5,3"}, "parallel"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    addLine({0, 3, 0}, {10, 3, 0});
+    for (const auto& option : c.options)
+    {
+      const QString key = QString::fromLatin1(option.first);
+      const QString prefix =
+          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
+      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
+    }
+    const QString text = said(c.typed);
+    EXPECT_TRUE(text.contains(QLatin1String(c.message))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("refused.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "0"), (std::vector<Segment>{{{0, 0}, {10, 0}}, {{0, 0}, {0, 10}}, {{0, 3}, {10, 3}}}));
+    EXPECT_EQ(entities.size(), 3) << "nothing added";
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    kvnClearModifySettings();
+  }
+  // One that fits: radius 5 on the same lines.
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  kvnModifySettings().setValue(fillet::settingsPrefix() + QStringLiteral("radius"), 5.0);
+  said({QStringLiteral("fillet"), QStringLiteral("5,0"), QStringLiteral("0,5")});
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("rounded.dxf", entities));
+  EXPECT_EQ(linesOn(entities, "0"), (std::vector<Segment>{{{5, 0}, {10, 0}}, {{0, 5}, {0, 10}}}));
+  const std::vector<QJsonObject> arcs = ofType(entities, "ARC");
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0].value(QStringLiteral("radius")).toDouble(), 5.0, 1e-9);
+  // The centre in world coordinates (the file holds it in the arc's own).
+  OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+  for (const OdDbObjectId& id : space->entityIds())
+  {
+    if (OdDbArcPtr arc = OdDbArc::cast(id.openObject()); !arc.isNull())
+    {
+      EXPECT_TRUE(arc->center().isEqualTo({5, 5, 0}, OdGeTol(1e-9)));
+    }
+  }
+}
+
+// A spline ended with Enter is kept, as one ended with Finish.
+TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  said({QStringLiteral("spline"), QStringLiteral("0,0"), QStringLiteral("10,0"), QStringLiteral("10,10"), QString()});
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("spline.dxf", entities));
+  EXPECT_EQ(ofType(entities, "SPLINE").size(), 1u);
+}
+
+// A typed polyline is flat and has no width; Width sets the segments to come.
+TEST_F(DraftUserTest, ATypedPolylineIsFlatAndTakesWidthsAsAsked)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  const QString text = said({QStringLiteral("pline"), QStringLiteral("0,0"), QStringLiteral("20,0"), QStringLiteral("Width"),
+                             QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("20,20"), QString()});
+  EXPECT_TRUE(text.contains(QStringLiteral("Specify starting width <0>:"))) << text.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("pline.dxf", entities));
+  const std::vector<QJsonObject> polylines = ofType(entities, "LWPOLYLINE");
+  ASSERT_EQ(polylines.size(), 1u);
+  EXPECT_EQ(polylines[0].value(QStringLiteral("thickness")).toDouble(), 0.0);
+  const QJsonArray widths = polylines[0].value(QStringLiteral("widths")).toArray();
+  ASSERT_EQ(widths.size(), 3);
+  EXPECT_EQ(widths.at(0).toArray(), (QJsonArray{0.0, 0.0}));
+  EXPECT_EQ(widths.at(1).toArray(), (QJsonArray{0.5, 1.0}));
+}
+
+// The grips as a user drags them in a document view with its grip manager:
+// a click on the grip, a click where it goes.
+class GripUserTest : public DraftUserTest
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_NO_FATAL_FAILURE(DraftUserTest::SetUp());
+    m_grips.install();
+  }
+  void TearDown() override
+  {
+    m_grips.remove();
+    DraftUserTest::TearDown();
+  }
+  // The drawing over x 0 +- 40, y 0 +- 30 with the entity selected.
+  IkvnView* showSelected(const OdDbObjectId& id)
+  {
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    EXPECT_TRUE(view && view->widget() && m_grips.host);
+    QCoreApplication::processEvents();
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 80, 60, 50, false);
+    view->refresh(true);
+    preselect({id});
+    getViewSystem()->updateViews(db());
+    return view;
+  }
+  static QPoint screen(IkvnView* view, const OdGePoint3d& p)
+  {
+    QPoint at;
+    EXPECT_TRUE(view->worldToScreen(p, at));
+    return at;
+  }
+  // A click on the grip at the point, then one at the target (which a
+  // stretch the first click started takes; else it is a click of its own).
+  static void drag(IkvnView* view, const OdGePoint3d& grip, const OdGePoint3d& target)
+  {
+    QWidget* widget = view->widget();
+    const QPoint to = screen(view, target);
+    QTimer::singleShot(0, [widget, to] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, to); });
+    const QPoint from = screen(view, grip);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, from);
+    QCoreApplication::processEvents();
+  }
+
+  kvnGripViewHost m_grips;
+};
+
+// The centre grip moves the circle, a quadrant grip sets its radius; the
+// file holds the circle as dragged.
+TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
+  OdDbObjectId circle;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!OdDbCircle::cast(id.openObject()).isNull())
+        circle = id;
+  }
+  ASSERT_FALSE(circle.isNull());
+  IkvnView* view = showSelected(circle);
+  ASSERT_TRUE(view);
+  drag(view, {0, 0, 0}, {-20, 10, 0});
+  {
+    OdDbCirclePtr moved = circle.safeOpenObject();
+    EXPECT_NEAR(moved->center().x, -20, 0.2);
+    EXPECT_NEAR(moved->center().y, 10, 0.2);
+    EXPECT_NEAR(moved->radius(), 10, 1e-9);
+  }
+  preselect({circle});
+  getViewSystem()->updateViews(db());
+  const OdGePoint3d centre = OdDbCirclePtr(circle.safeOpenObject())->center();
+  drag(view, centre + OdGeVector3d(10, 0, 0), centre + OdGeVector3d(0, 15, 0));
+  EXPECT_NEAR(OdDbCirclePtr(circle.safeOpenObject())->radius(), 15, 0.2);
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("dragged.dxf", entities));
+  const std::vector<QJsonObject> circles = ofType(entities, "CIRCLE");
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
+  EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
+}
+
+// A line on a locked layer shows no grips: a drag from its end leaves it
+// (and the open line's end, dragged the same way, moves).
+TEST_F(GripUserTest, ALineOnALockedLayerIsNotDraggedByItsGrips)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+  OdDbObjectId locked, open;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+    {
+      OdDbEntityPtr entity = id.safeOpenObject();
+      if (entity->layer() == OD_T("Locked"))
+        locked = id;
+      else if (entity->layer() == OD_T("Open"))
+        open = id;
+    }
+  }
+  ASSERT_FALSE(locked.isNull() || open.isNull());
+  IkvnView* view = showSelected(locked);
+  ASSERT_TRUE(view);
+  drag(view, {10, 5, 0}, {20, 25, 0});
+  preselect({open});
+  getViewSystem()->updateViews(db());
+  drag(view, {10, 0, 0}, {20, -10, 0});
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("grips.dxf", entities));
+  EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
+  const std::vector<Segment> moved = linesOn(entities, "Open");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NEAR(moved[0][1][0], 20, 0.2);
+  EXPECT_NEAR(moved[0][1][1], -10, 0.2);
+}
+
+} // namespace
