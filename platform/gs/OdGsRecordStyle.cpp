@@ -212,6 +212,13 @@ void forEachTextOutline(const OdGiRecord& record, const OdGeMatrix3d* pToDevice,
   const OdGiRecordedText& t = *record.text;
   std::vector<OdGsPlacedGlyph> glyphs;
   std::vector<OdGePoint3d> loop;
+  // A text a pixel high is the stroke of its glyphs: its box's baseline, without placing them.
+  if (pToDevice && record.points.size() >= 2 && (*pToDevice * (t.upVector * t.height)).length() <= 1.0)
+  {
+    loop.assign({record.points[0], record.points[1]});
+    visit(loop);
+    return;
+  }
   if (!t.text.isEmpty() && odgsTextGlyphs(t, glyphs) && !glyphs.empty())
   {
     int level = 0;
