@@ -63,7 +63,7 @@ public:
   // The rows the layers grid lists at most (the current and the selected
   // layer always): a drawing of hundreds of thousands of layers keeps its page
   // within what the property model reads; the console says it once.
-  static constexpr int kMaxLayerRows = 20000;
+  static constexpr int kMaxLayerRows = 5000;
   int maxLayerRows = kMaxLayerRows;
   bool toldLayerRows = false;
 
