@@ -218,7 +218,7 @@ void PlainScale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Refresh)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Refresh)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Notifications)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Convert)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

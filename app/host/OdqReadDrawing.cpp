@@ -8,6 +8,7 @@
 
 #include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbObjectWalk.h"
 #include "OdDbProxyObject.h"
 #include "OdError.h"
 #include "OdResBuf.h"
@@ -93,10 +94,11 @@ int OdqServices::ownClassProxyCount(OdDbDatabase* pDb)
   if (!pDb)
     return 0;
   int count = 0;
-  const OdUInt64 end = OdUInt64(pDb->handseed());
-  for (OdUInt64 h = 1; h < end; ++h)
+  // Every id once: the handle seed of a file may lie far above its objects.
+  const OdUInt32 end = pDb->numObjects();
+  for (OdUInt32 i = 0; i < end; ++i)
   {
-    const OdDbObjectId id = pDb->getOdDbObjectId(OdDbHandle(h));
+    const OdDbObjectId id = oddbObjectIdAt(pDb, i);
     if (id.isNull() || id.isErased())
       continue;
     OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);

@@ -181,9 +181,13 @@ int OdqPropertyItem::row() const
   const OdqPropertyItemPtr parentItem = parent.toStrongRef();
   if (!parentItem)
     return 0;
-  for (int i = 0; i < parentItem->children.size(); ++i)
-    if (parentItem->children.at(i).data() == this)
-      return i;
+  const QList<OdqPropertyItemPtr>& siblings = parentItem->children;
+  for (const int i : {m_rowHint, m_rowHint + 1, m_rowHint - 1})
+    if (i >= 0 && i < siblings.size() && siblings.at(i).data() == this)
+      return m_rowHint = i;
+  for (int i = 0; i < siblings.size(); ++i)
+    if (siblings.at(i).data() == this)
+      return m_rowHint = i;
   return -1;
 }
 
@@ -800,7 +804,7 @@ OdqPropertyItemPtr OdqPropertyModel::placeItem(const QString& path, OdqPropertyI
   if (!after.isEmpty())
   {
     const OdqPropertyItemPtr sibling = m_itemsByPath.value(after);
-    const int at = sibling ? parentItem->children.indexOf(sibling) : -1;
+    const int at = sibling && sibling->parent.toStrongRef() == parentItem ? sibling->row() : -1;
     position = at + 1;
   }
   const QModelIndex parentIndex = parentItem == m_root ? rootIndex() : indexOf(parentItem.data());
@@ -842,7 +846,7 @@ bool OdqPropertyModel::removeItem(const OdqPropertyItemPtr& item)
   const OdqPropertyItemPtr parentItem = item->parent.toStrongRef();
   if (!parentItem)
     return true;
-  const int r = parentItem->children.indexOf(item);
+  const int r = item->row();
   if (r < 0)
     return true;
   const QModelIndex parentIndex = parentItem == m_root ? rootIndex() : indexOf(parentItem.data());

@@ -91,6 +91,11 @@ public:
   bool varies = false;
   bool isCurrent = false;
   QString attributes;
+
+private:
+  // Where row() found the item last: checked first, with its neighbours, so
+  // that a parent of many children is not scanned for each of them.
+  mutable int m_rowHint = 0;
 };
 typedef QSharedPointer<OdqPropertyItem> OdqPropertyItemPtr;
 

@@ -42,6 +42,13 @@ void kvnLayersDockWidget::rebuild(bool closing)
   // A closed drawing's area goes now, while the console still holds the drawing.
   if (closing)
     prune();
+  if (!isVisible() && !m_showing)
+  {
+    m_stale = true;
+    prune();
+    return;
+  }
+  m_stale = false;
   IkvnConsole* console = getConsole();
   OdDbDatabase* pDb = console ? OdDbDatabase::cast(console->currentDatabase()).get() : nullptr;
   if (!pDb)
@@ -109,6 +116,17 @@ void kvnLayersDockWidget::rebuild(bool closing)
   area->show();
   refreshPage(managerOf(area));
   prune();
+}
+
+void kvnLayersDockWidget::setVisible(bool visible)
+{
+  if (visible && m_stale)
+  {
+    m_showing = true;
+    rebuild(false);
+    m_showing = false;
+  }
+  QDockWidget::setVisible(visible);
 }
 
 void kvnLayersDockWidget::prune()

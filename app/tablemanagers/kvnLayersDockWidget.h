@@ -5,7 +5,9 @@
 // its own odqLayerPropertyManager (its property "LayerPropertyManager"), and
 // always the area of the console's current drawing on show. It follows the
 // refresh topics "database_changed" and "database_closed"; a closed
-// drawing's area goes at once, while the drawing is still alive.
+// drawing's area goes at once, while the drawing is still alive. A hidden
+// dock builds no page (a drawing of many layers opens without one): it
+// builds the current drawing's when it is shown.
 #include <QDockWidget>
 #include <QMap>
 
@@ -28,11 +30,15 @@ public:
 public slots:
   void refresh(const QString& qsKey, const QString& qsArg);
 
+  void setVisible(bool visible) override;
+
 private:
   void rebuild(bool closing);
   void prune();
 
   QMap<OdDbDatabase*, QScrollArea*> m_areas;
+  bool m_stale = false;    // a change came while hidden
+  bool m_showing = false;  // built just before it shows
 };
 
 #endif

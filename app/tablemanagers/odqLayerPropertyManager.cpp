@@ -883,6 +883,7 @@ QString layerPageText(odqLayerPropertyManager* m)
     const OdLyLayerFilter* pFilter = pCurrent.get();
     OdLyUsedLayersScope usedLayers(pDb);
     OdDbSymbolTablePtr pTable = pDb->getLayerTableId().safeOpenObject();
+    int listed = 0, left = 0;
     for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
     {
       OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(it->getRecord());
@@ -895,7 +896,21 @@ QString layerPageText(odqLayerPropertyManager* m)
         hidden = !hidden;
       if (hidden)
         continue;
+      if (listed >= m->maxLayerRows && !isCurrent && id != m->selectedLayerId)
+      {
+        ++left;
+        continue;
+      }
+      ++listed;
       writeLayerRow(w, m, pDb, pLayer.get(), id, isCurrent);
+    }
+    if (left > 0 && !m->toldLayerRows)
+    {
+      m->toldLayerRows = true;
+      if (IkvnConsole* console = getConsole())
+        console->printMessage(QObject::tr("The layer manager lists %1 of %2 layers; a filter lists the others.\n")
+                                .arg(listed)
+                                .arg(listed + left));
     }
   }
   text += QStringLiteral("</Properties>\n");
@@ -917,6 +932,23 @@ QString operationsRows(const QString& page)
       rows += QLatin1Char('\n');
     }
   return rows;
+}
+
+// The page with the rows of one branch alone (one element a line), for a
+// model that reads that branch: the layers grid is not parsed for the others.
+QString branchPage(const QString& page, const QString& branch)
+{
+  const QString top = QStringLiteral("<Property Path=\"\" Name=\"") + branch + QLatin1Char('"');
+  const QString child = QStringLiteral("<Property Path=\"") + branch + QLatin1Char('"');
+  const QString below = QStringLiteral("<Property Path=\"") + branch + QLatin1Char('/');
+  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Properties>\n");
+  for (const QStringRef& line : page.splitRef(QLatin1Char('\n')))
+    if (line.startsWith(top) || line.startsWith(child) || line.startsWith(below))
+    {
+      text += line;
+      text += QLatin1Char('\n');
+    }
+  return text + QStringLiteral("</Properties>\n");
 }
 
 // The name filter's field shows the value of the current expression.
@@ -960,7 +992,10 @@ bool refreshPage(odqLayerPropertyManager* m)
   {
     if (!load.model)
       continue;
-    if (!load.model->loadPage(text, load.branch))
+    // The grid takes the whole page; a branch that does not read alone (a
+    // value over two lines) takes it too.
+    if (!(load.model != m->layersModel.get() && load.model->loadPage(branchPage(text, load.branch), load.branch)) &&
+        !load.model->loadPage(text, load.branch))
     {
       ok = false;
       break;

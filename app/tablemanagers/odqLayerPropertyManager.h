@@ -60,6 +60,12 @@ public:
   QString filterExpressionBuffer;
   // Unreadable expressions already reported on the console.
   QSet<QString> reportedExpressions;
+  // The rows the layers grid lists at most (the current and the selected
+  // layer always): a drawing of hundreds of thousands of layers keeps its page
+  // within what the property model reads; the console says it once.
+  static constexpr int kMaxLayerRows = 5000;
+  int maxLayerRows = kMaxLayerRows;
+  bool toldLayerRows = false;
 
   OdDbDatabase* drawing() const;
   // Posts one refresh of the page unless one is pending already.

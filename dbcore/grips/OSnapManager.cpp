@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -685,83 +686,94 @@ bool OdBaseSnapManager::initTrackingPoints(OdRxObject* database)
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(spaceId.openObject());
   if (space.isNull())
     return true;
-  std::vector<OdDbObjectId> onPath, empty;
-  collectBlockTrackingPoints(space.get(), OdGeMatrix3d::kIdentity, 0, onPath, empty);
+  m_trackingBlockWalks = 0;
+  BlockTrackingPoints found;
+  std::map<OdDbObjectId, BlockTrackingPoints> blocks;
+  std::vector<OdDbObjectId> onPath;
+  collectBlockTrackingPoints(space.get(), found, blocks, onPath);
+  for (const BlockTrackingPoints::Item& item : found.items)
+  {
+    TrackingPoint record;
+    record.path.append(item.entity);
+    for (const OdGePoint3d& c : item.centres)
+    {
+      record.point = c;
+      m_centerPoints.push_back(record);
+    }
+    for (const OdGePoint3d& c : item.inserts)
+    {
+      record.point = c;
+      m_insertionPoints.push_back(record);
+    }
+  }
   return true;
 }
 
-void OdBaseSnapManager::collectBlockTrackingPoints(OdDbBlockTableRecord* block, const OdGeMatrix3d& transform,
-                                                   int depth, std::vector<OdDbObjectId>& onPath,
-                                                   std::vector<OdDbObjectId>& empty)
+void OdBaseSnapManager::BlockTrackingPoints::add(const OdDbObjectId& entity, const OdGePoint3dArray& centres,
+                                                 const OdGePoint3dArray& inserts, const OdGeMatrix3d& M)
 {
-  // A block whose whole walk found no point is not walked again; a block
-  // already on the path (a reference to itself) is not walked inside itself.
-  struct Walk
+  Item item;
+  item.entity = entity;
+  for (const OdGePoint3d& c : centres)
+    if (centreCount + int(item.centres.size()) < kInitialTracking)
+      item.centres.append(M * c);
+  for (const OdGePoint3d& c : inserts)
+    if (insertCount + int(item.inserts.size()) < kInitialTracking)
+      item.inserts.append(M * c);
+  if (item.centres.isEmpty() && item.inserts.isEmpty())
+    return;
+  centreCount += int(item.centres.size());
+  insertCount += int(item.inserts.size());
+  items.push_back(item);
+}
+
+void OdBaseSnapManager::collectBlockTrackingPoints(OdDbBlockTableRecord* pBlock, BlockTrackingPoints& points,
+                                                   std::map<OdDbObjectId, BlockTrackingPoints>& blocks,
+                                                   std::vector<OdDbObjectId>& onPath)
+{
+  // The points of a block in its own coordinates, in walk order, as many as
+  // the lists take: past kInitialTracking centres the walk stops, as the
+  // lists' would. Each block is walked once; its references place its points.
+  // A block already on the path (inside itself) and blocks deeper than
+  // kMaxBlockDepth are left out.
+  ++m_trackingBlockWalks;
+  onPath.push_back(pBlock->objectId());
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
   {
-    bool complete = true;
-    bool found = false;
-  };
-  std::function<Walk(OdDbBlockTableRecord*, const OdGeMatrix3d&, int)> walk =
-    [&](OdDbBlockTableRecord* pBlock, const OdGeMatrix3d& M, int level) {
-      Walk result;
-      onPath.push_back(pBlock->objectId());
-      for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+    if (points.centreCount >= kInitialTracking)
+      break;
+    OdDbEntityPtr entity = it->entity();
+    if (entity.isNull())
+      continue;
+    if (entity->isKindOf(OdDbBlockReference::desc()))
+    {
+      const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity.get());
+      const OdDbObjectId inner = ref->blockTableRecord();
+      if (int(onPath.size()) > kMaxBlockDepth || std::find(onPath.begin(), onPath.end(), inner) != onPath.end())
+        continue;
+      auto known = blocks.find(inner);
+      if (known == blocks.end())
       {
-        if (int(m_centerPoints.size()) >= kInitialTracking)
-        {
-          result.complete = false;
-          break;
-        }
-        OdDbEntityPtr entity = it->entity();
-        if (entity.isNull())
+        OdDbBlockTableRecordPtr innerBlock = OdDbBlockTableRecord::cast(inner.openObject());
+        if (innerBlock.isNull())
           continue;
-        if (entity->isKindOf(OdDbBlockReference::desc()))
-        {
-          const OdDbBlockReference* ref = static_cast<const OdDbBlockReference*>(entity.get());
-          const OdDbObjectId inner = ref->blockTableRecord();
-          if (std::find(empty.begin(), empty.end(), inner) != empty.end())
-            continue;
-          if (level >= kMaxBlockDepth || std::find(onPath.begin(), onPath.end(), inner) != onPath.end())
-          {
-            result.complete = false;
-            continue;
-          }
-          OdDbBlockTableRecordPtr innerBlock = OdDbBlockTableRecord::cast(inner.openObject());
-          if (innerBlock.isNull())
-            continue;
-          const Walk sub = walk(innerBlock.get(), M * ref->blockTransform(), level + 1);
-          if (sub.complete && !sub.found)
-            empty.push_back(inner);
-          result.complete = result.complete && sub.complete;
-          result.found = result.found || sub.found;
-          continue;
-        }
-        const OdGePoint3dArray centres = snapPointsOf(entity.get(), OdDb::kOsModeCen);
-        const OdGePoint3dArray inserts = snapPointsOf(entity.get(), OdDb::kOsModeIns);
-        if (centres.isEmpty() && inserts.isEmpty())
-          continue;
-        result.found = true;
-        TrackingPoint record;
-        record.path.append(entity->objectId());
-        for (const OdGePoint3d& c : centres)
-        {
-          if (int(m_centerPoints.size()) >= kInitialTracking)
-            break;
-          record.point = M * c;
-          m_centerPoints.push_back(record);
-        }
-        for (const OdGePoint3d& c : inserts)
-        {
-          if (int(m_insertionPoints.size()) >= kInitialTracking)
-            break;
-          record.point = M * c;
-          m_insertionPoints.push_back(record);
-        }
+        BlockTrackingPoints innerPoints;
+        collectBlockTrackingPoints(innerBlock.get(), innerPoints, blocks, onPath);
+        known = blocks.emplace(inner, std::move(innerPoints)).first;
       }
-      onPath.pop_back();
-      return result;
-    };
-  walk(block, transform, depth);
+      const OdGeMatrix3d M = ref->blockTransform();
+      for (const BlockTrackingPoints::Item& item : known->second.items)
+      {
+        if (points.centreCount >= kInitialTracking)
+          break;
+        points.add(item.entity, item.centres, item.inserts, M);
+      }
+      continue;
+    }
+    points.add(entity->objectId(), snapPointsOf(entity.get(), OdDb::kOsModeCen),
+               snapPointsOf(entity.get(), OdDb::kOsModeIns), OdGeMatrix3d::kIdentity);
+  }
+  onPath.pop_back();
 }
 
 void OdBaseSnapManager::refreshTrackingPoints()

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
   int snapMarkerSize() const;
   const TrackingPoints& centerPoints() const { return m_centerPoints; }
   const TrackingPoints& insertionPoints() const { return m_insertionPoints; }
+  // Block definitions the last initTrackingPoints walked (each once at most).
+  int trackingBlockWalks() const { return m_trackingBlockWalks; }
 
   // ---- help lines
   // Run by the timer and after the selection of every query.
@@ -156,8 +159,24 @@ protected:
   void checkEntitySnapPoints(OdDbEntity* entity, const OdGiPathNode& pathNode, unsigned modes, OdGsMarker marker,
                              const OdGeMatrix3d& M, const OdGeMatrix3d& Minv, const OdGeMatrix3d& worldToEye);
   void intersectionPass();
-  void collectBlockTrackingPoints(OdDbBlockTableRecord* block, const OdGeMatrix3d& transform, int depth,
-                                  std::vector<OdDbObjectId>& onPath, std::vector<OdDbObjectId>& empty);
+  // The centres and insertion points a block gives the initial tracking
+  // points, in the order of its walk.
+  struct BlockTrackingPoints
+  {
+    struct Item
+    {
+      OdDbObjectId entity;
+      OdGePoint3dArray centres, inserts;
+    };
+    std::vector<Item> items;
+    int centreCount = 0, insertCount = 0;
+    // The entity's points under M, as many as the lists still take.
+    void add(const OdDbObjectId& entity, const OdGePoint3dArray& centres, const OdGePoint3dArray& inserts,
+             const OdGeMatrix3d& M);
+  };
+  void collectBlockTrackingPoints(OdDbBlockTableRecord* pBlock, BlockTrackingPoints& points,
+                                  std::map<OdDbObjectId, BlockTrackingPoints>& blocks,
+                                  std::vector<OdDbObjectId>& onPath);
   void invalidateAround(const OdGePoint3d& point, int halfSize);
   bool cancelled() const { return m_cancelFlag && *m_cancelFlag; }
 
@@ -189,6 +208,7 @@ protected:
   OdDbDatabasePtr m_database;
   int m_inputFlags = 0;
   TrackingPoints m_centerPoints, m_insertionPoints;
+  int m_trackingBlockWalks = 0;
   // The working selection of the query's drawing (its entities are not snapped to).
   OdDbSelectionSetPtr m_workingSet;
   int m_pairCount = 0;

@@ -13,6 +13,7 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbLayerTable.h"
+#include "OdDbNestedDrawLimit.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbXRefMan.h"
 #include "OdError.h"
@@ -1265,10 +1266,14 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     ~Pop() { path.pop_back(); }
   } pop{walk.path};
   // A reference placed in the layout counts what the blocks inside its block
-  // export, up to the budget the view draws.
+  // export, up to a budget of its own: each entity placed there costs a node
+  // and its meshes, more than the view's drawing of it.
   std::unique_ptr<OdDbNestedDrawBudget> budget;
   if (walk.path.size() == 2)
+  {
     budget = std::make_unique<OdDbNestedDrawBudget>(block);
+    oddbLimitNestedDraw(kvnExportNestedPlaced);
+  }
   const int depth = int(walk.path.size()) - 1;
   OdDbDatabase* database = block->database();
   const OdDbObjectId byBlockId = database ? database->byBlockMaterialId() : OdDbObjectId();

@@ -156,6 +156,11 @@ QString kvnNothingToExport();
 // One level of the walk: the block's entities that are not erased, each
 // starting from the level's materials. A block already on the walk's path
 // (a cycle) or nesting past the limit ends that branch with a debug line.
+// What one block reference of the layout exports at most of the blocks
+// inside its block (blocks that each insert the next twice over forty levels
+// would place 2^40 copies): past it the rest is left out, told once.
+constexpr OdUInt32 kvnExportNestedPlaced = 1u << 17;
+
 struct kvnExportWalk
 {
   kvnIGeometryExportReceiver* receiver = nullptr;

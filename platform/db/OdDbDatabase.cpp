@@ -12,6 +12,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbObjectImpl.h"
+#include "OdDbObjectWalk.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbTextStyleTable.h"
@@ -546,6 +547,12 @@ OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool create
 
 OdDbHandle OdDbDatabase::handseed() const { return OdDbHandle(m_pImpl->m_handseed); }
 OdUInt32 OdDbDatabase::numObjects() const { return m_pImpl->m_numStubs; }
+
+OdDbObjectId oddbObjectIdAt(const OdDbDatabase* pDb, OdUInt32 index)
+{
+  const OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pDb);
+  return pImpl && index < pImpl->numStubs() ? OdDbObjectId(pImpl->stubAt(index)) : OdDbObjectId();
+}
 
 OdDbObjectId OdDbDatabase::getBlockTableId() const { return m_pImpl->m_blockTable; }
 OdDbObjectId OdDbDatabase::getLayerTableId() const { return m_pImpl->m_layerTable; }

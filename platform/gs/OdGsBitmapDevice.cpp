@@ -723,14 +723,11 @@ private:
 
   void drawText(const OdGiRecord& record) override
   {
-    m_loops.clear();
-    odgsTextOutlines(record, m_loops);
-    for (std::vector<OdGePoint3d>& loop : m_loops)
-    {
+    odgsForEachTextOutline(record, m_w2d, [&](std::vector<OdGePoint3d>& loop) {
       for (OdGePoint3d& p : loop)
         p = m_w2d * p;
       m_raster.drawPolyline(loop.data(), int(loop.size()), m_color, m_width, true);
-    }
+    });
   }
 
   void drawInfinite(const OdGiRecord& record) override
@@ -790,7 +787,6 @@ private:
   OdGsBitmapFaceCache& m_faceCache;
   const OdGiRecord* m_pRecord = nullptr;
   std::vector<OdGePoint3d> m_dc;
-  std::vector<std::vector<OdGePoint3d>> m_loops;
   // The faces of the shell or mesh being drawn: kept for later frames, or scratch.
   OdGsBitmapShellFaces* m_pKept = nullptr;
   OdGsBitmapShellFaces* m_pBatch = nullptr;

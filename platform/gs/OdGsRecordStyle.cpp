@@ -201,30 +201,65 @@ OdGeVector3d odgsViewLight(const OdGsView& view)
 
 // Texts -----------------------------------------------------------------------------------
 
-void odgsTextOutlines(const OdGiRecord& record, std::vector<std::vector<OdGePoint3d>>& loops)
+namespace
+{
+// The loops of a text at a glyph level (-1: by the size under *pToDevice).
+void forEachTextOutline(const OdGiRecord& record, const OdGeMatrix3d* pToDevice,
+                        const std::function<void(std::vector<OdGePoint3d>&)>& visit)
 {
   if (!record.text)
     return;
   const OdGiRecordedText& t = *record.text;
   std::vector<OdGsPlacedGlyph> glyphs;
+  std::vector<OdGePoint3d> loop;
+  // A text a pixel high is the stroke of its glyphs: its box's baseline, without placing them.
+  if (pToDevice && record.points.size() >= 2 && (*pToDevice * (t.upVector * t.height)).length() <= 1.0)
+  {
+    loop.assign({record.points[0], record.points[1]});
+    visit(loop);
+    return;
+  }
   if (!t.text.isEmpty() && odgsTextGlyphs(t, glyphs) && !glyphs.empty())
   {
+    int level = 0;
+    if (pToDevice)
+    {
+      const OdGsPlacedGlyph& first = glyphs.front();
+      level = odgsGlyphLevel(std::max((*pToDevice * first.u).length(), (*pToDevice * first.v).length()));
+      if (level == OdGsGlyphOutline::kLevels - 1)
+        glyphs = {odgsTextStroke(glyphs)};
+    }
     for (const OdGsPlacedGlyph& g : glyphs)
     {
-      const OdGsGlyphOutline::Level& level = g.pGlyph->levels[0];
+      const OdGsGlyphOutline::Level& outline = g.pGlyph->levels[level];
       std::uint32_t from = 0;
-      for (std::uint32_t end : level.loopEnds)
+      for (std::uint32_t end : outline.loopEnds)
       {
-        std::vector<OdGePoint3d> loop;
+        loop.clear();
         loop.reserve(end - from);
         for (std::uint32_t i = from; i < end; ++i)
-          loop.push_back(g.origin + g.u * level.points[i].x + g.v * level.points[i].y);
-        loops.push_back(std::move(loop));
+          loop.push_back(g.origin + g.u * outline.points[i].x + g.v * outline.points[i].y);
+        visit(loop);
         from = end;
       }
     }
     return;
   }
   if (record.points.size() >= 2)
-    loops.emplace_back(record.points.begin(), record.points.end());
+  {
+    loop.assign(record.points.begin(), record.points.end());
+    visit(loop);
+  }
+}
+} // namespace
+
+void odgsTextOutlines(const OdGiRecord& record, std::vector<std::vector<OdGePoint3d>>& loops)
+{
+  forEachTextOutline(record, nullptr, [&](std::vector<OdGePoint3d>& loop) { loops.push_back(std::move(loop)); });
+}
+
+void odgsForEachTextOutline(const OdGiRecord& record, const OdGeMatrix3d& toDevice,
+                            const std::function<void(std::vector<OdGePoint3d>& loop)>& visit)
+{
+  forEachTextOutline(record, &toDevice, visit);
 }

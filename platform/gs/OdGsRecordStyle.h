@@ -15,6 +15,7 @@
 
 #include <QRgb>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -108,5 +109,12 @@ OdGeVector3d odgsViewLight(const OdGsView& view);
 // points per loop (each drawn closed); without fonts (no GUI application)
 // or glyphs, the text's box. Nothing for a record without text.
 void odgsTextOutlines(const OdGiRecord& record, std::vector<std::vector<OdGePoint3d>>& loops);
+// The same loops given to visit one at a time (the loop is the visitor's to
+// change), at the level of detail their size under toDevice (drawing to
+// device pixels) asks for: a text whose glyphs are a pixel or two is one
+// stroke along its baseline, so a text of millions of characters costs its
+// placement and not its outlines.
+void odgsForEachTextOutline(const OdGiRecord& record, const OdGeMatrix3d& toDevice,
+                            const std::function<void(std::vector<OdGePoint3d>& loop)>& visit);
 
 #endif

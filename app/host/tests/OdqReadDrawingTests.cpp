@@ -156,6 +156,25 @@ TEST_F(ReadDrawingTest, DrawingsWithOwnClassProxiesStayUnstampedUntilTheirModule
   kvnTestSiteThing::rxUninit();
 }
 
+// The proxies are counted over the objects the drawing holds: a file whose
+// one entity has the highest handle (its handle seed far above it) is read
+// and stamped at once.
+TEST_F(ReadDrawingTest, AFileOfOneEntityWithTheHighestHandleIsReadAndStamped)
+{
+  const QString file = path(QStringLiteral("high handle.dxf"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\nFFFFFFFFFFFF\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
+            " 11\n1\n 21\n1\n 31\n0\n  0\nENDSEC\n  0\nEOF\n");
+  out.close();
+  OdDbDatabasePtr pDb = read(file);
+  ASSERT_FALSE(pDb.isNull());
+  EXPECT_GT(OdUInt64(pDb->handseed()), OdUInt64(0xFFFFFFFFFFFFull));
+  EXPECT_FALSE(pDb->getOdDbObjectId(OdDbHandle(OdUInt64(0xFFFFFFFFFFFFull))).isNull());
+  EXPECT_EQ(OdqServices::ownClassProxyCount(pDb), 0);
+  EXPECT_EQ(versionCode(pDb), OdString(OD_T("0")));
+}
+
 TEST_F(ReadDrawingTest, TheApplicationGetsTheDisplayName)
 {
   QString relocatedName;

@@ -685,6 +685,61 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
   }
 }
 
+// Files large in one way open, show and end: an entity with the highest
+// handle, blocks that each insert the next twice over forty levels (drawn in
+// part, told once), and one MTEXT of 10^7 characters painted.
+TEST(QuillonOrbisProgram, drawingsLargeInOneWayOpenShowAndEnd)
+{
+  const auto g = [](int code, const QByteArray& value) {
+    return QByteArray::number(code).rightJustified(3, ' ') + '\n' + value + '\n';
+  };
+  const QByteArray head = g(0, "SECTION") + g(2, "HEADER") + g(9, "$ACADVER") + g(1, "AC1015") + g(0, "ENDSEC");
+  const QByteArray tail = g(0, "ENDSEC") + g(0, "EOF");
+  QByteArray fanOut = head + g(0, "SECTION") + g(2, "BLOCKS");
+  const auto block = [&](int i, const QByteArray& body) {
+    const QByteArray name = "B" + QByteArray::number(i);
+    return g(0, "BLOCK") + g(8, "0") + g(2, name) + g(70, "0") + g(10, "0") + g(20, "0") + g(30, "0") + g(3, name) +
+           body + g(0, "ENDBLK") + g(8, "0");
+  };
+  const auto insert = [&](int i, const char* x) {
+    return g(0, "INSERT") + g(8, "0") + g(2, "B" + QByteArray::number(i)) + g(10, x) + g(20, "0") + g(30, "0");
+  };
+  for (int i = 0; i < 40; ++i)
+    fanOut += block(i, insert(i + 1, "0") + insert(i + 1, "1"));
+  fanOut += block(40, g(0, "3DFACE") + g(8, "0") + g(10, "0") + g(20, "0") + g(30, "0") + g(11, "1") + g(21, "0") +
+                        g(31, "0") + g(12, "1") + g(22, "1") + g(32, "0") + g(13, "0") + g(23, "1") + g(33, "0"));
+  fanOut += g(0, "ENDSEC") + g(0, "SECTION") + g(2, "ENTITIES") + insert(0, "0") + tail;
+  QByteArray mtext = head + g(0, "SECTION") + g(2, "ENTITIES") + g(0, "MTEXT") + g(8, "0") + g(10, "0") +
+                     g(20, "0") + g(30, "0") + g(40, "1") + g(41, "100");
+  const QByteArray chunk = QByteArray("abcdefghij").repeated(25);
+  for (int i = 0; i < 10000000 / 250 - 1; ++i)
+    mtext += g(3, chunk);
+  mtext += g(1, chunk) + tail;
+  const struct
+  {
+    const char* name;
+    QByteArray dxf;
+    int drawnInPart;
+  } cases[] = {
+    {"high handle", g(0, "SECTION") + g(2, "ENTITIES") + g(0, "LINE") + g(5, "FFFFFFFFFFFF") + g(8, "0") +
+                      g(10, "0") + g(20, "0") + g(11, "1") + g(21, "1") + tail, 0},
+    {"fan-out", fanOut, 1},
+    {"long text", mtext, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    run.headless = true;
+    const QString path = kvn::testing::writeFile(run.home() + "/" + c.name + ".dxf", c.dxf);
+    run.setScript({"open \"" + path + "\"", "zoom e", "regen", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(result.output.count("Opened \"" + path + "\""), 1) << result.output.toStdString();
+    EXPECT_EQ(result.output.count("is drawn in part"), c.drawnInPart) << result.output.toStdString();
+  }
+}
+
 // A DXF file's preview picture, opened and saved as a drawing by the
 // console, is the drawing file's preview for file lists; a file whose
 // picture cannot be read opens all the same and the console says so once.

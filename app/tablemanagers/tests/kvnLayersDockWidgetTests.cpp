@@ -36,9 +36,25 @@ protected:
   std::unique_ptr<kvnLayersDockWidget> m_dock;
 };
 
+// A hidden dock builds no page, also as drawings open; shown, it builds the
+// current drawing's.
+TEST_F(LayersDockTest, AHiddenDockBuildsItsPageWhenShown)
+{
+  m_dock.reset(new kvnLayersDockWidget);
+  EXPECT_EQ(m_dock->areaCount(), 0);
+  app()->broadcastRefresh(kChanged, QString());
+  EXPECT_EQ(m_dock->areaCount(), 0);
+  m_dock->show();
+  ASSERT_EQ(m_dock->areaCount(), 1);
+  EXPECT_EQ(m_dock->widget(), m_dock->areaOf(m_pDb.get()));
+  ASSERT_TRUE(managerOf(m_pDb.get()));
+  EXPECT_TRUE(managerOf(m_pDb.get())->lastPageText().contains(QStringLiteral("Name=\"0\" Type=\"row\"")));
+}
+
 TEST_F(LayersDockTest, EachDrawingHasItsOwnPageAndAClosedOneGoesAtOnce)
 {
   m_dock.reset(new kvnLayersDockWidget);
+  m_dock->show();
   ASSERT_EQ(m_dock->areaCount(), 1);
   QScrollArea* first = m_dock->areaOf(m_pDb.get());
   ASSERT_TRUE(first);
@@ -83,6 +99,7 @@ TEST_F(LayersDockTest, EachDrawingHasItsOwnPageAndAClosedOneGoesAtOnce)
 TEST_F(LayersDockTest, TableChangesRefreshThePageOnceAfterTheyHappen)
 {
   m_dock.reset(new kvnLayersDockWidget);
+  m_dock->show();
   odqLayerPropertyManager* manager = managerOf(m_pDb.get());
   ASSERT_TRUE(manager);
   QCoreApplication::processEvents();
@@ -182,6 +199,7 @@ TEST_F(LayersDockTest, NoConsoleNoPage)
 {
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
   m_dock.reset(new kvnLayersDockWidget);
+  m_dock->show();
   EXPECT_EQ(m_dock->areaCount(), 0);
   app()->broadcastRefresh(kChanged, QString());
   app()->broadcastRefresh(kClosed, QString());

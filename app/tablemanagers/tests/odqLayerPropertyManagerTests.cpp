@@ -54,6 +54,26 @@ protected:
   }
 };
 
+// Past its budget the grid lists no more rows, but the current and the
+// selected layer, and the console says so once.
+TEST_F(LayerManagerTest, TheGridListsItsBudgetOfRowsAndSaysSoOnce)
+{
+  for (int i = 0; i < 5; ++i)
+    addLayer(QStringLiteral("Bed %1").arg(i).toStdWString().c_str());
+  m_manager->selectedLayerId = m_trees;
+  m_manager->maxLayerRows = 2;
+  m_console.printed.clear();
+  const QString text = page();
+  EXPECT_EQ(rows(), 3) << "two, and the selected one";
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"0\" Type=\"row\""))) << "the current layer";
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"Trees\" Type=\"row\"")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Bed 4")));
+  EXPECT_EQ(m_console.printed, QStringLiteral("The layer manager lists 3 of 8 layers; a filter lists the others.\n"));
+  m_console.printed.clear();
+  page();
+  EXPECT_TRUE(m_console.printed.isEmpty()) << "told once";
+}
+
 TEST_F(LayerManagerTest, ThePageTextOfASmallDrawingIsTheGoldenOne)
 {
   const QString text = page();

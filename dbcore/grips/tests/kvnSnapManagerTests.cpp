@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -564,6 +565,43 @@ TEST_F(SnapTest, InitialTrackingPointsThroughBlocks)
     EXPECT_TRUE(near(snap().centerPoints()[size_t(i)].point, expected[i])) << i;
   ASSERT_EQ(snap().insertionPoints().size(), 1u);
   EXPECT_TRUE(near(snap().insertionPoints()[0].point, OdGePoint3d(5, 5, 0)));
+}
+
+// Blocks that each insert the next twice: each definition is walked once and
+// its points placed by its references (16 levels place the text 2^16 times,
+// 40 levels nest deeper than the walk goes).
+TEST_F(SnapTest, InitialTrackingPointsWalkEachBlockOnce)
+{
+  for (const int levels : {16, 40})
+  {
+    SCOPED_TRACE(levels);
+    const std::string name = "FAN" + std::to_string(levels) + "_";
+    OdDbObjectId inner = block((name + "IN").c_str());
+    OdDbTextPtr label = OdDbText::createObject();
+    label->setPosition(OdGePoint3d(1, 2, 0));
+    label->setTextString(OD_T("T"));
+    appendTo(label, inner);
+    for (int level = levels; level-- > 0;)
+    {
+      const OdDbObjectId outer = block((name + std::to_string(level)).c_str());
+      reference(inner, OdGePoint3d(0, 0, 0), 0, outer);
+      reference(inner, OdGePoint3d(std::ldexp(1.0, level), 0, 0), 0, outer);
+      inner = outer;
+    }
+    const OdDbObjectId top = reference(inner, OdGePoint3d(0, 0, 0));
+    ASSERT_TRUE(snap().initTrackingPoints(m_pDb));
+    EXPECT_LE(snap().trackingBlockWalks(), levels + 2);
+    EXPECT_TRUE(snap().centerPoints().empty());
+    if (levels == 16)
+    {
+      ASSERT_EQ(snap().insertionPoints().size(), 7u);
+      EXPECT_TRUE(near(snap().insertionPoints()[0].point, OdGePoint3d(1, 2, 0)));
+      EXPECT_TRUE(near(snap().insertionPoints()[1].point, OdGePoint3d(1 + std::ldexp(1.0, levels - 1), 2, 0)));
+    }
+    else
+      EXPECT_TRUE(snap().insertionPoints().empty());
+    OdDbEntityPtr(top.safeOpenObject(OdDb::kForWrite))->erase();
+  }
 }
 
 // Refreshing: each list follows its own entities (the insertion list may be

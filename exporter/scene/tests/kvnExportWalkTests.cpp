@@ -304,11 +304,12 @@ TEST_F(ExportWalkTest, NestedCopiesStopAtTheBudgetWithAMessage)
 
   RecordingReceiver r = run();
   EXPECT_GT(r.entities.size(), 1u);
-  EXPECT_LE(r.entities.size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 1);
+  EXPECT_LE(r.entities.size(), size_t(kvnExportNestedPlaced) + 1);
   EXPECT_EQ(r.of(last).size(), 1u);
   const std::vector<std::string>& warnings = m_runtime->services().warnings;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(std::to_string(kvnExportNestedPlaced) + " entities"), std::string::npos) << warnings[0];
   // The walk the application offers the modules counts alike (the drawing was told already).
   size_t visited = 0;
   kvnForEachEntityInBlock(m_pDb->getModelSpaceId(), [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++visited; }, true);

@@ -1,4 +1,5 @@
 #include "OdDbBlockReference.h"
+#include "OdDbNestedDrawLimit.h"
 
 #include "OdDbAccessors.h"
 #include "OdDbBlockTableRecord.h"
@@ -188,6 +189,7 @@ namespace
 struct NestedDrawCount
 {
   int scopes = 0;
+  OdUInt32 limit = 0;
   OdUInt32 left = 0;
   bool cut = false;
   OdDbDatabase* pDb = nullptr;
@@ -202,7 +204,7 @@ OdDbNestedDrawBudget::OdDbNestedDrawBudget(const OdDbBlockTableRecord* pBlock)
   m_outermost = count.scopes++ == 0;
   if (!m_outermost)
     return;
-  count.left = kMaxNestedDrawn;
+  count.limit = count.left = kMaxNestedDrawn;
   count.cut = false;
   count.pDb = pBlock ? pBlock->database() : nullptr;
   count.blockName = pBlock ? pBlock->getName() : OdString();
@@ -222,12 +224,22 @@ OdDbNestedDrawBudget::~OdDbNestedDrawBudget()
   {
     pServices->warning(OdString().format(L"Block \"%ls\" is drawn in part: the blocks inside it would draw more "
                                          L"than %u entities.",
-                                         count.blockName.c_str(), kMaxNestedDrawn));
+                                         count.blockName.c_str(), count.limit));
   }
   catch (...)
   {
     // Told from a destructor: nothing may escape.
   }
+}
+
+void oddbLimitNestedDraw(OdUInt32 limit)
+{
+  NestedDrawCount& count = t_nestedDrawn;
+  if (count.scopes == 0 || limit >= count.limit)
+    return;
+  const OdUInt32 taken = count.limit - count.left;
+  count.limit = limit;
+  count.left = limit > taken ? limit - taken : 0;
 }
 
 bool OdDbNestedDrawBudget::take(int depth)
