@@ -258,6 +258,8 @@ struct Fixture
   const char* name;
   QString input;
   size_t triangles;
+  // Stored in glTF, where the copies of an entity share its mesh.
+  size_t gltfStored;
 };
 
 // The fixtures: one mesh and the instanced scene, each as glTF, OBJ and COLLADA.
@@ -265,12 +267,14 @@ std::vector<Fixture> fixtures()
 {
   const QString single = writeGltf(home("in/single.gltf"), R"([{"mesh": 0}])", "[0]");
   const QString placed = writeGltf(home("in/placed.gltf"), kInstances, "[0, 1, 2, 3, 7]");
-  return {{"one mesh, glTF", single, 12},
-          {"one mesh, OBJ", writeSolidObj(home("in/solid.obj")), 12},
-          {"one mesh, COLLADA", writeVia(single, "collada", home("in/single.dae")), 12},
-          {"instances, glTF", placed, 4 * 12 + 2 * 4},
-          {"instances, OBJ", writeVia(placed, "obj", home("in/placed.obj")), 4 * 12 + 2 * 4},
-          {"instances, COLLADA", writeVia(placed, "collada", home("in/placed.dae")), 4 * 12 + 2 * 4}};
+  // The nested instance is an entity of its own: three meshes of the placed
+  // scene, the OBJ file's copies all apart.
+  return {{"one mesh, glTF", single, 12, 12},
+          {"one mesh, OBJ", writeSolidObj(home("in/solid.obj")), 12, 12},
+          {"one mesh, COLLADA", writeVia(single, "collada", home("in/single.dae")), 12, 12},
+          {"instances, glTF", placed, 4 * 12 + 2 * 4, 2 * 12 + 4},
+          {"instances, OBJ", writeVia(placed, "obj", home("in/placed.obj")), 4 * 12 + 2 * 4, 4 * 12 + 2 * 4},
+          {"instances, COLLADA", writeVia(placed, "collada", home("in/placed.dae")), 4 * 12 + 2 * 4, 2 * 12 + 4}};
 }
 
 } // namespace
@@ -304,8 +308,10 @@ TEST(ModelRoundTrip, TrianglesComeBackWhereTheyWereInEveryFormat)
       expectSameTriangles(input, placedTriangles(written));
 
       QString info;
-      EXPECT_EQ(assimpInfoFaces(written, info), int(fixture.triangles)) << info.toStdString();
-      if (QLatin1String(output.suffix).startsWith(QLatin1String("gl")))
+      const bool gltf = QLatin1String(output.suffix).startsWith(QLatin1String("gl"));
+      EXPECT_EQ(assimpInfoFaces(written, info), int(gltf ? fixture.gltfStored : fixture.triangles))
+          << info.toStdString();
+      if (gltf)
       {
         const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
         ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
