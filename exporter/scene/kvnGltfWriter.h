@@ -5,8 +5,9 @@
 // nodes and corners: JSON beside one binary buffer ("<base>.bin") or both
 // in one binary file. Nodes whose mesh lists are equal share one glTF mesh
 // (a primitive per library mesh), which is written once; a primitive's
-// equal corners are joined, its texture coordinates flipped (v to 1 - v)
-// and its normals made unit. Materials, textures, images and samplers are
+// equal corners are joined (-0 as 0), its normals made unit, its texture
+// coordinates kept as the scene holds them (as the library's writer leaves
+// them after its flip and the export's). Materials, textures, images and samplers are
 // the library's glTF 2 writer's own, taken from its output for a scene of
 // the materials alone.
 #include <QString>
