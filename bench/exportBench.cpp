@@ -3,8 +3,7 @@
 // mesh of 10 materials (KVN_EXPORT_BENCH_SCALE divides both triangle counts
 // and the references, for a quicker run). The ".glb" pair runs on the site
 // divided by 10 more (KVN_EXPORT_BENCH_GLB_SCALE): the library's own GLB
-// writer grows much faster than the triangles, and the pair takes about 20
-// minutes on the whole site.
+// writer (the bare write) grows much faster than the triangles.
 //  (a) exportDatabaseView into a receiver that only counts, against a plain
 //      loop over the same shells' face lists that touches every corner: one
 //      receiver taking the triangles one at a time, one taking their runs;
@@ -15,6 +14,10 @@
 //  (d) case (a) with the scene exchange receiver, which tessellates each
 //      occurrence context once and makes every occurrence's mesh and actor,
 //      here without writing the mesh files.
+//  (e) glTF of many placed copies: N references to a block of one square
+//      face as ".glb" against the same drawing's ".obj" (N = 10^5), and the
+//      ".glb" of 10^6 with the process's peak memory (within 4 GiB); the
+//      ".glb" reads back with a node for every copy sharing one mesh.
 //   build/bench/exportBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
 #include "kvnAssimpSceneReceiver.h"
@@ -32,6 +35,7 @@
 #include "OdGs.h"
 
 #include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
@@ -39,9 +43,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -400,6 +407,79 @@ void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
     state.SkipWithError("the scene export did not place every occurrence");
 }
 
+// N references of a one-face block in rows of 1000, two units apart.
+OdDbDatabasePtr copiesDrawing(int copies)
+{
+  static std::map<int, OdDbDatabasePtr> made;
+  OdDbDatabasePtr& db = made[copies];
+  if (!db.isNull())
+    return db;
+  db = runtime().services().createDatabase(true, OdDb::kMetric);
+  OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Tile"));
+  const OdDbObjectId blockId = blocks->add(block);
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
+    points.push_back(p);
+  OdInt32Array faces;
+  for (int v : {4, 0, 1, 2, 3})
+    faces.push_back(v);
+  OdDbSubDMeshPtr tile = OdDbSubDMesh::createObject();
+  tile->setDatabaseDefaults(db);
+  tile->setSubDMesh(points, faces, 0);
+  block->appendOdDbEntity(tile);
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int r = 0; r < copies; ++r)
+  {
+    OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+    reference->setDatabaseDefaults(db);
+    reference->setBlockTableRecord(blockId);
+    reference->setBlockTransform(OdGeMatrix3d::translation(OdGeVector3d(r % 1000 * 2.0, r / 1000 * 2.0, 0)));
+    space->appendOdDbEntity(reference);
+  }
+  return db;
+}
+
+double peakMegabytes()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PlacedCopies(benchmark::State& state, const char* suffix)
+{
+  const int copies = int(state.range(0));
+  OdDbDatabasePtr db = copiesDrawing(copies);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("copies.") + QLatin1String(suffix));
+  for (auto _ : state)
+    if (!exportGeneral3dFile(db, db->activeViewportId(), OdString::fromQString(path), 4))
+    {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  const double peak = peakMegabytes();
+  state.counters["peakMB"] = peak;
+  state.counters["copies"] = copies;
+  const double width = (copies < 1000 ? copies - 1 : 999) * 2.0 + 1.0;
+  if (std::string(suffix) == "obj")
+  {
+    const kvnBenchModelFile f = kvnBenchReadModelFile(path.toStdString());
+    if (f.triangles != 2LL * copies || std::fabs(f.width - width) > 1e-3 * width)
+      state.SkipWithError("the OBJ file does not read back with every copy");
+    return;
+  }
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path.toStdString(), 0);
+  if (!scene || !scene->mRootNode || scene->mRootNode->mNumChildren != unsigned(copies) || scene->mNumMeshes != 1 ||
+      scene->mRootNode->mChildren[copies - 1]->mMeshes[0] != 0)
+    state.SkipWithError("the glTF file does not read back with a node for every copy sharing one mesh");
+  else if (peak > 4096.0)
+    state.SkipWithError("the export took more than 4 GiB");
+}
+
 } // namespace
 
 BENCHMARK(BM_ExportDatabaseViewCounting)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -411,5 +491,8 @@ BENCHMARK_CAPTURE(BM_BareAssimpWrite, obj, "obj", "obj")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_ExportGeneral3dFile, glb, "glb")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_BareAssimpWrite, glb, "glb2", "glb")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReceiverBytesPerTriangle)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlacedCopies, obj, "obj")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlacedCopies, glb, "glb")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlacedCopies, glb, "glb")->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

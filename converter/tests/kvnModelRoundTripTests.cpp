@@ -1,7 +1,8 @@
 // A model converted by kvnModelConvert into the formats it came from: the
 // triangles come back where they were (the same count, corners and extents
 // as the general 3D library reads both), for one mesh and for a scene of
-// placed instances, and every file written opens in the outside readers.
+// placed instances, and every file written opens in the outside readers;
+// placed copies of a block share one mesh in glTF.
 #include "kvnConverterRun.h"
 #include "kvnGltfCheck.h"
 #include "kvnTestSupport.h"
@@ -142,10 +143,9 @@ void expectSameTriangles(const std::vector<Triangle>& input, const std::vector<T
   EXPECT_EQ(unmatched, 0u) << "triangles of the output found nowhere in the input";
 }
 
-// The face count "assimp info" (Debian's assimp-utils) reads without
-// post-processing (one mesh a node, as the export writes them); -1 when it
-// did not run or answer.
-int assimpInfoFaces(const QString& path, QString& output)
+// A count of the summary "assimp info" (Debian's assimp-utils) reads without
+// post-processing ("Faces", "Nodes", "Meshes"); -1 when it did not run or answer.
+int assimpInfoCount(const QString& path, const QString& what, QString& output)
 {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("assimp"));
   if (tool.isEmpty())
@@ -158,9 +158,11 @@ int assimpInfoFaces(const QString& path, QString& output)
   if (!process.waitForFinished(120000) || process.exitCode() != 0)
     return -1;
   output = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpressionMatch faces = QRegularExpression(QStringLiteral("Faces:\\s*(\\d+)")).match(output);
-  return faces.hasMatch() ? faces.captured(1).toInt() : -1;
+  const QRegularExpressionMatch count =
+      QRegularExpression(QStringLiteral("(?:^|\\n)%1:\\s*(\\d+)").arg(what)).match(output);
+  return count.hasMatch() ? count.captured(1).toInt() : -1;
 }
+int assimpInfoFaces(const QString& path, QString& output) { return assimpInfoCount(path, "Faces", output); }
 
 // Every file and folder below a folder, relative to it, sorted.
 QStringList filesBelow(const QString& folder)
@@ -258,6 +260,8 @@ struct Fixture
   const char* name;
   QString input;
   size_t triangles;
+  // Stored in glTF, where the copies of an entity share its mesh.
+  size_t gltfStored;
 };
 
 // The fixtures: one mesh and the instanced scene, each as glTF, OBJ and COLLADA.
@@ -265,12 +269,14 @@ std::vector<Fixture> fixtures()
 {
   const QString single = writeGltf(home("in/single.gltf"), R"([{"mesh": 0}])", "[0]");
   const QString placed = writeGltf(home("in/placed.gltf"), kInstances, "[0, 1, 2, 3, 7]");
-  return {{"one mesh, glTF", single, 12},
-          {"one mesh, OBJ", writeSolidObj(home("in/solid.obj")), 12},
-          {"one mesh, COLLADA", writeVia(single, "collada", home("in/single.dae")), 12},
-          {"instances, glTF", placed, 4 * 12 + 2 * 4},
-          {"instances, OBJ", writeVia(placed, "obj", home("in/placed.obj")), 4 * 12 + 2 * 4},
-          {"instances, COLLADA", writeVia(placed, "collada", home("in/placed.dae")), 4 * 12 + 2 * 4}};
+  // The nested instance is an entity of its own: three meshes of the placed
+  // scene, the OBJ file's copies all apart.
+  return {{"one mesh, glTF", single, 12, 12},
+          {"one mesh, OBJ", writeSolidObj(home("in/solid.obj")), 12, 12},
+          {"one mesh, COLLADA", writeVia(single, "collada", home("in/single.dae")), 12, 12},
+          {"instances, glTF", placed, 4 * 12 + 2 * 4, 2 * 12 + 4},
+          {"instances, OBJ", writeVia(placed, "obj", home("in/placed.obj")), 4 * 12 + 2 * 4, 4 * 12 + 2 * 4},
+          {"instances, COLLADA", writeVia(placed, "collada", home("in/placed.dae")), 4 * 12 + 2 * 4, 2 * 12 + 4}};
 }
 
 } // namespace
@@ -304,8 +310,10 @@ TEST(ModelRoundTrip, TrianglesComeBackWhereTheyWereInEveryFormat)
       expectSameTriangles(input, placedTriangles(written));
 
       QString info;
-      EXPECT_EQ(assimpInfoFaces(written, info), int(fixture.triangles)) << info.toStdString();
-      if (QLatin1String(output.suffix).startsWith(QLatin1String("gl")))
+      const bool gltf = QLatin1String(output.suffix).startsWith(QLatin1String("gl"));
+      EXPECT_EQ(assimpInfoFaces(written, info), int(gltf ? fixture.gltfStored : fixture.triangles))
+          << info.toStdString();
+      if (gltf)
       {
         const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
         ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
@@ -374,5 +382,55 @@ TEST(ModelRoundTrip, ACubeWithoutNormalsKeepsItsEdgesAndGetsProjectedTextureCoor
       }
     }
     EXPECT_EQ(triangles, 12u);
+  }
+}
+
+namespace {
+
+// A DXF drawing of a block of one square face placed copies times, in rows
+// of side copies two units apart.
+QString writePlacedFaces(const QString& path, int copies, int side)
+{
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                   "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTILE\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTILE\n"
+                   "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n"
+                   "13\n0\n23\n1\n33\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < copies; ++i)
+    dxf += QStringLiteral("0\nINSERT\n8\n0\n2\nTILE\n10\n%1\n20\n%2\n30\n0\n")
+               .arg(2 * (i % side))
+               .arg(2 * (i / side))
+               .toLatin1();
+  return kvn::testing::writeFile(path, dxf + "0\nENDSEC\n0\nEOF\n");
+}
+
+} // namespace
+
+TEST(ModelRoundTrip, PlacedCopiesOfABlockBecomeNodesSharingOneMeshInGltf)
+{
+  const int copies = 2000, side = 50;
+  const QString drawing = writePlacedFaces(home("in/tiles.dxf"), copies, side);
+  for (const char* suffix : {"glb", "gltf"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString written = home(QStringLiteral("out/tiles.") + suffix);
+    QDir().mkpath(home("out"));
+    QString errors;
+    ASSERT_EQ(convert({drawing, written}, errors), 0) << errors.toStdString();
+    QString info;
+    EXPECT_EQ(assimpInfoCount(written, "Nodes", info), copies + 1) << info.toStdString();
+    EXPECT_EQ(assimpInfoCount(written, "Meshes", info), 1) << info.toStdString();
+    EXPECT_EQ(assimpInfoCount(written, "Faces", info), 2) << info.toStdString();
+    const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
+    ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+    EXPECT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+    // Every copy's two triangles where it was placed: x over the rows, the drawing's y as -z.
+    const std::vector<Triangle> placed = placedTriangles(written);
+    ASSERT_EQ(placed.size(), size_t(2 * copies));
+    const std::array<Corner, 2> box = extents(placed);
+    EXPECT_NEAR(box[0][0], 0.0, 1e-6);
+    EXPECT_NEAR(box[1][0], 2.0 * (side - 1) + 1.0, 1e-6);
+    EXPECT_NEAR(box[0][2], -(2.0 * (copies / side - 1) + 1.0), 1e-6);
+    EXPECT_NEAR(box[1][2], 0.0, 1e-6);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "kvnExportGeometryDevice.h"
 #include "kvnFbxBinaryLayout.h"
+#include "kvnGltfWriter.h"
 #include "kvnResourceCopy.h"
 
 #include "IkvnProjectManager.h"
@@ -131,6 +132,9 @@ void turnSceneToZUp(aiScene* scene)
   }
 }
 
+// glTF 2 is written by a writer of our own, which shares meshes among nodes.
+bool isGltf(const QString& format) { return format == QLatin1String("gltf2") || format == QLatin1String("glb2"); }
+
 const aiTextureType kTextureTypes[] = {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
                                       aiTextureType_REFLECTION, aiTextureType_SPECULAR};
 
@@ -204,7 +208,7 @@ private:
 AssimpSceneReceiver::AssimpSceneReceiver(const QString& outputPath, const QString& texturesFolder,
                                          const QString& projectTexturesFolder)
   : m_outputPath(outputPath), m_texturesFolder(texturesFolder), m_projectTexturesFolder(projectTexturesFolder),
-    m_scene(new aiScene)
+    m_shareMeshes(isGltf(formatId(outputPath))), m_scene(new aiScene)
 {
   aiMaterial* fallback = new aiMaterial;
   const aiString name("default_empty_white");
@@ -418,6 +422,8 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
     current->pending.clear();
     meshes = current->meshes;
   }
+  else if (m_shareMeshes)
+    meshes = current->meshes;
   else
   {
     // A further occurrence in the same context: a copy of the meshes.
@@ -439,11 +445,11 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   node->mParent = m_scene->mRootNode;
   node->mNumMeshes = unsigned(meshes.size());
   node->mMeshes = new unsigned[meshes.size()];
-  for (size_t i = 0; i < meshes.size(); ++i)
-  {
-    node->mMeshes[i] = meshes[i];
-    m_meshes[meshes[i]]->mName = meshName;
-  }
+  std::copy(meshes.begin(), meshes.end(), node->mMeshes);
+  // Shared meshes keep the name of their first occurrence.
+  if (!m_shareMeshes || m_meshes[meshes[0]]->mName.length == 0)
+    for (unsigned index : meshes)
+      m_meshes[index]->mName = meshName;
   const OdGeMatrix3d transform = yUpTransform(m_transform);
   aiMatrix4x4& m = node->mTransformation;
   ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
@@ -659,12 +665,18 @@ bool AssimpSceneReceiver::writeScene()
   bool writeFailed = false;
   try
   {
-    Assimp::Exporter exporter;
-    exporter.SetIOHandler(new CheckedIOSystem(writeFailed));
-    result = exporter.Export(m_scene.get(), format.toStdString(), staged.toUtf8().toStdString(), aiProcess_FlipUVs);
+    QString error;
+    if (!isGltf(format))
+    {
+      Assimp::Exporter exporter;
+      exporter.SetIOHandler(new CheckedIOSystem(writeFailed));
+      result = exporter.Export(m_scene.get(), format.toStdString(), staged.toUtf8().toStdString(), aiProcess_FlipUVs);
+      error = QString::fromUtf8(exporter.GetErrorString());
+    }
+    else if (kvnWriteGltf(*m_scene, staged, format == QLatin1String("glb2"), error))
+      result = aiReturn_SUCCESS;
     if (result != aiReturn_SUCCESS)
-      qDebug().noquote() << QStringLiteral("Export: the %1 writer failed: %2")
-                                .arg(format, QString::fromUtf8(exporter.GetErrorString()));
+      qDebug().noquote() << QStringLiteral("Export: the %1 writer failed: %2").arg(format, error);
   }
   catch (const std::exception& e)
   {

@@ -6,8 +6,10 @@
 // materials use in "<base>_Textures" beside the file (made only when a
 // texture is copied), referred to relative to the file. One node per entity
 // occurrence (its transform, single precision), one mesh per node and
-// material, one library material per drawing material after the default
-// "default_empty_white"; vertices stay in entity coordinates, unshared.
+// material (in glTF the meshes of an entity's first occurrence in its
+// material context, shared by the later ones), one library material per
+// drawing material after the default "default_empty_white"; vertices stay
+// in entity coordinates, unshared.
 // Everything is turned from the drawing's Z-up frame into the library's
 // Y-up one, (x, y, z) to (x, z, -y): the inverse of the import's turn.
 #include "kvnExportGeometryDevice.h"
@@ -154,6 +156,9 @@ private:
   // mesh has made room for them (one mesh does, the others grow).
   OdUInt32 m_primitiveLeft = 0;
   bool m_primitiveRoomMade = false;
+  // Later occurrences of an entity refer to its first occurrence's meshes
+  // (for a glTF target), else each has copies of its own.
+  bool m_shareMeshes = false;
 
   std::unique_ptr<aiScene> m_scene;
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.

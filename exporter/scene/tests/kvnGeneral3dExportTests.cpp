@@ -1,6 +1,7 @@
 // The general 3D export through the scene it builds and the files it leaves:
-// nodes, meshes and materials, the format ids, texture copies, failed writes
-// that leave nothing, and the exporter service's choice by suffix.
+// nodes, meshes and materials, the format ids, texture copies, placed copies
+// sharing their mesh in glTF, failed writes that leave nothing, and the
+// exporter service's choice by suffix.
 #include "kvnExportTestSupport.h"
 
 #include "kvnAssimpSceneReceiver.h"
@@ -368,9 +369,10 @@ ReadBack readBack(const QString& path)
   return r;
 }
 
-// What "assimp info" (Debian's assimp-utils) reads of a file: its face count;
-// -1 when the tool is not installed, -2 when it failed.
-int assimpInfoFaces(const QString& path, QString& output)
+// What "assimp info" (Debian's assimp-utils) reads of a file: a count of its
+// summary ("Faces", "Nodes", "Meshes"); -1 when the tool is not installed,
+// -2 when it failed.
+int assimpInfoCount(const QString& path, const QString& what, QString& output)
 {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("assimp"));
   if (tool.isEmpty())
@@ -380,9 +382,11 @@ int assimpInfoFaces(const QString& path, QString& output)
   if (!process.waitForFinished(120000) || process.exitCode() != 0)
     return -2;
   output = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpressionMatch faces = QRegularExpression(QStringLiteral("Faces:\\s*(\\d+)")).match(output);
-  return faces.hasMatch() ? faces.captured(1).toInt() : -2;
+  const QRegularExpressionMatch count =
+      QRegularExpression(QStringLiteral("(?:^|\\n)%1:\\s*(\\d+)").arg(what)).match(output);
+  return count.hasMatch() ? count.captured(1).toInt() : -2;
 }
+int assimpInfoFaces(const QString& path, QString& output) { return assimpInfoCount(path, "Faces", output); }
 
 TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
 {
@@ -456,6 +460,71 @@ TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
     EXPECT_GE(r.materials, 2u);
     EXPECT_TRUE(r.uvs);
   }
+}
+
+TEST_F(General3dExportTest, PlacedCopiesInGltfAreNodesSharingTheirContextsMesh)
+{
+  // A square ByBlock, placed in red and blue by turns.
+  const OdDbObjectId red = newMaterial(OD_T("Red"), 255, 0, 0), blue = newMaterial(OD_T("Blue"), 0, 0, 255);
+  const OdDbObjectId block = newBlock(OD_T("Tile"));
+  kvnTestShellPtr tile = square();
+  append(tile, block);
+  tile->setMaterial(m_pDb->byBlockMaterialId());
+  tile.release();
+  const unsigned copies = 300;
+  const auto at = [](unsigned i) { return OdGeVector3d(2.0 * (i % 20), 2.0 * (i / 20), 0); };
+  for (unsigned i = 0; i < copies; ++i)
+    insert(block, OdGeMatrix3d::translation(at(i)), OdDbObjectId(), i % 2 ? blue : red);
+
+  AssimpSceneReceiver receiver(m_out + "/model.glb", m_out + "/model_Textures", QString());
+  exportDatabaseView(m_pDb, m_pDb->activeViewportId(), &receiver, 4);
+  const aiScene* scene = receiver.completeScene();
+  ASSERT_EQ(scene->mRootNode->mNumChildren, copies);
+  EXPECT_EQ(scene->mNumMeshes, 2u) << "one mesh for each material context";
+  for (unsigned i = 0; i < copies; ++i)
+  {
+    const aiNode* node = scene->mRootNode->mChildren[i];
+    ASSERT_EQ(node->mNumMeshes, 1u);
+    EXPECT_EQ(node->mMeshes[0], i % 2) << i;
+  }
+  EXPECT_LT(receiver.storedBytes(), 2 * 6 * 200u) << "the two squares, held once";
+
+  for (const QString name : {"site.glb", "site.gltf"})
+  {
+    SCOPED_TRACE(name.toStdString());
+    const QString written = m_out + "/" + name;
+    ASSERT_TRUE(exportTo(name));
+    const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
+    ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+    EXPECT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+    EXPECT_EQ(check.json.value("numWarnings").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+    QString info;
+    EXPECT_EQ(assimpInfoCount(written, "Nodes", info), int(copies) + 1) << info.toStdString();
+    EXPECT_EQ(assimpInfoCount(written, "Meshes", info), 2) << info.toStdString();
+    EXPECT_EQ(assimpInfoCount(written, "Faces", info), 4) << info.toStdString();
+    // The library reads every copy where it was placed.
+    Assimp::Importer importer;
+    const aiScene* read = importer.ReadFile(written.toStdString(), 0);
+    ASSERT_TRUE(read && read->mRootNode) << importer.GetErrorString();
+    ASSERT_EQ(read->mRootNode->mNumChildren, copies);
+    for (unsigned i = 0; i < copies; ++i)
+    {
+      const aiNode* node = read->mRootNode->mChildren[i];
+      ASSERT_EQ(node->mNumMeshes, 1u);
+      EXPECT_EQ(node->mMeshes[0], i % 2);
+      EXPECT_FLOAT_EQ(node->mTransformation.a4, float(at(i).x));
+      EXPECT_FLOAT_EQ(node->mTransformation.c4, -float(at(i).y)) << "Y-up";
+    }
+  }
+  EXPECT_LT(QFileInfo(m_out + "/site.bin").size(), 1024) << "each mesh's data written once";
+
+  // A write that fails leaves the earlier file.
+  writeAll(m_out + "/site.glb", "the earlier export");
+  bool written = true;
+  kvn::testing::withFileSizeLimit(4096, [&] { written = exportTo("site.glb"); });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readAll(m_out + "/site.glb"), QByteArray("the earlier export"));
 }
 
 TEST_F(General3dExportTest, AFailedWriteLeavesNoFileAndKeepsTheOldOne)

@@ -1,0 +1,578 @@
+#include "kvnGltfWriter.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/SceneCombiner.h>
+#include <assimp/scene.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+typedef rapidjson::Writer<rapidjson::StringBuffer> JsonWriter;
+
+enum : int
+{
+  kFloat = 5126,
+  kUnsignedInt = 5125,
+  kArrayBuffer = 34962,
+  kElementArrayBuffer = 34963,
+  kTriangles = 4
+};
+
+// A float as the shortest text that reads back as it; 0 for what JSON has no number for.
+void writeFloat(JsonWriter& json, float value)
+{
+  char text[32];
+  if (!std::isfinite(value))
+    value = 0.0f;
+  const std::to_chars_result end = std::to_chars(text, text + sizeof(text), value);
+  json.RawValue(text, size_t(end.ptr - text), rapidjson::kNumberType);
+}
+
+void writeKey(JsonWriter& json, const char* key) { json.Key(key, rapidjson::SizeType(std::strlen(key))); }
+
+void writeName(JsonWriter& json, const aiString& name)
+{
+  if (name.length == 0)
+    return;
+  writeKey(json, "name");
+  json.String(name.C_Str(), rapidjson::SizeType(name.length));
+}
+
+// One accessor of the buffer: its view is its own.
+struct Accessor
+{
+  size_t offset = 0, bytes = 0;
+  unsigned count = 0;
+  int components = 0;  // 1 (an index), 2 or 3
+  bool indices = false;
+  float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+};
+
+// The primitive of one library mesh: its accessors, from first; -1 for none.
+struct Primitive
+{
+  int first = -1;
+  bool normals = false, texCoords = false;
+  int material = -1;  // none
+};
+
+class BinaryBuffer
+{
+public:
+  size_t size() const { return m_bytes.size(); }
+  const char* data() const { return m_bytes.data(); }
+  // Appends n floats or indices, the accessor's bounds kept.
+  template <class T>
+  Accessor append(const T* values, unsigned count, int components, bool indices)
+  {
+    Accessor a;
+    a.offset = m_bytes.size();
+    a.bytes = size_t(count) * size_t(components) * sizeof(T);
+    a.count = count;
+    a.components = components;
+    a.indices = indices;
+    if (count > 0)
+      for (int c = 0; c < components; ++c)
+      {
+        a.min[c] = std::numeric_limits<float>::max();
+        a.max[c] = std::numeric_limits<float>::lowest();
+      }
+    for (size_t i = 0; i < size_t(count) * size_t(components); ++i)
+    {
+      const int c = int(i % size_t(components));
+      const float v = float(values[i]);
+      a.min[c] = std::min(a.min[c], v);
+      a.max[c] = std::max(a.max[c], v);
+    }
+    const char* bytes = reinterpret_cast<const char*>(values);
+    m_bytes.insert(m_bytes.end(), bytes, bytes + a.bytes);
+    return a;
+  }
+
+private:
+  std::vector<char> m_bytes;
+};
+
+// A mesh's corners with equal corners joined: positions, normals and
+// texture coordinates as written, and the triangles' indices into them.
+struct JoinedCorners
+{
+  std::vector<float> positions, normals, texCoords;
+  std::vector<uint32_t> indices;
+  unsigned count = 0;
+};
+
+class CornerJoin
+{
+public:
+  CornerJoin(const aiMesh& mesh, JoinedCorners& out) : m_mesh(mesh), m_out(out)
+  {
+    size_t room = 16;
+    while (room < 2 * size_t(mesh.mNumVertices))
+      room *= 2;
+    m_slots.assign(room, kEmpty);
+    m_out.positions.reserve(3 * size_t(mesh.mNumVertices));
+    if (mesh.mNormals)
+      m_out.normals.reserve(3 * size_t(mesh.mNumVertices));
+    if (mesh.mTextureCoords[0])
+      m_out.texCoords.reserve(2 * size_t(mesh.mNumVertices));
+  }
+  // The joined index of a corner of the mesh.
+  uint32_t indexOf(unsigned corner)
+  {
+    float key[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const aiVector3D& p = m_mesh.mVertices[corner];
+    key[0] = p.x, key[1] = p.y, key[2] = p.z;
+    if (m_mesh.mNormals)
+    {
+      aiVector3D n = m_mesh.mNormals[corner];
+      n.NormalizeSafe();
+      key[3] = n.x, key[4] = n.y, key[5] = n.z;
+    }
+    if (m_mesh.mTextureCoords[0])
+    {
+      const aiVector3D& t = m_mesh.mTextureCoords[0][corner];
+      key[6] = t.x, key[7] = t.y;
+    }
+    for (float& k : key)
+      k += 0.0f;  // -0 as 0
+    uint32_t bits[8];
+    std::memcpy(bits, key, sizeof(key));
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t b : bits)
+      hash = (hash ^ b) * 1099511628211ull;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = size_t(hash ^ (hash >> 29)) & mask;; slot = (slot + 1) & mask)
+    {
+      const uint32_t held = m_slots[slot];
+      if (held == kEmpty)
+      {
+        m_slots[slot] = m_out.count;
+        m_out.positions.insert(m_out.positions.end(), key, key + 3);
+        if (m_mesh.mNormals)
+          m_out.normals.insert(m_out.normals.end(), key + 3, key + 6);
+        if (m_mesh.mTextureCoords[0])
+          m_out.texCoords.insert(m_out.texCoords.end(), key + 6, key + 8);
+        return m_out.count++;
+      }
+      if (same(held, key))
+        return held;
+    }
+  }
+
+private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  bool same(uint32_t index, const float* key) const
+  {
+    const auto equal = [](const float* a, const float* b, size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; };
+    return equal(&m_out.positions[3 * size_t(index)], key, 3) &&
+           (!m_mesh.mNormals || equal(&m_out.normals[3 * size_t(index)], key + 3, 3)) &&
+           (!m_mesh.mTextureCoords[0] || equal(&m_out.texCoords[2 * size_t(index)], key + 6, 2));
+  }
+  const aiMesh& m_mesh;
+  JoinedCorners& m_out;
+  std::vector<uint32_t> m_slots;
+};
+
+// The mesh's triangles (polygons as fans; points and lines left out).
+void joinCorners(const aiMesh& mesh, JoinedCorners& out)
+{
+  CornerJoin join(mesh, out);
+  out.indices.reserve(3 * size_t(mesh.mNumFaces));
+  for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+  {
+    const aiFace& face = mesh.mFaces[f];
+    for (unsigned k = 2; k < face.mNumIndices; ++k)
+      for (unsigned corner : {face.mIndices[0], face.mIndices[k - 1], face.mIndices[k]})
+        out.indices.push_back(join.indexOf(corner));
+  }
+}
+
+// The library's glTF 2 writing of the scene's materials alone, as JSON.
+bool libraryMaterials(const aiScene& scene, rapidjson::Document& document, QString& error)
+{
+  aiScene materials;
+  materials.mRootNode = new aiNode("RootNode");
+  materials.mNumMaterials = scene.mNumMaterials;
+  materials.mMaterials = new aiMaterial*[std::max(1u, scene.mNumMaterials)];
+  for (unsigned m = 0; m < scene.mNumMaterials; ++m)
+    Assimp::SceneCombiner::Copy(&materials.mMaterials[m], scene.mMaterials[m]);
+  Assimp::Exporter exporter;
+  const aiExportDataBlob* blob = exporter.ExportToBlob(&materials, "gltf2", 0);
+  if (!blob)
+  {
+    error = QStringLiteral("the materials could not be written: %1").arg(QString::fromUtf8(exporter.GetErrorString()));
+    return false;
+  }
+  document.Parse(static_cast<const char*>(blob->data), blob->size);
+  if (document.HasParseError() || !document.IsObject())
+  {
+    error = QStringLiteral("the materials' JSON does not read back");
+    return false;
+  }
+  const rapidjson::Value::ConstMemberIterator written = document.FindMember("materials");
+  const unsigned count = written != document.MemberEnd() && written->value.IsArray() ? written->value.Size() : 0;
+  if (count != scene.mNumMaterials)
+  {
+    error = QStringLiteral("the materials were not all written");
+    return false;
+  }
+  return true;
+}
+
+bool writeParts(const QString& path, std::initializer_list<std::pair<const char*, size_t>> parts, QString& error)
+{
+  QFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (const auto& part : parts)
+    ok = ok && (part.second == 0 || file.write(part.first, qint64(part.second)) == qint64(part.second));
+  file.close();
+  if (!ok || file.error() != QFileDevice::NoError)
+  {
+    error = QStringLiteral("writing \"%1\" failed: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error)
+{
+  if (!scene.mRootNode)
+  {
+    error = QStringLiteral("the scene has no root");
+    return false;
+  }
+  rapidjson::Document materials;
+  if (!libraryMaterials(scene, materials, error))
+    return false;
+
+  // The nodes breadth first, so that each node's children are numbered in a row.
+  std::vector<const aiNode*> nodes{scene.mRootNode};
+  std::vector<size_t> firstChild;
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    firstChild.push_back(nodes.size());
+    for (unsigned c = 0; c < nodes[i]->mNumChildren; ++c)
+      nodes.push_back(nodes[i]->mChildren[c]);
+  }
+
+  // A glTF mesh for each distinct list of library meshes.
+  struct Group
+  {
+    const unsigned* meshes;
+    unsigned count;
+    int gltfMesh;
+  };
+  std::vector<Group> groups;
+  std::unordered_multimap<unsigned, size_t> groupsByFirst;
+  std::vector<int> nodeGroup(nodes.size(), -1);
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    const aiNode& node = *nodes[i];
+    if (node.mNumMeshes == 0)
+      continue;
+    for (unsigned m = 0; m < node.mNumMeshes; ++m)
+      if (node.mMeshes[m] >= scene.mNumMeshes)
+      {
+        error = QStringLiteral("a node refers to a mesh the scene does not hold");
+        return false;
+      }
+    const auto range = groupsByFirst.equal_range(node.mMeshes[0]);
+    for (auto it = range.first; it != range.second && nodeGroup[i] < 0; ++it)
+    {
+      const Group& g = groups[it->second];
+      if (g.count == node.mNumMeshes && std::equal(g.meshes, g.meshes + g.count, node.mMeshes))
+        nodeGroup[i] = int(it->second);
+    }
+    if (nodeGroup[i] < 0)
+    {
+      nodeGroup[i] = int(groups.size());
+      groupsByFirst.emplace(node.mMeshes[0], groups.size());
+      groups.push_back(Group{node.mMeshes, node.mNumMeshes, -1});
+    }
+  }
+
+  // Each library mesh's primitive, its data in the buffer once.
+  const unsigned materialCount = scene.mNumMaterials;
+  BinaryBuffer buffer;
+  std::vector<Accessor> accessors;
+  std::vector<Primitive> primitives(scene.mNumMeshes);
+  std::vector<bool> done(scene.mNumMeshes, false);
+  int gltfMeshes = 0;
+  for (Group& g : groups)
+  {
+    bool any = false;
+    for (unsigned k = 0; k < g.count; ++k)
+    {
+      const unsigned m = g.meshes[k];
+      if (!done[m])
+      {
+        done[m] = true;
+        const aiMesh& mesh = *scene.mMeshes[m];
+        JoinedCorners joined;
+        joinCorners(mesh, joined);
+        if (joined.indices.empty())
+          continue;
+        Primitive& p = primitives[m];
+        p.first = int(accessors.size());
+        p.material = mesh.mMaterialIndex < materialCount ? int(mesh.mMaterialIndex) : -1;
+        accessors.push_back(buffer.append(joined.positions.data(), joined.count, 3, false));
+        p.normals = !joined.normals.empty();
+        if (p.normals)
+          accessors.push_back(buffer.append(joined.normals.data(), joined.count, 3, false));
+        p.texCoords = !joined.texCoords.empty();
+        if (p.texCoords)
+          accessors.push_back(buffer.append(joined.texCoords.data(), joined.count, 2, false));
+        accessors.push_back(buffer.append(joined.indices.data(), unsigned(joined.indices.size()), 1, true));
+      }
+      any = any || primitives[m].first >= 0;
+    }
+    if (any)
+      g.gltfMesh = gltfMeshes++;
+  }
+
+  rapidjson::StringBuffer text;
+  JsonWriter json(text);
+  json.StartObject();
+  writeKey(json, "asset");
+  json.StartObject();
+  writeKey(json, "version");
+  json.String("2.0");
+  json.EndObject();
+  for (const char* section : {"extensionsUsed", "extensionsRequired"})
+  {
+    const auto found = materials.FindMember(section);
+    if (found != materials.MemberEnd())
+    {
+      writeKey(json, section);
+      found->value.Accept(json);
+    }
+  }
+  writeKey(json, "scene");
+  json.Int(0);
+  writeKey(json, "scenes");
+  json.StartArray();
+  json.StartObject();
+  writeKey(json, "nodes");
+  json.StartArray();
+  json.Int(0);
+  json.EndArray();
+  json.EndObject();
+  json.EndArray();
+
+  writeKey(json, "nodes");
+  json.StartArray();
+  for (size_t i = 0; i < nodes.size(); ++i)
+  {
+    const aiNode& node = *nodes[i];
+    json.StartObject();
+    writeName(json, node.mName);
+    if (node.mNumChildren > 0)
+    {
+      writeKey(json, "children");
+      json.StartArray();
+      for (unsigned c = 0; c < node.mNumChildren; ++c)
+        json.Uint64(firstChild[i] + c);
+      json.EndArray();
+    }
+    if (!node.mTransformation.IsIdentity())
+    {
+      // Column by column.
+      const aiMatrix4x4& m = node.mTransformation;
+      writeKey(json, "matrix");
+      json.StartArray();
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+          writeFloat(json, m[r][c]);
+      json.EndArray();
+    }
+    if (nodeGroup[i] >= 0 && groups[size_t(nodeGroup[i])].gltfMesh >= 0)
+    {
+      writeKey(json, "mesh");
+      json.Int(groups[size_t(nodeGroup[i])].gltfMesh);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+
+  if (gltfMeshes > 0)
+  {
+    writeKey(json, "meshes");
+    json.StartArray();
+    for (const Group& g : groups)
+    {
+      if (g.gltfMesh < 0)
+        continue;
+      json.StartObject();
+      writeName(json, scene.mMeshes[g.meshes[0]]->mName);
+      writeKey(json, "primitives");
+      json.StartArray();
+      for (unsigned k = 0; k < g.count; ++k)
+      {
+        const Primitive& p = primitives[g.meshes[k]];
+        if (p.first < 0)
+          continue;
+        int next = p.first;
+        json.StartObject();
+        writeKey(json, "attributes");
+        json.StartObject();
+        writeKey(json, "POSITION");
+        json.Int(next++);
+        if (p.normals)
+        {
+          writeKey(json, "NORMAL");
+          json.Int(next++);
+        }
+        if (p.texCoords)
+        {
+          writeKey(json, "TEXCOORD_0");
+          json.Int(next++);
+        }
+        json.EndObject();
+        writeKey(json, "indices");
+        json.Int(next);
+        if (p.material >= 0)
+        {
+          writeKey(json, "material");
+          json.Int(p.material);
+        }
+        writeKey(json, "mode");
+        json.Int(kTriangles);
+        json.EndObject();
+      }
+      json.EndArray();
+      json.EndObject();
+    }
+    json.EndArray();
+
+    static const char* const kTypes[] = {"", "SCALAR", "VEC2", "VEC3"};
+    writeKey(json, "accessors");
+    json.StartArray();
+    for (size_t a = 0; a < accessors.size(); ++a)
+    {
+      const Accessor& x = accessors[a];
+      json.StartObject();
+      writeKey(json, "bufferView");
+      json.Uint64(a);
+      writeKey(json, "componentType");
+      json.Int(x.indices ? kUnsignedInt : kFloat);
+      writeKey(json, "count");
+      json.Uint(x.count);
+      writeKey(json, "type");
+      json.String(kTypes[x.components]);
+      for (const char* bound : {"min", "max"})
+      {
+        writeKey(json, bound);
+        json.StartArray();
+        const float* values = bound[1] == 'i' ? x.min : x.max;
+        for (int c = 0; c < x.components; ++c)
+          if (x.indices)
+            json.Uint(unsigned(values[c]));
+          else
+            writeFloat(json, values[c]);
+        json.EndArray();
+      }
+      json.EndObject();
+    }
+    json.EndArray();
+
+    writeKey(json, "bufferViews");
+    json.StartArray();
+    for (const Accessor& x : accessors)
+    {
+      json.StartObject();
+      writeKey(json, "buffer");
+      json.Int(0);
+      writeKey(json, "byteOffset");
+      json.Uint64(x.offset);
+      writeKey(json, "byteLength");
+      json.Uint64(x.bytes);
+      writeKey(json, "target");
+      json.Int(x.indices ? kElementArrayBuffer : kArrayBuffer);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+
+  const QFileInfo target(path);
+  const QString binName = target.completeBaseName() + QStringLiteral(".bin");
+  if (buffer.size() > 0)
+  {
+    writeKey(json, "buffers");
+    json.StartArray();
+    json.StartObject();
+    writeKey(json, "byteLength");
+    json.Uint64(buffer.size());
+    if (!binary)
+    {
+      const QByteArray uri = QUrl::toPercentEncoding(binName);
+      writeKey(json, "uri");
+      json.String(uri.constData(), rapidjson::SizeType(uri.size()));
+    }
+    json.EndObject();
+    json.EndArray();
+  }
+  for (const char* section : {"materials", "textures", "images", "samplers"})
+  {
+    const auto found = materials.FindMember(section);
+    if (found != materials.MemberEnd())
+    {
+      writeKey(json, section);
+      found->value.Accept(json);
+    }
+  }
+  json.EndObject();
+
+  if (!binary)
+    return writeParts(path, {{text.GetString(), text.GetSize()}}, error) &&
+           (buffer.size() == 0 ||
+            writeParts(target.absoluteDir().filePath(binName), {{buffer.data(), buffer.size()}}, error));
+
+  // The binary file: its header, the JSON chunk padded with spaces, the buffer's chunk with zeros.
+  const auto padded = [](size_t n) { return (n + 3) & ~size_t(3); };
+  const size_t jsonChunk = padded(text.GetSize()), binChunk = padded(buffer.size());
+  const size_t total = 12 + 8 + jsonChunk + (buffer.size() > 0 ? 8 + binChunk : 0);
+  if (total > std::numeric_limits<uint32_t>::max())
+  {
+    error = QStringLiteral("the scene is too large for a binary glTF file (%1 bytes); write it as .gltf").arg(total);
+    return false;
+  }
+  const auto word = [](uint32_t v) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      bytes[i] = char((v >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const QByteArray header = QByteArray("glTF") + word(2) + word(uint32_t(total)) + word(uint32_t(jsonChunk)) +
+                            QByteArray("JSON");
+  const QByteArray jsonPad(int(jsonChunk - text.GetSize()), ' ');
+  const QByteArray binHeader = word(uint32_t(binChunk)) + QByteArray("BIN", 4);
+  const QByteArray binPad(int(binChunk - buffer.size()), '\0');
+  if (buffer.size() == 0)
+    return writeParts(path, {{header.constData(), size_t(header.size())}, {text.GetString(), text.GetSize()},
+                             {jsonPad.constData(), size_t(jsonPad.size())}}, error);
+  return writeParts(path,
+                    {{header.constData(), size_t(header.size())}, {text.GetString(), text.GetSize()},
+                     {jsonPad.constData(), size_t(jsonPad.size())}, {binHeader.constData(), size_t(binHeader.size())},
+                     {buffer.data(), buffer.size()}, {binPad.constData(), size_t(binPad.size())}},
+                    error);
+}
