@@ -16,6 +16,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,6 +33,7 @@ struct Step
 const Step kSite[] = {
   {"border", {"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}},
   {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"rural road", {"Road", "Rural", "@10,76", "@50,77", ""}},
   {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
   {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
   {"wall", {"wall", "@70,40", "@90,40", ""}},
@@ -43,6 +45,11 @@ const Step kSite[] = {
   {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
   {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
   {"cone", {"Cone", "@100,70"}},
+  {"contour", {"contourline", "@60,74", "@110,74", ""}},
+  {"constraint", {"constraincurve", "@30,62", "@45,66", "@58,62", ""}},
+  {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
+  {"fountain", {"fountain_create", "@15,60"}},
 };
 
 // The rows of one entity's bill, in metres: class name and row name to value.
@@ -51,6 +58,13 @@ typedef std::map<std::string, double> Bill;
 class SiteUnitsTest : public BorderTest
 {
 protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // The fountain is the engine module's.
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  }
+
   static QString scaled(const char* line, double unit)
   {
     if (line[0] != '@')
@@ -99,8 +113,14 @@ protected:
       bill[kind + " count"] = seen[kind];
       // Every object's size, and what the lawn reports beside a bill.
       OdGeExtents3d extents;
-      if (entity->getGeomExtents(extents) == eOk)
+      if (entity->getGeomExtents(extents) != eOk)
+        extents = drawnExtents(entity);
+      if (extents.isValidExtents())
+      {
         bill[key + " size"] = extents.minPoint().distanceTo(extents.maxPoint()) / unit;
+        bill[key + " bottom"] = extents.minPoint().z / unit;
+        bill[key + " top"] = extents.maxPoint().z / unit;
+      }
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
         // The terrain in about as many triangles, whatever the unit.
@@ -120,6 +140,9 @@ protected:
     }
     return bill;
   }
+
+  // The extents of what the entity draws.
+  static OdGeExtents3d drawnExtents(const OdDbEntity* entity) { return odgiRecordDrawable(entity, nullptr).extents(); }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
@@ -201,7 +224,8 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
   const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
   for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbXZone", "kvnDbBuilding", "kvnDbWall", "kvnDbFence",
                            "kvnDbSwimPool", "kvnDbPatio", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn",
-                           "kvnDbCone"})
+                           "kvnDbCone", "kvnDbContourLine", "kvnDbConstrainCurve", "kvnDbSweep", "kvnDbExtrude",
+                           "kvnDbWaterFountain"})
     EXPECT_EQ(reference.count(std::string(kind) + " count"), 1u) << kind << "\n" << history().toStdString();
   for (const auto& row : reference)
     EXPECT_TRUE(std::isfinite(row.second)) << row.first;
@@ -286,6 +310,11 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
-                         testing::Values("road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
-                                         "curb", "hedge", "lawn", "cone"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
+                                         "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
+                                         "extrude", "fountain"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
