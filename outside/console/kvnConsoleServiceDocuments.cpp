@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "kvnReadableFile.h"
@@ -313,7 +314,12 @@ bool kvnConsoleService::newDrawing(const QString& templatePath)
   try
   {
     if (templatePath.isEmpty())
+    {
       db = m_pServices->createDatabase(true, OdDb::kMetric);
+      // Without a template the drawing works in the unit of the current one (the project's).
+      if (OdDbDatabase* current = m_current ? OdDbDatabase::cast(m_current->database()).get() : nullptr)
+        kvnChangeDrawingUnit(db, kvnDrawingUnit(current), false);
+    }
     else
     {
       if (!QFileInfo(templatePath).isFile())
@@ -331,6 +337,9 @@ bool kvnConsoleService::newDrawing(const QString& templatePath)
     return false;
   }
   addDocument(db.get(), QString());
+  // A new drawing holds no change of its own, whatever its unit.
+  if (m_current && m_current->database() == db.get())
+    m_current->setModified(false);
   output(QStringLiteral("New drawing %1.").arg(documentName(m_current)));
   return true;
 }

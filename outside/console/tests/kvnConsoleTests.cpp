@@ -4,6 +4,7 @@
 #include "kvnConsoleTestSupport.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "kvnCommandText.h"
 #include "kvnCommandStrings.h"
@@ -973,6 +974,24 @@ TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
     m_console->executeCommand(QStringLiteral("close"));
   }
   app()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
+}
+
+// Without a template qnew makes the drawing in the unit of the current one
+// (a metre project's drawing gives a metre drawing); with none open, the default.
+TEST_F(ConsoleTest, QnewWithoutATemplateTakesTheUnitOfTheCurrentDrawing)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  ASSERT_NE(current(), nullptr);
+  const OdDb::UnitsValue plain = current()->getINSUNITS();
+  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters;
+  kvnChangeDrawingUnit(current(), other, false);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  EXPECT_EQ(current()->getINSUNITS(), other);
+  m_console->executeCommand(QStringLiteral("close"));
+  EXPECT_TRUE(m_service->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  EXPECT_EQ(current(), nullptr);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  EXPECT_EQ(current()->getINSUNITS(), plain);
 }
 
 // qnew with a drawing's path makes it from the options' template and saves it there.

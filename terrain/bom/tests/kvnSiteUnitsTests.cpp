@@ -10,7 +10,10 @@
 #include "kvnDbVersion.h"
 
 #include "IkvnAppSettings.h"
+#include "kvnFakeProjectManager.h"
+#include "OdDbBlockReference.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbSelectionSet.h"
 #include "OdGiRecorder.h"
 #include "OdRxClass.h"
 
@@ -102,8 +105,14 @@ protected:
         lines << scaled(line, unit);
       m_console->runScript(lines);
     }
+    return billOf(pDb->getModelSpaceId(), unit);
+  }
+
+  // The rows of every entity of the block, in metres.
+  static Bill billOf(const OdDbObjectId& blockId, double unit)
+  {
     Bill bill;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    OdDbBlockTableRecordPtr space = blockId.safeOpenObject();
     std::map<std::string, int> seen;
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     {
@@ -273,6 +282,59 @@ TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
     EXPECT_LE(found->second.vertices, m.second.vertices + m.second.vertices / 20 + 8);
     EXPECT_GE(found->second.vertices + found->second.vertices / 20 + 8, m.second.vertices);
   }
+}
+
+// A building and a pool of a metre drawing, exported as a selection and
+// imported as a block into a millimetre drawing, keep their sizes and bills
+// in metres; the block's insert does not scale them again.
+TEST_F(SiteUnitsTest, ASelectionImportedAsABlockIntoMillimetresKeepsItsSizesAndBills)
+{
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  IkvnServices::instance()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnServices::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+
+  OdDbDatabasePtr metres = newDrawing();
+  metres->setINSUNITS(OdDb::kUnitsMeters);
+  // The program's drawings carry the format stamp.
+  stampKvnDbVersion(metres);
+  for (const Step& step : kSite)
+    if (step.what == std::string("building") || step.what == std::string("pool"))
+    {
+      QStringList lines;
+      for (const char* line : step.lines)
+        lines << scaled(line, 1.0);
+      m_console->runScript(lines);
+    }
+  const Bill reference = billOf(metres->getModelSpaceId(), 1.0);
+  ASSERT_EQ(reference.count("kvnDbBuilding count"), 1u) << history().toStdString();
+  ASSERT_EQ(reference.count("kvnDbSwimPool count"), 1u) << history().toStdString();
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(metres);
+  OdDbBlockTableRecordPtr space = metres->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    selection->append(it->objectId());
+  m_console->setWorkingSelectionSet(metres, selection);
+  const QString file = dir.filePath(QStringLiteral("subset.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportselection"), QStringLiteral("0,0"), file}))
+    << history().toStdString();
+  ASSERT_TRUE(QFileInfo(file).isFile()) << history().toStdString();
+
+  OdDbDatabasePtr millimetres = newDrawing();
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  m_console->runScript({QStringLiteral("importtoblock"), file, QStringLiteral("0"), QStringLiteral("0,0")});
+  const std::vector<OdDbObjectId> inserts = modelSpaceIdsOf<OdDbBlockReference>(millimetres);
+  ASSERT_EQ(inserts.size(), 1u) << history().toStdString();
+  OdDbBlockReferencePtr insert = inserts[0].safeOpenObject();
+  EXPECT_NEAR(insert->scaleFactors().sx, 1.0, 1e-12) << "the block holds millimetres";
+  const Bill imported = billOf(insert->blockTableRecord(), 1000.0);
+  EXPECT_EQ(imported.size(), reference.size());
+  expectTheSameBill(imported, reference);
 }
 
 // A fresh installation (no stored command values) starting in millimetres
