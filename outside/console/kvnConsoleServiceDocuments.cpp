@@ -273,7 +273,10 @@ QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
   IkvnProjectManager* projects = getProjectManager();
   const QString folder = projects ? projects->projectPathForKind(1, QString(), true) : QString();
   auto placed = [&folder](const QString& answer) {
-    // A name that ends in a separator names a folder: kept so, for the save to refuse.
+    // A project file is the project's to place; a name that ends in a
+    // separator names a folder: kept so, for the save to refuse.
+    if (answer.trimmed().endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
+      return answer.trimmed();
     if (answer.trimmed().endsWith(QLatin1Char('/')))
       return folder.isEmpty() ? answer.trimmed() : QString(QDir(folder).absoluteFilePath(answer.trimmed()) + QLatin1Char('/'));
     const QString suffix = answer.trimmed().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)
