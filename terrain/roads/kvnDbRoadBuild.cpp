@@ -275,7 +275,7 @@ void kvnDbRoad::BuildRoad(bool force)
     return;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
-  m_bom.assignNewId(pDb);
+  m_bom.assignId(pDb);
   kvnStartSiteMaterials(*this, QStringLiteral("Road"));
   QElapsedTimer timer;
   kvnSiteBuildPause pause(pDb, OD_T("kvnDbRoad::BuildRoad"));

@@ -42,7 +42,8 @@ const Step kSite[] = {
   {"wall", {"wall", "@70,40", "@90,40", ""}},
   {"fence", {"Fence", "@70,60", "@100,60", ""}},
   {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
-  {"patio", {"Patio", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  // Enter at the owner prompt: a patio of its own.
+  {"patio", {"Patio", "", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
   {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
   {"curb", {"Curb", "@2,2", "@12,2", ""}},
   {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
@@ -53,6 +54,7 @@ const Step kSite[] = {
   {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
   {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
   {"fountain", {"fountain_create", "@15,60"}},
+  {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
 // The rows of one entity's bill, in metres: class name and row name to value.
@@ -234,7 +236,7 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
   for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbXZone", "kvnDbBuilding", "kvnDbWall", "kvnDbFence",
                            "kvnDbSwimPool", "kvnDbPatio", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn",
                            "kvnDbCone", "kvnDbContourLine", "kvnDbConstrainCurve", "kvnDbSweep", "kvnDbExtrude",
-                           "kvnDbWaterFountain"})
+                           "kvnDbWaterFountain", "kvnDbPond"})
     EXPECT_EQ(reference.count(std::string(kind) + " count"), 1u) << kind << "\n" << history().toStdString();
   for (const auto& row : reference)
     EXPECT_TRUE(std::isfinite(row.second)) << row.first;
@@ -278,6 +280,7 @@ TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
     SCOPED_TRACE(m.first);
     const auto found = millimetres.find(m.first);
     ASSERT_NE(found, millimetres.end());
+    EXPECT_GT(m.second.vertices, 0u) << "draws nothing";
     EXPECT_NEAR(found->second.size, m.second.size, 1e-3 * std::max(1.0, m.second.size));
     EXPECT_LE(found->second.vertices, m.second.vertices + m.second.vertices / 20 + 8);
     EXPECT_GE(found->second.vertices + found->second.vertices / 20 + 8, m.second.vertices);
@@ -374,7 +377,7 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                          testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
                                          "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
-                                         "extrude", "fountain"),
+                                         "extrude", "fountain", "pond"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');

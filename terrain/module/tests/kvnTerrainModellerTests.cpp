@@ -120,7 +120,7 @@ const char* const kAddingOrder[] = {
   "contourline", "constraincurve", "border_create", "border_import", "border_refine", "triangleinfo",
   "extractsection", "buildterrain", "wall", "Curb", "Hedge", "waterfall", "Building", "Patio",
   "InvalidateEntity", "Patio_Detach", "Patio_Attach", "Swimpool", "LinearFill", "AreaFill", "SwimpoolHopper",
-  "SwimpoolEdge", "xzone", "SelectBorder", "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep",
+  "SwimpoolEdge", "xzone", "gridterrainzone", "radialterrainzone", "offsetterrainzone", "SelectBorder", "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep",
   "Revolve", "Road", "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
   "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
   "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"};
