@@ -21,7 +21,8 @@ void kvnAddSiteObjectsKinds(kvnSiteKindTable& table)
 
   table.add<kvnDbHedge>("kvnDbHedge",
     {&OdDbXmlPropHedge::createObject, &OdDbXmlPropHedgeMaterial::createObject,
-     &OdDbXmlPropHedgeBillOfMaterial::createObject, &OdDbXmlPropHedgeSpawner::createObject},
+     &OdDbXmlPropHedgeBillOfMaterial::createObject, &OdDbXmlPropHedgeSpawner::createObject,
+     &OdDbXmlPropHedgeBimData::createObject},
     [](OdDbEntity* e) { static_cast<kvnDbHedge*>(e)->invalidateHedge(); }).billedRecordOf<kvnDbHedge>().quietTrigger =
     true;
 

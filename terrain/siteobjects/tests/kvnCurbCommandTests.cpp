@@ -1,4 +1,5 @@
 #include "OdDbXmlPropCurb.h"
+#include "OdDbXmlPropHedge.h"
 #include "kvnSiteObjectTestFixture.h"
 
 #include "OdGeLine3d.h"
@@ -160,5 +161,42 @@ TEST_F(CurbCommandTest, ARayPicksTheCurbOnItsMeshesOnly)
       EXPECT_NEAR(point.x, ray.above.x, 0.2);
       EXPECT_NEAR(point.y, ray.above.y, 0.2);
     }
+  }
+}
+
+// The BIM page of a typed curb and hedge shows the BIM wall part's name,
+// description and type, and takes their edits.
+TEST_F(CurbCommandTest, TheBimPageOfCurbsAndHedgesShowsAndTakesTheirBimData)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("0,5"), QStringLiteral("10,5"), QString()});
+  const struct
+  {
+    const char* kind;
+    OdDbObjectId id;
+    OdPropBasePtr page;
+  } cases[] = {{"curb", idsIn<kvnDbCurb>(pDb).at(0), OdDbXmlPropCurbBimData::createObject()},
+               {"hedge", idsIn<kvnDbHedge>(pDb).at(0), OdDbXmlPropHedgeBimData::createObject()}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.kind);
+    c.page->setObjectStub(c.id);
+    OdString xml;
+    ASSERT_TRUE(c.page->getPropertyValuesXml(xml));
+    for (const char* part : {"kvnADbBimWall_TabCtx", "_name", "_description", "Predefined type"})
+      EXPECT_TRUE(xml.toQString().contains(QLatin1String(part))) << part << "\n" << xml.toQString().toStdString();
+    OdPropSource::Action_t action = OdPropSource::Action_t();
+    EXPECT_TRUE(c.page->setPropertyValue(OD_T("kvnADbBimWall_TabCtx/Base/kvnADbBimRoot/_name"), OD_T("Front edge"), action));
+    OdDbObjectPtr object = c.id.safeOpenObject();
+    const kvnADbBimWall* bim = dynamic_cast<const kvnADbBimWall*>(object.get());
+    ASSERT_NE(bim, nullptr);
+    EXPECT_EQ(bim->getName(), OdString(OD_T("Front edge")));
+    object.release();
+    OdStringArray values, icons;
+    c.page->getPropertyPossibleValues(OD_T("kvnADbBimWall_TabCtx/Base/_predefinedType"), values, icons);
+    ASSERT_TRUE(c.page->getPropertyValuesXml(xml));
+    EXPECT_TRUE(xml.toQString().contains(QStringLiteral("Front edge")));
   }
 }
