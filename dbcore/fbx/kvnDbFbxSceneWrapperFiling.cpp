@@ -533,10 +533,11 @@ OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
       setCurrentAnimStack(std::max(m_currentAnimStackIndex, 0));
     setCurrentPoseIndex(std::max(m_currentPoseIndex, 0));
   }
-  else if (version < 105 && QFileInfo::exists(sourceFile))
+  else if (version < 105 && QFileInfo(sourceFile).isFile())
   {
-    // An older record names no stacks or poses: where its file lies its scene
-    // is read now and takes its first stack and pose, as a newer record's.
+    // An older record names no stacks or poses: where its file lies (a plain
+    // file) its scene is read now and takes its first stack and pose, as a
+    // newer record's.
     if (setSourceFile(m_sourceFile) && m_scene)
     {
       if (!m_animStackNames.isEmpty())
