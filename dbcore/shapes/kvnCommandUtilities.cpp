@@ -159,8 +159,9 @@ bool kvnCommandUtilities::findEntityTxt(OdEdCommandContext* context, const OdStr
     }
     catch (const OdEdEmptyInput&)
     {
+      // Enter: what may be drawn on its own is drawn; the others end as before.
       if (!allowDraw)
-        continue;
+        throw;
       entity.release();
       return true;
     }
