@@ -340,9 +340,6 @@ bool kvnConsoleService::newDrawing(const QString& templatePath)
     return false;
   }
   addDocument(db.get(), QString());
-  // A new drawing holds no change of its own, whatever its unit.
-  if (m_current && m_current->database() == db.get())
-    m_current->setModified(false);
   output(QStringLiteral("New drawing %1.").arg(documentName(m_current)));
   return true;
 }

@@ -989,7 +989,7 @@ TEST_F(ConsoleTest, QnewWithoutATemplateTakesTheUnitOfTheCurrentDrawing)
   kvnChangeDrawingUnit(current(), other, false);
   m_console->executeCommand(QStringLiteral("qnew"));
   EXPECT_EQ(current()->getINSUNITS(), other);
-  m_console->executeCommand(QStringLiteral("close"));
+  EXPECT_TRUE(m_service->runScript({QStringLiteral("close"), QStringLiteral("No")}));
   EXPECT_TRUE(m_service->runScript({QStringLiteral("close"), QStringLiteral("No")}));
   EXPECT_EQ(current(), nullptr);
   m_console->executeCommand(QStringLiteral("qnew"));
