@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QStringList>
 
-QString kvnHelpAddresses::addressOf(const QString& command, QSettings& settings)
+QString kvnHelpAddresses::addressOf(const QString& command, QSettings& settings, const MacroPages& macroPages)
 {
   if (m_addresses.isEmpty()) {
     QFile table(QStringLiteral(":/data/html/helpURLS.txt"));
@@ -17,6 +17,10 @@ QString kvnHelpAddresses::addressOf(const QString& command, QSettings& settings)
           m_addresses.insert(parts.at(0), parts.at(1).startsWith(QLatin1Char('/')) ? host + parts.at(1) : parts.at(1));
       }
     }
+    if (macroPages)
+      for (const QPair<QString, QString>& page : macroPages())
+        if (!page.first.isEmpty() && !page.second.isEmpty())
+          m_addresses.insert(page.first, page.second);
   }
   return m_addresses.value(command.toLower());
 }

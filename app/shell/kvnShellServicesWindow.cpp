@@ -4,7 +4,10 @@
 
 #include "OdqHtmlPages.h"
 #include "OdqMainWindow.h"
+#include "kvnCustomGroup.h"
+#include "kvnCustomItems.h"
 #include "kvnCustomization.h"
+#include "kvnHelpCommands.h"
 #include "kvnCustomizationDialog.h"
 
 #include <QDockWidget>
@@ -111,7 +114,20 @@ bool kvnMainWindow::isBackstageVisible() const
 QString kvnMainWindow::helpUrlFor(const QString& command)
 {
   IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
-  return settings ? m_helpAddresses.addressOf(command, settings->settings()) : QString();
+  if (!settings)
+    return QString();
+  // The pages the enabled groups' macros name, by the command each runs.
+  const auto macroPages = [this]() {
+    QList<QPair<QString, QString>> pages;
+    if (kvnCustomization* custom = customization())
+      for (const QString& name : custom->enabledGroupNames())
+        if (kvnCustomGroup* group = custom->group(name))
+          for (const kvnMenuMacroPtr& macro : group->macros())
+            if (!macro->helpUrl().isEmpty())
+              pages.append({kvnMacroCommandName(macro->command(true)), macro->helpUrl()});
+    return pages;
+  };
+  return m_helpAddresses.addressOf(command, settings->settings(), macroPages);
 }
 
 bool kvnMainWindow::openInDocumentEditor(const QString& path, bool modal)

@@ -1,6 +1,7 @@
 #include "kvnIfcExport.h"
 #include "kvnIfcGeometryWriters.h"
 
+#include "kvnBimIfcInterfaces.h"
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnIBimModule.h"
@@ -16,9 +17,11 @@
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdRxClass.h"
 #include "OdUnitsFormatter.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 
 namespace kvn
@@ -518,6 +521,8 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
     kvnIBimIfcExport* exported = dynamic_cast<kvnIBimIfcExport*>(entity.get());
     if (exported && exported->getBimType() == kvnIBimIfcExport::kWall && dynamic_cast<kvnADbBimWall*>(entity.get()))
       writeWall(model.get(), entity.get(), state, ownerHistoryId, siteId);
+    else if (dynamic_cast<kvnIBimIfcDefaultProjectRepresentation*>(entity.get()))
+      ++state.leftToProject[entity->isA()->name().toQString().toStdString()];
   }
   for (const ExportState::StoreyContainment& storey : state.storeys)
   {
@@ -535,6 +540,17 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
     check(contained->setRelatingStructure(storey.storey));
     checkList(contained->setRelatedElements(walls));
   }
+}
+
+// The name a product without one gets: the type its entity names for its
+// proxy, else its class's name without the "kvnDb" of the drawing's classes.
+OdString productName(const OdDbEntity* entity)
+{
+  if (const kvnIBimIfcProxyExport* proxy = dynamic_cast<const kvnIBimIfcProxyExport*>(entity))
+    if (!proxy->ifcProxyObjectType().isEmpty())
+      return proxy->ifcProxyObjectType();
+  const OdString name = entity->isA()->name();
+  return name.left(5) == OD_T("kvnDb") && name.getLength() > 5 ? name.mid(5) : name;
 }
 
 OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& state,
@@ -569,7 +585,7 @@ OdDAIObjectId writeWall(OdDAI::Model* model, OdDbEntity* entity, ExportState& st
     if (wall->getOwnerHistory().isNull())
       wall->setOwnerHistory(ownerHistoryId);
     if (wall->getName().isEmpty())
-      wall->setName(kvn::bim::trNotAvailable());
+      wall->setName(productName(entity));
     if (wall->getDescription().isEmpty())
       wall->setDescription(kvn::bim::trNotAvailable());
     if (parentless)
@@ -669,6 +685,15 @@ void kvnCmdExportIfc::executeCommand(OdEdCommandContext* pCmdCtx)
     io->putString(OdString::fromQString(
       QCoreApplication::translate("QObject", "Wall-kind entities without a surface model, left out: %n", nullptr,
                                   state.leftOut)));
+  if (!state.leftToProject.empty())
+  {
+    QStringList kinds;
+    for (const auto& kind : state.leftToProject)
+      kinds << QStringLiteral("%1 %2").arg(kind.second).arg(QString::fromStdString(kind.first));
+    io->putString(OdString::fromQString(
+      QCoreApplication::translate("QObject", "Left to the project's IFC (Save project as... in the BIM browser): %1")
+        .arg(kinds.join(QStringLiteral(", ")))));
+  }
   const OdResult written = file->writeFile(path, true);
   if (written != eOk)
   {

@@ -16,6 +16,8 @@
 #include "OdDbObjectId.h"
 #include "OdIfcFile.h"
 
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +67,8 @@ struct ExportState
   InstanceMap walls;
   // Wall-kind entities left out because they gave no surface model.
   int leftOut = 0;
+  // The entities of the project's IFC representation this export does not write, by class name.
+  std::map<std::string, int> leftToProject;
 };
 
 // Fills the header: one description item, one author and one organisation.

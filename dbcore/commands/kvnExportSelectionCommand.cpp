@@ -1,6 +1,7 @@
 #include "kvnExportSelectionCommand.h"
 
 #include "kvnCommandHelpers.h"
+#include "kvnDbVersion.h"
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"
 
@@ -76,6 +77,8 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
 
   OdDbDatabasePtr target = db->appServices()->createDatabase(true, OdDb::kEnglish);
   kvnChangeDrawingUnit(target, kvnDrawingUnit(db), false);
+  // The copies are written by this build, whatever host made the drawing.
+  stampKvnDbVersion(target);
   OdDbIdMappingPtr map = OdDbIdMapping::createObject();
   map->setDestDb(target);
   db->wblockCloneObjects(ids, target->getModelSpaceId(), *map, OdDb::kDrcReplace);

@@ -20,8 +20,10 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbXRefMan.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
@@ -268,6 +270,19 @@ void placeAsReference(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjec
     undo.keep();
 }
 
+// Every entity of the block scaled about the block's origin.
+void scaleBlockEntities(const OdDbObjectId& blockId, double scale)
+{
+  OdDbBlockTableRecordPtr block = blockId.safeOpenObject();
+  const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(scale, block->origin());
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity(OdDb::kForWrite);
+    if (!entity.isNull())
+      entity->transformBy(scaling);
+  }
+}
+
 void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectManager* projects, const QString& file,
                   bool multiple, Way way)
 {
@@ -284,7 +299,13 @@ void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectMan
   if (blockId.isNull())
     throw OdError(eInvalidInput);
   undo.madeDefinition(blockId);
-  OdGeMatrix3d transform = OdGeMatrix3d::scaling(kvnPlacementUnitsScale(kvnDrawingUnit(source), kvnDrawingUnit(pDb)));
+  // The copy is scaled into the drawing's unit and inserted unscaled: its
+  // entities see the drawing's unit as they are scaled, so objects that keep
+  // lengths of their own convert them as in a drawing whose unit changed.
+  const double scale = kvnPlacementUnitsScale(kvnDrawingUnit(source), kvnDrawingUnit(pDb));
+  if (scale != 1.0)
+    scaleBlockEntities(blockId, scale);
+  OdGeMatrix3d transform;
 
   QString absolute[3], relative[3];
   for (int kind = 3; kind <= 5; ++kind)

@@ -350,7 +350,7 @@ void _exportxblockprj_func(OdEdCommandContext* pCmdCtx)
   if (IkvnMessages* app = kvnFindService<IkvnMessages>())
   {
     if (exported && QFileInfo(path).isFile())
-      app->messageBox(QStringLiteral("Export results"), QStringLiteral("xBlock Export Secceded"), QString(), QString(),
+      app->messageBox(QStringLiteral("Export results"), QStringLiteral("xBlock Export Succeeded"), QString(), QString(),
                       QMessageBox::Information, QMessageBox::Ok, 5000);
     else
       app->messageBox(QStringLiteral("Export results"), QStringLiteral("xBlock Export Failed"), QString(), reason,

@@ -533,6 +533,18 @@ OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
       setCurrentAnimStack(std::max(m_currentAnimStackIndex, 0));
     setCurrentPoseIndex(std::max(m_currentPoseIndex, 0));
   }
+  else if (version < 105 && QFileInfo(sourceFile).isFile())
+  {
+    // An older record names no stacks or poses: where its file lies (a plain
+    // file) its scene is read now and takes its first stack and pose, as a
+    // newer record's.
+    if (setSourceFile(m_sourceFile) && m_scene)
+    {
+      if (!m_animStackNames.isEmpty())
+        setCurrentAnimStack(0);
+      setCurrentPoseIndex(0);
+    }
+  }
   for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
     kvnFbx::pointContainerRecords(*it.value());
   kvnFbx::numberFaceMarkers(m_meshDataContainers);

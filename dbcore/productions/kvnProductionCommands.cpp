@@ -12,7 +12,9 @@
 #include "IkvnAppSettings.h"
 #include "IkvnDrawingMaterials.h"
 #include "IkvnProjectManager.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbViewTable.h"
 #include "OdEdCommandContext.h"
@@ -166,6 +168,14 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
   if (lines.isNull())
     return;
+  // Nothing in view (or no lines made): said, and no empty drawing written.
+  OdDbBlockTableRecordPtr space = lines->getModelSpaceId().safeOpenObject();
+  if (space->newIterator()->done())
+  {
+    io->putError(OdString::fromQString(
+      tr("No hidden lines: nothing of the drawing is in the current view. \"%1\" was not written.").arg(file)));
+    return;
+  }
   lines->writeFile(OdString::fromQString(file));
 }
 

@@ -114,7 +114,13 @@ bool kvnCommandUtilities::findEntityTxt(OdEdCommandContext* context, const OdStr
     {
       OdDbSelectionSetPtr selection = io->select(text, 0x402, nullptr, keywords);
       if (selection.isNull() || selection->numEntities() == 0)
-        continue;
+      {
+        // Nothing picked (Enter): what may be drawn on its own is drawn.
+        if (!allowDraw)
+          continue;
+        entity.release();
+        return true;
+      }
       OdDbObjectPtr object = selection->objectIdArray().first().safeOpenObject();
       OdDbEntity* picked = dynamic_cast<OdDbEntity*>(object.get());
       if (!picked)
@@ -150,6 +156,14 @@ bool kvnCommandUtilities::findEntityTxt(OdEdCommandContext* context, const OdStr
       }
       if (other.string() == OD_T("Exit"))
         return false;
+    }
+    catch (const OdEdEmptyInput&)
+    {
+      // Enter: what may be drawn on its own is drawn; the others end as before.
+      if (!allowDraw)
+        throw;
+      entity.release();
+      return true;
     }
     catch (const OdEdCancel&)
     {

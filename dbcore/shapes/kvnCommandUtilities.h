@@ -21,7 +21,8 @@ public:
   static bool findEntity(OdEdCommandContext* context, OdSmartPtr<OdDbEntity>& entity,
                          const OdArray<OdRxClass*>& classes, bool allowDraw);
   // True with the picked entity of a listed class, or with null when the user
-  // chose Draw; false on Exit, cancel or without a view.
+  // chose Draw (with allowDraw, Enter or a pick of nothing too); false on
+  // Exit, cancel or without a view.
   static bool findEntityTxt(OdEdCommandContext* context, const OdString& prompt, OdSmartPtr<OdDbEntity>& entity,
                             const OdArray<OdRxClass*>& classes, bool allowDraw);
   // The number of selected entities; 1 only when the one selected is a curve.

@@ -1,6 +1,7 @@
 #include "kvnDbWaterFountain.h"
 
 #include "IkvnTerrainPoints.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnRenderSessionsSuspended.h"
 
 #include "OdDbDatabase.h"
@@ -98,22 +99,25 @@ bool kvnDbWaterFountain::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGeVector3d yAxis = m_fields.transform.getCsYAxis();
   const OdGeVector3d zAxis = m_fields.transform.getCsZAxis();
 
+  // The values are the engine's, in metres: drawn in the drawing's unit.
+  const double u = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0);
+
   // The footprint: the spread as radius, as it is.
   OdGePoint3dArray footprint;
-  OdGeCircArc3d(origin, zAxis, m_fields.spreadWidth).getSamplePoints(16, footprint);
+  OdGeCircArc3d(origin, zAxis, m_fields.spreadWidth * u).getSamplePoints(16, footprint);
   pWd->geometry().polygon(OdInt32(footprint.size()), footprint.asArrayPtr());
 
   OdCmEntityColor water;
   water.setRGB(byteOf(m_fields.waterColor, 0), byteOf(m_fields.waterColor, 1), byteOf(m_fields.waterColor, 2));
   traits.setTrueColor(water);
 
-  // Each jet rises from the origin to 1.5 c at l / 2 and, for c = 1, lands at l.
+  // Each jet rises from the origin to 1.5 c at l / 2 and, for c = 1, lands at l (metres).
   const double c = std::min(1.0, std::max(0.01, m_fields.jetPower * m_fields.lifetime));
   const double l = std::min(2.5, std::max(0.01, m_fields.spreadWidth));
   for (const OdGeVector3d& direction : {xAxis, -xAxis, yAxis, -yAxis})
   {
-    const OdGeEllipArc3d jet(origin + direction.normal() * (l / 2), zAxis, direction, 1.5 * c, l / 2, -kHalfPi,
-                             c * kHalfPi);
+    const OdGeEllipArc3d jet(origin + direction.normal() * (u * l / 2), zAxis, direction, u * 1.5 * c, u * l / 2,
+                             -kHalfPi, c * kHalfPi);
     pWd->geometry().ellipArc(jet, nullptr, kOdGiArcSimple);
   }
   return true;

@@ -25,6 +25,8 @@
 #include "IkvnAppProps.h"
 #include "IkvnDocuments.h"
 #include "IkvnMainWindow.h"
+#include "IkvnProjectManager.h"
+#include "kvnCommandStrings.h"
 #include "IkvnEngineRender.h"
 #include "OdDbHostAppServices.h"
 
@@ -231,8 +233,7 @@ struct Commands
       console->output(QStringLiteral("There is no drawing to save."), true);
       return;
     }
-    const QString path = doc->path.isEmpty() ? console->askSavePathFor(doc, ctx->userIO()) : doc->path;
-    console->saveDrawing(doc, path);
+    saveTo(doc, doc->path.isEmpty() ? console->askSavePathFor(doc, ctx->userIO()) : doc->path);
   }
 
   void saveas(OdEdCommandContext* ctx)
@@ -243,7 +244,24 @@ struct Commands
       console->output(QStringLiteral("There is no drawing to save."), true);
       return;
     }
-    console->saveDrawing(doc, console->askSavePathFor(doc, ctx->userIO()));
+    saveTo(doc, console->askSavePathFor(doc, ctx->userIO()));
+  }
+
+  // The drawing saved at path; a project file there names the project to
+  // save as, with its drawings.
+  void saveTo(kvnConsoleDocument* doc, const QString& path)
+  {
+    if (!path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
+    {
+      console->saveDrawing(doc, path);
+      return;
+    }
+    if (!getProjectManager())
+    {
+      console->output(QStringLiteral("No project is open to save as \"%1\": nothing was written.").arg(path), true);
+      return;
+    }
+    console->executeCommand(kvnCommandWithPath(QLatin1String(kvnCmdSaveProjectAs), path), false, nullptr, 0, false);
   }
 
   void close(OdEdCommandContext* ctx)

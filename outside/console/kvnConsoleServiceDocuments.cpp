@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "kvnReadableFile.h"
@@ -274,7 +275,10 @@ QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
   IkvnProjectManager* projects = getProjectManager();
   const QString folder = projects ? projects->projectPathForKind(1, QString(), true) : QString();
   auto placed = [&folder](const QString& answer) {
-    // A name that ends in a separator names a folder: kept so, for the save to refuse.
+    // A project file is the project's to place; a name that ends in a
+    // separator names a folder: kept so, for the save to refuse.
+    if (answer.trimmed().endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
+      return answer.trimmed();
     if (answer.trimmed().endsWith(QLatin1Char('/')))
       return folder.isEmpty() ? answer.trimmed() : QString(QDir(folder).absoluteFilePath(answer.trimmed()) + QLatin1Char('/'));
     const QString suffix = answer.trimmed().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)
@@ -315,7 +319,12 @@ bool kvnConsoleService::newDrawing(const QString& templatePath)
   try
   {
     if (templatePath.isEmpty())
+    {
       db = m_pServices->createDatabase(true, OdDb::kMetric);
+      // Without a template the drawing works in the unit of the current one (the project's).
+      if (OdDbDatabase* current = m_current ? OdDbDatabase::cast(m_current->database()).get() : nullptr)
+        kvnChangeDrawingUnit(db, kvnDrawingUnit(current), false);
+    }
     else
     {
       if (!QFileInfo(templatePath).isFile())

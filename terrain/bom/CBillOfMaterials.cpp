@@ -90,6 +90,7 @@ void CBillOfMaterials::assignNewId(OdDbDatabase* pDb)
     }
   }
   ++counter;
+  m_ownId = true;
   m_id = OdString();
   if (!m_prefix.isEmpty())
     m_id = OdString(m_prefix.c_str(), 1) + OD_T(".");
@@ -104,6 +105,12 @@ void CBillOfMaterials::assignNewId(OdDbDatabase* pDb)
   pField->setFieldCode(OdString().format(OD_T("%d"), counter), OdDbField::kTextField);
   if (added)
     pNod->setAt(kCounterKey, pField);
+}
+
+void CBillOfMaterials::assignId(OdDbDatabase* pDb)
+{
+  if (!m_ownId || m_id.isEmpty())
+    assignNewId(pDb);
 }
 
 void CBillOfMaterials::addRow(const OdString& name, int kind, double value)
@@ -211,6 +218,9 @@ OdResult CBillOfMaterials::dwgInFields(OdDbDwgFiler* pFiler)
   m_shown = shown;
   m_prefix = prefix;
   m_id = id;
+  // A copy's record names the original's id: the copy takes its own at its first build.
+  const OdDb::FilerType type = pFiler->filerType();
+  m_ownId = type != OdDb::kCopyFiler && type != OdDb::kDeepCloneFiler && type != OdDb::kWblockCloneFiler;
   m_rows = rows;
   return eOk;
 }

@@ -55,6 +55,10 @@ public:
   // another class the id and the entry stay as they are, and the console is
   // told once for that drawing.
   void assignNewId(OdDbDatabase* pDb);
+  // What a build calls: the id this bill was given or read from its own
+  // record (a file, undo) stays; a bill without one, or copied from another
+  // object's record, takes a new one.
+  void assignId(OdDbDatabase* pDb);
 
   // A value that is not finite (a broken build's NaN or infinity) adds no row.
   void addRow(const OdString& name, int kind, double value);
@@ -87,6 +91,8 @@ private:
   OdString m_prefix;
   OdString m_id;
   OdArray<BomRow> m_rows;
+  // The id is this bill's own (not filed).
+  bool m_ownId = false;
 };
 
 #endif

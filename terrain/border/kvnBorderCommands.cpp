@@ -428,7 +428,7 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (pDb.isNull())
     return;
   kvnTerrainLineOptions& o = s_options;
-  o.level = 2.0;
+  o.level = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
   o.terrainElevation = false;
   const KeptOptions kept{{{"Level", &o.level}, {"DoubleOffset", &o.offset}},
                          {{"LineType", &o.lineType}},

@@ -538,7 +538,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       m_baseSurfaceBuilder.reset();
       m_baseSurfaceBuilder.append(&base, true);
       m_bom.clearRows();
-      m_bom.assignNewId(pDb);
+      m_bom.assignId(pDb);
       m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, m_terrainBuilder.surfaceArea());
       refreshSplinePrevParams();
       built = true;

@@ -32,9 +32,11 @@ namespace {
 // pi/80, the angular tolerance of every curve approximation here.
 const double kWireAngle = 0.039269908169872414;
 
-TopoDS_Wire curveToWire(const opencascade::handle<Geom_BSplineCurve>& curve)
+// The curvature deflection is a centimetre in the drawing's unit (metres without a drawing).
+TopoDS_Wire curveToWire(const opencascade::handle<Geom_BSplineCurve>& curve, OdDbDatabase* db = nullptr)
 {
-  return kvnOCTools::ocApproximateWireFromBSplineEx(curve, kWireAngle);
+  return kvnOCTools::ocApproximateWireFromBSplineEx(curve, kWireAngle,
+                                                    kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.01));
 }
 
 void transformPolyline(TPolyline& polyline, const OdGeMatrix3d& transform)
@@ -230,7 +232,7 @@ bool CMeshBuilderCollector::addContourLineCurve(const opencascade::handle<Geom_B
   }
   try
   {
-    const TopoDS_Wire wire = curveToWire(curve);
+    const TopoDS_Wire wire = curveToWire(curve, db);
     const auto lineFromWire = [&](TPolyline& polyline) {
       shapeEdgesToPolyline(wire, polyline, false);
       polyline.closeIfEndsMeet();
@@ -298,7 +300,7 @@ bool CMeshBuilderCollector::addConstrainCurveFromCurve(const opencascade::handle
   {
     const double width = std::max(std::fabs(params.wallWidth), kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1));
     TPolyline polyline;
-    shapeEdgesToPolyline(curveToWire(curve), polyline, false);
+    shapeEdgesToPolyline(curveToWire(curve, db), polyline, false);
     // Curves inside block references lie where the reference puts them.
     transformPolyline(polyline, transform);
     TPolyline second;

@@ -9,7 +9,8 @@ void kvnDrawMeshesInDrawing(const CEntityMeshManager& meshes, OdGiWorldDraw* dra
   for (int i = 0; i < meshes.getMeshCount(); ++i)
   {
     kvnDbPolyMeshPtr mesh;
-    if (meshes.getMeshAt(i, mesh) && !mesh.isNull() && mesh->database())
+    // Meshes read back from a file stand in no drawing: the cache's stands for theirs.
+    if (meshes.getMeshAt(i, mesh) && !mesh.isNull() && (mesh->database() || meshes.database()))
       draw->geometry().draw(mesh.get());
   }
 }

@@ -5,8 +5,8 @@
 class CEntityMeshManager;
 class OdGiWorldDraw;
 
-// Every mesh of the cache that stands in a drawing, in the cache's order;
-// the others are left out.
+// Every mesh of the cache that stands in a drawing, or whose cache does (a
+// mesh read back from a file), in the cache's order; the others are left out.
 void kvnDrawMeshesInDrawing(const CEntityMeshManager& meshes, OdGiWorldDraw* draw);
 
 #endif

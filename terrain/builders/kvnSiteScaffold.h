@@ -119,7 +119,7 @@ void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CB
   CBillOfMaterials& bom = kvnSiteAccess::bom(entity);
   bom.clearRows();
   bom.copyRowsFrom(&rows);
-  bom.assignNewId(db);
+  bom.assignId(db);
 }
 
 // The properties palette shows the entity again (refreshPalette's flag as

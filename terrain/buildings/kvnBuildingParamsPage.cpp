@@ -93,18 +93,18 @@ bool writeBuildingParamsPage(const SBuildingParameters& p, OdDbDatabase* db, OdP
   value("HorizontalOffset", "Hor Offset", p.HorizontalOffset, OD_T("distance"));
   combo("WallType", "Wall Type", wallTypeToString(p.WallType));
   if (p.WallType == WALL_TYPE_WALL)
-    value("WallTickness", "Wall tickness", p.WallTickness, OD_T("distance"));
+    value("WallTickness", "Wall thickness", p.WallTickness, OD_T("distance"));
   else if (p.WallType == WALL_TYPE_PILLAR)
     value("WallTickness", "Pillar side", p.WallTickness, OD_T("distance"));
   flag("IsConstraint", "Constraint", p.IsConstraint);
   flag("CreateFloor", "Create floor", p.CreateFloor);
   value("RoofHeight", "Roof Height", p.RoofHeight, OD_T("distance"));
-  value("RoofTickness", "Roof Tickness", p.RoofTickness, OD_T("distance"));
+  value("RoofTickness", "Roof Thickness", p.RoofTickness, OD_T("distance"));
   combo("RoofType", "Roof Type", roofTypeToString(p.RoofType));
   if (p.RoofType != Pitches)
   {
     value("PlaneHeightBorder", "Plane Height Border", p.PlaneHeightBorder, OD_T("distance"));
-    value("PlaneBordertickness", "Plane Border Tickness", p.PlaneBordertickness, OD_T("distance"));
+    value("PlaneBordertickness", "Plane Border Thickness", p.PlaneBordertickness, OD_T("distance"));
   }
   else
   {

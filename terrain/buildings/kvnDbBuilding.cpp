@@ -367,6 +367,19 @@ OdResult kvnDbBuilding::subTransformBy(const OdGeMatrix3d& xform)
     m_params.convertUnits(m_unitTransform);
     for (buildingEdge& edge : m_edges)
       edge.convertRunLengths(m_unitTransform);
+    // The pitch records' heights too: the roof is solved again from them.
+    if (!m_hatZone.isNull())
+    {
+      for (int i = 0; i < m_hatZone->numEdges(); ++i)
+      {
+        kvnDbPitchedRoof::RoofPitchEdge edge = m_hatZone->Edge(i);
+        edge.gutterHeight = m_unitTransform.convertDistance(edge.gutterHeight);
+        edge.slope2Height = m_unitTransform.convertDistance(edge.slope2Height);
+        m_hatZone->setEdge(i, edge, false);
+      }
+      m_hatZone->defaultGutterHeight = m_unitTransform.convertDistance(m_hatZone->defaultGutterHeight);
+      m_hatZone->resetUnits(database());
+    }
   }
   buildCutShape();
   return res;

@@ -873,7 +873,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
       m_borderTextures = result.border;
       m_pillarTextures = result.pillar;
       m_bom.clearRows();
-      m_bom.assignNewId(pDb);
+      m_bom.assignId(pDb);
       m_bom.addRow(kvnTerrainTr(QObject::tr("Foot print area")), 2, result.footprintArea);
       m_bom.addRow(kvnTerrainTr(QObject::tr("Roof area")), 2, result.roofArea);
       m_bom.addRow(kvnTerrainTr(QObject::tr("Perimeter")), 3, result.perimeter);

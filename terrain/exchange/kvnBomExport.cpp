@@ -1,18 +1,23 @@
 #include "kvnBomExport.h"
 
+#include "kvnDbCone.h"
+#include "kvnDbLawn.h"
 #include "kvnDrawingEntities.h"
 #include "kvnSiteKinds.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 
+#include <QObject>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace {
 
-void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb)
+void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* pDb, const OdString& id)
 {
-  out += (kvnBomCsvField(bill.getPrefix().toQString()) + QLatin1Char(',') + kvnBomCsvField(bill.getId().toQString()) +
+  out += (kvnBomCsvField(bill.getPrefix().toQString()) + QLatin1Char(',') + kvnBomCsvField(id.toQString()) +
           QStringLiteral(",,,,\n"))
            .toUtf8();
   for (int i = 0; i < bill.rowCount(); ++i) {
@@ -22,6 +27,34 @@ void appendRecord(QByteArray& out, const CBillOfMaterials& bill, OdDbDatabase* p
             QLatin1Char(',') + kvnBomCsvField(row->unitSuffix(pDb).toQString()) + QLatin1Char('\n'))
              .toUtf8();
   }
+}
+
+// The rows of an object that keeps no bill of its own, made from what it
+// tells; false for every other object.
+bool madeBill(const OdDbEntity* pEntity, CBillOfMaterials& bill)
+{
+  if (const kvnDbLawn* lawn = kvnDbLawn::cast(pEntity).get())
+  {
+    bill.setPrefix(OdString::fromQString(QObject::tr("Lawn")));
+    bill.addRow(OdString::fromQString(QObject::tr("Lawn area")), kBomArea, lawn->getLawnArea());
+    bill.addRow(OdString::fromQString(QObject::tr("Rolls")), kBomCount, lawn->getCountRolls());
+    return true;
+  }
+  if (const kvnDbCone* cone = kvnDbCone::cast(pEntity).get())
+  {
+    const std::vector<double> v = cone->parameterValues();
+    if (v.size() < 3)
+      return false;
+    // Height, top and bottom radius, scaled as placed.
+    const double s = cone->placement().getCsXAxis().length();
+    const double h = v[0] * s, r = v[1] * s, R = v[2] * s;
+    const double slant = std::hypot(h, R - r);
+    bill.setPrefix(OdString::fromQString(QObject::tr("Cone")));
+    bill.addRow(OdString::fromQString(QObject::tr("Volume")), kBomVolume, M_PI * h * (R * R + R * r + r * r) / 3.0);
+    bill.addRow(OdString::fromQString(QObject::tr("Surface")), kBomArea, M_PI * (R + r) * slant + M_PI * (R * R + r * r));
+    return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -52,8 +85,12 @@ QByteArray kvnBomCsv(OdDbDatabase* pDb)
 {
   QByteArray out;
   kvnForEachDrawingEntity(pDb, [&](OdDbEntity* pEntity) {
+    CBillOfMaterials made;
     if (const CBillOfMaterials* bill = kvnBomOf(pEntity))
-      appendRecord(out, *bill, pDb);
+      appendRecord(out, *bill, pDb, bill->getId());
+    else if (madeBill(pEntity, made))
+      // Their id is the object's handle, the same for every export.
+      appendRecord(out, made, pDb, OdString(made.getPrefix().c_str(), 1) + OD_T(".") + pEntity->objectId().getHandle().ascii());
   });
   return out;
 }

@@ -25,6 +25,8 @@ QString kvnBomNumber(double value);
 
 // The CSV text of every visited record: model space first, then every other
 // block table record in table order, erased entities skipped, no nesting.
+// Lawns and cones, which keep no bill, give one made from their sizes under
+// an id of their handle.
 QByteArray kvnBomCsv(OdDbDatabase* pDb);
 
 // Writes the CSV to path, replacing a file only when complete; false with

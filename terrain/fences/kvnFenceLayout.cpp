@@ -387,7 +387,7 @@ void kvnDbFence::NewGate(SFenceGate& gate)
 void kvnDbFence::runBuild()
 {
   m_filed->bom.clearRows();
-  m_filed->bom.assignNewId(database());
+  m_filed->bom.assignId(database());
   QElapsedTimer timer;
   timer.start();
   if (!m_filed->materialManager)

@@ -222,7 +222,7 @@ bool SFenceParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent) c
         distance(cup, "CapHeight", "Cap height", CapHeight);
       if (CapType == kCapPrism || CapType == kCapPrismPyramid || CapType == kCapPrismSphere)
       {
-        distance(cup, "CapTickness", "Cap tickness", CapTickness);
+        distance(cup, "CapTickness", "Cap thickness", CapTickness);
         distance(cup, "CapExtraWide", "Cap extra wide", CapExtraWide);
       }
     }

@@ -212,7 +212,7 @@ bool kvnDbPatio::runBuild(QString& failure)
   m_topTextures = top;
   m_bottomTextures = bottom;
   m_filed.bom.clearRows();
-  m_filed.bom.assignNewId(pDb);
+  m_filed.bom.assignId(pDb);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Surface")), kBomArea, surface);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Lateral surface")), kBomArea, lateral);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Perimeter")), kBomLength, perimeter);

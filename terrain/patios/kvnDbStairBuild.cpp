@@ -294,7 +294,7 @@ bool kvnDbStair::runBuild(QString& failure)
   m_filed.meshes = s.meshes;
   m_builtSolids = std::move(s.solids);
   m_filed.bom.clearRows();
-  m_filed.bom.assignNewId(pDb);
+  m_filed.bom.assignId(pDb);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Imprint surface")), kBomArea, s.body.down);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Length")), kBomLength, s.length);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Plane step surface")), kBomArea,

@@ -317,7 +317,7 @@ void kvnDbSwimPool::buildPass()
   const CBillOfMaterials previousBom = f.bom;
   f.innerSolid.Nullify();
   f.bom.clearRows();
-  f.bom.assignNewId(database());
+  f.bom.assignId(database());
   m_topLevel = f.params.topLevel();
   m_buildGuard = true;
   ++m_buildCount;

@@ -47,12 +47,13 @@ void printConsoleLine(const QString& text)
 }
 
 // The plan box of the face the section bounds; false when it bounds none.
-bool sectionBox(const OdDbSpline& section, const OdGeMatrix3d& placement, TopoDS_Wire& wire, Bnd_Box& box)
+bool sectionBox(const OdDbSpline& section, const OdGeMatrix3d& placement, TopoDS_Wire& wire, Bnd_Box& box,
+                OdDbDatabase* db)
 {
   try
   {
     opencascade::handle<Geom_BSplineCurve> curve;
-    if (!section.isClosed() || !kvnProfileSolid::curveInSolidFrame(section, placement, nullptr, curve, wire))
+    if (!section.isClosed() || !kvnProfileSolid::curveInSolidFrame(section, placement, nullptr, curve, wire, db))
       return false;
     BRepBuilderAPI_MakeFace face(wire, true);
     if (!face.IsDone())
@@ -79,7 +80,7 @@ bool kvnDbSweep::setSplineSection(const kvnDbXSplinePtr& section, bool defaultPa
   assertWriteEnabled();
   TopoDS_Wire wire;
   Bnd_Box box;
-  if (section.isNull() || !sectionBox(*section, OdGeMatrix3d::kIdentity, wire, box))
+  if (section.isNull() || !sectionBox(*section, OdGeMatrix3d::kIdentity, wire, box, database()))
   {
     printConsoleLine(QObject::tr("%1: the section bounds no planar face; the sweep keeps its section.")
                        .arg(nameInMessages()));
@@ -95,7 +96,7 @@ bool kvnDbSweep::setSplineSection(const kvnDbXSplinePtr& section, bool defaultPa
     const OdGePoint3d start(2.0 * std::fabs(xmax - xmin) + (xmin + xmax) / 2.0, (ymin + ymax) / 2.0, param(0));
     OdGePoint3dArray points;
     points.push_back(start);
-    points.push_back(start + OdGeVector3d(0.0, 5.0, 0.0));
+    points.push_back(start + OdGeVector3d(0.0, kvnFieldEntityUnitTransform::getDefaultDistance(database(), 5.0), 0.0));
     kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(this));
     refreshSplinePrevParams();
   }
@@ -113,7 +114,7 @@ bool kvnDbSweep::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& p
 {
   TopoDS_Wire sectionWire;
   Bnd_Box box;
-  if (!sectionBox(*m_section, placement, sectionWire, box))
+  if (!sectionBox(*m_section, placement, sectionWire, box, database()))
     return false;
   opencascade::handle<Geom_BSplineCurve> path;
   TopoDS_Wire pathWire;

@@ -61,7 +61,8 @@ bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencas
 }
 
 bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
-                                        opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire)
+                                        opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire,
+                                        OdDbDatabase* db)
 {
   kvnNurbsData d(&spline);
   if (d.points.size() < 2)
@@ -81,7 +82,8 @@ bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatr
       pole.SetZ(*flatAt);
       curve->SetPole(i, pole);
     }
-  wire = kvnOCTools::ocApproximateWireFromBSplineEx(curve, kWireAngle);
+  wire = kvnOCTools::ocApproximateWireFromBSplineEx(
+    curve, kWireAngle, kvnFieldEntityUnitTransform::getDefaultDistance(db ? db : spline.database(), 0.01));
   return !wire.IsNull();
 }
 

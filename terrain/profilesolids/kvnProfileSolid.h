@@ -34,9 +34,11 @@ public:
   void updateModifiedEntity() override;
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   // A spline turned back by the placement's rotation, its poles at *flatAt
-  // when given, and its polygon.
+  // when given, and its polygon, as fine as a centimetre in the unit of db
+  // (the spline's drawing when null).
   static bool curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
-                                opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire);
+                                opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire,
+                                OdDbDatabase* db = nullptr);
 
 protected:
   kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);

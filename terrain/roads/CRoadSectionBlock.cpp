@@ -391,8 +391,8 @@ void CWall_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& righ
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
   const double w = param(kRoadWidthParameter);
   double h = param(kRoadElevationParameter) - s.y;
-  if (std::fabs(h) < 0.01)
-    h = 0.01;
+  if (std::fabs(h) < metres(0.01))
+    h = metres(0.01);
   // Below the attachment the box hangs down and leaves by its bottom corner.
   const bool below = h < 0.0;
   outwardBox(*line, below ? OdGePoint2d(s.x, s.y + h) : s, w, below ? -h : h, rightSide);
@@ -420,19 +420,20 @@ void CSideSlope_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d&
   const double w = param(kRoadWidthParameter);
   const double sl = param(OD_T("Slope"));
   const OdGePoint2d p1(s.x + sigma * w, s.y);
-  const OdGePoint2d fallback(p1.x + sigma * 0.05, p1.y - 0.05);
+  const double least = metres(0.05), depth = metres(0.2);
+  const OdGePoint2d fallback(p1.x + sigma * least, p1.y - least);
   OdGePoint2d p2;
   if (!rayHit(*terrainProfile, p1, slopeAngle(sl, true, rightSide), p2) &&
       !rayHit(*terrainProfile, p1, slopeAngle(-sl, false, rightSide), p2))
     p2 = fallback;
-  if (distance2d(OdGePoint3d(p1.x, p1.y, 0.0), OdGePoint3d(p2.x, p2.y, 0.0)) < 0.05)
+  if (distance2d(OdGePoint3d(p1.x, p1.y, 0.0), OdGePoint3d(p2.x, p2.y, 0.0)) < least)
     p2 = fallback;
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
   line->addPoint(s.x, s.y);
   line->addPoint(p1.x, p1.y);
   line->addPoint(p2.x, p2.y);
-  line->addPoint(p2.x, p2.y - 0.2);
-  line->addPoint(p1.x, p1.y - 0.2);
-  line->addPoint(s.x, s.y - 0.2);
+  line->addPoint(p2.x, p2.y - depth);
+  line->addPoint(p1.x, p1.y - depth);
+  line->addPoint(s.x, s.y - depth);
   setExit(p2, rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }

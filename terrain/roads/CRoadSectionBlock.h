@@ -95,6 +95,9 @@ public:
   bool setParameter(const OdString& name, double value);
   void addParameter(const OdString& name, double value, OdInt32 kind);
 
+  // The drawing units in a metre, for the lengths a kind builds without a parameter.
+  void setUnitsPerMetre(double unitsPerMetre) { m_unitsPerMetre = unitsPerMetre; }
+
   void setMaterialSlot(OdInt32 i, OdInt32 materialSlot);
   OdInt32 getMaterialSlot(OdInt32 i) const;
   OdInt32 materialSlotCount() const { return OdInt32(m_materialSlots.size()); }
@@ -109,12 +112,15 @@ protected:
   double param(const OdChar* name) const;
   // The parameters of this block's kind, with their defaults.
   void addKindParameters();
+  // A length in metres in drawing units.
+  double metres(double m) const { return m * m_unitsPerMetre; }
 
 private:
   OdString m_name;
   OdArray<CRoadSectionLinePtr> m_lines;
   OdArray<RoadSectionParameter> m_parameters;
   OdArray<OdInt32> m_materialSlots;
+  double m_unitsPerMetre = 1.0;
 };
 typedef std::shared_ptr<CRoadSectionBlock> CRoadSectionBlockPtr;
 

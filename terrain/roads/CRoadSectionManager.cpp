@@ -162,13 +162,14 @@ OdInt32 CRoadSectionManager::sectionLineCount() const
   return count;
 }
 
-void CRoadSectionManager::buildSection(double elevation, const TPolyline* terrainProfile)
+void CRoadSectionManager::buildSection(double elevation, const TPolyline* terrainProfile, double unitsPerMetre)
 {
   m_lines.clear();
   m_leftAttach = m_rightAttach = m_leftOuter = m_rightOuter = OdGePoint2d(0.0, elevation);
   for (const CRoadSectionBlockPtr& b : m_rightBlocks)
   {
     b->clearLines();
+    b->setUnitsPerMetre(unitsPerMetre);
     b->buildSection(m_leftAttach, m_rightAttach, m_leftOuter, m_rightOuter, terrainProfile, true);
     for (OdInt32 i = 0; i < b->lineCount(); ++i)
       m_lines.append(b->getLine(i));
@@ -176,6 +177,7 @@ void CRoadSectionManager::buildSection(double elevation, const TPolyline* terrai
   for (const CRoadSectionBlockPtr& b : m_leftBlocks)
   {
     b->clearLines();
+    b->setUnitsPerMetre(unitsPerMetre);
     b->buildSection(m_leftAttach, m_rightAttach, m_leftOuter, m_rightOuter, terrainProfile, false);
     for (OdInt32 i = 0; i < b->lineCount(); ++i)
       m_lines.append(b->getLine(i));

@@ -33,7 +33,7 @@ public:
   bool needsTerrain() const;
   OdInt32 sectionLineCount() const;
   // The whole section at one station: the right list outwards, then the left.
-  void buildSection(double elevation, const TPolyline* terrainProfile);
+  void buildSection(double elevation, const TPolyline* terrainProfile, double unitsPerMetre = 1.0);
 
   OdInt32 lineCount() const { return OdInt32(m_lines.size()); }
   CRoadSectionLinePtr getLine(OdInt32 i) const;

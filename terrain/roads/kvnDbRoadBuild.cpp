@@ -198,7 +198,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
       withTerrain = terrainAt(OdGePoint3d(l.X(), l.Y(), 0.0), OdGePoint3d(c.X(), c.Y(), 0.0),
         OdGePoint3d(r.X(), r.Y(), 0.0), terrain);
     }
-    manager.buildSection(z, withTerrain ? &terrain : nullptr);
+    manager.buildSection(z, withTerrain ? &terrain : nullptr, u);
     const OdGePoint2d lo = manager.leftOuterPoint(), ro = manager.rightOuterPoint();
     gp_Pnt2d pl, pr;
     kvnSweep::offsetPointOnCurve(axis, at, lo.x, pl);
@@ -275,7 +275,7 @@ void kvnDbRoad::BuildRoad(bool force)
     return;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
-  m_bom.assignNewId(pDb);
+  m_bom.assignId(pDb);
   kvnStartSiteMaterials(*this, QStringLiteral("Road"));
   QElapsedTimer timer;
   kvnSiteBuildPause pause(pDb, OD_T("kvnDbRoad::BuildRoad"));

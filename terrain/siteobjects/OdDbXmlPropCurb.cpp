@@ -22,7 +22,7 @@ bool OdDbXmlPropCurb::setEntityValue(kvnDbCurbPtr& curb, const OdString& path, c
     }
     return true;
   }
-  if (applyBomShown(*curb, path, value))
+  if (applyBomShown(*curb, path, value) || applyBimEdit(*curb, path, value, action))
     return true;
   int slot = -1;
   if (curb->getMaterialUICollector()->setMaterialTabProperty(db, path, value, slot))
@@ -37,10 +37,11 @@ bool OdDbXmlPropCurb::setEntityValue(kvnDbCurbPtr& curb, const OdString& path, c
   return false;
 }
 
-bool OdDbXmlPropCurb::entityPossibleValues(kvnDbCurbPtr&, const OdString& path, OdStringArray& values,
-                                           OdStringArray&) const
+bool OdDbXmlPropCurb::entityPossibleValues(kvnDbCurbPtr& curb, const OdString& path, OdStringArray& values,
+                                           OdStringArray& icons) const
 {
-  SCurbParameters::possibleValues(path, values);
+  if (!bimPossibleValues(*curb, path, values, icons))
+    SCurbParameters::possibleValues(path, values);
   return true;
 }
 

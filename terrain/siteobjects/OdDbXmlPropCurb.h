@@ -1,9 +1,8 @@
 #ifndef OD_DB_XML_PROP_CURB_H
 #define OD_DB_XML_PROP_CURB_H
 
-// The property sources of kvnDbCurb: its parameters, its material slots and its
-// bill of materials, each on a page of its own (the BIM page waits for the
-// curb's BIM part).
+// The property sources of kvnDbCurb: its parameters, its material slots, its
+// bill of materials and its BIM data, each on a page of its own.
 #include "kvnDbCurb.h"
 #include "kvnSiteObjectPropSource.h"
 

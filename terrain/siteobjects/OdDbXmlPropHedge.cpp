@@ -13,7 +13,8 @@ bool OdDbXmlPropHedge::setEntityValue(kvnDbHedgePtr& hedge, const OdString& path
                                       Action_t& action)
 {
   // The spawner's source is offered the edit first.
-  if (kvnSpawnerLink::setValue(hedge->spawnerId(), hedge->objectId(), path, value, action))
+  if (kvnSpawnerLink::setValue(hedge->spawnerId(), hedge->objectId(), path, value, action) ||
+      applyBimEdit(*hedge, path, value, action))
     return true;
   OdDbDatabase* db = hedge->database();
   const QString reduced = path.toQString().section(QLatin1Char('/'), -1);
@@ -50,6 +51,8 @@ bool OdDbXmlPropHedge::setEntityValue(kvnDbHedgePtr& hedge, const OdString& path
 bool OdDbXmlPropHedge::entityPossibleValues(kvnDbHedgePtr& hedge, const OdString& path, OdStringArray& values,
                                             OdStringArray& icons) const
 {
+  if (bimPossibleValues(*hedge, path, values, icons))
+    return true;
   const unsigned int before = values.size();
   SHedgeParameters::possibleValues(path, values);
   if (values.size() == before)

@@ -2,7 +2,7 @@
 #define OD_DB_XML_PROP_HEDGE_H
 
 // The property sources of kvnDbHedge: the primary shows the hedge's parameters
-// and its pages the further tabs (materials, bill of materials, spawner switch).
+// and its pages the further tabs (materials, bill of materials, spawner switch, BIM data).
 #include "kvnDbHedge.h"
 #include "kvnSiteObjectPropSource.h"
 
@@ -28,6 +28,10 @@ class OdDbXmlPropHedgeBillOfMaterial : public kvnSiteObjectPropPage<OdDbXmlPropH
 };
 
 class OdDbXmlPropHedgeSpawner : public kvnSiteObjectPropPage<OdDbXmlPropHedge, OdDbXmlPropHedgeSpawner, 4, 30>
+{
+};
+
+class OdDbXmlPropHedgeBimData : public kvnSiteObjectPropPage<OdDbXmlPropHedge, OdDbXmlPropHedgeBimData, 7, 70>
 {
 };
 

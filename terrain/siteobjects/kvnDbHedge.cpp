@@ -62,7 +62,7 @@ bool SHedgeParameters::operator==(const SHedgeParameters& o) const
 
 // ---- the hedge
 
-kvnDbHedge::kvnDbHedge()
+kvnDbHedge::kvnDbHedge() : kvnSiteEntityIfcOf(OD_T("hedge"), OD_T("Hedge"))
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Hedge")));
 }
@@ -208,11 +208,28 @@ OdResult kvnDbHedge::subTransformBy(const OdGeMatrix3d& xform)
 
 void kvnDbHedge::setOwnerId(OdDbObjectId ownerId)
 {
-  if (ownerId == m_lastOwnerId)
+  if (!ifcTakeOwner(ownerId))
     return;
-  m_lastOwnerId = ownerId;
   kvnTerrainXSplineParent::setOwnerId(ownerId);
   kvnRegisterSiteBimProduct(*this, *this, ownerId, kvnTerrainTr(QObject::tr("Hedge")));
+  ifcOwnerChanged(ownerId);
+}
+
+void kvnDbHedge::closing(OdDbDatabase* db)
+{
+  if (db && !db->isDatabaseLoading())
+    ifcClosed(isUndoing());
+}
+
+OdResult kvnDbHedge::subErase(bool erasing)
+{
+  return ifcAfterErase(kvnLoftedSplineEntity::subErase(erasing), erasing);
+}
+
+kvnSiteEntityIfcMembers::Texts kvnDbHedge::ifcTexts() const
+{
+  return Texts{OdAnsiString(kvn::bim::getGloballyUniqueIdAsOdString(getGlobalId())), getName(), getDescription(),
+               OD_T("Hedge"), OD_T("KVNHEDGE")};
 }
 
 // ---- filing

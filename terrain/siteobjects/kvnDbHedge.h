@@ -15,6 +15,7 @@
 // half-round ends, Int16 corner type (version 3 on), Int16 side.
 
 #include "CBillOfMaterials.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnLoftedSplineEntity.h"
 #include "kvnSiteObjectShape.h"
 #include "kvnSiteScaffold.h"
@@ -70,8 +71,9 @@ struct SHedgeParameters : kvnSiteObjectShape
 class ThruSectionsAlgo;
 
 class kvnDbHedge : public kvnLoftedSplineEntity<kvnDbHedge>, public kvnIParametersEntity, public kvnSiteBimWallOf<kvnDbHedge>,
-                   public kvnIStaticRegisteredToTerrain, public kvnSiteRectPickedMeshes<kvnDbHedge>,
-                   public kvnSiteBom<kvnDbHedge>, public kvnSiteUnits<kvnDbHedge>
+                   public kvnSiteEntityIfcOf<kvnDbHedge>, public kvnIStaticRegisteredToTerrain,
+                   public kvnSiteRectPickedMeshes<kvnDbHedge>, public kvnSiteBom<kvnDbHedge>,
+                   public kvnSiteUnits<kvnDbHedge>
 {
   friend class kvnLoftedSplineEntity<kvnDbHedge>;
 
@@ -123,18 +125,22 @@ public:
 
   // ---- entity overrides
   void dwgOutFields(OdDbDwgFiler* filer) const override;
+  // Registers the BIM product and enters the hedge in the default IFC project.
   void setOwnerId(OdDbObjectId ownerId) override;
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subErase(bool erasing) override;
+  // kvnSiteEntityIfcOf: the texts of the BIM wall part (no record of its own).
+  Texts ifcTexts() const override;
 
 private:
+  void closing(OdDbDatabase* db) override;
   void buildLoftedBody() override { BuildHedge(); }
   OdResult readLoftedFields(OdDbDwgFiler* filer, OdInt32 version) override;
 
   SHedgeParameters m_params;
   OdDbObjectId m_spawnerId;
-  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbHedge> kvnDbHedgePtr;
 

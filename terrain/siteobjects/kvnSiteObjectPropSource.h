@@ -2,13 +2,14 @@
 #define KVN_SITE_OBJECT_PROP_SOURCE_H
 
 // The property sources of a lofted site object (curb, hedge): the primary
-// source stands for the entity's own page (0), or for its BIM page (7) while
-// that page is forced; each further page is a class of its own with its id
-// and index.
+// source stands for the entity's own page (0), or for its BIM page (7: the
+// BIM wall part's name, description and type) while that page is forced;
+// each further page is a class of its own with its id and index.
 #include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
+#include "kvnSiteBimWall.h"
 #include "kvnSiteObjectPage.h"
 #include "kvnSitePropSource.h"
 
@@ -56,11 +57,47 @@ protected:
     case 2:
       kvn::siteobjects::writeBomPage(entity.getBOMForRead(), db, bomPrefix, root);
       break;
+    case 7:
+    {
+      // The BIM wall part's tabs, their entries under "kvnADbBimWall_TabCtx/Base/".
+      kvnADbBimWall& bim = const_cast<Entity&>(entity);
+      const BimPaths paths(bim);
+      bim.getPropertyValuesHelper(root, kBimWall);
+      break;
+    }
     default:
       break;
     }
     if (getPageId() == 7)
       m_bForceBimDataPage = false;
+  }
+
+  // An entry of the BIM page: the entity opened for write takes it, the
+  // page stays shown. False for any other path.
+  template <class Entity>
+  bool applyBimEdit(Entity& entity, const OdString& path, const OdString& value, Action_t& action)
+  {
+    const OdString rest = bimEntry(path);
+    if (rest.isEmpty())
+      return false;
+    entity.upgradeOpen();
+    entity.assertWriteEnabled();
+    kvnADbBimWall& bim = entity;
+    const BimPaths paths(bim);
+    setForceBimDataPageIndex(true);
+    return bim.setPropertyValueHelper(rest, value, action);
+  }
+  // The choices of a BIM page entry (the predefined types); false for any other path.
+  template <class Entity>
+  static bool bimPossibleValues(Entity& entity, const OdString& path, OdStringArray& values, OdStringArray& icons)
+  {
+    const OdString rest = bimEntry(path);
+    if (rest.isEmpty())
+      return false;
+    kvnADbBimWall& bim = const_cast<Entity&>(entity);
+    const BimPaths paths(bim);
+    bim.getPropertyPossibleValuesHelper(rest, values, icons);
+    return true;
   }
 
   // The bill of materials' show switch when path is its key, the entity
@@ -76,6 +113,38 @@ protected:
   }
 
   mutable bool m_bForceBimDataPage = false;
+
+private:
+  static constexpr const OdChar* kBimWall = OD_T("kvnADbBimWall");
+
+  // The path below the BIM page's base tab; empty for another path.
+  static OdString bimEntry(const OdString& path)
+  {
+    const OdString base = OdString(kBimWall) + OD_T("_TabCtx/Base/");
+    return path.getLength() > base.getLength() && path.left(base.getLength()) == base ? path.mid(base.getLength())
+                                                                                    : OdString();
+  }
+
+  // The wall part's and its root's entry paths while the page is written or
+  // edited; they are put back after, so the filed record stays as it was.
+  struct BimPaths
+  {
+    explicit BimPaths(kvnADbBimWall& bim)
+      : bim(bim), wall(bim.getPath()), root(bim.kvnADbBimRoot::getPath())
+    {
+      bim.setPath(kBimWall);
+      bim.kvnADbBimRoot::setPath(OD_T("kvnADbBimRoot"));
+    }
+    ~BimPaths()
+    {
+      bim.setPath(wall);
+      bim.kvnADbBimRoot::setPath(root);
+    }
+    BimPaths(const BimPaths&) = delete;
+    BimPaths& operator=(const BimPaths&) = delete;
+    kvnADbBimWall& bim;
+    const OdString wall, root;
+  };
 };
 
 // The source Self of a site object Entity on Base, opened as kvnSiteObjectOf

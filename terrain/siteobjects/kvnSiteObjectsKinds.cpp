@@ -12,7 +12,7 @@ void kvnAddSiteObjectsKinds(kvnSiteKindTable& table)
   kvnSiteKind& curb = table.add<kvnDbCurb>("kvnDbCurb",
     {&OdDbXmlPropCurb::createObject, &OdDbXmlPropCurbMaterial::createObject,
      &OdDbXmlPropCurbBillOfMaterial::createObject, &OdDbXmlPropCurbBimData::createObject},
-    [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }).recordOf<kvnDbCurb>();
+    [](OdDbEntity* e) { static_cast<kvnDbCurb*>(e)->invalidateCurb(); }).billedRecordOf<kvnDbCurb>();
   curb.quietTrigger = curb.buildTrigger = true;
   curb.needsUpdate = [](OdDbObject* object) {
     TPolyline path;
@@ -21,8 +21,9 @@ void kvnAddSiteObjectsKinds(kvnSiteKindTable& table)
 
   table.add<kvnDbHedge>("kvnDbHedge",
     {&OdDbXmlPropHedge::createObject, &OdDbXmlPropHedgeMaterial::createObject,
-     &OdDbXmlPropHedgeBillOfMaterial::createObject, &OdDbXmlPropHedgeSpawner::createObject},
-    [](OdDbEntity* e) { static_cast<kvnDbHedge*>(e)->invalidateHedge(); }).recordOf<kvnDbHedge>().quietTrigger =
+     &OdDbXmlPropHedgeBillOfMaterial::createObject, &OdDbXmlPropHedgeSpawner::createObject,
+     &OdDbXmlPropHedgeBimData::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbHedge*>(e)->invalidateHedge(); }).billedRecordOf<kvnDbHedge>().quietTrigger =
     true;
 
   table.add<kvnDbWaterFall>("kvnDbWaterFall",

@@ -67,7 +67,7 @@ void kvnDbWall::BuildWall()
   {
     m_meshManager = meshes;
     m_bom.clearRows();
-    m_bom.assignNewId(db);
+    m_bom.assignId(db);
     for (int i = 0; i < rows.rowCount(); ++i)
       m_bom.addRow(rows.rowAt(i)->name, rows.rowAt(i)->kind, rows.rowAt(i)->value);
     m_meshManager.setOdCadProperty(this);

@@ -66,7 +66,7 @@ TopoDS_Wire offsetWire(const TopoDS_Wire& wire, double distance, GeomAbs_JoinTyp
 }
 
 // The area inside a closed wire: of its own plane when it has one, else of its plan.
-double wireArea(const TopoDS_Wire& wire, const opencascade::handle<Geom_BSplineCurve>& rim)
+double wireArea(const TopoDS_Wire& wire, const opencascade::handle<Geom_BSplineCurve>& rim, double curvature)
 {
   BRepBuilderAPI_MakeFace face(wire, Standard_True);
   if (!face.IsDone())
@@ -78,7 +78,8 @@ double wireArea(const TopoDS_Wire& wire, const opencascade::handle<Geom_BSplineC
       p.SetZ(0.0);
       plan->SetPole(i, p);
     }
-    face = BRepBuilderAPI_MakeFace(kvnOCTools::ocApproximateWireFromBSplineEx(plan, kFiveDegrees), Standard_True);
+    face = BRepBuilderAPI_MakeFace(kvnOCTools::ocApproximateWireFromBSplineEx(plan, kFiveDegrees, curvature),
+                                   Standard_True);
     if (!face.IsDone())
       throw OdError(eInvalidInput, OD_T("the rim bounds no face"));
   }
@@ -172,9 +173,11 @@ bool kvnDbPond::runBuild(QString& failure)
       p.SetZ(firstLevel);
       bottomCurve->SetPole(i, p);
     }
-    TopoDS_Wire upper = kvnOCTools::ocApproximateWireFromBSplineEx(rim, kFiveDegrees);
-    bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, wireArea(upper, rim));
-    TopoDS_Wire lower = kvnOCTools::ocApproximateWireFromBSplineEx(bottomCurve, kFiveDegrees);
+    // A centimetre of curvature deflection in the drawing's unit.
+    const double curvature = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.01);
+    TopoDS_Wire upper = kvnOCTools::ocApproximateWireFromBSplineEx(rim, kFiveDegrees, curvature);
+    bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, wireArea(upper, rim, curvature));
+    TopoDS_Wire lower = kvnOCTools::ocApproximateWireFromBSplineEx(bottomCurve, kFiveDegrees, curvature);
 
     TopoDS_Face water;
     {
@@ -248,6 +251,8 @@ void kvnDbPond::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pro
     throw OdError(eInvalidInput, OD_T("the pond outline is no curve"));
   double lowest = 0.0;
   assignElevations(rim.get(), sizedPointsDepth(), lowest);
-  profile = std::make_shared<CObjectTerrainConstrain>(rim, 0.0, kFiveDegrees);
+  // The outline's polygon as fine in every unit: its deflection is in metres.
+  profile = std::make_shared<CObjectTerrainConstrain>(
+    rim, 0.0, kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
   profile->buildProfiles(true);
 }

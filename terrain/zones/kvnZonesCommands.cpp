@@ -573,9 +573,9 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 void kvnAddZonesCommands(kvnSiteCommandSet& commands)
 {
   commands.add<kvnXZoneCommand>();
-  commands.add<kvnGridTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
-  commands.add<kvnCreateRadialTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
-  commands.add<kvnCreateOffsetTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
+  commands.add<kvnGridTerrainZoneCommand>();
+  commands.add<kvnCreateRadialTerrainZoneCommand>();
+  commands.add<kvnCreateOffsetTerrainZoneCommand>();
   commands.add<kvnSelectBorderCommand>();
   commands.add<kvnPondCommand>();
 }

@@ -263,6 +263,40 @@ TEST_F(HelpBrowserTest, LinksOfHelpPages)
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
 }
 
+// A macro of the customisation that names a help page gives its command's
+// address, in place of the built-in table's; the table answers the others.
+TEST_F(HelpBrowserTest, TheCustomisationsHelpPagesGiveTheCommandsAddresses)
+{
+  IkvnMainWindow* window = kvnFindService<IkvnMainWindow>();
+  const QString builtIn = window->helpUrlFor(QStringLiteral("wall"));
+  ASSERT_FALSE(builtIn.isEmpty());
+  QTemporaryDir dir;
+  const QString cui = dir.filePath(QStringLiteral("pages.cui"));
+  QFile file(cui);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<CustSection><FileVersion MajorVersion="0" MinorVersion="5" IncrementalVersion="1" UserVersion="1"/>
+<Header><CommonConfiguration><CommonItems/></CommonConfiguration><WorkspaceRoot><WorkspaceConfigRoot/></WorkspaceRoot></Header>
+<MenuGroup Name="HELPPAGES"><MacroGroup Name="User">
+<MenuMacro UID="ID_Wall"><Macro type="Any"><Name>Wall</Name><Command>^C^C_wall</Command>
+<HtmlHelpUrl Name="https://help.example.org/own/wall.html"/></Macro></MenuMacro>
+<MenuMacro UID="ID_Pond"><Macro type="Any"><Name>Pond</Name><Command>^C^CPond</Command>
+<HtmlHelpUrl Name="https://help.example.org/own/pond.html"/></Macro></MenuMacro>
+</MacroGroup></MenuGroup></CustSection>
+)");
+  file.close();
+  ASSERT_EQ(window->customization()->loadFile(cui), QStringLiteral("HELPPAGES"));
+  app()->broadcastRefresh("<event-refresh:cui_changed>", QString());
+  EXPECT_EQ(window->helpUrlFor(QStringLiteral("Wall")), QStringLiteral("https://help.example.org/own/wall.html"));
+  EXPECT_EQ(window->helpUrlFor(QStringLiteral("pond")), QStringLiteral("https://help.example.org/own/pond.html"));
+  EXPECT_FALSE(window->helpUrlFor(QStringLiteral("building")).isEmpty()) << "the table's";
+  // Unloaded, the group's pages go with the next change.
+  ASSERT_TRUE(window->customization()->unloadGroup(QStringLiteral("HELPPAGES")));
+  app()->broadcastRefresh("<event-refresh:cui_changed>", QString());
+  EXPECT_EQ(window->helpUrlFor(QStringLiteral("wall")), builtIn);
+  EXPECT_TRUE(window->helpUrlFor(QStringLiteral("pond")).isEmpty());
+}
+
 // The built-in page lists every registered command by group, described by
 // the help string of a macro that runs it, else by the page's own table.
 TEST_F(HelpBrowserTest, TheHelpPageListsEveryRegisteredCommandWithItsDescription)

@@ -601,8 +601,9 @@ TEST_F(IfcExportWritersTest, WallsAreWrittenWithTheirBodyAndContainedOnce)
     EXPECT_TRUE(kvn::bim::getOdIfcGUID(entity->getGlobalId()).isValid());
     EXPECT_EQ(attr(wall, "globalid"), std::string(OdAnsiString(guid).c_str()));
     EXPECT_EQ(entity->getOwnerHistory(), m_historyId);
-    EXPECT_EQ(entity->getName(), kvn::bim::trNotAvailable());
-    EXPECT_EQ(attr(wall, "name"), kvn::bim::trNotAvailable().toQString().toStdString());
+    // Named after its class, not "N/A".
+    EXPECT_EQ(entity->getName(), OdString(OD_T("kvnIfcExportTestWall")));
+    EXPECT_EQ(attr(wall, "name"), "kvnIfcExportTestWall");
     EXPECT_EQ(attr(wall, "description"), kvn::bim::trNotAvailable().toQString().toStdString());
     // Placed in world coordinates, as a product with a shape must be.
     const OdDAIObjectId placement = ref(wall, "objectplacement");
@@ -736,7 +737,7 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
     EXPECT_EQ(projectAttributes["GlobalId"].toString().toStdString(), attr(project, "globalid"));
     const QJsonObject wallAttributes = instances[QString::number(wall.getHandle())].toObject()["attributes"].toObject();
     EXPECT_EQ(wallAttributes["GlobalId"].toString().toStdString(), attr(wall, "globalid"));
-    EXPECT_EQ(wallAttributes["Name"].toString(), kvn::bim::trNotAvailable().toQString());
+    EXPECT_EQ(wallAttributes["Name"].toString(), QStringLiteral("kvnIfcExportTestWall"));
     // Every rooted instance reads back with the identity and name written.
     for (const char* type : rooted)
       for (const OdDAIObjectId& id : extent(type))

@@ -182,6 +182,8 @@ TEST_F(PlaceModelTest, AModelFromOutsideIsCopiedReferencedRelativelyAndReusedThe
   EXPECT_EQ(references()[0]->blockTableRecord(), references()[1]->blockTableRecord());
 }
 
+// The block way copies the model scaled into the drawing's unit and inserts
+// it unscaled; the reference way scales its insert.
 TEST_F(PlaceModelTest, TheModelIsScaledByTheRatioOfTheUnits)
 {
   struct Case
@@ -201,7 +203,6 @@ TEST_F(PlaceModelTest, TheModelIsScaledByTheRatioOfTheUnits)
   {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(kvnPlacementUnitsScale(c.model, c.drawing), c.scale, 1e-6 * c.scale);
-    // The block way and the reference way scale alike.
     m_pDb->setINSUNITS(c.drawing);
     const QString file = model(objects("m") + QString::number(++n) + QStringLiteral(".dwg"), c.model);
     const size_t before = references().size();
@@ -209,7 +210,11 @@ TEST_F(PlaceModelTest, TheModelIsScaledByTheRatioOfTheUnits)
     run(&_placemodel_func, {path(file), OD_T("0"), OD_T("2,2")});
     const std::vector<OdDbBlockReferencePtr> placed = references();
     ASSERT_EQ(placed.size(), before + 2);
-    EXPECT_NEAR(placed[before]->scaleFactors().sx, c.scale, 1e-6 * c.scale);
+    EXPECT_NEAR(placed[before]->scaleFactors().sx, 1.0, 1e-12);
+    OdDbBlockTableRecordPtr copy = placed[before]->blockTableRecord().safeOpenObject();
+    OdDbLinePtr line = OdDbLine::cast(copy->newIterator()->entity());
+    ASSERT_FALSE(line.isNull());
+    EXPECT_NEAR(line->endPoint().x, c.scale, 1e-6 * c.scale) << "the model's line in the drawing's unit";
     EXPECT_NEAR(placed[before + 1]->scaleFactors().sx, c.scale, 1e-6 * c.scale);
   }
 }

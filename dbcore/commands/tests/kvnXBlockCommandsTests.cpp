@@ -337,7 +337,7 @@ TEST_F(XBlockCommandTest, ExportingAProjectOnlyXBlockLeavesTheDrawingAsItWas)
   source().appendScript({OD_T("Oak"), OdString::fromQString(package).c_str()});
   _exportxblockprj_func(context());
   EXPECT_EQ(kvnTestApplication::instance()->messageBoxes,
-            QStringList({QStringLiteral("Export results: xBlock Export Secceded")}));
+            QStringList({QStringLiteral("Export results: xBlock Export Succeeded")}));
   EXPECT_NE(bytesOf(package), QByteArray("old package"));
   EXPECT_EQ(packageInfo(package).subObjectPaths[0].toQString(), QStringLiteral("Oak.dwg"));
   EXPECT_EQ(blockNames(), before);

@@ -5,6 +5,7 @@
 #include "OdDbXmlPropFbxSceneWrapper.h"
 #include "kvnDbFbxRegistration.h"
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnFbxTestRecords.h"
 #include "kvnEntityRayHit.h"
 #include "../../cadutils/tests/kvnRefiling.h"
 
@@ -686,6 +687,29 @@ TEST_F(FbxSceneTest, ARecordReadWithItsSceneCachedTakesTheScenesPoses)
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back->getCurrentPoseIndex(), 0) << "a stored pose below 0 becomes the first";
   EXPECT_TRUE(back->getPoses().isEmpty()) << "the scene's own poses: Assimp keeps none";
+}
+
+// A record older than 105 names no stacks or poses: read where its file lies,
+// it reads its scene at once and stands in its first stack and pose; where no
+// file lies it keeps its stored triangle and reads nothing.
+TEST_F(FbxSceneTest, AnOldRecordReadsItsSceneAtOnceWhereItsFileLies)
+{
+  const QString path = write(fbxtest::builtScene(true).get(), "OldWalk.fbx");
+  const OdString source = OdString::fromQString(path);
+  kvnFbxTestRecord record;
+  record.version = 104;
+  record.source = source.c_str();
+  kvnDbFbxSceneWrapperPtr w = kvnDbFbxSceneWrapper::createObject();
+  ASSERT_EQ(w->dwgInFields(kvnFbxTriangleRecord(m_pDb, record)), eOk);
+  EXPECT_EQ(w->getAnimationNames().size(), 1u) << "the scene's stack, read on opening";
+  EXPECT_EQ(w->getCurrentAnimationStack(), 0);
+  EXPECT_EQ(w->getCurrentPoseIndex(), 0);
+
+  record.source = OD_T("/nowhere/old.fbx");
+  kvnDbFbxSceneWrapperPtr gone = kvnDbFbxSceneWrapper::createObject();
+  ASSERT_EQ(gone->dwgInFields(kvnFbxTriangleRecord(m_pDb, record)), eOk);
+  EXPECT_TRUE(gone->getAnimationNames().empty());
+  EXPECT_EQ(gone->getMeshDataContainers().size(), 1) << "the stored triangle";
 }
 
 TEST_F(FbxSceneTest, SceneWithoutAnimationAndStackNamesInUtf8)

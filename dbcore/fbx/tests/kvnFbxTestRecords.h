@@ -14,6 +14,7 @@ struct kvnFbxTestRecord
   OdInt32 version = 107;
   bool withNames = true;  // two stacks, "Walk" and "Run"
   bool withHints = true;  // 2.5 and 4.0 (written from 107)
+  const OdChar* source = OD_T("/nowhere/deer.fbx");
 };
 
 inline OdSmartPtr<OdDbTaggedFiler> kvnFbxTriangleRecord(OdDbDatabase* pDb, const kvnFbxTestRecord& r)
@@ -31,7 +32,7 @@ inline OdSmartPtr<OdDbTaggedFiler> kvnFbxTriangleRecord(OdDbDatabase* pDb, const
       f->wrBytes(v.data(), OdUInt32(v.size() * 4));
   };
   f->wrInt32(r.version);
-  f->wrString(OD_T("/nowhere/deer.fbx"));
+  f->wrString(OdString(r.source));
   f->wrInt32(3);
   f->wrInt32(4);
   for (int t = 0; t < 5; ++t)

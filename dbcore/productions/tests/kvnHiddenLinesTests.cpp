@@ -229,6 +229,19 @@ TEST_F(ProductionCommandTest, FlatViewSaverWritesTheDefaultNameIntoTheObjectsFol
   EXPECT_GE(lines.byLayer["1"], 4);
 }
 
+// An object out of view gives no lines: the command says so and writes no empty drawing.
+TEST_F(ProductionCommandTest, FlatViewSaverOfNothingInViewSaysSoAndWritesNothing)
+{
+  append(box(1, 1, 1, OdGePoint3d(1000, 1000, 0)));
+  look(OdGeVector3d(0, 0, 1));
+  openProject();
+  _kvnFlatViewSaver_func(context({OD_T("")}));
+  EXPECT_TRUE(written(m_root.path() + QStringLiteral("/Objects")).isEmpty());
+  ASSERT_FALSE(m_source->errors().empty());
+  EXPECT_TRUE(m_source->errors().back().toQString().contains(QStringLiteral("nothing of the drawing is in the current view")))
+    << m_source->errors().back().toQString().toStdString();
+}
+
 TEST_F(ProductionCommandTest, WithoutAProjectTheFilesGoToTheDocumentsFolder)
 {
   append(box(1, 1, 1));

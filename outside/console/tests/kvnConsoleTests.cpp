@@ -4,6 +4,9 @@
 #include "kvnConsoleTestSupport.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnProjectManager.h"
+#include "kvnTestSupport.h"
 #include "IkvnConsole.h"
 #include "IkvnPasswordAsker.h"
 #include "kvnCommandText.h"
@@ -986,6 +989,67 @@ TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
     m_console->executeCommand(QStringLiteral("close"));
   }
   app()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
+}
+
+// Without a template qnew makes the drawing in the unit of the current one
+// (a metre project's drawing gives a metre drawing); with none open, the default.
+TEST_F(ConsoleTest, QnewWithoutATemplateTakesTheUnitOfTheCurrentDrawing)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  ASSERT_NE(current(), nullptr);
+  const OdDb::UnitsValue plain = current()->getINSUNITS();
+  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters;
+  kvnChangeDrawingUnit(current(), other, false);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  EXPECT_EQ(current()->getINSUNITS(), other);
+  EXPECT_TRUE(m_service->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  EXPECT_TRUE(m_service->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  EXPECT_EQ(current(), nullptr);
+  m_console->executeCommand(QStringLiteral("qnew"));
+  EXPECT_EQ(current()->getINSUNITS(), plain);
+}
+
+namespace {
+
+// A project open in a folder: its drawings lie in "Models".
+class kvnFolderProject : public QObject, public IkvnProjectManager
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnProjectManager)
+public:
+  QString root;
+  QString projectPathForKind(int kind, const QString&, bool) override
+  {
+    return kind == 1 ? root + QStringLiteral("/Models") : QString();
+  }
+};
+
+} // namespace
+
+// "saveas" of a project file saves the project as that file, with its
+// drawings: no drawing is written beside it under the project's name.
+TEST_F(ConsoleTest, SaveAsAProjectFileSavesTheProjectAndWritesNoDrawing)
+{
+  QTemporaryDir dir;
+  kvnFolderProject project;
+  project.root = dir.filePath(QStringLiteral("work"));
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &project));
+  QStringList saved;
+  addCommand(QStringLiteral("saveprojectas"), [&](OdEdCommandContext* ctx) {
+    saved << ctx->userIO()->getString(OD_T("Project File")).toQString();
+  });
+  m_console->executeCommand(QStringLiteral("qnew"));
+  const QString target = dir.filePath(QStringLiteral("Projects/Other.kvnPrj"));
+  EXPECT_TRUE(m_service->runScript({QStringLiteral("saveas"), target}));
+  EXPECT_EQ(saved, QStringList{target});
+  EXPECT_TRUE(kvn::testing::entriesBelow(dir.path()).isEmpty()) << "no loose drawing";
+  app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &project);
+
+  // With no project open nothing is written, and the console says so as an error.
+  EXPECT_FALSE(m_service->runScript({QStringLiteral("saveas"), target}));
+  EXPECT_EQ(saved.size(), 1);
+  EXPECT_TRUE(m_service->history().join(QLatin1Char('\n')).contains(QStringLiteral("No project is open")));
+  EXPECT_TRUE(kvn::testing::entriesBelow(dir.path()).isEmpty());
 }
 
 // qnew with a drawing's path makes it from the options' template and saves it there.

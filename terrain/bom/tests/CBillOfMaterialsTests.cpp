@@ -225,6 +225,75 @@ TEST_F(BillOfMaterialsTest, ExportBomWritesEveryRecordAndLeavesAFileItCannotRepl
             QByteArray("Terrain,T.1,,,,\n,,Area,Area,100,m\xc2\xb2\n"));
 }
 
+// The bill written by a filer of the type and read back.
+CBillOfMaterials refiled(const CBillOfMaterials& bill, OdDb::FilerType type)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
+  bill.dwgOutFields(filer.get());
+  filer->rewind();
+  CBillOfMaterials read;
+  EXPECT_EQ(read.dwgInFields(filer.get()), eOk);
+  return read;
+}
+
+// Every kind that reports quantities is in the exported bill, with its rows.
+TEST_F(BillOfMaterialsTest, ExportBomWritesHedgesCurbsLawnsAndCones)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  for (const QStringList& lines :
+       {QStringList{"border_create", "0,0", "60,0", "60,40", "0,40", "0,0"}, QStringList{"Hedge", "2,4", "12,4", ""},
+        QStringList{"Curb", "2,2", "12,2", ""}, QStringList{"lawn", "20,5", "35,5", "35,25", "20,25", ""},
+        QStringList{"Cone", "50,30"}})
+    ASSERT_TRUE(m_console->runScript(lines)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bom.csv"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  const QString bill = QString::fromUtf8(kvn::testing::readFile(path));
+  for (const char* record : {"\nHedge,H.", "\nCurb,C.", "\nLawn,L.", "\nCone,C."})
+    EXPECT_TRUE(bill.contains(QLatin1String(record))) << record << "\n" << bill.toStdString();
+  for (const char* row : {",,Lawn area,Area,", ",,Rolls,", ",,Volume,Volume,"})
+    EXPECT_TRUE(bill.contains(QLatin1String(row))) << row << "\n" << bill.toStdString();
+  // The same again: the made ids do not change.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
+  EXPECT_EQ(QString::fromUtf8(kvn::testing::readFile(path)), bill);
+}
+
+// A site rebuilt keeps its objects' ids: two bills of the same site are the same.
+TEST_F(BillOfMaterialsTest, ASiteRebuiltGivesTheSameBill)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  QTemporaryDir dir;
+  for (const QStringList& lines :
+       {QStringList{"border_create", "0,0", "60,0", "60,40", "0,40", "0,0"},
+        QStringList{"Building", "10,10", "22,10", "22,20", "10,20", ""},
+        QStringList{"Swimpool", "30,10", "40,10", "40,15", "30,15", ""}})
+    ASSERT_TRUE(m_console->runScript(lines)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const QString first = dir.filePath(QStringLiteral("first.csv")), second = dir.filePath(QStringLiteral("second.csv"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), first}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), second}));
+  const QByteArray bill = kvn::testing::readFile(first);
+  EXPECT_TRUE(bill.contains("Terrain,T.")) << bill.toStdString();
+  EXPECT_EQ(kvn::testing::readFile(second), bill);
+
+  // A copy is an object of its own: its first build gives it its own id.
+  CBillOfMaterials original;
+  original.setPrefix(OD_T("Building"));
+  original.assignId(pDb);
+  const OdString id = original.getId();
+  original.assignId(pDb);
+  EXPECT_EQ(original.getId(), id) << "kept";
+  for (const OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler, OdDb::kDeepCloneFiler})
+  {
+    CBillOfMaterials read = refiled(original, type);
+    EXPECT_EQ(read.getId(), id);
+    read.assignId(pDb);
+    EXPECT_EQ(read.getId() == id, type == OdDb::kFileFiler || type == OdDb::kUndoFiler) << int(type);
+  }
+}
+
 TEST(BomCsvField, QuotesOnlyTheFieldsThatNeedIt)
 {
   const struct {

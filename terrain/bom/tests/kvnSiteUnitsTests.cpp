@@ -10,12 +10,16 @@
 #include "kvnDbVersion.h"
 
 #include "IkvnAppSettings.h"
+#include "kvnFakeProjectManager.h"
+#include "OdDbBlockReference.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbSelectionSet.h"
 #include "OdGiRecorder.h"
 #include "OdRxClass.h"
 
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,17 +36,25 @@ struct Step
 const Step kSite[] = {
   {"border", {"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}},
   {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"rural road", {"Road", "Rural", "@10,76", "@50,77", ""}},
   {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
   {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
   {"wall", {"wall", "@70,40", "@90,40", ""}},
   {"fence", {"Fence", "@70,60", "@100,60", ""}},
   {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
-  {"patio", {"Patio", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  // Enter at the owner prompt: a patio of its own.
+  {"patio", {"Patio", "", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
   {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
   {"curb", {"Curb", "@2,2", "@12,2", ""}},
   {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
   {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
   {"cone", {"Cone", "@100,70"}},
+  {"contour", {"contourline", "@60,74", "@110,74", ""}},
+  {"constraint", {"constraincurve", "@30,62", "@45,66", "@58,62", ""}},
+  {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
+  {"fountain", {"fountain_create", "@15,60"}},
+  {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
 // The rows of one entity's bill, in metres: class name and row name to value.
@@ -51,6 +63,13 @@ typedef std::map<std::string, double> Bill;
 class SiteUnitsTest : public BorderTest
 {
 protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // The fountain is the engine module's.
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  }
+
   static QString scaled(const char* line, double unit)
   {
     if (line[0] != '@')
@@ -88,8 +107,14 @@ protected:
         lines << scaled(line, unit);
       m_console->runScript(lines);
     }
+    return billOf(pDb->getModelSpaceId(), unit);
+  }
+
+  // The rows of every entity of the block, in metres.
+  static Bill billOf(const OdDbObjectId& blockId, double unit)
+  {
     Bill bill;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    OdDbBlockTableRecordPtr space = blockId.safeOpenObject();
     std::map<std::string, int> seen;
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     {
@@ -99,8 +124,14 @@ protected:
       bill[kind + " count"] = seen[kind];
       // Every object's size, and what the lawn reports beside a bill.
       OdGeExtents3d extents;
-      if (entity->getGeomExtents(extents) == eOk)
+      if (entity->getGeomExtents(extents) != eOk)
+        extents = drawnExtents(entity);
+      if (extents.isValidExtents())
+      {
         bill[key + " size"] = extents.minPoint().distanceTo(extents.maxPoint()) / unit;
+        bill[key + " bottom"] = extents.minPoint().z / unit;
+        bill[key + " top"] = extents.maxPoint().z / unit;
+      }
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
         // The terrain in about as many triangles, whatever the unit.
@@ -120,6 +151,9 @@ protected:
     }
     return bill;
   }
+
+  // The extents of what the entity draws.
+  static OdGeExtents3d drawnExtents(const OdDbEntity* entity) { return odgiRecordDrawable(entity, nullptr).extents(); }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
@@ -201,7 +235,8 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
   const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
   for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbXZone", "kvnDbBuilding", "kvnDbWall", "kvnDbFence",
                            "kvnDbSwimPool", "kvnDbPatio", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn",
-                           "kvnDbCone"})
+                           "kvnDbCone", "kvnDbContourLine", "kvnDbConstrainCurve", "kvnDbSweep", "kvnDbExtrude",
+                           "kvnDbWaterFountain", "kvnDbPond"})
     EXPECT_EQ(reference.count(std::string(kind) + " count"), 1u) << kind << "\n" << history().toStdString();
   for (const auto& row : reference)
     EXPECT_TRUE(std::isfinite(row.second)) << row.first;
@@ -245,10 +280,64 @@ TEST_F(SiteUnitsTest, EveryObjectReopensInMillimetresAsInMetres)
     SCOPED_TRACE(m.first);
     const auto found = millimetres.find(m.first);
     ASSERT_NE(found, millimetres.end());
+    EXPECT_GT(m.second.vertices, 0u) << "draws nothing";
     EXPECT_NEAR(found->second.size, m.second.size, 1e-3 * std::max(1.0, m.second.size));
     EXPECT_LE(found->second.vertices, m.second.vertices + m.second.vertices / 20 + 8);
     EXPECT_GE(found->second.vertices + found->second.vertices / 20 + 8, m.second.vertices);
   }
+}
+
+// A building and a pool of a metre drawing, exported as a selection and
+// imported as a block into a millimetre drawing, keep their sizes and bills
+// in metres; the block's insert does not scale them again.
+TEST_F(SiteUnitsTest, ASelectionImportedAsABlockIntoMillimetresKeepsItsSizesAndBills)
+{
+  QTemporaryDir dir;
+  kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
+  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
+  IkvnServices::instance()->registerService(service, &projects);
+  struct Unregister
+  {
+    const QString& service;
+    kvnFakeProjectManager* projects;
+    ~Unregister() { IkvnServices::instance()->unregisterService(service, projects); }
+  } unregister{service, &projects};
+
+  OdDbDatabasePtr metres = newDrawing();
+  metres->setINSUNITS(OdDb::kUnitsMeters);
+  // The program's drawings carry the format stamp.
+  stampKvnDbVersion(metres);
+  for (const Step& step : kSite)
+    if (step.what == std::string("building") || step.what == std::string("pool"))
+    {
+      QStringList lines;
+      for (const char* line : step.lines)
+        lines << scaled(line, 1.0);
+      m_console->runScript(lines);
+    }
+  const Bill reference = billOf(metres->getModelSpaceId(), 1.0);
+  ASSERT_EQ(reference.count("kvnDbBuilding count"), 1u) << history().toStdString();
+  ASSERT_EQ(reference.count("kvnDbSwimPool count"), 1u) << history().toStdString();
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(metres);
+  OdDbBlockTableRecordPtr space = metres->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    selection->append(it->objectId());
+  m_console->setWorkingSelectionSet(metres, selection);
+  const QString file = dir.filePath(QStringLiteral("subset.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportselection"), QStringLiteral("0,0"), file}))
+    << history().toStdString();
+  ASSERT_TRUE(QFileInfo(file).isFile()) << history().toStdString();
+
+  OdDbDatabasePtr millimetres = newDrawing();
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  m_console->runScript({QStringLiteral("importtoblock"), file, QStringLiteral("0"), QStringLiteral("0,0")});
+  const std::vector<OdDbObjectId> inserts = modelSpaceIdsOf<OdDbBlockReference>(millimetres);
+  ASSERT_EQ(inserts.size(), 1u) << history().toStdString();
+  OdDbBlockReferencePtr insert = inserts[0].safeOpenObject();
+  EXPECT_NEAR(insert->scaleFactors().sx, 1.0, 1e-12) << "the block holds millimetres";
+  const Bill imported = billOf(insert->blockTableRecord(), 1000.0);
+  EXPECT_EQ(imported.size(), reference.size());
+  expectTheSameBill(imported, reference);
 }
 
 // A fresh installation (no stored command values) starting in millimetres
@@ -286,6 +375,11 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
-                         testing::Values("road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
-                                         "curb", "hedge", "lawn", "cone"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
+                                         "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
+                                         "extrude", "fountain", "pond"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });

@@ -412,7 +412,7 @@ TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrig
   EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = "))) << m_console->history().join(QLatin1Char('\n')).toStdString();
   const QString id4 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().getId().toQString();
   EXPECT_EQ(id1, QStringLiteral("T.1"));
-  EXPECT_EQ(id4, QStringLiteral("T.4"));
+  EXPECT_EQ(id4, id1) << "three builds later, the bill's id stays";
   // A bracket left open: the build still runs and the warning does not block.
   OdString code;
   ASSERT_TRUE(kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbFence::BuildFence"), code));

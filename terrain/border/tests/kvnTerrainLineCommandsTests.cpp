@@ -76,7 +76,7 @@ protected:
   }
 };
 
-TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesAtTwoUnitsAndItsOptionsAreStored)
+TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesTwoMetresHighAndItsOptionsAreStored)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMillimeters);
@@ -90,12 +90,13 @@ TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesAtTwoUnitsAndItsOptionsA
   kvnPointModeArray modes;
   curves[0]->getParams(source, smoothing, elevations, modes);
   ASSERT_EQ(elevations.size(), 3u);
+  // Two metres in millimetres, as the offset.
   for (double z : elevations)
-    EXPECT_DOUBLE_EQ(z, 2.0);
+    EXPECT_DOUBLE_EQ(z, 2000.0);
   EXPECT_FALSE(curves[0]->hasWall());
   // The second-line offset of 2 m in millimetres, stored with the drawing's unit.
   EXPECT_DOUBLE_EQ(curves[0]->doubleLineOffset(), 2000.0);
-  EXPECT_DOUBLE_EQ(settings().value(QStringLiteral("kvnDbConstrainCurve/Level")).toDouble(), 2.0);
+  EXPECT_DOUBLE_EQ(settings().value(QStringLiteral("kvnDbConstrainCurve/Level")).toDouble(), 2000.0);
   EXPECT_EQ(settings().value(QStringLiteral("kvnDbConstrainCurve/DisplaysUnit")).toInt(), int(OdDb::kUnitsMillimeters));
 
   // Read in a metre drawing: the level and the offset come converted.

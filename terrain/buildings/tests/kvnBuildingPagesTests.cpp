@@ -105,7 +105,7 @@ TEST_F(BuildingPagesTest, TheParameterPageFollowsTheWallAndRoofTypes)
   const OdDbObjectId walls = addBuilding(WALL_TYPE_WALL, Pitches);
   const QString wallXml = xmlOf(source(walls));
   expectInOrder(wallXml, {"Building Params", "##0BuildingElevation", "##0BuildingAboveGround",
-                          "##0BuildingHorizontalOffset", "##0BuildingWallType", "Wall tickness",
+                          "##0BuildingHorizontalOffset", "##0BuildingWallType", "Wall thickness",
                           "##0BuildingIsConstraint", "##0BuildingCreateFloor", "##0BuildingRoofHeight",
                           "##0BuildingRoofTickness", "##0BuildingRoofType", "##0BuildingRoofOverhang",
                           "##0BuildingRoofSlopes"});

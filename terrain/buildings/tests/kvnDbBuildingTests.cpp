@@ -765,10 +765,11 @@ TEST_F(BuildingTest, AFailedBuildKeepsThePreviousMeshesRowsAndCutShape)
   EXPECT_EQ(app->renderResumptions() - resumed, 2) << "resumed on the failing path too";
   EXPECT_EQ(building->getBOMForRead().rowCount(), 3);
   EXPECT_FALSE(building->getCutShape().IsNull());
-  // The guard was released: the next good build runs.
+  // The guard was released: the next good build runs, under the same id.
   building->setParams(p, true);
   EXPECT_TRUE(building->lastBuildError().isEmpty());
-  EXPECT_NE(building->getBOMForRead().getId(), id);
+  EXPECT_EQ(app->renderSuspensions() - suspended, 3);
+  EXPECT_EQ(building->getBOMForRead().getId(), id);
 }
 
 TEST_F(BuildingTest, MillimetreDrawingBuildsTheSameBuilding)

@@ -290,10 +290,15 @@ TEST_F(SiteIfcExportTest, TheExportedSiteHoldsTheProjectsStoreysAndEveryProductA
   EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingElementProxy")).toInt(), 1) << "the curb";
   const std::map<std::string, Read> read = productsRead(check.json);
   expectProducts(drawn, read);
+  // The road, the building and the pool go with the project's IFC: the export names them.
+  EXPECT_TRUE(transcript().contains(QStringLiteral("Left to the project's IFC"))) << transcript().toStdString();
+  for (const char* kind : {"1 kvnDbRoad", "1 kvnDbBuilding", "1 kvnDbSwimPool"})
+    EXPECT_TRUE(transcript().contains(QLatin1String(kind))) << kind;
   // Each at its own height: the curb's and the hedge's as their panels gave them.
   for (const auto& p : drawn)
   {
     const Read& r = read.at(p.second.guid);
+    EXPECT_NE(r.attributes["Name"].toString(), QStringLiteral("N/A")) << p.second.kind;
     if (p.second.kind == "kvnDbCurb")
     {
       EXPECT_NEAR(r.max[2] - r.min[2], 0.15, 1e-3);

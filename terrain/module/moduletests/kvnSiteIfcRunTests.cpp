@@ -1,5 +1,5 @@
 // A site drawn at the console in a drawing of a project: a wall, a fence, a
-// pool, a curb and an object from the content library placed on the ground
+// pool, a curb, a hedge and an object from the content library placed on the ground
 // enter the drawing's default IFC project, stand in the Bim Browser's tree
 // and are written with the project into one file the outside reader opens.
 #include "kvnSiteBimTestFixture.h"
@@ -94,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFileTheOutsideReaderOpens)
+TEST_F(SiteIfcRunTest, SixSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFileTheOutsideReaderOpens)
 {
   newDrawing();
   OdDbDatabase* pDb = current();
@@ -107,10 +107,12 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
   for (const QStringList& script :
        {QStringList{"wall", "0,0", "10,0", "10,6", ""}, QStringList{"Fence", "20,0", "30,0", ""},
         QStringList{"Swimpool", "0,20", "8,20", "8,25", "0,25", ""}, QStringList{"Curb", "20,20", "30,20", ""},
+        QStringList{"Hedge", "20,30", "30,30", ""},
         QStringList{"PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", ""}})
     console()->runScript(script);
   const auto kinds = entitiesByClass(pDb);
-  for (const char* kind : {"kvnDbWall", "kvnDbFence", "kvnDbSwimPool", "kvnDbCurb", "kvnDbPlaceObjectOnSurface"})
+  for (const char* kind :
+       {"kvnDbWall", "kvnDbFence", "kvnDbSwimPool", "kvnDbCurb", "kvnDbHedge", "kvnDbPlaceObjectOnSurface"})
   {
     const auto it = kinds.find(kind);
     EXPECT_TRUE(it != kinds.end() && it->second.size() == 1u) << kind << "\n" << transcript().toStdString();
@@ -132,7 +134,8 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
   };
   for (const QString& wanted : {nodeOf("kvnDbWall", "wall"), nodeOf("kvnDbWall", "covering"),
                                 nodeOf("kvnDbFence", "fence"), nodeOf("kvnDbSwimPool", "swimpool"),
-                                nodeOf("kvnDbCurb", "curb"), nodeOf("kvnDbPlaceObjectOnSurface", "placeobjectonsurface")})
+                                nodeOf("kvnDbCurb", "curb"), nodeOf("kvnDbHedge", "hedge"),
+                                nodeOf("kvnDbPlaceObjectOnSurface", "placeobjectonsurface")})
     EXPECT_EQ(nodes.filter(QLatin1Char(':') + wanted).size(), 1) << wanted.toStdString() << "\n"
                                                                   << nodes.join(QLatin1String(" | ")).toStdString();
 
@@ -148,7 +151,7 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
   EXPECT_EQ(counts.value(QStringLiteral("IfcSite")).toInt(), 1);
   EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 1);
   EXPECT_EQ(counts.value(QStringLiteral("IfcCovering")).toInt(), 1);
-  EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingElementProxy")).toInt(), 4) << "fence, pool, curb, bench";
+  EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingElementProxy")).toInt(), 5) << "fence, pool, curb, hedge, bench";
 
   // The drawn outlines (x0, y0, x1, y1) by product type; the reader's frame
   // has y up, so a drawing point (x, y, z) reads as (x, z, -y).
@@ -160,10 +163,11 @@ TEST_F(SiteIfcRunTest, FiveSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFi
   };
   Region regions[] = {{"IfcWall", 0, 0, 10, 6, 0},      {"IfcCovering", 0, 0, 10, 6, 0},
                       {"IfcBuildingElementProxy", 20, 0, 30, 0, 0}, {"IfcBuildingElementProxy", 0, 20, 8, 25, 0},
-                      {"IfcBuildingElementProxy", 20, 20, 30, 20, 0}, {"IfcBuildingElementProxy", 40, 5, 42, 5.5, 0}};
+                      {"IfcBuildingElementProxy", 20, 20, 30, 20, 0}, {"IfcBuildingElementProxy", 20, 30, 30, 30, 0},
+                      {"IfcBuildingElementProxy", 40, 5, 42, 5.5, 0}};
   const QJsonObject instances = check.json.value(QStringLiteral("instances")).toObject();
   const QJsonObject meshes = check.json.value(QStringLiteral("meshes")).toObject();
-  EXPECT_EQ(instances.size(), 6);
+  EXPECT_EQ(instances.size(), 7);
   for (auto it = instances.begin(); it != instances.end(); ++it)
   {
     const QString type = it.value().toObject().value(QStringLiteral("type")).toString();

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropCurb.h"
+#include "OdDbXmlPropHedge.h"
 #include "kvnSiteObjectTestFixture.h"
 
 #include "OdGeLine3d.h"
@@ -106,15 +107,17 @@ TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
   OdPropBasePtr main = OdDbXmlPropCurb::createObject();
   main->setObjectStub(curbs[0]);
   const OdString id = kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().getId();
+  const int builds = buildsOf("Curb");
   OdPropSource::Action_t action = OdPropSource::Action_t();
   // The same width: success without a rebuild.
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.3"), action));
-  EXPECT_EQ(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().getId(), id);
+  EXPECT_EQ(buildsOf("Curb"), builds);
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.45"), action));
   {
     kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
     EXPECT_NEAR(curb->getParams().width, 0.45, 1e-12);
-    EXPECT_NE(curb->getBOMForRead().getId(), id);
+    EXPECT_EQ(buildsOf("Curb"), builds + 1);
+    EXPECT_EQ(curb->getBOMForRead().getId(), id) << "a rebuild keeps the bill's id";
   }
   EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("false"), action));
   EXPECT_FALSE(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().isShown());
@@ -158,5 +161,42 @@ TEST_F(CurbCommandTest, ARayPicksTheCurbOnItsMeshesOnly)
       EXPECT_NEAR(point.x, ray.above.x, 0.2);
       EXPECT_NEAR(point.y, ray.above.y, 0.2);
     }
+  }
+}
+
+// The BIM page of a typed curb and hedge shows the BIM wall part's name,
+// description and type, and takes their edits.
+TEST_F(CurbCommandTest, TheBimPageOfCurbsAndHedgesShowsAndTakesTheirBimData)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
+  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("0,5"), QStringLiteral("10,5"), QString()});
+  const struct
+  {
+    const char* kind;
+    OdDbObjectId id;
+    OdPropBasePtr page;
+  } cases[] = {{"curb", idsIn<kvnDbCurb>(pDb).at(0), OdDbXmlPropCurbBimData::createObject()},
+               {"hedge", idsIn<kvnDbHedge>(pDb).at(0), OdDbXmlPropHedgeBimData::createObject()}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.kind);
+    c.page->setObjectStub(c.id);
+    OdString xml;
+    ASSERT_TRUE(c.page->getPropertyValuesXml(xml));
+    for (const char* part : {"kvnADbBimWall_TabCtx", "_name", "_description", "Predefined type"})
+      EXPECT_TRUE(xml.toQString().contains(QLatin1String(part))) << part << "\n" << xml.toQString().toStdString();
+    OdPropSource::Action_t action = OdPropSource::Action_t();
+    EXPECT_TRUE(c.page->setPropertyValue(OD_T("kvnADbBimWall_TabCtx/Base/kvnADbBimRoot/_name"), OD_T("Front edge"), action));
+    OdDbObjectPtr object = c.id.safeOpenObject();
+    const kvnADbBimWall* bim = dynamic_cast<const kvnADbBimWall*>(object.get());
+    ASSERT_NE(bim, nullptr);
+    EXPECT_EQ(bim->getName(), OdString(OD_T("Front edge")));
+    object.release();
+    OdStringArray values, icons;
+    c.page->getPropertyPossibleValues(OD_T("kvnADbBimWall_TabCtx/Base/_predefinedType"), values, icons);
+    ASSERT_TRUE(c.page->getPropertyValuesXml(xml));
+    EXPECT_TRUE(xml.toQString().contains(QStringLiteral("Front edge")));
   }
 }

@@ -102,10 +102,12 @@ TEST_F(CurbTest, TransformsAreRefusedMovedOrRebuiltByTheirKind)
   skew.setCoordSystem(OdGePoint3d::kOrigin, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 1, 0), OdGeVector3d::kZAxis);
   EXPECT_EQ(curb->transformBy(skew), eNotScaledOrthogonal);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(start));
-  // Without a terrain every transform rebuilds (a new bill-of-materials id).
+  // Without a terrain every transform rebuilds, the bill keeping its id.
   const OdString id = curb->getBOMForRead().getId();
+  const int builds = buildsOf("Curb");
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
-  EXPECT_NE(curb->getBOMForRead().getId(), id);
+  EXPECT_EQ(buildsOf("Curb"), builds + 1);
+  EXPECT_EQ(curb->getBOMForRead().getId(), id);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(0, 5, 0)));
   // Scaling by 2 about any point scales the path about its first vertex; the section keeps its size.
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::scaling(2.0, OdGePoint3d(100, 100, 0))), eOk);

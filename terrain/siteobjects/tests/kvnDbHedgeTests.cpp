@@ -299,7 +299,7 @@ TEST_F(HedgeTest, ATerrainBuildRebuildsTheListedHedgesOnTheNewGround)
   ASSERT_EQ(macros.size(), 1);
   EXPECT_EQ(macros.first(), QStringLiteral("InvalidateEntity ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
   kvnDbHedgePtr rebuilt = kvnDbHedge::cast(id.safeOpenObject().get());
-  EXPECT_NE(rebuilt->getBOMForRead().getId(), bomId);
+  EXPECT_EQ(rebuilt->getBOMForRead().getId(), bomId) << "rebuilt under its id";
   int marker = 0;
   OdGePoint3d at;
   OdGeVector3d normal;

@@ -77,8 +77,10 @@ TEST_F(HedgeCommandTest, ThePagesShowTheHedgeAndEveryEditRebuildsIt)
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeCornerType"), OD_T("Chamfer"), action));
   EXPECT_TRUE(page().contains(QStringLiteral("Chamfer size percent")));
   const OdString id = hedge(hedges[0])->getBOMForRead().getId();
+  const int builds = buildsOf("Hedge");
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeWidth"), OD_T("0.3"), action));
-  EXPECT_NE(hedge(hedges[0])->getBOMForRead().getId(), id) << "the same value rebuilds too";
+  EXPECT_EQ(buildsOf("Hedge"), builds + 1) << "the same value rebuilds too";
+  EXPECT_EQ(hedge(hedges[0])->getBOMForRead().getId(), id);
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0HedgeWidth"), OD_T("0.45"), action));
   EXPECT_NEAR(hedge(hedges[0])->getParams().width, 0.45, 1e-12);
   for (const char* text : {"TRUE", "true"})

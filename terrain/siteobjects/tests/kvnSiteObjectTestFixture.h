@@ -5,6 +5,8 @@
 // model space, a record written and rewound, the vertices of the meshes, and
 // the curb's and the hedge's fixtures, and the commands' fixture.
 #include "kvnBorderTestFixture.h"
+
+#include <QRegularExpression>
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbPolyMesh.h"
@@ -49,6 +51,12 @@ OdGeExtents3d meshExtents(const Entity& object)
 class SiteObjectTest : public BorderTest
 {
 protected:
+  // The builds of the kind the console has told of ("Curb time = ...").
+  int buildsOf(const char* kind) const
+  {
+    return m_console->history().filter(QRegularExpression(QStringLiteral("^%1 time = ").arg(QLatin1String(kind)))).size();
+  }
+
   // A new Entity on a spline through the points, with the drawing's defaults
   // and unit, appended to model space.
   template <class Entity>

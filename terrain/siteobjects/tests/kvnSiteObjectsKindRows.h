@@ -16,7 +16,7 @@ inline const kvnSourceRow kSiteObjectsSourceRows[] = {
   {"kvnDbCurb", 0, 0, "Curb", ""}, {"kvnDbCurb", 1, 50, "Materials", ""}, {"kvnDbCurb", 2, 60, "BoM", ""},
   {"kvnDbCurb", 7, 70, "Bim", ""},
   {"kvnDbHedge", 0, 0, "Hedge", ""}, {"kvnDbHedge", 1, 50, "Materials", ""}, {"kvnDbHedge", 2, 60, "BoM", ""},
-  {"kvnDbHedge", 4, 30, "Spawner", ""},
+  {"kvnDbHedge", 4, 30, "Spawner", ""}, {"kvnDbHedge", 7, 70, "Bim", ""},
   {"kvnDbWaterFall", 0, 0, "WaterFall", ""}, {"kvnDbWaterFall", 1, 50, "Materials", ""},
 };
 #endif

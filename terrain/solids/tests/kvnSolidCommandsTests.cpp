@@ -48,6 +48,8 @@ struct CommandCase
   std::vector<double> firstRun;
   void (*reset)();
   void (*multi)();
+  // Its first number is its height over the point it stands on.
+  bool standsOnPoint = false;
 };
 
 template <class C>
@@ -65,11 +67,11 @@ void multiInsert()
 
 const CommandCase kCommands[] = {
   {"Cylinder", &kvnDbCylinder::desc, "kvnCylinder", {"Height", "Radius"}, {2.0, 2.0},
-   [] { resetValues<kvnCylinderCommand>({2.0, 2.0, 0.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnCylinderCommand>},
+   [] { resetValues<kvnCylinderCommand>({2.0, 2.0, 0.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnCylinderCommand>, true},
   {"Box", &kvnDbBox::desc, "kvnBox", {"Height", "Length", "Width"}, {3.0, 2.0, 2.0},
-   [] { resetValues<kvnBoxCommand>({3.0, 2.0, 2.0, 0.0, 1.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnBoxCommand>},
+   [] { resetValues<kvnBoxCommand>({3.0, 2.0, 2.0, 0.0, 1.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnBoxCommand>, true},
   {"Prism", &kvnDbPrism::desc, "kvnPrism", {"Height", "SideLength", "SidesNumber"}, {2.0, 1.0, 4.0},
-   [] { resetValues<kvnPrismCommand>({2.0, 1.0, 4.0, 0.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnPrismCommand>},
+   [] { resetValues<kvnPrismCommand>({2.0, 1.0, 4.0, 0.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnPrismCommand>, true},
   // The ramp's first height starts below its least.
   {"Ramp", &kvnDbRamp::desc, "kvnRamp", {"Width", "Length", "Height_1", "Height_2"}, {2.0, 3.0, 0.01, 1.0},
    [] { resetValues<kvnRampCommand>({2.0, 3.0, 0.0, 1.0, 0.0, OdDb::kUnitsMeters}); }, &multiInsert<kvnRampCommand>},
@@ -125,6 +127,14 @@ TEST_F(SolidCommandsTest, AFirstRunPlacesTheCommandsSolidAndKeepsItsValues)
     EXPECT_EQ(frameOf(solids[0])->parameterValues(), c.firstRun);
     EXPECT_EQ(frameOf(solids[0])->placement().getCsOrigin(), OdGePoint3d(4, 5, 0));
     EXPECT_GT(frameOf(solids[0])->meshManager().getMeshCount(), 0);
+    // With no terrain an upright solid stands on the point, its height above it.
+    if (c.standsOnPoint)
+    {
+      OdGeExtents3d extents;
+      ASSERT_TRUE(frameOf(solids[0])->meshManager().getGeomExtents(extents));
+      EXPECT_NEAR(extents.minPoint().z, 0.0, 1e-6);
+      EXPECT_NEAR(extents.maxPoint().z, c.firstRun[0], 1e-6);
+    }
     QSettings& s = m_settings.settings();
     for (const char* key : c.keys)
       EXPECT_TRUE(s.contains(QStringLiteral("%1/%2").arg(QLatin1String(c.section), QLatin1String(key)))) << key;

@@ -144,7 +144,8 @@ TEST_F(WallBuildTest, ANestedOrDisabledBuildTouchesNeitherTheRowsNorTheirId)
   wall->enabledRebuild();
   EXPECT_FALSE(wall->isRebuildGuarded());
   wall->BuildWall();
-  EXPECT_NE(wall->getBOMForRead().getId(), id) << "a build that runs takes a new id";
+  EXPECT_FALSE(m_hook.lines.isEmpty()) << "a build that runs";
+  EXPECT_EQ(wall->getBOMForRead().getId(), id) << "keeps the id";
 }
 
 TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
@@ -192,9 +193,11 @@ TEST_F(WallBuildTest, AFailedBuildKeepsTheMeshesAndRowsAndSaysWhy)
     EXPECT_FALSE(wall->isRebuildGuarded()) << c.what;
     EXPECT_EQ(m_hook.posted.size(), 1) << c.what << ": the objects still go back on the wall";
   }
+  m_hook.lines.clear();
   wall->setParams(good, true);
   EXPECT_EQ(wall->meshManager().getMeshCount(), meshes);
-  EXPECT_NE(wall->getBOMForRead().getId(), id);
+  EXPECT_TRUE(m_hook.lines.first().startsWith(QStringLiteral("Wall time"))) << m_hook.lines.join('\n').toStdString();
+  EXPECT_EQ(wall->getBOMForRead().getId(), id);
 }
 
 TEST_F(WallBuildTest, AThrowOutOfTheBuildReleasesTheGuardTheRenderSessionsAndTheReactor)

@@ -93,6 +93,28 @@ protected:
   QString transcript() const { return m_console->history().join(QLatin1Char('\n')); }
 };
 
+// Typed by their names at the console, the zone commands each make their zone.
+TEST_F(ZoneCommandTest, EachZoneCommandAnswersItsNameAndMakesItsZone)
+{
+  const struct
+  {
+    const char* name;
+    std::function<size_t()> made;
+  } cases[] = {
+    {"gridterrainzone", [this] { return entitiesIn<kvnDbGridTerrainZone>(m_pDb).size(); }},
+    {"radialterrainzone", [this] { return entitiesIn<kvnDbRadialTerrainZone>(m_pDb).size(); }},
+    {"offsetterrainzone", [this] { return entitiesIn<kvnDbOffsetTerrainZone>(m_pDb).size(); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_console->clearHistory();
+    m_console->runScript(outlineScript(c.name));
+    EXPECT_FALSE(transcript().contains(QStringLiteral("Unknown command"))) << transcript().toStdString();
+    EXPECT_EQ(c.made(), 1u) << transcript().toStdString();
+  }
+}
+
 TEST_F(ZoneCommandTest, TheOffsetZoneCommandGivesEqualRingsFromItsPanel)
 {
   OdStaticRxObject<Probed<kvnCreateOffsetTerrainZoneCommand>> cmd("otz_probe");

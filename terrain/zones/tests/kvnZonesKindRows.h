@@ -5,11 +5,11 @@
 #include "kvnZonesCommands.h"
 inline const kvnCommandRow kZonesCommandRows[] = {
   kvnCommandRowOf<kvnXZoneCommand>("xzone").withPanel().prefixed("TZP_").adding("PM").asks(),
-  kvnCommandRowOf<kvnGridTerrainZoneCommand>("gridterrainzone").withPanel().prefixed("GTZP_").adding("P").builtOnly(),
+  kvnCommandRowOf<kvnGridTerrainZoneCommand>("gridterrainzone").withPanel().prefixed("GTZP_").adding("P").asks(),
   kvnCommandRowOf<kvnCreateRadialTerrainZoneCommand>("radialterrainzone")
-    .withPanel().prefixed("CTZP_").adding("P").builtOnly(),
+    .withPanel().prefixed("CTZP_").adding("P").asks(),
   kvnCommandRowOf<kvnCreateOffsetTerrainZoneCommand>("offsetterrainzone")
-    .withPanel().prefixed("OTZP_").adding("P").builtOnly(),
+    .withPanel().prefixed("OTZP_").adding("P").asks(),
   kvnCommandRowOf<kvnSelectBorderCommand>("SelectBorder").ownRun(),
   kvnCommandRowOf<kvnPondCommand>("Pond").withPanel().prefixed("POND_").adding("PC").ownRun(),
 };
