@@ -175,6 +175,10 @@ void kvnDbTerrainSession::unlock(OdDbDatabase* pDb, bool noBuild)
     queueTerrainBuild(pDb, OdDbObjectId());
 }
 
+// Undo and redo bring the terrain back with the objects that shaped it: a
+// build then would be a new change, and a new change empties the redo list.
+bool kvnDbTerrainSession::restoredByUndo(const OdDbDatabase* pDb) { return pDb && pDb->isUndoing(); }
+
 bool kvnDbTerrainSession::mayPost()
 {
   if (m_locked) {
@@ -190,7 +194,7 @@ bool kvnDbTerrainSession::mayPost()
 
 void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger)
 {
-  if (!mayPost())
+  if (restoredByUndo(pDb) || !mayPost())
     return;
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   post(pDb, app && !trigger.isNull() ? app->objectReference(trigger) : QString());
@@ -198,7 +202,7 @@ void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectI
 
 void kvnDbTerrainSession::queueTerrainBuildFor(OdDbDatabase* pDb, const QString& reference)
 {
-  if (mayPost())
+  if (!restoredByUndo(pDb) && mayPost())
     post(pDb, reference);
 }
 
@@ -248,8 +252,12 @@ void kvnDbTerrainSession::objectReAppended(const OdDbDatabase* pDb, const OdDbOb
 {
   if (isBorder(pObject))
     blocksWithSubBorders().clear();
-  if (isTerrainObject(pObject) && isTracked(pObject->objectId()))
-    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+  if (!isTerrainObject(pObject))
+    return;
+  // Tracked again as its undone append untracked it: the border a redo
+  // restores may have been filed after that.
+  track(pObject->objectId());
+  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
 void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject)

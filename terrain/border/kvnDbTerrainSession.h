@@ -64,6 +64,7 @@ public:
   kvnDbTerrainSession() = default;
 
 private:
+  static bool restoredByUndo(const OdDbDatabase* pDb);
   bool mayPost();
   void post(OdDbDatabase* pDb, const QString& reference);
 

@@ -1,0 +1,211 @@
+// Every site kind typed at the console on a built terrain, in a metre and a
+// millimetre drawing: made, moved and edited, each step undone with "u" and
+// brought back with "redo"; the drawing then is exactly what it was, every
+// object's record, its bill and the terrain's.
+#include "kvnBorderTestFixture.h"
+
+#include "CBillOfMaterials.h"
+#include "kvnBomExport.h"
+#include "kvnDbSwimPool.h"
+
+#include "OdDbObjectIterator.h"
+#include "OdDbTaggedFiler.h"
+#include "OdPropServices.h"
+#include "OdRxClass.h"
+
+#include <map>
+
+namespace {
+
+struct Step
+{
+  const char* what;
+  std::vector<const char*> lines;
+  // A pool's outline is read back from its curves, which a redo of its move
+  // restores after the pool: left out until the pool reads them at its close.
+  bool moved = true;
+};
+
+// Points in metres ("@x,y"), scaled into the drawing's unit.
+const Step kKinds[] = {
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, false},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"road junction", {"RoadJunction", "@90,60"}},
+  {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
+  {"contour line", {"contourline", "@30,70", "@60,70", ""}},
+  {"constraint curve", {"constraincurve", "@30,5,1", "@60,5,1", ""}},
+  {"wall", {"wall", "@70,40", "@90,40", ""}},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}},
+  {"cone", {"Cone", "@100,70"}},
+};
+
+// What the drawing is: every object of model space by handle, its class and
+// record, and its bill's rows.
+typedef std::map<std::string, std::string> Drawn;
+
+class SiteUndoRedoTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // "move" comes from the drafting tools.
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+
+  static QString scaled(const char* line, double unit)
+  {
+    if (line[0] != '@')
+      return QString::fromLatin1(line);
+    QStringList xyz = QString::fromLatin1(line + 1).split(QLatin1Char(','));
+    for (int i = 0; i < xyz.size() && i < 2; ++i)
+      xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
+    return xyz.join(QLatin1Char(','));
+  }
+
+  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // A solid's shape record marks whether the kernel checked it (the third of
+  // its seven flags, "\n0101000\n"), which any query may set: not compared.
+  static std::string withoutCheckedMarks(std::string record)
+  {
+    for (size_t at = record.find('\n'); at != std::string::npos && at + 9 <= record.size(); at = record.find('\n', at + 1))
+    {
+      bool flags = record[at + 8] == '\n';
+      for (size_t i = 1; i <= 7 && flags; ++i)
+        flags = record[at + i] == '0' || record[at + i] == '1';
+      if (flags)
+        record[at + 3] = '0';
+    }
+    return record;
+  }
+
+  Drawn drawn(OdDbDatabase* pDb)
+  {
+    Drawn d;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      const std::string key = entity->isA()->name().toQString().toStdString() + " " +
+                              entity->objectId().getHandle().ascii().toQString().toStdString();
+      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+      entity->dwgOutFields(filer);
+      d[key + " record"] = withoutCheckedMarks(
+        std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length())));
+      if (const CBillOfMaterials* rows = kvnBomOf(entity))
+        for (int i = 0; i < rows->rowCount(); ++i)
+          d[key + " " + rows->rowAt(i)->name.toQString().toStdString()] = std::to_string(rows->rowAt(i)->value);
+    }
+    return d;
+  }
+
+  void expectUndoneAndRedone(OdDbDatabase* pDb, const QStringList& lines, const char* what);
+
+  static void expectSame(const Drawn& got, const Drawn& wanted, const char* when)
+  {
+    for (const auto& w : wanted)
+    {
+      const auto found = got.find(w.first);
+      if (found == got.end())
+        ADD_FAILURE() << w.first << " missing " << when;
+      else if (found->second != w.second)
+      {
+        size_t at = 0;
+        while (at < found->second.size() && at < w.second.size() && found->second[at] == w.second[at])
+          ++at;
+
+        ADD_FAILURE() << w.first << " differs " << when << " at byte " << at << " of " << w.second.size() << " / "
+                      << found->second.size();
+      }
+    }
+    for (const auto& g : got)
+      if (!wanted.count(g.first))
+        ADD_FAILURE() << g.first << " is there " << when;
+  }
+};
+
+} // namespace
+
+// Each step ("u" then "redo") as the user types it, compared with the drawing before and after it.
+void SiteUndoRedoTest::expectUndoneAndRedone(OdDbDatabase* pDb, const QStringList& lines, const char* what)
+{
+  SCOPED_TRACE(what);
+  const Drawn before = drawn(pDb);
+  m_console->clearHistory();
+  m_console->runScript(lines);
+  const Drawn after = drawn(pDb);
+  EXPECT_TRUE(after != before) << history().toStdString();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("u")});
+  expectSame(drawn(pDb), before, "after u");
+  m_console->runScript({QStringLiteral("redo")});
+  EXPECT_FALSE(history().contains(QStringLiteral("Nothing to redo"))) << history().toStdString();
+  EXPECT_FALSE(history().contains(QStringLiteral("Terrain time"))) << "undo and redo bring the terrain back";
+  expectSame(drawn(pDb), after, "after redo");
+}
+
+TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
+{
+  for (const auto& units : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+    for (const Step& kind : kKinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb = newDrawing();
+      pDb->setINSUNITS(units.first);
+      QStringList border{QStringLiteral("border_create")};
+      for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
+        border << scaled(p, units.second);
+      ASSERT_TRUE(m_console->runScript(border));
+      const OdDbHandle seed = pDb->handseed();
+      QStringList lines;
+      for (const char* line : kind.lines)
+        lines << scaled(line, units.second);
+      expectUndoneAndRedone(pDb, lines, "made");
+      // The object made: the first new one in model space.
+      QString made;
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done() && made.isEmpty(); it->step())
+        if (it->objectId().getHandle() >= seed)
+          made = it->objectId().getHandle().ascii().toQString();
+      space.release();
+      ASSERT_FALSE(made.isEmpty());
+      if (!kind.moved)
+        continue;
+      expectUndoneAndRedone(
+        pDb, {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)},
+        "moved");
+    }
+}
+
+// An edit in the Properties palette (its own undo step, as the palette makes
+// it) and the terrain build it asks for come back with "redo" after "u".
+TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_TRUE(m_console->runScript(
+    {QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"), QStringLiteral("60,40"),
+     QStringLiteral("0,40"), QStringLiteral("0,0")}));
+  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("10,10"), QStringLiteral("20,10"),
+                        QStringLiteral("20,15"), QStringLiteral("10,15"), QString()});
+  const std::vector<OdDbObjectId> pools = modelSpaceIdsOf<kvnDbSwimPool>(pDb);
+  ASSERT_EQ(pools.size(), 1u);
+  const Drawn before = drawn(pDb);
+  pDb->startUndoRecord();
+  OdString refusal;
+  OdPropSource::Action_t action = 0;
+  getPropServices()->setValueXmlProps(refusal, pools[0], odPropClassNames(pools[0]),
+                                      OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OD_T("3"), OdString(), action);
+  ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
+  m_console->runQueueNow();
+  const Drawn after = drawn(pDb);
+  ASSERT_TRUE(after != before);
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("u")});
+  expectSame(drawn(pDb), before, "after u");
+  m_console->runScript({QStringLiteral("redo")});
+  EXPECT_FALSE(history().contains(QStringLiteral("Nothing to redo"))) << history().toStdString();
+  expectSame(drawn(pDb), after, "after redo");
+}
