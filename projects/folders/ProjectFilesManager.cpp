@@ -427,6 +427,8 @@ void ProjectFilesManager::packBackInto(const QString& projectFile)
   m_packBackStamp = fileStamp(projectFile);
 }
 
+void ProjectFilesManager::takePackBackStamp() { m_packBackStamp = fileStamp(m_packBackFile); }
+
 bool ProjectFilesManager::packBackFileChangedElsewhere() const
 {
   return !m_packBackFile.isEmpty() && fileStamp(m_packBackFile) != m_packBackStamp;

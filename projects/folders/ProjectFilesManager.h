@@ -106,6 +106,9 @@ public:
   // replaced or changed since (another program saved it) is not overwritten.
   void packBackInto(const QString& projectFile);
   QString packBackFile() const { return m_packBackFile; }
+  // The project file as it stands now is the one the folder goes back into
+  // (taken-over work once the project before it has closed, and saved into it).
+  void takePackBackStamp();
   // The end keeps the folder as it is, with the reason, and packs nothing
   // into the project file. False for a folder not made here.
   bool keepAtEnd(const QString& reason);
