@@ -213,18 +213,23 @@ void kvnDbTerrainSession::post(OdDbDatabase* pDb, const QString& reference)
   kvnDbBorder::requestTerrainBuildFor(pDb, reference);
 }
 
-void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+void kvnDbTerrainSession::trackWithVersions(const OdDbObject* pObject)
 {
-  if (isBorder(pObject))
-    blocksWithSubBorders().clear();
-  if (!isTerrainObject(pObject))
-    return;
   track(pObject->objectId());
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version))
     m_roadVersions[pObject->objectId()] = 0;
   else if (dynamic_cast<const kvnIElevation*>(pObject))
     m_elevationVersions[pObject->objectId()] = 0;
+}
+
+void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
+  if (!isTerrainObject(pObject))
+    return;
+  trackWithVersions(pObject);
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
     queueTerrainBuild(pDatabase, pObject->objectId());
@@ -256,7 +261,7 @@ void kvnDbTerrainSession::objectReAppended(const OdDbDatabase* pDb, const OdDbOb
     return;
   // Tracked again as its undone append untracked it: the border a redo
   // restores may have been filed after that.
-  track(pObject->objectId());
+  trackWithVersions(pObject);
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 

@@ -65,6 +65,8 @@ public:
 
 private:
   static bool restoredByUndo(const OdDbDatabase* pDb);
+  // Tracked, with the build counter of a kind that keeps one not seen yet.
+  void trackWithVersions(const OdDbObject* pObject);
   bool mayPost();
   void post(OdDbDatabase* pDb, const QString& reference);
 

@@ -4,16 +4,10 @@
 // object's record, its bill and the terrain's.
 #include "kvnBorderTestFixture.h"
 
-#include "CBillOfMaterials.h"
-#include "kvnBomExport.h"
 #include "kvnDbSwimPool.h"
+#include "kvnUndoneAndRedone.h"
 
-#include "OdDbObjectIterator.h"
-#include "OdDbTaggedFiler.h"
 #include "OdPropServices.h"
-#include "OdRxClass.h"
-
-#include <map>
 
 namespace {
 
@@ -40,10 +34,6 @@ const Step kKinds[] = {
   {"cone", {"Cone", "@100,70"}},
 };
 
-// What the drawing is: every object of model space by handle, its class and
-// record, and its bill's rows.
-typedef std::map<std::string, std::string> Drawn;
-
 class SiteUndoRedoTest : public BorderTest
 {
 protected:
@@ -63,88 +53,9 @@ protected:
       xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
     return xyz.join(QLatin1Char(','));
   }
-
-  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
-
-  // A solid's shape record marks whether the kernel checked it (the third of
-  // its seven flags, "\n0101000\n"), which any query may set: not compared.
-  static std::string withoutCheckedMarks(std::string record)
-  {
-    for (size_t at = record.find('\n'); at != std::string::npos && at + 9 <= record.size(); at = record.find('\n', at + 1))
-    {
-      bool flags = record[at + 8] == '\n';
-      for (size_t i = 1; i <= 7 && flags; ++i)
-        flags = record[at + i] == '0' || record[at + i] == '1';
-      if (flags)
-        record[at + 3] = '0';
-    }
-    return record;
-  }
-
-  Drawn drawn(OdDbDatabase* pDb)
-  {
-    Drawn d;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr entity = it->entity();
-      const std::string key = entity->isA()->name().toQString().toStdString() + " " +
-                              entity->objectId().getHandle().ascii().toQString().toStdString();
-      OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-      entity->dwgOutFields(filer);
-      d[key + " record"] = withoutCheckedMarks(
-        std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length())));
-      if (const CBillOfMaterials* rows = kvnBomOf(entity))
-        for (int i = 0; i < rows->rowCount(); ++i)
-          d[key + " " + rows->rowAt(i)->name.toQString().toStdString()] = std::to_string(rows->rowAt(i)->value);
-    }
-    return d;
-  }
-
-  void expectUndoneAndRedone(OdDbDatabase* pDb, const QStringList& lines, const char* what);
-
-  static void expectSame(const Drawn& got, const Drawn& wanted, const char* when)
-  {
-    for (const auto& w : wanted)
-    {
-      const auto found = got.find(w.first);
-      if (found == got.end())
-        ADD_FAILURE() << w.first << " missing " << when;
-      else if (found->second != w.second)
-      {
-        size_t at = 0;
-        while (at < found->second.size() && at < w.second.size() && found->second[at] == w.second[at])
-          ++at;
-
-        ADD_FAILURE() << w.first << " differs " << when << " at byte " << at << " of " << w.second.size() << " / "
-                      << found->second.size();
-      }
-    }
-    for (const auto& g : got)
-      if (!wanted.count(g.first))
-        ADD_FAILURE() << g.first << " is there " << when;
-  }
 };
 
 } // namespace
-
-// Each step ("u" then "redo") as the user types it, compared with the drawing before and after it.
-void SiteUndoRedoTest::expectUndoneAndRedone(OdDbDatabase* pDb, const QStringList& lines, const char* what)
-{
-  SCOPED_TRACE(what);
-  const Drawn before = drawn(pDb);
-  m_console->clearHistory();
-  m_console->runScript(lines);
-  const Drawn after = drawn(pDb);
-  EXPECT_TRUE(after != before) << history().toStdString();
-  m_console->clearHistory();
-  m_console->runScript({QStringLiteral("u")});
-  expectSame(drawn(pDb), before, "after u");
-  m_console->runScript({QStringLiteral("redo")});
-  EXPECT_FALSE(history().contains(QStringLiteral("Nothing to redo"))) << history().toStdString();
-  EXPECT_FALSE(history().contains(QStringLiteral("Terrain time"))) << "undo and redo bring the terrain back";
-  expectSame(drawn(pDb), after, "after redo");
-}
 
 TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
 {
@@ -162,7 +73,10 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
       QStringList lines;
       for (const char* line : kind.lines)
         lines << scaled(line, units.second);
-      expectUndoneAndRedone(pDb, lines, "made");
+      {
+        SCOPED_TRACE("made");
+        kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
+      }
       // The object made: the first new one in model space.
       QString made;
       OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
@@ -173,9 +87,10 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
       ASSERT_FALSE(made.isEmpty());
       if (!kind.moved)
         continue;
-      expectUndoneAndRedone(
-        pDb, {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)},
-        "moved");
+      SCOPED_TRACE("moved");
+      kvn::testing::expectUndoneAndRedone(
+        m_console, pDb,
+        {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)});
     }
 }
 
@@ -192,7 +107,7 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
                         QStringLiteral("20,15"), QStringLiteral("10,15"), QString()});
   const std::vector<OdDbObjectId> pools = modelSpaceIdsOf<kvnDbSwimPool>(pDb);
   ASSERT_EQ(pools.size(), 1u);
-  const Drawn before = drawn(pDb);
+  const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
   pDb->startUndoRecord();
   OdString refusal;
   OdPropSource::Action_t action = 0;
@@ -200,12 +115,5 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
                                       OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OD_T("3"), OdString(), action);
   ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
   m_console->runQueueNow();
-  const Drawn after = drawn(pDb);
-  ASSERT_TRUE(after != before);
-  m_console->clearHistory();
-  m_console->runScript({QStringLiteral("u")});
-  expectSame(drawn(pDb), before, "after u");
-  m_console->runScript({QStringLiteral("redo")});
-  EXPECT_FALSE(history().contains(QStringLiteral("Nothing to redo"))) << history().toStdString();
-  expectSame(drawn(pDb), after, "after redo");
+  kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
 }
