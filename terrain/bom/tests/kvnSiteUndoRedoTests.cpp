@@ -4,7 +4,6 @@
 // object's record, its bill and the terrain's.
 #include "kvnBorderTestFixture.h"
 
-#include "kvnDbSwimPool.h"
 #include "kvnUndoneAndRedone.h"
 
 #include "OdPropServices.h"
@@ -95,25 +94,47 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
 }
 
 // An edit in the Properties palette (its own undo step, as the palette makes
-// it) and the terrain build it asks for come back with "redo" after "u".
+// it) and the terrain build it asks for come back with "redo" after "u": a
+// building's wall thickness, a pool's depth.
 TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  ASSERT_TRUE(m_console->runScript(
-    {QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"), QStringLiteral("60,40"),
-     QStringLiteral("0,40"), QStringLiteral("0,0")}));
-  m_console->runScript({QStringLiteral("Swimpool"), QStringLiteral("10,10"), QStringLiteral("20,10"),
-                        QStringLiteral("20,15"), QStringLiteral("10,15"), QString()});
-  const std::vector<OdDbObjectId> pools = modelSpaceIdsOf<kvnDbSwimPool>(pDb);
-  ASSERT_EQ(pools.size(), 1u);
-  const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
-  pDb->startUndoRecord();
-  OdString refusal;
-  OdPropSource::Action_t action = 0;
-  getPropServices()->setValueXmlProps(refusal, pools[0], odPropClassNames(pools[0]),
-                                      OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OD_T("3"), OdString(), action);
-  ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
-  m_console->runQueueNow();
-  kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+  const struct
+  {
+    const char* what;
+    QStringList lines;
+    const OdChar* path;
+    const OdChar* value;
+  } cases[] = {
+    {"building wall",
+     {QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"), QStringLiteral("22,20"),
+      QStringLiteral("10,20"), QString()},
+     OD_T("Pages/Building/Building Params/##0BuildingWallTickness"), OD_T("0.8")},
+    {"pool depth",
+     {QStringLiteral("Swimpool"), QStringLiteral("10,10"), QStringLiteral("20,10"), QStringLiteral("20,15"),
+      QStringLiteral("10,15"), QString()},
+     OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OD_T("3")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    ASSERT_TRUE(m_console->runScript(
+      {QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"), QStringLiteral("60,40"),
+       QStringLiteral("0,40"), QStringLiteral("0,0")}));
+    const OdDbHandle seed = pDb->handseed();
+    m_console->runScript(c.lines);
+    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
+    ASSERT_FALSE(all.empty());
+    const OdDbObjectId made = all.back();
+    ASSERT_GE(made.getHandle(), seed);
+    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+    pDb->startUndoRecord();
+    OdString refusal;
+    OdPropSource::Action_t action = 0;
+    getPropServices()->setValueXmlProps(refusal, made, odPropClassNames(made), c.path, c.value, OdString(), action);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
+    m_console->runQueueNow();
+    kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+  }
 }
