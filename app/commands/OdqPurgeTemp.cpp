@@ -12,7 +12,7 @@ QString odqWorkingFoldersRoot()
 {
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
-  return QDir(QDir::tempPath()).filePath(name);
+  return kvnWorkingFoldersFolder(name);
 }
 
 QString odqCurrentWorkingFolder()

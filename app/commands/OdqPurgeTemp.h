@@ -2,13 +2,13 @@
 #define ODQ_PURGE_TEMP_H
 
 // The program's working folders: one per running project, named by 32
-// hexadecimal digits, directly under the program's own folder of the
-// temporary location. A running instance holds "<name>.lock" beside its
+// hexadecimal digits, directly under the user's own working-folders folder
+// (kvnWorkingFoldersFolder). A running instance holds "<name>.lock" beside its
 // folder (QLockFile) while it works there.
 #include <QString>
 #include <QStringList>
 
-// "<temp>/<application name>".
+// kvnWorkingFoldersFolder of the application name.
 QString odqWorkingFoldersRoot();
 // The project manager's working folder of the open project; empty without one.
 QString odqCurrentWorkingFolder();

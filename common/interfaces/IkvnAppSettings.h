@@ -21,6 +21,21 @@
 
 #define KVN_APPSETTINGS_IID "kvn.IAppSettings"
 
+// The folder of one user's working folders of the application:
+// "<application>/Working" in the user's own data location (XDG_DATA_HOME,
+// else ~/.local/share), which no other user or home shares and a restart of
+// the machine keeps. Empty without a data location or for a name that is no
+// plain folder name.
+inline QString kvnWorkingFoldersFolder(const QString& applicationName)
+{
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty() || !QDir::isAbsolutePath(data) || applicationName.isEmpty() ||
+      applicationName == QLatin1String(".") || applicationName == QLatin1String("..") ||
+      applicationName.contains(QLatin1Char('/')) || applicationName.contains(QLatin1Char('\\')))
+    return QString();
+  return QDir(data).filePath(applicationName + QStringLiteral("/Working"));
+}
+
 class IkvnAppSettings
 {
 public:

@@ -1,6 +1,7 @@
 // A block drawn as the instance of the representation a view shows, under
 // the representation's scale; its extents the same way. Drawing only reads:
-// instances missing at a draw are made by a queued call afterwards.
+// instances missing at a draw, or whose drawing is not found, are made by a
+// queued call afterwards.
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 
@@ -114,11 +115,29 @@ bool kvnDbXBlock::makeInstances() const
   bool made = false;
   for (int r = 0; r < kRepresentations; ++r)
   {
-    if (m_subObjectPaths[r].isEmpty() || !existingInstance(RepresentationType(r)).isNull())
+    if (m_subObjectPaths[r].isEmpty())
       continue;
+    // A filed instance whose drawing is not where its reference says (the
+    // project unpacked into another working folder) is found again in the
+    // project, else attached again from the content folder.
+    OdDbBlockReferencePtr existing = existingInstance(RepresentationType(r));
+    OdDbObjectId shownBefore;
+    if (!existing.isNull())
+    {
+      OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(existing->blockTableRecord().openObject().get());
+      existing.release();
+      if (record.isNull() || !record->isFromExternalReference() || OdDbXRefMan::isResolved(record) ||
+          (kvnOdDbXBlocksManager::repairXRefPath(record) && OdDbXRefMan::isResolved(record)))
+        continue;
+      shownBefore = record->objectId();
+    }
     try
     {
-      made = !getInstanceForRepresentation(RepresentationType(r), false, false).isNull() || made;
+      // Made, or one that now shows its drawing.
+      const OdDbBlockReferencePtr instance = getInstanceForRepresentation(RepresentationType(r), false, false);
+      if (!instance.isNull() && (shownBefore.isNull() || instance->blockTableRecord() != shownBefore ||
+                                 !shownBlock(instance).isNull()))
+        made = true;
     }
     catch (const OdError&)
     {
@@ -207,11 +226,9 @@ void kvnDbXBlock::subViewportDraw(OdGiViewportDraw* pVd) const
   RepresentationType r = representationForView(pVd);
   const RepresentationType wanted = r;
   OdDbBlockReferencePtr instance = shownInstance(this, r);
-  if (r != wanted || instance.isNull())
+  OdDbBlockTableRecordPtr shown = instance.isNull() ? OdDbBlockTableRecordPtr() : shownBlock(instance);
+  if (r != wanted || shown.isNull())
     kvnOdDbXBlocksManager::requestInstances(this);
-  if (instance.isNull())
-    return;
-  OdDbBlockTableRecordPtr shown = shownBlock(instance);
   if (shown.isNull())
     return;
   pVd->subEntityTraits().setTrueColor(entityColor());
@@ -233,11 +250,11 @@ OdResult kvnDbXBlock::subGetGeomExtents(OdGeExtents3d& extents) const
   RepresentationType r = kvnOdDbXBlocksManager::currentRepresentationType(database(), 0);
   const RepresentationType wanted = r;
   OdDbBlockReferencePtr instance = shownInstance(this, r);
-  if (r != wanted || instance.isNull())
+  OdDbBlockTableRecordPtr shown = instance.isNull() ? OdDbBlockTableRecordPtr() : shownBlock(instance);
+  if (r != wanted || shown.isNull())
     kvnOdDbXBlocksManager::requestInstances(this);
-  if (instance.isNull())
+  if (shown.isNull())
     return eNullExtents;
-  OdDbBlockTableRecordPtr shown = shownBlock(instance);
   OdGeExtents3d found;
   if (shown.isNull() || shown->getGeomExtents(found) != eOk || !found.isValidExtents())
     return eNullExtents;

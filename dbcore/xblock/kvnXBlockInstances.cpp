@@ -72,6 +72,20 @@ QString blockPath(const OdDbObjectId& blockId)
   return block->isFromExternalReference() ? block->pathName().toQString() : block->comments().toQString();
 }
 
+// An external reference that names the representation's drawing but is not
+// loaded (its path from another working folder of the project) is pointed at
+// the drawing where it is now, relative to the drawing holding it, and loaded.
+void pointAtFound(const OdDbObjectId& blockId, const QString& file, const QString& topFolder)
+{
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  if (block.isNull() || !block->isFromExternalReference() || OdDbXRefMan::isResolved(block) ||
+      !QFileInfo(file).isFile())
+    return;
+  block->upgradeOpen();
+  block->setPathName(OdString::fromQString(topFolder.isEmpty() ? file : QDir(topFolder).relativeFilePath(file)));
+  OdDbXRefMan::load(block);
+}
+
 } // namespace
 
 OdDbObjectId kvnOdDbXBlocksManager::attachRepresentationXRef(OdDbDatabasePtr host, const OdString& path)
@@ -119,6 +133,11 @@ OdDbObjectId kvnOdDbXBlocksManager::attachRepresentationXRef(OdDbDatabasePtr hos
     QString file = hostFolder.isEmpty() ? stored : QDir(hostFolder).absoluteFilePath(stored);
     if (!QFileInfo(file).exists() && QFileInfo(given).exists())
       file = given;
+    // Relative to the drawing that holds the reference, so that it is found
+    // again when the project is unpacked into another working folder.
+    const QString topFolder = folderOf(top);
+    if (!topFolder.isEmpty())
+      file = QDir(topFolder).relativeFilePath(file);
     id = OdDbXRefMan::attach(top, OdString::fromQString(file), blockName, false);
     hideReferenceFrames(top);
     OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(id.openObject().get());
@@ -190,6 +209,8 @@ OdSmartPtr<OdDbBlockReference> kvnDbXBlock::getInstanceForRepresentation(Represe
                                         : kvnOdDbXBlocksManager::isSameXBlockPath(
                                               blockPath(instance->blockTableRecord()), wanted,
                                               folderOf(topLevelDatabase(database()))));
+  if (current && !isAsset(wanted))
+    pointAtFound(instance->blockTableRecord(), wanted, folderOf(topLevelDatabase(database())));
   if (!current && !wanted.isEmpty() && database()) {
     OdDbObjectId blockId;
     if (isAsset(wanted))

@@ -241,6 +241,10 @@ public:
   void redo();
   bool hasUndo() const;
   bool hasRedo() const;
+  // True while undo or redo puts the recorded states back: the reactors that
+  // hear of the restored objects then see what the step recorded, derived
+  // data (a terrain built after the change) included, and need build nothing.
+  bool isUndoing() const;
   // While disabled nothing is recorded (the open group is kept).
   void disableUndoRecording(bool disable);
   bool undoRecordingDisabled() const;

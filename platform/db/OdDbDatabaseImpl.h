@@ -322,6 +322,7 @@ public:
   int m_drawing = 0;  // OdDbDrawingScope depth
   int m_upkeep = 0;   // OdDbUpkeepScope depth
   bool m_applying = false;
+  bool m_undoing = false;  // undo() or redo() applies a step
   std::vector<OdDbUndoLog> m_redo;
   OdDbUndoControllerPtr m_pController;
   std::vector<std::unique_ptr<OdDbUndoLog>> m_transactions;

@@ -529,6 +529,18 @@ bool OdDbDatabase::hasUndo() const
 }
 
 bool OdDbDatabase::hasRedo() const { return !m_pImpl->m_redo.empty(); }
+bool OdDbDatabase::isUndoing() const { return m_pImpl->m_undoing; }
+
+namespace
+{
+// Marks the database as undoing while a step is applied.
+struct Undoing
+{
+  bool& flag;
+  explicit Undoing(bool& f) : flag(f) { flag = true; }
+  ~Undoing() { flag = false; }
+};
+} // namespace
 
 void OdDbDatabase::undo()
 {
@@ -540,7 +552,10 @@ void OdDbDatabase::undo()
   pController->popData(data);
   OdDbUndoLog log = OdDbUndoLog::deserialize(data);
   OdDbUndoLog inverse;
-  m_pImpl->applyLog(log, &inverse, true);
+  {
+    Undoing undoing(m_pImpl->m_undoing);
+    m_pImpl->applyLog(log, &inverse, true);
+  }
   m_pImpl->m_redo.push_back(std::move(inverse));
 }
 
@@ -552,7 +567,10 @@ void OdDbDatabase::redo()
   OdDbUndoLog log = std::move(m_pImpl->m_redo.back());
   m_pImpl->m_redo.pop_back();
   OdDbUndoLog inverse;
-  m_pImpl->applyLog(log, &inverse, false);
+  {
+    Undoing undoing(m_pImpl->m_undoing);
+    m_pImpl->applyLog(log, &inverse, false);
+  }
   m_pImpl->ensureController()->pushData(inverse.serialize());
 }
 

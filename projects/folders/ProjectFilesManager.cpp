@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 
@@ -131,6 +132,14 @@ bool writeKeptRecord(const QString& folder, const QString& projectFile, const QS
   return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
+// Whether the path is a folder (no link) this user owns.
+bool isOwnFolder(const QString& path)
+{
+  struct stat info;
+  return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::getuid();
+}
+
 bool isWorkingFolderName(const QString& name)
 {
   static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F]{32}$"));
@@ -206,16 +215,24 @@ namespace
 QList<QPair<QFileInfo, QFileInfo>> recordedFolders(const QString& suffix)
 {
   QList<QPair<QFileInfo, QFileInfo>> found;
-  const QString parent = ProjectFilesManager::workingFoldersParent();
-  if (parent.isEmpty())
-    return found;
-  const QDir dir(parent);
-  for (const QString& name : dir.entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name))
+  // Also the folder of the temporary location that held them before, as it
+  // lies, only when it is this user's own.
+  QStringList parents{ProjectFilesManager::workingFoldersParent()};
+  const QString legacy = ProjectFilesManager::legacyWorkingFoldersParent();
+  if (legacy != parents.first() && isOwnFolder(legacy))
+    parents << legacy;
+  for (const QString& parent : parents)
   {
-    const QString folderName = name.left(name.size() - suffix.size());
-    const QFileInfo record(dir.filePath(name));
-    if (isWorkingFolderName(folderName) && !record.isSymLink() && record.ownerId() == ::getuid())
-      found.append(qMakePair(QFileInfo(dir.filePath(folderName)), record));
+    if (parent.isEmpty())
+      continue;
+    const QDir dir(parent);
+    for (const QString& name : dir.entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name))
+    {
+      const QString folderName = name.left(name.size() - suffix.size());
+      const QFileInfo record(dir.filePath(name));
+      if (isWorkingFolderName(folderName) && !record.isSymLink() && record.ownerId() == ::getuid())
+        found.append(qMakePair(QFileInfo(dir.filePath(folderName)), record));
+    }
   }
   return found;
 }
@@ -410,6 +427,8 @@ void ProjectFilesManager::packBackInto(const QString& projectFile)
   m_packBackStamp = fileStamp(projectFile);
 }
 
+void ProjectFilesManager::takePackBackStamp() { m_packBackStamp = fileStamp(m_packBackFile); }
+
 bool ProjectFilesManager::packBackFileChangedElsewhere() const
 {
   return !m_packBackFile.isEmpty() && fileStamp(m_packBackFile) != m_packBackStamp;
@@ -442,9 +461,34 @@ bool ProjectFilesManager::packBackIfChanged(QString* message) const
 
 QString ProjectFilesManager::workingFoldersParent()
 {
+  return kvnWorkingFoldersFolder(applicationName());
+}
+
+QString ProjectFilesManager::legacyWorkingFoldersParent()
+{
   const QString name = applicationName();
   return kvnProjectFolders::isPlainSegment(name) ? QDir(QDir::tempPath()).filePath(name) : QString();
 }
+
+namespace
+{
+// The folder made when missing with mode 0700, its parents as usual; one that
+// is there is taken only as this user's own folder, made private when others
+// could read it.
+bool makePrivateFolder(const QString& path, QString* error)
+{
+  const QByteArray native = QFile::encodeName(path);
+  const bool made = QDir().mkpath(QFileInfo(path).absolutePath()) &&
+                    (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST);
+  struct stat info;
+  if (made && isOwnFolder(path) && ::lstat(native.constData(), &info) == 0 &&
+      ((info.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0))
+    return true;
+  if (error)
+    *error = QStringLiteral("the folder %1 for working folders cannot be made as this user's own (mode 0700)").arg(path);
+  return false;
+}
+} // namespace
 
 bool ProjectFilesManager::takeLock(const QString& folder, QString* error)
 {
@@ -465,17 +509,20 @@ bool ProjectFilesManager::takeLock(const QString& folder, QString* error)
 std::unique_ptr<ProjectFilesManager> ProjectFilesManager::createTemporaryWorkingFolder(QString* error)
 {
   const QString parent = workingFoldersParent();
-  if (parent.isEmpty() || !QDir().mkpath(parent))
+  if (parent.isEmpty())
   {
     if (error)
-      *error = QStringLiteral("no folder for working folders can be made under %1").arg(QDir::tempPath());
+      *error = QStringLiteral("there is no data folder of this user for working folders");
     return nullptr;
   }
+  if (!makePrivateFolder(parent, error))
+    return nullptr;
   std::unique_ptr<ProjectFilesManager> manager(new ProjectFilesManager());
   const QString folder = QDir(parent).filePath(QUuid::createUuid().toString(QUuid::Id128));
   if (!manager->takeLock(folder, error))
     return nullptr;
-  if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() || !QDir().mkpath(folder))
+  if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() ||
+      ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
   {
     if (error)
       *error = QStringLiteral("the working folder %1 cannot be made").arg(folder);

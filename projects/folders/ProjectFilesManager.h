@@ -2,9 +2,9 @@
 #define PROJECT_FILES_MANAGER_H
 
 // The working folder of the current project and the item model the project
-// browser shows of it. A working folder made here lies in the application's
-// own folder under the temporary folder ("<temp>/<application>/<32 hex
-// digits>"), beside its lock "<32 hex digits>.lock", which is held for the
+// browser shows of it. A working folder made here lies in the user's own
+// working-folders folder (kvnWorkingFoldersFolder: "<data>/<application>/
+// Working/<32 hex digits>", both made with mode 0700), beside its lock "<32 hex digits>.lock", which is held for the
 // folder's life and tells other instances that the folder is in use. Only a
 // folder made here is removed again, then its lock; one unpacked from a project
 // file whose files changed is packed back into it first (packBackInto). A
@@ -87,8 +87,11 @@ public:
   typedef std::function<bool(const QString& archive, const QString& root, const QStringList& files, QString* error)>
     ArchiveWriter;
   static ArchiveWriter& archiveWriter();
-  // The folder that holds every working folder of the application.
+  // The folder that holds this user's working folders of the application.
   static QString workingFoldersParent();
+  // Where they were kept before ("<temp>/<application>"): its kept and ended
+  // runs' folders are still offered and taken up there, when it is this user's own.
+  static QString legacyWorkingFoldersParent();
   static QString importPathsFileName() { return QStringLiteral("ProjectImportPaths.json"); }
   ~ProjectFilesManager() override;
 
@@ -103,6 +106,9 @@ public:
   // replaced or changed since (another program saved it) is not overwritten.
   void packBackInto(const QString& projectFile);
   QString packBackFile() const { return m_packBackFile; }
+  // The project file as it stands now is the one the folder goes back into
+  // (taken-over work once the project before it has closed, and saved into it).
+  void takePackBackStamp();
   // The end keeps the folder as it is, with the reason, and packs nothing
   // into the project file. False for a folder not made here.
   bool keepAtEnd(const QString& reason);

@@ -155,6 +155,9 @@ bool kvnProjectManagerModule::openKeptWork(const QString& folder, QString* error
   const QString projectFile = project->filesManager()->packBackFile();
   project->projectFile = OdString::fromQString(projectFile);
   openAsCurrent(std::move(project));
+  // The project before may have been that file and saved into it as it closed.
+  if (m_project)
+    m_project->filesManager()->takePackBackStamp();
   return true;
 }
 

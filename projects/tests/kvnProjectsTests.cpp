@@ -28,6 +28,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,14 +129,15 @@ protected:
 } // namespace
 
 // Loading makes the first project: an empty one in a fresh working folder of
-// the application's own folder under the temporary folder, locked while it lives.
+// the user's own working folders, locked while it lives.
 TEST_F(ProjectsTest, TheFirstProjectLivesInALockedWorkingFolderOfItsOwn)
 {
   ASSERT_TRUE(m_manager->isProjectReady());
   EXPECT_TRUE(m_manager->isProjectOpen());
   const QString root = m_manager->workingFolder();
   EXPECT_EQ(QFileInfo(root).absolutePath(), ProjectFilesManager::workingFoldersParent());
-  EXPECT_EQ(QFileInfo(root).absolutePath(), QDir(QDir::tempPath()).filePath(kvnFindService<IkvnAppSettings>()->applicationName()));
+  EXPECT_EQ(QFileInfo(root).absolutePath(),
+            kvnWorkingFoldersFolder(kvnFindService<IkvnAppSettings>()->applicationName()));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QFileInfo(root).fileName()).hasMatch());
   EXPECT_EQ(m_manager->projectFile(), QStringLiteral("NoName.kvnPrj"));
   EXPECT_EQ(m_manager->drawingPathForKind(0, nullptr, true), root);
@@ -509,6 +512,116 @@ TEST_F(ProjectsTest, OnlyTheUsersOwnKeptWorkIsOffered)
   }
 }
 
+namespace
+{
+int modeOf(const QString& path)
+{
+  struct stat info;
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// A kept working folder of a run that could not save its project, at parent.
+QString keptWorkAt(const QString& parent, const char* name)
+{
+  const QString folder = QDir(parent).filePath(QLatin1String(name));
+  EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/Models")));
+  EXPECT_TRUE(writeAll(folder + ProjectFilesManager::keptRecordSuffix(), "{\"projectFile\": \"/home/a/Garden.kvnPrj\"}"));
+  return folder;
+}
+
+QStringList keptFolders()
+{
+  QStringList folders;
+  for (const ProjectFilesManager::KeptWork& work : ProjectFilesManager::keptWork())
+    folders << work.folder;
+  return folders;
+}
+
+// An environment variable set for a scope and given back after.
+struct EnvironmentValue
+{
+  const char* name;
+  QByteArray saved;
+  bool wasSet;
+  EnvironmentValue(const char* n, const QString& value) : name(n), saved(qgetenv(n)), wasSet(qEnvironmentVariableIsSet(n))
+  {
+    qputenv(name, value.toUtf8());
+  }
+  ~EnvironmentValue()
+  {
+    if (wasSet)
+      qputenv(name, saved);
+    else
+      qunsetenv(name);
+  }
+};
+} // namespace
+
+// Working folders are the user's own: in the application's folder of the
+// user's data location (another home has its own and is offered none of
+// these), that folder and each working folder made with mode 0700, whatever
+// the temporary folder is; the work an earlier version kept in the temporary
+// folder is still offered where it lies.
+TEST_F(ProjectsTest, WorkingFoldersAreTheUsersOwnAndPrivate)
+{
+  const QString name = kvnFindService<IkvnAppSettings>()->applicationName();
+  const QString parent = ProjectFilesManager::workingFoldersParent();
+  EXPECT_EQ(parent, QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                      .filePath(name + QStringLiteral("/Working")));
+  const QString root = m_manager->workingFolder();
+  EXPECT_EQ(QFileInfo(root).absolutePath(), parent);
+  EXPECT_EQ(modeOf(parent), 0700);
+  EXPECT_EQ(modeOf(root), 0700);
+
+  // A folder others could read is made private again by the next working folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), 0755), 0);
+  {
+    QString error;
+    std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&error);
+    ASSERT_TRUE(files) << error.toStdString();
+    EXPECT_EQ(modeOf(parent), 0700);
+  }
+
+  // Another home on the same machine and temporary folder.
+  const QString mine = keptWorkAt(parent, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb1");
+  EXPECT_TRUE(keptFolders().contains(mine));
+  {
+    EnvironmentValue otherHome("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("other home/.local/share")));
+    EXPECT_FALSE(keptFolders().contains(mine)) << "another home is offered none of this one's work";
+    QString error;
+    std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&error);
+    ASSERT_TRUE(files) << error.toStdString();
+    EXPECT_TRUE(files->rootPath().startsWith(m_dir.filePath(QStringLiteral("other home/.local/share/"))))
+      << files->rootPath().toStdString();
+  }
+
+  // A temporary folder that does not exist changes nothing.
+  {
+    EnvironmentValue missing("TMPDIR", m_dir.filePath(QStringLiteral("no such folder")));
+    QString error;
+    std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&error);
+    ASSERT_TRUE(files) << error.toStdString();
+    EXPECT_EQ(QFileInfo(files->rootPath()).absolutePath(), parent);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("no such folder"))));
+  }
+
+  // The work kept in the temporary folder before is offered where it lies.
+  const QString legacy = ProjectFilesManager::legacyWorkingFoldersParent();
+  ASSERT_EQ(legacy, QDir(QDir::tempPath()).filePath(name));
+  const QString old = keptWorkAt(legacy, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb2");
+  EXPECT_TRUE(keptFolders().contains(old));
+  QString error;
+  std::unique_ptr<ProjectFilesManager> taken = ProjectFilesManager::takeOverKeptWork(old, &error);
+  ASSERT_TRUE(taken) << error.toStdString();
+  EXPECT_EQ(taken->rootPath(), old);
+  taken.reset();
+  for (const QString& folder : {mine, old})
+  {
+    QDir(folder).removeRecursively();
+    QFile::remove(folder + ProjectFilesManager::keptRecordSuffix());
+  }
+}
+
 TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
 {
   open();
@@ -544,12 +657,14 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     {"truncated", truncated},
     {"not a zip", "just text"},
   };
-  // Unpacking folders go to a temporary folder of this test alone.
+  // Unpacking folders go to the user's working folders; the temporary folder is not used.
   const QString temporaryRoot = m_dir.filePath(QStringLiteral("tmp"));
   ASSERT_TRUE(QDir().mkpath(temporaryRoot));
   const QByteArray savedTmp = qgetenv("TMPDIR");
   qputenv("TMPDIR", temporaryRoot.toUtf8());
   ASSERT_EQ(QDir::tempPath(), temporaryRoot);
+  const QDir working(ProjectFilesManager::workingFoldersParent());
+  const QStringList workingBefore = working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
@@ -564,11 +679,8 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     EXPECT_EQ(m_manager->workingFolder(), current);
     EXPECT_TRUE(QFileInfo::exists(archive));
   }
-  EXPECT_EQ(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{kvnFindService<IkvnAppSettings>()->applicationName()});
-  EXPECT_TRUE(QDir(QDir(temporaryRoot).filePath(kvnFindService<IkvnAppSettings>()->applicationName()))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                .isEmpty())
+  EXPECT_TRUE(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  EXPECT_EQ(working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), workingBefore)
     << "no unpacking folder or lock stays behind";
   if (savedTmp.isNull())
     qunsetenv("TMPDIR");

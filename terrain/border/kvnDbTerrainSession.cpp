@@ -175,6 +175,10 @@ void kvnDbTerrainSession::unlock(OdDbDatabase* pDb, bool noBuild)
     queueTerrainBuild(pDb, OdDbObjectId());
 }
 
+// Undo and redo bring the terrain back with the objects that shaped it: a
+// build then would be a new change, and a new change empties the redo list.
+bool kvnDbTerrainSession::restoredByUndo(const OdDbDatabase* pDb) { return pDb && pDb->isUndoing(); }
+
 bool kvnDbTerrainSession::mayPost()
 {
   if (m_locked) {
@@ -190,7 +194,7 @@ bool kvnDbTerrainSession::mayPost()
 
 void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger)
 {
-  if (!mayPost())
+  if (restoredByUndo(pDb) || !mayPost())
     return;
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   post(pDb, app && !trigger.isNull() ? app->objectReference(trigger) : QString());
@@ -198,7 +202,7 @@ void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectI
 
 void kvnDbTerrainSession::queueTerrainBuildFor(OdDbDatabase* pDb, const QString& reference)
 {
-  if (mayPost())
+  if (!restoredByUndo(pDb) && mayPost())
     post(pDb, reference);
 }
 
@@ -209,18 +213,23 @@ void kvnDbTerrainSession::post(OdDbDatabase* pDb, const QString& reference)
   kvnDbBorder::requestTerrainBuildFor(pDb, reference);
 }
 
-void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+void kvnDbTerrainSession::trackWithVersions(const OdDbObject* pObject)
 {
-  if (isBorder(pObject))
-    blocksWithSubBorders().clear();
-  if (!isTerrainObject(pObject))
-    return;
   track(pObject->objectId());
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version))
     m_roadVersions[pObject->objectId()] = 0;
   else if (dynamic_cast<const kvnIElevation*>(pObject))
     m_elevationVersions[pObject->objectId()] = 0;
+}
+
+void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
+{
+  if (isBorder(pObject))
+    blocksWithSubBorders().clear();
+  if (!isTerrainObject(pObject))
+    return;
+  trackWithVersions(pObject);
   OdDbDatabase* pDatabase = const_cast<OdDbDatabase*>(pDb);
   if (!pObject->isWriteEnabled()) {
     queueTerrainBuild(pDatabase, pObject->objectId());
@@ -248,8 +257,12 @@ void kvnDbTerrainSession::objectReAppended(const OdDbDatabase* pDb, const OdDbOb
 {
   if (isBorder(pObject))
     blocksWithSubBorders().clear();
-  if (isTerrainObject(pObject) && isTracked(pObject->objectId()))
-    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+  if (!isTerrainObject(pObject))
+    return;
+  // Tracked again as its undone append untracked it: the border a redo
+  // restores may have been filed after that.
+  trackWithVersions(pObject);
+  queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
 void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject)

@@ -64,6 +64,9 @@ public:
   kvnDbTerrainSession() = default;
 
 private:
+  static bool restoredByUndo(const OdDbDatabase* pDb);
+  // Tracked, with the build counter of a kind that keeps one not seen yet.
+  void trackWithVersions(const OdDbObject* pObject);
   bool mayPost();
   void post(OdDbDatabase* pDb, const QString& reference);
 

@@ -32,8 +32,6 @@ public:
   }
   ~RunBracket()
   {
-    if (m_db)
-      m_db->startUndoRecord();
   }
 
 private:

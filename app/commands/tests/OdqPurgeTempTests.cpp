@@ -72,10 +72,10 @@ TEST(OdqPurgeTemp, onlyOwnUnlockedWorkingFoldersGo)
   EXPECT_TRUE(QFileInfo(QDir(root).filePath("33333333333333333333333333333333")).isSymLink());
 }
 
-TEST_F(CommandsTest, purgeTempWorksInTheProgramsOwnTemporaryFolder)
+TEST_F(CommandsTest, purgeTempWorksInTheUsersOwnWorkingFolders)
 {
   const QString root = odqWorkingFoldersRoot();
-  EXPECT_EQ(root, QDir(QDir::tempPath()).filePath(kvnFindService<IkvnAppSettings>()->applicationName()));
+  EXPECT_EQ(root, kvnWorkingFoldersFolder(kvnFindService<IkvnAppSettings>()->applicationName()));
   const QString leftover = QDir(root).filePath("abcdefabcdefabcdefabcdefabcdefab");
   kvn::testing::writeFile(QDir(leftover).filePath("a.txt"), "x");
   run("purge_temp");

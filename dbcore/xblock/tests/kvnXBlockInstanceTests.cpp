@@ -72,7 +72,12 @@ TEST_F(InstanceTest, BlocksOfOneDrawingShareItsReferenceAndEqualPathsShareOneIns
   OdDbBlockTableRecordPtr record = first->blockTableRecord().safeOpenObject();
   EXPECT_TRUE(record->isFromExternalReference());
   EXPECT_TRUE(OdDbXRefMan::isResolved(record));
-  EXPECT_EQ(QFileInfo(record->pathName().toQString()).canonicalFilePath(), QFileInfo(tree).canonicalFilePath());
+  // Named from the folder of the drawing that holds it, which may move with its project.
+  const QString hostFile = record->database()->getFilename().toQString();
+  const QString stored = record->pathName().toQString();
+  EXPECT_EQ(QFileInfo(hostFile.isEmpty() ? stored : QFileInfo(hostFile).dir().filePath(stored)).canonicalFilePath(),
+            QFileInfo(tree).canonicalFilePath());
+  EXPECT_EQ(QDir::isRelativePath(stored), !hostFile.isEmpty()) << stored.toStdString();
   // All five paths are equal: one instance serves them.
   for (int r = 1; r < kvnDbXBlock::kRepresentations; ++r)
     EXPECT_EQ(oak->getInstanceForRepresentation(kvnDbXBlock::RepresentationType(r), false, false)->objectId(),

@@ -582,3 +582,26 @@ TEST_F(DbTest, AnIdentitySwapWithANewObjectIsUndoneWhole)
   EXPECT_EQ(spaceIds(), before);
   EXPECT_TRUE(otherId.openObject().isNull()) << "the added object goes with the undo";
 }
+
+// The reactors that hear of the objects an undo or a redo restores know it
+// (isUndoing); they hear of a change made by an edit without it.
+TEST_F(DbTest, TheReactorsOfARestoredObjectHearThatTheDrawingIsUndoing)
+{
+  struct Heard : OdDbDatabaseReactor
+  {
+    std::vector<bool> undoing;
+    void objectModified(const OdDbDatabase* pDb, const OdDbObject*) override { undoing.push_back(pDb->isUndoing()); }
+    void addRef() override {}
+    void release() override {}
+  } heard;
+  OdDbObjectId a = addTestEntity(OdGePoint3d(0, 0, 0));
+  m_pDb->addReactor(&heard);
+  m_pDb->startUndoRecord();
+  kvnTestEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setPosition(OdGePoint3d(1, 0, 0));
+  EXPECT_EQ(heard.undoing, std::vector<bool>({false}));
+  m_pDb->undo();
+  m_pDb->redo();
+  EXPECT_EQ(heard.undoing, std::vector<bool>({false, true, true}));
+  EXPECT_FALSE(m_pDb->isUndoing());
+  m_pDb->removeReactor(&heard);
+}

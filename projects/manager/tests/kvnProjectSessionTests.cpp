@@ -880,6 +880,63 @@ TEST_F(SessionTest, AKilledRunsSavedWorkIsOfferedAtTheNextStart)
   }
 }
 
+// A new project drawn in and saved under a name, drawn in again and killed:
+// the next start offers the work, and taken up, its end saves it into that
+// project file, with no word of another program; also when the start had
+// opened that project file and saved into it as it closed for the recovery.
+TEST_F(SessionTest, RecoveredWorkOfASavedNewProjectIsSavedAtTheEnd)
+{
+  for (const bool startedWithIt : {false, true})
+  {
+  SCOPED_TRACE(startedWithIt ? "started with the project" : "started with a new project");
+  app()->hostServices = &m_host;
+  m_console->runQueueNow();
+  const QString folder = m_manager->workingFolder();
+  const QString plan = QStringLiteral("/Models/plan.dwg");
+  const QString archive = m_dir.filePath(QStringLiteral("garden.kvnPrj"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(folder + plan)}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("line"), QStringLiteral("0,0"), QStringLiteral("10,5"), QString(),
+                                    QStringLiteral("qsave"), QStringLiteral("saveprojectas \"%1\"").arg(archive)}));
+  m_console->runQueueNow();
+  ASSERT_EQ(m_manager->currentProjectFile(), archive);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("line"), QStringLiteral("0,0"), QStringLiteral("3,7"), QString(),
+                                    QStringLiteral("qsave")}));
+  const QString killed = leftByAKilledRun(folder);
+  closeDrawings();
+  endProgram();
+
+  startProgram();
+  app()->hostServices = &m_host;
+  if (startedWithIt)
+  {
+    // The project as its file holds it, changed before the work is taken up.
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    writeFile(m_manager->workingFolder() + QStringLiteral("/Models/notes.txt"), "a note");
+    closeDrawings();
+  }
+  boxAnswer = QMessageBox::Yes;
+  app()->messageBoxes.clear();
+  ASSERT_TRUE(m_manager->offerKeptWork());
+  EXPECT_EQ(m_manager->workingFolder(), killed);
+  EXPECT_EQ(m_manager->currentProjectFile(), archive);
+  m_console->runQueueNow();
+  app()->messageBoxes.clear();
+  closeDrawings();
+  endProgram();
+  EXPECT_TRUE(app()->messageBoxes.isEmpty()) << app()->messageBoxes.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(killed));
+  QByteArray member;
+  ASSERT_TRUE(kvnReadArchiveMember(archive, QStringLiteral("Models/plan.dwg"), member));
+  startProgram();
+  const QString back = writeFile(m_dir.filePath(QStringLiteral("back.dwg")), member);
+  EXPECT_EQ(kvnModelSpaceEntityCount(m_host.readFile(OdString::fromQString(back))), 2) << "both lines";
+  QDir(killed).removeRecursively();
+  QFile::remove(killed + QStringLiteral(".kept"));
+  QFile::remove(archive);
+  }
+}
+
 // Names typed without a folder: projects go into the user's projects folder
 // with their suffix, drawings into the project's drawing folder; nothing lands
 // in the program's current folder.

@@ -6,6 +6,7 @@
 
 #include "kvnIElevation.h"
 #include "kvnTestApplication.h"
+#include "kvnUndoneAndRedone.h"
 
 #include "OdGiRecorder.h"
 #include "OdRxDictionary.h"
@@ -154,4 +155,32 @@ TEST_F(BorderTest, AFountainTypedInTheConsoleStandsOnTheNewGroundAfterEachBuild)
   EXPECT_NEAR(drawnHeight(OdDbEntity::cast(id.safeOpenObject().get())), 3.0, 1e-9);
   rebuild(borderId, square(20.0, -2.0));
   EXPECT_NEAR(drawnHeight(OdDbEntity::cast(id.safeOpenObject().get())), -2.0, 1e-9) << "down onto lower ground";
+}
+
+// A fountain typed at the console and moved, each step undone with "u" and
+// brought back exactly with "redo", in a metre and a millimetre drawing.
+TEST_F(BorderTest, AFountainMadeAndMovedIsUndoneAndRedoneExactly)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  for (const auto& units : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+  {
+    SCOPED_TRACE(units.second);
+    const auto at = [&](double x, double y) { return QStringLiteral("%1,%2").arg(x * units.second).arg(y * units.second); };
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(units.first);
+    ASSERT_TRUE(m_console->runScript(
+      {QStringLiteral("border_create"), at(0, 0), at(40, 0), at(40, 30), at(0, 30), at(0, 0)}));
+    const OdDbHandle seed = pDb->handseed();
+    kvn::testing::expectUndoneAndRedone(m_console, pDb, {QStringLiteral("fountain_create"), at(12, 8) + ",0"});
+    QString made;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done() && made.isEmpty(); it->step())
+      if (it->objectId().getHandle() >= seed && it->entity()->isA()->name() == OD_T("kvnDbWaterFountain"))
+        made = it->objectId().getHandle().ascii().toQString();
+    space.release();
+    ASSERT_FALSE(made.isEmpty());
+    kvn::testing::expectUndoneAndRedone(m_console, pDb,
+                                        {QStringLiteral("move"), made, QString(), at(0, 0), at(3, 2)});
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "kvnFillsCommands.h"
 #include "kvnDbAssetsSpawner.h"
+#include "kvnUndoneAndRedone.h"
 
 #include "OdDbObjectIterator.h"
 
@@ -269,4 +270,22 @@ TEST_F(AreaFillCommandTest, ThePendingSpawnerGoesToTheFirstFillAndFurtherFillsGe
     ASSERT_FALSE(spawner.isNull());
     EXPECT_EQ(spawner->associatedEntities(), QVector<OdDbObjectId>{made[i]->objectId()});
   }
+}
+
+// An area fill typed on a built terrain, with the copies it lays out, is
+// taken back whole by "u" and brought back exactly by "redo".
+TEST_F(AreaFillCommandTest, AFillWithItsCopiesIsUndoneAndRedoneExactly)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("border_create"), QStringLiteral("-10,-10"),
+                                    QStringLiteral("40,-10"), QStringLiteral("40,40"), QStringLiteral("-10,40"),
+                                    QStringLiteral("-10,-10")}));
+  kvnAreaFillCommand::values().elements = {item("Oak")};
+  const kvn::testing::DrawnSite before = kvn::testing::drawnSite(m_pDb);
+  run("", "", {0.0}, true);
+  const auto made = fills();
+  ASSERT_EQ(made.size(), 1u) << m_console->history().join('\n').toStdString();
+  EXPECT_GE(made[0]->placements().size(), 4u);
+  kvn::testing::expectUndoneAndRedone(m_console, m_pDb, before, kvn::testing::drawnSite(m_pDb));
+  ASSERT_EQ(fills().size(), 1u);
+  EXPECT_EQ(fills()[0]->placements().size(), made[0]->placements().size());
 }

@@ -12,10 +12,12 @@
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
+#include "OdGiRecorder.h"
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QProcess>
 
 #include "OdPropContext.h"
 #include <QDir>
@@ -599,4 +601,71 @@ TEST_F(PlaceObjectCommandTest, ACancelledRunTakesTheBlockItBroughtInAway)
       EXPECT_EQ(blockNames(pDb), before);
     EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, c.placed ? OdString(OD_T("Seat")) : OdString());
   }
+}
+
+namespace {
+
+// The points and mesh vertices the entity draws.
+size_t drawnVertices(const OdDbEntity* entity)
+{
+  const OdGiRecordedGeometry drawn = odgiRecordDrawable(entity, nullptr);
+  size_t vertices = drawn.store().points.size();
+  for (const auto& mesh : drawn.store().meshes)
+    vertices += mesh->vertices.size();
+  return vertices;
+}
+
+} // namespace
+
+// A project's xBlock placed on the terrain, saved with qsave, and its drawing
+// opened again from the project unpacked elsewhere (as the next start of the
+// program unpacks it into a new working folder): the placed copy and the
+// block's reference draw what they drew.
+TEST_F(PlaceObjectCommandTest, APlacedXBlockDrawsAgainInTheReopenedProject)
+{
+  withViews();
+  size_t drawnBefore = 0;
+  QTemporaryDir moved;
+  const QString movedRoot = moved.filePath(QStringLiteral("project"));
+  {
+    kvnRegisteredProject project;
+    const kvnFakeProjectManager& projects = project.projects;
+    projectXBlock(projects, QStringLiteral("Bench"));
+    OdDbDatabasePtr pDb = drawingWithTerrain();
+    kvnPlaceObjectCommand::options().blockName = OdString();
+    m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5")});
+    const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+    ASSERT_EQ(objects.size(), 1u);
+    QCoreApplication::processEvents();
+    drawnBefore = drawnVertices(placed(objects[0], OdDb::kForRead).get());
+    ASSERT_GT(drawnBefore, 0u);
+    stampKvnDbVersion(pDb);
+    pDb.release();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), projects.m_root + QStringLiteral("/Models/site.dwg")}))
+      << m_console->history().join('\n').toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), projects.m_root, movedRoot}), 0);
+    QDir(projects.m_root).removeRecursively();
+  }
+  kvnFakeProjectManager projects(movedRoot);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects);
+  struct Unregister
+  {
+    kvnFakeProjectManager* p;
+    ~Unregister() { IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), p); }
+  } unregister{&projects};
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), movedRoot + QStringLiteral("/Models/site.dwg")}))
+    << m_console->history().join('\n').toStdString();
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  // The first draw asks for what it could not show, made once events run.
+  drawnVertices(placed(objects[0], OdDb::kForRead).get());
+  QCoreApplication::processEvents();
+  kvnDbPlaceObjectOnSurfacePtr object = placed(objects[0], OdDb::kForRead);
+  EXPECT_EQ(drawnVertices(object.get()), drawnBefore) << m_console->history().join('\n').toStdString();
+  OdGeExtents3d extents;
+  ASSERT_EQ(object->getGeomExtents(extents), eOk);
+  EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
+  EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
 }

@@ -1,0 +1,140 @@
+// Every site kind typed at the console on a built terrain, in a metre and a
+// millimetre drawing: made, moved and edited, each step undone with "u" and
+// brought back with "redo"; the drawing then is exactly what it was, every
+// object's record, its bill and the terrain's.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnUndoneAndRedone.h"
+
+#include "OdPropServices.h"
+
+namespace {
+
+struct Step
+{
+  const char* what;
+  std::vector<const char*> lines;
+  // A pool's outline is read back from its curves, which a redo of its move
+  // restores after the pool: left out until the pool reads them at its close.
+  bool moved = true;
+};
+
+// Points in metres ("@x,y"), scaled into the drawing's unit.
+const Step kKinds[] = {
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, false},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"road junction", {"RoadJunction", "@90,60"}},
+  {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
+  {"contour line", {"contourline", "@30,70", "@60,70", ""}},
+  {"constraint curve", {"constraincurve", "@30,5,1", "@60,5,1", ""}},
+  {"wall", {"wall", "@70,40", "@90,40", ""}},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}},
+  {"cone", {"Cone", "@100,70"}},
+};
+
+class SiteUndoRedoTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // "move" comes from the drafting tools.
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+
+  static QString scaled(const char* line, double unit)
+  {
+    if (line[0] != '@')
+      return QString::fromLatin1(line);
+    QStringList xyz = QString::fromLatin1(line + 1).split(QLatin1Char(','));
+    for (int i = 0; i < xyz.size() && i < 2; ++i)
+      xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
+    return xyz.join(QLatin1Char(','));
+  }
+};
+
+} // namespace
+
+TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
+{
+  for (const auto& units : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+    for (const Step& kind : kKinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb = newDrawing();
+      pDb->setINSUNITS(units.first);
+      QStringList border{QStringLiteral("border_create")};
+      for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
+        border << scaled(p, units.second);
+      ASSERT_TRUE(m_console->runScript(border));
+      const OdDbHandle seed = pDb->handseed();
+      QStringList lines;
+      for (const char* line : kind.lines)
+        lines << scaled(line, units.second);
+      {
+        SCOPED_TRACE("made");
+        kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
+      }
+      // The object made: the first new one in model space.
+      QString made;
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done() && made.isEmpty(); it->step())
+        if (it->objectId().getHandle() >= seed)
+          made = it->objectId().getHandle().ascii().toQString();
+      space.release();
+      ASSERT_FALSE(made.isEmpty());
+      if (!kind.moved)
+        continue;
+      SCOPED_TRACE("moved");
+      kvn::testing::expectUndoneAndRedone(
+        m_console, pDb,
+        {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)});
+    }
+}
+
+// An edit in the Properties palette (its own undo step, as the palette makes
+// it) and the terrain build it asks for come back with "redo" after "u": a
+// building's wall thickness, a pool's depth.
+TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
+{
+  const struct
+  {
+    const char* what;
+    QStringList lines;
+    const OdChar* path;
+    const OdChar* value;
+  } cases[] = {
+    {"building wall",
+     {QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"), QStringLiteral("22,20"),
+      QStringLiteral("10,20"), QString()},
+     OD_T("Pages/Building/Building Params/##0BuildingWallTickness"), OD_T("0.8")},
+    {"pool depth",
+     {QStringLiteral("Swimpool"), QStringLiteral("10,10"), QStringLiteral("20,10"), QStringLiteral("20,15"),
+      QStringLiteral("10,15"), QString()},
+     OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OD_T("3")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    ASSERT_TRUE(m_console->runScript(
+      {QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"), QStringLiteral("60,40"),
+       QStringLiteral("0,40"), QStringLiteral("0,0")}));
+    const OdDbHandle seed = pDb->handseed();
+    m_console->runScript(c.lines);
+    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
+    ASSERT_FALSE(all.empty());
+    const OdDbObjectId made = all.back();
+    ASSERT_GE(made.getHandle(), seed);
+    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+    pDb->startUndoRecord();
+    OdString refusal;
+    OdPropSource::Action_t action = 0;
+    getPropServices()->setValueXmlProps(refusal, made, odPropClassNames(made), c.path, c.value, OdString(), action);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
+    m_console->runQueueNow();
+    kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+  }
+}
