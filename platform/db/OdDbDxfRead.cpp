@@ -259,16 +259,16 @@ void DxfReader::read()
   blocksOfLayouts();
 }
 
-void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)
+void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)
 {
   if (++m_repairs.total > kMaxRepairs)
     fail(line, OdString().format(L"more than %u records need repair: %ls", unsigned(kMaxRepairs), what.c_str()));
   auto it = std::find_if(m_repairs.counts.begin(), m_repairs.counts.end(),
                          [&](const std::pair<std::string, size_t>& c) { return c.first == kind; });
   if (it == m_repairs.counts.end())
-    m_repairs.counts.emplace_back(kind, 1);
+    m_repairs.counts.emplace_back(kind, count);
   else
-    ++it->second;
+    it->second += count;
   if (m_repairs.first.size() < 5)
     m_repairs.first.emplace_back(line, what);
 }

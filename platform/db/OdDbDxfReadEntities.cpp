@@ -16,6 +16,7 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
   k.handle = handleOf(r);
   k.named = owner ? idOf(owner).stub() : nullptr;
+  k.ownerNamed = owner != 0;
   // The paper space flag matters where the owner is no block: a walk over all the items.
   k.paperFound = !k.named;
   k.paper = k.paperFound ? r.find(67, true) : nullptr;
@@ -43,6 +44,16 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
     break;
   }
   return k;
+}
+
+// Whether the id is of a layout's block (model space, a paper space), which
+// an entity of the ENTITIES section may name as its owner.
+bool DxfReader::isSpaceBlock(const OdDbObjectId& id, const OdDbObjectId& modelSpace, const OdDbObjectId& paperSpace)
+{
+  if (id == modelSpace || id == paperSpace)
+    return true;
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(id.openObject());
+  return !pBlock.isNull() && pBlock->getName().left(12).iCompare(L"*Paper_Space") == 0;
 }
 
 // The entities of records [from, to): each an id kept for it (under its
@@ -215,11 +226,25 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
   OdParallelError fault;
+  // The entities whose owner is no space, counted in each block of the run.
+  struct PlacedCount
+  {
+    OdUInt32 count = 0, first = 0;
+    void note(OdUInt32 j)
+    {
+      if (!count++)
+        first = j;
+    }
+  };
+  constexpr OdUInt32 kPlaceBlock = 16384;
+  std::vector<PlacedCount> placedOf((heads.size() + kPlaceBlock - 1) / kPlaceBlock);
   OdDbDrawingFormat::forBlocks(
-      static_cast<OdUInt32>(heads.size()), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
+      static_cast<OdUInt32>(heads.size()), kPlaceBlock, many ? OdDbDrawingFormat::workThreads() : 1,
       [&](OdUInt32 begin, OdUInt32 end) {
-        // Entities mostly name the block of the one before.
+        // Entities mostly name the space of the one before.
         OdDbObjectId lastBlock = m_lastBlock;
+        OdDbStub* lastOther = nullptr;  // the last owner named that is no space
+        PlacedCount& placed = placedOf[begin / kPlaceBlock];
         for (OdUInt32 j = begin; j < end; ++j)
         {
           const Head& h = heads[j];
@@ -229,23 +254,29 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
           if (owner.isNull())
           {
             const OdDbObjectId named(k.named);
-            bool isBlock = !named.isNull() && named == lastBlock;
-            if (!named.isNull() && !isBlock)
+            bool isSpace = !named.isNull() && named == lastBlock;
+            if (!named.isNull() && !isSpace && named.stub() != lastOther)
             {
               const std::lock_guard<std::mutex> lock(opening);
               try
               {
-                isBlock = OdDbBlockTableRecord::cast(named.openObject()).get() != nullptr;
+                isSpace = isSpaceBlock(named, modelSpace, paperSpace);
               }
               catch (...)
               {
                 fault.keep();
               }
+              if (!isSpace)
+                lastOther = named.stub();
             }
-            if (isBlock)
+            if (isSpace)
               owner = lastBlock = named;
             else
             {
+              // The section holds the spaces' entities: one naming anything
+              // else (a block, a table record, nothing) goes by its flag.
+              if (k.ownerNamed)
+                placed.note(j);
               const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
               double paper = 0.0;
               owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? paperSpace : modelSpace;
@@ -260,6 +291,24 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         }
       });
   fault.rethrow();
+  size_t placed = 0;
+  const PlacedCount* firstPlaced = nullptr;
+  for (const PlacedCount& c : placedOf)
+  {
+    if (c.count && !firstPlaced)
+      firstPlaced = &c;
+    placed += c.count;
+  }
+  if (firstPlaced)
+  {
+    const Record& r = records[from + heads[firstPlaced->first].at];
+    const Tag* ownerTag = r.find(330);
+    repaired(r.line(), "entities whose owner is no space placed by their paper flag",
+             L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
+                 OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
+                 L" as its owner, which is no model or paper space",
+             placed);
+  }
   // A block the last entity named, for the next run.
   if (block.isNull() && !heads.empty())
   {

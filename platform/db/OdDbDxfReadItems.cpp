@@ -299,6 +299,8 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
 {
   // A dimension names its style and its block by name.
   const bool dimension = m_dropReferences && trimmed(r.name()) == "DIMENSION";
+  // A reference names its block by the file's name, which the block may not have.
+  const bool namesBlock = !m_renamedBlocks.empty() && (trimmed(r.name()) == "INSERT" || trimmed(r.name()) == "DIMENSION");
   OdResBufPtr head, xhead;
   OdResBuf* tail = nullptr;
   OdResBuf* xtail = nullptr;
@@ -377,6 +379,11 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
           z = real(*zLater);
       }
       add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
+      continue;
+    }
+    if (namesBlock && code == 2 && !inXData)
+    {
+      add(OdResBuf::newRb(code, blockNameOf(text(t->value()))));
       continue;
     }
     add(typedValue(*t, inXData));

@@ -378,7 +378,8 @@ private:
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
   // A repair of the file's content (kind: what the summary counts, "CIRCLE
   // records skipped"); past kMaxRepairs the file is refused.
-  void repaired(OdUInt32 line, const std::string& kind, const OdString& what);
+  // count: repairs of one kind told at once, which the bound takes as one.
+  void repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count = 1);
   // A record read, or, when its values cannot be read, skipped.
   void readOrSkip(Pending& p);
   // The name when a table record may have it, else one made of it that it may.
@@ -460,7 +461,9 @@ private:
       kSeqEnd
     } kind;
     bool stubFree;  // a handle no stub of the drawing had when the run began
+    bool ownerNamed;  // the record names an owner (330)
   };
+  static bool isSpaceBlock(const OdDbObjectId& id, const OdDbObjectId& modelSpace, const OdDbObjectId& paperSpace);
   EntityKeys keysOf(const Record& r) const;
 
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block);
@@ -648,6 +651,12 @@ private:
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
+  // The names the block table gave blocks of names it numbers ("*U" made
+  // "*U0"), by the file's name in capitals.
+  std::unordered_map<std::wstring, OdString> m_renamedBlocks;
+  void blockRenamed(const OdString& fileName, const OdString& madeName);
+  // The block's name in the drawing for the file's (the same unless renamed).
+  OdString blockNameOf(const OdString& fileName) const;
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
   OdDbResBufDxfFilerPtr m_pFiler;
