@@ -480,19 +480,28 @@ double DxfReader::real(const Tag& t) const
   return v;
 }
 
-OdInt64 DxfReader::integer(const Tag& t) const
+bool DxfReader::integerOf(const Tag& t, OdInt64& v)
 {
   std::string_view s = trimmed(t.value());
-  OdInt64 v = 0;
+  v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr != s.data() + s.size() && *r.ptr == '.')
   {
     // "1.0" where an integer belongs: some writers do that.
-    const double d = real(t);
-    if (d == std::floor(d) && std::fabs(d) < 9e18)
-      return static_cast<OdInt64>(d);
+    double d = 0.0;
+    if (realOf(t, d) && d == std::floor(d) && std::fabs(d) < 9e18)
+    {
+      v = static_cast<OdInt64>(d);
+      return true;
+    }
   }
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+OdInt64 DxfReader::integer(const Tag& t) const
+{
+  OdInt64 v = 0;
+  if (!integerOf(t, v))
     fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));
   return v;
 }

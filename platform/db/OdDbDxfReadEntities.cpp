@@ -677,12 +677,19 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const RecordRang
         pMesh->appendVertex(vertexPoint(v));
         continue;
       }
-      OdInt16 index[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k)
+      // A face of fewer than three corners or of a vertex the mesh does not
+      // have goes, the mesh keeps the others.
+      OdInt64 index[4] = {0, 0, 0, 0};
+      bool sound = true;
+      for (int k = 0; k < 4 && sound; ++k)
         if (const Tag* t = v.find(71 + k, true))
-          index[k] = static_cast<OdInt16>(integer(*t));
-      if (pMesh->appendFace(index[0], index[1], index[2], index[3]) != eOk)
-        fail(v.line(), L"a face of vertices the mesh does not have");
+          sound = integerOf(*t, index[k]) && index[k] >= -32768 && index[k] <= 32767;
+      if (!sound || pMesh->appendFace(static_cast<OdInt16>(index[0]), static_cast<OdInt16>(index[1]),
+                                      static_cast<OdInt16>(index[2]), static_cast<OdInt16>(index[3])) != eOk)
+        repaired(v.line(), "polyface mesh faces of no three vertices dropped",
+                 OdString().format(L"the face %lld, %lld, %lld, %lld of a mesh of %d vertices", (long long)index[0],
+                                   (long long)index[1], (long long)index[2], (long long)index[3],
+                                   pMesh->numVertices()));
     }
     return;
   }

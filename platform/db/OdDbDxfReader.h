@@ -400,6 +400,8 @@ private:
   static bool generalReal(std::string_view s, double& v);
   double real(const Tag& t) const;
   OdInt64 integer(const Tag& t) const;
+  // False when the value is no integer.
+  static bool integerOf(const Tag& t, OdInt64& v);
   bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const;
   OdDbObjectId idOf(OdUInt64 handle) const;
   void map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line);

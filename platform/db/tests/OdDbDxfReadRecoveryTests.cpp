@@ -4,6 +4,7 @@
 
 #include "OdDbDxfFile.h"
 #include "OdDbSymbolTable.h"
+#include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbText.h"
 
@@ -107,5 +108,50 @@ TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
       const std::string count = std::string(owner) == "0" ? "45 " : "48 ";
       EXPECT_NE(told()[0].find(count + "entities whose owner is no space"), std::string::npos) << told()[0];
     }
+  }
+}
+
+// What cannot be read goes at its smallest unit, told in the one summary: a
+// polyface mesh's face of two corners or of a vertex the mesh has not (the
+// mesh keeps its other faces), an application's extended data with an item
+// that holds no value of its kind (the entity keeps the rest, and the other
+// applications' extended data).
+TEST_F(DxfRecoveryTest, FacesAndExtendedDataThatCannotBeReadGoAlone)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("polyface_faces_of_no_vertices_R12.dxf"));
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbPolyFaceMesh", 1}, {"OdDbLine", 1}}));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbPolyFaceMeshPtr pMesh = OdDbPolyFaceMesh::cast(it->entity()))
+      {
+        EXPECT_EQ(pMesh->numVertices(), 9);
+        EXPECT_EQ(pMesh->numFaces(), 1);
+      }
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("2 polyface mesh faces of no three vertices dropped"), std::string::npos) << told()[0];
+  }
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("xdata_without_value_R12.dxf"));
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()),
+              (std::map<std::string, int>{{"OdDb2dPolyline", 1}, {"OdDbBlockReference", 1}, {"OdDbLine", 1}}));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (pEnt->isKindOf(OdDbLine::desc()))
+        continue;
+      SCOPED_TRACE(pEnt->isA()->name().toUtf8());
+      EXPECT_TRUE(pEnt->xData(OD_T("SURVEY")).isNull());
+      OdResBufPtr pKept = pEnt->xData(OD_T("KEEP"));
+      ASSERT_FALSE(pKept.isNull());
+      ASSERT_FALSE(pKept->next().isNull());
+      EXPECT_EQ(pKept->next()->getString(), OdString(OD_T("kept")));
+      ASSERT_FALSE(pKept->next()->next().isNull());
+      EXPECT_EQ(pKept->next()->next()->getInt16(), 7);
+    }
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("2 applications' extended data dropped"), std::string::npos) << told()[0];
+    EXPECT_NE(told()[0].find("SURVEY"), std::string::npos) << told()[0];
   }
 }
