@@ -11,8 +11,6 @@
 // takes the drawing over only when all of it was read.
 #include "OdDbDxfReader.h"
 
-#include <QTextCodec>
-
 namespace OdDbDxfReading
 {
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
@@ -421,13 +419,13 @@ OdString DxfReader::text(std::string_view raw) const
     }
     raw = s;
   }
-  // UTF-8 (from the 2007 generation on), the code page the header names, or
-  // Latin-1 bytes (the common code page); \U+XXXX for any character in all.
+  // UTF-8 (from the 2007 generation on), else the code page the header
+  // names; \U+XXXX for any character in all.
   std::wstring w;
   if (m_utf8)
     w = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8).c_str();
-  else if (m_codec && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    w = OdString::fromQString(m_codec->toUnicode(raw.data(), static_cast<int>(raw.size()))).c_str();
+  else if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    w = odCodePageToWide(raw.data(), static_cast<int>(raw.size()), m_codePage);
   else
   {
     w.reserve(raw.size());

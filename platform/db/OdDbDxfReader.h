@@ -49,8 +49,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QTextCodec;
-
 namespace OdDbDxfReading
 {
 inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 22 bytes with its terminating zero
@@ -604,7 +602,7 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
-  QTextCodec* m_codec = nullptr;  // of the file's code page, when it is not Latin-1
+  OdCodePageId m_codePage = CP_ANSI_1252;  // of the texts where they are not UTF-8
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
   // The other header variables the drawing has, as the file gives them (its

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -153,5 +154,137 @@ TEST_F(DxfRecoveryTest, FacesAndExtendedDataThatCannotBeReadGoAlone)
     ASSERT_EQ(told().size(), 1u);
     EXPECT_NE(told()[0].find("2 applications' extended data dropped"), std::string::npos) << told()[0];
     EXPECT_NE(told()[0].find("SURVEY"), std::string::npos) << told()[0];
+  }
+}
+
+namespace
+{
+// The file of one text (a TEXT of model space) with that header.
+QByteArray fileOfText(const QByteArray& version, const QByteArray& codePage, const QByteArray& text)
+{
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + version + "\n  9\n$DWGCODEPAGE\n  3\n" + codePage +
+         "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n" + text +
+         "\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// The texts of model space.
+std::vector<std::wstring> textsOf(OdDbDatabase* pDb)
+{
+  std::vector<std::wstring> texts;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (OdDbTextPtr pText = OdDbText::cast(it->entity()))
+      texts.push_back(pText->textString().c_str());
+  return texts;
+}
+} // namespace
+
+// Texts of files before the 2007 generation are in the code page their
+// header names, every one the DXF reference lists; one not known here is
+// read as ANSI_1252 and told once.
+TEST_F(DxfRecoveryTest, TextsAreReadInTheCodePageOfTheirFile)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("cp1252_high.dxf"));
+    EXPECT_TRUE(told().empty()) << told().front();
+    const std::vector<std::wstring> texts = textsOf(pDb);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts[0].size(), 128u);
+    EXPECT_EQ(texts[0].substr(0, 1), L"\u20AC");
+    EXPECT_EQ(texts[0].substr(2, 2), L"\u201A\u0192");
+    EXPECT_EQ(texts[0].substr(0x1F, 1), L"\u0178");
+    EXPECT_EQ(texts[0].substr(0x20), std::wstring(L"\u00A0") + L"\u00A1\u00A2" + texts[0].substr(0x23));
+    EXPECT_EQ(texts[0].back(), L'\u00FF');
+  }
+  const struct
+  {
+    const char* codePage;
+    const char* bytes;
+    const wchar_t* text;
+  } cases[] = {
+    {"ANSI_874", "\x80\xA5\xC1", L"\u20AC\u0E05\u0E21"},
+    {"ANSI_932", "\x93\xFA\x96\x7B", L"\u65E5\u672C"},
+    {"ANSI_936", "\xC8\xD5\xB1\xBE", L"\u65E5\u672C"},
+    {"ANSI_949", "\xC7\xD1\xB1\xB9", L"\uD55C\uAD6D"},
+    {"ANSI_950", "\xA4\xE9\xA5\xBB", L"\u65E5\u672C"},
+    {"ANSI_1250", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1251", "\x80\x8A\x9B", L"\u0402\u0409\u203A"},
+    {"ANSI_1252", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1253", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"ANSI_1254", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1255", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"ANSI_1256", "\x80\x8A\x9B", L"\u20AC\u0679\u203A"},
+    {"ANSI_1257", "\x80\x9B\xC1", L"\u20AC\u203A\u012E"},
+    {"ANSI_1258", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"DOS437", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS850", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS852", "\x80\x8A\x9B", L"\u00C7\u0150\u0164"},
+    {"DOS855", "\x80\x8A\x9B", L"\u0452\u0456\u040F"},
+    {"DOS857", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS860", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS861", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS863", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS864", "\x80\x8A\xA5", L"\u00B0\u251C\uFE84"},
+    {"DOS865", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS866", "\x80\x8A\x9B", L"\u0410\u041A\u042B"},
+    {"DOS869", "\x8A\x9B\xA5", L"\u00A6\u03AC\u0392"},
+    // Other spellings of the names.
+    {"ansi_1251", "\xC4", L"\u0414"},
+    {"cp1251", "\xC4", L"\u0414"},
+    {"dos866", "\x80", L"\u0410"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.codePage);
+    const QString path = m_dir.filePath("page.dxf");
+    kvn::testing::writeFile(path, fileOfText("AC1015", c.codePage, c.bytes));
+    OdDbDatabasePtr pDb = read(path);
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{c.text});
+  }
+  // A code page not known: ANSI_1252, told once; in a file of UTF-8 texts it does not matter.
+  const QString path = m_dir.filePath("unknown.dxf");
+  kvn::testing::writeFile(path, fileOfText("AC1015", "ANSI_9999", "\x80"));
+  OdDbDatabasePtr pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"\u20AC"});
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("1 texts of a code page not known read as ANSI_1252"), std::string::npos) << told()[0];
+  EXPECT_NE(told()[0].find("ANSI_9999"), std::string::npos) << told()[0];
+  kvn::testing::writeFile(path, fileOfText("AC1027", "ANSI_9999", "\xE2\x82\xAC"));
+  pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"\u20AC"});
+  EXPECT_TRUE(told().empty()) << told().front();
+}
+
+// A drawing read from a file of a code page writes the files of versions
+// before 2007 in it (a character it has not as \U+XXXX), later ones in UTF-8.
+TEST_F(DxfRecoveryTest, FilesBefore2007AreWrittenInTheCodePageTheyCameWith)
+{
+  const QString path = m_dir.filePath("cyrillic.dxf");
+  kvn::testing::writeFile(path, fileOfText("AC1015", "ANSI_1251", "\xC4\xF3\xE1"));
+  OdDbDatabasePtr pDb = read(path);
+  {
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setDatabaseDefaults(pDb);
+    pText->setTextString(L"\u0414 \u65E5");
+    pModel->appendOdDbEntity(pText);
+  }
+  const QString older = m_dir.filePath("older.dxf"), newer = m_dir.filePath("newer.dxf");
+  pDb->writeFile(OdString::fromQString(older), OdDb::kDxf, OdDb::kDHL_1015);
+  pDb->writeFile(OdString::fromQString(newer), OdDb::kDxf, OdDb::kDHL_1027);
+  const QByteArray olderBytes = kvn::testing::readFile(older), newerBytes = kvn::testing::readFile(newer);
+  EXPECT_TRUE(olderBytes.contains("$DWGCODEPAGE\n  3\nANSI_1251\n"));
+  EXPECT_TRUE(olderBytes.contains("\n\xC4\xF3\xE1\n"));
+  EXPECT_TRUE(olderBytes.contains("\n\xC4 \\U+65E5\n"));
+  EXPECT_TRUE(newerBytes.contains("\n\xD0\x94\xD1\x83\xD0\xB1\n"));
+  EXPECT_TRUE(newerBytes.contains("\n\xD0\x94 \xE6\x97\xA5\n"));
+  for (const QString& file : {older, newer})
+  {
+    SCOPED_TRACE(file.toStdString());
+    OdDbDatabasePtr pBack = read(file);
+    std::vector<std::wstring> texts = textsOf(pBack);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"\u0414 \u65E5", L"\u0414\u0443\u0431"}));
   }
 }
