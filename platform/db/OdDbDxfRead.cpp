@@ -560,34 +560,123 @@ OdString DxfReader::name(const Record& r, int code) const
 using namespace OdDbDxfReading;
 
 
-namespace OdDbDxfFile
+namespace
 {
-bool looksLikeDxf(const OdUInt8* pData, size_t size)
+// A text of 16 or 32 bits a character, as its byte-order mark says.
+struct WideText
 {
-  if (size >= kBinarySentinelSize && std::memcmp(pData, kBinarySentinel, kBinarySentinelSize) == 0)
-    return true;
-  // The first group: "0" and "SECTION", or a comment (999).
+  int unit = 0;  // bytes a unit: 2, 4, or 0 for none
+  bool bigEndian = false;
+  const char* name = "";
+};
+WideText wideTextOf(const OdUInt8* p, size_t n)
+{
+  if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
+    return WideText{4, false, "UTF-32LE"};
+  if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
+    return WideText{4, true, "UTF-32BE"};
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+    return WideText{2, false, "UTF-16LE"};
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+    return WideText{2, true, "UTF-16BE"};
+  return WideText();
+}
+
+OdUInt32 unitAt(const OdUInt8* p, const WideText& w)
+{
+  OdUInt32 v = 0;
+  for (int k = 0; k < w.unit; ++k)
+    v |= OdUInt32(p[k]) << (8 * (w.bigEndian ? w.unit - 1 - k : k));
+  return v;
+}
+
+void appendUtf8(OdUInt32 c, std::string& out)
+{
+  if (c < 0x80)
+    out.push_back(static_cast<char>(c));
+  else if (c < 0x800)
+  {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  else if (c < 0x10000)
+  {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  else
+  {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The UTF-8 text of a wide text after its mark; the offset of the first
+// unit that is no character (or of a part of a unit at the end), or size
+// when all are.
+size_t utf8Of(const OdUInt8* p, size_t size, const WideText& w, std::string& out)
+{
+  out.reserve(size / static_cast<size_t>(w.unit));
+  size_t at = static_cast<size_t>(w.unit);
+  for (; at + static_cast<size_t>(w.unit) <= size; at += static_cast<size_t>(w.unit))
+  {
+    OdUInt32 c = unitAt(p + at, w);
+    if (w.unit == 2 && c >= 0xD800 && c < 0xDC00 && at + 4 <= size)
+    {
+      const OdUInt32 low = unitAt(p + at + 2, w);
+      if (low >= 0xDC00 && low < 0xE000)
+      {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0)
+      return at;
+    appendUtf8(c, out);
+  }
+  return at;
+}
+
+// Whether the text begins like a DXF file: the first group "0" and
+// "SECTION", or a comment (999); with partial, a text that ends on the way
+// there does too (the head of a longer file).
+bool beginsLikeDxf(const OdUInt8* pData, size_t size, bool partial)
+{
   size_t at = 0;
   if (size >= 3 && std::memcmp(pData, "\xEF\xBB\xBF", 3) == 0)
     at = 3;
+  auto ended = [&](size_t n) { return partial && at + n > size; };
+  auto matches = [&](const char* text) {
+    const size_t n = std::strlen(text);
+    const size_t have = std::min(n, size - std::min(at, size));
+    return std::memcmp(pData + at, text, have) == 0 && (have == n || partial);
+  };
   while (at < size && (pData[at] == ' ' || pData[at] == '\t'))
     ++at;
-  if (at + 3 <= size && std::memcmp(pData + at, "999", 3) == 0)
+  if (matches("999"))
+    return true;
+  if (ended(1))
     return true;
   if (at >= size || pData[at] != '0')
     return false;
   ++at;
   while (at < size && (pData[at] == ' ' || pData[at] == '\t' || pData[at] == '\r'))
     ++at;
+  if (ended(1))
+    return true;
   if (at >= size || pData[at] != '\n')
     return false;
   ++at;
   while (at < size && (pData[at] == ' ' || pData[at] == '\t'))
     ++at;
-  return size - at >= 7 && std::memcmp(pData + at, "SECTION", 7) == 0;
+  return matches("SECTION");
 }
 
-void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
+void readText(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+              const OdDbDxfFile::ReadParts& parts, bool utf8)
 {
   TaggedFile file;
   tagFile(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName, parts.textPart, file);
@@ -596,6 +685,8 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   pNew->setAppServices(pDb->appServices());
   DxfReader reader(pNew, fileName, file.binary, parts.entityRun);
   reader.readPlainInserts(parts.plainInserts);
+  if (utf8)
+    reader.textsInUtf8();
   reader.sections(file.tags, parts.recordPart);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);
@@ -616,5 +707,41 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   const OdString summary = reader.repairSummary();
   if (!summary.isEmpty() && pDb->appServices())
     pDb->appServices()->warning(summary);
+}
+} // namespace
+
+namespace OdDbDxfFile
+{
+bool looksLikeDxf(const OdUInt8* pData, size_t size)
+{
+  if (size >= kBinarySentinelSize && std::memcmp(pData, kBinarySentinel, kBinarySentinelSize) == 0)
+    return true;
+  // A text of 16 or 32 bits a character: its head as ASCII, which may end
+  // on the way (the head of a file may be short).
+  const WideText w = wideTextOf(pData, size);
+  if (!w.unit)
+    return beginsLikeDxf(pData, size, false);
+  std::vector<OdUInt8> head;
+  for (size_t at = static_cast<size_t>(w.unit); at + static_cast<size_t>(w.unit) <= size && head.size() < 64;
+       at += static_cast<size_t>(w.unit))
+  {
+    const OdUInt32 c = unitAt(pData + at, w);
+    head.push_back(c < 0x80 ? static_cast<OdUInt8>(c) : OdUInt8('?'));
+  }
+  return beginsLikeDxf(head.data(), head.size(), true);
+}
+
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
+{
+  // A file in UTF-16 or UTF-32 (other programs write some): read as its text.
+  const WideText w = wideTextOf(pData, size);
+  if (!w.unit)
+    return readText(pDb, pData, size, fileName, parts, false);
+  std::string text;
+  const size_t bad = utf8Of(pData, size, w, text);
+  if (bad < size)
+    refuse(fileName.isEmpty() ? OdString(L"DXF file") : fileName, true, static_cast<OdUInt32>(bad),
+           OdString().format(L"a file in %hs holds no character there", w.name));
+  readText(pDb, reinterpret_cast<const OdUInt8*>(text.data()), text.size(), fileName, parts, true);
 }
 } // namespace OdDbDxfFile

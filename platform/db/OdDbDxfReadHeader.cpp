@@ -57,7 +57,7 @@ void DxfReader::header(const Section& s)
         repaired(t->line(), "header variables left out", OdString(std::string(var).c_str()) + L": " + faultOf(e));
       }
     }
-  m_utf8 = m_version >= "AC1021";
+  m_utf8 = m_allUtf8 || m_version >= "AC1021";
   // Older files' texts are in the code page they name; one not known here
   // (none named: the common one) is read as ANSI_1252. The drawing keeps it
   // for the files of those versions written from it.

@@ -355,6 +355,8 @@ public:
   void read();
   // Off: common references are read the general way too.
   void readPlainInserts(bool on) { m_plainInserts = on; }
+  // The texts are UTF-8 whatever the version (a file read from UTF-16).
+  void textsInUtf8() { m_allUtf8 = m_utf8 = true; }
 
 private:
   struct Pending
@@ -602,6 +604,7 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
+  bool m_allUtf8 = false;
   OdCodePageId m_codePage = CP_ANSI_1252;  // of the texts where they are not UTF-8
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;

@@ -288,3 +288,57 @@ TEST_F(DxfRecoveryTest, FilesBefore2007AreWrittenInTheCodePageTheyCameWith)
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"\u0414 \u65E5", L"\u0414\u0443\u0431"}));
   }
 }
+
+// A DXF file in UTF-16 or UTF-32 (with its byte-order mark) is read as its
+// text, opened as any file is; one that holds no such text is refused
+// naming its encoding.
+TEST_F(DxfRecoveryTest, FilesInUtf16AndUtf32AreReadAsTheirText)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("utf16le_bom.dxf"));
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbLine", 1}, {"OdDbBlockReference", 1}}));
+  }
+  const std::wstring text = L"Gr\u00FC\u00DFe \u20AC \u65E5 \U0001F333";
+  const QString utf8 = QString::fromStdWString(text);
+  // In an older version too: the texts are Unicode whatever the version says.
+  const QByteArray plain = fileOfText("AC1015", "ANSI_1252", utf8.toUtf8());
+  auto encoded = [&](int unit, bool bigEndian) {
+    QByteArray out;
+    auto put = [&](OdUInt32 v) {
+      for (int k = 0; k < unit; ++k)
+        out.push_back(char((v >> (8 * (bigEndian ? unit - 1 - k : k))) & 0xFF));
+    };
+    put(0xFEFF);
+    const QString all = QString::fromUtf8(plain);
+    if (unit == 2)
+      for (const QChar c : all)
+        put(c.unicode());
+    else
+      for (const uint c : all.toUcs4())
+        put(c);
+    return out;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {{"UTF-16LE", encoded(2, false)}, {"UTF-16BE", encoded(2, true)},
+               {"UTF-32LE", encoded(4, false)}, {"UTF-32BE", encoded(4, true)}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString path = m_dir.filePath("wide.dxf");
+    kvn::testing::writeFile(path, c.bytes);
+    OdDbDatabasePtr pDb = read(path);
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{text});
+    // A character cut in two: refused with the encoding named.
+    QByteArray broken = c.bytes;
+    broken.chop(1);
+    kvn::testing::writeFile(path, broken);
+    const OdError e = refusedRead(OdString::fromQString(path));
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    EXPECT_NE(e.description().toUtf8().find(c.what), std::string::npos) << e.description().toUtf8();
+  }
+}
