@@ -226,7 +226,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
   OdParallelError fault;
-  // The entities whose owner is no space, counted in each block of the run.
+  // The entities whose owner is not where they are, counted in each block of the run.
   struct PlacedCount
   {
     OdUInt32 count = 0, first = 0;
@@ -282,6 +282,8 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
               owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? paperSpace : modelSpace;
             }
           }
+          else if (k.named && k.named != block.stub())
+            placed.note(j);  // a block's entity naming another record: it stays in its block
           // The entity is made when it is read; its id is kept for it now.
           Pending* p = new (pending + j) Pending(r, OdDbObjectId(h.stub), 2);
           p->owner = owner;
@@ -303,11 +305,15 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   {
     const Record& r = records[from + heads[firstPlaced->first].at];
     const Tag* ownerTag = r.find(330);
-    repaired(r.line(), "entities whose owner is no space placed by their paper flag",
-             L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
-                 OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
-                 L" as its owner, which is no model or paper space",
-             placed);
+    const OdString what = L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
+                          OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
+                          L" as its owner";
+    if (block.isNull())
+      repaired(r.line(), "entities whose owner is no space placed by their paper flag",
+               what + L", which is no model or paper space", placed);
+    else
+      repaired(r.line(), "entities of blocks naming another owner kept in their block", what + L", not its block",
+               placed);
   }
   // A block the last entity named, for the next run.
   if (block.isNull() && !heads.empty())

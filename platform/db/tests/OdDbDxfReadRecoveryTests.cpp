@@ -79,7 +79,8 @@ TEST_F(DxfRecoveryTest, ModelSpaceIsFoundByItsRoleWhereAnAnonymousRecordComesFir
 
 // Entities whose owner names no space (nothing, a layer, another entity)
 // go by their paper flag, and that is told once with their count, in one
-// run and many.
+// run and many; an entity of a block naming another owner stays in its
+// block, told too.
 TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
 {
   const QByteArray sound = kvn::testing::readFile(fixturePath("anonymous_block_before_model_space.dxf"));
@@ -109,6 +110,25 @@ TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
       const std::string count = std::string(owner) == "0" ? "45 " : "48 ";
       EXPECT_NE(told()[0].find(count + "entities whose owner is no space"), std::string::npos) << told()[0];
     }
+  }
+  // The line of the anonymous block names the model space as its owner.
+  QByteArray bytes = sound;
+  const QByteArray block("  2\n*U\n");
+  const int line = bytes.indexOf("  0\nLINE\n", bytes.indexOf(block, bytes.indexOf("  2\nBLOCKS\n")));
+  const int owner = bytes.indexOf("330\n", line) + 4;
+  bytes.replace(owner, bytes.indexOf('\n', owner) - owner, "17");
+  for (size_t run : {size_t(1), size_t(1) << 30})
+  {
+    SCOPED_TRACE(run);
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OD_T("owners.dxf"), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+    EXPECT_EQ(kinds(pDb->getModelSpaceId())["OdDbLine"], 40);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("1 entities of blocks naming another owner kept in their block"), std::string::npos)
+      << told()[0];
   }
 }
 
