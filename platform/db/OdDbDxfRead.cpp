@@ -733,10 +733,11 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size)
 
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
 {
-  // A file in UTF-16 or UTF-32 (other programs write some): read as its text.
+  // A file in UTF-16 or UTF-32 (other programs write some): read as its
+  // text; one with the mark of UTF-8 has its texts in it, whatever the version.
   const WideText w = wideTextOf(pData, size);
   if (!w.unit)
-    return readText(pDb, pData, size, fileName, parts, false);
+    return readText(pDb, pData, size, fileName, parts, size >= 3 && std::memcmp(pData, "\xEF\xBB\xBF", 3) == 0);
   std::string text;
   const size_t bad = utf8Of(pData, size, w, text);
   if (bad < size)

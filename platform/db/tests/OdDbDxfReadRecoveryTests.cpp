@@ -274,6 +274,11 @@ TEST_F(DxfRecoveryTest, TextsAreReadInTheCodePageOfTheirFile)
   pDb = read(path);
   EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"\u20AC"});
   EXPECT_TRUE(told().empty()) << told().front();
+  // A file with the mark of UTF-8 has its texts in UTF-8, whatever its version.
+  kvn::testing::writeFile(path, "\xEF\xBB\xBF" + fileOfText("AC1015", "ANSI_1252", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+  pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"Gr\u00FC\u00DFe \u20AC"});
+  EXPECT_TRUE(told().empty()) << told().front();
 }
 
 // A drawing read from a file of a code page writes the files of versions
