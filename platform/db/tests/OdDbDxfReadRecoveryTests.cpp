@@ -31,6 +31,16 @@ protected:
     m_runtime->services().warnings.clear();
     return odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
   }
+  // The drawing of the bytes, entities made on all threads from runs of run.
+  OdDbDatabasePtr readBytes(const QByteArray& bytes, size_t run)
+  {
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OD_T("owners.dxf"), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+    return pDb;
+  }
   const std::vector<std::string>& told() const { return m_runtime->services().warnings; }
   // The entities of a block by their class.
   static std::map<std::string, int> kinds(const OdDbObjectId& block)
@@ -98,11 +108,7 @@ TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
     for (size_t run : {size_t(1), size_t(1) << 30})
     {
       SCOPED_TRACE(std::string(owner) + " run " + std::to_string(run));
-      m_runtime->services().warnings.clear();
-      OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-      pDb->setAppServices(&m_runtime->services());
-      OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
-                            OD_T("owners.dxf"), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+      OdDbDatabasePtr pDb = readBytes(bytes, run);
       EXPECT_EQ(kinds(pDb->getModelSpaceId())["OdDbLine"], 42);
       EXPECT_EQ(kinds(pDb->getPaperSpaceId())["OdDbLine"], 1);
       ASSERT_EQ(told().size(), 1u);
@@ -120,11 +126,7 @@ TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
   for (size_t run : {size_t(1), size_t(1) << 30})
   {
     SCOPED_TRACE(run);
-    m_runtime->services().warnings.clear();
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->setAppServices(&m_runtime->services());
-    OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
-                          OD_T("owners.dxf"), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+    OdDbDatabasePtr pDb = readBytes(bytes, run);
     EXPECT_EQ(kinds(pDb->getModelSpaceId())["OdDbLine"], 40);
     ASSERT_EQ(told().size(), 1u);
     EXPECT_NE(told()[0].find("1 entities of blocks naming another owner kept in their block"), std::string::npos)
