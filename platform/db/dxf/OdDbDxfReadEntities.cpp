@@ -85,39 +85,36 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
                                  for (OdUInt32 k = begin; k < end; ++k)
                                    new (keys + k) EntityKeys(keysOf(records[from + k]));
                                });
-  // The entities (by their index in the run) and what follows each up to its
-  // SEQEND: vertices of a polyline, attributes of a reference.
-  struct Head
-  {
-    OdUInt32 at;
-    OdUInt32 followers : 31;  // fewer than the records a file's size allows
-    OdUInt32 ended : 1;
-    union
-    {
-      OdUInt64 handle;  // its id's, while the ids are made at once
-      OdDbStub* stub;   // its id, once made
-    };
-  };
-  static_assert(sizeof(Head) == 16, "small room for many");
-  OdLargeArray<Head> heads;
-  heads.reserve(n);
-  // The handles as reserve gives them: the file's where the drawing has no
-  // stub of it (before the run or made in it), else the next new one. Those
-  // of the run are marked in room past all the drawing's handles; a handle
-  // beyond the room leaves the ids to be made one by one.
-  bool atOnce = many;
+  EntityRun run{records, from, n, keys, block, many, OdLargeArray<EntityHead>()};
+  std::vector<OdUInt32> deferred;
   OdUInt64 seed = m_pImpl->m_handseed;
+  const bool atOnce = entityHeads(run, deferred, seed);
+  entityIds(run, deferred, seed, atOnce);
+  entityOwners(run);
+}
+
+// The entities of the run with what follows each, and the handles their
+// ids take as reserve gives them: the file's where the drawing has no stub
+// of it (before the run or made in it), else the next new one (from seed
+// on). Those of the run are marked in room past all the drawing's handles;
+// false where a handle beyond the room leaves the ids to be made one by
+// one. deferred: the entities whose handle an entity before them in the run
+// may have named (few, in order): where the handle is not the id's, or goes
+// to no array. The others' handles are the first of their kind in the run:
+// those are mapped on any thread, these after them in order.
+bool DxfReader::entityHeads(EntityRun& run, std::vector<OdUInt32>& deferred, OdUInt64& seed)
+{
+  const size_t n = run.n;
+  const EntityKeys* const keys = run.keys;
+  OdLargeArray<EntityHead>& heads = run.heads;
+  heads.reserve(n);
+  bool atOnce = run.many;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
   std::vector<bool> taken(static_cast<size_t>(room));
-  // The entities whose handle an entity before them in the run may have
-  // named (few, in order): where the handle is not the id's, or goes to no
-  // array. The others' handles are the first of their kind in the run:
-  // those are mapped on any thread, these after them in order.
-  std::vector<OdUInt32> deferred;
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    Head h{static_cast<OdUInt32>(i), 0, 0, {0}};
+    EntityHead h{static_cast<OdUInt32>(i), 0, 0, {0}};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
       const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
@@ -144,79 +141,89 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     }
     heads.push_back(h);
   }
-  atOnce = atOnce && !heads.empty();
-  OdUInt32 firstStub = 0;
-  if (atOnce)
-  {
-    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    bool held = false;  // none is: the handles were worked out so
-    firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
-  }
-  // Each entity's id kept for it, its handle named by it; in file order a
-  // handle named before and a sequence without its end told. The record
-  // (far in memory) is read only where something is told of it.
-  auto tell = [&](const Head& h, bool named) {
+  return atOnce && !heads.empty();
+}
+
+// Each entity's id kept for it, its handle named by it: made at once (the
+// handles worked out up to seed) or one by one; in file order a handle
+// named before and a sequence without its end told. The record (far in
+// memory) is read only where something is told of it.
+void DxfReader::entityIds(EntityRun& run, const std::vector<OdUInt32>& deferred, OdUInt64 seed, bool atOnce)
+{
+  OdLargeArray<EntityHead>& heads = run.heads;
+  const EntityKeys* const keys = run.keys;
+  auto tell = [&](const EntityHead& h, bool named) {
     if (!named)
-      map(keys[h.at].handle, OdDbObjectId(h.stub), records[from + h.at].line());
+      map(keys[h.at].handle, OdDbObjectId(h.stub), run.record(h).line());
     if (h.followers && !h.ended)
-      repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
+      repaired(run.record(h).line(), "sequences without their end read", L"the sequence after the entity does not end");
   };
-  if (atOnce)
+  if (!atOnce)
   {
-    // The handles mapped on threads are ids' handles, below the seed.
-    m_ids.roomFor(seed - 1);
-    constexpr OdUInt32 kBlock = 16384;
-    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
-    OdParallelError fault;
-    OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
-      std::vector<OdUInt32>& t = told[begin / kBlock];
-      auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
-      fault.run([&] {
-        for (OdUInt32 j = begin; j < end; ++j)
-        {
-          Head& h = heads[j];
-          const EntityKeys& k = keys[h.at];
-          h.stub = m_pImpl->stubAt(firstStub + j);
-          const bool isLater = later != deferred.end() && *later == j;
-          if (isLater)
-            ++later;
-          if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
-            t.push_back(j);
-        }
-      });
-    });
-    fault.rethrow();
-    auto later = deferred.begin();
-    for (const std::vector<OdUInt32>& t : told)
-      for (const OdUInt32 j : t)
-      {
-        const Head& h = heads[j];
-        const OdUInt64 handle = keys[h.at].handle;
-        bool named = !handle;
-        if (later != deferred.end() && *later == j)
-        {
-          ++later;
-          named = m_ids.insert(handle, OdDbObjectId(h.stub));
-        }
-        else if (handle)
-          named = m_ids.find(handle).stub() == h.stub;
-        if (!named || (h.followers && !h.ended))
-          tell(h, named);
-      }
-  }
-  else
     for (size_t j = 0; j < heads.size(); ++j)
     {
-      Head& h = heads[j];
+      EntityHead& h = heads[j];
       const EntityKeys& k = keys[h.at];
       h.stub = reserve(k.handle).stub();
       const bool named = !k.handle || m_ids.insert(k.handle, OdDbObjectId(h.stub));
       if (!named || (h.followers && !h.ended))
         tell(h, named);
     }
-  // Their owners and what is pending of each, on all threads for many: the
-  // blocks named looked at one at a time.
+    return;
+  }
+  const OdUInt32 count = static_cast<OdUInt32>(heads.size());
+  bool held = false;  // none is: the handles were worked out so
+  const OdUInt32 firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
+  // The handles mapped on threads are ids' handles, below the seed.
+  m_ids.roomFor(seed - 1);
+  constexpr OdUInt32 kBlock = 16384;
+  std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
+  OdParallelError fault;
+  OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
+    std::vector<OdUInt32>& t = told[begin / kBlock];
+    auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
+    fault.run([&] {
+      for (OdUInt32 j = begin; j < end; ++j)
+      {
+        EntityHead& h = heads[j];
+        const EntityKeys& k = keys[h.at];
+        h.stub = m_pImpl->stubAt(firstStub + j);
+        const bool isLater = later != deferred.end() && *later == j;
+        if (isLater)
+          ++later;
+        if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
+          t.push_back(j);
+      }
+    });
+  });
+  fault.rethrow();
+  auto later = deferred.begin();
+  for (const std::vector<OdUInt32>& t : told)
+    for (const OdUInt32 j : t)
+    {
+      const EntityHead& h = heads[j];
+      const OdUInt64 handle = keys[h.at].handle;
+      bool named = !handle;
+      if (later != deferred.end() && *later == j)
+      {
+        ++later;
+        named = m_ids.insert(handle, OdDbObjectId(h.stub));
+      }
+      else if (handle)
+        named = m_ids.find(handle).stub() == h.stub;
+      if (!named || (h.followers && !h.ended))
+        tell(h, named);
+    }
+}
+
+// The run's entities' owners and what is pending of each, on all threads
+// for many: the blocks named looked at one at a time. The entities whose
+// owner is not where they go are told once with their count.
+void DxfReader::entityOwners(const EntityRun& run)
+{
+  const OdLargeArray<EntityHead>& heads = run.heads;
+  const EntityKeys* const keys = run.keys;
+  const OdDbObjectId& block = run.block;
   const size_t runAt = m_pending.size();
   Pending* const pending = m_pending.appendRoom(heads.size());
   if (!m_entityRuns.empty() && m_entityRuns.back().second == runAt)
@@ -227,19 +234,10 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   std::mutex opening;
   OdParallelError fault;
   // The entities whose owner is not where they are, counted in each block of the run.
-  struct PlacedCount
-  {
-    OdUInt32 count = 0, first = 0;
-    void note(OdUInt32 j)
-    {
-      if (!count++)
-        first = j;
-    }
-  };
   constexpr OdUInt32 kPlaceBlock = 16384;
   std::vector<PlacedCount> placedOf((heads.size() + kPlaceBlock - 1) / kPlaceBlock);
   OdDbDrawingFormat::forBlocks(
-      static_cast<OdUInt32>(heads.size()), kPlaceBlock, many ? OdDbDrawingFormat::workThreads() : 1,
+      static_cast<OdUInt32>(heads.size()), kPlaceBlock, run.many ? OdDbDrawingFormat::workThreads() : 1,
       [&](OdUInt32 begin, OdUInt32 end) {
         // Entities mostly name the space of the one before.
         OdDbObjectId lastBlock = m_lastBlock;
@@ -247,8 +245,8 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         PlacedCount& placed = placedOf[begin / kPlaceBlock];
         for (OdUInt32 j = begin; j < end; ++j)
         {
-          const Head& h = heads[j];
-          const Record& r = records[from + h.at];
+          const EntityHead& h = heads[j];
+          const Record& r = run.record(h);
           const EntityKeys& k = keys[h.at];
           OdDbObjectId owner = block;
           if (owner.isNull())
@@ -293,6 +291,20 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         }
       });
   fault.rethrow();
+  tellPlaced(run, placedOf);
+  // A block the last entity named, for the next run.
+  if (block.isNull() && !heads.empty())
+  {
+    const Pending& last = m_pending.back();
+    if (last.owner == OdDbObjectId(keys[heads.back().at].named))
+      m_lastBlock = last.owner;
+  }
+}
+
+// The entities of the run whose owner is not where they went, told once
+// with their count and the first of them.
+void DxfReader::tellPlaced(const EntityRun& run, const std::vector<PlacedCount>& placedOf)
+{
   size_t placed = 0;
   const PlacedCount* firstPlaced = nullptr;
   for (const PlacedCount& c : placedOf)
@@ -301,27 +313,19 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
       firstPlaced = &c;
     placed += c.count;
   }
-  if (firstPlaced)
-  {
-    const Record& r = records[from + heads[firstPlaced->first].at];
-    const Tag* ownerTag = r.find(330);
-    const OdString what = L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
-                          OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
-                          L" as its owner";
-    if (block.isNull())
-      repaired(r.line(), "entities whose owner is no space placed by their paper flag",
-               what + L", which is no model or paper space", placed);
-    else
-      repaired(r.line(), "entities of blocks naming another owner kept in their block", what + L", not its block",
-               placed);
-  }
-  // A block the last entity named, for the next run.
-  if (block.isNull() && !heads.empty())
-  {
-    const Pending& last = m_pending.back();
-    if (last.owner == OdDbObjectId(keys[heads.back().at].named))
-      m_lastBlock = last.owner;
-  }
+  if (!firstPlaced)
+    return;
+  const Record& r = run.record(run.heads[firstPlaced->first]);
+  const Tag* ownerTag = r.find(330);
+  const OdString what = L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
+                        OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
+                        L" as its owner";
+  if (run.block.isNull())
+    repaired(r.line(), "entities whose owner is no space placed by their paper flag",
+             what + L", which is no model or paper space", placed);
+  else
+    repaired(r.line(), "entities of blocks naming another owner kept in their block", what + L", not its block",
+             placed);
 }
 
 // An id for an object made later: under its handle in the file where the

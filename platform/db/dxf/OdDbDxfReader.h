@@ -469,6 +469,45 @@ private:
   EntityKeys keysOf(const Record& r) const;
 
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block);
+  // An entity of a run (by its index in it) and what follows it up to its
+  // SEQEND: vertices of a polyline, attributes of a reference.
+  struct EntityHead
+  {
+    OdUInt32 at;
+    OdUInt32 followers : 31;  // fewer than the records a file's size allows
+    OdUInt32 ended : 1;
+    union
+    {
+      OdUInt64 handle;  // its id's, while the ids are made at once
+      OdDbStub* stub;   // its id, once made
+    };
+  };
+  static_assert(sizeof(EntityHead) == 16, "small room for many");
+  // The records of a run of entities being made, their keys and heads; its block (null: ENTITIES).
+  struct EntityRun
+  {
+    const OdLargeArray<Record>& records;
+    size_t from, n;
+    const EntityKeys* keys;
+    OdDbObjectId block;
+    bool many;
+    OdLargeArray<EntityHead> heads;
+    const Record& record(const EntityHead& h) const { return records[from + h.at]; }
+  };
+  // Entities whose owner is not where they go, in a part of a run: how many, the first.
+  struct PlacedCount
+  {
+    OdUInt32 count = 0, first = 0;
+    void note(OdUInt32 j)
+    {
+      if (!count++)
+        first = j;
+    }
+  };
+  bool entityHeads(EntityRun& run, std::vector<OdUInt32>& deferred, OdUInt64& seed);
+  void entityIds(EntityRun& run, const std::vector<OdUInt32>& deferred, OdUInt64 seed, bool atOnce);
+  void entityOwners(const EntityRun& run);
+  void tellPlaced(const EntityRun& run, const std::vector<PlacedCount>& placedOf);
 
   void extensionDictionary(const Record& r, OdDbObject* pObj);
   // After reading: the extension dictionaries of records not read
