@@ -19,59 +19,70 @@ namespace OdDbDxfReading
                                                    where, what.c_str()));
 }
 
-void DxfReader::sections(const Tags& tags, size_t recordPart)
+// The records of a file walked in order: the first tag of a record at or
+// after a tag (the records' tags are listed, the items between them are
+// not walked one by one), and the records that end a run of records (a
+// section's end, another section, the file's end), in file order, found on
+// all threads for many.
+struct DxfReader::RecordWalk
 {
-  const Tag* first = tags.data();
-  const Tag* p = first;
-  const Tag* end = p + tags.size();
-  const OdUInt32* const at = tags.records.data();
-  const OdUInt32 numRecords = static_cast<OdUInt32>(tags.records.size());
-  const OdUInt32 part = static_cast<OdUInt32>(std::clamp<size_t>(recordPart, 1, 1u << 30));
-  const unsigned threads = OdDbDrawingFormat::workThreads();
-  // The first tag of a record at or after a tag: the records' tags are
-  // listed, the items between them are not walked one by one.
-  OdUInt32 next = 0;
-  auto recordAt = [&](const Tag* from) {
+  RecordWalk(const Tags& tags, size_t recordPart)
+    : first(tags.data()), end(first + tags.size()), at(tags.records.data()),
+      numRecords(static_cast<OdUInt32>(tags.records.size())),
+      part(static_cast<OdUInt32>(std::clamp<size_t>(recordPart, 1, 1u << 30))), threads(OdDbDrawingFormat::workThreads())
+  {
+    std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
+    OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
+      std::vector<OdUInt32>& found = endsOfPart[begin / part];
+      // The names lie far apart in the text: asked for some records ahead.
+      constexpr OdUInt32 kAhead = 32;
+      for (OdUInt32 k = begin; k < stop; ++k)
+      {
+        if (k + 2 * kAhead < stop)
+          __builtin_prefetch(first + at[k + 2 * kAhead]);
+        if (k + kAhead < stop)
+          __builtin_prefetch(first[at[k + kAhead]].value().data());
+        const std::string_view name = nameOf(k);
+        if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
+          found.push_back(k);
+      }
+    });
+    for (const std::vector<OdUInt32>& e : endsOfPart)
+      ends.insert(ends.end(), e.begin(), e.end());
+  }
+  // Asked in file order.
+  const Tag* recordAt(const Tag* from)
+  {
     while (next < numRecords && first + at[next] < from)
       ++next;
     return next < numRecords ? first + at[next] : end;
-  };
-  // The records that end a run of records (a section's end, another
-  // section, the file's end), in file order, found on all threads for many.
-  std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
-  OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
-    std::vector<OdUInt32>& found = endsOfPart[begin / part];
-    // The names lie far apart in the text: asked for some records ahead.
-    constexpr OdUInt32 kAhead = 32;
-    for (OdUInt32 k = begin; k < stop; ++k)
-    {
-      if (k + 2 * kAhead < stop)
-        __builtin_prefetch(first + at[k + 2 * kAhead]);
-      if (k + kAhead < stop)
-        __builtin_prefetch(first[at[k + kAhead]].value().data());
-      const std::string_view name = trimmed(first[at[k]].value());
-      if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
-        found.push_back(k);
-    }
-  });
-  std::vector<OdUInt32> ends;
-  for (const std::vector<OdUInt32>& e : endsOfPart)
-    ends.insert(ends.end(), e.begin(), e.end());
-  // The first of them at or after a record (numRecords for none); asked in file order.
-  size_t nextEnd = 0;
-  auto endAt = [&](OdUInt32 k) {
+  }
+  // The first record that ends a run at or after record k (numRecords for
+  // none); asked in file order.
+  OdUInt32 endAt(OdUInt32 k)
+  {
     while (nextEnd < ends.size() && ends[nextEnd] < k)
       ++nextEnd;
     return nextEnd < ends.size() ? ends[nextEnd] : numRecords;
-  };
-  // The records of a section in order: one, or the run from..to-1 of
-  // records each up to the next (filled once the section's count is known).
-  struct Piece
-  {
-    Record record;
-    OdUInt32 from, to;
-  };
-  std::vector<Piece> pieces;
+  }
+  std::string_view nameOf(OdUInt32 k) const { return trimmed(first[at[k]].value()); }
+
+  const Tag* const first;
+  const Tag* const end;
+  const OdUInt32* const at;
+  const OdUInt32 numRecords;
+  const OdUInt32 part;
+  const unsigned threads;
+  OdUInt32 next = 0;  // the record recordAt found last
+  std::vector<OdUInt32> ends;
+  size_t nextEnd = 0;
+};
+
+void DxfReader::sections(const Tags& tags, size_t recordPart)
+{
+  RecordWalk w(tags, recordPart);
+  const Tag* p = w.first;
+  const Tag* const end = w.end;
   bool ended = false;
   while (p < end)
   {
@@ -84,7 +95,7 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     {
       // Items between sections: passed over to the next record.
       repaired(p->line(), "items outside a section skipped", L"an item outside a section");
-      p = recordAt(p + 1);
+      p = w.recordAt(p + 1);
       continue;
     }
     const std::string_view kind = trimmed(p->value());
@@ -99,12 +110,12 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
       // a section (or the file's end), which ends a run.
       repaired(p->line(), "records outside a section skipped",
                L"a " + OdString(std::string(kind).c_str()) + L" record outside a section");
-      recordAt(p + 1);
-      OdUInt32 k = endAt(next);
-      while (k < numRecords && trimmed(first[at[k]].value()) != "SECTION" && trimmed(first[at[k]].value()) != "EOF")
-        k = endAt(k + 1);
-      next = k;
-      p = k < numRecords ? first + at[k] : end;
+      w.recordAt(p + 1);
+      OdUInt32 k = w.endAt(w.next);
+      while (k < w.numRecords && w.nameOf(k) != "SECTION" && w.nameOf(k) != "EOF")
+        k = w.endAt(k + 1);
+      w.next = k;
+      p = k < w.numRecords ? w.first + w.at[k] : end;
       continue;
     }
     Section s;
@@ -113,97 +124,113 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
     const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
-    pieces.clear();
-    size_t count = 0;
-    auto add = [&](const Tag* begin, const Tag* last) {
-      if (!known)
-        return;
-      pieces.push_back(Piece{Record(begin, last), 0, 0});
-      ++count;
-    };
     p += 2;
     const Tag* const body = p;
-    const Tag* recordStart = nullptr;
-    bool closed = false;
-    while (p < end)
-    {
-      const Tag* record = recordAt(p);
-      if (record != p)
-      {
-        if (!recordStart && s.name != "HEADER" && known)
-          repaired(p->line(), "items outside a record skipped", L"an item outside a record");
-        if (!recordStart && s.name == "HEADER")
-          recordStart = p;  // the header's items form one record
-        p = record;
-        continue;
-      }
-      // A run of records up to the one before the next that ends it: each
-      // one up to the next taken at once.
-      const OdUInt32 stop = endAt(next);
-      if (stop > next + 1)
-      {
-        if (recordStart)
-          add(recordStart, p);
-        if (known)
-        {
-          pieces.push_back(Piece{Record(nullptr, nullptr), next, stop - 1});
-          count += stop - 1 - next;
-        }
-        next = stop - 1;
-        recordStart = first + at[next];
-        p = recordStart + 1;
-        continue;
-      }
-      const std::string_view name = trimmed(p->value());
-      if (name == "SECTION" || name == "EOF")
-      {
-        // The next section begins where this one should end.
-        repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
-        closed = true;
-        if (recordStart)
-          add(recordStart, p);
-        break;
-      }
-      if (recordStart)
-        add(recordStart, p);
-      if (name == "ENDSEC")
-      {
-        closed = true;
-        ++p;
-        break;
-      }
-      recordStart = p++;
-    }
-    if (!closed)
-      fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
+    sectionRecords(w, p, s, known);
     if (s.name == "THUMBNAILIMAGE")
       thumbnail(body, p);
-    if (!known)
-      continue;
-    // Room for the section's records alone; runs filled on all threads for many.
-    s.records.resize(count);
-    Record* out = s.records.data();
-    for (const Piece& piece : pieces)
-    {
-      if (piece.from == piece.to)
-      {
-        *out++ = piece.record;
-        continue;
-      }
-      const OdUInt32 from = piece.from;
-      OdDbDrawingFormat::forBlocks(piece.to - from, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
-        for (OdUInt32 k = begin; k < stop; ++k)
-          out[k] = Record(first + at[from + k], first + at[from + k + 1]);
-      });
-      out += piece.to - from;
-    }
-    m_sections.push_back(std::move(s));
+    if (known)
+      m_sections.push_back(std::move(s));
   }
   // A file whose sections all end but that has no EOF is read as it is.
   if (!ended && m_sections.empty())
     fail(tags.empty() ? 1 : tags.back().line(), L"the file ends without EOF");
   if (!ended)
     repaired(tags.back().line(), "files without their EOF read", L"the file ends without EOF");
+}
+
+// The records of the section whose body begins at p, p then past its end;
+// kept (in s) where the section is known. They are taken in pieces: one
+// record, or a run of records each up to the next (filled on all threads
+// for many once the section's count is known).
+void DxfReader::sectionRecords(RecordWalk& w, const Tag*& p, Section& s, bool known)
+{
+  const Tag* const end = w.end;
+  struct Piece
+  {
+    Record record;
+    OdUInt32 from, to;
+  };
+  std::vector<Piece> pieces;
+  size_t count = 0;
+  auto add = [&](const Tag* begin, const Tag* last) {
+    if (!known)
+      return;
+    pieces.push_back(Piece{Record(begin, last), 0, 0});
+    ++count;
+  };
+  const Tag* recordStart = nullptr;
+  bool closed = false;
+  while (p < end)
+  {
+    const Tag* record = w.recordAt(p);
+    if (record != p)
+    {
+      if (!recordStart && s.name != "HEADER" && known)
+        repaired(p->line(), "items outside a record skipped", L"an item outside a record");
+      if (!recordStart && s.name == "HEADER")
+        recordStart = p;  // the header's items form one record
+      p = record;
+      continue;
+    }
+    // A run of records up to the one before the next that ends it: each
+    // one up to the next taken at once.
+    const OdUInt32 stop = w.endAt(w.next);
+    if (stop > w.next + 1)
+    {
+      if (recordStart)
+        add(recordStart, p);
+      if (known)
+      {
+        pieces.push_back(Piece{Record(nullptr, nullptr), w.next, stop - 1});
+        count += stop - 1 - w.next;
+      }
+      w.next = stop - 1;
+      recordStart = w.first + w.at[w.next];
+      p = recordStart + 1;
+      continue;
+    }
+    const std::string_view name = trimmed(p->value());
+    if (name == "SECTION" || name == "EOF")
+    {
+      // The next section begins where this one should end.
+      repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
+      closed = true;
+      if (recordStart)
+        add(recordStart, p);
+      break;
+    }
+    if (recordStart)
+      add(recordStart, p);
+    if (name == "ENDSEC")
+    {
+      closed = true;
+      ++p;
+      break;
+    }
+    recordStart = p++;
+  }
+  if (!closed)
+    fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
+  if (!known)
+    return;
+  // Room for the section's records alone; runs filled on all threads for many.
+  s.records.resize(count);
+  Record* out = s.records.data();
+  for (const Piece& piece : pieces)
+  {
+    if (piece.from == piece.to)
+    {
+      *out++ = piece.record;
+      continue;
+    }
+    const OdUInt32 from = piece.from;
+    OdDbDrawingFormat::forBlocks(piece.to - from, w.part, w.threads, [&](OdUInt32 begin, OdUInt32 stop) {
+      for (OdUInt32 k = begin; k < stop; ++k)
+        out[k] = Record(w.first + w.at[from + k], w.first + w.at[from + k + 1]);
+    });
+    out += piece.to - from;
+  }
 }
 
 void DxfReader::read()

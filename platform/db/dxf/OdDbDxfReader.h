@@ -376,6 +376,9 @@ private:
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
+  // The records of the file walked in order (OdDbDxfRead.cpp).
+  struct RecordWalk;
+  void sectionRecords(RecordWalk& w, const Tag*& p, Section& s, bool known);
   // A repair of the file's content (kind: what the summary counts, "CIRCLE
   // records skipped"); past kMaxRepairs the file is refused.
   // count: repairs of one kind told at once, which the bound takes as one.
