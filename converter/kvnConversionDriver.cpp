@@ -5,6 +5,7 @@
 #include "kvnQueuedCallGuard.h"
 
 #include "IkvnProjectManager.h"
+#include "OdDbDxfFile.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnIExporter.h"
@@ -12,6 +13,7 @@
 #include "kvnMeshReducer.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -55,6 +57,18 @@ void loadRenderModule()
   }
 }
 
+// Whether the file is a DXF file by its head, whatever its name says.
+bool isDxfByContent(const QString& path)
+{
+  if (!kvnIsReadableFile(path))
+    return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray head = file.read(256);
+  return OdDbDxfFile::looksLikeDxf(reinterpret_cast<const OdUInt8*>(head.constData()), size_t(head.size()));
+}
+
 } // namespace
 
 ImporterHelperType kvnConverterImporterType(const QString& inputPath, QString* line)
@@ -87,6 +101,12 @@ ImporterHelperType kvnConverterImporterType(const QString& inputPath, QString* l
           *line = QString::fromLatin1(kPrefix) + QStringLiteral("selected importer ") + QLatin1String(row.reader);
         return row.type;
       }
+  // A DXF file of another name by its content: the general reader takes it for a binary one.
+  if (isDxfByContent(inputPath)) {
+    if (line)
+      *line = QString::fromLatin1(kPrefix) + QStringLiteral("selected importer ODA (a DXF file by its content)");
+    return ImporterHelperType::Drawing;
+  }
   if (line)
     *line = QString::fromLatin1(kPrefix) + QStringLiteral("selected importer ASSIMP");
   return ImporterHelperType::Assimp;

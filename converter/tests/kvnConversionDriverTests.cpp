@@ -151,6 +151,40 @@ TEST(ConversionDriverTables, InputSuffixChoosesTheReader)
   }
 }
 
+// A DXF file of another name is a drawing by its content; any other file of
+// no known suffix goes to the general reader.
+TEST(ConversionDriverTables, ADxfFileIsKnownByItsContent)
+{
+  QTemporaryDir dir;
+  const QByteArray dxf("  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+  QByteArray wide("\xFF\xFE", 2);
+  for (const char c : dxf)
+    wide.append(c).append('\0');
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    ImporterHelperType type;
+  } cases[] = {
+    {"plan", dxf, ImporterHelperType::Drawing},
+    {"plan.txt", dxf, ImporterHelperType::Drawing},
+    {"plan-utf16", wide, ImporterHelperType::Drawing},
+    {"chair", QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), ImporterHelperType::Assimp},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    QString line;
+    EXPECT_EQ(kvnConverterImporterType(path, &line), c.type) << c.name;
+    EXPECT_TRUE(line.startsWith(c.type == ImporterHelperType::Drawing ? "*** MODEL CONVERT: selected importer ODA"
+                                                                       : "*** MODEL CONVERT: selected importer ASSIMP"))
+      << line.toStdString();
+  }
+}
+
 TEST(ConversionDriverTables, ImportOptionsOfOptionSets)
 {
   kvnFakeProjectManager projects("/work/p");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -191,6 +192,20 @@ TEST(ModelConvertDxf, AnOutputIsReplacedAndAnUnreadableInputNamesItsReason)
                           "  0\nDICTIONARY\n  5\nAAA2\n330\nAAA1\n100\nAcDbDictionary\n  3\nA\n350\nAAA1\n"));
   const ProgramRun round = convert({kvn::testing::writeFile(home("cycle.dxf"), cycle), home("cycle.dwg")});
   EXPECT_EQ(round.exitCode, 0) << round.err.toStdString();
+
+  // A DXF file of another name converts as a DXF file: its entities on their layers.
+  const QByteArray plan("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nWALLS\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n"
+                        " 31\n0\n  0\nCIRCLE\n  8\nTREES\n 10\n5\n 20\n5\n 30\n0\n 40\n2\n  0\nENDSEC\n  0\nEOF\n");
+  for (const char* name : {"plan", "plan.txt"})
+  {
+    SCOPED_TRACE(name);
+    QFile::remove(home("plan.dxf"));
+    const ProgramRun run = convert({kvn::testing::writeFile(home(name), plan), home("plan.dxf")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray out = kvn::testing::readFile(home("plan.dxf"));
+    EXPECT_TRUE(out.contains("\nCIRCLE\n") && out.contains("\nWALLS\n") && out.contains("\nTREES\n"));
+  }
 
   const struct
   {

@@ -279,6 +279,9 @@ public:
   // them); a DXF file gets them only when they were given.
   bool m_hasPaperLimits = false;
   OdGePoint2d m_paperLimits[2] = {OdGePoint2d(), OdGePoint2d(12.0, 9.0)};
+  // The code page of the texts of the DXF file read (CP_UNDEFINED: none),
+  // which the DXF files of versions before 2007 written from it take. Not filed.
+  OdCodePageId m_dxfCodePage = CP_UNDEFINED;
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.
   OdInt16 m_paperViewport = 1;

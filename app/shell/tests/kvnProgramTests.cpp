@@ -1864,3 +1864,37 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
   EXPECT_EQ(kvn::testing::readFile(old), QByteArray("an older export"));
   EXPECT_FALSE(QFileInfo::exists(out + "/empty_Textures"));
 }
+
+// Files of other writers' habits open whole and the console tells their
+// repairs once: model space entities naming an anonymous block record listed
+// before it as their owner stay in model space (and in the DXF copy saved),
+// a file in UTF-16 opens as its text.
+TEST(QuillonOrbisProgram, aDxfFileOfAnotherWritersHabitsOpensWholeAndSaysItsRepairsOnce)
+{
+  ProgramRun run;
+  const QString fixtures = QStringLiteral(KVN_DB_FIXTURES);
+  const QString anonymous = kvn::testing::writeFile(
+    run.home() + "/older.dxf", kvn::testing::readFile(fixtures + "/anonymous_block_before_model_space.dxf"));
+  const QString wide =
+    kvn::testing::writeFile(run.home() + "/wide.dxf", kvn::testing::readFile(fixtures + "/utf16le_bom.dxf"));
+  const QString copy = run.home() + "/copy.dxf";
+  run.setScript({"open \"" + anonymous + "\"", "saveas \"" + copy + "\"", "open \"" + wide + "\"", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_EQ(result.output.count(anonymous + ": read with repairs: 45 entities whose owner is no space placed by "
+                                            "their paper flag. First at line "),
+            1)
+    << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("wrong magic")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains(wide + ": read with repairs")) << result.output.toStdString();
+  OdDbDatabasePtr pDb = run.readDrawing(copy, {"kvnDbCore"});
+  ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
+  int entities = 0;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  ASSERT_FALSE(space.isNull());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++entities;
+  EXPECT_EQ(entities, 67);
+}

@@ -865,7 +865,7 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
     }
 }
 
-// An entity's owner: the block its owner names, else paper space where its
+// An entity's owner: the space its owner names, else paper space where its
 // paper space flag says so, else model space; alike one by one and many.
 TEST_F(DxfFileTest, EntitiesGoWhereTheirOwnerOrPaperFlagSays)
 {
@@ -883,7 +883,7 @@ TEST_F(DxfFileTest, EntitiesGoWhereTheirOwnerOrPaperFlagSays)
     QByteArray owner, paper;
     const char* expected;
   } cases[] = {{1001, "", "1", "paper"}, {1002, "", "", "model"},   {1003, layer, "1", "paper"},
-               {1004, tree, "1", "TREE"}, {1005, "", "0", "model"}, {1006, tree, "", "TREE"}};
+               {1004, tree, "1", "paper"}, {1005, "", "0", "model"}, {1006, tree, "", "model"}};
   QByteArray lines;
   for (const auto& c : cases)
     lines += "  0\nLINE\n" + (c.owner.isEmpty() ? QByteArray() : "330\n" + c.owner + "\n") + "100\nAcDbEntity\n" +

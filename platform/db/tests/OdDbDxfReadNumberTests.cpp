@@ -1,7 +1,7 @@
 // The short way to the number of a DXF value against from_chars, the
 // general way: every spelling it takes gives the same double to the last
 // bit, and it takes none that the general way refuses.
-#include "OdDbDxfReadNumber.h"
+#include "dxf/OdDbDxfReadNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -92,7 +92,7 @@ OdDbObjectId DxfReader::blockNamed(const Tag& name)
   if (found != m_blockOfName.end() && !found->second.isErased())
     return found->second;
   OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
-  const OdDbObjectId block = pBlocks.isNull() ? OdDbObjectId() : pBlocks->getAt(text(name.value()));
+  const OdDbObjectId block = pBlocks.isNull() ? OdDbObjectId() : pBlocks->getAt(blockNameOf(text(name.value())));
   if (!block.isNull())
     m_blockOfName[name.value()] = block;
   return block;

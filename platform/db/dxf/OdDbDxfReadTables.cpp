@@ -61,6 +61,8 @@ void DxfReader::makeTables(const Section& s)
         continue;
       }
       id = pTable->add(pRec);
+      if (kind == "BLOCK_RECORD")
+        blockRenamed(recordName, pRec->getName());
     }
     map(handleOf(r), id, r.line());
     m_pending.push_back(Pending(r, id, 0, merged));

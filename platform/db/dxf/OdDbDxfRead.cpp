@@ -11,8 +11,6 @@
 // takes the drawing over only when all of it was read.
 #include "OdDbDxfReader.h"
 
-#include <QTextCodec>
-
 namespace OdDbDxfReading
 {
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
@@ -21,59 +19,70 @@ namespace OdDbDxfReading
                                                    where, what.c_str()));
 }
 
-void DxfReader::sections(const Tags& tags, size_t recordPart)
+// The records of a file walked in order: the first tag of a record at or
+// after a tag (the records' tags are listed, the items between them are
+// not walked one by one), and the records that end a run of records (a
+// section's end, another section, the file's end), in file order, found on
+// all threads for many.
+struct DxfReader::RecordWalk
 {
-  const Tag* first = tags.data();
-  const Tag* p = first;
-  const Tag* end = p + tags.size();
-  const OdUInt32* const at = tags.records.data();
-  const OdUInt32 numRecords = static_cast<OdUInt32>(tags.records.size());
-  const OdUInt32 part = static_cast<OdUInt32>(std::clamp<size_t>(recordPart, 1, 1u << 30));
-  const unsigned threads = OdDbDrawingFormat::workThreads();
-  // The first tag of a record at or after a tag: the records' tags are
-  // listed, the items between them are not walked one by one.
-  OdUInt32 next = 0;
-  auto recordAt = [&](const Tag* from) {
+  RecordWalk(const Tags& tags, size_t recordPart)
+    : first(tags.data()), end(first + tags.size()), at(tags.records.data()),
+      numRecords(static_cast<OdUInt32>(tags.records.size())),
+      part(static_cast<OdUInt32>(std::clamp<size_t>(recordPart, 1, 1u << 30))), threads(OdDbDrawingFormat::workThreads())
+  {
+    std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
+    OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
+      std::vector<OdUInt32>& found = endsOfPart[begin / part];
+      // The names lie far apart in the text: asked for some records ahead.
+      constexpr OdUInt32 kAhead = 32;
+      for (OdUInt32 k = begin; k < stop; ++k)
+      {
+        if (k + 2 * kAhead < stop)
+          __builtin_prefetch(first + at[k + 2 * kAhead]);
+        if (k + kAhead < stop)
+          __builtin_prefetch(first[at[k + kAhead]].value().data());
+        const std::string_view name = nameOf(k);
+        if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
+          found.push_back(k);
+      }
+    });
+    for (const std::vector<OdUInt32>& e : endsOfPart)
+      ends.insert(ends.end(), e.begin(), e.end());
+  }
+  // Asked in file order.
+  const Tag* recordAt(const Tag* from)
+  {
     while (next < numRecords && first + at[next] < from)
       ++next;
     return next < numRecords ? first + at[next] : end;
-  };
-  // The records that end a run of records (a section's end, another
-  // section, the file's end), in file order, found on all threads for many.
-  std::vector<std::vector<OdUInt32>> endsOfPart((numRecords + OdUInt64(part) - 1) / part);
-  OdDbDrawingFormat::forBlocks(numRecords, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
-    std::vector<OdUInt32>& found = endsOfPart[begin / part];
-    // The names lie far apart in the text: asked for some records ahead.
-    constexpr OdUInt32 kAhead = 32;
-    for (OdUInt32 k = begin; k < stop; ++k)
-    {
-      if (k + 2 * kAhead < stop)
-        __builtin_prefetch(first + at[k + 2 * kAhead]);
-      if (k + kAhead < stop)
-        __builtin_prefetch(first[at[k + kAhead]].value().data());
-      const std::string_view name = trimmed(first[at[k]].value());
-      if (name == "SECTION" || name == "EOF" || name == "ENDSEC")
-        found.push_back(k);
-    }
-  });
-  std::vector<OdUInt32> ends;
-  for (const std::vector<OdUInt32>& e : endsOfPart)
-    ends.insert(ends.end(), e.begin(), e.end());
-  // The first of them at or after a record (numRecords for none); asked in file order.
-  size_t nextEnd = 0;
-  auto endAt = [&](OdUInt32 k) {
+  }
+  // The first record that ends a run at or after record k (numRecords for
+  // none); asked in file order.
+  OdUInt32 endAt(OdUInt32 k)
+  {
     while (nextEnd < ends.size() && ends[nextEnd] < k)
       ++nextEnd;
     return nextEnd < ends.size() ? ends[nextEnd] : numRecords;
-  };
-  // The records of a section in order: one, or the run from..to-1 of
-  // records each up to the next (filled once the section's count is known).
-  struct Piece
-  {
-    Record record;
-    OdUInt32 from, to;
-  };
-  std::vector<Piece> pieces;
+  }
+  std::string_view nameOf(OdUInt32 k) const { return trimmed(first[at[k]].value()); }
+
+  const Tag* const first;
+  const Tag* const end;
+  const OdUInt32* const at;
+  const OdUInt32 numRecords;
+  const OdUInt32 part;
+  const unsigned threads;
+  OdUInt32 next = 0;  // the record recordAt found last
+  std::vector<OdUInt32> ends;
+  size_t nextEnd = 0;
+};
+
+void DxfReader::sections(const Tags& tags, size_t recordPart)
+{
+  RecordWalk w(tags, recordPart);
+  const Tag* p = w.first;
+  const Tag* const end = w.end;
   bool ended = false;
   while (p < end)
   {
@@ -86,7 +95,7 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     {
       // Items between sections: passed over to the next record.
       repaired(p->line(), "items outside a section skipped", L"an item outside a section");
-      p = recordAt(p + 1);
+      p = w.recordAt(p + 1);
       continue;
     }
     const std::string_view kind = trimmed(p->value());
@@ -101,12 +110,12 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
       // a section (or the file's end), which ends a run.
       repaired(p->line(), "records outside a section skipped",
                L"a " + OdString(std::string(kind).c_str()) + L" record outside a section");
-      recordAt(p + 1);
-      OdUInt32 k = endAt(next);
-      while (k < numRecords && trimmed(first[at[k]].value()) != "SECTION" && trimmed(first[at[k]].value()) != "EOF")
-        k = endAt(k + 1);
-      next = k;
-      p = k < numRecords ? first + at[k] : end;
+      w.recordAt(p + 1);
+      OdUInt32 k = w.endAt(w.next);
+      while (k < w.numRecords && w.nameOf(k) != "SECTION" && w.nameOf(k) != "EOF")
+        k = w.endAt(k + 1);
+      w.next = k;
+      p = k < w.numRecords ? w.first + w.at[k] : end;
       continue;
     }
     Section s;
@@ -115,97 +124,113 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
     const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
-    pieces.clear();
-    size_t count = 0;
-    auto add = [&](const Tag* begin, const Tag* last) {
-      if (!known)
-        return;
-      pieces.push_back(Piece{Record(begin, last), 0, 0});
-      ++count;
-    };
     p += 2;
     const Tag* const body = p;
-    const Tag* recordStart = nullptr;
-    bool closed = false;
-    while (p < end)
-    {
-      const Tag* record = recordAt(p);
-      if (record != p)
-      {
-        if (!recordStart && s.name != "HEADER" && known)
-          repaired(p->line(), "items outside a record skipped", L"an item outside a record");
-        if (!recordStart && s.name == "HEADER")
-          recordStart = p;  // the header's items form one record
-        p = record;
-        continue;
-      }
-      // A run of records up to the one before the next that ends it: each
-      // one up to the next taken at once.
-      const OdUInt32 stop = endAt(next);
-      if (stop > next + 1)
-      {
-        if (recordStart)
-          add(recordStart, p);
-        if (known)
-        {
-          pieces.push_back(Piece{Record(nullptr, nullptr), next, stop - 1});
-          count += stop - 1 - next;
-        }
-        next = stop - 1;
-        recordStart = first + at[next];
-        p = recordStart + 1;
-        continue;
-      }
-      const std::string_view name = trimmed(p->value());
-      if (name == "SECTION" || name == "EOF")
-      {
-        // The next section begins where this one should end.
-        repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
-        closed = true;
-        if (recordStart)
-          add(recordStart, p);
-        break;
-      }
-      if (recordStart)
-        add(recordStart, p);
-      if (name == "ENDSEC")
-      {
-        closed = true;
-        ++p;
-        break;
-      }
-      recordStart = p++;
-    }
-    if (!closed)
-      fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
+    sectionRecords(w, p, s, known);
     if (s.name == "THUMBNAILIMAGE")
       thumbnail(body, p);
-    if (!known)
-      continue;
-    // Room for the section's records alone; runs filled on all threads for many.
-    s.records.resize(count);
-    Record* out = s.records.data();
-    for (const Piece& piece : pieces)
-    {
-      if (piece.from == piece.to)
-      {
-        *out++ = piece.record;
-        continue;
-      }
-      const OdUInt32 from = piece.from;
-      OdDbDrawingFormat::forBlocks(piece.to - from, part, threads, [&](OdUInt32 begin, OdUInt32 stop) {
-        for (OdUInt32 k = begin; k < stop; ++k)
-          out[k] = Record(first + at[from + k], first + at[from + k + 1]);
-      });
-      out += piece.to - from;
-    }
-    m_sections.push_back(std::move(s));
+    if (known)
+      m_sections.push_back(std::move(s));
   }
   // A file whose sections all end but that has no EOF is read as it is.
   if (!ended && m_sections.empty())
     fail(tags.empty() ? 1 : tags.back().line(), L"the file ends without EOF");
   if (!ended)
     repaired(tags.back().line(), "files without their EOF read", L"the file ends without EOF");
+}
+
+// The records of the section whose body begins at p, p then past its end;
+// kept (in s) where the section is known. They are taken in pieces: one
+// record, or a run of records each up to the next (filled on all threads
+// for many once the section's count is known).
+void DxfReader::sectionRecords(RecordWalk& w, const Tag*& p, Section& s, bool known)
+{
+  const Tag* const end = w.end;
+  struct Piece
+  {
+    Record record;
+    OdUInt32 from, to;
+  };
+  std::vector<Piece> pieces;
+  size_t count = 0;
+  auto add = [&](const Tag* begin, const Tag* last) {
+    if (!known)
+      return;
+    pieces.push_back(Piece{Record(begin, last), 0, 0});
+    ++count;
+  };
+  const Tag* recordStart = nullptr;
+  bool closed = false;
+  while (p < end)
+  {
+    const Tag* record = w.recordAt(p);
+    if (record != p)
+    {
+      if (!recordStart && s.name != "HEADER" && known)
+        repaired(p->line(), "items outside a record skipped", L"an item outside a record");
+      if (!recordStart && s.name == "HEADER")
+        recordStart = p;  // the header's items form one record
+      p = record;
+      continue;
+    }
+    // A run of records up to the one before the next that ends it: each
+    // one up to the next taken at once.
+    const OdUInt32 stop = w.endAt(w.next);
+    if (stop > w.next + 1)
+    {
+      if (recordStart)
+        add(recordStart, p);
+      if (known)
+      {
+        pieces.push_back(Piece{Record(nullptr, nullptr), w.next, stop - 1});
+        count += stop - 1 - w.next;
+      }
+      w.next = stop - 1;
+      recordStart = w.first + w.at[w.next];
+      p = recordStart + 1;
+      continue;
+    }
+    const std::string_view name = trimmed(p->value());
+    if (name == "SECTION" || name == "EOF")
+    {
+      // The next section begins where this one should end.
+      repaired(p->line(), "sections without their end read", L"the section " + OdString(s.name.c_str()) + L" does not end");
+      closed = true;
+      if (recordStart)
+        add(recordStart, p);
+      break;
+    }
+    if (recordStart)
+      add(recordStart, p);
+    if (name == "ENDSEC")
+    {
+      closed = true;
+      ++p;
+      break;
+    }
+    recordStart = p++;
+  }
+  if (!closed)
+    fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
+  if (!known)
+    return;
+  // Room for the section's records alone; runs filled on all threads for many.
+  s.records.resize(count);
+  Record* out = s.records.data();
+  for (const Piece& piece : pieces)
+  {
+    if (piece.from == piece.to)
+    {
+      *out++ = piece.record;
+      continue;
+    }
+    const OdUInt32 from = piece.from;
+    OdDbDrawingFormat::forBlocks(piece.to - from, w.part, w.threads, [&](OdUInt32 begin, OdUInt32 stop) {
+      for (OdUInt32 k = begin; k < stop; ++k)
+        out[k] = Record(w.first + w.at[from + k], w.first + w.at[from + k + 1]);
+    });
+    out += piece.to - from;
+  }
 }
 
 void DxfReader::read()
@@ -260,16 +285,16 @@ void DxfReader::read()
   olderDimensionPrecision();
 }
 
-void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what)
+void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)
 {
   if (++m_repairs.total > kMaxRepairs)
     fail(line, OdString().format(L"more than %u records need repair: %ls", unsigned(kMaxRepairs), what.c_str()));
   auto it = std::find_if(m_repairs.counts.begin(), m_repairs.counts.end(),
                          [&](const std::pair<std::string, size_t>& c) { return c.first == kind; });
   if (it == m_repairs.counts.end())
-    m_repairs.counts.emplace_back(kind, 1);
+    m_repairs.counts.emplace_back(kind, count);
   else
-    ++it->second;
+    it->second += count;
   if (m_repairs.first.size() < 5)
     m_repairs.first.emplace_back(line, what);
 }
@@ -420,13 +445,13 @@ OdString DxfReader::text(std::string_view raw) const
     }
     raw = s;
   }
-  // UTF-8 (from the 2007 generation on), the code page the header names, or
-  // Latin-1 bytes (the common code page); \U+XXXX for any character in all.
+  // UTF-8 (from the 2007 generation on), else the code page the header
+  // names; \U+XXXX for any character in all.
   std::wstring w;
   if (m_utf8)
     w = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8).c_str();
-  else if (m_codec && std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    w = OdString::fromQString(m_codec->toUnicode(raw.data(), static_cast<int>(raw.size()))).c_str();
+  else if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    w = odCodePageToWide(raw.data(), static_cast<int>(raw.size()), m_codePage);
   else
   {
     w.reserve(raw.size());
@@ -479,19 +504,28 @@ double DxfReader::real(const Tag& t) const
   return v;
 }
 
-OdInt64 DxfReader::integer(const Tag& t) const
+bool DxfReader::integerOf(const Tag& t, OdInt64& v)
 {
   std::string_view s = trimmed(t.value());
-  OdInt64 v = 0;
+  v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr != s.data() + s.size() && *r.ptr == '.')
   {
     // "1.0" where an integer belongs: some writers do that.
-    const double d = real(t);
-    if (d == std::floor(d) && std::fabs(d) < 9e18)
-      return static_cast<OdInt64>(d);
+    double d = 0.0;
+    if (realOf(t, d) && d == std::floor(d) && std::fabs(d) < 9e18)
+    {
+      v = static_cast<OdInt64>(d);
+      return true;
+    }
   }
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+OdInt64 DxfReader::integer(const Tag& t) const
+{
+  OdInt64 v = 0;
+  if (!integerOf(t, v))
     fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));
   return v;
 }
@@ -552,34 +586,123 @@ OdString DxfReader::name(const Record& r, int code) const
 using namespace OdDbDxfReading;
 
 
-namespace OdDbDxfFile
+namespace
 {
-bool looksLikeDxf(const OdUInt8* pData, size_t size)
+// A text of 16 or 32 bits a character, as its byte-order mark says.
+struct WideText
 {
-  if (size >= kBinarySentinelSize && std::memcmp(pData, kBinarySentinel, kBinarySentinelSize) == 0)
-    return true;
-  // The first group: "0" and "SECTION", or a comment (999).
+  int unit = 0;  // bytes a unit: 2, 4, or 0 for none
+  bool bigEndian = false;
+  const char* name = "";
+};
+WideText wideTextOf(const OdUInt8* p, size_t n)
+{
+  if (n >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
+    return WideText{4, false, "UTF-32LE"};
+  if (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
+    return WideText{4, true, "UTF-32BE"};
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
+    return WideText{2, false, "UTF-16LE"};
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+    return WideText{2, true, "UTF-16BE"};
+  return WideText();
+}
+
+OdUInt32 unitAt(const OdUInt8* p, const WideText& w)
+{
+  OdUInt32 v = 0;
+  for (int k = 0; k < w.unit; ++k)
+    v |= OdUInt32(p[k]) << (8 * (w.bigEndian ? w.unit - 1 - k : k));
+  return v;
+}
+
+void appendUtf8(OdUInt32 c, std::string& out)
+{
+  if (c < 0x80)
+    out.push_back(static_cast<char>(c));
+  else if (c < 0x800)
+  {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  else if (c < 0x10000)
+  {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  else
+  {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The UTF-8 text of a wide text after its mark; the offset of the first
+// unit that is no character (or of a part of a unit at the end), or size
+// when all are.
+size_t utf8Of(const OdUInt8* p, size_t size, const WideText& w, std::string& out)
+{
+  out.reserve(size / static_cast<size_t>(w.unit));
+  size_t at = static_cast<size_t>(w.unit);
+  for (; at + static_cast<size_t>(w.unit) <= size; at += static_cast<size_t>(w.unit))
+  {
+    OdUInt32 c = unitAt(p + at, w);
+    if (w.unit == 2 && c >= 0xD800 && c < 0xDC00 && at + 4 <= size)
+    {
+      const OdUInt32 low = unitAt(p + at + 2, w);
+      if (low >= 0xDC00 && low < 0xE000)
+      {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0)
+      return at;
+    appendUtf8(c, out);
+  }
+  return at;
+}
+
+// Whether the text begins like a DXF file: the first group "0" and
+// "SECTION", or a comment (999); with partial, a text that ends on the way
+// there does too (the head of a longer file).
+bool beginsLikeDxf(const OdUInt8* pData, size_t size, bool partial)
+{
   size_t at = 0;
   if (size >= 3 && std::memcmp(pData, "\xEF\xBB\xBF", 3) == 0)
     at = 3;
+  auto ended = [&](size_t n) { return partial && at + n > size; };
+  auto matches = [&](const char* text) {
+    const size_t n = std::strlen(text);
+    const size_t have = std::min(n, size - std::min(at, size));
+    return std::memcmp(pData + at, text, have) == 0 && (have == n || partial);
+  };
   while (at < size && (pData[at] == ' ' || pData[at] == '\t'))
     ++at;
-  if (at + 3 <= size && std::memcmp(pData + at, "999", 3) == 0)
+  if (matches("999"))
+    return true;
+  if (ended(1))
     return true;
   if (at >= size || pData[at] != '0')
     return false;
   ++at;
   while (at < size && (pData[at] == ' ' || pData[at] == '\t' || pData[at] == '\r'))
     ++at;
+  if (ended(1))
+    return true;
   if (at >= size || pData[at] != '\n')
     return false;
   ++at;
   while (at < size && (pData[at] == ' ' || pData[at] == '\t'))
     ++at;
-  return size - at >= 7 && std::memcmp(pData + at, "SECTION", 7) == 0;
+  return matches("SECTION");
 }
 
-void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
+void readText(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+              const OdDbDxfFile::ReadParts& parts, bool utf8)
 {
   TaggedFile file;
   tagFile(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName, parts.textPart, file);
@@ -588,6 +711,8 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   pNew->setAppServices(pDb->appServices());
   DxfReader reader(pNew, fileName, file.binary, parts.entityRun);
   reader.readPlainInserts(parts.plainInserts);
+  if (utf8)
+    reader.textsInUtf8();
   reader.sections(file.tags, parts.recordPart);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);
@@ -608,5 +733,42 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   const OdString summary = reader.repairSummary();
   if (!summary.isEmpty() && pDb->appServices())
     pDb->appServices()->warning(summary);
+}
+} // namespace
+
+namespace OdDbDxfFile
+{
+bool looksLikeDxf(const OdUInt8* pData, size_t size)
+{
+  if (size >= kBinarySentinelSize && std::memcmp(pData, kBinarySentinel, kBinarySentinelSize) == 0)
+    return true;
+  // A text of 16 or 32 bits a character: its head as ASCII, which may end
+  // on the way (the head of a file may be short).
+  const WideText w = wideTextOf(pData, size);
+  if (!w.unit)
+    return beginsLikeDxf(pData, size, false);
+  std::vector<OdUInt8> head;
+  for (size_t at = static_cast<size_t>(w.unit); at + static_cast<size_t>(w.unit) <= size && head.size() < 64;
+       at += static_cast<size_t>(w.unit))
+  {
+    const OdUInt32 c = unitAt(pData + at, w);
+    head.push_back(c < 0x80 ? static_cast<OdUInt8>(c) : OdUInt8('?'));
+  }
+  return beginsLikeDxf(head.data(), head.size(), true);
+}
+
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
+{
+  // A file in UTF-16 or UTF-32 (other programs write some): read as its
+  // text; one with the mark of UTF-8 has its texts in it, whatever the version.
+  const WideText w = wideTextOf(pData, size);
+  if (!w.unit)
+    return readText(pDb, pData, size, fileName, parts, size >= 3 && std::memcmp(pData, "\xEF\xBB\xBF", 3) == 0);
+  std::string text;
+  const size_t bad = utf8Of(pData, size, w, text);
+  if (bad < size)
+    refuse(fileName.isEmpty() ? OdString(L"DXF file") : fileName, true, static_cast<OdUInt32>(bad),
+           OdString().format(L"a file in %hs holds no character there", w.name));
+  readText(pDb, reinterpret_cast<const OdUInt8*>(text.data()), text.size(), fileName, parts, true);
 }
 } // namespace OdDbDxfFile

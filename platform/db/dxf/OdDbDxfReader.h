@@ -49,8 +49,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QTextCodec;
-
 namespace OdDbDxfReading
 {
 inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 22 bytes with its terminating zero
@@ -357,6 +355,8 @@ public:
   void read();
   // Off: common references are read the general way too.
   void readPlainInserts(bool on) { m_plainInserts = on; }
+  // The texts are UTF-8 whatever the version (a file read from UTF-16).
+  void textsInUtf8() { m_allUtf8 = m_utf8 = true; }
 
 private:
   struct Pending
@@ -376,9 +376,13 @@ private:
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
+  // The records of the file walked in order (OdDbDxfRead.cpp).
+  struct RecordWalk;
+  void sectionRecords(RecordWalk& w, const Tag*& p, Section& s, bool known);
   // A repair of the file's content (kind: what the summary counts, "CIRCLE
   // records skipped"); past kMaxRepairs the file is refused.
-  void repaired(OdUInt32 line, const std::string& kind, const OdString& what);
+  // count: repairs of one kind told at once, which the bound takes as one.
+  void repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count = 1);
   // A record read, or, when its values cannot be read, skipped.
   void readOrSkip(Pending& p);
   // The name when a table record may have it, else one made of it that it may.
@@ -399,6 +403,8 @@ private:
   static bool generalReal(std::string_view s, double& v);
   double real(const Tag& t) const;
   OdInt64 integer(const Tag& t) const;
+  // False when the value is no integer.
+  static bool integerOf(const Tag& t, OdInt64& v);
   bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const;
   OdDbObjectId idOf(OdUInt64 handle) const;
   void map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line);
@@ -460,10 +466,51 @@ private:
       kSeqEnd
     } kind;
     bool stubFree;  // a handle no stub of the drawing had when the run began
+    bool ownerNamed;  // the record names an owner (330)
   };
+  static bool isSpaceBlock(const OdDbObjectId& id, const OdDbObjectId& modelSpace, const OdDbObjectId& paperSpace);
   EntityKeys keysOf(const Record& r) const;
 
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block);
+  // An entity of a run (by its index in it) and what follows it up to its
+  // SEQEND: vertices of a polyline, attributes of a reference.
+  struct EntityHead
+  {
+    OdUInt32 at;
+    OdUInt32 followers : 31;  // fewer than the records a file's size allows
+    OdUInt32 ended : 1;
+    union
+    {
+      OdUInt64 handle;  // its id's, while the ids are made at once
+      OdDbStub* stub;   // its id, once made
+    };
+  };
+  static_assert(sizeof(EntityHead) == 16, "small room for many");
+  // The records of a run of entities being made, their keys and heads; its block (null: ENTITIES).
+  struct EntityRun
+  {
+    const OdLargeArray<Record>& records;
+    size_t from, n;
+    const EntityKeys* keys;
+    OdDbObjectId block;
+    bool many;
+    OdLargeArray<EntityHead> heads;
+    const Record& record(const EntityHead& h) const { return records[from + h.at]; }
+  };
+  // Entities whose owner is not where they go, in a part of a run: how many, the first.
+  struct PlacedCount
+  {
+    OdUInt32 count = 0, first = 0;
+    void note(OdUInt32 j)
+    {
+      if (!count++)
+        first = j;
+    }
+  };
+  bool entityHeads(EntityRun& run, std::vector<OdUInt32>& deferred, OdUInt64& seed);
+  void entityIds(EntityRun& run, const std::vector<OdUInt32>& deferred, OdUInt64 seed, bool atOnce);
+  void entityOwners(const EntityRun& run);
+  void tellPlaced(const EntityRun& run, const std::vector<PlacedCount>& placedOf);
 
   void extensionDictionary(const Record& r, OdDbObject* pObj);
   // After reading: the extension dictionaries of records not read
@@ -608,7 +655,8 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
-  QTextCodec* m_codec = nullptr;  // of the file's code page, when it is not Latin-1
+  bool m_allUtf8 = false;
+  OdCodePageId m_codePage = CP_ANSI_1252;  // of the texts where they are not UTF-8
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
   // The other header variables the drawing has, as the file gives them (its
@@ -657,6 +705,12 @@ private:
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
+  // The names the block table gave blocks of names it numbers ("*U" made
+  // "*U0"), by the file's name in capitals.
+  std::unordered_map<std::wstring, OdString> m_renamedBlocks;
+  void blockRenamed(const OdString& fileName, const OdString& madeName);
+  // The block's name in the drawing for the file's (the same unless renamed).
+  OdString blockNameOf(const OdString& fileName) const;
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
   OdDbResBufDxfFilerPtr m_pFiler;

@@ -16,6 +16,7 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
   k.handle = handleOf(r);
   k.named = owner ? idOf(owner).stub() : nullptr;
+  k.ownerNamed = owner != 0;
   // The paper space flag matters where the owner is no block: a walk over all the items.
   k.paperFound = !k.named;
   k.paper = k.paperFound ? r.find(67, true) : nullptr;
@@ -43,6 +44,16 @@ DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
     break;
   }
   return k;
+}
+
+// Whether the id is of a layout's block (model space, a paper space), which
+// an entity of the ENTITIES section may name as its owner.
+bool DxfReader::isSpaceBlock(const OdDbObjectId& id, const OdDbObjectId& modelSpace, const OdDbObjectId& paperSpace)
+{
+  if (id == modelSpace || id == paperSpace)
+    return true;
+  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(id.openObject());
+  return !pBlock.isNull() && pBlock->getName().left(12).iCompare(L"*Paper_Space") == 0;
 }
 
 // The entities of records [from, to): each an id kept for it (under its
@@ -74,39 +85,36 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
                                  for (OdUInt32 k = begin; k < end; ++k)
                                    new (keys + k) EntityKeys(keysOf(records[from + k]));
                                });
-  // The entities (by their index in the run) and what follows each up to its
-  // SEQEND: vertices of a polyline, attributes of a reference.
-  struct Head
-  {
-    OdUInt32 at;
-    OdUInt32 followers : 31;  // fewer than the records a file's size allows
-    OdUInt32 ended : 1;
-    union
-    {
-      OdUInt64 handle;  // its id's, while the ids are made at once
-      OdDbStub* stub;   // its id, once made
-    };
-  };
-  static_assert(sizeof(Head) == 16, "small room for many");
-  OdLargeArray<Head> heads;
-  heads.reserve(n);
-  // The handles as reserve gives them: the file's where the drawing has no
-  // stub of it (before the run or made in it), else the next new one. Those
-  // of the run are marked in room past all the drawing's handles; a handle
-  // beyond the room leaves the ids to be made one by one.
-  bool atOnce = many;
+  EntityRun run{records, from, n, keys, block, many, OdLargeArray<EntityHead>()};
+  std::vector<OdUInt32> deferred;
   OdUInt64 seed = m_pImpl->m_handseed;
+  const bool atOnce = entityHeads(run, deferred, seed);
+  entityIds(run, deferred, seed, atOnce);
+  entityOwners(run);
+}
+
+// The entities of the run with what follows each, and the handles their
+// ids take as reserve gives them: the file's where the drawing has no stub
+// of it (before the run or made in it), else the next new one (from seed
+// on). Those of the run are marked in room past all the drawing's handles;
+// false where a handle beyond the room leaves the ids to be made one by
+// one. deferred: the entities whose handle an entity before them in the run
+// may have named (few, in order): where the handle is not the id's, or goes
+// to no array. The others' handles are the first of their kind in the run:
+// those are mapped on any thread, these after them in order.
+bool DxfReader::entityHeads(EntityRun& run, std::vector<OdUInt32>& deferred, OdUInt64& seed)
+{
+  const size_t n = run.n;
+  const EntityKeys* const keys = run.keys;
+  OdLargeArray<EntityHead>& heads = run.heads;
+  heads.reserve(n);
+  bool atOnce = run.many;
   const OdUInt64 room = atOnce ? seed + 4 * static_cast<OdUInt64>(n) + 65536 : 0;
   std::vector<bool> taken(static_cast<size_t>(room));
-  // The entities whose handle an entity before them in the run may have
-  // named (few, in order): where the handle is not the id's, or goes to no
-  // array. The others' handles are the first of their kind in the run:
-  // those are mapped on any thread, these after them in order.
-  std::vector<OdUInt32> deferred;
   for (size_t i = 0; i < n; ++i)
   {
     const EntityKeys& k = keys[i];
-    Head h{static_cast<OdUInt32>(i), 0, 0, {0}};
+    EntityHead h{static_cast<OdUInt32>(i), 0, 0, {0}};
     if (k.kind == EntityKeys::kPolyline || k.kind == EntityKeys::kInsert)
     {
       const EntityKeys::Kind follower = k.kind == EntityKeys::kPolyline ? EntityKeys::kVertex : EntityKeys::kAttrib;
@@ -133,79 +141,89 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     }
     heads.push_back(h);
   }
-  atOnce = atOnce && !heads.empty();
-  OdUInt32 firstStub = 0;
-  if (atOnce)
-  {
-    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    bool held = false;  // none is: the handles were worked out so
-    firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
-  }
-  // Each entity's id kept for it, its handle named by it; in file order a
-  // handle named before and a sequence without its end told. The record
-  // (far in memory) is read only where something is told of it.
-  auto tell = [&](const Head& h, bool named) {
+  return atOnce && !heads.empty();
+}
+
+// Each entity's id kept for it, its handle named by it: made at once (the
+// handles worked out up to seed) or one by one; in file order a handle
+// named before and a sequence without its end told. The record (far in
+// memory) is read only where something is told of it.
+void DxfReader::entityIds(EntityRun& run, const std::vector<OdUInt32>& deferred, OdUInt64 seed, bool atOnce)
+{
+  OdLargeArray<EntityHead>& heads = run.heads;
+  const EntityKeys* const keys = run.keys;
+  auto tell = [&](const EntityHead& h, bool named) {
     if (!named)
-      map(keys[h.at].handle, OdDbObjectId(h.stub), records[from + h.at].line());
+      map(keys[h.at].handle, OdDbObjectId(h.stub), run.record(h).line());
     if (h.followers && !h.ended)
-      repaired(records[from + h.at].line(), "sequences without their end read", L"the sequence after the entity does not end");
+      repaired(run.record(h).line(), "sequences without their end read", L"the sequence after the entity does not end");
   };
-  if (atOnce)
+  if (!atOnce)
   {
-    // The handles mapped on threads are ids' handles, below the seed.
-    m_ids.roomFor(seed - 1);
-    constexpr OdUInt32 kBlock = 16384;
-    const OdUInt32 count = static_cast<OdUInt32>(heads.size());
-    std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
-    OdParallelError fault;
-    OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
-      std::vector<OdUInt32>& t = told[begin / kBlock];
-      auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
-      fault.run([&] {
-        for (OdUInt32 j = begin; j < end; ++j)
-        {
-          Head& h = heads[j];
-          const EntityKeys& k = keys[h.at];
-          h.stub = m_pImpl->stubAt(firstStub + j);
-          const bool isLater = later != deferred.end() && *later == j;
-          if (isLater)
-            ++later;
-          if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
-            t.push_back(j);
-        }
-      });
-    });
-    fault.rethrow();
-    auto later = deferred.begin();
-    for (const std::vector<OdUInt32>& t : told)
-      for (const OdUInt32 j : t)
-      {
-        const Head& h = heads[j];
-        const OdUInt64 handle = keys[h.at].handle;
-        bool named = !handle;
-        if (later != deferred.end() && *later == j)
-        {
-          ++later;
-          named = m_ids.insert(handle, OdDbObjectId(h.stub));
-        }
-        else if (handle)
-          named = m_ids.find(handle).stub() == h.stub;
-        if (!named || (h.followers && !h.ended))
-          tell(h, named);
-      }
-  }
-  else
     for (size_t j = 0; j < heads.size(); ++j)
     {
-      Head& h = heads[j];
+      EntityHead& h = heads[j];
       const EntityKeys& k = keys[h.at];
       h.stub = reserve(k.handle).stub();
       const bool named = !k.handle || m_ids.insert(k.handle, OdDbObjectId(h.stub));
       if (!named || (h.followers && !h.ended))
         tell(h, named);
     }
-  // Their owners and what is pending of each, on all threads for many: the
-  // blocks named looked at one at a time.
+    return;
+  }
+  const OdUInt32 count = static_cast<OdUInt32>(heads.size());
+  bool held = false;  // none is: the handles were worked out so
+  const OdUInt32 firstStub = m_pImpl->makeStubs(count, seed - 1, [&](OdUInt32 j) { return heads[j].handle; }, held);
+  // The handles mapped on threads are ids' handles, below the seed.
+  m_ids.roomFor(seed - 1);
+  constexpr OdUInt32 kBlock = 16384;
+  std::vector<std::vector<OdUInt32>> told((count + kBlock - 1) / kBlock);
+  OdParallelError fault;
+  OdDbDrawingFormat::forBlocks(count, kBlock, OdDbDrawingFormat::workThreads(), [&](OdUInt32 begin, OdUInt32 end) {
+    std::vector<OdUInt32>& t = told[begin / kBlock];
+    auto later = std::lower_bound(deferred.begin(), deferred.end(), begin);
+    fault.run([&] {
+      for (OdUInt32 j = begin; j < end; ++j)
+      {
+        EntityHead& h = heads[j];
+        const EntityKeys& k = keys[h.at];
+        h.stub = m_pImpl->stubAt(firstStub + j);
+        const bool isLater = later != deferred.end() && *later == j;
+        if (isLater)
+          ++later;
+        if (isLater || (k.handle && !m_ids.insert(k.handle, OdDbObjectId(h.stub))) || (h.followers && !h.ended))
+          t.push_back(j);
+      }
+    });
+  });
+  fault.rethrow();
+  auto later = deferred.begin();
+  for (const std::vector<OdUInt32>& t : told)
+    for (const OdUInt32 j : t)
+    {
+      const EntityHead& h = heads[j];
+      const OdUInt64 handle = keys[h.at].handle;
+      bool named = !handle;
+      if (later != deferred.end() && *later == j)
+      {
+        ++later;
+        named = m_ids.insert(handle, OdDbObjectId(h.stub));
+      }
+      else if (handle)
+        named = m_ids.find(handle).stub() == h.stub;
+      if (!named || (h.followers && !h.ended))
+        tell(h, named);
+    }
+}
+
+// The run's entities' owners and what is pending of each, on all threads
+// for many: the blocks named looked at one at a time. The entities whose
+// owner is not where they go are told once with their count.
+void DxfReader::entityOwners(const EntityRun& run)
+{
+  const OdLargeArray<EntityHead>& heads = run.heads;
+  const EntityKeys* const keys = run.keys;
+  const OdDbObjectId& block = run.block;
   const size_t runAt = m_pending.size();
   Pending* const pending = m_pending.appendRoom(heads.size());
   if (!m_entityRuns.empty() && m_entityRuns.back().second == runAt)
@@ -215,42 +233,55 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
   const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
   std::mutex opening;
   OdParallelError fault;
+  // The entities whose owner is not where they are, counted in each block of the run.
+  constexpr OdUInt32 kPlaceBlock = 16384;
+  std::vector<PlacedCount> placedOf((heads.size() + kPlaceBlock - 1) / kPlaceBlock);
   OdDbDrawingFormat::forBlocks(
-      static_cast<OdUInt32>(heads.size()), 16384, many ? OdDbDrawingFormat::workThreads() : 1,
+      static_cast<OdUInt32>(heads.size()), kPlaceBlock, run.many ? OdDbDrawingFormat::workThreads() : 1,
       [&](OdUInt32 begin, OdUInt32 end) {
-        // Entities mostly name the block of the one before.
+        // Entities mostly name the space of the one before.
         OdDbObjectId lastBlock = m_lastBlock;
+        OdDbStub* lastOther = nullptr;  // the last owner named that is no space
+        PlacedCount& placed = placedOf[begin / kPlaceBlock];
         for (OdUInt32 j = begin; j < end; ++j)
         {
-          const Head& h = heads[j];
-          const Record& r = records[from + h.at];
+          const EntityHead& h = heads[j];
+          const Record& r = run.record(h);
           const EntityKeys& k = keys[h.at];
           OdDbObjectId owner = block;
           if (owner.isNull())
           {
             const OdDbObjectId named(k.named);
-            bool isBlock = !named.isNull() && named == lastBlock;
-            if (!named.isNull() && !isBlock)
+            bool isSpace = !named.isNull() && named == lastBlock;
+            if (!named.isNull() && !isSpace && named.stub() != lastOther)
             {
               const std::lock_guard<std::mutex> lock(opening);
               try
               {
-                isBlock = OdDbBlockTableRecord::cast(named.openObject()).get() != nullptr;
+                isSpace = isSpaceBlock(named, modelSpace, paperSpace);
               }
               catch (...)
               {
                 fault.keep();
               }
+              if (!isSpace)
+                lastOther = named.stub();
             }
-            if (isBlock)
+            if (isSpace)
               owner = lastBlock = named;
             else
             {
+              // The section holds the spaces' entities: one naming anything
+              // else (a block, a table record, nothing) goes by its flag.
+              if (k.ownerNamed)
+                placed.note(j);
               const Tag* paperTag = k.paperFound ? k.paper : r.find(67, true);
               double paper = 0.0;
               owner = paperTag && realOf(*paperTag, paper) && paper == 1.0 ? paperSpace : modelSpace;
             }
           }
+          else if (k.named && k.named != block.stub())
+            placed.note(j);  // a block's entity naming another record: it stays in its block
           // The entity is made when it is read; its id is kept for it now.
           Pending* p = new (pending + j) Pending(r, OdDbObjectId(h.stub), 2);
           p->owner = owner;
@@ -260,6 +291,7 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
         }
       });
   fault.rethrow();
+  tellPlaced(run, placedOf);
   // A block the last entity named, for the next run.
   if (block.isNull() && !heads.empty())
   {
@@ -267,6 +299,33 @@ void DxfReader::entities(const OdLargeArray<Record>& records, size_t from, size_
     if (last.owner == OdDbObjectId(keys[heads.back().at].named))
       m_lastBlock = last.owner;
   }
+}
+
+// The entities of the run whose owner is not where they went, told once
+// with their count and the first of them.
+void DxfReader::tellPlaced(const EntityRun& run, const std::vector<PlacedCount>& placedOf)
+{
+  size_t placed = 0;
+  const PlacedCount* firstPlaced = nullptr;
+  for (const PlacedCount& c : placedOf)
+  {
+    if (c.count && !firstPlaced)
+      firstPlaced = &c;
+    placed += c.count;
+  }
+  if (!firstPlaced)
+    return;
+  const Record& r = run.record(run.heads[firstPlaced->first]);
+  const Tag* ownerTag = r.find(330);
+  const OdString what = L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
+                        OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
+                        L" as its owner";
+  if (run.block.isNull())
+    repaired(r.line(), "entities whose owner is no space placed by their paper flag",
+             what + L", which is no model or paper space", placed);
+  else
+    repaired(r.line(), "entities of blocks naming another owner kept in their block", what + L", not its block",
+             placed);
 }
 
 // An id for an object made later: under its handle in the file where the
@@ -628,12 +687,19 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const RecordRang
         pMesh->appendVertex(vertexPoint(v));
         continue;
       }
-      OdInt16 index[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k)
+      // A face of fewer than three corners or of a vertex the mesh does not
+      // have goes, the mesh keeps the others.
+      OdInt64 index[4] = {0, 0, 0, 0};
+      bool sound = true;
+      for (int k = 0; k < 4 && sound; ++k)
         if (const Tag* t = v.find(71 + k, true))
-          index[k] = static_cast<OdInt16>(integer(*t));
-      if (pMesh->appendFace(index[0], index[1], index[2], index[3]) != eOk)
-        fail(v.line(), L"a face of vertices the mesh does not have");
+          sound = integerOf(*t, index[k]) && index[k] >= -32768 && index[k] <= 32767;
+      if (!sound || pMesh->appendFace(static_cast<OdInt16>(index[0]), static_cast<OdInt16>(index[1]),
+                                      static_cast<OdInt16>(index[2]), static_cast<OdInt16>(index[3])) != eOk)
+        repaired(v.line(), "polyface mesh faces of no three vertices dropped",
+                 OdString().format(L"the face %lld, %lld, %lld, %lld of a mesh of %d vertices", (long long)index[0],
+                                   (long long)index[1], (long long)index[2], (long long)index[3],
+                                   pMesh->numVertices()));
     }
     return;
   }

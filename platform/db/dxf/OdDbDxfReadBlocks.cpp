@@ -4,6 +4,30 @@
 namespace OdDbDxfReading
 {
 // ---- BLOCKS and ENTITIES ----
+namespace
+{
+std::wstring folded(const OdString& name)
+{
+  OdString upper = name;
+  upper.makeUpper();
+  return upper.c_str();
+}
+} // namespace
+
+void DxfReader::blockRenamed(const OdString& fileName, const OdString& madeName)
+{
+  if (fileName.iCompare(madeName) != 0)
+    m_renamedBlocks[folded(fileName)] = madeName;
+}
+
+OdString DxfReader::blockNameOf(const OdString& fileName) const
+{
+  if (m_renamedBlocks.empty())
+    return fileName;
+  const auto it = m_renamedBlocks.find(folded(fileName));
+  return it == m_renamedBlocks.end() ? fileName : it->second;
+}
+
 void DxfReader::makeBlocks(const Section& s)
 {
   OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -38,7 +62,7 @@ void DxfReader::makeBlocks(const Section& s)
       blockName = L"*Model_Space";
     else if (blockName.iCompare(L"*Paper_Space") == 0 || blockName.iCompare(L"$Paper_Space") == 0)
       blockName = L"*Paper_Space";
-    OdDbObjectId block = pBlocks->getAt(blockName);
+    OdDbObjectId block = pBlocks->getAt(blockNameOf(blockName));
     if (block.isNull())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
@@ -49,6 +73,7 @@ void DxfReader::makeBlocks(const Section& s)
         if (pBlock->setName(blockName) != eOk)
           fail(r.line(), L"the block name \"" + blockName + L"\" is not allowed");
         block = pBlocks->add(pBlock);
+        blockRenamed(blockName, pBlock->getName());
       }
     }
     {

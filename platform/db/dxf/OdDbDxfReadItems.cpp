@@ -306,6 +306,8 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
 {
   // A dimension names its style and its block by name.
   const bool dimension = m_dropReferences && trimmed(r.name()) == "DIMENSION";
+  // A reference names its block by the file's name, which the block may not have.
+  const bool namesBlock = !m_renamedBlocks.empty() && (trimmed(r.name()) == "INSERT" || trimmed(r.name()) == "DIMENSION");
   OdResBufPtr head, xhead;
   OdResBuf* tail = nullptr;
   OdResBuf* xtail = nullptr;
@@ -313,6 +315,8 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
   int group102 = 0;
   // The coordinates taken with an x they do not follow (made when one is).
   std::vector<OdUInt8> joined;
+  const Tag* app = nullptr;        // the 1001 group of the application's extended data
+  OdResBuf* appBefore = nullptr;  // the extended data before it
   auto add = [&](const OdResBufPtr& rb) {
     OdResBuf*& t = inXData ? xtail : tail;
     OdResBufPtr& h = inXData ? xhead : head;
@@ -324,6 +328,43 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
       t = h.get();
     }
   };
+  // One item (a point with its coordinates) added; t passes what it takes.
+  auto item = [&](const Tag*& t) {
+    const int code = t->code();
+    const bool xPoint = inXData ? (code >= 1010 && code <= 1013) : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
+    if (xPoint)
+    {
+      const double x = real(*t);
+      double y = 0.0, z = 0.0;
+      if (t + 1 < to && t[1].code() == code + 10)
+      {
+        y = real(t[1]);
+        ++t;
+        if (t + 1 < to && t[1].code() == code + 20)
+        {
+          z = real(t[1]);
+          ++t;
+        }
+        else if (const Tag* later = laterCoordinate(t, to, code + 20, code, from, joined))
+          z = real(*later);
+      }
+      else if (const Tag* later = laterCoordinate(t, to, code + 10, code, from, joined))
+      {
+        // The coordinates by their codes, wherever they come in the point's section.
+        y = real(*later);
+        if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, from, joined))
+          z = real(*zLater);
+      }
+      add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
+      return;
+    }
+    if (namesBlock && code == 2 && !inXData)
+    {
+      add(OdResBuf::newRb(code, blockNameOf(text(t->value()))));
+      return;
+    }
+    add(typedValue(*t, inXData));
+  };
   for (const Tag* t = from; t < to; ++t)
   {
     const int code = t->code();
@@ -331,7 +372,11 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
       fail(t->line(), OdString().format(L"group %d holds %llu bytes, more than any value may", code,
                                       (unsigned long long)t->value().size()));
     if (code == 1001)
+    {
       inXData = true;
+      app = t;
+      appBefore = xtail;
+    }
     if (m_dropReferences && !inXData &&
         (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && (code == 2 || code == 3))))
       continue;
@@ -359,34 +404,29 @@ OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* t
       continue;
     if (!joined.empty() && joined[static_cast<size_t>(t - from)])
       continue;  // the y or z of a point read with its x
-    const bool xPoint = inXData ? (code >= 1010 && code <= 1013) : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
-    if (xPoint)
+    if (!inXData)
     {
-      const double x = real(*t);
-      double y = 0.0, z = 0.0;
-      if (t + 1 < to && t[1].code() == code + 10)
-      {
-        y = real(t[1]);
-        ++t;
-        if (t + 1 < to && t[1].code() == code + 20)
-        {
-          z = real(t[1]);
-          ++t;
-        }
-        else if (const Tag* later = laterCoordinate(t, to, code + 20, code, from, joined))
-          z = real(*later);
-      }
-      else if (const Tag* later = laterCoordinate(t, to, code + 10, code, from, joined))
-      {
-        // The coordinates by their codes, wherever they come in the point's section.
-        y = real(*later);
-        if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, from, joined))
-          z = real(*zLater);
-      }
-      add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
+      item(t);
       continue;
     }
-    add(typedValue(*t, inXData));
+    // An item of extended data that holds no value of its kind: the
+    // application's extended data goes, the record keeps the rest.
+    try
+    {
+      item(t);
+    }
+    catch (const OdError& e)
+    {
+      repaired(t->line(), "applications' extended data dropped",
+               L"the extended data of " + text(app->value()) + L": " + faultOf(e));
+      if (appBefore)
+        appBefore->setNext(OdResBufPtr());
+      else
+        xhead = OdResBufPtr();
+      xtail = appBefore;
+      while (t + 1 < to && t[1].code() != 1001)
+        ++t;
+    }
   }
   if (pXData)
     *pXData = xhead;

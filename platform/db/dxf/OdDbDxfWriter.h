@@ -29,6 +29,8 @@
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
+#include <QTextCodec>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -145,6 +147,10 @@ public:
     m_pDb = pDb;
     m_ac1015 = ac1015;
     m_pOut = pOut;
+    // The older version's texts in the code page of the file the drawing
+    // came from, where it has the character.
+    const OdCodePageId codePage = pDb->impl()->m_dxfCodePage;
+    m_pCodec = ac1015 && codePage != CP_UNDEFINED ? QTextCodec::codecForName(odCodePageName(codePage)) : nullptr;
   }
   void setOut(TextOut* pOut) { m_pOut = pOut; }
   TextOut& out() { return *m_pOut; }
@@ -297,6 +303,8 @@ public:
         m_pOut->append("^ ");
       else if (c < 0x80)
         m_pOut->push_back(static_cast<char>(c));
+      else if (m_pCodec && c <= 0xFFFF && m_pCodec->canEncode(QChar(static_cast<char16_t>(c))))
+        m_pOut->append(m_pCodec->fromUnicode(QString(QChar(static_cast<char16_t>(c)))).toStdString());
       else if (m_ac1015)
       {
         char buf[16];
@@ -446,6 +454,7 @@ public:
 private:
   OdDbDatabase* m_pDb = nullptr;
   bool m_ac1015 = false;
+  QTextCodec* m_pCodec = nullptr;
   bool m_paperSpace = false;
   std::vector<OdUInt8>* m_pGraphics = nullptr;
   bool m_inEntitySection = false;

@@ -11,6 +11,7 @@
 // takes handles above the drawing's own, and $HANDSEED lies past them all.
 #include "OdDbDxfFile.h"
 #include "OdDbDxfWriter.h"
+#include "OdDbDxfCodePage.h"
 
 #include "OdDbDxfFeatureEdges.h"
 #include "OdDbDxfFiledFields.h"
@@ -278,7 +279,7 @@ private:
     var("ACADMAINTVER");
     f().integer(70, m_ac1015 ? 6 : 105);
     var("DWGCODEPAGE");
-    f().text(3, L"ANSI_1252");
+    f().text(3, OdString(OdDbDxfCodePage::nameOf(m_pImpl->m_dxfCodePage)));
     var("HANDSEED");
     f().hex(5, m_nextHandle);
     const OdDbHeaderVarValues& h = m_pImpl->m_header;

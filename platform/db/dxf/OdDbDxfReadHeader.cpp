@@ -1,7 +1,7 @@
 // Reading a DXF file: the HEADER section, the variables the drawing takes.
 #include "OdDbDxfReader.h"
 
-#include <QTextCodec>
+#include "OdDbDxfCodePage.h"
 
 namespace OdDbDxfReading
 {
@@ -9,6 +9,7 @@ namespace OdDbDxfReading
 void DxfReader::header(const Section& s)
 {
   std::string codePage;
+  OdUInt32 codePageLine = 0;
   for (const Record& r : s.records)
     for (const Tag* t = r.begin; t < r.end; ++t)
     {
@@ -23,7 +24,10 @@ void DxfReader::header(const Section& s)
         if (var == "$ACADVER")
           m_version = std::string(trimmed(v->value()));
         else if (var == "$DWGCODEPAGE")
+        {
           codePage = std::string(trimmed(v->value()));
+          codePageLine = v->line();
+        }
         else if (var == "$INSUNITS" && v->code() == 70)
           m_insUnits = static_cast<int>(integer(*v));
         else if (var == "$MEASUREMENT" && v->code() == 70)
@@ -53,15 +57,16 @@ void DxfReader::header(const Section& s)
         repaired(t->line(), "header variables left out", OdString(std::string(var).c_str()) + L": " + faultOf(e));
       }
     }
-  m_utf8 = m_version >= "AC1021";
-  // Older files' texts are in the code page they name (ANSI_1252, the
-  // common one, is read as Latin-1 without a converter).
-  m_codec = nullptr;
-  if (!m_utf8 && codePage.size() > 5 && (codePage.compare(0, 5, "ANSI_") == 0 || codePage.compare(0, 5, "ansi_") == 0) &&
-      codePage.substr(5) != "1252")
-    m_codec = QTextCodec::codecForName(("windows-" + codePage.substr(5)).c_str());
-  else if (!m_utf8 && (codePage.compare(0, 4, "DOS8") == 0 || codePage.compare(0, 4, "dos8") == 0))
-    m_codec = QTextCodec::codecForName(("IBM" + codePage.substr(3)).c_str());
+  m_utf8 = m_allUtf8 || m_version >= "AC1021";
+  // Older files' texts are in the code page they name; one not known here
+  // (none named: the common one) is read as ANSI_1252. The drawing keeps it
+  // for the files of those versions written from it.
+  const OdCodePageId named = OdDbDxfCodePage::ofName(codePage);
+  m_codePage = named != CP_UNDEFINED ? named : CP_ANSI_1252;
+  if (named == CP_UNDEFINED && !m_utf8 && !codePage.empty() && trimmed(codePage) != "UNDEFINED")
+    repaired(codePageLine, "texts of a code page not known read as ANSI_1252",
+             L"the code page " + OdString(codePage.c_str()) + L" is not known");
+  m_pImpl->m_dxfCodePage = named;
 }
 
 namespace

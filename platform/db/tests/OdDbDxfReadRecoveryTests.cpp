@@ -1,0 +1,371 @@
+// DXF files of other writers' habits: what is repaired is repaired at the
+// smallest unit and told once; texts in their code page and encoding.
+#include "OdDbCoreTestUtils.h"
+
+#include "OdDbDxfFile.h"
+#include "OdDbSymbolTable.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbText.h"
+
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+QString fixturePath(const char* name) { return QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+class DxfRecoveryTest : public DbTest
+{
+protected:
+  // The drawing of the file, with what was told of it.
+  OdDbDatabasePtr read(const QString& path)
+  {
+    m_runtime->services().warnings.clear();
+    return odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  }
+  // The drawing of the bytes, entities made on all threads from runs of run.
+  OdDbDatabasePtr readBytes(const QByteArray& bytes, size_t run)
+  {
+    m_runtime->services().warnings.clear();
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    OdDbDxfFile::readInto(pDb, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
+                          OD_T("owners.dxf"), OdDbDxfFile::ReadParts{size_t(1) << 20, run});
+    return pDb;
+  }
+  const std::vector<std::string>& told() const { return m_runtime->services().warnings; }
+  // The entities of a block by their class.
+  static std::map<std::string, int> kinds(const OdDbObjectId& block)
+  {
+    std::map<std::string, int> counts;
+    OdDbBlockTableRecordPtr pBlock = block.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+      ++counts[it->entity()->isA()->name().toUtf8()];
+    return counts;
+  }
+  QTemporaryDir m_dir;
+};
+} // namespace
+
+// The entities of the ENTITIES section are the spaces': those naming
+// another record as their owner (an anonymous block listed before the model
+// space, as an older writer's file has it) stay in model space, told once;
+// the block "*U", which the table numbers, is the one its reference inserts.
+TEST_F(DxfRecoveryTest, ModelSpaceIsFoundByItsRoleWhereAnAnonymousRecordComesFirst)
+{
+  OdDbDatabasePtr pDb = read(fixturePath("anonymous_block_before_model_space.dxf"));
+  const std::map<std::string, int> expected = {{"OdDbLine", 40}, {"OdDbCircle", 20}, {"OdDbPolyline", 5},
+                                               {"OdDbBlockReference", 1}, {"OdDbText", 1}};
+  EXPECT_EQ(kinds(pDb->getModelSpaceId()), expected);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("45 entities whose owner is no space placed by their paper flag"), std::string::npos)
+    << told()[0];
+  EXPECT_EQ(told()[0].find("skipped"), std::string::npos) << told()[0];
+  // One anonymous block, the one the reference inserts, with its line.
+  int anonymous = 0;
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = it->getRecord();
+    if (pBlock->isLayout())
+      continue;
+    ++anonymous;
+    EXPECT_TRUE(pBlock->isAnonymous());
+    EXPECT_EQ(kinds(pBlock->objectId()), (std::map<std::string, int>{{"OdDbLine", 1}}));
+    OdDbObjectIdArray refs;
+    pBlock->getBlockReferenceIds(refs);
+    EXPECT_EQ(refs.length(), 1u);
+  }
+  EXPECT_EQ(anonymous, 1);
+}
+
+// Entities whose owner names no space (nothing, a layer, another entity)
+// go by their paper flag, and that is told once with their count, in one
+// run and many; an entity of a block naming another owner stays in its
+// block, told too.
+TEST_F(DxfRecoveryTest, EntitiesOfOwnersThatAreNoSpaceAreToldOnce)
+{
+  const QByteArray sound = kvn::testing::readFile(fixturePath("anonymous_block_before_model_space.dxf"));
+  const QByteArray entities("  2\nENTITIES\n");
+  const int at = sound.indexOf(entities) + entities.size();
+  for (const char* owner : {"DEAD0", "0", "70"})
+  {
+    QByteArray bytes = sound;
+    QByteArray lines;
+    for (int i = 0; i < 3; ++i)
+      lines += QByteArray("  0\nLINE\n  5\n") + QByteArray::number(0xE000 + i, 16) + "\n330\n" + owner +
+               "\n100\nAcDbEntity\n" + (i == 2 ? " 67\n1\n" : "") +
+               "  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n";
+    bytes.insert(at, lines);
+    for (size_t run : {size_t(1), size_t(1) << 30})
+    {
+      SCOPED_TRACE(std::string(owner) + " run " + std::to_string(run));
+      OdDbDatabasePtr pDb = readBytes(bytes, run);
+      EXPECT_EQ(kinds(pDb->getModelSpaceId())["OdDbLine"], 42);
+      EXPECT_EQ(kinds(pDb->getPaperSpaceId())["OdDbLine"], 1);
+      ASSERT_EQ(told().size(), 1u);
+      // "0" names no owner: the file's own 45 alone.
+      const std::string count = std::string(owner) == "0" ? "45 " : "48 ";
+      EXPECT_NE(told()[0].find(count + "entities whose owner is no space"), std::string::npos) << told()[0];
+    }
+  }
+  // The line of the anonymous block names the model space as its owner.
+  QByteArray bytes = sound;
+  const QByteArray block("  2\n*U\n");
+  const int line = bytes.indexOf("  0\nLINE\n", bytes.indexOf(block, bytes.indexOf("  2\nBLOCKS\n")));
+  const int owner = bytes.indexOf("330\n", line) + 4;
+  bytes.replace(owner, bytes.indexOf('\n', owner) - owner, "17");
+  for (size_t run : {size_t(1), size_t(1) << 30})
+  {
+    SCOPED_TRACE(run);
+    OdDbDatabasePtr pDb = readBytes(bytes, run);
+    EXPECT_EQ(kinds(pDb->getModelSpaceId())["OdDbLine"], 40);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("1 entities of blocks naming another owner kept in their block"), std::string::npos)
+      << told()[0];
+  }
+}
+
+// What cannot be read goes at its smallest unit, told in the one summary: a
+// polyface mesh's face of two corners or of a vertex the mesh has not (the
+// mesh keeps its other faces), an application's extended data with an item
+// that holds no value of its kind (the entity keeps the rest, and the other
+// applications' extended data).
+TEST_F(DxfRecoveryTest, FacesAndExtendedDataThatCannotBeReadGoAlone)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("polyface_faces_of_no_vertices_R12.dxf"));
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbPolyFaceMesh", 1}, {"OdDbLine", 1}}));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbPolyFaceMeshPtr pMesh = OdDbPolyFaceMesh::cast(it->entity()))
+      {
+        EXPECT_EQ(pMesh->numVertices(), 9);
+        EXPECT_EQ(pMesh->numFaces(), 1);
+      }
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("2 polyface mesh faces of no three vertices dropped"), std::string::npos) << told()[0];
+  }
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("xdata_without_value_R12.dxf"));
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()),
+              (std::map<std::string, int>{{"OdDb2dPolyline", 1}, {"OdDbBlockReference", 1}, {"OdDbLine", 1}}));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (pEnt->isKindOf(OdDbLine::desc()))
+        continue;
+      SCOPED_TRACE(pEnt->isA()->name().toUtf8());
+      EXPECT_TRUE(pEnt->xData(OD_T("SURVEY")).isNull());
+      OdResBufPtr pKept = pEnt->xData(OD_T("KEEP"));
+      ASSERT_FALSE(pKept.isNull());
+      ASSERT_FALSE(pKept->next().isNull());
+      EXPECT_EQ(pKept->next()->getString(), OdString(OD_T("kept")));
+      ASSERT_FALSE(pKept->next()->next().isNull());
+      EXPECT_EQ(pKept->next()->next()->getInt16(), 7);
+    }
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("2 applications' extended data dropped"), std::string::npos) << told()[0];
+    EXPECT_NE(told()[0].find("SURVEY"), std::string::npos) << told()[0];
+  }
+}
+
+namespace
+{
+// The file of one text (a TEXT of model space) with that header.
+QByteArray fileOfText(const QByteArray& version, const QByteArray& codePage, const QByteArray& text)
+{
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + version + "\n  9\n$DWGCODEPAGE\n  3\n" + codePage +
+         "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n1\n  1\n" + text +
+         "\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+// The texts of model space.
+std::vector<std::wstring> textsOf(OdDbDatabase* pDb)
+{
+  std::vector<std::wstring> texts;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (OdDbTextPtr pText = OdDbText::cast(it->entity()))
+      texts.push_back(pText->textString().c_str());
+  return texts;
+}
+} // namespace
+
+// Texts of files before the 2007 generation are in the code page their
+// header names, every one the DXF reference lists; one not known here is
+// read as ANSI_1252 and told once.
+TEST_F(DxfRecoveryTest, TextsAreReadInTheCodePageOfTheirFile)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("cp1252_high.dxf"));
+    EXPECT_TRUE(told().empty()) << told().front();
+    const std::vector<std::wstring> texts = textsOf(pDb);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts[0].size(), 128u);
+    EXPECT_EQ(texts[0].substr(0, 1), L"\u20AC");
+    EXPECT_EQ(texts[0].substr(2, 2), L"\u201A\u0192");
+    EXPECT_EQ(texts[0].substr(0x1F, 1), L"\u0178");
+    EXPECT_EQ(texts[0].substr(0x20), std::wstring(L"\u00A0") + L"\u00A1\u00A2" + texts[0].substr(0x23));
+    EXPECT_EQ(texts[0].back(), L'\u00FF');
+  }
+  const struct
+  {
+    const char* codePage;
+    const char* bytes;
+    const wchar_t* text;
+  } cases[] = {
+    {"ANSI_874", "\x80\xA5\xC1", L"\u20AC\u0E05\u0E21"},
+    {"ANSI_932", "\x93\xFA\x96\x7B", L"\u65E5\u672C"},
+    {"ANSI_936", "\xC8\xD5\xB1\xBE", L"\u65E5\u672C"},
+    {"ANSI_949", "\xC7\xD1\xB1\xB9", L"\uD55C\uAD6D"},
+    {"ANSI_950", "\xA4\xE9\xA5\xBB", L"\u65E5\u672C"},
+    {"ANSI_1250", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1251", "\x80\x8A\x9B", L"\u0402\u0409\u203A"},
+    {"ANSI_1252", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1253", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"ANSI_1254", "\x80\x8A\x9B", L"\u20AC\u0160\u203A"},
+    {"ANSI_1255", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"ANSI_1256", "\x80\x8A\x9B", L"\u20AC\u0679\u203A"},
+    {"ANSI_1257", "\x80\x9B\xC1", L"\u20AC\u203A\u012E"},
+    {"ANSI_1258", "\x80\x9B\xA5", L"\u20AC\u203A\u00A5"},
+    {"DOS437", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS850", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS852", "\x80\x8A\x9B", L"\u00C7\u0150\u0164"},
+    {"DOS855", "\x80\x8A\x9B", L"\u0452\u0456\u040F"},
+    {"DOS857", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS860", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS861", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS863", "\x80\x8A\x9B", L"\u00C7\u00E8\u00A2"},
+    {"DOS864", "\x80\x8A\xA5", L"\u00B0\u251C\uFE84"},
+    {"DOS865", "\x80\x8A\x9B", L"\u00C7\u00E8\u00F8"},
+    {"DOS866", "\x80\x8A\x9B", L"\u0410\u041A\u042B"},
+    {"DOS869", "\x8A\x9B\xA5", L"\u00A6\u03AC\u0392"},
+    // Other spellings of the names.
+    {"ansi_1251", "\xC4", L"\u0414"},
+    {"cp1251", "\xC4", L"\u0414"},
+    {"dos866", "\x80", L"\u0410"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.codePage);
+    const QString path = m_dir.filePath("page.dxf");
+    kvn::testing::writeFile(path, fileOfText("AC1015", c.codePage, c.bytes));
+    OdDbDatabasePtr pDb = read(path);
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{c.text});
+  }
+  // A code page not known: ANSI_1252, told once; in a file of UTF-8 texts it does not matter.
+  const QString path = m_dir.filePath("unknown.dxf");
+  kvn::testing::writeFile(path, fileOfText("AC1015", "ANSI_9999", "\x80"));
+  OdDbDatabasePtr pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"\u20AC"});
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("1 texts of a code page not known read as ANSI_1252"), std::string::npos) << told()[0];
+  EXPECT_NE(told()[0].find("ANSI_9999"), std::string::npos) << told()[0];
+  kvn::testing::writeFile(path, fileOfText("AC1027", "ANSI_9999", "\xE2\x82\xAC"));
+  pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"\u20AC"});
+  EXPECT_TRUE(told().empty()) << told().front();
+  // A file with the mark of UTF-8 has its texts in UTF-8, whatever its version.
+  kvn::testing::writeFile(path, "\xEF\xBB\xBF" + fileOfText("AC1015", "ANSI_1252", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+  pDb = read(path);
+  EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{L"Gr\u00FC\u00DFe \u20AC"});
+  EXPECT_TRUE(told().empty()) << told().front();
+}
+
+// A drawing read from a file of a code page writes the files of versions
+// before 2007 in it (a character it has not as \U+XXXX), later ones in UTF-8.
+TEST_F(DxfRecoveryTest, FilesBefore2007AreWrittenInTheCodePageTheyCameWith)
+{
+  const QString path = m_dir.filePath("cyrillic.dxf");
+  kvn::testing::writeFile(path, fileOfText("AC1015", "ANSI_1251", "\xC4\xF3\xE1"));
+  OdDbDatabasePtr pDb = read(path);
+  {
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setDatabaseDefaults(pDb);
+    pText->setTextString(L"\u0414 \u65E5");
+    pModel->appendOdDbEntity(pText);
+  }
+  const QString older = m_dir.filePath("older.dxf"), newer = m_dir.filePath("newer.dxf");
+  pDb->writeFile(OdString::fromQString(older), OdDb::kDxf, OdDb::kDHL_1015);
+  pDb->writeFile(OdString::fromQString(newer), OdDb::kDxf, OdDb::kDHL_1027);
+  const QByteArray olderBytes = kvn::testing::readFile(older), newerBytes = kvn::testing::readFile(newer);
+  EXPECT_TRUE(olderBytes.contains("$DWGCODEPAGE\n  3\nANSI_1251\n"));
+  EXPECT_TRUE(olderBytes.contains("\n\xC4\xF3\xE1\n"));
+  EXPECT_TRUE(olderBytes.contains("\n\xC4 \\U+65E5\n"));
+  EXPECT_TRUE(newerBytes.contains("\n\xD0\x94\xD1\x83\xD0\xB1\n"));
+  EXPECT_TRUE(newerBytes.contains("\n\xD0\x94 \xE6\x97\xA5\n"));
+  for (const QString& file : {older, newer})
+  {
+    SCOPED_TRACE(file.toStdString());
+    OdDbDatabasePtr pBack = read(file);
+    std::vector<std::wstring> texts = textsOf(pBack);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"\u0414 \u65E5", L"\u0414\u0443\u0431"}));
+  }
+}
+
+// A DXF file in UTF-16 or UTF-32 (with its byte-order mark) is read as its
+// text, opened as any file is; one that holds no such text is refused
+// naming its encoding.
+TEST_F(DxfRecoveryTest, FilesInUtf16AndUtf32AreReadAsTheirText)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("utf16le_bom.dxf"));
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbLine", 1}, {"OdDbBlockReference", 1}}));
+  }
+  const std::wstring text = L"Gr\u00FC\u00DFe \u20AC \u65E5 \U0001F333";
+  const QString utf8 = QString::fromStdWString(text);
+  // In an older version too: the texts are Unicode whatever the version says.
+  const QByteArray plain = fileOfText("AC1015", "ANSI_1252", utf8.toUtf8());
+  auto encoded = [&](int unit, bool bigEndian) {
+    QByteArray out;
+    auto put = [&](OdUInt32 v) {
+      for (int k = 0; k < unit; ++k)
+        out.push_back(char((v >> (8 * (bigEndian ? unit - 1 - k : k))) & 0xFF));
+    };
+    put(0xFEFF);
+    const QString all = QString::fromUtf8(plain);
+    if (unit == 2)
+      for (const QChar c : all)
+        put(c.unicode());
+    else
+      for (const uint c : all.toUcs4())
+        put(c);
+    return out;
+  };
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {{"UTF-16LE", encoded(2, false)}, {"UTF-16BE", encoded(2, true)},
+               {"UTF-32LE", encoded(4, false)}, {"UTF-32BE", encoded(4, true)}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString path = m_dir.filePath("wide.dxf");
+    kvn::testing::writeFile(path, c.bytes);
+    OdDbDatabasePtr pDb = read(path);
+    EXPECT_TRUE(told().empty()) << told().front();
+    EXPECT_EQ(textsOf(pDb), std::vector<std::wstring>{text});
+    // A character cut in two: refused with the encoding named.
+    QByteArray broken = c.bytes;
+    broken.chop(1);
+    kvn::testing::writeFile(path, broken);
+    const OdError e = refusedRead(OdString::fromQString(path));
+    EXPECT_EQ(e.code(), eInvalidDrawing);
+    EXPECT_NE(e.description().toUtf8().find(c.what), std::string::npos) << e.description().toUtf8();
+  }
+}
