@@ -51,8 +51,10 @@ QString tr(const char* text) { return QCoreApplication::translate("OdqServices",
 // service's box would say it there again. A console in a window nobody sees
 // leaves the terminal the box's log line; the converter, whose standard
 // output is its own, has the warning said on its error output by the box.
-void showWarning(const QString& text)
+// The box, titled Warning, shows the message without the prefix.
+void showWarning(const QString& message)
 {
+  const QString text = tr("Warning: %1\n").arg(message);
   OdqServicesState::printToConsole(text);
   IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
@@ -63,10 +65,10 @@ void showWarning(const QString& text)
   const bool linesOnTerminal = windowless && console->linesToStandardOutput();
   if (!odqHostIsHeadless() || (windowless && !linesOnTerminal))
   {
-    app->messageBox(tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
+    app->messageBox(tr("Warning"), message, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 5000);
     return;
   }
-  odqNoteHeadlessBox(QMessageBox::Warning, tr("Warning"), text, !linesOnTerminal);
+  odqNoteHeadlessBox(QMessageBox::Warning, tr("Warning"), message, !linesOnTerminal);
 }
 
 struct TraceFile
@@ -112,7 +114,7 @@ void OdqServices::warning(const char* warnVisGroup, const OdString& message)
 {
   if (warnVisGroup && *warnVisGroup)
     return;
-  const QString text = tr("Warning: %1\n").arg(message.toQString());
+  const QString text = message.toQString();
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread())
   {

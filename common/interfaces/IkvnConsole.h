@@ -193,6 +193,13 @@ public:
   // True while more words of the running command's own line wait; the next
   // lines of a script do not count.
   virtual bool hasMoreWordsInLine() const { return hasMoreTextInput(); }
+  // The text the next prompt takes from the command's words or the script,
+  // left where it waits; false when none waits there.
+  virtual bool peekTextInput(QString& text) const
+  {
+    text.clear();
+    return false;
+  }
   // True while the running command was typed at the command line, not run
   // from a menu, a button, a macro or a script.
   virtual bool commandTypedAtLine() const { return false; }

@@ -419,6 +419,14 @@ bool kvnConsoleInput::hasPendingWords() const
   return !m_frames.empty() && !m_frames.back().words.empty();
 }
 
+bool kvnConsoleInput::peekWord(QString& word) const
+{
+  if (!hasPendingWords())
+    return false;
+  word = m_frames.back().words.front();
+  return true;
+}
+
 void kvnConsoleInput::clearPendingWords()
 {
   if (!m_frames.empty())

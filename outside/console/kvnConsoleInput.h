@@ -53,6 +53,9 @@ public:
   // The running text came with answers after the command name.
   bool frameHasParameters() const;
   bool hasPendingWords() const;
+  // The word the next prompt takes, left in place.
+  bool peekWord(QString& word) const;
+  bool hasHandedInEvents() const { return !m_events.empty() || !m_afterTypedPoint.empty(); }
   void clearPendingWords();
   // The words that answered secret prompts, by their place among the answers.
   std::vector<int> secretWordIndexes() const;

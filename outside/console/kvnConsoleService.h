@@ -69,6 +69,7 @@ public:
   bool hasTextInputForDatabase(OdRxObject* db) const override;
   bool hasMoreTextInput() const override;
   bool hasMoreWordsInLine() const override;
+  bool peekTextInput(QString& text) const override;
   bool commandTypedAtLine() const override;
   bool keywordPromptMode() const override;
   bool promptsEnabled() const override;

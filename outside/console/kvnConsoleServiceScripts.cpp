@@ -349,6 +349,26 @@ bool kvnConsoleService::takeScriptAnswer(QString& line)
   return false;
 }
 
+bool kvnConsoleService::peekTextInput(QString& text) const
+{
+  text.clear();
+  if (m_input->peekWord(text))
+    return true;
+  if (!m_scriptActive || m_input->hasHandedInEvents())
+    return false;
+  // The line takeScriptAnswer would take: an inner script's end stops it.
+  for (const QString& line : m_script)
+  {
+    if (isScriptEnd(line) && m_scriptChain.size() > 1)
+      return false;
+    if (isCommentLine(line) || isScriptEnd(line))
+      continue;
+    text = line;
+    return true;
+  }
+  return false;
+}
+
 bool kvnConsoleService::scriptHasNoAnswerFor(const QString& prompt)
 {
   if (m_answersRanOut)

@@ -61,9 +61,11 @@ std::function<void()>& kvnProjectManagerModule::programEnd()
 
 void kvnProjectManagerModule::tell(const QString& title, const QString& text)
 {
-  qWarning().noquote() << text;
+  // Said once: the box (said on the console where nobody sees one), else the log.
   if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+  else
+    qWarning().noquote() << text;
 }
 
 void kvnProjectManagerModule::newProject(bool relaunch)

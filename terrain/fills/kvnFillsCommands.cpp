@@ -17,6 +17,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnFillElements.h"
 #include "kvnPlaceObjectsCommands.h"
+#include "kvnTypedFilePath.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
@@ -142,22 +143,36 @@ struct FillStart
   QString relative;
   QString blockName;
   bool namesLibraryFile = false;
+  // A name was given that finds no object (said already): the command ends.
+  bool refused = false;
   QMap<QString, QString> options;
 };
 
-FillStart readFillStart(OdEdCommandContext* pCmdCtx)
+FillStart readFillStart(OdEdCommandContext* pCmdCtx, const QString& commandName)
 {
   FillStart start;
   QString filePath;
   bool unresolved = false;
   kvnPlaceObjectCommand::getObjectOptionsInCommandContext(pCmdCtx, start.objectPath, start.blockName, filePath,
-                                                          unresolved, &start.options);
+                                                          unresolved, &start.options, &start.refused, commandName);
   start.relative = start.objectPath;
   start.relative.remove(QLatin1Char('"'));
   QString full, error;
   start.namesLibraryFile = !start.relative.isEmpty() && kvnContentLibraryPath(start.relative, full, error) &&
                            QFileInfo(full).isFile();
   return start;
+}
+
+// The catalog would take a script's next answer as the object: a point
+// there names none, and the command ends saying so.
+bool scriptNamesNoObject(const char* commandName)
+{
+  if (!kvnScriptAnswersChooser() || !kvnPlaceObjectCommand::nextAnswerIsPoint())
+    return false;
+  if (IkvnConsole* console = getConsole())
+    console->printMessage(QObject::tr("%1: no object to place: name it (a content catalog path) on the line after the command.")
+                            .arg(QLatin1String(commandName)));
+  return true;
 }
 
 // The options in key order: keys ending in "AddElement" add the object at
@@ -283,6 +298,9 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr db = OdDbDatabase::cast(pCmdCtx->baseDatabase());
   if (db.isNull())
     return;
+  const FillStart start = readFillStart(pCmdCtx, QStringLiteral("AreaFill"));
+  if (start.refused)
+    return;
   kvnAreaFillCommandValues& v = values();
   v.rowDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 5.0);
   v.elementsDistance = v.rowDistance;
@@ -302,7 +320,6 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   m_pMaterialManager = m_pMaterialCollector->materialManager();
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialManager;
 
-  const FillStart start = readFillStart(pCmdCtx);
   v.objectPath = start.objectPath;
   const bool none = start.objectPath.contains(QLatin1String("Objects/None"), Qt::CaseInsensitive);
   if (!start.blockName.isEmpty() && start.namesLibraryFile)
@@ -317,6 +334,19 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   applyFillStartOptions(
     start, [&](const OdString& path) { addElementFromObjectPath(db, path); },
     [&](const OdString& key, const OdString& value) { setPropertyValue(category + key, value, action); });
+  // A run that ends before a fill took it leaves no spawner behind.
+  const auto dropPendingSpawner = [this]() {
+    if (m_pAssetsSpawner.isNull())
+      return;
+    const OdDbObjectId id = m_pAssetsSpawner->objectId();
+    m_pAssetsSpawner.release();
+    kvnSpawnerLink::erase(id, OdDbObjectId());
+  };
+  if (v.elements.empty() && !none && scriptNamesNoObject("AreaFill"))
+  {
+    dropPendingSpawner();
+    return;
+  }
   if (v.elements.empty() && !none)
     setPropertyValue(category + kvnFillRows::kAddElement, OD_T("true"), action);
 
@@ -358,13 +388,7 @@ void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       fill->setAssetsSpawnerId(id);
     }
   });
-  // A run that ends before a fill took it leaves no spawner behind.
-  if (!m_pAssetsSpawner.isNull())
-  {
-    const OdDbObjectId id = m_pAssetsSpawner->objectId();
-    m_pAssetsSpawner.release();
-    kvnSpawnerLink::erase(id, OdDbObjectId());
-  }
+  dropPendingSpawner();
 }
 
 bool kvnAreaFillCommand::getPropertyValues(OdPropContext& root) const
@@ -541,7 +565,9 @@ void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnLinearFillCommandValues& v = values();
   v.pathDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 10.0);
-  const FillStart start = readFillStart(pCmdCtx);
+  const FillStart start = readFillStart(pCmdCtx, QStringLiteral("LinearFill"));
+  if (start.refused)
+    return;
   v.objectPath = start.objectPath;
   if (!start.blockName.isEmpty())
   {
@@ -554,6 +580,8 @@ void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   applyFillStartOptions(
     start, [&](const OdString& path) { addElementFromObjectPath(db, path); },
     [&](const OdString& key, const OdString& value) { setPropertyValue(category + key, value, action); });
+  if (v.elements.empty() && scriptNamesNoObject("LinearFill"))
+    return;
   if (v.elements.empty())
     setPropertyValue(category + kvnFillRows::kAddElement, OD_T("true"), action);
 

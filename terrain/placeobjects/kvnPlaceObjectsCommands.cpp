@@ -28,6 +28,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbXBlock.h"
 #include "kvnDynamicSelectionFilter.h"
+#include "ExDbUserIO.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSourceObjectPath.h"
 #include "kvnToolBarCommandManager.h"
@@ -305,18 +306,37 @@ bool kvnPlaceObjectCommand::contentLibraryPath(const QString& relative, QString&
   return kvnContentLibraryPath(relative, full, error);
 }
 
+bool kvnPlaceObjectCommand::nextAnswerIsPoint()
+{
+  IkvnConsole* console = getConsole();
+  QString next;
+  OdGePoint3d point;
+  return console && console->peekTextInput(next) &&
+         ExDbUserIO::parsePoint(OdString::fromQString(next), OdGePoint3d::kOrigin, point);
+}
+
 void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext* context, QString& objectPath,
                                                             QString& blockName, QString& filePath, bool& isNewPath,
-                                                            QMap<QString, QString>* parameters)
+                                                            QMap<QString, QString>* parameters, bool* refused,
+                                                            const QString& commandName)
 {
   objectPath.clear();
   blockName.clear();
   filePath.clear();
   isNewPath = false;
+  if (refused)
+    *refused = false;
   QString additional, typed;
   IkvnConsole* console = getConsole();
-  auto pending = [&]() { return console && context && console->hasTextInput(context) && console->hasMoreTextInput(); };
+  // A typed point waiting is the command's next answer (where the object
+  // goes), never the object or its options.
+  auto pending = [&]() {
+    return console && context && console->hasTextInput(context) && console->hasMoreTextInput() &&
+           !nextAnswerIsPoint();
+  };
+  const QString prefix = commandName + QStringLiteral(": ");
   objectPath = QStringLiteral("Objects");
+  bool withOptions = false;
   if (pending())
   {
     const QString answer = context->userIO()->getString(OdString::fromQString(QObject::tr("Path:"))).toQString();
@@ -328,30 +348,19 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
       objectPath = QLatin1Char('"') + answer + QLatin1Char('"');
     else
       objectPath = QStringLiteral("\"Objects/") + answer + QLatin1Char('"');
-    if (pending())
-      additional = context->userIO()->getString(OdString::fromQString(QObject::tr("AdditionalParams:"))).toQString();
-  }
-  if (parameters && !additional.isEmpty() && additional.contains(QLatin1Char('=')))
-  {
-    QString text = additional;
-    for (QChar c : {QLatin1Char('{'), QLatin1Char('}'), QLatin1Char('['), QLatin1Char(']')})
-      text.remove(c);
-    for (const QString& part : text.trimmed().split(QLatin1Char(';')))
-    {
-      const QStringList pieces = part.split(QLatin1Char('='));
-      if (pieces.size() >= 2)
-        parameters->insert(pieces[0], pieces[1]);
-    }
+    withOptions = true;
   }
   QString relative = objectPath;
   relative.remove(QLatin1Char('"'));
+  // "Objects/None" asks for no object on purpose.
+  const bool namesNone = relative.contains(QLatin1String("Objects/None"), Qt::CaseInsensitive);
   QString full, error;
   OdDbDatabasePtr db = context ? OdDbDatabase::cast(context->baseDatabase()) : OdDbDatabasePtr();
   if (!contentLibraryPath(relative, full, error))
   {
     // A path that leaves the library imports nothing.
     if (IkvnPhysicsMaterialsModule* m = getPhysicsMaterialsModule(); m && !m->libraryContentsPath().isEmpty())
-      printLine(QStringLiteral("PlaceObjectOnSurface: ") + error);
+      printLine(prefix + error);
     objectPath = QStringLiteral("Objects");
   }
   else if (!relative.isEmpty() && QFileInfo(full).isFile() && !db.isNull())
@@ -363,7 +372,7 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
     if (blockName.isEmpty() && !notAPackage.isEmpty() && !projectXBlocks().contains(base, Qt::CaseInsensitive))
     {
       filePath = full;
-      printLine(QStringLiteral("PlaceObjectOnSurface: ") + notAPackage);
+      printLine(prefix + notAPackage);
     }
     else if (blockName.isEmpty())
     {
@@ -403,9 +412,29 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
     }
     if (!typed.isEmpty() && !blockName.isEmpty())
       isNewPath = false;
-    else if (!typed.isEmpty() && filePath.isEmpty())
-      printLine(QObject::tr("PlaceObjectOnSurface: there is no object \"%1\" in the content catalog or the project.")
-                  .arg(typed));
+    else if (!typed.isEmpty() && filePath.isEmpty() && !namesNone)
+      printLine(prefix + QObject::tr("there is no object \"%1\" in the content catalog or the project.").arg(typed));
+  }
+  // The options follow an object found: a refused one takes none of the next answers.
+  if (!typed.isEmpty() && blockName.isEmpty() && !namesNone)
+  {
+    if (refused)
+      *refused = true;
+    return;
+  }
+  if (withOptions && pending())
+    additional = context->userIO()->getString(OdString::fromQString(QObject::tr("AdditionalParams:"))).toQString();
+  if (parameters && !additional.isEmpty() && additional.contains(QLatin1Char('=')))
+  {
+    QString text = additional;
+    for (QChar c : {QLatin1Char('{'), QLatin1Char('}'), QLatin1Char('['), QLatin1Char(']')})
+      text.remove(c);
+    for (const QString& part : text.trimmed().split(QLatin1Char(';')))
+    {
+      const QStringList pieces = part.split(QLatin1Char('='));
+      if (pieces.size() >= 2)
+        parameters->insert(pieces[0], pieces[1]);
+    }
   }
 }
 

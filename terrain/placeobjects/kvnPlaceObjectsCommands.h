@@ -77,10 +77,16 @@ public:
 
   // The object of a command string: its path answer and its additional
   // parameters ("key=value;..."), the block it names and whether the chooser
-  // should open at a new path.
+  // should open at a new path. A typed point is no answer of either; a name
+  // that finds no object ("Objects/None" aside) is refused (said, prefixed
+  // with commandName) and takes no options.
   static void getObjectOptionsInCommandContext(OdEdCommandContext* context, QString& objectPath, QString& blockName,
                                                QString& filePath, bool& isNewPath,
-                                               QMap<QString, QString>* parameters);
+                                               QMap<QString, QString>* parameters, bool* refused = nullptr,
+                                               const QString& commandName = QStringLiteral("PlaceObjectOnSurface"));
+  // The console's next typed answer (a word of the command's line or a
+  // script line) is a point.
+  static bool nextAnswerIsPoint();
   // The full path of a path relative to the content library; false, with the
   // reason, for a path that would leave it (absolute, "..", backslashes,
   // drive letters) or when there is no library.

@@ -288,6 +288,8 @@ TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWork
   EXPECT_EQ(window->statusBar()->currentMessage(), QString("Warning: check the layer\n"));
   ASSERT_EQ(odqHeadlessBoxes().size(), 1);
   EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Warning"));
+  // Titled Warning, the box says the prefix no second time.
+  EXPECT_EQ(odqHeadlessBoxes().first().text, QString("check the layer"));
   EXPECT_EQ(odqHeadlessBoxes().first().icon, QMessageBox::Warning);
 
   // The worker is joined before the GUI thread handles anything: it never waited.
@@ -296,7 +298,7 @@ TEST(OdqMainWindow, aWarningReachesTheStatusBarAndTheSelfClosingBoxAlsoFromAWork
   EXPECT_EQ(odqHeadlessBoxes().size(), 1);
   QCoreApplication::processEvents();
   ASSERT_EQ(odqHeadlessBoxes().size(), 2);
-  EXPECT_EQ(odqHeadlessBoxes().last().text, QString("Warning: from a worker\n"));
+  EXPECT_EQ(odqHeadlessBoxes().last().text, QString("from a worker"));
   window.reset();
 }
 

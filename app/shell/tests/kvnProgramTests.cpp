@@ -1066,6 +1066,23 @@ TEST(QuillonOrbisProgram, aScriptAnswersTheSaveQuestionOfQuit)
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
+// An area fill whose object is in no catalog, in a script: the name is
+// refused by name and the command ends; the outline's points are neither
+// its options nor the catalog's item, and the run ends.
+TEST(QuillonOrbisProgram, anAreaFillOfAnUnknownObjectIsRefusedByNameInAScript)
+{
+  ProgramRun run;
+  run.headless = true;
+  run.setScript({"qnew", "AreaFill", "Rose", "0,0", "10,0", "10,10", "0,10", "", "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("AreaFill: there is no object \"Rose\"")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("AdditionalParams:")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Item path")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Command: setob")) << result.output.toStdString();
+}
+
 // A warning noted without a display outlives the module whose text it shows:
 // the program still ends cleanly once that module is gone.
 TEST(QuillonOrbisProgram, aWarningOfAnUnloadedModuleLeavesACleanExit)

@@ -983,7 +983,12 @@ TEST_F(SessionTest, AProjectFileAnotherProgramSavedIsNotOverwritten)
   ASSERT_TRUE(::rename(QFile::encodeName(again).constData(), QFile::encodeName(mine).constData()) == 0);
   closeDrawings();
   app()->messageBoxes.clear();
-  endProgram();
+  {
+    WarningLog warnings;
+    endProgram();
+    // Said once, by the box: no log line says it again.
+    EXPECT_FALSE(warnings.lines.join(QLatin1Char('\n')).contains(QStringLiteral("saved by another program")));
+  }
   EXPECT_EQ(readFile(mine), theirs);
   EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Models/b.dwg")).isFile()) << "the work is kept";
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".kept")));

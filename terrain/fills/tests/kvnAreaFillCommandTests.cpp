@@ -10,6 +10,9 @@
 
 #include "OdDbObjectIterator.h"
 
+#include <QDir>
+#include <QFile>
+
 class AreaFillCommandTest : public FillPagesTest
 {
 protected:
@@ -27,10 +30,14 @@ protected:
   }
   kvnAreaFillCommand* command() { return moduleCommand<kvnAreaFillCommand>(); }
   std::vector<kvnDbAreaFillPtr> fills(OdDbDatabase* pDb = nullptr) { return fillsOf<kvnDbAreaFill>(pDb); }
-  // The command with its object and options answers, then one square outline per corner given.
-  void run(const char* path, const char* options, std::initializer_list<double> corners, bool finish = false)
+  // The command with its object and options answers (and the catalog's line
+  // when it opens), then one square outline per corner given.
+  void run(const char* path, const char* options, std::initializer_list<double> corners, bool finish = false,
+           bool catalogLine = false)
   {
     QStringList script = {QStringLiteral("AreaFill"), QString::fromLatin1(path), QString::fromLatin1(options)};
+    if (catalogLine)
+      script << QString();
     for (double at : corners)
     {
       const QString a = QString::number(at), b = QString::number(at + 10.0);
@@ -55,7 +62,7 @@ protected:
 TEST_F(AreaFillCommandTest, TheFirstRunAsksTheCatalogOnceAndFillsTheOutline)
 {
   m_setob.answer = libraryItem("Oak");
-  run("", "", {0.0}, true);
+  run("", "", {0.0}, true, true);
   EXPECT_EQ(m_setob.runs, 1);
   EXPECT_EQ(m_setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/"));
   const auto made = fills();
@@ -72,6 +79,57 @@ TEST_F(AreaFillCommandTest, TheFirstRunAsksTheCatalogOnceAndFillsTheOutline)
   run("", "", {20.0}, true);
   EXPECT_EQ(m_setob.runs, 1);
   EXPECT_EQ(fills().size(), 2u);
+}
+
+// A script's object by name: one that finds nothing is refused by name and
+// the command ends, the next lines taken neither as its options nor by the
+// catalog; a point is no name, and after a name found it starts the outline.
+TEST_F(AreaFillCommandTest, AScriptsObjectIsAskedByNameAndItsPointsGoToTheOutline)
+{
+  const QStringList square = {QStringLiteral("0,0"), QStringLiteral("10,0"), QStringLiteral("10,10"),
+                              QStringLiteral("0,10"), QString()};
+  // The library file of the drawing's xBlock "Oak".
+  QDir().mkpath(m_library.folder.path() + "/Objects/Plants");
+  QFile file(m_library.folder.path() + "/" + libraryItem("Oak"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  struct Case
+  {
+    const char* name;  // the line after the command; null: none
+    const char* said;
+    bool made;
+  };
+  for (const Case& c : {Case{"Rose", "AreaFill: there is no object \"Rose\"", false},
+                        Case{nullptr, "AreaFill: no object to place", false},
+                        Case{"Objects/Plants/Oak.kvnObj", nullptr, true}})
+  {
+    SCOPED_TRACE(c.name ? c.name : "no name");
+    kvnAreaFillCommand::values().elements.clear();
+    m_console->clearHistory();
+    m_setob.runs = 0;
+    const size_t before = fills().size();
+    QStringList script = {QStringLiteral("AreaFill")};
+    if (c.name)
+      script << QString::fromLatin1(c.name);
+    m_console->runScript(script + square);
+    const QString history = m_console->history().join('\n');
+    if (c.said)
+    {
+      EXPECT_TRUE(historyHas(QString::fromLatin1(c.said))) << history.toStdString();
+    }
+    EXPECT_FALSE(history.contains(QStringLiteral("AdditionalParams:"))) << history.toStdString();
+    EXPECT_EQ(m_setob.runs, 0);
+    ASSERT_EQ(fills().size(), before + (c.made ? 1 : 0)) << history.toStdString();
+    if (c.made)
+    {
+      EXPECT_EQ(names(fills().back()), QStringList({"Oak"}));
+      // The closed outline through the four points, the first one included.
+      const OdGePoint3dArray outline = fills().back()->getPassingPoints();
+      ASSERT_GE(outline.size(), 4u) << history.toStdString();
+      EXPECT_TRUE(outline[0].isEqualTo(OdGePoint3d(0, 0, 0))) << history.toStdString();
+      EXPECT_TRUE(outline[2].isEqualTo(OdGePoint3d(10, 10, 0))) << history.toStdString();
+    }
+  }
 }
 
 TEST_F(AreaFillCommandTest, ObjectsNoneInAnyCaseEmptiesTheListWithoutTheCatalog)
@@ -105,7 +163,7 @@ TEST_F(AreaFillCommandTest, KeyValueOptionsApplyInKeyOrderWithTheirPathsChecked)
   kvnAreaFillCommand::values().elements.clear();
   m_console->clearHistory();
   m_setob.answer.clear();
-  run("", "AddElement=../../etc/Oak.kvnObj", {20.0}, true);
+  run("", "AddElement=../../etc/Oak.kvnObj", {20.0}, true, true);
   EXPECT_TRUE(historyHas(QStringLiteral("is not inside the content library")));
   EXPECT_EQ(m_setob.runs, 1);
   EXPECT_TRUE(kvnAreaFillCommand::values().elements.empty());
@@ -189,7 +247,7 @@ TEST_F(AreaFillCommandTest, ThePanelShowsItsRowsAndTakesItsEditsWhileTheCommandR
     m_setob.during = nullptr;
   };
   // The catalog opens from the panel's Add Element: the run is under way there.
-  m_console->runScript({QStringLiteral("AreaFill"), QString(), QString(), QStringLiteral("*Cancel*")});
+  m_console->runScript({QStringLiteral("AreaFill"), QString(), QString(), QString(), QStringLiteral("*Cancel*")});
   c = command();
   ASSERT_FALSE(before.isEmpty());
   EXPECT_EQ(element(before, QStringLiteral("Entity"), QStringLiteral("Material")).value("Hidden"),

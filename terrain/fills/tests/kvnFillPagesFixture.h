@@ -22,6 +22,7 @@ protected:
   {
     FillTest::SetUp();
     m_library.install();
+    m_setob.takesScriptLine = true;
     odedRegCmds()->addCommand(&m_setob);
   }
   void TearDown() override

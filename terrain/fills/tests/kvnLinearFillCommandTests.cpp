@@ -25,10 +25,13 @@ protected:
   }
   kvnLinearFillCommand* command() { return moduleCommand<kvnLinearFillCommand>(); }
   std::vector<kvnDbLinearFillPtr> fills() { return fillsOf<kvnDbLinearFill>(); }
-  // The command with its answers, then one straight guide per start given.
-  void run(const char* path, const char* options, std::initializer_list<double> starts)
+  // The command with its answers (and the catalog's line when it opens),
+  // then one straight guide per start given.
+  void run(const char* path, const char* options, std::initializer_list<double> starts, bool catalogLine = false)
   {
     QStringList script = {QStringLiteral("LinearFill"), QString::fromLatin1(path), QString::fromLatin1(options)};
+    if (catalogLine)
+      script << QString();
     for (double y : starts)
       script << QStringLiteral("0,%1").arg(y) << QStringLiteral("30,%1").arg(y) << QString();
     if (kvnLinearFillCommand::values().insertMode == kvnOdDbSplineStaticEx::InsertMulti)
@@ -62,7 +65,7 @@ TEST_F(LinearFillCommandTest, StartParametersApplyBeforeTheFirstSplineAndTheDist
   // A second run in millimetres: 10 m again, the position kept; the project
   // holds blocks, so the list starts empty and the catalog opens.
   m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
-  run("", "", {40.0});
+  run("", "", {40.0}, true);
   made = fills();
   ASSERT_EQ(made.size(), 2u);
   p = onlyPath(made[1]);
@@ -76,7 +79,7 @@ TEST_F(LinearFillCommandTest, AnEmptyListOpensTheCatalogAndMultiInsertGoesOn)
 {
   kvnLinearFillCommand::values().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
   m_setob.answer = libraryItem("Birch");
-  run("", "", {0.0, 20.0});
+  run("", "", {0.0, 20.0}, true);
   EXPECT_EQ(m_setob.runs, 1);
   EXPECT_EQ(m_setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/"));
   const auto made = fills();
@@ -88,7 +91,7 @@ TEST_F(LinearFillCommandTest, AnEmptyListOpensTheCatalogAndMultiInsertGoesOn)
   kvnLinearFillCommand::values().elements.clear();
   kvnLinearFillCommand::values().insertMode = kvnOdDbSplineStaticEx::InsertSingle;
   m_setob.answer.clear();
-  run("", "", {40.0});
+  run("", "", {40.0}, true);
   ASSERT_EQ(fills().size(), 3u);
   EXPECT_TRUE(onlyPath(fills()[2]).items.empty());
 }
