@@ -252,42 +252,48 @@ bool writeParts(const QString& path, std::initializer_list<std::pair<const char*
   return true;
 }
 
-} // namespace
-
-bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error)
+// A glTF mesh for each distinct list of library meshes.
+struct MeshGroup
 {
-  if (!scene.mRootNode)
-  {
-    error = QStringLiteral("the scene has no root");
-    return false;
-  }
-  rapidjson::Document materials;
-  if (!libraryMaterials(scene, materials, error))
-    return false;
+  const unsigned* meshes;
+  unsigned count;
+  int gltfMesh;
+};
 
-  // The nodes breadth first, so that each node's children are numbered in a row.
-  std::vector<const aiNode*> nodes{scene.mRootNode};
+// What the JSON and the buffer are written from.
+struct GltfParts
+{
+  std::vector<const aiNode*> nodes;
   std::vector<size_t> firstChild;
-  for (size_t i = 0; i < nodes.size(); ++i)
-  {
-    firstChild.push_back(nodes.size());
-    for (unsigned c = 0; c < nodes[i]->mNumChildren; ++c)
-      nodes.push_back(nodes[i]->mChildren[c]);
-  }
+  std::vector<MeshGroup> groups;
+  std::vector<int> nodeGroup;
+  BinaryBuffer buffer;
+  std::vector<Accessor> accessors;
+  std::vector<Primitive> primitives;
+  int gltfMeshes = 0;
+};
 
-  // A glTF mesh for each distinct list of library meshes.
-  struct Group
+// The nodes breadth first, so that each node's children are numbered in a row.
+void collectNodes(const aiScene& scene, GltfParts& parts)
+{
+  parts.nodes.push_back(scene.mRootNode);
+  for (size_t i = 0; i < parts.nodes.size(); ++i)
   {
-    const unsigned* meshes;
-    unsigned count;
-    int gltfMesh;
-  };
-  std::vector<Group> groups;
+    parts.firstChild.push_back(parts.nodes.size());
+    for (unsigned c = 0; c < parts.nodes[i]->mNumChildren; ++c)
+      parts.nodes.push_back(parts.nodes[i]->mChildren[c]);
+  }
+}
+
+// Nodes with the same list of library meshes share one group; false for a
+// node naming a mesh the scene lacks.
+bool groupMeshes(const aiScene& scene, GltfParts& parts, QString& error)
+{
   std::unordered_multimap<unsigned, size_t> groupsByFirst;
-  std::vector<int> nodeGroup(nodes.size(), -1);
-  for (size_t i = 0; i < nodes.size(); ++i)
+  parts.nodeGroup.assign(parts.nodes.size(), -1);
+  for (size_t i = 0; i < parts.nodes.size(); ++i)
   {
-    const aiNode& node = *nodes[i];
+    const aiNode& node = *parts.nodes[i];
     if (node.mNumMeshes == 0)
       continue;
     for (unsigned m = 0; m < node.mNumMeshes; ++m)
@@ -297,28 +303,30 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
         return false;
       }
     const auto range = groupsByFirst.equal_range(node.mMeshes[0]);
-    for (auto it = range.first; it != range.second && nodeGroup[i] < 0; ++it)
+    for (auto it = range.first; it != range.second && parts.nodeGroup[i] < 0; ++it)
     {
-      const Group& g = groups[it->second];
+      const MeshGroup& g = parts.groups[it->second];
       if (g.count == node.mNumMeshes && std::equal(g.meshes, g.meshes + g.count, node.mMeshes))
-        nodeGroup[i] = int(it->second);
+        parts.nodeGroup[i] = int(it->second);
     }
-    if (nodeGroup[i] < 0)
+    if (parts.nodeGroup[i] < 0)
     {
-      nodeGroup[i] = int(groups.size());
-      groupsByFirst.emplace(node.mMeshes[0], groups.size());
-      groups.push_back(Group{node.mMeshes, node.mNumMeshes, -1});
+      parts.nodeGroup[i] = int(parts.groups.size());
+      groupsByFirst.emplace(node.mMeshes[0], parts.groups.size());
+      parts.groups.push_back(MeshGroup{node.mMeshes, node.mNumMeshes, -1});
     }
   }
+  return true;
+}
 
-  // Each library mesh's primitive, its data in the buffer once.
+// Each library mesh's primitive, its data in the buffer once; a group with
+// any triangles becomes a glTF mesh.
+void fillBuffer(const aiScene& scene, GltfParts& parts)
+{
   const unsigned materialCount = scene.mNumMaterials;
-  BinaryBuffer buffer;
-  std::vector<Accessor> accessors;
-  std::vector<Primitive> primitives(scene.mNumMeshes);
+  parts.primitives.assign(scene.mNumMeshes, Primitive());
   std::vector<bool> done(scene.mNumMeshes, false);
-  int gltfMeshes = 0;
-  for (Group& g : groups)
+  for (MeshGroup& g : parts.groups)
   {
     bool any = false;
     for (unsigned k = 0; k < g.count; ++k)
@@ -332,33 +340,29 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
         joinCorners(mesh, joined);
         if (joined.indices.empty())
           continue;
-        Primitive& p = primitives[m];
-        p.first = int(accessors.size());
+        Primitive& p = parts.primitives[m];
+        p.first = int(parts.accessors.size());
         p.material = mesh.mMaterialIndex < materialCount ? int(mesh.mMaterialIndex) : -1;
-        accessors.push_back(buffer.append(joined.positions.data(), joined.count, 3, false));
+        parts.accessors.push_back(parts.buffer.append(joined.positions.data(), joined.count, 3, false));
         p.normals = !joined.normals.empty();
         if (p.normals)
-          accessors.push_back(buffer.append(joined.normals.data(), joined.count, 3, false));
+          parts.accessors.push_back(parts.buffer.append(joined.normals.data(), joined.count, 3, false));
         p.texCoords = !joined.texCoords.empty();
         if (p.texCoords)
-          accessors.push_back(buffer.append(joined.texCoords.data(), joined.count, 2, false));
-        accessors.push_back(buffer.append(joined.indices.data(), unsigned(joined.indices.size()), 1, true));
+          parts.accessors.push_back(parts.buffer.append(joined.texCoords.data(), joined.count, 2, false));
+        parts.accessors.push_back(parts.buffer.append(joined.indices.data(), unsigned(joined.indices.size()), 1, true));
       }
-      any = any || primitives[m].first >= 0;
+      any = any || parts.primitives[m].first >= 0;
     }
     if (any)
-      g.gltfMesh = gltfMeshes++;
+      g.gltfMesh = parts.gltfMeshes++;
   }
+}
 
-  rapidjson::StringBuffer text;
-  JsonWriter json(text);
-  json.StartObject();
-  writeKey(json, "asset");
-  json.StartObject();
-  writeKey(json, "version");
-  json.String("2.0");
-  json.EndObject();
-  for (const char* section : {"extensionsUsed", "extensionsRequired"})
+// The sections the library wrote of the materials, as it wrote them.
+void copySections(const rapidjson::Document& materials, JsonWriter& json, std::initializer_list<const char*> sections)
+{
+  for (const char* section : sections)
   {
     const auto found = materials.FindMember(section);
     if (found != materials.MemberEnd())
@@ -367,6 +371,16 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
       found->value.Accept(json);
     }
   }
+}
+
+void writeHead(const rapidjson::Document& materials, JsonWriter& json)
+{
+  writeKey(json, "asset");
+  json.StartObject();
+  writeKey(json, "version");
+  json.String("2.0");
+  json.EndObject();
+  copySections(materials, json, {"extensionsUsed", "extensionsRequired"});
   writeKey(json, "scene");
   json.Int(0);
   writeKey(json, "scenes");
@@ -378,12 +392,15 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
   json.EndArray();
   json.EndObject();
   json.EndArray();
+}
 
+void writeNodes(const GltfParts& parts, JsonWriter& json)
+{
   writeKey(json, "nodes");
   json.StartArray();
-  for (size_t i = 0; i < nodes.size(); ++i)
+  for (size_t i = 0; i < parts.nodes.size(); ++i)
   {
-    const aiNode& node = *nodes[i];
+    const aiNode& node = *parts.nodes[i];
     json.StartObject();
     writeName(json, node.mName);
     if (node.mNumChildren > 0)
@@ -391,7 +408,7 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
       writeKey(json, "children");
       json.StartArray();
       for (unsigned c = 0; c < node.mNumChildren; ++c)
-        json.Uint64(firstChild[i] + c);
+        json.Uint64(parts.firstChild[i] + c);
       json.EndArray();
     }
     if (!node.mTransformation.IsIdentity())
@@ -405,149 +422,143 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
           writeFloat(json, m[r][c]);
       json.EndArray();
     }
-    if (nodeGroup[i] >= 0 && groups[size_t(nodeGroup[i])].gltfMesh >= 0)
+    if (parts.nodeGroup[i] >= 0 && parts.groups[size_t(parts.nodeGroup[i])].gltfMesh >= 0)
     {
       writeKey(json, "mesh");
-      json.Int(groups[size_t(nodeGroup[i])].gltfMesh);
+      json.Int(parts.groups[size_t(parts.nodeGroup[i])].gltfMesh);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void writePrimitive(const Primitive& p, JsonWriter& json)
+{
+  int next = p.first;
+  json.StartObject();
+  writeKey(json, "attributes");
+  json.StartObject();
+  writeKey(json, "POSITION");
+  json.Int(next++);
+  if (p.normals)
+  {
+    writeKey(json, "NORMAL");
+    json.Int(next++);
+  }
+  if (p.texCoords)
+  {
+    writeKey(json, "TEXCOORD_0");
+    json.Int(next++);
+  }
+  json.EndObject();
+  writeKey(json, "indices");
+  json.Int(next);
+  if (p.material >= 0)
+  {
+    writeKey(json, "material");
+    json.Int(p.material);
+  }
+  writeKey(json, "mode");
+  json.Int(kTriangles);
+  json.EndObject();
+}
+
+void writeMeshes(const aiScene& scene, const GltfParts& parts, JsonWriter& json)
+{
+  writeKey(json, "meshes");
+  json.StartArray();
+  for (const MeshGroup& g : parts.groups)
+  {
+    if (g.gltfMesh < 0)
+      continue;
+    json.StartObject();
+    writeName(json, scene.mMeshes[g.meshes[0]]->mName);
+    writeKey(json, "primitives");
+    json.StartArray();
+    for (unsigned k = 0; k < g.count; ++k)
+      if (parts.primitives[g.meshes[k]].first >= 0)
+        writePrimitive(parts.primitives[g.meshes[k]], json);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// The accessors, each with a buffer view of its own.
+void writeAccessors(const GltfParts& parts, JsonWriter& json)
+{
+  static const char* const kTypes[] = {"", "SCALAR", "VEC2", "VEC3"};
+  writeKey(json, "accessors");
+  json.StartArray();
+  for (size_t a = 0; a < parts.accessors.size(); ++a)
+  {
+    const Accessor& x = parts.accessors[a];
+    json.StartObject();
+    writeKey(json, "bufferView");
+    json.Uint64(a);
+    writeKey(json, "componentType");
+    json.Int(x.indices ? kUnsignedInt : kFloat);
+    writeKey(json, "count");
+    json.Uint(x.count);
+    writeKey(json, "type");
+    json.String(kTypes[x.components]);
+    for (const char* bound : {"min", "max"})
+    {
+      writeKey(json, bound);
+      json.StartArray();
+      const float* values = bound[1] == 'i' ? x.min : x.max;
+      for (int c = 0; c < x.components; ++c)
+        if (x.indices)
+          json.Uint(unsigned(values[c]));
+        else
+          writeFloat(json, values[c]);
+      json.EndArray();
     }
     json.EndObject();
   }
   json.EndArray();
 
-  if (gltfMeshes > 0)
+  writeKey(json, "bufferViews");
+  json.StartArray();
+  for (const Accessor& x : parts.accessors)
   {
-    writeKey(json, "meshes");
-    json.StartArray();
-    for (const Group& g : groups)
-    {
-      if (g.gltfMesh < 0)
-        continue;
-      json.StartObject();
-      writeName(json, scene.mMeshes[g.meshes[0]]->mName);
-      writeKey(json, "primitives");
-      json.StartArray();
-      for (unsigned k = 0; k < g.count; ++k)
-      {
-        const Primitive& p = primitives[g.meshes[k]];
-        if (p.first < 0)
-          continue;
-        int next = p.first;
-        json.StartObject();
-        writeKey(json, "attributes");
-        json.StartObject();
-        writeKey(json, "POSITION");
-        json.Int(next++);
-        if (p.normals)
-        {
-          writeKey(json, "NORMAL");
-          json.Int(next++);
-        }
-        if (p.texCoords)
-        {
-          writeKey(json, "TEXCOORD_0");
-          json.Int(next++);
-        }
-        json.EndObject();
-        writeKey(json, "indices");
-        json.Int(next);
-        if (p.material >= 0)
-        {
-          writeKey(json, "material");
-          json.Int(p.material);
-        }
-        writeKey(json, "mode");
-        json.Int(kTriangles);
-        json.EndObject();
-      }
-      json.EndArray();
-      json.EndObject();
-    }
-    json.EndArray();
-
-    static const char* const kTypes[] = {"", "SCALAR", "VEC2", "VEC3"};
-    writeKey(json, "accessors");
-    json.StartArray();
-    for (size_t a = 0; a < accessors.size(); ++a)
-    {
-      const Accessor& x = accessors[a];
-      json.StartObject();
-      writeKey(json, "bufferView");
-      json.Uint64(a);
-      writeKey(json, "componentType");
-      json.Int(x.indices ? kUnsignedInt : kFloat);
-      writeKey(json, "count");
-      json.Uint(x.count);
-      writeKey(json, "type");
-      json.String(kTypes[x.components]);
-      for (const char* bound : {"min", "max"})
-      {
-        writeKey(json, bound);
-        json.StartArray();
-        const float* values = bound[1] == 'i' ? x.min : x.max;
-        for (int c = 0; c < x.components; ++c)
-          if (x.indices)
-            json.Uint(unsigned(values[c]));
-          else
-            writeFloat(json, values[c]);
-        json.EndArray();
-      }
-      json.EndObject();
-    }
-    json.EndArray();
-
-    writeKey(json, "bufferViews");
-    json.StartArray();
-    for (const Accessor& x : accessors)
-    {
-      json.StartObject();
-      writeKey(json, "buffer");
-      json.Int(0);
-      writeKey(json, "byteOffset");
-      json.Uint64(x.offset);
-      writeKey(json, "byteLength");
-      json.Uint64(x.bytes);
-      writeKey(json, "target");
-      json.Int(x.indices ? kElementArrayBuffer : kArrayBuffer);
-      json.EndObject();
-    }
-    json.EndArray();
-  }
-
-  const QFileInfo target(path);
-  const QString binName = target.completeBaseName() + QStringLiteral(".bin");
-  if (buffer.size() > 0)
-  {
-    writeKey(json, "buffers");
-    json.StartArray();
     json.StartObject();
+    writeKey(json, "buffer");
+    json.Int(0);
+    writeKey(json, "byteOffset");
+    json.Uint64(x.offset);
     writeKey(json, "byteLength");
-    json.Uint64(buffer.size());
-    if (!binary)
-    {
-      const QByteArray uri = QUrl::toPercentEncoding(binName);
-      writeKey(json, "uri");
-      json.String(uri.constData(), rapidjson::SizeType(uri.size()));
-    }
+    json.Uint64(x.bytes);
+    writeKey(json, "target");
+    json.Int(x.indices ? kElementArrayBuffer : kArrayBuffer);
     json.EndObject();
-    json.EndArray();
   }
-  for (const char* section : {"materials", "textures", "images", "samplers"})
+  json.EndArray();
+}
+
+// The buffer, named by binName beside a .gltf file.
+void writeBuffers(const GltfParts& parts, const QString& binName, bool binary, JsonWriter& json)
+{
+  if (parts.buffer.size() == 0)
+    return;
+  writeKey(json, "buffers");
+  json.StartArray();
+  json.StartObject();
+  writeKey(json, "byteLength");
+  json.Uint64(parts.buffer.size());
+  if (!binary)
   {
-    const auto found = materials.FindMember(section);
-    if (found != materials.MemberEnd())
-    {
-      writeKey(json, section);
-      found->value.Accept(json);
-    }
+    const QByteArray uri = QUrl::toPercentEncoding(binName);
+    writeKey(json, "uri");
+    json.String(uri.constData(), rapidjson::SizeType(uri.size()));
   }
   json.EndObject();
+  json.EndArray();
+}
 
-  if (!binary)
-    return writeParts(path, {{text.GetString(), text.GetSize()}}, error) &&
-           (buffer.size() == 0 ||
-            writeParts(target.absoluteDir().filePath(binName), {{buffer.data(), buffer.size()}}, error));
-
-  // The binary file: its header, the JSON chunk padded with spaces, the buffer's chunk with zeros.
+// The binary file: its header, the JSON chunk padded with spaces, the buffer's chunk with zeros.
+bool writeBinary(const QString& path, const rapidjson::StringBuffer& text, const BinaryBuffer& buffer, QString& error)
+{
   const auto padded = [](size_t n) { return (n + 3) & ~size_t(3); };
   const size_t jsonChunk = padded(text.GetSize()), binChunk = padded(buffer.size());
   const size_t total = 12 + 8 + jsonChunk + (buffer.size() > 0 ? 8 + binChunk : 0);
@@ -575,4 +586,45 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
                      {jsonPad.constData(), size_t(jsonPad.size())}, {binHeader.constData(), size_t(binHeader.size())},
                      {buffer.data(), buffer.size()}, {binPad.constData(), size_t(binPad.size())}},
                     error);
+}
+
+} // namespace
+
+bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error)
+{
+  if (!scene.mRootNode)
+  {
+    error = QStringLiteral("the scene has no root");
+    return false;
+  }
+  rapidjson::Document materials;
+  if (!libraryMaterials(scene, materials, error))
+    return false;
+  GltfParts parts;
+  collectNodes(scene, parts);
+  if (!groupMeshes(scene, parts, error))
+    return false;
+  fillBuffer(scene, parts);
+
+  const QFileInfo target(path);
+  const QString binName = target.completeBaseName() + QStringLiteral(".bin");
+  rapidjson::StringBuffer text;
+  JsonWriter json(text);
+  json.StartObject();
+  writeHead(materials, json);
+  writeNodes(parts, json);
+  if (parts.gltfMeshes > 0)
+  {
+    writeMeshes(scene, parts, json);
+    writeAccessors(parts, json);
+  }
+  writeBuffers(parts, binName, binary, json);
+  copySections(materials, json, {"materials", "textures", "images", "samplers"});
+  json.EndObject();
+
+  if (binary)
+    return writeBinary(path, text, parts.buffer, error);
+  return writeParts(path, {{text.GetString(), text.GetSize()}}, error) &&
+         (parts.buffer.size() == 0 ||
+          writeParts(target.absoluteDir().filePath(binName), {{parts.buffer.data(), parts.buffer.size()}}, error));
 }
