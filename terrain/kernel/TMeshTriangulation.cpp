@@ -313,24 +313,29 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   for (T_SINT32 id : ids)
     if (id < 1 || id > m_vertexCount)
       return true;
+  {
+    // Most candidates are rejected here, before the corners are copied.
+    const TMeshVertex* R[3] = {&m_vertices[static_cast<size_t>(tri.a)], &m_vertices[static_cast<size_t>(tri.b)],
+                               &m_vertices[static_cast<size_t>(tri.c)]};
+    TBox2d tb = boxOf(R[0]->x, R[0]->y, R[1]->x, R[1]->y);
+    tb.extend(OdGePoint3d(R[2]->x, R[2]->y, 0));
+    if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
+      return true;
+    // Nothing of the segment comes within 0.01 of this triangle: no extra point.
+    if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
+        tb.maxY < ctx.box.minY - 0.01)
+      return true;
+    if (ctx.line.isDefined()) {
+      const double s0 = ctx.line.evaluate(toPoint(*R[0]), 3), s1 = ctx.line.evaluate(toPoint(*R[1]), 3),
+                   s2 = ctx.line.evaluate(toPoint(*R[2]), 3);
+      if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+        return true;
+    }
+  }
   // Copies: adding a crossing vertex may move the vertex storage.
   const TMeshVertex Vv[3] = {m_vertices[static_cast<size_t>(tri.a)], m_vertices[static_cast<size_t>(tri.b)],
                              m_vertices[static_cast<size_t>(tri.c)]};
   const TMeshVertex* V[3] = {&Vv[0], &Vv[1], &Vv[2]};
-  TBox2d tb = boxOf(V[0]->x, V[0]->y, V[1]->x, V[1]->y);
-  tb.extend(OdGePoint3d(V[2]->x, V[2]->y, 0));
-  if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
-    return true;
-  // Nothing of the segment comes within 0.01 of this triangle: no extra point.
-  if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
-      tb.maxY < ctx.box.minY - 0.01)
-    return true;
-  if (ctx.line.isDefined()) {
-    const double s0 = ctx.line.evaluate(toPoint(*V[0]), 3), s1 = ctx.line.evaluate(toPoint(*V[1]), 3),
-                 s2 = ctx.line.evaluate(toPoint(*V[2]), 3);
-    if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
-      return true;
-  }
   static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
   TLine2d edgeLine[3];
   bool edgeDefined[3];
@@ -373,8 +378,9 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     }
     return true;
   }
-  std::vector<LocalPoint> pts;
-  pts.reserve(8);
+  // Kept between calls: most steps need no allocation.
+  static thread_local std::vector<LocalPoint> pts;
+  pts.clear();
   for (int i = 0; i < 3; ++i)
     pts.push_back({V[i]->x, V[i]->y, ids[i], -1, 0.0});
   // The place of a point along a local edge, 0 at its first corner.
@@ -426,7 +432,7 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   }
   if (pts.size() == 3)
     return true;
-  std::vector<LocalTriangle> local;
+  static thread_local std::vector<LocalTriangle> local;
   localTriangulate(pts, local);
   if (local.size() <= 1)
     return true;
@@ -485,7 +491,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   if (m_triangleCount == 0)
     return false;
   const T_SINT32 t0 = m_triangleCount;
-  std::vector<T_SINT32> candidates;
+  static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
   triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tpred {
 namespace {
@@ -231,15 +232,54 @@ int liftedSum(int l1n, const double* l1, int c1n, const double* c1, int l2n, con
   return signOf(s2l, s2);
 }
 
+// The sign of the determinant when the six differences are exact and, scaled
+// by one power of two, integers below 2^24 (lattices, points on a grid of
+// survey steps): then every term fits a 128-bit integer. 2 when they are not.
+int incircleOnGrid(const Diff* d)
+{
+  double m = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    if (d[i].n != 1)
+      return 2;
+    m = std::max(m, std::fabs(d[i].e[0]));
+  }
+  if (m == 0.0)
+    return 0;
+  if (!std::isfinite(m))
+    return 2;
+  int e = 0;
+  std::frexp(m, &e);
+  if (e < -900 || e > 900)
+    return 2;
+  const double scale = std::ldexp(1.0, 24 - e);
+  __int128 v[6];
+  for (int i = 0; i < 6; ++i) {
+    const double s = d[i].e[0] * scale;
+    const auto k = static_cast<std::int64_t>(s);
+    if (static_cast<double>(k) != s)
+      return 2;
+    v[i] = k;
+  }
+  const __int128 adx = v[0], ady = v[1], bdx = v[2], bdy = v[3], cdx = v[4], cdy = v[5];
+  const __int128 det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                       (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                       (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+  return det > 0 ? 1 : (det < 0 ? -1 : 0);
+}
+
 int incircleExact(const double* a, const double* b, const double* c, const double* d)
 {
-  Diff adx, ady, bdx, bdy, cdx, cdy;
+  Diff diffs[6];
+  Diff &adx = diffs[0], &ady = diffs[1], &bdx = diffs[2], &bdy = diffs[3], &cdx = diffs[4], &cdy = diffs[5];
   adx.n = difference(a[0], d[0], adx.e);
   ady.n = difference(a[1], d[1], ady.e);
   bdx.n = difference(b[0], d[0], bdx.e);
   bdy.n = difference(b[1], d[1], bdy.e);
   cdx.n = difference(c[0], d[0], cdx.e);
   cdy.n = difference(c[1], d[1], cdy.e);
+  const int onGrid = incircleOnGrid(diffs);
+  if (onGrid != 2)
+    return onGrid;
   double bc[16], ca[16], ab[16], la[16], lb[16], lc[16];
   const int bcl = cross(bdx, bdy, cdx, cdy, bc);
   const int cal = cross(cdx, cdy, adx, ady, ca);
