@@ -331,6 +331,21 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
       if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
         return true;
     }
+    // Both ends at corners (a segment along an edge): their heights only.
+    auto cornerAt = [&](const OdGePoint3d& pt) {
+      for (int i = 0; i < 3; ++i)
+        if (std::fabs(pt.x - R[i]->x) < 0.001 && std::fabs(pt.y - R[i]->y) < 0.001)
+          return i;
+      return -1;
+    };
+    const int vp = cornerAt(p), vq = vp < 0 ? -1 : cornerAt(q);
+    if (vp >= 0 && vq >= 0) {
+      if (!drape) {
+        m_vertices[static_cast<size_t>(ids[vp])].z = p.z;
+        m_vertices[static_cast<size_t>(ids[vq])].z = q.z;
+      }
+      return true;
+    }
   }
   // Copies: adding a crossing vertex may move the vertex storage.
   const TMeshVertex Vv[3] = {m_vertices[static_cast<size_t>(tri.a)], m_vertices[static_cast<size_t>(tri.b)],
