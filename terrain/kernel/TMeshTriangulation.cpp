@@ -199,6 +199,14 @@ T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m, std::uint
 
 namespace {
 
+// A triangle's corner as the segment step reads it.
+struct Corner
+{
+  double x, y, z;
+};
+
+OdGePoint3d toPoint(const Corner& c) { return OdGePoint3d(c.x, c.y, c.z); }
+
 struct LocalPoint
 {
   double x, y;
@@ -348,16 +356,19 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     }
   }
   // Copies: adding a crossing vertex may move the vertex storage.
-  const TMeshVertex Vv[3] = {m_vertices[static_cast<size_t>(tri.a)], m_vertices[static_cast<size_t>(tri.b)],
-                             m_vertices[static_cast<size_t>(tri.c)]};
-  const TMeshVertex* V[3] = {&Vv[0], &Vv[1], &Vv[2]};
+  Corner Vv[3];
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& v = m_vertices[static_cast<size_t>(ids[i])];
+    Vv[i] = Corner{v.x, v.y, v.z};
+  }
+  const Corner* V[3] = {&Vv[0], &Vv[1], &Vv[2]};
   static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
   TLine2d edgeLine[3];
   bool edgeDefined[3];
   TBox2d edgeBox[3];
   for (int i = 0; i < 3; ++i) {
-    const TMeshVertex& g = *V[edges[i][0]];
-    const TMeshVertex& l = *V[edges[i][1]];
+    const Corner& g = *V[edges[i][0]];
+    const Corner& l = *V[edges[i][1]];
     edgeDefined[i] = edgeLine[i].setThroughPoints(toPoint(g), toPoint(l));
     edgeBox[i] = boxOf(g.x, g.y, l.x, l.y);
   }
@@ -400,8 +411,8 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     pts.push_back({V[i]->x, V[i]->y, ids[i], -1, 0.0});
   // The place of a point along a local edge, 0 at its first corner.
   auto along = [&](int edge, double x, double y) {
-    const TMeshVertex& a = *V[edge];
-    const TMeshVertex& b = *V[(edge + 1) % 3];
+    const Corner& a = *V[edge];
+    const Corner& b = *V[(edge + 1) % 3];
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     return l2 > 0.0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0.0;
   };
@@ -424,8 +435,8 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     pts.push_back({e.x, e.y, vi, edge, edge >= 0 ? along(edge, e.x, e.y) : 0.0});
   }
   for (int i = 0; i < 3; ++i) {
-    const TMeshVertex& g = *V[edges[i][0]];
-    const TMeshVertex& l = *V[edges[i][1]];
+    const Corner& g = *V[edges[i][0]];
+    const Corner& l = *V[edges[i][1]];
     if (!edgeDefined[i])
       continue;
     OdGePoint3d m;
