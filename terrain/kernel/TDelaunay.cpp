@@ -261,21 +261,36 @@ void Mesh::run(int insertFirst, std::vector<int>& out)
   const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0.0;
   const double sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0.0;
   const int body = m_n - insertFirst;
-  std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<size_t>(body));
+  // Each point's curve position above its index, in index order; a stable
+  // sort by position (the bytes of the high half, lowest first) gives the
+  // order of position, then index.
+  std::vector<std::uint64_t> keyed(static_cast<size_t>(body)), sorted(static_cast<size_t>(body));
   for (int i = 0; i < body; ++i) {
     const auto hx = static_cast<std::uint32_t>((m_xy[2 * i] - x0) * sx);
     const auto hy = static_cast<std::uint32_t>((m_xy[2 * i + 1] - y0) * sy);
-    keyed[static_cast<size_t>(i)] = {(static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i), i};
+    keyed[static_cast<size_t>(i)] =
+        (static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i);
   }
-  std::sort(keyed.begin(), keyed.end());
+  for (int shift = 32; shift < 64; shift += 8) {
+    size_t at[257] = {};
+    for (const std::uint64_t k : keyed)
+      ++at[((k >> shift) & 255u) + 1];
+    for (int b = 0; b < 256; ++b)
+      at[b + 1] += at[b];
+    for (const std::uint64_t k : keyed)
+      sorted[at[(k >> shift) & 255u]++] = k;
+    keyed.swap(sorted);
+  }
   std::vector<int> perm;
   perm.reserve(static_cast<size_t>(m_n));
   for (int i = body; i < m_n; ++i)
     perm.push_back(i);
-  for (const auto& k : keyed)
-    perm.push_back(k.second);
+  for (const std::uint64_t k : keyed)
+    perm.push_back(static_cast<int>(k & 0xffffffffu));
   keyed.clear();
   keyed.shrink_to_fit();
+  sorted.clear();
+  sorted.shrink_to_fit();
   // The points in insertion order, so that the walk and the cavities read
   // neighbouring memory; the triangles are mapped back at the end.
   std::vector<double> local(2 * static_cast<size_t>(m_n));
