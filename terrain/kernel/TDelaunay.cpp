@@ -10,22 +10,48 @@
 namespace tdelaunay {
 namespace {
 
-// Position along a Hilbert curve of order 16 of the cell (x, y).
+// Position along a Hilbert curve of order 16 of the cell (x, y). Level by
+// level, from the top bit: the quadrant's digit, then the remaining bits
+// seen swapped (x and y) and/or inverted, as the quadrant turns the curve.
+// The turn so far is a state (bit 0: swapped, bit 1: inverted); a table
+// takes four levels at once.
+struct HilbertTable
+{
+  // For a state and four bits of x (high nibble) and y: eight bits of
+  // position and the state after.
+  std::uint8_t digits[4][256];
+  std::uint8_t next[4][256];
+  HilbertTable()
+  {
+    for (unsigned state = 0; state < 4; ++state)
+      for (unsigned xy = 0; xy < 256; ++xy) {
+        unsigned t = state, d = 0;
+        for (int level = 3; level >= 0; --level) {
+          unsigned bx = (xy >> (4 + level)) & 1u, by = (xy >> level) & 1u;
+          if (t & 2u) {
+            bx ^= 1u;
+            by ^= 1u;
+          }
+          if (t & 1u)
+            std::swap(bx, by);
+          d = (d << 2) | ((3u * bx) ^ by);
+          if (by == 0)
+            t ^= bx ? 3u : 1u;
+        }
+        digits[state][xy] = static_cast<std::uint8_t>(d);
+        next[state][xy] = static_cast<std::uint8_t>(t);
+      }
+  }
+};
+
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y)
 {
-  const std::uint32_t n = 1u << 16;
-  std::uint32_t d = 0;
-  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
-    const std::uint32_t rx = (x & s) ? 1u : 0u;
-    const std::uint32_t ry = (y & s) ? 1u : 0u;
-    d += s * s * ((3u * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = n - 1 - x;
-        y = n - 1 - y;
-      }
-      std::swap(x, y);
-    }
+  static const HilbertTable table;
+  std::uint32_t d = 0, state = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const std::uint32_t xy = (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u);
+    d = (d << 8) | table.digits[state][xy];
+    state = table.next[state][xy];
   }
   return d;
 }
