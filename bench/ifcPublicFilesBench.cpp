@@ -5,7 +5,7 @@
 // shell and appended to model space, as importIfcAdv does; beside web-ifc's
 // open and mesh stream of the same file (tools/ifccheck: its own open and
 // mesh times, node's start left out, are the case's time; the whole child
-// process is a counter). "peakMB" is the import's peak resident memory above
+// process is a counter; "ours" is the import's time over web-ifc's). "peakMB" is the import's peak resident memory above
 // the one before it (freed memory handed back to the system first); "digest"
 // sums the meshes' corners, to compare two builds. Pin the run (taskset -c
 // 0-2): node inherits the cores.
@@ -129,6 +129,13 @@ const std::map<QString, long long> kProxies = {
     {"IfcOpenHouse_IFC4.ifc", 35}, {"KIT-Simple-Road-Test-Web-IFC4x3_RC2.ifc", 66}, {"Office_A_20110811.ifc", 803},
     {"Sample_entities.ifc", 2}, {"duplex.ifc", 215}, {"example.ifc", 115}, {"tested_sample_project.ifc", 93}};
 
+// The import's time of each file, for the ratios beside web-ifc's.
+std::map<QString, double>& importMs()
+{
+  static std::map<QString, double> m;
+  return m;
+}
+
 void BM_Import(benchmark::State& state, const QString& path)
 {
   Figures got;
@@ -142,7 +149,10 @@ void BM_Import(benchmark::State& state, const QString& path)
     malloc_trim(0);
     Made made;
     state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
     const qint64 growth = kvn::testing::peakResidentGrowth([&] { made = import(path, pDb); });
+    importMs()[path] = double(timer.nsecsElapsed()) / 1e6;
     state.PauseTiming();
     peak = double(growth) / (1024.0 * 1024.0);
     got = figuresOf(made, pDb);
@@ -166,21 +176,40 @@ void BM_Import(benchmark::State& state, const QString& path)
   kvnBenchCheck(state, got.meshes >= got.proxies, "a proxy has no mesh");
 }
 
-// web-ifc's open and mesh stream of the file, its own times.
+// web-ifc's open and mesh stream of the file, its own times: the stream
+// alone (each mesh's arrays read, as the import reads its shells) is the
+// case's time; "withBoxesMs" is the form that also loops over every vertex
+// for the boxes, and "ours"/"oursWithBoxes" the import's ratio to each.
 void BM_WebIfc(benchmark::State& state, const QString& path)
 {
   const kvnBenchIfcCheck check;
   if (!check.ready(state))
     return;
-  QJsonObject o;
+  QJsonObject o, boxed;
+  double alone = 0.0, withBoxes = 0.0;
   for (auto _ : state)
   {
     QElapsedTimer process;
     process.start();
-    o = check.run({path, "--no-lines", "--no-schema"});
+    o = check.run({path, "--no-lines", "--no-schema", "--no-boxes"});
     state.counters["processMs"] = double(process.elapsed());
-    state.SetIterationTime((o.value("openMs").toDouble() + o.value("meshMs").toDouble()) / 1000.0);
+    alone = o.value("openMs").toDouble() + o.value("meshMs").toDouble();
+    state.SetIterationTime(alone / 1000.0);
+    state.PauseTiming();
+    boxed = check.run({path, "--no-lines", "--no-schema"});
+    withBoxes = boxed.value("openMs").toDouble() + boxed.value("meshMs").toDouble();
+    state.ResumeTiming();
   }
+  state.counters["withBoxesMs"] = withBoxes;
+  const auto ours = importMs().find(path);
+  if (ours != importMs().end() && alone > 0 && withBoxes > 0)
+  {
+    state.counters["ours"] = ours->second / alone;
+    state.counters["oursWithBoxes"] = ours->second / withBoxes;
+  }
+  kvnBenchCheck(state, !boxed.contains("error") && boxed.value("meshes").toObject().size() ==
+                                                       o.value("meshes").toObject().size(),
+                "the two forms of the stream give different products");
   double triangles = 0;
   const QJsonObject meshes = o.value("meshes").toObject();
   for (auto it = meshes.begin(); it != meshes.end(); ++it)

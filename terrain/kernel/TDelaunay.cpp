@@ -10,22 +10,48 @@
 namespace tdelaunay {
 namespace {
 
-// Position along a Hilbert curve of order 16 of the cell (x, y).
+// Position along a Hilbert curve of order 16 of the cell (x, y). Level by
+// level, from the top bit: the quadrant's digit, then the remaining bits
+// seen swapped (x and y) and/or inverted, as the quadrant turns the curve.
+// The turn so far is a state (bit 0: swapped, bit 1: inverted); a table
+// takes four levels at once.
+struct HilbertTable
+{
+  // For a state and four bits of x (high nibble) and y: eight bits of
+  // position and the state after.
+  std::uint8_t digits[4][256];
+  std::uint8_t next[4][256];
+  HilbertTable()
+  {
+    for (unsigned state = 0; state < 4; ++state)
+      for (unsigned xy = 0; xy < 256; ++xy) {
+        unsigned t = state, d = 0;
+        for (int level = 3; level >= 0; --level) {
+          unsigned bx = (xy >> (4 + level)) & 1u, by = (xy >> level) & 1u;
+          if (t & 2u) {
+            bx ^= 1u;
+            by ^= 1u;
+          }
+          if (t & 1u)
+            std::swap(bx, by);
+          d = (d << 2) | ((3u * bx) ^ by);
+          if (by == 0)
+            t ^= bx ? 3u : 1u;
+        }
+        digits[state][xy] = static_cast<std::uint8_t>(d);
+        next[state][xy] = static_cast<std::uint8_t>(t);
+      }
+  }
+};
+
 std::uint32_t hilbertKey(std::uint32_t x, std::uint32_t y)
 {
-  const std::uint32_t n = 1u << 16;
-  std::uint32_t d = 0;
-  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
-    const std::uint32_t rx = (x & s) ? 1u : 0u;
-    const std::uint32_t ry = (y & s) ? 1u : 0u;
-    d += s * s * ((3u * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = n - 1 - x;
-        y = n - 1 - y;
-      }
-      std::swap(x, y);
-    }
+  static const HilbertTable table;
+  std::uint32_t d = 0, state = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const std::uint32_t xy = (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u);
+    d = (d << 8) | table.digits[state][xy];
+    state = table.next[state][xy];
   }
   return d;
 }
@@ -41,7 +67,7 @@ private:
   const double* pt(int v) const { return m_xy + 2 * v; }
   bool isGhost(int t) const
   {
-    const int* v = &m_v[3 * t];
+    const int* v = m_t[static_cast<size_t>(t)].v;
     return v[0] == m_inf || v[1] == m_inf || v[2] == m_inf;
   }
   int newTriangle(int a, int b, int c);
@@ -53,10 +79,17 @@ private:
   const double* m_xy;
   int m_n;
   int m_inf;
-  std::vector<int> m_v;  // three vertices per triangle, counter-clockwise; -1 marks a free slot
-  std::vector<int> m_nb; // the neighbour opposite each vertex
+  // A triangle's vertices (counter-clockwise; v[0] -1 marks a free slot), the
+  // neighbour opposite each and the cavity stamp, together in one record.
+  struct Tri
+  {
+    int v[3];
+    int nb[3];
+    std::uint32_t stamp;
+    int unused;
+  };
+  std::vector<Tri> m_t;
   std::vector<int> m_free;
-  std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_epoch = 0;
   int m_last = -1;
   std::uint32_t m_rng = 0x9e3779b9u;
@@ -75,20 +108,18 @@ int Mesh::newTriangle(int a, int b, int c)
     t = m_free.back();
     m_free.pop_back();
   } else {
-    t = static_cast<int>(m_v.size() / 3);
-    m_v.resize(m_v.size() + 3);
-    m_nb.resize(m_nb.size() + 3, -1);
-    m_stamp.push_back(0);
+    t = static_cast<int>(m_t.size());
+    m_t.push_back(Tri{{0, 0, 0}, {-1, -1, -1}, 0, 0});
   }
-  m_v[3 * t] = a;
-  m_v[3 * t + 1] = b;
-  m_v[3 * t + 2] = c;
+  m_t[static_cast<size_t>(t)].v[0] = a;
+  m_t[static_cast<size_t>(t)].v[1] = b;
+  m_t[static_cast<size_t>(t)].v[2] = c;
   return t;
 }
 
 bool Mesh::conflicts(int t, const double* p) const
 {
-  const int* v = &m_v[3 * t];
+  const int* v = m_t[static_cast<size_t>(t)].v;
   int k = -1;
   for (int i = 0; i < 3; ++i)
     if (v[i] == m_inf)
@@ -112,14 +143,14 @@ int Mesh::locate(const double* p)
   for (;;) {
     if (isGhost(t))
       return t;
-    const int* v = &m_v[3 * t];
+    const int* v = m_t[static_cast<size_t>(t)].v;
     m_rng = m_rng * 1664525u + 1013904223u;
     const int s = static_cast<int>((m_rng >> 16) % 3);
     int next = -1;
     for (int k = 0; k < 3; ++k) {
       const int i = (s + k) % 3;
       if (tpred::orient2d(pt(v[(i + 1) % 3]), pt(v[(i + 2) % 3]), p) < 0) {
-        next = m_nb[3 * t + i];
+        next = m_t[static_cast<size_t>(t)].nb[i];
         break;
       }
     }
@@ -135,7 +166,7 @@ void Mesh::insert(int pi)
   const int t0 = locate(p);
   if (!isGhost(t0)) {
     for (int i = 0; i < 3; ++i) {
-      const double* q = pt(m_v[3 * t0 + i]);
+      const double* q = pt(m_t[static_cast<size_t>(t0)].v[i]);
       if (q[0] == p[0] && q[1] == p[1])
         return; // a duplicate of a vertex
     }
@@ -144,47 +175,48 @@ void Mesh::insert(int pi)
   m_cavity.clear();
   m_boundary.clear();
   m_cavity.push_back(t0);
-  m_stamp[static_cast<size_t>(t0)] = m_epoch;
+  m_t[static_cast<size_t>(t0)].stamp = m_epoch;
   for (size_t c = 0; c < m_cavity.size(); ++c) {
     const int t = m_cavity[c];
     for (int i = 0; i < 3; ++i) {
-      const int o = m_nb[3 * t + i];
-      if (m_stamp[static_cast<size_t>(o)] == m_epoch)
+      const int o = m_t[static_cast<size_t>(t)].nb[i];
+      if (m_t[static_cast<size_t>(o)].stamp == m_epoch)
         continue;
       if (conflicts(o, p)) {
-        m_stamp[static_cast<size_t>(o)] = m_epoch;
+        m_t[static_cast<size_t>(o)].stamp = m_epoch;
         m_cavity.push_back(o);
       }
     }
   }
   for (const int t : m_cavity) {
     for (int i = 0; i < 3; ++i) {
-      const int o = m_nb[3 * t + i];
-      if (m_stamp[static_cast<size_t>(o)] == m_epoch)
+      const int o = m_t[static_cast<size_t>(t)].nb[i];
+      if (m_t[static_cast<size_t>(o)].stamp == m_epoch)
         continue;
       int slot = 0;
-      while (m_nb[3 * o + slot] != t)
+      while (m_t[static_cast<size_t>(o)].nb[slot] != t)
         ++slot;
-      m_boundary.push_back({m_v[3 * t + (i + 1) % 3], m_v[3 * t + (i + 2) % 3], o, slot});
+      const int* v = m_t[static_cast<size_t>(t)].v;
+      m_boundary.push_back({v[(i + 1) % 3], v[(i + 2) % 3], o, slot});
     }
   }
   for (const int t : m_cavity) {
-    m_v[3 * t] = -1;
+    m_t[static_cast<size_t>(t)].v[0] = -1;
     m_free.push_back(t);
   }
   m_created.clear();
   for (const Boundary& b : m_boundary) {
     const int nt = newTriangle(b.u, b.v, pi);
-    m_nb[3 * nt + 2] = b.outer;
-    m_nb[3 * b.outer + b.slot] = nt;
+    m_t[static_cast<size_t>(nt)].nb[2] = b.outer;
+    m_t[static_cast<size_t>(b.outer)].nb[b.slot] = nt;
     m_startAt[static_cast<size_t>(b.u)] = nt;
     m_endAt[static_cast<size_t>(b.v)] = nt;
     m_created.push_back(nt);
   }
   for (const int nt : m_created) {
-    const int u = m_v[3 * nt], v = m_v[3 * nt + 1];
-    m_nb[3 * nt] = m_startAt[static_cast<size_t>(v)];
-    m_nb[3 * nt + 1] = m_endAt[static_cast<size_t>(u)];
+    const int u = m_t[static_cast<size_t>(nt)].v[0], v = m_t[static_cast<size_t>(nt)].v[1];
+    m_t[static_cast<size_t>(nt)].nb[0] = m_startAt[static_cast<size_t>(v)];
+    m_t[static_cast<size_t>(nt)].nb[1] = m_endAt[static_cast<size_t>(u)];
     if (!isGhost(nt))
       m_last = nt;
   }
@@ -215,13 +247,14 @@ bool Mesh::start(const std::vector<int>& order, size_t& next)
   const int all[4] = {t0, g[0], g[1], g[2]};
   for (int t : all) {
     for (int i = 0; i < 3; ++i) {
-      const int u = m_v[3 * t + (i + 1) % 3], w = m_v[3 * t + (i + 2) % 3];
+      const int u = m_t[static_cast<size_t>(t)].v[(i + 1) % 3], w = m_t[static_cast<size_t>(t)].v[(i + 2) % 3];
       for (int s : all) {
         if (s == t)
           continue;
         for (int j = 0; j < 3; ++j)
-          if (m_v[3 * s + (j + 1) % 3] == w && m_v[3 * s + (j + 2) % 3] == u)
-            m_nb[3 * t + i] = s;
+          if (m_t[static_cast<size_t>(s)].v[(j + 1) % 3] == w &&
+              m_t[static_cast<size_t>(s)].v[(j + 2) % 3] == u)
+            m_t[static_cast<size_t>(t)].nb[i] = s;
       }
     }
   }
@@ -254,21 +287,36 @@ void Mesh::run(int insertFirst, std::vector<int>& out)
   const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0.0;
   const double sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0.0;
   const int body = m_n - insertFirst;
-  std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<size_t>(body));
+  // Each point's curve position above its index, in index order; a stable
+  // sort by position (the bytes of the high half, lowest first) gives the
+  // order of position, then index.
+  std::vector<std::uint64_t> keyed(static_cast<size_t>(body)), sorted(static_cast<size_t>(body));
   for (int i = 0; i < body; ++i) {
     const auto hx = static_cast<std::uint32_t>((m_xy[2 * i] - x0) * sx);
     const auto hy = static_cast<std::uint32_t>((m_xy[2 * i + 1] - y0) * sy);
-    keyed[static_cast<size_t>(i)] = {(static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i), i};
+    keyed[static_cast<size_t>(i)] =
+        (static_cast<std::uint64_t>(hilbertKey(hx, hy)) << 32) | static_cast<std::uint32_t>(i);
   }
-  std::sort(keyed.begin(), keyed.end());
+  for (int shift = 32; shift < 64; shift += 8) {
+    size_t at[257] = {};
+    for (const std::uint64_t k : keyed)
+      ++at[((k >> shift) & 255u) + 1];
+    for (int b = 0; b < 256; ++b)
+      at[b + 1] += at[b];
+    for (const std::uint64_t k : keyed)
+      sorted[at[(k >> shift) & 255u]++] = k;
+    keyed.swap(sorted);
+  }
   std::vector<int> perm;
   perm.reserve(static_cast<size_t>(m_n));
   for (int i = body; i < m_n; ++i)
     perm.push_back(i);
-  for (const auto& k : keyed)
-    perm.push_back(k.second);
+  for (const std::uint64_t k : keyed)
+    perm.push_back(static_cast<int>(k & 0xffffffffu));
   keyed.clear();
   keyed.shrink_to_fit();
+  sorted.clear();
+  sorted.shrink_to_fit();
   // The points in insertion order, so that the walk and the cavities read
   // neighbouring memory; the triangles are mapped back at the end.
   std::vector<double> local(2 * static_cast<size_t>(m_n));
@@ -282,19 +330,17 @@ void Mesh::run(int insertFirst, std::vector<int>& out)
     order[static_cast<size_t>(k)] = k;
 
   const size_t estimate = 2 * static_cast<size_t>(m_n) + 16;
-  m_v.reserve(3 * estimate);
-  m_nb.reserve(3 * estimate);
-  m_stamp.reserve(estimate);
+  m_t.reserve(estimate);
   size_t next = 0;
   if (!start(order, next))
     return;
   for (size_t k = next; k < order.size(); ++k)
     insert(order[k]);
 
-  const size_t slots = m_v.size() / 3;
+  const size_t slots = m_t.size();
   out.reserve(3 * (2 * static_cast<size_t>(m_n)));
   for (size_t t = 0; t < slots; ++t) {
-    const int* v = &m_v[3 * t];
+    const int* v = m_t[static_cast<size_t>(t)].v;
     if (v[0] < 0 || v[0] == m_inf || v[1] == m_inf || v[2] == m_inf)
       continue;
     out.push_back(perm[static_cast<size_t>(v[0])]);

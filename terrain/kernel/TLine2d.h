@@ -6,6 +6,8 @@
 // height is named.
 #include "OdGePoint3d.h"
 
+#include <cmath>
+
 class TLine2d
 {
 public:
@@ -43,6 +45,53 @@ public:
   // 0 with the crossing point, 1 parallel, 2 the same line (out is then (0, 0)).
   int intersect(const TLine2d& other, OdGePoint3d& out) const;
 };
+
+// The members the mesh builder calls per triangle, inline.
+inline bool TLine2d::setThroughPoints(const OdGePoint3d& p, const OdGePoint3d& q)
+{
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 1e-10)) {
+    a = b = c = 0.0;
+    return false;
+  }
+  a = (p.y - q.y) / len;
+  b = (q.x - p.x) / len;
+  c = -(a * p.x + b * p.y);
+  return true;
+}
+
+inline double TLine2d::evaluate(const OdGePoint3d& r, int flags) const
+{
+  double v = a * r.x + b * r.y + c;
+  const int mode = flags & 0x3f;
+  if (mode == 1)
+    v = a == 0.0 ? 0.0 : v / a;
+  else if (mode == 2)
+    v = b == 0.0 ? 0.0 : v / b;
+  if (flags & 0x40)
+    v = std::fabs(v);
+  return v;
+}
+
+inline OdGePoint3d TLine2d::projectPoint(const OdGePoint3d& r) const
+{
+  return OdGePoint3d(b * b * r.x - a * b * r.y - a * c, a * a * r.y - a * b * r.x - b * c, r.z);
+}
+
+inline int TLine2d::intersect(const TLine2d& o, OdGePoint3d& out) const
+{
+  const double det = a * o.b - o.a * b;
+  const double nx = o.c * b - c * o.b;
+  const double ny = c * o.a - o.c * a;
+  if (std::fabs(det) > 1e-5) {
+    out.x = nx / det;
+    out.y = ny / det;
+    return 0;
+  }
+  out.x = out.y = 0.0;
+  return (nx != 0.0 || ny != 0.0) ? 1 : 2;
+}
 
 double pointLineDistance(const OdGePoint3d& r, const OdGePoint3d& p, const OdGePoint3d& q);
 double distance3d(const OdGePoint3d& p, const OdGePoint3d& q);

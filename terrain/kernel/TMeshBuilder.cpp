@@ -91,14 +91,19 @@ T_SINT32 TMeshBuilder::addVertex(double x, double y, double z, bool findExisting
   return m_vertexCount;
 }
 
-T_SINT32 TMeshBuilder::findVertex(double x, double y, double) const
+void TMeshBuilder::hashVertices() const
 {
-  if (m_vertexCount == 0)
-    return 0;
   if (!m_vertexHash || m_vertexHash->stale(m_vertexCount)) {
     m_vertexHash.reset(new TVertexHash);
     m_vertexHash->build(m_vertices, m_vertexCount);
   }
+}
+
+T_SINT32 TMeshBuilder::findVertex(double x, double y, double) const
+{
+  if (m_vertexCount == 0)
+    return 0;
+  hashVertices();
   T_SINT32 best = 0;
   m_vertexHash->forBox(x, y, 0.001, [&](T_SINT32 i) {
     const TMeshVertex& v = m_vertices[static_cast<size_t>(i)];
@@ -112,7 +117,7 @@ T_SINT32 TMeshBuilder::nearestVertex(double x, double y, double sqTolerance) con
 {
   if (m_vertexCount == 0)
     return 0;
-  findVertex(x, y); // builds the hash
+  hashVertices();
   T_SINT32 best = 0;
   double bestD = sqTolerance;
   m_vertexHash->forBox(x, y, 0.001, [&](T_SINT32 i) {

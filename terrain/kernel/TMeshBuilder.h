@@ -202,6 +202,8 @@ private:
   // The height the triangle gives the plan point: a corner within 0.001, else inside the triangle.
   bool heightOnTriangle(T_SINT32 k, double x, double y, double& z) const;
   void indexVertex(T_SINT32 index) const;
+  // The vertex hash, built when missing or stale.
+  void hashVertices() const;
   T_SINT32 nearestVertex(double x, double y, double sqTolerance) const;
   T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,

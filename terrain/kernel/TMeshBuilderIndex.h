@@ -187,17 +187,28 @@ public:
     m_nx = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(w / m_cell)));
     m_ny = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(h / m_cell)));
     const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
-    // Two passes: count the entries of each cell, then lay them out cell by cell.
+    // One rasterisation: the cells of each triangle in turn (fewer than 2^32),
+    // counted per cell, then laid out cell by cell in triangle order.
     m_start.assign(cells + 1, 0);
-    for (T_SINT32 k = 1; k <= n; ++k)
-      rasterise(b, k, [&](size_t cell) { ++m_start[cell + 1]; });
+    std::vector<std::uint32_t> cellsOf;
+    std::vector<size_t> firstCell(static_cast<size_t>(n) + 2, 0);
+    cellsOf.reserve(4 * static_cast<size_t>(n));
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      firstCell[static_cast<size_t>(k)] = cellsOf.size();
+      rasterise(b, k, [&](size_t cell) {
+        ++m_start[cell + 1];
+        cellsOf.push_back(static_cast<std::uint32_t>(cell));
+      });
+    }
+    firstCell[static_cast<size_t>(n) + 1] = cellsOf.size();
     for (size_t c = 0; c < cells; ++c)
       m_start[c + 1] += m_start[c];
     m_entries.resize(m_start[cells]);
     std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
     for (T_SINT32 k = 1; k <= n; ++k) {
       const Entry e = entryOf(b, k);
-      rasterise(b, k, [&](size_t cell) { m_entries[fill[cell]++] = e; });
+      for (size_t i = firstCell[static_cast<size_t>(k)]; i < firstCell[static_cast<size_t>(k) + 1]; ++i)
+        m_entries[fill[cellsOf[i]]++] = e;
     }
     m_extraHead.assign(cells, -1);
     m_extra.clear();

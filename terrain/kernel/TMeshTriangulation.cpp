@@ -199,6 +199,14 @@ T_SINT32 TMeshBuilder::findOrAdd(TSegmentContext& ctx, OdGePoint3d& m, std::uint
 
 namespace {
 
+// A triangle's corner as the segment step reads it.
+struct Corner
+{
+  double x, y, z;
+};
+
+OdGePoint3d toPoint(const Corner& c) { return OdGePoint3d(c.x, c.y, c.z); }
+
 struct LocalPoint
 {
   double x, y;
@@ -313,31 +321,54 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   for (T_SINT32 id : ids)
     if (id < 1 || id > m_vertexCount)
       return true;
-  // Copies: adding a crossing vertex may move the vertex storage.
-  const TMeshVertex Vv[3] = {m_vertices[static_cast<size_t>(tri.a)], m_vertices[static_cast<size_t>(tri.b)],
-                             m_vertices[static_cast<size_t>(tri.c)]};
-  const TMeshVertex* V[3] = {&Vv[0], &Vv[1], &Vv[2]};
-  TBox2d tb = boxOf(V[0]->x, V[0]->y, V[1]->x, V[1]->y);
-  tb.extend(OdGePoint3d(V[2]->x, V[2]->y, 0));
-  if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
-    return true;
-  // Nothing of the segment comes within 0.01 of this triangle: no extra point.
-  if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
-      tb.maxY < ctx.box.minY - 0.01)
-    return true;
-  if (ctx.line.isDefined()) {
-    const double s0 = ctx.line.evaluate(toPoint(*V[0]), 3), s1 = ctx.line.evaluate(toPoint(*V[1]), 3),
-                 s2 = ctx.line.evaluate(toPoint(*V[2]), 3);
-    if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+  {
+    // Most candidates are rejected here, before the corners are copied.
+    const TMeshVertex* R[3] = {&m_vertices[static_cast<size_t>(tri.a)], &m_vertices[static_cast<size_t>(tri.b)],
+                               &m_vertices[static_cast<size_t>(tri.c)]};
+    TBox2d tb = boxOf(R[0]->x, R[0]->y, R[1]->x, R[1]->y);
+    tb.extend(OdGePoint3d(R[2]->x, R[2]->y, 0));
+    if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
       return true;
+    // Nothing of the segment comes within 0.01 of this triangle: no extra point.
+    if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
+        tb.maxY < ctx.box.minY - 0.01)
+      return true;
+    if (ctx.line.isDefined()) {
+      const double s0 = ctx.line.evaluate(toPoint(*R[0]), 3), s1 = ctx.line.evaluate(toPoint(*R[1]), 3),
+                   s2 = ctx.line.evaluate(toPoint(*R[2]), 3);
+      if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+        return true;
+    }
+    // Both ends at corners (a segment along an edge): their heights only.
+    auto cornerAt = [&](const OdGePoint3d& pt) {
+      for (int i = 0; i < 3; ++i)
+        if (std::fabs(pt.x - R[i]->x) < 0.001 && std::fabs(pt.y - R[i]->y) < 0.001)
+          return i;
+      return -1;
+    };
+    const int vp = cornerAt(p), vq = vp < 0 ? -1 : cornerAt(q);
+    if (vp >= 0 && vq >= 0) {
+      if (!drape) {
+        m_vertices[static_cast<size_t>(ids[vp])].z = p.z;
+        m_vertices[static_cast<size_t>(ids[vq])].z = q.z;
+      }
+      return true;
+    }
   }
+  // Copies: adding a crossing vertex may move the vertex storage.
+  Corner Vv[3];
+  for (int i = 0; i < 3; ++i) {
+    const TMeshVertex& v = m_vertices[static_cast<size_t>(ids[i])];
+    Vv[i] = Corner{v.x, v.y, v.z};
+  }
+  const Corner* V[3] = {&Vv[0], &Vv[1], &Vv[2]};
   static const int edges[3][2] = {{2, 0}, {0, 1}, {1, 2}};
   TLine2d edgeLine[3];
   bool edgeDefined[3];
   TBox2d edgeBox[3];
   for (int i = 0; i < 3; ++i) {
-    const TMeshVertex& g = *V[edges[i][0]];
-    const TMeshVertex& l = *V[edges[i][1]];
+    const Corner& g = *V[edges[i][0]];
+    const Corner& l = *V[edges[i][1]];
     edgeDefined[i] = edgeLine[i].setThroughPoints(toPoint(g), toPoint(l));
     edgeBox[i] = boxOf(g.x, g.y, l.x, l.y);
   }
@@ -373,14 +404,15 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     }
     return true;
   }
-  std::vector<LocalPoint> pts;
-  pts.reserve(8);
+  // Kept between calls: most steps need no allocation.
+  static thread_local std::vector<LocalPoint> pts;
+  pts.clear();
   for (int i = 0; i < 3; ++i)
     pts.push_back({V[i]->x, V[i]->y, ids[i], -1, 0.0});
   // The place of a point along a local edge, 0 at its first corner.
   auto along = [&](int edge, double x, double y) {
-    const TMeshVertex& a = *V[edge];
-    const TMeshVertex& b = *V[(edge + 1) % 3];
+    const Corner& a = *V[edge];
+    const Corner& b = *V[(edge + 1) % 3];
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     return l2 > 0.0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0.0;
   };
@@ -403,8 +435,8 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     pts.push_back({e.x, e.y, vi, edge, edge >= 0 ? along(edge, e.x, e.y) : 0.0});
   }
   for (int i = 0; i < 3; ++i) {
-    const TMeshVertex& g = *V[edges[i][0]];
-    const TMeshVertex& l = *V[edges[i][1]];
+    const Corner& g = *V[edges[i][0]];
+    const Corner& l = *V[edges[i][1]];
     if (!edgeDefined[i])
       continue;
     OdGePoint3d m;
@@ -426,7 +458,7 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   }
   if (pts.size() == 3)
     return true;
-  std::vector<LocalTriangle> local;
+  static thread_local std::vector<LocalTriangle> local;
   localTriangulate(pts, local);
   if (local.size() <= 1)
     return true;
@@ -485,7 +517,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   if (m_triangleCount == 0)
     return false;
   const T_SINT32 t0 = m_triangleCount;
-  std::vector<T_SINT32> candidates;
+  static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
   triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);

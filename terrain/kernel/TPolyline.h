@@ -10,6 +10,7 @@
 #include "OdGePoint3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 class OdDbDwgFiler;
@@ -40,6 +41,34 @@ public:
     return b;
   }
 };
+
+inline void TBox2d::extend(const OdGePoint3d& p)
+{
+  if (!std::isnan(p.x)) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+  }
+  if (!std::isnan(p.y)) {
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+}
+
+inline bool TBox2d::overlaps(const TBox2d& o, double t) const
+{
+  const double lx = minX - t, hx = maxX + t;
+  if ((o.minX > lx && o.minX < hx) || (o.maxX > lx && o.maxX < hx))
+    return true;
+  const double ly = minY - t, hy = maxY + t;
+  return (o.minY > ly && o.minY < hy) || (o.maxY > ly && o.maxY < hy);
+}
+
+inline bool TBox2d::contains(const OdGePoint3d& p, double t) const
+{
+  const double x0 = std::min(minX, maxX), x1 = std::max(minX, maxX);
+  const double y0 = std::min(minY, maxY), y1 = std::max(minY, maxY);
+  return x0 - t <= p.x && p.x <= x1 + t && y0 - t <= p.y && p.y <= y1 + t;
+}
 
 class TVertex : public CBVList2LinkObject
 {

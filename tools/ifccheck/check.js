@@ -6,7 +6,10 @@
 // and the file checked against its EXPRESS schema (schema.js: references,
 // required attributes, aggregate bounds, instance numbers and GlobalIds).
 //
-//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-lines] [--no-schema] [--save] [--walk] [--typed]
+//   node check.js FILE [--ids 1,2,3] [--types IFCWALL,IFCSITE] [--no-meshes] [--no-boxes] [--no-lines] [--no-schema] [--save] [--walk] [--typed]
+//
+// --no-boxes streams the meshes and reads their arrays without the loop over
+// every vertex for the boxes: each product's triangle and vertex counts only.
 //
 // --typed gives a typed value (a select's) as { ifcType: "IFCLABEL", value: ... }.
 //
@@ -72,25 +75,27 @@ async function main() {
     out.instances[id] = { type: api.GetNameFromTypeCode(line.type), order, attributes: attrs };
   }
   if (!args.includes('--no-meshes')) {
+    const boxes = !args.includes('--no-boxes');
     const tm = process.hrtime.bigint();
     api.StreamAllMeshes(model, (mesh) => {
-      let triangles = 0;
+      let triangles = 0, vertices = 0;
       const min = [Infinity, Infinity, Infinity], max = [-Infinity, -Infinity, -Infinity];
       for (let g = 0; g < mesh.geometries.size(); ++g) {
         const pg = mesh.geometries.get(g);
         const geom = api.GetGeometry(model, pg.geometryExpressID);
         const verts = api.GetVertexArray(geom.GetVertexData(), geom.GetVertexDataSize());
         const index = api.GetIndexArray(geom.GetIndexData(), geom.GetIndexDataSize());
+        vertices += verts.length / 6;
         triangles += index.length / 3;
         const m = pg.flatTransformation;
-        for (let v = 0; v + 5 < verts.length; v += 6) {
+        for (let v = 0; boxes && v + 5 < verts.length; v += 6) {
           const x = verts[v], y = verts[v + 1], z = verts[v + 2];
           const p = [m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13], m[2] * x + m[6] * y + m[10] * z + m[14]];
           for (let k = 0; k < 3; ++k) { min[k] = Math.min(min[k], p[k]); max[k] = Math.max(max[k], p[k]); }
         }
         geom.delete();
       }
-      out.meshes[mesh.expressID] = { triangles, min, max };
+      out.meshes[mesh.expressID] = boxes ? { triangles, min, max } : { triangles, vertices };
     });
     out.meshMs = Number(process.hrtime.bigint() - tm) / 1e6;
   }

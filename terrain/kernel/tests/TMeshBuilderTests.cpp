@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -175,6 +177,90 @@ TEST(TMeshBuilder, TriangulationCases)
     for (int k = 1; k <= b.triangleCount(); ++k)
       for (int v : {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c})
         EXPECT_TRUE(v >= 1 && v <= b.vertexCount()) << c.name;
+  }
+}
+
+// The mesh as one number: its vertices' bits and its triangles in index order.
+std::uint64_t fingerprint(const TMeshBuilder& b)
+{
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  auto bits = [](double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  mix(static_cast<std::uint64_t>(b.vertexCount()));
+  mix(static_cast<std::uint64_t>(b.triangleCount()));
+  for (int i = 1; i <= b.vertexCount(); ++i) {
+    mix(bits(b.vertex(i).x));
+    mix(bits(b.vertex(i).y));
+    mix(bits(b.vertex(i).z));
+  }
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    mix(static_cast<std::uint64_t>(b.triangle(k).a));
+    mix(static_cast<std::uint64_t>(b.triangle(k).b));
+    mix(static_cast<std::uint64_t>(b.triangle(k).c));
+  }
+  return h;
+}
+
+// Structured inputs (lattices, points in common circles, nested contour
+// rings with spot heights) keep the very triangles, in the same order, that
+// the kernel has always made of them: a faster path must decide alike.
+TEST(TMeshBuilder, StructuredInputsKeepTheirTriangles)
+{
+  struct Case
+  {
+    const char* name;
+    double x0, y0, step, jitter;
+    int side, rings;
+    bool keep;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {"lattice", 0, 0, 2, 0, 60, 0, false, 12134364841689557974ull},
+      {"lattice with the enclosing vertices", 0, 0, 2, 0, 60, 0, true, 756103399346930945ull},
+      {"lattice in survey coordinates", 512345.1, 5401234.3, 0.1, 0, 40, 0, false, 9928655606672341294ull},
+      {"jittered lattice", 0, 0, 2, 1e-3, 60, 0, false, 312269760447378074ull},
+      {"contour rings and spot heights", 0, 0, 0, 0, 0, 6, false, 14816675093902505296ull},
+      {"contour rings in survey coordinates", 512000.3, 5401000.7, 0, 0, 0, 4, true, 1999832557602171638ull},
+  };
+  for (const Case& c : cases) {
+    TMeshBuilder b;
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < c.side; ++i)
+      for (int j = 0; j < c.side; ++j)
+        b.addVertex(c.x0 + i * c.step + (c.jitter > 0 ? c.jitter * (2 * u(rng) - 1) : 0),
+                    c.y0 + j * c.step + (c.jitter > 0 ? c.jitter * (2 * u(rng) - 1) : 0), 0);
+    TConstraintEdgeManager edges;
+    for (int r = 0; r < c.rings; ++r) {
+      // Star-shaped nested rings around (100, 100), each evenly sampled.
+      TPolyline ring;
+      const int m = 40 + 20 * r;
+      for (int k = 0; k < m; ++k) {
+        const double a = k * 2 * M_PI / m, rad = (90 - 13 * r) * (1 + 0.2 * std::sin(3 * a));
+        ring.appendPoint(P(c.x0 + 100 + rad * std::cos(a), c.y0 + 100 + rad * std::sin(a), 1.0 + r));
+      }
+      ring.setClosed(true);
+      for (TVertex* v = ring.firstVertex(); v; v = ring.nextVertex(v))
+        b.addVertex(v->x(), v->y(), v->z());
+      edges.addPolyline(ring);
+    }
+    for (int i = 0; c.rings > 0 && i < 400; ++i)
+      b.addVertex(c.x0 + 200 * u(rng), c.y0 + 200 * u(rng), 0.5);
+    ASSERT_TRUE(b.triangulate(true, c.keep)) << c.name;
+    if (c.rings > 0) {
+      ASSERT_TRUE(b.insertConstraintEdges(edges, false)) << c.name;
+    }
+    EXPECT_EQ(validMesh(b), "") << c.name;
+    EXPECT_EQ(fingerprint(b), c.expected) << c.name;
   }
 }
 
