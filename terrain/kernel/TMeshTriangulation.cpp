@@ -313,6 +313,47 @@ void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<LocalTrian
 
 } // namespace
 
+namespace {
+
+// Most candidates are done with before their corners are copied: nothing of
+// the segment comes near the triangle, or the segment runs along one of its
+// edges (both ends at corners), whose corners then take the segment's heights
+// unless it drapes.
+bool doneBeforeCopying(const TSegmentContext& ctx, TMeshVertex* const R[3], const OdGePoint3d& p,
+                       const OdGePoint3d& q, bool drape)
+{
+  TBox2d tb = boxOf(R[0]->x, R[0]->y, R[1]->x, R[1]->y);
+  tb.extend(OdGePoint3d(R[2]->x, R[2]->y, 0));
+  if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
+    return true;
+  // Nothing of the segment comes within 0.01 of this triangle: no extra point.
+  if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
+      tb.maxY < ctx.box.minY - 0.01)
+    return true;
+  if (ctx.line.isDefined()) {
+    const double s0 = ctx.line.evaluate(toPoint(*R[0]), 3), s1 = ctx.line.evaluate(toPoint(*R[1]), 3),
+                 s2 = ctx.line.evaluate(toPoint(*R[2]), 3);
+    if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
+      return true;
+  }
+  auto cornerAt = [&](const OdGePoint3d& pt) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(pt.x - R[i]->x) < 0.001 && std::fabs(pt.y - R[i]->y) < 0.001)
+        return i;
+    return -1;
+  };
+  const int vp = cornerAt(p), vq = vp < 0 ? -1 : cornerAt(q);
+  if (vp < 0 || vq < 0)
+    return false;
+  if (!drape) {
+    R[vp]->z = p.z;
+    R[vq]->z = q.z;
+  }
+  return true;
+}
+
+} // namespace
+
 bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q,
                                bool drape, bool& split)
 {
@@ -321,40 +362,10 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   for (T_SINT32 id : ids)
     if (id < 1 || id > m_vertexCount)
       return true;
-  {
-    // Most candidates are rejected here, before the corners are copied.
-    const TMeshVertex* R[3] = {&m_vertices[static_cast<size_t>(tri.a)], &m_vertices[static_cast<size_t>(tri.b)],
-                               &m_vertices[static_cast<size_t>(tri.c)]};
-    TBox2d tb = boxOf(R[0]->x, R[0]->y, R[1]->x, R[1]->y);
-    tb.extend(OdGePoint3d(R[2]->x, R[2]->y, 0));
-    if (!tb.overlaps(ctx.box, ctx.boxTolerance) && !ctx.box.overlaps(tb, ctx.boxTolerance))
-      return true;
-    // Nothing of the segment comes within 0.01 of this triangle: no extra point.
-    if (tb.minX > ctx.box.maxX + 0.01 || tb.maxX < ctx.box.minX - 0.01 || tb.minY > ctx.box.maxY + 0.01 ||
-        tb.maxY < ctx.box.minY - 0.01)
-      return true;
-    if (ctx.line.isDefined()) {
-      const double s0 = ctx.line.evaluate(toPoint(*R[0]), 3), s1 = ctx.line.evaluate(toPoint(*R[1]), 3),
-                   s2 = ctx.line.evaluate(toPoint(*R[2]), 3);
-      if ((s0 > 0.01 && s1 > 0.01 && s2 > 0.01) || (s0 < -0.01 && s1 < -0.01 && s2 < -0.01))
-        return true;
-    }
-    // Both ends at corners (a segment along an edge): their heights only.
-    auto cornerAt = [&](const OdGePoint3d& pt) {
-      for (int i = 0; i < 3; ++i)
-        if (std::fabs(pt.x - R[i]->x) < 0.001 && std::fabs(pt.y - R[i]->y) < 0.001)
-          return i;
-      return -1;
-    };
-    const int vp = cornerAt(p), vq = vp < 0 ? -1 : cornerAt(q);
-    if (vp >= 0 && vq >= 0) {
-      if (!drape) {
-        m_vertices[static_cast<size_t>(ids[vp])].z = p.z;
-        m_vertices[static_cast<size_t>(ids[vq])].z = q.z;
-      }
-      return true;
-    }
-  }
+  TMeshVertex* corners[3] = {&m_vertices[static_cast<size_t>(tri.a)], &m_vertices[static_cast<size_t>(tri.b)],
+                             &m_vertices[static_cast<size_t>(tri.c)]};
+  if (doneBeforeCopying(ctx, corners, p, q, drape))
+    return true;
   // Copies: adding a crossing vertex may move the vertex storage.
   Corner Vv[3];
   for (int i = 0; i < 3; ++i) {
