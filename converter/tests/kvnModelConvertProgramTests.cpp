@@ -109,6 +109,13 @@ QByteArray digest(const QString& path)
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// Where the converter's projects are unpacked: the user's own data folder.
+QString projectWorkingFolders()
+{
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         "/Brovane Model Files Converter/Working";
+}
+
 // The runs' own temporary folders and the project working folders left.
 QStringList leftTemporaryFolders()
 {
@@ -117,6 +124,7 @@ QStringList leftTemporaryFolders()
     found += QDir(base).entryList({"Brovane Model Files Converter-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     found += QDir(base + "/Brovane Model Files Converter").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   }
+  found += QDir(projectWorkingFolders()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   return found;
 }
 
@@ -325,7 +333,7 @@ TEST(ModelConvertProgram, ARunEndedByATimeOutLeavesNoFolderBehind)
   const QString obj = writeObj(home("large/grid.obj"), 500);
   std::unique_ptr<QProcess> process = kvnConverterStart({obj, home("large.glb")}, kvnConverterHeadless());
   // Ended while it imports: once its project's working folder holds the drawing being built.
-  const QString projects = QDir::tempPath() + "/Brovane Model Files Converter";
+  const QString projects = projectWorkingFolders();
   const auto importing = [&projects] {
     QDirIterator it(projects, {"*.dwg*"}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext();

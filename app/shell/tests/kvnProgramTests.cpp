@@ -176,8 +176,10 @@ public:
   // ("<name>.kept", "<name>.run", "<name>.lock").
   QStringList workingFoldersLeft() const
   {
-    return QDir(home() + "/tmp/MirrelOrbis").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(workingFolders()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
   }
+  // Where the user's working folders are: the user's own data folder.
+  QString workingFolders() const { return home() + "/data/MirrelOrbis/Working"; }
 
   // The program folder without some files: the program copied (it finds its
   // modules beside itself), the other files linked, not copied.
@@ -290,7 +292,7 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
   EXPECT_GT(settings.value("24.1/w").toInt(), 0) << "with a project the window's geometry is kept";
 
   // A working folder an ended run left behind goes at the next start.
-  const QString stale = run.home() + "/tmp/MirrelOrbis/0123456789abcdef0123456789abcdef";
+  const QString stale = run.workingFolders() + "/0123456789abcdef0123456789abcdef";
   kvn::testing::writeFile(stale + "/Models/left.dwg", "x");
   run.setScript({"exportBom \"" + second + "\"", "quit"});
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {projectSwitch}, "xcb", QStringLiteral(KVN_RUN_UNDER_XVFB));
@@ -1429,7 +1431,7 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     // holds nothing of it.
     const QStringList left = run.workingFoldersLeft();
     ASSERT_EQ(left.filter(".kept").size(), 1) << left.join(' ').toStdString();
-    const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
+    const QString kept = run.workingFolders() + "/" + left.filter(".kept").first().chopped(5);
     EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
     QByteArray member;
     EXPECT_FALSE(
@@ -1533,7 +1535,7 @@ TEST(QuillonOrbisProgram, aHeadlessScriptEndingWithoutQuitEndsTheProgram)
     ASSERT_EQ(left.filter(".kept").size(), c.keeps ? 1 : 0) << left.join(' ').toStdString();
     if (!c.keeps)
       continue;
-    const QString kept = run.home() + "/tmp/MirrelOrbis/" + left.filter(".kept").first().chopped(5);
+    const QString kept = run.workingFolders() + "/" + left.filter(".kept").first().chopped(5);
     EXPECT_TRUE(QFileInfo(kept + "/Models/Drawing1.dwg").isFile()) << entriesBelow(kept).join(' ').toStdString();
     run.setScript({"quit"});
     result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
