@@ -128,6 +128,29 @@ opencascade::handle<Geom_BSplineCurve> spanOf(const opencascade::handle<Geom_BSp
   return segmentOf(curve, std::max(start, first), std::min(end, last));
 }
 
+// The bill's rows, in the order the bill lists them.
+enum BomRowOf
+{
+  kWaterArea,
+  kWaterVolume,
+  kInsideVerticalSurface,
+  kBottomSurface,
+  kWallVolume,
+  kFoundationVolume,
+  kExternalWallSurface,
+  kBomRows
+};
+
+const kvnSiteBomRow kBomRowsOf[kBomRows] = {
+  {QT_TRANSLATE_NOOP("QObject", "Water area"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Water volume"), kBomVolume},
+  {QT_TRANSLATE_NOOP("QObject", "Inside vertical surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Bottom surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Wall volume"), kBomVolume},
+  {QT_TRANSLATE_NOOP("QObject", "Foundation volume"), kBomVolume},
+  {QT_TRANSLATE_NOOP("QObject", "External wall surface"), kBomArea},
+};
+
 } // namespace
 
 // The working values of one build.
@@ -135,7 +158,7 @@ struct kvnDbSwimPool::Build
 {
   OdGePoint3dArray previousPoints;
   OdGeDoubleArray previousKnots, previousWeights;
-  double rows[7] = { 0, 0, 0, 0, 0, 0, 0 };
+  double rows[kBomRows] = {};
   std::vector<TopoDS_Shape> walls;
   TopoDS_Shape footing;
   // The outline at the pool's elevation, its parameter range and first pole;
@@ -356,16 +379,8 @@ void kvnDbSwimPool::buildPass()
   f.meshes.setOdCadProperty(this);
   if (app)
     app->resumeRenderSessions();
-  static const char* const kRowNames[7] = {
-    QT_TRANSLATE_NOOP("QObject", "Water area"),      QT_TRANSLATE_NOOP("QObject", "Water volume"),
-    QT_TRANSLATE_NOOP("QObject", "Inside vertical surface"), QT_TRANSLATE_NOOP("QObject", "Bottom surface"),
-    QT_TRANSLATE_NOOP("QObject", "Wall volume"),     QT_TRANSLATE_NOOP("QObject", "Foundation volume"),
-    QT_TRANSLATE_NOOP("QObject", "External wall surface"),
-  };
-  static const int kRowKinds[7] = { 2, 4, 2, 2, 4, 4, 2 };
   if (built)
-    for (int i = 0; i < 7; ++i)
-      f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
+    kvnAddBomRows(f.bom, kBomRowsOf, b.rows);
   else
     f.bom = previousBom;
   const QString failed = QObject::tr("kvnDbSwimPool: the build failed (%1); the previous geometry stays").arg(failure);
@@ -415,10 +430,10 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     double total = 0.0;
     for (const TopoDS_Shape& wall : b.walls)
       total += swimPoolVolumeOf(wall);
-    b.rows[4] = total;
+    b.rows[kWallVolume] = total;
   }
   if (!b.footing.IsNull())
-    b.rows[5] = swimPoolVolumeOf(b.footing);
+    b.rows[kFoundationVolume] = swimPoolVolumeOf(b.footing);
   addBuildMeshes(b);
   logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
 }
@@ -534,7 +549,7 @@ void kvnDbSwimPool::buildBelowWater(Build& b)
   b.T = kvnOCTools::ocApproximateWireFromBSpline(b.L, true, kFiveDegrees, curveDeflection());
   TPolyline depthLine;
   shapeEdgesToPolyline(b.T, depthLine, true);
-  b.rows[2] = depthLine.verticalArea(b.P0.Z());
+  b.rows[kInsideVerticalSurface] = depthLine.verticalArea(b.P0.Z());
 
   if (p.BuildMode != SWIMPOOL_BUILD_DRAFT)
   {
@@ -711,7 +726,7 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
     if (face.IsDone())
     {
       b.waterFace = face.Face();
-      b.rows[0] = areaOf(b.waterFace);
+      b.rows[kWaterArea] = areaOf(b.waterFace);
     }
   }
   // The bottom is made again only from other wires; the build takes copies
@@ -736,7 +751,7 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
     kept.merged = unify.Shape();
     kept.from = std::move(from);
   }
-  b.rows[3] = kept.area;
+  b.rows[kBottomSurface] = kept.area;
   TopoDS_Shape bottom = BRepBuilderAPI_Copy(kept.merged, Standard_True, Standard_False).Shape();
   kvnOCTexturedPrisms::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
   SSwimPoolBottomInput in;
@@ -750,7 +765,7 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
     b.miss(QObject::tr("bottom slab and inner solid"));
   f.innerSolid = solids.inner;
   if (solids.hasWaterVolume)
-    b.rows[1] = solids.waterVolume;
+    b.rows[kWaterVolume] = solids.waterVolume;
 }
 
 void kvnDbSwimPool::addBuildMeshes(Build& b)
@@ -773,7 +788,7 @@ void kvnDbSwimPool::addBuildMeshes(Build& b)
   managers[kWalls]->setTexturedSpace(2, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
   managers[kWalls]->setTexturedSpace(3, std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallThickness), true));
   addManagerMeshes(managers[kWalls]);
-  b.rows[6] = managers[kWalls]->calculateTotalArea(3);
+  b.rows[kExternalWallSurface] = managers[kWalls]->calculateTotalArea(3);
   managers[kFooting]->resizeTexturedFaces(7);
   managers[kFooting]->setTexturedSpace(0, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, false));
   managers[kFooting]->setTexturedSpace(1, std::make_shared<kvnTextureSpaceOnCurve>(C, 0.0, true));

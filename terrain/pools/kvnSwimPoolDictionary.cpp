@@ -8,40 +8,18 @@
 #include "kvnSiteDictionary.h"
 #include "kvnSiteScaffold.h"
 
-namespace {
-
-// The published lengths; the build mode, the water mesh size and the hopper
-// depth are not published.
-const kvnDictionaryLength<SSwimPoolParameters> kLengths[] = {
-  {"Elevation", &SSwimPoolParameters::Elevation},
-  {"AboveGround", &SSwimPoolParameters::AboveGround},
-  {"CopingThickness", &SSwimPoolParameters::CopingThickness},
-  {"CopingWidth", &SSwimPoolParameters::CopingWidth},
-  {"BottomThickness", &SSwimPoolParameters::BottomThickness},
-  {"Depth", &SSwimPoolParameters::Depth},
-  {"HorizontalOffset", &SSwimPoolParameters::HorizontalOffset},
-  {"WallFootingSize", &SSwimPoolParameters::WallFootingSize},
-  {"WallFootingThickness", &SSwimPoolParameters::WallFootingThickness},
-  {"WallThickness", &SSwimPoolParameters::WallThickness},
-  {"WaterLevel", &SSwimPoolParameters::WaterLevel},
-};
-
-} // namespace
-
 const QMap<QString, QVariant>& kvnSwimPoolDictionary::of(const SSwimPoolParameters& p) const
 {
   QMap<QString, QVariant>& d = m_values;
-  kvnFillDictionary(d, "SwimPool", {{"CopingType", int(p.CopingType)}});
-  kvnPutDictionaryLengths(d, p, kLengths);
+  // The build mode and the water mesh size are not published.
+  kvnFillDictionary(d, "SwimPool", {});
+  kvnPutParameters(d, p, kvnSwimPoolParameters());
   return d;
 }
 
 void kvnSwimPoolDictionary::take(const QMap<QString, QVariant>& dictionary, SSwimPoolParameters& p)
 {
-  const auto coping = dictionary.constFind(QStringLiteral("CopingType"));
-  if (coping != dictionary.constEnd())
-    p.CopingType = coping->toInt();
-  kvnTakeDictionaryDistances(dictionary, p, kLengths);
+  kvnTakeParameters(dictionary, p, kvnSwimPoolParameters());
 }
 
 const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const

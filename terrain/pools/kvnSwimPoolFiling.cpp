@@ -55,23 +55,11 @@ void kvnDbSwimPool::Filed::write(OdDbDwgFiler* filer) const
   }
   else
     kvnDbPolyShapeBase::serializeEntity(OdDbEntityPtr(f.outlineCache), filer);
-  const SSwimPoolParameters& p = f.params;
-  filer->wrDouble(p.Elevation);
-  filer->wrDouble(p.AboveGround);
-  filer->wrDouble(p.HorizontalOffset);
-  filer->wrDouble(p.Depth);
-  filer->wrDouble(p.WaterLevel);
-  filer->wrDouble(p.WaterMeshTiled);
-  filer->wrBool(f.hopper.flag);
-  filer->wrDouble(f.hopper.depth);
-  filer->wrDouble(p.WallThickness);
-  filer->wrDouble(p.WallFootingSize);
-  filer->wrDouble(p.WallFootingThickness);
-  filer->wrDouble(p.BottomThickness);
-  filer->wrInt16(OdInt16(p.CopingType));
-  filer->wrDouble(p.CopingWidth);
-  filer->wrDouble(p.CopingThickness);
-  filer->wrInt16(OdInt16(p.BuildMode));
+  // The hopper's flag and depth are filed among the parameters.
+  kvnWriteParameters(filer, f.params, kvnSwimPoolParameters(), [&](const kvnSwimPoolParameter&) {
+    filer->wrBool(f.hopper.flag);
+    filer->wrDouble(f.hopper.depth);
+  });
   writeDoubles(filer, f.depths);
   writeDoubles(filer, f.hopper.depths);
   filer->wrInt16(OdInt16(f.edges.size()));
@@ -112,23 +100,10 @@ void kvnDbSwimPool::Filed::write(OdDbDwgFiler* filer) const
 
 OdResult kvnDbSwimPool::Filed::readParameters(OdDbDwgFiler* filer, int version)
 {
-  SSwimPoolParameters& p = params;
-  p.Elevation = filer->rdDouble();
-  p.AboveGround = filer->rdDouble();
-  p.HorizontalOffset = filer->rdDouble();
-  p.Depth = filer->rdDouble();
-  p.WaterLevel = filer->rdDouble();
-  p.WaterMeshTiled = version >= 7 ? filer->rdDouble() : 0.0;
-  hopper.flag = filer->rdBool();
-  hopper.depth = filer->rdDouble();
-  p.WallThickness = filer->rdDouble();
-  p.WallFootingSize = filer->rdDouble();
-  p.WallFootingThickness = filer->rdDouble();
-  p.BottomThickness = filer->rdDouble();
-  p.CopingType = filer->rdInt16();
-  p.CopingWidth = filer->rdDouble();
-  p.CopingThickness = filer->rdDouble();
-  p.BuildMode = filer->rdInt16();
+  kvnReadParameters(filer, version, params, kvnSwimPoolParameters(), [&](const kvnSwimPoolParameter&) {
+    hopper.flag = filer->rdBool();
+    hopper.depth = filer->rdDouble();
+  });
   if (!readDoubles(filer, depths) || !readDoubles(filer, hopper.depths))
     return eInvalidInput;
   return eOk;

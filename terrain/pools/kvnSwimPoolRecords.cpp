@@ -8,32 +8,78 @@ namespace {
 
 constexpr double kRecordTolerance = 1e-10;
 
-using PoolLength = double SSwimPoolParameters::*;
+using P = SSwimPoolParameters;
+using Row = kvnSwimPoolParameter;
+using Enums = OdDbXmlPropSwimPoolEnums;
 
-// The parameter record's lengths, each converted once.
-const PoolLength kPoolLengths[] = {
-  &SSwimPoolParameters::Elevation,       &SSwimPoolParameters::AboveGround,
-  &SSwimPoolParameters::HorizontalOffset, &SSwimPoolParameters::Depth,
-  &SSwimPoolParameters::WallThickness,   &SSwimPoolParameters::WallFootingSize,
-  &SSwimPoolParameters::WallFootingThickness, &SSwimPoolParameters::BottomThickness,
-  &SSwimPoolParameters::WaterLevel,      &SSwimPoolParameters::WaterMeshTiled,
-  &SSwimPoolParameters::CopingWidth,     &SSwimPoolParameters::CopingThickness,
-};
+OdString buildModeText(int v) { return Enums::BuildMode2String(SWIMPOOL_BUILD_MODE(v)); }
+int buildModeOf(const OdString& text) { return Enums::String2BuildMode(text); }
+OdString copingText(int v) { return Enums::BorderType2String(SWIMPOOL_BORDER_TYPE(v)); }
+int copingOf(const OdString& text) { return Enums::String2BorderType(text); }
 
 } // namespace
 
+const std::array<kvnSwimPoolParameter, 15>& kvnSwimPoolParameters()
+{
+  // Page labels are marked for QObject::tr; ranges and defaults in metres.
+  static const std::array<Row, 15> table = {
+    Row::length("Elevation", &P::Elevation).page(1, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .publish().store("/Elevation").range(-100.0, 5000.0),
+    Row::length("AboveGround", &P::AboveGround).page(2, QT_TRANSLATE_NOOP("QObject", "Above Ground"))
+      .publish().store("/AboveGround").range(-100.0, 100.0),
+    Row::length("HorizontalOffset", &P::HorizontalOffset).page(3, QT_TRANSLATE_NOOP("QObject", "Hor Offset"))
+      .publish().store("/HorizontalOffset").range(-1000.0, 1000.0),
+    Row::length("Depth", &P::Depth).defaults(2.0).page(4, QT_TRANSLATE_NOOP("QObject", "Depth"))
+      .publish().store("/Depth").range(0.2, 20.0),
+    Row::length("WaterLevel", &P::WaterLevel).defaults(0.4).page(9, QT_TRANSLATE_NOOP("QObject", "Water Level"))
+      .publish().store("/WaterLevel").range(0.0, 20.0),
+    // Not published; the defaults leave it.
+    Row::length("WaterMeshTiled", &P::WaterMeshTiled).keptByDefaults().sinceVersion(7, 0.0)
+      .page(10, QT_TRANSLATE_NOOP("QObject", "Water mesh quality size")).store("/WaterMeshTiled").range(0.0, 10.0),
+    Row::elsewhere("Hopper"),
+    Row::length("WallThickness", &P::WallThickness).defaults(0.3)
+      .page(5, QT_TRANSLATE_NOOP("QObject", "Wall Thickness")).publish().store("/WallThickness").range(0.1, 1.0),
+    Row::length("WallFootingSize", &P::WallFootingSize).defaults(1.0)
+      .page(6, QT_TRANSLATE_NOOP("QObject", "Wall Footing Size")).publish().store("/WallFootingSize")
+      .range(0.1, 2.0),
+    Row::length("WallFootingThickness", &P::WallFootingThickness).defaults(0.3)
+      .page(7, QT_TRANSLATE_NOOP("QObject", "Wall Footing Thickness")).publish().store("/WallFootingThickness")
+      .range(0.1, 1.0),
+    Row::length("BottomThickness", &P::BottomThickness).defaults(0.1)
+      .page(8, QT_TRANSLATE_NOOP("QObject", "Bottom Thickness")).publish().store("/BottomThickness")
+      .range(0.1, 1.0),
+    Row::choice16("CopingType", &P::CopingType).defaults(SWIMPOOL_BORDER_STANDARD)
+      .page(11, QT_TRANSLATE_NOOP("QObject", "Coping Type")).texts(copingText, copingOf, Enums::borderTypeChoices)
+      .publish().store("/CopingType"),
+    Row::length("CopingWidth", &P::CopingWidth).defaults(0.35)
+      .page(12, QT_TRANSLATE_NOOP("QObject", "Coping Width")).publish().store("/CopingWidth").range(0.1, 1.0),
+    // The settings key keeps its old spelling.
+    Row::length("CopingThickness", &P::CopingThickness).defaults(0.035)
+      .page(13, QT_TRANSLATE_NOOP("QObject", "Coping Thickness")).publish().store("/CopingTickness")
+      .range(-100.0, 100.0),
+    // Not published; a page may leave it off.
+    Row::choice16("BuildMode", &P::BuildMode).defaults(SWIMPOOL_BUILD_FINAL)
+      .page(0, QT_TRANSLATE_NOOP("QObject", "Build Mode")).optionalOnPage()
+      .texts(buildModeText, buildModeOf, Enums::buildModeChoices).store("/BuildMode"),
+  };
+  return table;
+}
+
 bool SSwimPoolParameters::operator==(const SSwimPoolParameters& other) const
 {
-  for (PoolLength field : kPoolLengths)
-    if (std::fabs(this->*field - other.*field) > kRecordTolerance)
+  for (const Row& r : kvnSwimPoolParameters())
+  {
+    if (r.real && std::fabs(this->*r.real - other.*r.real) > kRecordTolerance)
       return false;
-  return BuildMode == other.BuildMode && CopingType == other.CopingType;
+    if (r.choice && this->*r.choice != other.*r.choice)
+      return false;
+  }
+  return true;
 }
 
 void SSwimPoolParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
 {
-  for (PoolLength field : kPoolLengths)
-    this->*field = units.convertDistance(this->*field);
+  kvnConvertParameterLengths(units, *this, kvnSwimPoolParameters());
 }
 
 double SSwimPoolParameters::topLevel() const { return Elevation + std::fabs(AboveGround); }

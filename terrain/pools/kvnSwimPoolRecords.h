@@ -6,6 +6,7 @@
 // and unit conversion. Lengths are in drawing units, angles in radians.
 #include "kvnSwimPoolEnums.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteTerrainEdgeRuns.h"
 
 #include "OdArray.h"
@@ -13,6 +14,8 @@
 #include "OdString.h"
 
 #include <QString>
+
+#include <array>
 
 class OdDbDatabase;
 class OdPropContext;
@@ -60,6 +63,14 @@ struct SSwimPoolParameters
   static const char* pageCategory();
   static OdString pagePath(const char* key);
 };
+
+// The pool's parameters in their filed order: Elevation, AboveGround,
+// HorizontalOffset, Depth, WaterLevel, WaterMeshTiled (v >= 7), the hopper
+// (filed elsewhere: Bool flag, Double depth), WallThickness, WallFootingSize,
+// WallFootingThickness, BottomThickness, CopingType, CopingWidth,
+// CopingThickness, BuildMode.
+using kvnSwimPoolParameter = kvnSiteParameter<SSwimPoolParameters>;
+const std::array<kvnSwimPoolParameter, 15>& kvnSwimPoolParameters();
 
 struct SSwimPoolEdge : kvnSiteTerrainEdgeRuns
 {

@@ -1,0 +1,365 @@
+#ifndef KVN_SITE_PARAMETER_TABLE_H
+#define KVN_SITE_PARAMETER_TABLE_H
+
+// A site kind's parameters declared once: one row per parameter, in the order
+// the record files them, giving its name (the dictionary's and the page's
+// key), how it is filed, what it measures, its default, the record version
+// that added it, its page row, its settings key and its range. The filing,
+// the dictionary, the page, the settings and the ranges are made from it.
+// Beside it, the named rows of a kind's bill of materials.
+#include "CBillOfMaterials.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnTerrainCommandSupport.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdPropContext.h"
+#include "OdVariant.h"
+#include "IkvnDrawingUnits.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+// How a row is filed; "elsewhere" marks the place where the record files
+// fields that are not parameters.
+enum class kvnParamFiled
+{
+  real,
+  int16,
+  elsewhere
+};
+
+// What a row's value is: a length in drawing units (defaults and ranges in
+// metres), or a choice shown as a combo.
+enum class kvnParamUnit
+{
+  length,
+  choice
+};
+
+template <class Params>
+struct kvnSiteParameter
+{
+  const char* name = nullptr;
+  kvnParamFiled filed = kvnParamFiled::real;
+  kvnParamUnit unit = kvnParamUnit::length;
+  double Params::*real = nullptr;
+  OdInt32 Params::*choice = nullptr;
+  // The default (metres for a length); without one, the defaults keep the field.
+  bool hasDefault = true;
+  double byDefault = 0.0;
+  // An older record than since does not file the row and gives before.
+  int since = 0;
+  double before = 0.0;
+  // The page row (-1: not on the page), its label (marked for QObject::tr);
+  // an optional row is left off a page asked without them.
+  int pageRow = -1;
+  const char* label = nullptr;
+  bool pageOptional = false;
+  // A choice's text and back, and its texts in the palette's order.
+  OdString (*choiceText)(int) = nullptr;
+  int (*choiceOf)(const OdString&) = nullptr;
+  OdStringArray (*choices)() = nullptr;
+  // In the parameters dictionary.
+  bool published = false;
+  // The settings key after the section (nullptr: not stored).
+  const char* stored = nullptr;
+  // The range in metres, clamped when low <= high.
+  double low = 1.0;
+  double high = 0.0;
+
+  constexpr kvnSiteParameter defaults(double v) const { auto r = *this; r.byDefault = v; return r; }
+  constexpr kvnSiteParameter keptByDefaults() const { auto r = *this; r.hasDefault = false; return r; }
+  constexpr kvnSiteParameter sinceVersion(int v, double older) const
+  {
+    auto r = *this;
+    r.since = v;
+    r.before = older;
+    return r;
+  }
+  constexpr kvnSiteParameter page(int row, const char* text) const
+  {
+    auto r = *this;
+    r.pageRow = row;
+    r.label = text;
+    return r;
+  }
+  constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
+  constexpr kvnSiteParameter publish() const { auto r = *this; r.published = true; return r; }
+  constexpr kvnSiteParameter store(const char* key) const { auto r = *this; r.stored = key; return r; }
+  constexpr kvnSiteParameter range(double lo, double hi) const
+  {
+    auto r = *this;
+    r.low = lo;
+    r.high = hi;
+    return r;
+  }
+  constexpr kvnSiteParameter texts(OdString (*text)(int), int (*of)(const OdString&), OdStringArray (*all)()) const
+  {
+    auto r = *this;
+    r.choiceText = text;
+    r.choiceOf = of;
+    r.choices = all;
+    return r;
+  }
+
+  static constexpr kvnSiteParameter length(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.real = field;
+    return r;
+  }
+  // A choice filed as an Int16.
+  static constexpr kvnSiteParameter choice16(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.filed = kvnParamFiled::int16;
+    r.unit = kvnParamUnit::choice;
+    r.choice = field;
+    return r;
+  }
+  static constexpr kvnSiteParameter elsewhere(const char* name)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.filed = kvnParamFiled::elsewhere;
+    return r;
+  }
+
+  bool isLength() const { return real && unit == kvnParamUnit::length; }
+  QVariant value(const Params& p) const { return real ? QVariant(p.*real) : QVariant(int(p.*choice)); }
+};
+
+// The rows in the filed order; other() files what the record keeps elsewhere
+// at its row.
+template <class Params, class Table, class Other>
+void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table, Other other)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    switch (r.filed)
+    {
+    case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
+    case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
+    case kvnParamFiled::elsewhere: other(r); break;
+    }
+}
+
+// The rows a record of the version files, read in their order; the others
+// take the value an older record gives.
+template <class Params, class Table, class Other>
+void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table& table, Other other)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    const bool filed = version >= r.since;
+    switch (r.filed)
+    {
+    case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
+    case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
+    case kvnParamFiled::elsewhere: other(r); break;
+    }
+  }
+}
+
+// The defaults, lengths in the drawing's unit; rows without one keep their field.
+template <class Params, class Table>
+void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere)
+      continue;
+    if (r.real)
+      p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else
+      p.*r.choice = OdInt32(r.byDefault);
+  }
+}
+
+// The published rows into the dictionary.
+template <class Params, class Table>
+void kvnPutParameters(QMap<QString, QVariant>& dictionary, const Params& p, const Table& table)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.published)
+      dictionary.insert(QString::fromLatin1(r.name), r.value(p));
+}
+
+// The published rows the dictionary holds: a choice as its number, a length
+// only when it is a finite number (else the field stays).
+template <class Params, class Table>
+void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, const Table& table)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    if (!r.published)
+      continue;
+    const auto it = dictionary.constFind(QLatin1String(r.name));
+    if (it == dictionary.constEnd())
+      continue;
+    if (r.choice)
+    {
+      p.*r.choice = it->toInt();
+      continue;
+    }
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (ok && std::isfinite(v))
+      p.*r.real = v;
+  }
+}
+
+// The page rows in their order.
+template <class Params, class Table>
+std::vector<const kvnSiteParameter<Params>*> kvnPageRows(const Table& table)
+{
+  std::vector<const kvnSiteParameter<Params>*> rows;
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.pageRow >= 0)
+      rows.push_back(&r);
+  std::sort(rows.begin(), rows.end(), [](auto a, auto b) { return a->pageRow < b->pageRow; });
+  return rows;
+}
+
+// The page rows into the category: lengths as distances, choices as combos.
+template <class Params, class Table>
+void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table& table, bool withoutOptional)
+{
+  for (const kvnSiteParameter<Params>* r : kvnPageRows<Params>(table))
+  {
+    if (withoutOptional && r->pageOptional)
+      continue;
+    const bool length = r->isLength();
+    const OdString type = length ? OdString(OD_T("distance")) : OdString(OD_T("combo"));
+    const OdVariant value = length ? OdVariant(p.*r->real) : OdVariant(r->choiceText(int(p.*r->choice)));
+    OdPropContext row = category.addProperty(OdString::fromQString(QLatin1String(r->name)),
+                                             OdPropContext::valueToString(category.source(), value, type), type);
+    row.setVisibleName(OdString::fromQString(QObject::tr(r->label)));
+  }
+}
+
+// The page row of the path prefix + name: a choice from its text, a length
+// read in the drawing's unit. Null when no row has the path; taken tells
+// whether the value was read (a length the formatter cannot read leaves the
+// field).
+template <class Params, class Table>
+const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdString& prefix, const OdString& path,
+                                                     const OdString& value, Params& p, const Table& table,
+                                                     bool& taken)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    if (r.pageRow < 0 || path != prefix + OdString::fromQString(QLatin1String(r.name)))
+      continue;
+    if (r.choice)
+    {
+      p.*r.choice = r.choiceOf(value);
+      taken = true;
+    }
+    else
+      taken = kvnReadDrawingLength(db, value, p.*r.real);
+    return &r;
+  }
+  return nullptr;
+}
+
+// The choices of the path's combo row; false when the path names none.
+template <class Params, class Table>
+bool kvnParameterChoices(const OdString& prefix, const OdString& path, const Table& table, OdStringArray& values)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.choices && path == prefix + OdString::fromQString(QLatin1String(r.name)))
+    {
+      values = r.choices();
+      return true;
+    }
+  return false;
+}
+
+// The stored rows under the section, then the drawing's unit ("/DisplaysUnit").
+template <class Params, class Table>
+void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.stored)
+      settings.setValue(section + QLatin1String(r.stored), r.value(p));
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+}
+
+// The stored rows into p (a choice as it reads, a length only when it is a
+// finite number), then brought from the unit they were stored in.
+template <class Params, class Table>
+void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    if (!r.stored)
+      continue;
+    const QString key = section + QLatin1String(r.stored);
+    if (r.choice)
+    {
+      p.*r.choice = settings.value(key, int(p.*r.choice)).toInt();
+      continue;
+    }
+    bool ok = false;
+    const double v = settings.value(key, p.*r.real).toDouble(&ok);
+    if (ok && std::isfinite(v))
+      p.*r.real = v;
+  }
+  const int unit = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
+  kvnFieldEntityUnitTransform convert;
+  convert.initConvertFromStored(db, unit);
+  p.convertUnits(convert);
+}
+
+// Every length with a range clamped to it.
+template <class Params, class Table>
+void kvnClampParameters(OdDbDatabase* db, Params& p, const Table& table)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.real && r.low <= r.high)
+      kvnFieldEntityUnitTransform::ValidateDistance(db, p.*r.real, r.low, r.high);
+}
+
+// Every length of the table converted once.
+template <class Params, class Table>
+void kvnConvertParameterLengths(const kvnFieldEntityUnitTransform& units, Params& p, const Table& table)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.isLength())
+      p.*r.real = units.convertDistance(p.*r.real);
+}
+
+// A row of a kind's bill of materials: its name (marked for QObject::tr) and
+// the kind of quantity it measures.
+struct kvnSiteBomRow
+{
+  const char* name;
+  BomUnitKind unit;
+};
+
+// The rows into the bill, each with its value (values[i] for rows[i]).
+template <std::size_t N>
+void kvnAddBomRows(CBillOfMaterials& bom, const kvnSiteBomRow (&rows)[N], const double (&values)[N])
+{
+  for (std::size_t i = 0; i < N; ++i)
+    bom.addRow(OdString::fromQString(QObject::tr(rows[i].name)), rows[i].unit, values[i]);
+}
+
+#endif
