@@ -3,11 +3,11 @@
 #include "CBillOfMaterials.h"
 #include "kvnDbPatio.h"
 #include "kvnPatioRecords.h"
-#include "kvnPatiosPropSupport.h"
+#include "kvnSitePropSupport.h"
 
 #include <cmath>
 
-using namespace kvnPatiosProp;
+using namespace kvnSiteProp;
 
 namespace {
 

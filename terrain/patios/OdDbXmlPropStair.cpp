@@ -1,9 +1,9 @@
 #include "OdDbXmlPropStair.h"
 
 #include "kvnDbStair.h"
-#include "kvnPatiosPropSupport.h"
+#include "kvnSitePropSupport.h"
 
-using namespace kvnPatiosProp;
+using namespace kvnSiteProp;
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "kvnSiteScaffold.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnPatiosEntitySupport.h"
 #include "kvnTerrainParents.h"
 
@@ -149,7 +149,7 @@ private:
   kvnMaterialUICollector m_materialUICollector;
   CModifySplineInterface m_modifyInterface;
   mutable QMap<QString, QVariant> m_parameters;
-  kvnPatiosBuildGuard m_buildGuard;
+  kvnSiteBuildGuard m_buildGuard;
   bool m_needsRebuild = false;
   bool m_builtConstrained = false;
   int m_buildCount = 0;

@@ -10,7 +10,7 @@
 #include "kvnOCParallel.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSiteTerrainEdge.h"
 #include "kvnTextureSpace.h"
@@ -58,7 +58,7 @@ TopoDS_Shape slabSolid(const TopoDS_Face& face, const gp_Vec& direction, double 
   if (!prism.IsDone())
     return TopoDS_Shape();
   TopoDS_Shape solid = prism.Shape();
-  kvnPatiosOrientSolids(solid);
+  kvnSiteOrientSolids(solid);
   if (!tool.IsNull())
   {
     BRepAlgoAPI_Cut cutter(solid, tool);
@@ -111,7 +111,7 @@ void kvnDbPatio::BuildPatio(bool force)
   ensureMaterialManager();
   bool requestTerrain = false;
   {
-    kvnPatiosBuildBracket bracket(pDb, nullptr);
+    kvnSiteBuildBracket bracket(pDb, nullptr);
     do
     {
       ++m_buildCount;
@@ -123,7 +123,7 @@ void kvnDbPatio::BuildPatio(bool force)
         requestTerrain = requestTerrain || m_filed.params.constrained || wasConstrained != m_filed.params.constrained;
       }
       else
-        kvnPatiosReportFailure(QObject::tr("Patio"), objectId(), failure);
+        kvnSiteReportFailure(QObject::tr("Patio"), objectId(), failure);
     } while (m_buildGuard.again());
   }
   m_buildGuard.end();
@@ -143,7 +143,7 @@ bool kvnDbPatio::runBuild(QString& failure)
   top->Init(m_filed.materialManager);
   bottom->Init(m_filed.materialManager);
   double surface = 0.0, lateral = 0.0, perimeter = 0.0;
-  const bool built = kvnPatiosGeometryStage([&] {
+  const bool built = kvnSiteGeometryStage([&] {
     opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
     if (curve.IsNull())
       throw OdError(eInvalidInput, OD_T("the outline is no curve"));
@@ -162,7 +162,7 @@ bool kvnDbPatio::runBuild(QString& failure)
     const TopoDS_Shape cut = kvnPatioOwners::cutShape(m_filed.ownerId);
     // Both slabs are cut by the same tool, oriented once.
     TopoDS_Shape tool = cut;
-    kvnPatiosOrientSolids(tool);
+    kvnSiteOrientSolids(tool);
     OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
     if (normal.isZeroLength())
       normal = OdGeVector3d::kZAxis;

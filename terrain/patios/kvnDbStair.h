@@ -22,7 +22,7 @@
 #include "kvnSiteScaffold.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnPatiosEntitySupport.h"
 #include "kvnTerrainParents.h"
 
@@ -146,7 +146,7 @@ private:
   Filed m_filed;
   kvnMaterialUICollector m_materialUICollector;
   mutable QMap<QString, QVariant> m_parameters;
-  kvnPatiosBuildGuard m_buildGuard;
+  kvnSiteBuildGuard m_buildGuard;
   bool m_isBuilt = false;
   int m_buildCount = 0;
   PhaseTimes m_phaseTimes;

@@ -10,7 +10,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSweepHelpers.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -64,7 +64,7 @@ TopoDS_Shape clipped(TopoDS_Shape solid, const TopoDS_Shape& cut)
 {
   // A closed sweep faces outwards already; a shell it left open becomes a solid here.
   if (!solid.IsNull() && solid.ShapeType() != TopAbs_SOLID)
-    kvnPatiosOrientSolids(solid);
+    kvnSiteOrientSolids(solid);
   if (solid.IsNull() || cut.IsNull())
     return solid;
   BRepAlgoAPI_Common common(solid, cut);
@@ -206,7 +206,7 @@ void kvnDbStair::Build(bool force)
       logElapsed(QStringLiteral("Stair Material"), int(timer.elapsed()));
   }
   {
-    kvnPatiosBuildBracket bracket(pDb, kReactorCaller);
+    kvnSiteBuildBracket bracket(pDb, kReactorCaller);
     do
     {
       ++m_buildCount;
@@ -214,7 +214,7 @@ void kvnDbStair::Build(bool force)
       timer.start();
       QString failure;
       if (!runBuild(failure))
-        kvnPatiosReportFailure(QObject::tr("Stair"), objectId(), failure);
+        kvnSiteReportFailure(QObject::tr("Stair"), objectId(), failure);
       refreshSplinePrevParams();
       m_filed.meshes.setOdCadProperty(this);
       logElapsed(QStringLiteral("Stair"), int(timer.elapsed()));
@@ -277,7 +277,7 @@ bool kvnDbStair::runBuild(QString& failure)
     return false;
   OdDbDatabase* pDb = database();
   StairBuild s(pDb);
-  const bool built = kvnPatiosGeometryStage([&] {
+  const bool built = kvnSiteGeometryStage([&] {
     QElapsedTimer phase;
     sweepFlightBody(s, phase);
     m_phaseTimes.body = int(phase.restart());

@@ -64,35 +64,12 @@ kvnStairSplineEditInterface::kvnStairSplineEditInterface(OdDbDatabase* pDb)
 {
 }
 
-// ---- the tool panel
-
-bool kvnPatiosPanelCommand::getPropertyValues(OdPropContext& root) const
-{
-  if (getDatabase().isNull())
-    return false;
-  return kvnPatiosCommandOptions::writePanel(root, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get());
-}
-
-bool kvnPatiosPanelCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr pDb = getDatabase();
-  if (pDb.isNull())
-    return false;
-  return kvnPatiosCommandOptions::applyPanelEdit(pDb, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get(),
-                                                 path, value);
-}
-
-bool kvnPatiosPanelCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
-template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
-template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
+template class kvnSiteOptionsPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
+template class kvnSiteOptionsPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 
 // ---- Patio
 
-kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommandOf(OD_T("Patio"), kPatioCategory, OD_T("PTP_")) {}
+kvnPatioCommand::kvnPatioCommand() : kvnSiteOptionsPanelCommandOf(OD_T("Patio"), kPatioCategory, OD_T("PTP_")) {}
 
 std::vector<kvnCommandOption> kvnPatioCommand::optionTable()
 {
@@ -111,7 +88,7 @@ void kvnPatioCommand::storeOptions(OdDbDatabase* pDb)
 {
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
     m_pMaterialCollector->materialManager()->saveMaterialsToIni();
-  kvnPatiosCommandOptions::writeSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), options().InsertMode);
+  kvnSiteCommandOptions::writeSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), options().InsertMode);
 }
 
 void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -120,7 +97,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (pDb.isNull())
     return;
   kvnPatioCommandOptions& o = options();
-  kvnPatiosCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnSiteCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPatioPtr patio = kvnNewSiteEntity<kvnDbPatio>(pDb, nullptr);
   kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);
   const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
@@ -158,7 +135,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 // ---- Stair
 
-kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommandOf(OD_T("Stair"), kStairCategory, OD_T("STA_")) {}
+kvnStairCommand::kvnStairCommand() : kvnSiteOptionsPanelCommandOf(OD_T("Stair"), kStairCategory, OD_T("STA_")) {}
 
 std::vector<kvnCommandOption> kvnStairCommand::optionTable()
 {
@@ -194,7 +171,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const bool reverseSide = o.ReverseSide;
   static_cast<SStairParameters&>(o) = SStairParameters();
   o.ReverseSide = reverseSide;
-  kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnSiteCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbStairPtr stair = kvnNewSiteEntity<kvnDbStair>(pDb, nullptr);
   kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);
   const bool askPool = ownerArgument.compare(QLatin1String("SwimPool"), Qt::CaseInsensitive) == 0;
@@ -220,7 +197,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     stair->setParams(o.Elevation, o.Height, o.MaxRise, o.FirstTreadRun, o.TreadRun, o.ReverseSide,
                      o.ThicknessCovering, o.OverhangCovering, true);
     m_pMaterialCollector->materialManager()->saveMaterialsToIni();
-    kvnPatiosCommandOptions::writeSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
+    kvnSiteCommandOptions::writeSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
     if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
       return;
     kvnTakeNextSiteEntity(pDb, stair);

@@ -5,8 +5,7 @@
 // "Stair" draw patios and stairs with their tool panels; the attach and detach
 // commands say they are not available yet.
 #include "kvnPatioRecords.h"
-#include "kvnPatiosCommandOptions.h"
-#include "kvnSitePanelCommand.h"
+#include "kvnSiteCommandOptions.h"
 #include "kvnTerrainCommandSupport.h"
 
 // The interfaces of the two commands' spline input: the first point's terrain
@@ -41,46 +40,7 @@ struct kvnStairCommandOptions : SStairParameters
   int InsertMode = 1;
 };
 
-// A command with a tool panel: its option table under its category, keyed
-// with its prefix, and the material tab of its material collector; no choice
-// lists.
-class kvnPatiosPanelCommand : public kvnSitePanelCommand
-{
-public:
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-
-protected:
-  kvnPatiosPanelCommand(const OdString& globalName, const char* category, const OdString& prefix)
-    : kvnSitePanelCommand(globalName, prefix), m_category(category)
-  {
-  }
-  virtual std::vector<kvnCommandOption> panelOptions() const = 0;
-
-private:
-  const char* m_category;
-};
-
-// A panel command Self whose options are one Options record for the whole
-// program run, its panel Self::optionTable() over them (explicitly
-// instantiated in each command's source).
-template <class Self, class Options>
-class kvnPatiosPanelCommandOf : public kvnPatiosPanelCommand
-{
-public:
-  static Options& options()
-  {
-    static Options held;
-    return held;
-  }
-
-protected:
-  using kvnPatiosPanelCommand::kvnPatiosPanelCommand;
-  std::vector<kvnCommandOption> panelOptions() const override { return Self::optionTable(); }
-};
-
-class kvnPatioCommand : public kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>
+class kvnPatioCommand : public kvnSiteOptionsPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>
 {
 public:
   kvnPatioCommand();
@@ -105,7 +65,7 @@ public:
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnStairCommand : public kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>
+class kvnStairCommand : public kvnSiteOptionsPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>
 {
 public:
   kvnStairCommand();
@@ -113,8 +73,8 @@ public:
   static std::vector<kvnCommandOption> optionTable();
 };
 
-extern template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
-extern template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
+extern template class kvnSiteOptionsPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
+extern template class kvnSiteOptionsPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 
 class kvnSiteCommandSet;
 

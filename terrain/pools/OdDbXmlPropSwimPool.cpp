@@ -2,7 +2,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnDbSwimPool.h"
-#include "kvnPatiosPropSupport.h"
+#include "kvnSitePropSupport.h"
 
 #include "OdError.h"
 #include "OdUnitsFormatter.h"
@@ -14,7 +14,7 @@
 
 #include <QObject>
 
-using namespace kvnPatiosProp;
+using namespace kvnSiteProp;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "PlaceSwimPoolEdgeTracker.h"
-#include "kvnPatiosCommandOptions.h"
+#include "kvnSiteCommandOptions.h"
 #include "kvnSwimPoolRecords.h"
 
 #include "OdDbCurve.h"

@@ -19,7 +19,7 @@
 #include "kvnOCWireBuilding.h"
 #include "kvnOcShapeInfo.h"
 #include "kvnOCTexturedPrisms.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnSiteCurveCheck.h"
 #include "kvnSweepHelpers.h"
 #include "kvnSwimPoolBottom.h"
@@ -358,7 +358,7 @@ void kvnDbSwimPool::buildPass()
   QString failure;
   m_buildWalls = &b.walls;
   m_basins.beginBuild();
-  const bool built = kvnPatiosGeometryStage(
+  const bool built = kvnSiteGeometryStage(
     [&] {
       runBuildBody(b);
       if (g_buildProbe)
@@ -597,7 +597,7 @@ void kvnDbSwimPool::buildEdgeStretches(Build& b, CFreeParamIntervals& free, TPol
     }
     // A feature that fails costs only itself.
     QString failed;
-    if (!kvnPatiosGeometryStage([&] { buildEdge(featureLines, b.C, edgeCurve, b.D, e); }, failed))
+    if (!kvnSiteGeometryStage([&] { buildEdge(featureLines, b.C, edgeCurve, b.D, e); }, failed))
       if (IkvnConsole* console = getConsole())
         console->printLine(
           OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge could not be built (%2)")

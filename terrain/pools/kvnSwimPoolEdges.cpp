@@ -10,7 +10,7 @@
 #include "kvnOCParallel.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnSwimPoolProfiles.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -64,7 +64,7 @@ void setSweptSpaces(kvnOCTextureManager& manager, const Curve& curve, double out
 // Booleans and measures need outward-facing solids.
 TopoDS_Shape oriented(TopoDS_Shape shape)
 {
-  kvnPatiosOrientSolids(shape);
+  kvnSiteOrientSolids(shape);
   return shape;
 }
 

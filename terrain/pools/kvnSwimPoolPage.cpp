@@ -5,7 +5,7 @@
 
 #include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnPatiosPropSupport.h"
+#include "kvnSitePropSupport.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include "OdPropContext.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using kvnPatiosProp::latin;
+using kvnSiteProp::latin;
 
 QString group() { return kvnDbSwimPool::getIniSectionName(); }
 

@@ -16,7 +16,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnSiteConsolePost.h"
 #include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
@@ -160,7 +160,7 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
   // Built into a scratch cache, taken over only on success.
   CEntityMeshManager meshes(db);
   QString failure;
-  const bool built = kvnPatiosGeometryStage(
+  const bool built = kvnSiteGeometryStage(
     [&] {
       refreshSplinePrevParams();
       double start = 0.0, end = 0.0;

@@ -28,7 +28,7 @@
 #include "kvnOCTools.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteScaffold.h"
@@ -178,7 +178,7 @@ protected:
     CBillOfMaterials bom;
     bom.setPrefix(kvnSiteAccess::bom(me).getPrefix());
     QString why;
-    const bool built = kvnPatiosGeometryStage(
+    const bool built = kvnSiteGeometryStage(
       [&] {
         this->refreshSplinePrevParams();
         Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);

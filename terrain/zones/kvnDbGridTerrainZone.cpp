@@ -22,7 +22,7 @@
 #include "TMeshConversions.h"
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnZoneHeightGrip.h"
 #include "IkvnViewSystem.h"
 #include "OdDbGripData.h"
@@ -351,7 +351,7 @@ void kvnDbGridTerrainZone::updateMesh()
   if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
     return;
   // Views and the terrain border wait until the surface is in place.
-  const kvnPatiosBuildBracket bracket(hostDatabase(), L"kvnDbGridTerrainZone::updateMesh");
+  const kvnSiteBuildBracket bracket(hostDatabase(), L"kvnDbGridTerrainZone::updateMesh");
   m_meshStale = false;
   Frame frame;
   if (!setUpFrame(frame, false))

@@ -11,7 +11,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 #include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnTextureSpace.h"
@@ -134,12 +134,12 @@ void kvnDbPond::BuildPond(bool force)
   kvnStartSiteMaterials(*this, QStringLiteral("Pond"));
   {
     // The render sessions resume on every way out.
-    kvnPatiosBuildBracket bracket(db, nullptr);
+    kvnSiteBuildBracket bracket(db, nullptr);
     QElapsedTimer timer;
     timer.start();
     QString failure;
     if (!runBuild(failure))
-      kvnPatiosReportFailure(QObject::tr("Pond"), objectId(), failure);
+      kvnSiteReportFailure(QObject::tr("Pond"), objectId(), failure);
     m_meshManager.setOdCadProperty(this);
     logElapsed(QStringLiteral("Pond"), int(timer.elapsed()));
   }
@@ -159,7 +159,7 @@ bool kvnDbPond::runBuild(QString& failure)
   bom.setPrefix(m_bom.getPrefix());
   refreshSplinePrevParams();
   const OdArray<double> depths = sizedPointsDepth();
-  const bool built = kvnPatiosGeometryStage([&] {
+  const bool built = kvnSiteGeometryStage([&] {
     opencascade::handle<Geom_BSplineCurve> rim = kvnOCTools::ocConvertCurve(this, false);
     if (rim.IsNull())
       throw OdError(eInvalidInput, OD_T("the outline is no curve"));

@@ -524,9 +524,9 @@ kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
 {
 }
 
-template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
+template class kvnSiteOptionsPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
 
-kvnPondCommand::kvnPondCommand() : kvnPatiosPanelCommandOf(OD_T("Pond"), kPondCategory, OD_T("POND_")) {}
+kvnPondCommand::kvnPondCommand() : kvnSiteOptionsPanelCommandOf(OD_T("Pond"), kPondCategory, OD_T("POND_")) {}
 
 std::vector<kvnCommandOption> kvnPondCommand::optionTable()
 {
@@ -550,7 +550,7 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   o.Depth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
   o.DepthTaper = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
   o.WaterLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
-  kvnPatiosCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+  kvnSiteCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPondPtr pond = kvnNewSiteEntity<kvnDbPond>(db, nullptr);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   const auto draw = [&](kvnDbXSplinePtr& spline, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode) {
@@ -566,7 +566,7 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     pond->setParams(o.Elevation, o.Depth, o.DepthTaper, o.WaterLevel, false);
     if (materials)
       materials->saveMaterialsToIni();
-    kvnPatiosCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
+    kvnSiteCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
   });
 }
 

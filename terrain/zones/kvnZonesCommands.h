@@ -6,7 +6,7 @@
 // border; the offset, radial and grid zone commands draw standalone zones
 // from their panels (the module keeps them off the command stack).
 #include "kvnSiteCommand.h"
-#include "kvnPatiosCommands.h"
+#include "kvnSiteCommandOptions.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include <vector>
@@ -170,7 +170,7 @@ struct kvnPondCommandOptions
 
 // Places ponds on drawn or picked outlines with the panel's four values; the
 // values and the insert mode persist in the settings under the pond's class.
-class kvnPondCommand : public kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>
+class kvnPondCommand : public kvnSiteOptionsPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>
 {
 public:
   kvnPondCommand();
@@ -179,7 +179,7 @@ public:
   static std::vector<kvnCommandOption> optionTable();
 };
 
-extern template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
+extern template class kvnSiteOptionsPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
 
 class kvnSiteCommandSet;
 

@@ -9,7 +9,7 @@
 #include "kvnOCTextureManager.h"
 
 #include "kvnNurbsData.h"
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -49,7 +49,7 @@ TEST(PatiosOrientSolids, EveryClosedSolidComesOutWithMatterInside)
   {
     SCOPED_TRACE(c.name);
     TopoDS_Shape shape = c.shape;
-    kvnPatiosOrientSolids(shape);
+    kvnSiteOrientSolids(shape);
     int solids = 0;
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next(), ++solids)
     {

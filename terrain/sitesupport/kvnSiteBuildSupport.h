@@ -1,7 +1,7 @@
-#ifndef KVN_PATIOS_BUILD_SUPPORT_H
-#define KVN_PATIOS_BUILD_SUPPORT_H
+#ifndef KVN_SITE_BUILD_SUPPORT_H
+#define KVN_SITE_BUILD_SUPPORT_H
 
-// What the patio and stair builds share: the bracket that suspends the render
+// What the site objects' builds share: the bracket that suspends the render
 // sessions (and, given a caller code, the terrain border's reactor) and
 // resumes them on every way out, the console line of a failed build, and the
 // orientation of closed solids before they meet a boolean or a measure.
@@ -18,13 +18,13 @@ class OdDbDatabase;
 class OdDbObjectId;
 class TopoDS_Shape;
 
-class kvnPatiosBuildBracket
+class kvnSiteBuildBracket
 {
 public:
-  kvnPatiosBuildBracket(OdDbDatabase* pDb, const wchar_t* reactorCaller);
-  ~kvnPatiosBuildBracket();
-  kvnPatiosBuildBracket(const kvnPatiosBuildBracket&) = delete;
-  kvnPatiosBuildBracket& operator=(const kvnPatiosBuildBracket&) = delete;
+  kvnSiteBuildBracket(OdDbDatabase* pDb, const wchar_t* reactorCaller);
+  ~kvnSiteBuildBracket();
+  kvnSiteBuildBracket(const kvnSiteBuildBracket&) = delete;
+  kvnSiteBuildBracket& operator=(const kvnSiteBuildBracket&) = delete;
 
 private:
   OdDbDatabase* m_pDb;
@@ -34,7 +34,7 @@ private:
 
 // The re-entrancy guard of a build: a request while a build runs is kept
 // when forced (the build then runs once more) and dropped otherwise.
-class kvnPatiosBuildGuard
+class kvnSiteBuildGuard
 {
 public:
   // False when a build runs already (the request is noted when forced).
@@ -66,7 +66,7 @@ private:
 
 // Runs the geometry stage; false with the reason when it threw.
 template <class F>
-bool kvnPatiosGeometryStage(F stage, QString& failure)
+bool kvnSiteGeometryStage(F stage, QString& failure)
 {
   try
   {
@@ -89,10 +89,10 @@ bool kvnPatiosGeometryStage(F stage, QString& failure)
 }
 
 // "<kind> <handle>: the build failed (<reason>); the previous geometry stays."
-void kvnPatiosReportFailure(const QString& kind, const OdDbObjectId& id, const QString& reason);
+void kvnSiteReportFailure(const QString& kind, const OdDbObjectId& id, const QString& reason);
 
 // Orients every closed solid of the shape so that its volume is positive;
 // closed shells become solids first.
-void kvnPatiosOrientSolids(TopoDS_Shape& shape);
+void kvnSiteOrientSolids(TopoDS_Shape& shape);
 
 #endif

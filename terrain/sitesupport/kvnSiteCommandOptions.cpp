@@ -1,4 +1,4 @@
-#include "kvnPatiosCommandOptions.h"
+#include "kvnSiteCommandOptions.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnDrawingUnits.h"
@@ -32,7 +32,7 @@ OdString text(const char* latin) { return OdString::fromQString(QLatin1String(la
 
 } // namespace
 
-namespace kvnPatiosCommandOptions {
+namespace kvnSiteCommandOptions {
 
 bool writePanel(OdPropContext& root, const char* category, const OdString& prefix,
                 const std::vector<kvnCommandOption>& options, const kvnMaterialUICollector* materials)
@@ -126,7 +126,7 @@ void writeSettings(OdDbDatabase* pDb, const QString& group, const std::vector<kv
   settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
-} // namespace kvnPatiosCommandOptions
+} // namespace kvnSiteCommandOptions
 
 void kvnFirstPointElevationInterface::newPoint(const OdGePoint3d& point)
 {
@@ -142,4 +142,25 @@ void kvnFirstPointElevationInterface::newPoint(const OdGePoint3d& point)
   if (IkvnConsole* console = getConsole())
     console->refreshToolPanels();
   m_firstPointPending = false;
+}
+
+bool kvnSiteOptionsPanelCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnSiteCommandOptions::writePanel(root, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get());
+}
+
+bool kvnSiteOptionsPanelCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  return kvnSiteCommandOptions::applyPanelEdit(pDb, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get(),
+                                               path, value);
+}
+
+bool kvnSiteOptionsPanelCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
 }

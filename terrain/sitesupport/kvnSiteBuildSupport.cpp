@@ -1,4 +1,4 @@
-#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteBuildSupport.h"
 
 #include "IkvnGraphics.h"
 #include "IkvnConsole.h"
@@ -17,7 +17,7 @@
 
 #include <QObject>
 
-kvnPatiosBuildBracket::kvnPatiosBuildBracket(OdDbDatabase* pDb, const wchar_t* reactorCaller) : m_pDb(pDb)
+kvnSiteBuildBracket::kvnSiteBuildBracket(OdDbDatabase* pDb, const wchar_t* reactorCaller) : m_pDb(pDb)
 {
   if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     app->suspendRenderSessions();
@@ -25,7 +25,7 @@ kvnPatiosBuildBracket::kvnPatiosBuildBracket(OdDbDatabase* pDb, const wchar_t* r
     m_reactorSuspended = kvnDbBorder::suspendReactor(pDb, OdString(reactorCaller), m_code);
 }
 
-kvnPatiosBuildBracket::~kvnPatiosBuildBracket()
+kvnSiteBuildBracket::~kvnSiteBuildBracket()
 {
   if (m_reactorSuspended)
     kvnDbBorder::resumeReactor(m_pDb, m_code, true);
@@ -33,7 +33,7 @@ kvnPatiosBuildBracket::~kvnPatiosBuildBracket()
     app->resumeRenderSessions();
 }
 
-void kvnPatiosReportFailure(const QString& kind, const OdDbObjectId& id, const QString& reason)
+void kvnSiteReportFailure(const QString& kind, const OdDbObjectId& id, const QString& reason)
 {
   IkvnConsole* console = getConsole();
   if (!console)
@@ -43,7 +43,7 @@ void kvnPatiosReportFailure(const QString& kind, const OdDbObjectId& id, const Q
     OdString::fromQString(QObject::tr("%1: the build failed (%2); the previous geometry stays.").arg(name, reason)), 0);
 }
 
-void kvnPatiosOrientSolids(TopoDS_Shape& shape)
+void kvnSiteOrientSolids(TopoDS_Shape& shape)
 {
   if (shape.IsNull())
     return;
@@ -72,7 +72,7 @@ void kvnPatiosOrientSolids(TopoDS_Shape& shape)
     for (TopoDS_Iterator it(shape); it.More(); it.Next())
     {
       TopoDS_Shape part = it.Value();
-      kvnPatiosOrientSolids(part);
+      kvnSiteOrientSolids(part);
       builder.Add(compound, part);
     }
     shape = compound;

@@ -1,7 +1,7 @@
-#ifndef KVN_PATIOS_PROP_SUPPORT_H
-#define KVN_PATIOS_PROP_SUPPORT_H
+#ifndef KVN_SITE_PROP_SUPPORT_H
+#define KVN_SITE_PROP_SUPPORT_H
 
-// What the property sources of patios, stairs and pools share: the entity a
+// What the site objects' property sources share: the entity a
 // source stands for, the rows of lengths a page shows and edits, the show
 // flag of the bill of materials, and the Materials tab through the entity's
 // collector, written and edited only when it has a material manager.
@@ -20,7 +20,7 @@
 
 #include <cstddef>
 
-namespace kvnPatiosProp {
+namespace kvnSiteProp {
 
 inline OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
 inline OdString latin(const char* text) { return OdString::fromQString(QLatin1String(text)); }
@@ -97,6 +97,6 @@ bool editMaterialTab(Entity& entity, OdDbDatabase* pDb, const OdString& path, co
   return true;
 }
 
-} // namespace kvnPatiosProp
+} // namespace kvnSiteProp
 
 #endif
