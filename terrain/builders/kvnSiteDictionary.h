@@ -54,6 +54,19 @@ inline bool kvnTakeDictionaryDistance(const QMap<QString, QVariant>& dictionary,
   return true;
 }
 
+// The dictionary's value under key into field when it is a bool, or a text or
+// number that reads as one ("true", "false", "1", "0"); else the field stays.
+inline void kvnTakeDictionaryFlag(const QMap<QString, QVariant>& dictionary, const char* key, bool& field)
+{
+  const auto it = dictionary.constFind(QLatin1String(key));
+  if (it == dictionary.constEnd() || !it->canConvert<bool>())
+    return;
+  const QString text = it->toString().trimmed().toLower();
+  if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
+      text == QLatin1String("1") || text == QLatin1String("0"))
+    field = it->toBool();
+}
+
 // The lengths of the table that the dictionary holds as finite numbers, into
 // the parameters; the others keep their values.
 template <class Params, std::size_t N>

@@ -9,7 +9,9 @@
 // Beside it, the named rows of a kind's bill of materials.
 #include "CBillOfMaterials.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteDictionary.h"
 #include "kvnTerrainCommandSupport.h"
+#include "kvnTerrainPages.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -36,15 +38,17 @@ enum class kvnParamFiled
 {
   real,
   int16,
+  boolean,
   elsewhere
 };
 
 // What a row's value is: a length in drawing units (defaults and ranges in
-// metres), or a choice shown as a combo.
+// metres), a choice shown as a combo, or a switch.
 enum class kvnParamUnit
 {
   length,
-  choice
+  choice,
+  flag
 };
 
 template <class Params>
@@ -55,6 +59,7 @@ struct kvnSiteParameter
   kvnParamUnit unit = kvnParamUnit::length;
   double Params::*real = nullptr;
   OdInt32 Params::*choice = nullptr;
+  bool Params::*flag = nullptr;
   // The default (metres for a length); without one, the defaults keep the field.
   bool hasDefault = true;
   double byDefault = 0.0;
@@ -130,6 +135,15 @@ struct kvnSiteParameter
     r.choice = field;
     return r;
   }
+  static constexpr kvnSiteParameter boolean(const char* name, bool Params::*field)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.filed = kvnParamFiled::boolean;
+    r.unit = kvnParamUnit::flag;
+    r.flag = field;
+    return r;
+  }
   static constexpr kvnSiteParameter elsewhere(const char* name)
   {
     kvnSiteParameter r;
@@ -139,7 +153,12 @@ struct kvnSiteParameter
   }
 
   bool isLength() const { return real && unit == kvnParamUnit::length; }
-  QVariant value(const Params& p) const { return real ? QVariant(p.*real) : QVariant(int(p.*choice)); }
+  QVariant value(const Params& p) const
+  {
+    if (flag)
+      return QVariant(p.*flag);
+    return real ? QVariant(p.*real) : QVariant(int(p.*choice));
+  }
 };
 
 // The rows in the filed order; other() files what the record keeps elsewhere
@@ -152,8 +171,16 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     {
     case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
+    case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::elsewhere: other(r); break;
     }
+}
+
+// A table without fields filed elsewhere.
+template <class Params, class Table>
+void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table)
+{
+  kvnWriteParameters(filer, p, table, [](const kvnSiteParameter<Params>&) {});
 }
 
 // The rows a record of the version files, read in their order; the others
@@ -168,9 +195,16 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     {
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
+    case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
     case kvnParamFiled::elsewhere: other(r); break;
     }
   }
+}
+
+template <class Params, class Table>
+void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table& table)
+{
+  kvnReadParameters(filer, version, p, table, [](const kvnSiteParameter<Params>&) {});
 }
 
 // The defaults, lengths in the drawing's unit; rows without one keep their field.
@@ -183,6 +217,8 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
       continue;
     if (r.real)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else if (r.flag)
+      p.*r.flag = r.byDefault != 0.0;
     else
       p.*r.choice = OdInt32(r.byDefault);
   }
@@ -197,8 +233,9 @@ void kvnPutParameters(QMap<QString, QVariant>& dictionary, const Params& p, cons
       dictionary.insert(QString::fromLatin1(r.name), r.value(p));
 }
 
-// The published rows the dictionary holds: a choice as its number, a length
-// only when it is a finite number (else the field stays).
+// The published rows the dictionary holds: a choice as its number, a switch
+// as kvnTakeDictionaryFlag reads it, a length only when it is a finite number
+// (else the field stays).
 template <class Params, class Table>
 void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, const Table& table)
 {
@@ -210,14 +247,11 @@ void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, con
     if (it == dictionary.constEnd())
       continue;
     if (r.choice)
-    {
       p.*r.choice = it->toInt();
-      continue;
-    }
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      p.*r.real = v;
+    else if (r.flag)
+      kvnTakeDictionaryFlag(dictionary, r.name, p.*r.flag);
+    else
+      kvnTakeDictionaryDistance(dictionary, r.name, p.*r.real);
   }
 }
 
@@ -233,7 +267,8 @@ std::vector<const kvnSiteParameter<Params>*> kvnPageRows(const Table& table)
   return rows;
 }
 
-// The page rows into the category: lengths as distances, choices as combos.
+// The page rows into the category: lengths as distances, choices as combos,
+// switches as bools.
 template <class Params, class Table>
 void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table& table, bool withoutOptional)
 {
@@ -241,17 +276,28 @@ void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table
   {
     if (withoutOptional && r->pageOptional)
       continue;
-    const bool length = r->isLength();
-    const OdString type = length ? OdString(OD_T("distance")) : OdString(OD_T("combo"));
-    const OdVariant value = length ? OdVariant(p.*r->real) : OdVariant(r->choiceText(int(p.*r->choice)));
+    OdString type = OD_T("distance");
+    OdVariant value;
+    if (r->flag)
+    {
+      type = OD_T("bool");
+      value = OdVariant(p.*r->flag);
+    }
+    else if (r->choice)
+    {
+      type = OD_T("combo");
+      value = OdVariant(r->choiceText(int(p.*r->choice)));
+    }
+    else
+      value = OdVariant(p.*r->real);
     OdPropContext row = category.addProperty(OdString::fromQString(QLatin1String(r->name)),
                                              OdPropContext::valueToString(category.source(), value, type), type);
     row.setVisibleName(OdString::fromQString(QObject::tr(r->label)));
   }
 }
 
-// The page row of the path prefix + name: a choice from its text, a length
-// read in the drawing's unit. Null when no row has the path; taken tells
+// The page row of the path prefix + name: a choice from its text, a switch
+// as the page gives it, a length read in the drawing's unit. Null when no row has the path; taken tells
 // whether the value was read (a length the formatter cannot read leaves the
 // field).
 template <class Params, class Table>
@@ -266,6 +312,11 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
     if (r.choice)
     {
       p.*r.choice = r.choiceOf(value);
+      taken = true;
+    }
+    else if (r.flag)
+    {
+      p.*r.flag = kvnPageSwitchValue(value);
       taken = true;
     }
     else
@@ -300,8 +351,8 @@ void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p
   settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
-// The stored rows into p (a choice as it reads, a length only when it is a
-// finite number), then brought from the unit they were stored in.
+// The stored rows into p (a choice or switch as it reads, a length only when
+// it is a finite number), then brought from the unit they were stored in.
 template <class Params, class Table>
 void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
 {
@@ -315,6 +366,11 @@ void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, cons
     if (r.choice)
     {
       p.*r.choice = settings.value(key, int(p.*r.choice)).toInt();
+      continue;
+    }
+    if (r.flag)
+    {
+      p.*r.flag = settings.value(key, p.*r.flag).toBool();
       continue;
     }
     bool ok = false;

@@ -7,17 +7,6 @@ using namespace kvnSiteProp;
 
 namespace {
 
-// The page's lengths before "ReverseSide", in page order.
-const LengthRow<SStairParameters> kRows[] = {
-  {"Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), &SStairParameters::Elevation},
-  {"Height", QT_TRANSLATE_NOOP("QObject", "Height"), &SStairParameters::Height},
-  {"MaxRise", QT_TRANSLATE_NOOP("QObject", "Max Rise"), &SStairParameters::MaxRise},
-  {"FirstTreadRun", QT_TRANSLATE_NOOP("QObject", "First Tread Run"), &SStairParameters::FirstTreadRun},
-  {"TreadRun", QT_TRANSLATE_NOOP("QObject", "Others Tread Run"), &SStairParameters::TreadRun},
-  {"ThicknessCovering", QT_TRANSLATE_NOOP("QObject", "Thickness Covering"), &SStairParameters::ThicknessCovering},
-  {"OverhangCovering", QT_TRANSLATE_NOOP("QObject", "OverhangCovering"), &SStairParameters::OverhangCovering},
-};
-
 void store(kvnDbStair* stair, const SStairParameters& p)
 {
   stair->setParams(p.Elevation, p.Height, p.MaxRise, p.FirstTreadRun, p.TreadRun, p.ReverseSide, p.ThicknessCovering,
@@ -36,13 +25,11 @@ bool OdDbXmlPropStair::setEntityValue(kvnDbStairPtr& stair, const OdString& path
     return true;
   const OdString prefix = OD_T("Stair Params/");
   bool taken = false;
-  if (editLengthRow(kRows, db, prefix, path, value, params, [&]() { store(stair, params); }, taken))
-    return taken;
-  if (path == prefix + OD_T("ReverseSide"))
+  if (kvnEditParameterPage(db, prefix, path, value, params, kvnStairParameters(), taken))
   {
-    params.ReverseSide = kvnPageSwitchValue(value);
-    store(stair, params);
-    return true;
+    if (taken)
+      store(stair, params);
+    return taken;
   }
   return editMaterialTab(*stair, db, path, value);
 }
@@ -56,11 +43,7 @@ bool OdDbXmlPropStair::writeEntityPage(kvnDbStairPtr& stair, OdPropContext& root
     const SStairParameters& params = stair->params();
     OdPropContext c = root.addCategory(OD_T("Stair Params"));
     c.setVisibleName(tr("Stair Params"));
-    for (const LengthRow<SStairParameters>& r : kRows)
-      addDistance(this, c, latin(r.key), r.label, params.*(r.field));
-    c.addProperty(OD_T("ReverseSide"), OdPropContext::valueToString(this, OdVariant(params.ReverseSide), OD_T("bool")),
-                  OD_T("bool"))
-      .setVisibleName(tr("Reverse Side"));
+    kvnWriteParameterPage(c, params, kvnStairParameters(), false);
     return true;
   }
   case 1:

@@ -109,26 +109,16 @@ const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
   assertReadEnabled();
   const SStairParameters& p = m_filed.params;
-  return kvnFillDictionary(m_parameters, "Stair",
-                                         {{"Elevation", p.Elevation},
-                                          {"Height", p.Height},
-                                          {"MaxRise", p.MaxRise},
-                                          {"FirstTreadRun", p.FirstTreadRun},
-                                          {"TreadRun", p.TreadRun},
-                                          {"ReverseSide", p.ReverseSide},
-                                          {"ThicknessCovering", p.ThicknessCovering},
-                                          {"OverhangCovering", p.OverhangCovering}});
+  kvnFillDictionary(m_parameters, "Stair", {});
+  kvnPutParameters(m_parameters, p, kvnStairParameters());
+  return m_parameters;
 }
 
 void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   SStairParameters& p = m_filed.params;
-  kvnPatiosEntity::takeDistances(values, {{"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
-                                          {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun},
-                                          {"ThicknessCovering", &p.ThicknessCovering},
-                                          {"OverhangCovering", &p.OverhangCovering}});
-  kvnPatiosEntity::takeFlag(values, "ReverseSide", p.ReverseSide);
+  kvnTakeParameters(values, p, kvnStairParameters());
 }
 
 bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
@@ -141,11 +131,7 @@ bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
   p = other->m_filed.params;
   kvnFieldEntityUnitTransform convert;
   if (kvnCopiedLengthUnits(database(), other->m_filed.units, m_filed.units, convert))
-  {
-    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun, &p.ThicknessCovering,
-                      &p.OverhangCovering})
-      *v = convert.convertDistance(*v);
-  }
+    kvnConvertParameterLengths(convert, p, kvnStairParameters());
   return true;
 }
 
@@ -175,10 +161,7 @@ OdResult kvnDbStair::subTransformBy(const OdGeMatrix3d& xform)
   if (m_filed.units.ODAUnitChanged(database()))
   {
     m_filed.bom.convertUnits(m_filed.units);
-    SStairParameters& p = m_filed.params;
-    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun, &p.ThicknessCovering,
-                      &p.OverhangCovering})
-      *v = m_filed.units.convertDistance(*v);
+    kvnConvertParameterLengths(m_filed.units, m_filed.params, kvnStairParameters());
   }
   return res;
 }
@@ -207,13 +190,8 @@ void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   const Filed& f = m_filed;
-  const SStairParameters& p = f.params;
   filer->wrInt32(kVersion);
-  for (double v : {p.Elevation, p.Height, p.MaxRise, p.FirstTreadRun, p.TreadRun})
-    filer->wrDouble(v);
-  filer->wrBool(p.ReverseSide);
-  filer->wrDouble(p.ThicknessCovering);
-  filer->wrDouble(p.OverhangCovering);
+  kvnWriteParameters(filer, f.params, kvnStairParameters());
   kvnDwgOutMaterialManager(filer, f.materialManager);
   f.meshes.dwgOutFields(filer);
   f.units.dwgOutFields(filer);
@@ -230,12 +208,7 @@ OdResult kvnDbStair::dwgInFields(OdDbDwgFiler* filer)
 OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
   const OdResult res = readRecord(filer, [&](Filed& f) {
-    SStairParameters& p = f.params;
-    for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun})
-      *v = filer->rdDouble();
-    p.ReverseSide = filer->rdBool();
-    p.ThicknessCovering = filer->rdDouble();
-    p.OverhangCovering = filer->rdDouble();
+    kvnReadParameters(filer, version, f.params, kvnStairParameters());
     if (!kvnDwgInMaterialManager(filer, f.materialManager))
       return eInvalidInput;
     if (!dwgInMeshes(filer, f.meshes))

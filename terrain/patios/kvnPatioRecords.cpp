@@ -30,6 +30,28 @@ void patioEdge::dwgInFields(OdDbDwgFiler* filer)
   dwgInRuns(filer);
 }
 
+const std::array<kvnStairParameter, 8>& kvnStairParameters()
+{
+  using P = SStairParameters;
+  using Row = kvnStairParameter;
+  // Page labels are marked for QObject::tr; defaults in metres, as a new stair has them.
+  static const std::array<Row, 8> table = {
+    Row::length("Elevation", &P::Elevation).page(0, QT_TRANSLATE_NOOP("QObject", "Elevation")).publish(),
+    Row::length("Height", &P::Height).defaults(2.0).page(1, QT_TRANSLATE_NOOP("QObject", "Height")).publish(),
+    Row::length("MaxRise", &P::MaxRise).defaults(0.18).page(2, QT_TRANSLATE_NOOP("QObject", "Max Rise")).publish(),
+    Row::length("FirstTreadRun", &P::FirstTreadRun).defaults(0.3)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "First Tread Run")).publish(),
+    Row::length("TreadRun", &P::TreadRun).defaults(0.3).page(4, QT_TRANSLATE_NOOP("QObject", "Others Tread Run"))
+      .publish(),
+    Row::boolean("ReverseSide", &P::ReverseSide).page(7, QT_TRANSLATE_NOOP("QObject", "Reverse Side")).publish(),
+    Row::length("ThicknessCovering", &P::ThicknessCovering)
+      .page(5, QT_TRANSLATE_NOOP("QObject", "Thickness Covering")).publish(),
+    Row::length("OverhangCovering", &P::OverhangCovering)
+      .page(6, QT_TRANSLATE_NOOP("QObject", "OverhangCovering")).publish(),
+  };
+  return table;
+}
+
 std::shared_ptr<kvnSiteEntityIfcData> kvnPatiosIfcRecord(const OdString& kind)
 {
   return std::make_shared<kvnSiteEntityIfcData>(kind, OD_T("Custom") + kind, OD_T("KVNCUSTOM") + OdString(kind).makeUpper());

@@ -5,8 +5,10 @@
 // stair's parameters and the IFC identity both entities file last.
 #include "OdString.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteTerrainEdgeRuns.h"
 
+#include <array>
 #include <memory>
 
 class OdDbDwgFiler;
@@ -42,6 +44,11 @@ struct SStairParameters
   double ThicknessCovering = 0.0;
   double OverhangCovering = 0.0;
 };
+
+// The stair's parameters in their filed order (Doubles but ReverseSide, a
+// Bool), each published and on the page "Stair Params".
+using kvnStairParameter = kvnSiteParameter<SStairParameters>;
+const std::array<kvnStairParameter, 8>& kvnStairParameters();
 
 // The IFC identity of a patio or a stair (kind "Patio" or "Stair"), the site
 // entities' record: named as the kind, of object type "Custom<kind>" and tag

@@ -21,13 +21,7 @@ void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<
 
 void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field)
 {
-  const auto it = values.constFind(QLatin1String(key));
-  if (it == values.constEnd() || !it->canConvert<bool>())
-    return;
-  const QString text = it->toString().trimmed().toLower();
-  if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
-      text == QLatin1String("1") || text == QLatin1String("0"))
-    field = it->toBool();
+  kvnTakeDictionaryFlag(values, key, field);
 }
 
 void postInvalidate(const OdDbObject* object)

@@ -36,7 +36,10 @@ const char* SSwimPoolParameters::pageCategory() { return "Swim Pool Params"; }
 
 OdString SSwimPoolParameters::pagePath(const char* key) { return pagePrefix() + latin(key); }
 
-void SSwimPoolParameters::setDefaults(OdDbDatabase* pDb) { kvnSetParameterDefaults(pDb, *this, kvnSwimPoolParameters()); }
+void SSwimPoolParameters::setDefaults(OdDbDatabase* pDb)
+{
+  kvnSetParameterDefaults(pDb, *this, kvnSwimPoolParameters());
+}
 
 bool SSwimPoolParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent, bool withoutBuildMode) const
 {

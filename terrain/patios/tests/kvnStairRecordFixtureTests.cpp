@@ -68,3 +68,19 @@ TEST_F(PatioTest, TheStairRecordFilesItsFieldsWhereTheyHaveAlwaysBeen)
   ASSERT_EQ(again->length(), filer->length());
   EXPECT_EQ(std::memcmp(again->data(), filer->data(), size_t(filer->length())), 0) << "the same bytes";
 }
+
+TEST_F(PatioTest, TheStairTablesDefaultsAreANewStairsRecordInMetres)
+{
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  SStairParameters p;
+  p.Elevation = p.Height = p.MaxRise = p.FirstTreadRun = p.TreadRun = 9.0;
+  p.ThicknessCovering = p.OverhangCovering = 9.0;
+  p.ReverseSide = true;
+  kvnSetParameterDefaults(m_pDb, p, kvnStairParameters());
+  const SStairParameters fresh;
+  QStringList differ;
+  for (const kvnStairParameter& r : kvnStairParameters())
+    if (r.value(p) != r.value(fresh))
+      differ.append(QString::fromLatin1(r.name));
+  EXPECT_TRUE(differ.isEmpty()) << qPrintable(differ.join(QLatin1String(", ")));
+}
