@@ -19,8 +19,11 @@ int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
   const QString path =
     kvnFuzzWrite(QStringLiteral("start.scr"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
   kvnConsoleService console;
-  if (!console.loadScriptFile(path))
-    kvnFuzzFail("a script file that exists is not read");
+  // An empty file and one holding a zero byte are no script; every other one is read.
+  const bool noScript = size == 0 || std::find(data, data + size, uint8_t(0)) != data + size;
+  const bool read = console.loadScriptFile(path);
+  if (read == noScript)
+    kvnFuzzFail(read ? "an empty script or one with a zero byte was read" : "a script file that exists is not read");
   return 0;
 }
 
@@ -29,7 +32,8 @@ int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
 // named as the script, refused and never waited on. Otherwise two bytes of a
 // length in units of 17 bytes, then a text, which is the script's start and,
 // repeated to that length on one line, its last line (up to just past the
-// console's line bound): refused exactly when a line is longer.
+// console's line bound): refused exactly when a line is longer or the text
+// holds a zero byte.
 int kvnFuzzScriptBounds(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
@@ -62,7 +66,7 @@ int kvnFuzzScriptBounds(const uint8_t* data, size_t size)
   }
   const QString path = kvnFuzzWrite(QStringLiteral("start.scr"), bytes);
   const bool read = console.loadScriptFile(path);
-  if (read != (longest <= kvnConsoleService::kMaxScriptLineBytes))
-    kvnFuzzFail(read ? "a line past the bound was read" : "a script file within the bounds is not read");
+  if (read != (longest <= kvnConsoleService::kMaxScriptLineBytes && !bytes.contains('\0')))
+    kvnFuzzFail(read ? "a line past the bound or a zero byte was read" : "a script file within the bounds is not read");
   return 0;
 }
