@@ -117,7 +117,7 @@ void updateViewsOf(OdDbDatabase* db)
 {
   IkvnViewSystem* views = getViewSystem();
   if (views && db)
-    views->updateViews(db, false);
+    views->updateViews(db);
 }
 
 QString rendererOf(OdDbDatabase* db)

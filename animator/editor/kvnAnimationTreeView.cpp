@@ -378,7 +378,7 @@ bool kvnAnimationTreeView::selectHovered()
       animation.release();
       if (IkvnViewSystem* views = getViewSystem())
         if (db)
-          views->updateViews(db, false);
+          views->updateViews(db);
       if (element >= 0 && db)
       {
         if (IkvnConsole* console = getConsole())

@@ -530,7 +530,7 @@ bool OdqPropertyModel::sendValue(OdqPropertyItem* item, const QString& text)
   {
     if (IkvnViewSystem* views = kvnFindService<IkvnViewSystem>())
       if (IkvnConsole* console = getConsole())
-        views->updateViews(console->currentDatabase(), false);
+        views->updateViews(console->currentDatabase());
   }
   return result;
 }

@@ -72,7 +72,7 @@ inline void selectionChangeBracket(bool close)
 inline void updateViews(OdDbDatabase* pDb)
 {
   if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(pDb, false);
+    views->updateViews(pDb);
 }
 
 } // namespace ops

@@ -420,5 +420,5 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
   if (IkvnPropSystem* props = getPropSystem())
     props->refreshPalette(db, true);
   if (IkvnViewSystem* views = getViewSystem())
-    views->notifyDrawingRescaled(db, false);
+    views->notifyDrawingRescaled(db);
 }

@@ -66,7 +66,7 @@ void refreshViews(OdDbDatabase* pDb)
   if (IkvnViewSystem* views = getViewSystem())
   {
     views->followCurrentUcs();
-    views->refreshViews(pDb, 1);
+    views->refreshViews(pDb);
   }
 }
 

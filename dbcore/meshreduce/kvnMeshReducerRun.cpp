@@ -206,5 +206,5 @@ void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const Me
               .arg(pView->failedReductions + pView->failedBuilds + OdInt32(pSimplifier->reducedMeshes.size()) - replaced);
 
   if (IkvnViewSystem* views = getViewSystem())
-    views->refreshViews(pDb, 1);
+    views->refreshViews(pDb);
 }

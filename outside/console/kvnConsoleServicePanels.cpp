@@ -262,7 +262,7 @@ void kvnConsoleService::refreshDisplay(OdRxObject* db)
   kvnConsoleDocument* doc = resolve(db);
   if (IkvnViewSystem* views = getViewSystem())
     if (doc)
-      views->updateViews(doc->database(), false);
+      views->updateViews(doc->database());
 }
 
 void kvnConsoleService::entitiesChanged(OdRxObject* db)

@@ -79,7 +79,7 @@ protected:
     IkvnView* view = getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     view->activate(true);
-    ASSERT_TRUE(getViewSystem()->applyNamedView(name.toQString(), m_pDb.get(), 0, 0));
+    ASSERT_TRUE(getViewSystem()->applyNamedView(name.toQString(), m_pDb.get()));
   }
   std::vector<kvnDbCameraViewPlaceholderPtr> placeholders()
   {

@@ -82,7 +82,7 @@ TEST_F(RibbonWindowTest, ScreenshotShowsTheRibbonTheConsoleAndTheDrawing)
     document->showMaximized();
   ASSERT_TRUE(showAndSettle());
   m_views->zoomExtents(db);
-  m_views->updateViews(db, false);
+  m_views->updateViews(db);
   view->widget()->repaint();
   ASSERT_TRUE(showAndSettle());
 

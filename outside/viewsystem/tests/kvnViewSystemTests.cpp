@@ -520,7 +520,7 @@ TEST_F(ViewSystemTest, ChangedEntitiesShowAfterRefreshAndRedraw)
   const Case cases[] = {
     {"refresh of the view", [&] { view->refresh(); }},
     {"redraw of the object", [&] { m_pViews->redrawObject(id); }},
-    {"refresh of the drawing's views", [&] { m_pViews->refreshViews(m_pDb, 0); }},
+    {"refresh of the drawing's views", [&] { m_pViews->refreshViews(m_pDb); }},
   };
   for (const Case& test : cases)
   {
@@ -997,11 +997,11 @@ TEST_F(ViewSystemTest, ANamedViewKeepsItsImageFrameAndGivesTheActiveViewportItsC
   EXPECT_EQ(rect[3], 75.0);
   EXPECT_TRUE(partial);
 
-  ASSERT_TRUE(m_pViews->applyNamedView(QStringLiteral("South"), m_pDb.get(), false));
+  ASSERT_TRUE(m_pViews->applyNamedView(QStringLiteral("South"), m_pDb.get()));
   OdDbViewportTableRecordPtr viewport = m_pDb->activeViewportId().safeOpenObject();
   EXPECT_TRUE(viewport->target().isEqualTo(OdGePoint3d(5, 6, 0)));
   EXPECT_TRUE(viewport->viewDirection().normal().isEqualTo(OdGeVector3d(0, -1, 0)));
-  EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get(), false));
+  EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get()));
 }
 
 // The tabs under a document window's drawing: "Model" and the paper layout
