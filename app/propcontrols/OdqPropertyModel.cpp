@@ -1062,7 +1062,7 @@ static void broadcastRowChanged(const OdqPropertyItem* item)
   if (subent.isEmpty())
     return;
   if (IkvnServices* app = IkvnServices::instance())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent, 1);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent);
 }
 
 void OdqPropertyModel::currentChanged(const QModelIndex& idx)

@@ -65,7 +65,7 @@ void OdqMainWindow::syncActiveDrawing(QMdiArea* mdiArea, QMdiSubWindow* subWindo
     if (QWidget* widget = view->widget())
     {
       if (IkvnServices* app = IkvnServices::instance())
-        app->broadcastRefresh(QStringLiteral("<event-refresh:window_activated>"), widget->windowTitle(), 1);
+        app->broadcastRefresh(QStringLiteral("<event-refresh:window_activated>"), widget->windowTitle());
       view->activate(true);
     }
     if (IkvnPropSystem* props = getPropSystem())

@@ -178,7 +178,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   IkvnServices* services = IkvnServices::instance();
   if (events && services && !events->isClosing())
   {
-    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference, 1);
+    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference);
     if (QWidget* widget = gallery())
       QMetaObject::invokeMethod(widget, "setContentSubPath", Qt::DirectConnection, Q_ARG(QString, QString()),
                                 Q_ARG(bool, true));

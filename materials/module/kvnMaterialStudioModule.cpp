@@ -320,7 +320,7 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
         }
         QFile::remove(backup);
         if (IkvnServices* services = IkvnServices::instance())
-          services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
+          services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path);
       }
     }
   }

@@ -636,7 +636,7 @@ bool kvnPropSystem::setHotGripPath(OdRxObject* db, const OdDbFullSubentPath& pat
   }
   if (changed)
     if (IkvnServices* app = IkvnServices::instance())
-      app->broadcastRefresh(kHotGripChanged, text, 1);
+      app->broadcastRefresh(kHotGripChanged, text);
   return changed;
 }
 

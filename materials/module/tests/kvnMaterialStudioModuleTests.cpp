@@ -324,7 +324,7 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
   for (const Case& c : cases)
   {
     gallery->refreshes = 0;
-    app()->broadcastRefresh(QLatin1String(c.topic), QString(), 0);
+    app()->broadcastRefresh(QLatin1String(c.topic), QString());
     module->refresh(QLatin1String(c.topic), QString());
     EXPECT_EQ(gallery->refreshes, 0) << "queued: " << c.topic;
     QCoreApplication::processEvents();
