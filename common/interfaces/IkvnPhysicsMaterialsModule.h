@@ -41,6 +41,24 @@ typedef void (*MaterialMapsReadyCallback)(const char* name, bool ok, const wchar
                                           const wchar_t* map3, const wchar_t* map4, const wchar_t* map5,
                                           const wchar_t* map6, const wchar_t* map7);
 
+// A request for the texture maps of a material file, handed to the material
+// preview server. The server reads the settings and the two switches; this
+// side passes them on unread.
+struct kvnMaterialMapsRequest
+{
+  int width = 0;
+  int height = 0;
+  const char* name = nullptr;  // the material's object reference, given back with the maps
+  const char* materialFile = nullptr;
+  MaterialMapsReadyCallback callback = nullptr;
+  int settings[2] = {0, 0};
+  double value = 0.0;
+  int quality = 0;  // a MaterialQualityType
+  int format = 0;   // a MaterialImageFormat
+  const char* outputFolder = nullptr;  // where the maps are written
+  bool switches[2] = {false, false};
+};
+
 // The extended record of one material: surface layers of channel values with
 // material-wide channels, names, preview and animation settings, bound to a
 // drawing material or a material file. Every operation answers neutrally
@@ -172,18 +190,24 @@ public:
     kDisplacementMap = 7
   };
 
-  virtual QStringList findGalleryMaterial(const QString& name, bool flag1, const QString& folder, bool flag2) const
+  // The library's material files of the name below the folder; with
+  // partialMatch a file name may contain the name, with fallbackToRoot the
+  // whole library is searched when the folder has none.
+  virtual QStringList findGalleryMaterial(const QString& name, bool partialMatch, const QString& folder,
+                                          bool fallbackToRoot) const
   {
-    (void)name; (void)flag1; (void)folder; (void)flag2;
+    (void)name; (void)partialMatch; (void)folder; (void)fallbackToRoot;
     return QStringList();
   }
   // Imports a ".jsinfo" or ".xml" material file (a path that does not exist
   // is taken below the library's "/Materials/" folder) into the drawing; true
-  // with the material's id. overwrite: a material of the same name is replaced.
-  virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                        bool overwrite) const
+  // with the material's id. A non-null id is the drawing material filled;
+  // else noReuse makes a new one even when the drawing has one of the name.
+  // copyThumbnail: the library's thumbnail replaces the project's.
+  virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool noReuse,
+                                        bool copyThumbnail) const
   {
-    (void)pDb; (void)path; (void)id; (void)flag; (void)overwrite;
+    (void)pDb; (void)path; (void)id; (void)noReuse; (void)copyThumbnail;
     return false;
   }
   // Selects the material in the library gallery.
@@ -234,28 +258,24 @@ public:
     (void)metalness; (void)mapScale; (void)mapOffset;
     return OdDbObjectId();
   }
-  // Answers at once with the null id here.
-  virtual std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool flag,
-                                                          QMap<QString, QString> options)
+  // A drawing material from an older library's XML file; with updateSameName
+  // a material of the same name is updated in place, else the new one gets a
+  // free name. Answers at once with the null id here.
+  virtual std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path,
+                                                          bool updateSameName, QMap<QString, QString> options)
   {
-    (void)pDb; (void)path; (void)flag; (void)options;
+    (void)pDb; (void)path; (void)updateSameName; (void)options;
     std::promise<OdDbObjectId> none;
     none.set_value(OdDbObjectId());
     return none.get_future();
   }
-  virtual void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                     QMap<QString, QString> options)
+  virtual void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id,
+                                     bool updateSameName, QMap<QString, QString> options)
   {
-    (void)pDb; (void)path; (void)id; (void)flag; (void)options;
+    (void)pDb; (void)path; (void)id; (void)updateSameName; (void)options;
   }
-  // The callback argument is a MaterialMapsReadyCallback.
-  virtual void generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
-                                    void* callback, int value1, int value2, double value3, int quality, int format,
-                                    const char* outputFolder, bool flag1, bool flag2)
-  {
-    (void)width; (void)height; (void)name; (void)materialFile; (void)callback; (void)value1; (void)value2;
-    (void)value3; (void)quality; (void)format; (void)outputFolder; (void)flag1; (void)flag2;
-  }
+  // Asks the preview server for the maps; the request's callback answers.
+  virtual void generateMaterialMaps(const kvnMaterialMapsRequest& request) { (void)request; }
   // The callback argument is a ThumbnailReadyCallback.
   virtual void generateMaterialPreview(void* window, int width, int height, const char* materialFile,
                                        const char* name, int quality, const char* geometry, double light,

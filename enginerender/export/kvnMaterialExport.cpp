@@ -616,9 +616,21 @@ void kvnDbUnrealRenderSession::requestMaterialMaps(int width, int height, const 
         const QString textures = projects->projectPathForKindByName(4, database, true);
         if (!QFile::exists(file))
           return;
-        materials->generateMaterialMaps(width, height, material.toUtf8().constData(), file.toUtf8().constData(),
-                                        reinterpret_cast<void*>(reply), first, second, value, int(quality),
-                                        int(format), textures.toUtf8().constData(), true, true);
+        const QByteArray nameBytes = material.toUtf8(), fileBytes = file.toUtf8(), folderBytes = textures.toUtf8();
+        kvnMaterialMapsRequest request;
+        request.width = width;
+        request.height = height;
+        request.name = nameBytes.constData();
+        request.materialFile = fileBytes.constData();
+        request.callback = reply;
+        request.settings[0] = first;
+        request.settings[1] = second;
+        request.value = value;
+        request.quality = int(quality);
+        request.format = int(format);
+        request.outputFolder = folderBytes.constData();
+        request.switches[0] = request.switches[1] = true;
+        materials->generateMaterialMaps(request);
       },
       Qt::QueuedConnection);
 }

@@ -409,14 +409,15 @@ OdDbObjectId kvnMaterialStudioModule::createMaterial(OdDbDatabase* pDb, const QS
   return kvnMaterialCreation::createMaterial(*this, pDb, name, values, options);
 }
 
-void kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                                    QMap<QString, QString> options)
+void kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id,
+                                                    bool updateSameName, QMap<QString, QString> options)
 {
-  kvnLegacyMaterials::createMaterialFromXML(pDb, path, id, flag, options);
+  kvnLegacyMaterials::createMaterialFromXML(pDb, path, id, updateSameName, options);
 }
 
 std::future<OdDbObjectId> kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path,
-                                                                         bool flag, QMap<QString, QString> options)
+                                                                         bool updateSameName,
+                                                                         QMap<QString, QString> options)
 {
   if (!m_legacyImports)
   {
@@ -424,7 +425,7 @@ std::future<OdDbObjectId> kvnMaterialStudioModule::createMaterialFromXML(OdDbDat
     if (QCoreApplication* application = QCoreApplication::instance())
       m_legacyImports->moveToThread(application->thread());
   }
-  return m_legacyImports->request(pDb, path, flag, options);
+  return m_legacyImports->request(pDb, path, updateSameName, options);
 }
 
 bool kvnMaterialStudioModule::convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb,
@@ -577,15 +578,12 @@ kvnPreviewLink* kvnMaterialStudioModule::previewServer()
   return g_previewServer;
 }
 
-void kvnMaterialStudioModule::generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
-                                                   void* callback, int value1, int value2, double value3,
-                                                   int quality, int format, const char* outputFolder, bool flag1,
-                                                   bool flag2)
+void kvnMaterialStudioModule::generateMaterialMaps(const kvnMaterialMapsRequest& r)
 {
   startDeferred();
-  kvnMaterialPreviews::generateMaterialMaps(g_previewServer, width, height, name, materialFile,
-                                            reinterpret_cast<MaterialMapsReadyCallback>(callback), value1, value2,
-                                            value3, quality, format, outputFolder, flag1, flag2);
+  kvnMaterialPreviews::generateMaterialMaps(g_previewServer, r.width, r.height, r.name, r.materialFile, r.callback,
+                                            r.settings[0], r.settings[1], r.value, r.quality, r.format,
+                                            r.outputFolder, r.switches[0], r.switches[1]);
 }
 
 void kvnMaterialStudioModule::generateMaterialPreview(void* window, int width, int height, const char* materialFile,

@@ -49,10 +49,10 @@ public:
     return records.contains(handle) ? OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
                                     : OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord());
   }
-  void generateMaterialMaps(int, int, const char* name, const char* file, void*, int, int, double, int, int,
-                            const char* textures, bool, bool) override
+  void generateMaterialMaps(const kvnMaterialMapsRequest& r) override
   {
-    maps << QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(name), QString::fromUtf8(file), QString::fromUtf8(textures));
+    maps << QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(r.name), QString::fromUtf8(r.materialFile),
+                                           QString::fromUtf8(r.outputFolder));
   }
 };
 
