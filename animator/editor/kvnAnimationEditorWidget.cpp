@@ -675,7 +675,7 @@ void kvnAnimationEditorWidget::createAnimation()
     return;
   OdDbDatabase* before = currentDrawing();
   const OdDbObjectId newestBefore = before ? console->newestEntity(before) : OdDbObjectId();
-  console->runCommandNow(QString::fromLatin1(kCreateCommand), true, nullptr, false);
+  console->runCommandNow(QString::fromLatin1(kCreateCommand), true, nullptr);
   // The command has ended: the animation it made is its drawing's newest
   // entity. Nothing follows when it made none.
   OdDbDatabase* db = currentDrawing();

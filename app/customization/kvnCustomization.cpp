@@ -252,7 +252,7 @@ void kvnCustomization::refreshTrackedWidgets()
     QObject* object = entry.object.data();
     if (!object || entry.rawName.isEmpty())
       continue;
-    const QString e = console->evaluateExpressions(entry.rawName, false);
+    const QString e = console->evaluateExpressions(entry.rawName);
     const QString t = e.startsWith(QLatin1Char('~')) ? e.mid(1) : e;
     const bool on = !e.startsWith(QLatin1Char('~')) && !t.isEmpty();
     const bool shown = !t.isEmpty();

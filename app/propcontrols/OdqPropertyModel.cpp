@@ -635,7 +635,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
     if (!console)
       return false;
     console->resetCommandResult();
-    console->runCommandNow(QStringLiteral("linetypes"), false, console->currentDatabase(), false);
+    console->runCommandNow(QStringLiteral("linetypes"), false, console->currentDatabase());
     const QString name = console->commandResult();
     if (name.isEmpty() || name == addEntryText())
       return false;

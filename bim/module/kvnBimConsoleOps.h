@@ -58,7 +58,7 @@ inline void refreshSelection(OdDbDatabase* pDb)
 inline void runCommandNow(OdDbDatabase* pDb, const QString& command)
 {
   if (IkvnConsole* console = getConsole())
-    console->runCommandNow(command, false, pDb, false);
+    console->runCommandNow(command, false, pDb);
 }
 
 // false opens a bracket around a batch of selection changes, true closes it.

@@ -195,7 +195,7 @@ void switchNormals(OdEdCommandContext* pCmdCtx, bool shown)
   if (!console)
     throw OdEdCancel();
   kvnPolyMeshSettings::setShowNormals(shown);
-  console->runCommandNow(QStringLiteral("regenall"), false, pDb, false);
+  console->runCommandNow(QStringLiteral("regenall"), false, pDb);
 }
 
 } // namespace

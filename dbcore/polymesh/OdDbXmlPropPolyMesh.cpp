@@ -472,7 +472,7 @@ OdDbObjectId OdDbXmlPropPolyMesh::pickMaterial(OdDbDatabase* db, bool& picked)
   if (!console || !materialsModule)
     return OdDbObjectId();
   console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob Materials/"), false, nullptr, true);
+  console->runCommandNow(QStringLiteral("setob Materials/"), false, nullptr);
   const OdString result = console->storedCommandResult();
   if (result.isEmpty())
     return OdDbObjectId();

@@ -465,7 +465,7 @@ void MaterialsGalleryWidget::removeSelectedMaterials()
         material->erase();
         material.release();
         if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-          console->runCommandNow(QStringLiteral("regen"), false, nullptr, false);
+          console->runCommandNow(QStringLiteral("regen"), false, nullptr);
       }
     }
     // A drawing material's path is its reference, which names no file.

@@ -42,10 +42,11 @@
 // ---------------------------------------------------------------------------
 // Tool panels
 
-void kvnConsoleService::showToolPanel(OdRxObject* db, OdPropSource* source, bool flag)
+void kvnConsoleService::showToolPanel(OdRxObject* db, OdPropSource* source, bool asToolbar)
 {
   if (journalOn())
-    note("showToolPanel", QJsonObject{{QStringLiteral("db"), databaseText(db)}, {QStringLiteral("flag"), flag}});
+    note("showToolPanel",
+         QJsonObject{{QStringLiteral("db"), databaseText(db)}, {QStringLiteral("toolbar"), asToolbar}});
   kvnConsoleDocument* doc = resolve(db);
   if (!doc || !source || doc->panels.contains(source))
     return;

@@ -250,7 +250,7 @@ bool kvnViewSystem::documentWindowMayClose(kvnViewCore* view)
   pConsole->openDatabases(open);
   if (!open.contains(view->drawing()))
     return true;
-  pConsole->queueCommand(QStringLiteral("close"), false, view->drawing(), 0, false);
+  pConsole->queueCommand(QStringLiteral("close"), false, view->drawing(), 0);
   return false;
 }
 

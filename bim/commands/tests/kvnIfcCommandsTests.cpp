@@ -122,7 +122,7 @@ protected:
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
   }
-  void run(const char* command) { m_console->runCommandNow(QString::fromLatin1(command), false, nullptr, false); }
+  void run(const char* command) { m_console->runCommandNow(QString::fromLatin1(command), false, nullptr); }
   // Every waiting dialog of the run was told to close.
   bool waitingClosed() const
   {

@@ -129,7 +129,7 @@ protected:
   // given instances' project nodes.
   OdDbDatabase* drawingWithProbes(int n, OdDb::UnitsValue units)
   {
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
     OdDbDatabase* pDb = current();
     pDb->setINSUNITS(units);
     {

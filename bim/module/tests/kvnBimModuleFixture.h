@@ -67,7 +67,7 @@ protected:
     if (m_console && current())
     {
       m_console->setDatabaseModified(current(), false);
-      m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+      m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
     }
     m_console = nullptr;
     unloadModules();
@@ -79,7 +79,7 @@ protected:
   }
 
   OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
-  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false); }
+  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr); }
   // The drawing shown again, as after a switch away and back.
   void activateAgain()
   {

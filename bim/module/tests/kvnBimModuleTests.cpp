@@ -150,7 +150,7 @@ TEST_F(BimModuleTest, RegistersItsServiceClassesPagesAndCommandsAndTakesThemBack
   EXPECT_EQ(bimClassesInOrder(), expectedClasses());
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbBimPostalAddress"))->myParent(), odrxGetClass(OD_T("kvnDbBimAddress")));
 
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   ASSERT_NE(current(), nullptr);
   const OdDbObjectId projectId = m_bim->getBimProjectId();
   ASSERT_FALSE(projectId.isNull());
@@ -165,7 +165,7 @@ TEST_F(BimModuleTest, RegistersItsServiceClassesPagesAndCommandsAndTakesThemBack
   EXPECT_TRUE(propServices()->createSources(projectId, OD_T("AcDbBimProject")).empty()) << "no AcDb form";
   EXPECT_EQ(m_journal.events, (QStringList{QStringLiteral("+importIfcAdv"), QStringLiteral("+exportIfc"),
                                            QStringLiteral("+ifc_load"), QStringLiteral("+ifc_merge")}));
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
 
   m_bim = nullptr;
   odrxDynamicLinker()->unloadModule(OD_T("kvnBimKit"));
@@ -412,7 +412,7 @@ TEST_F(BimModuleTest, TheSharedTextsAreTranslatedInTheModulesContext)
 // again it finds its own structure and adds nothing.
 TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   EXPECT_EQ(m_bim->getCurrentDwgDb().get(), pDb) << "the current drawing follows the console";
@@ -434,11 +434,11 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
 
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath(QStringLiteral("garden.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr);
   ASSERT_TRUE(QFileInfo(path).isFile());
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_TRUE(m_bim->getCurrentDwgDb().isNull()) << "the closed drawing is let go";
-  m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr);
   OdDbDatabase* opened = current();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(bimEntries(opened), 25u);
@@ -458,7 +458,7 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
   EXPECT_EQ(m_bim->projectSource(), nullptr);
   EXPECT_TRUE(m_bim->dialogId().isEmpty());
   m_console->setDatabaseModified(opened, false);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
 }
 
 // No IFC project instance keeps a default project yet: the answer is null
@@ -467,13 +467,13 @@ TEST_F(BimModuleTest, TheDefaultIfcProjectIsNullUntilRecorded)
 {
   kvnIBimModule* bim = m_bim;
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   const OdDbObjectId project = m_bim->getBimProjectId(pDb);
   m_bim->setCurrentDefaultIfcProjectId(project);
   EXPECT_EQ(bim->getCurrentDefaultIfcProjectId(), project);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
 }
 
@@ -486,7 +486,7 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
   QTemporaryDir dir;
   kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
   app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   OdDbHandle shown, hidden;
@@ -518,12 +518,12 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
     nod->setAt(OD_T("KVN_IFC_PROJECT_INSTANCE"), project);
   }
   const QString path = QDir(dir.path()).filePath(QStringLiteral("linked.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr);
   for (int round = 0; round < 2; ++round)
   {
     SCOPED_TRACE(round);
-    m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
-    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
+    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr);
     OdDbDatabase* opened = current();
     ASSERT_NE(opened, nullptr);
     kvnDbIfcRepresentationInstancePtr a =
@@ -550,8 +550,8 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
     b.release();
     project.release();
     nod.release();
-    m_console->runCommandNow(QStringLiteral("qsave"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qsave"), true, nullptr);
   }
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
 }

@@ -35,14 +35,14 @@ public:
   QString pickAnswer;
   int picks = 0;
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     if (command == QStringLiteral("setob Materials/"))
     {
       ++picks;
       result = OdString::fromQString(pickAnswer);
     }
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

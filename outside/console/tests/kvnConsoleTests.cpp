@@ -720,7 +720,7 @@ TEST_F(ConsoleTest, EveryPromptKindRestartsThroughAnException)
             seen = e.description().toQString();
             m_console->resetInputState(nullptr);
             for (const QString& answer : kind.answers)
-              m_console->handOverText(answer, 0);
+              m_console->handOverText(answer);
           }
         }
       });

@@ -88,7 +88,7 @@ public:
   QString activeCommandName(OdRxObject*) const override { return runningCommand; }
   OdUInt32 commandBusyState(OdRxObject*) const override { return runningCommand.isEmpty() ? 0 : 1; }
   bool hasTextInput(OdEdCommandContext*) const override { return false; }
-  void handOverText(const QString& text, int) override { handedText.append(text); }
+  void handOverText(const QString& text) override { handedText.append(text); }
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
   {
     auto it = selections.find(db);
