@@ -20,7 +20,7 @@ class kvnProgressWindowEx : public kvnIProgressWindow
 {
 public:
   // The flag has no effect on the window.
-  kvnProgressWindowEx(const QString& text, bool flag);
+  explicit kvnProgressWindowEx(const QString& text);
   ~kvnProgressWindowEx() override;
 
   void setText(const QString& text) override;

@@ -72,9 +72,9 @@ public:
   }
 
   // A new "please wait" window; deleted with the last copy of the pointer.
-  virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)
+  virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title)
   {
-    (void)title; (void)flag;
+    (void)title;
     return OdSharedPtr<kvnIProgressWindow>();
   }
 

@@ -22,7 +22,7 @@ public:
     if (total <= kCloneProgressThreshold)
       return;
     if (IkvnMessages* app = kvnFindService<IkvnMessages>())
-      m_window = app->createProgressWindow(QObject::tr("Copying"), false);
+      m_window = app->createProgressWindow(QObject::tr("Copying"));
   }
   void step()
   {

@@ -98,8 +98,7 @@ void _openproject_cmd::execute(OdEdCommandContext*)
     return;
   IkvnMessages* messages = kvnFindService<IkvnMessages>();
   OdSharedPtr<kvnIProgressWindow> progress =
-    messages ? messages->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName(),
-                                              false)
+    messages ? messages->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName())
              : OdSharedPtr<kvnIProgressWindow>();
   projects->openProject(od(path), OdString(), OdString(), false, false, true);
 }

@@ -314,7 +314,7 @@ class kvnTestMessages : public kvnTestService<IkvnMessages>
 {
 public:
   using kvnTestService::kvnTestService;
-  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool) override
+  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title) override
   {
     struct Recording : kvnIProgressWindow
     {
