@@ -594,7 +594,7 @@ void kvnAnimationEditorWidget::selectItem(int trackIndex, int elementIndex, int 
   if (db)
   {
     if (IkvnPropSystem* palette = getPropSystem())
-      palette->refreshPalette(db, true);
+      palette->refreshPalette(db);
     if (IkvnConsole* console = getConsole())
       console->refreshDisplay(db);
   }

@@ -434,7 +434,7 @@ void kvnAnimationTreeView::editKeyframe()
     if (IkvnViewSystem* views = getViewSystem())
       views->updateViews(db);
     if (IkvnPropSystem* palette = getPropSystem())
-      palette->refreshPalette(db, true);
+      palette->refreshPalette(db);
   }
   refreshSelectionOf(db);
   if (model())

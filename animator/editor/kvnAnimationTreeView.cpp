@@ -394,7 +394,7 @@ bool kvnAnimationTreeView::selectHovered()
           }
         }
         if (IkvnPropSystem* palette = getPropSystem())
-          palette->refreshPalette(db, true);
+          palette->refreshPalette(db);
         if (IkvnConsole* console = getConsole())
           console->refreshDisplay(db);
       }

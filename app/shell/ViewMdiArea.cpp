@@ -69,7 +69,7 @@ void OdqMainWindow::syncActiveDrawing(QMdiArea* mdiArea, QMdiSubWindow* subWindo
       view->activate(true);
     }
     if (IkvnPropSystem* props = getPropSystem())
-      props->refreshPalette(db, true);
+      props->refreshPalette(db);
     if (IkvnView* before = viewOfSubWindow(previous))
       if (before->is3D())
       {

@@ -56,7 +56,7 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
                       QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
                       QMessageBox::Warning, QMessageBox::Ok, 0);
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(pDb, true);
+    props->refreshPalette(pDb);
 }
 
 bool kvnTerrainModeller::afterCopy(OdDbEntity* clone, OdDbDatabase* pDb)

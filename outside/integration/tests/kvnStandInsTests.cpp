@@ -120,7 +120,7 @@ protected:
       corner = io->getPoint(OD_T("Corner:"));
       style = io->getKeyword(OD_T("Style"), OD_T("Fast Slow"));
       chosen = io->select(OD_T("Select objects:"))->objectIdArray();
-      m_props->refreshPalette(OdDbCommandContext::cast(ctx)->database(), true);
+      m_props->refreshPalette(OdDbCommandContext::cast(ctx)->database());
       ended = true;
     });
     const QString script = kvn::testing::writeFile(
