@@ -336,12 +336,12 @@ void kvnBimKit::updateProjectDescription(const OdString& description, bool propa
   updateProject(&kvnDbBimProject::setDescription, description, propagate);
 }
 
-bool kvnBimKit::refreshPropSources(OdPropSource* source, bool flag)
+bool kvnBimKit::refreshPropSources(OdPropSource* source, bool rebuildWidgets)
 {
   OdPropServices* services = getPropServices();
   if (m_dialogId.isEmpty() || !services)
     return false;
-  return services->refreshSources(m_dialogId, source, flag);
+  return services->refreshSources(m_dialogId, source, rebuildWidgets);
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnBimKit);

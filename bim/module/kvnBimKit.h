@@ -99,7 +99,7 @@ public:
   void appendProductToTreeModel(kvnADbBimProduct* product, const QString& name) override;
   void updateProjectLongName(const OdString& name, bool propagate) override;
   void updateProjectDescription(const OdString& description, bool propagate) override;
-  bool refreshPropSources(OdPropSource* source, bool flag) override;
+  bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) override;
 
   using kvnIBimModule::appendProductToTreeModel;
   using kvnIBimModule::getBimDictId;

@@ -130,8 +130,9 @@ public:
   // manager passes propagate false, so nothing goes back to it.
   virtual void updateProjectLongName(const OdString& name, bool propagate) = 0;
   virtual void updateProjectDescription(const OdString& description, bool propagate) = 0;
-  // Refreshes the project's property dialog for the source; false without one.
-  virtual bool refreshPropSources(OdPropSource* source, bool flag) = 0;
+  // Refreshes the project's property dialog for the source (as
+  // OdPropServices::refreshSources); false without one.
+  virtual bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) = 0;
 
   // ---- The same operations under the names other callers use.
   // The BIM dictionary of the drawing (the current one when null); without
