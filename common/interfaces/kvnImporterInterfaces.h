@@ -101,7 +101,9 @@ public:
   virtual bool import(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) = 0;
   // A new drawing the file was read into, or null.
   virtual OdDbDatabasePtr importAsNewDrawing(const OdString& path, OdDbObjectId& id) = 0;
-  virtual OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject, bool flag) = 0;
+  // The file suffixes the reader takes for the kind (0: read into a drawing;
+  // pObject, when given, must be one); empty otherwise.
+  virtual OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject) = 0;
   virtual OdString fileFilter(const OdString& suffix, int a, int b, void* reserved) = 0;
   // Why the last import answered false, in the reader's words; empty when
   // it succeeded or gave no reason.
@@ -109,10 +111,7 @@ public:
 
   bool importIntoDatabase(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) { return import(path, pDb, id); }
   OdDbDatabasePtr importAsNewDatabase(const OdString& path, OdDbObjectId& id) { return importAsNewDrawing(path, id); }
-  OdArray<OdString> supportedExtensions(int kind, OdRxObject* pObject, bool flag)
-  {
-    return supportedSuffixes(kind, pObject, flag);
-  }
+  OdArray<OdString> supportedExtensions(int kind, OdRxObject* pObject) { return supportedSuffixes(kind, pObject); }
 
 protected:
   ~kvnIImporter() = default;

@@ -331,7 +331,7 @@ bool zurUzezuvedAcceptsSuffix(kvnIImporter* legacy, const QString& suffix)
   if (!legacy)
     return false;
   const OdString wanted = OdString::fromQString(suffix);
-  const OdArray<OdString> suffixes = legacy->supportedSuffixes(0, nullptr, false);
+  const OdArray<OdString> suffixes = legacy->supportedSuffixes(0, nullptr);
   for (unsigned i = 0; i < suffixes.size(); ++i)
     if (suffixes[i] == wanted)
       return true;

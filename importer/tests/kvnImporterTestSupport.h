@@ -145,7 +145,7 @@ public:
   }
   OdDbDatabasePtr importAsNewDrawing(const OdString&, OdDbObjectId&) override { return OdDbDatabasePtr(); }
   // "gltf" too, so that the legacy rule is seen to come before the general 3D one.
-  OdArray<OdString> supportedSuffixes(int kind, OdRxObject*, bool) override
+  OdArray<OdString> supportedSuffixes(int kind, OdRxObject*) override
   {
     OdArray<OdString> suffixes;
     if (kind == 0)

@@ -180,11 +180,11 @@ TEST_F(QlnImporterTest, TheServiceUnderBothIdsWithItsDialogAnswers)
   EXPECT_NE(qobject_cast<kvnQlnImporter*>(object), nullptr);
 
   kvnIImporter* s = service();
-  EXPECT_EQ(s->supportedExtensions(0, nullptr, false).size(), 1u);
-  EXPECT_EQ(s->supportedExtensions(0, m_current.get(), false)[0], OdString(OD_T("qln")));
-  EXPECT_TRUE(s->supportedExtensions(1, nullptr, false).isEmpty());
+  EXPECT_EQ(s->supportedExtensions(0, nullptr).size(), 1u);
+  EXPECT_EQ(s->supportedExtensions(0, m_current.get())[0], OdString(OD_T("qln")));
+  EXPECT_TRUE(s->supportedExtensions(1, nullptr).isEmpty());
   OdDbLinePtr notADrawing = OdDbLine::createObject();
-  EXPECT_TRUE(s->supportedExtensions(0, notADrawing.get(), false).isEmpty());
+  EXPECT_TRUE(s->supportedExtensions(0, notADrawing.get()).isEmpty());
   EXPECT_EQ(s->fileFilter(OD_T("qln"), 0, 0, nullptr), OdString(OD_T("Quillon files (*.qln)|*.qln|")));
   EXPECT_TRUE(s->fileFilter(OD_T("QLN"), 0, 0, nullptr).isEmpty());
   EXPECT_TRUE(s->fileFilter(OD_T("qln"), 1, 0, nullptr).isEmpty());
