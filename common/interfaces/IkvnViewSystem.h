@@ -32,33 +32,33 @@ class OdGsLayoutHelper;
 class QWidget;
 
 // Marks an entity whose display a view's dynamic-drawables manager governs.
-class IDynamicDrawable
+class IkvnDynamicDrawable
 {
 public:
-  virtual ~IDynamicDrawable() = default;
+  virtual ~IkvnDynamicDrawable() = default;
 };
 
 // The view a dynamic-drawables manager belongs to.
-class IDynamicDrawablesView
+class IkvnDynamicDrawablesView
 {
 public:
-  virtual ~IDynamicDrawablesView() = default;
+  virtual ~IkvnDynamicDrawablesView() = default;
   virtual OdGsView* graphicsView() const = 0;
   // In render regenerations, every managed entity is shown.
   virtual bool showsAllInRender() const = 0;
 };
 
 // The entities of a view whose display the view decides.
-class IDynamicDrawablesManager
+class IkvnDynamicDrawablesManager
 {
 public:
-  virtual ~IDynamicDrawablesManager() = default;
+  virtual ~IkvnDynamicDrawablesManager() = default;
   virtual void registerDrawable(const OdDbObjectId& id) = 0;
   virtual void forgetDrawable(const OdDbObjectId& id) = 0;
   virtual bool isKnown(const OdDbObjectId& id) const = 0;
   // Whether a known entity is shown.
   virtual bool isShown(const OdDbObjectId& id) const = 0;
-  virtual IDynamicDrawablesView* view() = 0;
+  virtual IkvnDynamicDrawablesView* view() = 0;
 };
 
 #define KVN_IVIEW_IID "kvn.IView"
@@ -131,7 +131,7 @@ public:
   virtual bool isBusy() const = 0;
   virtual void setGridVisible(bool visible) = 0;
   virtual bool isGridVisible() const = 0;
-  virtual IDynamicDrawablesManager* dynamicDrawablesManager() = 0;
+  virtual IkvnDynamicDrawablesManager* dynamicDrawablesManager() = 0;
   // Ends the view (a preview or a collection run's view).
   virtual void closeView() = 0;
   // Stable for the view's life.

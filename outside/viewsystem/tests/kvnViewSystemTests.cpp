@@ -952,7 +952,7 @@ TEST_F(ViewSystemTest, AViewManagesTheDynamicDrawablesItKnows)
   const OdDbObjectId second = line(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), 1);
   kvnViewCore* view = topView();
   ASSERT_NE(view, nullptr);
-  IDynamicDrawablesManager* manager = view->dynamicDrawablesManager();
+  IkvnDynamicDrawablesManager* manager = view->dynamicDrawablesManager();
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager, view->dynamicDrawablesManager()) << "one manager for the view's life";
   EXPECT_FALSE(manager->isKnown(first));
