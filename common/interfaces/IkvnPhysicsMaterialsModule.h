@@ -63,10 +63,10 @@ struct kvnMaterialMapsRequest
 // material-wide channels, names, preview and animation settings, bound to a
 // drawing material or a material file. Every operation answers neutrally
 // here (empty, 0, false), so a double overrides only what it uses.
-class kvnIAdvancedMaterialWrapper
+class IkvnAdvancedMaterialWrapper
 {
 public:
-  virtual ~kvnIAdvancedMaterialWrapper() = default;
+  virtual ~IkvnAdvancedMaterialWrapper() = default;
 
   virtual void readDbMaterial(OdDbMaterialPtr material) { (void)material; }
   virtual void loadFromFile(const QString& path) { (void)path; }
@@ -95,7 +95,7 @@ public:
   // The other's layers: with trim in place of this record's, otherwise its
   // first over this record's base layer and the rest added. True when the
   // other has layers.
-  virtual bool copyLayersFrom(const kvnIAdvancedMaterialWrapper& other, bool trim)
+  virtual bool copyLayersFrom(const IkvnAdvancedMaterialWrapper& other, bool trim)
   {
     (void)other; (void)trim;
     return false;
@@ -163,7 +163,7 @@ public:
 
   // ---- The same operations under the names other modules use.
   bool writeToDbMaterial() { return writeDbMaterial(QString()); }
-  bool copySurfaceLayers(const kvnIAdvancedMaterialWrapper& other, bool replace)
+  bool copySurfaceLayers(const IkvnAdvancedMaterialWrapper& other, bool replace)
   {
     return copyLayersFrom(other, replace);
   }
@@ -326,47 +326,47 @@ public:
     (void)path;
     return QImage();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference)
   {
     (void)pathOrReference;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
   // The extended record of a drawing material; empty when the module keeps none.
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
   {
     (void)materialId;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other)
   {
     (void)other;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference)
   {
     (void)pathOrReference;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
   {
     (void)material;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                           const QString& name)
   {
     (void)pDb; (void)name;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color)
   {
     (void)color;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture)
   {
     (void)texture;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
   // The item selected in the "Materials Library" dock; null when none.
   virtual const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() { return nullptr; }
@@ -388,7 +388,7 @@ public:
     (void)id; (void)folder; (void)name;
     return false;
   }
-  virtual void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) { (void)material; }
+  virtual void dumpMaterial(const IkvnAdvancedMaterialWrapper& material) { (void)material; }
   virtual void dumpMaterial(OdSmartPtr<OdDbMaterial> material) { (void)material; }
   virtual bool getMaterialMaps(const OdDbObjectId& id,
                                QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps)

@@ -122,7 +122,7 @@ void rewriteMaterials(OdDbDatabase* pDb)
     ids.push_back(it->objectId());
   for (const OdDbObjectId& id : ids)
   {
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> pMaterial = materials->getExtendedMaterial(id);
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> pMaterial = materials->getExtendedMaterial(id);
     if (!pMaterial.isNull() && pMaterial->isDbMaterialValid())
       pMaterial->writeDbMaterial(QString());
   }

@@ -298,7 +298,7 @@ void injectCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, c
     else if (source.drawingMaterial && !hadNoMaterial)
     {
       kvnOdAdvancedMaterialWrapper from(source.material);
-      OdSharedPtr<kvnIAdvancedMaterialWrapper> target = module->getExtendedMaterial(materialId);
+      OdSharedPtr<IkvnAdvancedMaterialWrapper> target = module->getExtendedMaterial(materialId);
       if (!target.isNull())
       {
         if (!from.isLayersOnly())

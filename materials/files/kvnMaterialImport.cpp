@@ -103,7 +103,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   if (makeNew)
   {
     // A two-sided material named by its own reference, as the service makes one.
-    const OdSharedPtr<kvnIAdvancedMaterialWrapper> made =
+    const OdSharedPtr<IkvnAdvancedMaterialWrapper> made =
       kvnMaterialService::createExtendedMaterial(pDb, QString(), const_cast<kvnMaterialStudioModule*>(this));
     const OdDbMaterialPtr material = made->dbMaterial();
     if (material.isNull())

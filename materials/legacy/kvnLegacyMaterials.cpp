@@ -116,7 +116,7 @@ void fillMaterial(OdDbDatabase* pDb, const QString& path, const QByteArray& byte
 {
   const QFileInfo info(path);
   const QString folder = info.absolutePath();
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   const std::function<void(Value&)> resolve = [&](Value& value) { resolveLegacyTexture(folder, pDb, value); };
   // The conversion starts from the material's own base layer.
   const Conversion conversion = convertDocument(
@@ -486,7 +486,7 @@ QByteArray readLegacyFile(const QString& path)
 
 OdDbObjectId newLegacyMaterial(OdDbDatabase* pDb, const QString& path)
 {
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record =
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
     kvnMaterialService::createExtendedMaterial(pDb, QFileInfo(path).completeBaseName(), nullptr);
   const OdDbMaterialPtr material = record->dbMaterial();
   return material.isNull() ? OdDbObjectId() : material->objectId();

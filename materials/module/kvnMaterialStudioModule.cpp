@@ -490,49 +490,49 @@ QString kvnMaterialStudioModule::getMaterialShaderName(const OdDbObjectId& id)
   return kvnMaterialService::getMaterialShaderName(id);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const QString& pathOrReference)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const QString& pathOrReference)
 {
   return kvnMaterialService::getExtendedMaterial(pathOrReference);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const OdDbObjectId& materialId)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const OdDbObjectId& materialId)
 {
   return kvnMaterialService::getExtendedMaterial(materialId);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper>
-kvnMaterialStudioModule::createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+OdSharedPtr<IkvnAdvancedMaterialWrapper>
+kvnMaterialStudioModule::createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other)
 {
   return kvnMaterialService::createExtendedMaterial(other);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(const QString& pathOrReference)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(const QString& pathOrReference)
 {
   return kvnMaterialService::getExtendedMaterial(pathOrReference);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
 {
   return kvnMaterialService::createExtendedMaterial(material);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                                          const QString& name)
 {
   return kvnMaterialService::createExtendedMaterial(pDb.get(), name, this);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedColorMaterial(QColor color)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedColorMaterial(QColor color)
 {
   return kvnMaterialService::createExtendedColorMaterial(color);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedTextureMaterial(const QString& texture)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedTextureMaterial(const QString& texture)
 {
   return kvnMaterialService::createExtendedTextureMaterial(texture);
 }
 
-void kvnMaterialStudioModule::dumpMaterial(const kvnIAdvancedMaterialWrapper& material)
+void kvnMaterialStudioModule::dumpMaterial(const IkvnAdvancedMaterialWrapper& material)
 {
   kvnMaterialService::dumpMaterial(material);
 }
@@ -638,6 +638,6 @@ QStringList kvnMaterialStudioModule::getMaterialInfoKeys(const QString& path)
 bool kvnMaterialStudioModule::exportSessionMaterial(OdDbObjectId id, const QString& folder,
                                                     const QString& fileName) const
 {
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   return !record.isNull() && kvnMaterialFiles::exportMaterial(*record, folder, fileName);
 }

@@ -80,16 +80,16 @@ public:
   bool getMaterialOpacity(const OdDbObjectId& id, QString& map, float& opacity, int& type,
                           const QString& folder) override;
   QString getMaterialShaderName(const OdDbObjectId& id) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                   const QString& name) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture) override;
-  void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture) override;
+  void dumpMaterial(const IkvnAdvancedMaterialWrapper& material) override;
   void dumpMaterial(OdSmartPtr<OdDbMaterial> material) override;
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;

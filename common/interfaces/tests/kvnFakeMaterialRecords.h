@@ -12,7 +12,7 @@
 #include <QStringList>
 
 // A record of one surface layer; texture names resolve to themselves.
-class FakeRecord : public kvnIAdvancedMaterialWrapper
+class FakeRecord : public IkvnAdvancedMaterialWrapper
 {
 public:
   QJsonObject layer;
@@ -43,11 +43,11 @@ public:
   QStringList maps;                    // the maps requests: name|file|textures
   QString library;                     // the content library folder
   QString libraryContentsPath() const override { return library; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
     const OdUInt64 handle = OdUInt64(id.getHandle());
-    return records.contains(handle) ? OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
-                                    : OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord());
+    return records.contains(handle) ? OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
+                                    : OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeRecord());
   }
   void generateMaterialMaps(const kvnMaterialMapsRequest& r) override
   {

@@ -46,7 +46,7 @@ public:
   }
 };
 
-class FakeWrapper : public kvnIAdvancedMaterialWrapper
+class FakeWrapper : public IkvnAdvancedMaterialWrapper
 {
 public:
   FakeWrapper(std::map<OdDbStub*, double>& powers, OdDbStub* id) : m_powers(powers), m_id(id) {}
@@ -90,9 +90,9 @@ public:
   }
   QString libraryContentsPath() const override { return library; }
   void editMaterialModal(const OdDbObjectId&) override { ++edits; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeWrapper(powers, id));
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeWrapper(powers, id));
   }
 };
 

@@ -405,7 +405,7 @@ TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnIt
   app()->drawingIdentities.insert(pDb.get(), OD_T("00000000000000000000000000000000"));
   OdDbObjectId id;
   {
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> created = service->createExtendedMaterial(pDb, QStringLiteral("Gravel"));
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> created = service->createExtendedMaterial(pDb, QStringLiteral("Gravel"));
     ASSERT_FALSE(created.isNull());
     created->saveToDatabase();
     const OdDbObjectIdArray found = service->findSessionMaterialsByName(pDb.get(), QStringLiteral("Gravel"), true);
