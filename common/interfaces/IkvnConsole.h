@@ -44,10 +44,10 @@ class OdPropSource;
 class QObject;
 class QWidget;
 // Input flags of the console from keyboard modifiers.
-class kvnIInputHelper
+class IkvnInputHelper
 {
 public:
-  virtual ~kvnIInputHelper() = default;
+  virtual ~IkvnInputHelper() = default;
   // Nested picking: the flag word bit given by Ctrl.
   enum { kNestedPick = 4 };
   // flags = the input flag word of the Qt keyboard modifiers (masked); answers flags.
@@ -230,7 +230,7 @@ public:
   // The object whose slots mouseMove(IkvnView*, QEvent*, bool&) and the like
   // receive input of a QEvent::Type for the drawing.
   virtual QObject* inputReceiver(int eventType, OdRxObject* db) = 0;
-  virtual kvnIInputHelper* inputHelper() = 0;
+  virtual IkvnInputHelper* inputHelper() = 0;
   // The command line widget of a drawing; its first QLineEdit takes typed text.
   virtual QWidget* consoleWidget(OdRxObject* db) = 0;
   // Whether the lines of a console without a widget go to standard output

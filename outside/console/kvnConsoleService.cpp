@@ -774,7 +774,7 @@ int kvnConsoleService::InputHelper::modifierFlags(int& flags, Qt::KeyboardModifi
   return flags;
 }
 
-kvnIInputHelper* kvnConsoleService::inputHelper()
+IkvnInputHelper* kvnConsoleService::inputHelper()
 {
   if (journalOn())
     note("inputHelper");

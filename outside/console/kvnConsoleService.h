@@ -82,7 +82,7 @@ public:
   QObject* databaseObject(OdRxObject* db, bool create) override;
   QObject* inputReceiver(int eventType, OdRxObject* db) override;
   OdEdCommandContext* commandContextOf(OdRxObject* db) override;
-  kvnIInputHelper* inputHelper() override;
+  IkvnInputHelper* inputHelper() override;
   QWidget* consoleWidget(OdRxObject* db) override;
   // Unless the application object's property "ConsoleLinesToStandardOutput" is false.
   bool linesToStandardOutput() const override;
@@ -304,7 +304,7 @@ private:
   int m_untitled = 0;
   OdSmartPtr<kvnConsoleCommandContext> m_sessionContext;
   // Shift 1, Ctrl 4 (nested picking), Alt 8.
-  class InputHelper : public kvnIInputHelper
+  class InputHelper : public IkvnInputHelper
   {
   public:
     int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const override;

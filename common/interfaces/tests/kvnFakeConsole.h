@@ -67,7 +67,7 @@ public:
   OdEdCommandContext* commandContext() override { return nullptr; }
   QObject* databaseObject(OdRxObject*, bool) override { return nullptr; }
   QObject* inputReceiver(int, OdRxObject*) override { return nullptr; }
-  kvnIInputHelper* inputHelper() override { return nullptr; }
+  IkvnInputHelper* inputHelper() override { return nullptr; }
   QWidget* consoleWidget(OdRxObject*) override { return nullptr; }
   void handOverText(const QString&) override {}
   IkvnPendingPrompt pendingPrompt(OdRxObject*) const override { return IkvnPendingPrompt(); }
