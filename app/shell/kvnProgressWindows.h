@@ -16,7 +16,7 @@
 
 class QTimer;
 
-class kvnProgressWindowEx : public kvnIProgressWindow
+class kvnProgressWindowEx : public IkvnProgressWindow
 {
 public:
   // The flag has no effect on the window.

@@ -32,7 +32,7 @@ public:
   }
 
 private:
-  OdSharedPtr<kvnIProgressWindow> m_window;
+  OdSharedPtr<IkvnProgressWindow> m_window;
   unsigned m_total;
   unsigned m_done = 0;
 };

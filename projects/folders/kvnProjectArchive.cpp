@@ -43,7 +43,7 @@ public:
   }
 
 private:
-  OdSharedPtr<kvnIProgressWindow> m_window;
+  OdSharedPtr<IkvnProgressWindow> m_window;
   int m_tenth = -1;
 };
 
