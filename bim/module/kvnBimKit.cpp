@@ -234,7 +234,7 @@ OdDbObjectId kvnBimKit::getIfcMaterialId(OdDbDatabase* pDb, const OdString& ifcC
   const OdDbObjectId id = m_materials.classMaterial(pDb, ifcClassName);
   if (!id.isNull())
     return id;
-  return useDefault ? static_cast<kvnIBimModule*>(this)->getIfcDefaultMaterialId(pDb) : OdDbObjectId();
+  return useDefault ? static_cast<IkvnBimModule*>(this)->getIfcDefaultMaterialId(pDb) : OdDbObjectId();
 }
 
 OdDbObjectId kvnBimKit::getIfcDefaultMaterialId(OdDbDatabase* pDb)

@@ -47,10 +47,10 @@ class kvnIBimRepresentationTree;
 #define KVN_BIM_PROJECT_KEY L"KVN_BIM_PROJECT_KEY"
 #define KVN_IFC_PROJECT_INSTANCES_DICT_KEY L"KVN_IFC_PROJECT_INSTANCES_DICT"
 
-class kvnIBimModule
+class IkvnBimModule
 {
 public:
-  virtual ~kvnIBimModule() = default;
+  virtual ~IkvnBimModule() = default;
 
   static constexpr const char* serviceId() { return KVN_IBIMMODULE_IID; }
 
@@ -173,9 +173,9 @@ private:
   }
 };
 
-Q_DECLARE_INTERFACE(kvnIBimModule, KVN_IBIMMODULE_IID)
+Q_DECLARE_INTERFACE(IkvnBimModule, KVN_IBIMMODULE_IID)
 
 // The running BIM module, or null.
-inline kvnIBimModule* getBimModule() { return kvnFindService<kvnIBimModule>(); }
+inline IkvnBimModule* getBimModule() { return kvnFindService<IkvnBimModule>(); }
 
 #endif

@@ -278,7 +278,7 @@ void kvnCmdCameraViewPlaceholderCreate::executeCommand(OdEdCommandContext* pCmdC
     placeholder->setNamedView(view->getName());
     // The BIM module offers its visibility configurations; without it, or
     // when the user cancels, the configuration stays empty.
-    if (kvnIBimModule* bim = getBimModule())
+    if (IkvnBimModule* bim = getBimModule())
     {
       const OdString conf = bim->selectVisibilityConfDialog();
       if (!conf.isEmpty())

@@ -51,7 +51,7 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
     m_console = getConsole();
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    m_bim = dynamic_cast<kvnBimKit*>(service<IkvnBimModule>());
     ASSERT_NE(m_bim, nullptr);
     m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
     app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());

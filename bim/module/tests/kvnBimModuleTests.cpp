@@ -75,7 +75,7 @@ protected:
     m_console = getConsole();
     ASSERT_NE(m_console, nullptr);
     ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    m_bim = dynamic_cast<kvnBimKit*>(service<IkvnBimModule>());
     ASSERT_NE(m_bim, nullptr);
   }
   void TearDown() override
@@ -194,14 +194,14 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
     void* expected;
   } casts[] = {{"kvnBimKit", static_cast<kvnBimKit*>(m_bim)},
                {"OdRxModule", static_cast<OdRxModule*>(m_bim)},
-               {"kvnIBimModule", static_cast<kvnIBimModule*>(m_bim)},
-               {"kvn.IBimModule", static_cast<kvnIBimModule*>(m_bim)},
+               {"IkvnBimModule", static_cast<IkvnBimModule*>(m_bim)},
+               {"kvn.IBimModule", static_cast<IkvnBimModule*>(m_bim)},
                {"kvnIBimModuleX", nullptr},
                {nullptr, nullptr}};
   for (const auto& c : casts)
     EXPECT_EQ(object->qt_metacast(c.name), c.expected) << (c.name ? c.name : "null");
   EXPECT_EQ(static_cast<OdRxModule*>(m_bim), module.get());
-  EXPECT_EQ(qobject_cast<kvnIBimModule*>(object), static_cast<kvnIBimModule*>(m_bim));
+  EXPECT_EQ(qobject_cast<IkvnBimModule*>(object), static_cast<IkvnBimModule*>(m_bim));
   EXPECT_EQ(m_bim->getBimVisDockWidget(), nullptr) << "the dock is not built yet";
   // The queued call builds the "Bim Browser" once the event loop runs.
   QCoreApplication::processEvents();
@@ -229,7 +229,7 @@ TEST_F(BimModuleTest, TheIfcCommandsStandInTheirGroup)
 // answer the failure of "nothing there yet".
 TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   OdSmartPtr<OdDbDatabase> pDb = m_services.createDatabase(true, OdDb::kMetric);
   QTemporaryDir dir;
   const QString target = QDir(dir.path()).filePath(QStringLiteral("saved.ifc"));
@@ -265,7 +265,7 @@ TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
 // demand, once; the filer form reaches a drawing that is not current.
 TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_TRUE(bim->getBimDictId().isNull()) << "no current drawing";
   EXPECT_TRUE(bim->getBimProjectId().isNull());
   EXPECT_TRUE(bim->getBimDictId(static_cast<OdDbDwgFiler*>(nullptr)).isNull());
@@ -312,7 +312,7 @@ TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
   {
   public:
     using kvnFakeProjectManager::kvnFakeProjectManager;
-    kvnIBimModule* bim = nullptr;
+    IkvnBimModule* bim = nullptr;
     void setProjectInfoValue(const QString& key, const QVariant& value) override
     {
       kvnFakeProjectManager::setProjectInfoValue(key, value);
@@ -393,7 +393,7 @@ public:
 
 TEST_F(BimModuleTest, TheSharedTextsAreTranslatedInTheModulesContext)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_EQ(bim->getTrIfcVisibilityOnlyPrefix(), OdString(OD_T("Only ")));
   EXPECT_EQ(m_bim->trProjects(), OdString(OD_T("Projects")));
   GermanTexts german;
@@ -465,7 +465,7 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
 // until one is recorded, and a closed drawing takes its project along.
 TEST_F(BimModuleTest, TheDefaultIfcProjectIsNullUntilRecorded)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
   m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();

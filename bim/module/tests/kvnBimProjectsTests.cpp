@@ -435,7 +435,7 @@ TEST_F(BimProjectsTest, SetVisibilityConfAppliesWhatTheBoxOffers)
   newDrawing();
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   auto tree = bim->getBimVisDockRepresentationTree();
   EXPECT_FALSE(bim->setVisibilityConf(pDb, OdString(), false, tree, nullptr));
   EXPECT_FALSE(bim->setVisibilityConf(nullptr, OD_T("All"), false, tree, nullptr));
@@ -456,7 +456,7 @@ TEST_F(BimProjectsTest, SetVisibilityConfAppliesWhatTheBoxOffers)
 TEST_F(BimProjectsTest, TheSelectionDialogOffersTheBoxsEntries)
 {
   newDrawing();
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   OdString picked;
   inDialog([&]() { picked = bim->selectVisibilityConfDialog(); },
            [this]() {

@@ -391,7 +391,7 @@ TEST_F(PlaceholderCommandTest, TheCommandOffersTheConfigurationsOfTheBimModule)
     SCOPED_TRACE(c.what);
     ConfigurationModule module;
     module.answer = c.answer;
-    const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+    const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
     if (c.module)
     {
       ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
