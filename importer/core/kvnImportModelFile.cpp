@@ -326,7 +326,7 @@ QString pathWithoutSuffix(const QString& path)
   return QDir::toNativeSeparators(info.absolutePath()) + QDir::separator() + info.completeBaseName();
 }
 
-bool zurUzezuvedAcceptsSuffix(kvnIImporter* legacy, const QString& suffix)
+bool zurUzezuvedAcceptsSuffix(IkvnImporter* legacy, const QString& suffix)
 {
   if (!legacy)
     return false;

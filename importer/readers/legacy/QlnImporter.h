@@ -73,7 +73,7 @@ private:
 class QlnImporter : public QObject, public kvnQlnImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIImporter kvnQlnImporter)
+  Q_INTERFACES(IkvnImporter kvnQlnImporter)
 
 public:
   explicit QlnImporter(QObject* parent = nullptr);
