@@ -89,7 +89,7 @@ public:
       return false;
     fill();
     showAgain();
-    kvnBimKit* bim = dynamic_cast<kvnBimKit*>(kvnFindService<kvnIBimModule>());
+    kvnBimKit* bim = dynamic_cast<kvnBimKit*>(kvnFindService<IkvnBimModule>());
     return bim && !bim->getCurrentDefaultIfcProjectId().isNull();
   }
 
@@ -184,7 +184,7 @@ void BM_PlainWalk(benchmark::State& state)
 
 void BM_Refresh(benchmark::State& state)
 {
-  kvnBimKit* bim = dynamic_cast<kvnBimKit*>(kvnFindService<kvnIBimModule>());
+  kvnBimKit* bim = dynamic_cast<kvnBimKit*>(kvnFindService<IkvnBimModule>());
   for (auto _ : state)
   {
     if (state.range(0))

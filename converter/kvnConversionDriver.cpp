@@ -175,7 +175,7 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>();
   if (!projects)
     return failed(kvnConversionStage::ProjectService, "PROJECT", QStringLiteral("there is no project service"));
-  kvnIMultiImporter* importer = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* importer = kvnFindService<IkvnMultiImporter>();
   if (!importer)
     return failed(kvnConversionStage::ImportService, "IMPORT", QStringLiteral("there is no import service"));
   if (!kvnIsReadableFile(inputPath))

@@ -128,7 +128,7 @@ void kvnConverterMessages::showStatusMessage(const QString& text, int)
   qDebug().noquote() << text;
 }
 
-void kvnConverterApplication::broadcastRefresh(const QString& topic, const QString& data, int)
+void kvnConverterApplication::broadcastRefresh(const QString& topic, const QString& data)
 {
   dispatchRefresh(topic, data);
 }

@@ -156,7 +156,7 @@ public:
   static QString appPathsKey(const QString& programFile);
 
   // ---- IkvnApplication, as the converter has it
-  void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
+  void broadcastRefresh(const QString& topic, const QString& data) override;
   using IkvnApplication::broadcastRefresh;
   // The text of the first exception a queued call raised (kept, not shown:
   // the run fails with it), or empty.

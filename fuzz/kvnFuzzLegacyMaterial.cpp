@@ -35,7 +35,7 @@ int kvnFuzzLegacyMaterial(const uint8_t* data, size_t size)
   const QJsonObject stored = kvnMaterialService::getExtendedMaterial(id)->json();
   if (stored.value(QLatin1String("surface")).toArray().size() != 1)
     kvnFuzzFail("a converted material has not one layer");
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> again = kvnMaterialService::getExtendedMaterial(id);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> again = kvnMaterialService::getExtendedMaterial(id);
   again->saveToDatabase();
   if (kvnMaterialService::getExtendedMaterial(id)->json() != stored)
     kvnFuzzFail("a converted material changes when it is stored again");

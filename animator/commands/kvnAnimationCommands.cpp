@@ -296,7 +296,7 @@ OdDbObjectId createCameraAnimation(OdDbDatabase* db, OdDbSpline* path, const OdG
     console->refreshSelection(db);
   }
   if (IkvnPropSystem* palette = getPropSystem())
-    palette->refreshPalette(db, true);
+    palette->refreshPalette(db);
   openInEditor(id);
   return id;
 }

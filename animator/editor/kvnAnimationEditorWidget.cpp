@@ -117,7 +117,7 @@ void updateViewsOf(OdDbDatabase* db)
 {
   IkvnViewSystem* views = getViewSystem();
   if (views && db)
-    views->updateViews(db, false);
+    views->updateViews(db);
 }
 
 QString rendererOf(OdDbDatabase* db)
@@ -594,7 +594,7 @@ void kvnAnimationEditorWidget::selectItem(int trackIndex, int elementIndex, int 
   if (db)
   {
     if (IkvnPropSystem* palette = getPropSystem())
-      palette->refreshPalette(db, true);
+      palette->refreshPalette(db);
     if (IkvnConsole* console = getConsole())
       console->refreshDisplay(db);
   }
@@ -675,7 +675,7 @@ void kvnAnimationEditorWidget::createAnimation()
     return;
   OdDbDatabase* before = currentDrawing();
   const OdDbObjectId newestBefore = before ? console->newestEntity(before) : OdDbObjectId();
-  console->runCommandNow(QString::fromLatin1(kCreateCommand), true, nullptr, false);
+  console->runCommandNow(QString::fromLatin1(kCreateCommand), true, nullptr);
   // The command has ended: the animation it made is its drawing's newest
   // entity. Nothing follows when it made none.
   OdDbDatabase* db = currentDrawing();

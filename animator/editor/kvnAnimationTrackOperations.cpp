@@ -390,7 +390,7 @@ void kvnAnimationTreeView::editSubTrack()
   animation.release();
   if (IkvnViewSystem* views = getViewSystem())
     if (db)
-      views->updateViews(db, false);
+      views->updateViews(db);
   if (model())
     emit model()->dataChanged(index, index);
   viewport()->update();
@@ -432,9 +432,9 @@ void kvnAnimationTreeView::editKeyframe()
   if (db)
   {
     if (IkvnViewSystem* views = getViewSystem())
-      views->updateViews(db, false);
+      views->updateViews(db);
     if (IkvnPropSystem* palette = getPropSystem())
-      palette->refreshPalette(db, true);
+      palette->refreshPalette(db);
   }
   refreshSelectionOf(db);
   if (model())

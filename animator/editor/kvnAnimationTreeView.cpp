@@ -378,7 +378,7 @@ bool kvnAnimationTreeView::selectHovered()
       animation.release();
       if (IkvnViewSystem* views = getViewSystem())
         if (db)
-          views->updateViews(db, false);
+          views->updateViews(db);
       if (element >= 0 && db)
       {
         if (IkvnConsole* console = getConsole())
@@ -394,7 +394,7 @@ bool kvnAnimationTreeView::selectHovered()
           }
         }
         if (IkvnPropSystem* palette = getPropSystem())
-          palette->refreshPalette(db, true);
+          palette->refreshPalette(db);
         if (IkvnConsole* console = getConsole())
           console->refreshDisplay(db);
       }

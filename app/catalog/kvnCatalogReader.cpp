@@ -476,7 +476,7 @@ void kvnCatalogLoad::listDrawingMaterials(kvnIContentItem* category)
   for (const auto& entry : entries) {
     if (isForeignMaterialName(entry.first, dbId, pDb))
       continue;
-    const OdSharedPtr<kvnIAdvancedMaterialWrapper> wrapper = materials->getExtendedMaterial(entry.second);
+    const OdSharedPtr<IkvnAdvancedMaterialWrapper> wrapper = materials->getExtendedMaterial(entry.second);
     if (!wrapper.get())
       continue;
     const QString reference = app->objectReference(entry.second);

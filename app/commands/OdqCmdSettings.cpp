@@ -183,9 +183,9 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
                         QSize()))
     return;
   IkvnMessages* app = kvnFindService<IkvnMessages>();
-  OdSharedPtr<kvnIProgressWindow> progress;
+  OdSharedPtr<IkvnProgressWindow> progress;
   if (app)
-    progress = app->createProgressWindow(odqTr("Rebuilding Library"), false);
+    progress = app->createProgressWindow(odqTr("Rebuilding Library"));
   // The language file takes every edit, so a rebuild keeps it: say which one.
   QString kept;
   if (page->regenerateSystemContents) {

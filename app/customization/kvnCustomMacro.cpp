@@ -20,7 +20,7 @@
 QString kvnCuiEvaluate(const QString& text)
 {
   IkvnConsole* console = getConsole();
-  return console ? console->evaluateExpressions(text, false) : text;
+  return console ? console->evaluateExpressions(text) : text;
 }
 
 kvnMenuMacro::kvnMenuMacro(kvnCustomGroup* group, const QDomElement& menuMacroElement)
@@ -256,7 +256,7 @@ void kvnMenuMacro::execute()
   IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   const QString url = helpUrl();
   if (console && app && app->isHelpDockVisible() && !url.isEmpty())
-    console->runCommandNow(QStringLiteral("help %1").arg(url), false, nullptr, false);
+    console->runCommandNow(QStringLiteral("help %1").arg(url), false, nullptr);
   if (console)
     console->runMacro(text, true, nullptr, false);
   if (hasDynamicImage())

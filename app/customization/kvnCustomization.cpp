@@ -167,7 +167,7 @@ void kvnCustomization::refresh(const QString& qsKey, const QString& qsArg)
       return;
     pushHistory(m_drawingHistory, qsArg, m_drawingHistoryLimit);
     if (app)
-      app->broadcastRefresh(QStringLiteral("<event-refresh:drawing_history_update>"), QString(), 1);
+      app->broadcastRefresh(QStringLiteral("<event-refresh:drawing_history_update>"), QString());
     return;
   }
   if (qsKey == QLatin1String("<event-refresh:projects_history_changed>"))
@@ -185,8 +185,8 @@ void kvnCustomization::refresh(const QString& qsKey, const QString& qsArg)
     m_drawingHistory.clear();
     if (app)
     {
-      app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_update>"), QString(), 1);
-      app->broadcastRefresh(QStringLiteral("<event-refresh:drawing_history_update>"), QString(), 1);
+      app->broadcastRefresh(QStringLiteral("<event-refresh:projects_history_update>"), QString());
+      app->broadcastRefresh(QStringLiteral("<event-refresh:drawing_history_update>"), QString());
     }
     return;
   }
@@ -252,7 +252,7 @@ void kvnCustomization::refreshTrackedWidgets()
     QObject* object = entry.object.data();
     if (!object || entry.rawName.isEmpty())
       continue;
-    const QString e = console->evaluateExpressions(entry.rawName, false);
+    const QString e = console->evaluateExpressions(entry.rawName);
     const QString t = e.startsWith(QLatin1Char('~')) ? e.mid(1) : e;
     const bool on = !e.startsWith(QLatin1Char('~')) && !t.isEmpty();
     const bool shown = !t.isEmpty();

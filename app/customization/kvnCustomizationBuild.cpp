@@ -31,7 +31,7 @@ namespace
 QString evaluated(const QString& raw)
 {
   IkvnConsole* console = getConsole();
-  return console ? console->evaluateExpressions(raw, false) : raw;
+  return console ? console->evaluateExpressions(raw) : raw;
 }
 
 bool isApplicationMenu(kvnPopMenu* menu, const QString& name)

@@ -220,8 +220,8 @@ void kvnMenuControlWindows::refresh(const QString& qsKey, const QString& qsArg)
   if (databases.isEmpty())
     return;
   for (OdDbDatabase* db : databases)
-    views->refreshWindows(db, true);
-  views->refreshWindows(nullptr, true);
+    views->refreshWindows(db);
+  views->refreshWindows(nullptr);
 }
 
 // ---- Registered commands

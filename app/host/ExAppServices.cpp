@@ -121,7 +121,7 @@ void ExAppServicesImpl::executeCommand(const OdString& command, bool echo, OdRxO
   IkvnConsole* console = getConsole();
   if (!console)
     return;
-  const OdVariant result = console->runCommandNow(command.toQString(), echo, pRxDb, false);
+  const OdVariant result = console->runCommandNow(command.toQString(), echo, pRxDb);
   if (pResult)
     *pResult = result;
 }
@@ -129,7 +129,7 @@ void ExAppServicesImpl::executeCommand(const OdString& command, bool echo, OdRxO
 void ExAppServicesImpl::postponeCommand(const OdString& command, bool echo, OdRxObject* pRxDb, int timeStep)
 {
   if (IkvnConsole* console = getConsole())
-    console->queueCommand(command.toQString(), echo, pRxDb, timeStep, false);
+    console->queueCommand(command.toQString(), echo, pRxDb, timeStep);
 }
 
 bool ExAppServicesImpl::readSetting(const OdString& name, int typeCode, OdVariant& value)

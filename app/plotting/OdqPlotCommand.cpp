@@ -534,6 +534,6 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
     return;
   }
   status(tr("Done"), 100);
-  views->refreshViews(pDb, 0);
+  views->refreshViews(pDb);
   views->redrawViews(pDb);
 }

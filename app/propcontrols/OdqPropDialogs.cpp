@@ -189,12 +189,12 @@ private:
   OdPropDialogButtonHandlerPtr m_handler;
 };
 
-bool refreshAll(OdqPropDialogData& dialog, bool flag)
+bool refreshAll(OdqPropDialogData& dialog, bool rebuildWidgets)
 {
   bool all = true;
   const QList<OdqPropSourceDataPtr> sources = dialog.sources;
   for (const OdqPropSourceDataPtr& record : sources)
-    all = record->refresh(flag) && all;
+    all = record->refresh(rebuildWidgets) && all;
   return all;
 }
 
@@ -227,7 +227,7 @@ OdqPropSourceData::~OdqPropSourceData()
     model->setSourceData(nullptr);
 }
 
-bool OdqPropSourceData::refresh(bool flag)
+bool OdqPropSourceData::refresh(bool rebuildWidgets)
 {
   if (!source)
     return false;
@@ -250,7 +250,7 @@ bool OdqPropSourceData::refresh(bool flag)
     {
       IkvnViewSystem* views = getViewSystem();
       IkvnView* before = views ? views->activeView() : nullptr;
-      model->updateWidgets(basePath, flag);
+      model->updateWidgets(basePath, rebuildWidgets);
       if (before && views->activeView() != before)
         before->refresh(false);
     }
@@ -450,24 +450,24 @@ bool OdqPropDialogWork::setSourceFilter(OdqPropDialogData& dialog, OdPropSource*
   return result;
 }
 
-bool OdqPropDialogWork::refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag)
+bool OdqPropDialogWork::refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool rebuildWidgets)
 {
   if (!source)
-    return refreshAll(dialog, flag);
+    return refreshAll(dialog, rebuildWidgets);
   const QList<OdqPropSourceDataPtr> sources = dialog.sources;
   for (const OdqPropSourceDataPtr& record : sources)
     if (record->source == source)
     {
-      record->refresh(flag);
+      record->refresh(rebuildWidgets);
       break;
     }
   return false;
 }
 
-bool OdqPropDialogWork::refreshFirstSource(OdqPropDialogData& dialog, bool flag)
+bool OdqPropDialogWork::refreshFirstSource(OdqPropDialogData& dialog, bool rebuildWidgets)
 {
   if (!dialog.sources.isEmpty())
-    dialog.sources.first()->refresh(flag);
+    dialog.sources.first()->refresh(rebuildWidgets);
   return false;
 }
 

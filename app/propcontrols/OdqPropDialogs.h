@@ -32,7 +32,7 @@ public:
 
   // Loads the source's description and rebuilds the page; false when the
   // source gave none, it did not parse or the source failed.
-  bool refresh(bool flag);
+  bool refresh(bool rebuildWidgets);
   // The model's value setter; false also for values the source took itself
   // (actions that end the dialog or refresh every source).
   bool setValue(const QString& path, const QString& value);
@@ -78,8 +78,8 @@ public:
                        const QString& lastOptions) override;
   bool setSourceFilter(OdqPropDialogData& dialog, OdPropSource* source, const QString& filterText,
                        const QString& filterName, const QString& filterPath) override;
-  bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag) override;
-  bool refreshFirstSource(OdqPropDialogData& dialog, bool flag) override;
+  bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool rebuildWidgets) override;
+  bool refreshFirstSource(OdqPropDialogData& dialog, bool rebuildWidgets) override;
   bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropSource* source) override;
   bool hasSources(const OdqPropDialogData& dialog) const override { return !dialog.sources.isEmpty(); }
 

@@ -530,7 +530,7 @@ bool OdqPropertyModel::sendValue(OdqPropertyItem* item, const QString& text)
   {
     if (IkvnViewSystem* views = kvnFindService<IkvnViewSystem>())
       if (IkvnConsole* console = getConsole())
-        views->updateViews(console->currentDatabase(), false);
+        views->updateViews(console->currentDatabase());
   }
   return result;
 }
@@ -635,7 +635,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
     if (!console)
       return false;
     console->resetCommandResult();
-    console->runCommandNow(QStringLiteral("linetypes"), false, console->currentDatabase(), false);
+    console->runCommandNow(QStringLiteral("linetypes"), false, console->currentDatabase());
     const QString name = console->commandResult();
     if (name.isEmpty() || name == addEntryText())
       return false;
@@ -1062,7 +1062,7 @@ static void broadcastRowChanged(const OdqPropertyItem* item)
   if (subent.isEmpty())
     return;
   if (IkvnServices* app = IkvnServices::instance())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent, 1);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent);
 }
 
 void OdqPropertyModel::currentChanged(const QModelIndex& idx)

@@ -45,5 +45,5 @@ void OdqPropertyTitleLable::dropEvent(QDropEvent* event)
   const QString key = item ? item->name : model->rootItem()->name;
   // Key and value are quoted as console words, so a quote inside them adds no input.
   console->runCommandNow(kvnSetPropertyDropCommand(key, int(action), qlonglong(drop.handle())), false,
-                         console->currentDatabase(), false);
+                         console->currentDatabase());
 }

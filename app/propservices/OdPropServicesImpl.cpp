@@ -303,12 +303,12 @@ bool OdPropServicesImpl::execDialog(const OdString& id)
   return dialog && propDialogWork()->exec(*dialog);
 }
 
-bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropSource* source, bool flag)
+bool OdPropServicesImpl::refreshSources(const OdString& id, OdPropSource* source, bool rebuildWidgets)
 {
   const OdqPropDialogDataPtr dialog = findDialog(id);
   if (!dialog || !propDialogWork()->isAlive(*dialog) || !propDialogWork()->hasSources(*dialog))
     return false;
-  return propDialogWork()->refreshSources(*dialog, source, flag);
+  return propDialogWork()->refreshSources(*dialog, source, rebuildWidgets);
 }
 
 bool OdPropServicesImpl::clearSourceWidgets(const OdString& id, OdPropSource* source)
@@ -331,14 +331,14 @@ bool OdPropServicesImpl::closeDialog(const OdString& id)
   return true;
 }
 
-bool OdPropServicesImpl::refreshFirstSource(const OdString& id, const void* selector, bool flag)
+bool OdPropServicesImpl::refreshFirstSource(const OdString& id, const void* selector, bool rebuildWidgets)
 {
   if (!selector)
     return false;
   const OdqPropDialogDataPtr dialog = findDialog(id);
   if (!dialog || !propDialogWork()->isAlive(*dialog) || !propDialogWork()->hasSources(*dialog))
     return false;
-  propDialogWork()->refreshFirstSource(*dialog, flag);
+  propDialogWork()->refreshFirstSource(*dialog, rebuildWidgets);
   return false;
 }
 

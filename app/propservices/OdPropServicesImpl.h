@@ -50,10 +50,10 @@ public:
   bool dialogKeysEnabled(const OdString& id) override;
   void setButtonHandler(const OdString& id, OdPropDialogButtonHandlerPtr handler) override;
   bool execDialog(const OdString& id) override;
-  bool refreshSources(const OdString& id, OdPropSource* source, bool flag) override;
+  bool refreshSources(const OdString& id, OdPropSource* source, bool rebuildWidgets) override;
   bool clearSourceWidgets(const OdString& id, OdPropSource* source) override;
   bool closeDialog(const OdString& id) override;
-  bool refreshFirstSource(const OdString& id, const void* selector, bool flag) override;
+  bool refreshFirstSource(const OdString& id, const void* selector, bool rebuildWidgets) override;
   int serviceMessageBox(const OdChar* caption, const OdChar* message, ...) override;
 
   OdDbHostAppServices* hostServices() override;

@@ -42,8 +42,8 @@ public:
                                QChar separator, const QString& lastOptions) = 0;
   virtual bool setSourceFilter(OdqPropDialogData& dialog, OdPropSource* source, const QString& filterText,
                                const QString& filterName, const QString& filterPath) = 0;
-  virtual bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool flag) = 0;
-  virtual bool refreshFirstSource(OdqPropDialogData& dialog, bool flag) = 0;
+  virtual bool refreshSources(OdqPropDialogData& dialog, OdPropSource* source, bool rebuildWidgets) = 0;
+  virtual bool refreshFirstSource(OdqPropDialogData& dialog, bool rebuildWidgets) = 0;
   virtual bool clearSourceWidgets(OdqPropDialogData& dialog, OdPropSource* source) = 0;
   virtual bool hasSources(const OdqPropDialogData& dialog) const = 0;
 

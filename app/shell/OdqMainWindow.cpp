@@ -70,7 +70,7 @@ OdqMainWindow::~OdqMainWindow()
   kvnApplication* app = kvnApplication::instance();
   // Modules drop the user-interface objects that must not outlive the window.
   if (app)
-    app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"), 1);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:system_message>"), QStringLiteral("destroy_crytical_ui"));
   if (app && kvnFindService<IkvnMainWindow>()->mainWindow() == this)
     app->setMainWindow(nullptr);
 }

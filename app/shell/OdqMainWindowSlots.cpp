@@ -34,7 +34,7 @@ void OdqMainWindow::toggleOrtho()
     return;
   pDb->setORTHOMODE(!pDb->getORTHOMODE());
   if (IkvnServices* app = IkvnServices::instance())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("orthomode"), 1);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("orthomode"));
 }
 
 void OdqMainWindow::sendUndoToCommandLine()

@@ -65,11 +65,11 @@ void OdqMainWindow::syncActiveDrawing(QMdiArea* mdiArea, QMdiSubWindow* subWindo
     if (QWidget* widget = view->widget())
     {
       if (IkvnServices* app = IkvnServices::instance())
-        app->broadcastRefresh(QStringLiteral("<event-refresh:window_activated>"), widget->windowTitle(), 1);
+        app->broadcastRefresh(QStringLiteral("<event-refresh:window_activated>"), widget->windowTitle());
       view->activate(true);
     }
     if (IkvnPropSystem* props = getPropSystem())
-      props->refreshPalette(db, true);
+      props->refreshPalette(db);
     if (IkvnView* before = viewOfSubWindow(previous))
       if (before->is3D())
       {

@@ -258,9 +258,9 @@ void kvnApplication::setLanguage(const QString& code)
                QMessageBox::Information, QMessageBox::Ok, 10000);
 }
 
-void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int flag)
+void kvnApplication::broadcastRefresh(const QString& topic, const QString& data)
 {
-  kvnRegistryApplicationOf<IkvnApplication>::broadcastRefresh(topic, data, flag);
+  kvnRegistryApplicationOf<IkvnApplication>::broadcastRefresh(topic, data);
   m_picking->followDrawings(topic);
   if (topic == QLatin1String("<event-refresh:cui_changed>"))
     m_windows->clearHelpAddresses();

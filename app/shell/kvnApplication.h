@@ -69,7 +69,7 @@ public:
 
   // The registry's dispatch, and the drawings the picking follows and the
   // help addresses that follow the refresh.
-  void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
+  void broadcastRefresh(const QString& topic, const QString& data) override;
   using IkvnApplication::broadcastRefresh;
 
   // ---- The service objects

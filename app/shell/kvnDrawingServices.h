@@ -46,7 +46,7 @@ public:
   OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool allowCPConversion, bool partialLoad,
                                   Oda::FileShareMode shareMode, const OdPassword& password) override;
   bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
-                                 OdRxObject* source, const OdString& fileName, int flag) override;
+                                 OdRxObject* source, const OdString& fileName, int targetValue) override;
   QStringList drawingHistory() const override;
   QStringList projectHistory() const override;
   void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;

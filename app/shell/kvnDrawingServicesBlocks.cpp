@@ -222,7 +222,7 @@ void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue
     pEntity->transformBy(scaling);
   }
   if (IkvnViewSystem* views = getViewSystem())
-    views->refreshViews(pDb, 0);
+    views->refreshViews(pDb);
 }
 
 void kvnBlocks::scheduleXBlockGraphicsRefresh(OdDbDatabase* pDb)
@@ -270,7 +270,7 @@ void kvnBlocks::refreshXBlockGraphics(OdDbDatabase* pDb)
     for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
       if (it->entity()->isA()->name() == OdString(OD_T("kvnDbStarImagePolygonHost")))
         views->redrawObject(it->objectId(), nullptr);
-    views->updateViews(pDb, false);
+    views->updateViews(pDb);
   }
 }
 

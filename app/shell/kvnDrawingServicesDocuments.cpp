@@ -51,9 +51,9 @@ OdDbDatabasePtr kvnDocuments::readDrawingFile(const OdString& fileName, bool all
 }
 
 bool kvnDocuments::callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
-                                             OdRxObject* source, const OdString& fileName, int flag)
+                                             OdRxObject* source, const OdString& fileName, int targetValue)
 {
-  return OdqServices::instance()->callWithCurrentFile(target, source, fileName, flag);
+  return OdqServices::instance()->callWithCurrentFile(target, source, fileName, targetValue);
 }
 
 namespace {

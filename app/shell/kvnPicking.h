@@ -39,7 +39,7 @@ public:
                             OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
                             std::function<bool(const int&)> stop, OdDbObjectIdArray* containers) override;
   void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
-                      OdGsView::SelectionMode mode, int flag) override;
+                      OdGsView::SelectionMode mode) override;
   void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
                                   OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
                                   std::function<bool(const int&)> callback) override;

@@ -136,9 +136,9 @@ void kvnPicking::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int
 }
 
 void kvnPicking::traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count,
-                                    OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode, int flag)
+                                    OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode)
 {
-  traverse_select(pView, points, count, pReactor, mode, std::function<bool(const int&)>(), flag);
+  traverse_select(pView, points, count, pReactor, mode, std::function<bool(const int&)>(), 0);
 }
 
 void kvnPicking::traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,

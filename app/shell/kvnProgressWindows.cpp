@@ -23,7 +23,7 @@ QString kvnProgressWindowEx::pageTemplate(const QColor& window)
                         "</table></body></html>");
 }
 
-kvnProgressWindowEx::kvnProgressWindowEx(const QString& text, bool /*flag*/)
+kvnProgressWindowEx::kvnProgressWindowEx(const QString& text)
 {
   m_template = pageTemplate(QApplication::palette().color(QPalette::Active, QPalette::Window));
   m_browser = new QTextBrowser;

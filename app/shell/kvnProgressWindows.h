@@ -16,11 +16,11 @@
 
 class QTimer;
 
-class kvnProgressWindowEx : public kvnIProgressWindow
+class kvnProgressWindowEx : public IkvnProgressWindow
 {
 public:
   // The flag has no effect on the window.
-  kvnProgressWindowEx(const QString& text, bool flag);
+  explicit kvnProgressWindowEx(const QString& text);
   ~kvnProgressWindowEx() override;
 
   void setText(const QString& text) override;

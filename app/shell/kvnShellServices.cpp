@@ -321,9 +321,9 @@ void kvnMessages::showBusyProgress(const QString& label, bool* done, std::functi
     events->processPendingEvents();
 }
 
-OdSharedPtr<kvnIProgressWindow> kvnMessages::createProgressWindow(const QString& title, bool flag)
+OdSharedPtr<IkvnProgressWindow> kvnMessages::createProgressWindow(const QString& title)
 {
-  return OdSharedPtr<kvnIProgressWindow>(new kvnProgressWindowEx(title, flag));
+  return OdSharedPtr<IkvnProgressWindow>(new kvnProgressWindowEx(title));
 }
 
 // ---- Graphics

@@ -200,7 +200,7 @@ public:
   int runModalDialog(QDialog* dialog) override;
   void showTextStyleDialog() override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
-  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag) override;
+  OdSharedPtr<IkvnProgressWindow> createProgressWindow(const QString& title) override;
 
   // The answer of a box nobody can click: its first button.
   static int firstButton(QMessageBox::StandardButtons buttons);

@@ -443,5 +443,5 @@ void kvnUnitsDialog::applyToDrawing()
   if (kvnChangeDrawingUnit(pDb, unitsOf(wc), true) && app && console)
     console->executeCommand(QStringLiteral("view top"));
   if (app)
-    app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString(), 1);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString());
 }

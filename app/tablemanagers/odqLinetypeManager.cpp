@@ -94,7 +94,7 @@ bool setValue(LinetypeManagerState& state, const QString& path, const QString& v
   if (path == QLatin1String("DbLTypeOperations/Import"))
   {
     if (IkvnConsole* console = getConsole())
-      console->runCommandNow(QStringLiteral("linetypesload"), false, state.database.get(), false);
+      console->runCommandNow(QStringLiteral("linetypesload"), false, state.database.get());
     refreshLinetypeNames(state);
     action = OdPropSource::Action_t(12);
     return true;

@@ -23,7 +23,7 @@ void kvnCmdIfcCurrentProjectSaveAs::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbCommandContextPtr context = kvnIfcDrawingContext(pCmdCtx);
   OdDbDatabasePtr pDb = context->database();
   OdEdUserIO* io = context->userIO();
-  kvnIBimModule* bim = kvnFindService<kvnIBimModule>();
+  IkvnBimModule* bim = kvnFindService<IkvnBimModule>();
   if (!bim)
     throw OdError(eNullPtr);
   const OdString filter = tr("ifc files (*.ifc)|*.ifc|");

@@ -14,7 +14,7 @@ void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context = kvnIfcDrawingContext(pCmdCtx);
   OdDbDatabasePtr pDb = context->database();
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   if (!bim)
     throw OdError(eNullPtr);
 

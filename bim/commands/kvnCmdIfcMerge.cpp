@@ -59,7 +59,7 @@ void kvnCmdIfcMerge::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context = kvnIfcDrawingContext(pCmdCtx);
   OdDbDatabasePtr pDb = context->database();
-  if (!kvnFindService<kvnIBimModule>())
+  if (!kvnFindService<IkvnBimModule>())
     throw OdError(eNullPtr);
 
   QString firstPath, secondPath, opening;

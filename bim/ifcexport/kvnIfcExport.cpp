@@ -443,7 +443,7 @@ void writeBimProject(OdIfcFile* file, OdDbDatabase* pDb, ExportState& state)
   // Any IFC 4.3 schema the toolkit names.
   if (model.isNull() || model->underlyingSchemaName().left(6) != OdAnsiString("IFC4X3"))
     throw OdError(eNullEntityPointer);
-  kvnIBimModule* module = getBimModule();
+  IkvnBimModule* module = getBimModule();
   if (!module)
     throw OdError(eNullPtr);
   if (!pDb)

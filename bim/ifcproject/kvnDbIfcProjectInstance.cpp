@@ -301,7 +301,7 @@ OdResult kvnDbIfcProjectInstance::appendBuildingProxyNode(const OdDbObjectId& en
   if (!addNodeWithDwgIdButNoDaiId(node))
     return eInvalidKey;
   site->appendChild(node, false);
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   if (!bim)
     return eNullPtr;
   // Row by row, each the last child of its parent: the tree's index cache grows without a rebuild.
@@ -326,7 +326,7 @@ OdResult kvnDbIfcProjectInstance::removeBuildingProxyNode(const OdDbObjectId& en
   if (found == children.end())
     return eDictEntryNotAdded;
   const kvnIBimRepresentationNode::Ptr child = *found;
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   bool ran = false;
   auto step = [this, bim, site, child, &ran]() {
     ran = true;
@@ -1105,7 +1105,7 @@ void kvnDbIfcProjectInstance::drawNodes(OdIfcFile* file, kvn::ifc::GiGeometrySim
                                         std::vector<OdDbObjectId>& made, LoadCounts& counts,
                                         kvn::ifc::project::PlacementReport& placements)
 {
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   kvn::ifc::project::RepresentationCapture capture(file, simplifier);
   OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   for (const NodePtr& node : inOrder)

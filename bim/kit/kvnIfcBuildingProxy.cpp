@@ -55,7 +55,7 @@ bool isAddedDwgIdButNoDaiId(const OdDbObjectId& project, const OdDbObjectId& ent
 
 OdDbObjectId currentDefaultProjectId()
 {
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   const OdDbObjectId project = bim ? bim->getCurrentDefaultIfcProjectId() : OdDbObjectId();
   return isLive(project) ? project : OdDbObjectId();
 }

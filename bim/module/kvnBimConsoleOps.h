@@ -58,7 +58,7 @@ inline void refreshSelection(OdDbDatabase* pDb)
 inline void runCommandNow(OdDbDatabase* pDb, const QString& command)
 {
   if (IkvnConsole* console = getConsole())
-    console->runCommandNow(command, false, pDb, false);
+    console->runCommandNow(command, false, pDb);
 }
 
 // false opens a bracket around a batch of selection changes, true closes it.
@@ -72,7 +72,7 @@ inline void selectionChangeBracket(bool close)
 inline void updateViews(OdDbDatabase* pDb)
 {
   if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(pDb, false);
+    views->updateViews(pDb);
 }
 
 } // namespace ops

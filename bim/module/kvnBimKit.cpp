@@ -234,7 +234,7 @@ OdDbObjectId kvnBimKit::getIfcMaterialId(OdDbDatabase* pDb, const OdString& ifcC
   const OdDbObjectId id = m_materials.classMaterial(pDb, ifcClassName);
   if (!id.isNull())
     return id;
-  return useDefault ? static_cast<kvnIBimModule*>(this)->getIfcDefaultMaterialId(pDb) : OdDbObjectId();
+  return useDefault ? static_cast<IkvnBimModule*>(this)->getIfcDefaultMaterialId(pDb) : OdDbObjectId();
 }
 
 OdDbObjectId kvnBimKit::getIfcDefaultMaterialId(OdDbDatabase* pDb)
@@ -336,12 +336,12 @@ void kvnBimKit::updateProjectDescription(const OdString& description, bool propa
   updateProject(&kvnDbBimProject::setDescription, description, propagate);
 }
 
-bool kvnBimKit::refreshPropSources(OdPropSource* source, bool flag)
+bool kvnBimKit::refreshPropSources(OdPropSource* source, bool rebuildWidgets)
 {
   OdPropServices* services = getPropServices();
   if (m_dialogId.isEmpty() || !services)
     return false;
-  return services->refreshSources(m_dialogId, source, flag);
+  return services->refreshSources(m_dialogId, source, rebuildWidgets);
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnBimKit);

@@ -41,10 +41,10 @@ class ServicesManager;
 } // namespace kvn
 class kvnDbBimProject;
 
-class kvnBimKit : public QObject, public OdRxModule, public kvnIBimModule
+class kvnBimKit : public QObject, public OdRxModule, public IkvnBimModule
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIBimModule OdRxModule)
+  Q_INTERFACES(IkvnBimModule OdRxModule)
 
 public:
   kvnBimKit();
@@ -58,7 +58,7 @@ public:
   void initApp() override;
   void uninitApp() override;
 
-  // ---- kvnIBimModule, in slot order
+  // ---- IkvnBimModule, in slot order
   void removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode> node,
                                   std::function<void()> removal) override;
   void resetIfcDataTree() override;
@@ -99,11 +99,11 @@ public:
   void appendProductToTreeModel(kvnADbBimProduct* product, const QString& name) override;
   void updateProjectLongName(const OdString& name, bool propagate) override;
   void updateProjectDescription(const OdString& description, bool propagate) override;
-  bool refreshPropSources(OdPropSource* source, bool flag) override;
+  bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) override;
 
-  using kvnIBimModule::appendProductToTreeModel;
-  using kvnIBimModule::getBimDictId;
-  using kvnIBimModule::getBimProjectId;
+  using IkvnBimModule::appendProductToTreeModel;
+  using IkvnBimModule::getBimDictId;
+  using IkvnBimModule::getBimProjectId;
 
   // The Bim Browser dock installs itself here; null takes it away.
   void setVisDock(kvnBimVisDockSeam* dock) { m_dock = dock; }

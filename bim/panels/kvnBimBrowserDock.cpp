@@ -663,7 +663,7 @@ void kvnBimBrowserDock::selectByGroup()
     QComboBox* box = new QComboBox(dialog);
     for (const auto& group : groups)
       box->addItem(group.first.toQString());
-    kvnIBimModule* bim = getBimModule();
+    IkvnBimModule* bim = getBimModule();
     QPushButton* ok = new QPushButton(bim ? bim->getTrOk().toQString() : tr("OK"), dialog);
     if (ok->text().isEmpty())
       ok->setText(tr("OK"));

@@ -606,7 +606,7 @@ void kvnBimVisProjectTreeModel::onVisibilityCheckChanged(const QModelIndex& inde
   ClickScope scope(m_database);
   runClick(set, [&] { setCheckStateRecursive(index, state); });
   updateParentsCheckState(index, true);
-  if (kvnIBimModule* bim = getBimModule())
+  if (IkvnBimModule* bim = getBimModule())
     bim->representationInstanceVisibilityChanged();
   if (console && !set.isNull() && set->numEntities() != before)
     kvn::utils::db::applySelectionChange(set, console, true, m_database);

@@ -340,7 +340,7 @@ void kvnDbBimProject::setLongName(const OdString& text, bool notify)
     projects->setProjectInfoValue(QStringLiteral("Name"), QVariant(text.toQString()));
     m_isUpdating = false;
   }
-  if (kvnIBimModule* bim = getBimModule())
+  if (IkvnBimModule* bim = getBimModule())
   {
     bim->refreshPropSources(m_currentXmlProp, true);
     if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())
@@ -361,7 +361,7 @@ void kvnDbBimProject::setDescription(const OdString& text, bool notify)
     projects->setProjectInfoValue(QStringLiteral("Description"), QVariant(text.toQString()));
     m_isUpdating = false;
   }
-  if (kvnIBimModule* bim = getBimModule())
+  if (IkvnBimModule* bim = getBimModule())
   {
     bim->refreshPropSources(m_currentXmlProp, true);
     if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())

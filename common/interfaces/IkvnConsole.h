@@ -8,15 +8,17 @@
 // Each behaviour is one pure virtual. The other names callers use are inline
 // wrappers, told apart by their arguments where the names collide:
 //   run now (returns or takes an OdVariant, or has no time step):
-//     executeCommand(text, echo, db, flag) -> OdVariant
-//     executeCommand(result&, text, echo, db, flag)
-//     runMacro(text, echo, db[, flag]), runMacro(result&, text, echo, db, flag)
-//     executeCommandFor, executeCommandWithResult (text, echo, db, flag)
-//     runCommand(text, db, wait), runCommand(result&, text, echo, db, flag)
+//     executeCommand(text, echo, db, unused) -> OdVariant
+//     executeCommand(result&, text, echo, db, unused)
+//     runMacro(text, echo, db[, unused]), runMacro(result&, text, echo, db, unused)
+//     executeCommandFor, executeCommandWithResult (text, echo, db, unused)
+//     runCommand(text, db, unused), runCommand(result&, text, echo, db, unused)
 //   queue (the five-argument form with an integer time step):
 //     postponeCommand, executeCommand, executeCommandString, runCommand
-//       (text, echo, db, timeStep, flag)
-//     postCommand(text, db, echo, timeStep, flag)
+//       (text, echo, db, timeStep, unused)
+//     postCommand(text, db, echo, timeStep, unused)
+// The wrappers' last bool is read by nothing: it only keeps the run-now and
+// queue forms apart, so that a call keeps the meaning it was written with.
 // A database argument is the drawing (an OdDbDatabase as OdRxObject*); null
 // means the current drawing.
 #include "kvnServices.h"
@@ -42,10 +44,10 @@ class OdPropSource;
 class QObject;
 class QWidget;
 // Input flags of the console from keyboard modifiers.
-class kvnIInputHelper
+class IkvnInputHelper
 {
 public:
-  virtual ~kvnIInputHelper() = default;
+  virtual ~IkvnInputHelper() = default;
   // Nested picking: the flag word bit given by Ctrl.
   enum { kNestedPick = 4 };
   // flags = the input flag word of the Qt keyboard modifiers (masked); answers flags.
@@ -140,18 +142,17 @@ public:
 
   // ---- Running commands
 
-  // Slot 1. The command runs to its end inside the call, in the current command
+  // The command runs to its end inside the call, in the current command
   // context; its result, if any, is returned.
-  virtual OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) = 0;
-  // Slot 2. The command runs later on the GUI thread, after the caller has
-  // returned and after the command in progress has ended; timeStep (ms, 100 for
+  virtual OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) = 0;
+  // The command runs later on the GUI thread, after the caller has returned
+  // and after the command in progress has ended; timeStep (ms, 100 for
   // "cuiload", else 0) is the delay before the queue takes it. A db of -1 (all
   // bits set) comes with "open" from a file drop.
-  virtual void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep,
-                            bool flag) = 0;
+  virtual void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep) = 0;
   // Customisation macros: "$(...)" expressions become plain text. Empty hides
   // and disables the item; a leading "~" disables it.
-  virtual QString evaluateExpressions(const QString& text, bool flag) = 0;
+  virtual QString evaluateExpressions(const QString& text) = 0;
   // The registered commands: lower-case command name -> text whose first
   // "|"-separated part, trimmed, is the group name.
   virtual QMap<QString, QString> commandTable() const = 0;
@@ -163,7 +164,7 @@ public:
 
   // Empty when no command runs.
   virtual QString activeCommandName(OdRxObject* db) const = 0;
-  // Slot 54. The pending prompt of that drawing's command ends with OdEdCancel.
+  // The pending prompt of that drawing's command ends with OdEdCancel.
   virtual void cancelRunningCommand(OdRxObject* db) = 0;
   // Ends the prompt that waits in the drawing's command with the exception,
   // rethrown to the command when the prompt returns: how a tool-panel widget
@@ -183,7 +184,7 @@ public:
   // Asked before "^C^C quit" is sent when the main window closes: true holds
   // the quit back.
   virtual bool databaseFlag(OdRxObject* db) const = 0;
-  // Slot 20. True when the command's input comes as typed text (command line,
+  // True when the command's input comes as typed text (command line,
   // command string, macro, script): it then reads its arguments with string
   // prompts instead of opening dialogs.
   virtual bool hasTextInput(OdEdCommandContext* context) const = 0;
@@ -229,14 +230,14 @@ public:
   // The object whose slots mouseMove(IkvnView*, QEvent*, bool&) and the like
   // receive input of a QEvent::Type for the drawing.
   virtual QObject* inputReceiver(int eventType, OdRxObject* db) = 0;
-  virtual kvnIInputHelper* inputHelper() = 0;
+  virtual IkvnInputHelper* inputHelper() = 0;
   // The command line widget of a drawing; its first QLineEdit takes typed text.
   virtual QWidget* consoleWidget(OdRxObject* db) = 0;
   // Whether the lines of a console without a widget go to standard output
   // (not in a program whose standard output is its own, the converter).
   virtual bool linesToStandardOutput() const { return true; }
   // A text handed to the pending prompt as if typed (coordinates "x,y,z").
-  virtual void handOverText(const QString& text, int flag) = 0;
+  virtual void handOverText(const QString& text) = 0;
 
   // ---- Answers from views
 
@@ -263,16 +264,16 @@ public:
   virtual bool isDatabaseModified(OdRxObject* db) const = 0;
   // False: closing asks nothing.
   virtual void setDatabaseModified(OdRxObject* db, bool modified) = 0;
-  // Slot 36. The entity added last to the drawing.
+  // The entity added last to the drawing.
   virtual OdDbObjectId newestEntity(OdRxObject* db) const = 0;
   // The console's input/output object; import problems are printed through it.
   virtual OdEdUserIO* messageSink() = 0;
 
   // ---- Working selection: one set per drawing
 
-  // Slot 12. Null when the drawing has none.
+  // Null when the drawing has none.
   virtual OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) = 0;
-  // Slot 13. Empties the set and its highlighting. A null db clears every
+  // Empties the set and its highlighting. A null db clears every
   // drawing: some callers mean the current one, and clearing all covers both.
   virtual void clearSelection(OdRxObject* db) = 0;
   // The set becomes the drawing's working selection.
@@ -284,17 +285,18 @@ public:
 
   // ---- Tool panels: a property source shown above the command line
 
-  // Slot 42. Edits come back through the source's setPropertyValue.
-  virtual void showToolPanel(OdRxObject* db, OdPropSource* source, bool flag) = 0;
+  // Shows the source's panel; edits come back through its setPropertyValue.
+  // asToolbar: a tool bar of options (an insert tool bar, a command's options)
+  // rather than the command's own panel.
+  virtual void showToolPanel(OdRxObject* db, OdPropSource* source, bool asToolbar) = 0;
   virtual void removeToolPanel(OdRxObject* db, OdPropSource* source) = 0;
-  // Slot 51. The shown panels read their values again.
+  // The shown panels read their values again.
   virtual void refreshToolPanels() = 0;
 
   // ---- Output and notifications
 
   virtual void printLine(const OdString& text, int destination) = 0;
-  // Slot 9. The drawing's views and palette brought up to date. The further
-  // call with 0 after every stretch is taken to be this one.
+  // The drawing's views and palette brought up to date.
   virtual void refreshDisplay(OdRxObject* db) = 0;
   // Entities of the drawing changed; nothing is read back.
   virtual void entitiesChanged(OdRxObject* db) = 0;
@@ -308,72 +310,72 @@ public:
 
   // Run now.
   OdVariant executeCommand(const QString& command, bool echo = true, OdRxObject* db = nullptr,
-                           bool flag = false)
+                           bool /*unused*/ = false)
   {
-    return runCommandNow(command, echo, db, flag);
+    return runCommandNow(command, echo, db);
   }
   void executeCommand(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
-                      bool flag)
+                      bool /*unused*/)
   {
-    result = runCommandNow(command, echo, db, flag);
+    result = runCommandNow(command, echo, db);
   }
   OdVariant runMacro(const QString& command, bool echo = true, OdRxObject* db = nullptr,
-                     bool flag = false)
+                     bool /*unused*/ = false)
   {
-    return runCommandNow(command, echo, db, flag);
+    return runCommandNow(command, echo, db);
   }
   OdVariant runMacro(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
-                     bool flag)
+                     bool /*unused*/)
   {
-    result = runCommandNow(command, echo, db, flag);
+    result = runCommandNow(command, echo, db);
     return result;
   }
   OdVariant executeCommandFor(const QString& command, bool echo = true, OdRxObject* db = nullptr,
-                              bool flag = false)
+                              bool /*unused*/ = false)
   {
-    return runCommandNow(command, echo, db, flag);
+    return runCommandNow(command, echo, db);
   }
   OdVariant executeCommandWithResult(const QString& command, bool echo = true,
-                                     OdRxObject* db = nullptr, bool flag = false)
+                                     OdRxObject* db = nullptr, bool /*unused*/ = false)
   {
-    return runCommandNow(command, echo, db, flag);
+    return runCommandNow(command, echo, db);
   }
-  // (text, db, wait): runs now; wait is the flag.
-  OdVariant runCommand(const QString& command, OdRxObject* db, bool wait)
+  // (text, db, unused): runs now without echo.
+  OdVariant runCommand(const QString& command, OdRxObject* db, bool /*unused*/)
   {
-    return runCommandNow(command, false, db, wait);
+    return runCommandNow(command, false, db);
   }
   OdVariant runCommand(OdVariant& result, const QString& command, bool echo, OdRxObject* db,
-                       bool flag)
+                       bool /*unused*/)
   {
-    result = runCommandNow(command, echo, db, flag);
+    result = runCommandNow(command, echo, db);
     return result;
   }
 
   // Queue.
   void postponeCommand(const QString& command, bool echo = false, OdRxObject* db = nullptr,
-                       int timeStep = 0, bool flag = false)
+                       int timeStep = 0, bool /*unused*/ = false)
   {
-    queueCommand(command, echo, db, timeStep, flag);
+    queueCommand(command, echo, db, timeStep);
   }
-  void executeCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag)
+  void executeCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool /*unused*/)
   {
-    queueCommand(command, echo, db, timeStep, flag);
+    queueCommand(command, echo, db, timeStep);
   }
   void executeCommandString(const QString& command, bool echo = false, OdRxObject* db = nullptr,
-                            int timeStep = 0, bool flag = false)
+                            int timeStep = 0, bool /*unused*/ = false)
   {
-    queueCommand(command, echo, db, timeStep, flag);
+    queueCommand(command, echo, db, timeStep);
   }
-  void runCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag)
+  void runCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool /*unused*/)
   {
-    queueCommand(command, echo, db, timeStep, flag);
+    queueCommand(command, echo, db, timeStep);
   }
   // Callers pass the database second here: postCommand(text, null, 0, 0, false).
   void postCommand(const QString& command, OdRxObject* db = nullptr, bool echo = false,
-                   int timeStep = 0, bool flag = false)
+                   int timeStep = 0, bool /*unused*/ = false)
   {
-    queueCommand(command, echo, db, timeStep, flag);
+    queueCommand(command, echo, db, timeStep);
   }
 
   // Result channel.
@@ -441,8 +443,8 @@ public:
   {
     setWorkingSelectionSet(db, selection);
   }
-  // The set's own drawing takes it; the flag is not used.
-  void showSelection(OdDbSelectionSet* selection, bool /*flag*/ = false)
+  // The set's own drawing takes it.
+  void showSelection(OdDbSelectionSet* selection)
   {
     OdRxObject* db = selection ? selection->database() : nullptr;
     setWorkingSelectionSet(db, selection);
@@ -451,9 +453,9 @@ public:
   void workingSelectionChanged(OdRxObject* db = nullptr) { refreshSelection(db); }
 
   // Tool panels.
-  void showCommandPanel(OdRxObject* db, OdPropSource* source, bool flag = false)
+  void showCommandPanel(OdRxObject* db, OdPropSource* source, bool asToolbar = false)
   {
-    showToolPanel(db, source, flag);
+    showToolPanel(db, source, asToolbar);
   }
   void refreshToolPanel() { refreshToolPanels(); }
 

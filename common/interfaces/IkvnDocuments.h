@@ -71,12 +71,13 @@ public:
     return OdDbDatabasePtr();
   }
 
-  // Runs target through the host services while they name fileName as the
-  // file being worked on; false without host services.
+  // Runs target(source, fileName, targetValue) through the host services
+  // while they name fileName as the file being worked on; false without host
+  // services.
   virtual bool callWithCurrentFileOfHost(const std::function<bool(OdRxObject*, const OdString&, int)>& target,
-                                         OdRxObject* source, const OdString& fileName, int flag)
+                                         OdRxObject* source, const OdString& fileName, int targetValue)
   {
-    (void)target; (void)source; (void)fileName; (void)flag;
+    (void)target; (void)source; (void)fileName; (void)targetValue;
     return false;
   }
 

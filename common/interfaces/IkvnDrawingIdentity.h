@@ -80,9 +80,8 @@ public:
   }
   // The first part of every object reference of the drawing; empty for a
   // drawing without a name.
-  QString databaseName(OdDbDatabase* pDb, bool flag = false)
+  QString databaseName(OdDbDatabase* pDb)
   {
-    (void)flag;
     if (!pDb)
       return QString();
     // Every part but the class and the handle.

@@ -16,10 +16,10 @@
 #include <functional>
 
 // A "please wait" window showing a text; closed when its owner deletes it.
-class kvnIProgressWindow
+class IkvnProgressWindow
 {
 public:
-  virtual ~kvnIProgressWindow() = default;
+  virtual ~IkvnProgressWindow() = default;
   virtual void setText(const QString& text) = 0;
   virtual void reserved() {}
 };
@@ -72,10 +72,10 @@ public:
   }
 
   // A new "please wait" window; deleted with the last copy of the pointer.
-  virtual OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool flag)
+  virtual OdSharedPtr<IkvnProgressWindow> createProgressWindow(const QString& title)
   {
-    (void)title; (void)flag;
-    return OdSharedPtr<kvnIProgressWindow>();
+    (void)title;
+    return OdSharedPtr<IkvnProgressWindow>();
   }
 
   void showProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent)

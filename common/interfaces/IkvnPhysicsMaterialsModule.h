@@ -41,14 +41,32 @@ typedef void (*MaterialMapsReadyCallback)(const char* name, bool ok, const wchar
                                           const wchar_t* map3, const wchar_t* map4, const wchar_t* map5,
                                           const wchar_t* map6, const wchar_t* map7);
 
+// A request for the texture maps of a material file, handed to the material
+// preview server. The server reads the settings and the two switches; this
+// side passes them on unread.
+struct kvnMaterialMapsRequest
+{
+  int width = 0;
+  int height = 0;
+  const char* name = nullptr;  // the material's object reference, given back with the maps
+  const char* materialFile = nullptr;
+  MaterialMapsReadyCallback callback = nullptr;
+  int settings[2] = {0, 0};
+  double value = 0.0;
+  int quality = 0;  // a MaterialQualityType
+  int format = 0;   // a MaterialImageFormat
+  const char* outputFolder = nullptr;  // where the maps are written
+  bool switches[2] = {false, false};
+};
+
 // The extended record of one material: surface layers of channel values with
 // material-wide channels, names, preview and animation settings, bound to a
 // drawing material or a material file. Every operation answers neutrally
 // here (empty, 0, false), so a double overrides only what it uses.
-class kvnIAdvancedMaterialWrapper
+class IkvnAdvancedMaterialWrapper
 {
 public:
-  virtual ~kvnIAdvancedMaterialWrapper() = default;
+  virtual ~IkvnAdvancedMaterialWrapper() = default;
 
   virtual void readDbMaterial(OdDbMaterialPtr material) { (void)material; }
   virtual void loadFromFile(const QString& path) { (void)path; }
@@ -77,7 +95,7 @@ public:
   // The other's layers: with trim in place of this record's, otherwise its
   // first over this record's base layer and the rest added. True when the
   // other has layers.
-  virtual bool copyLayersFrom(const kvnIAdvancedMaterialWrapper& other, bool trim)
+  virtual bool copyLayersFrom(const IkvnAdvancedMaterialWrapper& other, bool trim)
   {
     (void)other; (void)trim;
     return false;
@@ -145,7 +163,7 @@ public:
 
   // ---- The same operations under the names other modules use.
   bool writeToDbMaterial() { return writeDbMaterial(QString()); }
-  bool copySurfaceLayers(const kvnIAdvancedMaterialWrapper& other, bool replace)
+  bool copySurfaceLayers(const IkvnAdvancedMaterialWrapper& other, bool replace)
   {
     return copyLayersFrom(other, replace);
   }
@@ -172,18 +190,24 @@ public:
     kDisplacementMap = 7
   };
 
-  virtual QStringList findGalleryMaterial(const QString& name, bool flag1, const QString& folder, bool flag2) const
+  // The library's material files of the name below the folder; with
+  // partialMatch a file name may contain the name, with fallbackToRoot the
+  // whole library is searched when the folder has none.
+  virtual QStringList findGalleryMaterial(const QString& name, bool partialMatch, const QString& folder,
+                                          bool fallbackToRoot) const
   {
-    (void)name; (void)flag1; (void)folder; (void)flag2;
+    (void)name; (void)partialMatch; (void)folder; (void)fallbackToRoot;
     return QStringList();
   }
   // Imports a ".jsinfo" or ".xml" material file (a path that does not exist
   // is taken below the library's "/Materials/" folder) into the drawing; true
-  // with the material's id. overwrite: a material of the same name is replaced.
-  virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                        bool overwrite) const
+  // with the material's id. A non-null id is the drawing material filled;
+  // else noReuse makes a new one even when the drawing has one of the name.
+  // copyThumbnail: the library's thumbnail replaces the project's.
+  virtual bool importyMaterialToProject(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool noReuse,
+                                        bool copyThumbnail) const
   {
-    (void)pDb; (void)path; (void)id; (void)flag; (void)overwrite;
+    (void)pDb; (void)path; (void)id; (void)noReuse; (void)copyThumbnail;
     return false;
   }
   // Selects the material in the library gallery.
@@ -234,28 +258,24 @@ public:
     (void)metalness; (void)mapScale; (void)mapOffset;
     return OdDbObjectId();
   }
-  // Answers at once with the null id here.
-  virtual std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool flag,
-                                                          QMap<QString, QString> options)
+  // A drawing material from an older library's XML file; with updateSameName
+  // a material of the same name is updated in place, else the new one gets a
+  // free name. Answers at once with the null id here.
+  virtual std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path,
+                                                          bool updateSameName, QMap<QString, QString> options)
   {
-    (void)pDb; (void)path; (void)flag; (void)options;
+    (void)pDb; (void)path; (void)updateSameName; (void)options;
     std::promise<OdDbObjectId> none;
     none.set_value(OdDbObjectId());
     return none.get_future();
   }
-  virtual void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                     QMap<QString, QString> options)
+  virtual void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id,
+                                     bool updateSameName, QMap<QString, QString> options)
   {
-    (void)pDb; (void)path; (void)id; (void)flag; (void)options;
+    (void)pDb; (void)path; (void)id; (void)updateSameName; (void)options;
   }
-  // The callback argument is a MaterialMapsReadyCallback.
-  virtual void generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
-                                    void* callback, int value1, int value2, double value3, int quality, int format,
-                                    const char* outputFolder, bool flag1, bool flag2)
-  {
-    (void)width; (void)height; (void)name; (void)materialFile; (void)callback; (void)value1; (void)value2;
-    (void)value3; (void)quality; (void)format; (void)outputFolder; (void)flag1; (void)flag2;
-  }
+  // Asks the preview server for the maps; the request's callback answers.
+  virtual void generateMaterialMaps(const kvnMaterialMapsRequest& request) { (void)request; }
   // The callback argument is a ThumbnailReadyCallback.
   virtual void generateMaterialPreview(void* window, int width, int height, const char* materialFile,
                                        const char* name, int quality, const char* geometry, double light,
@@ -306,47 +326,47 @@ public:
     (void)path;
     return QImage();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference)
   {
     (void)pathOrReference;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
   // The extended record of a drawing material; empty when the module keeps none.
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId)
   {
     (void)materialId;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other)
   {
     (void)other;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference)
   {
     (void)pathOrReference;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
   {
     (void)material;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                           const QString& name)
   {
     (void)pDb; (void)name;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color)
   {
     (void)color;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
-  virtual OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture)
+  virtual OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture)
   {
     (void)texture;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   }
   // The item selected in the "Materials Library" dock; null when none.
   virtual const Tavisto::GalleryMaterialItem* getGallerySelectedMaterial() { return nullptr; }
@@ -368,7 +388,7 @@ public:
     (void)id; (void)folder; (void)name;
     return false;
   }
-  virtual void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) { (void)material; }
+  virtual void dumpMaterial(const IkvnAdvancedMaterialWrapper& material) { (void)material; }
   virtual void dumpMaterial(OdSmartPtr<OdDbMaterial> material) { (void)material; }
   virtual bool getMaterialMaps(const OdDbObjectId& id,
                                QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps)

@@ -76,21 +76,23 @@ public:
   virtual int progressCount() const = 0;
   // Null when the file cannot be read.
   virtual QPixmap loadImage(const QString& path) const = 0;
-  // The id names the new drawing material, or is null.
+  // A drawing material from a material XML file; with updateSameName a
+  // material of the same name is updated in place, else the new one gets a
+  // free name. The id names the drawing material, or is null.
   virtual bool renderMaterialFromXML(OdRxObject* db, const QString& path, OdDbObjectId& material,
-                                     bool flag, const QMap<QString, QString>& maps) = 0;
-  // Called on a worker thread.
+                                     bool updateSameName, const QMap<QString, QString>& maps) = 0;
+  // The same from the XML text; called on a worker thread.
   virtual bool buildMaterial(OdRxObject* db, const QString& materialText, OdDbObjectId* material,
-                             bool flag, const QMap<QString, QString>& maps) = 0;
+                             bool updateSameName, const QMap<QString, QString>& maps) = 0;
   virtual QMap<QString, QString> prepareMaps(const QString& xmlPath, const QString& imagesFolder) = 0;
   virtual bool isActive() const = 0;
   virtual QWidget* renderWidget() = 0;
   // Emits onEntityPicked(const QString, const QString, const QString).
   virtual QObject* pickNotifier() = 0;
 
-  void writeSetting(const QString& key, const QVariant& value, bool flag)
+  void writeSetting(const QString& key, const QVariant& value, bool saveAndApply)
   {
-    setRenderSetting(key, value, flag, flag);
+    setRenderSetting(key, value, saveAndApply, saveAndApply);
   }
 };
 

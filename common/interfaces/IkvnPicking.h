@@ -67,9 +67,8 @@ public:
   // Selection through a view (the program's traversal; a plain application
   // selects through the view directly).
   virtual void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
-                              OdGsView::SelectionMode mode, int flag)
+                              OdGsView::SelectionMode mode)
   {
-    (void)flag;
     if (pView)
       pView->select(points, count, pReactor, mode);
   }
@@ -124,12 +123,11 @@ public:
                     OdGsView::SelectionMode mode, std::function<bool(const int&)> predicate = {})
   {
     (void)predicate;
-    traverseSelect(pView, points, count, pReactor, mode, 0);
+    traverseSelect(pView, points, count, pReactor, mode);
   }
   bool intersectEntityWithRay(OdDbEntity* pEntity, const OdGeMatrix3d& blockTransform, const OdGeLinearEnt3d& ray,
-                              OdGePoint3d& point, OdGeVector3d& normal, OdInt32& marker, int flag = 0)
+                              OdGePoint3d& point, OdGeVector3d& normal, OdInt32& marker)
   {
-    (void)flag;
     return entityRayHit(pEntity, blockTransform, ray, point, normal, marker, nullptr);
   }
 };

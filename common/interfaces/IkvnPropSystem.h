@@ -59,8 +59,8 @@ public:
 
   static constexpr const char* serviceId() { return KVN_IPROPSYSTEM_IID; }
 
-  // Slot 2. The open palette shows the drawing's current selection and values again.
-  virtual void refreshPalette(OdRxObject* db, bool flag) = 0;
+  // The open palette shows the drawing's current selection and values again.
+  virtual void refreshPalette(OdRxObject* db) = 0;
   // The selection the palette shows; null when none.
   virtual OdDbSelectionSetPtr paletteSelection(int flags) = 0;
   // The current sub-selection of the drawing (empty when none).

@@ -23,10 +23,11 @@ public:
   static constexpr const char* serviceId() { return KVN_ITERRAINMODELLER_ID; }
 
   virtual OdDbObjectId getMainBorderId(OdDbDatabase* pDb) = 0;
-  // The terrain elevation under x, y read from the border object. Asked from
-  // many threads at once: the border goes by reference, so that no count of
-  // references is shared between them.
-  virtual bool getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool flag) const = 0;
+  // The terrain elevation under x, y read from the border object; with
+  // useBase that of the base surface, when the border has one, instead of the
+  // modelled terrain. Asked from many threads at once: the border goes by
+  // reference, so that no count of references is shared between them.
+  virtual bool getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool useBase) const = 0;
   // The terrain point under a point picked in the active view; false when the terrain was missed.
   virtual bool getClickedPointElevation(OdDbDatabasePtr pDb, const OdGePoint3d& picked, OdGePoint3d& result) const = 0;
   virtual void lockMainBorderReactor(OdDbDatabase* pDb) const = 0;

@@ -32,33 +32,33 @@ class OdGsLayoutHelper;
 class QWidget;
 
 // Marks an entity whose display a view's dynamic-drawables manager governs.
-class IDynamicDrawable
+class IkvnDynamicDrawable
 {
 public:
-  virtual ~IDynamicDrawable() = default;
+  virtual ~IkvnDynamicDrawable() = default;
 };
 
 // The view a dynamic-drawables manager belongs to.
-class IDynamicDrawablesView
+class IkvnDynamicDrawablesView
 {
 public:
-  virtual ~IDynamicDrawablesView() = default;
+  virtual ~IkvnDynamicDrawablesView() = default;
   virtual OdGsView* graphicsView() const = 0;
   // In render regenerations, every managed entity is shown.
   virtual bool showsAllInRender() const = 0;
 };
 
 // The entities of a view whose display the view decides.
-class IDynamicDrawablesManager
+class IkvnDynamicDrawablesManager
 {
 public:
-  virtual ~IDynamicDrawablesManager() = default;
+  virtual ~IkvnDynamicDrawablesManager() = default;
   virtual void registerDrawable(const OdDbObjectId& id) = 0;
   virtual void forgetDrawable(const OdDbObjectId& id) = 0;
   virtual bool isKnown(const OdDbObjectId& id) const = 0;
   // Whether a known entity is shown.
   virtual bool isShown(const OdDbObjectId& id) const = 0;
-  virtual IDynamicDrawablesView* view() = 0;
+  virtual IkvnDynamicDrawablesView* view() = 0;
 };
 
 #define KVN_IVIEW_IID "kvn.IView"
@@ -131,7 +131,7 @@ public:
   virtual bool isBusy() const = 0;
   virtual void setGridVisible(bool visible) = 0;
   virtual bool isGridVisible() const = 0;
-  virtual IDynamicDrawablesManager* dynamicDrawablesManager() = 0;
+  virtual IkvnDynamicDrawablesManager* dynamicDrawablesManager() = 0;
   // Ends the view (a preview or a collection run's view).
   virtual void closeView() = 0;
   // Stable for the view's life.
@@ -208,9 +208,9 @@ public:
 
   static constexpr const char* serviceId() { return KVN_IVIEWSYSTEM_IID; }
 
-  // Slot 5. Non-null while the drawing is shown.
+  // The drawing's view; null while the drawing is not shown.
   virtual IkvnView* viewOfDatabase(OdRxObject* db, int flags, int index, bool create) = 0;
-  // Slot 7. The view of the active document window.
+  // The view of the active document window.
   virtual IkvnView* activeView() = 0;
   // The view under a global screen point (file drops).
   virtual IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) = 0;
@@ -220,22 +220,24 @@ public:
     (void)widget;
     return nullptr;
   }
-  // Slot 14. The drawing's views brought up to date after redraws, visibility
-  // and selection changes.
-  virtual void updateViews(OdRxObject* db, bool flag) = 0;
-  // The views show the changed entities; flag 0 after a units conversion.
-  // A plot ends with "the thirteenth, then the twelfth" operation with the
-  // database: taken to be redrawViews and this one.
-  virtual void refreshViews(OdRxObject* db, int flag) = 0;
+  // The drawing's views brought up to date after redraws, visibility and
+  // selection changes.
+  virtual void updateViews(OdRxObject* db) = 0;
+  // The drawing's views regenerated from the entities (after edits, a units
+  // conversion or a plot).
+  virtual void refreshViews(OdRxObject* db) = 0;
   // One object's graphics redrawn.
   virtual void redrawObject(const OdDbObjectId& id, OdRxObject* db) = 0;
   // The views of a drawing redrawn.
   virtual void redrawViews(OdRxObject* db) = 0;
   virtual void databaseModified(OdRxObject* db) = 0;
   virtual void objectAppended(const OdDbObjectId& id, int flags) = 0;
-  virtual void notifyDrawingRescaled(OdRxObject* db, bool flag) = 0;
-  // The open-windows menu is filled again by the "window_added" topics that follow.
-  virtual void refreshWindows(OdRxObject* db, bool flag) = 0;
+  // The drawing's views regenerated after its units were scaled.
+  virtual void notifyDrawingRescaled(OdRxObject* db) = 0;
+  // The document windows of the drawing (null: of every drawing) take their
+  // views' titles; the open-windows menu is filled again by the
+  // "window_added" topics that follow.
+  virtual void refreshWindows(OdRxObject* db) = 0;
   // false, 0 before a selection is changed or erased and before every prompt:
   // the selection is not displayed during the change; true, 0 after a set is
   // committed: the drawing's working selection is displayed.
@@ -243,7 +245,7 @@ public:
   virtual void showSelected(bool selected, const OdDbObjectId& id) = 0;
   // Shows the named view in the drawing's view and makes it the drawing's
   // active viewport's camera; false when there is no view of that name.
-  virtual bool applyNamedView(const QString& name, OdRxObject* db, int flags, int options) = 0;
+  virtual bool applyNamedView(const QString& name, OdRxObject* db) = 0;
   // The named view the active view (or the drawing's) shows; null when none.
   virtual OdDbObjectId currentNamedView(OdRxObject* db) const = 0;
   virtual bool viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const = 0;
@@ -324,18 +326,13 @@ public:
   {
     return viewOfDatabase(db, flags, index, create);
   }
-  void updateViews(OdRxObject* db) { updateViews(db, false); }
-  void viewSystemUpdate(OdRxObject* db, bool flag = false) { updateViews(db, flag); }
-  void refreshDatabaseViews(OdRxObject* db, bool flag = false) { refreshViews(db, flag ? 1 : 0); }
+  void viewSystemUpdate(OdRxObject* db) { updateViews(db); }
+  void refreshDatabaseViews(OdRxObject* db) { refreshViews(db); }
   void redrawObject(const OdDbObjectId& id) { redrawObject(id, nullptr); }
   void selectionChangeBracket(bool display, int flags = 0) { setSelectionDisplay(display, flags); }
   void showSelected(bool selected, const OdDbObjectId& id, const void* /*a*/, const void* /*b*/)
   {
     showSelected(selected, id);
-  }
-  bool applyNamedView(const QString& name, OdRxObject* db, bool flag)
-  {
-    return applyNamedView(name, db, flag ? 1 : 0, 0);
   }
   bool currentViewRecord(OdDbObjectId& record, OdRxObject* db = nullptr) const
   {

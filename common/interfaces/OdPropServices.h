@@ -83,10 +83,13 @@ public:
     setButtonHandler(id, std::move(handler));
   }
   virtual bool execDialog(const OdString& id) = 0;
-  virtual bool refreshSources(const OdString& id, OdPropSource* source, bool flag) = 0;
+  // The source's pages (every source's when null) read their values again;
+  // with rebuildWidgets a page shown as widgets is laid out anew.
+  virtual bool refreshSources(const OdString& id, OdPropSource* source, bool rebuildWidgets) = 0;
   virtual bool clearSourceWidgets(const OdString& id, OdPropSource* source) = 0;
   virtual bool closeDialog(const OdString& id) = 0;
-  virtual bool refreshFirstSource(const OdString& id, const void* selector, bool flag) = 0;
+  // The same for the dialog's first source.
+  virtual bool refreshFirstSource(const OdString& id, const void* selector, bool rebuildWidgets) = 0;
   // The same dialog operations under their longer names.
   OdString& createPropertyDialog(OdString& id, const OdString& title, QLayout* parentLayout, QWidget* parentWidget)
   {
@@ -97,9 +100,9 @@ public:
   {
     return addSourceToDialog(id, source, basePath, rootName, layoutOptions, separator);
   }
-  bool refreshPropertyDialog(const OdString& id, OdPropSource* source, bool flag)
+  bool refreshPropertyDialog(const OdString& id, OdPropSource* source, bool rebuildWidgets)
   {
-    return refreshSources(id, source, flag);
+    return refreshSources(id, source, rebuildWidgets);
   }
   bool removePropertyDialog(const OdString& id) { return closeDialog(id); }
   // Button labels follow the message, ending with a null pointer; the index

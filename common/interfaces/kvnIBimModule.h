@@ -47,10 +47,10 @@ class kvnIBimRepresentationTree;
 #define KVN_BIM_PROJECT_KEY L"KVN_BIM_PROJECT_KEY"
 #define KVN_IFC_PROJECT_INSTANCES_DICT_KEY L"KVN_IFC_PROJECT_INSTANCES_DICT"
 
-class kvnIBimModule
+class IkvnBimModule
 {
 public:
-  virtual ~kvnIBimModule() = default;
+  virtual ~IkvnBimModule() = default;
 
   static constexpr const char* serviceId() { return KVN_IBIMMODULE_IID; }
 
@@ -130,8 +130,9 @@ public:
   // manager passes propagate false, so nothing goes back to it.
   virtual void updateProjectLongName(const OdString& name, bool propagate) = 0;
   virtual void updateProjectDescription(const OdString& description, bool propagate) = 0;
-  // Refreshes the project's property dialog for the source; false without one.
-  virtual bool refreshPropSources(OdPropSource* source, bool flag) = 0;
+  // Refreshes the project's property dialog for the source (as
+  // OdPropServices::refreshSources); false without one.
+  virtual bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) = 0;
 
   // ---- The same operations under the names other callers use.
   // The BIM dictionary of the drawing (the current one when null); without
@@ -172,9 +173,9 @@ private:
   }
 };
 
-Q_DECLARE_INTERFACE(kvnIBimModule, KVN_IBIMMODULE_IID)
+Q_DECLARE_INTERFACE(IkvnBimModule, KVN_IBIMMODULE_IID)
 
 // The running BIM module, or null.
-inline kvnIBimModule* getBimModule() { return kvnFindService<kvnIBimModule>(); }
+inline IkvnBimModule* getBimModule() { return kvnFindService<IkvnBimModule>(); }
 
 #endif

@@ -3,11 +3,11 @@
 
 // The importer services of kvnImporter. Callers (the import commands, the
 // converter program, the dispatcher itself) find them by id and cast them:
-//   kvnFindService<kvnIAssimpImporter>()
+//   kvnFindService<IkvnAssimpImporter>()
 // Other spellings of the readers' operations are inline wrappers:
-//   importIntoDatabase, importAsNewDatabase, supportedExtensions: kvnIImporter
-//   canImport, setup, importFile: kvnISkpImporter
-//   isSuffixSupported: kvnIAssimpImporter
+//   importIntoDatabase, importAsNewDatabase, supportedExtensions: IkvnImporter
+//   canImport, setup, importFile: IkvnSkpImporter
+//   isSuffixSupported: IkvnAssimpImporter
 #include "kvnLoadingOptions.h"
 
 #include "OdArray.h"
@@ -39,10 +39,10 @@ enum ImportOptionsResult
 #define KVN_IREVITIMPORTER_IID "kvn.kvnIRevitImporter"
 
 // The dispatcher: one filled record into a new drawing.
-class kvnIMultiImporter
+class IkvnMultiImporter
 {
 public:
-  virtual ~kvnIMultiImporter() = default;
+  virtual ~IkvnMultiImporter() = default;
   static constexpr const char* serviceId() { return KVN_IMULTIIMPORTER_IID; }
   // The options dialog on the record: Accepted, ChangeFile, or Cancelled for any other outcome.
   virtual int showOptionsDialog(LoadingOptions& options, bool offerSavedOptions, bool reimport) = 0;
@@ -54,10 +54,10 @@ public:
 };
 
 // General 3D formats.
-class kvnIAssimpImporter
+class IkvnAssimpImporter
 {
 public:
-  virtual ~kvnIAssimpImporter() = default;
+  virtual ~IkvnAssimpImporter() = default;
   static constexpr const char* serviceId() { return KVN_IASSIMPIMPORTER_IID; }
   virtual QStringList supportedSuffixes() = 0;
   // Exact, case-sensitive membership in supportedSuffixes.
@@ -71,10 +71,10 @@ public:
 };
 
 // SketchUp models.
-class kvnISkpImporter
+class IkvnSkpImporter
 {
 public:
-  virtual ~kvnISkpImporter() = default;
+  virtual ~IkvnSkpImporter() = default;
   static constexpr const char* serviceId() { return KVN_ISKPIMPORTER_IID; }
   // True only for "skp".
   virtual bool acceptsSuffix(const QString& suffix) = 0;
@@ -93,7 +93,7 @@ public:
 };
 
 // The legacy native format. Never deleted through this interface.
-class kvnIImporter
+class IkvnImporter
 {
 public:
   static constexpr const char* serviceId() { return KVN_ZURUZEZUVED_IID; }
@@ -101,7 +101,9 @@ public:
   virtual bool import(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) = 0;
   // A new drawing the file was read into, or null.
   virtual OdDbDatabasePtr importAsNewDrawing(const OdString& path, OdDbObjectId& id) = 0;
-  virtual OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject, bool flag) = 0;
+  // The file suffixes the reader takes for the kind (0: read into a drawing;
+  // pObject, when given, must be one); empty otherwise.
+  virtual OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject) = 0;
   virtual OdString fileFilter(const OdString& suffix, int a, int b, void* reserved) = 0;
   // Why the last import answered false, in the reader's words; empty when
   // it succeeded or gave no reason.
@@ -109,27 +111,24 @@ public:
 
   bool importIntoDatabase(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) { return import(path, pDb, id); }
   OdDbDatabasePtr importAsNewDatabase(const OdString& path, OdDbObjectId& id) { return importAsNewDrawing(path, id); }
-  OdArray<OdString> supportedExtensions(int kind, OdRxObject* pObject, bool flag)
-  {
-    return supportedSuffixes(kind, pObject, flag);
-  }
+  OdArray<OdString> supportedExtensions(int kind, OdRxObject* pObject) { return supportedSuffixes(kind, pObject); }
 
 protected:
-  ~kvnIImporter() = default;
+  ~IkvnImporter() = default;
 };
 
 // The legacy reader's own face; it adds nothing.
-class kvnZurUzezuved : public kvnIImporter
+class kvnZurUzezuved : public IkvnImporter
 {
 protected:
   ~kvnZurUzezuved() = default;
 };
 
 // PTF files (one, or the sourceFilenames of a multi-file import).
-class kvnIPtfImporter
+class IkvnPtfImporter
 {
 public:
-  virtual ~kvnIPtfImporter() = default;
+  virtual ~IkvnPtfImporter() = default;
   static constexpr const char* serviceId() { return KVN_IPTFIMPORTER_IID; }
   virtual bool import(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& id) = 0;
   // Why the last import answered false, naming the file and the place where
@@ -138,10 +137,10 @@ public:
 };
 
 // Revit exchange packages.
-class kvnIRevitImporter
+class IkvnRevitImporter
 {
 public:
-  virtual ~kvnIRevitImporter() = default;
+  virtual ~IkvnRevitImporter() = default;
   static constexpr const char* serviceId() { return KVN_IREVITIMPORTER_IID; }
   virtual bool import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& id) = 0;
   // Why the last import answered false, naming the package; empty when it
@@ -149,11 +148,11 @@ public:
   virtual QString lastFailure() const { return QString(); }
 };
 
-Q_DECLARE_INTERFACE(kvnIMultiImporter, KVN_IMULTIIMPORTER_IID)
-Q_DECLARE_INTERFACE(kvnIAssimpImporter, KVN_IASSIMPIMPORTER_IID)
-Q_DECLARE_INTERFACE(kvnISkpImporter, KVN_ISKPIMPORTER_IID)
-Q_DECLARE_INTERFACE(kvnIImporter, KVN_ZURUZEZUVED_IID)
-Q_DECLARE_INTERFACE(kvnIPtfImporter, KVN_IPTFIMPORTER_IID)
-Q_DECLARE_INTERFACE(kvnIRevitImporter, KVN_IREVITIMPORTER_IID)
+Q_DECLARE_INTERFACE(IkvnMultiImporter, KVN_IMULTIIMPORTER_IID)
+Q_DECLARE_INTERFACE(IkvnAssimpImporter, KVN_IASSIMPIMPORTER_IID)
+Q_DECLARE_INTERFACE(IkvnSkpImporter, KVN_ISKPIMPORTER_IID)
+Q_DECLARE_INTERFACE(IkvnImporter, KVN_ZURUZEZUVED_IID)
+Q_DECLARE_INTERFACE(IkvnPtfImporter, KVN_IPTFIMPORTER_IID)
+Q_DECLARE_INTERFACE(IkvnRevitImporter, KVN_IREVITIMPORTER_IID)
 
 #endif

@@ -22,7 +22,7 @@ public:
   QList<QPointer<QObject>> findServices(const QString& id) const override { return m_registry.findServices(id); }
   QObject* findService(const QString& id) const override { return m_registry.findService(id); }
   // The registry's dispatch to the topic's subscribers.
-  void broadcastRefresh(const QString& topic, const QString& data, int /*flag*/) override
+  void broadcastRefresh(const QString& topic, const QString& data) override
   {
     m_registry.broadcastRefresh(topic, data);
   }

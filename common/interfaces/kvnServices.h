@@ -39,14 +39,10 @@ public:
   virtual QObject* findService(const QString& id) const = 0;
   // Invokes refresh(const QString& topic, const QString& data) on every
   // subscriber of the topic ("<event-refresh:name>"); a subscriber without
-  // such a method is dropped from the topic. The flag is accepted and unused
-  // (callers pass 1, and 0 for "system_message").
-  virtual void broadcastRefresh(const QString& topic, const QString& data, int flag) = 0;
+  // such a method is dropped from the topic.
+  virtual void broadcastRefresh(const QString& topic, const QString& data) = 0;
 
-  void broadcastRefresh(const QString& topic, const QString& data = QString())
-  {
-    broadcastRefresh(topic, data, 1);
-  }
+  void broadcastRefresh(const QString& topic) { broadcastRefresh(topic, QString()); }
 
   // A number that changes whenever an id or a topic gains or loses an
   // object (also when a registered object is destroyed); 0 for a registry

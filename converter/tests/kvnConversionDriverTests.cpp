@@ -21,10 +21,10 @@
 
 namespace {
 
-class FakeImporter : public QObject, public kvnIMultiImporter
+class FakeImporter : public QObject, public IkvnMultiImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIMultiImporter)
+  Q_INTERFACES(IkvnMultiImporter)
 
 public:
   explicit FakeImporter(OdDbRuntimeScope* runtime) : m_runtime(runtime) {}

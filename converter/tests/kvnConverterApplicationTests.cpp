@@ -109,8 +109,8 @@ TEST(ConverterApplication, RefreshGoesStraightToSubscribers)
   kvnRefreshProbe probe;
   ASSERT_TRUE(app()->registerService("kvn.TestProbe|<event-refresh:database_changed>|<event-refresh:database_closed>",
                                      &probe));
-  app()->broadcastRefresh("<event-refresh:database_changed>", "a", 0);
-  app()->broadcastRefresh("<event-refresh:database_closed>", "b", 0);
+  app()->broadcastRefresh("<event-refresh:database_changed>", "a");
+  app()->broadcastRefresh("<event-refresh:database_closed>", "b");
   app()->unregisterService("kvn.TestProbe", &probe);
   EXPECT_EQ(probe.topics, QStringList({"<event-refresh:database_changed>", "<event-refresh:database_closed>"}));
   EXPECT_EQ(probe.data, QStringList({"a", "b"}));

@@ -132,7 +132,7 @@ void kvnAnnounceBlanked(bool blanked)
   if (!app || !props)
     return;
   if (props->setValue(OD_T("Vars/DidBlankEntities"), OdVariant(blanked), OD_T("bool")))
-    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("didblankentities"), 0);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("didblankentities"));
 }
 
 kvnBlankManager::Entry* kvnBlankManager::entryOf(OdDbDatabase* pDb)

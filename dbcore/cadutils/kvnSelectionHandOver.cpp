@@ -30,7 +30,7 @@ void announceSelection()
   if (!props || !props->setValue(OD_T("Vars/DidSelectEntities"), OdVariant(true), OD_T("bool")))
     return;
   if (IkvnServices* app = IkvnServices::instance())
-    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("didselectentities"), 0);
+    app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("didselectentities"));
 }
 
 void commitSelection(OdDbSelectionSet* set, IkvnConsole* console, bool notify, OdDbDatabase* pDb)

@@ -159,7 +159,7 @@ bool SnapSelectionPointTracker::Dialog::setPropertyValue(const OdString& path, c
     *chosen = c;
   highlight(c.object);
   if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(selector->database.get(), false);
+    views->updateViews(selector->database.get());
   return true;
 }
 

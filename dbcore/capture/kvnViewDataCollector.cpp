@@ -849,7 +849,7 @@ void Statics::collectData(OdSmartPtr<OdDbDatabase> database, CollectCallback* ca
     setup.view->update();  // one pass: begin, the layout's content, end (which reports)
   }
   if (views && shown)
-    views->refreshViews(shown, 0);
+    views->refreshViews(shown);
 }
 
 void Statics::collectObjectsData(OdArray<OdDbObjectId> ids, CollectCallback* callback, bool weldVertices)

@@ -66,7 +66,7 @@ void showAsSelection(IkvnConsole* console, OdDbDatabase* db, const OdDbObjectIdA
   set->clear();
   for (const OdDbObjectId& id : ids)
     set->append(id);
-  console->showSelection(set.get(), false);
+  console->showSelection(set.get());
   console->selectionChanged(db);
 }
 

@@ -507,7 +507,7 @@ void _imageinsert_func(OdEdCommandContext* pCmdCtx)
     }
   }
   if (placed && console && imageInsertMode() == kvnOdDbSplineStaticEx::InsertMulti)
-    console->queueCommand(QStringLiteral("imageinsert"), true, nullptr, 0, false);
+    console->queueCommand(QStringLiteral("imageinsert"), true, nullptr, 0);
   if (console)
     console->executeCommand(QStringLiteral("view top"), false, nullptr);
 }

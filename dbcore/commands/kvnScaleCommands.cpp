@@ -312,7 +312,7 @@ void _scale2p_func(OdEdCommandContext* pCmdCtx)
     if (!id.isErased())
       scaleEntity(id, m, io);
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, true);
+    props->refreshPalette(db);
 }
 
 void _scaleunits_func(OdEdCommandContext* pCmdCtx)
@@ -418,7 +418,7 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
   if (IkvnConsole* console = getConsole())
     console->selectionChanged(db);
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, true);
+    props->refreshPalette(db);
   if (IkvnViewSystem* views = getViewSystem())
-    views->notifyDrawingRescaled(db, false);
+    views->notifyDrawingRescaled(db);
 }

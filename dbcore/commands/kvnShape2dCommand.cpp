@@ -223,7 +223,7 @@ void _shape2d_func(OdEdCommandContext* pCmdCtx)
       try
       {
         if (IkvnPropSystem* props = kvnFindService<IkvnPropSystem>())
-          props->refreshPalette(db, true);
+          props->refreshPalette(db);
         if (heightInput)
         {
           const double h = io->getReal(OdString(), 0, 0.0, pointWords.keywordList());

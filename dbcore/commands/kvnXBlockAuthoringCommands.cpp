@@ -199,7 +199,7 @@ void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
                           false, nullptr, false);
   assemblingXBlock() = false;
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, true);
+    props->refreshPalette(db);
 }
 
 void _definexblockprj_func(OdEdCommandContext* pCmdCtx)

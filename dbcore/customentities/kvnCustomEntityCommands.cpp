@@ -66,7 +66,7 @@ void refreshViews(OdDbDatabase* pDb)
   if (IkvnViewSystem* views = getViewSystem())
   {
     views->followCurrentUcs();
-    views->refreshViews(pDb, 1);
+    views->refreshViews(pDb);
   }
 }
 
@@ -195,7 +195,7 @@ void switchNormals(OdEdCommandContext* pCmdCtx, bool shown)
   if (!console)
     throw OdEdCancel();
   kvnPolyMeshSettings::setShowNormals(shown);
-  console->runCommandNow(QStringLiteral("regenall"), false, pDb, false);
+  console->runCommandNow(QStringLiteral("regenall"), false, pDb);
 }
 
 } // namespace
@@ -278,7 +278,7 @@ void kvnCmdCameraViewPlaceholderCreate::executeCommand(OdEdCommandContext* pCmdC
     placeholder->setNamedView(view->getName());
     // The BIM module offers its visibility configurations; without it, or
     // when the user cancels, the configuration stays empty.
-    if (kvnIBimModule* bim = getBimModule())
+    if (IkvnBimModule* bim = getBimModule())
     {
       const OdString conf = bim->selectVisibilityConfDialog();
       if (!conf.isEmpty())

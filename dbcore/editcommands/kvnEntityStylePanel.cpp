@@ -268,5 +268,5 @@ void rememberEntityAttributes(OdDbDatabasePtr db, OdDbEntity* entity, bool multi
 void repeatHatchCommand()
 {
   if (IkvnConsole* console = getConsole())
-    console->queueCommand(QStringLiteral("hatch"), false, nullptr, 0, false);
+    console->queueCommand(QStringLiteral("hatch"), false, nullptr, 0);
 }

@@ -322,7 +322,7 @@ bool OdBaseSnapManager::snapWithCurves(OdGsView* view, OdGePoint3d& point, const
   m_workingSet.release();
   if (IkvnConsole* console = getConsole())
   {
-    if (kvnIInputHelper* helper = console->inputHelper())
+    if (IkvnInputHelper* helper = console->inputHelper())
       helper->modifierFlags(m_inputFlags, QGuiApplication::queryKeyboardModifiers(), 0, 0x7FFFFFF);
     m_workingSet = console->selectionSetOf(db);
   }
@@ -454,7 +454,7 @@ OdUInt32 OdBaseSnapManager::selected(const OdGiPathNode& pathNode, const OdGiVie
   if (m_database.get() && entity->ownerId() == m_database->getModelSpaceId() &&
       !entity->isKindOf(OdDbBlockReference::desc()))
     return kContinue;
-  return (m_inputFlags & kvnIInputHelper::kNestedPick) ? kContinue : kSkipDrawable;
+  return (m_inputFlags & IkvnInputHelper::kNestedPick) ? kContinue : kSkipDrawable;
 }
 
 bool OdBaseSnapManager::selected(const OdGiDrawableDesc& drawableDesc)

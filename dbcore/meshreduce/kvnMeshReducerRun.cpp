@@ -122,7 +122,7 @@ void rewriteMaterials(OdDbDatabase* pDb)
     ids.push_back(it->objectId());
   for (const OdDbObjectId& id : ids)
   {
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> pMaterial = materials->getExtendedMaterial(id);
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> pMaterial = materials->getExtendedMaterial(id);
     if (!pMaterial.isNull() && pMaterial->isDbMaterialValid())
       pMaterial->writeDbMaterial(QString());
   }
@@ -206,5 +206,5 @@ void kvnMeshReducer::reduceDbEntities(const OdArray<OdDbObjectId>& ids, const Me
               .arg(pView->failedReductions + pView->failedBuilds + OdInt32(pSimplifier->reducedMeshes.size()) - replaced);
 
   if (IkvnViewSystem* views = getViewSystem())
-    views->refreshViews(pDb, 1);
+    views->refreshViews(pDb);
 }

@@ -457,7 +457,7 @@ void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecor
   const bool placed = dragToInsertionPoint(pCtx, referenceId, OdDbObjectIdArray(), empty);
   if (empty && !nextCommand.isEmpty())
     if (IkvnConsole* console = getConsole())
-      console->runCommandNow(nextCommand, false, pDb.get(), false);
+      console->runCommandNow(nextCommand, false, pDb.get());
   OdDbEntityPtr pReference = referenceId.openObject(OdDb::kForWrite);
   if (pReference.isNull())
     return;

@@ -442,8 +442,8 @@ bool OdDbXmlPropPolyMesh::setMaterialValue(kvnDbPolyMesh* mesh, const OdString& 
     mesh->replaceMaterial(material, chosen, true);
     return true;
   }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> source = materialsModule->getExtendedMaterial(chosen);
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> target = materialsModule->getExtendedMaterial(material);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> source = materialsModule->getExtendedMaterial(chosen);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> target = materialsModule->getExtendedMaterial(material);
   if (source.isNull() || target.isNull())
   {
     say(tr("The material library keeps no record of this material: it is not changed."));
@@ -472,7 +472,7 @@ OdDbObjectId OdDbXmlPropPolyMesh::pickMaterial(OdDbDatabase* db, bool& picked)
   if (!console || !materialsModule)
     return OdDbObjectId();
   console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob Materials/"), false, nullptr, true);
+  console->runCommandNow(QStringLiteral("setob Materials/"), false, nullptr);
   const OdString result = console->storedCommandResult();
   if (result.isEmpty())
     return OdDbObjectId();

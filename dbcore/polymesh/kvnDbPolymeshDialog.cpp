@@ -214,7 +214,7 @@ bool kvnDbPolymeshDialog::runAction(const std::function<void(OdDbDatabase*, cons
     }
   }
   if (IkvnConsole* console = getConsole())
-    console->runCommandNow(QString::fromLatin1(kvnCmdPurgeEmptyBlocks), false, nullptr, false);
+    console->runCommandNow(QString::fromLatin1(kvnCmdPurgeEmptyBlocks), false, nullptr);
   return done;
 }
 

@@ -257,7 +257,7 @@ void ScenegraphDialog::report(const QString& text) const
 void ScenegraphDialog::refreshDisplay(OdDbDatabase* db)
 {
   if (IkvnViewSystem* views = getViewSystem())
-    views->refreshDatabaseViews(db, false);
+    views->refreshDatabaseViews(db);
 }
 
 int ScenegraphDialog::setSelected(bool visible)

@@ -63,7 +63,7 @@ bool kvnVisibilityCheckboxDelegate::applyVisibility(const QModelIndex& index, bo
     mesh.release();
     object.release();
     if (IkvnViewSystem* views = getViewSystem())
-      views->updateViews(db, false);
+      views->updateViews(db);
     return true;
   }
   catch (const OdError& error)

@@ -305,7 +305,7 @@ OdDbObjectId showView(OdDbDatabase* database, const OdString& name, QStringList*
   if (views && name.toQString() != QLatin1String(kDefaultView) &&
       views->viewRecordByName(named, name.toQString(), database))
   {
-    views->applyNamedView(name.toQString(), database, false);
+    views->applyNamedView(name.toQString(), database);
     const OdDbObjectId current = views->currentNamedView(database);
     return current.isNull() ? named : current;
   }

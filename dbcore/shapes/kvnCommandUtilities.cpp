@@ -346,7 +346,7 @@ void kvnCommandUtilities::selectEntity(OdSmartPtr<OdDbDatabase> database, OdSmar
   if (console)
     console->refreshSelection(database.get());
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(database.get(), true);
+    props->refreshPalette(database.get());
 }
 
 void kvnCommandUtilities::unselectAllEntity()

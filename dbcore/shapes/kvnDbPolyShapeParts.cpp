@@ -337,7 +337,7 @@ OdResult kvnDbPolyShapeBase::subGetSubentPathsAtGsMarker(OdDb::SubentType type, 
     {
       const QString text = props->subentPathText(found);
       if (text != props->subentPathText(props->currentSubentPart(database())))
-        app->broadcastRefresh(QStringLiteral("<event-refresh:hotgrip_changed>"), text, 1);
+        app->broadcastRefresh(QStringLiteral("<event-refresh:hotgrip_changed>"), text);
     }
     return eOk;
   }

@@ -75,7 +75,7 @@ QString pickedPackage()
   if (!console)
     return QString();
   console->setCommandResult(OdString());
-  console->runCommandNow(QStringLiteral("setob Objects"), true, nullptr, false);
+  console->runCommandNow(QStringLiteral("setob Objects"), true, nullptr);
   return console->storedCommandResult().toQString();
 }
 

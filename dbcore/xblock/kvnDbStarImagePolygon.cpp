@@ -215,7 +215,7 @@ void kvnDbStarImagePolygon::draw(OdGiViewportDraw* pVd, const OdGeMatrix3d& M) c
   pVd->geometry().shell(4, vertices, 5, faces, &edges, &faceData, &vertexData);
 }
 
-IDynamicDrawablesManager* kvnDbStarImagePolygon::dynamicDrawablesManager() const
+IkvnDynamicDrawablesManager* kvnDbStarImagePolygon::dynamicDrawablesManager() const
 {
   OdDbDatabase* pDb = database();
   // A drawing attached as a reference is shown by the view of its host.
@@ -237,7 +237,7 @@ void kvnDbStarImagePolygon::subViewportDraw(OdGiViewportDraw* pVd) const
   assertReadEnabled();
   const bool render = pVd->regenType() == kOdGiRenderCommand;
   bool shown = render && pVd->isDragging();
-  if (IDynamicDrawablesManager* manager = dynamicDrawablesManager()) {
+  if (IkvnDynamicDrawablesManager* manager = dynamicDrawablesManager()) {
     const OdDbObjectId id = objectId();
     if (manager->isKnown(id))
       shown = manager->isShown(id);
@@ -262,7 +262,7 @@ void kvnDbStarImagePolygon::subViewportDraw(OdGiViewportDraw* pVd) const
 OdResult kvnDbStarImagePolygon::subErase(bool erasing)
 {
   if (erasing && !objectId().isNull())
-    if (IDynamicDrawablesManager* manager = dynamicDrawablesManager())
+    if (IkvnDynamicDrawablesManager* manager = dynamicDrawablesManager())
       manager->forgetDrawable(objectId());
   return eOk;
 }
@@ -291,7 +291,7 @@ OdResult kvnDbStarImagePolygon::subGetGeomExtents(OdGeExtents3d& extents) const
 OdResult kvnDbStarImagePolygon::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  IDynamicDrawablesManager* manager = dynamicDrawablesManager();
+  IkvnDynamicDrawablesManager* manager = dynamicDrawablesManager();
   OdGsView* view = manager && manager->view() ? manager->view()->graphicsView() : nullptr;
   if (!view)
     return eInvalidInput;

@@ -24,7 +24,7 @@ class OdGePlane;
 class OdGiViewportDraw;
 class OdGiWorldDraw;
 
-class kvnDbStarImagePolygon : public OdDbEntity, public IDynamicDrawable
+class kvnDbStarImagePolygon : public OdDbEntity, public IkvnDynamicDrawable
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStarImagePolygon);
@@ -74,7 +74,7 @@ public:
 
   // The dynamic-drawables manager of the view showing the entity's drawing
   // (climbing external references), or null.
-  IDynamicDrawablesManager* dynamicDrawablesManager() const;
+  IkvnDynamicDrawablesManager* dynamicDrawablesManager() const;
 
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;

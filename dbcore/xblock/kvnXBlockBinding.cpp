@@ -216,7 +216,7 @@ bool kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(OdDbDatabase* source,
     IkvnPhysicsMaterialsModule* materials = created ? getPhysicsMaterialsModule() : nullptr;
     if (!materials)
       continue;
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> extended = materials->getExtendedMaterial(targetId);
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> extended = materials->getExtendedMaterial(targetId);
     if (!extended.isNull())
       extended->writeDbMaterial(QString());
     IkvnConsole* console = getConsole();

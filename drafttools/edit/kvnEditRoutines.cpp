@@ -22,7 +22,7 @@ public:
     if (total <= kCloneProgressThreshold)
       return;
     if (IkvnMessages* app = kvnFindService<IkvnMessages>())
-      m_window = app->createProgressWindow(QObject::tr("Copying"), false);
+      m_window = app->createProgressWindow(QObject::tr("Copying"));
   }
   void step()
   {
@@ -32,7 +32,7 @@ public:
   }
 
 private:
-  OdSharedPtr<kvnIProgressWindow> m_window;
+  OdSharedPtr<IkvnProgressWindow> m_window;
   unsigned m_total;
   unsigned m_done = 0;
 };

@@ -204,7 +204,7 @@ void kvnPolyLineViewModel::promptChanged()
 void kvnPolyLineViewModel::updateViews()
 {
   if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(m_db.get(), false);
+    views->updateViews(m_db.get());
 }
 
 OdString kvnPolyLineViewModel::availableKeyword(int kind) const

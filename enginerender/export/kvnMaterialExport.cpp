@@ -96,7 +96,7 @@ struct Channel
 QString g6(double value) { return QString::number(value, 'g', 6); }
 
 void mapEntry(QString& text, const char* name, const Channel& channel, const Channel& fallback, float multiplier,
-              const kvnIAdvancedMaterialWrapper& record)
+              const IkvnAdvancedMaterialWrapper& record)
 {
   const Channel& e = channel.type == 0 ? fallback : channel;
   if (e.type == 2)
@@ -133,7 +133,7 @@ struct Channels
     occlusion, displacement;
   float roughnessMultiplier = 1.0f;
 
-  static Channels read(const QJsonObject& layer, const kvnIAdvancedMaterialWrapper& record)
+  static Channels read(const QJsonObject& layer, const IkvnAdvancedMaterialWrapper& record)
   {
     Channels c;
     c.diffuse = Channel::read(layer.value(QLatin1String("diffuseColor")).toObject());
@@ -304,7 +304,7 @@ void adjustForShader(Channels& c, int& S, const QString& T, QString& text, QStri
 // The defaults of unset channels and the diffuse, opacity, normal and
 // roughness as the viewer takes them.
 void completeChannels(Channels& c, kvnViewerMaterial& out, int S, const QString& T, const QString& viewerVersion,
-                      const kvnIAdvancedMaterialWrapper& record)
+                      const IkvnAdvancedMaterialWrapper& record)
 {
   if (c.occlusion.type == 0)
     c.occlusion = Channel::value(1, 1, 1, 1);
@@ -352,7 +352,7 @@ void completeChannels(Channels& c, kvnViewerMaterial& out, int S, const QString&
 }
 
 // The twelve map entries.
-void writeMaps(QString& text, const Channels& c, int recordShader, const kvnIAdvancedMaterialWrapper& record)
+void writeMaps(QString& text, const Channels& c, int recordShader, const IkvnAdvancedMaterialWrapper& record)
 {
   mapEntry(text, "DiffuseMap", c.diffuse, Channel::unset(), 0.5f, record);
   mapEntry(text, "AlphaMap", c.opacity, Channel::value(1, 1, 1, 1), recordShader == 3 ? 0.5f : 1.0f, record);
@@ -370,7 +370,7 @@ void writeMaps(QString& text, const Channels& c, int recordShader, const kvnIAdv
 
 } // namespace
 
-kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, const QString& displayName,
+kvnViewerMaterial viewerMaterialOf(const IkvnAdvancedMaterialWrapper& record, const QString& displayName,
                                    const QString& viewerVersion)
 {
   kvnViewerMaterial out;
@@ -445,8 +445,8 @@ bool kvnDbUnrealRenderSession::sendMaterial(OdDbObject* object)
       materialName.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
     return false;
   IkvnPhysicsMaterialsModule* service = getPhysicsMaterialsModule();
-  const OdSharedPtr<kvnIAdvancedMaterialWrapper> record =
-      service ? service->getExtendedMaterial(material->objectId()) : OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
+      service ? service->getExtendedMaterial(material->objectId()) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   const QString reference = engineReference(material);
   if (isKnown(reference, QString()) && m_sender->isEntityValid(reference, QString()))
     return false;
@@ -616,9 +616,21 @@ void kvnDbUnrealRenderSession::requestMaterialMaps(int width, int height, const 
         const QString textures = projects->projectPathForKindByName(4, database, true);
         if (!QFile::exists(file))
           return;
-        materials->generateMaterialMaps(width, height, material.toUtf8().constData(), file.toUtf8().constData(),
-                                        reinterpret_cast<void*>(reply), first, second, value, int(quality),
-                                        int(format), textures.toUtf8().constData(), true, true);
+        const QByteArray nameBytes = material.toUtf8(), fileBytes = file.toUtf8(), folderBytes = textures.toUtf8();
+        kvnMaterialMapsRequest request;
+        request.width = width;
+        request.height = height;
+        request.name = nameBytes.constData();
+        request.materialFile = fileBytes.constData();
+        request.callback = reply;
+        request.settings[0] = first;
+        request.settings[1] = second;
+        request.value = value;
+        request.quality = int(quality);
+        request.format = int(format);
+        request.outputFolder = folderBytes.constData();
+        request.switches[0] = request.switches[1] = true;
+        materials->generateMaterialMaps(request);
       },
       Qt::QueuedConnection);
 }

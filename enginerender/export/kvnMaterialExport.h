@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 
-class kvnIAdvancedMaterialWrapper;
+class IkvnAdvancedMaterialWrapper;
 
 struct kvnViewerMaterial
 {
@@ -25,7 +25,7 @@ struct kvnViewerMaterial
 // The message of a material record (its first surface layer); viewerVersion
 // is the engine module's ("5.x" turns foliage occlusion up). name starts as
 // the record's display name.
-kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, const QString& name,
+kvnViewerMaterial viewerMaterialOf(const IkvnAdvancedMaterialWrapper& record, const QString& name,
                                    const QString& viewerVersion);
 
 // A material name the viewer may ask maps for: not empty, at most 255 bytes,

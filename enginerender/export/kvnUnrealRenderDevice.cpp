@@ -263,7 +263,7 @@ void kvnUnrealRenderGsView::draw(const OdGiDrawable* pDrawable)
   if (object->isErased())
     return;
 
-  if (dynamic_cast<IDynamicDrawablesManager*>(object) || kvnDbStarImagePolygon::cast(object).get())
+  if (dynamic_cast<IkvnDynamicDrawablesManager*>(object) || kvnDbStarImagePolygon::cast(object).get())
     return;
   if (OdDbMaterial::cast(object).get())
   {

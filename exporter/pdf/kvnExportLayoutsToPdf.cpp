@@ -156,7 +156,7 @@ void addPageFrame(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const Publish
 
 // The 3D views of the layout's camera view placeholders: each one's model
 // written with its own visibility, an annotation on the page with its views.
-void addPlaceholderViews(OdDbDatabase* pDb, kvnIBimModule* bim, OdDbBlockTableRecord* pBlock, OdPage* pPage,
+void addPlaceholderViews(OdDbDatabase* pDb, IkvnBimModule* bim, OdDbBlockTableRecord* pBlock, OdPage* pPage,
                          const PublishedPage& geometry, const QString& prcBase, RunCleanUp& cleanUp,
                          std::vector<OdDbObjectId>& placeholders)
 {
@@ -246,7 +246,7 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
   if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
     pDocument->setHostServices(app->hostAppServices());
 
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   if (bim)
   {
     cleanUp.dock = bim->getBimVisDockWidget();
@@ -532,7 +532,7 @@ OdGsDCRect placeholderRectOf(const PublishedPage& page, const OdGePoint2d& posit
 
 void setPublishingTreeBuilder(const PublishingTreeBuilder& builder) { treeBuilder() = builder; }
 
-PublishingTree publishingTreeOf(OdDbDatabase* pDb, kvnIBimModule& module)
+PublishingTree publishingTreeOf(OdDbDatabase* pDb, IkvnBimModule& module)
 {
   return treeBuilder() ? treeBuilder()(pDb, module) : buildPublishingTree(pDb, module);
 }

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-class kvnIBimModule;
+class IkvnBimModule;
 
 namespace kvn {
 namespace pdf {
@@ -60,9 +60,9 @@ OdGsDCRect placeholderRectOf(const PublishedPage& page, const OdGePoint2d& posit
 
 // The tree the pages are written from; tests set their own, an empty
 // function restores buildPublishingTree.
-typedef std::function<PublishingTree(OdDbDatabase*, kvnIBimModule&)> PublishingTreeBuilder;
+typedef std::function<PublishingTree(OdDbDatabase*, IkvnBimModule&)> PublishingTreeBuilder;
 void setPublishingTreeBuilder(const PublishingTreeBuilder& builder);
-PublishingTree publishingTreeOf(OdDbDatabase* pDb, kvnIBimModule& module);
+PublishingTree publishingTreeOf(OdDbDatabase* pDb, IkvnBimModule& module);
 
 // The seven views of a placeholder's artwork, in order: external name, the
 // viewing direction from the target and the up vector.

@@ -84,7 +84,7 @@ void appendRows(OdPrcProductOccurrence& occurrence, const PrcAttributeReaders::R
 
 } // namespace
 
-PublishingTree buildPublishingTree(OdDbDatabase* database, kvnIBimModule& module)
+PublishingTree buildPublishingTree(OdDbDatabase* database, IkvnBimModule& module)
 {
   const std::shared_ptr<kvnIBimRepresentationTree> panel = module.getBimVisDockRepresentationTree();
   if (!hasSingleChild(panel))

@@ -23,7 +23,7 @@ class OdDAIObjectId;
 class OdDbDatabase;
 class kvnBimVisProjectTreeModelHelper;
 class kvnDbIfcProjectInstance;
-class kvnIBimModule;
+class IkvnBimModule;
 class kvnIBimRepresentationNode;
 class kvnIBimRepresentationTree;
 
@@ -47,7 +47,7 @@ struct PublishingTree
 // Raises OdError 418 (panel's or merged root without exactly one child),
 // 21 (no project), 5 (a merge failed), eNotThatKindOfClass (a project id
 // that is no project instance).
-PublishingTree buildPublishingTree(OdDbDatabase* database, kvnIBimModule& module);
+PublishingTree buildPublishingTree(OdDbDatabase* database, IkvnBimModule& module);
 
 // The IFC readers the attributes come from; the defaults are the IFC
 // model's own. Each answers false when it cannot read the object.

@@ -51,7 +51,7 @@ struct Channels
 {
   Parameter diffuse, opacity, normal, roughness, ior, metalness, specular, clearcoat, clearcoatRoughness, displacement;
 
-  Channels(const QJsonObject& layer, const kvnIAdvancedMaterialWrapper& record)
+  Channels(const QJsonObject& layer, const IkvnAdvancedMaterialWrapper& record)
   {
     auto channel = [&layer](const char* key) { return layer.value(QLatin1String(key)).toObject(); };
     diffuse = channel("diffuseColor");
@@ -333,8 +333,8 @@ std::shared_ptr<IDatasmithUEPbrMaterialElement> convertMaterial(SceneReceiver& r
                                                                 const OdDbObjectId& materialId, const QString& name)
 {
   IkvnPhysicsMaterialsModule* service = materialId.isNull() ? nullptr : getPhysicsMaterialsModule();
-  const OdSharedPtr<kvnIAdvancedMaterialWrapper> record =
-      service ? service->getExtendedMaterial(materialId) : OdSharedPtr<kvnIAdvancedMaterialWrapper>();
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
+      service ? service->getExtendedMaterial(materialId) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
   if (record.isNull() || !record->isValid())
     return FDatasmithSceneFactory::CreateUEPbrMaterial(QStringLiteral("DefaultMaterial"));
 

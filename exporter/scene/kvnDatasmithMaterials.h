@@ -19,7 +19,7 @@
 #include <memory>
 
 class SceneReceiver;
-class kvnIAdvancedMaterialWrapper;
+class IkvnAdvancedMaterialWrapper;
 
 // The texture elements of one export: by source file (its canonical path,
 // or the bare file name of a texture that was not found), keys compared
@@ -68,7 +68,7 @@ double textureTiling(double mapScale);
 // What one conversion works on.
 struct kvnDatasmithMaterialContext
 {
-  const kvnIAdvancedMaterialWrapper& record;
+  const IkvnAdvancedMaterialWrapper& record;
   QString assetsFolder;
   SceneReceiver& receiver;
   IDatasmithUEPbrMaterialElement& material;

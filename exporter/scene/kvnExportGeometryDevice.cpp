@@ -1379,7 +1379,7 @@ OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kv
   const OdInt32 triangles = simplifier->triangleCount;
   qDebug().noquote() << QStringLiteral("Export View Completed. %1 triangles exported.").arg(triangles);
   if (IkvnViewSystem* views = getViewSystem())
-    views->refreshViews(database.get(), 0);
+    views->refreshViews(database.get());
   // The view goes before the layout, the context and the device.
   view = nullptr;
   simplifier->setDrawContext(nullptr);

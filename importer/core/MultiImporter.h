@@ -9,10 +9,10 @@
 
 #include <QObject>
 
-class MultiImporter : public QObject, public kvnIMultiImporter
+class MultiImporter : public QObject, public IkvnMultiImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIMultiImporter)
+  Q_INTERFACES(IkvnMultiImporter)
 
 public:
   MultiImporter() = default;

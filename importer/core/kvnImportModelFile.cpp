@@ -326,12 +326,12 @@ QString pathWithoutSuffix(const QString& path)
   return QDir::toNativeSeparators(info.absolutePath()) + QDir::separator() + info.completeBaseName();
 }
 
-bool zurUzezuvedAcceptsSuffix(kvnIImporter* legacy, const QString& suffix)
+bool zurUzezuvedAcceptsSuffix(IkvnImporter* legacy, const QString& suffix)
 {
   if (!legacy)
     return false;
   const OdString wanted = OdString::fromQString(suffix);
-  const OdArray<OdString> suffixes = legacy->supportedSuffixes(0, nullptr, false);
+  const OdArray<OdString> suffixes = legacy->supportedSuffixes(0, nullptr);
   for (unsigned i = 0; i < suffixes.size(); ++i)
     if (suffixes[i] == wanted)
       return true;

@@ -51,7 +51,7 @@ QString md5OfFile(const QString& path);
 // "<folder>/<complete base name>" of an existing file; empty when it does not exist.
 QString pathWithoutSuffix(const QString& path);
 // The legacy reader lists the suffix (compared exactly).
-bool zurUzezuvedAcceptsSuffix(kvnIImporter* legacy, const QString& suffix);
+bool zurUzezuvedAcceptsSuffix(IkvnImporter* legacy, const QString& suffix);
 
 // The importer type of a lower-case suffix by the rules in their order;
 // false for a suffix of no known kind.

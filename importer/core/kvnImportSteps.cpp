@@ -17,12 +17,12 @@
 kvnImporterServices kvnImporterServices::find()
 {
   kvnImporterServices services;
-  services.assimp = kvnFindService<kvnIAssimpImporter>();
-  services.skp = kvnFindService<kvnISkpImporter>();
-  services.legacy = kvnFindService<kvnIImporter>();
-  services.multi = kvnFindService<kvnIMultiImporter>();
-  services.ptf = kvnFindService<kvnIPtfImporter>();
-  services.revit = kvnFindService<kvnIRevitImporter>();
+  services.assimp = kvnFindService<IkvnAssimpImporter>();
+  services.skp = kvnFindService<IkvnSkpImporter>();
+  services.legacy = kvnFindService<IkvnImporter>();
+  services.multi = kvnFindService<IkvnMultiImporter>();
+  services.ptf = kvnFindService<IkvnPtfImporter>();
+  services.revit = kvnFindService<IkvnRevitImporter>();
   return services;
 }
 

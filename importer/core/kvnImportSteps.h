@@ -19,12 +19,12 @@ class OdEdUserIO;
 // The six importer services as their interfaces; a missing one is null.
 struct kvnImporterServices
 {
-  kvnIAssimpImporter* assimp = nullptr;
-  kvnISkpImporter* skp = nullptr;
-  kvnIImporter* legacy = nullptr;
-  kvnIMultiImporter* multi = nullptr;
-  kvnIPtfImporter* ptf = nullptr;
-  kvnIRevitImporter* revit = nullptr;
+  IkvnAssimpImporter* assimp = nullptr;
+  IkvnSkpImporter* skp = nullptr;
+  IkvnImporter* legacy = nullptr;
+  IkvnMultiImporter* multi = nullptr;
+  IkvnPtfImporter* ptf = nullptr;
+  IkvnRevitImporter* revit = nullptr;
 
   static kvnImporterServices find();
 };

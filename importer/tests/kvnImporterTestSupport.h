@@ -88,10 +88,10 @@ struct kvnFakeReaders
   }
 };
 
-class kvnFakeAssimp : public QObject, public kvnIAssimpImporter
+class kvnFakeAssimp : public QObject, public IkvnAssimpImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIAssimpImporter)
+  Q_INTERFACES(IkvnAssimpImporter)
 
 public:
   QStringList supportedSuffixes() override { return {"obj", "3ds", "ifc", "gltf", "x"}; }
@@ -104,10 +104,10 @@ public:
   }
 };
 
-class kvnFakeSkp : public QObject, public kvnISkpImporter
+class kvnFakeSkp : public QObject, public IkvnSkpImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnISkpImporter)
+  Q_INTERFACES(IkvnSkpImporter)
 
 public:
   bool acceptsSuffix(const QString& suffix) override { return suffix == QLatin1String("skp"); }
@@ -134,7 +134,7 @@ private:
 class kvnFakeLegacy : public QObject, public kvnZurUzezuved
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIImporter)
+  Q_INTERFACES(IkvnImporter)
 
 public:
   bool import(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) override
@@ -145,7 +145,7 @@ public:
   }
   OdDbDatabasePtr importAsNewDrawing(const OdString&, OdDbObjectId&) override { return OdDbDatabasePtr(); }
   // "gltf" too, so that the legacy rule is seen to come before the general 3D one.
-  OdArray<OdString> supportedSuffixes(int kind, OdRxObject*, bool) override
+  OdArray<OdString> supportedSuffixes(int kind, OdRxObject*) override
   {
     OdArray<OdString> suffixes;
     if (kind == 0)
@@ -158,10 +158,10 @@ public:
   OdString fileFilter(const OdString&, int, int, void*) override { return OdString(); }
 };
 
-class kvnFakePtf : public QObject, public kvnIPtfImporter
+class kvnFakePtf : public QObject, public IkvnPtfImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIPtfImporter)
+  Q_INTERFACES(IkvnPtfImporter)
 
 public:
   bool import(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& id) override
@@ -172,10 +172,10 @@ public:
   }
 };
 
-class kvnFakeRevit : public QObject, public kvnIRevitImporter
+class kvnFakeRevit : public QObject, public IkvnRevitImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIRevitImporter)
+  Q_INTERFACES(IkvnRevitImporter)
 
 public:
   bool import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& id) override

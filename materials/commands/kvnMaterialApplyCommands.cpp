@@ -90,7 +90,7 @@ QString shownName(const OdDbMaterialPtr& material)
 void regen()
 {
   if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-    console->runCommandNow(QStringLiteral("regen"), false, nullptr, false);
+    console->runCommandNow(QStringLiteral("regen"), false, nullptr);
 }
 
 // What a command takes of the gallery's item, copied at once: the item may go
@@ -298,7 +298,7 @@ void injectCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, c
     else if (source.drawingMaterial && !hadNoMaterial)
     {
       kvnOdAdvancedMaterialWrapper from(source.material);
-      OdSharedPtr<kvnIAdvancedMaterialWrapper> target = module->getExtendedMaterial(materialId);
+      OdSharedPtr<IkvnAdvancedMaterialWrapper> target = module->getExtendedMaterial(materialId);
       if (!target.isNull())
       {
         if (!from.isLayersOnly())
@@ -379,7 +379,7 @@ void pickCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module)
   if (materialText.isEmpty())
   {
     if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-      console->handOverText(QString::asprintf("%d,%d,%d", int(point.x), int(point.y), int(point.z)), 0);
+      console->handOverText(QString::asprintf("%d,%d,%d", int(point.x), int(point.y), int(point.z)));
     if (OdDbUserIO* dbIO = OdDbUserIO::cast(io).get())
       dbIO->setLastPoint(point);
   }

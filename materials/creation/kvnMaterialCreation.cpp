@@ -33,7 +33,7 @@ Value normalChannel(const QString& file)
   return file.isEmpty() ? defaultChannelValue() : textureChannelValue(file, QVector2D(1, 1), QVector2D(0, 0));
 }
 
-OdDbObjectId idOf(const kvnIAdvancedMaterialWrapper& record)
+OdDbObjectId idOf(const IkvnAdvancedMaterialWrapper& record)
 {
   const OdDbMaterialPtr material = record.dbMaterial();
   return material.isNull() ? OdDbObjectId() : material->objectId();
@@ -254,7 +254,7 @@ OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* p
     if (!models.isEmpty() && !map->isEmpty())
       *map = QDir(models).relativeFilePath(*map);
 
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record;
   if (options.reuseExisting)
   {
     const OdDbObjectIdArray found = service.findSessionMaterialsByName(pDb, name, true);

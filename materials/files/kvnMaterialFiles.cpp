@@ -121,7 +121,7 @@ namespace
 const char* const kExportedChannels[] = {"clearcoat", "clearcoatRoughness", "diffuseColor", "emissiveColor", "ior",
                                          "metalness", "normal", "opacity", "roughness", "specularColor"};
 
-QString exportName(const kvnIAdvancedMaterialWrapper& record, const QString& fileName)
+QString exportName(const IkvnAdvancedMaterialWrapper& record, const QString& fileName)
 {
   QString name = fileName;
   if (name.isEmpty())
@@ -136,7 +136,7 @@ QString exportName(const kvnIAdvancedMaterialWrapper& record, const QString& fil
 }
 
 // A texture channel's file copied into textures, renamed relative to base.
-void exportTexture(const kvnIAdvancedMaterialWrapper& record, QJsonObject& channel, const QString& textures,
+void exportTexture(const IkvnAdvancedMaterialWrapper& record, QJsonObject& channel, const QString& textures,
                    IkvnProjectManager* projects, const QString& folder)
 {
   if (kvnMaterialSurfaceLayer::valueType(channel) != kvnMaterialSurfaceLayer::kTexture)
@@ -153,7 +153,7 @@ void exportTexture(const kvnIAdvancedMaterialWrapper& record, QJsonObject& chann
 }
 } // namespace
 
-bool kvnMaterialFiles::exportMaterial(kvnIAdvancedMaterialWrapper& record, const QString& folder,
+bool kvnMaterialFiles::exportMaterial(IkvnAdvancedMaterialWrapper& record, const QString& folder,
                                       const QString& fileName)
 {
   QString name = exportName(record, fileName);

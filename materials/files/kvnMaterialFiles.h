@@ -34,7 +34,7 @@ void makeTextureNameUnique(QString& oldPath, QString& newPath);
 // textures (the record's own drawing material is not changed); false when
 // the file cannot be written. Inside the content library the textures go to
 // its user textures; elsewhere beside the file, named relative to the folder.
-bool exportMaterial(kvnIAdvancedMaterialWrapper& record, const QString& folder, const QString& fileName);
+bool exportMaterial(IkvnAdvancedMaterialWrapper& record, const QString& folder, const QString& fileName);
 // name without trailing digits, "-" and "_", then without leading ones.
 QString trimmedMaterialName(const QString& name);
 } // namespace kvnMaterialFiles

@@ -103,7 +103,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   if (makeNew)
   {
     // A two-sided material named by its own reference, as the service makes one.
-    const OdSharedPtr<kvnIAdvancedMaterialWrapper> made =
+    const OdSharedPtr<IkvnAdvancedMaterialWrapper> made =
       kvnMaterialService::createExtendedMaterial(pDb, QString(), const_cast<kvnMaterialStudioModule*>(this));
     const OdDbMaterialPtr material = made->dbMaterial();
     if (material.isNull())
@@ -178,7 +178,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
   IkvnServices* services = IkvnServices::instance();
   if (events && services && !events->isClosing())
   {
-    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference, 1);
+    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), reference);
     if (QWidget* widget = gallery())
       QMetaObject::invokeMethod(widget, "setContentSubPath", Qt::DirectConnection, Q_ARG(QString, QString()),
                                 Q_ARG(bool, true));

@@ -288,7 +288,7 @@ void MaterialsGalleryWidget::createMaterialInSelectedCategory()
       firstFree(QStringLiteral("New Material"), QStringLiteral("New Material %1"), [&](const QString& candidate) {
         return !materials->findSessionMaterialsByName(drawing, candidate, true).isEmpty();
       });
-    const OdSharedPtr<kvnIAdvancedMaterialWrapper> created =
+    const OdSharedPtr<IkvnAdvancedMaterialWrapper> created =
       materials->createExtendedMaterial(OdDbDatabasePtr(drawing), name);
     made = !created.isNull() && !created->dbMaterial().isNull();
   }
@@ -465,7 +465,7 @@ void MaterialsGalleryWidget::removeSelectedMaterials()
         material->erase();
         material.release();
         if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-          console->runCommandNow(QStringLiteral("regen"), false, nullptr, false);
+          console->runCommandNow(QStringLiteral("regen"), false, nullptr);
       }
     }
     // A drawing material's path is its reference, which names no file.

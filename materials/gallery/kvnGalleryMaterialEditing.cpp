@@ -375,7 +375,7 @@ void MaterialsGalleryWidget::saveEditingMaterial()
       const QString path = item->filePath();
       const QString file = QFileInfo(path).fileName();
       const QString data = path.contains(QLatin1Char('/')) ? file.left(qMax(0, file.size() - 4)) : QString();
-      services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), data, 1);
+      services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), data);
     }
     OdDbMaterialPtr written = record.dbMaterial();
     if (kvnFindService<IkvnConsole>() && !written.isNull() && written->database() &&

@@ -402,7 +402,7 @@ void MaterialsGalleryWidget::onEntityPicked(QString requestId, QString entity, Q
   target.writeDbMaterial(QFileInfo(path).absolutePath());
   selectMaterial(path);
   if (!events->isClosing())
-    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), materialId, 1);
+    services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), materialId);
 }
 
 void MaterialsGalleryWidget::selectMaterial(QString materialPath)

@@ -116,7 +116,7 @@ void fillMaterial(OdDbDatabase* pDb, const QString& path, const QByteArray& byte
 {
   const QFileInfo info(path);
   const QString folder = info.absolutePath();
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   const std::function<void(Value&)> resolve = [&](Value& value) { resolveLegacyTexture(folder, pDb, value); };
   // The conversion starts from the material's own base layer.
   const Conversion conversion = convertDocument(
@@ -486,7 +486,7 @@ QByteArray readLegacyFile(const QString& path)
 
 OdDbObjectId newLegacyMaterial(OdDbDatabase* pDb, const QString& path)
 {
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record =
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
     kvnMaterialService::createExtendedMaterial(pDb, QFileInfo(path).completeBaseName(), nullptr);
   const OdDbMaterialPtr material = record->dbMaterial();
   return material.isNull() ? OdDbObjectId() : material->objectId();
@@ -497,12 +497,12 @@ void fillMaterialFromXML(OdDbDatabase* pDb, const QString& path, const OdDbObjec
   fillMaterial(pDb, path, readLegacyFile(path), id);
 }
 
-void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool updateSameName,
                            const QMap<QString, QString>& options)
 {
   if (IkvnPhysicsRenderModule* render = getPhysicsRenderModule())
   {
-    render->renderMaterialFromXML(pDb, path, id, flag, options);
+    render->renderMaterialFromXML(pDb, path, id, updateSameName, options);
     return;
   }
   if (!pDb)
@@ -573,7 +573,7 @@ struct kvnLegacyImportQueue::Pending
 {
   kvnSafeObjectId material;
   QString path;
-  bool flag = false;
+  bool updateSameName = false;
   QMap<QString, QString> options;
   std::vector<std::promise<OdDbObjectId>> promises;
 };
@@ -599,7 +599,7 @@ int kvnLegacyImportQueue::pendingCount() const
   return int(m_pending.size());
 }
 
-std::future<OdDbObjectId> kvnLegacyImportQueue::request(OdDbDatabase* pDb, const QString& path, bool flag,
+std::future<OdDbObjectId> kvnLegacyImportQueue::request(OdDbDatabase* pDb, const QString& path, bool updateSameName,
                                                         const QMap<QString, QString>& options)
 {
   std::promise<OdDbObjectId> promise;
@@ -621,7 +621,7 @@ std::future<OdDbObjectId> kvnLegacyImportQueue::request(OdDbDatabase* pDb, const
   auto pending = std::make_shared<Pending>();
   pending->material = kvnLegacyMaterials::newLegacyMaterial(pDb, path);
   pending->path = path;
-  pending->flag = flag;
+  pending->updateSameName = updateSameName;
   pending->options = options;
   pending->promises.push_back(std::move(promise));
   {
@@ -645,7 +645,7 @@ void kvnLegacyImportQueue::legacyImportWorker(const std::shared_ptr<Pending>& pe
   try
   {
     if (IkvnPhysicsRenderModule* render = getPhysicsRenderModule())
-      render->renderMaterialFromXML(pDb, pending->path, id, pending->flag, pending->options);
+      render->renderMaterialFromXML(pDb, pending->path, id, pending->updateSameName, pending->options);
     else
       kvnLegacyMaterials::fillMaterialFromXML(pDb, pending->path, id);
   }

@@ -89,7 +89,7 @@ OdDbObjectId newLegacyMaterial(OdDbDatabase* pDb, const QString& path);
 // Handed to the physics render service when it is registered; else a new
 // drawing material in id, filled from the file. Nothing is made for a file
 // that cannot be read.
-void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool updateSameName,
                            const QMap<QString, QString>& options);
 
 // Takes a drawing material made for a conversion out of its dictionary and the drawing.
@@ -115,7 +115,7 @@ public:
   explicit kvnLegacyImportQueue(QObject* parent = nullptr);
   ~kvnLegacyImportQueue() override;
 
-  std::future<OdDbObjectId> request(OdDbDatabase* pDb, const QString& path, bool flag,
+  std::future<OdDbObjectId> request(OdDbDatabase* pDb, const QString& path, bool updateSameName,
                                     const QMap<QString, QString>& options);
   int pendingCount() const;
 

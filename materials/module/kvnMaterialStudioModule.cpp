@@ -320,7 +320,7 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
         }
         QFile::remove(backup);
         if (IkvnServices* services = IkvnServices::instance())
-          services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path, 1);
+          services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path);
       }
     }
   }
@@ -409,14 +409,15 @@ OdDbObjectId kvnMaterialStudioModule::createMaterial(OdDbDatabase* pDb, const QS
   return kvnMaterialCreation::createMaterial(*this, pDb, name, values, options);
 }
 
-void kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
-                                                    QMap<QString, QString> options)
+void kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id,
+                                                    bool updateSameName, QMap<QString, QString> options)
 {
-  kvnLegacyMaterials::createMaterialFromXML(pDb, path, id, flag, options);
+  kvnLegacyMaterials::createMaterialFromXML(pDb, path, id, updateSameName, options);
 }
 
 std::future<OdDbObjectId> kvnMaterialStudioModule::createMaterialFromXML(OdDbDatabase* pDb, const QString& path,
-                                                                         bool flag, QMap<QString, QString> options)
+                                                                         bool updateSameName,
+                                                                         QMap<QString, QString> options)
 {
   if (!m_legacyImports)
   {
@@ -424,7 +425,7 @@ std::future<OdDbObjectId> kvnMaterialStudioModule::createMaterialFromXML(OdDbDat
     if (QCoreApplication* application = QCoreApplication::instance())
       m_legacyImports->moveToThread(application->thread());
   }
-  return m_legacyImports->request(pDb, path, flag, options);
+  return m_legacyImports->request(pDb, path, updateSameName, options);
 }
 
 bool kvnMaterialStudioModule::convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb,
@@ -489,49 +490,49 @@ QString kvnMaterialStudioModule::getMaterialShaderName(const OdDbObjectId& id)
   return kvnMaterialService::getMaterialShaderName(id);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const QString& pathOrReference)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const QString& pathOrReference)
 {
   return kvnMaterialService::getExtendedMaterial(pathOrReference);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const OdDbObjectId& materialId)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::getExtendedMaterial(const OdDbObjectId& materialId)
 {
   return kvnMaterialService::getExtendedMaterial(materialId);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper>
-kvnMaterialStudioModule::createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+OdSharedPtr<IkvnAdvancedMaterialWrapper>
+kvnMaterialStudioModule::createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other)
 {
   return kvnMaterialService::createExtendedMaterial(other);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(const QString& pathOrReference)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(const QString& pathOrReference)
 {
   return kvnMaterialService::getExtendedMaterial(pathOrReference);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbMaterial> material)
 {
   return kvnMaterialService::createExtendedMaterial(material);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                                          const QString& name)
 {
   return kvnMaterialService::createExtendedMaterial(pDb.get(), name, this);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedColorMaterial(QColor color)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedColorMaterial(QColor color)
 {
   return kvnMaterialService::createExtendedColorMaterial(color);
 }
 
-OdSharedPtr<kvnIAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedTextureMaterial(const QString& texture)
+OdSharedPtr<IkvnAdvancedMaterialWrapper> kvnMaterialStudioModule::createExtendedTextureMaterial(const QString& texture)
 {
   return kvnMaterialService::createExtendedTextureMaterial(texture);
 }
 
-void kvnMaterialStudioModule::dumpMaterial(const kvnIAdvancedMaterialWrapper& material)
+void kvnMaterialStudioModule::dumpMaterial(const IkvnAdvancedMaterialWrapper& material)
 {
   kvnMaterialService::dumpMaterial(material);
 }
@@ -577,15 +578,12 @@ kvnPreviewLink* kvnMaterialStudioModule::previewServer()
   return g_previewServer;
 }
 
-void kvnMaterialStudioModule::generateMaterialMaps(int width, int height, const char* name, const char* materialFile,
-                                                   void* callback, int value1, int value2, double value3,
-                                                   int quality, int format, const char* outputFolder, bool flag1,
-                                                   bool flag2)
+void kvnMaterialStudioModule::generateMaterialMaps(const kvnMaterialMapsRequest& r)
 {
   startDeferred();
-  kvnMaterialPreviews::generateMaterialMaps(g_previewServer, width, height, name, materialFile,
-                                            reinterpret_cast<MaterialMapsReadyCallback>(callback), value1, value2,
-                                            value3, quality, format, outputFolder, flag1, flag2);
+  kvnMaterialPreviews::generateMaterialMaps(g_previewServer, r.width, r.height, r.name, r.materialFile, r.callback,
+                                            r.settings[0], r.settings[1], r.value, r.quality, r.format,
+                                            r.outputFolder, r.switches[0], r.switches[1]);
 }
 
 void kvnMaterialStudioModule::generateMaterialPreview(void* window, int width, int height, const char* materialFile,
@@ -640,6 +638,6 @@ QStringList kvnMaterialStudioModule::getMaterialInfoKeys(const QString& path)
 bool kvnMaterialStudioModule::exportSessionMaterial(OdDbObjectId id, const QString& folder,
                                                     const QString& fileName) const
 {
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   return !record.isNull() && kvnMaterialFiles::exportMaterial(*record, folder, fileName);
 }

@@ -80,24 +80,24 @@ public:
   bool getMaterialOpacity(const OdDbObjectId& id, QString& map, float& opacity, int& type,
                           const QString& folder) override;
   QString getMaterialShaderName(const OdDbObjectId& id) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(const QString& pathOrReference) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbMaterial> material) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                   const QString& name) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color) override;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture) override;
-  void dumpMaterial(const kvnIAdvancedMaterialWrapper& material) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedColorMaterial(QColor color) override;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedTextureMaterial(const QString& texture) override;
+  void dumpMaterial(const IkvnAdvancedMaterialWrapper& material) override;
   void dumpMaterial(OdSmartPtr<OdDbMaterial> material) override;
   bool getMaterialMaps(const OdDbObjectId& id,
                        QMap<MaterialMapType, std::shared_ptr<materialTextureParameterRef>>& maps) override;
 
   // The older library's XML materials (materials/legacy).
-  void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool flag,
+  void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool updateSameName,
                              QMap<QString, QString> options) override;
-  std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool flag,
+  std::future<OdDbObjectId> createMaterialFromXML(OdDbDatabase* pDb, const QString& path, bool updateSameName,
                                                   QMap<QString, QString> options) override;
   using IkvnPhysicsMaterialsModule::convertXMLMaterial2Json;
   bool convertXMLMaterial2Json(QString& path, OdSmartPtr<OdDbDatabase> pDb, OdDbObjectId* materialId) override;
@@ -115,9 +115,7 @@ public:
                                 bool copyThumbnail) const override;
 
   // Previews (materials/previews).
-  void generateMaterialMaps(int width, int height, const char* name, const char* materialFile, void* callback,
-                            int value1, int value2, double value3, int quality, int format, const char* outputFolder,
-                            bool flag1, bool flag2) override;
+  void generateMaterialMaps(const kvnMaterialMapsRequest& request) override;
   void generateMaterialPreview(void* window, int width, int height, const char* materialFile, const char* name,
                                int quality, const char* geometry, double light, int policy, float uvScale,
                                const char* output, void* callback) override;

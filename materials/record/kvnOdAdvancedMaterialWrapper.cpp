@@ -62,7 +62,7 @@ bool readRecordAt(const QFileInfo& info, QJsonObject& record)
 
 kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper() : m_localeName(QLocale::system().name()) {}
 
-kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const kvnIAdvancedMaterialWrapper* other)
+kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const IkvnAdvancedMaterialWrapper* other)
   : kvnOdAdvancedMaterialWrapper()
 {
   if (!other)
@@ -271,7 +271,7 @@ void kvnOdAdvancedMaterialWrapper::setSurfaceLayer(int index, const QJsonObject&
   writeLayers();
 }
 
-bool kvnOdAdvancedMaterialWrapper::copyLayersFrom(const kvnIAdvancedMaterialWrapper& other, bool trim)
+bool kvnOdAdvancedMaterialWrapper::copyLayersFrom(const IkvnAdvancedMaterialWrapper& other, bool trim)
 {
   const int count = other.layerCount();
   QJsonArray copied;

@@ -18,7 +18,7 @@
 
 class IkvnProjectManager;
 
-class kvnOdAdvancedMaterialWrapper : public kvnIAdvancedMaterialWrapper
+class kvnOdAdvancedMaterialWrapper : public IkvnAdvancedMaterialWrapper
 {
 public:
   // Material files above this size are not read.
@@ -37,7 +37,7 @@ public:
 
   kvnOdAdvancedMaterialWrapper();
   kvnOdAdvancedMaterialWrapper(const kvnOdAdvancedMaterialWrapper& other) = default;
-  explicit kvnOdAdvancedMaterialWrapper(const kvnIAdvancedMaterialWrapper* other);
+  explicit kvnOdAdvancedMaterialWrapper(const IkvnAdvancedMaterialWrapper* other);
   // A material file, or else the text reference of a drawing material.
   explicit kvnOdAdvancedMaterialWrapper(const QString& pathOrReference);
   explicit kvnOdAdvancedMaterialWrapper(OdDbMaterialPtr material);
@@ -62,7 +62,7 @@ public:
   void appendLayer(const QJsonObject& layer) override;
   void insertLayer(int index, const QJsonObject& layer) override;
   void removeLayer(int index) override;
-  bool copyLayersFrom(const kvnIAdvancedMaterialWrapper& other, bool trim) override;
+  bool copyLayersFrom(const IkvnAdvancedMaterialWrapper& other, bool trim) override;
   QJsonObject surfaceLayer(int index) const override;
   void setSurfaceLayer(int index, const QJsonObject& layer) override;
   QJsonObject occlusion() const override;

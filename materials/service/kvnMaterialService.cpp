@@ -82,7 +82,7 @@ Record getExtendedMaterial(const OdDbObjectId& id)
   return made(new kvnOdAdvancedMaterialWrapper(openMaterial(id)));
 }
 
-Record createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other)
+Record createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other)
 {
   return made(new kvnOdAdvancedMaterialWrapper(other));
 }
@@ -236,7 +236,7 @@ bool getMaterialMaps(const OdDbObjectId& id, Maps& maps)
   return !maps.isEmpty();
 }
 
-void dumpMaterial(const kvnIAdvancedMaterialWrapper& record)
+void dumpMaterial(const IkvnAdvancedMaterialWrapper& record)
 {
   (void)record.json();
 }

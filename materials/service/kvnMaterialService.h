@@ -12,7 +12,7 @@ class kvnMaterialNameCaches;
 
 namespace kvnMaterialService
 {
-using Record = OdSharedPtr<kvnIAdvancedMaterialWrapper>;
+using Record = OdSharedPtr<IkvnAdvancedMaterialWrapper>;
 using Maps = QMap<IkvnPhysicsMaterialsModule::MaterialMapType, std::shared_ptr<materialTextureParameterRef>>;
 
 // A material file, else the text reference of a drawing material.
@@ -20,7 +20,7 @@ Record getExtendedMaterial(const QString& pathOrReference);
 // The grey colour preset for a null, erased or unopenable id; another class
 // raises the not-that-class error.
 Record getExtendedMaterial(const OdDbObjectId& id);
-Record createExtendedMaterial(const kvnIAdvancedMaterialWrapper* other);
+Record createExtendedMaterial(const IkvnAdvancedMaterialWrapper* other);
 Record createExtendedMaterial(OdDbMaterialPtr material);
 // A new material in the drawing's material dictionary, named by its object
 // reference; the returned record carries the display name, not stored yet.
@@ -41,7 +41,7 @@ QString getMaterialShaderName(const OdDbObjectId& id);
 bool getMaterialOpacity(const OdDbObjectId& id, QString& mapPath, float& opacity, const QString& copyTo);
 bool exportMaterialTexture(const OdDbObjectId& id, const QString& destination);
 bool getMaterialMaps(const OdDbObjectId& id, Maps& maps);
-void dumpMaterial(const kvnIAdvancedMaterialWrapper& record);
+void dumpMaterial(const IkvnAdvancedMaterialWrapper& record);
 void dumpMaterial(OdDbMaterialPtr material);
 
 void setChannelStringValue(QJsonObject& channel, const QString& text);

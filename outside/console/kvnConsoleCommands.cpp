@@ -337,10 +337,10 @@ struct Commands
       QList<OdDbDatabase*> databases;
       console->openDatabases(databases);
       for (OdDbDatabase* db : databases)
-        views->refreshViews(db, 1);
+        views->refreshViews(db);
     }
     else if (kvnConsoleDocument* doc = documentOf(ctx))
-      views->refreshViews(doc->database(), 1);
+      views->refreshViews(doc->database());
   }
 
   // "Extents" and "All" fit the drawing into its views, a number or "nX"
@@ -499,7 +499,7 @@ struct Commands
     {
       // A named view of the drawing shown in its view, as the views list shows it.
       const QString name = ctx->userIO()->getString(OD_T("Named view to restore:"), OdEd::kGstAllowSpaces).toQString();
-      if (!views || !doc || !views->applyNamedView(name.trimmed(), doc->database(), 0, 0))
+      if (!views || !doc || !views->applyNamedView(name.trimmed(), doc->database()))
         console->output(QStringLiteral("There is no named view \"%1\" to restore.").arg(name.trimmed()), true);
       return;
     }

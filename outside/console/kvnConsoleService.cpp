@@ -187,27 +187,25 @@ void kvnConsoleService::unregisterCommands()
 // ---------------------------------------------------------------------------
 // Running commands
 
-OdVariant kvnConsoleService::runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag)
+OdVariant kvnConsoleService::runCommandNow(const QString& command, bool echo, OdRxObject* db)
 {
-  const OdVariant value = runText(command, echo, db, flag);
+  const OdVariant value = runText(command, echo, db);
   if (journalOn())
     note("runCommandNow",
          QJsonObject{{QStringLiteral("command"), journalText(command, m_lastSecret)},
                      {QStringLiteral("echo"), echo},
-                     {QStringLiteral("db"), databaseText(db)},
-                     {QStringLiteral("flag"), flag}});
+                     {QStringLiteral("db"), databaseText(db)}});
   return value;
 }
 
-void kvnConsoleService::queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag)
+void kvnConsoleService::queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep)
 {
   if (journalOn())
     note("queueCommand",
          QJsonObject{{QStringLiteral("command"), journalText(command, {})},
                      {QStringLiteral("echo"), echo},
                      {QStringLiteral("db"), databaseText(db)},
-                     {QStringLiteral("timeStep"), timeStep},
-                     {QStringLiteral("flag"), flag}});
+                     {QStringLiteral("timeStep"), timeStep}});
   Queued item;
   item.id = ++m_queueSerial;
   item.text = command;
@@ -217,14 +215,12 @@ void kvnConsoleService::queueCommand(const QString& command, bool echo, OdRxObje
     item.db = db;
   item.timeStep = qMax(0, timeStep);
   item.queued.start();
-  item.flag = flag;
   m_queue.push_back(std::move(item));
   scheduleQueue();
 }
 
-OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject* db, bool flag)
+OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject* db)
 {
-  Q_UNUSED(flag);
   const bool typed = std::exchange(m_nextRunTyped, false);
   m_lastSecret.clear();
   const kvnCommandText parsed = kvnCommandText::parse(text);
@@ -443,13 +439,13 @@ void kvnConsoleService::runQueueStep()
     m_queue.pop_front();
     m_timedId = 0;
     m_nextRunTyped = item.typed;
-    runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get(), item.flag);
+    runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get());
   }
   else if (m_scriptActive)
   {
     QString line;
     if (takeScriptCommand(line))
-      runText(line, true, nullptr, false);
+      runText(line, true, nullptr);
   }
   scheduleQueue();
 }
@@ -463,11 +459,11 @@ void kvnConsoleService::runQueueNow()
     m_queueTimer.stop();
     m_timedId = 0;
     m_nextRunTyped = item.typed;
-    runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get(), item.flag);
+    runText(item.text, item.echo, item.fromDrop ? dropDatabase() : item.db.get());
   }
 }
 
-QString kvnConsoleService::evaluateExpressions(const QString& text, bool flag)
+QString kvnConsoleService::evaluateExpressions(const QString& text)
 {
   // "$(getvar,NAME)" reads a variable of the current drawing; other
   // expressions are not known here and give nothing.
@@ -499,7 +495,7 @@ QString kvnConsoleService::evaluateExpressions(const QString& text, bool flag)
   }
   result += text.mid(last);
   if (journalOn())
-    note("evaluateExpressions", QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("flag"), flag}}, result);
+    note("evaluateExpressions", QJsonObject{{QStringLiteral("text"), text}}, result);
   return result;
 }
 
@@ -778,7 +774,7 @@ int kvnConsoleService::InputHelper::modifierFlags(int& flags, Qt::KeyboardModifi
   return flags;
 }
 
-kvnIInputHelper* kvnConsoleService::inputHelper()
+IkvnInputHelper* kvnConsoleService::inputHelper()
 {
   if (journalOn())
     note("inputHelper");
@@ -792,10 +788,10 @@ QWidget* kvnConsoleService::consoleWidget(OdRxObject* db)
   return m_dock ? m_dock->widget() : nullptr;
 }
 
-void kvnConsoleService::handOverText(const QString& text, int flag)
+void kvnConsoleService::handOverText(const QString& text)
 {
   if (journalOn())
-    note("handOverText", QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("flag"), flag}});
+    note("handOverText", QJsonObject{{QStringLiteral("text"), text}});
   if (m_depth > 0)
     m_input->deliverInput(text);
 }

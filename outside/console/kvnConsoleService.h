@@ -49,9 +49,9 @@ public:
   void unregisterCommands();
 
   // ---- Running commands
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override;
-  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag) override;
-  QString evaluateExpressions(const QString& text, bool flag) override;
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override;
+  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep) override;
+  QString evaluateExpressions(const QString& text) override;
   QMap<QString, QString> commandTable() const override;
   void setCommandResult(const OdString& text) override;
   OdString storedCommandResult() const override;
@@ -82,11 +82,11 @@ public:
   QObject* databaseObject(OdRxObject* db, bool create) override;
   QObject* inputReceiver(int eventType, OdRxObject* db) override;
   OdEdCommandContext* commandContextOf(OdRxObject* db) override;
-  kvnIInputHelper* inputHelper() override;
+  IkvnInputHelper* inputHelper() override;
   QWidget* consoleWidget(OdRxObject* db) override;
   // Unless the application object's property "ConsoleLinesToStandardOutput" is false.
   bool linesToStandardOutput() const override;
-  void handOverText(const QString& text, int flag) override;
+  void handOverText(const QString& text) override;
 
   // ---- Answers from views
   IkvnPendingPrompt pendingPrompt(OdRxObject* db) const override;
@@ -113,7 +113,7 @@ public:
   bool commandTransformsObject(const OdDbObjectId& id) const override;
 
   // ---- Tool panels
-  void showToolPanel(OdRxObject* db, OdPropSource* source, bool flag) override;
+  void showToolPanel(OdRxObject* db, OdPropSource* source, bool asToolbar) override;
   void removeToolPanel(OdRxObject* db, OdPropSource* source) override;
   void refreshToolPanels() override;
 
@@ -256,7 +256,6 @@ private:
     // It runs at least timeStep ms after it was queued.
     int timeStep = 0;
     QElapsedTimer queued;
-    bool flag = false;
     // Entered at the command line.
     bool typed = false;
   };
@@ -268,7 +267,7 @@ private:
     bool typed = false;
   };
 
-  OdVariant runText(const QString& text, bool echo, OdRxObject* db, bool flag);
+  OdVariant runText(const QString& text, bool echo, OdRxObject* db);
   // Runs the command, the variable or the name a reactor of the stack may
   // answer, and tells its end on the console; true when it failed.
   bool executeNamed(OdEdCommandStack* stack, OdEdCommand* command, OdEdCommandContext* context, OdDbDatabase* pDb,
@@ -305,7 +304,7 @@ private:
   int m_untitled = 0;
   OdSmartPtr<kvnConsoleCommandContext> m_sessionContext;
   // Shift 1, Ctrl 4 (nested picking), Alt 8.
-  class InputHelper : public kvnIInputHelper
+  class InputHelper : public IkvnInputHelper
   {
   public:
     int modifierFlags(int& flags, Qt::KeyboardModifiers modifiers, int reserved, int mask) const override;

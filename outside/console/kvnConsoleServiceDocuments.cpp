@@ -441,7 +441,7 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
   // The drawing's windows and tabs take the new name.
   if (renamed)
     if (IkvnViewSystem* views = getViewSystem())
-      views->refreshWindows(doc->database(), false);
+      views->refreshWindows(doc->database());
   output(QStringLiteral("Saved \"%1\".").arg(absolute));
   broadcast("drawing_history_changed", absolute);
   return true;
@@ -545,7 +545,7 @@ void kvnConsoleService::refreshSelection(OdRxObject* db)
   if (!doc)
     return;
   if (IkvnViewSystem* views = getViewSystem())
-    views->updateViews(doc->database(), false);
+    views->updateViews(doc->database());
   broadcast("selection_changed", doc->path);
 }
 

@@ -42,10 +42,11 @@
 // ---------------------------------------------------------------------------
 // Tool panels
 
-void kvnConsoleService::showToolPanel(OdRxObject* db, OdPropSource* source, bool flag)
+void kvnConsoleService::showToolPanel(OdRxObject* db, OdPropSource* source, bool asToolbar)
 {
   if (journalOn())
-    note("showToolPanel", QJsonObject{{QStringLiteral("db"), databaseText(db)}, {QStringLiteral("flag"), flag}});
+    note("showToolPanel",
+         QJsonObject{{QStringLiteral("db"), databaseText(db)}, {QStringLiteral("toolbar"), asToolbar}});
   kvnConsoleDocument* doc = resolve(db);
   if (!doc || !source || doc->panels.contains(source))
     return;
@@ -262,7 +263,7 @@ void kvnConsoleService::refreshDisplay(OdRxObject* db)
   kvnConsoleDocument* doc = resolve(db);
   if (IkvnViewSystem* views = getViewSystem())
     if (doc)
-      views->updateViews(doc->database(), false);
+      views->updateViews(doc->database());
 }
 
 void kvnConsoleService::entitiesChanged(OdRxObject* db)

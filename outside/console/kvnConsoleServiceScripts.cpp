@@ -102,7 +102,7 @@ void kvnConsoleService::typedLine(const QString& text)
   }
   if (text.trimmed().isEmpty())
     return;
-  queueCommand(text, true, nullptr, 0, false);
+  queueCommand(text, true, nullptr, 0);
   m_queue.back().typed = true;
 }
 

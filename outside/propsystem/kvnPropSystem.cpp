@@ -208,7 +208,7 @@ void kvnPropSystem::forgetDatabase(const OdDbDatabase* pDb)
   }
 }
 
-void kvnPropSystem::refreshPalette(OdRxObject* db, bool flag)
+void kvnPropSystem::refreshPalette(OdRxObject* db)
 {
   OdRxObject* pDb = resolve(db);
   m_shownDb = pDb;
@@ -251,7 +251,6 @@ void kvnPropSystem::refreshPalette(OdRxObject* db, bool flag)
   if (kvnCallJournal::isEnabled())
   {
     QJsonObject args;
-    args.insert(QStringLiteral("flag"), flag);
     args.insert(QStringLiteral("hasDatabase"), pDb != nullptr);
     kvnCallJournal::record(kModule, QStringLiteral("refreshPalette"), args, m_rows.size());
   }
@@ -267,7 +266,7 @@ void kvnPropSystem::shownObjectChanged(const OdDbObject* pObject)
     this,
     [this]() {
       m_refreshQueued = false;
-      refreshPalette(nullptr, true);
+      refreshPalette(nullptr);
     },
     Qt::QueuedConnection);
 }
@@ -463,7 +462,7 @@ QString kvnPropSystem::applyEdit(const QString& key, const QString& shown)
 {
   const QString message = writeEdit(key, shown);
   // The row shows the object's value again, changed or not.
-  refreshPalette(m_shownDb, true);
+  refreshPalette(m_shownDb);
   return message;
 }
 
@@ -636,7 +635,7 @@ bool kvnPropSystem::setHotGripPath(OdRxObject* db, const OdDbFullSubentPath& pat
   }
   if (changed)
     if (IkvnServices* app = IkvnServices::instance())
-      app->broadcastRefresh(kHotGripChanged, text, 1);
+      app->broadcastRefresh(kHotGripChanged, text);
   return changed;
 }
 
@@ -661,7 +660,7 @@ void kvnPropSystem::refresh(const QString& topic, const QString& data)
 {
   const QString t = normalizedTopic(topic);
   if (t == normalizedTopic(kSelectionChanged) || t == normalizedTopic(kDatabaseChanged))
-    refreshPalette(nullptr, true);
+    refreshPalette(nullptr);
   else if (t == normalizedTopic(kDatabaseClosed))
   {
     IkvnConsole* console = getConsole();
@@ -669,7 +668,7 @@ void kvnPropSystem::refresh(const QString& topic, const QString& data)
     OdDbDatabase* pShown = OdDbDatabase::cast(m_shownDb).get();
     if (pShown && !open.contains(pShown))
       forgetDatabase(pShown);
-    refreshPalette(nullptr, true);
+    refreshPalette(nullptr);
   }
   else if (t == normalizedTopic(kHotGripChanged) || t == normalizedTopic(kPropsRowChanged))
   {

@@ -78,7 +78,7 @@ public:
   ~kvnPropSystem() override;
 
   // ---- IkvnPropSystem
-  void refreshPalette(OdRxObject* db, bool flag) override;
+  void refreshPalette(OdRxObject* db) override;
   OdDbSelectionSetPtr paletteSelection(int flags) override;
   OdDbFullSubentPathArray currentSubentPart(OdRxObject* db) override;
   QString subentPathText(const OdDbFullSubentPath& path) const override;

@@ -345,7 +345,8 @@ QPixmap kvnPhysicsRenderService::loadImage(const QString& path) const
 }
 
 bool kvnPhysicsRenderService::renderMaterialFromXML(OdRxObject* db, const QString& path, OdDbObjectId& material,
-                                                    bool flag, const QMap<QString, QString>& maps)
+                                                    bool updateSameName,
+                                                    const QMap<QString, QString>& maps)
 {
   material = OdDbObjectId();
   kvnMaterialDescription description;
@@ -358,7 +359,7 @@ bool kvnPhysicsRenderService::renderMaterialFromXML(OdRxObject* db, const QStrin
   {
     description.replaceMaps(maps);
     QString handle;
-    ok = buildOnGuiThread(db, description, OdDbObjectId(), flag, material, handle, error);
+    ok = buildOnGuiThread(db, description, OdDbObjectId(), updateSameName, material, handle, error);
   }
   else
     error = tr("\"%1\": %2").arg(path, error);
@@ -368,13 +369,15 @@ bool kvnPhysicsRenderService::renderMaterialFromXML(OdRxObject* db, const QStrin
     m_pSession->report(tr("Tavisto: %1").arg(error));
   }
   m_pSession->journal(QStringLiteral("renderMaterialFromXML"),
-                      QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("flag"), flag}},
+                      QJsonObject{{QStringLiteral("path"), path},
+                                  {QStringLiteral("updateSameName"), updateSameName}},
                       ok ? QJsonValue(material.getHandle().ascii().toQString()) : QJsonValue(false));
   return ok;
 }
 
 bool kvnPhysicsRenderService::buildMaterial(OdRxObject* db, const QString& materialText, OdDbObjectId* material,
-                                            bool flag, const QMap<QString, QString>& maps)
+                                            bool updateSameName,
+                                            const QMap<QString, QString>& maps)
 {
   kvnMaterialDescription description;
   QString error;
@@ -384,7 +387,8 @@ bool kvnPhysicsRenderService::buildMaterial(OdRxObject* db, const QString& mater
   if (ok)
   {
     description.replaceMaps(maps);
-    ok = buildOnGuiThread(db, description, material ? *material : OdDbObjectId(), flag, result, handle, error);
+    ok = buildOnGuiThread(db, description, material ? *material : OdDbObjectId(), updateSameName, result,
+                          handle, error);
   }
   if (ok && material)
     *material = result;
@@ -398,7 +402,7 @@ bool kvnPhysicsRenderService::buildMaterial(OdRxObject* db, const QString& mater
   }
   m_pSession->journal(QStringLiteral("buildMaterial"),
                       QJsonObject{{QStringLiteral("name"), description.name},
-                                  {QStringLiteral("flag"), flag},
+                                  {QStringLiteral("updateSameName"), updateSameName},
                                   {QStringLiteral("guiThread"), QThread::currentThread() == thread()}},
                       ok ? QJsonValue(handle) : QJsonValue(false));
   return ok;

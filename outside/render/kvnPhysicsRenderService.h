@@ -13,8 +13,8 @@
 // a render starts.
 //
 // renderMaterialFromXML and buildMaterial take the material XML of
-// kvnMaterialXml.h; with the flag a material of the same name is updated in
-// place, else the new one gets a free name ("Oak (2)"). buildMaterial updates
+// kvnMaterialXml.h; with updateSameName a material of the same name is
+// updated in place, else the new one gets a free name ("Oak (2)"). buildMaterial updates
 // the material its id argument names, when it names one.
 //
 // buildMaterial may be called on any thread: the XML is parsed there and the
@@ -72,9 +72,9 @@ public:
   bool isFrameComplete() const override;
   int progressCount() const override;
   QPixmap loadImage(const QString& path) const override;
-  bool renderMaterialFromXML(OdRxObject* db, const QString& path, OdDbObjectId& material, bool flag,
+  bool renderMaterialFromXML(OdRxObject* db, const QString& path, OdDbObjectId& material, bool updateSameName,
                              const QMap<QString, QString>& maps) override;
-  bool buildMaterial(OdRxObject* db, const QString& materialText, OdDbObjectId* material, bool flag,
+  bool buildMaterial(OdRxObject* db, const QString& materialText, OdDbObjectId* material, bool updateSameName,
                      const QMap<QString, QString>& maps) override;
   QMap<QString, QString> prepareMaps(const QString& xmlPath, const QString& imagesFolder) override;
   bool isActive() const override;

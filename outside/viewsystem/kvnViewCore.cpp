@@ -1088,7 +1088,7 @@ bool kvnViewCore::isGridVisible() const
   return m_grid;
 }
 
-IDynamicDrawablesManager* kvnViewCore::dynamicDrawablesManager()
+IkvnDynamicDrawablesManager* kvnViewCore::dynamicDrawablesManager()
 {
   journal("IkvnView::dynamicDrawablesManager");
   return &m_dynamicDrawables;

@@ -35,7 +35,7 @@ class kvnViewWidget;
 
 // The dynamic drawables of one view: a known entity is shown; in render
 // regenerations every one is.
-class kvnDynamicDrawables : public IDynamicDrawablesManager, public IDynamicDrawablesView
+class kvnDynamicDrawables : public IkvnDynamicDrawablesManager, public IkvnDynamicDrawablesView
 {
 public:
   explicit kvnDynamicDrawables(const IkvnView* view) : m_pView(view) {}
@@ -43,7 +43,7 @@ public:
   void forgetDrawable(const OdDbObjectId& id) override;
   bool isKnown(const OdDbObjectId& id) const override;
   bool isShown(const OdDbObjectId& id) const override;
-  IDynamicDrawablesView* view() override { return this; }
+  IkvnDynamicDrawablesView* view() override { return this; }
   OdGsView* graphicsView() const override;
   bool showsAllInRender() const override { return true; }
 
@@ -168,7 +168,7 @@ public:
   bool isBusy() const override;
   void setGridVisible(bool visible) override;
   bool isGridVisible() const override;
-  IDynamicDrawablesManager* dynamicDrawablesManager() override;
+  IkvnDynamicDrawablesManager* dynamicDrawablesManager() override;
   void closeView() override;
   QString kindText() const override;
   QCursor viewCursor() const override;

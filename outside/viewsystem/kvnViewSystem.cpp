@@ -250,7 +250,7 @@ bool kvnViewSystem::documentWindowMayClose(kvnViewCore* view)
   pConsole->openDatabases(open);
   if (!open.contains(view->drawing()))
     return true;
-  pConsole->queueCommand(QStringLiteral("close"), false, view->drawing(), 0, false);
+  pConsole->queueCommand(QStringLiteral("close"), false, view->drawing(), 0);
   return false;
 }
 
@@ -575,13 +575,9 @@ IkvnView* kvnViewSystem::viewOfWidget(QWidget* widget)
   return nullptr;
 }
 
-void kvnViewSystem::updateViews(OdRxObject* db, bool flag)
+void kvnViewSystem::updateViews(OdRxObject* db)
 {
-  KVN_VIEW_JOURNAL("IkvnViewSystem::updateViews", [&] {
-    QJsonObject a = dbArgs(db);
-    a.insert(QStringLiteral("flag"), flag);
-    return a;
-  }());
+  KVN_VIEW_JOURNAL("IkvnViewSystem::updateViews", dbArgs(db));
   OdDbDatabase* pDb = resolve(db);
   if (pDb)
     syncSelection(pDb);
@@ -589,13 +585,9 @@ void kvnViewSystem::updateViews(OdRxObject* db, bool flag)
     view->invalidateImage();
 }
 
-void kvnViewSystem::refreshViews(OdRxObject* db, int flag)
+void kvnViewSystem::refreshViews(OdRxObject* db)
 {
-  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshViews", [&] {
-    QJsonObject a = dbArgs(db);
-    a.insert(QStringLiteral("flag"), flag);
-    return a;
-  }());
+  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshViews", dbArgs(db));
   OdDbDatabase* pDb = resolve(db);
   for (kvnViewCore* view : viewsOf(pDb))
     view->regenerate();
@@ -645,24 +637,16 @@ void kvnViewSystem::objectAppended(const OdDbObjectId& id, int flags)
     view->appendDrawable(id);
 }
 
-void kvnViewSystem::notifyDrawingRescaled(OdRxObject* db, bool flag)
+void kvnViewSystem::notifyDrawingRescaled(OdRxObject* db)
 {
-  KVN_VIEW_JOURNAL("IkvnViewSystem::notifyDrawingRescaled", [&] {
-    QJsonObject a = dbArgs(db);
-    a.insert(QStringLiteral("flag"), flag);
-    return a;
-  }());
+  KVN_VIEW_JOURNAL("IkvnViewSystem::notifyDrawingRescaled", dbArgs(db));
   for (kvnViewCore* view : viewsOf(resolve(db)))
     view->regenerate();
 }
 
-void kvnViewSystem::refreshWindows(OdRxObject* db, bool flag)
+void kvnViewSystem::refreshWindows(OdRxObject* db)
 {
-  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshWindows", [&] {
-    QJsonObject a = dbArgs(db);
-    a.insert(QStringLiteral("flag"), flag);
-    return a;
-  }());
+  KVN_VIEW_JOURNAL("IkvnViewSystem::refreshWindows", dbArgs(db));
   OdDbDatabase* pDb = db ? resolve(db) : nullptr;
   for (kvnViewCore* view : viewsOf(pDb))
     if (view->kind() == kvnViewCore::kDocument)
@@ -717,7 +701,7 @@ void kvnViewSystem::showSelected(bool selected, const OdDbObjectId& id)
     view->setHighlighted(id, selected);
 }
 
-bool kvnViewSystem::applyNamedView(const QString& name, OdRxObject* db, int flags, int options)
+bool kvnViewSystem::applyNamedView(const QString& name, OdRxObject* db)
 {
   OdDbObjectId record;
   const bool found = viewRecordByName(record, name, db);
@@ -745,8 +729,6 @@ bool kvnViewSystem::applyNamedView(const QString& name, OdRxObject* db, int flag
   KVN_VIEW_JOURNAL("IkvnViewSystem::applyNamedView", [&] {
     QJsonObject a = dbArgs(db);
     a.insert(QStringLiteral("name"), name);
-    a.insert(QStringLiteral("flags"), flags);
-    a.insert(QStringLiteral("options"), options);
     return a;
   }(), found);
   return found;

@@ -45,17 +45,17 @@ public:
   IkvnView* activeView() override;
   IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) override;
   IkvnView* viewOfWidget(QWidget* widget) override;
-  void updateViews(OdRxObject* db, bool flag) override;
-  void refreshViews(OdRxObject* db, int flag) override;
+  void updateViews(OdRxObject* db) override;
+  void refreshViews(OdRxObject* db) override;
   void redrawObject(const OdDbObjectId& id, OdRxObject* db) override;
   void redrawViews(OdRxObject* db) override;
   void databaseModified(OdRxObject* db) override;
   void objectAppended(const OdDbObjectId& id, int flags) override;
-  void notifyDrawingRescaled(OdRxObject* db, bool flag) override;
-  void refreshWindows(OdRxObject* db, bool flag) override;
+  void notifyDrawingRescaled(OdRxObject* db) override;
+  void refreshWindows(OdRxObject* db) override;
   void setSelectionDisplay(bool display, int flags) override;
   void showSelected(bool selected, const OdDbObjectId& id) override;
-  bool applyNamedView(const QString& name, OdRxObject* db, int flags, int options) override;
+  bool applyNamedView(const QString& name, OdRxObject* db) override;
   OdDbObjectId currentNamedView(OdRxObject* db) const override;
   bool viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const override;
   bool viewImageFrame(const OdDbObjectId& record, int& width, int& height, double rect[4],
@@ -86,9 +86,7 @@ public:
 
   using IkvnViewSystem::redrawObject;
   using IkvnViewSystem::showSelected;
-  using IkvnViewSystem::updateViews;
   using IkvnViewSystem::viewOfDatabase;
-  using IkvnViewSystem::applyNamedView;
 
   QImage viewImage(IkvnView* view, bool overlay) override;
   QImage drawingImage(OdRxObject* db, int width, int height) override;

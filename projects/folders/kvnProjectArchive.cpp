@@ -29,7 +29,7 @@ public:
   explicit Progress(const QString& title)
   {
     if (IkvnMessages* app = kvnFindService<IkvnMessages>())
-      m_window = app->createProgressWindow(title, false);
+      m_window = app->createProgressWindow(title);
   }
   void operator()(int index, int count, const QString& name)
   {
@@ -43,7 +43,7 @@ public:
   }
 
 private:
-  OdSharedPtr<kvnIProgressWindow> m_window;
+  OdSharedPtr<IkvnProgressWindow> m_window;
   int m_tenth = -1;
 };
 

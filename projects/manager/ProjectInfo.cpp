@@ -94,7 +94,7 @@ void ProjectInfo::echoToBimModule(const QString& key, const QVariant& value) con
   const bool isName = key == QLatin1String("Name");
   if (!isName && key != QLatin1String("Description"))
     return;
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   if (!bim || !getProjectManager())
     return;
   const OdString text = OdString::fromQString(value.toString());

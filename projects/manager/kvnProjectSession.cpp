@@ -139,7 +139,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
   const QString current = this->projectFile();
   if (!current.isEmpty() && !asNewProject)
     if (IkvnServices* app = IkvnServices::instance())
-      app->broadcastRefresh(QLatin1String(kHistoryTopic), current, 0);
+      app->broadcastRefresh(QLatin1String(kHistoryTopic), current);
   if (!name.isEmpty())
     setProjectInfoValue(QStringLiteral("Name"), name.toQString());
   if (!description.isEmpty())
@@ -338,7 +338,7 @@ bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
   setCurrentProjectFile(path);
   m_project->filesManager()->packBackInto(path);
   if (IkvnServices* app = IkvnServices::instance())
-    app->broadcastRefresh(QLatin1String(kHistoryTopic), path, 0);
+    app->broadcastRefresh(QLatin1String(kHistoryTopic), path);
   return true;
 }
 

@@ -97,10 +97,9 @@ void _openproject_cmd::execute(OdEdCommandContext*)
   if (path.isEmpty() || !projects || !projects->saveProject())
     return;
   IkvnMessages* messages = kvnFindService<IkvnMessages>();
-  OdSharedPtr<kvnIProgressWindow> progress =
-    messages ? messages->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName(),
-                                              false)
-             : OdSharedPtr<kvnIProgressWindow>();
+  OdSharedPtr<IkvnProgressWindow> progress =
+    messages ? messages->createProgressWindow(tr("Opening Project") + QLatin1Char(' ') + QFileInfo(path).fileName())
+             : OdSharedPtr<IkvnProgressWindow>();
   projects->openProject(od(path), OdString(), OdString(), false, false, true);
 }
 

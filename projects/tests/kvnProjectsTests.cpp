@@ -39,7 +39,7 @@ namespace
 class FakeBimModule : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIBimModule)
+  Q_INTERFACES(IkvnBimModule)
 
 public:
   bool hasProject = true;

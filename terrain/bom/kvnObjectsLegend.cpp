@@ -49,7 +49,7 @@ void queueRebuild(OdDbDatabase* pDb, const OdDbObjectId& legendId)
   IkvnConsole* console = getConsole();
   if (!app || !console || !pDb)
     return;
-  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(legendId), false, pDb, 0, false);
+  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(legendId), false, pDb, 0);
 }
 
 // One cell's text, look and margins; margins below 0 are the style's.

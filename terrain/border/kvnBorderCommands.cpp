@@ -66,7 +66,7 @@ void warnPendingTransactions(const QString& title)
 void refreshPalette(OdDbDatabase* pDb)
 {
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(pDb, true);
+    props->refreshPalette(pDb);
 }
 
 kvnDbBorderPtr openMainBorderForWrite(OdDbDatabase* pDb)

@@ -326,7 +326,7 @@ bool kvnMaterialUICollector::setMaterialTabProperty(OdDbDatabase* database, cons
       // The category comes from the drawing: it goes in as one quoted word.
       const QString folder = data.category.isEmpty() ? QStringLiteral("Materials")
                                                      : QStringLiteral("Materials/") + data.category;
-      console->runCommandNow(kvnCommandWithPath(QString::fromLatin1(kvnCmdSetObject), folder), false, database, false);
+      console->runCommandNow(kvnCommandWithPath(QString::fromLatin1(kvnCmdSetObject), folder), false, database);
       lastChooserEnd() = now();
       path = console->storedCommandResult().toQString();
       if (path.isEmpty())

@@ -17,5 +17,5 @@ void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag)
   if (selection.isNull() || !selection->isMember(entity->objectId()))
     return;
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, flag);
+    props->refreshPalette(db);
 }

@@ -122,8 +122,8 @@ void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CB
   bom.assignId(db);
 }
 
-// The properties palette shows the entity again (refreshPalette's flag as
-// given) when it is in the console's working selection; nothing for an entity
+// The properties palette shows the entity again (the flag is not read) when
+// it is in the console's working selection; nothing for an entity
 // outside a drawing or erased, or without a console or palette.
 void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag);
 

@@ -317,8 +317,7 @@ void kvnDbBuilding::updateModifiedEntity()
     return;
   for (const OdDbObjectId& id : m_patioIds)
     if (id.isValid() && !id.isErased())
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
-                            false);
+      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0);
 }
 
 OdResult kvnDbBuilding::subClose()

@@ -140,7 +140,7 @@ void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     console->runCommandNow(QStringLiteral("BuildTerrain ") +
                              (identities && !run.border().isNull() ? identities->objectReference(run.border())
                                                                    : QString()),
-                           false, pDb.get(), false);
+                           false, pDb.get());
 }
 
 void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)

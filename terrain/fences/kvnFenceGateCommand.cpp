@@ -132,7 +132,7 @@ void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   fence->recordGraphicsModified(true);
   gate.saveToSettings(db);
   if (IkvnConsole* console = getConsole())
-    console->queueCommand(QStringLiteral("FenceGate"), false, db.get(), 0, false);
+    console->queueCommand(QStringLiteral("FenceGate"), false, db.get(), 0);
 }
 
 bool kvnFenceGateCommand::getPropertyValues(OdPropContext& root) const

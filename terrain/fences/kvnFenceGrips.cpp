@@ -100,8 +100,7 @@ void kvnDbFence::requestRebuild()
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;
-  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0,
-                        false);
+  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0);
 }
 
 OdResult kvnDbFence::subGetGripPoints(OdGePoint3dArray& points) const

@@ -14,7 +14,7 @@ bool kvnRegisterSiteBimProduct(kvnADbBimProduct& product, const OdDbObject& obje
   const kvn::bim::GlobalId& id = product.getGlobalId();
   if (std::all_of(id.begin(), id.end(), [](char c) { return c == 0; }))
     product.setGlobalId(kvn::bim::generateGloballyUniqueId());
-  kvnIBimModule* bim = getBimModule();
+  IkvnBimModule* bim = getBimModule();
   if (!bim)
     return false;
   OdDbDatabase* db = object.database() ? object.database() : owner.database();

@@ -47,7 +47,7 @@ public:
 
   // ---- The terrain modeller service
   OdDbObjectId getMainBorderId(OdDbDatabase* pDb) override;
-  bool getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool flag) const override;
+  bool getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool useBase) const override;
   bool getClickedPointElevation(OdDbDatabasePtr pDb, const OdGePoint3d& picked, OdGePoint3d& result) const override;
   void lockMainBorderReactor(OdDbDatabase* pDb) const override;
   void unlockMainBorderReactor(OdDbDatabase* pDb) const override;

@@ -15,13 +15,13 @@ OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase* pDb)
   return kvnDbBorder::getMainBorderId(pDb);
 }
 
-bool kvnTerrainModeller::getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool flag) const
+bool kvnTerrainModeller::getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool useBase) const
 {
   // No smart pointer of the border's class: its count of references would be
   // shared by every thread asking.
   const OdRxObject* object = border.get();
   return object && object->isKindOf(kvnDbBorder::desc()) &&
-         static_cast<const kvnDbBorder*>(object)->getElevation(x, y, z, flag);
+         static_cast<const kvnDbBorder*>(object)->getElevation(x, y, z, useBase);
 }
 
 bool kvnTerrainModeller::getClickedPointElevation(OdDbDatabasePtr pDb, const OdGePoint3d& picked,
@@ -56,7 +56,7 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
                       QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
                       QMessageBox::Warning, QMessageBox::Ok, 0);
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(pDb, true);
+    props->refreshPalette(pDb);
 }
 
 bool kvnTerrainModeller::afterCopy(OdDbEntity* clone, OdDbDatabase* pDb)

@@ -230,7 +230,7 @@ void rebuildLater(OdDbDatabase* pDb, kvnDbPatioPtr& patio)
   if (app && console)
     console->queueCommand(kvnCommandWithReference(QString::fromLatin1(kvnCmdInvalidateEntity),
                                                   app->objectReference(patioId)),
-                          false, pDb, 0, false);
+                          false, pDb, 0);
 }
 
 // The patio the user picks in the drawing, changed by change(patio) and

@@ -59,7 +59,7 @@ QString kvnRunContentCatalog(OdDbDatabase* db, const QString& command)
   if (!console)
     return QString();
   console->clearCommandResult();
-  console->runCommandNow(command, false, db, false);
+  console->runCommandNow(command, false, db);
   // The catalog names the items it found by scanning a folder by their
   // absolute paths: one inside the library is answered relative to it, as
   // the other items are (one elsewhere stays as it is, to be refused).

@@ -308,8 +308,7 @@ void kvnDbPlaceObjectOnSurface::updateOwner()
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;
-  console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(m_filed.ownerId), false, database(),
-                         false);
+  console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(m_filed.ownerId), false, database());
 }
 
 kvnPlaceObjectManager* kvnDbPlaceObjectOnSurface::openOwner(OdDb::OpenMode mode, OdDbObjectPtr& holder) const

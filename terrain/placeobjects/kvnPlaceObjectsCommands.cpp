@@ -691,8 +691,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
           manager->addPlacedObject(object->objectId());
       }
       if (at.ownerCutsHoles && console && app)
-        console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(at.ownerId), false, db.get(),
-                               false);
+        console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(at.ownerId), false, db.get());
       endRun.placed = true;
       if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
         done = true;

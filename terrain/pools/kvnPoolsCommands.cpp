@@ -202,7 +202,7 @@ void kvnSwimPoolCommand::secondPhase(OdDbDatabase* pDb)
   kvnDbBorder::resumeReactor(pDb, token, false);
   if (s.InsertMode == int(kvnOdDbSplineStaticEx::InsertMulti))
     if (IkvnConsole* console = getConsole())
-      console->queueCommand(QStringLiteral("SwimPool"), false, pDb, 0, false);
+      console->queueCommand(QStringLiteral("SwimPool"), false, pDb, 0);
 }
 
 bool kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve)

@@ -80,7 +80,7 @@ void kvnSwimPoolHopperCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (drawn)
   {
     if (IkvnPropSystem* props = getPropSystem())
-      props->refreshPalette(db.get(), true);
+      props->refreshPalette(db.get());
     pool->setHopper(OdDbCurvePtr(outline.get()), s.HopperDepth);
   }
   // The drawn outline was never in the drawing: the pool keeps its own copy.

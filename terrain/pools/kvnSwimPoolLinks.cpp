@@ -39,7 +39,7 @@ void queueInvalidate(const OdDbObjectId& id, OdDbDatabase* db)
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (app && console)
-    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, db, 0, false);
+    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, db, 0);
 }
 
 } // namespace

@@ -467,8 +467,7 @@ void kvnDbRoad::modified(const OdDbObject* pObject)
   if (!console || !app)
     return;
   m_joinRebuildQueued = true;
-  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0,
-                        false);
+  console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, database(), 0);
 }
 
 OdResult kvnDbRoad::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags)

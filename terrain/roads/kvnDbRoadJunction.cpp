@@ -262,8 +262,7 @@ OdResult kvnDbRoadJunction::subTransformBy(const OdGeMatrix3d& xform)
   IkvnConsole* console = getConsole();
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!id.isNull() && console && app)
-    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
-                          false);
+    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0);
   return eOk;
 }
 

@@ -431,7 +431,7 @@ OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
     IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     if (console && app)
       console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, nullptr,
-        0, false);
+        0);
   }
   return kvnDbOffsetTerrainZone::subTransformBy(xform);
 }

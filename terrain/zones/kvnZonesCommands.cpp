@@ -228,7 +228,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     zone->setParams(0, levels, equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), false);
     zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(o.centralShape), false);
     if (IkvnPropSystem* props = getPropSystem())
-      props->refreshPalette(db.get(), true);
+      props->refreshPalette(db.get());
     {
       std::unique_ptr<QSettings> local;
       QSettings& s = kvnCommandSettings(local);
@@ -360,7 +360,7 @@ void drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, const Apply& apply)
     drawn = nullptr;
   }
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, true);
+    props->refreshPalette(db);
   zone = Zone::cast(drawn);
   if (zone.isNull())
     return;
@@ -508,7 +508,7 @@ void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (IkvnConsole* console = getConsole())
     console->selectionChanged(border.database());
   if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(db, true);
+    props->refreshPalette(db);
 }
 
 // ---- Pond

@@ -108,7 +108,7 @@ TEST_F(EditorWidgetTest, ANewWidgetHasOnlyCreateAddCutAndThePanelEnabled)
   QSpinBox* ms = m_editor->findChild<QSpinBox*>(QStringLiteral("millisecond"));
   EXPECT_FALSE(ms->isEnabled());
   EXPECT_EQ(ms->maximum(), 10800000);
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
   QCoreApplication::processEvents();
   EXPECT_EQ(selectorTexts(), QStringList{"None"});
   EXPECT_FALSE(button("remove")->isEnabled());
@@ -408,7 +408,7 @@ TEST_F(EditorWidgetTest, TheRefreshTopicsSelectAndReloadAsked)
   m_editor->findChild<QComboBox*>(QStringLiteral("animationSelector"))->setCurrentIndex(1);
   ASSERT_EQ(kvnAnimator::globalEditingAnimationId(), walk);
 
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString());
   EXPECT_TRUE(kvnAnimator::globalEditingAnimationId().isNull());
   newAnimation(QStringLiteral("Later"));
   EXPECT_EQ(selectorTexts(), (QStringList{"None", "Walk"}));
@@ -416,14 +416,14 @@ TEST_F(EditorWidgetTest, TheRefreshTopicsSelectAndReloadAsked)
   EXPECT_EQ(selectorTexts(), (QStringList{"None", "Walk", "Later"}));
 
   // Any selection change brings back the animation remembered for the drawing.
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:selection_changed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:selection_changed>"), QString());
   EXPECT_EQ(kvnAnimator::globalEditingAnimationId(), walk);
   QCoreApplication::processEvents();
   EXPECT_EQ(currentSelectorText(), QStringLiteral("Walk"));
 
   setCurrentCut(-1);
   button("remove")->setEnabled(false);
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:layout_changed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:layout_changed>"), QString());
   EXPECT_EQ(kvnAnimator::globalEditingAnimationId(), walk);
 }
 
@@ -435,12 +435,12 @@ TEST_F(EditorWidgetTest, EachDrawingBringsBackItsAnimation)
   m_editor->findChild<QComboBox*>(QStringLiteral("animationSelector"))->setCurrentIndex(1);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   ASSERT_NE(db(), first);
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
   EXPECT_TRUE(kvnAnimator::globalEditingAnimationId().isNull());
   QCoreApplication::processEvents();
   EXPECT_EQ(selectorTexts(), QStringList{"None"});
   m_console->makeCurrent(first);
-  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString(), 1);
+  app()->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
   EXPECT_EQ(kvnAnimator::globalEditingAnimationId(), walk);
   QCoreApplication::processEvents();
   EXPECT_EQ(currentSelectorText(), QStringLiteral("Walk"));

@@ -127,7 +127,7 @@ protected:
     m_window->show();
     m_console.selection = OdDbSelectionSet::createObject(m_pDb.get());
     m_console.selection->append(m_animation);
-    getPropSystem()->refreshPalette(m_pDb.get(), true);
+    getPropSystem()->refreshPalette(m_pDb.get());
     QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
     return dock ? dock->findChild<QTreeWidget*>() : nullptr;
   }

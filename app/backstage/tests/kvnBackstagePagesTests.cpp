@@ -28,7 +28,7 @@ class kvnDrawingConsole : public kvnFakeConsole
 {
 public:
   bool makes = true;
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     if (makes && command.startsWith(QLatin1String("qnew \"")))
     {
@@ -36,7 +36,7 @@ public:
       file.open(QIODevice::WriteOnly);
       file.write("new drawing");
     }
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

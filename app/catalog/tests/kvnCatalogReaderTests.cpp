@@ -238,7 +238,7 @@ class Materials : public QObject, public IkvnPhysicsMaterialsModule
   Q_INTERFACES(IkvnPhysicsMaterialsModule)
 
 public:
-  struct Record : kvnIAdvancedMaterialWrapper
+  struct Record : IkvnAdvancedMaterialWrapper
   {
     QString name;
     QString displayName() const override { return name; }
@@ -246,12 +246,12 @@ public:
     QString thumbnailPath() const override { return QStringLiteral("thumbs/") + name + QStringLiteral(".png"); }
   };
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
     OdDbMaterialPtr material = id.safeOpenObject();
     auto* record = new Record;
     record->name = material->name().toQString();
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(record);
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(record);
   }
 };
 

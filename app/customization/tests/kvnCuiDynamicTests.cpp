@@ -66,7 +66,7 @@ protected:
   void broadcast(const char* topic, const QString& data)
   {
     kvnTestApplication::instance()->broadcastRefresh(QStringLiteral("<event-refresh:%1>").arg(QLatin1String(topic)),
-                                                     data, 1);
+                                                     data);
   }
 };
 } // namespace

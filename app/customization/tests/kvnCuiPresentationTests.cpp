@@ -16,7 +16,7 @@ class EvaluatingConsole : public kvnFakeConsole
 {
 public:
   QMap<QString, QString> values;
-  QString evaluateExpressions(const QString& text, bool) override { return values.value(text, text); }
+  QString evaluateExpressions(const QString& text) override { return values.value(text, text); }
 };
 
 class CuiPresentation : public kvnCuiGroupTest

@@ -133,7 +133,7 @@ class kvnCuiConsole : public kvnFakeConsole
 
 public:
   QMap<QString, QString> values;
-  QString evaluateExpressions(const QString& text, bool) override { return values.value(text, text); }
+  QString evaluateExpressions(const QString& text) override { return values.value(text, text); }
 };
 
 inline QString kvnCuiFixture(const char* name)

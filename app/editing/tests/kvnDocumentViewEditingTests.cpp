@@ -258,7 +258,7 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
       QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, nearEnd);
       QTimer::singleShot(0, [&] {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, elsewhere);
-        QTimer::singleShot(0, [] { getConsole()->handOverText(QString(), 0); });
+        QTimer::singleShot(0, [] { getConsole()->handOverText(QString()); });
       });
     });
     getConsole()->executeCommand(QStringLiteral("line"));
@@ -294,7 +294,7 @@ TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
       QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, nearEnd);
       QTimer::singleShot(0, [&] {
         modeWhileAsked = host->snapManager()->snapMode();
-        getConsole()->handOverText(QString(), 0);
+        getConsole()->handOverText(QString());
       });
     });
   });

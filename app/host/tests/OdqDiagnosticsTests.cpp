@@ -205,7 +205,6 @@ TEST_F(PlatformStartTest, theBridgeRunsCommandsAndFindsModules)
   bridge->postponeCommand(OD_T("regen"), false, nullptr, 30);
   EXPECT_EQ(m_console->last.kind, kvnFakeConsole::Queued);
   EXPECT_EQ(m_console->last.timeStep, 30);
-  EXPECT_FALSE(m_console->last.flag);
 
   touch(QDir(m_appFolder).filePath(QStringLiteral("kvnBridged_24.1_16.tx")));
   OdString name = OD_T("kvnBridged.tx");

@@ -44,7 +44,7 @@ class TestPropSystem : public QObject, public IkvnPropSystem
 
 public:
   QString currentText;
-  void refreshPalette(OdRxObject*, bool) override {}
+  void refreshPalette(OdRxObject*) override {}
   OdDbSelectionSetPtr paletteSelection(int) override { return OdDbSelectionSetPtr(); }
   OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override
   {

@@ -58,7 +58,7 @@ class FakePropSystem : public QObject, public IkvnPropSystem
 public:
   OdDbSelectionSetPtr selection;
 
-  void refreshPalette(OdRxObject*, bool) override {}
+  void refreshPalette(OdRxObject*) override {}
   OdDbSelectionSetPtr paletteSelection(int) override { return selection; }
   OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override { return OdDbFullSubentPathArray(); }
   QString subentPathText(const OdDbFullSubentPath&) const override { return QString(); }

@@ -101,7 +101,7 @@ TEST(kvnQueries, smallQueries)
   EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settingWithPathVariables("kvn/test/missing", "{User}/d"), QDir::homePath() + "/d");
   kvnFindService<IkvnAppSettings>()->settings().remove("kvn/test");
 
-  OdSharedPtr<kvnIProgressWindow> window = kvnFindService<IkvnMessages>()->createProgressWindow("Loading", false);
+  OdSharedPtr<IkvnProgressWindow> window = kvnFindService<IkvnMessages>()->createProgressWindow("Loading");
   ASSERT_NE(window.get(), nullptr);
   window->setText("Almost");
   // The one customisation manager: made on the first call, the registered service.

@@ -81,7 +81,7 @@ TEST(kvnApplication, registryWiring)
   QObject deaf;
   EXPECT_TRUE(app()->registerService("<event-refresh:TEST_TOPIC>", &subscriber));
   EXPECT_TRUE(app()->registerService("<event-refresh:test_topic>", &deaf));
-  app()->broadcastRefresh("<event-refresh:test_topic>", "d", 1);
+  app()->broadcastRefresh("<event-refresh:test_topic>", "d");
   EXPECT_EQ(subscriber.received, QStringList({ "<event-refresh:test_topic>=d" }));
   const QList<QPointer<QObject>> left = app()->findServices("<event-refresh:test_topic>");
   ASSERT_EQ(left.size(), 1);

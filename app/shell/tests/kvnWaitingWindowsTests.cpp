@@ -59,7 +59,7 @@ TEST(kvnProgressWindowEx, pageCarriesTheWindowColourAndText)
 {
   const QString page = kvnProgressWindowEx::pageTemplate(QColor(10, 171, 255));
   EXPECT_TRUE(page.contains("bgcolor=\"#0AABFF\"")) << page.toStdString();
-  auto window = std::make_unique<kvnProgressWindowEx>("Loading", false);
+  auto window = std::make_unique<kvnProgressWindowEx>("Loading");
   ASSERT_NE(window->browser(), nullptr);
   EXPECT_TRUE(window->browser()->toHtml().contains("Loading"));
   window->setText("Almost");

@@ -22,14 +22,14 @@ struct kvnLayerConsole : kvnFakeConsole
   QList<OdDbDatabase*> open;
   QString contentChoice;  // what "setob" leaves as the command result
   int contentDialogs = 0;
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     if (command.startsWith(QLatin1String("setob")))
     {
       ++contentDialogs;
       result = OdString::fromQString(contentChoice);
     }
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
   void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
 };

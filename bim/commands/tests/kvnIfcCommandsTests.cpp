@@ -122,7 +122,7 @@ protected:
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
   }
-  void run(const char* command) { m_console->runCommandNow(QString::fromLatin1(command), false, nullptr, false); }
+  void run(const char* command) { m_console->runCommandNow(QString::fromLatin1(command), false, nullptr); }
   // Every waiting dialog of the run was told to close.
   bool waitingClosed() const
   {
@@ -349,7 +349,7 @@ TEST(IfcMergedName, DropsExactlyFourCharacters)
 class SavingBim : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIBimModule)
+  Q_INTERFACES(IkvnBimModule)
 public:
   OdResult answer = eOk;
   QStringList saved;
@@ -387,8 +387,8 @@ TEST_F(IfcCommandsTest, SaveAsAsksUntilItHasANameAndEndsThroughCommandAbortedOnF
 
   // A module of its own: success ends without commandAborted, a cancel with it once.
   SavingBim bim;
-  app()->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), m_bim);
-  app()->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), &bim);
+  app()->unregisterService(QString::fromLatin1(IkvnBimModule::serviceId()), m_bim);
+  app()->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), &bim);
   runWith({OdString::fromQString(target).c_str()});
   EXPECT_EQ(bim.saved, QStringList{target});
   EXPECT_EQ(aborted(), 1);
@@ -396,7 +396,7 @@ TEST_F(IfcCommandsTest, SaveAsAsksUntilItHasANameAndEndsThroughCommandAbortedOnF
   EXPECT_EQ(io->asked, 1);
   EXPECT_EQ(aborted(), 2);
   EXPECT_EQ(bim.saved.size(), 1);
-  app()->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), &bim);
+  app()->unregisterService(QString::fromLatin1(IkvnBimModule::serviceId()), &bim);
 
   // No BIM module: error 418 to the caller.
   try
@@ -408,7 +408,7 @@ TEST_F(IfcCommandsTest, SaveAsAsksUntilItHasANameAndEndsThroughCommandAbortedOnF
   {
     EXPECT_EQ(e.code(), eNullPtr);
   }
-  app()->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), m_bim);
+  app()->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), m_bim);
 }
 } // namespace
 

@@ -148,7 +148,7 @@ TEST_F(IfcExportCommandTest, ACancelledPromptEndsQuietlyAndAFailedWriteSaysSo)
   OdDbObjectId storeyId;
   {
     kvnDbBimProjectPtr project =
-      kvnDbBimProject::cast(service<kvnIBimModule>()->getBimProjectId(m_pDb).safeOpenObject());
+      kvnDbBimProject::cast(service<IkvnBimModule>()->getBimProjectId(m_pDb).safeOpenObject());
     kvnDbBimSitePtr site = kvnDbBimSite::cast(project->getSite().safeOpenObject());
     kvnDbBimBuildingPtr building = kvnDbBimBuilding::cast(site->getBuildings().front().safeOpenObject());
     storeyId = building->getBuildingStoreys().front();

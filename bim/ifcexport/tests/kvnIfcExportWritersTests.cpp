@@ -38,7 +38,7 @@ namespace
 class BimModule : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIBimModule)
+  Q_INTERFACES(IkvnBimModule)
 
 public:
   OdString getBimProjectKey() override { return OdString(KVN_BIM_PROJECT_KEY); }

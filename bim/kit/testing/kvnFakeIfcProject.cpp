@@ -61,7 +61,7 @@ kvnIfcProjectScope::kvnIfcProjectScope(OdDbDatabase* pDb) : m_module(new kvnFake
   if (!kvnFakeIfcProject::desc())
     kvnFakeIfcProject::rxInit();
   if (IkvnServices* app = IkvnServices::instance())
-    m_registered = app->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), m_module.get());
+    m_registered = app->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), m_module.get());
   if (pDb)
   {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -73,7 +73,7 @@ kvnIfcProjectScope::~kvnIfcProjectScope()
 {
   if (m_registered)
     if (IkvnServices* app = IkvnServices::instance())
-      app->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), m_module.get());
+      app->unregisterService(QString::fromLatin1(IkvnBimModule::serviceId()), m_module.get());
 }
 
 kvnFakeIfcProjectPtr kvnIfcProjectScope::project(bool forWrite) const

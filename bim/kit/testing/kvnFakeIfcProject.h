@@ -51,7 +51,7 @@ typedef OdSmartPtr<kvnFakeIfcProject> kvnFakeIfcProjectPtr;
 class kvnFakeBimModule : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIBimModule)
+  Q_INTERFACES(IkvnBimModule)
 
 public:
   OdDbObjectId defaultProject;

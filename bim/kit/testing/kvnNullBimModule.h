@@ -3,13 +3,13 @@
 
 // A BIM module service that has nothing: every operation answers null,
 // empty, false or eNullPtr, so a test double overrides only what it records.
-// Derive a QObject from it with Q_INTERFACES(kvnIBimModule) to register it.
+// Derive a QObject from it with Q_INTERFACES(IkvnBimModule) to register it.
 #include "kvnIBimModule.h"
 
 #include "kvnBimRepresentationTree.h"
 #include "kvnDbIfcProjectInstance.h"
 
-class kvnNullBimModule : public kvnIBimModule
+class kvnNullBimModule : public IkvnBimModule
 {
 public:
   void removeFromProjectTreeModel(std::shared_ptr<kvnIBimRepresentationNode>, std::function<void()>) override {}
@@ -60,9 +60,9 @@ public:
   void updateProjectDescription(const OdString&, bool) override {}
   bool refreshPropSources(OdPropSource*, bool) override { return false; }
 
-  using kvnIBimModule::appendProductToTreeModel;
-  using kvnIBimModule::getBimDictId;
-  using kvnIBimModule::getBimProjectId;
+  using IkvnBimModule::appendProductToTreeModel;
+  using IkvnBimModule::getBimDictId;
+  using IkvnBimModule::getBimProjectId;
 };
 
 #endif

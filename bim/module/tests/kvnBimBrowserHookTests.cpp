@@ -105,7 +105,7 @@ TEST_F(BimBrowserHookTest, TheDrawingsProjectsShowInTheDocksModels)
 
   // Closing the drawing drops the models and the trees.
   m_console->setDatabaseModified(current(), false);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_EQ(m_browser->representationModel(), nullptr);
   EXPECT_EQ(m_browser->typesModel(), nullptr);
   EXPECT_EQ(m_browser->representationTree(), nullptr);

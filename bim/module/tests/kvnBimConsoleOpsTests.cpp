@@ -95,7 +95,7 @@ TEST_F(BimConsoleOpsTest, TheBracketAndTheUpdateReachTheViewSystem)
   selectionChangeBracket(true);
   updateViews(m_pDb);
   EXPECT_EQ(views.own, (QStringList{QStringLiteral("bracket 0 0"), QStringLiteral("bracket 1 0"),
-                                    QStringLiteral("update 0")}));
+                                    QStringLiteral("update")}));
   EXPECT_EQ(views.updatedDb, m_pDb.get());
   app()->unregisterService(QString::fromLatin1(IkvnViewSystem::serviceId()), &views);
 }

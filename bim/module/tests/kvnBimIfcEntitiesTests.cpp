@@ -129,7 +129,7 @@ protected:
   // given instances' project nodes.
   OdDbDatabase* drawingWithProbes(int n, OdDb::UnitsValue units)
   {
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
     OdDbDatabase* pDb = current();
     pDb->setINSUNITS(units);
     {
@@ -183,7 +183,7 @@ TEST_F(BimIfcEntitiesTest, TheCopyIsOfTheDefaultProjectFoundInAnyCase)
     pDefault->setUuid(OD_T("DEFAULT"));
   }
   showInTree({linkedId, def});
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   kvnDbIfcProjectInstancePtr copy = bim->getCopyOfDefaultIfcProjectWithIfcEntities();
   ASSERT_FALSE(copy.isNull());
   EXPECT_TRUE(copy->objectId().isNull()) << "in no drawing";
@@ -199,7 +199,7 @@ TEST_F(BimIfcEntitiesTest, TheCopyIsOfTheDefaultProjectFoundInAnyCase)
 TEST_F(BimIfcEntitiesTest, AWrongTreeIsRefused)
 {
   drawingWithProbes(0, OdDb::kUnitsMeters);
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   auto codeOf = [bim]() {
     try
     {

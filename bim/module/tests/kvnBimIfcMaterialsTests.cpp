@@ -47,7 +47,7 @@ protected:
     // The console comes first, as in the program.
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
-    m_kit = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    m_kit = dynamic_cast<kvnBimKit*>(service<IkvnBimModule>());
     ASSERT_NE(m_kit, nullptr);
     m_bim = m_kit;
     app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
@@ -100,7 +100,7 @@ protected:
   kvnFakeMaterialService m_materials;
   OdSmartPtr<OdDbDatabase> m_pDb;
   kvnBimKit* m_kit = nullptr;
-  kvnIBimModule* m_bim = nullptr;
+  IkvnBimModule* m_bim = nullptr;
 };
 } // namespace
 

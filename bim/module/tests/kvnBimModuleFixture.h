@@ -51,7 +51,7 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore.dll")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
     m_console = getConsole();
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    m_bim = dynamic_cast<kvnBimKit*>(service<IkvnBimModule>());
     ASSERT_NE(m_bim, nullptr);
     m_projects.reset(new kvnFakeProjectManager(QDir(m_dir.path()).filePath(QStringLiteral("project"))));
     app()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
@@ -67,7 +67,7 @@ protected:
     if (m_console && current())
     {
       m_console->setDatabaseModified(current(), false);
-      m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+      m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
     }
     m_console = nullptr;
     unloadModules();
@@ -79,7 +79,7 @@ protected:
   }
 
   OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
-  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false); }
+  void newDrawing() { m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr); }
   // The drawing shown again, as after a switch away and back.
   void activateAgain()
   {

@@ -75,7 +75,7 @@ protected:
     m_console = getConsole();
     ASSERT_NE(m_console, nullptr);
     ASSERT_FALSE(loadModule(OD_T("kvnBimKit.dll")).isNull());
-    m_bim = dynamic_cast<kvnBimKit*>(service<kvnIBimModule>());
+    m_bim = dynamic_cast<kvnBimKit*>(service<IkvnBimModule>());
     ASSERT_NE(m_bim, nullptr);
   }
   void TearDown() override
@@ -150,7 +150,7 @@ TEST_F(BimModuleTest, RegistersItsServiceClassesPagesAndCommandsAndTakesThemBack
   EXPECT_EQ(bimClassesInOrder(), expectedClasses());
   EXPECT_EQ(odrxGetClass(OD_T("kvnDbBimPostalAddress"))->myParent(), odrxGetClass(OD_T("kvnDbBimAddress")));
 
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   ASSERT_NE(current(), nullptr);
   const OdDbObjectId projectId = m_bim->getBimProjectId();
   ASSERT_FALSE(projectId.isNull());
@@ -165,7 +165,7 @@ TEST_F(BimModuleTest, RegistersItsServiceClassesPagesAndCommandsAndTakesThemBack
   EXPECT_TRUE(propServices()->createSources(projectId, OD_T("AcDbBimProject")).empty()) << "no AcDb form";
   EXPECT_EQ(m_journal.events, (QStringList{QStringLiteral("+importIfcAdv"), QStringLiteral("+exportIfc"),
                                            QStringLiteral("+ifc_load"), QStringLiteral("+ifc_merge")}));
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
 
   m_bim = nullptr;
   odrxDynamicLinker()->unloadModule(OD_T("kvnBimKit"));
@@ -194,14 +194,14 @@ TEST_F(BimModuleTest, TheEntryPointsCastsAndVersion)
     void* expected;
   } casts[] = {{"kvnBimKit", static_cast<kvnBimKit*>(m_bim)},
                {"OdRxModule", static_cast<OdRxModule*>(m_bim)},
-               {"kvnIBimModule", static_cast<kvnIBimModule*>(m_bim)},
-               {"kvn.IBimModule", static_cast<kvnIBimModule*>(m_bim)},
+               {"IkvnBimModule", static_cast<IkvnBimModule*>(m_bim)},
+               {"kvn.IBimModule", static_cast<IkvnBimModule*>(m_bim)},
                {"kvnIBimModuleX", nullptr},
                {nullptr, nullptr}};
   for (const auto& c : casts)
     EXPECT_EQ(object->qt_metacast(c.name), c.expected) << (c.name ? c.name : "null");
   EXPECT_EQ(static_cast<OdRxModule*>(m_bim), module.get());
-  EXPECT_EQ(qobject_cast<kvnIBimModule*>(object), static_cast<kvnIBimModule*>(m_bim));
+  EXPECT_EQ(qobject_cast<IkvnBimModule*>(object), static_cast<IkvnBimModule*>(m_bim));
   EXPECT_EQ(m_bim->getBimVisDockWidget(), nullptr) << "the dock is not built yet";
   // The queued call builds the "Bim Browser" once the event loop runs.
   QCoreApplication::processEvents();
@@ -229,7 +229,7 @@ TEST_F(BimModuleTest, TheIfcCommandsStandInTheirGroup)
 // answer the failure of "nothing there yet".
 TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   OdSmartPtr<OdDbDatabase> pDb = m_services.createDatabase(true, OdDb::kMetric);
   QTemporaryDir dir;
   const QString target = QDir(dir.path()).filePath(QStringLiteral("saved.ifc"));
@@ -265,7 +265,7 @@ TEST_F(BimModuleTest, ThePlaceholdersAnswerTheirFailures)
 // demand, once; the filer form reaches a drawing that is not current.
 TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_TRUE(bim->getBimDictId().isNull()) << "no current drawing";
   EXPECT_TRUE(bim->getBimProjectId().isNull());
   EXPECT_TRUE(bim->getBimDictId(static_cast<OdDbDwgFiler*>(nullptr)).isNull());
@@ -312,7 +312,7 @@ TEST_F(BimModuleTest, TheDictionariesAreMadeOnFirstDemand)
   {
   public:
     using kvnFakeProjectManager::kvnFakeProjectManager;
-    kvnIBimModule* bim = nullptr;
+    IkvnBimModule* bim = nullptr;
     void setProjectInfoValue(const QString& key, const QVariant& value) override
     {
       kvnFakeProjectManager::setProjectInfoValue(key, value);
@@ -393,7 +393,7 @@ public:
 
 TEST_F(BimModuleTest, TheSharedTextsAreTranslatedInTheModulesContext)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_EQ(bim->getTrIfcVisibilityOnlyPrefix(), OdString(OD_T("Only ")));
   EXPECT_EQ(m_bim->trProjects(), OdString(OD_T("Projects")));
   GermanTexts german;
@@ -412,7 +412,7 @@ TEST_F(BimModuleTest, TheSharedTextsAreTranslatedInTheModulesContext)
 // again it finds its own structure and adds nothing.
 TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   EXPECT_EQ(m_bim->getCurrentDwgDb().get(), pDb) << "the current drawing follows the console";
@@ -434,11 +434,11 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
 
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath(QStringLiteral("garden.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr);
   ASSERT_TRUE(QFileInfo(path).isFile());
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_TRUE(m_bim->getCurrentDwgDb().isNull()) << "the closed drawing is let go";
-  m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr);
   OdDbDatabase* opened = current();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(bimEntries(opened), 25u);
@@ -458,22 +458,22 @@ TEST_F(BimModuleTest, ADrawingGetsItsStructureOnceAndKeepsIt)
   EXPECT_EQ(m_bim->projectSource(), nullptr);
   EXPECT_TRUE(m_bim->dialogId().isEmpty());
   m_console->setDatabaseModified(opened, false);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
 }
 
 // No IFC project instance keeps a default project yet: the answer is null
 // until one is recorded, and a closed drawing takes its project along.
 TEST_F(BimModuleTest, TheDefaultIfcProjectIsNullUntilRecorded)
 {
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   const OdDbObjectId project = m_bim->getBimProjectId(pDb);
   m_bim->setCurrentDefaultIfcProjectId(project);
   EXPECT_EQ(bim->getCurrentDefaultIfcProjectId(), project);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_TRUE(bim->getCurrentDefaultIfcProjectId().isNull());
 }
 
@@ -486,7 +486,7 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
   QTemporaryDir dir;
   kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
   app()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   OdDbHandle shown, hidden;
@@ -518,12 +518,12 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
     nod->setAt(OD_T("KVN_IFC_PROJECT_INSTANCE"), project);
   }
   const QString path = QDir(dir.path()).filePath(QStringLiteral("linked.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas ") + quoted(path), true, nullptr);
   for (int round = 0; round < 2; ++round)
   {
     SCOPED_TRACE(round);
-    m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
-    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
+    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr);
     OdDbDatabase* opened = current();
     ASSERT_NE(opened, nullptr);
     kvnDbIfcRepresentationInstancePtr a =
@@ -550,8 +550,8 @@ TEST_F(BimModuleTest, LinkedIfcObjectsSurviveSaveAndOpenAlsoWithoutTheirFile)
     b.release();
     project.release();
     nod.release();
-    m_console->runCommandNow(QStringLiteral("qsave"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qsave"), true, nullptr);
   }
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   app()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
 }

@@ -177,7 +177,7 @@ TEST_F(BimProjectsTest, ANewDrawingGetsItsDefaultProject)
   // An unknown topic neither.
   app()->broadcastRefresh(QStringLiteral("<event-refresh:something_else>"), QString());
   EXPECT_EQ(m_dock.drops, drops);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   EXPECT_EQ(comboTexts(), (QStringList{"All", "None"}));
   EXPECT_TRUE(m_bim->getCurrentDwgDb().isNull());
 }
@@ -285,9 +285,9 @@ TEST_F(BimProjectsTest, ProjectsAndConfigurationsSurviveSaveAndOpen)
   m_combo.setCurrentIndex(1);
 
   const QString path = QDir(m_dir.path()).filePath(QStringLiteral("garden.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QLatin1Char('"'), true, nullptr, false);
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
-  m_console->runCommandNow(QStringLiteral("open \"") + path + QLatin1Char('"'), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QLatin1Char('"'), true, nullptr);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
+  m_console->runCommandNow(QStringLiteral("open \"") + path + QLatin1Char('"'), true, nullptr);
   OdDbDatabase* opened = current();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(m_dock.shown, (QStringList{QStringLiteral("Default"), uuid.toQString()}));
@@ -301,7 +301,7 @@ TEST_F(BimProjectsTest, ProjectsAndConfigurationsSurviveSaveAndOpen)
 // printed once; the drawing keeps its default project.
 TEST_F(BimProjectsTest, ARememberedEntryOfAnotherClassIsReported)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
   nod->setAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY, OdDbXrecord::createObject());
@@ -435,7 +435,7 @@ TEST_F(BimProjectsTest, SetVisibilityConfAppliesWhatTheBoxOffers)
   newDrawing();
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   auto tree = bim->getBimVisDockRepresentationTree();
   EXPECT_FALSE(bim->setVisibilityConf(pDb, OdString(), false, tree, nullptr));
   EXPECT_FALSE(bim->setVisibilityConf(nullptr, OD_T("All"), false, tree, nullptr));
@@ -456,7 +456,7 @@ TEST_F(BimProjectsTest, SetVisibilityConfAppliesWhatTheBoxOffers)
 TEST_F(BimProjectsTest, TheSelectionDialogOffersTheBoxsEntries)
 {
   newDrawing();
-  kvnIBimModule* bim = m_bim;
+  IkvnBimModule* bim = m_bim;
   OdString picked;
   inDialog([&]() { picked = bim->selectVisibilityConfDialog(); },
            [this]() {

@@ -127,7 +127,7 @@ protected:
 // reference to D); D referenced from model space too, and holding a probe.
 TEST_F(BimRefreshTest, EverySiteEntityIsAppendedOnceFromModelSpaceAndItsBlocks)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   const OdDbObjectId b = addBlock(pDb, OD_T("B")), d = addBlock(pDb, OD_T("D"));
@@ -178,7 +178,7 @@ TEST_F(BimRefreshTest, EverySiteEntityIsAppendedOnceFromModelSpaceAndItsBlocks)
 // clearing the selection unmarks every remembered one in one suspension.
 TEST_F(BimRefreshTest, TheSelectionIsMirroredIntoTheTrees)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   OdDbObjectId a, b;

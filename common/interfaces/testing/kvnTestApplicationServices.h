@@ -314,9 +314,9 @@ class kvnTestMessages : public kvnTestService<IkvnMessages>
 {
 public:
   using kvnTestService::kvnTestService;
-  OdSharedPtr<kvnIProgressWindow> createProgressWindow(const QString& title, bool) override
+  OdSharedPtr<IkvnProgressWindow> createProgressWindow(const QString& title) override
   {
-    struct Recording : kvnIProgressWindow
+    struct Recording : IkvnProgressWindow
     {
       QStringList* texts = nullptr;
       void setText(const QString& text) override { *texts << text; }
@@ -324,7 +324,7 @@ public:
     m_answers.progressTitles << title;
     Recording* window = new Recording;
     window->texts = &m_answers.progressTexts;
-    return OdSharedPtr<kvnIProgressWindow>(window);
+    return OdSharedPtr<IkvnProgressWindow>(window);
   }
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget*) override
   {

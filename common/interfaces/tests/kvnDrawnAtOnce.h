@@ -74,7 +74,7 @@ inline void expectDrawnAtOnce(kvnConsoleService* console, OdDbDatabase* pDb, con
         system->viewImage(view, false);
         answered = waiting.prompt;
         answeredAt = shown;
-        console->handOverText(text, 0);
+        console->handOverText(text);
       }
       drive();
     });

@@ -20,7 +20,6 @@ public:
     bool echo = false;
     OdRxObject* db = nullptr;
     int timeStep = -1;
-    bool flag = false;
   };
 
   Call last;
@@ -36,16 +35,16 @@ public:
   OdDbSelectionSetPtr selection;  // what workingSelectionSet answers
   bool segmentLengths = false;    // what segmentLengthsEnabled answers
 
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
-    record(Now, command, echo, db, -1, flag);
+    record(Now, command, echo, db, -1);
     return nowResult;
   }
-  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag) override
+  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep) override
   {
-    record(Queued, command, echo, db, timeStep, flag);
+    record(Queued, command, echo, db, timeStep);
   }
-  QString evaluateExpressions(const QString& text, bool) override { return text; }
+  QString evaluateExpressions(const QString& text) override { return text; }
   QMap<QString, QString> commandTable() const override { return commands; }
   void setCommandResult(const OdString& text) override { result = text; }
   OdString storedCommandResult() const override { return result; }
@@ -68,9 +67,9 @@ public:
   OdEdCommandContext* commandContext() override { return nullptr; }
   QObject* databaseObject(OdRxObject*, bool) override { return nullptr; }
   QObject* inputReceiver(int, OdRxObject*) override { return nullptr; }
-  kvnIInputHelper* inputHelper() override { return nullptr; }
+  IkvnInputHelper* inputHelper() override { return nullptr; }
   QWidget* consoleWidget(OdRxObject*) override { return nullptr; }
-  void handOverText(const QString&, int) override {}
+  void handOverText(const QString&) override {}
   IkvnPendingPrompt pendingPrompt(OdRxObject*) const override { return IkvnPendingPrompt(); }
   void pushPick(const OdGePoint3d&) override {}
   void pushSelection(const OdDbObjectIdArray&, bool) override {}
@@ -99,9 +98,9 @@ public:
   bool segmentLengthsEnabled(OdRxObject*) const override { return segmentLengths; }
 
 private:
-  void record(Kind kind, const QString& text, bool echo, OdRxObject* db, int timeStep, bool flag)
+  void record(Kind kind, const QString& text, bool echo, OdRxObject* db, int timeStep)
   {
-    last = Call{ kind, text, echo, db, timeStep, flag };
+    last = Call{ kind, text, echo, db, timeStep };
     history.append(text);
     ++calls;
   }

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 // A record of one surface layer; texture names resolve to themselves.
-class FakeRecord : public kvnIAdvancedMaterialWrapper
+class FakeRecord : public IkvnAdvancedMaterialWrapper
 {
 public:
   QJsonObject layer;
@@ -43,16 +43,16 @@ public:
   QStringList maps;                    // the maps requests: name|file|textures
   QString library;                     // the content library folder
   QString libraryContentsPath() const override { return library; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
     const OdUInt64 handle = OdUInt64(id.getHandle());
-    return records.contains(handle) ? OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
-                                    : OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeRecord());
+    return records.contains(handle) ? OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeRecord(records.value(handle)))
+                                    : OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeRecord());
   }
-  void generateMaterialMaps(int, int, const char* name, const char* file, void*, int, int, double, int, int,
-                            const char* textures, bool, bool) override
+  void generateMaterialMaps(const kvnMaterialMapsRequest& r) override
   {
-    maps << QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(name), QString::fromUtf8(file), QString::fromUtf8(textures));
+    maps << QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(r.name), QString::fromUtf8(r.materialFile),
+                                           QString::fromUtf8(r.outputFolder));
   }
 };
 

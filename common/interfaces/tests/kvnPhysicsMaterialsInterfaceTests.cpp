@@ -17,7 +17,7 @@ class Nothing : public QObject, public IkvnPhysicsMaterialsModule
   Q_INTERFACES(IkvnPhysicsMaterialsModule)
 };
 
-class EmptyRecord : public kvnIAdvancedMaterialWrapper
+class EmptyRecord : public IkvnAdvancedMaterialWrapper
 {
 };
 
@@ -36,12 +36,12 @@ public:
   }
 };
 
-class Layers : public kvnIAdvancedMaterialWrapper
+class Layers : public IkvnAdvancedMaterialWrapper
 {
 public:
   bool trimmed = false;
   QString written = QStringLiteral("none");
-  bool copyLayersFrom(const kvnIAdvancedMaterialWrapper&, bool trim) override
+  bool copyLayersFrom(const IkvnAdvancedMaterialWrapper&, bool trim) override
   {
     trimmed = trim;
     return true;
@@ -87,7 +87,7 @@ TEST(PhysicsMaterialsInterface, AnEmptyServiceAnswersNothing)
   EXPECT_TRUE(m.loadImage(QStringLiteral("any.png")).isNull());
   EXPECT_TRUE(m.getExtendedMaterial(QStringLiteral("Oak")).isNull());
   EXPECT_TRUE(m.getExtendedMaterial(null).isNull());
-  EXPECT_TRUE(m.createExtendedMaterial(static_cast<const kvnIAdvancedMaterialWrapper*>(nullptr)).isNull());
+  EXPECT_TRUE(m.createExtendedMaterial(static_cast<const IkvnAdvancedMaterialWrapper*>(nullptr)).isNull());
   EXPECT_TRUE(m.createExtendedMaterial(QStringLiteral("Oak")).isNull());
   EXPECT_TRUE(m.createExtendedMaterial(OdSmartPtr<OdDbMaterial>()).isNull());
   EXPECT_TRUE(m.createExtendedMaterial(OdSmartPtr<OdDbDatabase>(), QStringLiteral("Oak")).isNull());
@@ -108,7 +108,7 @@ TEST(PhysicsMaterialsInterface, AnEmptyServiceAnswersNothing)
   EXPECT_EQ(qobject_cast<IkvnPhysicsMaterialsModule*>(&none), &m);
 
   EmptyRecord record;
-  const kvnIAdvancedMaterialWrapper& r = record;
+  const IkvnAdvancedMaterialWrapper& r = record;
   EXPECT_FALSE(r.isValid());
   EXPECT_TRUE(r.dbMaterial().isNull());
   EXPECT_TRUE(r.texturesFolder().isEmpty());

@@ -21,22 +21,22 @@ public:
   IkvnView* viewOfDatabase(OdRxObject* db, int flags, int index, bool create) override { return nullptr; }
   IkvnView* activeView() override { return nullptr; }
   IkvnView* viewAtPoint(const QPoint& global, bool documentsOnly, bool visibleOnly) override { return nullptr; }
-  void updateViews(OdRxObject* db, bool flag) override
+  void updateViews(OdRxObject* db) override
   {
-    note(QStringLiteral("update %1").arg(flag));
+    note(QStringLiteral("update"));
     updatedDb = db;
   }
-  void refreshViews(OdRxObject* db, int flag) override {}
+  void refreshViews(OdRxObject* db) override {}
   void redrawObject(const OdDbObjectId& id, OdRxObject* db) override {}
   void redrawViews(OdRxObject* db) override {}
   void databaseModified(OdRxObject* db) override {}
   void objectAppended(const OdDbObjectId& id, int flags) override {}
-  void notifyDrawingRescaled(OdRxObject* db, bool flag) override {}
-  void refreshWindows(OdRxObject* db, bool flag) override {}
+  void notifyDrawingRescaled(OdRxObject* db) override {}
+  void refreshWindows(OdRxObject* db) override {}
   void setSelectionDisplay(
       bool display, int flags) override { note(QStringLiteral("bracket %1 %2").arg(display).arg(flags)); }
   void showSelected(bool selected, const OdDbObjectId& id) override {}
-  bool applyNamedView(const QString& name, OdRxObject* db, int flags, int options) override { return false; }
+  bool applyNamedView(const QString& name, OdRxObject* db) override { return false; }
   OdDbObjectId currentNamedView(OdRxObject* db) const override { return {}; }
   bool viewRecordByName(OdDbObjectId& record, const QString& name, OdRxObject* db) const override { return false; }
   bool viewImageFrame(

@@ -83,7 +83,6 @@ struct AliasCase
   bool echo;
   bool withDb;
   int timeStep;  // -1 for run-now
-  bool flag;
 };
 
 TEST(kvnServiceInterfaces, settingsAndSubEntityNamesAnswerAsTheirBehaviour)
@@ -100,38 +99,38 @@ TEST(kvnServiceInterfaces, consoleNamesRouteToRunNowOrQueue)
 {
   using K = kvnFakeConsole;
   const std::vector<AliasCase> cases = {
-    { "executeCommand(text, echo, db, flag)",
-      [](IkvnConsole& c, OdRxObject* db) { c.executeCommand("linetypes", true, db, false); }, K::Now, true, true, -1, false },
-    { "executeCommand(text)", [](IkvnConsole& c, OdRxObject*) { c.executeCommand("regenall"); }, K::Now, true, false, -1, false },
-    { "executeCommand(result, text, echo, db, flag)",
-      [](IkvnConsole& c, OdRxObject*) { OdVariant r; c.executeCommand(r, "vscurrent realistic", true, nullptr, false); }, K::Now, true, false, -1, false },
-    { "executeCommand(text, echo, db, timeStep, flag)",
-      [](IkvnConsole& c, OdRxObject* db) { c.executeCommand("regen", false, db, 0, true); }, K::Queued, false, true, 0, true },
-    { "runMacro(text, echo, db, flag)",
-      [](IkvnConsole& c, OdRxObject*) { c.runMacro("setob Objects", true, nullptr, false); }, K::Now, true, false, -1, false },
-    { "runMacro(text, flag, db)",
-      [](IkvnConsole& c, OdRxObject* db) { c.runMacro("linetypesload", 1, db); }, K::Now, true, true, -1, false },
-    { "runMacro(result, text, flag, db, flag)",
-      [](IkvnConsole& c, OdRxObject* db) { OdVariant r; c.runMacro(r, "lawn", false, db, true); }, K::Now, false, true, -1, true },
-    { "executeCommandFor", [](IkvnConsole& c, OdRxObject* db) { c.executeCommandFor("qsave", false, db); }, K::Now, false, true, -1, false },
+    { "executeCommand(text, echo, db, unused)",
+      [](IkvnConsole& c, OdRxObject* db) { c.executeCommand("linetypes", true, db, false); }, K::Now, true, true, -1 },
+    { "executeCommand(text)", [](IkvnConsole& c, OdRxObject*) { c.executeCommand("regenall"); }, K::Now, true, false, -1 },
+    { "executeCommand(result, text, echo, db, unused)",
+      [](IkvnConsole& c, OdRxObject*) { OdVariant r; c.executeCommand(r, "vscurrent realistic", true, nullptr, false); }, K::Now, true, false, -1 },
+    { "executeCommand(text, echo, db, timeStep, unused)",
+      [](IkvnConsole& c, OdRxObject* db) { c.executeCommand("regen", false, db, 0, true); }, K::Queued, false, true, 0 },
+    { "runMacro(text, echo, db, unused)",
+      [](IkvnConsole& c, OdRxObject*) { c.runMacro("setob Objects", true, nullptr, false); }, K::Now, true, false, -1 },
+    { "runMacro(text, echo, db)",
+      [](IkvnConsole& c, OdRxObject* db) { c.runMacro("linetypesload", 1, db); }, K::Now, true, true, -1 },
+    { "runMacro(result, text, echo, db, unused)",
+      [](IkvnConsole& c, OdRxObject* db) { OdVariant r; c.runMacro(r, "lawn", false, db, true); }, K::Now, false, true, -1 },
+    { "executeCommandFor", [](IkvnConsole& c, OdRxObject* db) { c.executeCommandFor("qsave", false, db); }, K::Now, false, true, -1 },
     { "executeCommandWithResult",
-      [](IkvnConsole& c, OdRxObject*) { c.executeCommandWithResult("pickmaterial", true, nullptr, false); }, K::Now, true, false, -1, false },
-    { "runCommand(text, db, wait)",
-      [](IkvnConsole& c, OdRxObject* db) { c.runCommand("pointoncurve", db, true); }, K::Now, false, true, -1, true },
-    { "runCommand(result, text, flag, db, flag)",
-      [](IkvnConsole& c, OdRxObject* db) { OdVariant r; c.runCommand(r, "pointoncurve", 0, db, 1); }, K::Now, false, true, -1, true },
+      [](IkvnConsole& c, OdRxObject*) { c.executeCommandWithResult("pickmaterial", true, nullptr, false); }, K::Now, true, false, -1 },
+    { "runCommand(text, db, unused)",
+      [](IkvnConsole& c, OdRxObject* db) { c.runCommand("pointoncurve", db, true); }, K::Now, false, true, -1 },
+    { "runCommand(result, text, echo, db, unused)",
+      [](IkvnConsole& c, OdRxObject* db) { OdVariant r; c.runCommand(r, "pointoncurve", 0, db, 1); }, K::Now, false, true, -1 },
     { "runCommand(text, 0, null, 0, false)",
-      [](IkvnConsole& c, OdRxObject*) { c.runCommand("help x", 0, nullptr, 0, false); }, K::Queued, false, false, 0, false },
+      [](IkvnConsole& c, OdRxObject*) { c.runCommand("help x", 0, nullptr, 0, false); }, K::Queued, false, false, 0 },
     { "postponeCommand",
-      [](IkvnConsole& c, OdRxObject*) { c.postponeCommand("cuiload \"a.cui\"", true, nullptr, 100, false); }, K::Queued, true, false, 100, false },
+      [](IkvnConsole& c, OdRxObject*) { c.postponeCommand("cuiload \"a.cui\"", true, nullptr, 100, false); }, K::Queued, true, false, 100 },
     { "executeCommandString",
-      [](IkvnConsole& c, OdRxObject*) { c.executeCommandString("dimension_apply noreset", true, nullptr, 0, true); }, K::Queued, true, false, 0, true },
+      [](IkvnConsole& c, OdRxObject*) { c.executeCommandString("dimension_apply noreset", true, nullptr, 0, true); }, K::Queued, true, false, 0 },
     { "executeCommandString(text, 0, 0, 0, false)",
-      [](IkvnConsole& c, OdRxObject*) { c.executeCommandString("BuildTerrain", 0, 0, 0, false); }, K::Queued, false, false, 0, false },
+      [](IkvnConsole& c, OdRxObject*) { c.executeCommandString("BuildTerrain", 0, 0, 0, false); }, K::Queued, false, false, 0 },
     { "postCommand(text, null, 0, 0, false)",
-      [](IkvnConsole& c, OdRxObject*) { c.postCommand("InvalidateEntity x", nullptr, 0, 0, false); }, K::Queued, false, false, 0, false },
+      [](IkvnConsole& c, OdRxObject*) { c.postCommand("InvalidateEntity x", nullptr, 0, 0, false); }, K::Queued, false, false, 0 },
     { "postCommand(text, db)",
-      [](IkvnConsole& c, OdRxObject* db) { c.postCommand("lawnupdate x", db); }, K::Queued, false, true, 0, false },
+      [](IkvnConsole& c, OdRxObject* db) { c.postCommand("lawnupdate x", db); }, K::Queued, false, true, 0 },
   };
 
   OdRxObjectPtr drawing = OdDbSelectionSet::createObject(nullptr);  // any object stands for a drawing
@@ -144,7 +143,6 @@ TEST(kvnServiceInterfaces, consoleNamesRouteToRunNowOrQueue)
     EXPECT_EQ(console.last.echo, c.echo);
     EXPECT_EQ(console.last.db, c.withDb ? drawing.get() : nullptr);
     EXPECT_EQ(console.last.timeStep, c.timeStep);
-    EXPECT_EQ(console.last.flag, c.flag);
   }
 }
 

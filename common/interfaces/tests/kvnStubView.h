@@ -60,7 +60,7 @@ public:
   bool isBusy() const override { return false; }
   void setGridVisible(bool) override {}
   bool isGridVisible() const override { return false; }
-  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
+  IkvnDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
   void closeView() override {}
   QString kindText() const override { return QString(); }
   QCursor viewCursor() const override { return QCursor(); }

@@ -29,11 +29,11 @@ class SpaceWatchingConsole : public kvnFakeConsole
 public:
   OdDbObjectId space;
   bool spaceOpenForWrite = false;
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     if (space.isValid())
       spaceOpenForWrite = space.openObject()->isWriteEnabled();
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

@@ -15,12 +15,12 @@ public:
   QString chosenItem;    // what "setob" answers
   QStringList commands;  // every command text run now, in order
 
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     commands << command;
     if (command.startsWith(QLatin1String("setob")))
       result = OdString::fromQString(chosenItem);
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

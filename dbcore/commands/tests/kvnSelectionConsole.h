@@ -64,9 +64,9 @@ public:
       set->append(id);
   }
 
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
-    OdVariant result = kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    OdVariant result = kvnFakeConsole::runCommandNow(command, echo, db);
     const QStringList words = splitWords(command);
     if (words.isEmpty() || !drawing)
       return result;

@@ -79,7 +79,7 @@ protected:
     IkvnView* view = getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     view->activate(true);
-    ASSERT_TRUE(getViewSystem()->applyNamedView(name.toQString(), m_pDb.get(), 0, 0));
+    ASSERT_TRUE(getViewSystem()->applyNamedView(name.toQString(), m_pDb.get()));
   }
   std::vector<kvnDbCameraViewPlaceholderPtr> placeholders()
   {
@@ -391,7 +391,7 @@ TEST_F(PlaceholderCommandTest, TheCommandOffersTheConfigurationsOfTheBimModule)
     SCOPED_TRACE(c.what);
     ConfigurationModule module;
     module.answer = c.answer;
-    const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+    const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
     if (c.module)
     {
       ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));

@@ -29,14 +29,14 @@ namespace {
 class CommandConsole : public kvnFakeConsole
 {
 public:
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*) override
   {
     ran << command;
     if (run)
       run(command);
     return OdVariant();
   }
-  void queueCommand(const QString& command, bool, OdRxObject*, int, bool) override { queued << command; }
+  void queueCommand(const QString& command, bool, OdRxObject*, int) override { queued << command; }
   bool hasTextInput(OdEdCommandContext*) const override { return scriptMode; }
   void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
   OdDbObjectId newestEntity(OdRxObject* db) const override

@@ -251,7 +251,7 @@ TEST_F(MeshReducerRunTest, UndoBringsBackTheOriginalWithItsClassAndHandle)
 class RewritingMaterials : public kvnFakeMaterialService
 {
 public:
-  struct Wrapper : kvnIAdvancedMaterialWrapper
+  struct Wrapper : IkvnAdvancedMaterialWrapper
   {
     RewritingMaterials* owner;
     bool valid;
@@ -264,12 +264,12 @@ public:
       return true;
     }
   };
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
     Wrapper* w = new Wrapper;
     w->owner = this;
     w->valid = id != invalid;
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(w);
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(w);
   }
   int written = 0;
   bool fail = false;

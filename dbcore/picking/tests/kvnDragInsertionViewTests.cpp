@@ -160,7 +160,7 @@ TEST_F(DragInsertionInAView, TheTreeFollowsTheCursorAndIsSetDownOnTheSurfaceUnde
         mouse(QEvent::MouseMove, target.at);
         click(target.at);
       });
-      m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr, false);
+      m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr);
       ASSERT_TRUE(m_placed);
       EXPECT_TRUE(hidden) << "the dragged copy stands in for the reference";
       EXPECT_EQ(OdDbEntityPtr(m_inserted.safeOpenObject())->tempVisibility(), OdDb::kVisible);
@@ -198,7 +198,7 @@ TEST_F(DragInsertionInAView, EscLeavesTheDrawingAndTheViewAsTheyWere)
         escape();
       });
     });
-    m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("inserttree"), true, nullptr);
     EXPECT_FALSE(m_placed);
     EXPECT_FALSE(m_empty);
     EXPECT_TRUE(m_inserted.isErased());
@@ -246,7 +246,7 @@ TEST_F(DragInsertionInAView, APanelChangeRestartsTheWaitingPromptAndTheTreeTakes
         });
       });
     });
-    m_console->runCommandNow(QStringLiteral("placetree"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("placetree"), true, nullptr);
     ASSERT_TRUE(m_placed);
     ASSERT_EQ(asked.size(), 3u);
     for (const IkvnPendingPrompt& prompt : asked)

@@ -35,18 +35,18 @@ public:
   QString pickAnswer;
   int picks = 0;
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     if (command == QStringLiteral("setob Materials/"))
     {
       ++picks;
       result = OdString::fromQString(pickAnswer);
     }
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 
-class FakeWrapper : public kvnIAdvancedMaterialWrapper
+class FakeWrapper : public IkvnAdvancedMaterialWrapper
 {
 public:
   FakeWrapper(std::map<OdDbStub*, double>& powers, OdDbStub* id) : m_powers(powers), m_id(id) {}
@@ -90,9 +90,9 @@ public:
   }
   QString libraryContentsPath() const override { return library; }
   void editMaterialModal(const OdDbObjectId&) override { ++edits; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new FakeWrapper(powers, id));
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(new FakeWrapper(powers, id));
   }
 };
 

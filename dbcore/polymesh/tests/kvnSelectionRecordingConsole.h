@@ -17,7 +17,7 @@ public:
   QStringList ran;
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
   void clearSelection(OdRxObject*) override { ++cleared; }
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*) override
   {
     ran << command;
     return OdVariant();

@@ -208,7 +208,7 @@ QString kvnXBlocksGenerationTool::createxBlockToolDwg(OdDbDatabasePtr drawing, c
     else if (from == kvnGenerateFrom::viewHiddenLines())
     {
       if (IkvnViewSystem* views = getViewSystem())
-        views->applyNamedView(camera.toQString(), drawing.get(), 0, 0);
+        views->applyNamedView(camera.toQString(), drawing.get());
       OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(drawing, false);
       if (abort)
         return QString();

@@ -20,7 +20,7 @@ class ExtendedMaterials : public QObject, public IkvnPhysicsMaterialsModule
   Q_INTERFACES(IkvnPhysicsMaterialsModule)
 
 public:
-  class Record : public kvnIAdvancedMaterialWrapper
+  class Record : public IkvnAdvancedMaterialWrapper
   {
   public:
     explicit Record(const OdDbObjectId& id) : m_id(id) {}
@@ -39,10 +39,10 @@ public:
   };
 
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& materialId) override
   {
     asked.append(materialId);
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new Record(materialId));
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(new Record(materialId));
   }
   void invalidateSessionGallery() override { ++refreshes; }
 

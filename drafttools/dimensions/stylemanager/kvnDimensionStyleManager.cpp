@@ -224,7 +224,7 @@ DimensionStyleEditor::~DimensionStyleEditor()
   // Without the property system there is no palette to refresh.
   if (!m_database.isNull())
     if (IkvnPropSystem* props = getPropSystem())
-      props->refreshPalette(m_database.get(), true);
+      props->refreshPalette(m_database.get());
   removePreviewView();
   // A layout no page took in is still ours.
   if (m_previewLayout && !m_previewLayout->parent())

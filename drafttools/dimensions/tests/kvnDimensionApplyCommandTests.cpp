@@ -486,7 +486,7 @@ TEST_F(DimensionApplyTest, TheAddAndRemovePromptsChangeTheSelectionAndRestart)
   answer([&](MagicPanel& panel) { EXPECT_TRUE(set(panel, "kActionAdd", -1, OdString())); }, 0);
   atPrompt("Select any dimension:", [&]() {
     m_console->pushSelection({r1, r2}, false);
-    m_console->handOverText(QString(), 0);
+    m_console->handOverText(QString());
   });
   answer([&](MagicPanel& panel) {
     EXPECT_TRUE(selection()->isMember(r1) && selection()->isMember(r2));
@@ -496,7 +496,7 @@ TEST_F(DimensionApplyTest, TheAddAndRemovePromptsChangeTheSelectionAndRestart)
   }, 0);
   atPrompt("Unselect any dimension:", [&]() {
     m_console->pushSelection({r1}, false);
-    m_console->handOverText(QString(), 0);
+    m_console->handOverText(QString());
   });
   answer([&](MagicPanel&) {
     EXPECT_FALSE(selection()->isMember(r1));

@@ -99,7 +99,7 @@ protected:
     step(prompt, [this, ids, endIt]() {
       m_console->pushSelection(ids, false);
       if (endIt)
-        m_console->handOverText(QString(), 0);
+        m_console->handOverText(QString());
     });
   }
   // Runs the command through the steps; the end of the steps cancels it.

@@ -716,7 +716,7 @@ TEST_F(TransformCommandsTest, ReplacingTheOriginalsClearsTheCommandsOwnDrawing)
         m_console->makeCurrent(second);
         switched = m_console->currentDatabase() == second;
         m_console->pushPick(P(1, 1));
-        m_console->handOverText(QString(), 0);
+        m_console->handOverText(QString());
         return;
       }
       if (tries > 0)

@@ -158,7 +158,7 @@ protected:
   // A typed answer: no cursor moved before it.
   void type(const char* prompt, const QString& text)
   {
-    step(prompt, [this, text]() { m_console->handOverText(text, 0); });
+    step(prompt, [this, text]() { m_console->handOverText(text); });
   }
   // Looks at the drawing while a prompt waits, then leaves it waiting for
   // the next step.

@@ -263,8 +263,8 @@ TEST_F(DraftToolsModuleTest, RefreshFollowsTheConsolesCurrentDrawingOnlyWhileLoa
   const QString closed = QStringLiteral("<event-refresh:database_closed>");
 
   // No console: nothing changes.
-  app()->broadcastRefresh(changed, QString(), 0);
-  app()->broadcastRefresh(closed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
+  app()->broadcastRefresh(closed, QString());
   EXPECT_EQ(draft->currentDatabase(), nullptr);
 
   kvnFakeConsole console;
@@ -272,26 +272,26 @@ TEST_F(DraftToolsModuleTest, RefreshFollowsTheConsolesCurrentDrawingOnlyWhileLoa
   OdDbDatabasePtr first = m_runtimeServices.createDatabase(true, OdDb::kMetric);
   OdDbDatabasePtr second = m_runtimeServices.createDatabase(true, OdDb::kMetric);
   console.current = first.get();
-  app()->broadcastRefresh(changed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
   EXPECT_EQ(draft->currentDatabase(), first.get());
   console.current = nullptr;
-  app()->broadcastRefresh(changed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
   EXPECT_EQ(draft->currentDatabase(), first.get()) << "no current drawing: kept";
   console.current = second.get();
-  app()->broadcastRefresh(changed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
   EXPECT_EQ(draft->currentDatabase(), second.get());
   // Not a drawing: the reference becomes empty.
   OdRxObjectPtr other = OdRxObjectImpl<OdRxObject>::createObject();
   console.current = other.get();
-  app()->broadcastRefresh(changed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
   EXPECT_EQ(draft->currentDatabase(), nullptr);
-  app()->broadcastRefresh(closed, QString(), 0);
+  app()->broadcastRefresh(closed, QString());
 
   // Unloaded, the module hears nothing.
   console.current = first.get();
   loaded = nullptr;
   unloadModules();
-  app()->broadcastRefresh(changed, QString(), 0);
+  app()->broadcastRefresh(changed, QString());
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
 }
 

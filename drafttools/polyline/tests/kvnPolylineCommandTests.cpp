@@ -109,7 +109,7 @@ protected:
   };
   void type(const char* prompt, const QString& text)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }, nullptr});
+    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text); }, nullptr});
   }
   void at(const char* prompt, std::function<void()> action, std::function<bool()> when = nullptr)
   {
@@ -461,7 +461,7 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
     EXPECT_EQ(db()->getLUPREC(), 2);
     EXPECT_FALSE(db()->hasUndo()) << "writing the panel is no change of the drawing";
     EXPECT_EQ(items[QStringLiteral("PLCurrentEdge/StartWidth")].attribute(QStringLiteral("Min")), QStringLiteral("-1e+06"));
-    m_console->handOverText(QStringLiteral("0,0,0"), 0);
+    m_console->handOverText(QStringLiteral("0,0,0"));
   });
   type("<Line>Next", QStringLiteral("10,0,0"));
   at("<Line>Next", [&]() {
@@ -471,7 +471,7 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
            {"PLOptions/PLOptionsToolbar/ArcTanActivity", "true"},
            {"PLOptions/PLOptionsToolbar/Arc23Activity", "true"}},
           "two vertices");
-    m_console->handOverText(QStringLiteral("10,10,0"), 0);
+    m_console->handOverText(QStringLiteral("10,10,0"));
   }, vertices(2));
   at("<Line>Next", [&]() {
     check({{"PLEditOptions/PLEditToolbar/Close", "true"}, {"PLEditOptions/PLEditToolbar/Undo", "true"}},
@@ -517,10 +517,10 @@ TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision
     EXPECT_TRUE(edit("TraitsOptions/EntityStyleToolbar/LineWeight", QStringLiteral("no weight")));
     panel();
     EXPECT_EQ(db()->getLUPREC(), 2) << "writing the panel leaves the drawing's precision";
-    m_console->handOverText(QStringLiteral("10,0,0"), 0);
+    m_console->handOverText(QStringLiteral("10,0,0"));
   });
   at("<Line>Next", [&]() { edit("PLEditOptions/PLEditToolbar/Undo", QStringLiteral("true")); }, vertices(2));
-  at("<Line>Next", [&]() { m_console->handOverText(QStringLiteral("20,0,0"), 0); }, vertices(1));
+  at("<Line>Next", [&]() { m_console->handOverText(QStringLiteral("20,0,0")); }, vertices(1));
   type("<Line>Next", QStringLiteral("Finish"));
   run("pline");
   OdDbPolylinePtr p = open(polylines().at(0));
@@ -565,11 +565,11 @@ TEST_F(PolylineCommandTest, AnErrorInTheLoopIsShownAndThePromptComesBack)
   at("<Line>Next", [&]() {
     id = polylines().at(0);
     open(id)->addReactor(&refusing);
-    m_console->handOverText(QStringLiteral("5,0,0"), 0);
+    m_console->handOverText(QStringLiteral("5,0,0"));
   });
   at("<Line>Next", [&]() {
     EXPECT_EQ(open(id)->numVerts(), 1u) << "the refused vertex is not there";
-    m_console->handOverText(QStringLiteral("5,0,0"), 0);
+    m_console->handOverText(QStringLiteral("5,0,0"));
   }, [&]() { return !refusing.armed; });
   type("<Line>Next", QStringLiteral("Finish"));
   m_console->clearHistory();

@@ -40,7 +40,7 @@ void _select_smart_func(OdEdCommandContext* pCmdCtx)
     auto handler = std::make_shared<OnClickAlgo>(&dialog);
     dialog.show(tr("Smart select"), QDialogButtonBox::Apply | QDialogButtonBox::Close, handler);
     if (handler->applied() && dialog.data().method != kPropertiesOnly && dialog.applySelectionMethod())
-      console->queueCommand(QString::fromLatin1(kvnCmdSelectSmartTrue), true, nullptr, 0, true);
+      console->queueCommand(QString::fromLatin1(kvnCmdSelectSmartTrue), true, nullptr, 0);
   }
   catch (...)
   {

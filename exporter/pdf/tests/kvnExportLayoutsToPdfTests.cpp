@@ -86,7 +86,7 @@ protected:
 
     // The IFC model: a wall and a slab, each one triangle, as a new tree for every page.
     const OdDbObjectId wall = drawnTriangle(0), slab = drawnTriangle(3);
-    setPublishingTreeBuilder([this, wall, slab](OdDbDatabase*, kvnIBimModule&) {
+    setPublishingTreeBuilder([this, wall, slab](OdDbDatabase*, IkvnBimModule&) {
       if (m_treeError != eOk)
         throw OdError(m_treeError);
       NodePtr project = node(OD_T("project"), OD_T("Garden"));
@@ -388,7 +388,7 @@ TEST(PublishedPageGeometry, UprightAndTurnedLayoutsAndTheirPlaceholders)
 TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThreeDViewsAndTheDrawingStaysAsItWas)
 {
   PublishingBimModule module;
-  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
   settings().setValue(layoutsToPdfLastFolderKey(), QStringLiteral("/somewhere"));
   const QStringList before = state();
@@ -510,7 +510,7 @@ TEST_F(PublishedDrawingTest, EveryFailureIsSaidAndLeavesTheDrawingTheDockAndTheF
     m_treeError = eOk;
     c.spoil();
     PublishingBimModule module;
-    const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+    const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
     ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
     const QStringList before = state();
     const QStringList lines = run("exportlayoutstopdf");
@@ -530,7 +530,7 @@ TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
   const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
   addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
   PublishingBimModule module;
-  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
   run("exportlayoutstopdf");
   kvnTestApplication::instance()->unregisterService(id, &module);
@@ -736,7 +736,7 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   view->activate(true);
 
   PublishingBimModule module;
-  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
   ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
   m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
                         QStringLiteral("mview 20,20 280,190"),

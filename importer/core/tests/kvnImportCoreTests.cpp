@@ -277,7 +277,7 @@ TEST(ImportSteps, BuiltInDefaultsAndFollowUpRules)
 
 TEST_F(ImportCoreTest, DispatcherCallsTheReaderOfEachTypeOnATemplateCopy)
 {
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   ASSERT_NE(multi, nullptr);
   const QString source = writeFile("tree.obj");
   const struct { ImporterHelperType type; const char* call; } cases[] = {
@@ -307,7 +307,7 @@ TEST_F(ImportCoreTest, DispatcherCallsTheReaderOfEachTypeOnATemplateCopy)
 
 TEST_F(ImportCoreTest, DispatcherRefusesWithoutTemplateFolderOrOverAnExistingFile)
 {
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   const QString source = writeFile("tree.obj");
   LoadingOptions o = record(ImporterHelperType::Assimp, source, objects("tree.dwg"));
   o.importTemplateFile = m_root + "/Templates/none";
@@ -322,7 +322,7 @@ TEST_F(ImportCoreTest, DispatcherRefusesWithoutTemplateFolderOrOverAnExistingFil
 
 TEST_F(ImportCoreTest, DispatcherMovesTheModelToItsPivot)
 {
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   const QString source = writeFile("tree.obj");
   // The line spans (1,2,3)-(3,6,9).
   const struct { int move; OdGePoint3d min; } cases[] = {
@@ -347,7 +347,7 @@ TEST_F(ImportCoreTest, DispatcherMovesTheModelToItsPivot)
 
 TEST_F(ImportCoreTest, DispatcherLeavesNothingBehindWhenAReaderFails)
 {
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   const QString source = writeFile("tree.obj");
   const struct { kvnFakeReaders::Answer answer; ImporterHelperType type; const char* message; } cases[] = {
     {kvnFakeReaders::Fail, ImporterHelperType::Assimp, "The model file could not be imported"},
@@ -368,7 +368,7 @@ TEST_F(ImportCoreTest, DispatcherLeavesNothingBehindWhenAReaderFails)
 
 TEST_F(ImportCoreTest, DispatcherCopiesADrawingOnlyWithItsPrerequisites)
 {
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   const QString source = writeDrawing(m_dir.filePath("house.dwg"), true);
   LoadingOptions o = record(ImporterHelperType::Drawing, source, objects("house.dwg"));
   o.moveToOrigin = 1;  // never moved in this branch

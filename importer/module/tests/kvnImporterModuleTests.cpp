@@ -75,14 +75,14 @@ TEST_F(ImporterModuleTest, ServicesRegisterInTheirOrderAndGoAgainAtTheEnd)
                                  "ptf: kvn.ISkpImporter kvn.ZurUzezuved kvn.IAssimpImporter kvn.IMultiImporter",
                                  "revit: kvn.ISkpImporter kvn.ZurUzezuved kvn.IAssimpImporter kvn.IMultiImporter "
                                  "kvn.IPtfImporter"}));
-  EXPECT_NE(kvnFindService<kvnISkpImporter>(), nullptr);
-  EXPECT_NE(kvnFindService<kvnIImporter>(), nullptr);
-  EXPECT_NE(kvnFindService<kvnIAssimpImporter>(), nullptr);
-  EXPECT_NE(kvnFindService<kvnIMultiImporter>(), nullptr);
-  EXPECT_NE(kvnFindService<kvnIPtfImporter>(), nullptr);
-  EXPECT_NE(kvnFindService<kvnIRevitImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnSkpImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnAssimpImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnMultiImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnPtfImporter>(), nullptr);
+  EXPECT_NE(kvnFindService<IkvnRevitImporter>(), nullptr);
   EXPECT_EQ(app()->findService("kvn.QlnImporter"), app()->findService("kvn.ZurUzezuved"));
-  EXPECT_EQ(qobject_cast<kvnIRevitImporter*>(app()->findService("kvn.IPtfImporter")), nullptr);
+  EXPECT_EQ(qobject_cast<IkvnRevitImporter*>(app()->findService("kvn.IPtfImporter")), nullptr);
 
   // Loaded again: the same module object, initialised once.
   EXPECT_EQ(loadModule(OD_T("kvnImporter.tx")).get(), module.get());
@@ -131,7 +131,7 @@ TEST_F(ImporterModuleTest, TheCommandsOfXImportExistWhileTheModuleIsInitialised)
 TEST_F(ImporterModuleTest, ShowOptionsDialogAnswersCancelledForEveryOtherOutcome)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-  kvnIMultiImporter* multi = kvnFindService<kvnIMultiImporter>();
+  IkvnMultiImporter* multi = kvnFindService<IkvnMultiImporter>();
   ASSERT_NE(multi, nullptr);
   const struct { const char* click; int answer; } cases[] = {
     {"Ok", Accepted}, {"Change file", ChangeFile}, {"Cancel", Cancelled}, {nullptr, Cancelled}};

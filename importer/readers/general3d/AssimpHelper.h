@@ -26,10 +26,10 @@ struct aiNode;
 struct aiScene;
 struct OdAssimpReadRequest;
 
-class AssimpHelper : public QObject, public kvnIAssimpImporter
+class AssimpHelper : public QObject, public IkvnAssimpImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIAssimpImporter)
+  Q_INTERFACES(IkvnAssimpImporter)
 
 public:
   AssimpHelper() = default;

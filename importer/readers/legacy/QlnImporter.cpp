@@ -479,7 +479,7 @@ OdDbDatabasePtr QlnImporter::importAsNewDrawing(const OdString& path, OdDbObject
 
 QString QlnImporter::lastFailure() const { return m_core->lastFailure(); }
 
-OdArray<OdString> QlnImporter::supportedSuffixes(int kind, OdRxObject* pObject, bool)
+OdArray<OdString> QlnImporter::supportedSuffixes(int kind, OdRxObject* pObject)
 {
   return m_core->supportedExtensions(kind, pObject);
 }

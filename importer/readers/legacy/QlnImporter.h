@@ -73,7 +73,7 @@ private:
 class QlnImporter : public QObject, public kvnQlnImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIImporter kvnQlnImporter)
+  Q_INTERFACES(IkvnImporter kvnQlnImporter)
 
 public:
   explicit QlnImporter(QObject* parent = nullptr);
@@ -81,7 +81,7 @@ public:
 
   bool import(const OdString& path, OdDbDatabase* pDb, OdDbObjectId& id) override;
   OdDbDatabasePtr importAsNewDrawing(const OdString& path, OdDbObjectId& id) override;
-  OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject, bool flag) override;
+  OdArray<OdString> supportedSuffixes(int kind, OdRxObject* pObject) override;
   OdString fileFilter(const OdString& suffix, int mode, int flags, void* reserved) override;
   QString lastFailure() const override;
 

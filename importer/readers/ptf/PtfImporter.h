@@ -27,10 +27,10 @@
 
 namespace kvn
 {
-class PtfImporter : public QObject, public kvnIPtfImporter
+class PtfImporter : public QObject, public IkvnPtfImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIPtfImporter)
+  Q_INTERFACES(IkvnPtfImporter)
 
 public:
   PtfImporter() = default;

@@ -34,10 +34,10 @@ constexpr qint64 kRevexMaxProfileBytes = 4 * 1024 * 1024;
 
 namespace kvn
 {
-class revexImporter : public QObject, public kvnIRevitImporter
+class revexImporter : public QObject, public IkvnRevitImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnIRevitImporter)
+  Q_INTERFACES(IkvnRevitImporter)
 
 public:
   revexImporter() = default;

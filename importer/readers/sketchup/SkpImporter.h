@@ -25,10 +25,10 @@ public:
   virtual ~kvnSkpExtension() = default;
 };
 
-class SkpImporter : public QObject, public kvnISkpImporter
+class SkpImporter : public QObject, public IkvnSkpImporter
 {
   Q_OBJECT
-  Q_INTERFACES(kvnISkpImporter)
+  Q_INTERFACES(IkvnSkpImporter)
 
 public:
   SkpImporter() = default;

@@ -86,12 +86,12 @@ class CommandConsole : public kvnFakeConsole
 public:
   QStringList ran;
   QStringList handedOver;
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*) override
   {
     ran << command;
     return OdVariant();
   }
-  void handOverText(const QString& text, int) override { handedOver << text; }
+  void handOverText(const QString& text) override { handedOver << text; }
 };
 
 // A line drawn as the sub-entity of its marker; the sub-entity of marker 1

@@ -40,11 +40,11 @@ public:
   {
     return kvnMaterialService::findSessionMaterialsByName(pDb, name, firstOnly, nullptr);
   }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
   {
     return kvnMaterialService::getExtendedMaterial(id);
   }
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                   const QString& name) override
   {
     return kvnMaterialService::createExtendedMaterial(pDb.get(), name, this);
@@ -57,7 +57,7 @@ public:
   bool importyMaterialToProject(OdDbDatabase*, const QString& path, OdDbObjectId& id, bool, bool) const override
   {
     const_cast<Service*>(this)->imports << path;
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
     const kvnOdAdvancedMaterialWrapper file(path);
     record->setSurfaceLayer(0, file.surfaceLayer(0));
     record->setDisplayName(QFileInfo(path).completeBaseName());
@@ -208,7 +208,7 @@ TEST_F(MaterialCreationTest, ANewMaterialNamesItsTexturesRelativeToTheModelsFold
   values.mapScale = QVector2D(2, 2);
   const OdDbObjectId id = create(QStringLiteral("Oak"), values);
   ASSERT_FALSE(id.isNull());
-  const OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   EXPECT_EQ(record->displayName(), QStringLiteral("Oak"));
   const QJsonObject layer = record->surfaceLayer(0);
   // Relative to the project's models folder.

@@ -62,7 +62,7 @@ public:
   QImage* getMaterialsPreviewDefaultThumbnail(const char*) override { return &sphere; }
   // A drawing material of the name, made and looked up by its dictionary key.
   QStringList created;
-  OdSharedPtr<kvnIAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> createExtendedMaterial(OdSmartPtr<OdDbDatabase> pDb,
                                                                   const QString& name) override
   {
     created << name;
@@ -70,7 +70,7 @@ public:
     OdDbMaterialPtr material = OdDbMaterial::createObject();
     material->setName(OdString::fromQString(name));
     dictionary->setAt(OdString::fromQString(name), material);
-    return OdSharedPtr<kvnIAdvancedMaterialWrapper>(new kvnOdAdvancedMaterialWrapper(material));
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(new kvnOdAdvancedMaterialWrapper(material));
   }
   OdDbObjectIdArray findSessionMaterialsByName(OdDbDatabase* pDb, const QString& name, bool) const override
   {

@@ -53,7 +53,7 @@ class RecordingConsole : public kvnFakeConsole
 {
 public:
   QStringList ran;
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
+  OdVariant runCommandNow(const QString& command, bool, OdRxObject*) override
   {
     ran << command;
     return OdVariant();

@@ -289,7 +289,7 @@ TEST_F(LegacyMaterialsTest, AFileBecomesADrawingMaterialAndTheUpgradeKeepsItsCle
   OdDbObjectId id;
   legacy::createMaterialFromXML(m_db.get(), path, id, false, {});
   ASSERT_FALSE(id.isNull());
-  const OdSharedPtr<kvnIAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record = kvnMaterialService::getExtendedMaterial(id);
   EXPECT_EQ(record->displayName(), QStringLiteral("Lacquer"));
   EXPECT_EQ(record->description(), QStringLiteral("Car Paint"));
   const QJsonObject layer = record->surfaceLayer(0);
@@ -372,7 +372,7 @@ TEST_F(LegacyMaterialsTest, LibraryMaterialsAreConvertedOnceAndKeepTheirXml)
     {
       legacy::createMaterialFromXML(pDb, path, id, flag, options);
     }
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId& id) override
     {
       return kvnMaterialService::getExtendedMaterial(id);
     }

@@ -324,7 +324,7 @@ TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
   for (const Case& c : cases)
   {
     gallery->refreshes = 0;
-    app()->broadcastRefresh(QLatin1String(c.topic), QString(), 0);
+    app()->broadcastRefresh(QLatin1String(c.topic), QString());
     module->refresh(QLatin1String(c.topic), QString());
     EXPECT_EQ(gallery->refreshes, 0) << "queued: " << c.topic;
     QCoreApplication::processEvents();
@@ -405,7 +405,7 @@ TEST_F(MaterialStudioModuleTest, TheServiceHandsOutRecordsAndLeavesNoReactorOnIt
   app()->drawingIdentities.insert(pDb.get(), OD_T("00000000000000000000000000000000"));
   OdDbObjectId id;
   {
-    OdSharedPtr<kvnIAdvancedMaterialWrapper> created = service->createExtendedMaterial(pDb, QStringLiteral("Gravel"));
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> created = service->createExtendedMaterial(pDb, QStringLiteral("Gravel"));
     ASSERT_FALSE(created.isNull());
     created->saveToDatabase();
     const OdDbObjectIdArray found = service->findSessionMaterialsByName(pDb.get(), QStringLiteral("Gravel"), true);

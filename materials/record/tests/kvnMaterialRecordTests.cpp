@@ -25,7 +25,7 @@ QJsonObject layerNamed(const char* name)
   return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}};
 }
 
-QStringList layerNames(const kvnIAdvancedMaterialWrapper& record)
+QStringList layerNames(const IkvnAdvancedMaterialWrapper& record)
 {
   QStringList names;
   for (int i = 0; i < record.layerCount(); ++i)
@@ -266,7 +266,7 @@ TEST_F(MaterialRecordTest, TheConstructorsTakeTheirSources)
   const kvnOdAdvancedMaterialWrapper copy(fromPath);
   EXPECT_EQ(copy.json(), fromPath.json());
   EXPECT_EQ(copy.filePath(), path);
-  const kvnOdAdvancedMaterialWrapper fromOther(static_cast<const kvnIAdvancedMaterialWrapper*>(&fromPath));
+  const kvnOdAdvancedMaterialWrapper fromOther(static_cast<const IkvnAdvancedMaterialWrapper*>(&fromPath));
   EXPECT_EQ(fromOther.json(), fromPath.json());
   EXPECT_EQ(layerNames(fromOther), QStringList({"a"}));
   EXPECT_EQ(fromOther.filePath(), path);
@@ -298,7 +298,7 @@ TEST_F(MaterialRecordTest, TheConstructorsTakeTheirSources)
   EXPECT_EQ(fromReference.dbMaterial()->objectId(), stone);
   EXPECT_EQ(materialDisplayName(fromReference), reference);
   EXPECT_EQ(materialDisplayName(fromPath), QStringLiteral("Oak"));
-  const kvnOdAdvancedMaterialWrapper fromRecordOfDrawing(static_cast<const kvnIAdvancedMaterialWrapper*>(&fromReference));
+  const kvnOdAdvancedMaterialWrapper fromRecordOfDrawing(static_cast<const IkvnAdvancedMaterialWrapper*>(&fromReference));
   EXPECT_EQ(fromRecordOfDrawing.objectId(), stone);
 }
 

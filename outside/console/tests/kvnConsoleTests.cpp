@@ -720,7 +720,7 @@ TEST_F(ConsoleTest, EveryPromptKindRestartsThroughAnException)
             seen = e.description().toQString();
             m_console->resetInputState(nullptr);
             for (const QString& answer : kind.answers)
-              m_console->handOverText(answer, 0);
+              m_console->handOverText(answer);
           }
         }
       });
@@ -1119,12 +1119,12 @@ TEST_F(ConsoleTest, PurgeAllRemovesTheUnusedSymbolsAndSaysHowMany)
 // picking), and each open drawing has its own command context.
 TEST_F(ConsoleTest, InputFlagsAndCommandContextsOfDrawings)
 {
-  kvnIInputHelper* helper = m_console->inputHelper();
+  IkvnInputHelper* helper = m_console->inputHelper();
   ASSERT_NE(helper, nullptr);
   struct Case { Qt::KeyboardModifiers modifiers; int mask; int flags; } cases[] = {
     {Qt::NoModifier, 0x7FFFFFF, 0},
-    {Qt::ControlModifier, 0x7FFFFFF, kvnIInputHelper::kNestedPick},
-    {Qt::ShiftModifier | Qt::ControlModifier, 0x7FFFFFF, 0x1 | kvnIInputHelper::kNestedPick},
+    {Qt::ControlModifier, 0x7FFFFFF, IkvnInputHelper::kNestedPick},
+    {Qt::ShiftModifier | Qt::ControlModifier, 0x7FFFFFF, 0x1 | IkvnInputHelper::kNestedPick},
     {Qt::ControlModifier, 0x1, 0},
   };
   for (const Case& c : cases)

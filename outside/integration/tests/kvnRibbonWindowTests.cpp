@@ -69,7 +69,7 @@ using kvn::testing::colourCount;
 
 TEST_F(RibbonWindowTest, ScreenshotShowsTheRibbonTheConsoleAndTheDrawing)
 {
-  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
   OdDbDatabase* db = current();
   ASSERT_NE(db, nullptr);
   addLine(db, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
@@ -82,7 +82,7 @@ TEST_F(RibbonWindowTest, ScreenshotShowsTheRibbonTheConsoleAndTheDrawing)
     document->showMaximized();
   ASSERT_TRUE(showAndSettle());
   m_views->zoomExtents(db);
-  m_views->updateViews(db, false);
+  m_views->updateViews(db);
   view->widget()->repaint();
   ASSERT_TRUE(showAndSettle());
 

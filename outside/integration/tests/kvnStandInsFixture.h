@@ -153,7 +153,7 @@ protected:
     m_window.reset(new QMainWindow);
     m_window->resize(900, 700);
     m_window->show();
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
     m_db = current();
     ASSERT_NE(m_db, nullptr);
     addScene();

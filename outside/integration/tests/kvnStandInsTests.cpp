@@ -103,7 +103,7 @@ protected:
     EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnTables.dll"), false).get(),
               odrxDynamicLinker()->loadModule(OD_T("kvnTables"), false).get());
 
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
     OdDbDatabase* drawn = current();
     ASSERT_NE(drawn, nullptr);
     const OdDbObjectId red = addLine(drawn, OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
@@ -120,13 +120,13 @@ protected:
       corner = io->getPoint(OD_T("Corner:"));
       style = io->getKeyword(OD_T("Style"), OD_T("Fast Slow"));
       chosen = io->select(OD_T("Select objects:"))->objectIdArray();
-      m_props->refreshPalette(OdDbCommandContext::cast(ctx)->database(), true);
+      m_props->refreshPalette(OdDbCommandContext::cast(ctx)->database());
       ended = true;
     });
     const QString script = kvn::testing::writeFile(
       QDir(dir).filePath(QStringLiteral("survey.scr")),
       QStringLiteral("surveyplot\n2,3\nSlow\n%1\n%2\n\n").arg(handleOf(red), handleOf(blue)).toUtf8());
-    m_console->runCommandNow(QStringLiteral("script ") + quoted(script), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("script ") + quoted(script), true, nullptr);
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_EQ(corner, OdGePoint3d(2, 3, 0));
     EXPECT_EQ(style, 1);
@@ -136,25 +136,25 @@ protected:
     QStringList order;
     addCommand(QStringLiteral("FirstStep"), [&](OdEdCommandContext*) {
       order << QStringLiteral("first begins");
-      m_console->queueCommand(QStringLiteral("secondstep"), false, nullptr, 0, false);
+      m_console->queueCommand(QStringLiteral("secondstep"), false, nullptr, 0);
       QCoreApplication::processEvents();
       order << QStringLiteral("first ends");
     });
     addCommand(QStringLiteral("SecondStep"), [&](OdEdCommandContext*) { order << QStringLiteral("second"); });
-    m_console->runCommandNow(QStringLiteral("firststep"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("firststep"), false, nullptr);
     EXPECT_EQ(order, (QStringList{QStringLiteral("first begins"), QStringLiteral("first ends")}));
     ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order.last(), QStringLiteral("second"));
 
     // Saved under the path given as the answer, closed, opened again.
     const QString path = QDir(dir).filePath(QStringLiteral("site plan.dwg"));
-    m_console->runCommandNow(QStringLiteral("qsave ") + quoted(path), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qsave ") + quoted(path), true, nullptr);
     ASSERT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(m_console->databaseFilePath(drawn).toQString(), path);
     EXPECT_FALSE(m_console->isDatabaseModified(drawn));
-    m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
     EXPECT_TRUE(m_console->openDatabases().isEmpty());
-    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("open ") + quoted(path), true, nullptr);
     OdDbDatabase* opened = current();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(m_console->databaseFilePath(opened).toQString(), path);
@@ -275,7 +275,7 @@ TEST_F(ViewsInAWindow, ClicksAnswerThePromptAsItAsks)
     });
     chosen = io->select(OD_T("Select objects:"))->objectIdArray();
   });
-  m_console->runCommandNow(QStringLiteral("pickboth"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("pickboth"), true, nullptr);
 
   EXPECT_EQ(askedPoint.kind, IkvnPendingPrompt::kPoint);
   EXPECT_EQ(askedPoint.prompt, QStringLiteral("Where:"));
@@ -311,12 +311,12 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
   // Far away from the drawing, "zoom e" brings it back whole.
   m_view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 10, 10, 0, false);
   EXPECT_FALSE(shows(OdGePoint3d(50, 20, 0), 1));
-  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr);
   EXPECT_TRUE(shows(OdGePoint3d(15, 20, 0), 1));
   EXPECT_TRUE(shows(OdGePoint3d(85, 80, 0), 5));
   // So does Enter, the default answer.
   m_view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 10, 10, 0, false);
-  m_console->runCommandNow(QStringLiteral("zoom ;;"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("zoom ;;"), true, nullptr);
   EXPECT_TRUE(shows(OdGePoint3d(15, 20, 0), 1));
 
   struct Scale
@@ -330,12 +330,12 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
   {
     SCOPED_TRACE(scale.text);
     const double before = m_view->fieldWidth();
-    m_console->runCommandNow(QString::fromLatin1(scale.text), true, nullptr, false);
+    m_console->runCommandNow(QString::fromLatin1(scale.text), true, nullptr);
     EXPECT_NEAR(m_view->fieldWidth(), before / scale.factor, before * 1e-9);
   }
 
   // A window of two corners fills the view.
-  m_console->runCommandNow(QStringLiteral("zoom w 20,10 40,30"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("zoom w 20,10 40,30"), true, nullptr);
   const QPoint centre = pixelOf(m_view, OdGePoint3d(30, 20, 0));
   const QSize size = m_views->viewImage(m_view, false).size();
   EXPECT_NEAR(centre.x(), size.width() / 2.0, 2.0);
@@ -343,10 +343,10 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
   EXPECT_NEAR(std::min(m_view->fieldWidth(), m_view->fieldHeight()), 20.0, 0.5);
 
   // "view front" looks along +Y.
-  m_console->runCommandNow(QStringLiteral("view front"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("view front"), true, nullptr);
   const OdGeVector3d looking = (m_view->target() - m_view->position()).normal();
   EXPECT_NEAR(looking.y, 1.0, 1e-9);
-  m_console->runCommandNow(QStringLiteral("view top"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("view top"), true, nullptr);
   EXPECT_NEAR((m_view->target() - m_view->position()).normal().z, -1.0, 1e-9);
 
   // The line moved in the drawing shows where it is after "regen".
@@ -355,11 +355,11 @@ TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
     line->setStartPoint(OdGePoint3d(10, 50, 0));
     line->setEndPoint(OdGePoint3d(90, 50, 0));
   }
-  m_console->runCommandNow(QStringLiteral("regen"), true, nullptr, false);
-  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("regen"), true, nullptr);
+  m_console->runCommandNow(QStringLiteral("zoom e"), true, nullptr);
   EXPECT_TRUE(shows(OdGePoint3d(50, 50, 0), 1));
   EXPECT_FALSE(shows(OdGePoint3d(50, 20, 0), 1));
-  m_console->runCommandNow(QStringLiteral("regenall"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("regenall"), true, nullptr);
 
   // Each command reached the view system through its operation.
   const QStringList views = journalCalls(journal).value(QStringLiteral("kvnViewSystem"));
@@ -375,14 +375,14 @@ TEST_F(ViewsInAWindow, ViewkindSwitchesTheRendererOfTheDrawingsView)
     ++made;
     return new QWidget;
   });
-  m_console->runCommandNow(QStringLiteral("viewkind Probe"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("viewkind Probe"), true, nullptr);
   EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
   EXPECT_EQ(made, 1);
   // A name that is no view kind changes nothing.
-  m_console->runCommandNow(QStringLiteral("viewkind Nonsense"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("viewkind Nonsense"), true, nullptr);
   EXPECT_EQ(m_view->rendererName(), QStringLiteral("Probe"));
   // Enter: the drawing view again.
-  m_console->runCommandNow(QStringLiteral("viewkind ;"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("viewkind ;"), true, nullptr);
   EXPECT_TRUE(m_view->rendererName().isEmpty());
   m_views->unregisterViewKind(QStringLiteral("Probe"));
 }
@@ -399,7 +399,7 @@ protected:
     // The engine module brings the project manager, whose start closes the documents: a drawing after it.
     ASSERT_FALSE(loadModule(OD_T("kvnEngineRender.dll")).isNull());
     waitUntil([] { return false; }, 500);
-    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->runCommandNow(QStringLiteral("qnew"), false, nullptr);
     m_db = current();
     ASSERT_NE(m_db, nullptr);
     // A drawing in metres, as the frames are framed for.

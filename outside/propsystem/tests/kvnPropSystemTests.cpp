@@ -145,7 +145,7 @@ TEST_F(PropSystemTest, RefreshShowsTheConsolesWorkingSelection)
 
   // Headless: no main window, no dock, the rows all the same.
   EXPECT_TRUE(m_service->paletteSelection(0).isNull());
-  m_service->refreshPalette(m_pDb, true);
+  m_service->refreshPalette(m_pDb);
   ASSERT_FALSE(m_service->paletteSelection(0).isNull());
   EXPECT_EQ(m_service->paletteSelection(0)->numEntities(), 1u);
   EXPECT_EQ(m_service->palette(), nullptr);
@@ -181,7 +181,7 @@ TEST_F(PropSystemTest, StateOfADrawingGoesWithTheDrawing)
   m_console.current = pOther.get();
   m_console.selection = OdDbSelectionSet::createObject(pOther);
   m_console.selection->append(line);
-  m_service->refreshPalette(nullptr, true);
+  m_service->refreshPalette(nullptr);
   m_service->setHotGripPath(nullptr, OdDbFullSubentPath(line, OdDb::kNullSubentType, 2));
   EXPECT_EQ(m_service->currentSubentPart(pOther).size(), 1u);
   m_console.selection = nullptr;
@@ -436,7 +436,7 @@ TEST_F(PropSystemTest, InterfaceCallsAreJournalledWhenAsked)
   {
     const kvnCallJournal::ScopedFile journalOn(journal);
     IkvnPropSystem* face = m_service;
-    face->refreshPalette(m_pDb, true);
+    face->refreshPalette(m_pDb);
     face->hotGripText(OdDbFullSubentPath(m_pDb->getLayerZeroId(), OdDb::kNullSubentType, 1));
   }
 

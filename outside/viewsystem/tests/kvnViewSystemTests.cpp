@@ -88,7 +88,7 @@ public:
   QString activeCommandName(OdRxObject*) const override { return runningCommand; }
   OdUInt32 commandBusyState(OdRxObject*) const override { return runningCommand.isEmpty() ? 0 : 1; }
   bool hasTextInput(OdEdCommandContext*) const override { return false; }
-  void handOverText(const QString& text, int) override { handedText.append(text); }
+  void handOverText(const QString& text) override { handedText.append(text); }
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
   {
     auto it = selections.find(db);
@@ -520,7 +520,7 @@ TEST_F(ViewSystemTest, ChangedEntitiesShowAfterRefreshAndRedraw)
   const Case cases[] = {
     {"refresh of the view", [&] { view->refresh(); }},
     {"redraw of the object", [&] { m_pViews->redrawObject(id); }},
-    {"refresh of the drawing's views", [&] { m_pViews->refreshViews(m_pDb, 0); }},
+    {"refresh of the drawing's views", [&] { m_pViews->refreshViews(m_pDb); }},
   };
   for (const Case& test : cases)
   {
@@ -952,7 +952,7 @@ TEST_F(ViewSystemTest, AViewManagesTheDynamicDrawablesItKnows)
   const OdDbObjectId second = line(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0), 1);
   kvnViewCore* view = topView();
   ASSERT_NE(view, nullptr);
-  IDynamicDrawablesManager* manager = view->dynamicDrawablesManager();
+  IkvnDynamicDrawablesManager* manager = view->dynamicDrawablesManager();
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager, view->dynamicDrawablesManager()) << "one manager for the view's life";
   EXPECT_FALSE(manager->isKnown(first));
@@ -997,11 +997,11 @@ TEST_F(ViewSystemTest, ANamedViewKeepsItsImageFrameAndGivesTheActiveViewportItsC
   EXPECT_EQ(rect[3], 75.0);
   EXPECT_TRUE(partial);
 
-  ASSERT_TRUE(m_pViews->applyNamedView(QStringLiteral("South"), m_pDb.get(), false));
+  ASSERT_TRUE(m_pViews->applyNamedView(QStringLiteral("South"), m_pDb.get()));
   OdDbViewportTableRecordPtr viewport = m_pDb->activeViewportId().safeOpenObject();
   EXPECT_TRUE(viewport->target().isEqualTo(OdGePoint3d(5, 6, 0)));
   EXPECT_TRUE(viewport->viewDirection().normal().isEqualTo(OdGeVector3d(0, -1, 0)));
-  EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get(), false));
+  EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get()));
 }
 
 // The tabs under a document window's drawing: "Model" and the paper layout

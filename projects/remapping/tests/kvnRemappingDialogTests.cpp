@@ -24,7 +24,7 @@ namespace
 // Runs "purge all * Y" as the console would: here by erasing the layers nothing uses.
 struct PurgingConsole : kvnFakeConsole
 {
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     OdDbDatabase* pDb = OdDbDatabase::cast(db).get();
     if (command == QLatin1String("purge all * Y") && pDb)
@@ -39,7 +39,7 @@ struct PurgingConsole : kvnFakeConsole
       for (const OdDbObjectId& id : ids)
         id.safeOpenObject(OdDb::kForWrite)->erase();
     }
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

@@ -34,10 +34,10 @@ class ChooserConsole : public kvnFakeConsole
 {
 public:
   QString chosen;
-  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db, bool flag) override
+  OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
     result = OdString::fromQString(chosen);
-    return kvnFakeConsole::runCommandNow(command, echo, db, flag);
+    return kvnFakeConsole::runCommandNow(command, echo, db);
   }
 };
 

@@ -184,7 +184,7 @@ TEST_F(PlaceObjectCommandTest, ASecondRunWhileOneIsPlacingEndsAtOnce)
       if (started || !text.contains(QLatin1String("Pick insert point")))
         return;
       started = true;
-      m_console->runCommandNow(QStringLiteral("PlaceObjectOnSurface"), false, pDb.get(), false);
+      m_console->runCommandNow(QStringLiteral("PlaceObjectOnSurface"), false, pDb.get());
     });
   m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,5"),
                         QStringLiteral("6,6")});
@@ -393,7 +393,7 @@ TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
   withViews();
   OdDbDatabasePtr pDb = drawingWithTerrain();
   kvnPlaceObjectCommand::options().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
-  // The toolbar is shown with the flag set; the command's own panel without.
+  // The toolbar is shown as a toolbar; the command's own panel not.
   auto count = [](const char* call, bool toolbarsOnly) {
     QFile file(kvnCallJournal::filePath());
     int n = 0;
@@ -402,7 +402,7 @@ TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
       {
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         n += o.value(QStringLiteral("call")).toString() == QLatin1String(call) &&
-             (!toolbarsOnly || o.value(QStringLiteral("args")).toObject().value(QStringLiteral("flag")).toBool());
+             (!toolbarsOnly || o.value(QStringLiteral("args")).toObject().value(QStringLiteral("toolbar")).toBool());
       }
     return n;
   };

@@ -351,7 +351,7 @@ TEST_F(CurbTest, ANewOwnerPutsTheCurbUnderTheBimSiteOfItsDrawing)
     siteId = project->getSite();
     module.projectKey = kvn::bim::getGloballyUniqueIdAsOdString(project->getGlobalId());
   }
-  ASSERT_TRUE(app()->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), &module));
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), &module));
   OdDbObjectId id;
   {
     kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(6, 0, 0)}, false);
@@ -365,7 +365,7 @@ TEST_F(CurbTest, ANewOwnerPutsTheCurbUnderTheBimSiteOfItsDrawing)
     kvnDbBimSitePtr site = siteId.safeOpenObject();
     EXPECT_EQ(std::count(site->getProducts().begin(), site->getProducts().end(), id), 1);
   }
-  app()->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), &module);
+  app()->unregisterService(QString::fromLatin1(IkvnBimModule::serviceId()), &module);
   pDb.release();
   if (ownsBim)
     kvnDbBimSpatialRxUninit();

@@ -345,11 +345,11 @@ TEST_F(MazeCommandTest, AWaterfallAndAMazeOnATerrainComeBackFromTheFileUnbuilt)
 
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath(QStringLiteral("garden.dwg"));
-  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QStringLiteral("\""), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("saveas \"") + path + QStringLiteral("\""), true, nullptr);
   ASSERT_TRUE(QFileInfo(path).isFile());
-  m_console->runCommandNow(QStringLiteral("close"), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("close"), true, nullptr);
   m_console->clearHistory();
-  m_console->runCommandNow(QStringLiteral("open \"") + path + QStringLiteral("\""), true, nullptr, false);
+  m_console->runCommandNow(QStringLiteral("open \"") + path + QStringLiteral("\""), true, nullptr);
   OdDbDatabasePtr opened = OdDbDatabase::cast(m_console->currentDatabase());
   ASSERT_FALSE(opened.isNull());
   EXPECT_FALSE(historyHas(QStringLiteral("WaterFall time"))) << "nothing rebuilt on opening";

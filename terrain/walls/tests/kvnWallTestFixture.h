@@ -17,10 +17,10 @@ public:
   QStringList posted;
   QStringList lines;
 
-  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep, bool flag) override
+  void queueCommand(const QString& command, bool echo, OdRxObject* db, int timeStep) override
   {
     posted.append(command);
-    kvnFakeConsole::queueCommand(command, echo, db, timeStep, flag);
+    kvnFakeConsole::queueCommand(command, echo, db, timeStep);
   }
   void printLine(const OdString& text, int destination) override
   {

@@ -91,7 +91,7 @@ protected:
     m_window->show();
     m_console.selection = OdDbSelectionSet::createObject(m_pDb.get());
     m_console.selection->append(m_circle);
-    getPropSystem()->refreshPalette(m_pDb.get(), true);
+    getPropSystem()->refreshPalette(m_pDb.get());
     QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
     return dock ? dock->findChild<QTreeWidget*>() : nullptr;
   }
@@ -298,7 +298,7 @@ TEST_F(PropPalette, TheDockShowsTheSystemsPaletteAndTakesEditsInIt)
   second->setLayer(OD_T("R&D 'plan'"));
   second = nullptr;
   m_console.selection->append(other);
-  getPropSystem()->refreshPalette(m_pDb.get(), true);
+  getPropSystem()->refreshPalette(m_pDb.get());
   QLabel* count = dock->findChild<QLabel*>(QStringLiteral("kvnPropPaletteCount"));
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->text(), QStringLiteral("2 objects selected"));
@@ -320,7 +320,7 @@ TEST_F(PropPalette, TheDockShowsTheSystemsPaletteAndTakesEditsInIt)
   EXPECT_DOUBLE_EQ(otherRadius(), 1.5);
 
   // A refused merged edit changes no object and names the one that refused.
-  getPropSystem()->refreshPalette(m_pDb.get(), true);
+  getPropSystem()->refreshPalette(m_pDb.get());
   m_console.lines.clear();
   edit(QStringLiteral("Radius"), QStringLiteral("0"));
   EXPECT_DOUBLE_EQ(radius(), 4.0);

@@ -74,7 +74,7 @@ protected:
     window.reset(new QMainWindow);
     window->show();
     m_console->workingSelectionSet(db())->append(id);
-    getPropSystem()->refreshPalette(db(), true);
+    getPropSystem()->refreshPalette(db());
     QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
     tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
     ASSERT_NE(tree, nullptr);

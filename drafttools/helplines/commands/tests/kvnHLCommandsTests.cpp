@@ -634,7 +634,7 @@ TEST_F(HLCommandsTest, PanelEditsReachTheWaitingPrompt)
     EXPECT_TRUE(panels.front()->setPropertyValue(OdString(path), OdString(value), action)) << path;
     EXPECT_EQ(action, expectedAction) << path;
   };
-  auto type = [this](const char* answer) { m_console->handOverText(QString::fromLatin1(answer), 0); };
+  auto type = [this](const char* answer) { m_console->handOverText(QString::fromLatin1(answer)); };
   steps.push_back({"Through point", [&]() {
                      edit("HLOptions/HLOptionsGroup/HLLineType", "Segment", 12);
                      type("0,0,0");

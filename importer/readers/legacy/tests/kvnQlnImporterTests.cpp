@@ -91,7 +91,7 @@ protected:
   {
     return kvn::testing::writeFile(m_dir.filePath(name), content);
   }
-  kvnIImporter* service() { return kvnFindService<kvnIImporter>(); }
+  IkvnImporter* service() { return kvnFindService<IkvnImporter>(); }
   static int count(OdDbDatabase* pDb, OdRxClass* kind)
   {
     int n = 0;
@@ -179,12 +179,12 @@ TEST_F(QlnImporterTest, TheServiceUnderBothIdsWithItsDialogAnswers)
   EXPECT_STREQ(object->metaObject()->className(), "kvn::QlnImporter");
   EXPECT_NE(qobject_cast<kvnQlnImporter*>(object), nullptr);
 
-  kvnIImporter* s = service();
-  EXPECT_EQ(s->supportedExtensions(0, nullptr, false).size(), 1u);
-  EXPECT_EQ(s->supportedExtensions(0, m_current.get(), false)[0], OdString(OD_T("qln")));
-  EXPECT_TRUE(s->supportedExtensions(1, nullptr, false).isEmpty());
+  IkvnImporter* s = service();
+  EXPECT_EQ(s->supportedExtensions(0, nullptr).size(), 1u);
+  EXPECT_EQ(s->supportedExtensions(0, m_current.get())[0], OdString(OD_T("qln")));
+  EXPECT_TRUE(s->supportedExtensions(1, nullptr).isEmpty());
   OdDbLinePtr notADrawing = OdDbLine::createObject();
-  EXPECT_TRUE(s->supportedExtensions(0, notADrawing.get(), false).isEmpty());
+  EXPECT_TRUE(s->supportedExtensions(0, notADrawing.get()).isEmpty());
   EXPECT_EQ(s->fileFilter(OD_T("qln"), 0, 0, nullptr), OdString(OD_T("Quillon files (*.qln)|*.qln|")));
   EXPECT_TRUE(s->fileFilter(OD_T("QLN"), 0, 0, nullptr).isEmpty());
   EXPECT_TRUE(s->fileFilter(OD_T("qln"), 1, 0, nullptr).isEmpty());
@@ -203,7 +203,7 @@ TEST_F(QlnImporterTest, TheServiceUnderBothIdsWithItsDialogAnswers)
 
 TEST_F(QlnImporterTest, AnImportBuildsTheFileAndARefusedOneNothing)
 {
-  kvnIImporter* s = service();
+  IkvnImporter* s = service();
   OdDbObjectId id;
   ASSERT_TRUE(s->importIntoDatabase(OdString::fromQString(write("plan.qln", kSitePlan)), m_current, id)) << warnings();
   EXPECT_EQ(count(m_current, OdDbLine::desc()), 1);
