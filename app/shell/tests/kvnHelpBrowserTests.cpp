@@ -14,6 +14,7 @@
 #include "OdqPropertyDialog.h"
 #include "OdStaticRxObject.h"
 #include "kvnShellTestSupport.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -271,10 +272,7 @@ TEST_F(HelpBrowserTest, TheCustomisationsHelpPagesGiveTheCommandsAddresses)
   const QString builtIn = window->helpUrlFor(QStringLiteral("wall"));
   ASSERT_FALSE(builtIn.isEmpty());
   QTemporaryDir dir;
-  const QString cui = dir.filePath(QStringLiteral("pages.cui"));
-  QFile file(cui);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+  const QString cui = kvn::testing::writeFile(dir.filePath(QStringLiteral("pages.cui")), R"(<?xml version="1.0" encoding="utf-8"?>
 <CustSection><FileVersion MajorVersion="0" MinorVersion="5" IncrementalVersion="1" UserVersion="1"/>
 <Header><CommonConfiguration><CommonItems/></CommonConfiguration><WorkspaceRoot><WorkspaceConfigRoot/></WorkspaceRoot></Header>
 <MenuGroup Name="HELPPAGES"><MacroGroup Name="User">
@@ -284,7 +282,6 @@ TEST_F(HelpBrowserTest, TheCustomisationsHelpPagesGiveTheCommandsAddresses)
 <HtmlHelpUrl Name="https://help.example.org/own/pond.html"/></Macro></MenuMacro>
 </MacroGroup></MenuGroup></CustSection>
 )");
-  file.close();
   ASSERT_EQ(window->customization()->loadFile(cui), QStringLiteral("HELPPAGES"));
   app()->broadcastRefresh("<event-refresh:cui_changed>", QString());
   EXPECT_EQ(window->helpUrlFor(QStringLiteral("Wall")), QStringLiteral("https://help.example.org/own/wall.html"));

@@ -1447,12 +1447,8 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
 {
   QTemporaryDir files;
   ASSERT_TRUE(files.isValid());
-  const QString png = files.filePath("photo.png");
-  {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(png));
-  }
+  const QString png =
+    kvn::testing::writeFile(files.filePath("photo.png"), kvn::testing::encodedPicture(Qt::red, QSize(40, 20), "PNG"));
   const QString missing = files.filePath("missing");
   const struct
   {
