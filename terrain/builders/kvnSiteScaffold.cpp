@@ -5,7 +5,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbSelectionSet.h"
 
-void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag)
+void kvnRefreshPaletteWhenSelected(const OdDbObject* entity)
 {
   OdDbDatabase* db = entity ? entity->database() : nullptr;
   if (!db || !entity->objectId().isValid() || entity->isErased())

@@ -122,10 +122,10 @@ void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CB
   bom.assignId(db);
 }
 
-// The properties palette shows the entity again (the flag is not read) when
-// it is in the console's working selection; nothing for an entity
+// The properties palette shows the entity again when it is in
+// the console's working selection; nothing for an entity
 // outside a drawing or erased, or without a console or palette.
-void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag);
+void kvnRefreshPaletteWhenSelected(const OdDbObject* entity);
 
 // The bill of materials and unit of an entity that keeps them in the record it
 // files whole: Entity::m_filed points to a record with bom and unitTransform,

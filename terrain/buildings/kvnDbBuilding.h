@@ -236,7 +236,7 @@ private:
   // The pitched roof's plates sewn into one surface, their faces in the roof groups.
   TopoDS_Shape BuildRoof(const opencascade::handle<Geom_BSplineCurve>& outline, SBuildingParameters& params,
                          const std::shared_ptr<kvnOCTextureManager>& roofTextures);
-  void refreshPaletteIfSelected() const { kvnRefreshPaletteWhenSelected(this, true); }
+  void refreshPaletteIfSelected() const { kvnRefreshPaletteWhenSelected(this); }
   // Cuts the openings of the placed objects' active cutting shapes from the walls.
   // The opening tools of the placed objects' active cutting shapes.
   std::vector<TopoDS_Shape> openingTools();

@@ -129,7 +129,7 @@ void kvnDbPatio::BuildPatio(bool force)
   m_buildGuard.end();
   m_filed.meshes.setOdCadProperty(this);
   // The palette shows the new rows when the patio is selected.
-  kvnRefreshPaletteWhenSelected(this, false);
+  kvnRefreshPaletteWhenSelected(this);
   if (requestTerrain)
     requestTerrainBuild();
 }

@@ -222,7 +222,7 @@ void kvnDbStair::Build(bool force)
   }
   m_buildGuard.end();
   m_isBuilt = true;
-  kvnRefreshPaletteWhenSelected(this, true);
+  kvnRefreshPaletteWhenSelected(this);
 }
 
 // The working values of one build.

@@ -397,7 +397,7 @@ void kvnDbSwimPool::buildPass()
   {
     for (const QString& message : messages)
       console->printLine(OdString::fromQString(message), 0);
-    kvnRefreshPaletteWhenSelected(this, false);
+    kvnRefreshPaletteWhenSelected(this);
   }
   regenCuttingShape();
   invalidateCutEntities();

@@ -206,7 +206,7 @@ protected:
     kvnTakeBuiltBody(me, meshes, bom, db);
     tookBuiltBody(path);
     kvnSiteAccess::meshes(me).setOdCadProperty(this);
-    kvnRefreshPaletteWhenSelected(this, true);
+    kvnRefreshPaletteWhenSelected(this);
     logElapsed(logName, int(timer.elapsed()));
     return true;
   }

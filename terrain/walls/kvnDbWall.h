@@ -230,7 +230,7 @@ private:
   // The geometry stage: meshes and rows into the caller's, throwing on a failure.
   void runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows);
   // An open palette shows the new quantities of a selected wall.
-  void refreshPaletteWhenSelected() const { kvnRefreshPaletteWhenSelected(this, true); }
+  void refreshPaletteWhenSelected() const { kvnRefreshPaletteWhenSelected(this); }
 
   std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
   std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;

@@ -145,7 +145,7 @@ void kvnDbPond::BuildPond(bool force)
   }
   if (!db)
     return;
-  kvnRefreshPaletteWhenSelected(this, true);
+  kvnRefreshPaletteWhenSelected(this);
   // The terrain meets the new rim in one queued build.
   if (kvnDbBorder::getMainBorderId(db).isValid())
     kvnDbBorder::requestTerrainBuild(db, objectId());
