@@ -272,16 +272,17 @@ void UnlistedOwners(benchmark::State& state)
     state.counters["vsPlain"] = mean / g_means["plainLines"];
 }
 
+// The view draws each of the 41 places once: whole.
 void FanOut(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
-  timedRuns(state, [&] { return program(file); }, "is drawn in part");
+  timedRuns(state, [&] { return program(file); }, opened(file));
 }
 
 void FanOutShown(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
-  timedRuns(state, [&] { return program(file, true); }, "is drawn in part");
+  timedRuns(state, [&] { return program(file, true); }, opened(file));
 }
 
 void FanOutConverter(benchmark::State& state)
