@@ -6,7 +6,7 @@
 //   Layers/20000        20,000 layers: the program against the converter's read of the same file
 //   UnlistedOwners/N    N lines whose owner does not list them, against N plain lines (the same size)
 //   FanOut/40           blocks that each insert the next twice over 40 levels (under 2 s and 500 MB),
-//                       opened, shown, and converted
+//                       opened, shown, and converted; side by side (2^40 places, drawn in part), shown
 //   LongText/10000000   one MTEXT of 10^7 characters opened and shown (within 2 GB)
 //   HatchConverter/1000000  one HATCH of 10^6 square loops converted
 // The program's start alone (a script of "quit") is timed beside them.
@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -80,9 +81,11 @@ QByteArray lines(int n, bool unlistedOwner)
   return s + kTail;
 }
 
-QByteArray fanOut(int levels)
+// Side by side: the second copy one width of the next further (2^levels
+// places), else one unit (levels + 1 places).
+QByteArray fanOut(int levels, bool sideBySide = false)
 {
-  const auto insert = [](int i, const char* x) {
+  const auto insert = [](int i, const QByteArray& x) {
     return g(0, "INSERT") + g(8, "0") + g(2, "B" + QByteArray::number(i)) + g(10, x) + g(20, "0") + g(30, "0");
   };
   const auto block = [](int i, const QByteArray& body) {
@@ -92,7 +95,7 @@ QByteArray fanOut(int levels)
   };
   QByteArray s = kHead + g(0, "SECTION") + g(2, "BLOCKS");
   for (int i = 0; i < levels; ++i)
-    s += block(i, insert(i + 1, "0") + insert(i + 1, "1"));
+    s += block(i, insert(i + 1, "0") + insert(i + 1, sideBySide ? QByteArray::number(std::ldexp(1.0, levels - i - 1), 'f', 0) : "1"));
   s += block(levels, face()) + g(0, "ENDSEC") + g(0, "SECTION") + g(2, "ENTITIES") + insert(0, "0");
   return s + kTail;
 }
@@ -302,6 +305,13 @@ void FanOutShown(benchmark::State& state)
   timedRuns(state, [&] { return program(file, true); }, opened(file));
 }
 
+// Drawn to the view's budget, twice: the regeneration takes the room of the first drawing.
+void SideBySideShown(benchmark::State& state)
+{
+  const QString file = fileOf(QStringLiteral("side by side"), [&] { return fanOut(int(state.range(0)), true); });
+  timedRuns(state, [&] { return program(file, true); }, "is drawn in part");
+}
+
 void FanOutConverter(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
@@ -329,6 +339,7 @@ BENCHMARK(PlainLines)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchm
 BENCHMARK(UnlistedOwners)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOut)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOutShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SideBySideShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOutConverter)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongText)->Arg(10000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(HatchConverter)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
