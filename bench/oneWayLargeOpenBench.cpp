@@ -6,8 +6,9 @@
 //   Layers/20000        20,000 layers: the program against the converter's read of the same file
 //   UnlistedOwners/N    N lines whose owner does not list them, against N plain lines (the same size)
 //   FanOut/40           blocks that each insert the next twice over 40 levels (under 2 s and 500 MB),
-//                       opened, shown, and converted
+//                       opened, shown, and converted; side by side (2^40 places, drawn in part), shown
 //   LongText/10000000   one MTEXT of 10^7 characters opened and shown (within 2 GB)
+//   HatchConverter/1000000  one HATCH of 10^6 square loops converted
 // The program's start alone (a script of "quit") is timed beside them.
 //   build/bench/oneWayLargeOpenBench [--benchmark_filter=...]
 #include "kvnBenchCheck.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -79,9 +81,11 @@ QByteArray lines(int n, bool unlistedOwner)
   return s + kTail;
 }
 
-QByteArray fanOut(int levels)
+// Side by side: the second copy one width of the next further (2^levels
+// places), else one unit (levels + 1 places).
+QByteArray fanOut(int levels, bool sideBySide = false)
 {
-  const auto insert = [](int i, const char* x) {
+  const auto insert = [](int i, const QByteArray& x) {
     return g(0, "INSERT") + g(8, "0") + g(2, "B" + QByteArray::number(i)) + g(10, x) + g(20, "0") + g(30, "0");
   };
   const auto block = [](int i, const QByteArray& body) {
@@ -91,7 +95,7 @@ QByteArray fanOut(int levels)
   };
   QByteArray s = kHead + g(0, "SECTION") + g(2, "BLOCKS");
   for (int i = 0; i < levels; ++i)
-    s += block(i, insert(i + 1, "0") + insert(i + 1, "1"));
+    s += block(i, insert(i + 1, "0") + insert(i + 1, sideBySide ? QByteArray::number(std::ldexp(1.0, levels - i - 1), 'f', 0) : "1"));
   s += block(levels, face()) + g(0, "ENDSEC") + g(0, "SECTION") + g(2, "ENTITIES") + insert(0, "0");
   return s + kTail;
 }
@@ -104,6 +108,22 @@ QByteArray longText(int characters)
   for (int i = 0; i < characters / 250 - 1; ++i)
     s += g(3, chunk);
   return s + g(1, chunk) + kTail;
+}
+
+QByteArray hatch(int loops)
+{
+  QByteArray s = kHead + g(0, "SECTION") + g(2, "ENTITIES") + g(0, "HATCH") + g(100, "AcDbEntity") + g(8, "0") +
+                 g(100, "AcDbHatch") + g(10, "0") + g(20, "0") + g(30, "0") + g(210, "0") + g(220, "0") + g(230, "1") +
+                 g(2, "SOLID") + g(70, "1") + g(71, "0") + g(91, QByteArray::number(loops));
+  s.reserve(s.size() + qsizetype(loops) * 100);
+  for (int i = 0; i < loops; ++i)
+  {
+    const QByteArray x = QByteArray::number(i % 1000 * 2), y = QByteArray::number(i / 1000 * 2);
+    const QByteArray x1 = QByteArray::number(i % 1000 * 2 + 1), y1 = QByteArray::number(i / 1000 * 2 + 1);
+    s += g(92, "2") + g(72, "0") + g(73, "1") + g(93, "4") + g(10, x) + g(20, y) + g(10, x1) + g(20, y) + g(10, x1) +
+         g(20, y1) + g(10, x) + g(20, y1) + g(97, "0");
+  }
+  return s + g(75, "0") + g(76, "1") + g(98, "0") + kTail;
 }
 
 // The file of a case, written once.
@@ -272,15 +292,23 @@ void UnlistedOwners(benchmark::State& state)
     state.counters["vsPlain"] = mean / g_means["plainLines"];
 }
 
+// The view draws each of the 41 places once: whole.
 void FanOut(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
-  timedRuns(state, [&] { return program(file); }, "is drawn in part");
+  timedRuns(state, [&] { return program(file); }, opened(file));
 }
 
 void FanOutShown(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
+  timedRuns(state, [&] { return program(file, true); }, opened(file));
+}
+
+// Drawn to the view's budget, twice: the regeneration takes the room of the first drawing.
+void SideBySideShown(benchmark::State& state)
+{
+  const QString file = fileOf(QStringLiteral("side by side"), [&] { return fanOut(int(state.range(0)), true); });
   timedRuns(state, [&] { return program(file, true); }, "is drawn in part");
 }
 
@@ -296,6 +324,12 @@ void LongText(benchmark::State& state)
   timedRuns(state, [&] { return program(file, true); }, opened(file));
 }
 
+void HatchConverter(benchmark::State& state)
+{
+  const QString file = fileOf(QStringLiteral("hatch"), [&] { return hatch(int(state.range(0))); });
+  timedRuns(state, [&] { return converter(file); });
+}
+
 } // namespace
 
 BENCHMARK(Start)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -305,8 +339,10 @@ BENCHMARK(PlainLines)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchm
 BENCHMARK(UnlistedOwners)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOut)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOutShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SideBySideShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOutConverter)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongText)->Arg(10000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(HatchConverter)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include "kvnExportGeometryDevice.h"
 #include "kvnFbxBinaryLayout.h"
 #include "kvnGltfWriter.h"
+#include "kvnObjWriter.h"
 #include "kvnResourceCopy.h"
 
 #include "IkvnProjectManager.h"
@@ -666,7 +667,13 @@ bool AssimpSceneReceiver::writeScene()
   try
   {
     QString error;
-    if (!isGltf(format))
+    if (format == QLatin1String("obj"))
+    {
+      // Streamed: the library's writer holds its whole text and a copy of the scene.
+      if (kvnWriteObj(*m_scene, staged, error))
+        result = aiReturn_SUCCESS;
+    }
+    else if (!isGltf(format))
     {
       Assimp::Exporter exporter;
       exporter.SetIOHandler(new CheckedIOSystem(writeFailed));

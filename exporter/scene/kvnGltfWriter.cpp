@@ -1,7 +1,7 @@
 #include "kvnGltfWriter.h"
+#include "kvnSceneMaterials.h"
 
 #include <assimp/Exporter.hpp>
-#include <assimp/SceneCombiner.h>
 #include <assimp/scene.h>
 
 #include <rapidjson/document.h>
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -208,14 +209,9 @@ void joinCorners(const aiMesh& mesh, JoinedCorners& out)
 // The library's glTF 2 writing of the scene's materials alone, as JSON.
 bool libraryMaterials(const aiScene& scene, rapidjson::Document& document, QString& error)
 {
-  aiScene materials;
-  materials.mRootNode = new aiNode("RootNode");
-  materials.mNumMaterials = scene.mNumMaterials;
-  materials.mMaterials = new aiMaterial*[std::max(1u, scene.mNumMaterials)];
-  for (unsigned m = 0; m < scene.mNumMaterials; ++m)
-    Assimp::SceneCombiner::Copy(&materials.mMaterials[m], scene.mMaterials[m]);
+  const std::unique_ptr<aiScene> materials = kvnMaterialsOnlyScene(scene);
   Assimp::Exporter exporter;
-  const aiExportDataBlob* blob = exporter.ExportToBlob(&materials, "gltf2", 0);
+  const aiExportDataBlob* blob = exporter.ExportToBlob(materials.get(), "gltf2", 0);
   if (!blob)
   {
     error = QStringLiteral("the materials could not be written: %1").arg(QString::fromUtf8(exporter.GetErrorString()));

@@ -329,6 +329,10 @@ public:
   // else holds them, for the next shells and meshes recorded here: a
   // recording made again fills the memory of the one before.
   void recycleMeshes(const OdGiRecordingRange& range);
+  // Takes the recording out of every table when it is the last one in them
+  // all (a node recorded again takes the room of its last recording);
+  // false, and nothing changed, where it is not.
+  bool dropLast(const OdGiRecordingRange& range);
   // A kept mesh, reset (null when none is kept).
   std::shared_ptr<OdGiRecordedMesh> takeSpareMesh();
   void clear();

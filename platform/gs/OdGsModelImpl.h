@@ -542,7 +542,8 @@ private:
   OdGsSpatialIndex m_index{m_pool};
   bool m_indexStale = false;
   // The recordings of every node; ranges of nodes recorded again or dropped
-  // are garbage until the store is compacted.
+  // are garbage until the store is compacted (the last one recorded again
+  // gives its room back at once).
   OdGiRecordStore m_store;
   size_t m_garbageRecords = 0;
   void compactStore();

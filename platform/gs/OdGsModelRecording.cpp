@@ -138,8 +138,11 @@ void OdGsModelImpl::startRecord(OdGsNode* pNode, OdUInt64 generation)
   if (!m_faceIndexes.empty())
     m_faceIndexes.erase(pNode->m_generation);
   unlinkUses(pNode);
-  m_garbageRecords += pNode->m_recordCount;
-  m_store.recycleMeshes(rangeOf(pNode));
+  const OdGiRecordingRange last = rangeOf(pNode);
+  m_store.recycleMeshes(last);
+  // The last recording in the store makes room for the new one at once.
+  if (!m_store.dropLast(last))
+    m_garbageRecords += pNode->m_recordCount;
   setRange(pNode, OdGiRecordingRange());
   startEmpty(pNode, generation);
 }

@@ -688,8 +688,9 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
 }
 
 // Files large in one way open, show and end: an entity with the highest
-// handle, blocks that each insert the next twice over forty levels (drawn in
-// part, told once), and one MTEXT of 10^7 characters painted.
+// handle, blocks that each insert the next twice over forty levels at
+// overlapping places (each of the 41 places drawn once: whole, without a
+// word), and one MTEXT of 10^7 characters painted.
 TEST(QuillonOrbisProgram, drawingsLargeInOneWayOpenShowAndEnd)
 {
   const auto g = [](int code, const QByteArray& value) {
@@ -725,7 +726,7 @@ TEST(QuillonOrbisProgram, drawingsLargeInOneWayOpenShowAndEnd)
   } cases[] = {
     {"high handle", g(0, "SECTION") + g(2, "ENTITIES") + g(0, "LINE") + g(5, "FFFFFFFFFFFF") + g(8, "0") +
                       g(10, "0") + g(20, "0") + g(11, "1") + g(21, "1") + tail, 0},
-    {"fan-out", fanOut, 1},
+    {"fan-out", fanOut, 0},
     {"long text", mtext, 0},
   };
   for (const auto& c : cases) {

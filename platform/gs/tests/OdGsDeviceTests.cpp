@@ -915,6 +915,82 @@ TEST_F(GsBitmapTest, ByBlockLineweightWalksUpNestedReferences)
   }
 }
 
+// Blocks that each insert the next twice at overlapping places, the first
+// reference ByLayer and the second red, down to a ByBlock line (64 copies at
+// 7 places): they show as the same copies drawn one by one in model space.
+TEST_F(GsBitmapTest, OverlappingNestedBlocksShowAsTheirCopiesDrawnOneByOne)
+{
+  const int levels = 6;
+  std::vector<OdDbObjectId> blocks(levels + 1);
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    for (int level = 0; level <= levels; ++level)
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+      pBlock->setName(OdString().format(OD_T("FAN%d"), level));
+      blocks[size_t(level)] = pTable->add(pBlock);
+    }
+  }
+  const auto line = [](const OdGePoint3d& at) {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(at);
+    pLine->setEndPoint(at + OdGeVector3d(4, 3, 0));
+    return pLine;
+  };
+  OdDbLinePtr pByBlock = line(OdGePoint3d::kOrigin);
+  colored(pByBlock, 0, blocks[size_t(levels)]);
+  for (int level = 0; level < levels; ++level)
+    for (int k = 0; k < 2; ++k)
+    {
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+      pRef->setBlockTableRecord(blocks[size_t(level) + 1]);
+      pRef->setPosition(OdGePoint3d(5.0 * k, 0, 0));
+      if (k == 1)
+        pRef->setColorIndex(1);
+      append(pRef, blocks[size_t(level)]);
+    }
+  OdDbBlockReferencePtr pTop = OdDbBlockReference::createObject();
+  pTop->setBlockTableRecord(blocks[0]);
+  pTop->setPosition(OdGePoint3d(10, 50, 0));
+  const OdDbObjectId top = append(pTop);
+
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsDevicePtr pDevice = makeDevice(pContext, pHelper);
+  ASSERT_FALSE(pDevice.isNull());
+  const auto picture = [&] {
+    pHelper->update();
+    return odgiRasterImageToQImage(OdGiRasterImage::cast(pHelper->properties()->getAt(OD_T("RasterImage"))));
+  };
+  const QImage nested = picture();
+  EXPECT_TRUE(colorNear(nested, px(12), py(51.5), paletteRgb(7)));
+
+  // The copies in the order the nest draws them, each in the colour of the
+  // reference right above it.
+  {
+    OdDbEntityPtr pErased = top.safeOpenObject(OdDb::kForWrite);
+    pErased->erase();
+  }
+  std::function<void(int, double, int)> copies = [&](int level, double x, int colour) {
+    if (level == levels)
+    {
+      OdDbLinePtr pCopy = line(OdGePoint3d(x, 50, 0));
+      colored(pCopy, colour);
+      return;
+    }
+    copies(level + 1, x, 7);
+    copies(level + 1, x + 5.0, 1);
+  };
+  copies(0, 10.0, 7);
+  const QImage oneByOne = picture();
+  ASSERT_EQ(nested.size(), oneByOne.size());
+  int differing = 0;
+  for (int y = 0; y < nested.height(); ++y)
+    for (int x = 0; x < nested.width(); ++x)
+      differing += nested.pixel(x, y) != oneByOne.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
 namespace
 {
 // A wavy grid of triangle and quad faces with vertex normals, tilted, in a

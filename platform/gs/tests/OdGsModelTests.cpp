@@ -1145,6 +1145,102 @@ TEST_F(GsModelTest, AShellRecordedAgainHoldsWhatAFirstRecordingHolds)
 
 namespace
 {
+// A polyline, a circle, a text and a small shell.
+class NestLeaf : public OdGiDrawableImpl<>
+{
+public:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    const OdGePoint3d pts[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)};
+    pWd->geometry().polyline(3, pts);
+    pWd->geometry().circle(OdGePoint3d(0.5, 0.5, 0), 0.25, OdGeVector3d::kZAxis);
+    pWd->geometry().text(OdGePoint3d(0, 1, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 0.2, 1.0, 0.0, OD_T("t"));
+    const OdInt32 faces[4] = {3, 0, 1, 2};
+    pWd->geometry().shell(3, pts, 4, faces);
+    return true;
+  }
+};
+
+// Copies of a leaf, each under a transform of its own.
+class Nest : public OdGiDrawableImpl<>
+{
+public:
+  int copies = 50;
+  double x = 0.0;
+  OdSmartPtr<NestLeaf> pLeaf = OdRxObjectImpl<NestLeaf>::createObject();
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableIsAnEntity; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    for (int i = 0; i < copies; ++i)
+    {
+      pWd->geometry().pushModelTransform(OdGeMatrix3d::translation(OdGeVector3d(x + 2.0 * i, 0, 0)));
+      pWd->geometry().draw(pLeaf.get());
+      pWd->geometry().popModelTransform();
+    }
+    return true;
+  }
+};
+
+// What the nodes' recordings hold, node by node: each record's kind and points.
+std::vector<std::vector<std::pair<int, std::vector<OdGePoint3d>>>> recordingsOf(OdGsModelImpl& model)
+{
+  std::vector<std::vector<std::pair<int, std::vector<OdGePoint3d>>>> all;
+  for (const OdGsNode* pNode : model.nodes())
+  {
+    if (!pNode)
+      continue;
+    all.emplace_back();
+    for (const OdGiRecord& r : pNode->recording().records())
+      all.back().emplace_back(int(r.kind), std::vector<OdGePoint3d>(r.points.begin(), r.points.end()));
+  }
+  return all;
+}
+
+// The size of every table of the store.
+std::vector<size_t> tablesOf(const OdGiRecordStore& s)
+{
+  return {s.records.size(), s.points.size(),    s.extras.size(),    s.conics.size(),     s.curves.size(), s.texts.size(),
+          s.meshes.size(),  s.images.size(),    s.drawables.size(), s.transforms.size(), s.clips.size()};
+}
+}
+
+// The last recording in the store, recorded again, takes its own room: the
+// store keeps its size (a drawable drawn to the budget and regenerated holds
+// one recording, not two). One recorded before others leaves its room to
+// the compaction; both hold what they drew.
+TEST_F(GsModelTest, TheLastRecordingRecordedAgainTakesItsOwnRoom)
+{
+  OdSmartPtr<Nest> pFirst = OdRxObjectImpl<Nest>::createObject();
+  ASSERT_TRUE(m_pView->add(pFirst, m_pModel));
+  const auto drawn = recordingsOf(model());
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn[0].size(), 200u);
+  const std::vector<size_t> once = tablesOf(model().store());
+  for (int again = 0; again < 3; ++again)
+  {
+    m_pModel->onModified(pFirst.get(), static_cast<OdGiDrawable*>(nullptr));
+    EXPECT_EQ(recordingsOf(model()), drawn);
+    EXPECT_EQ(tablesOf(model().store()), once) << again;
+  }
+
+  OdSmartPtr<Nest> pSecond = OdRxObjectImpl<Nest>::createObject();
+  pSecond->x = 200.0;
+  ASSERT_TRUE(m_pView->add(pSecond, m_pModel));
+  const auto both = recordingsOf(model());
+  ASSERT_EQ(both.size(), 2u);
+  const size_t records = model().store().records.size();
+  m_pModel->onModified(pFirst.get(), static_cast<OdGiDrawable*>(nullptr));
+  EXPECT_EQ(recordingsOf(model()), both);
+  EXPECT_EQ(model().store().records.size(), records + 200) << "the first's room is garbage";
+  m_pModel->onModified(pFirst.get(), static_cast<OdGiDrawable*>(nullptr));
+  EXPECT_EQ(recordingsOf(model()), both);
+  EXPECT_EQ(model().store().records.size(), records + 200) << "now the last";
+  m_pView->eraseAll();
+}
+
+namespace
+{
 // An entity of the program's own: a short diagonal; it notes the threads it
 // was drawn on and says it is safe off the GUI thread only when told.
 class ThreadProbe : public OdDbEntity

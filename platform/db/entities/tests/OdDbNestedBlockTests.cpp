@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ class NestedBlockTest : public EntityDbTest
 {
 protected:
   // Blocks prefix0 ... prefixN (N = levels): each inserts the next `copies` times side
-  // by side along x, each copy one width of the next further; the last holds
-  // a line from (0,0) to (1,0), or nothing. The blocks from the top.
-  std::vector<OdDbObjectId> nestedBlocks(int levels, int copies, bool lineAtBottom, const OdString& prefix = L"N")
+  // by side along x, each copy one width of the next further (or `step`
+  // further: copies that overlap); the last holds a line from (0,0) to
+  // (1,0), or nothing. The blocks from the top.
+  std::vector<OdDbObjectId> nestedBlocks(int levels, int copies, bool lineAtBottom, const OdString& prefix = L"N",
+                                         double step = 0.0)
   {
     std::vector<OdDbObjectId> blocks(size_t(levels) + 1);
     OdDbBlockTableRecordPtr pBottom = addBlock(prefix + OdString().format(L"%d", levels));
@@ -40,7 +43,7 @@ protected:
     {
       OdDbBlockTableRecordPtr pBlock = addBlock(prefix + OdString().format(L"%d", level));
       for (int k = 0; k < copies; ++k)
-        pBlock->appendOdDbEntity(reference(blocks[size_t(level) + 1], OdGePoint3d(k * width, 0, 0)));
+        pBlock->appendOdDbEntity(reference(blocks[size_t(level) + 1], OdGePoint3d(k * (step > 0.0 ? step : width), 0, 0)));
       width *= copies;
       blocks[size_t(level)] = pBlock->objectId();
     }
@@ -209,4 +212,74 @@ TEST_F(NestedBlockTest, ADoubledNestReadFromDxfOpensMeasuredAndDrawnInPart)
   EXPECT_LE(odgiRecordDrawable(pRef.get(), nullptr).records().size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn));
   ASSERT_EQ(warnings().size(), 1u);
   EXPECT_NE(warnings()[0].find("\"Twice0\" is drawn in part"), std::string::npos) << warnings()[0];
+}
+
+// Blocks that each insert the next twice, one unit apart, over forty levels
+// (as a file of a few kilobytes from outside comes): 2^40 copies of the line
+// at 41 places. Each block placed again where it was drawn, with the same
+// traits, draws nothing new: the reference draws each place once, whole,
+// without a word; placed with other traits it draws again; another
+// reference, or another draw, places its blocks anew.
+TEST_F(NestedBlockTest, ABlockPlacedAgainWhereItWasDrawnDrawsOnce)
+{
+  const std::vector<OdDbObjectId> blocks = nestedBlocks(40, 2, true, L"Over", 1.0);
+  OdDbEntityPtr pRef = insert(blocks[0]).safeOpenObject();
+  const auto startsOf = [](const OdGiRecordedGeometry& rec) {
+    std::vector<double> starts;
+    for (const OdGiRecord& r : rec.records())
+      starts.push_back(r.points[0].x);
+    std::sort(starts.begin(), starts.end());
+    return starts;
+  };
+  std::vector<double> places;
+  for (int i = 0; i <= 40; ++i)
+    places.push_back(i);
+  EXPECT_EQ(startsOf(odgiRecordDrawable(pRef.get(), nullptr)), places);
+  EXPECT_EQ(startsOf(odgiRecordDrawable(pRef.get(), nullptr)), places) << "drawn again";
+  EXPECT_TRUE(warnings().empty()) << warnings()[0];
+  {
+    OdGiRecorder recorder;
+    OdDbEntityPtr pSecond = insert(blocks[0]).safeOpenObject();
+    recorder.record(pRef.get());
+    recorder.record(pSecond.get());
+    EXPECT_EQ(recorder.takeRecording().records().size(), 2 * places.size()) << "two references";
+  }
+
+  // A ByBlock line placed at one place by references red, green, red: by
+  // themselves, or each through a ByBlock reference of a block between.
+  OdDbBlockTableRecordPtr pLineBlock = addBlock(L"ByBlockLine");
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setEndPoint(OdGePoint3d(1, 0, 0));
+  pLine->setColorIndex(0);
+  pLineBlock->appendOdDbEntity(pLine);
+  OdDbBlockTableRecordPtr pBetween = addBlock(L"Between");
+  OdDbBlockReferencePtr pByBlock = reference(pLineBlock->objectId(), OdGePoint3d::kOrigin);
+  pByBlock->setColorIndex(0);
+  pBetween->appendOdDbEntity(pByBlock);
+  for (const OdDbObjectId& placed : {pLineBlock->objectId(), pBetween->objectId()})
+  {
+    SCOPED_TRACE(placed == pLineBlock->objectId() ? "placed directly" : "placed through a ByBlock reference");
+    OdDbBlockTableRecordPtr pColours = addBlock(placed == pLineBlock->objectId() ? L"Colours" : L"ColoursBetween");
+    for (OdUInt16 colour : {1, 3, 1})
+    {
+      OdDbBlockReferencePtr pColoured = reference(placed, OdGePoint3d::kOrigin);
+      pColoured->setColorIndex(colour);
+      pColours->appendOdDbEntity(pColoured);
+    }
+    OdDbEntityPtr pColoursRef = insert(pColours->objectId()).safeOpenObject();
+    const OdGiRecordedGeometry coloured = odgiRecordDrawable(pColoursRef.get(), nullptr);
+    // The line shows the colour of the first reference around it that is not ByBlock.
+    std::vector<OdUInt16> colours;
+    for (const OdGiRecord& r : coloured.records())
+    {
+      OdUInt16 colour = 0;
+      for (OdInt32 d = r.drawableIndex; d >= 0 && colour == 0; d = coloured.drawables().parent(size_t(d)))
+      {
+        OdDbEntityPtr pDrawnIn = OdDbObjectId(coloured.drawables().id(size_t(d))).safeOpenObject();
+        colour = pDrawnIn->colorIndex();
+      }
+      colours.push_back(colour);
+    }
+    EXPECT_EQ(colours, (std::vector<OdUInt16>{1, 3}));
+  }
 }

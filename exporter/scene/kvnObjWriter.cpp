@@ -1,0 +1,258 @@
+#include "kvnObjWriter.h"
+#include "kvnSceneMaterials.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Distinct triples of floats, numbered from 0 in the order first met (-0 as 0).
+class ValueIndex
+{
+public:
+  // The number of the triple and whether it is new.
+  std::pair<uint32_t, bool> enter(float x, float y, float z)
+  {
+    const float key[3] = {x + 0.0f, y + 0.0f, z + 0.0f};
+    if (2 * (m_count + 1) > m_slots.size())
+      grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask)
+    {
+      const uint32_t held = m_slots[slot];
+      if (held == kEmpty)
+      {
+        m_slots[slot] = m_count;
+        m_values.insert(m_values.end(), key, key + 3);
+        return {m_count++, true};
+      }
+      if (std::memcmp(&m_values[3 * size_t(held)], key, sizeof key) == 0)
+        return {held, false};
+    }
+  }
+  uint32_t count() const { return m_count; }
+
+private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  static size_t hash(const float* key)
+  {
+    uint32_t bits[3];
+    std::memcpy(bits, key, sizeof bits);
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t b : bits)
+      h = (h ^ b) * 1099511628211ull;
+    return size_t(h ^ (h >> 29));
+  }
+  void grow()
+  {
+    std::vector<uint32_t> table(m_slots.empty() ? 64 : 2 * m_slots.size(), kEmpty);
+    const size_t mask = table.size() - 1;
+    for (uint32_t i = 0; i < m_count; ++i)
+    {
+      size_t slot = hash(&m_values[3 * size_t(i)]) & mask;
+      while (table[slot] != kEmpty)
+        slot = (slot + 1) & mask;
+      table[slot] = i;
+    }
+    m_slots.swap(table);
+  }
+  std::vector<uint32_t> m_slots;
+  std::vector<float> m_values;
+  uint32_t m_count = 0;
+};
+
+// Text to a file through a buffer; the first failure is kept.
+class ObjOut
+{
+public:
+  explicit ObjOut(const QString& path) : m_file(path) { m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+  void text(const char* s) { m_buffer += s; }
+  void text(const std::string& s) { m_buffer += s; }
+  void line(const char* tag, float x, float y, float z)
+  {
+    char s[96];
+    const int n = std::snprintf(s, sizeof s, "%s %.9g %.9g %.9g\n", tag, double(x), double(y), double(z));
+    m_buffer.append(s, size_t(n));
+    flushIfFull();
+  }
+  void face(const uint32_t* corners, bool uv, bool normal)
+  {
+    char s[128];
+    int n = std::snprintf(s, sizeof s, "f ");
+    for (int c = 0; c < 3; ++c)
+    {
+      const uint32_t* k = corners + 3 * c;
+      if (uv && normal)
+        n += std::snprintf(s + n, sizeof s - size_t(n), " %u/%u/%u", k[0] + 1, k[1] + 1, k[2] + 1);
+      else if (normal)
+        n += std::snprintf(s + n, sizeof s - size_t(n), " %u//%u", k[0] + 1, k[2] + 1);
+      else if (uv)
+        n += std::snprintf(s + n, sizeof s - size_t(n), " %u/%u", k[0] + 1, k[1] + 1);
+      else
+        n += std::snprintf(s + n, sizeof s - size_t(n), " %u", k[0] + 1);
+    }
+    m_buffer.append(s, size_t(n));
+    m_buffer += '\n';
+    flushIfFull();
+  }
+  bool finish(QString& error)
+  {
+    flush();
+    m_file.close();
+    if (!m_ok || m_file.error() != QFileDevice::NoError)
+    {
+      error = QStringLiteral("writing \"%1\" failed: %2").arg(m_file.fileName(), m_file.errorString());
+      return false;
+    }
+    return true;
+  }
+
+private:
+  void flushIfFull()
+  {
+    if (m_buffer.size() >= (1u << 20))
+      flush();
+  }
+  void flush()
+  {
+    if (m_ok && !m_buffer.empty())
+      m_ok = m_file.write(m_buffer.data(), qint64(m_buffer.size())) == qint64(m_buffer.size());
+    m_buffer.clear();
+  }
+  QFile m_file;
+  std::string m_buffer;
+  bool m_ok = false;
+};
+
+// The library's name of a material (its own, else "$Material_<index>").
+std::string materialName(const aiScene& scene, unsigned index)
+{
+  aiString name;
+  if (index < scene.mNumMaterials && scene.mMaterials[index] &&
+      scene.mMaterials[index]->Get(AI_MATKEY_NAME, name) == AI_SUCCESS)
+    return std::string(name.data, name.length);
+  return "$Material_" + std::to_string(index);
+}
+
+// The library's OBJ writer's material file for the scene's materials.
+bool writeMaterials(const aiScene& scene, const QString& path, QString& error)
+{
+  const std::unique_ptr<aiScene> materials = kvnMaterialsOnlyScene(scene);
+  Assimp::Exporter exporter;
+  const aiExportDataBlob* blob = exporter.ExportToBlob(materials.get(), "obj", aiProcess_FlipUVs);
+  for (; blob; blob = blob->next)
+    if (std::strcmp(blob->name.C_Str(), "mtl") == 0)
+    {
+      QFile file(path);
+      const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                      file.write(static_cast<const char*>(blob->data), qint64(blob->size)) == qint64(blob->size);
+      file.close();
+      if (ok && file.error() == QFileDevice::NoError)
+        return true;
+      error = QStringLiteral("writing \"%1\" failed: %2").arg(path, file.errorString());
+      return false;
+    }
+  error = QStringLiteral("the materials could not be written: %1").arg(QString::fromUtf8(exporter.GetErrorString()));
+  return false;
+}
+
+// One mesh under its node's whole transform: its distinct values, then its faces.
+void writeMesh(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& toWorld, uint32_t base[3], ObjOut& out)
+{
+  aiMatrix3x3 normalMatrix(toWorld);
+  normalMatrix.Inverse().Transpose();
+  const bool uv = mesh.HasTextureCoords(0), normal = mesh.HasNormals();
+  ValueIndex positions, uvs, normals;
+  std::vector<uint32_t> corners;
+  size_t triangles = 0;
+  for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+    triangles += mesh.mFaces[f].mNumIndices >= 3 ? mesh.mFaces[f].mNumIndices - 2 : 0;
+  corners.reserve(9 * triangles);
+  const auto corner = [&](unsigned i) {
+    const aiVector3D p = toWorld * mesh.mVertices[i];
+    const auto at = positions.enter(p.x, p.y, p.z);
+    if (at.second)
+      out.line("v", p.x, p.y, p.z);
+    corners.push_back(base[0] + at.first);
+    if (uv)
+    {
+      const aiVector3D& t = mesh.mTextureCoords[0][i];
+      const auto tAt = uvs.enter(t.x, 1.0f - t.y, t.z);
+      if (tAt.second)
+        out.line("vt", t.x, 1.0f - t.y, t.z);
+      corners.push_back(base[1] + tAt.first);
+    }
+    else
+      corners.push_back(0);
+    if (normal)
+    {
+      aiVector3D n = normalMatrix * mesh.mNormals[i];
+      n.NormalizeSafe();
+      const auto nAt = normals.enter(n.x, n.y, n.z);
+      if (nAt.second)
+        out.line("vn", n.x, n.y, n.z);
+      corners.push_back(base[2] + nAt.first);
+    }
+    else
+      corners.push_back(0);
+  };
+  // Polygons as fans; points and lines are left out.
+  for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+  {
+    const aiFace& face = mesh.mFaces[f];
+    for (unsigned k = 2; k < face.mNumIndices; ++k)
+      for (unsigned i : {face.mIndices[0], face.mIndices[k - 1], face.mIndices[k]})
+        corner(i);
+  }
+  const std::string name(mesh.mName.data, mesh.mName.length);
+  out.text("\n# Mesh '" + name + "' with " + std::to_string(triangles) + " faces\ng " + name + "\nusemtl " +
+           materialName(scene, mesh.mMaterialIndex) + "\n");
+  for (size_t t = 0; t < triangles; ++t)
+    out.face(&corners[9 * t], uv, normal);
+  base[0] += positions.count();
+  base[1] += uvs.count();
+  base[2] += normals.count();
+}
+} // namespace
+
+bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error)
+{
+  const QFileInfo info(path);
+  const QString mtl = info.completeBaseName() + QStringLiteral(".mtl");
+  if (!writeMaterials(scene, info.absoluteDir().filePath(mtl), error))
+    return false;
+  ObjOut out(path);
+  out.text("# File produced by the OBJ writer of the export\n\nmtllib " + mtl.toStdString() + "\n");
+  uint32_t base[3] = {0, 0, 0};
+  // The nodes depth first, each under the transforms of those above it.
+  std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack;
+  if (scene.mRootNode)
+    stack.emplace_back(scene.mRootNode, scene.mRootNode->mTransformation);
+  while (!stack.empty())
+  {
+    const aiNode* pNode = stack.back().first;
+    const aiMatrix4x4 toWorld = stack.back().second;
+    stack.pop_back();
+    for (unsigned m = 0; m < pNode->mNumMeshes; ++m)
+      if (pNode->mMeshes[m] < scene.mNumMeshes && scene.mMeshes[pNode->mMeshes[m]])
+        writeMesh(scene, *scene.mMeshes[pNode->mMeshes[m]], toWorld, base, out);
+    for (unsigned c = pNode->mNumChildren; c-- > 0;)
+      if (pNode->mChildren[c])
+        stack.emplace_back(pNode->mChildren[c], toWorld * pNode->mChildren[c]->mTransformation);
+  }
+  return out.finish(error);
+}
