@@ -445,6 +445,11 @@ OdString DxfReader::text(std::string_view raw) const
     }
     raw = s;
   }
+  return decoded(raw);
+}
+
+OdString DxfReader::decoded(std::string_view raw) const
+{
   // UTF-8 (from the 2007 generation on), else the code page the header
   // names; \U+XXXX for any character in all.
   std::wstring w;

@@ -687,7 +687,8 @@ void DxfReader::keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity
 
 // The value of an item kept as the file spelled it: a binary file's text
 // with control characters as ASCII spells them (a caret itself as "^ "),
-// its reals with their decimal point; a handle that of this drawing.
+// its reals with their decimal point; a handle that of this drawing; text
+// in UTF-8.
 std::string DxfReader::keptValue(const Tag& t) const
 {
   if (t.value().size() > kMaxValueBytes)
@@ -713,6 +714,10 @@ std::string DxfReader::keptValue(const Tag& t) const
     }
     value.swap(spelled);
   }
+  // Text in UTF-8 whatever the file's encoding, for every save to write in its own.
+  if ((!m_utf8 && std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) ||
+      value.find("\\U+") != std::string::npos)
+    value = decoded(value).toUtf8();
   switch (OdDxfCode::_getType(t.code()))
   {
   case OdDxfCode::ObjectId:

@@ -398,6 +398,8 @@ private:
     return s;
   }
   OdString text(std::string_view raw) const;
+  // A text's characters from the file's encoding (carets as they are).
+  OdString decoded(std::string_view raw) const;
   // A number without a locale or an allocation; false when the value is none.
   static bool realOf(const Tag& t, double& v) { return plainDecimal(t.value(), v) || generalReal(t.value(), v); }
   static bool generalReal(std::string_view s, double& v);

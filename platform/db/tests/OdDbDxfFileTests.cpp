@@ -1590,8 +1590,9 @@ std::string differing(const DxfCheck& compared)
 
 // What a file keeps as it is comes back with every group it had: wipeouts
 // with their boundary, a multileader with its context data, leader lines and
-// proxy graphics, TRACE and SHAPE of a file without subclass markers, and
-// modeller-geometry surfaces with their matrices and settings; saved as either
+// proxy graphics, TRACE and SHAPE of a file without subclass markers,
+// modeller-geometry surfaces with their matrices and settings, and the text
+// of a file in a code page (a euro sign in ANSI_1252); saved as either
 // version, and after a save as a drawing file opened again, ezdxf reads every
 // entity of the copy as it read the original's.
 TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
@@ -1604,6 +1605,7 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
   };
   const Kept files[] = {{"kept/wipeouts.dxf", {"LINE", "WIPEOUT", "WIPEOUT"}},
                         {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
+                        {"kept/code-page-R2000.dxf", {"MULTILEADER"}},
                         {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
                         {"kept/surfaces.dxf",
                          {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
