@@ -282,6 +282,9 @@ public:
   // The code page of the texts of the DXF file read (CP_UNDEFINED: none),
   // which the DXF files of versions before 2007 written from it take. Not filed.
   OdCodePageId m_dxfCodePage = CP_UNDEFINED;
+  // Proxy graphics a DXF file gave entities of classes this program reads,
+  // written back while the entity is unchanged (an edit drops them). Not filed.
+  std::unordered_map<const OdDbStub*, std::vector<OdUInt8>> m_keptProxyGraphics;
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.
   OdInt16 m_paperViewport = 1;

@@ -283,6 +283,11 @@ void DxfReader::read()
   ownedByContainers();
   blocksOfLayouts();
   olderDimensionPrecision();
+  // Kept after every read that may still change an entity.
+  for (auto& kept : m_proxyGraphics)
+    if (!kept.first->isErased())
+      m_pImpl->m_keptProxyGraphics[kept.first] = std::move(kept.second);
+  m_proxyGraphics.clear();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)

@@ -587,6 +587,8 @@ bool DxfReader::readItems(Pending& p)
       }
     }
   }
+  if (res == eOk && !pProxyEnt && p.phase == 2)
+    keepProxyGraphics(r, p.id);
   if (res != eOk)
   {
     if (error.isEmpty())
@@ -906,6 +908,36 @@ void DxfReader::keepAsProxy(Pending& p)
     // Extended data that cannot be read is left out with the rest of what failed.
   }
 }
+void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
+{
+  std::vector<OdUInt8> bytes;
+  bool inEntity = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
+  {
+    if (t->code() == 100)
+    {
+      if (inEntity)
+        break;
+      inEntity = trimmed(t->value()) == "AcDbEntity";
+    }
+    else if (inEntity && t->code() == 310)
+    {
+      const std::string_view hex = trimmed(t->value());
+      auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+          return;  // not graphics this program can give back as they were
+        bytes.push_back(static_cast<OdUInt8>(hi * 16 + lo));
+      }
+    }
+  }
+  if (!bytes.empty())
+    m_proxyGraphics.emplace_back(id.stub(), std::move(bytes));
+}
+
 // The columns of a text that files of the 2018 generation give in an
 // embedded object (101), which the text's class does not hold: kept as the
 // extended data that earlier versions give them in, which other readers

@@ -430,6 +430,10 @@ private:
   bool isGridReference(const Record& r) const;
   void splitGridReference(OdResBufPtr& chain);
   void mtextColumns(const Record& r, OdResBufPtr& xdata);
+  // The proxy graphics (310 chunks) of the record's AcDbEntity section, for
+  // the entity read to be written with them while unchanged.
+  void keepProxyGraphics(const Record& r, const OdDbObjectId& id);
+  std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>> m_proxyGraphics;
   static OdRxClass* byName(const OdString& name);
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 

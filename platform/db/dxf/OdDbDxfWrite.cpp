@@ -1144,6 +1144,16 @@ private:
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
     }
+    else if (!m_pImpl->m_keptProxyGraphics.empty())
+    {
+      // Those the file gave it, while it is as it was read.
+      auto kept = m_pImpl->m_keptProxyGraphics.find(OdDbObjectOpener::stub(pEnt));
+      if (kept != m_pImpl->m_keptProxyGraphics.end())
+      {
+        m_graphics = kept->second;
+        m_pFiler->setGraphics(&m_graphics);
+      }
+    }
     const unsigned kind = kindOf(pEnt);
     const OdDbBlockReference* pRef = kind & kReference ? dynamic_cast<const OdDbBlockReference*>(pEnt) : nullptr;
     // A block reference names its block: one whose block is gone has no

@@ -1637,6 +1637,48 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
     }
 }
 
+// The proxy graphics another program gave entities this program reads itself
+// (an image, a wipeout, a mesh, a dimension) are written back as they were,
+// in either version, while the entity is unchanged; an entity edited loses
+// them (they would no longer show it) and the others keep theirs.
+TEST_F(DxfFileTest, ProxyGraphicsOfEntitiesReadHereAreKeptWhileUnchanged)
+{
+  const WipeoutModule wipeouts;
+  const QString source = fixture("kept/proxy-graphics.dxf");
+  const char* const kinds[] = {"IMAGE", "WIPEOUT", "MESH", "DIMENSION"};
+  // The kinds of the entities ezdxf finds proxy graphics of, in a file.
+  auto withGraphics = [](const QString& file) {
+    std::vector<std::string> found;
+    const DxfCheck check = kvnDxfCheck(file);
+    for (const QJsonValue& v : check.json.value("entities").toArray())
+      if (!v.toObject().value("proxyGraphics").toArray().isEmpty())
+        found.push_back(v.toObject().value("type").toString().toStdString());
+    return found;
+  };
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString copy = dxfPath("copy.dxf");
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+    const DxfCheck compared = kvnDxfCompare(source, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(differing(compared), "");
+    EXPECT_EQ(compared.json.value("compared").toInt(), compared.json.value("equal").toInt());
+    EXPECT_EQ(withGraphics(copy), std::vector<std::string>(std::begin(kinds), std::end(kinds)));
+  }
+  // The wipeout moved: the rest keep theirs.
+  const std::vector<OdDbObjectId> wiped = kvnModelSpaceIdsOf(pDb, OdDbWipeout::desc());
+  ASSERT_EQ(wiped.size(), 1u);
+  OdDbWipeoutPtr pWipeout = wiped[0].safeOpenObject(OdDb::kForWrite);
+  ASSERT_EQ(pWipeout->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0))), eOk);
+  pWipeout.release();
+  const QString moved = dxfPath("moved.dxf");
+  pDb->writeFile(OdString::fromQString(moved), OdDb::kDxf);
+  EXPECT_EQ(withGraphics(moved), (std::vector<std::string>{"IMAGE", "MESH", "DIMENSION"}));
+}
+
 // A wipeout of another program opens as a wipeout whose boundary is where the
 // file's clip boundary puts it, and one made here is written so that it opens
 // there again and other readers find it at its place.
