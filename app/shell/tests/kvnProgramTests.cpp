@@ -676,7 +676,13 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
     ProgramRun run;
     const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QLatin1String(name));
     const QString copy = run.home() + "/copy.dxf";
-    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
+    // The picture an image names, beside the drawing at its size (a missing one is replaced, the image resized).
+    QImage photo(64, 32, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(run.home() + "/photo.png"));
+    const QString opened = run.home() + "/" + name;
+    ASSERT_TRUE(QFile::copy(original, opened));
+    run.setScript({"open \"" + opened + "\"", "saveas \"" + copy + "\"", "quit"});
     const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();

@@ -8,6 +8,7 @@
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
 #include "OdRxDynamicLinker.h"
+#include "entities/OdDb3dSolid.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
@@ -1677,6 +1678,44 @@ TEST_F(DxfFileTest, ProxyGraphicsOfEntitiesReadHereAreKeptWhileUnchanged)
   const QString moved = dxfPath("moved.dxf");
   pDb->writeFile(OdString::fromQString(moved), OdDb::kDxf);
   EXPECT_EQ(withGraphics(moved), (std::vector<std::string>{"IMAGE", "MESH", "DIMENSION"}));
+}
+
+// Surfaces made here are written whole: ezdxf reads a swept surface's own
+// section (it refuses a file whose swept surface lacks a matrix), and each
+// opens again as the surface it was, not as a record kept as the file has it.
+TEST_F(DxfFileTest, SurfacesMadeHereAreReadByEzdxfAndOpenAgainAsThemselves)
+{
+  const OdGeExtents3d box(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 3));
+  const char sat[] = "400 0 1 0\n16 ASM-BODY 1.0 0 -1 #\nEnd-of-ACIS-data\n";
+  OdBinaryData bytes;
+  for (const char* p = sat; *p; ++p)
+    bytes.append(static_cast<OdUInt8>(*p));
+  const OdRxClass* const kinds[] = {OdDbSurface::desc(), OdDbSweptSurface::desc(), OdDbNurbSurface::desc()};
+  for (const OdRxClass* kind : kinds)
+  {
+    OdDbSurfacePtr pSurface = kind->create();
+    pSurface->setModelerData(bytes, box);
+    add(pSurface, nullptr);
+  }
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString path = dxfPath("surfaces.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+    QStringList types;
+    for (const QJsonValue& v : check.json.value("entities").toArray())
+      types << v.toObject().value("type").toString();
+    EXPECT_EQ(types.join(' ').toStdString(), "SURFACE SWEPTSURFACE NURBSURFACE");
+    OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    std::vector<std::string> again;
+    for (const OdDbEntityPtr& pEnt : kvnModelSpaceOf(pAgain))
+      again.push_back(OdString(pEnt->isA()->name()).toUtf8());
+    EXPECT_EQ(again, (std::vector<std::string>{"OdDbSurface", "OdDbSweptSurface", "OdDbNurbSurface"}));
+  }
 }
 
 // A wipeout of another program opens as a wipeout whose boundary is where the
