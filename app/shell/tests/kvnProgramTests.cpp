@@ -665,13 +665,13 @@ TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipp
 
 // DXF files of entities the program keeps as they are (wipeouts, a
 // multileader, TRACE and SHAPE of R12, modeller-geometry surfaces, a text in
-// a code page, proxy graphics of entities read here), opened
+// a code page, proxy graphics of entities read here, solids' data of ACDSDATA), opened
 // and saved again at the console: ezdxf reads every entity of each copy as
 // it read the original's.
 TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
 {
   for (const char* name : {"wipeouts.dxf", "multileader.dxf", "r12-trace-shape.dxf", "surfaces.dxf",
-                           "code-page-R2000.dxf", "proxy-graphics.dxf"}) {
+                           "code-page-R2000.dxf", "proxy-graphics.dxf", "solid-data.dxf"}) {
     SCOPED_TRACE(name);
     ProgramRun run;
     const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QLatin1String(name));

@@ -351,6 +351,10 @@ public:
   void sections(const Tags& tags, size_t recordPart);
   // The preview picture of the section's groups (OdDbDxfThumbnail.cpp).
   void thumbnail(const Tag* begin, const Tag* end);
+  // The ACDSDATA section's records kept for the drawing (once its handles are known).
+  void keepDsRecords();
+  const Tag* m_dsBegin = nullptr;
+  const Tag* m_dsEnd = nullptr;
 
   void read();
   // Off: common references are read the general way too.

@@ -5,6 +5,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
+#include "OdDbProxyObject.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
 #include "OdRxDynamicLinker.h"
@@ -1716,6 +1717,48 @@ TEST_F(DxfFileTest, SurfacesMadeHereAreReadByEzdxfAndOpenAgainAsThemselves)
       again.push_back(OdString(pEnt->isA()->name()).toUtf8());
     EXPECT_EQ(again, (std::vector<std::string>{"OdDbSurface", "OdDbSweptSurface", "OdDbNurbSurface"}));
   }
+}
+
+// The modeller data a file of the 2013 generation gives its solids in the
+// ACDSDATA section (by their handles) is written back into a copy of that
+// generation: ezdxf reads the solid's and the region's data there as in the
+// original. An older version's copy has no such section; a solid erased
+// takes its record along.
+TEST_F(DxfFileTest, SolidDataSectionIsWrittenBackWithItsSolids)
+{
+  const QString source = fixture("kept/solid-data.dxf");
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString copy = dxfPath("copy.dxf");
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+    const DxfCheck compared = kvnDxfCompare(source, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(differing(compared), "");
+    EXPECT_EQ(compared.json.value("compared").toInt(), 3);
+    EXPECT_EQ(compared.json.value("equal").toInt(), 3);
+    EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), version == OdDb::kDHL_1015 ? 2 : 0);
+    EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
+    EXPECT_EQ(kvn::testing::readFile(copy).contains("ACDSDATA"), version != OdDb::kDHL_1015);
+  }
+  // The region (kept as the file has it).
+  OdDbObjectId region;
+  for (const OdDbEntityPtr& pEnt : kvnModelSpaceOf(pDb))
+    if (const OdDbProxyEntity* pProxy = dynamic_cast<const OdDbProxyEntity*>(pEnt.get()))
+      if (pProxy->originalDxfName() == L"REGION")
+        region = pEnt->objectId();
+  ASSERT_FALSE(region.isNull());
+  OdDbObjectPtr pRegion = region.safeOpenObject(OdDb::kForWrite);
+  ASSERT_EQ(pRegion->erase(), eOk);
+  pRegion.release();
+  std::string text;
+  OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+  size_t records = 0;
+  for (size_t at = text.find("\n320\n"); at != std::string::npos; at = text.find("\n320\n", at + 1))
+    ++records;
+  EXPECT_EQ(records, 1u);
 }
 
 // A wipeout of another program opens as a wipeout whose boundary is where the
