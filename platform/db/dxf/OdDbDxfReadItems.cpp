@@ -908,8 +908,16 @@ void DxfReader::keepAsProxy(Pending& p)
     // Extended data that cannot be read is left out with the rest of what failed.
   }
 }
+
 void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
 {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
   std::vector<OdUInt8> bytes;
   bool inEntity = false;
   for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
@@ -923,8 +931,6 @@ void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
     else if (inEntity && t->code() == 310)
     {
       const std::string_view hex = trimmed(t->value());
-      auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
       for (size_t i = 0; i + 1 < hex.size(); i += 2)
       {
         const int hi = digit(hex[i]), lo = digit(hex[i + 1]);

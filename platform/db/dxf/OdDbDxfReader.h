@@ -351,10 +351,6 @@ public:
   void sections(const Tags& tags, size_t recordPart);
   // The preview picture of the section's groups (OdDbDxfThumbnail.cpp).
   void thumbnail(const Tag* begin, const Tag* end);
-  // The ACDSDATA section's records kept for the drawing (once its handles are known).
-  void keepDsRecords();
-  const Tag* m_dsBegin = nullptr;
-  const Tag* m_dsEnd = nullptr;
 
   void read();
   // Off: common references are read the general way too.
@@ -438,6 +434,11 @@ private:
   // the entity read to be written with them while unchanged.
   void keepProxyGraphics(const Record& r, const OdDbObjectId& id);
   std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>> m_proxyGraphics;
+  // The records of the ACDSDATA section (its body's items), kept for the
+  // drawing once its handles are known.
+  void keepDsRecords();
+  const Tag* m_dsBegin = nullptr;
+  const Tag* m_dsEnd = nullptr;
   static OdRxClass* byName(const OdString& name);
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 

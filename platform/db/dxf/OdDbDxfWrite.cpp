@@ -1162,9 +1162,9 @@ private:
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
     }
-    else if (!m_pImpl->m_keptProxyGraphics.empty())
+    else if (!pEnt->isAProxy() && !m_pImpl->m_keptProxyGraphics.empty())
     {
-      // Those the file gave it, while it is as it was read.
+      // Those the file gave it, while it is as it was read (a proxy keeps them in its items).
       auto kept = m_pImpl->m_keptProxyGraphics.find(OdDbObjectOpener::stub(pEnt));
       if (kept != m_pImpl->m_keptProxyGraphics.end())
       {
