@@ -404,6 +404,8 @@ void OdDbDatabaseImpl::fireOpenedForModify(const OdDbObject* pObj)
 void OdDbDatabaseImpl::fireModified(const OdDbObject* pObj)
 {
   noteEdit();
+  if (!m_keptProxyGraphics.empty())
+    m_keptProxyGraphics.erase(pObj->m_pStub);
   forEachDbReactor(this, [&](OdDbDatabaseReactor* r) { r->objectModified(m_pDb, pObj); });
 }
 void OdDbDatabaseImpl::fireErased(const OdDbObject* pObj, bool erased)

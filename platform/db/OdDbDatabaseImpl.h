@@ -282,6 +282,19 @@ public:
   // The code page of the texts of the DXF file read (CP_UNDEFINED: none),
   // which the DXF files of versions before 2007 written from it take. Not filed.
   OdCodePageId m_dxfCodePage = CP_UNDEFINED;
+  // The ACDSDATA section of a DXF file of the 2013 generation (its solids'
+  // modeller data), each record from its 0 item as kept items are, for the
+  // files of that generation written from the drawing; a record naming an
+  // entity (pEntity) goes once it is erased. Not filed.
+  struct KeptDsRecord
+  {
+    const OdDbStub* pEntity = nullptr;
+    std::vector<std::pair<int, std::string>> items;
+  };
+  std::vector<KeptDsRecord> m_dsRecords;
+  // Proxy graphics a DXF file gave entities of classes this program reads,
+  // written back while the entity is unchanged (an edit drops them). Not filed.
+  std::unordered_map<const OdDbStub*, std::vector<OdUInt8>> m_keptProxyGraphics;
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.
   OdInt16 m_paperViewport = 1;

@@ -33,8 +33,26 @@ namespace
 {
 // A proxy read from DXF files its items in place of the bytes of its
 // class' fields: this mark, its class flags, the count, then each item's
-// code, length and text (little-endian words).
-const char kDxfItemsMark[8] = {'D', 'X', 'F', 'I', 'T', 'E', 'M', '1'};
+// code, length and text in UTF-8 (little-endian words). Under the first
+// mark, texts were as the file spelled them (a code page's bytes).
+const char kDxfItemsMark[8] = {'D', 'X', 'F', 'I', 'T', 'E', 'M', '2'};
+const char kDxfRawItemsMark[8] = {'D', 'X', 'F', 'I', 'T', 'E', 'M', '1'};
+
+bool isUtf8(const std::string& s)
+{
+  for (size_t i = 0; i < s.size();)
+  {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (!n || i + n > s.size())
+      return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2)
+        return false;
+    i += n;
+  }
+  return true;
+}
 
 void putWord(std::string& out, OdUInt32 v)
 {
@@ -70,7 +88,10 @@ bool readDxfItems(const OdBinaryData& data, OdDbProxyData& d)
 {
   const OdUInt8* p = data.getPtr();
   const OdUInt8* end = p + data.size();
-  if (data.size() < sizeof(kDxfItemsMark) || std::memcmp(p, kDxfItemsMark, sizeof(kDxfItemsMark)) != 0)
+  if (data.size() < sizeof(kDxfItemsMark))
+    return false;
+  const bool raw = std::memcmp(p, kDxfRawItemsMark, sizeof(kDxfRawItemsMark)) == 0;
+  if (!raw && std::memcmp(p, kDxfItemsMark, sizeof(kDxfItemsMark)) != 0)
     return false;
   p += sizeof(kDxfItemsMark);
   OdUInt32 flags = 0, count = 0;
@@ -85,6 +106,10 @@ bool readDxfItems(const OdBinaryData& data, OdDbProxyData& d)
       return false;
     items.emplace_back(static_cast<int>(static_cast<OdInt32>(code)), std::string(reinterpret_cast<const char*>(p), length));
     p += length;
+    // Bytes of a code page (the reader's default one) in UTF-8.
+    std::string& value = items.back().second;
+    if (raw && !isUtf8(value))
+      value = OdString(value.c_str(), static_cast<int>(value.size()), CP_ANSI_1252).toUtf8();
   }
   if (p != end)
     return false;

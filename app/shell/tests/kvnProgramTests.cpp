@@ -664,17 +664,25 @@ TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipp
 }
 
 // DXF files of entities the program keeps as they are (wipeouts, a
-// multileader, TRACE and SHAPE of R12, modeller-geometry surfaces), opened
+// multileader, TRACE and SHAPE of R12, modeller-geometry surfaces, a text in
+// a code page, proxy graphics of entities read here, solids' data of ACDSDATA), opened
 // and saved again at the console: ezdxf reads every entity of each copy as
 // it read the original's.
 TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
 {
-  for (const char* name : {"wipeouts.dxf", "multileader.dxf", "r12-trace-shape.dxf", "surfaces.dxf"}) {
+  for (const char* name : {"wipeouts.dxf", "multileader.dxf", "r12-trace-shape.dxf", "surfaces.dxf",
+                           "code-page-R2000.dxf", "proxy-graphics.dxf", "solid-data.dxf"}) {
     SCOPED_TRACE(name);
     ProgramRun run;
     const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QLatin1String(name));
     const QString copy = run.home() + "/copy.dxf";
-    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
+    // The picture an image names, beside the drawing at its size (a missing one is replaced, the image resized).
+    QImage photo(64, 32, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(run.home() + "/photo.png"));
+    const QString opened = run.home() + "/" + name;
+    ASSERT_TRUE(QFile::copy(original, opened));
+    run.setScript({"open \"" + opened + "\"", "saveas \"" + copy + "\"", "quit"});
     const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();

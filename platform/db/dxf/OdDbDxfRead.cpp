@@ -120,8 +120,8 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     }
     Section s;
     s.name = std::string(trimmed(p[1].value()));
-    // Sections the drawing has no use for (ACDSDATA and any other a writer
-    // adds) are passed over whole; THUMBNAILIMAGE gives the preview picture.
+    // Sections the drawing has no use for (any a writer adds) are passed
+    // over whole; THUMBNAILIMAGE gives the preview picture, ACDSDATA is kept.
     const bool known = s.name == "HEADER" || s.name == "CLASSES" || s.name == "TABLES" || s.name == "BLOCKS" ||
                        s.name == "ENTITIES" || s.name == "OBJECTS";
     p += 2;
@@ -129,6 +129,11 @@ void DxfReader::sections(const Tags& tags, size_t recordPart)
     sectionRecords(w, p, s, known);
     if (s.name == "THUMBNAILIMAGE")
       thumbnail(body, p);
+    if (s.name == "ACDSDATA" && !m_dsBegin)
+    {
+      m_dsBegin = body;
+      m_dsEnd = p > body && trimmed(p[-1].value()) == "ENDSEC" ? p - 1 : p;
+    }
     if (known)
       m_sections.push_back(std::move(s));
   }
@@ -283,6 +288,12 @@ void DxfReader::read()
   ownedByContainers();
   blocksOfLayouts();
   olderDimensionPrecision();
+  keepDsRecords();
+  // Kept after every read that may still change an entity.
+  for (auto& kept : m_proxyGraphics)
+    if (!kept.first->isErased())
+      m_pImpl->m_keptProxyGraphics[kept.first] = std::move(kept.second);
+  m_proxyGraphics.clear();
 }
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)
@@ -394,6 +405,42 @@ OdString DxfReader::usableName(const OdString& name, bool anonymous, OdUInt32 li
   return made;
 }
 
+void DxfReader::keepDsRecords()
+{
+  auto& records = m_pImpl->m_dsRecords;
+  records.clear();
+  // A record naming an object the drawing does not have goes.
+  bool orphan = false;
+  for (const Tag* t = m_dsBegin; t && t < m_dsEnd; ++t)
+  {
+    if (t->code() == 0 || records.empty())
+    {
+      if (orphan)
+        records.pop_back();
+      orphan = false;
+      records.emplace_back();
+    }
+    OdDbDatabaseImpl::KeptDsRecord& record = records.back();
+    if (t->code() == 999)
+      continue;
+    std::string value = keptValue(*t);
+    if (t->code() == 320)
+    {
+      const OdDbObjectId id = idOf(parseHex(t->value()));
+      orphan = orphan || id.isNull();
+      if (!id.isNull())
+      {
+        value = std::string(id.getHandle().ascii().toUtf8());
+        if (!record.pEntity)
+          record.pEntity = id.stub();
+      }
+    }
+    record.items.emplace_back(t->code(), std::move(value));
+  }
+  if (orphan)
+    records.pop_back();
+}
+
 OdString DxfReader::repairSummary() const
 {
   if (!m_repairs.total)
@@ -445,6 +492,11 @@ OdString DxfReader::text(std::string_view raw) const
     }
     raw = s;
   }
+  return decoded(raw);
+}
+
+OdString DxfReader::decoded(std::string_view raw) const
+{
   // UTF-8 (from the 2007 generation on), else the code page the header
   // names; \U+XXXX for any character in all.
   std::wstring w;

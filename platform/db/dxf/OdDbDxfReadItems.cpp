@@ -587,6 +587,8 @@ bool DxfReader::readItems(Pending& p)
       }
     }
   }
+  if (res == eOk && !pProxyEnt && p.phase == 2)
+    keepProxyGraphics(r, p.id);
   if (res != eOk)
   {
     if (error.isEmpty())
@@ -687,7 +689,8 @@ void DxfReader::keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity
 
 // The value of an item kept as the file spelled it: a binary file's text
 // with control characters as ASCII spells them (a caret itself as "^ "),
-// its reals with their decimal point; a handle that of this drawing.
+// its reals with their decimal point; a handle that of this drawing; text
+// in UTF-8.
 std::string DxfReader::keptValue(const Tag& t) const
 {
   if (t.value().size() > kMaxValueBytes)
@@ -713,6 +716,10 @@ std::string DxfReader::keptValue(const Tag& t) const
     }
     value.swap(spelled);
   }
+  // Text in UTF-8 whatever the file's encoding, for every save to write in its own.
+  if ((!m_utf8 && std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) ||
+      value.find("\\U+") != std::string::npos)
+    value = decoded(value).toUtf8();
   switch (OdDxfCode::_getType(t.code()))
   {
   case OdDxfCode::ObjectId:
@@ -901,6 +908,42 @@ void DxfReader::keepAsProxy(Pending& p)
     // Extended data that cannot be read is left out with the rest of what failed.
   }
 }
+
+void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
+{
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::vector<OdUInt8> bytes;
+  bool inEntity = false;
+  for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
+  {
+    if (t->code() == 100)
+    {
+      if (inEntity)
+        break;
+      inEntity = trimmed(t->value()) == "AcDbEntity";
+    }
+    else if (inEntity && t->code() == 310)
+    {
+      const std::string_view hex = trimmed(t->value());
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+          return;  // not graphics this program can give back as they were
+        bytes.push_back(static_cast<OdUInt8>(hi * 16 + lo));
+      }
+    }
+  }
+  if (!bytes.empty())
+    m_proxyGraphics.emplace_back(id.stub(), std::move(bytes));
+}
+
 // The columns of a text that files of the 2018 generation give in an
 // embedded object (101), which the text's class does not hold: kept as the
 // extended data that earlier versions give them in, which other readers

@@ -398,6 +398,8 @@ private:
     return s;
   }
   OdString text(std::string_view raw) const;
+  // A text's characters from the file's encoding (carets as they are).
+  OdString decoded(std::string_view raw) const;
   // A number without a locale or an allocation; false when the value is none.
   static bool realOf(const Tag& t, double& v) { return plainDecimal(t.value(), v) || generalReal(t.value(), v); }
   static bool generalReal(std::string_view s, double& v);
@@ -428,6 +430,15 @@ private:
   bool isGridReference(const Record& r) const;
   void splitGridReference(OdResBufPtr& chain);
   void mtextColumns(const Record& r, OdResBufPtr& xdata);
+  // The proxy graphics (310 chunks) of the record's AcDbEntity section, for
+  // the entity read to be written with them while unchanged.
+  void keepProxyGraphics(const Record& r, const OdDbObjectId& id);
+  std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>> m_proxyGraphics;
+  // The records of the ACDSDATA section (its body's items), kept for the
+  // drawing once its handles are known.
+  void keepDsRecords();
+  const Tag* m_dsBegin = nullptr;
+  const Tag* m_dsEnd = nullptr;
   static OdRxClass* byName(const OdString& name);
   const std::unordered_map<std::string, OdRxClass*>& byDxfName();
 

@@ -84,6 +84,7 @@ public:
     blocks();
     entities();
     objects();
+    dsRecords();
     OdDbDxfThumbnail::write(f(), m_pImpl->m_thumbnail);
     m_pFiler->code(0);
     m_pFiler->line("EOF", 3);
@@ -112,6 +113,23 @@ private:
   {
     f().code(0);
     f().line("ENDSEC", 6);
+  }
+  // The ACDSDATA section a file of the 2013 generation gave, into such a
+  // file: its records but those of entities erased, when one names any left.
+  void dsRecords()
+  {
+    if (m_ac1015)
+      return;
+    const auto& records = m_pImpl->m_dsRecords;
+    auto ofEntityLeft = [](const OdDbDatabaseImpl::KeptDsRecord& r) { return r.pEntity && !r.pEntity->isErased(); };
+    if (std::none_of(records.begin(), records.end(), ofEntityLeft))
+      return;
+    beginSection("ACDSDATA");
+    for (const auto& r : records)
+      if (!r.pEntity || ofEntityLeft(r))
+        for (const auto& item : r.items)
+          f().spelled(item.first, item.second);
+    endSection();
   }
   void record(const char* name)
   {
@@ -1143,6 +1161,16 @@ private:
     {
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
+    }
+    else if (!pEnt->isAProxy() && !m_pImpl->m_keptProxyGraphics.empty())
+    {
+      // Those the file gave it, while it is as it was read (a proxy keeps them in its items).
+      auto kept = m_pImpl->m_keptProxyGraphics.find(OdDbObjectOpener::stub(pEnt));
+      if (kept != m_pImpl->m_keptProxyGraphics.end())
+      {
+        m_graphics = kept->second;
+        m_pFiler->setGraphics(&m_graphics);
+      }
     }
     const unsigned kind = kindOf(pEnt);
     const OdDbBlockReference* pRef = kind & kReference ? dynamic_cast<const OdDbBlockReference*>(pEnt) : nullptr;

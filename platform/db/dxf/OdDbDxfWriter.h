@@ -201,14 +201,33 @@ public:
   {
     code(groupCode);
     const bool plain = std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (plain)
+    const bool ascii = std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (plain && (ascii || !m_ac1015))
     {
       line(value.data(), value.size());
       return;
     }
-    const OdDxfCode::Type type = OdDxfCode::_getType(groupCode);
-    const bool isText = type == OdDxfCode::Name || type == OdDxfCode::String || type == OdDxfCode::LayerName ||
-                        type == OdDxfCode::Unknown;
+    if (!ascii && m_ac1015)
+    {
+      // Kept text is UTF-8: the older version's in its code page.
+      const OdString s = OdString(value.c_str(), static_cast<int>(value.size()), CP_UTF_8);
+      for (int i = 0; i < s.getLength(); ++i)
+      {
+        const OdUInt32 c = static_cast<OdUInt32>(s.c_str()[i]);
+        if (c >= 0x20 && c < 0x80)
+          m_pOut->push_back(static_cast<char>(c));
+        else if (c >= 0x80)
+          nonAscii(c);
+        else if (isTextCode(groupCode))
+        {
+          m_pOut->push_back('^');
+          m_pOut->push_back(static_cast<char>(c + 0x40));
+        }
+      }
+      m_pOut->push_back('\n');
+      return;
+    }
+    const bool isText = isTextCode(groupCode);
     for (char c : value)
     {
       const unsigned char u = static_cast<unsigned char>(c);
@@ -303,14 +322,8 @@ public:
         m_pOut->append("^ ");
       else if (c < 0x80)
         m_pOut->push_back(static_cast<char>(c));
-      else if (m_pCodec && c <= 0xFFFF && m_pCodec->canEncode(QChar(static_cast<char16_t>(c))))
-        m_pOut->append(m_pCodec->fromUnicode(QString(QChar(static_cast<char16_t>(c)))).toStdString());
       else if (m_ac1015)
-      {
-        char buf[16];
-        std::snprintf(buf, sizeof(buf), "\\U+%04X", c > 0xFFFF ? 0xFFFDu : c);
-        m_pOut->append(buf);
-      }
+        nonAscii(c);
       else
       {
         const std::string u = OdString(s + i, 1).toUtf8();
@@ -318,6 +331,25 @@ public:
       }
     }
     m_pOut->push_back('\n');
+  }
+  static bool isTextCode(int groupCode)
+  {
+    const OdDxfCode::Type type = OdDxfCode::_getType(groupCode);
+    return type == OdDxfCode::Name || type == OdDxfCode::String || type == OdDxfCode::LayerName ||
+           type == OdDxfCode::Unknown;
+  }
+  // A character past ASCII in an older version's file: in the code page
+  // where it has the character, else as \U+XXXX.
+  void nonAscii(OdUInt32 c)
+  {
+    if (m_pCodec && c <= 0xFFFF && m_pCodec->canEncode(QChar(static_cast<char16_t>(c))))
+      m_pOut->append(m_pCodec->fromUnicode(QString(QChar(static_cast<char16_t>(c)))).toStdString());
+    else
+    {
+      char buf[16];
+      std::snprintf(buf, sizeof(buf), "\\U+%04X", c > 0xFFFF ? 0xFFFDu : c);
+      m_pOut->append(buf);
+    }
   }
 
   // ---- the filer's writes ----

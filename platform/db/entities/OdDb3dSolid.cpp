@@ -380,7 +380,84 @@ ODDB_GET_SET(OdDbSurface, OdInt16, vIsolineDensity, setVIsolineDensity, m_geomet
 OdDbSweptSurface::OdDbSweptSurface() = default;
 OdDbNurbSurface::OdDbNurbSurface() = default;
 
-#define ODDB_SURFACE_KIND_DEFINE(ClassName, marker)                                                 \
+namespace
+{
+// A swept surface's own section as readers expect it whole (ezdxf refuses a
+// file whose swept surface lacks a matrix): the class holds none of it, so
+// no swept or path entity, identity matrices, no draft, twist or alignment.
+const int kSweptMatrixCodes[] = {40, 41, 46, 47};
+const int kSweptZeroReals[] = {42, 43, 44, 45, 49};
+const int kSweptZeroInts[] = {290, 70, 71, 292, 293, 294, 295, 296};
+
+void writeSweptSection(OdDbDxfFiler* pFiler)
+{
+  auto identity = [pFiler](int code) {
+    for (int i = 0; i < 16; ++i)
+      pFiler->wrDouble(code, i % 5 == 0 ? 1.0 : 0.0);
+  };
+  pFiler->wrInt32(90, 0);  // the swept entity, then the size of its data
+  pFiler->wrInt32(90, 0);
+  pFiler->wrInt32(91, 0);  // the path entity, then the size of its data
+  pFiler->wrInt32(90, 0);
+  identity(40);
+  identity(41);
+  for (int code : {42, 43, 44, 45})
+    pFiler->wrDouble(code, 0.0);
+  pFiler->wrDouble(48, 1.0);
+  pFiler->wrDouble(49, 0.0);
+  identity(46);
+  identity(47);
+  for (int code : kSweptZeroInts)
+    pFiler->wrInt16(code, 0);
+  pFiler->wrVector3d(11, OdGeVector3d());
+}
+
+// Reads such a section as far as it holds only what writeSweptSection
+// writes: at anything else the item is left unread, and a DXF read keeps the
+// record whole as the file has it.
+void readSweptSection(OdDbDxfFiler* pFiler)
+{
+  int matrixItems[4] = {0, 0, 0, 0};
+  while (!pFiler->atEOF())
+  {
+    const int code = pFiler->nextItem();
+    bool plain = false;
+    try
+    {
+      auto among = [code](const auto& codes) { return std::find(std::begin(codes), std::end(codes), code) != std::end(codes); };
+      if (code == 90 || code == 91 || among(kSweptZeroInts))
+        plain = pFiler->rdInt32() == 0;
+      else if (code == 48)
+        plain = pFiler->rdDouble() == 1.0;
+      else if (code == 11)
+      {
+        const OdGeVector3d v = pFiler->rdVector3d();
+        plain = v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
+      }
+      else if (among(kSweptZeroReals))
+        plain = pFiler->rdDouble() == 0.0;
+      else
+        for (int m = 0; m < 4; ++m)
+          if (code == kSweptMatrixCodes[m])
+          {
+            const int at = matrixItems[m]++;
+            plain = at < 16 && pFiler->rdDouble() == (at % 5 == 0 ? 1.0 : 0.0);
+          }
+    }
+    catch (const OdError&)
+    {
+      plain = false;  // a value of another kind
+    }
+    if (!plain)
+    {
+      pFiler->pushBackItem();
+      return;
+    }
+  }
+}
+} // namespace
+
+#define ODDB_SURFACE_KIND_DWG_DEFINE(ClassName)                                                     \
   OdResult ClassName::dwgInFields(OdDbDwgFiler* pFiler)                                            \
   {                                                                                                \
     OdResult res = OdDbSurface::dwgInFields(pFiler);                                               \
@@ -393,19 +470,39 @@ OdDbNurbSurface::OdDbNurbSurface() = default;
   {                                                                                                \
     OdDbSurface::dwgOutFields(pFiler);                                                             \
     pFiler->wrInt16(kVersion);                                                                     \
-  }                                                                                                \
-  OdResult ClassName::dxfInFields(OdDbDxfFiler* pFiler)                                            \
-  {                                                                                                \
-    OdResult res = OdDbSurface::dxfInFields(pFiler);                                               \
-    if (res != eOk)                                                                                \
-      return res;                                                                                  \
-    return pFiler->atSubclassData(OD_T(marker)) ? eOk : eBadSubclassMarker;                        \
-  }                                                                                                \
-  void ClassName::dxfOutFields(OdDbDxfFiler* pFiler) const                                         \
-  {                                                                                                \
-    OdDbSurface::dxfOutFields(pFiler);                                                             \
-    pFiler->wrSubclassMarker(OD_T(marker));                                                        \
   }
 
-ODDB_SURFACE_KIND_DEFINE(OdDbSweptSurface, "AcDbSweptSurface")
-ODDB_SURFACE_KIND_DEFINE(OdDbNurbSurface, "AcDbNurbSurface")
+ODDB_SURFACE_KIND_DWG_DEFINE(OdDbSweptSurface)
+ODDB_SURFACE_KIND_DWG_DEFINE(OdDbNurbSurface)
+
+OdResult OdDbSweptSurface::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSurface::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  if (!pFiler->atSubclassData(OD_T("AcDbSweptSurface")))
+    return eBadSubclassMarker;
+  readSweptSection(pFiler);
+  return eOk;
+}
+
+void OdDbSweptSurface::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSurface::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbSweptSurface"));
+  writeSweptSection(pFiler);
+}
+
+OdResult OdDbNurbSurface::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbSurface::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  return pFiler->atSubclassData(OD_T("AcDbNurbSurface")) ? eOk : eBadSubclassMarker;
+}
+
+void OdDbNurbSurface::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSurface::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbNurbSurface"));
+}

@@ -5,9 +5,11 @@
 #include "OdDbDictionary.h"
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
+#include "OdDbProxyObject.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXrecord.h"
 #include "OdRxDynamicLinker.h"
+#include "entities/OdDb3dSolid.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbCircle.h"
@@ -1590,8 +1592,9 @@ std::string differing(const DxfCheck& compared)
 
 // What a file keeps as it is comes back with every group it had: wipeouts
 // with their boundary, a multileader with its context data, leader lines and
-// proxy graphics, TRACE and SHAPE of a file without subclass markers, and
-// modeller-geometry surfaces with their matrices and settings; saved as either
+// proxy graphics, TRACE and SHAPE of a file without subclass markers,
+// modeller-geometry surfaces with their matrices and settings, and the text
+// of a file in a code page (a euro sign in ANSI_1252); saved as either
 // version, and after a save as a drawing file opened again, ezdxf reads every
 // entity of the copy as it read the original's.
 TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
@@ -1604,6 +1607,7 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
   };
   const Kept files[] = {{"kept/wipeouts.dxf", {"LINE", "WIPEOUT", "WIPEOUT"}},
                         {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
+                        {"kept/code-page-R2000.dxf", {"MULTILEADER"}},
                         {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
                         {"kept/surfaces.dxf",
                          {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
@@ -1633,6 +1637,128 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
         EXPECT_GE(kinds.value(kind).toArray().at(0).toInt(), 1) << kind;
       EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
     }
+}
+
+// The proxy graphics another program gave entities this program reads itself
+// (an image, a wipeout, a mesh, a dimension) are written back as they were,
+// in either version, while the entity is unchanged; an entity edited loses
+// them (they would no longer show it) and the others keep theirs.
+TEST_F(DxfFileTest, ProxyGraphicsOfEntitiesReadHereAreKeptWhileUnchanged)
+{
+  const WipeoutModule wipeouts;
+  const QString source = fixture("kept/proxy-graphics.dxf");
+  const char* const kinds[] = {"IMAGE", "WIPEOUT", "MESH", "DIMENSION"};
+  // The kinds of the entities ezdxf finds proxy graphics of, in a file.
+  auto withGraphics = [](const QString& file) {
+    std::vector<std::string> found;
+    const DxfCheck check = kvnDxfCheck(file);
+    for (const QJsonValue& v : check.json.value("entities").toArray())
+      if (!v.toObject().value("proxyGraphics").toArray().isEmpty())
+        found.push_back(v.toObject().value("type").toString().toStdString());
+    return found;
+  };
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString copy = dxfPath("copy.dxf");
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+    const DxfCheck compared = kvnDxfCompare(source, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(differing(compared), "");
+    EXPECT_EQ(compared.json.value("compared").toInt(), compared.json.value("equal").toInt());
+    EXPECT_EQ(withGraphics(copy), std::vector<std::string>(std::begin(kinds), std::end(kinds)));
+  }
+  // The wipeout moved: the rest keep theirs.
+  const std::vector<OdDbObjectId> wiped = kvnModelSpaceIdsOf(pDb, OdDbWipeout::desc());
+  ASSERT_EQ(wiped.size(), 1u);
+  OdDbWipeoutPtr pWipeout = wiped[0].safeOpenObject(OdDb::kForWrite);
+  ASSERT_EQ(pWipeout->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0))), eOk);
+  pWipeout.release();
+  const QString moved = dxfPath("moved.dxf");
+  pDb->writeFile(OdString::fromQString(moved), OdDb::kDxf);
+  EXPECT_EQ(withGraphics(moved), (std::vector<std::string>{"IMAGE", "MESH", "DIMENSION"}));
+}
+
+// Surfaces made here are written whole: ezdxf reads a swept surface's own
+// section (it refuses a file whose swept surface lacks a matrix), and each
+// opens again as the surface it was, not as a record kept as the file has it.
+TEST_F(DxfFileTest, SurfacesMadeHereAreReadByEzdxfAndOpenAgainAsThemselves)
+{
+  const OdGeExtents3d box(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 3));
+  const char sat[] = "400 0 1 0\n16 ASM-BODY 1.0 0 -1 #\nEnd-of-ACIS-data\n";
+  OdBinaryData bytes;
+  for (const char* p = sat; *p; ++p)
+    bytes.append(static_cast<OdUInt8>(*p));
+  const OdRxClass* const kinds[] = {OdDbSurface::desc(), OdDbSweptSurface::desc(), OdDbNurbSurface::desc()};
+  for (const OdRxClass* kind : kinds)
+  {
+    OdDbSurfacePtr pSurface = kind->create();
+    pSurface->setModelerData(bytes, box);
+    add(pSurface, nullptr);
+  }
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString path = dxfPath("surfaces.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+    QStringList types;
+    for (const QJsonValue& v : check.json.value("entities").toArray())
+      types << v.toObject().value("type").toString();
+    EXPECT_EQ(types.join(' ').toStdString(), "SURFACE SWEPTSURFACE NURBSURFACE");
+    OdDbDatabasePtr pAgain = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    std::vector<std::string> again;
+    for (const OdDbEntityPtr& pEnt : kvnModelSpaceOf(pAgain))
+      again.push_back(OdString(pEnt->isA()->name()).toUtf8());
+    EXPECT_EQ(again, (std::vector<std::string>{"OdDbSurface", "OdDbSweptSurface", "OdDbNurbSurface"}));
+  }
+}
+
+// The modeller data a file of the 2013 generation gives its solids in the
+// ACDSDATA section (by their handles) is written back into a copy of that
+// generation: ezdxf reads the solid's and the region's data there as in the
+// original. An older version's copy has no such section; a solid erased
+// takes its record along.
+TEST_F(DxfFileTest, SolidDataSectionIsWrittenBackWithItsSolids)
+{
+  const QString source = fixture("kept/solid-data.dxf");
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString copy = dxfPath("copy.dxf");
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+    const DxfCheck compared = kvnDxfCompare(source, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(differing(compared), "");
+    EXPECT_EQ(compared.json.value("compared").toInt(), 3);
+    EXPECT_EQ(compared.json.value("equal").toInt(), 3);
+    EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), version == OdDb::kDHL_1015 ? 2 : 0);
+    EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
+    EXPECT_EQ(kvn::testing::readFile(copy).contains("ACDSDATA"), version != OdDb::kDHL_1015);
+  }
+  // The region (kept as the file has it).
+  OdDbObjectId region;
+  for (const OdDbEntityPtr& pEnt : kvnModelSpaceOf(pDb))
+    if (const OdDbProxyEntity* pProxy = dynamic_cast<const OdDbProxyEntity*>(pEnt.get()))
+      if (pProxy->originalDxfName() == L"REGION")
+        region = pEnt->objectId();
+  ASSERT_FALSE(region.isNull());
+  OdDbObjectPtr pRegion = region.safeOpenObject(OdDb::kForWrite);
+  ASSERT_EQ(pRegion->erase(), eOk);
+  pRegion.release();
+  std::string text;
+  OdDbDxfFile::write(pDb, text, OdDb::kDHL_CURRENT);
+  size_t records = 0;
+  for (size_t at = text.find("\n320\n"); at != std::string::npos; at = text.find("\n320\n", at + 1))
+    ++records;
+  EXPECT_EQ(records, 1u);
 }
 
 // A wipeout of another program opens as a wipeout whose boundary is where the

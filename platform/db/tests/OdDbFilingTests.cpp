@@ -311,6 +311,46 @@ TEST_F(DbTest, ObjectOfAnUnloadedClassSurvivesOpenAndSaveByteForByte)
   EXPECT_EQ(describeId(pBack->getOdDbObjectId(objHandle)), before);
 }
 
+// A proxy of DXF items keeps their text in UTF-8; one filed before it did
+// (the first mark) holds a code page's bytes, read as UTF-8 where they are
+// (ANSI_1252 where not: the euro sign of 0x80).
+TEST_F(DbTest, DxfItemsOfAProxyFiledAsACodePageHadThemAreReadAsUtf8)
+{
+  OdDbObjectPtr pOut;
+  OdDbProxyData& out = odDbNewProxy(false, pOut);
+  out.originalClassName = L"AcDbPriceTag";
+  out.originalDxfName = L"PRICETAG";
+  out.fromDxf = true;
+  out.dxfItems = {{1, "5 X"}, {3, "caf\xC3\xA9"}};
+  OdSmartPtr<OdDbTaggedFiler> pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  pOut->dwgOutFields(pFiler);
+  std::string bytes(reinterpret_cast<const char*>(pFiler->data()), size_t(pFiler->length()));
+  const size_t mark = bytes.find("DXFITEM2"), euro = bytes.find("5 X");
+  ASSERT_NE(mark, std::string::npos);
+  ASSERT_NE(euro, std::string::npos);
+  bytes[mark + 7] = '1';
+  bytes[euro + 2] = '\x80';
+  for (const bool first : {true, false})
+  {
+    SCOPED_TRACE(first ? "first mark" : "as filed now");
+    if (!first)
+    {
+      pFiler->clear();
+      pOut->dwgOutFields(pFiler);
+      bytes.assign(reinterpret_cast<const char*>(pFiler->data()), size_t(pFiler->length()));
+    }
+    pFiler->setData(reinterpret_cast<const OdUInt8*>(bytes.data()), bytes.size());
+    OdDbObjectPtr pIn;
+    OdDbProxyData& in = odDbNewProxy(false, pIn);
+    in.originalClassName = L"AcDbPriceTag|DXF";
+    ASSERT_EQ(pIn->dwgInFields(pFiler), eOk);
+    EXPECT_EQ(in.originalClassName, OdString(L"AcDbPriceTag"));
+    const std::vector<std::pair<int, std::string>> expected = {{1, first ? "5 \xE2\x82\xAC" : "5 X"},
+                                                               {3, "caf\xC3\xA9"}};
+    EXPECT_EQ(in.dxfItems, expected);
+  }
+}
+
 TEST_F(DbTest, FailingSaveLeavesTheOldFileIntact)
 {
   addTestEntity(OdGePoint3d(1, 1, 1));
