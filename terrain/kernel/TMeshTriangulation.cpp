@@ -156,6 +156,7 @@ bool TMeshBuilder::triangulate(bool mergeFirst, bool keepEnclosing)
     m_edgeCount = 0;
     invalidateVertexIndex();
     invalidateTriangleIndex();
+    m_tiled = true;
     return true;
   } catch (const std::exception& e) {
     return fail(std::string("triangulation failed: ") + e.what());
@@ -481,6 +482,8 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   first.b = pts[static_cast<size_t>(local[0].v[1])].index;
   first.c = pts[static_cast<size_t>(local[0].v[2])].index;
   first.circleCached = 0;
+  if (m_stars)
+    m_stars->add(k, first);
   const unsigned char visible = first.visible;
   for (size_t i = 1; i < local.size(); ++i) {
     TMeshTriangle t;
@@ -492,7 +495,108 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     ++m_triangleCount;
     if (m_triIndex)
       m_triIndex->insert(*this, m_triangleCount);
+    if (m_stars)
+      m_stars->add(m_triangleCount, t);
   }
+  return true;
+}
+
+// In a tiled mesh every triangle the step can change lies within a few
+// thousandths of the segment, and a straight path from it to an end vertex
+// runs through triangles as near, each sharing with the next an edge as near
+// or a vertex on the path. The walk from the triangles around the end
+// vertices across the edges that can come within kNear of the segment (the
+// triangles around an edge's first vertex hold the one across it) finds them all.
+bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d& p, const OdGePoint3d& q,
+                                  std::vector<T_SINT32>& out)
+{
+  static const double kNear = 0.02;
+  // Far from the origin the rounding of a crossing nears the tolerances.
+  static const double kMaxCoordinate = 1e7;
+  if (!m_tiled || std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y)}) > kMaxCoordinate)
+    return false;
+  if (!m_stars) {
+    m_stars.reset(new TVertexStars);
+    m_stars->build(m_triangles, m_triangleCount, m_vertexCount);
+  }
+  // A shape is far when its box misses the segment's box widened by kNear,
+  // or all its points lie beyond kNear on one side of the segment's line or
+  // past one of its ends.
+  const double x0 = std::min(p.x, q.x) - kNear, x1 = std::max(p.x, q.x) + kNear;
+  const double y0 = std::min(p.y, q.y) - kNear, y1 = std::max(p.y, q.y) + kNear;
+  const bool line = ctx.line.isDefined();
+  const double len = std::hypot(q.x - p.x, q.y - p.y);
+  const double dx = line ? (q.x - p.x) / len : 0.0, dy = line ? (q.y - p.y) / len : 0.0;
+  auto far = [&](const TMeshVertex* const* v, int n) {
+    double lx = v[0]->x, hx = lx, ly = v[0]->y, hy = ly;
+    for (int i = 1; i < n; ++i) {
+      lx = std::min(lx, v[i]->x);
+      hx = std::max(hx, v[i]->x);
+      ly = std::min(ly, v[i]->y);
+      hy = std::max(hy, v[i]->y);
+    }
+    if (hx < x0 || lx > x1 || hy < y0 || ly > y1)
+      return true;
+    if (!line)
+      return false;
+    int above = 0, below = 0, before = 0, after = 0;
+    for (int i = 0; i < n; ++i) {
+      const double s = ctx.line.a * v[i]->x + ctx.line.b * v[i]->y + ctx.line.c;
+      const double t = (v[i]->x - p.x) * dx + (v[i]->y - p.y) * dy;
+      above += s > kNear;
+      below += s < -kNear;
+      before += t < -kNear;
+      after += t > len + kNear;
+    }
+    return above == n || below == n || before == n || after == n;
+  };
+  auto vertexAt = [&](T_SINT32 i) { return &m_vertices[static_cast<size_t>(i)]; };
+  static thread_local std::vector<std::uint32_t> seen, scanned;
+  static thread_local std::uint32_t epoch = 0;
+  if (seen.size() <= static_cast<size_t>(m_triangleCount))
+    seen.resize(static_cast<size_t>(m_triangleCount) * 2 + 16, 0);
+  if (scanned.size() <= static_cast<size_t>(m_vertexCount))
+    scanned.resize(static_cast<size_t>(m_vertexCount) * 2 + 16, 0);
+  if (++epoch == 0) {
+    std::fill(seen.begin(), seen.end(), 0);
+    std::fill(scanned.begin(), scanned.end(), 0);
+    epoch = 1;
+  }
+  out.clear();
+  auto scan = [&](T_SINT32 v) {
+    scanned[static_cast<size_t>(v)] = epoch;
+    m_stars->forVertex(v, [&](T_SINT32 k) {
+      if (k < 1 || k > m_triangleCount || seen[static_cast<size_t>(k)] == epoch)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      if (t.a != v && t.b != v && t.c != v)
+        return; // an entry the triangle's rewrite left behind
+      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+        return;
+      seen[static_cast<size_t>(k)] = epoch;
+      const TMeshVertex* c[3] = {vertexAt(t.a), vertexAt(t.b), vertexAt(t.c)};
+      if (!far(c, 3))
+        out.push_back(k);
+    });
+  };
+  for (T_SINT32 v : {ctx.vertexP, ctx.vertexQ})
+    if (v >= 1 && v <= m_vertexCount && scanned[static_cast<size_t>(v)] != epoch)
+      scan(v);
+  if (out.empty())
+    return false; // neither end is a vertex of the triangles
+  for (size_t i = 0; i < out.size(); ++i) {
+    const TMeshTriangle t = m_triangles[static_cast<size_t>(out[i])];
+    const T_SINT32 ids[3] = {t.a, t.b, t.c};
+    for (int e = 0; e < 3; ++e) {
+      const T_SINT32 u = ids[e], w = ids[(e + 1) % 3];
+      if (scanned[static_cast<size_t>(u)] == epoch || scanned[static_cast<size_t>(w)] == epoch)
+        continue;
+      const TMeshVertex* c[2] = {vertexAt(u), vertexAt(w)};
+      if (!far(c, 2))
+        scan(u);
+    }
+  }
+  std::sort(out.begin(), out.end());
   return true;
 }
 
@@ -531,17 +635,139 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
-  triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
-  std::sort(candidates.begin(), candidates.end());
+  if (!nearCandidates(ctx, p, q, candidates)) {
+    triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
+    std::sort(candidates.begin(), candidates.end());
+  }
   bool split = false;
   m_error.clear();
+  static thread_local std::vector<T_SINT32> changed;
+  changed.clear();
   for (T_SINT32 k : candidates) {
     if (k > t0)
       break;
-    if (!segmentStep(ctx, k, p, q, drape, split))
+    bool here = false;
+    if (!segmentStep(ctx, k, p, q, drape, here)) {
+      m_tiled = false;
       return false;
+    }
+    if (here) {
+      split = true;
+      changed.push_back(k);
+    }
+  }
+  if (split && m_tiled && m_stars) {
+    for (T_SINT32 k = t0 + 1; k <= m_triangleCount; ++k)
+      changed.push_back(k);
+    m_tiled = stillTiled(changed);
   }
   return split;
+}
+
+// Around every corner of the changed triangles: clockwise triangles in one
+// fan, either closed once around the vertex or open over at most a half turn
+// with no edge across its opening (a vertex left inside another edge).
+bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
+{
+  struct Wedge
+  {
+    T_SINT32 from, to;
+  };
+  static thread_local std::vector<Wedge> fan;
+  static thread_local std::vector<T_SINT32> done;
+  done.clear();
+  auto xy = [&](T_SINT32 v, double* out) {
+    out[0] = m_vertices[static_cast<size_t>(v)].x;
+    out[1] = m_vertices[static_cast<size_t>(v)].y;
+    return out;
+  };
+  auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
+    bool found = false;
+    m_stars->forVertex(u, [&](T_SINT32 k) {
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      found = found || (k <= m_triangleCount && (t.a == u || t.b == u || t.c == u) &&
+                        (t.a == w || t.b == w || t.c == w));
+    });
+    return found;
+  };
+  for (T_SINT32 k : changed) {
+    const TMeshTriangle& c = m_triangles[static_cast<size_t>(k)];
+    for (T_SINT32 v : {c.a, c.b, c.c}) {
+      if (std::find(done.begin(), done.end(), v) != done.end())
+        continue;
+      done.push_back(v);
+      fan.clear();
+      std::vector<T_SINT32> seenTri;
+      bool ok = true;
+      double turn = 0.0;
+      m_stars->forVertex(v, [&](T_SINT32 j) {
+        if (!ok || j < 1 || j > m_triangleCount || std::find(seenTri.begin(), seenTri.end(), j) != seenTri.end())
+          return;
+        const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+        Wedge w{0, 0};
+        if (t.a == v)
+          w = {t.b, t.c};
+        else if (t.b == v)
+          w = {t.c, t.a};
+        else if (t.c == v)
+          w = {t.a, t.b};
+        else
+          return;
+        seenTri.push_back(j);
+        if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount) {
+          ok = false;
+          return;
+        }
+        double a[2], b[2], d[2];
+        xy(v, a);
+        xy(w.from, b);
+        xy(w.to, d);
+        if (tpred::orient2d(a, b, d) >= 0) {
+          ok = false;
+          return;
+        }
+        const double ux = b[0] - a[0], uy = b[1] - a[1], wx = d[0] - a[0], wy = d[1] - a[1];
+        turn += std::atan2(-(ux * wy - uy * wx), ux * wx + uy * wy);
+        for (const Wedge& f : fan)
+          if (f.from == w.from || f.to == w.to)
+            ok = false;
+        fan.push_back(w);
+      });
+      if (!ok || fan.empty())
+        return false;
+      // The chain's start: a wedge no other one leads to (none when closed).
+      size_t start = 0;
+      bool open = false;
+      for (size_t i = 0; i < fan.size() && !open; ++i) {
+        bool led = false;
+        for (const Wedge& f : fan)
+          led = led || f.to == fan[i].from;
+        if (!led) {
+          start = i;
+          open = true;
+        }
+      }
+      size_t at = start, steps = 1;
+      for (;;) {
+        size_t next = fan.size();
+        for (size_t i = 0; i < fan.size(); ++i)
+          if (fan[i].from == fan[at].to)
+            next = i;
+        if (next == fan.size() || next == start)
+          break;
+        at = next;
+        if (++steps > fan.size())
+          return false;
+      }
+      if (steps != fan.size())
+        return false;
+      if (!open && !(turn > 5.0 && turn < 7.5))
+        return false;
+      if (open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
+        return false;
+    }
+  }
+  return true;
 }
 
 bool TMeshBuilder::insertConstraintPolyline(TPolyline& polyline, bool drape)

@@ -539,6 +539,66 @@ TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
   }
 }
 
+TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
+{
+  // Segments along edges, chords between vertices, ends within 0.001 of a
+  // vertex, lines grazing vertices, rings through vertices: the triangulated
+  // mesh and its copy (which knows nothing of how its triangles were made)
+  // end the same, vertex for vertex and triangle for triangle.
+  for (double y0 : {0.0, 5401234.3}) {
+    for (bool drape : {false, true}) {
+      TMeshBuilder a;
+      randomPoints(a, 700, 51, 1000, 0.5 * y0, y0);
+      ASSERT_TRUE(a.triangulate(true, y0 > 0));
+      TMeshBuilder b;
+      ASSERT_TRUE(b.append(&a, false));
+      std::mt19937 rng(drape ? 5 : 6);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      auto at = [&](int v, double dx = 0, double dy = 0) {
+        return P(a.vertex(v).x + dx, a.vertex(v).y + dy, 10 + pick(7));
+      };
+      TSegmentContext ca, cb;
+      for (int i = 0; i < 120; ++i) {
+        const TMeshTriangle t = a.triangle(1 + pick(a.triangleCount()));
+        const TMeshTriangle u = a.triangle(1 + pick(a.triangleCount()));
+        OdGePoint3d p, q;
+        switch (i % 5) {
+        case 0: p = at(t.a), q = at(t.b); break;                           // along an edge
+        case 1: p = at(t.a), q = at(u.b); break;                           // a chord
+        case 2: p = at(t.a, 0.0007, -0.0004), q = at(t.c, -0.0002, 0.0009); break; // near the vertices
+        case 3: {                                                         // grazing t's third corner
+          const TMeshVertex &A = a.vertex(t.a), &C = a.vertex(t.c);
+          p = at(t.a);
+          q = P(2 * C.x - A.x + 0.0012, 2 * C.y - A.y - 0.0011, 3);
+          break;
+        }
+        default: p = at(t.b), q = P(a.vertex(t.b).x + 15.3, a.vertex(t.b).y - 7.1, 2); break; // to a free point
+        }
+        const bool sa = a.insertConstraintSegment(ca, p, q, drape);
+        const bool sb = b.insertConstraintSegment(cb, p, q, drape);
+        ASSERT_EQ(sa, sb) << "segment " << i;
+        ASSERT_EQ(fingerprint(a), fingerprint(b)) << "segment " << i << " (" << (i % 5) << ")";
+      }
+      EXPECT_EQ(validMesh(a), "");
+      // Rings of long chords through vertices crossing each other and the
+      // segments: some of their steps leave triangles that no longer tile
+      // (a vertex inside an edge, an edge used three times), after which the
+      // mesh must be searched by the grid again.
+      TConstraintEdgeManager rings;
+      for (int r = 0; r < 3; ++r) {
+        TPolyline ring;
+        for (int k = 0; k < 12; ++k)
+          ring.appendPoint(at(1 + pick(a.vertexCount())));
+        ring.setClosed(true);
+        rings.addPolyline(ring);
+      }
+      ASSERT_TRUE(a.insertConstraintEdges(rings, drape));
+      ASSERT_TRUE(b.insertConstraintEdges(rings, drape));
+      EXPECT_EQ(fingerprint(a), fingerprint(b));
+    }
+  }
+}
+
 TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
 {
   TMeshBuilder b;
