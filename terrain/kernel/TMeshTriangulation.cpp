@@ -353,6 +353,52 @@ bool doneBeforeCopying(const TSegmentContext& ctx, TMeshVertex* const R[3], cons
   return true;
 }
 
+// A triangle with one end of the segment exactly at a corner and its other
+// two corners either beyond 0.01 on one side of the line (the other end an
+// older vertex strictly outside it) or more than 0.01 behind that end: the
+// segment meets it only at that corner, so the step adds nothing (its
+// crossings fall on the corner or outside the far edge's or the segment's
+// box, the other end is left out or too far). Far from the origin the
+// rounding of those crossings nears the tolerance: there the step decides.
+bool untouchedAtCorner(const TSegmentContext& ctx, TMeshVertex* const R[3], const OdGePoint3d& p,
+                       const OdGePoint3d& q, const TMeshVertex* endVertex[2])
+{
+  static const double kMaxCoordinate = 1e7;
+  if (!ctx.line.isDefined() || sqDist2d(p.x, p.y, q.x, q.y) <= 1e-4)
+    return false;
+  for (int end = 0; end < 2; ++end) {
+    const OdGePoint3d& e = end == 0 ? p : q;
+    const TMeshVertex* other = endVertex[1 - end];
+    int corner = -1;
+    for (int i = 0; i < 3; ++i)
+      if (R[i]->x == e.x && R[i]->y == e.y)
+        corner = i;
+    if (corner < 0)
+      continue;
+    const TMeshVertex& X = *R[(corner + 1) % 3];
+    const TMeshVertex& Y = *R[(corner + 2) % 3];
+    if (std::max({std::fabs(e.x), std::fabs(e.y), std::fabs(X.x), std::fabs(X.y), std::fabs(Y.x), std::fabs(Y.y)}) >
+        kMaxCoordinate)
+      return false;
+    const OdGePoint3d& f = end == 0 ? q : p;
+    const double len = std::sqrt(sqDist2d(p.x, p.y, q.x, q.y)), dx = (f.x - e.x) / len, dy = (f.y - e.y) / len;
+    if ((X.x - e.x) * dx + (X.y - e.y) * dy < -0.01 && (Y.x - e.x) * dx + (Y.y - e.y) * dy < -0.01)
+      return true;
+    const double sx = ctx.line.a * X.x + ctx.line.b * X.y + ctx.line.c;
+    const double sy = ctx.line.a * Y.x + ctx.line.b * Y.y + ctx.line.c;
+    if (!((sx > 0.01 && sy > 0.01) || (sx < -0.01 && sy < -0.01)))
+      return false;
+    if (!other)
+      return false;
+    const double a[2] = {R[0]->x, R[0]->y}, b[2] = {R[1]->x, R[1]->y}, c[2] = {R[2]->x, R[2]->y};
+    const double o[2] = {other->x, other->y};
+    const int s = tpred::orient2d(a, b, c);
+    return s != 0 && (tpred::orient2d(a, b, o) == -s || tpred::orient2d(b, c, o) == -s ||
+                      tpred::orient2d(c, a, o) == -s);
+  }
+  return false;
+}
+
 } // namespace
 
 bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q,
@@ -367,6 +413,18 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
                              &m_vertices[static_cast<size_t>(tri.c)]};
   if (doneBeforeCopying(ctx, corners, p, q, drape))
     return true;
+  // Along a walk, the triangles that only touch an end (the ends that are
+  // vertices from before this segment may be left out).
+  if (ctx.walked) {
+    const TMeshVertex* older[2] = {nullptr, nullptr};
+    for (int end = 0; end < 2; ++end) {
+      const T_SINT32 v = end == 0 ? ctx.vertexP : ctx.vertexQ;
+      if (v >= 1 && v < ctx.firstAdded && v <= m_vertexCount)
+        older[end] = &m_vertices[static_cast<size_t>(v)];
+    }
+    if (untouchedAtCorner(ctx, corners, p, q, older))
+      return true;
+  }
   // Copies: adding a crossing vertex may move the vertex storage.
   Corner Vv[3];
   for (int i = 0; i < 3; ++i) {
@@ -635,7 +693,8 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
-  if (!nearCandidates(ctx, p, q, candidates)) {
+  ctx.walked = nearCandidates(ctx, p, q, candidates);
+  if (!ctx.walked) {
     triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
     std::sort(candidates.begin(), candidates.end());
   }
