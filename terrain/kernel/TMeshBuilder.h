@@ -64,7 +64,6 @@ struct TSegmentContext
   double bestP = 0.0, bestQ = 0.0;
   T_SINT32 vertexP = 0, vertexQ = 0;
   T_SINT32 firstAdded = 1; // vertices from this index on were added by the current segment
-  bool walked = false; // the segment's triangles came from the walk over the vertex stars
   std::vector<Added> added; // at most kMaxAdded
   static const int kMaxAdded = 10000;
 };

@@ -413,18 +413,6 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
                              &m_vertices[static_cast<size_t>(tri.c)]};
   if (doneBeforeCopying(ctx, corners, p, q, drape))
     return true;
-  // Along a walk, the triangles that only touch an end (the ends that are
-  // vertices from before this segment may be left out).
-  if (ctx.walked) {
-    const TMeshVertex* older[2] = {nullptr, nullptr};
-    for (int end = 0; end < 2; ++end) {
-      const T_SINT32 v = end == 0 ? ctx.vertexP : ctx.vertexQ;
-      if (v >= 1 && v < ctx.firstAdded && v <= m_vertexCount)
-        older[end] = &m_vertices[static_cast<size_t>(v)];
-    }
-    if (untouchedAtCorner(ctx, corners, p, q, older))
-      return true;
-  }
   // Copies: adding a crossing vertex may move the vertex storage.
   Corner Vv[3];
   for (int i = 0; i < 3; ++i) {
@@ -620,9 +608,22 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
     std::fill(scanned.begin(), scanned.end(), 0);
     epoch = 1;
   }
+  // The ends that are vertices from before this segment.
+  const TMeshVertex* older[2] = {nullptr, nullptr};
+  for (int end = 0; end < 2; ++end) {
+    const T_SINT32 v = end == 0 ? ctx.vertexP : ctx.vertexQ;
+    if (v >= 1 && v < ctx.firstAdded && v <= m_vertexCount)
+      older[end] = &m_vertices[static_cast<size_t>(v)];
+  }
+  // Every near triangle is walked from; those that only touch an end are
+  // left out of the step.
+  static thread_local std::vector<T_SINT32> near;
+  near.clear();
   out.clear();
   auto scan = [&](T_SINT32 v) {
     scanned[static_cast<size_t>(v)] = epoch;
+    // The triangles around an end have a corner within 0.001 of the segment.
+    const bool atEnd = v == ctx.vertexP || v == ctx.vertexQ;
     m_stars->forVertex(v, [&](T_SINT32 k) {
       if (k < 1 || k > m_triangleCount || seen[static_cast<size_t>(k)] == epoch)
         return;
@@ -632,18 +633,21 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
       if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
         return;
       seen[static_cast<size_t>(k)] = epoch;
-      const TMeshVertex* c[3] = {vertexAt(t.a), vertexAt(t.b), vertexAt(t.c)};
-      if (!far(c, 3))
+      TMeshVertex* c[3] = {vertexAt(t.a), vertexAt(t.b), vertexAt(t.c)};
+      if (!atEnd && far(c, 3))
+        return;
+      near.push_back(k);
+      if (!atEnd || !untouchedAtCorner(ctx, c, p, q, older))
         out.push_back(k);
     });
   };
   for (T_SINT32 v : {ctx.vertexP, ctx.vertexQ})
     if (v >= 1 && v <= m_vertexCount && scanned[static_cast<size_t>(v)] != epoch)
       scan(v);
-  if (out.empty())
+  if (near.empty())
     return false; // neither end is a vertex of the triangles
-  for (size_t i = 0; i < out.size(); ++i) {
-    const TMeshTriangle t = m_triangles[static_cast<size_t>(out[i])];
+  for (size_t i = 0; i < near.size(); ++i) {
+    const TMeshTriangle t = m_triangles[static_cast<size_t>(near[i])];
     const T_SINT32 ids[3] = {t.a, t.b, t.c};
     for (int e = 0; e < 3; ++e) {
       const T_SINT32 u = ids[e], w = ids[(e + 1) % 3];
@@ -693,8 +697,7 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
-  ctx.walked = nearCandidates(ctx, p, q, candidates);
-  if (!ctx.walked) {
+  if (!nearCandidates(ctx, p, q, candidates)) {
     triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
     std::sort(candidates.begin(), candidates.end());
   }

@@ -542,7 +542,8 @@ TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
 TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
 {
   // Segments along edges, chords between vertices, ends within 0.001 of a
-  // vertex, lines grazing vertices, rings through vertices: the triangulated
+  // vertex, lines grazing vertices, short ones from a vertex into or through
+  // its triangles or just past their edges, rings through vertices: the triangulated
   // mesh (its segments' triangles found by the walk over the vertex stars)
   // and its copy (which knows nothing of how its triangles were made: the
   // triangle grid and the full step) end the same, vertex for vertex and
@@ -551,6 +552,9 @@ TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
     for (bool drape : {false, true}) {
       TMeshBuilder a;
       randomPoints(a, 700, 51, 1000, 0.5 * y0, y0);
+      // A dense patch: triangles smaller than the step's distances.
+      const double px = 0.5 * y0 + 500, py = y0 + 500;
+      randomPoints(a, 120, 52, 4, px, py);
       ASSERT_TRUE(a.triangulate(true, y0 > 0));
       TMeshBuilder b;
       ASSERT_TRUE(b.append(&a, false));
@@ -560,11 +564,19 @@ TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
         return P(a.vertex(v).x + dx, a.vertex(v).y + dy, 10 + pick(7));
       };
       TSegmentContext ca, cb;
-      for (int i = 0; i < 140; ++i) {
-        const TMeshTriangle t = a.triangle(1 + pick(a.triangleCount()));
+      auto inPatch = [&](const TMeshTriangle& t) {
+        for (T_SINT32 v : {t.a, t.b, t.c})
+          if (a.vertex(v).x < px || a.vertex(v).x > px + 4 || a.vertex(v).y < py || a.vertex(v).y > py + 4)
+            return false;
+        return true;
+      };
+      for (int i = 0; i < 240; ++i) {
+        TMeshTriangle t = a.triangle(1 + pick(a.triangleCount()));
+        for (int tries = 0; i % 2 == 1 && !inPatch(t) && tries < 10000; ++tries)
+          t = a.triangle(1 + pick(a.triangleCount()));
         const TMeshTriangle u = a.triangle(1 + pick(a.triangleCount()));
         OdGePoint3d p, q;
-        switch (i % 7) {
+        switch ((i / 2) % 8) {
         case 0: p = at(t.a), q = at(t.b); break;                           // along an edge
         case 1: p = at(t.a), q = at(u.b); break;                           // a chord
         case 2: p = at(t.a, 0.0007, -0.0004), q = at(t.c, -0.0002, 0.0009); break; // near the vertices
@@ -575,28 +587,32 @@ TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
           break;
         }
         case 4: p = at(t.b), q = P(a.vertex(t.b).x + 15.3, a.vertex(t.b).y - 7.1, 2); break; // to a free point
-        default: {                                                        // into t, or through its far edge
+        case 5:
+        case 6: {                                                         // into t, or through its far edge
           const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b), &C = a.vertex(t.c);
-          const double f = i % 7 == 5 ? 0.4 : 1.3;
+          const double f = (i / 2) % 8 == 5 ? 0.4 : 1.3;
           p = at(t.a);
           q = P(A.x + f * ((B.x + C.x) / 2 - A.x), A.y + f * ((B.y + C.y) / 2 - A.y), 4);
+          break;
+        }
+        default: {                                                        // to 0.0009 outside t's first edge
+          const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b);
+          const double l = std::hypot(B.x - A.x, B.y - A.y), f = std::min(0.05, 0.5 / l);
+          p = at(t.a);
+          q = P(A.x + f * (B.x - A.x) - 0.0009 * (B.y - A.y) / l, A.y + f * (B.y - A.y) + 0.0009 * (B.x - A.x) / l, 4);
           break;
         }
         }
         const bool sa = a.insertConstraintSegment(ca, p, q, drape);
         const bool sb = b.insertConstraintSegment(cb, p, q, drape);
         ASSERT_EQ(sa, sb) << "segment " << i;
-        ASSERT_EQ(fingerprint(a), fingerprint(b)) << "segment " << i << " (" << (i % 7) << ")";
+        ASSERT_EQ(fingerprint(a), fingerprint(b)) << "segment " << i << " (" << (i / 2) % 8 << ")";
       }
-      // In survey coordinates a few of the steps leave triangles that no
-      // longer tile (the walk must notice and leave the search to the grid).
-      if (y0 == 0) {
-        EXPECT_EQ(validMesh(a), "");
-      }
-      // Rings of long chords through vertices crossing each other and the
-      // segments: some of their steps leave triangles that no longer tile
-      // (a vertex inside an edge, an edge used three times), after which the
-      // mesh must be searched by the grid again.
+      // Some of these steps (the short ones in the patch, long chords in
+      // survey coordinates) and of the rings' below leave triangles that no
+      // longer tile (a vertex inside an edge, an edge used three times, a
+      // triangle turned over): the walk must notice and leave the search to
+      // the grid.
       TConstraintEdgeManager rings;
       for (int r = 0; r < 3; ++r) {
         TPolyline ring;
