@@ -64,6 +64,11 @@ struct TSegmentContext
   double bestP = 0.0, bestQ = 0.0;
   T_SINT32 vertexP = 0, vertexQ = 0;
   T_SINT32 firstAdded = 1; // vertices from this index on were added by the current segment
+  // Within one polyline or edge list (chained): the last segment's far end
+  // as searched, with the vertex count then.
+  bool chained = false;
+  double lastX = 0.0, lastY = 0.0;
+  T_SINT32 lastVertex = 0, lastCount = -1;
   std::vector<Added> added; // at most kMaxAdded
   static const int kMaxAdded = 10000;
 };

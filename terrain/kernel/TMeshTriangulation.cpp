@@ -597,17 +597,23 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
     return above == n || below == n || before == n || after == n;
   };
   auto vertexAt = [&](T_SINT32 i) { return &m_vertices[static_cast<size_t>(i)]; };
-  static thread_local std::vector<std::uint32_t> seen, scanned;
-  static thread_local std::uint32_t epoch = 0;
+  // Thread-local once per call: each use of one costs a lookup.
+  static thread_local std::vector<std::uint32_t> seenStamps, scannedStamps;
+  static thread_local std::uint32_t epochs = 0;
+  static thread_local std::vector<T_SINT32> pendingList;
+  std::vector<std::uint32_t>& seen = seenStamps;
+  std::vector<std::uint32_t>& scanned = scannedStamps;
+  std::uint32_t& epochRef = epochs;
   if (seen.size() <= static_cast<size_t>(m_triangleCount))
     seen.resize(static_cast<size_t>(m_triangleCount) * 2 + 16, 0);
   if (scanned.size() <= static_cast<size_t>(m_vertexCount))
     scanned.resize(static_cast<size_t>(m_vertexCount) * 2 + 16, 0);
-  if (++epoch == 0) {
+  if (++epochRef == 0) {
     std::fill(seen.begin(), seen.end(), 0);
     std::fill(scanned.begin(), scanned.end(), 0);
-    epoch = 1;
+    epochRef = 1;
   }
+  const std::uint32_t epoch = epochRef;
   // The ends that are vertices from before this segment.
   const TMeshVertex* older[2] = {nullptr, nullptr};
   for (int end = 0; end < 2; ++end) {
@@ -616,10 +622,13 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
       older[end] = &m_vertices[static_cast<size_t>(v)];
   }
   // Every near triangle is walked from; those that only touch an end are
-  // left out of the step.
-  static thread_local std::vector<T_SINT32> near;
-  near.clear();
+  // left out of the step. Pending: the vertices whose triangles are still to
+  // be looked at, one end of each near edge of a near triangle (the edges at
+  // the vertex being scanned are covered by that scan).
+  std::vector<T_SINT32>& pending = pendingList;
+  pending.clear();
   out.clear();
+  bool anyNear = false;
   auto scan = [&](T_SINT32 v) {
     scanned[static_cast<size_t>(v)] = epoch;
     // The triangles around an end have a corner within 0.001 of the segment.
@@ -628,35 +637,39 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
       if (k < 1 || k > m_triangleCount || seen[static_cast<size_t>(k)] == epoch)
         return;
       const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-      if (t.a != v && t.b != v && t.c != v)
+      // The corners from v on.
+      T_SINT32 u = 0, w = 0;
+      if (t.a == v)
+        u = t.b, w = t.c;
+      else if (t.b == v)
+        u = t.c, w = t.a;
+      else if (t.c == v)
+        u = t.a, w = t.b;
+      else
         return; // an entry the triangle's rewrite left behind
-      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > m_vertexCount || t.b > m_vertexCount || t.c > m_vertexCount)
+      if (u < 1 || w < 1 || u > m_vertexCount || w > m_vertexCount)
         return;
       seen[static_cast<size_t>(k)] = epoch;
-      TMeshVertex* c[3] = {vertexAt(t.a), vertexAt(t.b), vertexAt(t.c)};
+      TMeshVertex* c[3] = {vertexAt(v), vertexAt(u), vertexAt(w)};
       if (!atEnd && far(c, 3))
         return;
-      near.push_back(k);
+      anyNear = true;
       if (!atEnd || !untouchedAtCorner(ctx, c, p, q, older))
         out.push_back(k);
+      if (scanned[static_cast<size_t>(u)] != epoch && scanned[static_cast<size_t>(w)] != epoch && !far(c + 1, 2))
+        pending.push_back(u);
     });
   };
   for (T_SINT32 v : {ctx.vertexP, ctx.vertexQ})
     if (v >= 1 && v <= m_vertexCount && scanned[static_cast<size_t>(v)] != epoch)
       scan(v);
-  if (near.empty())
+  if (!anyNear)
     return false; // neither end is a vertex of the triangles
-  for (size_t i = 0; i < near.size(); ++i) {
-    const TMeshTriangle t = m_triangles[static_cast<size_t>(near[i])];
-    const T_SINT32 ids[3] = {t.a, t.b, t.c};
-    for (int e = 0; e < 3; ++e) {
-      const T_SINT32 u = ids[e], w = ids[(e + 1) % 3];
-      if (scanned[static_cast<size_t>(u)] == epoch || scanned[static_cast<size_t>(w)] == epoch)
-        continue;
-      const TMeshVertex* c[2] = {vertexAt(u), vertexAt(w)};
-      if (!far(c, 2))
-        scan(u);
-    }
+  while (!pending.empty()) {
+    const T_SINT32 v = pending.back();
+    pending.pop_back();
+    if (scanned[static_cast<size_t>(v)] != epoch)
+      scan(v);
   }
   std::sort(out.begin(), out.end());
   return true;
@@ -672,8 +685,16 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   if (!finite3(p.x, p.y, p.z) || !finite3(q.x, q.y, q.z))
     return false;
   ctx.firstAdded = m_vertexCount + 1;
-  ctx.vertexP = nearestVertex(p.x, p.y, ctx.sqTolerance);
+  // A polyline's segment starts where the last one ended: with no vertex
+  // added since, that end's vertex is still the nearest.
+  ctx.vertexP = ctx.chained && ctx.lastCount == m_vertexCount && ctx.lastX == p.x && ctx.lastY == p.y
+                    ? ctx.lastVertex
+                    : nearestVertex(p.x, p.y, ctx.sqTolerance);
   ctx.vertexQ = nearestVertex(q.x, q.y, ctx.sqTolerance);
+  ctx.lastX = q.x;
+  ctx.lastY = q.y;
+  ctx.lastVertex = ctx.vertexQ;
+  ctx.lastCount = m_vertexCount;
   for (int end = 0; end < 2; ++end) {
     OdGePoint3d& e = end == 0 ? p : q;
     T_SINT32& vi = end == 0 ? ctx.vertexP : ctx.vertexQ;
@@ -836,6 +857,7 @@ bool TMeshBuilder::insertConstraintPolyline(TPolyline& polyline, bool drape)
 {
   polyline.removeShortSegments(true, 0.001);
   TSegmentContext ctx;
+  ctx.chained = true;
   m_error.clear();
   if (polyline.isClosed() && polyline.vertexCount() > 1) {
     insertConstraintSegment(ctx, polyline.lastVertex()->getPoint(), polyline.firstVertex()->getPoint(), drape);
@@ -853,6 +875,7 @@ bool TMeshBuilder::insertConstraintPolyline(TPolyline& polyline, bool drape)
 bool TMeshBuilder::insertConstraintEdges(const TConstraintEdgeManager& edges, bool drape)
 {
   TSegmentContext ctx;
+  ctx.chained = true;
   m_error.clear();
   const T_SINT32 n = edges.count();
   for (T_SINT32 i = 0; i < n; ++i) {
