@@ -195,8 +195,8 @@ void Mesh::insert(int pi)
       const int* v = m_t[static_cast<size_t>(t)].v;
       m_boundary.push_back({v[(i + 1) % 3], v[(i + 2) % 3], o, slot});
     }
-  }
-  for (const int t : m_cavity) {
+    // Its edges are done with: the slot is free (the search reads only
+    // triangles not in the cavity).
     m_t[static_cast<size_t>(t)].v[0] = -1;
     m_free.push_back(t);
   }
