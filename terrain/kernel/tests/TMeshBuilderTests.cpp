@@ -628,6 +628,37 @@ TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
   }
 }
 
+TEST(TMeshBuilder, ConstraintWalkReachesTrianglesBeyondAVertexNearTheSegment)
+{
+  // Vertex C lies 0.0005 above the segment; its edge to X leaves it away from
+  // the segment at 28 degrees, so the segment's line meets that edge's line
+  // 0.00107 behind C, within the edge's box: the step adds a crossing there,
+  // to triangles wholly above the segment. The walk must look at them too.
+  const double a28 = 28.0 * M_PI / 180.0;
+  std::vector<OdGePoint3d> pts = {P(-10, 0, 1), P(20, 0, 2), P(5, 0.0005, 3),
+                                  P(5 + 3 * std::cos(a28), 0.0005 + 3 * std::sin(a28), 4), P(3, 1.2, 5), P(9, 0.8, 5)};
+  for (int k = 0; k < 16; ++k)
+    pts.push_back(P(5 + 30 * std::cos(k * M_PI / 8), 30 * std::sin(k * M_PI / 8), 0));
+  for (double x : {-6.0, -2.0, 2.0, 4.0, 6.0, 8.0, 12.0, 16.0})
+    pts.push_back(P(x, -1.5, 0));
+  for (double x : {-6.0, -2.0, 12.0, 16.0})
+    pts.push_back(P(x, 1.5, 0));
+  for (bool drape : {false, true}) {
+    TMeshBuilder a;
+    for (const OdGePoint3d& p : pts)
+      a.addVertex(p.x, p.y, p.z);
+    ASSERT_TRUE(a.triangulate(false, false));
+    TMeshBuilder b;
+    ASSERT_TRUE(b.append(&a, false));
+    const int before = a.vertexCount();
+    TSegmentContext ca, cb;
+    EXPECT_EQ(a.insertConstraintSegment(ca, P(-10, 0, 1), P(20, 0, 2), drape),
+              b.insertConstraintSegment(cb, P(-10, 0, 1), P(20, 0, 2), drape));
+    EXPECT_EQ(fingerprint(a), fingerprint(b));
+    EXPECT_GT(b.vertexCount(), before);
+  }
+}
+
 TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
 {
   TMeshBuilder b;
