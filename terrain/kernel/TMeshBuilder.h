@@ -213,11 +213,11 @@ private:
   T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
                    bool& split);
-  // The triangles a segment step may change, found by a walk from the end
-  // vertices; false when the mesh or the ends do not allow the walk.
   // After a segment's splits: the triangles around the corners of those it
   // changed still tile the plan.
   bool stillTiled(const std::vector<T_SINT32>& changed) const;
+  // The triangles a segment step may change, found by a walk from the end
+  // vertices; false when the mesh or the ends do not allow the walk.
   bool nearCandidates(const TSegmentContext& context, const OdGePoint3d& p, const OdGePoint3d& q,
                       std::vector<T_SINT32>& out);
   bool removeByPolygon(const TPolyline& polyline, bool removeInside);

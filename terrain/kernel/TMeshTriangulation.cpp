@@ -749,7 +749,8 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
 
 // Around every corner of the changed triangles: clockwise triangles in one
 // fan, either closed once around the vertex or open over at most a half turn
-// with no edge across its opening (a vertex left inside another edge).
+// with no edge across its opening (a vertex left inside another edge; an
+// ear's vertex on the border is taken for one too, which only costs the walk).
 bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
 {
   struct Wedge
@@ -767,9 +768,10 @@ bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
   auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
     bool found = false;
     m_stars->forVertex(u, [&](T_SINT32 k) {
+      if (found || k < 1 || k > m_triangleCount)
+        return;
       const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-      found = found || (k <= m_triangleCount && (t.a == u || t.b == u || t.c == u) &&
-                        (t.a == w || t.b == w || t.c == w));
+      found = (t.a == u || t.b == u || t.c == u) && (t.a == w || t.b == w || t.c == w);
     });
     return found;
   };
