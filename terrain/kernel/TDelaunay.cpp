@@ -176,6 +176,8 @@ void Mesh::insert(int pi)
   m_boundary.clear();
   m_cavity.push_back(t0);
   m_t[static_cast<size_t>(t0)].stamp = m_epoch;
+  // A neighbour that is not in conflict when first met never joins the
+  // cavity: its edge is a boundary edge, in the order of the cavity.
   for (size_t c = 0; c < m_cavity.size(); ++c) {
     const int t = m_cavity[c];
     for (int i = 0; i < 3; ++i) {
@@ -185,22 +187,16 @@ void Mesh::insert(int pi)
       if (conflicts(o, p)) {
         m_t[static_cast<size_t>(o)].stamp = m_epoch;
         m_cavity.push_back(o);
-      }
-    }
-  }
-  for (const int t : m_cavity) {
-    for (int i = 0; i < 3; ++i) {
-      const int o = m_t[static_cast<size_t>(t)].nb[i];
-      if (m_t[static_cast<size_t>(o)].stamp == m_epoch)
         continue;
+      }
       int slot = 0;
       while (m_t[static_cast<size_t>(o)].nb[slot] != t)
         ++slot;
       const int* v = m_t[static_cast<size_t>(t)].v;
       m_boundary.push_back({v[(i + 1) % 3], v[(i + 2) % 3], o, slot});
     }
-  }
-  for (const int t : m_cavity) {
+    // Its edges are done with: the slot is free (the search reads only
+    // triangles not in the cavity).
     m_t[static_cast<size_t>(t)].v[0] = -1;
     m_free.push_back(t);
   }

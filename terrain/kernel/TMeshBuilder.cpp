@@ -44,6 +44,8 @@ void TMeshBuilder::invalidateTriangleIndex()
 {
   m_triIndexReady.store(nullptr, std::memory_order_release);
   m_triIndex.reset();
+  m_stars.reset();
+  m_tiled = false;
   invalidateEdgeGrid();
 }
 

@@ -64,6 +64,11 @@ struct TSegmentContext
   double bestP = 0.0, bestQ = 0.0;
   T_SINT32 vertexP = 0, vertexQ = 0;
   T_SINT32 firstAdded = 1; // vertices from this index on were added by the current segment
+  // Within one polyline or edge list (chained): the last segment's far end
+  // as searched, with the vertex count then.
+  bool chained = false;
+  double lastX = 0.0, lastY = 0.0;
+  T_SINT32 lastVertex = 0, lastCount = -1;
   std::vector<Added> added; // at most kMaxAdded
   static const int kMaxAdded = 10000;
 };
@@ -208,6 +213,13 @@ private:
   T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
                    bool& split);
+  // After a segment's splits: the triangles around the corners of those it
+  // changed still tile the plan.
+  bool stillTiled(const std::vector<T_SINT32>& changed) const;
+  // The triangles a segment step may change, found by a walk from the end
+  // vertices; false when the mesh or the ends do not allow the walk.
+  bool nearCandidates(const TSegmentContext& context, const OdGePoint3d& p, const OdGePoint3d& q,
+                      std::vector<T_SINT32>& out);
   bool removeByPolygon(const TPolyline& polyline, bool removeInside);
   bool drapeEdges(const TPolyline& polyline, TPolyline& result, bool indexed) const;
   const class TEdgeGrid& edgeGrid() const;
@@ -226,6 +238,11 @@ private:
   mutable std::mutex m_triIndexBuild;
   mutable std::atomic<const Index*> m_triIndexReady{nullptr};
   mutable std::unique_ptr<class TVertexHash> m_vertexHash;
+  // The triangles around each vertex, kept through constraint splits.
+  std::unique_ptr<class TVertexStars> m_stars;
+  // The triangles tile the plan as triangulate made them (constraint splits
+  // keep that); any other change of the triangles ends it.
+  bool m_tiled = false;
   mutable std::unique_ptr<class TEdgeGrid> m_edgeGrid;
 };
 

@@ -115,6 +115,65 @@ private:
   std::vector<T_SINT32> m_next;
 };
 
+// The triangles around each vertex: one pass over the triangles, then a list
+// per vertex of the triangles a constraint split rewrites or adds. An entry
+// may be stale or repeated; readers check that the triangle still has the vertex.
+class TVertexStars
+{
+public:
+  void build(const std::vector<TMeshTriangle>& t, T_SINT32 triangles, T_SINT32 vertices)
+  {
+    m_start.assign(static_cast<size_t>(vertices) + 2, 0);
+    auto ok = [&](T_SINT32 v) { return v >= 1 && v <= vertices; };
+    for (T_SINT32 k = 1; k <= triangles; ++k)
+      for (T_SINT32 v : {t[static_cast<size_t>(k)].a, t[static_cast<size_t>(k)].b, t[static_cast<size_t>(k)].c})
+        if (ok(v))
+          ++m_start[static_cast<size_t>(v) + 1];
+    for (size_t v = 1; v < m_start.size(); ++v)
+      m_start[v] += m_start[v - 1];
+    m_tris.resize(m_start.back());
+    std::vector<std::uint32_t> fill(m_start.begin(), m_start.end() - 1);
+    for (T_SINT32 k = 1; k <= triangles; ++k)
+      for (T_SINT32 v : {t[static_cast<size_t>(k)].a, t[static_cast<size_t>(k)].b, t[static_cast<size_t>(k)].c})
+        if (ok(v))
+          m_tris[fill[static_cast<size_t>(v)]++] = k;
+    m_head.assign(static_cast<size_t>(vertices) + 1, -1);
+    m_extra.clear();
+  }
+  void add(T_SINT32 k, const TMeshTriangle& t)
+  {
+    for (T_SINT32 v : {t.a, t.b, t.c}) {
+      if (v < 1)
+        continue;
+      if (m_head.size() <= static_cast<size_t>(v))
+        m_head.resize(static_cast<size_t>(v) + 1 + m_head.size() / 2, -1);
+      m_extra.push_back({k, m_head[static_cast<size_t>(v)]});
+      m_head[static_cast<size_t>(v)] = static_cast<int>(m_extra.size() - 1);
+    }
+  }
+  template <class F>
+  void forVertex(T_SINT32 v, F&& f) const
+  {
+    if (static_cast<size_t>(v) + 1 < m_start.size())
+      for (std::uint32_t i = m_start[static_cast<size_t>(v)]; i < m_start[static_cast<size_t>(v) + 1]; ++i)
+        f(m_tris[i]);
+    if (static_cast<size_t>(v) < m_head.size())
+      for (int e = m_head[static_cast<size_t>(v)]; e >= 0; e = m_extra[static_cast<size_t>(e)].next)
+        f(m_extra[static_cast<size_t>(e)].tri);
+  }
+
+private:
+  struct Extra
+  {
+    T_SINT32 tri;
+    int next;
+  };
+  std::vector<std::uint32_t> m_start; // triangles of vertex v: m_tris[m_start[v] .. m_start[v + 1])
+  std::vector<T_SINT32> m_tris;
+  std::vector<int> m_head;
+  std::vector<Extra> m_extra;
+};
+
 // Triangles rasterised into a uniform plan grid (each widened by kReach), so
 // that a point or a segment looks only at the triangles near it.
 class TMeshBuilder::Index

@@ -156,6 +156,7 @@ bool TMeshBuilder::triangulate(bool mergeFirst, bool keepEnclosing)
     m_edgeCount = 0;
     invalidateVertexIndex();
     invalidateTriangleIndex();
+    m_tiled = true;
     return true;
   } catch (const std::exception& e) {
     return fail(std::string("triangulation failed: ") + e.what());
@@ -352,6 +353,52 @@ bool doneBeforeCopying(const TSegmentContext& ctx, TMeshVertex* const R[3], cons
   return true;
 }
 
+// A triangle with one end of the segment exactly at a corner and its other
+// two corners either beyond 0.01 on one side of the line (the other end an
+// older vertex strictly outside it) or more than 0.01 behind that end: the
+// segment meets it only at that corner, so the step adds nothing (its
+// crossings fall on the corner or outside the far edge's or the segment's
+// box, the other end is left out or too far). Far from the origin the
+// rounding of those crossings nears the tolerance: there the step decides.
+bool untouchedAtCorner(const TSegmentContext& ctx, TMeshVertex* const R[3], const OdGePoint3d& p,
+                       const OdGePoint3d& q, const TMeshVertex* endVertex[2])
+{
+  static const double kMaxCoordinate = 1e7;
+  if (!ctx.line.isDefined() || sqDist2d(p.x, p.y, q.x, q.y) <= 1e-4)
+    return false;
+  for (int end = 0; end < 2; ++end) {
+    const OdGePoint3d& e = end == 0 ? p : q;
+    const TMeshVertex* other = endVertex[1 - end];
+    int corner = -1;
+    for (int i = 0; i < 3; ++i)
+      if (R[i]->x == e.x && R[i]->y == e.y)
+        corner = i;
+    if (corner < 0)
+      continue;
+    const TMeshVertex& X = *R[(corner + 1) % 3];
+    const TMeshVertex& Y = *R[(corner + 2) % 3];
+    if (std::max({std::fabs(e.x), std::fabs(e.y), std::fabs(X.x), std::fabs(X.y), std::fabs(Y.x), std::fabs(Y.y)}) >
+        kMaxCoordinate)
+      return false;
+    const OdGePoint3d& f = end == 0 ? q : p;
+    const double len = std::sqrt(sqDist2d(p.x, p.y, q.x, q.y)), dx = (f.x - e.x) / len, dy = (f.y - e.y) / len;
+    if ((X.x - e.x) * dx + (X.y - e.y) * dy < -0.01 && (Y.x - e.x) * dx + (Y.y - e.y) * dy < -0.01)
+      return true;
+    const double sx = ctx.line.a * X.x + ctx.line.b * X.y + ctx.line.c;
+    const double sy = ctx.line.a * Y.x + ctx.line.b * Y.y + ctx.line.c;
+    if (!((sx > 0.01 && sy > 0.01) || (sx < -0.01 && sy < -0.01)))
+      return false;
+    if (!other)
+      return false;
+    const double a[2] = {R[0]->x, R[0]->y}, b[2] = {R[1]->x, R[1]->y}, c[2] = {R[2]->x, R[2]->y};
+    const double o[2] = {other->x, other->y};
+    const int s = tpred::orient2d(a, b, c);
+    return s != 0 && (tpred::orient2d(a, b, o) == -s || tpred::orient2d(b, c, o) == -s ||
+                      tpred::orient2d(c, a, o) == -s);
+  }
+  return false;
+}
+
 } // namespace
 
 bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q,
@@ -481,6 +528,8 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
   first.b = pts[static_cast<size_t>(local[0].v[1])].index;
   first.c = pts[static_cast<size_t>(local[0].v[2])].index;
   first.circleCached = 0;
+  if (m_stars)
+    m_stars->add(k, first);
   const unsigned char visible = first.visible;
   for (size_t i = 1; i < local.size(); ++i) {
     TMeshTriangle t;
@@ -492,7 +541,137 @@ bool TMeshBuilder::segmentStep(TSegmentContext& ctx, T_SINT32 k, const OdGePoint
     ++m_triangleCount;
     if (m_triIndex)
       m_triIndex->insert(*this, m_triangleCount);
+    if (m_stars)
+      m_stars->add(m_triangleCount, t);
   }
+  return true;
+}
+
+// In a tiled mesh every triangle the step can change lies within a few
+// thousandths of the segment, and a straight path from it to an end vertex
+// runs through triangles as near, each sharing with the next an edge as near
+// or a vertex on the path. The walk from the triangles around the end
+// vertices across the edges that can come within kNear of the segment (the
+// triangles around an edge's first vertex hold the one across it) finds them all.
+bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d& p, const OdGePoint3d& q,
+                                  std::vector<T_SINT32>& out)
+{
+  static const double kNear = 0.02;
+  // Far from the origin the rounding of a crossing nears the tolerances.
+  static const double kMaxCoordinate = 1e7;
+  if (!m_tiled || std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y)}) > kMaxCoordinate)
+    return false;
+  if (!m_stars) {
+    m_stars.reset(new TVertexStars);
+    m_stars->build(m_triangles, m_triangleCount, m_vertexCount);
+  }
+  // A shape is far when its box misses the segment's box widened by kNear,
+  // or all its points lie beyond kNear on one side of the segment's line or
+  // past one of its ends.
+  const double x0 = std::min(p.x, q.x) - kNear, x1 = std::max(p.x, q.x) + kNear;
+  const double y0 = std::min(p.y, q.y) - kNear, y1 = std::max(p.y, q.y) + kNear;
+  const bool line = ctx.line.isDefined();
+  const double len = std::hypot(q.x - p.x, q.y - p.y);
+  const double dx = line ? (q.x - p.x) / len : 0.0, dy = line ? (q.y - p.y) / len : 0.0;
+  auto far = [&](const TMeshVertex* const* v, int n) {
+    double lx = v[0]->x, hx = lx, ly = v[0]->y, hy = ly;
+    for (int i = 1; i < n; ++i) {
+      lx = std::min(lx, v[i]->x);
+      hx = std::max(hx, v[i]->x);
+      ly = std::min(ly, v[i]->y);
+      hy = std::max(hy, v[i]->y);
+    }
+    if (hx < x0 || lx > x1 || hy < y0 || ly > y1)
+      return true;
+    if (!line)
+      return false;
+    int above = 0, below = 0, before = 0, after = 0;
+    for (int i = 0; i < n; ++i) {
+      const double s = ctx.line.a * v[i]->x + ctx.line.b * v[i]->y + ctx.line.c;
+      const double t = (v[i]->x - p.x) * dx + (v[i]->y - p.y) * dy;
+      above += s > kNear;
+      below += s < -kNear;
+      before += t < -kNear;
+      after += t > len + kNear;
+    }
+    return above == n || below == n || before == n || after == n;
+  };
+  auto vertexAt = [&](T_SINT32 i) { return &m_vertices[static_cast<size_t>(i)]; };
+  // Thread-local once per call: each use of one costs a lookup.
+  static thread_local std::vector<std::uint32_t> seenStamps, scannedStamps;
+  static thread_local std::uint32_t epochs = 0;
+  static thread_local std::vector<T_SINT32> pendingList;
+  std::vector<std::uint32_t>& seen = seenStamps;
+  std::vector<std::uint32_t>& scanned = scannedStamps;
+  std::uint32_t& epochRef = epochs;
+  if (seen.size() <= static_cast<size_t>(m_triangleCount))
+    seen.resize(static_cast<size_t>(m_triangleCount) * 2 + 16, 0);
+  if (scanned.size() <= static_cast<size_t>(m_vertexCount))
+    scanned.resize(static_cast<size_t>(m_vertexCount) * 2 + 16, 0);
+  if (++epochRef == 0) {
+    std::fill(seen.begin(), seen.end(), 0);
+    std::fill(scanned.begin(), scanned.end(), 0);
+    epochRef = 1;
+  }
+  const std::uint32_t epoch = epochRef;
+  // The ends that are vertices from before this segment.
+  const TMeshVertex* older[2] = {nullptr, nullptr};
+  for (int end = 0; end < 2; ++end) {
+    const T_SINT32 v = end == 0 ? ctx.vertexP : ctx.vertexQ;
+    if (v >= 1 && v < ctx.firstAdded && v <= m_vertexCount)
+      older[end] = &m_vertices[static_cast<size_t>(v)];
+  }
+  // Every near triangle is walked from; those that only touch an end are
+  // left out of the step. Pending: the vertices whose triangles are still to
+  // be looked at, one end of each near edge of a near triangle (the edges at
+  // the vertex being scanned are covered by that scan).
+  std::vector<T_SINT32>& pending = pendingList;
+  pending.clear();
+  out.clear();
+  bool anyNear = false;
+  auto scan = [&](T_SINT32 v) {
+    scanned[static_cast<size_t>(v)] = epoch;
+    // The triangles around an end have a corner within 0.001 of the segment.
+    const bool atEnd = v == ctx.vertexP || v == ctx.vertexQ;
+    m_stars->forVertex(v, [&](T_SINT32 k) {
+      if (k < 1 || k > m_triangleCount || seen[static_cast<size_t>(k)] == epoch)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      // The corners from v on.
+      T_SINT32 u = 0, w = 0;
+      if (t.a == v)
+        u = t.b, w = t.c;
+      else if (t.b == v)
+        u = t.c, w = t.a;
+      else if (t.c == v)
+        u = t.a, w = t.b;
+      else
+        return; // an entry the triangle's rewrite left behind
+      if (u < 1 || w < 1 || u > m_vertexCount || w > m_vertexCount)
+        return;
+      seen[static_cast<size_t>(k)] = epoch;
+      TMeshVertex* c[3] = {vertexAt(v), vertexAt(u), vertexAt(w)};
+      if (!atEnd && far(c, 3))
+        return;
+      anyNear = true;
+      if (!atEnd || !untouchedAtCorner(ctx, c, p, q, older))
+        out.push_back(k);
+      if (scanned[static_cast<size_t>(u)] != epoch && scanned[static_cast<size_t>(w)] != epoch && !far(c + 1, 2))
+        pending.push_back(u);
+    });
+  };
+  for (T_SINT32 v : {ctx.vertexP, ctx.vertexQ})
+    if (v >= 1 && v <= m_vertexCount && scanned[static_cast<size_t>(v)] != epoch)
+      scan(v);
+  if (!anyNear)
+    return false; // neither end is a vertex of the triangles
+  while (!pending.empty()) {
+    const T_SINT32 v = pending.back();
+    pending.pop_back();
+    if (scanned[static_cast<size_t>(v)] != epoch)
+      scan(v);
+  }
+  std::sort(out.begin(), out.end());
   return true;
 }
 
@@ -506,8 +685,16 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   if (!finite3(p.x, p.y, p.z) || !finite3(q.x, q.y, q.z))
     return false;
   ctx.firstAdded = m_vertexCount + 1;
-  ctx.vertexP = nearestVertex(p.x, p.y, ctx.sqTolerance);
+  // A polyline's segment starts where the last one ended: with no vertex
+  // added since, that end's vertex is still the nearest.
+  ctx.vertexP = ctx.chained && ctx.lastCount == m_vertexCount && ctx.lastX == p.x && ctx.lastY == p.y
+                    ? ctx.lastVertex
+                    : nearestVertex(p.x, p.y, ctx.sqTolerance);
   ctx.vertexQ = nearestVertex(q.x, q.y, ctx.sqTolerance);
+  ctx.lastX = q.x;
+  ctx.lastY = q.y;
+  ctx.lastVertex = ctx.vertexQ;
+  ctx.lastCount = m_vertexCount;
   for (int end = 0; end < 2; ++end) {
     OdGePoint3d& e = end == 0 ? p : q;
     T_SINT32& vi = end == 0 ? ctx.vertexP : ctx.vertexQ;
@@ -531,23 +718,148 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   static thread_local std::vector<T_SINT32> candidates;
   static thread_local std::vector<std::uint32_t> stamp;
   static thread_local std::uint32_t epoch = 0;
-  triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
-  std::sort(candidates.begin(), candidates.end());
+  if (!nearCandidates(ctx, p, q, candidates)) {
+    triangleIndex().corridor(p.x, p.y, q.x, q.y, 0.003, candidates, stamp, epoch);
+    std::sort(candidates.begin(), candidates.end());
+  }
   bool split = false;
   m_error.clear();
+  static thread_local std::vector<T_SINT32> changed;
+  changed.clear();
   for (T_SINT32 k : candidates) {
     if (k > t0)
       break;
-    if (!segmentStep(ctx, k, p, q, drape, split))
+    bool here = false;
+    if (!segmentStep(ctx, k, p, q, drape, here)) {
+      m_tiled = false;
       return false;
+    }
+    if (here) {
+      split = true;
+      changed.push_back(k);
+    }
+  }
+  if (split && m_tiled && m_stars) {
+    for (T_SINT32 k = t0 + 1; k <= m_triangleCount; ++k)
+      changed.push_back(k);
+    m_tiled = stillTiled(changed);
   }
   return split;
+}
+
+// Around every corner of the changed triangles: clockwise triangles in one
+// fan, either closed once around the vertex or open over at most a half turn
+// with no edge across its opening (a vertex left inside another edge; an
+// ear's vertex on the border is taken for one too, which only costs the walk).
+bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
+{
+  struct Wedge
+  {
+    T_SINT32 from, to;
+  };
+  static thread_local std::vector<Wedge> fan;
+  static thread_local std::vector<T_SINT32> done;
+  done.clear();
+  auto xy = [&](T_SINT32 v, double* out) {
+    out[0] = m_vertices[static_cast<size_t>(v)].x;
+    out[1] = m_vertices[static_cast<size_t>(v)].y;
+    return out;
+  };
+  auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
+    bool found = false;
+    m_stars->forVertex(u, [&](T_SINT32 k) {
+      if (found || k < 1 || k > m_triangleCount)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      found = (t.a == u || t.b == u || t.c == u) && (t.a == w || t.b == w || t.c == w);
+    });
+    return found;
+  };
+  for (T_SINT32 k : changed) {
+    const TMeshTriangle& c = m_triangles[static_cast<size_t>(k)];
+    for (T_SINT32 v : {c.a, c.b, c.c}) {
+      if (std::find(done.begin(), done.end(), v) != done.end())
+        continue;
+      done.push_back(v);
+      fan.clear();
+      std::vector<T_SINT32> seenTri;
+      bool ok = true;
+      double turn = 0.0;
+      m_stars->forVertex(v, [&](T_SINT32 j) {
+        if (!ok || j < 1 || j > m_triangleCount || std::find(seenTri.begin(), seenTri.end(), j) != seenTri.end())
+          return;
+        const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+        Wedge w{0, 0};
+        if (t.a == v)
+          w = {t.b, t.c};
+        else if (t.b == v)
+          w = {t.c, t.a};
+        else if (t.c == v)
+          w = {t.a, t.b};
+        else
+          return;
+        seenTri.push_back(j);
+        if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount) {
+          ok = false;
+          return;
+        }
+        double a[2], b[2], d[2];
+        xy(v, a);
+        xy(w.from, b);
+        xy(w.to, d);
+        if (tpred::orient2d(a, b, d) >= 0) {
+          ok = false;
+          return;
+        }
+        const double ux = b[0] - a[0], uy = b[1] - a[1], wx = d[0] - a[0], wy = d[1] - a[1];
+        turn += std::atan2(-(ux * wy - uy * wx), ux * wx + uy * wy);
+        for (const Wedge& f : fan)
+          if (f.from == w.from || f.to == w.to)
+            ok = false;
+        fan.push_back(w);
+      });
+      if (!ok || fan.empty())
+        return false;
+      // The chain's start: a wedge no other one leads to (none when closed).
+      size_t start = 0;
+      bool open = false;
+      for (size_t i = 0; i < fan.size() && !open; ++i) {
+        bool led = false;
+        for (const Wedge& f : fan)
+          led = led || f.to == fan[i].from;
+        if (!led) {
+          start = i;
+          open = true;
+        }
+      }
+      size_t at = start, steps = 1;
+      for (;;) {
+        size_t next = fan.size();
+        for (size_t i = 0; i < fan.size(); ++i)
+          if (fan[i].from == fan[at].to)
+            next = i;
+        if (next == fan.size() || next == start)
+          break;
+        at = next;
+        if (++steps > fan.size())
+          return false;
+      }
+      if (steps != fan.size())
+        return false;
+      if (!open && !(turn > 5.0 && turn < 7.5))
+        return false;
+      if (open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
+        return false;
+    }
+  }
+  return true;
 }
 
 bool TMeshBuilder::insertConstraintPolyline(TPolyline& polyline, bool drape)
 {
   polyline.removeShortSegments(true, 0.001);
   TSegmentContext ctx;
+  ctx.chained = true;
   m_error.clear();
   if (polyline.isClosed() && polyline.vertexCount() > 1) {
     insertConstraintSegment(ctx, polyline.lastVertex()->getPoint(), polyline.firstVertex()->getPoint(), drape);
@@ -565,6 +877,7 @@ bool TMeshBuilder::insertConstraintPolyline(TPolyline& polyline, bool drape)
 bool TMeshBuilder::insertConstraintEdges(const TConstraintEdgeManager& edges, bool drape)
 {
   TSegmentContext ctx;
+  ctx.chained = true;
   m_error.clear();
   const T_SINT32 n = edges.count();
   for (T_SINT32 i = 0; i < n; ++i) {

@@ -539,6 +539,126 @@ TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
   }
 }
 
+TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
+{
+  // Segments along edges, chords between vertices, ends within 0.001 of a
+  // vertex, lines grazing vertices, short ones from a vertex into or through
+  // its triangles or just past their edges, rings through vertices: the triangulated
+  // mesh (its segments' triangles found by the walk over the vertex stars)
+  // and its copy (which knows nothing of how its triangles were made: the
+  // triangle grid and the full step) end the same, vertex for vertex and
+  // triangle for triangle.
+  for (double y0 : {0.0, 5401234.3}) {
+    for (bool drape : {false, true}) {
+      TMeshBuilder a;
+      randomPoints(a, 700, 51, 1000, 0.5 * y0, y0);
+      // A dense patch: triangles smaller than the step's distances.
+      const double px = 0.5 * y0 + 500, py = y0 + 500;
+      randomPoints(a, 120, 52, 4, px, py);
+      ASSERT_TRUE(a.triangulate(true, y0 > 0));
+      TMeshBuilder b;
+      ASSERT_TRUE(b.append(&a, false));
+      std::mt19937 rng(drape ? 5 : 6);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      auto at = [&](int v, double dx = 0, double dy = 0) {
+        return P(a.vertex(v).x + dx, a.vertex(v).y + dy, 10 + pick(7));
+      };
+      TSegmentContext ca, cb;
+      auto inPatch = [&](const TMeshTriangle& t) {
+        for (T_SINT32 v : {t.a, t.b, t.c})
+          if (a.vertex(v).x < px || a.vertex(v).x > px + 4 || a.vertex(v).y < py || a.vertex(v).y > py + 4)
+            return false;
+        return true;
+      };
+      for (int i = 0; i < 240; ++i) {
+        TMeshTriangle t = a.triangle(1 + pick(a.triangleCount()));
+        for (int tries = 0; i % 2 == 1 && !inPatch(t) && tries < 10000; ++tries)
+          t = a.triangle(1 + pick(a.triangleCount()));
+        const TMeshTriangle u = a.triangle(1 + pick(a.triangleCount()));
+        OdGePoint3d p, q;
+        switch ((i / 2) % 8) {
+        case 0: p = at(t.a), q = at(t.b); break;                           // along an edge
+        case 1: p = at(t.a), q = at(u.b); break;                           // a chord
+        case 2: p = at(t.a, 0.0007, -0.0004), q = at(t.c, -0.0002, 0.0009); break; // near the vertices
+        case 3: {                                                         // grazing t's third corner
+          const TMeshVertex &A = a.vertex(t.a), &C = a.vertex(t.c);
+          p = at(t.a);
+          q = P(2 * C.x - A.x + 0.0012, 2 * C.y - A.y - 0.0011, 3);
+          break;
+        }
+        case 4: p = at(t.b), q = P(a.vertex(t.b).x + 15.3, a.vertex(t.b).y - 7.1, 2); break; // to a free point
+        case 5:
+        case 6: {                                                         // into t, or through its far edge
+          const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b), &C = a.vertex(t.c);
+          const double f = (i / 2) % 8 == 5 ? 0.4 : 1.3;
+          p = at(t.a);
+          q = P(A.x + f * ((B.x + C.x) / 2 - A.x), A.y + f * ((B.y + C.y) / 2 - A.y), 4);
+          break;
+        }
+        default: {                                                        // to 0.0009 outside t's first edge
+          const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b);
+          const double l = std::hypot(B.x - A.x, B.y - A.y), f = std::min(0.05, 0.5 / l);
+          p = at(t.a);
+          q = P(A.x + f * (B.x - A.x) - 0.0009 * (B.y - A.y) / l, A.y + f * (B.y - A.y) + 0.0009 * (B.x - A.x) / l, 4);
+          break;
+        }
+        }
+        const bool sa = a.insertConstraintSegment(ca, p, q, drape);
+        const bool sb = b.insertConstraintSegment(cb, p, q, drape);
+        ASSERT_EQ(sa, sb) << "segment " << i;
+        ASSERT_EQ(fingerprint(a), fingerprint(b)) << "segment " << i << " (" << (i / 2) % 8 << ")";
+      }
+      // Some of these steps (the short ones in the patch, long chords in
+      // survey coordinates) and of the rings' below leave triangles that no
+      // longer tile (a vertex inside an edge, an edge used three times, a
+      // triangle turned over): the walk must notice and leave the search to
+      // the grid.
+      TConstraintEdgeManager rings;
+      for (int r = 0; r < 3; ++r) {
+        TPolyline ring;
+        for (int k = 0; k < 12; ++k)
+          ring.appendPoint(at(1 + pick(a.vertexCount())));
+        ring.setClosed(true);
+        rings.addPolyline(ring);
+      }
+      ASSERT_TRUE(a.insertConstraintEdges(rings, drape));
+      ASSERT_TRUE(b.insertConstraintEdges(rings, drape));
+      EXPECT_EQ(fingerprint(a), fingerprint(b));
+    }
+  }
+}
+
+TEST(TMeshBuilder, ConstraintWalkReachesTrianglesBeyondAVertexNearTheSegment)
+{
+  // Vertex C lies 0.0005 above the segment; its edge to X leaves it away from
+  // the segment at 28 degrees, so the segment's line meets that edge's line
+  // 0.00107 behind C, within the edge's box: the step adds a crossing there,
+  // to triangles wholly above the segment. The walk must look at them too.
+  const double a28 = 28.0 * M_PI / 180.0;
+  std::vector<OdGePoint3d> pts = {P(-10, 0, 1), P(20, 0, 2), P(5, 0.0005, 3),
+                                  P(5 + 3 * std::cos(a28), 0.0005 + 3 * std::sin(a28), 4), P(3, 1.2, 5), P(9, 0.8, 5)};
+  for (int k = 0; k < 16; ++k)
+    pts.push_back(P(5 + 30 * std::cos(k * M_PI / 8), 30 * std::sin(k * M_PI / 8), 0));
+  for (double x : {-6.0, -2.0, 2.0, 4.0, 6.0, 8.0, 12.0, 16.0})
+    pts.push_back(P(x, -1.5, 0));
+  for (double x : {-6.0, -2.0, 12.0, 16.0})
+    pts.push_back(P(x, 1.5, 0));
+  for (bool drape : {false, true}) {
+    TMeshBuilder a;
+    for (const OdGePoint3d& p : pts)
+      a.addVertex(p.x, p.y, p.z);
+    ASSERT_TRUE(a.triangulate(false, false));
+    TMeshBuilder b;
+    ASSERT_TRUE(b.append(&a, false));
+    const int before = a.vertexCount();
+    TSegmentContext ca, cb;
+    EXPECT_EQ(a.insertConstraintSegment(ca, P(-10, 0, 1), P(20, 0, 2), drape),
+              b.insertConstraintSegment(cb, P(-10, 0, 1), P(20, 0, 2), drape));
+    EXPECT_EQ(fingerprint(a), fingerprint(b));
+    EXPECT_GT(b.vertexCount(), before);
+  }
+}
+
 TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
 {
   TMeshBuilder b;
