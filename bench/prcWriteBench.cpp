@@ -19,6 +19,8 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -182,6 +184,14 @@ struct Site
   }
 };
 
+// Minor page faults of the process so far: fresh pages the system cleared.
+long pageFaults()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 Site& site()
 {
   static Site s;
@@ -192,12 +202,18 @@ Site& site()
 void BM_AppendAndBuild(benchmark::State& state)
 {
   Site& s = site();
-  OdPrcFilePtr file;
+  // As the plain copy writes its arrays again, each build finds the room of
+  // the one before: that file goes before the next is made, and one build
+  // before the timed ones leaves its room as the plain copy's first leaves its arrays.
+  OdPrcFilePtr file = s.build(s.appendAll());
+  const long faults = pageFaults();
   for (auto _ : state)
   {
+    file.release();
     file = s.build(s.appendAll());
     benchmark::DoNotOptimize(file.get());
   }
+  state.counters["faults"] = double(pageFaults() - faults) / double(state.iterations());
   s.check(file.get(), "appending and building");
 }
 
@@ -212,11 +228,13 @@ void BM_AppendOnly(benchmark::State& state)
 void BM_PlainCopy(benchmark::State& state)
 {
   Site& s = site();
+  const long faults = pageFaults();
   for (auto _ : state)
   {
     s.plainCopy();
     benchmark::DoNotOptimize(s.rawIndices.data());
   }
+  state.counters["faults"] = double(pageFaults() - faults) / double(state.iterations());
 }
 
 void BM_WriteFile(benchmark::State& state)

@@ -255,6 +255,28 @@ qint64 statusField(const char* name)
 }
 } // namespace
 
+QByteArray mappingFlags(const void* p)
+{
+  QFile smaps(QStringLiteral("/proc/self/smaps"));
+  if (!smaps.open(QIODevice::ReadOnly))
+    return QByteArray();
+  const quintptr at = reinterpret_cast<quintptr>(p);
+  bool inside = false;
+  for (const QByteArray& line : smaps.readAll().split('\n'))
+  {
+    // A mapping's head: "from-to perms offset ...", in hexadecimal.
+    const int dash = line.indexOf('-'), space = line.indexOf(' ');
+    bool fromOk = false, toOk = false;
+    const quintptr from = dash > 0 && space > dash ? line.left(dash).toULongLong(&fromOk, 16) : 0;
+    const quintptr to = fromOk ? line.mid(dash + 1, space - dash - 1).toULongLong(&toOk, 16) : 0;
+    if (fromOk && toOk)
+      inside = from <= at && at < to;
+    else if (inside && line.startsWith("VmFlags:"))
+      return line;
+  }
+  return QByteArray();
+}
+
 QStringList warningsOf(const std::function<void()>& call)
 {
   static QStringList* sink = nullptr;

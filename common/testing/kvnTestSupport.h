@@ -85,6 +85,10 @@ QJsonObject qpdfChecked(const QString& file);
 // where the peak cannot be reset, for the caller to skip.
 qint64 peakResidentGrowth(const std::function<void()>& call);
 
+// The advice flags of the mapping that holds p (the "VmFlags:" line of
+// /proc/self/smaps: " hg" huge pages advised, " nh" not); empty where none.
+QByteArray mappingFlags(const void* p);
+
 // The warnings the program gave while call ran (qWarning and its kin), in order.
 QStringList warningsOf(const std::function<void()>& call);
 

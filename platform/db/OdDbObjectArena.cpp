@@ -32,7 +32,7 @@ struct alignas(16) Slab
 {
   explicit Slab(bool isLarge) : large(isLarge) {}
   std::atomic<std::size_t> refs{1 + kBias};
-  bool large;  // a large slab is its own mapping (in whole large pages)
+  bool large;  // a large slab is its own mapping
 };
 static_assert(sizeof(Slab) == 16, "the first object stays at 16 + 16");
 const std::size_t kFirstBlock = sizeof(Slab) + 8;  // the first object at 16 + 16
@@ -117,8 +117,11 @@ void* OdDbObjectArena::newSlab(std::size_t& bytes)
 {
   const bool many = m_many.load(std::memory_order_relaxed);
   bytes = many ? kLargeSlabBytes : kSlabBytes;
-  // A large slab fills whole large pages: a few faults, not one a page.
-  void* p = many ? odrxAllocLarge(bytes) : std::aligned_alloc(16, bytes);
+  // A large slab is a mapping of its own in ordinary pages, brought in ahead
+  // of its objects a part at a time: a huge page is cleared whole at its
+  // first touch (out of the caches before its objects are written) and, once
+  // free ones run out, compacted for by the reading thread.
+  void* p = many ? odrxAllocLargeInSmallPages(bytes) : std::aligned_alloc(16, bytes);
   if (!p)
     throw std::bad_alloc();
   std::lock_guard<std::mutex> lock(m_mutex);

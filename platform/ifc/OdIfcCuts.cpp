@@ -30,6 +30,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -547,6 +548,11 @@ ShellPtr Composer::tessellate(const TopoDS_Shape& s)
   const double size = std::sqrt(box.SquareExtent());
   const double floor = 0.0005 / (m_units.metresPerUnit > 0 ? m_units.metresPerUnit : 1.0);
   const double linear = std::max(0.001 * size, floor);
+  // The edges of planar faces get their curves on the plane here, once: the
+  // mesher would project them again at each of its many asks.
+  for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(e.Current()), TopoDS::Face(f.Current()));
   BRepMesh_IncrementalMesh mesh(s, linear, false, 0.5, false);
   std::shared_ptr<Shell> shell = std::make_shared<Shell>();
   for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())

@@ -125,8 +125,10 @@ KeptMappings& kept()
   return *p;
 }
 
-// A mapping for a block of bytes, counted; fresh tells whether its pages are all zero.
-void* mapping(size_t bytes, bool& fresh)
+// A mapping for a block of bytes, counted; fresh tells whether its pages are
+// all zero. Huge pages or not is advised afresh: a kept one may have served
+// the other kind.
+void* mapping(size_t bytes, bool& fresh, bool hugePages = true)
 {
   const size_t length = mappedLength(bytes);
   void* block = kept().take(length);
@@ -136,26 +138,35 @@ void* mapping(size_t bytes, bool& fresh)
     block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
       throw std::bad_alloc();
-    // Only advice: without huge pages the block is an ordinary mapping.
-    madvise(block, length, MADV_HUGEPAGE);
   }
+  // Only advice: without huge pages the block is an ordinary mapping.
+  madvise(block, length, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   g_mapped.fetch_add(length, std::memory_order_relaxed);
   return block;
 }
 #endif
 } // namespace
 
-void* odrxAllocLarge(size_t bytes)
+namespace
+{
+void* largeBlock(size_t bytes, bool hugePages)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= kMappedBytes)
   {
     bool fresh;
-    return mapping(bytes, fresh);
+    return mapping(bytes, fresh, hugePages);
   }
+#else
+  (void)hugePages;
 #endif
   return ::operator new(bytes);
 }
+} // namespace
+
+void* odrxAllocLarge(size_t bytes) { return largeBlock(bytes, true); }
+
+void* odrxAllocLargeInSmallPages(size_t bytes) { return largeBlock(bytes, false); }
 
 void* odrxAllocLargeZeroed(size_t bytes)
 {

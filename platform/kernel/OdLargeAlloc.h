@@ -31,6 +31,10 @@
 void* odrxAllocLarge(size_t bytes);
 // The same with every byte zero (a fresh mapping comes so already).
 void* odrxAllocLargeZeroed(size_t bytes);
+// The same in ordinary pages, for room filled a little at a time (objects
+// made one by one): a huge page is cleared whole at its first touch and,
+// where none is free, compacted for while the thread waits.
+void* odrxAllocLargeInSmallPages(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
 // Bytes of the blocks that are mappings of their own in use now (the heap's

@@ -475,3 +475,54 @@ TEST_F(PrcSetupTest, TriangleExtentsHoldEveryCorner)
   EXPECT_EQ(box.minPoint(), OdGePoint3d(-5, 0, -2));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(3, 7, 1));
 }
+
+// Builds reuse the room of those before: a tessellation made in room
+// another one filled before holds the very bytes of one made in room kept
+// by none (the file's own ids aside).
+TEST_F(PrcSetupTest, ABuildInTheRoomOfAnotherMakesTheSameArrays)
+{
+  const auto fill = [](TriangleInfoList& l, int count, int salt) {
+    for (int i = 0; i < count; ++i)
+    {
+      const double x = (i / 2) % 300 + salt, y = i / 600, z = 0.01 * ((i * 7 + salt) % 13);
+      const OdGeVector3d n(0.01 * (i % 5), 0.001 * salt, 1.0);
+      appendTriangle(l, n, n, n, OdGePoint3d(x, y, z), OdGePoint3d(x + 1, y, z), OdGePoint3d(x, y + 1, z),
+                     OdUInt8(16 * ((i / 97) % 16)), OdUInt8(salt), 7, ((i / 13) % 2) ? 255 : 128);
+    }
+  };
+  // The arrays and faces as bytes.
+  const auto bytesOf = [](const TriangleInfoList& list) {
+    OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+    OdPrcExportContextPtr pContext = OdPrcExportContext::createObject();
+    const OdPrc3dTessPtr pTess = buildPrcTessellation(*pFs, list, *pContext);
+    std::string out;
+    const auto put = [&out](const void* p, size_t bytes) { out.append(static_cast<const char*>(p), bytes); };
+    put(pTess->coordinates().getPtr(), pTess->coordinates().size() * sizeof(double));
+    put(pTess->normalCoordinate().getPtr(), pTess->normalCoordinate().size() * sizeof(double));
+    put(pTess->triangulatedIndex().getPtr(), pTess->triangulatedIndex().size() * sizeof(OdUInt32));
+    for (const OdPrcTessFace& f : pTess->faceTessellation())
+    {
+      const OdUInt32 face[2] = {f.startTriangulated(), f.sizesTriangulated()[0]};
+      put(face, sizeof(face));
+    }
+    return out;
+  };
+  // Large enough that lists, merge and arrays take blocks that are kept.
+  const int count = 150000;
+  releaseKeptPrcTriangleRoom();
+  std::string first;
+  {
+    TriangleInfoList list;
+    fill(list, count, 0);
+    first = bytesOf(list);
+  }
+  {
+    TriangleInfoList other;
+    fill(other, count + 20000, 3);
+    EXPECT_NE(bytesOf(other), first);
+  }
+  TriangleInfoList again;
+  fill(again, count, 0);
+  EXPECT_TRUE(bytesOf(again) == first);
+  releaseKeptPrcTriangleRoom();
+}

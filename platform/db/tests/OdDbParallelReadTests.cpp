@@ -9,6 +9,7 @@
 #include "OdDbLine.h"
 #include "OdDbMText.h"
 #include "OdDbObjectArena.h"
+#include "OdLargeAlloc.h"
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
 #include "OdDbText.h"
@@ -345,6 +346,14 @@ TEST_F(ParallelReadTest, ObjectsOfOneArenaAreMadeOnSeveralThreadsAtOnce)
       t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GE(pArena->slabCount(), size_t(kThreads));
+#ifdef __linux__
+    // The many objects' slabs are in ordinary pages, filled a part at a time.
+    if (many && !OD_ADDRESS_SANITIZER)
+    {
+      const QByteArray flags = kvn::testing::mappingFlags(made[0][0].get());
+      EXPECT_TRUE(flags.contains(" nh")) << flags.constData();
+    }
+#endif
     pArena.reset();  // the objects keep their memory
     for (int t = 0; t < kThreads; ++t)
       for (int i = 0; i < kEach / 2; ++i)

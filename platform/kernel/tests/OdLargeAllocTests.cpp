@@ -1,5 +1,6 @@
 #include "OdLargeAlloc.h"
 #include "OdLargePrefault.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,31 @@ TEST(OdLargeAlloc, FreedMappingsServeTheNextBlocks)
   EXPECT_EQ(whole[smaller - 1], 1);
   EXPECT_EQ(whole[smaller], 2);
   odrxFreeLarge(whole, bytes);
+}
+#endif
+
+#ifdef __linux__
+// Blocks filled in one go are advised huge pages, those in small pages not,
+// also where one takes the mapping the other kind left.
+TEST(OdLargeAlloc, SmallPageBlocksAreNotAdvisedHugePages)
+{
+  using kvn::testing::mappingFlags;
+  const size_t bytes = size_t(4) << 20;
+  void* pHuge = odrxAllocLarge(bytes);
+  EXPECT_TRUE(mappingFlags(pHuge).contains(" hg")) << mappingFlags(pHuge).constData();
+  odrxFreeLarge(pHuge, bytes);
+  for (int round = 0; round < 2; ++round)
+  {
+    void* pSmall = odrxAllocLargeInSmallPages(bytes);
+    const QByteArray flags = mappingFlags(pSmall);
+    EXPECT_FALSE(flags.contains(" hg")) << flags.constData();
+    EXPECT_TRUE(flags.contains(" nh")) << flags.constData();
+    std::memset(pSmall, 7, bytes);
+    odrxFreeLarge(pSmall, bytes);
+  }
+  void* pAgain = odrxAllocLarge(bytes);
+  EXPECT_TRUE(mappingFlags(pAgain).contains(" hg")) << mappingFlags(pAgain).constData();
+  odrxFreeLarge(pAgain, bytes);
 }
 #endif
 
