@@ -543,7 +543,8 @@ TEST_F(BuildingCommandsTest, ACuttingShapeDrawnByItsCommandOpensTheWallOfTheBuil
 
 // The palette shows what a window selection takes: reading a building's pages,
 // the roof's among them (which gives the roof its id), asks for no terrain
-// build, for a building drawn at the console and one of a drawing read back.
+// build, for a building drawn at the console (its terrain build run) and one
+// of a drawing read back; nor does a change that does not rebuild it.
 TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
 {
   OdDbDatabasePtr drawn = newDrawing();
@@ -556,6 +557,9 @@ TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
   m_console->runScript({QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"),
                         QStringLiteral("22,19"), QStringLiteral("10,19"), QStringLiteral("10,10")});
   ASSERT_EQ(buildingsIn(drawn).size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const QStringList builds = takeQueuedBuilds(drawn);
+  ASSERT_EQ(builds.size(), 1) << "the building asks for the terrain once";
+  m_console->runScript(builds);
   OdDbDatabasePtr read = savedAndRead(drawn, "read.dwg");
   ASSERT_FALSE(read.isNull());
   for (OdDbDatabase* pDb : {drawn.get(), read.get()})
@@ -576,7 +580,11 @@ TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
       ASSERT_NE(static_cast<const kvnDbBuilding&>(*building).getHatZone(), nullptr);
       EXPECT_TRUE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
     }
-    const QStringList queued = takeQueued();
+    QStringList queued = takeQueued();
     EXPECT_TRUE(queued.isEmpty()) << queued.join(' ').toStdString();
+    // Nor does a colour: the building is not rebuilt.
+    OdDbEntity::cast(ids[0].safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
+    queued = takeQueued();
+    EXPECT_TRUE(queued.isEmpty()) << "a colour: " << queued.join(' ').toStdString();
   }
 }
