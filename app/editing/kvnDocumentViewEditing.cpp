@@ -52,11 +52,6 @@ kvnDocumentViewEditing::kvnDocumentViewEditing(IkvnView* view)
     m_snap(new OdStaticRxObject<OSnapManager>())
 {
   ++g_managers;
-  if (view && view->graphicsView())
-  {
-    m_snapView = view->graphicsView();
-    m_snapView->add(m_snap.get(), nullptr);
-  }
   if (view && view->database())
     m_snap->initTrackingPoints(view->database());
   OdSmartPtr<OdRxObjectImpl<CommandWatch>> watch = OdRxObjectImpl<CommandWatch>::createObject();
@@ -64,17 +59,7 @@ kvnDocumentViewEditing::kvnDocumentViewEditing(IkvnView* view)
   m_commandWatch = watch;
   if (OdEdCommandStackPtr stack = odedRegCmds())
     stack->addReactor(m_commandWatch);
-  IkvnConsole* console = getConsole();
-  OdDbDatabase* db = view ? view->database() : nullptr;
-  OdDbCommandContext* context =
-    console && db ? OdDbCommandContext::cast(console->commandContextOf(db)).get() : nullptr;
-  if (!view || !view->layoutHelper() || !context)
-    return;
-  m_manager->attachHost(view->layoutHelper(), view->graphicsModel(true), context, [db](OdDbCommandContext*) {
-    IkvnConsole* c = getConsole();
-    return c ? c->selectionSetOf(db) : OdDbSelectionSetPtr();
-  });
-  selectionChanged();
+  attach();
 }
 
 kvnDocumentViewEditing::~kvnDocumentViewEditing()
@@ -83,13 +68,50 @@ kvnDocumentViewEditing::~kvnDocumentViewEditing()
     stack->removeReactor(m_commandWatch);
   static_cast<CommandWatch*>(m_commandWatch.get())->host = nullptr;
   m_snap->reset();
-  if (m_snapView && m_view && m_view->graphicsView() == m_snapView)
-    m_snapView->erase(m_snap.get());
+  detach();
   m_snap.reset();
-  m_manager->detachHost();
   m_manager.reset();
   --g_managers;
 }
+
+void kvnDocumentViewEditing::attach()
+{
+  if (m_view && m_view->graphicsView())
+  {
+    m_snapView = m_view->graphicsView();
+    m_snapView->add(m_snap.get(), nullptr);
+  }
+  IkvnConsole* console = getConsole();
+  OdDbDatabase* db = m_view ? m_view->database() : nullptr;
+  OdDbCommandContext* context =
+    console && db ? OdDbCommandContext::cast(console->commandContextOf(db)).get() : nullptr;
+  if (!m_view || !m_view->layoutHelper() || !context)
+    return;
+  m_manager->attachHost(m_view->layoutHelper(), m_view->graphicsModel(true), context, [db](OdDbCommandContext*) {
+    IkvnConsole* c = getConsole();
+    return c ? c->selectionSetOf(db) : OdDbSelectionSetPtr();
+  });
+  selectionChanged();
+}
+
+void kvnDocumentViewEditing::detach()
+{
+  if (m_snapView && m_view && m_view->graphicsView() == m_snapView)
+    m_snapView->erase(m_snap.get());
+  m_snapView = nullptr;
+  m_manager->detachHost();
+}
+
+void kvnDocumentViewEditing::graphicsReleasing()
+{
+  // The grips leave the views they were added to while those still stand.
+  if (m_manager->commandContext())
+    m_manager->syncWithSelection(nullptr);
+  m_snap->clearSnapMarker();
+  detach();
+}
+
+void kvnDocumentViewEditing::graphicsBuilt() { attach(); }
 
 void kvnDocumentViewEditing::install(IkvnViewSystem* views)
 {

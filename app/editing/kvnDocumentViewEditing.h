@@ -31,6 +31,9 @@ public:
   void cursorMoved(const QPoint& device) override;
   bool isBusy() const override { return m_busy; }
   bool trackPoint(const QPoint& device, OdGePoint3d& world) override;
+  // The grips leave the old graphics and show in the new, the snap marker too.
+  void graphicsReleasing() override;
+  void graphicsBuilt() override;
 
   OdExGripManager* manager() { return m_manager.get(); }
   OSnapManager* snapManager() { return m_snap.get(); }
@@ -38,6 +41,10 @@ public:
   static bool snapsWith(int osmode) { return osmode != 0 && !(osmode & 0x4000); }
 
 private:
+  // The managers on the view's graphics and the drawing's command context, and off them.
+  void attach();
+  void detach();
+
   IkvnView* m_view;
   QPointer<QWidget> m_widget;
   // The manager's reference counting is the host's (a static wrapper).

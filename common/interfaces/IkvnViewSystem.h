@@ -188,6 +188,10 @@ public:
     (void)world;
     return false;
   }
+  // The view's layout helper, model and graphics views are about to go
+  // (another layout shown, its viewports changed), and were made again.
+  virtual void graphicsReleasing() {}
+  virtual void graphicsBuilt() {}
 };
 
 class IkvnViewSystem

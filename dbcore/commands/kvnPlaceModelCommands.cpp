@@ -133,6 +133,15 @@ bool hasLiveReferences(const OdDbObjectId& blockId)
   return !ids.isEmpty();
 }
 
+// The run keeps what it made when it placed something, and says so when not.
+void keepWhenPlaced(PlacementUndo& undo, bool placed, OdEdUserIO* io)
+{
+  if (placed)
+    undo.keep();
+  else if (io)
+    io->putString(OdString::fromQString(tr("No insertion point was given: nothing was placed.")));
+}
+
 OdUInt32 groupCount(OdDbDatabase* pDb)
 {
   OdDbDictionaryPtr groups = OdDbDictionary::cast(pDb->getGroupDictionaryId(false).openObject());
@@ -266,8 +275,7 @@ void placeAsReference(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjec
     insertBlockInstancesWithPanel(context, blockId, transform, QString(), multiple);
   else
     insertBlockInstances(context, blockId, transform, QString(), multiple);
-  if (hasLiveReferences(blockId))
-    undo.keep();
+  keepWhenPlaced(undo, hasLiveReferences(blockId), context->userIO());
 }
 
 // Every entity of the block scaled about the block's origin.
@@ -330,14 +338,12 @@ void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectMan
   {
     const OdUInt32 groupsBefore = groupCount(pDb);
     insertAsGroup(context, blockId, transform, QString());
-    if (groupCount(pDb) > groupsBefore)
-      undo.keep();
+    keepWhenPlaced(undo, groupCount(pDb) > groupsBefore, io);
   }
   else
   {
     insertBlockInstances(context, blockId, transform, QString(), multiple);
-    if (hasLiveReferences(blockId))
-      undo.keep();
+    keepWhenPlaced(undo, hasLiveReferences(blockId), io);
   }
   source.release();
 }

@@ -85,6 +85,16 @@ bool kvnDragTracker::constrainPoint(OdGePoint3d& point)
     OdGsView* pView = pDocView ? pDocView->graphicsView() : nullptr;
     if (pView)
     {
+      // The entity placed is no surface of its own (it waits in the drawing
+      // where the drag began): it stays out of the pick.
+      OdDbObjectIdArray own;
+      if (!pEntity->objectId().isNull())
+        own.append(pEntity->objectId());
+      struct Scope
+      {
+        PickableEntitiesFilterPtr filter;
+        ~Scope() { filter->uninstall(); }
+      } scope{PickHelper::makePickableEntitiesFilter(own, OdStringArray())};
       OdDbEntityPtr pPicked;
       OdGeVector3d normal = OdGeVector3d::kZAxis;
       OdGsMarker marker = 0;

@@ -221,6 +221,20 @@ namespace {
 
 typedef std::function<OdGePoint3d(kvnXDragTracker& tracker, OdDbUserIO* pIO, int options)> kvnInsertionPrompt;
 
+// Where the last insertion of a drawing's input placed its object: a series
+// of insertions ends on a click there. The first insertion of a series has
+// no such point (the input's last point is then another command's).
+struct LastPlacement
+{
+  const OdDbUserIO* io = nullptr;
+  OdGePoint3d point;
+};
+LastPlacement& lastPlacement()
+{
+  static LastPlacement last;
+  return last;
+}
+
 // The common part of the insertions: the filter entry, the border lock, the
 // last-point rule, and the created objects erased in one transaction on every
 // failure.
@@ -243,12 +257,15 @@ bool runInsertion(OdEdCommandContext* pCtx, const OdDbObjectId& entityId, const 
     kvnXDragTracker tracker(entityId, pDb, false);
     const bool textInput = console && console->hasTextInput(pCtx);
     const int options = textInput ? 0x10 : int(0x80000010u);
+    const LastPlacement before = lastPlacement();
+    lastPlacement() = LastPlacement();
     const OdGePoint3d point = prompt(tracker, pIO, options);
-    // A click on the last point ends a series of insertions (the console's text input keeps it).
-    if (point.isEqualTo(lastPoint) && !textInput)
+    // A click on the last copy's point ends a series of insertions (the console's text input keeps it).
+    if (!textInput && before.io == pIO && before.point.isEqualTo(lastPoint) && point.isEqualTo(lastPoint))
       throw OdEdEmptyInput();
     tracker.place(point);
     placed = true;
+    lastPlacement() = LastPlacement{pIO, point};
   }
   catch (const OdEdEmptyInput&)
   {

@@ -233,10 +233,14 @@ void kvnViewCore::buildGraphics()
   m_pHighlightDevice->addView(m_pHighlightView);
   m_pHighlightModel = m_pHighlightDevice->createModel();
   m_dirty = m_highlightDirty = true;
+  if (m_host)
+    m_host->graphicsBuilt();
 }
 
 void kvnViewCore::releaseGraphics()
 {
+  if (m_host)
+    m_host->graphicsReleasing();
   if (!m_pLayoutReactor.isNull())
   {
     static_cast<LayoutReactor*>(m_pLayoutReactor.get())->attach(nullptr);

@@ -40,7 +40,11 @@ public:
     OdSmartPtr<kvnPostAtClose> keep(this);
     m_object->removeReactor(this);
     if (!m_session.isNull() && m_session->isTracked(id))
+    {
+      // The build posted takes the object as it is at its close.
+      m_session->noteSeen(m_object);
       m_session->queueTerrainBuildFor(m_pDb, m_reference);
+    }
   }
   void goodbye(const OdDbObject* object) override { object->removeReactor(this); }
 
@@ -219,8 +223,6 @@ void kvnDbTerrainSession::trackWithVersions(const OdDbObject* pObject)
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version))
     m_roadVersions[pObject->objectId()] = 0;
-  else if (dynamic_cast<const kvnIElevation*>(pObject))
-    m_elevationVersions[pObject->objectId()] = 0;
 }
 
 void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject)
@@ -249,7 +251,6 @@ void kvnDbTerrainSession::objectUnAppended(const OdDbDatabase* pDb, const OdDbOb
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
-  m_elevationVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }
 
@@ -269,27 +270,26 @@ void kvnDbTerrainSession::objectModified(const OdDbDatabase* pDb, const OdDbObje
 {
   if (!isTerrainObject(pObject) || !isTracked(pObject->objectId()))
     return;
-  bool rebuild = true;
-  // Roads, buildings and pools post only when they were rebuilt since last
-  // seen. An area fill always posts: it lays itself out again at its close,
-  // before this hears of it, so asking it whether it moved would answer no.
+  if (noteSeen(pObject))
+    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+}
+
+bool kvnDbTerrainSession::noteSeen(const OdDbObject* pObject)
+{
+  // Roads, buildings and pools move the terrain only when rebuilt since last
+  // seen; their counter is not filed, so one first seen in a drawing read
+  // back was last seen at 0. An area fill always posts: it lays itself out
+  // again at its close, before this hears of it, so asking it whether it
+  // moved would answer no.
   OdUInt32 version = 0;
   if (buildVersionOf(pObject, version)) {
-    auto it = m_roadVersions.find(pObject->objectId());
-    if (it != m_roadVersions.end()) {
-      rebuild = it->second != version;
-      it->second = version;
-    }
-  } else if (const kvnIElevation* standing = dynamic_cast<const kvnIElevation*>(pObject)) {
-    // It follows the terrain and never shapes it: the next build puts it back on the ground.
-    auto it = m_elevationVersions.find(pObject->objectId());
-    if (it != m_elevationVersions.end()) {
-      it->second = standing->buildVersion();
-      rebuild = false;
-    }
+    OdUInt32& seen = m_roadVersions[pObject->objectId()];
+    const bool rebuilt = seen != version;
+    seen = version;
+    return rebuilt;
   }
-  if (rebuild)
-    queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
+  // An object standing on the terrain never shapes it: the next build puts it back on the ground.
+  return !dynamic_cast<const kvnIElevation*>(pObject);
 }
 
 void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased)
@@ -307,6 +307,5 @@ void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
-  m_elevationVersions.erase(pObject->objectId());
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }

@@ -54,6 +54,9 @@ public:
   void queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger);
   // The same with the trigger's reference taken before.
   void queueTerrainBuildFor(OdDbDatabase* pDb, const QString& reference);
+  // Whether a change of the tracked object may have moved the terrain since
+  // it was last seen; it is seen as it is now.
+  bool noteSeen(const OdDbObject* pObject);
 
   void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
   void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
@@ -72,11 +75,8 @@ private:
 
   OdDbObjectId m_borderId;
   OdDbObjectIdArray m_trackedIds;
-  // The last build counter seen of each road appended in this session (not filed).
-  // The build counters of roads, buildings and pools as last seen.
+  // The build counters of roads, buildings and pools as last seen (not filed).
   std::unordered_map<OdDbStub*, OdUInt32> m_roadVersions;
-  // The same of the objects that stand on the terrain.
-  std::unordered_map<OdDbStub*, OdUInt32> m_elevationVersions;
   OdUInt32 m_pendingChanges = 0;
   OdInt32 m_lockDepth = 0;
   bool m_locked = false;

@@ -27,21 +27,17 @@ bool isTrue(const OdString& value)
 }
 
 // The roof's page source, the roof joining the building's drawing first when
-// it has no id yet (the roof source works through the roof's id).
-OdPropBasePtr roofSource(kvnDbBuilding& building)
+// it has no id yet (the roof source works through the roof's id). The roof is
+// filed inside the building: its id changes nothing the building holds, so
+// the building is not opened for write (a shown page is no edit of it, and no
+// terrain build).
+OdPropBasePtr roofSource(const kvnDbBuilding& building)
 {
-  const OdDbEntity* held = static_cast<const kvnDbBuilding&>(building).getHatZone();
+  const OdDbEntity* held = building.getHatZone();
   if (!held || !held->isKindOf(kvnDbPitchedRoof::desc()) || !building.database())
     return OdPropBasePtr();
   if (!held->objectId().isValid())
-  {
-    const bool wasWriting = building.isWriteEnabled();
-    if (!wasWriting)
-      building.upgradeOpen();
-    building.database()->addOdDbObject(building.getHatZone());
-    if (!wasWriting)
-      building.downgradeOpen();
-  }
+    building.database()->addOdDbObject(const_cast<OdDbEntity*>(held));
   OdPropBasePtr source = OdDbXmlPropPitchedRoof::create();
   source->setObjectStub(held->objectId());
   return source;

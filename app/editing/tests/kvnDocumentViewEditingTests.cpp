@@ -405,3 +405,38 @@ TEST_F(EditingHostTest, ARightClickOnAHotGripShowsItsEntitysMenu)
 }
 
 } // namespace
+
+// The view builds its graphics again when its drawing shows another layout:
+// the grips of a selection made after going to a layout and back are on the
+// screen and drag, and the drawing keeps one manager.
+TEST_F(EditingHostTest, GripsFollowTheViewBackFromALayout)
+{
+  kvnDocumentViewEditing* host = nullptr;
+  rememberHost(host);
+  OdDbDatabase* db = newDrawing();
+  const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  IkvnView* view = framedView(db);
+  ASSERT_TRUE(view && view->widget() && host);
+  const int managers = kvnDocumentViewEditing::managerCount();
+  for (const char* layout : {"Layout1", "Model"})
+  {
+    getConsole()->executeCommand(QStringLiteral("ctab %1").arg(QLatin1String(layout)));
+    view->refresh(true);
+    QCoreApplication::processEvents();
+  }
+  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+  view->refresh(true);
+  EXPECT_EQ(kvnDocumentViewEditing::managerCount(), managers);
+  select(db, id);
+  QPoint grip, target;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12, 4, 0), target));
+  OdExGripDataPtrArray atEnd;
+  host->manager()->gripsAtScreenPoint(grip.x(), grip.y(), atEnd);
+  EXPECT_EQ(atEnd.size(), 1u) << "the end's grip";
+  QWidget* widget = view->widget();
+  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+  EXPECT_NEAR(OdDbLine::cast(id.safeOpenObject())->endPoint().distanceTo(OdGePoint3d(12, 4, 0)), 0, 0.2);
+}

@@ -13,6 +13,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
+#include "OdGiRecorder.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
@@ -1921,4 +1922,72 @@ TEST(QuillonOrbisProgram, aDxfFileOfAnotherWritersHabitsOpensWholeAndSaysItsRepa
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     ++entities;
   EXPECT_EQ(entities, 67);
+}
+
+// A box and a cylinder typed where the drawing has nothing stand on the
+// ground, headless and on a display, in metres and millimetres, with and
+// without a border: the box at the origin too, where the solid being placed
+// waits until its point is given (it is no surface to stand on).
+TEST(QuillonOrbisProgram, ASolidTypedOnEmptyGroundStandsOnIt)
+{
+  const bool display = !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  const struct
+  {
+    const char* name;
+    bool millimetres;
+    bool border;
+  } drawings[] = {{"metres", false, false}, {"metres-border", false, true}, {"millimetres", true, false},
+                  {"millimetres-border", true, true}};
+  for (const bool headless : {true, false})
+  {
+    if (!headless && !display)
+      continue;
+    SCOPED_TRACE(headless ? "headless" : "on a display");
+    ProgramRun run;
+    run.headless = headless;
+    QStringList script;
+    for (const auto& d : drawings)
+    {
+      const double s = d.millimetres ? 1000.0 : 1.0;
+      const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+      if (QByteArray(d.name) != "metres")
+        script << "qnew" << "units" << (d.millimetres ? "Millimeters" : "Meters");
+      if (d.border)
+        script << "border_create" << at(-40, -40) << at(40, -40) << at(40, 40) << at(-40, 40) << at(-40, -40);
+      script << "Box" << at(0, 0) << "Box" << at(10, 10) << "Cylinder" << at(-10, 0)
+             << "saveas \"" + run.home() + "/" + d.name + ".dwg\"";
+    }
+    script << "quit";
+    run.setScript(script);
+    const RunResult result = headless ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen")
+                                      : run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "xcb",
+                                                QStringLiteral(KVN_RUN_UNDER_XVFB));
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    for (const auto& d : drawings)
+    {
+      SCOPED_TRACE(d.name);
+      const double s = d.millimetres ? 1000.0 : 1.0;
+      OdDbDatabasePtr pDb =
+        run.readDrawing(run.home() + "/" + d.name + ".dwg", {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+      ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
+      EXPECT_EQ(pDb->getINSUNITS(), d.millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+      int solids = 0;
+      OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      {
+        OdDbEntityPtr entity = it->entity();
+        const QString kind = entity->isA()->name().toQString();
+        if (kind != "kvnDbBox" && kind != "kvnDbCylinder")
+          continue;
+        ++solids;
+        // As the solid draws: its meshes are filed with it.
+        const OdGeExtents3d extents = odgiRecordDrawable(entity.get(), nullptr).extents();
+        ASSERT_TRUE(extents.isValidExtents()) << kind.toStdString();
+        const double height = kind == "kvnDbBox" ? 3.0 : 2.0;
+        EXPECT_NEAR(extents.minPoint().z, 0.0, 1e-6 * s) << kind.toStdString() << " at " << extents.minPoint().x;
+        EXPECT_NEAR(extents.maxPoint().z, height * s, 1e-6 * s) << kind.toStdString() << " at " << extents.minPoint().x;
+      }
+      EXPECT_EQ(solids, 3) << result.output.toStdString();
+    }
+  }
 }

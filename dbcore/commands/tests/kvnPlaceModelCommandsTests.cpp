@@ -37,6 +37,9 @@ class PromptingConsole : public kvnFakeConsole
 public:
   bool keywords = true;
   bool keywordPromptMode() const override { return keywords; }
+  // False: the answers are typed at the window's command line, not a script's.
+  bool textInput = true;
+  bool hasTextInput(OdEdCommandContext*) const override { return textInput; }
 };
 
 // The file dialog of the project, answered by the test.
@@ -382,3 +385,38 @@ TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
 }
 
 } // namespace
+
+// At the window the model is chosen in the project's dialog and placed at the
+// points typed until Enter or a point given twice; the first point may be
+// the input's last point (a new drawing's origin). Nothing placed is said.
+TEST_F(PlaceModelTest, AModelChosenInTheDialogGoesWhereTheUserTypes)
+{
+  const QString house = model(outside("house.dwg"), OdDb::kUnitsMeters);
+  m_chooser.answer = house;
+  m_console.textInput = false;
+  const struct
+  {
+    const char* name;
+    std::vector<const char*> answers;
+    std::vector<OdGePoint3d> placed;
+  } cases[] = {
+    {"at the origin, Enter ends", {"0,0", ""}, {OdGePoint3d(0, 0, 0)}},
+    {"a point given twice ends", {"3,3", "5,5", "5,5"}, {OdGePoint3d(3, 3, 0), OdGePoint3d(5, 5, 0)}},
+    {"Enter at once", {""}, {}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const size_t before = references().size();
+    m_source = OdEdScriptedInputSource::createObject();
+    for (const char* line : c.answers)
+      m_source->appendScript(OdString(line));
+    m_context = ExDbCommandContext::createObject(m_source.get(), m_pDb.get());
+    _importtoblock_func(m_context.get());
+    const std::vector<OdDbBlockReferencePtr> all = references();
+    ASSERT_EQ(all.size(), before + c.placed.size()) << output().toStdString();
+    for (size_t i = 0; i < c.placed.size(); ++i)
+      EXPECT_TRUE(all[before + i]->position().isEqualTo(c.placed[i])) << i;
+    EXPECT_EQ(output().contains(QStringLiteral("nothing was placed")), c.placed.empty()) << output().toStdString();
+  }
+}

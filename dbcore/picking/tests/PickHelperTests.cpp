@@ -810,7 +810,6 @@ TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade
   const Case cases[] = {
     {"cancel", {OD_T("~30,30")}, false},  // the script runs out: the prompt is cancelled
     {"an empty answer", {OD_T("~30,30"), OD_T("")}, true},
-    {"a click on the last point", {OD_T("~5,5"), OD_T("!5,5")}, true},
   };
   for (const Case& c : cases)
   {
@@ -822,6 +821,20 @@ TEST_F(InsertionTest, CancelEmptyAnswersAndTheLastPointEraseWhatTheInsertionMade
     EXPECT_TRUE(id.isErased()) << "what the insertion made is gone";
     EXPECT_TRUE(kvnDynamicSelectionFilter::instance()->excludedIds().isEmpty());
   }
+  // A click where the series placed its last copy ends it; the input's last
+  // point of another command places the first copy there.
+  m_pSource = OdEdScriptedInputSource::createObject({OD_T("~5,5"), OD_T("!5,5"), OD_T("~5,5"), OD_T("!5,5")});
+  m_pSource->setActiveView(m_pView);
+  OdSmartPtr<ExDbCommandContext> pCtx = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+  pCtx->dbUserIO()->setLastPoint(last);
+  const OdDbObjectId first = insertTree(), second = insertTree();
+  bool empty = true;
+  EXPECT_TRUE(dragToInsertionPoint(pCtx, first, OdDbObjectIdArray({first}), empty));
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(positionOf(first).isEqualTo(last));
+  EXPECT_FALSE(dragToInsertionPoint(pCtx, second, OdDbObjectIdArray({second}), empty));
+  EXPECT_TRUE(empty) << "the click on the last copy's point";
+  EXPECT_TRUE(second.isErased());
 }
 
 TEST_F(InsertionTest, RotationMirroringAndScaleComposeAroundTheTarget)

@@ -3,6 +3,8 @@
 // writes the building's rows, and an outline edit asks the attached patios
 // to rebuild.
 #include "kvnBuildingModuleFixture.h"
+#include "OdDbXmlPropBuilding.h"
+#include "../../builders/tests/kvnPageXml.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbCuttingShape.h"
@@ -537,4 +539,52 @@ TEST_F(BuildingCommandsTest, ACuttingShapeDrawnByItsCommandOpensTheWallOfTheBuil
   EXPECT_FALSE(coveredAt(id, 5.5, 2.1));
   EXPECT_TRUE(coveredAt(id, 5.0, 2.5)) << "above the window";
   EXPECT_TRUE(coveredAt(id, 3.0, 1.6)) << "beside the window";
+}
+
+// The palette shows what a window selection takes: reading a building's pages,
+// the roof's among them (which gives the roof its id), asks for no terrain
+// build, for a building drawn at the console (its terrain build run) and one
+// of a drawing read back; nor does a change that does not rebuild it.
+TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
+{
+  OdDbDatabasePtr drawn = newDrawing();
+  drawn->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(drawn, square(60.0, 0.0), true);
+  SBuildingParameters params;
+  params.setDefaults(drawn);
+  params.RoofType = Pitches;
+  kvnBuildBuildingCommand::s_params = params;
+  m_console->runScript({QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"),
+                        QStringLiteral("22,19"), QStringLiteral("10,19"), QStringLiteral("10,10")});
+  ASSERT_EQ(buildingsIn(drawn).size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  const QStringList builds = takeQueuedBuilds(drawn);
+  ASSERT_EQ(builds.size(), 1) << "the building asks for the terrain once";
+  m_console->runScript(builds);
+  OdDbDatabasePtr read = savedAndRead(drawn, "read.dwg");
+  ASSERT_FALSE(read.isNull());
+  for (OdDbDatabase* pDb : {drawn.get(), read.get()})
+  {
+    SCOPED_TRACE(pDb == drawn.get() ? "drawn" : "read back");
+    const std::vector<OdDbObjectId> ids = buildingsIn(pDb);
+    ASSERT_EQ(ids.size(), 1u);
+    takeQueuedBuilds(pDb);
+    for (OdPropBasePtr page : {OdPropBasePtr(OdDbXmlPropBuilding::createObject()),
+                               OdPropBasePtr(OdDbXmlPropBuildingRoof::createObject()),
+                               OdPropBasePtr(OdDbXmlPropBuildingMaterial::createObject())})
+    {
+      page->setObjectStub(ids[0]);
+      EXPECT_FALSE(kvnPageXml(page.get()).isEmpty());
+    }
+    {
+      kvnDbBuildingPtr building = ids[0].safeOpenObject();
+      ASSERT_NE(static_cast<const kvnDbBuilding&>(*building).getHatZone(), nullptr);
+      EXPECT_TRUE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
+    }
+    QStringList queued = takeQueued();
+    EXPECT_TRUE(queued.isEmpty()) << queued.join(' ').toStdString();
+    // Nor does a colour: the building is not rebuilt.
+    OdDbEntity::cast(ids[0].safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
+    queued = takeQueued();
+    EXPECT_TRUE(queued.isEmpty()) << "a colour: " << queued.join(' ').toStdString();
+  }
 }
