@@ -99,6 +99,8 @@ struct kvnSiteParameter
     r.label = text;
     return r;
   }
+  // The record files the field in a place of its own, not at the row.
+  constexpr kvnSiteParameter filedByRecord() const { auto r = *this; r.filed = kvnParamFiled::elsewhere; return r; }
   constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
   constexpr kvnSiteParameter publish() const { auto r = *this; r.published = true; return r; }
   constexpr kvnSiteParameter store(const char* key) const { auto r = *this; r.stored = key; return r; }
