@@ -95,6 +95,14 @@ QString kvnFiledTexts(const OdDbObject* object, OdDbDatabase* db, OdUInt64 from,
   return texts.join(QLatin1Char('\n'));
 }
 
+std::string kvnFieldLines(const char* const* fields, std::size_t count)
+{
+  QStringList texts;
+  for (std::size_t i = 0; i < count; ++i)
+    texts.append(QString::fromLatin1(fields[i]));
+  return texts.join(QLatin1Char('\n')).toStdString();
+}
+
 QString kvnReadBackFault(const OdDbObject* object, OdDbObject* fresh, OdDbDatabase* db)
 {
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, db);

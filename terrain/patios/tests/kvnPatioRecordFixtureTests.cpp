@@ -5,7 +5,7 @@
 
 #include "kvnRecordingFiler.h"
 
-#include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -15,14 +15,6 @@ namespace {
 const char* const kFiledFields[] = {
   "Double 0.125", "Double 0.375", "Double 0.625", "Double 0.875", "Double 1.125", "Int32 2", "Int16 0",
 };
-
-std::string lines(const char* const* fields, int count)
-{
-  QStringList texts;
-  for (int i = 0; i < count; ++i)
-    texts.append(QString::fromLatin1(fields[i]));
-  return texts.join(QLatin1Char('\n')).toStdString();
-}
 
 } // namespace
 
@@ -37,10 +29,10 @@ TEST_F(PatioTest, ThePatioRecordFilesItsFieldsWhereTheyHaveAlwaysBeen)
     patio->kvnTerrainXSplineParent::dwgOutFields(shape);
     shape->wrInt32(constrained ? kvnDbPatio::kConstrainedVersion : kvnDbPatio::kVersion);
     const int count = int(std::size(kFiledFields));
-    EXPECT_EQ(kvnFiledTexts(patio, m_pDb, shape->tell(), count).toStdString(), lines(kFiledFields, count));
+    EXPECT_EQ(kvnFiledTexts(patio, m_pDb, shape->tell(), count).toStdString(), kvnFieldLines(kFiledFields));
     kvnDbPatioPtr back = kvnDbPatio::createObject();
     EXPECT_EQ(kvnReadBackFault(patio, back, m_pDb).toStdString(), "");
-    EXPECT_EQ(kvnFiledTexts(back, m_pDb, shape->tell(), count).toStdString(), lines(kFiledFields, count));
+    EXPECT_EQ(kvnFiledTexts(back, m_pDb, shape->tell(), count).toStdString(), kvnFieldLines(kFiledFields));
 
     // Constrained just before the IFC record, in the record that files it.
     OdSmartPtr<OdDbTaggedFiler> ifc = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
