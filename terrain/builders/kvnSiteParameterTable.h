@@ -30,23 +30,26 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // How a row is filed; "elsewhere" marks the place where the record files
-// fields that are not parameters.
+// fields that are not parameters, "spare" a Double filed as 0 and not read.
 enum class kvnParamFiled
 {
   real,
   int16,
   boolean,
-  elsewhere
+  elsewhere,
+  spare
 };
 
 // What a row's value is: a length in drawing units (defaults and ranges in
-// metres), a choice shown as a combo, or a switch.
+// metres), a plain number (a percentage), a choice shown as a combo, or a switch.
 enum class kvnParamUnit
 {
   length,
+  number,
   choice,
   flag
 };
@@ -66,11 +69,16 @@ struct kvnSiteParameter
   // An older record than since does not file the row and gives before.
   int since = 0;
   double before = 0.0;
-  // The page row (-1: not on the page), its label (marked for QObject::tr);
-  // an optional row is left off a page asked without them.
+  // The page row (-1: not on the page), its label (marked for QObject::tr),
+  // its key when not the name; an optional row is left off a page asked without them.
   int pageRow = -1;
   const char* label = nullptr;
+  const char* pageKey = nullptr;
   bool pageOptional = false;
+  // A length the page shows as a plain number.
+  bool pageNumber = false;
+  // A choice given as no number keeps its field (else it reads as 0).
+  bool unreadKeeps = false;
   // A choice's text and back, and its texts in the palette's order.
   OdString (*choiceText)(int) = nullptr;
   int (*choiceOf)(const OdString&) = nullptr;
@@ -101,6 +109,9 @@ struct kvnSiteParameter
   }
   // The record files the field in a place of its own, not at the row.
   constexpr kvnSiteParameter filedByRecord() const { auto r = *this; r.filed = kvnParamFiled::elsewhere; return r; }
+  constexpr kvnSiteParameter pageAs(const char* key) const { auto r = *this; r.pageKey = key; return r; }
+  constexpr kvnSiteParameter pageShowsNumber() const { auto r = *this; r.pageNumber = true; return r; }
+  constexpr kvnSiteParameter keptWhenUnread() const { auto r = *this; r.unreadKeeps = true; return r; }
   constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
   constexpr kvnSiteParameter publish() const { auto r = *this; r.published = true; return r; }
   constexpr kvnSiteParameter store(const char* key) const { auto r = *this; r.stored = key; return r; }
@@ -125,6 +136,13 @@ struct kvnSiteParameter
     kvnSiteParameter r;
     r.name = name;
     r.real = field;
+    return r;
+  }
+  // A plain number filed as a Double, not converted between units.
+  static constexpr kvnSiteParameter number(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::number;
     return r;
   }
   // A choice filed as an Int16.
@@ -153,13 +171,35 @@ struct kvnSiteParameter
     r.filed = kvnParamFiled::elsewhere;
     return r;
   }
+  static constexpr kvnSiteParameter spare(const char* name)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.filed = kvnParamFiled::spare;
+    r.hasDefault = false;
+    return r;
+  }
 
   bool isLength() const { return real && unit == kvnParamUnit::length; }
+  const char* pageName() const { return pageKey ? pageKey : name; }
   QVariant value(const Params& p) const
   {
     if (flag)
       return QVariant(p.*flag);
-    return real ? QVariant(p.*real) : QVariant(int(p.*choice));
+    if (choice)
+      return QVariant(int(p.*choice));
+    return real ? QVariant(p.*real) : QVariant();
+  }
+  // A choice's value as v gives it: false, the field kept, when the row keeps
+  // unread choices and v is no number.
+  bool takeChoice(Params& p, const QVariant& v) const
+  {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok && unreadKeeps)
+      return false;
+    p.*choice = n;
+    return true;
   }
 };
 
@@ -175,6 +215,7 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::elsewhere: other(r); break;
+    case kvnParamFiled::spare: filer->wrDouble(0.0); break;
     }
 }
 
@@ -186,7 +227,8 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
 }
 
 // The rows a record of the version files, read in their order; the others
-// take the value an older record gives.
+// take the value an older record gives. other() reads what the record keeps
+// elsewhere at its row; when it returns a bool, false ends the read there.
 template <class Params, class Table, class Other>
 void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table& table, Other other)
 {
@@ -198,7 +240,19 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
-    case kvnParamFiled::elsewhere: other(r); break;
+    case kvnParamFiled::spare:
+      if (filed)
+        filer->rdDouble();
+      break;
+    case kvnParamFiled::elsewhere:
+      if constexpr (std::is_same<decltype(other(r)), bool>::value)
+      {
+        if (!other(r))
+          return;
+      }
+      else
+        other(r);
+      break;
     }
   }
 }
@@ -215,7 +269,7 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
 {
   for (const kvnSiteParameter<Params>& r : table)
   {
-    if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere)
+    if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere || r.filed == kvnParamFiled::spare)
       continue;
     if (r.real)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
@@ -249,7 +303,7 @@ void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, con
     if (it == dictionary.constEnd())
       continue;
     if (r.choice)
-      p.*r.choice = it->toInt();
+      r.takeChoice(p, *it);
     else if (r.flag)
       kvnTakeDictionaryFlag(dictionary, r.name, p.*r.flag);
     else
@@ -269,8 +323,29 @@ std::vector<const kvnSiteParameter<Params>*> kvnPageRows(const Table& table)
   return rows;
 }
 
-// The page rows into the category: lengths as distances, choices as combos,
-// switches as bools.
+// A row's page type: lengths as distances, numbers as doubles, choices as
+// combos, switches as bools; and its value there.
+template <class Params>
+const char* kvnParameterPageType(const kvnSiteParameter<Params>& r)
+{
+  if (r.flag)
+    return "bool";
+  if (r.choice)
+    return "combo";
+  return r.unit == kvnParamUnit::number || r.pageNumber ? "double" : "distance";
+}
+
+template <class Params>
+OdVariant kvnParameterPageValue(const kvnSiteParameter<Params>& r, const Params& p)
+{
+  if (r.flag)
+    return OdVariant(p.*r.flag);
+  if (r.choice)
+    return OdVariant(r.choiceText(int(p.*r.choice)));
+  return OdVariant(p.*r.real);
+}
+
+// The page rows into the category, each keyed by its page name.
 template <class Params, class Table>
 void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table& table, bool withoutOptional)
 {
@@ -278,30 +353,18 @@ void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table
   {
     if (withoutOptional && r->pageOptional)
       continue;
-    OdString type = OD_T("distance");
-    OdVariant value;
-    if (r->flag)
-    {
-      type = OD_T("bool");
-      value = OdVariant(p.*r->flag);
-    }
-    else if (r->choice)
-    {
-      type = OD_T("combo");
-      value = OdVariant(r->choiceText(int(p.*r->choice)));
-    }
-    else
-      value = OdVariant(p.*r->real);
-    OdPropContext row = category.addProperty(OdString::fromQString(QLatin1String(r->name)),
-                                             OdPropContext::valueToString(category.source(), value, type), type);
+    const OdString type = OdString::fromQString(QLatin1String(kvnParameterPageType(*r)));
+    OdPropContext row = category.addProperty(
+      OdString::fromQString(QLatin1String(r->pageName())),
+      OdPropContext::valueToString(category.source(), kvnParameterPageValue(*r, p), type), type);
     row.setVisibleName(OdString::fromQString(QObject::tr(r->label)));
   }
 }
 
 // The page row of the path prefix + name: a choice from its text, a switch
-// as the page gives it, a length read in the drawing's unit. Null when no row has the path; taken tells
-// whether the value was read (a length the formatter cannot read leaves the
-// field).
+// as the page gives it, a length read in the drawing's unit, a number as
+// typed. Null when no row has the path; taken tells whether the value was
+// read (a length or number that does not read leaves the field).
 template <class Params, class Table>
 const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdString& prefix, const OdString& path,
                                                      const OdString& value, Params& p, const Table& table,
@@ -309,7 +372,7 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
 {
   for (const kvnSiteParameter<Params>& r : table)
   {
-    if (r.pageRow < 0 || path != prefix + OdString::fromQString(QLatin1String(r.name)))
+    if (r.pageRow < 0 || path != prefix + OdString::fromQString(QLatin1String(r.pageName())))
       continue;
     if (r.choice)
     {
@@ -321,10 +384,28 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
       p.*r.flag = kvnPageSwitchValue(value);
       taken = true;
     }
+    else if (r.unit == kvnParamUnit::number)
+    {
+      bool ok = false;
+      const double v = value.toQString().trimmed().toDouble(&ok);
+      taken = ok && std::isfinite(v);
+      if (taken)
+        p.*r.real = v;
+    }
     else
       taken = kvnReadDrawingLength(db, value, p.*r.real);
     return &r;
   }
+  return nullptr;
+}
+
+// The page row of the name (its page key), null when none.
+template <class Params, class Table>
+const kvnSiteParameter<Params>* kvnPageParameter(const Table& table, const QString& name)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.pageRow >= 0 && name == QLatin1String(r.pageName()))
+      return &r;
   return nullptr;
 }
 
@@ -333,7 +414,7 @@ template <class Params, class Table>
 bool kvnParameterChoices(const OdString& prefix, const OdString& path, const Table& table, OdStringArray& values)
 {
   for (const kvnSiteParameter<Params>& r : table)
-    if (r.choices && path == prefix + OdString::fromQString(QLatin1String(r.name)))
+    if (r.choices && path == prefix + OdString::fromQString(QLatin1String(r.pageName())))
     {
       values = r.choices();
       return true;
@@ -367,7 +448,7 @@ void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, cons
     const QString key = section + QLatin1String(r.stored);
     if (r.choice)
     {
-      p.*r.choice = settings.value(key, int(p.*r.choice)).toInt();
+      r.takeChoice(p, settings.value(key, int(p.*r.choice)));
       continue;
     }
     if (r.flag)
