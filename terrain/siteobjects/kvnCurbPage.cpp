@@ -61,6 +61,22 @@ int SCurbParameters::sideFromText(const OdString& text) { return choiceValue(tex
 OdString SCurbParameters::cornerTypeToText(int type) { return choiceText(type, kCornerTexts, kChamfer); }
 int SCurbParameters::cornerTypeFromText(const OdString& text) { return choiceValue(text, kCornerTexts, kChamfer); }
 
+OdStringArray SCurbParameters::sideTexts()
+{
+  OdStringArray texts;
+  for (int s : {kCenter, kLeft, kRight})
+    texts.push_back(sideToText(s));
+  return texts;
+}
+
+OdStringArray SCurbParameters::cornerTypeTexts()
+{
+  OdStringArray texts;
+  for (int t : {kSharp, kFillet, kChamfer})
+    texts.push_back(cornerTypeToText(t));
+  return texts;
+}
+
 bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool) const
 {
   useCurbPrefix();

@@ -74,6 +74,9 @@ struct SCurbParameters : kvnSiteObjectShape
   static int sideFromText(const OdString& text);
   static OdString cornerTypeToText(int type);
   static int cornerTypeFromText(const OdString& text);
+  // The texts of every side and corner type, in the order of their values.
+  static OdStringArray sideTexts();
+  static OdStringArray cornerTypeTexts();
   bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
 };
 

@@ -118,3 +118,14 @@ TEST_F(SiteObjectRecordTest, TheCurbRecordFilesItsFieldsWhereTheyHaveAlwaysBeen)
   curb->setParams(p, false);
   expectFiled(m_pDb, curb, kCurbFields);
 }
+
+// A record older than a row gives for it what a new record holds.
+TEST_F(SiteObjectRecordTest, AHedgeRecordBeforeItsCornerFieldsGivesANewHedgesCorners)
+{
+  const SHedgeParameters fresh;
+  QStringList differ;
+  for (const kvnHedgeParameter& r : kvnHedgeParameters())
+    if (r.since > 0 && QVariant(r.before) != QVariant(r.value(fresh).toDouble()))
+      differ.append(QString::fromLatin1(r.name));
+  EXPECT_TRUE(differ.isEmpty()) << qPrintable(differ.join(QLatin1String(", ")));
+}
