@@ -17,6 +17,7 @@
 #include "kvnSiteEntityIfcOf.h"
 #include "kvnLoftedSplineEntity.h"
 #include "kvnSiteObjectShape.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -39,6 +40,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 
 class OdPropContext;
@@ -79,6 +81,13 @@ struct SCurbParameters : kvnSiteObjectShape
   static OdStringArray cornerTypeTexts();
   bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
 };
+
+// The curb's parameters in the filed order of version 5 on (older layouts:
+// see the reader): the width, the height, the corner max width and the side
+// are published; the corners' percents are plain numbers. The page keeps its
+// own keys.
+using kvnCurbParameter = kvnSiteParameter<SCurbParameters>;
+const std::array<kvnCurbParameter, 8>& kvnCurbParameters();
 
 class ThruSectionsAlgo;
 

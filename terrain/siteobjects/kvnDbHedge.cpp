@@ -168,9 +168,7 @@ void kvnDbHedge::BuildHedge()
 
 const QMap<QString, QVariant>& kvnDbHedge::getParametersDictionary() const
 {
-  parametersDictionary(QStringLiteral("Hedge"), {});
-  kvnPutParameters(m_parametersDictionary, m_params, kvnHedgeParameters());
-  return m_parametersDictionary;
+  return parametersDictionary(QStringLiteral("Hedge"), m_params, kvnHedgeParameters());
 }
 
 void kvnDbHedge::setParametersByDictionary(const QMap<QString, QVariant>& values)
