@@ -45,11 +45,13 @@ enum class kvnParamFiled
 };
 
 // What a row's value is: a length in drawing units (defaults and ranges in
-// metres), a plain number (a percentage), a choice shown as a combo, or a switch.
+// metres), a plain number (a percentage), an angle in radians, a choice shown
+// as a combo, or a switch.
 enum class kvnParamUnit
 {
   length,
   number,
+  angle,
   choice,
   flag
 };
@@ -66,9 +68,11 @@ struct kvnSiteParameter
   // The default (metres for a length); without one, the defaults keep the field.
   bool hasDefault = true;
   double byDefault = 0.0;
-  // An older record than since does not file the row and gives before.
+  // An older record than since does not file the row and gives before, or
+  // leaves the field as it was.
   int since = 0;
   double before = 0.0;
+  bool olderKeeps = false;
   // The page row (-1: not on the page), its label (marked for QObject::tr),
   // its key when not the name; an optional row is left off a page asked without them.
   int pageRow = -1;
@@ -98,6 +102,13 @@ struct kvnSiteParameter
     auto r = *this;
     r.since = v;
     r.before = older;
+    return r;
+  }
+  constexpr kvnSiteParameter sinceVersionKept(int v) const
+  {
+    auto r = *this;
+    r.since = v;
+    r.olderKeeps = true;
     return r;
   }
   constexpr kvnSiteParameter page(int row, const char* text) const
@@ -143,6 +154,13 @@ struct kvnSiteParameter
   {
     kvnSiteParameter r = length(name, field);
     r.unit = kvnParamUnit::number;
+    return r;
+  }
+  // An angle in radians filed as a Double, not converted between units.
+  static constexpr kvnSiteParameter angle(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::angle;
     return r;
   }
   // A choice filed as an Int16.
@@ -235,6 +253,8 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
   for (const kvnSiteParameter<Params>& r : table)
   {
     const bool filed = version >= r.since;
+    if (!filed && r.olderKeeps)
+      continue;
     switch (r.filed)
     {
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
@@ -271,8 +291,10 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
   {
     if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere || r.filed == kvnParamFiled::spare)
       continue;
-    if (r.real)
+    if (r.isLength())
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else if (r.real)
+      p.*r.real = r.byDefault;
     else if (r.flag)
       p.*r.flag = r.byDefault != 0.0;
     else
@@ -332,6 +354,8 @@ const char* kvnParameterPageType(const kvnSiteParameter<Params>& r)
     return "bool";
   if (r.choice)
     return "combo";
+  if (r.unit == kvnParamUnit::angle)
+    return "angle";
   return r.unit == kvnParamUnit::number || r.pageNumber ? "double" : "distance";
 }
 
@@ -384,6 +408,8 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
       p.*r.flag = kvnPageSwitchValue(value);
       taken = true;
     }
+    else if (r.unit == kvnParamUnit::angle)
+      taken = kvnReadDrawingAngle(db, value, p.*r.real);
     else if (r.unit == kvnParamUnit::number)
     {
       bool ok = false;
@@ -422,25 +448,20 @@ bool kvnParameterChoices(const OdString& prefix, const OdString& path, const Tab
   return false;
 }
 
-// The stored rows under the section, then the drawing's unit ("/DisplaysUnit").
+// The stored rows under the section of the settings.
 template <class Params, class Table>
-void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p, const Table& table)
+void kvnWriteParameterSettings(QSettings& settings, const QString& section, const Params& p, const Table& table)
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
   for (const kvnSiteParameter<Params>& r : table)
     if (r.stored)
       settings.setValue(section + QLatin1String(r.stored), r.value(p));
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
-// The stored rows into p (a choice or switch as it reads, a length only when
-// it is a finite number), then brought from the unit they were stored in.
+// The stored rows under the section into p: a choice or switch as it reads,
+// a number only when it is a finite one.
 template <class Params, class Table>
-void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
+void kvnReadParameterSettings(QSettings& settings, const QString& section, Params& p, const Table& table)
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
   for (const kvnSiteParameter<Params>& r : table)
   {
     if (!r.stored)
@@ -461,6 +482,25 @@ void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, cons
     if (ok && std::isfinite(v))
       p.*r.real = v;
   }
+}
+
+// The stored rows into the command settings, then the drawing's unit ("/DisplaysUnit").
+template <class Params, class Table>
+void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  kvnWriteParameterSettings(settings, section, p, table);
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+}
+
+// The stored rows from the command settings, then brought from the unit they were stored in.
+template <class Params, class Table>
+void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  kvnReadParameterSettings(settings, section, p, table);
   const int unit = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform convert;
   convert.initConvertFromStored(db, unit);
