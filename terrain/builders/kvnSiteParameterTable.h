@@ -10,6 +10,7 @@
 #include "CBillOfMaterials.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteStoredFields.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnTerrainPages.h"
 
@@ -458,18 +459,24 @@ void kvnWriteParameterSettings(QSettings& settings, const QString& section, cons
 }
 
 // The stored rows under the section into p: a choice or switch as it reads,
-// a number only when it is a finite one.
+// a number only when it is a finite one; a number or choice that does not
+// read as unread says.
 template <class Params, class Table>
-void kvnReadParameterSettings(QSettings& settings, const QString& section, Params& p, const Table& table)
+void kvnReadParameterSettings(QSettings& settings, const QString& section, Params& p, const Table& table,
+                              kvnUnreadStored unread = kvnUnreadStored::keepsField)
 {
+  const bool zero = unread == kvnUnreadStored::readsAsZero;
   for (const kvnSiteParameter<Params>& r : table)
   {
     if (!r.stored)
       continue;
     const QString key = section + QLatin1String(r.stored);
+    bool ok = false;
     if (r.choice)
     {
-      r.takeChoice(p, settings.value(key, int(p.*r.choice)));
+      const int v = settings.value(key, int(p.*r.choice)).toInt(&ok);
+      if (ok || zero || !r.unreadKeeps)
+        p.*r.choice = v;
       continue;
     }
     if (r.flag)
@@ -477,9 +484,8 @@ void kvnReadParameterSettings(QSettings& settings, const QString& section, Param
       p.*r.flag = settings.value(key, p.*r.flag).toBool();
       continue;
     }
-    bool ok = false;
     const double v = settings.value(key, p.*r.real).toDouble(&ok);
-    if (ok && std::isfinite(v))
+    if ((ok || zero) && std::isfinite(v))
       p.*r.real = v;
   }
 }
