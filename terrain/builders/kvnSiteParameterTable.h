@@ -39,6 +39,7 @@
 enum class kvnParamFiled
 {
   real,
+  int8,
   int16,
   boolean,
   elsewhere,
@@ -82,6 +83,8 @@ struct kvnSiteParameter
   bool pageOptional = false;
   // A length the page shows as a plain number.
   bool pageNumber = false;
+  // A length the kind derives from others: not converted between units.
+  bool derivedLength = false;
   // A choice given as no number keeps its field (else it reads as 0).
   bool unreadKeeps = false;
   // A choice's text and back, and its texts in the palette's order.
@@ -122,6 +125,7 @@ struct kvnSiteParameter
   // The record files the field in a place of its own, not at the row.
   constexpr kvnSiteParameter filedByRecord() const { auto r = *this; r.filed = kvnParamFiled::elsewhere; return r; }
   constexpr kvnSiteParameter pageAs(const char* key) const { auto r = *this; r.pageKey = key; return r; }
+  constexpr kvnSiteParameter derivedByKind() const { auto r = *this; r.derivedLength = true; return r; }
   constexpr kvnSiteParameter pageShowsNumber() const { auto r = *this; r.pageNumber = true; return r; }
   constexpr kvnSiteParameter keptWhenUnread() const { auto r = *this; r.unreadKeeps = true; return r; }
   constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
@@ -164,6 +168,13 @@ struct kvnSiteParameter
     r.unit = kvnParamUnit::angle;
     return r;
   }
+  // A choice filed as an Int8.
+  static constexpr kvnSiteParameter choice8(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::int8;
+    return r;
+  }
   // A choice filed as an Int16.
   static constexpr kvnSiteParameter choice16(const char* name, OdInt32 Params::*field)
   {
@@ -199,7 +210,7 @@ struct kvnSiteParameter
     return r;
   }
 
-  bool isLength() const { return real && unit == kvnParamUnit::length; }
+  bool isLength() const { return real && unit == kvnParamUnit::length && !derivedLength; }
   const char* pageName() const { return pageKey ? pageKey : name; }
   QVariant value(const Params& p) const
   {
@@ -231,6 +242,7 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     switch (r.filed)
     {
     case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
+    case kvnParamFiled::int8: filer->wrInt8(OdInt8(p.*r.choice)); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::elsewhere: other(r); break;
@@ -259,6 +271,7 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     switch (r.filed)
     {
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
+    case kvnParamFiled::int8: p.*r.choice = filed ? filer->rdInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
     case kvnParamFiled::spare:
@@ -292,7 +305,7 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
   {
     if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere || r.filed == kvnParamFiled::spare)
       continue;
-    if (r.isLength())
+    if (r.real && r.unit == kvnParamUnit::length)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
     else if (r.real)
       p.*r.real = r.byDefault;
