@@ -2,10 +2,11 @@
 #define KVN_SITE_PARAMETER_TABLE_H
 
 // A site kind's parameters declared once: one row per parameter, in the order
-// the record files them, giving its name (the dictionary's and the page's
-// key), how it is filed, what it measures, its default, the record version
-// that added it, its page row, its settings key and its range. The filing,
-// the dictionary, the page, the settings and the ranges are made from it.
+// the record files them, giving its name (the dictionary's key, and the
+// page's unless it has one of its own), how it is filed, what it measures, its
+// default, the record version that added it, its page row, its settings key
+// and its range. The filing, the dictionary, the page, the settings and the
+// ranges are made from it.
 // Beside it, the named rows of a kind's bill of materials.
 #include "CBillOfMaterials.h"
 #include "kvnFieldEntityUnitTransform.h"
