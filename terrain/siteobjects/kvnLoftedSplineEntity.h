@@ -196,7 +196,8 @@ protected:
                                         kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false,
                                         false, 0.0, 0.0, 50, 80.0))
           throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
-        bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
+        static const kvnSiteBomRow rows[] = {{QT_TRANSLATE_NOOP("QObject", "Length on terrain"), kBomLength}};
+        kvnAddBomRows(bom, rows, {path.length()});
       },
       why);
     if (!built)
