@@ -2,6 +2,8 @@
 
 #include "OdDbObject.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace {
@@ -80,4 +82,41 @@ std::vector<kvnFiledField> kvnRecordFields(const OdDbObject* object, OdDbDatabas
 QString kvnFieldText(const kvnFiledField& field)
 {
   return QString::fromLatin1(OdDbTaggedFiler::kindName(field.kind)) + QLatin1Char(' ') + field.value;
+}
+
+QString kvnFiledTexts(const OdDbObject* object, OdDbDatabase* db, OdUInt64 from, int count)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
+  object->dwgOutFields(filer);
+  QStringList texts;
+  for (const kvnFiledField& f : kvnFiledFields(*filer, from))
+    if (texts.size() < count)
+      texts.append(kvnFieldText(f));
+  return texts.join(QLatin1Char('\n'));
+}
+
+std::string kvnFieldLines(const char* const* fields, std::size_t count)
+{
+  QStringList texts;
+  for (std::size_t i = 0; i < count; ++i)
+    texts.append(QString::fromLatin1(fields[i]));
+  return texts.join(QLatin1Char('\n')).toStdString();
+}
+
+QString kvnReadBackFault(const OdDbObject* object, OdDbObject* fresh, OdDbDatabase* db)
+{
+  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
+  object->dwgOutFields(filer);
+  const OdUInt64 end = filer->tell();
+  filer->rewind();
+  const OdResult read = fresh->dwgInFields(filer);
+  if (read != eOk)
+    return QStringLiteral("the read failed (%1)").arg(int(read));
+  if (filer->tell() != end)
+    return QStringLiteral("the read took %1 of %2 bytes").arg(filer->tell()).arg(end);
+  OdSmartPtr<OdDbTaggedFiler> again = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
+  fresh->dwgOutFields(again);
+  if (again->length() != filer->length() || std::memcmp(again->data(), filer->data(), size_t(filer->length())) != 0)
+    return QStringLiteral("written back as other bytes (%1 then %2)").arg(filer->length()).arg(again->length());
+  return QString();
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 struct kvnFiledField
@@ -23,5 +25,17 @@ std::vector<kvnFiledField> kvnRecordFields(const OdDbObject* object, OdDbDatabas
                                            OdDb::FilerType type = OdDb::kFileFiler);
 // "Int32 5" and the like, for messages.
 QString kvnFieldText(const kvnFiledField& field);
+// The texts of the first count fields the object writes from the byte offset on, one a line.
+QString kvnFiledTexts(const OdDbObject* object, OdDbDatabase* db, OdUInt64 from, int count);
+// A fixture's field texts one a line, as kvnFiledTexts gives them.
+std::string kvnFieldLines(const char* const* fields, std::size_t count);
+template <std::size_t N>
+std::string kvnFieldLines(const char* const (&fields)[N])
+{
+  return kvnFieldLines(fields, N);
+}
+// The object's record read into fresh and written again: empty when the read
+// took the whole record, succeeded and gave back the same bytes, else what went wrong.
+QString kvnReadBackFault(const OdDbObject* object, OdDbObject* fresh, OdDbDatabase* db);
 
 #endif

@@ -2,14 +2,16 @@
 #define KVN_SITE_PARAMETER_TABLE_H
 
 // A site kind's parameters declared once: one row per parameter, in the order
-// the record files them, giving its name (the dictionary's and the page's
-// key), how it is filed, what it measures, its default, the record version
-// that added it, its page row, its settings key and its range. The filing,
-// the dictionary, the page, the settings and the ranges are made from it.
+// the record files them, giving its name (the dictionary's key, and the
+// page's unless it has one of its own), how it is filed, what it measures, its
+// default, the record version that added it, its page row, its settings key
+// and its range. The filing, the dictionary, the page, the settings and the
+// ranges are made from it.
 // Beside it, the named rows of a kind's bill of materials.
 #include "CBillOfMaterials.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteStoredFields.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnTerrainPages.h"
 
@@ -30,23 +32,29 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // How a row is filed; "elsewhere" marks the place where the record files
-// fields that are not parameters.
+// fields that are not parameters, "spare" a Double filed as 0 and not read.
 enum class kvnParamFiled
 {
   real,
+  int8,
   int16,
   boolean,
-  elsewhere
+  elsewhere,
+  spare
 };
 
 // What a row's value is: a length in drawing units (defaults and ranges in
-// metres), a choice shown as a combo, or a switch.
+// metres), a plain number (a percentage), an angle in radians, a choice shown
+// as a combo, or a switch.
 enum class kvnParamUnit
 {
   length,
+  number,
+  angle,
   choice,
   flag
 };
@@ -63,14 +71,23 @@ struct kvnSiteParameter
   // The default (metres for a length); without one, the defaults keep the field.
   bool hasDefault = true;
   double byDefault = 0.0;
-  // An older record than since does not file the row and gives before.
+  // An older record than since does not file the row and gives before, or
+  // leaves the field as it was.
   int since = 0;
   double before = 0.0;
-  // The page row (-1: not on the page), its label (marked for QObject::tr);
-  // an optional row is left off a page asked without them.
+  bool olderKeeps = false;
+  // The page row (-1: not on the page), its label (marked for QObject::tr),
+  // its key when not the name; an optional row is left off a page asked without them.
   int pageRow = -1;
   const char* label = nullptr;
+  const char* pageKey = nullptr;
   bool pageOptional = false;
+  // A length the page shows as a plain number.
+  bool pageNumber = false;
+  // A length the kind derives from others: not converted between units.
+  bool derivedLength = false;
+  // A choice given as no number keeps its field (else it reads as 0).
+  bool unreadKeeps = false;
   // A choice's text and back, and its texts in the palette's order.
   OdString (*choiceText)(int) = nullptr;
   int (*choiceOf)(const OdString&) = nullptr;
@@ -92,6 +109,13 @@ struct kvnSiteParameter
     r.before = older;
     return r;
   }
+  constexpr kvnSiteParameter sinceVersionKept(int v) const
+  {
+    auto r = *this;
+    r.since = v;
+    r.olderKeeps = true;
+    return r;
+  }
   constexpr kvnSiteParameter page(int row, const char* text) const
   {
     auto r = *this;
@@ -99,6 +123,12 @@ struct kvnSiteParameter
     r.label = text;
     return r;
   }
+  // The record files the field in a place of its own, not at the row.
+  constexpr kvnSiteParameter filedByRecord() const { auto r = *this; r.filed = kvnParamFiled::elsewhere; return r; }
+  constexpr kvnSiteParameter pageAs(const char* key) const { auto r = *this; r.pageKey = key; return r; }
+  constexpr kvnSiteParameter derivedByKind() const { auto r = *this; r.derivedLength = true; return r; }
+  constexpr kvnSiteParameter pageShowsNumber() const { auto r = *this; r.pageNumber = true; return r; }
+  constexpr kvnSiteParameter keptWhenUnread() const { auto r = *this; r.unreadKeeps = true; return r; }
   constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
   constexpr kvnSiteParameter publish() const { auto r = *this; r.published = true; return r; }
   constexpr kvnSiteParameter store(const char* key) const { auto r = *this; r.stored = key; return r; }
@@ -123,6 +153,27 @@ struct kvnSiteParameter
     kvnSiteParameter r;
     r.name = name;
     r.real = field;
+    return r;
+  }
+  // A plain number filed as a Double, not converted between units.
+  static constexpr kvnSiteParameter number(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::number;
+    return r;
+  }
+  // An angle in radians filed as a Double, not converted between units.
+  static constexpr kvnSiteParameter angle(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::angle;
+    return r;
+  }
+  // A choice filed as an Int8.
+  static constexpr kvnSiteParameter choice8(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::int8;
     return r;
   }
   // A choice filed as an Int16.
@@ -151,13 +202,35 @@ struct kvnSiteParameter
     r.filed = kvnParamFiled::elsewhere;
     return r;
   }
+  static constexpr kvnSiteParameter spare(const char* name)
+  {
+    kvnSiteParameter r;
+    r.name = name;
+    r.filed = kvnParamFiled::spare;
+    r.hasDefault = false;
+    return r;
+  }
 
-  bool isLength() const { return real && unit == kvnParamUnit::length; }
+  bool isLength() const { return real && unit == kvnParamUnit::length && !derivedLength; }
+  const char* pageName() const { return pageKey ? pageKey : name; }
   QVariant value(const Params& p) const
   {
     if (flag)
       return QVariant(p.*flag);
-    return real ? QVariant(p.*real) : QVariant(int(p.*choice));
+    if (choice)
+      return QVariant(int(p.*choice));
+    return real ? QVariant(p.*real) : QVariant();
+  }
+  // A choice's value as v gives it: false, the field kept, when the row keeps
+  // unread choices and v is no number.
+  bool takeChoice(Params& p, const QVariant& v) const
+  {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok && unreadKeeps)
+      return false;
+    p.*choice = n;
+    return true;
   }
 };
 
@@ -170,9 +243,11 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     switch (r.filed)
     {
     case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
+    case kvnParamFiled::int8: filer->wrInt8(OdInt8(p.*r.choice)); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::elsewhere: other(r); break;
+    case kvnParamFiled::spare: filer->wrDouble(0.0); break;
     }
 }
 
@@ -184,19 +259,35 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
 }
 
 // The rows a record of the version files, read in their order; the others
-// take the value an older record gives.
+// take the value an older record gives. other() reads what the record keeps
+// elsewhere at its row; when it returns a bool, false ends the read there.
 template <class Params, class Table, class Other>
 void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table& table, Other other)
 {
   for (const kvnSiteParameter<Params>& r : table)
   {
     const bool filed = version >= r.since;
+    if (!filed && r.olderKeeps)
+      continue;
     switch (r.filed)
     {
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
+    case kvnParamFiled::int8: p.*r.choice = filed ? filer->rdInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
-    case kvnParamFiled::elsewhere: other(r); break;
+    case kvnParamFiled::spare:
+      if (filed)
+        filer->rdDouble();
+      break;
+    case kvnParamFiled::elsewhere:
+      if constexpr (std::is_same<decltype(other(r)), bool>::value)
+      {
+        if (!other(r))
+          return;
+      }
+      else
+        other(r);
+      break;
     }
   }
 }
@@ -213,10 +304,12 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
 {
   for (const kvnSiteParameter<Params>& r : table)
   {
-    if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere)
+    if (!r.hasDefault || r.filed == kvnParamFiled::elsewhere || r.filed == kvnParamFiled::spare)
       continue;
-    if (r.real)
+    if (r.real && r.unit == kvnParamUnit::length)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else if (r.real)
+      p.*r.real = r.byDefault;
     else if (r.flag)
       p.*r.flag = r.byDefault != 0.0;
     else
@@ -247,7 +340,7 @@ void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, con
     if (it == dictionary.constEnd())
       continue;
     if (r.choice)
-      p.*r.choice = it->toInt();
+      r.takeChoice(p, *it);
     else if (r.flag)
       kvnTakeDictionaryFlag(dictionary, r.name, p.*r.flag);
     else
@@ -267,8 +360,31 @@ std::vector<const kvnSiteParameter<Params>*> kvnPageRows(const Table& table)
   return rows;
 }
 
-// The page rows into the category: lengths as distances, choices as combos,
-// switches as bools.
+// A row's page type: lengths as distances, numbers as doubles, choices as
+// combos, switches as bools; and its value there.
+template <class Params>
+const char* kvnParameterPageType(const kvnSiteParameter<Params>& r)
+{
+  if (r.flag)
+    return "bool";
+  if (r.choice)
+    return "combo";
+  if (r.unit == kvnParamUnit::angle)
+    return "angle";
+  return r.unit == kvnParamUnit::number || r.pageNumber ? "double" : "distance";
+}
+
+template <class Params>
+OdVariant kvnParameterPageValue(const kvnSiteParameter<Params>& r, const Params& p)
+{
+  if (r.flag)
+    return OdVariant(p.*r.flag);
+  if (r.choice)
+    return OdVariant(r.choiceText(int(p.*r.choice)));
+  return OdVariant(p.*r.real);
+}
+
+// The page rows into the category, each keyed by its page name.
 template <class Params, class Table>
 void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table& table, bool withoutOptional)
 {
@@ -276,30 +392,18 @@ void kvnWriteParameterPage(OdPropContext& category, const Params& p, const Table
   {
     if (withoutOptional && r->pageOptional)
       continue;
-    OdString type = OD_T("distance");
-    OdVariant value;
-    if (r->flag)
-    {
-      type = OD_T("bool");
-      value = OdVariant(p.*r->flag);
-    }
-    else if (r->choice)
-    {
-      type = OD_T("combo");
-      value = OdVariant(r->choiceText(int(p.*r->choice)));
-    }
-    else
-      value = OdVariant(p.*r->real);
-    OdPropContext row = category.addProperty(OdString::fromQString(QLatin1String(r->name)),
-                                             OdPropContext::valueToString(category.source(), value, type), type);
+    const OdString type = OdString::fromQString(QLatin1String(kvnParameterPageType(*r)));
+    OdPropContext row = category.addProperty(
+      OdString::fromQString(QLatin1String(r->pageName())),
+      OdPropContext::valueToString(category.source(), kvnParameterPageValue(*r, p), type), type);
     row.setVisibleName(OdString::fromQString(QObject::tr(r->label)));
   }
 }
 
 // The page row of the path prefix + name: a choice from its text, a switch
-// as the page gives it, a length read in the drawing's unit. Null when no row has the path; taken tells
-// whether the value was read (a length the formatter cannot read leaves the
-// field).
+// as the page gives it, a length read in the drawing's unit, a number as
+// typed. Null when no row has the path; taken tells whether the value was
+// read (a length or number that does not read leaves the field).
 template <class Params, class Table>
 const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdString& prefix, const OdString& path,
                                                      const OdString& value, Params& p, const Table& table,
@@ -307,7 +411,7 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
 {
   for (const kvnSiteParameter<Params>& r : table)
   {
-    if (r.pageRow < 0 || path != prefix + OdString::fromQString(QLatin1String(r.name)))
+    if (r.pageRow < 0 || path != prefix + OdString::fromQString(QLatin1String(r.pageName())))
       continue;
     if (r.choice)
     {
@@ -319,10 +423,30 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
       p.*r.flag = kvnPageSwitchValue(value);
       taken = true;
     }
+    else if (r.unit == kvnParamUnit::angle)
+      taken = kvnReadDrawingAngle(db, value, p.*r.real);
+    else if (r.unit == kvnParamUnit::number)
+    {
+      bool ok = false;
+      const double v = value.toQString().trimmed().toDouble(&ok);
+      taken = ok && std::isfinite(v);
+      if (taken)
+        p.*r.real = v;
+    }
     else
       taken = kvnReadDrawingLength(db, value, p.*r.real);
     return &r;
   }
+  return nullptr;
+}
+
+// The page row of the name (its page key), null when none.
+template <class Params, class Table>
+const kvnSiteParameter<Params>* kvnPageParameter(const Table& table, const QString& name)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.pageRow >= 0 && name == QLatin1String(r.pageName()))
+      return &r;
   return nullptr;
 }
 
@@ -331,7 +455,7 @@ template <class Params, class Table>
 bool kvnParameterChoices(const OdString& prefix, const OdString& path, const Table& table, OdStringArray& values)
 {
   for (const kvnSiteParameter<Params>& r : table)
-    if (r.choices && path == prefix + OdString::fromQString(QLatin1String(r.name)))
+    if (r.choices && path == prefix + OdString::fromQString(QLatin1String(r.pageName())))
     {
       values = r.choices();
       return true;
@@ -339,33 +463,34 @@ bool kvnParameterChoices(const OdString& prefix, const OdString& path, const Tab
   return false;
 }
 
-// The stored rows under the section, then the drawing's unit ("/DisplaysUnit").
+// The stored rows under the section of the settings.
 template <class Params, class Table>
-void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p, const Table& table)
+void kvnWriteParameterSettings(QSettings& settings, const QString& section, const Params& p, const Table& table)
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
   for (const kvnSiteParameter<Params>& r : table)
     if (r.stored)
       settings.setValue(section + QLatin1String(r.stored), r.value(p));
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
-// The stored rows into p (a choice or switch as it reads, a length only when
-// it is a finite number), then brought from the unit they were stored in.
+// The stored rows under the section into p: a choice or switch as it reads,
+// a number only when it is a finite one; a number or choice that does not
+// read as unread says.
 template <class Params, class Table>
-void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
+void kvnReadParameterSettings(QSettings& settings, const QString& section, Params& p, const Table& table,
+                              kvnUnreadStored unread = kvnUnreadStored::keepsField)
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
+  const bool zero = unread == kvnUnreadStored::readsAsZero;
   for (const kvnSiteParameter<Params>& r : table)
   {
     if (!r.stored)
       continue;
     const QString key = section + QLatin1String(r.stored);
+    bool ok = false;
     if (r.choice)
     {
-      p.*r.choice = settings.value(key, int(p.*r.choice)).toInt();
+      const int v = settings.value(key, int(p.*r.choice)).toInt(&ok);
+      if (ok || zero || !r.unreadKeeps)
+        p.*r.choice = v;
       continue;
     }
     if (r.flag)
@@ -373,11 +498,29 @@ void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, cons
       p.*r.flag = settings.value(key, p.*r.flag).toBool();
       continue;
     }
-    bool ok = false;
     const double v = settings.value(key, p.*r.real).toDouble(&ok);
-    if (ok && std::isfinite(v))
+    if ((ok || zero) && std::isfinite(v))
       p.*r.real = v;
   }
+}
+
+// The stored rows into the command settings, then the drawing's unit ("/DisplaysUnit").
+template <class Params, class Table>
+void kvnSaveParameters(OdDbDatabase* db, const QString& section, const Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  kvnWriteParameterSettings(settings, section, p, table);
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+}
+
+// The stored rows from the command settings, then brought from the unit they were stored in.
+template <class Params, class Table>
+void kvnLoadParameters(OdDbDatabase* db, const QString& section, Params& p, const Table& table)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  kvnReadParameterSettings(settings, section, p, table);
   const int unit = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform convert;
   convert.initConvertFromStored(db, unit);

@@ -9,9 +9,13 @@
 #include "OdDb.h"
 #include "OdSmartPtr.h"
 
+#include <array>
+
 class OdDbDatabase;
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;
 class kvnFieldEntityUnitTransform;
+template <class Params>
+struct kvnSiteParameter;
 
 enum Roof_Types
 {
@@ -53,5 +57,13 @@ struct SBuildingParameters
   // Each length through the transform's distance factor.
   void convertUnits(kvnFieldEntityUnitTransform& transform);
 };
+
+// The parameters in their filed order (kvnSiteParameterTable.h), the roof
+// and wall types (Int8s) filed by the building at their rows; the constraint,
+// the floor and the wall type from version 5 on (an older record leaves them).
+// The lengths and the slope are published and stored with the constraint and
+// the floor.
+using kvnBuildingParameter = kvnSiteParameter<SBuildingParameters>;
+const std::array<kvnBuildingParameter, 14>& kvnBuildingParameters();
 
 #endif

@@ -14,7 +14,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
-#include "kvnSiteStoredFields.h"
+#include "kvnSiteParameterTable.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
@@ -33,21 +33,6 @@ namespace {
 
 QString key(const char* suffix) { return kvnDbBuilding::getIniSectionName() + QString::fromLatin1(suffix); }
 
-const kvnStoredField<SBuildingParameters> kStored[] = {
-  {"/Elevation", &SBuildingParameters::Elevation, nullptr, nullptr},
-  {"/WallTickness", &SBuildingParameters::WallTickness, nullptr, nullptr},
-  {"/UnderGround", &SBuildingParameters::UnderGround, nullptr, nullptr},
-  {"/HorizontalOffset", &SBuildingParameters::HorizontalOffset, nullptr, nullptr},
-  {"/RoofHeight", &SBuildingParameters::RoofHeight, nullptr, nullptr},
-  {"/RoofOverhang", &SBuildingParameters::RoofOverhang, nullptr, nullptr},
-  {"/RoofSlopes", &SBuildingParameters::RoofSlopes, nullptr, nullptr},
-  {"/RoofTickness", &SBuildingParameters::RoofTickness, nullptr, nullptr},
-  {"/PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder, nullptr, nullptr},
-  {"/PlaneBordertickness", &SBuildingParameters::PlaneBordertickness, nullptr, nullptr},
-  {"/IsConstraint", nullptr, nullptr, &SBuildingParameters::IsConstraint},
-  {"/CreateFloor", nullptr, nullptr, &SBuildingParameters::CreateFloor},
-};
-
 QSettings* settingsOf()
 {
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
@@ -61,7 +46,7 @@ void kvnBuildBuildingCommand::saveBuildingParamsToSettings(const SBuildingParame
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  kvnWriteStoredFields(*settings, kvnDbBuilding::getIniSectionName(), params, kStored);
+  kvnWriteParameterSettings(*settings, kvnDbBuilding::getIniSectionName(), params, kvnBuildingParameters());
   settings->setValue(key("/RoofType"), int(params.RoofType));
   settings->setValue(key("/WallType"), int(params.WallType));
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
@@ -73,7 +58,7 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  kvnLoadStoredFields(*settings, kvnDbBuilding::getIniSectionName(), params, kStored);
+  kvnReadParameterSettings(*settings, kvnDbBuilding::getIniSectionName(), params, kvnBuildingParameters());
   const int roof = settings->value(key("/RoofType"), int(params.RoofType)).toInt();
   params.RoofType = roof == Plane ? Plane : Pitches;
   const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();

@@ -9,6 +9,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnTerrainPages.h"
 
 #include "OdDbDatabase.h"
@@ -454,28 +455,11 @@ void kvnDbBuilding::clearPatioEntitiesList()
 
 // ---- parameters dictionary
 
-namespace {
-
-const kvnDictionaryLength<SBuildingParameters> kDictionaryDoubles[] = {
-  {"Elevation", &SBuildingParameters::Elevation},
-  {"RoofHeight", &SBuildingParameters::RoofHeight},
-  {"RoofTickness", &SBuildingParameters::RoofTickness},
-  {"WallTickness", &SBuildingParameters::WallTickness},
-  {"AboveGround", &SBuildingParameters::UnderGround},
-  {"HorizontalOffset", &SBuildingParameters::HorizontalOffset},
-  {"RoofOverhang", &SBuildingParameters::RoofOverhang},
-  {"RoofSlopes", &SBuildingParameters::RoofSlopes},
-  {"PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder},
-  {"PlaneBordertickness", &SBuildingParameters::PlaneBordertickness},
-};
-
-} // namespace
-
 const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
 {
   assertReadEnabled();
   kvnFillDictionary(m_parametersCache, "Building", {{"RoofType", int(m_params.RoofType)}});
-  kvnPutDictionaryLengths(m_parametersCache, m_params, kDictionaryDoubles);
+  kvnPutParameters(m_parametersCache, m_params, kvnBuildingParameters());
   return m_parametersCache;
 }
 
@@ -484,7 +468,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   assertWriteEnabled();
   if (values.contains(QStringLiteral("RoofType")))
     m_params.RoofType = values.value(QStringLiteral("RoofType")).toInt() == Plane ? Plane : Pitches;
-  kvnTakeDictionaryDistances(values, m_params, kDictionaryDoubles);
+  kvnTakeParameters(values, m_params, kvnBuildingParameters());
   const SBuildingParameters stored = m_params;
   setParams(stored, false);
 }

@@ -61,11 +61,20 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include "kvnSiteParameterTable.h"
+
 #include <cmath>
 #include <exception>
 #include <vector>
 
 namespace {
+
+// The bill's rows, names marked for QObject::tr.
+const kvnSiteBomRow kBomRows[] = {
+  {QT_TRANSLATE_NOOP("QObject", "Foot print area"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Roof area"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Perimeter"), kBomLength},
+};
 
 // The outline polygons' chord deviation in metres and the angle (5 degrees)
 // at which their chords are kept; the outline is approximated at metre size.
@@ -874,9 +883,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
       m_pillarTextures = result.pillar;
       m_bom.clearRows();
       m_bom.assignId(pDb);
-      m_bom.addRow(kvnTerrainTr(QObject::tr("Foot print area")), 2, result.footprintArea);
-      m_bom.addRow(kvnTerrainTr(QObject::tr("Roof area")), 2, result.roofArea);
-      m_bom.addRow(kvnTerrainTr(QObject::tr("Perimeter")), 3, result.perimeter);
+      kvnAddBomRows(m_bom, kBomRows, {result.footprintArea, result.roofArea, result.perimeter});
       m_lastBuildError.clear();
       refreshPaletteIfSelected();
       m_meshManager.setOdCadProperty(this);

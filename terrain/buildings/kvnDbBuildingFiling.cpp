@@ -22,8 +22,10 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "kvnSiteParameterTable.h"
 
 #include <cmath>
+#include <cstring>
 
 struct kvnDbBuilding::Record
 {
@@ -50,6 +52,9 @@ bool fits(OdDbDwgFiler* filer, OdUInt64 count, OdUInt64 bytesEach)
   return count * bytesEach <= filer->bytesLeft();
 }
 
+// The roof type's row (else the wall type's) of the two the building files.
+bool isRoofType(const kvnBuildingParameter& r) { return std::strcmp(r.name, "RoofType") == 0; }
+
 } // namespace
 
 void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
@@ -57,14 +62,10 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  filer->wrInt8(OdInt8(m_params.RoofType));
-  for (double value : {m_params.Elevation, m_params.UnderGround, m_params.HorizontalOffset, m_params.RoofHeight,
-                       m_params.WallTickness, m_params.RoofOverhang, m_params.RoofSlopes, m_params.RoofTickness,
-                       m_params.PlaneHeightBorder, m_params.PlaneBordertickness})
-    filer->wrDouble(value);
-  filer->wrBool(m_params.IsConstraint);
-  filer->wrBool(m_params.CreateFloor);
-  filer->wrInt8(OdInt8(m_params.WallType));
+  // The roof type first, the wall type last.
+  kvnWriteParameters(filer, m_params, kvnBuildingParameters(), [&](const kvnBuildingParameter& r) {
+    filer->wrInt8(OdInt8(isRoofType(r) ? int(m_params.RoofType) : int(m_params.WallType)));
+  });
   filer->wrInt16(OdInt16(m_params.PillarFlags.size()));
   for (bool flag : m_params.PillarFlags)
     filer->wrDouble(flag ? 1.0 : 0.0);
@@ -91,19 +92,20 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& r) const
 {
   r.params = m_params;
-  const OdInt8 roofType = filer->rdInt8();
-  r.params.RoofType = roofType == Plane ? Plane : Pitches;
-  for (double* value : {&r.params.Elevation, &r.params.UnderGround, &r.params.HorizontalOffset, &r.params.RoofHeight,
-                        &r.params.WallTickness, &r.params.RoofOverhang, &r.params.RoofSlopes, &r.params.RoofTickness,
-                        &r.params.PlaneHeightBorder, &r.params.PlaneBordertickness})
-    *value = filer->rdDouble();
+  // The roof type first; the wall type last, from version 5 on.
+  kvnReadParameters(filer, version, r.params, kvnBuildingParameters(), [&](const kvnBuildingParameter& row) {
+    if (isRoofType(row))
+      r.params.RoofType = filer->rdInt8() == Plane ? Plane : Pitches;
+    else if (version >= 5)
+    {
+      const OdInt8 wallType = filer->rdInt8();
+      r.params.WallType = wallType == WALL_TYPE_NONE
+                            ? WALL_TYPE_NONE
+                            : (wallType == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
+    }
+  });
   if (version >= 5)
   {
-    r.params.IsConstraint = filer->rdBool();
-    r.params.CreateFloor = filer->rdBool();
-    const OdInt8 wallType = filer->rdInt8();
-    r.params.WallType = wallType == WALL_TYPE_NONE ? WALL_TYPE_NONE
-                                                   : (wallType == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
     const OdInt16 flags = filer->rdInt16();
     if (flags < 0 || !fits(filer, OdUInt64(flags), 8))
       return eInvalidInput;

@@ -1,5 +1,8 @@
 #include "kvnDbAreaFill.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteParameterTable.h"
+
+#include <array>
 
 #include "CObjectsLegendManager.h"
 #include "IkvnDrawingIdentity.h"
@@ -355,57 +358,70 @@ bool kvnDbAreaFill::duplicateOwnedObjects()
   return duplicateFillPlacements(m_filed.placements);
 }
 
+// ---- Parameters
+
+namespace {
+
+using Row = kvnSiteParameter<AreaFillParameters>;
+
+// The parameters in their filed order, the version word (with the total of
+// elements) among them; the areas, the counts per area and the adapted
+// distances are derived by the fill. All but the total are published.
+const std::array<Row, 15>& parameters()
+{
+  using P = AreaFillParameters;
+  static const std::array<Row, 15> table = {
+    Row::choice8("PositionType", &P::PositionType).publish(),
+    Row::length("RowDistance", &P::RowDistance).publish(),
+    Row::length("ElementsDistance", &P::ElementsDistance).publish(),
+    Row::angle("RowAngle", &P::RowAngle).publish(),
+    Row::length("VoidBorder", &P::VoidBorder).publish(),
+    Row::length("OffsetX", &P::OffsetX).publish(),
+    Row::length("OffsetY", &P::OffsetY).publish(),
+    Row::number("CoveredPartPercent", &P::CoveredPartPercent).publish(),
+    Row::number("TotalArea", &P::TotalArea).publish(),
+    Row::number("CoveredArea", &P::CoveredArea).publish(),
+    Row::number("AreaXElement", &P::AreaXElement).publish(),
+    Row::number("ElementsXArea", &P::ElementsXArea).publish(),
+    Row::elsewhere("VersionWord"),
+    Row::length("RowDistanceAdapted", &P::RowDistanceAdapted).derivedByKind().publish(),
+    Row::length("ElementsDistanceAdapted", &P::ElementsDistanceAdapted).derivedByKind().publish(),
+  };
+  return table;
+}
+
+} // namespace
+
 // ---- Parameters dictionary
 
 const QMap<QString, QVariant>& kvnDbAreaFill::getParametersDictionary() const
 {
   assertReadEnabled();
   const AreaFillParameters& p = m_filed.params;
-  return kvnFillDictionary(m_parametersCache, "AreaFill",
-                           {
-                             {"PositionType", int(p.PositionType)},
-                             {"RowDistance", p.RowDistance},
-                             {"ElementsDistance", p.ElementsDistance},
-                             {"RowAngle", p.RowAngle},
-                             {"VoidBorder", p.VoidBorder},
-                             {"OffsetX", p.OffsetX},
-                             {"OffsetY", p.OffsetY},
-                             {"CoveredPartPercent", p.CoveredPartPercent},
-                             {"TotalArea", p.TotalArea},
-                             {"CoveredArea", p.CoveredArea},
-                             {"RowDistanceAdapted", p.RowDistanceAdapted},
-                             {"ElementsDistanceAdapted", p.ElementsDistanceAdapted},
-                             {"AreaXElement", p.AreaXElement},
-                             {"ElementsXArea", p.ElementsXArea},
-                             {"TotalElements", int(p.TotalElements)},
-                             {"Elements", fillItemsToElements(m_filed.items, database())},
-                           });
+  kvnFillDictionary(m_parametersCache, "AreaFill",
+                    {
+                      {"TotalElements", int(p.TotalElements)},
+                      {"Elements", fillItemsToElements(m_filed.items, database())},
+                    });
+  kvnPutParameters(m_parametersCache, p, parameters());
+  return m_parametersCache;
 }
 
 void kvnDbAreaFill::setParametersByDictionary(const QMap<QString, QVariant>& d)
 {
   assertWriteEnabled();
   AreaFillParameters& p = m_filed.params;
-  const auto take = [&d](const char* key, double& field) {
-    const auto it = d.constFind(QLatin1String(key));
-    if (it != d.constEnd())
-      field = it->toDouble();
-  };
-  if (d.contains(QStringLiteral("PositionType")))
-    p.PositionType = d.value(QStringLiteral("PositionType")).toInt();
-  take("RowDistance", p.RowDistance);
-  take("ElementsDistance", p.ElementsDistance);
-  take("RowAngle", p.RowAngle);
-  take("VoidBorder", p.VoidBorder);
-  take("OffsetX", p.OffsetX);
-  take("OffsetY", p.OffsetY);
-  take("CoveredPartPercent", p.CoveredPartPercent);
-  take("TotalArea", p.TotalArea);
-  take("CoveredArea", p.CoveredArea);
-  take("RowDistanceAdapted", p.RowDistanceAdapted);
-  take("ElementsDistanceAdapted", p.ElementsDistanceAdapted);
-  take("AreaXElement", p.AreaXElement);
-  take("ElementsXArea", p.ElementsXArea);
+  // Each published value as the dictionary's number reads.
+  for (const Row& r : parameters())
+  {
+    const auto it = d.constFind(QLatin1String(r.name));
+    if (!r.published || it == d.constEnd())
+      continue;
+    if (r.choice)
+      p.*r.choice = it->toInt();
+    else
+      p.*r.real = it->toDouble();
+  }
   if (d.contains(QStringLiteral("TotalElements")))
     p.TotalElements = truncatedCount(d.value(QStringLiteral("TotalElements")).toDouble());
   if (d.contains(QStringLiteral("Elements")))
@@ -439,14 +455,10 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
   kvnTerrainXSplineParent::dwgOutFields(filer);
   const Filed& f = m_filed;
   const AreaFillParameters& p = f.params;
-  filer->wrInt8(OdInt8(p.PositionType));
-  for (double v : {p.RowDistance, p.ElementsDistance, p.RowAngle, p.VoidBorder, p.OffsetX, p.OffsetY,
-                   p.CoveredPartPercent, p.TotalArea, p.CoveredArea, p.AreaXElement, p.ElementsXArea})
-    filer->wrDouble(v);
   const bool wide = !fillCountsFitNarrow(f.items.size(), f.placements.size(), f.placedCounts);
-  writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, p.TotalElements);
-  filer->wrDouble(p.RowDistanceAdapted);
-  filer->wrDouble(p.ElementsDistanceAdapted);
+  kvnWriteParameters(filer, p, parameters(), [&](const Row&) {
+    writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, p.TotalElements);
+  });
   writeFillItems(filer, f.items, wide);
   writeFillPlacements(filer, f.placements, wide);
   writeFillPlacedCounts(filer, f.placedCounts, wide);
@@ -463,17 +475,16 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   Filed f;
   const OdResult read = readFillRecord(filer, [&]() -> OdResult {
     AreaFillParameters& p = f.params;
-    p.PositionType = filer->rdInt8();
-    for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.RowAngle, &p.VoidBorder, &p.OffsetX, &p.OffsetY,
-                      &p.CoveredPartPercent, &p.TotalArea, &p.CoveredArea, &p.AreaXElement, &p.ElementsXArea})
-      *v = filer->rdDouble();
+    // The record's version is its word among the parameters.
     int version = 0;
-    OdResult res = readFillVersionWord(filer, kWideVersion, version, p.TotalElements);
+    OdResult res = eOk;
+    kvnReadParameters(filer, 0, p, parameters(), [&](const Row&) {
+      res = readFillVersionWord(filer, kWideVersion, version, p.TotalElements);
+      return res == eOk;
+    });
     if (res != eOk)
       return res;
     const bool wide = version == kWideVersion;
-    p.RowDistanceAdapted = filer->rdDouble();
-    p.ElementsDistanceAdapted = filer->rdDouble();
     res = readFillItems(filer, f.items, wide);
     if (res == eOk)
       res = readFillPlacements(filer, f.placements, wide, version);
@@ -525,9 +536,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
     const kvnFieldEntityUnitTransform& u = m_filed.unitTransform;
     for (FillItem& item : m_filed.items)
       item.convertUnits(u);
-    AreaFillParameters& p = m_filed.params;
-    for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.VoidBorder, &p.OffsetX, &p.OffsetY})
-      *v = u.convertDistance(*v);
+    kvnConvertParameterLengths(u, m_filed.params, parameters());
     computeAreas();
     deriveFromDistances();
   }

@@ -11,20 +11,7 @@ using namespace kvnSiteProp;
 
 namespace {
 
-struct Params
-{
-  double elevation = 0.0, aboveGround = 0.0, horizontalOffset = 0.0, thickness = 0.0, bottomThickness = 0.0;
-  bool constrained = false;
-};
-
-// The parameter page's lengths after "Constrained", in page order.
-const LengthRow<Params> kParamRows[] = {
-  {"Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), &Params::elevation},
-  {"AboveGround", QT_TRANSLATE_NOOP("QObject", "Above Ground"), &Params::aboveGround},
-  {"HorizontalOffset", QT_TRANSLATE_NOOP("QObject", "Hor Offset"), &Params::horizontalOffset},
-  {"Thickness", QT_TRANSLATE_NOOP("QObject", "Thickness"), &Params::thickness},
-  {"BottomThickness", QT_TRANSLATE_NOOP("QObject", "Bottom Thickness"), &Params::bottomThickness},
-};
+using Params = kvnDbPatio::Params;
 
 // The edge's lengths: the range on every edge, the rest on Terrain edges only.
 const LengthRow<patioEdge> kEdgeRows[] = {
@@ -94,15 +81,13 @@ bool OdDbXmlPropPatio::setEntityValue(kvnDbPatioPtr& patio, const OdString& path
   if (editBomShown(*patio, OD_T("PATIO_BOM_SHOW"), path, value))
     return true;
   const OdString paramsPrefix = OD_T("Patio Params/");
-  if (path == paramsPrefix + OD_T("Constrained"))
-  {
-    params.constrained = kvnPageSwitchValue(value);
-    store(patio, params);
-    return true;
-  }
   bool taken = false;
-  if (editLengthRow(kParamRows, db, paramsPrefix, path, value, params, [&]() { store(patio, params); }, taken))
+  if (kvnEditParameterPage(db, paramsPrefix, path, value, params, kvnDbPatio::parameters(), taken))
+  {
+    if (taken)
+      store(patio, params);
     return taken;
+  }
   const QString prefix = m_prefix.toQString();
   const bool known = index >= 0 && index < int(edges.size());
   if (key.rest == prefix + QLatin1String("RemoveEdge"))
@@ -163,11 +148,7 @@ bool OdDbXmlPropPatio::writeEntityPage(kvnDbPatioPtr& patio, OdPropContext& root
     const Params params = paramsOf(patio);
     OdPropContext c = root.addCategory(OD_T("Patio Params"));
     c.setVisibleName(tr("Patio Params"));
-    c.addProperty(OD_T("Constrained"), OdPropContext::valueToString(this, OdVariant(params.constrained), OD_T("bool")),
-                  OD_T("bool"))
-      .setVisibleName(tr("Constrained"));
-    for (const LengthRow<Params>& r : kParamRows)
-      addDistance(this, c, latin(r.key), r.label, params.*(r.field));
+    kvnWriteParameterPage(c, params, kvnDbPatio::parameters(), false);
 
     OdPropContext e = root.addCategory(OD_T("Edges"));
     e.setVisibleName(tr("Edges"));

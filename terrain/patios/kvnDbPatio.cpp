@@ -42,18 +42,34 @@ constexpr OdUInt64 kFiledEdgeBytes = 2 + 8 * kFiledDoubleBytes;
 
 OdString patioPrefix() { return OdString::fromQString(QObject::tr("Patio")); }
 
-// The five lengths, in filing order.
-constexpr double kvnDbPatio::Params::*kPatioLengths[] = {
-  &kvnDbPatio::Params::elevation, &kvnDbPatio::Params::aboveGround, &kvnDbPatio::Params::horizontalOffset,
-  &kvnDbPatio::Params::thickness, &kvnDbPatio::Params::bottomThickness};
-
 void convertLengths(kvnDbPatio::Params& params, const kvnFieldEntityUnitTransform& units)
 {
-  for (double kvnDbPatio::Params::*length : kPatioLengths)
-    params.*length = units.convertDistance(params.*length);
+  kvnConvertParameterLengths(units, params, kvnDbPatio::parameters());
 }
 
 } // namespace
+
+const std::array<kvnDbPatio::Parameter, 6>& kvnDbPatio::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // Page labels are marked for QObject::tr.
+  static const std::array<Row, 6> table = {
+    Row::length("Elevation", &P::elevation).keptByDefaults().page(1, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .publish(),
+    Row::length("AboveGround", &P::aboveGround).keptByDefaults()
+      .page(2, QT_TRANSLATE_NOOP("QObject", "Above Ground")).publish(),
+    Row::length("HorizontalOffset", &P::horizontalOffset).keptByDefaults()
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Hor Offset")).publish(),
+    Row::length("Thickness", &P::thickness).keptByDefaults().page(4, QT_TRANSLATE_NOOP("QObject", "Thickness"))
+      .publish(),
+    Row::length("BottomThickness", &P::bottomThickness).keptByDefaults()
+      .page(5, QT_TRANSLATE_NOOP("QObject", "Bottom Thickness")).publish(),
+    Row::boolean("Constrained", &P::constrained).filedByRecord().keptByDefaults()
+      .page(0, QT_TRANSLATE_NOOP("QObject", "Constrained")).publish(),
+  };
+  return table;
+}
 
 kvnDbPatio::kvnDbPatio()
 {
@@ -204,25 +220,16 @@ const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
   const Filed& f = m_filed;
-  return kvnFillDictionary(m_parameters, "Patio",
-                                         {{"Elevation", f.params.elevation},
-                                          {"AboveGround", f.params.aboveGround},
-                                          {"HorizontalOffset", f.params.horizontalOffset},
-                                          {"Thickness", f.params.thickness},
-                                          {"BottomThickness", f.params.bottomThickness},
-                                          {"Constrained", f.params.constrained}});
+  kvnFillDictionary(m_parameters, "Patio", {});
+  kvnPutParameters(m_parameters, f.params, parameters());
+  return m_parameters;
 }
 
 void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   Params p = m_filed.params;
-  kvnPatiosEntity::takeDistances(values, {{"Elevation", &p.elevation},
-                                          {"AboveGround", &p.aboveGround},
-                                          {"HorizontalOffset", &p.horizontalOffset},
-                                          {"Thickness", &p.thickness},
-                                          {"BottomThickness", &p.bottomThickness}});
-  kvnPatiosEntity::takeFlag(values, "Constrained", p.constrained);
+  kvnTakeParameters(values, p, parameters());
   setParams(p.elevation, p.aboveGround, p.horizontalOffset, p.thickness, p.bottomThickness, p.constrained);
 }
 
@@ -304,8 +311,7 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
   const Filed& f = m_filed;
   const OdInt32 version = f.params.constrained ? kConstrainedVersion : kVersion;
   filer->wrInt32(version);
-  for (double kvnDbPatio::Params::*length : kPatioLengths)
-    filer->wrDouble(f.params.*length);
+  kvnWriteParameters(filer, f.params, parameters());
   f.meshes.dwgOutFields(filer);
   filer->wrSoftPointerId(f.ownerId);
   filer->wrInt16(OdInt16(f.edges.size()));
@@ -328,8 +334,7 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
 {
   // A record without its IFC data keeps the identity this patio was made with.
   const OdResult res = readRecord(filer, [&](Filed& f) {
-    for (double kvnDbPatio::Params::*length : kPatioLengths)
-      f.params.*length = filer->rdDouble();
+    kvnReadParameters(filer, version, f.params, parameters());
     if (!dwgInMeshes(filer, f.meshes))
       return eInvalidInput;
     f.ownerId = filer->rdSoftPointerId();

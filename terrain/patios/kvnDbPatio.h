@@ -95,6 +95,10 @@ public:
     double bottomThickness = 0.2;
     bool constrained = false;
   };
+  // The five lengths in their filed order, then Constrained (filed after the
+  // bill from version 5); each published and on the page "Patio Params".
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 6>& parameters();
 
   double getElevation() const { return m_filed.params.elevation; }
   bool isConstrained() const { return m_filed.params.constrained; }

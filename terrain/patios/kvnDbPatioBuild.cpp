@@ -37,6 +37,13 @@
 
 namespace {
 
+// The bill's rows, names marked for QObject::tr.
+const kvnSiteBomRow kBomRows[] = {
+  {QT_TRANSLATE_NOOP("QObject", "Surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Lateral surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Perimeter"), kBomLength},
+};
+
 constexpr double kOutlineDeflection = 0.08726646259971647;  // pi/36
 constexpr double kAngularDeflection = 0.52;
 
@@ -213,9 +220,7 @@ bool kvnDbPatio::runBuild(QString& failure)
   m_bottomTextures = bottom;
   m_filed.bom.clearRows();
   m_filed.bom.assignId(pDb);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Surface")), kBomArea, surface);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Lateral surface")), kBomArea, lateral);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Perimeter")), kBomLength, perimeter);
+  kvnAddBomRows(m_filed.bom, kBomRows, {surface, lateral, perimeter});
   return true;
 }
 

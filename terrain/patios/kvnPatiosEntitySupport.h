@@ -40,11 +40,6 @@ namespace kvnPatiosEntity {
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
 
-// The parameter dictionary's values taken into their fields: a distance that
-// is no finite number, or a flag that is no truth value, leaves its field.
-void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields);
-void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field);
-
 // A copy of the entity into the mapping's other drawing, read back from what
 // the entity writes. Null when it was copied already.
 template <class T>

@@ -7,7 +7,7 @@
 #include "IkvnAppSettings.h"
 #include "IkvnDrawingUnits.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnSiteStoredFields.h"
+#include "kvnSiteParameterTable.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -19,7 +19,9 @@
 #include <QSettings>
 #include <QVariantList>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -84,73 +86,65 @@ QString key(const char* suffix)
   return kvnDbRoadJunction::getIniSectionName() + QString::fromLatin1(suffix);
 }
 
-const kvnStoredField<SRoadJunctionParams> kStored[] = {
-  {"/Elevation", &SRoadJunctionParams::Elevation, nullptr, nullptr},
-  {"/EngagementAngleLeft", &SRoadJunctionParams::EngagementAngleLeft, nullptr, nullptr},
-  {"/EngagementAngleRight", &SRoadJunctionParams::EngagementAngleRight, nullptr, nullptr},
-  {"/EngagementRadiusLeft", &SRoadJunctionParams::EngagementRadiusLeft, nullptr, nullptr},
-  {"/EngagementRadiusRight", &SRoadJunctionParams::EngagementRadiusRight, nullptr, nullptr},
-  {"/EngagementWidthLeft", &SRoadJunctionParams::EngagementWidthLeft, nullptr, nullptr},
-  {"/EngagementWidthRight", &SRoadJunctionParams::EngagementWidthRight, nullptr, nullptr},
-  {"/FootPathLeftWidth", &SRoadJunctionParams::footPathLeftWidth, nullptr, nullptr},
-  {"/FootPathRightWidth", &SRoadJunctionParams::footPathRightWidth, nullptr, nullptr},
-  {"/RoadWayWidth", &SRoadJunctionParams::roadWayWidth, nullptr, nullptr},
-  {"/RoadWayThick", &SRoadJunctionParams::RoadWayThick, nullptr, nullptr},
-  {"/FootPathThick", &SRoadJunctionParams::footPathThick, nullptr, nullptr},
-  {"/ZebraCrossingLength", &SRoadJunctionParams::zebraCrossingLength, nullptr, nullptr},
-  {"/FootPathOut", nullptr, nullptr, &SRoadJunctionParams::FootPathOut},
-  {"/FootPathLeftCreate", nullptr, nullptr, &SRoadJunctionParams::FootPathLeftCreate},
-  {"/FootPathRightCreate", nullptr, nullptr, &SRoadJunctionParams::FootPathRightCreate},
-  {"/CreateZebraCrossingTop", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingTop},
-  {"/CreateZebraCrossingBottom", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingBottom},
-  {"/CreateZebraCrossingLeft", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingLeft},
-  {"/CreateZebraCrossingRight", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingRight},
-};
+using Row = kvnSiteParameter<SRoadJunctionParams>;
 
-enum Kind
+// The parameters in their filed order, the type and the mode (Int32s) filed
+// by the record at their rows; the foot path out is filed from version 3 on,
+// the engagement widths from 4, the mode from 5 (an older record leaves
+// them). Defaults in metres; page labels are marked for QObject::tr; the
+// centre is stored as one list.
+const std::array<Row, 25>& parameters()
 {
-  kLength,
-  kAngle,
-  kFlag,
-  kType,
-  kMode
-};
+  using P = SRoadJunctionParams;
+  static const std::array<Row, 25> table = {
+    Row::elsewhere("JunctionType").page(1, QT_TRANSLATE_NOOP("QObject", "Junction Type")),
+    Row::boolean("FootPathOut", &P::FootPathOut).sinceVersionKept(3).store("/FootPathOut"),
+    Row::length("Elevation", &P::Elevation).page(2, QT_TRANSLATE_NOOP("QObject", "Elevation")).store("/Elevation"),
+    Row::angle("EngagementAngleLeft", &P::EngagementAngleLeft)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Engagement Angle Left")).store("/EngagementAngleLeft"),
+    Row::angle("EngagementAngleRight", &P::EngagementAngleRight)
+      .page(6, QT_TRANSLATE_NOOP("QObject", "Engagement Angle Right")).store("/EngagementAngleRight"),
+    Row::length("EngagementRadiusLeft", &P::EngagementRadiusLeft).defaults(3.0)
+      .page(4, QT_TRANSLATE_NOOP("QObject", "Engagement Radius Left")).store("/EngagementRadiusLeft"),
+    Row::length("EngagementRadiusRight", &P::EngagementRadiusRight).defaults(3.0)
+      .page(7, QT_TRANSLATE_NOOP("QObject", "Engagement Radius Right")).store("/EngagementRadiusRight"),
+    Row::length("EngagementWidthLeft", &P::EngagementWidthLeft).defaults(4.0).sinceVersionKept(4)
+      .page(5, QT_TRANSLATE_NOOP("QObject", "Engagement Width Left")).store("/EngagementWidthLeft"),
+    Row::length("EngagementWidthRight", &P::EngagementWidthRight).defaults(4.0).sinceVersionKept(4)
+      .page(8, QT_TRANSLATE_NOOP("QObject", "Engagement Width Right")).store("/EngagementWidthRight"),
+    Row::boolean("FootPathLeftCreate", &P::FootPathLeftCreate).defaults(1.0)
+      .page(9, QT_TRANSLATE_NOOP("QObject", "Foot Path Left")).store("/FootPathLeftCreate"),
+    Row::boolean("FootPathRightCreate", &P::FootPathRightCreate).defaults(1.0)
+      .page(10, QT_TRANSLATE_NOOP("QObject", "Foot Path Right")).store("/FootPathRightCreate"),
+    Row::length("footPathLeftWidth", &P::footPathLeftWidth).defaults(2.0)
+      .page(11, QT_TRANSLATE_NOOP("QObject", "Foot Path Width Left")).store("/FootPathLeftWidth"),
+    Row::length("footPathRightWidth", &P::footPathRightWidth).defaults(2.0)
+      .page(12, QT_TRANSLATE_NOOP("QObject", "Foot Path Width Right")).store("/FootPathRightWidth"),
+    Row::length("roadWayWidth", &P::roadWayWidth).defaults(4.0)
+      .page(13, QT_TRANSLATE_NOOP("QObject", "RoadWay Width")).store("/RoadWayWidth"),
+    Row::length("RoadWayThick", &P::RoadWayThick).defaults(0.1).store("/RoadWayThick"),
+    Row::length("footPathThick", &P::footPathThick).defaults(0.3)
+      .page(14, QT_TRANSLATE_NOOP("QObject", "Foot Path Thick")).store("/FootPathThick"),
+    Row::length("zebraCrossingLength", &P::zebraCrossingLength).defaults(3.0)
+      .page(15, QT_TRANSLATE_NOOP("QObject", "Zebra Crossing Length")).store("/ZebraCrossingLength"),
+    Row::boolean("CreateZebraCrossingTop", &P::CreateZebraCrossingTop)
+      .page(16, QT_TRANSLATE_NOOP("QObject", "Zebra Crossing Top")).store("/CreateZebraCrossingTop"),
+    Row::boolean("CreateZebraCrossingBottom", &P::CreateZebraCrossingBottom)
+      .page(17, QT_TRANSLATE_NOOP("QObject", "Zebra Crossing Bottom")).store("/CreateZebraCrossingBottom"),
+    Row::boolean("CreateZebraCrossingLeft", &P::CreateZebraCrossingLeft)
+      .page(18, QT_TRANSLATE_NOOP("QObject", "Zebra Crossing Left")).store("/CreateZebraCrossingLeft"),
+    Row::boolean("CreateZebraCrossingRight", &P::CreateZebraCrossingRight)
+      .page(19, QT_TRANSLATE_NOOP("QObject", "Zebra Crossing Right")).store("/CreateZebraCrossingRight"),
+    Row::length("centerX", &P::centerX),
+    Row::length("centerY", &P::centerY),
+    Row::length("centerZ", &P::centerZ),
+    Row::elsewhere("JunctionMode").page(0, QT_TRANSLATE_NOOP("QObject", "Junction Mode")),
+  };
+  return table;
+}
 
-struct Property
-{
-  const char* name;
-  Kind kind;
-  const char* label;
-  double SRoadJunctionParams::*length;
-  bool SRoadJunctionParams::*flag;
-};
-
-// The page in its order, with the field each name sets.
-const Property kProperties[] = {
-  {"JunctionMode", kMode, "Junction Mode", nullptr, nullptr},
-  {"JunctionType", kType, "Junction Type", nullptr, nullptr},
-  {"Elevation", kLength, "Elevation", &SRoadJunctionParams::Elevation, nullptr},
-  {"EngagementAngleLeft", kAngle, "Engagement Angle Left", &SRoadJunctionParams::EngagementAngleLeft, nullptr},
-  {"EngagementRadiusLeft", kLength, "Engagement Radius Left", &SRoadJunctionParams::EngagementRadiusLeft, nullptr},
-  {"EngagementWidthLeft", kLength, "Engagement Width Left", &SRoadJunctionParams::EngagementWidthLeft, nullptr},
-  {"EngagementAngleRight", kAngle, "Engagement Angle Right", &SRoadJunctionParams::EngagementAngleRight, nullptr},
-  {"EngagementRadiusRight", kLength, "Engagement Radius Right", &SRoadJunctionParams::EngagementRadiusRight,
-   nullptr},
-  {"EngagementWidthRight", kLength, "Engagement Width Right", &SRoadJunctionParams::EngagementWidthRight, nullptr},
-  {"FootPathLeftCreate", kFlag, "Foot Path Left", nullptr, &SRoadJunctionParams::FootPathLeftCreate},
-  {"FootPathRightCreate", kFlag, "Foot Path Right", nullptr, &SRoadJunctionParams::FootPathRightCreate},
-  {"footPathLeftWidth", kLength, "Foot Path Width Left", &SRoadJunctionParams::footPathLeftWidth, nullptr},
-  {"footPathRightWidth", kLength, "Foot Path Width Right", &SRoadJunctionParams::footPathRightWidth, nullptr},
-  {"roadWayWidth", kLength, "RoadWay Width", &SRoadJunctionParams::roadWayWidth, nullptr},
-  {"footPathThick", kLength, "Foot Path Thick", &SRoadJunctionParams::footPathThick, nullptr},
-  {"zebraCrossingLength", kLength, "Zebra Crossing Length", &SRoadJunctionParams::zebraCrossingLength, nullptr},
-  {"CreateZebraCrossingTop", kFlag, "Zebra Crossing Top", nullptr, &SRoadJunctionParams::CreateZebraCrossingTop},
-  {"CreateZebraCrossingBottom", kFlag, "Zebra Crossing Bottom", nullptr,
-   &SRoadJunctionParams::CreateZebraCrossingBottom},
-  {"CreateZebraCrossingLeft", kFlag, "Zebra Crossing Left", nullptr, &SRoadJunctionParams::CreateZebraCrossingLeft},
-  {"CreateZebraCrossingRight", kFlag, "Zebra Crossing Right", nullptr,
-   &SRoadJunctionParams::CreateZebraCrossingRight},
-};
+// The type's row (else the mode's) of the two the record files.
+bool isType(const Row& r) { return std::strcmp(r.name, "JunctionType") == 0; }
 
 bool published(const SRoadJunctionParams& p, const OdString& name)
 {
@@ -175,22 +169,9 @@ bool published(const SRoadJunctionParams& p, const OdString& name)
 
 void SRoadJunctionParams::setDefaults(OdDbDatabasePtr database)
 {
-  OdDbDatabase* pDb = database.get();
-  auto metres = [pDb](double m) { return kvnFieldEntityUnitTransform::getDefaultDistance(pDb, m); };
   JunctionType = JUNCTION_RIGHT_SIDE;
   JunctionMode = JUNCTION_MODE_ROAD;
-  FootPathOut = false;
-  Elevation = centerX = centerY = centerZ = 0.0;
-  EngagementAngleLeft = EngagementAngleRight = 0.0;
-  EngagementRadiusLeft = EngagementRadiusRight = metres(3.0);
-  EngagementWidthLeft = EngagementWidthRight = metres(4.0);
-  FootPathLeftCreate = FootPathRightCreate = true;
-  footPathLeftWidth = footPathRightWidth = metres(2.0);
-  RoadWayThick = metres(0.1);
-  footPathThick = metres(0.3);
-  roadWayWidth = metres(4.0);
-  zebraCrossingLength = metres(3.0);
-  CreateZebraCrossingTop = CreateZebraCrossingBottom = CreateZebraCrossingLeft = CreateZebraCrossingRight = false;
+  kvnSetParameterDefaults(database.get(), *this, parameters());
 }
 
 void SRoadJunctionParams::validate(OdDbDatabasePtr database)
@@ -207,74 +188,63 @@ void SRoadJunctionParams::validate(OdDbDatabasePtr database)
 
 void SRoadJunctionParams::convertUnits(const kvnFieldEntityUnitTransform& transform)
 {
-  for (double* length : {&Elevation, &centerX, &centerY, &centerZ, &EngagementRadiusLeft, &EngagementRadiusRight,
-                         &EngagementWidthLeft, &EngagementWidthRight, &footPathLeftWidth, &footPathRightWidth,
-                         &roadWayWidth, &RoadWayThick, &footPathThick, &zebraCrossingLength})
-    *length = transform.convertDistance(*length);
+  kvnConvertParameterLengths(transform, *this, parameters());
 }
 
 bool SRoadJunctionParams::getPropertyValues(OdDbDatabasePtr database, OdPropContext& parent, bool) const
 {
   OdDbDatabase* pDb = database.get();
-  for (const Property& prop : kProperties)
+  for (const Row* r : kvnPageRows<SRoadJunctionParams>(parameters()))
   {
-    const OdString name(prop.name);
+    const OdString name(r->name);
     if (!published(*this, name))
       continue;
     OdString value, type;
-    switch (prop.kind)
+    if (r->filed == kvnParamFiled::elsewhere)
     {
-    case kMode:
-      value = OdDbXmlPropRoadJunction::JunctionMode2String(JunctionMode);
+      value = isType(*r) ? OdDbXmlPropRoadJunction::JunctionType2String(JunctionType)
+                         : OdDbXmlPropRoadJunction::JunctionMode2String(JunctionMode);
       type = OD_T("combo");
-      break;
-    case kType:
-      value = OdDbXmlPropRoadJunction::JunctionType2String(JunctionType);
-      type = OD_T("combo");
-      break;
-    case kLength:
-      value = pDb ? pDb->formatter().formatLinear(this->*prop.length)
-                  : OdPropContext::valueToString(nullptr, OdVariant(this->*prop.length), OD_T("distance"));
-      type = OD_T("distance");
-      break;
-    case kAngle:
-      value = pDb ? pDb->formatter().formatAngle(this->*prop.length)
-                  : OdPropContext::valueToString(nullptr, OdVariant(this->*prop.length), OD_T("angle"));
-      type = OD_T("angle");
-      break;
-    case kFlag:
-      value = this->*prop.flag ? OD_T("true") : OD_T("false");
-      type = OD_T("bool");
-      break;
     }
-    parent.addProperty(name, value, type).setVisibleName(tr(prop.label));
+    else if (r->flag)
+    {
+      value = this->*r->flag ? OD_T("true") : OD_T("false");
+      type = OD_T("bool");
+    }
+    else
+    {
+      const bool angle = r->unit == kvnParamUnit::angle;
+      type = angle ? OD_T("angle") : OD_T("distance");
+      const double v = this->*r->real;
+      if (!pDb)
+        value = OdPropContext::valueToString(nullptr, OdVariant(v), type);
+      else
+        value = angle ? pDb->formatter().formatAngle(v) : pDb->formatter().formatLinear(v);
+    }
+    parent.addProperty(name, value, type).setVisibleName(tr(r->label));
   }
   return true;
 }
 
 bool SRoadJunctionParams::setPropertyValue(OdDbDatabasePtr database, const OdString& name, const OdString& value)
 {
-  for (const Property& prop : kProperties)
+  const Row* r = kvnPageParameter<SRoadJunctionParams>(parameters(), name.toQString());
+  if (!r)
+    return false;
+  if (r->filed == kvnParamFiled::elsewhere)
   {
-    if (name != OdString(prop.name))
-      continue;
-    switch (prop.kind)
-    {
-    case kMode:
-      JunctionMode = OdDbXmlPropRoadJunction::String2JunctionMode(value);
-      return true;
-    case kType:
+    if (isType(*r))
       JunctionType = OdDbXmlPropRoadJunction::String2JunctionType(value);
-      return true;
-    case kLength:
-    case kAngle:
-      return parse(database.get(), value, prop.kind == kAngle, this->*prop.length);
-    case kFlag:
-      this->*prop.flag = isTrue(value);
-      return true;
-    }
+    else
+      JunctionMode = OdDbXmlPropRoadJunction::String2JunctionMode(value);
+    return true;
   }
-  return false;
+  if (r->flag)
+  {
+    this->*r->flag = isTrue(value);
+    return true;
+  }
+  return parse(database.get(), value, r->unit == kvnParamUnit::angle, this->*r->real);
 }
 
 bool SRoadJunctionParams::getPropertyPossibleValues(const OdString& name, OdArray<OdString>& values, bool) const
@@ -296,51 +266,19 @@ bool SRoadJunctionParams::getPropertyPossibleValues(const OdString& name, OdArra
 
 OdResult SRoadJunctionParams::dwgInFields(OdDbDwgFiler* filer, OdInt32 version)
 {
-  JunctionType = ROAD_JUNCTION_TYPE(filer->rdInt32());
-  if (version > 2)
-    FootPathOut = filer->rdBool();
-  for (double* v : {&Elevation, &EngagementAngleLeft, &EngagementAngleRight, &EngagementRadiusLeft,
-                    &EngagementRadiusRight})
-    *v = filer->rdDouble();
-  if (version > 3)
-  {
-    EngagementWidthLeft = filer->rdDouble();
-    EngagementWidthRight = filer->rdDouble();
-  }
-  FootPathLeftCreate = filer->rdBool();
-  FootPathRightCreate = filer->rdBool();
-  for (double* v : {&footPathLeftWidth, &footPathRightWidth, &roadWayWidth, &RoadWayThick, &footPathThick,
-                    &zebraCrossingLength})
-    *v = filer->rdDouble();
-  for (bool* b : {&CreateZebraCrossingTop, &CreateZebraCrossingBottom, &CreateZebraCrossingLeft,
-                  &CreateZebraCrossingRight})
-    *b = filer->rdBool();
-  centerX = filer->rdDouble();
-  centerY = filer->rdDouble();
-  centerZ = filer->rdDouble();
-  if (version > 4)
-    JunctionMode = ROAD_JUNCTION_MODE(filer->rdInt32());
+  kvnReadParameters(filer, version, *this, parameters(), [&](const Row& r) {
+    if (isType(r))
+      JunctionType = ROAD_JUNCTION_TYPE(filer->rdInt32());
+    else if (version > 4)
+      JunctionMode = ROAD_JUNCTION_MODE(filer->rdInt32());
+  });
   return filer->filerStatus();
 }
 
 void SRoadJunctionParams::dwgOutFields(OdDbDwgFiler* filer, OdInt32) const
 {
-  filer->wrInt32(JunctionType);
-  filer->wrBool(FootPathOut);
-  for (double v : {Elevation, EngagementAngleLeft, EngagementAngleRight, EngagementRadiusLeft, EngagementRadiusRight,
-                   EngagementWidthLeft, EngagementWidthRight})
-    filer->wrDouble(v);
-  filer->wrBool(FootPathLeftCreate);
-  filer->wrBool(FootPathRightCreate);
-  for (double v : {footPathLeftWidth, footPathRightWidth, roadWayWidth, RoadWayThick, footPathThick,
-                   zebraCrossingLength})
-    filer->wrDouble(v);
-  for (bool b : {CreateZebraCrossingTop, CreateZebraCrossingBottom, CreateZebraCrossingLeft, CreateZebraCrossingRight})
-    filer->wrBool(b);
-  filer->wrDouble(centerX);
-  filer->wrDouble(centerY);
-  filer->wrDouble(centerZ);
-  filer->wrInt32(JunctionMode);
+  kvnWriteParameters(filer, *this, parameters(),
+                     [&](const Row& r) { filer->wrInt32(isType(r) ? OdInt32(JunctionType) : OdInt32(JunctionMode)); });
 }
 
 void SRoadJunctionParams::saveToIni(OdDbDatabasePtr database) const
@@ -350,7 +288,7 @@ void SRoadJunctionParams::saveToIni(OdDbDatabasePtr database) const
     return;
   settings->setValue(key("/JunctionType"), int(JunctionType));
   settings->setValue(key("/JunctionMode"), int(JunctionMode));
-  kvnWriteStoredFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kStored);
+  kvnWriteParameterSettings(*settings, kvnDbRoadJunction::getIniSectionName(), *this, parameters());
   settings->setValue(key("/JunctionCenter"), QVariantList{centerX, centerY, centerZ});
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(database.get())));
 }
@@ -365,7 +303,7 @@ void SRoadJunctionParams::loadFromIni(OdDbDatabasePtr database)
   JunctionType = type >= JUNCTION_LEFT_SIDE && type <= JUNCTION_TWO_SIDES ? ROAD_JUNCTION_TYPE(type) : JunctionType;
   const int mode = settings->value(key("/JunctionMode"), int(JunctionMode)).toInt();
   JunctionMode = mode == JUNCTION_MODE_RURAL ? JUNCTION_MODE_RURAL : JUNCTION_MODE_ROAD;
-  kvnLoadStoredFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kStored);
+  kvnReadParameterSettings(*settings, kvnDbRoadJunction::getIniSectionName(), *this, parameters());
   const QVariantList center = settings->value(key("/JunctionCenter")).toList();
   if (center.size() == 3)
   {

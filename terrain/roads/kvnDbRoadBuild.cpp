@@ -36,6 +36,8 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include "kvnSiteParameterTable.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -48,6 +50,18 @@
 #ifdef _OPENMP
 #include <omp.h>
 #endif
+
+namespace {
+
+// The bill's rows, names marked for QObject::tr.
+const kvnSiteBomRow kBomRows[] = {
+  {QT_TRANSLATE_NOOP("QObject", "Summary"), kBomLength},
+  {QT_TRANSLATE_NOOP("QObject", "Asfalt area"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Left border area"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Right border area"), kBomArea},
+};
+
+} // namespace
 
 namespace {
 
@@ -346,10 +360,7 @@ void kvnDbRoad::BuildRoad(bool force)
   const double half = roadWay / 2.0;
   const double leftWidth = std::max(0.0, std::fabs(section.leftOuterPoint().x) - half);
   const double rightWidth = std::max(0.0, std::fabs(section.rightOuterPoint().x) - half);
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Summary")), kBomLength, length);
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Asfalt area")), kBomArea, roadWay * length);
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Left border area")), kBomArea, leftWidth * length);
-  m_bom.addRow(kvnTerrainTr(QObject::tr("Right border area")), kBomArea, rightWidth * length);
+  kvnAddBomRows(m_bom, kBomRows, {length, roadWay * length, leftWidth * length, rightWidth * length});
   m_building = false;
   pause.release();
   m_rebuildCheck = true;

@@ -27,11 +27,6 @@ OdPropContext category(OdPropContext& parent, const char* name, const char* labe
   return pageCategory(parent, name, label);
 }
 
-void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type)
-{
-  pageProperty(parent, name, label, value, type);
-}
-
 // The texts of the side and the corner type, in the order of their values.
 const char* const kSideTexts[] = { QT_TRANSLATE_NOOP("QObject", "Center"), QT_TRANSLATE_NOOP("QObject", "Left"),
   QT_TRANSLATE_NOOP("QObject", "Right") };
@@ -61,26 +56,63 @@ int SCurbParameters::sideFromText(const OdString& text) { return choiceValue(tex
 OdString SCurbParameters::cornerTypeToText(int type) { return choiceText(type, kCornerTexts, kChamfer); }
 int SCurbParameters::cornerTypeFromText(const OdString& text) { return choiceValue(text, kCornerTexts, kChamfer); }
 
+OdStringArray SCurbParameters::sideTexts()
+{
+  OdStringArray texts;
+  for (int s : {kCenter, kLeft, kRight})
+    texts.push_back(sideToText(s));
+  return texts;
+}
+
+OdStringArray SCurbParameters::cornerTypeTexts()
+{
+  OdStringArray texts;
+  for (int t : {kSharp, kFillet, kChamfer})
+    texts.push_back(cornerTypeToText(t));
+  return texts;
+}
+
+const std::array<kvnCurbParameter, 8>& kvnCurbParameters()
+{
+  using P = SCurbParameters;
+  using Row = kvnCurbParameter;
+  // Defaults in metres; page labels are marked for QObject::tr. Page rows 0-3
+  // are the curb's, 4-5 its top right corner's, 6-7 its top left corner's.
+  const char* const cornerType = QT_TRANSLATE_NOOP("QObject", "Corner type");
+  const char* const percent = QT_TRANSLATE_NOOP("QObject", "Param percent");
+  static const std::array<Row, 8> table = {
+    Row::length("CurbWidth", &P::width).defaults(0.3).page(1, QT_TRANSLATE_NOOP("QObject", "Curb width"))
+      .pageAs("Width").publish().store("/CurbWidth"),
+    Row::length("CurbHeight", &P::height).defaults(2.0).page(2, QT_TRANSLATE_NOOP("QObject", "Curb height"))
+      .pageAs("Height").publish().store("/CurbHeight"),
+    Row::length("CornerMaxWidth", &P::cornerMaxWidth).defaults(0.0)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Corner max width")).publish().store("/CornerMaxWidth"),
+    Row::choice16("CurbSide", &P::curbSide).defaults(P::kCenter).page(0, QT_TRANSLATE_NOOP("QObject", "Side"))
+      .texts(&P::sideToText, &P::sideFromText, &P::sideTexts).publish().store("/CurbSide").keptWhenUnread(),
+    Row::number("ParamPercentVDX", &P::paramPercentVDX).keptByDefaults().page(5, percent)
+      .store("/CornerParamVDX"),
+    Row::choice16("CornerTypeVDX", &P::cornerTypeVDX).keptByDefaults().page(4, cornerType)
+      .texts(&P::cornerTypeToText, &P::cornerTypeFromText, &P::cornerTypeTexts).store("/CornerModeVDX")
+      .keptWhenUnread(),
+    Row::number("ParamPercentVSX", &P::paramPercentVSX).keptByDefaults().page(7, percent)
+      .store("/CornerParamVSX"),
+    Row::choice16("CornerTypeVSX", &P::cornerTypeVSX).keptByDefaults().page(6, cornerType)
+      .texts(&P::cornerTypeToText, &P::cornerTypeFromText, &P::cornerTypeTexts).store("/CornerModeVSX")
+      .keptWhenUnread(),
+  };
+  return table;
+}
+
 bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool) const
 {
   useCurbPrefix();
-  {
-    OdPropContext c = category(parent, "Curb Params", "Curb Params");
-    property(c, "CurbSide", "Side", OdVariant(sideToText(curbSide)), "combo");
-    property(c, "Width", "Curb width", OdVariant(width), "distance");
-    property(c, "Height", "Curb height", OdVariant(height), "distance");
-    property(c, "CornerMaxWidth", "Corner max width", OdVariant(cornerMaxWidth), "distance");
-  }
-  {
-    OdPropContext c = category(parent, "VertexTopRight", "Vertex top right");
-    property(c, "CornerTypeVDX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVDX)), "combo");
-    property(c, "ParamPercentVDX", "Param percent", OdVariant(paramPercentVDX), "double");
-  }
-  {
-    OdPropContext c = category(parent, "VertexTopLeft", "Vertex top left");
-    property(c, "CornerTypeVSX", "Corner type", OdVariant(cornerTypeToText(cornerTypeVSX)), "combo");
-    property(c, "ParamPercentVSX", "Param percent", OdVariant(paramPercentVSX), "double");
-  }
+  const auto& table = kvnCurbParameters();
+  OdPropContext curb = category(parent, "Curb Params", "Curb Params");
+  pageRows(curb, *this, table, 0, 3);
+  OdPropContext right = category(parent, "VertexTopRight", "Vertex top right");
+  pageRows(right, *this, table, 4, 5);
+  OdPropContext left = category(parent, "VertexTopLeft", "Vertex top left");
+  pageRows(left, *this, table, 6, 7);
   return true;
 }
 
@@ -89,89 +121,49 @@ bool SCurbParameters::setProperty(OdDbDatabase* db, const OdString& key, const O
   useCurbPrefix();
   const QString name = parsePropKey(key, kKeyLetter).toQString();
   changed = false;
-  struct Number
+  const kvnCurbParameter* row = kvnPageParameter<SCurbParameters>(kvnCurbParameters(), name);
+  if (!row)
+    return false;
+  if (row->real)
   {
-    const char* name;
-    double SCurbParameters::*field;
-  };
-  for (const Number& n : {Number{"Width", &SCurbParameters::width}, Number{"Height", &SCurbParameters::height},
-                          Number{"CornerMaxWidth", &SCurbParameters::cornerMaxWidth},
-                          Number{"ParamPercentVDX", &SCurbParameters::paramPercentVDX},
-                          Number{"ParamPercentVSX", &SCurbParameters::paramPercentVSX}})
-  {
-    if (name != QLatin1String(n.name))
-      continue;
     double v = 0.0;
     if (!unformatLength(db, value, v))
       return true;  // not a number: the field keeps its value
-    if (std::isfinite(v) && std::fabs(v - this->*n.field) > 1e-10)
+    if (std::isfinite(v) && std::fabs(v - this->*row->real) > 1e-10)
     {
-      this->*n.field = v;
+      this->*row->real = v;
       changed = true;
     }
     return true;
   }
-  struct Choice
+  const int v = row->choiceOf(value);
+  if (v != this->*row->choice)
   {
-    const char* name;
-    OdInt32 SCurbParameters::*field;
-    int (*fromText)(const OdString&);
-  };
-  for (const Choice& c : {Choice{"CurbSide", &SCurbParameters::curbSide, &SCurbParameters::sideFromText},
-                          Choice{"CornerTypeVDX", &SCurbParameters::cornerTypeVDX, &SCurbParameters::cornerTypeFromText},
-                          Choice{"CornerTypeVSX", &SCurbParameters::cornerTypeVSX, &SCurbParameters::cornerTypeFromText}})
-  {
-    if (name != QLatin1String(c.name))
-      continue;
-    const int v = c.fromText(value);
-    if (v != this->*c.field)
-    {
-      this->*c.field = v;
-      changed = true;
-    }
-    return true;
+    this->*row->choice = v;
+    changed = true;
   }
-  return false;
+  return true;
 }
 
 bool SCurbParameters::possibleValues(const OdString& key, OdStringArray& values)
 {
   useCurbPrefix();
   const QString name = parsePropKey(key, kKeyLetter).toQString();
-  if (name == QLatin1String("CurbSide"))
-  {
-    for (int s : {kCenter, kLeft, kRight})
-      values.push_back(sideToText(s));
-    return true;
-  }
-  if (name == QLatin1String("CornerTypeVDX") || name == QLatin1String("CornerTypeVSX"))
-  {
-    for (int t : {kSharp, kFillet, kChamfer})
-      values.push_back(cornerTypeToText(t));
-    return true;
-  }
-  return false;
-}
-
-namespace {
-const kvnStoredField<SCurbParameters> kStored[] = {
-  {"/CurbWidth", &SCurbParameters::width, nullptr, nullptr},
-  {"/CurbHeight", &SCurbParameters::height, nullptr, nullptr},
-  {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr, nullptr},
-  {"/CurbSide", nullptr, &SCurbParameters::curbSide, nullptr},
-  {"/CornerParamVDX", &SCurbParameters::paramPercentVDX, nullptr, nullptr},
-  {"/CornerModeVDX", nullptr, &SCurbParameters::cornerTypeVDX, nullptr},
-  {"/CornerParamVSX", &SCurbParameters::paramPercentVSX, nullptr, nullptr},
-  {"/CornerModeVSX", nullptr, &SCurbParameters::cornerTypeVSX, nullptr},
-};
+  const kvnCurbParameter* row = kvnPageParameter<SCurbParameters>(kvnCurbParameters(), name);
+  if (!row || !row->choices)
+    return false;
+  values.append(row->choices());
+  return true;
 }
 
 void SCurbParameters::saveToIni(OdDbDatabase* db) const
 {
-  kvnSaveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  kvnSaveParameters(db, kvnDbCurb::getIniSectionName(), *this, kvnCurbParameters());
 }
 
 void SCurbParameters::loadFromIni(OdDbDatabase* db)
 {
-  kvnLoadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  setDefaults(db);
+  kvnLoadParameters(db, kvnDbCurb::getIniSectionName(), *this, kvnCurbParameters());
+  validate(db);
 }

@@ -67,13 +67,13 @@ using kvn::siteobjects::printLine;
 void SCurbParameters::setDefaults(OdDbDatabase* db)
 {
   *this = SCurbParameters();
-  width = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
-  height = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
-  cornerMaxWidth = 0.0;
-  curbSide = kCenter;
+  kvnSetParameterDefaults(db, *this, kvnCurbParameters());
 }
 
-void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units) { kvnConvertSectionUnits(*this, units); }
+void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
+{
+  kvnConvertParameterLengths(units, *this, kvnCurbParameters());
+}
 
 void SCurbParameters::validate(OdDbDatabase* db)
 {
@@ -208,21 +208,14 @@ void kvnDbCurb::tookBuiltBody(const TPolyline& path) { m_terrainPath.copyFrom(pa
 
 const QMap<QString, QVariant>& kvnDbCurb::getParametersDictionary() const
 {
-  return parametersDictionary(QStringLiteral("Curb"), {{"CurbWidth", m_params.width},
-                                                       {"CurbHeight", m_params.height},
-                                                       {"CornerMaxWidth", m_params.cornerMaxWidth},
-                                                       {"CurbSide", int(m_params.curbSide)}});
+  return parametersDictionary(QStringLiteral("Curb"), m_params, kvnCurbParameters());
 }
 
 void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   SCurbParameters p = m_params;
-  dictionaryLengths(values, p,
-                    {{"CurbWidth", &SCurbParameters::width},
-                     {"CurbHeight", &SCurbParameters::height},
-                     {"CornerMaxWidth", &SCurbParameters::cornerMaxWidth}});
-  dictionaryInt(values, "CurbSide", p.curbSide);
+  kvnTakeParameters(values, p, kvnCurbParameters());
   p.validate(database());
   m_params = p;
 }
@@ -300,14 +293,7 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_params.width);
-  filer->wrDouble(m_params.height);
-  filer->wrDouble(m_params.cornerMaxWidth);
-  filer->wrInt16(OdInt16(m_params.curbSide));
-  filer->wrDouble(m_params.paramPercentVDX);
-  filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
-  filer->wrDouble(m_params.paramPercentVSX);
-  filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
+  kvnWriteParameters(filer, m_params, kvnCurbParameters());
   dwgOutLoftedFields(filer);
   kvnADbBimWall::dwgOutFieldsHelper(filer);
   m_terrainPath.dwgOutFields(filer);
@@ -323,31 +309,30 @@ OdResult kvnDbCurb::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
   kvnCurbBimRecord bim(*this);
   try
   {
-    p.width = filer->rdDouble();
-    p.height = filer->rdDouble();
     if (version >= 5)
-    {
-      p.cornerMaxWidth = filer->rdDouble();
-      p.curbSide = filer->rdInt16();
-    }
-    else if (version >= 2)
-    {
-      p.curbSide = version == 2 ? (filer->rdBool() ? 1 : 0) : filer->rdInt16();
-      p.cornerMaxWidth = filer->rdDouble();
-    }
+      kvnReadParameters(filer, version, p, kvnCurbParameters());
     else
     {
-      p.curbSide = filer->rdBool() ? 1 : 0;
-      filer->rdDouble();
-      filer->rdDouble();
-      p.cornerMaxWidth = 1.15 * p.width;
-    }
-    if (version >= 2)
-    {
-      p.paramPercentVDX = filer->rdDouble();
-      p.cornerTypeVDX = filer->rdInt16();
-      p.paramPercentVSX = filer->rdDouble();
-      p.cornerTypeVSX = filer->rdInt16();
+      // Older layouts: the side before the corner max width, once a Bool (versions 1 and 2); the
+      // first had two Doubles no longer read and no corner fields.
+      p.width = filer->rdDouble();
+      p.height = filer->rdDouble();
+      if (version >= 2)
+      {
+        p.curbSide = version == 2 ? (filer->rdBool() ? 1 : 0) : filer->rdInt16();
+        p.cornerMaxWidth = filer->rdDouble();
+        p.paramPercentVDX = filer->rdDouble();
+        p.cornerTypeVDX = filer->rdInt16();
+        p.paramPercentVSX = filer->rdDouble();
+        p.cornerTypeVSX = filer->rdInt16();
+      }
+      else
+      {
+        p.curbSide = filer->rdBool() ? 1 : 0;
+        filer->rdDouble();
+        filer->rdDouble();
+        p.cornerMaxWidth = 1.15 * p.width;
+      }
     }
     const OdResult shared = dwgInLoftedFields(filer, fields);
     if (shared != eOk)

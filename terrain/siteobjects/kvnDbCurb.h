@@ -17,6 +17,7 @@
 #include "kvnSiteEntityIfcOf.h"
 #include "kvnLoftedSplineEntity.h"
 #include "kvnSiteObjectShape.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -39,6 +40,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 
 class OdPropContext;
@@ -74,8 +76,18 @@ struct SCurbParameters : kvnSiteObjectShape
   static int sideFromText(const OdString& text);
   static OdString cornerTypeToText(int type);
   static int cornerTypeFromText(const OdString& text);
+  // The texts of every side and corner type, in the order of their values.
+  static OdStringArray sideTexts();
+  static OdStringArray cornerTypeTexts();
   bool operator!=(const SCurbParameters& o) const { return !(*this == o); }
 };
+
+// The curb's parameters in the filed order of version 5 on (older layouts:
+// see the reader): the width, the height, the corner max width and the side
+// are published; the corners' percents are plain numbers. The page keeps its
+// own keys.
+using kvnCurbParameter = kvnSiteParameter<SCurbParameters>;
+const std::array<kvnCurbParameter, 8>& kvnCurbParameters();
 
 class ThruSectionsAlgo;
 

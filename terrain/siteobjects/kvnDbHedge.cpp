@@ -43,7 +43,10 @@ using kvn::siteobjects::printLine;
 
 // ---- parameters
 
-void SHedgeParameters::convertUnits(const kvnFieldEntityUnitTransform& units) { kvnConvertSectionUnits(*this, units); }
+void SHedgeParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
+{
+  kvnConvertParameterLengths(units, *this, kvnHedgeParameters());
+}
 
 void SHedgeParameters::validate(OdDbDatabase* db)
 {
@@ -165,17 +168,14 @@ void kvnDbHedge::BuildHedge()
 
 const QMap<QString, QVariant>& kvnDbHedge::getParametersDictionary() const
 {
-  return parametersDictionary(QStringLiteral("Hedge"), {{"HedgeWidth", m_params.width},
-                                                        {"HedgeHeight", m_params.height},
-                                                        {"HedgeSide", int(m_params.side)}});
+  return parametersDictionary(QStringLiteral("Hedge"), m_params, kvnHedgeParameters());
 }
 
 void kvnDbHedge::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   SHedgeParameters p = m_params;
-  dictionaryLengths(values, p, {{"HedgeWidth", &SHedgeParameters::width}, {"HedgeHeight", &SHedgeParameters::height}});
-  dictionaryInt(values, "HedgeSide", p.side);
+  kvnTakeParameters(values, p, kvnHedgeParameters());
   // A zero width would make the hedge vanish without a word: the record keeps its limits.
   p.validate(database());
   m_params = p;
@@ -239,18 +239,13 @@ void kvnDbHedge::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_params.width);
-  filer->wrDouble(m_params.height);
-  dwgOutLoftedFields(filer);
-  kvnADbBimWall::dwgOutFieldsHelper(filer);
-  // A file keeps the link only while it names the hedge's spawner.
-  filer->wrSoftPointerId(filer->filerType() == OdDb::kFileFiler ? kvnSpawnerLink::filedId(m_spawnerId, objectId())
-                                                                : m_spawnerId);
-  filer->wrDouble(m_params.cornerParam);
-  filer->wrDouble(m_params.cornerMaxWidth);
-  filer->wrBool(m_params.closureRevol);
-  filer->wrInt16(OdInt16(m_params.cornerType));
-  filer->wrInt16(OdInt16(m_params.side));
+  kvnWriteParameters(filer, m_params, kvnHedgeParameters(), [&](const kvnHedgeParameter&) {
+    dwgOutLoftedFields(filer);
+    kvnADbBimWall::dwgOutFieldsHelper(filer);
+    // A file keeps the link only while it names the hedge's spawner.
+    filer->wrSoftPointerId(filer->filerType() == OdDb::kFileFiler ? kvnSpawnerLink::filedId(m_spawnerId, objectId())
+                                                                  : m_spawnerId);
+  });
 }
 
 OdResult kvnDbHedge::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
@@ -263,30 +258,25 @@ OdResult kvnDbHedge::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
   OdDbObjectId spawner;
   try
   {
-    p.width = filer->rdDouble();
-    p.height = filer->rdDouble();
-    const OdResult shared = dwgInLoftedFields(filer, fields);
-    if (shared != eOk)
-      return shared;
-    const OdResult bimResult = bim.dwgInFieldsHelper(filer);
-    if (bimResult != eOk)
-      return bimResult;
-    if (version >= 5)
-      spawner = filer->rdSoftPointerId();
-    else if (version >= 2)
-    {
-      const OdDbHandle handle = filer->rdDbHandle();
-      if (!handle.isNull() && db)
-        spawner = db->getOdDbObjectId(handle, false);
-    }
-    if (version >= 3)
-    {
-      p.cornerParam = filer->rdDouble();
-      p.cornerMaxWidth = filer->rdDouble();
-      p.closureRevol = filer->rdBool();
-      p.cornerType = filer->rdInt16();
-    }
-    p.side = filer->rdInt16();
+    OdResult body = eOk;
+    kvnReadParameters(filer, version, p, kvnHedgeParameters(), [&](const kvnHedgeParameter&) {
+      body = dwgInLoftedFields(filer, fields);
+      if (body == eOk)
+        body = bim.dwgInFieldsHelper(filer);
+      if (body != eOk)
+        return false;
+      if (version >= 5)
+        spawner = filer->rdSoftPointerId();
+      else if (version >= 2)
+      {
+        const OdDbHandle handle = filer->rdDbHandle();
+        if (!handle.isNull() && db)
+          spawner = db->getOdDbObjectId(handle, false);
+      }
+      return true;
+    });
+    if (body != eOk)
+      return body;
   }
   catch (const OdError& e)
   {

@@ -18,6 +18,7 @@
 #include "kvnSiteEntityIfcOf.h"
 #include "kvnLoftedSplineEntity.h"
 #include "kvnSiteObjectShape.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -34,6 +35,7 @@
 
 #include <Geom_BSplineCurve.hxx>
 
+#include <array>
 #include <memory>
 
 class OdPropContext;
@@ -67,6 +69,13 @@ struct SHedgeParameters : kvnSiteObjectShape
   void saveToIni(OdDbDatabase* db) const;
   void loadFromIni(OdDbDatabase* db);
 };
+
+// The hedge's parameters in their filed order: the width and the height, the
+// body filed between (the lofted fields, the BIM wall record and the
+// spawner's handle), the corner fields (version 3 on) and the side. The
+// width, height and side are published; the page keeps its own keys.
+using kvnHedgeParameter = kvnSiteParameter<SHedgeParameters>;
+const std::array<kvnHedgeParameter, 8>& kvnHedgeParameters();
 
 class ThruSectionsAlgo;
 

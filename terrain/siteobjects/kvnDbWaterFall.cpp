@@ -40,9 +40,7 @@ using kvn::siteobjects::printLine;
 
 void waterfallParams::convertUnits(const kvnFieldEntityUnitTransform& units)
 {
-  elevation = units.convertDistance(elevation);
-  height = units.convertDistance(height);
-  horizontalOffset = units.convertDistance(horizontalOffset);
+  kvnConvertParameterLengths(units, *this, kvnWaterFallParameters());
 }
 
 double waterfallParams::minimumHeight(OdDbDatabase* db) { return kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1); }
@@ -255,11 +253,7 @@ void kvnDbWaterFall::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_params.elevation);
-  filer->wrDouble(m_params.height);
-  filer->wrDouble(0.0);
-  filer->wrDouble(m_params.horizontalOffset);
-  filer->wrDouble(m_params.curvature);
+  kvnWriteParameters(filer, m_params, kvnWaterFallParameters());
   kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
@@ -305,11 +299,7 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
     // A record newer than this reader is refused whole rather than misread.
     if (version > kVersion)
       return eInvalidFileVersion;
-    p.elevation = filer->rdDouble();
-    p.height = filer->rdDouble();
-    filer->rdDouble();
-    p.horizontalOffset = filer->rdDouble();
-    p.curvature = filer->rdDouble();
+    kvnReadParameters(filer, version, p, kvnWaterFallParameters());
     if (version >= 2)
     {
       if (!kvnDwgInMaterialManager(filer, materials))

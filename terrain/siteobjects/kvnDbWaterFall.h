@@ -21,6 +21,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
 
@@ -29,6 +30,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class OdPropContext;
@@ -61,6 +63,12 @@ struct waterfallParams
   // The least height (and lip), 0.1 m in the drawing's unit.
   static double minimumHeight(OdDbDatabase* db);
 };
+
+// The waterfall's parameters in their filed order (a Double no longer read
+// after the height), each stored with the command's options and on the page
+// "Waterfall Params"; the curvature is a percentage.
+using kvnWaterFallParameter = kvnSiteParameter<waterfallParams>;
+const std::array<kvnWaterFallParameter, 5>& kvnWaterFallParameters();
 
 class kvnDbWaterFall : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbWaterFall>,
                        public kvnSiteRectPickedMeshes<kvnDbWaterFall>, public kvnSiteUnits<kvnDbWaterFall>

@@ -23,37 +23,54 @@ namespace {
 
 void useHedgePrefix() { setPropKeyPrefix(OD_T("Hedge")); }
 
-const kvnStoredField<SHedgeParameters> kStored[] = {
-  {"/HedgeWidth", &SHedgeParameters::width, nullptr, nullptr},
-  {"/HedgeHeight", &SHedgeParameters::height, nullptr, nullptr},
-  {"/HedgeSide", nullptr, &SHedgeParameters::side, nullptr},
-  {"/CornerParam", &SHedgeParameters::cornerParam, nullptr, nullptr},
-  {"/ClosureRevol", nullptr, nullptr, &SHedgeParameters::closureRevol},
-  {"/HedgeCornerModes", nullptr, &SHedgeParameters::cornerType, nullptr},
-};
-
 } // namespace
+
+const std::array<kvnHedgeParameter, 8>& kvnHedgeParameters()
+{
+  using P = SHedgeParameters;
+  using Row = kvnHedgeParameter;
+  using C = SCurbParameters;
+  // Defaults in metres; page labels are marked for QObject::tr. What a
+  // record older than the corner fields gives is a new record's.
+  static const std::array<Row, 8> table = {
+    Row::length("HedgeWidth", &P::width).defaults(0.3).page(1, QT_TRANSLATE_NOOP("QObject", "Hedge width"))
+      .pageAs("Width").publish().store("/HedgeWidth"),
+    Row::length("HedgeHeight", &P::height).defaults(2.0).page(2, QT_TRANSLATE_NOOP("QObject", "Hedge height"))
+      .pageAs("Height").publish().store("/HedgeHeight"),
+    Row::elsewhere("Body"),
+    Row::number("CornerParam", &P::cornerParam).keptByDefaults().sinceVersion(3, 10.0)
+      .page(4, QT_TRANSLATE_NOOP("QObject", "Fillet size percent")).store("/CornerParam"),
+    Row::length("CornerMaxWidth", &P::cornerMaxWidth).keptByDefaults().sinceVersion(3, 0.575)
+      .page(5, QT_TRANSLATE_NOOP("QObject", "Corner max width")).pageShowsNumber(),
+    Row::boolean("ClosureRevol", &P::closureRevol).keptByDefaults().sinceVersion(3, 0.0)
+      .page(6, QT_TRANSLATE_NOOP("QObject", "Closure revol")).store("/ClosureRevol"),
+    Row::choice16("CornerType", &P::cornerType).keptByDefaults().sinceVersion(3, P::kSharp)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Corner type")).texts(&C::cornerTypeToText, &C::cornerTypeFromText,
+                                                                  &C::cornerTypeTexts)
+      .store("/HedgeCornerModes").keptWhenUnread(),
+    Row::choice16("HedgeSide", &P::side).defaults(P::kRight).page(0, QT_TRANSLATE_NOOP("QObject", "Side"))
+      .texts(&C::sideToText, &C::sideFromText, &C::sideTexts).publish().store("/HedgeSide").keptWhenUnread(),
+  };
+  return table;
+}
 
 void SHedgeParameters::setDefaults(OdDbDatabase* db)
 {
-  width = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
-  height = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
-  side = kRight;
+  kvnSetParameterDefaults(db, *this, kvnHedgeParameters());
 }
 
 bool SHedgeParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool) const
 {
   useHedgePrefix();
   OdPropContext c = pageCategory(parent, "Hedge Params", "Hedge Params");
-  pageProperty(c, "HedgeSide", "Side", OdVariant(SCurbParameters::sideToText(side)), "combo");
-  pageProperty(c, "Width", "Hedge width", OdVariant(width), "distance");
-  pageProperty(c, "Height", "Hedge height", OdVariant(height), "distance");
-  pageProperty(c, "CornerType", "Corner type", OdVariant(SCurbParameters::cornerTypeToText(cornerType)), "combo");
+  const auto& table = kvnHedgeParameters();
+  pageRows(c, *this, table, 0, 3);
+  // The corner's size only for a shaped corner, named by its shape.
   if (cornerType != kSharp)
-    pageProperty(c, "CornerParam", cornerType == kFillet ? "Fillet size percent" : "Chamfer size percent",
+    pageProperty(c, table[3].pageName(),
+                 cornerType == kFillet ? table[3].label : QT_TRANSLATE_NOOP("QObject", "Chamfer size percent"),
                  OdVariant(cornerParam), "double");
-  pageProperty(c, "CornerMaxWidth", "Corner max width", OdVariant(cornerMaxWidth), "double");
-  pageProperty(c, "ClosureRevol", "Closure revol", OdVariant(closureRevol), "bool");
+  pageRows(c, *this, table, 5, 6);
   return true;
 }
 
@@ -62,31 +79,25 @@ bool SHedgeParameters::setProperty(OdDbDatabase* db, const OdString& key, const 
   useHedgePrefix();
   const QString name = parsePropKey(key, kPageKeyLetter).toQString();
   changed = false;
-  for (const auto& n : {std::make_pair("Width", &SHedgeParameters::width),
-                        std::make_pair("Height", &SHedgeParameters::height),
-                        std::make_pair("CornerParam", &SHedgeParameters::cornerParam),
-                        std::make_pair("CornerMaxWidth", &SHedgeParameters::cornerMaxWidth)})
+  const kvnHedgeParameter* row = kvnPageParameter<SHedgeParameters>(kvnHedgeParameters(), name);
+  if (!row)
+    return false;
+  if (row->real)
   {
-    if (name != QLatin1String(n.first))
-      continue;
     double v = 0.0;
     if (!unformatLength(db, value, v))
       return true;  // not a number: the field keeps its value
     if (std::isfinite(v))
     {
-      this->*n.second = v;
+      this->*row->real = v;
       changed = true;
     }
     return true;
   }
-  if (name == QLatin1String("HedgeSide"))
-    side = SCurbParameters::sideFromText(value);
-  else if (name == QLatin1String("CornerType"))
-    cornerType = SCurbParameters::cornerTypeFromText(value);
-  else if (name == QLatin1String("ClosureRevol"))
-    closureRevol = value.iCompare(OD_T("True")) == 0;
+  if (row->choice)
+    this->*row->choice = row->choiceOf(value);
   else
-    return false;
+    this->*row->flag = value.iCompare(OD_T("True")) == 0;
   changed = true;
   return true;
 }
@@ -95,27 +106,21 @@ bool SHedgeParameters::possibleValues(const OdString& key, OdStringArray& values
 {
   useHedgePrefix();
   const QString name = parsePropKey(key, kPageKeyLetter).toQString();
-  if (name == QLatin1String("HedgeSide"))
-  {
-    for (int s : {kCenter, kLeft, kRight})
-      values.push_back(SCurbParameters::sideToText(s));
-    return true;
-  }
-  if (name == QLatin1String("CornerType"))
-  {
-    for (int t : {kSharp, kFillet, kChamfer})
-      values.push_back(SCurbParameters::cornerTypeToText(t));
-    return true;
-  }
-  return false;
+  const kvnHedgeParameter* row = kvnPageParameter<SHedgeParameters>(kvnHedgeParameters(), name);
+  if (!row || !row->choices)
+    return false;
+  values.append(row->choices());
+  return true;
 }
 
 void SHedgeParameters::saveToIni(OdDbDatabase* db) const
 {
-  kvnSaveStoredFields(*this, db, kvnDbHedge::getIniSectionName(), kStored);
+  kvnSaveParameters(db, kvnDbHedge::getIniSectionName(), *this, kvnHedgeParameters());
 }
 
 void SHedgeParameters::loadFromIni(OdDbDatabase* db)
 {
-  kvnLoadStoredParams(*this, db, kvnDbHedge::getIniSectionName(), kStored);
+  setDefaults(db);
+  kvnLoadParameters(db, kvnDbHedge::getIniSectionName(), *this, kvnHedgeParameters());
+  validate(db);
 }

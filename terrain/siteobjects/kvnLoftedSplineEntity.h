@@ -31,6 +31,7 @@
 #include "kvnSiteBuildSupport.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteScaffold.h"
 #include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
@@ -195,7 +196,8 @@ protected:
                                         kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false,
                                         false, 0.0, 0.0, 50, 80.0))
           throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
-        bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
+        static const kvnSiteBomRow rows[] = {{QT_TRANSLATE_NOOP("QObject", "Length on terrain"), kBomLength}};
+        kvnAddBomRows(bom, rows, {path.length()});
       },
       why);
     if (!built)
@@ -260,43 +262,15 @@ protected:
     kvnSiteAccess::bom(me) = fields.bom;
   }
 
-  // The parameters dictionary: "EntityType" the type, then the values under their keys.
-  const QMap<QString, QVariant>& parametersDictionary(
-    const QString& type, std::initializer_list<std::pair<const char*, QVariant>> values) const
+  // The parameters dictionary: "EntityType" the type, then the table's published rows.
+  template <class Params, class Table>
+  const QMap<QString, QVariant>& parametersDictionary(const QString& type, const Params& p, const Table& table) const
   {
     assertReadEnabled();
     m_parametersDictionary.clear();
     m_parametersDictionary.insert(QStringLiteral("EntityType"), type);
-    for (const auto& v : values)
-      m_parametersDictionary.insert(QLatin1String(v.first), v.second);
+    kvnPutParameters(m_parametersDictionary, p, table);
     return m_parametersDictionary;
-  }
-
-  // The parameters dictionary's lengths and integers given in values that convert.
-  template <class Params>
-  static void dictionaryLengths(const QMap<QString, QVariant>& values, Params& p,
-                                std::initializer_list<std::pair<const char*, double Params::*>> keys)
-  {
-    for (const auto& key : keys)
-    {
-      const auto it = values.constFind(QLatin1String(key.first));
-      if (it == values.constEnd())
-        continue;
-      bool ok = false;
-      const double v = it.value().toDouble(&ok);
-      if (ok && std::isfinite(v))
-        p.*key.second = v;
-    }
-  }
-  static void dictionaryInt(const QMap<QString, QVariant>& values, const char* key, OdInt32& field)
-  {
-    const auto it = values.constFind(QLatin1String(key));
-    if (it == values.constEnd())
-      return;
-    bool ok = false;
-    const int v = it.value().toInt(&ok);
-    if (ok)
-      field = v;
   }
 
   bool subWorldDraw(OdGiWorldDraw* draw) const override

@@ -9,6 +9,7 @@
 #include "CBillOfMaterials.h"
 #include "OdPropContext.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteStoredFields.h"
 
 namespace kvn {
@@ -20,6 +21,15 @@ OdString pageKey(const char* name);
 OdPropContext pageCategory(OdPropContext& parent, const char* name, const char* label);
 void pageProperty(OdPropContext& parent, const char* name, const char* label, const OdVariant& value,
                   const char* type);
+// The table's page rows from page row first to last under parent, in page
+// order, each typed as its row says.
+template <class Params, class Table>
+void pageRows(OdPropContext& parent, const Params& p, const Table& table, int first, int last)
+{
+  for (const kvnSiteParameter<Params>* r : kvnPageRows<Params>(table))
+    if (r->pageRow >= first && r->pageRow <= last)
+      pageProperty(parent, r->pageName(), r->label, kvnParameterPageValue(*r, p), kvnParameterPageType(*r));
+}
 // The bill-of-materials page: its id, the show switch ("BOM_SHOW") and the rows under the prefix.
 void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root);
 bool isBomShowKey(const OdString& path);

@@ -27,15 +27,6 @@ struct kvnSiteObjectShape
   static OdInt32 validCornerType(OdInt32 type) { return type < kSharp || type > kChamfer ? kSharp : type; }
 };
 
-// The section's lengths of the record p brought into another unit.
-template <class Params>
-void kvnConvertSectionUnits(Params& p, const kvnFieldEntityUnitTransform& units)
-{
-  p.width = units.convertDistance(p.width);
-  p.height = units.convertDistance(p.height);
-  p.cornerMaxWidth = units.convertDistance(p.cornerMaxWidth);
-}
-
 // The section's lengths held to their limits: width 0.05-10 m, height
 // 0.05-100 m, corner max width 0-100 m, in the drawing's unit.
 template <class Params>

@@ -31,45 +31,56 @@ OdString printed(double v)
   return OdString(text);
 }
 
-const kvnStoredField<waterfallParams> kStored[] = {
-  {"/Elevation", &waterfallParams::elevation, nullptr, nullptr},
-  {"/Height", &waterfallParams::height, nullptr, nullptr},
-  {"/HorizontalOffset", &waterfallParams::horizontalOffset, nullptr, nullptr},
-  {"/Curvature", &waterfallParams::curvature, nullptr, nullptr},
-};
-
 } // namespace
+
+const std::array<kvnWaterFallParameter, 5>& kvnWaterFallParameters()
+{
+  using P = waterfallParams;
+  using Row = kvnWaterFallParameter;
+  // Page labels are marked for QObject::tr.
+  static const std::array<Row, 5> table = {
+    Row::length("Elevation", &P::elevation).keptByDefaults().page(0, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .store("/Elevation"),
+    Row::length("Height", &P::height).keptByDefaults().page(1, QT_TRANSLATE_NOOP("QObject", "Height"))
+      .store("/Height"),
+    Row::spare("Unread"),
+    Row::length("HorizontalOffset", &P::horizontalOffset).keptByDefaults()
+      .page(2, QT_TRANSLATE_NOOP("QObject", "Horizontal offset")).store("/HorizontalOffset"),
+    Row::number("Curvature", &P::curvature).keptByDefaults().page(3, QT_TRANSLATE_NOOP("QObject", "Curvature"))
+      .store("/Curvature"),
+  };
+  return table;
+}
 
 void waterfallParams::writeProperties(OdDbDatabase*, OdPropContext& parent) const
 {
   useWaterFallPrefix();
   OdPropContext c = pageCategory(parent, "Waterfall Params", "WaterFall Params");
-  pageProperty(c, "Elevation", "Elevation", OdVariant(elevation), "distance");
+  const auto& table = kvnWaterFallParameters();
+  pageRows(c, *this, table, 0, 0);
+  // The height with its least value and step.
   {
     const OdString type(OD_T("distance"));
     OdPropContext h =
       c.addProperty(pageKey("Height"), OdPropContext::valueToString(c.source(), OdVariant(height), type), type);
-    h.setVisibleName(OdString::fromQString(QObject::tr("Height")));
+    h.setVisibleName(OdString::fromQString(QObject::tr(table[1].label)));
     h.attr(OD_T("Min"), printed(0.1));
     h.attr(OD_T("Max"), printed(DBL_MAX));
     h.attr(OD_T("step"), printed(0.01));
   }
-  pageProperty(c, "HorizontalOffset", "Horizontal offset", OdVariant(horizontalOffset), "distance");
-  pageProperty(c, "Curvature", "Curvature", OdVariant(curvature), "double");
+  pageRows(c, *this, table, 2, 3);
 }
 
 bool waterfallParams::setProperty(OdDbDatabase* db, const OdString& key, const OdString& value)
 {
   useWaterFallPrefix();
   const QString name = parsePropKey(key, kPageKeyLetter).toQString();
-  double waterfallParams::*field = nullptr;
-  for (const kvnStoredField<waterfallParams>& f : kStored)
-    if (name == QLatin1String(f.suffix + 1))
-      field = f.d;
-  if (!field)
+  const kvnWaterFallParameter* row = kvnPageParameter<waterfallParams>(kvnWaterFallParameters(), name);
+  if (!row)
     return false;
+  double waterfallParams::*field = row->real;
   double v = 0.0;
-  if (field == &waterfallParams::curvature)
+  if (!row->isLength())
   {
     // A percentage: a plain number, whatever the drawing's length format.
     bool ok = false;
@@ -98,24 +109,14 @@ bool waterfallParams::possibleValues(const OdString&, OdStringArray&)
 
 void waterfallParams::saveToIni(OdDbDatabase* db) const
 {
-  kvnSaveStoredFields(*this, db, kvnDbWaterFall::getIniSectionName(), kStored);
+  kvnSaveParameters(db, kvnDbWaterFall::getIniSectionName(), *this, kvnWaterFallParameters());
 }
 
 void waterfallParams::loadFromIni(OdDbDatabase* db)
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  const QString section = kvnDbWaterFall::getIniSectionName();
-  waterfallParams stored = *this;
-  kvnLoadStoredFields(settings, section, stored, kStored);
   // Lengths saved in another drawing's unit are brought into this one's.
-  const QString unitKey = section + QStringLiteral("/DisplaysUnit");
-  if (settings.contains(unitKey))
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFromStored(db, settings.value(unitKey, int(kvnDrawingUnit(db))).toInt());
-    stored.convertUnits(units);
-  }
+  waterfallParams stored = *this;
+  kvnLoadParameters(db, kvnDbWaterFall::getIniSectionName(), stored, kvnWaterFallParameters());
   stored.height = std::max(stored.height, minimumHeight(db));
   *this = stored;
 }

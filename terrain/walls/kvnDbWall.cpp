@@ -192,29 +192,16 @@ const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary() const
   assertReadEnabled();
   m_parametersCache.clear();
   m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Wall"));
-  m_parametersCache.insert(QStringLiteral("Elevation"), m_params.elevation);
-  m_parametersCache.insert(QStringLiteral("WallWidth"), m_params.wallWidth);
-  m_parametersCache.insert(QStringLiteral("WallHeight"), m_params.wallHeight);
-  m_parametersCache.insert(QStringLiteral("WallTopHeight"), m_params.wallTopHeight);
-  m_parametersCache.insert(QStringLiteral("WallTopOverang"), m_params.wallTopOverhang);
-  m_parametersCache.insert(QStringLiteral("SteppedMode"), int(m_params.steppedMode));
-  m_parametersCache.insert(QStringLiteral("WallSide"), m_params.wallSide);
+  kvnPutParameters(m_parametersCache, m_params, kvnWallParameters());
   return m_parametersCache;
 }
 
 void kvnDbWall::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  // A value that is no finite number leaves its field as it is.
-  static const kvnDictionaryLength<SWallParameters> lengths[] = {
-    { "Elevation", &SWallParameters::elevation },       { "WallWidth", &SWallParameters::wallWidth },
-    { "WallHeight", &SWallParameters::wallHeight },     { "WallTopHeight", &SWallParameters::wallTopHeight },
-    { "WallTopOverang", &SWallParameters::wallTopOverhang },
-  };
-  kvnTakeDictionaryDistances(map, m_params, lengths);
-  const auto stepped = map.constFind(QStringLiteral("SteppedMode"));
-  if (stepped != map.constEnd())
-    m_params.steppedMode = stepped->toInt();
+  // A length that is no finite number leaves its field as it is; the side
+  // takes any value as a truth value.
+  kvnTakeParameters(map, m_params, kvnWallParameters());
   const auto side = map.constFind(QStringLiteral("WallSide"));
   if (side != map.constEnd())
     m_params.wallSide = side->toBool();

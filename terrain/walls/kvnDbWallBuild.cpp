@@ -17,12 +17,24 @@
 #include "OdDbDatabase.h"
 
 #include <QElapsedTimer>
+#include "kvnSiteParameterTable.h"
+
 #include <QObject>
 
 #include <cmath>
 #include <stdexcept>
 
 namespace {
+
+// The bill's rows, names marked for QObject::tr.
+const kvnSiteBomRow kBomRows[] = {
+  {QT_TRANSLATE_NOOP("QObject", "Length on terrain"), kBomLength},
+  {QT_TRANSLATE_NOOP("QObject", "Coping length"), kBomLength},
+  {QT_TRANSLATE_NOOP("QObject", "Internal surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "External surface"), kBomArea},
+  {QT_TRANSLATE_NOOP("QObject", "Volume"), kBomVolume},
+  {QT_TRANSLATE_NOOP("QObject", "Pillar volume"), kBomVolume},
+};
 
 bool allFinite(std::initializer_list<double> values)
 {
@@ -141,11 +153,8 @@ void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows
       ++slot;
     }
   }
-  rows.addRow(kvnTerrainTr(QObject::tr("Length on terrain")), kBomLength, builder.lengthOnTerrain());
-  rows.addRow(kvnTerrainTr(QObject::tr("Coping length")), kBomLength, builder.copingLength());
-  rows.addRow(kvnTerrainTr(QObject::tr("Internal surface")), kBomArea, builder.internalSurface());
-  rows.addRow(kvnTerrainTr(QObject::tr("External surface")), kBomArea, builder.externalSurface());
-  rows.addRow(kvnTerrainTr(QObject::tr("Volume")), kBomVolume, builder.volume());
-  rows.addRow(kvnTerrainTr(QObject::tr("Pillar volume")), kBomVolume, builder.pillarVolume());
+  kvnAddBomRows(rows, kBomRows,
+                {builder.lengthOnTerrain(), builder.copingLength(), builder.internalSurface(),
+                 builder.externalSurface(), builder.volume(), builder.pillarVolume()});
 }
 

@@ -1,5 +1,6 @@
 // The stored form of the garden wall (layout in kvnDbWall.h).
 #include "kvnDbWall.h"
+#include "kvnWallParamsPage.h"
 
 #include "TFilerBounds.h"
 #include "kvnSiteBimWall.h"
@@ -11,6 +12,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdError.h"
+
+#include <cstring>
 
 namespace {
 
@@ -53,6 +56,9 @@ struct IfcTexts
   }
 };
 
+// Whether r is the table's row of that name (the fields the wall files among its parameters).
+bool isRow(const kvnWallParameter& r, const char* name) { return std::strcmp(r.name, name) == 0; }
+
 } // namespace
 
 void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
@@ -60,16 +66,14 @@ void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_params.elevation);
-  filer->wrBool(m_applyElevation);
-  filer->wrDouble(m_params.wallWidth);
-  filer->wrDouble(m_params.wallHeight);
-  filer->wrDouble(m_params.wallTopHeight);
-  filer->wrDouble(m_params.wallTopOverhang);
-  filer->wrInt16(OdInt16(m_params.steppedMode));
-  filer->wrBool(m_params.wallSide);
-  filer->wrBool(m_canCreateWall);
-  filer->wrInt8(OdInt8(m_params.buildMode));
+  kvnWriteParameters(filer, m_params, kvnWallParameters(), [&](const kvnWallParameter& r) {
+    if (isRow(r, "ApplyElevation"))
+      filer->wrBool(m_applyElevation);
+    else if (isRow(r, "CanCreateWall"))
+      filer->wrBool(m_canCreateWall);
+    else
+      filer->wrInt8(OdInt8(m_params.buildMode));
+  });
   filer->wrInt16(OdInt16(m_params.pointHeights.size()));
   for (double h : m_params.pointHeights)
     filer->wrDouble(h);
@@ -132,19 +136,17 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   const bool carriesSwitches = withIfc && filer->filerType() != OdDb::kFileFiler;
   try
   {
-    if (version >= 2)
-    {
-      params.elevation = filer->rdDouble();
-      applyElevation = filer->rdBool();
-    }
-    params.wallWidth = filer->rdDouble();
-    params.wallHeight = filer->rdDouble();
-    params.wallTopHeight = filer->rdDouble();
-    params.wallTopOverhang = filer->rdDouble();
-    params.steppedMode = filer->rdInt16();
-    params.wallSide = filer->rdBool();
-    canCreate = filer->rdBool();
-    params.buildMode = WALL_BUILD_MODE(OdInt32(filer->rdInt8()));
+    kvnReadParameters(filer, version, params, kvnWallParameters(), [&](const kvnWallParameter& r) {
+      if (isRow(r, "ApplyElevation"))
+      {
+        if (version >= 2)
+          applyElevation = filer->rdBool();
+      }
+      else if (isRow(r, "CanCreateWall"))
+        canCreate = filer->rdBool();
+      else
+        params.buildMode = WALL_BUILD_MODE(OdInt32(filer->rdInt8()));
+    });
     const OdInt16 n = filer->rdInt16();
     if (!filerHoldsCount(filer, n, kFiledDoubleBytes))
       return eInvalidInput;

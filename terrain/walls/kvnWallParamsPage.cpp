@@ -48,16 +48,48 @@ int String2SteppedMode(const OdString& text)
   return 0;
 }
 
+OdStringArray steppedModeTexts()
+{
+  OdStringArray texts;
+  for (int mode = 0; mode < 3; ++mode)
+    texts.append(SteppedMode2String(mode));
+  return texts;
+}
+
+const std::array<kvnWallParameter, 10>& kvnWallParameters()
+{
+  using P = SWallParameters;
+  using Row = kvnWallParameter;
+  // Defaults in metres; page labels are marked for QObject::tr.
+  static const std::array<Row, 10> table = {
+    Row::length("Elevation", &P::elevation).sinceVersionKept(2).page(0, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .publish().store("/Elevation"),
+    Row::elsewhere("ApplyElevation"),
+    Row::length("WallWidth", &P::wallWidth).defaults(0.3).page(1, QT_TRANSLATE_NOOP("QObject", "Wall width"))
+      .pageAs("Width").publish().store("/WallWidth"),
+    Row::length("WallHeight", &P::wallHeight).defaults(2.0).page(2, QT_TRANSLATE_NOOP("QObject", "Wall height"))
+      .pageAs("Height").publish().store("/WallHeight"),
+    Row::length("WallTopHeight", &P::wallTopHeight).defaults(0.1)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Top wall height")).pageAs("TopHeight").publish().store("/WallTopHeight"),
+    Row::length("WallTopOverang", &P::wallTopOverhang)
+      .page(4, QT_TRANSLATE_NOOP("QObject", "Top wall overang")).pageAs("TopOverang").publish()
+      .store("/WallTopOverang"),
+    Row::choice16("SteppedMode", &P::steppedMode).page(5, QT_TRANSLATE_NOOP("QObject", "Stepped"))
+      .texts(&SteppedMode2String, &String2SteppedMode, &steppedModeTexts).publish().store("/SteppedMode"),
+    Row::boolean("WallSide", &P::wallSide).page(6, QT_TRANSLATE_NOOP("QObject", "Side")).publish()
+      .store("/WallSide"),
+    Row::elsewhere("CanCreateWall"),
+    Row::elsewhere("BuildMode"),
+  };
+  return table;
+}
+
 OdString WallSide2String(bool right) { return right ? tr("Right") : tr("Left"); }
 bool String2WallSide(const OdString& text) { return text == tr("Right"); }
 
 void convertWallParamsUnits(SWallParameters& p, const kvnFieldEntityUnitTransform& units)
 {
-  p.elevation = units.convertDistance(p.elevation);
-  p.wallWidth = units.convertDistance(p.wallWidth);
-  p.wallHeight = units.convertDistance(p.wallHeight);
-  p.wallTopHeight = units.convertDistance(p.wallTopHeight);
-  p.wallTopOverhang = units.convertDistance(p.wallTopOverhang);
+  kvnConvertParameterLengths(units, p, kvnWallParameters());
   for (double& h : p.pointHeights)
     h = units.convertDistance(h);
 }
@@ -75,13 +107,20 @@ void writeWallParamsPage(const SWallParameters& p, OdPropContext& ctx)
     prop.setVisibleName(tr(label));
     return prop;
   };
-  distance("Elevation", "Elevation", p.elevation).attr(OD_T("Merge"), OD_T("true"));
-  distance("Width", "Wall width", p.wallWidth);
-  distance("Height", "Wall height", p.wallHeight);
-  distance("TopHeight", "Top wall height", p.wallTopHeight);
-  distance("TopOverang", "Top wall overang", p.wallTopOverhang);
-  c.addProperty(key("SteppedMode"), SteppedMode2String(p.steppedMode), OD_T("combo")).setVisibleName(tr("Stepped"));
-  c.addProperty(key("WallSide"), WallSide2String(p.wallSide), OD_T("combo")).setVisibleName(tr("Side"));
+  for (const kvnWallParameter* r : kvnPageRows<SWallParameters>(kvnWallParameters()))
+  {
+    // The side is a combo of its two texts; the elevation merges.
+    if (r->isLength())
+    {
+      OdPropContext prop = distance(r->pageName(), r->label, p.*r->real);
+      if (r->real == &SWallParameters::elevation)
+        prop.attr(OD_T("Merge"), OD_T("true"));
+    }
+    else
+      c.addProperty(key(r->pageName()), r->choice ? r->choiceText(p.*r->choice) : WallSide2String(p.*r->flag),
+                    OD_T("combo"))
+        .setVisibleName(tr(r->label));
+  }
 }
 
 bool setWallParamsProperty(SWallParameters& p, OdDbDatabasePtr db, const OdString& name, const OdString& value)
@@ -95,46 +134,33 @@ bool setWallParamsProperty(SWallParameters& p, OdDbDatabasePtr db, const OdStrin
     p.buildMode = String2WallBuildMode(value);
     return true;
   }
-  if (n == OD_T("SteppedMode"))
+  const kvnWallParameter* r = kvnPageParameter<SWallParameters>(kvnWallParameters(), n.toQString());
+  if (!r)
+    return false;
+  if (r->choice)
   {
-    p.steppedMode = String2SteppedMode(value);
+    p.*r->choice = r->choiceOf(value);
     return true;
   }
-  if (n == OD_T("WallSide"))
+  if (r->flag)
   {
-    p.wallSide = String2WallSide(value);
+    p.*r->flag = String2WallSide(value);
     return true;
   }
-  struct Length
+  double length = 0.0;
+  try
   {
-    const OdChar* name;
-    double SWallParameters::*field;
-  };
-  static const Length lengths[] = { { OD_T("Elevation"), &SWallParameters::elevation },
-                                    { OD_T("Width"), &SWallParameters::wallWidth },
-                                    { OD_T("Height"), &SWallParameters::wallHeight },
-                                    { OD_T("TopHeight"), &SWallParameters::wallTopHeight },
-                                    { OD_T("TopOverang"), &SWallParameters::wallTopOverhang } };
-  for (const Length& l : lengths)
-  {
-    if (n != l.name)
-      continue;
-    double length = 0.0;
-    try
-    {
-      length = db.isNull() ? OdUnitsFormatter::unformatL(value) : db->formatter().unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
-      return false;  // not a length: the record keeps its value
-    }
-    p.*l.field = length;
-    if (l.field == &SWallParameters::wallHeight)
-      for (double& h : p.pointHeights)
-        h = length;
-    return true;
+    length = db.isNull() ? OdUnitsFormatter::unformatL(value) : db->formatter().unformatLinear(value);
   }
-  return false;
+  catch (const OdError&)
+  {
+    return false;  // not a length: the record keeps its value
+  }
+  p.*r->real = length;
+  if (r->real == &SWallParameters::wallHeight)
+    for (double& h : p.pointHeights)
+      h = length;
+  return true;
 }
 
 bool getWallParamsPossibleValues(const OdString& name, OdArray<OdString>& values)
@@ -149,8 +175,7 @@ bool getWallParamsPossibleValues(const OdString& name, OdArray<OdString>& values
   }
   if (n == OD_T("SteppedMode"))
   {
-    for (int mode = 0; mode < 3; ++mode)
-      values.append(SteppedMode2String(mode));
+    values.append(steppedModeTexts());
     return true;
   }
   if (n == OD_T("BuildMode"))

@@ -6,6 +6,7 @@
 // of its enumerations and the unit conversion of a record. Keys are "##0WALL"
 // and the property name.
 #include "kvnDbWall.h"
+#include "kvnSiteParameterTable.h"
 
 #include "OdDbDatabase.h"
 #include "OdString.h"
@@ -22,6 +23,15 @@ int String2SteppedMode(const OdString& text);
 // "Right" for true, "Left" for false; back: true only for "Right".
 OdString WallSide2String(bool right);
 bool String2WallSide(const OdString& text);
+
+// The wall's parameters in their filed order, with the fields the wall files
+// among them (whether the elevation applies, whether it builds, the build
+// mode: an Int8) at their rows; the elevation is filed from version 2 on (an
+// older record leaves it). Published, stored and on the page but the build
+// mode, an enumeration of its own.
+using kvnWallParameter = kvnSiteParameter<SWallParameters>;
+const std::array<kvnWallParameter, 10>& kvnWallParameters();
+OdStringArray steppedModeTexts();
 
 // The lengths and every point height by the transform's distance factor.
 void convertWallParamsUnits(SWallParameters& p, const kvnFieldEntityUnitTransform& units);

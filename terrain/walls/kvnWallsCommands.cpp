@@ -42,13 +42,7 @@ private:
 
 void setDefaultWallParams(SWallParameters& p, OdDbDatabasePtr db)
 {
-  p.elevation = 0.0;
-  p.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.3);
-  p.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
-  p.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1);
-  p.wallTopOverhang = 0.0;
-  p.steppedMode = 0;
-  p.wallSide = false;
+  kvnSetParameterDefaults(db.get(), p, kvnWallParameters());
   p.buildMode = WALL_CURVED;
   p.pointHeights.clear();
 }
@@ -62,28 +56,14 @@ void validateWallParams(SWallParameters& p, OdDbDatabasePtr db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallTopOverhang, 0.0, 0.5);
 }
 
-namespace {
-
-// The remembered fields besides the build mode, an enumeration of its own.
-const kvnStoredField<SWallParameters> kStored[] = {
-  { "/Elevation", &SWallParameters::elevation, nullptr, nullptr },
-  { "/WallWidth", &SWallParameters::wallWidth, nullptr, nullptr },
-  { "/WallHeight", &SWallParameters::wallHeight, nullptr, nullptr },
-  { "/WallTopHeight", &SWallParameters::wallTopHeight, nullptr, nullptr },
-  { "/WallTopOverang", &SWallParameters::wallTopOverhang, nullptr, nullptr },
-  { "/SteppedMode", nullptr, &SWallParameters::steppedMode, nullptr },
-  { "/WallSide", nullptr, nullptr, &SWallParameters::wallSide },
-};
-
-} // namespace
-
 // A stored text that does not read counts as 0, then clamped.
 void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
 {
   setDefaultWallParams(p, db);
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
-  kvnLoadStoredFields(settings, kvnDbWall::getIniSectionName(), p, kStored, kvnUnreadStored::readsAsZero);
+  kvnReadParameterSettings(settings, kvnDbWall::getIniSectionName(), p, kvnWallParameters(),
+                           kvnUnreadStored::readsAsZero);
   p.buildMode = WALL_BUILD_MODE(settings.value(key("/wallBuildMode"), int(p.buildMode)).toInt());
   const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform units;
@@ -94,7 +74,7 @@ void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
 
 void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db)
 {
-  kvnSaveStoredFields(p, db, kvnDbWall::getIniSectionName(), kStored);
+  kvnSaveParameters(db.get(), kvnDbWall::getIniSectionName(), p, kvnWallParameters());
   std::unique_ptr<QSettings> local;
   kvnCommandSettings(local).setValue(key("/wallBuildMode"), int(p.buildMode));
 }

@@ -35,6 +35,13 @@ bool readIndex(const QString& text, int& index)
   return true;
 }
 
+kvnDbPond::Params paramsOf(const kvnDbPond* pond)
+{
+  kvnDbPond::Params p;
+  pond->getParams(p.elevation, p.depth, p.depthTaper, p.waterLevel);
+  return p;
+}
+
 } // namespace
 
 double OdDbXmlPropPond::parseDistance(const OdString& value) const
@@ -68,21 +75,16 @@ bool OdDbXmlPropPond::setEntityValue(kvnDbPondPtr& pond, const OdString& name, c
       return false;
     }
   };
-  if (first == QString::fromWCharArray(kParams) && parts.size() == 2)
+  kvnDbPond::Params p = paramsOf(pond);
+  bool taken = false;
+  if (kvnEditParameterPage(pond->database(), OdString(kParams) + OD_T("/"), name, value, p, kvnDbPond::parameters(),
+                           taken))
   {
-    double v[4];
-    pond->getParams(v[0], v[1], v[2], v[3]);
-    const char* const keys[] = {"Elevation", "Depth", "DepthTaper", "WaterLevel"};
-    for (int i = 0; i < 4; ++i)
-    {
-      if (last != QLatin1String(keys[i]))
-        continue;
-      if (!distance(v[i]))
-        return false;
-      pond->upgradeOpen();
-      pond->setParams(v[0], v[1], v[2], v[3], false);
-      return true;
-    }
+    if (!taken)
+      return false;
+    pond->upgradeOpen();
+    pond->setParams(p.elevation, p.depth, p.depthTaper, p.waterLevel, false);
+    return true;
   }
   OdArray<SPondInnerData> inners;
   pond->getInners(inners);
@@ -142,18 +144,9 @@ bool OdDbXmlPropPond::writeOwnPage(kvnDbPondPtr& pond, OdPropContext& root) cons
     return true;
   }
   auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
-  double elevation, depth, taper, water;
-  pond->getParams(elevation, depth, taper, water);
   OdPropContext params = root.addCategory(kParams);
   params.setVisibleName(kvnTerrainTr(QObject::tr("Pond Params")));
-  params.addProperty(OD_T("Elevation"), distance(elevation), OD_T("distance"))
-    .setVisibleName(kvnTerrainTr(QObject::tr("Elevation")));
-  params.addProperty(OD_T("Depth"), distance(depth), OD_T("distance"))
-    .setVisibleName(kvnTerrainTr(QObject::tr("Depth")));
-  params.addProperty(OD_T("DepthTaper"), distance(taper), OD_T("distance"))
-    .setVisibleName(kvnTerrainTr(QObject::tr("Depth Taper")));
-  params.addProperty(OD_T("WaterLevel"), distance(water), OD_T("distance"))
-    .setVisibleName(kvnTerrainTr(QObject::tr("Water Level")));
+  kvnWriteParameterPage(params, paramsOf(pond), kvnDbPond::parameters(), false);
   OdArray<double> depths;
   pond->getPointsDepth(depths);
   OdPropContext points = root.addCategory(kPointsDepth);

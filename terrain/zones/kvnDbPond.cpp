@@ -32,16 +32,9 @@ namespace {
 
 constexpr double kEps = 1e-10;
 
-// The four lengths by their dictionary names, in filing order.
-const kvnDictionaryLength<kvnDbPond::Params> kPondLengths[] = {{"Elevation", &kvnDbPond::Params::elevation},
-                                                               {"Depth", &kvnDbPond::Params::depth},
-                                                               {"DepthTaper", &kvnDbPond::Params::depthTaper},
-                                                               {"WaterLevel", &kvnDbPond::Params::waterLevel}};
-
 void convertLengths(kvnDbPond::Params& params, const kvnFieldEntityUnitTransform& units)
 {
-  for (const auto& length : kPondLengths)
-    params.*length.field = units.convertDistance(params.*length.field);
+  kvnConvertParameterLengths(units, params, kvnDbPond::parameters());
 }
 
 std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
@@ -167,18 +160,35 @@ void kvnDbPond::updateModifiedEntity()
 
 // ---- dictionary and copies
 
+const std::array<kvnDbPond::Parameter, 4>& kvnDbPond::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // Page labels are marked for QObject::tr.
+  static const std::array<Row, 4> table = {
+    Row::length("Elevation", &P::elevation).keptByDefaults().page(0, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .publish(),
+    Row::length("Depth", &P::depth).keptByDefaults().page(1, QT_TRANSLATE_NOOP("QObject", "Depth")).publish(),
+    Row::length("DepthTaper", &P::depthTaper).keptByDefaults()
+      .page(2, QT_TRANSLATE_NOOP("QObject", "Depth Taper")).publish(),
+    Row::length("WaterLevel", &P::waterLevel).keptByDefaults()
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Water Level")).publish(),
+  };
+  return table;
+}
+
 const QMap<QString, QVariant>& kvnDbPond::getParametersDictionary() const
 {
   assertReadEnabled();
   kvnFillDictionary(m_parametersCache, "Pond", {});
-  kvnPutDictionaryLengths(m_parametersCache, m_params, kPondLengths);
+  kvnPutParameters(m_parametersCache, m_params, parameters());
   return m_parametersCache;
 }
 
 void kvnDbPond::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
-  kvnTakeDictionaryDistances(values, m_params, kPondLengths);
+  kvnTakeParameters(values, m_params, parameters());
 }
 
 bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
@@ -325,8 +335,7 @@ void kvnDbPond::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  for (const auto& length : kPondLengths)
-    filer->wrDouble(m_params.*length.field);
+  kvnWriteParameters(filer, m_params, parameters());
   filer->wrInt16(OdInt16(m_pointsDepth.size()));
   for (double d : m_pointsDepth)
     filer->wrDouble(d);
@@ -383,8 +392,7 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
   try
   {
-    for (const auto& length : kPondLengths)
-      params.*length.field = filer->rdDouble();
+    kvnReadParameters(filer, version, params, parameters());
     const OdInt16 n = filer->rdInt16();
     if (n < 0)
       return eInvalidInput;

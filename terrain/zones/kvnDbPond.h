@@ -28,6 +28,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnTerrainParents.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -37,6 +38,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 
 class CObjectTerrainConstrain;
@@ -72,6 +74,9 @@ public:
     double depthTaper = 1.0;
     double waterLevel = 1.0;
   };
+  // The four lengths in their filed order, each published and on the page "Pond Params".
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 4>& parameters();
 
   void setParams(double elevation, double depth, double depthTaper, double waterLevel, bool rebuild);
   void getParams(double& elevation, double& depth, double& depthTaper, double& waterLevel) const;

@@ -39,6 +39,9 @@
 
 namespace {
 
+// The bill's row, its name marked for QObject::tr.
+const kvnSiteBomRow kBomRows[] = {{QT_TRANSLATE_NOOP("QObject", "Area"), kBomArea}};
+
 constexpr double kFiveDegrees = 0.08726646259971647;
 constexpr double kAngularDeflection = 0.52;
 constexpr double kCreaseAngle = 80.0;
@@ -176,7 +179,7 @@ bool kvnDbPond::runBuild(QString& failure)
     // A centimetre of curvature deflection in the drawing's unit.
     const double curvature = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.01);
     TopoDS_Wire upper = kvnOCTools::ocApproximateWireFromBSplineEx(rim, kFiveDegrees, curvature);
-    bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, wireArea(upper, rim, curvature));
+    kvnAddBomRows(bom, kBomRows, {wireArea(upper, rim, curvature)});
     TopoDS_Wire lower = kvnOCTools::ocApproximateWireFromBSplineEx(bottomCurve, kFiveDegrees, curvature);
 
     TopoDS_Face water;
