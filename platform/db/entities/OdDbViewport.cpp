@@ -12,7 +12,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbViewport, OdDbEntity, "VIEWPORT");
 
 namespace
 {
-const OdInt16 kViewportVersion = 1;
+// 2: the stacking order, other status flags and kept settings.
+const OdInt16 kViewportVersion = 2;
 }
 
 OdDbViewport::OdDbViewport() = default;
@@ -144,6 +145,9 @@ void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt32(OdInt32(m_frozenLayers.size()));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrSoftPointerId(id);
+  pFiler->wrInt16(m_stacking);
+  pFiler->wrInt32(m_otherFlags);
+  m_settings.dwgOut(pFiler);
 }
 
 OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
@@ -151,7 +155,8 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport"), version))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdInt32 n = 0;
@@ -164,6 +169,15 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
     if (!id.isNull())
       m_frozenLayers.append(id);
   }
+  m_stacking = 1;
+  m_otherFlags = 0;
+  m_settings.clear();
+  if (version >= 2)
+  {
+    m_stacking = pFiler->rdInt16();
+    m_otherFlags = pFiler->rdInt32();
+    m_settings.dwgIn(pFiler);
+  }
   return status(pFiler);
 }
 
@@ -174,7 +188,7 @@ void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrPoint3d(10, m_center);
   pFiler->wrDouble(40, m_width);
   pFiler->wrDouble(41, m_height);
-  pFiler->wrInt16(68, OdInt16(m_on ? 1 : 0));
+  pFiler->wrInt16(68, OdInt16(m_on ? (m_stacking != 0 ? m_stacking : 1) : 0));
   pFiler->wrInt16(69, m_number);
   pFiler->wrPoint2d(12, m_viewCenter);
   pFiler->wrVector3d(16, m_viewDirection);
@@ -182,9 +196,10 @@ void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrDouble(42, m_lensLength);
   pFiler->wrDouble(45, m_viewHeight);
   pFiler->wrAngle(51, m_twist);
-  pFiler->wrInt32(90, OdInt32((m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0)));
+  pFiler->wrInt32(90, OdInt32((m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0) | m_otherFlags));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrObjectId(331, id);
+  m_settings.dxfOut(pFiler);
 }
 
 OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
@@ -200,6 +215,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   OdInt32 flags = (m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0);
   OdDbObjectIdArray frozen;
   bool frozenGiven = false;
+  OdDbKeptDxfItems settings;
   res = rdDxfSection(pFiler, OD_T("AcDbViewport"), [&](int code) {
     switch (code)
     {
@@ -216,7 +232,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
     case 51: twist = pFiler->rdAngle(); break;
     case 90: flags = pFiler->rdInt32(); break;
     case 331: frozen.append(pFiler->rdObjectId()); frozenGiven = true; break;
-    default: break;
+    default: settings.keep(pFiler); break;
     }
     return eOk;
   });
@@ -228,6 +244,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   m_width = w;
   m_height = h;
   m_on = on != 0;
+  m_stacking = on != 0 ? on : 1;
   m_number = number;
   m_viewCenter = vc;
   m_viewDirection = dir;
@@ -237,6 +254,8 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   m_twist = twist;
   m_perspective = (flags & 1) != 0;
   m_locked = (flags & 0x4000) != 0;
+  m_otherFlags = flags & ~OdInt32(1 | 0x4000);
+  m_settings = settings;
   if (frozenGiven)
     m_frozenLayers = frozen;
   return eOk;
