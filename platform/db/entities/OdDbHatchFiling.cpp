@@ -31,8 +31,9 @@ using namespace OdDbEntityFiling;
 
 namespace
 {
-// 2: the pattern origin after the seed points; 3: the ids of each loop's curves.
-const OdInt16 kHatchVersion = 3;
+// 2: the pattern origin after the seed points; 3: the ids of each loop's curves;
+// 4: a file's pixel size of 0.
+const OdInt16 kHatchVersion = 4;
 }
 
 // ---- filing ---------------------------------------------------------------------------------
@@ -179,6 +180,7 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
     for (const OdDbObjectId& id : loop.assocIds)
       pFiler->wrSoftPointerId(id);
   }
+  pFiler->wrDouble(m_filePixelSize);
 }
 
 OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
@@ -261,6 +263,7 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
     }
     m_loops.append(loop);
   }
+  m_filePixelSize = version >= 4 ? pFiler->rdDouble() : 1.0;
   return status(pFiler);
 }
 
@@ -363,7 +366,7 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
         pFiler->wrDouble(49, d);
     }
   }
-  pFiler->wrDouble(47, m_patternSpace);
+  pFiler->wrDouble(47, m_filePixelSize > 0.0 ? m_patternSpace : m_filePixelSize);
   pFiler->wrInt32(98, OdInt32(m_seeds.size()));
   for (const OdGePoint2d& p : m_seeds)
     pFiler->wrPoint2d(10, p);
@@ -371,6 +374,11 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt32(451, 0);
   pFiler->wrInt32(452, m_gradientOneColor ? 1 : 0);
   pFiler->wrInt32(453, OdInt32(m_gradientColors.size()));
+  for (unsigned int i = 0; i < m_gradientColors.size(); ++i)
+  {
+    pFiler->wrDouble(463, m_gradientValues[i]);
+    m_gradientColors[i].dxfOut(pFiler, 1);
+  }
   pFiler->wrInt32(454, m_gradientType);
   pFiler->wrAngle(460, m_gradientAngle);
   pFiler->wrDouble(461, m_gradientShift);
@@ -625,7 +633,11 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
          gShift = m_gradientShift, tint = m_shadeTint;
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
-  bool inLoops = false, sawElevation = false;
+  bool inLoops = false, sawElevation = false, inSeeds = false, colorsGiven = false;
+  double pixelSize = m_filePixelSize;
+  OdGePoint2dArray seeds = m_seeds;
+  OdCmColorArray colors;
+  OdGeDoubleArray values;
   DxfLoops loops;
   // The pattern's lines as the file gives them (at the hatch's angle and scale).
   OdHatchPattern fileLines;
@@ -647,9 +659,29 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     switch (code)
     {
     case 10:
-      if (!sawElevation)
+      if (inSeeds)
+      {
+        seeds.append(OdGePoint2d());
+        pFiler->rdPoint2d(seeds.last());
+      }
+      else if (!sawElevation)
         pFiler->rdPoint3d(elev);
       sawElevation = true;
+      break;
+    case 98:
+      inSeeds = true;
+      seeds.clear();
+      break;
+    case 453: colorsGiven = true; break;
+    case 463:
+      values.append(pFiler->rdDouble());
+      colors.append(OdCmColor());
+      break;
+    case 63:
+    case 421:
+    case 431:
+      if (!colors.isEmpty())
+        colors.last().dxfIn(pFiler, 1);
       break;
     case 210: pFiler->rdVector3d(normal); break;
     case 2: name = pFiler->rdString(); break;
@@ -663,6 +695,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       const double v = pFiler->rdDouble();
       if (v > 0.0)
         space = v;
+      pixelSize = v > 0.0 ? 1.0 : v;
       break;
     }
     case 78: fileLines.clear(); break;
@@ -712,6 +745,13 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   m_patternAngle = angle;
   m_patternScale = scale;
   m_patternSpace = space;
+  m_filePixelSize = pixelSize;
+  m_seeds = seeds;
+  if (colorsGiven)
+  {
+    m_gradientColors = colors;
+    m_gradientValues = values;
+  }
   m_patternDouble = dbl != 0;
   m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
   m_gradientOneColor = oneColor != 0;
