@@ -160,6 +160,8 @@ def _stored_tags(e, doc):
 
 
 def describe(e, doc):
+    if e.dxftype() == "ELLIPSE" and abs(e.dxf.get("ratio", 1.0)) > 1.0:
+        e.swap_axis()  # as ezdxf's audit gives it: the same curve of a ratio up to 1
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
     d.update(_kind(e, doc))
     return d
@@ -193,12 +195,17 @@ def _same(a, b):
 
 # Attributes that are angles in degrees: the same modulo 360.
 ANGLES = {"rotation", "start_angle", "end_angle", "oblique", "angle", "text_rotation", "oblique_angle"}
+# An ellipse's parameters, in radians: the same modulo 2 pi.
+PARAMS = {"start_param", "end_param"}
 
 
 def _same_attribute(name, a, b):
     if name in ANGLES and isinstance(a, (int, float)) and isinstance(b, (int, float)):
         turn = (a - b) % 360.0
         return _same(min(turn, 360.0 - turn), 0.0) or _same(a, b)
+    if name in PARAMS and isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        turn = (a - b) % (2.0 * math.pi)
+        return _same(min(turn, 2.0 * math.pi - turn), 0.0) or _same(a, b)
     return _same(a, b)
 
 
