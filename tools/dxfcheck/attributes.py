@@ -209,6 +209,13 @@ def _same_attribute(name, a, b):
     return _same(a, b)
 
 
+def _attrib_default(name):
+    """The DXF default of an attribute's attribute (a reference's attributes are compared as entities are)."""
+    from ezdxf.entities import Attrib
+    attr = Attrib.DXFATTRIBS.get(name)
+    return None if attr is None else _plain(attr.default, None)
+
+
 def differences(original, copy, default=None):
     """The keys of the original whose value the copy does not have (default(name): the DXF default); an empty
     list of the original is nothing the copy must have."""
@@ -223,6 +230,9 @@ def differences(original, copy, default=None):
                     found.append(name)
         elif value == []:
             continue
+        elif key == "attributes" and isinstance(copy.get(key), list) and len(copy[key]) == len(value):
+            if any(differences({"attribs": x}, {"attribs": y}, _attrib_default) for x, y in zip(value, copy[key])):
+                found.append(key)
         elif key not in copy or not _same(value, copy[key]):
             found.append(key)
     return found

@@ -265,6 +265,9 @@ private:
   double m_shadeTint = 0.0;
   OdCmColorArray m_gradientColors;
   OdGeDoubleArray m_gradientValues;
+  // Whether the gradient's true colours are written with their nearest
+  // index (63): so unless a file gave them without.
+  bool m_gradientIndexes = true;
   OdCmColor m_background;
   OdGePoint2dArray m_seeds;
   OdGePoint2d m_origin;

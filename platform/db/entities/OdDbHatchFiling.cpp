@@ -32,7 +32,7 @@ using namespace OdDbEntityFiling;
 namespace
 {
 // 2: the pattern origin after the seed points; 3: the ids of each loop's curves;
-// 4: a file's pixel size of 0.
+// 4: a file's pixel size of 0 and whether its gradient's colours have indexes.
 const OdInt16 kHatchVersion = 4;
 }
 
@@ -181,6 +181,7 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
       pFiler->wrSoftPointerId(id);
   }
   pFiler->wrDouble(m_filePixelSize);
+  pFiler->wrBool(m_gradientIndexes);
 }
 
 OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
@@ -264,6 +265,7 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
     m_loops.append(loop);
   }
   m_filePixelSize = version >= 4 ? pFiler->rdDouble() : 1.0;
+  m_gradientIndexes = version >= 4 ? pFiler->rdBool() : true;
   return status(pFiler);
 }
 
@@ -377,7 +379,11 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   for (unsigned int i = 0; i < m_gradientColors.size(); ++i)
   {
     pFiler->wrDouble(463, m_gradientValues[i]);
-    m_gradientColors[i].dxfOut(pFiler, 1);
+    const OdCmColor& c = m_gradientColors[i];
+    if (m_gradientIndexes || !c.isByColor())
+      c.dxfOut(pFiler, 1);
+    else
+      pFiler->wrInt32(421, OdInt32(c.color() & 0xFFFFFF));
   }
   pFiler->wrInt32(454, m_gradientType);
   pFiler->wrAngle(460, m_gradientAngle);
@@ -633,7 +639,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
          gShift = m_gradientShift, tint = m_shadeTint;
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
-  bool inLoops = false, sawElevation = false, inSeeds = false, colorsGiven = false;
+  bool inLoops = false, sawElevation = false, inSeeds = false, colorsGiven = false, indexes = false;
   double pixelSize = m_filePixelSize;
   OdGePoint2dArray seeds = m_seeds;
   OdCmColorArray colors;
@@ -680,6 +686,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 63:
     case 421:
     case 431:
+      indexes = indexes || code == 63;
       if (!colors.isEmpty())
         colors.last().dxfIn(pFiler, 1);
       break;
@@ -751,6 +758,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   {
     m_gradientColors = colors;
     m_gradientValues = values;
+    m_gradientIndexes = indexes;
   }
   m_patternDouble = dbl != 0;
   m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
