@@ -687,6 +687,33 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
   }
 }
 
+// Settings other programs give that the entities' classes keep otherwise or
+// have no field for (a viewport's snap and grid, a dimension's flipped arrow,
+// a gradient's colours, an attribute's lock, a text's background, a spline's
+// flags, a mesh's edge list), opened and saved again at the console: ezdxf
+// reads every entity of each copy as it read the original's.
+TEST(QuillonOrbisProgram, settingsOfOtherProgramsInADxfFileComeBack)
+{
+  const QDir fixtures(QStringLiteral(KVN_KEPT_DXF_DIR "/../attrs"));
+  for (const char* name : {"viewports.dxf", "dimensions.dxf", "hatches.dxf", "attributes.dxf", "mtexts.dxf",
+                           "splines.dxf", "meshes.dxf"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run;
+    const QString original = fixtures.absoluteFilePath(QLatin1String(name));
+    const QString copy = run.home() + "/copy.dxf";
+    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
+    EXPECT_GE(compared.json.value("compared").toInt(), 1);
+    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+  }
+}
+
 // Files large in one way open, show and end: an entity with the highest
 // handle, blocks that each insert the next twice over forty levels (drawn in
 // part, told once), and one MTEXT of 10^7 characters painted.
