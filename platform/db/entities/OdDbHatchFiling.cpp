@@ -346,7 +346,8 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   }
   pFiler->wrInt16(75, m_style);
   pFiler->wrInt16(76, m_patternType);
-  if (!isSolidFill())
+  // A solid fill of a file that gives a pattern too keeps it.
+  if (!isSolidFill() || !m_pattern.isEmpty() || m_patternAngle != 0.0 || m_patternScale != 1.0)
   {
     pFiler->wrAngle(52, m_patternAngle);
     pFiler->wrDouble(41, m_patternScale);
