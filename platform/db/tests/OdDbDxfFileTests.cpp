@@ -2648,8 +2648,9 @@ TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntitie
 // lighting and status; a dimension's flipped arrow; a gradient's colours, a
 // hatch's seed points and pixel size of 0; an attribute definition's version
 // and lock with the inserted attribute; a text's background fills; a spline's
-// flags; a mesh's edge list in its order; an ellipse of a ratio over 1. Saved
-// as DXF, and after a save as a drawing file opened again.
+// flags; a mesh's edge list in its order; an ellipse of a ratio over 1; a
+// layout whose block is known only by the block's naming it. Saved as DXF,
+// and after a save as a drawing file opened again.
 TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
 {
   struct Case
@@ -2660,7 +2661,8 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
   const Case cases[] = {{"attrs/viewports.dxf", {"VIEWPORT"}},   {"attrs/dimensions.dxf", {"DIMENSION"}},
                         {"attrs/hatches.dxf", {"HATCH"}},        {"attrs/attributes.dxf", {"ATTDEF", "INSERT"}},
                         {"attrs/mtexts.dxf", {"MTEXT"}},         {"attrs/splines.dxf", {"SPLINE"}},
-                        {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}}};
+                        {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
+                        {"attrs/layouts.dxf", {"CIRCLE"}}};
   for (const Case& c : cases)
     for (const bool throughDrawing : {false, true})
     {
