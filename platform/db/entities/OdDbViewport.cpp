@@ -148,6 +148,7 @@ void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(m_stacking);
   pFiler->wrInt32(m_otherFlags);
   m_settings.dwgOut(pFiler);
+  m_commonItems.dwgOut(pFiler);
 }
 
 OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
@@ -172,11 +173,13 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
   m_stacking = 1;
   m_otherFlags = 0;
   m_settings.clear();
+  m_commonItems.clear();
   if (version >= 2)
   {
     m_stacking = pFiler->rdInt16();
     m_otherFlags = pFiler->rdInt32();
     m_settings.dwgIn(pFiler);
+    m_commonItems.dwgIn(pFiler);
   }
   return status(pFiler);
 }
@@ -184,6 +187,7 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
+  m_commonItems.dxfOut(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbViewport"));
   pFiler->wrPoint3d(10, m_center);
   pFiler->wrDouble(40, m_width);
@@ -215,7 +219,17 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   OdInt32 flags = (m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0);
   OdDbObjectIdArray frozen;
   bool frozenGiven = false;
-  OdDbKeptDxfItems settings;
+  OdDbKeptDxfItems settings, common;
+  while (!pFiler->atEOF())
+  {
+    const int code = pFiler->nextItem();
+    if (code == 100 || code == 101 || code == -3 || code == 1001)
+    {
+      pFiler->pushBackItem();
+      break;
+    }
+    common.keep(pFiler);
+  }
   res = rdDxfSection(pFiler, OD_T("AcDbViewport"), [&](int code) {
     switch (code)
     {
@@ -256,6 +270,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   m_locked = (flags & 0x4000) != 0;
   m_otherFlags = flags & ~OdInt32(1 | 0x4000);
   m_settings = settings;
+  m_commonItems = common;
   if (frozenGiven)
     m_frozenLayers = frozen;
   return eOk;

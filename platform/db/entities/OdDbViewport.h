@@ -93,6 +93,8 @@ private:
   OdInt32 m_otherFlags = 0;
   // Snap, grid, UCS, lighting and the other settings of a file.
   OdDbKeptDxfItems m_settings;
+  // The items of a file's common section the entity's common part does not read (its visual style, 348).
+  OdDbKeptDxfItems m_commonItems;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

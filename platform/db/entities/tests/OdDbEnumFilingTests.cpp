@@ -454,7 +454,7 @@ TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHe
   } cases[] = {
     {"viewport", pViewport, 1, [&](OdDbDwgFiler* f) { pViewport->OdDbEntity::dwgOutFields(f); },
      [&](OdDbDwgFiler* f) { pViewport->dwgOutFields(f); },
-     [](OdDbDwgFiler* f) { f->wrInt16(1); f->wrInt32(0); f->wrInt32(0); },
+     [](OdDbDwgFiler* f) { f->wrInt16(1); f->wrInt32(0); f->wrInt32(0); f->wrInt32(0); },
      [] { return OdDbObjectPtr(OdDbViewport::createObject()); }},
     {"dimension", pDim, 1, [&](OdDbDwgFiler* f) { pDim->OdDbEntity::dwgOutFields(f); },
      [&](OdDbDwgFiler* f) { pDim->OdDbDimension::dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
