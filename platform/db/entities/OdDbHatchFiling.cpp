@@ -623,6 +623,35 @@ void namedPattern(OdDbDxfFiler* pFiler, OdInt16 type, const OdString& name, OdHa
   if (patterns.retrievePattern(kind, name, measurement, pattern) != eOk)
     patterns.retrievePattern(kind, name, OdDb::kEnglish, pattern);
 }
+
+// A gradient's colours as DXF gives them: their count (453), then each its
+// value (463) and colour (63 index, 421 true colour, 431 name).
+struct DxfGradientColors
+{
+  OdCmColorArray colors;
+  OdGeDoubleArray values;
+  bool given = false, indexes = false;
+
+  bool item(OdDbDxfFiler* pFiler, int code)
+  {
+    switch (code)
+    {
+    case 453: given = true; return true;
+    case 463:
+      values.append(pFiler->rdDouble());
+      colors.append(OdCmColor());
+      return true;
+    case 63:
+    case 421:
+    case 431:
+      indexes = indexes || code == 63;
+      if (!colors.isEmpty())
+        colors.last().dxfIn(pFiler, 1);
+      return true;
+    default: return false;
+    }
+  }
+};
 } // namespace
 
 OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
@@ -640,11 +669,10 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
          gShift = m_gradientShift, tint = m_shadeTint;
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
-  bool inLoops = false, sawElevation = false, inSeeds = false, colorsGiven = false, indexes = false;
+  bool inLoops = false, sawElevation = false, inSeeds = false;
   double pixelSize = m_filePixelSize;
   OdGePoint2dArray seeds = m_seeds;
-  OdCmColorArray colors;
-  OdGeDoubleArray values;
+  DxfGradientColors colors;
   DxfLoops loops;
   // The pattern's lines as the file gives them (at the hatch's angle and scale).
   OdHatchPattern fileLines;
@@ -663,6 +691,8 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     }
     if (inLoops)
       return loops.item(pFiler, code);
+    if (colors.item(pFiler, code))
+      return eOk;
     switch (code)
     {
     case 10:
@@ -678,18 +708,6 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     case 98:
       inSeeds = true;
       seeds.clear();
-      break;
-    case 453: colorsGiven = true; break;
-    case 463:
-      values.append(pFiler->rdDouble());
-      colors.append(OdCmColor());
-      break;
-    case 63:
-    case 421:
-    case 431:
-      indexes = indexes || code == 63;
-      if (!colors.isEmpty())
-        colors.last().dxfIn(pFiler, 1);
       break;
     case 210: pFiler->rdVector3d(normal); break;
     case 2: name = pFiler->rdString(); break;
@@ -755,11 +773,11 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   m_patternSpace = space;
   m_filePixelSize = pixelSize;
   m_seeds = seeds;
-  if (colorsGiven)
+  if (colors.given)
   {
-    m_gradientColors = colors;
-    m_gradientValues = values;
-    m_gradientIndexes = indexes;
+    m_gradientColors = colors.colors;
+    m_gradientValues = colors.values;
+    m_gradientIndexes = colors.indexes;
   }
   m_patternDouble = dbl != 0;
   m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
