@@ -480,14 +480,19 @@ void DxfReader::linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDb
     {
       OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject();
       pBlock = OdDbBlockTableRecord::cast(pBlocks->getAt(blockNameOf(named->second)).openObject());
-      // Not one that is the model space or another layout's.
+      // Not the model space, nor the block of another layout the drawing lists.
+      const OdDbObjectId owner = pBlock.isNull() ? OdDbObjectId() : pBlock->getLayoutId();
+      OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(false).openObject());
       if (!pBlock.isNull() && (pBlock->objectId() == m_pDb->getModelSpaceId() ||
-                               (!pBlock->getLayoutId().isNull() && pBlock->getLayoutId() != pLayout->objectId())))
+                               (!owner.isNull() && owner != pLayout->objectId() && !pLayouts.isNull() &&
+                                pLayouts->has(owner))))
         pBlock.release();
     }
     if (!pBlock.isNull())
     {
       pLayout->setBlockTableRecordId(pBlock->objectId());
+      pBlock->upgradeOpen();
+      pBlock->setLayoutId(pLayout->objectId());
       repaired(r.line(), "layouts without their block given the block naming them",
                L"the layout " + pLayout->getLayoutName() + L" names no block, given " + pBlock->getName() +
                    L", which names it");
