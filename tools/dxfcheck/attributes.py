@@ -160,6 +160,8 @@ def _stored_tags(e, doc):
 
 
 def describe(e, doc):
+    if e.dxftype() == "ELLIPSE" and abs(e.dxf.get("ratio", 1.0)) > 1.0:
+        e.swap_axis()  # as ezdxf's audit gives it: the same curve of a ratio up to 1
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
     d.update(_kind(e, doc))
     return d
@@ -193,13 +195,25 @@ def _same(a, b):
 
 # Attributes that are angles in degrees: the same modulo 360.
 ANGLES = {"rotation", "start_angle", "end_angle", "oblique", "angle", "text_rotation", "oblique_angle"}
+# An ellipse's parameters, in radians: the same modulo 2 pi.
+PARAMS = {"start_param", "end_param"}
 
 
 def _same_attribute(name, a, b):
     if name in ANGLES and isinstance(a, (int, float)) and isinstance(b, (int, float)):
         turn = (a - b) % 360.0
         return _same(min(turn, 360.0 - turn), 0.0) or _same(a, b)
+    if name in PARAMS and isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        turn = (a - b) % (2.0 * math.pi)
+        return _same(min(turn, 2.0 * math.pi - turn), 0.0) or _same(a, b)
     return _same(a, b)
+
+
+def _attrib_default(name):
+    """The DXF default of an attribute's attribute (a reference's attributes are compared as entities are)."""
+    from ezdxf.entities import Attrib
+    attr = Attrib.DXFATTRIBS.get(name)
+    return None if attr is None else _plain(attr.default, None)
 
 
 def differences(original, copy, default=None):
@@ -216,6 +230,9 @@ def differences(original, copy, default=None):
                     found.append(name)
         elif value == []:
             continue
+        elif key == "attributes" and isinstance(copy.get(key), list) and len(copy[key]) == len(value):
+            if any(differences({"attribs": x}, {"attribs": y}, _attrib_default) for x, y in zip(value, copy[key])):
+                found.append(key)
         elif key not in copy or not _same(value, copy[key]):
             found.append(key)
     return found

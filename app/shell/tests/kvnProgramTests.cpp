@@ -696,6 +696,46 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
   }
 }
 
+// Settings other programs give that the entities' classes keep otherwise or
+// have no field for (a viewport's snap and grid, a dimension's flipped arrow,
+// a gradient's colours, an attribute's lock, a text's background, a spline's
+// flags, a mesh's edge list; a layout whose block only the block names),
+// opened and saved again at the console: ezdxf reads every entity of each
+// copy as it read the original's, and what was repaired is told.
+TEST(QuillonOrbisProgram, settingsOfOtherProgramsInADxfFileComeBack)
+{
+  const QDir fixtures(QStringLiteral(KVN_KEPT_DXF_DIR "/../attrs"));
+  const struct
+  {
+    const char* name;
+    const char* told;  // the repair the console tells, if any
+  } files[] = {{"viewports.dxf", nullptr}, {"dimensions.dxf", nullptr}, {"hatches.dxf", nullptr},
+               {"attributes.dxf", nullptr}, {"mtexts.dxf", nullptr}, {"splines.dxf", nullptr},
+               {"meshes.dxf", nullptr},
+               {"layouts.dxf", "the layout Sheet names no block, given *Paper_Space0, which names it"}};
+  for (const auto& file : files) {
+    const char* name = file.name;
+    SCOPED_TRACE(name);
+    ProgramRun run;
+    const QString original = fixtures.absoluteFilePath(QLatin1String(name));
+    const QString copy = run.home() + "/copy.dxf";
+    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
+    EXPECT_GE(compared.json.value("compared").toInt(), 1);
+    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    EXPECT_EQ(result.output.count("read with repairs"), file.told ? 1 : 0) << result.output.toStdString();
+    if (file.told) {
+      EXPECT_TRUE(result.output.contains(QLatin1String(file.told))) << result.output.toStdString();
+    }
+  }
+}
+
 // Files large in one way open, show and end: an entity with the highest
 // handle, blocks that each insert the next twice over forty levels at
 // overlapping places (each of the 41 places drawn once: whole, without a

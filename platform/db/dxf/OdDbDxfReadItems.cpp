@@ -474,6 +474,32 @@ void DxfReader::linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDb
   }
   if (pBlock.isNull())
   {
+    // A layout naming no block that a block names as its layout gets that block.
+    const auto named = m_blockOfLayout.find(handleOf(r));
+    if (named != m_blockOfLayout.end())
+    {
+      OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject();
+      pBlock = OdDbBlockTableRecord::cast(pBlocks->getAt(blockNameOf(named->second)).openObject());
+      // Not the model space, nor the block of another layout the drawing lists.
+      const OdDbObjectId owner = pBlock.isNull() ? OdDbObjectId() : pBlock->getLayoutId();
+      OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(false).openObject());
+      if (!pBlock.isNull() && (pBlock->objectId() == m_pDb->getModelSpaceId() ||
+                               (!owner.isNull() && owner != pLayout->objectId() && !pLayouts.isNull() &&
+                                pLayouts->has(owner))))
+        pBlock.release();
+    }
+    if (!pBlock.isNull())
+    {
+      pLayout->setBlockTableRecordId(pBlock->objectId());
+      pBlock->upgradeOpen();
+      pBlock->setLayoutId(pLayout->objectId());
+      repaired(r.line(), "layouts without their block given the block naming them",
+               L"the layout " + pLayout->getLayoutName() + L" names no block, given " + pBlock->getName() +
+                   L", which names it");
+    }
+  }
+  if (pBlock.isNull())
+  {
     // A layout naming no block (other writers leave the handles of block records out) gets a paper space of its own.
     OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
     OdString name;

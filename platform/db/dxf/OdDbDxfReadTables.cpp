@@ -42,6 +42,9 @@ void DxfReader::makeTables(const Section& s)
       table = OdDbObjectId();
       continue;
     }
+    if (kind == "BLOCK_RECORD")
+      if (const Tag* layout = r.find(340, true))
+        m_blockOfLayout.emplace(parseHex(layout->value()), name(r));
     if (table.isNull())
       continue;  // a table this drawing has not: passed over
     const bool anonymous = kind == "BLOCK_RECORD" || kind == "VPORT";

@@ -571,6 +571,8 @@ private:
   // A layout's block knows its layout; a layout naming none keeps the one the
   // new drawing had for it, or gets a paper space of its own.
   void linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDbObjectId& hadBlock);
+  // The file's names of the block records that name a layout as theirs (340), by the layout's handle.
+  std::unordered_map<OdUInt64, OdString> m_blockOfLayout;
   bool readItems(Pending& p);
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);

@@ -42,7 +42,8 @@ namespace
 {
 const double kPi = 3.141592653589793;
 const double kTwoPi = 6.283185307179586;
-const OdInt16 kDimVersion = 1;
+// 2: the kept items of a file.
+const OdInt16 kDimVersion = 2;
 const int kTalnCode = 392;
 
 // ---- overrides by value kind ------------------------------------------------
@@ -403,11 +404,15 @@ OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T("OdDbDimension")))
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T("OdDbDimension"), version))
     return pFiler->filerStatus();
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   m_lineSpacingStyle =
       OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
+  m_otherItems.clear();
+  if (version >= 2)
+    m_otherItems.dwgIn(pFiler);
   return pFiler->filerStatus();
 }
 
@@ -417,6 +422,7 @@ void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(kDimVersion);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
+  m_otherItems.dwgOut(pFiler);
 }
 
 namespace
@@ -447,6 +453,7 @@ void OdDbDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrDouble(38, m_elevation);
   pFiler->wrVector3d(210, m_normal);
   pFiler->wrString(3, tableRecordName(m_style));
+  m_otherItems.dxfOut(pFiler);
 }
 
 OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
@@ -463,7 +470,7 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
   double oblique = 0.0;
   bool hasDefinitionPoint = false, hasOblique = false;
   OdInt16 flags = dimensionType();
-  // Items of other programs this one does not keep are passed over.
+  OdDbKeptDxfItems others;
   while (!pFiler->atEOF())
   {
     const int code = pFiler->nextItem();
@@ -510,11 +517,12 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
     case 51: m_horizontalRotation = pFiler->rdAngle(); break;
     case 38: m_elevation = pFiler->rdDouble(); break;
     case 210: pFiler->rdVector3d(normal); break;
-    default: break;
+    default: others.keep(pFiler); break;
     }
   }
   if (normal.isZeroLength())
     return eInvalidInput;
+  m_otherItems = others;
   m_block = block;
   m_style = style;
   m_normal = normal.normal();

@@ -15,6 +15,7 @@
 // overrides keep the colour index (the list has 16-bit items only).
 #include "OdDbDimVars.h"
 #include "OdDbEntity.h"
+#include "OdDbKeptDxfItems.h"
 
 class OdDbDimStyleTableRecord;
 struct OdDbDimKindFields;
@@ -132,6 +133,8 @@ private:
   OdInt16 m_attachment = 5;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
   bool m_defaultTextPosition = true;
+  // Items of a file's common section this class has no field for (the arrows' flips).
+  OdDbKeptDxfItems m_otherItems;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

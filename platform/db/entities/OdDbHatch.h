@@ -252,6 +252,9 @@ private:
   double m_patternAngle = 0.0;
   double m_patternScale = 1.0;
   double m_patternSpace = 1.0;
+  // The pixel size (47) a file gave when it was no spacing (0): written back
+  // so; a positive one means the spacing is written.
+  double m_filePixelSize = 1.0;
   bool m_patternDouble = false;
   OdHatchPattern m_pattern;
   OdInt16 m_gradientType = kPreDefinedGradient;
@@ -262,6 +265,9 @@ private:
   double m_shadeTint = 0.0;
   OdCmColorArray m_gradientColors;
   OdGeDoubleArray m_gradientValues;
+  // Whether the gradient's true colours are written with their nearest
+  // index (63): so unless a file gave them without.
+  bool m_gradientIndexes = true;
   OdCmColor m_background;
   OdGePoint2dArray m_seeds;
   OdGePoint2d m_origin;

@@ -31,8 +31,9 @@ using namespace OdDbEntityFiling;
 
 namespace
 {
-// 2: the pattern origin after the seed points; 3: the ids of each loop's curves.
-const OdInt16 kHatchVersion = 3;
+// 2: the pattern origin after the seed points; 3: the ids of each loop's curves;
+// 4: a file's pixel size of 0 and whether its gradient's colours have indexes.
+const OdInt16 kHatchVersion = 4;
 }
 
 // ---- filing ---------------------------------------------------------------------------------
@@ -179,6 +180,8 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
     for (const OdDbObjectId& id : loop.assocIds)
       pFiler->wrSoftPointerId(id);
   }
+  pFiler->wrDouble(m_filePixelSize);
+  pFiler->wrBool(m_gradientIndexes);
 }
 
 OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
@@ -261,6 +264,8 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
     }
     m_loops.append(loop);
   }
+  m_filePixelSize = version >= 4 ? pFiler->rdDouble() : 1.0;
+  m_gradientIndexes = version >= 4 ? pFiler->rdBool() : true;
   return status(pFiler);
 }
 
@@ -341,7 +346,8 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   }
   pFiler->wrInt16(75, m_style);
   pFiler->wrInt16(76, m_patternType);
-  if (!isSolidFill())
+  // A solid fill of a file that gives a pattern too keeps it.
+  if (!isSolidFill() || !m_pattern.isEmpty() || m_patternAngle != 0.0 || m_patternScale != 1.0)
   {
     pFiler->wrAngle(52, m_patternAngle);
     pFiler->wrDouble(41, m_patternScale);
@@ -363,7 +369,7 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
         pFiler->wrDouble(49, d);
     }
   }
-  pFiler->wrDouble(47, m_patternSpace);
+  pFiler->wrDouble(47, m_filePixelSize > 0.0 ? m_patternSpace : m_filePixelSize);
   pFiler->wrInt32(98, OdInt32(m_seeds.size()));
   for (const OdGePoint2d& p : m_seeds)
     pFiler->wrPoint2d(10, p);
@@ -371,6 +377,15 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt32(451, 0);
   pFiler->wrInt32(452, m_gradientOneColor ? 1 : 0);
   pFiler->wrInt32(453, OdInt32(m_gradientColors.size()));
+  for (unsigned int i = 0; i < m_gradientColors.size(); ++i)
+  {
+    pFiler->wrDouble(463, m_gradientValues[i]);
+    const OdCmColor& c = m_gradientColors[i];
+    if (m_gradientIndexes || !c.isByColor())
+      c.dxfOut(pFiler, 1);
+    else
+      pFiler->wrInt32(421, OdInt32(c.color() & 0xFFFFFF));
+  }
   pFiler->wrInt32(454, m_gradientType);
   pFiler->wrAngle(460, m_gradientAngle);
   pFiler->wrDouble(461, m_gradientShift);
@@ -608,6 +623,35 @@ void namedPattern(OdDbDxfFiler* pFiler, OdInt16 type, const OdString& name, OdHa
   if (patterns.retrievePattern(kind, name, measurement, pattern) != eOk)
     patterns.retrievePattern(kind, name, OdDb::kEnglish, pattern);
 }
+
+// A gradient's colours as DXF gives them: their count (453), then each its
+// value (463) and colour (63 index, 421 true colour, 431 name).
+struct DxfGradientColors
+{
+  OdCmColorArray colors;
+  OdGeDoubleArray values;
+  bool given = false, indexes = false;
+
+  bool item(OdDbDxfFiler* pFiler, int code)
+  {
+    switch (code)
+    {
+    case 453: given = true; return true;
+    case 463:
+      values.append(pFiler->rdDouble());
+      colors.append(OdCmColor());
+      return true;
+    case 63:
+    case 421:
+    case 431:
+      indexes = indexes || code == 63;
+      if (!colors.isEmpty())
+        colors.last().dxfIn(pFiler, 1);
+      return true;
+    default: return false;
+    }
+  }
+};
 } // namespace
 
 OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
@@ -625,7 +669,10 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
          gShift = m_gradientShift, tint = m_shadeTint;
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
-  bool inLoops = false, sawElevation = false;
+  bool inLoops = false, sawElevation = false, inSeeds = false;
+  double pixelSize = m_filePixelSize;
+  OdGePoint2dArray seeds = m_seeds;
+  DxfGradientColors colors;
   DxfLoops loops;
   // The pattern's lines as the file gives them (at the hatch's angle and scale).
   OdHatchPattern fileLines;
@@ -644,12 +691,23 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
     }
     if (inLoops)
       return loops.item(pFiler, code);
+    if (colors.item(pFiler, code))
+      return eOk;
     switch (code)
     {
     case 10:
-      if (!sawElevation)
+      if (inSeeds)
+      {
+        seeds.append(OdGePoint2d());
+        pFiler->rdPoint2d(seeds.last());
+      }
+      else if (!sawElevation)
         pFiler->rdPoint3d(elev);
       sawElevation = true;
+      break;
+    case 98:
+      inSeeds = true;
+      seeds.clear();
       break;
     case 210: pFiler->rdVector3d(normal); break;
     case 2: name = pFiler->rdString(); break;
@@ -663,6 +721,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       const double v = pFiler->rdDouble();
       if (v > 0.0)
         space = v;
+      pixelSize = v > 0.0 ? 1.0 : v;
       break;
     }
     case 78: fileLines.clear(); break;
@@ -712,6 +771,14 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   m_patternAngle = angle;
   m_patternScale = scale;
   m_patternSpace = space;
+  m_filePixelSize = pixelSize;
+  m_seeds = seeds;
+  if (colors.given)
+  {
+    m_gradientColors = colors.colors;
+    m_gradientValues = colors.values;
+    m_gradientIndexes = colors.indexes;
+  }
   m_patternDouble = dbl != 0;
   m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
   m_gradientOneColor = oneColor != 0;

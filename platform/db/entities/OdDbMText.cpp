@@ -16,8 +16,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbArcAlignedText, OdDbEntity, "ARCALIGNEDTEXT");
 
 namespace
 {
-// Version 2 files the defined height.
-const OdInt16 kMTextVersion = 2;
+// Version 2 files the defined height, 3 the kept items of a file.
+const OdInt16 kMTextVersion = 3;
 const OdInt16 kArcTextVersion = 1;
 const double kCharWidthEstimate = 0.6;
 
@@ -469,6 +469,7 @@ void OdDbMText::dwgOutFields(OdDbDwgFiler* pFiler) const
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
   pFiler->wrDouble(m_definedHeight);
+  m_otherItems.dwgOut(pFiler);
 }
 
 OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
@@ -489,6 +490,9 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
     return status(pFiler);
   }
   m_definedHeight = defined;
+  m_otherItems.clear();
+  if (version >= 3)
+    m_otherItems.dwgIn(pFiler);
   return status(pFiler);
 }
 
@@ -518,6 +522,7 @@ void OdDbMText::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrAngle(50, rotation());
   pFiler->wrInt16(73, m_lineSpacingStyle);
   pFiler->wrDouble(44, m_lineSpacing);
+  m_otherItems.dxfOut(pFiler);
 }
 
 OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
@@ -531,6 +536,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   OdString pieces, last = m_contents, styleName;
   bool styleGiven = false, directionGiven = false, rotationGiven = false;
   OdGeVector3d normal = m_normal, direction = m_direction;
+  OdDbKeptDxfItems others;
   res = rdDxfSection(pFiler, OD_T("AcDbMText"), [&](int code) {
     switch (code)
     {
@@ -548,7 +554,9 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
     case 50: rotation = pFiler->rdAngle(); rotationGiven = true; break;
     case 73: spacingStyle = pFiler->rdInt16(); break;
     case 44: spacing = pFiler->rdDouble(); break;
-    default: break;
+    case 42:
+    case 43: break;  // the extents of the text as another program laid it out
+    default: others.keep(pFiler); break;
     }
     return eOk;
   });
@@ -579,6 +587,7 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   m_lineSpacingStyle = spacingStyle;
   m_lineSpacing = spacing;
   m_definedHeight = defined;
+  m_otherItems = others;
   return eOk;
 }
 

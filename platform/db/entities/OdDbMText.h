@@ -7,6 +7,7 @@
 // text() gives the contents without format codes. Arc-aligned text keeps
 // its string along an arc (data; the arc is referenced by id).
 #include "OdDbEntity.h"
+#include "OdDbKeptDxfItems.h"
 
 class OdDbMText;
 class OdDbArcAlignedText;
@@ -113,6 +114,8 @@ private:
   double m_lineSpacing = 1.0;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
   double m_definedHeight = 0.0;  // filed from record version 2 on
+  // A file's items this class has no field for (the background fill), from version 3 on.
+  OdDbKeptDxfItems m_otherItems;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

@@ -17,7 +17,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbSpline, OdDbCurve, "SPLINE");
 
 namespace
 {
-const OdInt16 kSplineVersion = 1;
+// 2: the flags a file gave.
+const OdInt16 kSplineVersion = 2;
 // The fit points a spline read from DXF without control points may have: fitting them solves a dense system.
 const OdUInt32 kMaxFitPointsRead = 1000;
 
@@ -834,6 +835,7 @@ void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_fitTol);
   pFiler->wrVector3d(m_startTangent);
   pFiler->wrVector3d(m_endTangent);
+  pFiler->wrInt16(m_fileFlags);
 }
 
 OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
@@ -841,7 +843,8 @@ OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbCurve::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kSplineVersion, OD_T("OdDbSpline")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kSplineVersion, OD_T("OdDbSpline"), version))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   if (!rdPoint3dArray(pFiler, m_controlPoints) || !rdDoubleArray(pFiler, m_knots) ||
@@ -851,6 +854,7 @@ OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
   m_fitTol = pFiler->rdDouble();
   m_startTangent = pFiler->rdVector3d();
   m_endTangent = pFiler->rdVector3d();
+  m_fileFlags = version >= 2 ? pFiler->rdInt16() : OdInt16(-1);
   if (status(pFiler) != eOk)
     return status(pFiler);
   if (!m_controlPoints.isEmpty() &&
@@ -874,7 +878,11 @@ void OdDbSpline::dxfOutFields(OdDbDxfFiler* pFiler) const
     flags |= 2;
   if (m_rational)
     flags |= 4;
-  if (isPlanar())
+  // A file's planar flag stays while the spline is planar; one made here says it when it is.
+  const bool planar = isPlanar();
+  if (m_fileFlags >= 0)
+    flags |= OdInt16(m_fileFlags & ~(planar ? 0 : 8));
+  else if (planar)
     flags |= 8;
   pFiler->wrInt16(70, flags);
   pFiler->wrInt16(71, OdInt16(m_degree));
@@ -931,6 +939,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   if (res != eOk)
     return res;
   const bool rational = (flags & 4) != 0;
+  const OdInt16 fileFlags = OdInt16(flags & ~7 & 0x7FFF);
   // A spline given by its fit points alone (other writers leave the control
   // points out): its curve is fitted through them (a dense system of their
   // number, so that number is bounded).
@@ -938,7 +947,10 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   {
     if (fit.size() > kMaxFitPointsRead)
       return eInvalidInput;
-    return setFitData(fit, degree, fitTol < 0.0 ? 0.0 : fitTol, startTan, endTan);
+    res = setFitData(fit, degree, fitTol < 0.0 ? 0.0 : fitTol, startTan, endTan);
+    if (res == eOk)
+      m_fileFlags = fileFlags;
+    return res;
   }
   res = setNurbsData(degree, rational, (flags & 1) != 0, (flags & 2) != 0, ctrl, knots, weights, ctrlTol, knotTol);
   if (res != eOk)
@@ -951,6 +963,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
     m_startTangent = startTan;
     m_endTangent = endTan;
   }
+  m_fileFlags = fileFlags;
   return eOk;
 }
 

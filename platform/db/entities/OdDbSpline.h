@@ -121,6 +121,9 @@ private:
   OdGeVector3d m_endTangent;
   double m_fitTol = 0.0;
   int m_fitDegree = 3;
+  // The flags (70) of a file above closed, periodic and rational (planar,
+  // linear and the others), written back so; -1 for a spline made here.
+  OdInt16 m_fileFlags = -1;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

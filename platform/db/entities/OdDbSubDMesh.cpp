@@ -18,7 +18,8 @@ ODRX_DEFINE_MEMBERS_EX(OdDbSubDMesh, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL_CU
 
 namespace
 {
-const OdInt16 kVersion = 1;
+// 2: the edge list of a file.
+const OdInt16 kVersion = 2;
 }
 
 // The getter and the setter of a per-vertex array: empty, or one entry per
@@ -90,6 +91,27 @@ OdInt32Array OdDbSubDMesh::edgesOf(const OdInt32Array& faces)
   return edges;
 }
 
+OdGeDoubleArray OdDbSubDMesh::creasesOnto(const OdInt32Array& from, const OdGeDoubleArray& creases,
+                                          const OdInt32Array& to)
+{
+  std::unordered_map<std::uint64_t, OdUInt32> edgeAt;
+  edgeAt.reserve(to.size() / 2);
+  auto key = [](OdInt32 a, OdInt32 b) {
+    return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+  };
+  for (OdUInt32 i = 0; i + 1 < to.size(); i += 2)
+    edgeAt.emplace(key(to[i], to[i + 1]), i / 2);
+  OdGeDoubleArray onto;
+  onto.resize(to.size() / 2, 0.0);
+  for (OdUInt32 i = 0; i < creases.size() && 2 * i + 1 < from.size(); ++i)
+  {
+    auto found = edgeAt.find(key(from[2 * i], from[2 * i + 1]));
+    if (found != edgeAt.end())
+      onto[found->second] = creases[i];
+  }
+  return onto;
+}
+
 OdResult OdDbSubDMesh::setSubDMesh(const OdGePoint3dArray& vertexArray, const OdInt32Array& faceArray,
                                    OdInt32 subDLevel)
 {
@@ -106,6 +128,7 @@ OdResult OdDbSubDMesh::setSubDMesh(const OdGePoint3dArray& vertexArray, const Od
   m_colors.clear();
   m_creases.clear();
   m_creases.resize(edgesOf(m_faces).size() / 2, 0.0);
+  m_fileEdges.clear();
   m_faceMaterials.clear();
   m_faceMaterials.resize(numFaces);
   return eOk;
@@ -260,7 +283,8 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSubDMesh")))
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbSubDMesh"), version))
     return pFiler->filerStatus();
   m_level = pFiler->rdInt32();
   OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
@@ -300,6 +324,10 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
   OdDbObjectIdArray materials;
   if (!OdDbAnnoFiling::readIds(pFiler, materials, true))
     return pFiler->filerStatus();
+  OdInt32Array fileEdges;
+  n = version >= 2 ? OdDbAnnoFiling::readCount(pFiler) : 0;
+  for (OdInt32 i = 0; i < n; ++i)
+    fileEdges.append(pFiler->rdInt32());
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
   OdUInt32 numFaces = 0;
@@ -319,6 +347,7 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
   m_colors = colors;
   m_creases = creases;
   m_faceMaterials = materials;
+  m_fileEdges = fileEdges.size() == edgesOf(faces).size() ? fileEdges : OdInt32Array();
   return eOk;
 }
 
@@ -346,6 +375,9 @@ void OdDbSubDMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
   for (OdUInt32 i = 0; i < m_creases.size(); ++i)
     pFiler->wrDouble(m_creases[i]);
   OdDbAnnoFiling::writeIds(pFiler, m_faceMaterials, true);
+  pFiler->wrInt32(static_cast<OdInt32>(m_fileEdges.size()));
+  for (OdUInt32 i = 0; i < m_fileEdges.size(); ++i)
+    pFiler->wrInt32(m_fileEdges[i]);
 }
 
 // DXF lays a mesh out as its vertices (92, 10...), its face list (93, 90...),
@@ -364,13 +396,19 @@ void OdDbSubDMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt32(93, static_cast<OdInt32>(m_faces.size()));
   for (OdUInt32 i = 0; i < m_faces.size(); ++i)
     pFiler->wrInt32(90, m_faces[i]);
-  const OdInt32Array edges = m_creases.isEmpty() ? OdInt32Array() : edgesOf(m_faces);
+  OdInt32Array edges = m_creases.isEmpty() ? OdInt32Array() : edgesOf(m_faces);
+  OdGeDoubleArray creases = m_creases;
+  if (!edges.isEmpty() && m_fileEdges.size() == edges.size())
+  {
+    creases = creasesOnto(edges, m_creases, m_fileEdges);
+    edges = m_fileEdges;
+  }
   pFiler->wrInt32(94, static_cast<OdInt32>(edges.size() / 2));
   for (OdUInt32 i = 0; i < edges.size(); ++i)
     pFiler->wrInt32(90, edges[i]);
-  pFiler->wrInt32(95, static_cast<OdInt32>(m_creases.size()));
-  for (OdUInt32 i = 0; i < m_creases.size(); ++i)
-    pFiler->wrDouble(140, m_creases[i]);
+  pFiler->wrInt32(95, static_cast<OdInt32>(creases.size()));
+  for (OdUInt32 i = 0; i < creases.size(); ++i)
+    pFiler->wrDouble(140, creases[i]);
   pFiler->wrInt32(90, 0);
 }
 
@@ -441,25 +479,7 @@ OdResult OdDbSubDMesh::dxfInFields(OdDbDxfFiler* pFiler)
   {
     if (creases.size() > edges.size() / 2)
       return eInvalidInput;
-    OdGeDoubleArray own;
-    if (!creases.isEmpty())
-    {
-      std::unordered_map<std::uint64_t, OdUInt32> edgeAt;
-      edgeAt.reserve(faceEdges.size() / 2);
-      auto key = [](OdInt32 a, OdInt32 b) {
-        return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
-      };
-      for (OdUInt32 i = 0; i + 1 < faceEdges.size(); i += 2)
-        edgeAt.emplace(key(faceEdges[i], faceEdges[i + 1]), i / 2);
-      own.resize(faceEdges.size() / 2, 0.0);
-      for (OdUInt32 i = 0; i < creases.size(); ++i)
-      {
-        auto found = edgeAt.find(key(edges[2 * i], edges[2 * i + 1]));
-        if (found != edgeAt.end())
-          own[found->second] = creases[i];
-      }
-    }
-    creases = own;
+    creases = creases.isEmpty() ? OdGeDoubleArray() : creasesOnto(edges, creases, faceEdges);
   }
   else if (!creases.isEmpty() && creases.size() != faceEdges.size() / 2)
     return eInvalidInput;
@@ -478,6 +498,7 @@ OdResult OdDbSubDMesh::dxfInFields(OdDbDxfFiler* pFiler)
   m_faces = faces;
   m_checkedFaces.store(-1, std::memory_order_relaxed);
   m_creases = creases;
+  m_fileEdges = edgesListed && edges.size() == faceEdges.size() ? edges : OdInt32Array();
   m_level = level;
   return eOk;
 }

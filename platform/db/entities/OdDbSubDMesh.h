@@ -62,6 +62,10 @@ protected:
 private:
   static bool validFaces(const OdInt32Array& faces, OdUInt32 numVertices, OdUInt32* pNumFaces);
   static OdInt32Array edgesOf(const OdInt32Array& faces);
+  // The creases of the edges "from" (pairs of vertex indices) on the edges
+  // "to": an edge of "to" not among "from" has none.
+  static OdGeDoubleArray creasesOnto(const OdInt32Array& from, const OdGeDoubleArray& creases,
+                                     const OdInt32Array& to);
 
   OdGePoint3dArray m_vertices;
   OdInt32Array m_faces;
@@ -69,6 +73,8 @@ private:
   OdGePoint3dArray m_textures;
   OdCmEntityColorArray m_colors;
   OdGeDoubleArray m_creases;
+  // A file's edge list (the faces' edges in its order), written back so while the faces stay.
+  OdInt32Array m_fileEdges;
   OdDbObjectIdArray m_faceMaterials;
   OdInt32 m_level = 0;
   // The faces' count as the draw last checked them, -1 before a check and

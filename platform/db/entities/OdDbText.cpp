@@ -355,12 +355,15 @@ void readAttributeFields(OdDbDwgFiler* pFiler, OdString& tag, OdInt16& flags, Od
   lock = pFiler->rdBool();
 }
 
-// The attribute section after the text's: 3 prompt (definitions), 2 tag,
-// 70 flags, 73 field length, 74 vertical mode, 280 lock.
+// The attribute section after the text's: 280 version (files of 2010 on),
+// 3 prompt (definitions), 2 tag, 70 flags, 73 field length, 74 vertical mode,
+// 280 lock.
 void writeAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, const OdString* pPrompt, const OdString& tag,
                        OdInt16 flags, OdInt16 fieldLength, OdInt16 verticalMode, bool lock)
 {
   pFiler->wrSubclassMarker(marker);
+  if (pFiler->dwgVersion() >= OdDb::kDHL_1024)
+    pFiler->wrInt16(280, 0);
   if (pPrompt)
     pFiler->wrString(3, *pPrompt);
   pFiler->wrString(2, tag);
@@ -377,8 +380,15 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
 {
   OdString newTag = tag, prompt = pPrompt ? *pPrompt : OdString();
   OdInt16 newFlags = flags, length = fieldLength;
-  bool newLock = lock;
+  bool newLock = lock, first = true;
   const OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
+    const bool version = first && code == 280;
+    first = false;
+    if (version)
+    {
+      pFiler->rdInt16();
+      return eOk;
+    }
     switch (code)
     {
     case 2: newTag = normalizedTag(pFiler->rdString()); break;

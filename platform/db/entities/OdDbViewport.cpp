@@ -12,7 +12,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbViewport, OdDbEntity, "VIEWPORT");
 
 namespace
 {
-const OdInt16 kViewportVersion = 1;
+// 2: the stacking order, other status flags and kept settings.
+const OdInt16 kViewportVersion = 2;
 }
 
 OdDbViewport::OdDbViewport() = default;
@@ -144,6 +145,10 @@ void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt32(OdInt32(m_frozenLayers.size()));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrSoftPointerId(id);
+  pFiler->wrInt16(m_stacking);
+  pFiler->wrInt32(m_otherFlags);
+  m_settings.dwgOut(pFiler);
+  m_commonItems.dwgOut(pFiler);
 }
 
 OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
@@ -151,7 +156,8 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport"), version))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdInt32 n = 0;
@@ -164,17 +170,29 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
     if (!id.isNull())
       m_frozenLayers.append(id);
   }
+  m_stacking = 1;
+  m_otherFlags = 0;
+  m_settings.clear();
+  m_commonItems.clear();
+  if (version >= 2)
+  {
+    m_stacking = pFiler->rdInt16();
+    m_otherFlags = pFiler->rdInt32();
+    m_settings.dwgIn(pFiler);
+    m_commonItems.dwgIn(pFiler);
+  }
   return status(pFiler);
 }
 
 void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
+  m_commonItems.dxfOut(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbViewport"));
   pFiler->wrPoint3d(10, m_center);
   pFiler->wrDouble(40, m_width);
   pFiler->wrDouble(41, m_height);
-  pFiler->wrInt16(68, OdInt16(m_on ? 1 : 0));
+  pFiler->wrInt16(68, OdInt16(m_on ? (m_stacking != 0 ? m_stacking : 1) : 0));
   pFiler->wrInt16(69, m_number);
   pFiler->wrPoint2d(12, m_viewCenter);
   pFiler->wrVector3d(16, m_viewDirection);
@@ -182,9 +200,10 @@ void OdDbViewport::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrDouble(42, m_lensLength);
   pFiler->wrDouble(45, m_viewHeight);
   pFiler->wrAngle(51, m_twist);
-  pFiler->wrInt32(90, OdInt32((m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0)));
+  pFiler->wrInt32(90, OdInt32((m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0) | m_otherFlags));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrObjectId(331, id);
+  m_settings.dxfOut(pFiler);
 }
 
 OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
@@ -200,6 +219,17 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   OdInt32 flags = (m_perspective ? 1 : 0) | (m_locked ? 0x4000 : 0);
   OdDbObjectIdArray frozen;
   bool frozenGiven = false;
+  OdDbKeptDxfItems settings, common;
+  while (!pFiler->atEOF())
+  {
+    const int code = pFiler->nextItem();
+    if (code == 100 || code == 101 || code == -3 || code == 1001)
+    {
+      pFiler->pushBackItem();
+      break;
+    }
+    common.keep(pFiler);
+  }
   res = rdDxfSection(pFiler, OD_T("AcDbViewport"), [&](int code) {
     switch (code)
     {
@@ -216,7 +246,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
     case 51: twist = pFiler->rdAngle(); break;
     case 90: flags = pFiler->rdInt32(); break;
     case 331: frozen.append(pFiler->rdObjectId()); frozenGiven = true; break;
-    default: break;
+    default: settings.keep(pFiler); break;
     }
     return eOk;
   });
@@ -228,6 +258,7 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   m_width = w;
   m_height = h;
   m_on = on != 0;
+  m_stacking = on != 0 ? on : 1;
   m_number = number;
   m_viewCenter = vc;
   m_viewDirection = dir;
@@ -237,6 +268,9 @@ OdResult OdDbViewport::dxfInFields(OdDbDxfFiler* pFiler)
   m_twist = twist;
   m_perspective = (flags & 1) != 0;
   m_locked = (flags & 0x4000) != 0;
+  m_otherFlags = flags & ~OdInt32(1 | 0x4000);
+  m_settings = settings;
+  m_commonItems = common;
   if (frozenGiven)
     m_frozenLayers = frozen;
   return eOk;

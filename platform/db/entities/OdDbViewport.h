@@ -6,6 +6,7 @@
 // display coordinates, target, direction, twist, lens length), on/off,
 // number, display lock and the layers frozen in it.
 #include "OdDbEntity.h"
+#include "OdDbKeptDxfItems.h"
 #include "OdGePoint2d.h"
 
 class OdDbViewport;
@@ -86,6 +87,14 @@ private:
   OdInt16 m_number = 0;
   bool m_locked = false;
   OdDbObjectIdArray m_frozenLayers;
+  // As a file gave them: the stacking order of one that is on (68) and the
+  // status flags other than perspective and locked (90).
+  OdInt16 m_stacking = 1;
+  OdInt32 m_otherFlags = 0;
+  // Snap, grid, UCS, lighting and the other settings of a file.
+  OdDbKeptDxfItems m_settings;
+  // The items of a file's common section the entity's common part does not read (its visual style, 348).
+  OdDbKeptDxfItems m_commonItems;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

@@ -2768,3 +2768,48 @@ TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntitie
   // The active layout's block is the paper space.
   EXPECT_EQ(blocks[1], pDb->getPaperSpaceId());
 }
+
+// What other programs give of an entity that its class keeps otherwise or has
+// no field for comes back as ezdxf read it: a viewport's snap, grid, UCS,
+// lighting and status; a dimension's flipped arrow; a gradient's colours, a
+// hatch's seed points and pixel size of 0; an attribute definition's version
+// and lock with the inserted attribute; a text's background fills; a spline's
+// flags; a mesh's edge list in its order; an ellipse of a ratio over 1; a
+// layout whose block is known only by the block's naming it. Saved as DXF,
+// and after a save as a drawing file opened again.
+TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
+{
+  struct Case
+  {
+    const char* file;
+    std::vector<const char*> kinds;  // what ezdxf finds, compared
+  };
+  const Case cases[] = {{"attrs/viewports.dxf", {"VIEWPORT"}},   {"attrs/dimensions.dxf", {"DIMENSION"}},
+                        {"attrs/hatches.dxf", {"HATCH"}},        {"attrs/attributes.dxf", {"ATTDEF", "INSERT"}},
+                        {"attrs/mtexts.dxf", {"MTEXT"}},         {"attrs/splines.dxf", {"SPLINE"}},
+                        {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
+                        {"attrs/layouts.dxf", {"CIRCLE"}}};
+  for (const Case& c : cases)
+    for (const bool throughDrawing : {false, true})
+    {
+      SCOPED_TRACE(std::string(c.file) + (throughDrawing ? " through a drawing file" : ""));
+      const QString source = fixture(c.file);
+      const QString copy = dxfPath("copy.dxf");
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      if (throughDrawing)
+      {
+        const QString drawing = dxfPath("copy.dwg");
+        pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+        pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+      }
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+      const DxfCheck compared = kvnDxfCompare(source, copy);
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(differing(compared), "");
+      const QJsonObject kinds = compared.json.value("kinds").toObject();
+      for (const char* kind : c.kinds)
+        EXPECT_GE(kinds.value(kind).toArray().at(0).toInt(), 1) << kind;
+      EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
+    }
+}

@@ -24,9 +24,13 @@
 #include "OdDbViewportTableRecord.h"
 #include "OdDbText.h"
 #include "OdDbXrecord.h"
+#include "OdDbSpline.h"
+#include "OdDbSubDMesh.h"
+#include "OdDbViewport.h"
 #include "OdDbDxfFiler.h"
 #include "OdResBuf.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -399,4 +403,97 @@ TEST_F(EnumFilingTest, ALineOfAnUnknownRecordVersionIsRefusedWholeOrCutShort)
   const std::vector<OdUInt8> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(at + 4));
   OdDbLinePtr pCut = OdDbLine::createObject();
   EXPECT_NE(readLine(pCut, cut), eOk);
+}
+
+// Records filed before the fields kept from other programs' files were added
+// (the record version before, without those fields at the end of the class's
+// part) read into objects that file as the ones made here: the fields take
+// the values of an object made here.
+TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHere)
+{
+  OdDbViewportPtr pViewport = OdDbViewport::createObject();
+  pViewport->setCenterPoint(OdGePoint3d(10, 20, 0));
+  pViewport->setWidth(40.0);
+  OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
+  pDim->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pDim->setXLine2Point(OdGePoint3d(10, 0, 0));
+  pDim->setDimLinePoint(OdGePoint3d(5, 3, 0));
+  OdDbHatchPtr pHatch = OdDbHatch::createObject();
+  pHatch->appendSeedPoint(OdGePoint2d(1, 2));
+  OdDbMTextPtr pText = OdDbMText::createObject();
+  pText->setContents(OD_T("Beds"));
+  OdDbSplinePtr pSpline = OdDbSpline::createObject();
+  OdGePoint3dArray fit;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 1, 0)})
+    fit.append(p);
+  ASSERT_EQ(pSpline->setFitData(fit, 3, 0.0, OdGeVector3d(), OdGeVector3d()), eOk);
+  OdDbSubDMeshPtr pMesh = OdDbSubDMesh::createObject();
+  OdGePoint3dArray corners;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)})
+    corners.append(p);
+  OdInt32Array face;
+  for (OdInt32 i : {3, 0, 1, 2})
+    face.append(i);
+  ASSERT_EQ(pMesh->setSubDMesh(corners, face, 0), eOk);
+
+  // The bytes of some fields alone.
+  auto bytesOf = [&](const std::function<void(OdDbDwgFiler*)>& write) {
+    OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    write(pOut);
+    return pOut->takeData();
+  };
+  struct Old
+  {
+    const char* what;
+    OdDbEntity* pEntity;
+    OdInt16 version;                                  // the version before
+    std::function<void(OdDbDwgFiler*)> parent;        // the part before the version word
+    std::function<void(OdDbDwgFiler*)> ownPart;       // up to the end of the kept fields
+    std::function<void(OdDbDwgFiler*)> keptFields;    // as one made here files them
+    std::function<OdDbObjectPtr()> create;
+  } cases[] = {
+    {"viewport", pViewport, 1, [&](OdDbDwgFiler* f) { pViewport->OdDbEntity::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pViewport->dwgOutFields(f); },
+     [](OdDbDwgFiler* f) { f->wrInt16(1); f->wrInt32(0); f->wrInt32(0); f->wrInt32(0); },
+     [] { return OdDbObjectPtr(OdDbViewport::createObject()); }},
+    {"dimension", pDim, 1, [&](OdDbDwgFiler* f) { pDim->OdDbEntity::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pDim->OdDbDimension::dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
+     [] { return OdDbObjectPtr(OdDbAlignedDimension::createObject()); }},
+    {"hatch", pHatch, 3, [&](OdDbDwgFiler* f) { pHatch->OdDbEntity::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pHatch->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrDouble(1.0); f->wrBool(true); },
+     [] { return OdDbObjectPtr(OdDbHatch::createObject()); }},
+    {"text", pText, 2, [&](OdDbDwgFiler* f) { pText->OdDbEntity::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pText->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
+     [] { return OdDbObjectPtr(OdDbMText::createObject()); }},
+    {"spline", pSpline, 1, [&](OdDbDwgFiler* f) { pSpline->OdDbCurve::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pSpline->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt16(-1); },
+     [] { return OdDbObjectPtr(OdDbSpline::createObject()); }},
+    {"mesh", pMesh, 1, [&](OdDbDwgFiler* f) { pMesh->OdDbEntity::dwgOutFields(f); },
+     [&](OdDbDwgFiler* f) { pMesh->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
+     [] { return OdDbObjectPtr(OdDbSubDMesh::createObject()); }},
+  };
+  for (const Old& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::vector<OdUInt8> now = filed(c.pEntity);
+    const size_t versionAt = bytesOf(c.parent).size();
+    const std::vector<OdUInt8> version = bytesOf([&](OdDbDwgFiler* f) { f->wrInt16(c.version); });
+    const std::vector<OdUInt8> kept = bytesOf(c.keptFields);
+    const size_t keptEnd = bytesOf(c.ownPart).size();
+    ASSERT_LE(versionAt + version.size() + kept.size(), keptEnd);
+    ASSERT_TRUE(std::equal(kept.begin(), kept.end(), now.begin() + std::ptrdiff_t(keptEnd - kept.size())));
+    std::vector<OdUInt8> old(now.begin(), now.begin() + std::ptrdiff_t(versionAt));
+    old.insert(old.end(), version.begin(), version.end());
+    old.insert(old.end(), now.begin() + std::ptrdiff_t(versionAt + version.size()),
+               now.begin() + std::ptrdiff_t(keptEnd - kept.size()));
+    old.insert(old.end(), now.begin() + std::ptrdiff_t(keptEnd), now.end());
+    OdDbObjectPtr pRead = c.create();
+    std::string message;
+    const OdResult res = readInto(pRead, old, &message);
+    EXPECT_EQ(res, eOk) << message;
+    if (res == eOk)
+    {
+      EXPECT_EQ(filed(pRead), now);
+    }
+  }
 }

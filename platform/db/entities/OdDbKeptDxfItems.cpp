@@ -1,0 +1,48 @@
+#include "OdDbKeptDxfItems.h"
+
+#include "OdDbXrecord.h"
+
+void OdDbKeptDxfItems::keep(OdDbDxfFiler* pFiler)
+{
+  if (const OdResBuf* pItem = pFiler->currentItem())
+    m_items.push_back(pItem->copyRb());
+}
+
+void OdDbKeptDxfItems::dxfOut(OdDbDxfFiler* pFiler) const
+{
+  for (const OdResBufPtr& p : m_items)
+    pFiler->wrItem(p.get());
+}
+
+void OdDbKeptDxfItems::dwgOut(OdDbDwgFiler* pFiler) const
+{
+  OdResBufPtr pHead;
+  OdResBuf* pTail = nullptr;
+  for (const OdResBufPtr& p : m_items)
+  {
+    OdResBufPtr pCopy = p->copyRb();
+    OdResBuf::appendToChain(pHead, pTail, pCopy);
+  }
+  odDbWriteResBufChain(pFiler, pHead);
+}
+
+void OdDbKeptDxfItems::dwgIn(OdDbDwgFiler* pFiler)
+{
+  std::vector<OdResBufPtr> items;
+  for (OdResBufPtr p = odDbReadResBufChain(pFiler); !p.isNull();)
+  {
+    OdResBufPtr pNext = p->next();
+    p->setNext(OdResBufPtr());
+    items.push_back(p);
+    p = pNext;
+  }
+  m_items.swap(items);
+}
+
+const OdResBuf* OdDbKeptDxfItems::find(int groupCode) const
+{
+  for (const OdResBufPtr& p : m_items)
+    if (p->restype() == groupCode)
+      return p.get();
+  return nullptr;
+}
