@@ -44,6 +44,8 @@ const double kPi = 3.141592653589793;
 const double kTwoPi = 6.283185307179586;
 // 2: the kept items of a file.
 const OdInt16 kDimVersion = 2;
+// The kinds' own sections are still of their first version.
+const OdInt16 kDimKindVersion = 1;
 const int kTalnCode = 392;
 
 // ---- overrides by value kind ------------------------------------------------
@@ -419,10 +421,12 @@ OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
+  // A dimension without a file's items keeps the record it had before them.
+  pFiler->wrInt16(m_otherItems.empty() ? OdInt16(1) : kDimVersion);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
-  m_otherItems.dwgOut(pFiler);
+  if (!m_otherItems.empty())
+    m_otherItems.dwgOut(pFiler);
 }
 
 namespace
@@ -708,7 +712,7 @@ struct OdDbDimKindFields
 
   OdResult dwgIn(OdDbDwgFiler* pFiler) const
   {
-    if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, className))
+    if (!OdDbAnnoFiling::readVersion(pFiler, kDimKindVersion, className))
       return pFiler->filerStatus();
     for (const Field& f : fields)
       switch (f.kind)
@@ -724,7 +728,7 @@ struct OdDbDimKindFields
   }
   void dwgOut(OdDbDwgFiler* pFiler) const
   {
-    pFiler->wrInt16(kDimVersion);
+    pFiler->wrInt16(kDimKindVersion);
     for (const Field& f : fields)
       switch (f.kind)
       {

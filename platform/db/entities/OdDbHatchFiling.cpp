@@ -136,7 +136,9 @@ void OdDbHatch::fileFields(Self& self, const Io& io)
 void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kHatchVersion);
+  // A hatch of neither setting keeps the record it had before them.
+  const bool fileSettings = m_filePixelSize != 1.0 || !m_gradientIndexes;
+  pFiler->wrInt16(fileSettings ? kHatchVersion : OdInt16(3));
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_pattern.size()));
   for (const OdHatchPatternLine& l : m_pattern)
@@ -180,6 +182,8 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
     for (const OdDbObjectId& id : loop.assocIds)
       pFiler->wrSoftPointerId(id);
   }
+  if (!fileSettings)
+    return;
   pFiler->wrDouble(m_filePixelSize);
   pFiler->wrBool(m_gradientIndexes);
 }

@@ -465,11 +465,13 @@ void OdDbMText::fileFields(Self& self, const Io& io)
 void OdDbMText::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kMTextVersion);
+  // A text without a file's items keeps the record it had before them.
+  pFiler->wrInt16(m_otherItems.empty() ? OdInt16(2) : kMTextVersion);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
   pFiler->wrDouble(m_definedHeight);
-  m_otherItems.dwgOut(pFiler);
+  if (!m_otherItems.empty())
+    m_otherItems.dwgOut(pFiler);
 }
 
 OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)

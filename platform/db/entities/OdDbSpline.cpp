@@ -825,7 +825,8 @@ void OdDbSpline::fileFields(Self& self, const Io& io)
 void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
-  pFiler->wrInt16(kSplineVersion);
+  // A spline without a file's flags keeps the record it had before them.
+  pFiler->wrInt16(m_fileFlags >= 0 ? kSplineVersion : OdInt16(1));
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   wrPoint3dArray(pFiler, m_controlPoints);
   wrDoubleArray(pFiler, m_knots);
@@ -835,7 +836,8 @@ void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_fitTol);
   pFiler->wrVector3d(m_startTangent);
   pFiler->wrVector3d(m_endTangent);
-  pFiler->wrInt16(m_fileFlags);
+  if (m_fileFlags >= 0)
+    pFiler->wrInt16(m_fileFlags);
 }
 
 OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)

@@ -354,7 +354,8 @@ OdResult OdDbSubDMesh::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbSubDMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kVersion);
+  // A mesh without a file's edge list keeps the record it had before it.
+  pFiler->wrInt16(m_fileEdges.empty() ? OdInt16(1) : kVersion);
   pFiler->wrInt32(m_level);
   pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
@@ -375,6 +376,8 @@ void OdDbSubDMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
   for (OdUInt32 i = 0; i < m_creases.size(); ++i)
     pFiler->wrDouble(m_creases[i]);
   OdDbAnnoFiling::writeIds(pFiler, m_faceMaterials, true);
+  if (m_fileEdges.empty())
+    return;
   pFiler->wrInt32(static_cast<OdInt32>(m_fileEdges.size()));
   for (OdUInt32 i = 0; i < m_fileEdges.size(); ++i)
     pFiler->wrInt32(m_fileEdges[i]);

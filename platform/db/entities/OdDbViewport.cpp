@@ -140,11 +140,15 @@ void OdDbViewport::fileFields(Self& self, const Io& io)
 void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kViewportVersion);
+  // A viewport of none of a file's settings keeps the record it had before them.
+  const bool fileSettings = m_stacking != 1 || m_otherFlags != 0 || !m_settings.empty() || !m_commonItems.empty();
+  pFiler->wrInt16(fileSettings ? kViewportVersion : OdInt16(1));
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_frozenLayers.size()));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrSoftPointerId(id);
+  if (!fileSettings)
+    return;
   pFiler->wrInt16(m_stacking);
   pFiler->wrInt32(m_otherFlags);
   m_settings.dwgOut(pFiler);

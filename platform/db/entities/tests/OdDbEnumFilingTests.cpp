@@ -405,11 +405,10 @@ TEST_F(EnumFilingTest, ALineOfAnUnknownRecordVersionIsRefusedWholeOrCutShort)
   EXPECT_NE(readLine(pCut, cut), eOk);
 }
 
-// Records filed before the fields kept from other programs' files were added
-// (the record version before, without those fields at the end of the class's
-// part) read into objects that file as the ones made here: the fields take
-// the values of an object made here.
-TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHere)
+// An object made here, holding none of a file's kept fields, files the
+// record of the version before them, so that drawings saved before those
+// fields came save the same bytes; the record reads back as it was.
+TEST_F(EnumFilingTest, ObjectsMadeHereFileTheRecordOfTheVersionBeforeTheKeptFields)
 {
   OdDbViewportPtr pViewport = OdDbViewport::createObject();
   pViewport->setCenterPoint(OdGePoint3d(10, 20, 0));
@@ -436,7 +435,6 @@ TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHe
     face.append(i);
   ASSERT_EQ(pMesh->setSubDMesh(corners, face, 0), eOk);
 
-  // The bytes of some fields alone.
   auto bytesOf = [&](const std::function<void(OdDbDwgFiler*)>& write) {
     OdSmartPtr<OdDbTaggedFiler> pOut = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     write(pOut);
@@ -446,30 +444,21 @@ TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHe
   {
     const char* what;
     OdDbEntity* pEntity;
-    OdInt16 version;                                  // the version before
-    std::function<void(OdDbDwgFiler*)> parent;        // the part before the version word
-    std::function<void(OdDbDwgFiler*)> ownPart;       // up to the end of the kept fields
-    std::function<void(OdDbDwgFiler*)> keptFields;    // as one made here files them
+    OdInt16 version;                            // the version before
+    std::function<void(OdDbDwgFiler*)> parent;  // the part before the version word
     std::function<OdDbObjectPtr()> create;
   } cases[] = {
     {"viewport", pViewport, 1, [&](OdDbDwgFiler* f) { pViewport->OdDbEntity::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pViewport->dwgOutFields(f); },
-     [](OdDbDwgFiler* f) { f->wrInt16(1); f->wrInt32(0); f->wrInt32(0); f->wrInt32(0); },
      [] { return OdDbObjectPtr(OdDbViewport::createObject()); }},
     {"dimension", pDim, 1, [&](OdDbDwgFiler* f) { pDim->OdDbEntity::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pDim->OdDbDimension::dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
      [] { return OdDbObjectPtr(OdDbAlignedDimension::createObject()); }},
     {"hatch", pHatch, 3, [&](OdDbDwgFiler* f) { pHatch->OdDbEntity::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pHatch->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrDouble(1.0); f->wrBool(true); },
      [] { return OdDbObjectPtr(OdDbHatch::createObject()); }},
     {"text", pText, 2, [&](OdDbDwgFiler* f) { pText->OdDbEntity::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pText->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
      [] { return OdDbObjectPtr(OdDbMText::createObject()); }},
     {"spline", pSpline, 1, [&](OdDbDwgFiler* f) { pSpline->OdDbCurve::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pSpline->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt16(-1); },
      [] { return OdDbObjectPtr(OdDbSpline::createObject()); }},
     {"mesh", pMesh, 1, [&](OdDbDwgFiler* f) { pMesh->OdDbEntity::dwgOutFields(f); },
-     [&](OdDbDwgFiler* f) { pMesh->dwgOutFields(f); }, [](OdDbDwgFiler* f) { f->wrInt32(0); },
      [] { return OdDbObjectPtr(OdDbSubDMesh::createObject()); }},
   };
   for (const Old& c : cases)
@@ -478,18 +467,11 @@ TEST_F(EnumFilingTest, RecordsOfTheVersionBeforeTheKeptFieldsReadAsObjectsMadeHe
     const std::vector<OdUInt8> now = filed(c.pEntity);
     const size_t versionAt = bytesOf(c.parent).size();
     const std::vector<OdUInt8> version = bytesOf([&](OdDbDwgFiler* f) { f->wrInt16(c.version); });
-    const std::vector<OdUInt8> kept = bytesOf(c.keptFields);
-    const size_t keptEnd = bytesOf(c.ownPart).size();
-    ASSERT_LE(versionAt + version.size() + kept.size(), keptEnd);
-    ASSERT_TRUE(std::equal(kept.begin(), kept.end(), now.begin() + std::ptrdiff_t(keptEnd - kept.size())));
-    std::vector<OdUInt8> old(now.begin(), now.begin() + std::ptrdiff_t(versionAt));
-    old.insert(old.end(), version.begin(), version.end());
-    old.insert(old.end(), now.begin() + std::ptrdiff_t(versionAt + version.size()),
-               now.begin() + std::ptrdiff_t(keptEnd - kept.size()));
-    old.insert(old.end(), now.begin() + std::ptrdiff_t(keptEnd), now.end());
+    ASSERT_LE(versionAt + version.size(), now.size());
+    EXPECT_TRUE(std::equal(version.begin(), version.end(), now.begin() + std::ptrdiff_t(versionAt)));
     OdDbObjectPtr pRead = c.create();
     std::string message;
-    const OdResult res = readInto(pRead, old, &message);
+    const OdResult res = readInto(pRead, now, &message);
     EXPECT_EQ(res, eOk) << message;
     if (res == eOk)
     {
