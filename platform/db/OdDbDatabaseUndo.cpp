@@ -432,6 +432,21 @@ void OdDbDatabaseImpl::applyPartial(OdDbStub* pStub, const OdUInt8* pState, size
 void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
 {
   m_applying = true;
+  // Redo takes every object back to what undo found: all are filed before
+  // any is restored, as an object's record may hold another's state (a shape
+  // that shares its outline with its curve).
+  std::vector<std::vector<OdUInt8>> found;
+  if (pInverse)
+  {
+    found.resize(log.entries.size());
+    for (size_t i = 0; i < log.entries.size(); ++i)
+    {
+      const OdDbUndoLog::Entry& e = log.entries[i];
+      if ((e.kind == OdDbUndoLog::kModified || e.kind == OdDbUndoLog::kPartial) && e.pStub->m_pObject)
+        fileState(e.pStub->m_pObject,
+                  [&](const OdUInt8* pState, size_t length) { found[i].assign(pState, pState + length); });
+    }
+  }
   try
   {
     for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
@@ -441,11 +456,12 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
       {
       case OdDbUndoLog::kModified:
       case OdDbUndoLog::kPartial:
-        // Redo takes the whole object back to what undo found.
-        if (pInverse && e.pStub->m_pObject)
-          fileState(e.pStub->m_pObject, [&](const OdUInt8* pState, size_t length) {
-            pInverse->add(OdDbUndoLog::kModified, e.pStub, pState, length);
-          });
+        if (pInverse)
+        {
+          const std::vector<OdUInt8>& state = found[static_cast<size_t>(&e - log.entries.data())];
+          if (!state.empty())
+            pInverse->add(OdDbUndoLog::kModified, e.pStub, state.data(), state.size());
+        }
         if (e.kind == OdDbUndoLog::kModified)
           restoreObject(e.pStub, log.state(e), e.length, true);
         else

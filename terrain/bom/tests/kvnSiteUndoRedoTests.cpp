@@ -14,14 +14,11 @@ struct Step
 {
   const char* what;
   std::vector<const char*> lines;
-  // A pool's outline is read back from its curves, which a redo of its move
-  // restores after the pool: left out until the pool reads them at its close.
-  bool moved = true;
 };
 
 // Points in metres ("@x,y"), scaled into the drawing's unit.
 const Step kKinds[] = {
-  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, false},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
   {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
   {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
   {"road junction", {"RoadJunction", "@90,60"}},
@@ -84,8 +81,6 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
           made = it->objectId().getHandle().ascii().toQString();
       space.release();
       ASSERT_FALSE(made.isEmpty());
-      if (!kind.moved)
-        continue;
       SCOPED_TRACE("moved");
       kvn::testing::expectUndoneAndRedone(
         m_console, pDb,

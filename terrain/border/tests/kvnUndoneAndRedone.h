@@ -18,6 +18,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -42,6 +43,34 @@ inline std::string withoutCheckedMarks(std::string record)
   return record;
 }
 
+// A solid read back from its text computes its planes' third axis, whose
+// zero components may come back as "-0": the same solid. Its text is
+// compared with every "-0" as "0", without the lengths filed before it (an
+// Int64, the bytes' tag and their UInt32 length).
+inline std::string withoutSignedZeros(const std::string& record)
+{
+  static const std::string kText = "\nCASCADE Topology";
+  const size_t kLengths = 13;
+  std::string out;
+  size_t from = 0;
+  for (size_t at = record.find(kText); at != std::string::npos && at >= from + kLengths; at = record.find(kText, from))
+  {
+    OdUInt32 length = 0;
+    std::memcpy(&length, record.data() + at - 4, 4);
+    if (length > record.size() - at)
+      break;
+    out.append(record, from, at - kLengths - from);
+    std::string text = record.substr(at, length);
+    for (size_t zero = text.find(" -0"); zero != std::string::npos; zero = text.find(" -0", zero + 1))
+      if (zero + 3 < text.size() && (text[zero + 3] == ' ' || text[zero + 3] == '\n'))
+        text.erase(zero + 1, 1);
+    out += text;
+    from = at + length;
+  }
+  out.append(record, from, std::string::npos);
+  return out;
+}
+
 inline DrawnSite drawnSite(OdDbDatabase* pDb)
 {
   DrawnSite d;
@@ -53,8 +82,8 @@ inline DrawnSite drawnSite(OdDbDatabase* pDb)
                             entity->objectId().getHandle().ascii().toQString().toStdString();
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     entity->dwgOutFields(filer);
-    d[key + " record"] = withoutCheckedMarks(
-      std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length())));
+    d[key + " record"] = withoutSignedZeros(withoutCheckedMarks(
+      std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length()))));
     if (const CBillOfMaterials* rows = kvnBomOf(entity))
       for (int i = 0; i < rows->rowCount(); ++i)
         d[key + " " + rows->rowAt(i)->name.toQString().toStdString()] = std::to_string(rows->rowAt(i)->value);
