@@ -1,12 +1,18 @@
 // Every site kind typed at the console on a built terrain, in a metre and a
-// millimetre drawing: made, moved and edited, each step undone with "u" and
+// millimetre drawing: made, moved and edited by grip and palette, each step undone with "u" and
 // brought back with "redo"; the drawing then is exactly what it was, every
 // object's record, its bill and the terrain's.
 #include "kvnBorderTestFixture.h"
 
 #include "kvnUndoneAndRedone.h"
+#include "../../../drafttools/module/tests/kvnGripViewHost.h"
 
+#include "IkvnViewSystem.h"
+#include "OdDbGripData.h"
 #include "OdPropServices.h"
+
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -49,43 +55,123 @@ protected:
       xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
     return xyz.join(QLatin1Char(','));
   }
+
+  // A new drawing in the unit with a built border over 120 by 80 m; the
+  // kind typed on it, made, undone and redone. The object made: the first
+  // new one in model space.
+  OdDbObjectId madeOnASite(const Step& kind, OdDb::UnitsValue units, double unit, OdDbDatabasePtr& pDb)
+  {
+    pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    QStringList border{QStringLiteral("border_create")};
+    for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
+      border << scaled(p, unit);
+    EXPECT_TRUE(m_console->runScript(border));
+    const OdDbHandle seed = pDb->handseed();
+    QStringList lines;
+    for (const char* line : kind.lines)
+      lines << scaled(line, unit);
+    {
+      SCOPED_TRACE("made");
+      kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
+    }
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().getHandle() >= seed)
+        return it->objectId();
+    return OdDbObjectId();
+  }
 };
+
+// Where the grip manager shows the entity's first grip.
+bool firstGrip(const OdDbObjectId& id, OdGePoint3d& point)
+{
+  OdDbEntityPtr entity = id.safeOpenObject();
+  OdDbGripDataPtrArray grips;
+  if (entity->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0) == eOk && !grips.isEmpty())
+  {
+    point = grips[0]->gripPoint();
+    for (const OdDbGripDataPtr& grip : grips)
+      if (grip->gripOpStatFunc())
+        grip->gripOpStatFunc()(grip.get(), id, OdDbGripOperations::kGripEnd);
+    return true;
+  }
+  OdGePoint3dArray points;
+  if (entity->getGripPoints(points) != eOk || points.isEmpty())
+    return false;
+  point = points[0];
+  return true;
+}
+
+const std::pair<OdDb::UnitsValue, double> kUnits[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
 
 } // namespace
 
 TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
 {
-  for (const auto& units : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+  for (const auto& units : kUnits)
     for (const Step& kind : kKinds)
     {
       SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
-      OdDbDatabasePtr pDb = newDrawing();
-      pDb->setINSUNITS(units.first);
-      QStringList border{QStringLiteral("border_create")};
-      for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
-        border << scaled(p, units.second);
-      ASSERT_TRUE(m_console->runScript(border));
-      const OdDbHandle seed = pDb->handseed();
-      QStringList lines;
-      for (const char* line : kind.lines)
-        lines << scaled(line, units.second);
-      {
-        SCOPED_TRACE("made");
-        kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
-      }
-      // The object made: the first new one in model space.
-      QString made;
-      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done() && made.isEmpty(); it->step())
-        if (it->objectId().getHandle() >= seed)
-          made = it->objectId().getHandle().ascii().toQString();
-      space.release();
-      ASSERT_FALSE(made.isEmpty());
+      OdDbDatabasePtr pDb;
+      const OdDbObjectId made = madeOnASite(kind, units.first, units.second, pDb);
+      ASSERT_FALSE(made.isNull());
       SCOPED_TRACE("moved");
-      kvn::testing::expectUndoneAndRedone(
-        m_console, pDb,
-        {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)});
+      kvn::testing::expectUndoneAndRedone(m_console, pDb,
+                                          {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
+                                           scaled("@0,0", units.second), scaled("@3,2", units.second)});
     }
+}
+
+// The grips as a user drags them in the drawing's view: the object selected,
+// a click on its first grip, a click 2 m right and 1.5 m up; "u" and "redo".
+TEST_F(SiteUndoRedoTest, EveryKindEditedByAGripIsUndoneAndRedoneExactly)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  kvnGripViewHost grips;
+  grips.install();
+  for (const auto& units : kUnits)
+    for (const Step& kind : kKinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb;
+      const OdDbObjectId made = madeOnASite(kind, units.first, units.second, pDb);
+      ASSERT_FALSE(made.isNull());
+      IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+      ASSERT_TRUE(view && view->widget() && grips.host);
+      QCoreApplication::processEvents();
+      const double u = units.second;
+      view->setView(OdGePoint3d(60 * u, 40 * u, 10 * u), OdGePoint3d(60 * u, 40 * u, 0), OdGeVector3d::kYAxis,
+                    130 * u, 95 * u, 50 * u, false);
+      view->refresh(true);
+      OdGePoint3d first;
+      if (!firstGrip(made, first))
+      {
+        // Placed whole: moved, turned and edited in the palette, with no grips.
+        EXPECT_TRUE(kind.what == std::string("road junction") || kind.what == std::string("cone"));
+        continue;
+      }
+      OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+      selection->append(made);
+      m_console->setWorkingSelectionSet(pDb, selection);
+      getViewSystem()->updateViews(pDb);
+      QCoreApplication::processEvents();
+      QPoint grip, target;
+      ASSERT_TRUE(view->worldToScreen(first, grip));
+      ASSERT_TRUE(view->worldToScreen(first + OdGeVector3d(2 * u, 1.5 * u, 0), target));
+      const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+      m_console->clearHistory();
+      QWidget* widget = view->widget();
+      QTimer::singleShot(0, [widget, target] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+      QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+      QCoreApplication::processEvents();
+      m_console->runQueueNow();
+      SCOPED_TRACE("dragged");
+      kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+      m_console->clearSelection(pDb);
+    }
+  grips.remove();
 }
 
 // An edit in the Properties palette (its own undo step, as the palette makes

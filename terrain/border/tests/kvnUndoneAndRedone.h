@@ -18,6 +18,8 @@
 
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -43,11 +45,11 @@ inline std::string withoutCheckedMarks(std::string record)
   return record;
 }
 
-// A solid read back from its text computes its planes' third axis, whose
-// zero components may come back as "-0": the same solid. Its text is
-// compared with every "-0" as "0", without the lengths filed before it (an
-// Int64, the bytes' tag and their UInt32 length).
-inline std::string withoutSignedZeros(const std::string& record)
+// A solid read back from its text computes its planes' third axis again,
+// to the last digits and the sign of a zero: the same solid. Its text is
+// compared with every number to 12 digits, without the lengths filed before
+// it (an Int64, the bytes' tag and their UInt32 length).
+inline std::string withSolidsToTwelveDigits(const std::string& record)
 {
   static const std::string kText = "\nCASCADE Topology";
   const size_t kLengths = 13;
@@ -60,11 +62,27 @@ inline std::string withoutSignedZeros(const std::string& record)
     if (length > record.size() - at)
       break;
     out.append(record, from, at - kLengths - from);
-    std::string text = record.substr(at, length);
-    for (size_t zero = text.find(" -0"); zero != std::string::npos; zero = text.find(" -0", zero + 1))
-      if (zero + 3 < text.size() && (text[zero + 3] == ' ' || text[zero + 3] == '\n'))
-        text.erase(zero + 1, 1);
-    out += text;
+    const std::string text = record.substr(at, length);
+    for (size_t i = 0; i < text.size();)
+    {
+      size_t end = text.find_first_of(" \n", i);
+      if (end == std::string::npos)
+        end = text.size();
+      const std::string token = text.substr(i, end - i);
+      char* stop = nullptr;
+      const double value = std::strtod(token.c_str(), &stop);
+      if (!token.empty() && stop && *stop == '\0' && token.find_first_of(".e") != std::string::npos)
+      {
+        char rounded[32];
+        std::snprintf(rounded, sizeof rounded, "%.12g", value == 0.0 ? 0.0 : value);
+        out += rounded;
+      }
+      else
+        out += token == "-0" ? std::string("0") : token;
+      if (end < text.size())
+        out += text[end];
+      i = end + 1;
+    }
     from = at + length;
   }
   out.append(record, from, std::string::npos);
@@ -82,7 +100,7 @@ inline DrawnSite drawnSite(OdDbDatabase* pDb)
                             entity->objectId().getHandle().ascii().toQString().toStdString();
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     entity->dwgOutFields(filer);
-    d[key + " record"] = withoutSignedZeros(withoutCheckedMarks(
+    d[key + " record"] = withSolidsToTwelveDigits(withoutCheckedMarks(
       std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length()))));
     if (const CBillOfMaterials* rows = kvnBomOf(entity))
       for (int i = 0; i < rows->rowCount(); ++i)
