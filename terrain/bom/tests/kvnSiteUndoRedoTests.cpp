@@ -34,6 +34,17 @@ const Step kKinds[] = {
   {"wall", {"wall", "@70,40", "@90,40", ""}},
   {"fence", {"Fence", "@70,60", "@100,60", ""}},
   {"cone", {"Cone", "@100,70"}},
+  {"rural road", {"Road", "Rural", "@10,76", "@50,77", ""}},
+  // Enter at the owner prompt: a patio, a stair of its own.
+  {"patio", {"Patio", "", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}},
+  {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
+  {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
+  {"fountain", {"fountain_create", "@15,60"}},
+  {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
 class SiteUndoRedoTest : public BorderTest
@@ -42,8 +53,9 @@ protected:
   void SetUp() override
   {
     BorderTest::SetUp();
-    // "move" comes from the drafting tools.
+    // "move" comes from the drafting tools, the fountain from the engine module.
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
   }
 
   static QString scaled(const char* line, double unit)
@@ -148,7 +160,8 @@ TEST_F(SiteUndoRedoTest, EveryKindEditedByAGripIsUndoneAndRedoneExactly)
       if (!firstGrip(made, first))
       {
         // Placed whole: moved, turned and edited in the palette, with no grips.
-        EXPECT_TRUE(kind.what == std::string("road junction") || kind.what == std::string("cone"));
+        const std::string what = kind.what;
+        EXPECT_TRUE(what == "road junction" || what == "cone" || what == "fountain") << what << " has no grips";
         continue;
       }
       OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
