@@ -27,7 +27,8 @@ bool isTrue(const OdString& value)
 }
 
 // The roof's page source, the roof joining the building's drawing first when
-// it has no id yet (the roof source works through the roof's id).
+// it has no id yet (the roof source works through the roof's id). Reading the
+// page is no edit: the id is upkeep, which leaves the redo list as it is.
 OdPropBasePtr roofSource(kvnDbBuilding& building)
 {
   const OdDbEntity* held = static_cast<const kvnDbBuilding&>(building).getHatZone();
@@ -35,6 +36,7 @@ OdPropBasePtr roofSource(kvnDbBuilding& building)
     return OdPropBasePtr();
   if (!held->objectId().isValid())
   {
+    OdDbUpkeepScope upkeep(building.database());
     const bool wasWriting = building.isWriteEnabled();
     if (!wasWriting)
       building.upgradeOpen();

@@ -7,9 +7,20 @@
 #include "kvnUndoneAndRedone.h"
 #include "../../../drafttools/module/tests/kvnGripViewHost.h"
 
+#include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
 #include "OdDbGripData.h"
 #include "OdPropServices.h"
+#include "OdqPropPaletteFactory.h"
+#include "OdqPropPaletteView.h"
+#include "kvnConsoleDock.h"
+#include "kvnLineTyping.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 
 #include <QTest>
 #include <QTimer>
@@ -231,4 +242,100 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
     m_console->runQueueNow();
     kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
   }
+}
+
+namespace {
+
+// The row of a name in the palette, searched through the whole tree.
+QModelIndex paletteRow(QAbstractItemModel* model, const QString& label, const QModelIndex& parent)
+{
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex index = model->index(r, 0, parent);
+    if (index.data().toString() == label)
+      return index;
+    const QModelIndex below = paletteRow(model, label, index);
+    if (below.isValid())
+      return below;
+  }
+  return QModelIndex();
+}
+
+} // namespace
+
+// As the user does it in the program's window (on a display too): the
+// building selected, its wall thickness typed over in the Properties dock,
+// then "u" and "redo" typed in the console's line.
+TEST_F(SiteUndoRedoTest, AWallThicknessTypedInThePropertiesDockIsUndoneAndRedoneAtTheConsole)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+  OdqPropPaletteFactory factory;
+  app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+  {
+    QMainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(m_console->attachToMainWindow(&window));
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"),
+                                      QStringLiteral("60,40"), QStringLiteral("0,40"), QStringLiteral("0,0")}));
+    m_console->runScript({QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"),
+                          QStringLiteral("22,20"), QStringLiteral("10,20"), QString()});
+    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
+    ASSERT_FALSE(all.empty());
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    selection->append(all.back());
+    m_console->setWorkingSelectionSet(pDb, selection);
+    getPropSystem()->refreshPalette(pDb.get());
+    QApplication::processEvents();
+    QDockWidget* dock = window.findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    ASSERT_NE(dock, nullptr);
+    OdqPropPaletteView* palette = dock->findChild<OdqPropPaletteView*>();
+    ASSERT_NE(palette, nullptr);
+    const QModelIndex name = paletteRow(palette->model(), QStringLiteral("Wall thickness"), palette->rootIndex());
+    ASSERT_TRUE(name.isValid());
+    const QModelIndex cell = name.sibling(name.row(), 1);
+    EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("0.3"))) << cell.data().toString().toStdString();
+    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+
+    // A click on the value, the new one typed, Enter.
+    palette->setFocus();
+    palette->setCurrentIndex(cell);
+    palette->edit(cell);
+    QLineEdit* editor = palette->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    editor->insert(QStringLiteral("0.8"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    m_console->runQueueNow();
+    QApplication::processEvents();
+    const kvn::testing::DrawnSite after = kvn::testing::drawnSite(pDb);
+    EXPECT_TRUE(after != before) << "the wall is thicker";
+
+    // Each line typed in the console, which takes the focus.
+    QLineEdit* line = m_console->dock() ? m_console->dock()->lineEdit() : nullptr;
+    ASSERT_NE(line, nullptr);
+    auto type = [&](const QString& text) {
+      line->setFocus();
+      QApplication::processEvents();
+      QStringList lines{text};
+      kvnTypeNextLine(line, lines);
+      QApplication::processEvents();
+      m_console->runQueueNow();
+      QApplication::processEvents();
+    };
+    m_console->clearHistory();
+    type(QStringLiteral("u"));
+    kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), before, "after u");
+    type(QStringLiteral("redo"));
+    const QString history = m_console->history().join(QLatin1Char('\n'));
+    EXPECT_FALSE(history.contains(QStringLiteral("Nothing to redo"))) << history.toStdString();
+    kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), after, "after redo");
+    getConsole()->setDatabaseModified(pDb, false);
+  }
+  app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
 }
