@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
+#include <algorithm>
+#include <memory>
+
 #include <QTest>
 #include <QTimer>
 
@@ -263,71 +266,72 @@ QModelIndex paletteRow(QAbstractItemModel* model, const QString& label, const QM
 
 } // namespace
 
-// As the user does it in the program's window (on a display too): the
-// building selected, its wall thickness typed over in the Properties dock,
-// then "u" and "redo" typed in the console's line.
-TEST_F(SiteUndoRedoTest, AWallThicknessTypedInThePropertiesDockIsUndoneAndRedoneAtTheConsole)
+// The program's window with the Properties dock and the console's dock: the
+// objects shown in the palette as a selection shows them, lines typed in
+// the console's line, which takes the focus, as the user types them.
+class SitePaletteUndoRedoTest : public SiteUndoRedoTest
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
-  OdqPropPaletteFactory factory;
-  app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+protected:
+  void SetUp() override
   {
-    QMainWindow window;
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(m_console->attachToMainWindow(&window));
-    OdDbDatabasePtr pDb = newDrawing();
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("border_create"), QStringLiteral("0,0"), QStringLiteral("60,0"),
-                                      QStringLiteral("60,40"), QStringLiteral("0,40"), QStringLiteral("0,0")}));
-    m_console->runScript({QStringLiteral("Building"), QStringLiteral("10,10"), QStringLiteral("22,10"),
-                          QStringLiteral("22,20"), QStringLiteral("10,20"), QString()});
-    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
-    ASSERT_FALSE(all.empty());
-    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
-    selection->append(all.back());
-    m_console->setWorkingSelectionSet(pDb, selection);
-    getPropSystem()->refreshPalette(pDb.get());
-    QApplication::processEvents();
-    QDockWidget* dock = window.findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
-    ASSERT_NE(dock, nullptr);
-    OdqPropPaletteView* palette = dock->findChild<OdqPropPaletteView*>();
-    ASSERT_NE(palette, nullptr);
-    const QModelIndex name = paletteRow(palette->model(), QStringLiteral("Wall thickness"), palette->rootIndex());
-    ASSERT_TRUE(name.isValid());
-    const QModelIndex cell = name.sibling(name.row(), 1);
-    EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("0.3"))) << cell.data().toString().toStdString();
-    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+    SiteUndoRedoTest::SetUp();
+    ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+    app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &m_factory);
+    m_window.reset(new QMainWindow);
+    m_window->resize(1000, 700);
+    m_window->show();
+    ASSERT_TRUE(m_console->attachToMainWindow(m_window.get()));
+    // The drawing's view with its grip manager: a selected object shows its grips.
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    getViewSystem()->setEditingHostFactory([](IkvnView* view) { return new kvnDocumentViewEditing(view); });
+  }
+  void TearDown() override
+  {
+    for (OdDbDatabase* pDb : m_console->openDatabases())
+      m_console->setDatabaseModified(pDb, false);
+    if (IkvnViewSystem* views = getViewSystem())
+    {
+      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
+      views->closeAllDocuments(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &m_factory);
+    SiteUndoRedoTest::TearDown();
+  }
 
-    // A click on the value, the new one typed, Enter.
-    palette->setFocus();
-    palette->setCurrentIndex(cell);
-    palette->edit(cell);
-    QLineEdit* editor = palette->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setFocus();
-    editor->selectAll();
-    editor->insert(QStringLiteral("0.8"));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
+  // The palette showing the object.
+  OdqPropPaletteView* shown(OdDbDatabase* pDb, const OdDbObjectId& id)
+  {
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    selection->append(id);
+    EXPECT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+    m_console->setWorkingSelectionSet(pDb, selection);
+    getPropSystem()->refreshPalette(pDb);
+    getViewSystem()->updateViews(pDb);
+    QApplication::processEvents();
+    QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    return dock ? dock->findChild<OdqPropPaletteView*>() : nullptr;
+  }
+
+  void type(const QString& text)
+  {
+    QLineEdit* line = m_console->dock() ? m_console->dock()->lineEdit() : nullptr;
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    QApplication::processEvents();
+    QStringList lines{text};
+    kvnTypeNextLine(line, lines);
     QApplication::processEvents();
     m_console->runQueueNow();
     QApplication::processEvents();
-    const kvn::testing::DrawnSite after = kvn::testing::drawnSite(pDb);
-    EXPECT_TRUE(after != before) << "the wall is thicker";
+  }
 
-    // Each line typed in the console, which takes the focus.
-    QLineEdit* line = m_console->dock() ? m_console->dock()->lineEdit() : nullptr;
-    ASSERT_NE(line, nullptr);
-    auto type = [&](const QString& text) {
-      line->setFocus();
-      QApplication::processEvents();
-      QStringList lines{text};
-      kvnTypeNextLine(line, lines);
-      QApplication::processEvents();
-      m_console->runQueueNow();
-      QApplication::processEvents();
-    };
+  // "u" and "redo" typed after the step from before to after.
+  void expectUndoneAndRedoneTyped(OdDbDatabase* pDb, const kvn::testing::DrawnSite& before,
+                                  const kvn::testing::DrawnSite& after)
+  {
+    EXPECT_TRUE(after != before);
     m_console->clearHistory();
     type(QStringLiteral("u"));
     kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), before, "after u");
@@ -335,7 +339,61 @@ TEST_F(SiteUndoRedoTest, AWallThicknessTypedInThePropertiesDockIsUndoneAndRedone
     const QString history = m_console->history().join(QLatin1Char('\n'));
     EXPECT_FALSE(history.contains(QStringLiteral("Nothing to redo"))) << history.toStdString();
     kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), after, "after redo");
-    getConsole()->setDatabaseModified(pDb, false);
   }
-  app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &factory);
+
+  OdqPropPaletteFactory m_factory;
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+// The building's wall thickness typed over in the Properties dock (a click
+// on the value, the new one, Enter), then "u" and "redo".
+TEST_F(SitePaletteUndoRedoTest, AWallThicknessTypedInThePropertiesDockIsUndoneAndRedoneAtTheConsole)
+{
+  OdDbDatabasePtr pDb;
+  const Step& kind = *std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [](const Step& k) { return std::string(k.what) == "building"; });
+  const OdDbObjectId building = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+  ASSERT_FALSE(building.isNull());
+  OdqPropPaletteView* palette = shown(pDb, building);
+  ASSERT_NE(palette, nullptr);
+  const QModelIndex name = paletteRow(palette->model(), QStringLiteral("Wall thickness"), palette->rootIndex());
+  ASSERT_TRUE(name.isValid());
+  const QModelIndex cell = name.sibling(name.row(), 1);
+  EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("0.3"))) << cell.data().toString().toStdString();
+  const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+  palette->setFocus();
+  palette->setCurrentIndex(cell);
+  if (!palette->indexWidget(cell))
+    palette->edit(cell);
+  QLineEdit* editor = palette->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  editor->insert(QStringLiteral("0.8"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  m_console->runQueueNow();
+  QApplication::processEvents();
+  expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
+}
+
+// Every kind moved while the palette shows it: the palette reads it again
+// after "u" and after "redo", and changes nothing in reading.
+TEST_F(SitePaletteUndoRedoTest, EveryKindShownInThePropertiesDockIsMovedUndoneAndRedone)
+{
+  for (const Step& kind : kKinds)
+  {
+    SCOPED_TRACE(kind.what);
+    OdDbDatabasePtr pDb;
+    const OdDbObjectId made = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+    ASSERT_FALSE(made.isNull());
+    ASSERT_NE(shown(pDb, made), nullptr);
+    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+    // Enter ends the move's next prompt: in the window nobody else answers it.
+    m_console->runScript({QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
+                          QStringLiteral("0,0"), QStringLiteral("3,2"), QString()});
+    ASSERT_NE(shown(pDb, made), nullptr);
+    expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
+  }
 }
