@@ -34,13 +34,18 @@ constexpr OdInt32 kvnPlatformDefaultFlags = -1;
 
 // The command "_<name>_cmd", named as it is typed; its feature defines the
 // body "_<name>_func".
-#define KVN_GENERATED_COMMAND(Name, Group)                                                          \
+#define KVN_GENERATED_COMMAND(Name, Group) KVN_GENERATED_COMMAND_FLAGGED(Name, Group, kvnPlatformDefaultFlags)
+#define KVN_GENERATED_COMMAND_FLAGGED(Name, Group, Flags)                                           \
   void _##Name##_func(OdEdCommandContext* pCmdCtx);                                                \
   class _##Name##_cmd : public OdEdCommand                                                         \
   {                                                                                                \
   public:                                                                                          \
     OdString groupName() const override { return OdString(OD_T(Group)); }                          \
     OdString globalName() const override { return OdString(OD_T(#Name)); }                         \
+    OdInt32 flags() const override                                                                 \
+    {                                                                                              \
+      return (Flags) == kvnPlatformDefaultFlags ? OdEdCommand::flags() : OdInt32(Flags);           \
+    }                                                                                              \
     void execute(OdEdCommandContext* pCmdCtx) override { _##Name##_func(pCmdCtx); }                \
   };
 

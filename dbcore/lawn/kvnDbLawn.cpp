@@ -628,8 +628,11 @@ OdResult kvnDbLawn::readFiled(OdDbDwgFiler* filer)
       m_reportPosition = filer->rdPoint3d();
   }
   // Laid out anew from the lawn's own record, in the drawing's unit: never
-  // from the defaults it had before the record was read.
-  invalidateResults(false);
+  // from the defaults it had before the record was read. An undo record
+  // brings its layout back: laid out now, it would follow sources the step
+  // has not restored yet.
+  if (filer->filerType() != OdDb::kUndoFiler)
+    invalidateResults(false);
   getTextStyle();
   return eOk;
 }

@@ -4,7 +4,8 @@
 // The lawn commands: "lawnupdate" and "lawn".
 #include "kvnCommandSet.h"
 
-KVN_GENERATED_COMMAND(lawnupdate, "vIraz")
+// The layout a changed lawn queues joins the change's undo step.
+KVN_GENERATED_COMMAND_FLAGGED(lawnupdate, "vIraz", OdEdCommand::kNoUndoMarker)
 KVN_GENERATED_COMMAND(lawn, "vIraz")
 
 using kvnLawnCommandSet = kvnCommandSet<_lawnupdate_cmd, _lawn_cmd>;

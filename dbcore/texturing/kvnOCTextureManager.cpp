@@ -556,9 +556,13 @@ namespace
         const gp_Pnt p = tri.Node(j).Transformed(f->trsf);
         // The normal turns with the face's placement and points out of a reversed face.
         gp_Dir normal(1, 0, 0);
+        gp_Vec3f own;
         if (tri.HasNormals())
+          tri.Normal(j, own);
+        // A node that no triangle with an area holds has a null normal: it keeps the default.
+        if (own.SquareModulus() > 0.0f)
         {
-          normal = tri.Normal(j).Transformed(f->trsf);
+          normal = gp_Dir(own.x(), own.y(), own.z()).Transformed(f->trsf);
           if (f->reversed)
             normal.Reverse();
         }

@@ -434,22 +434,44 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
   m_applying = true;
   try
   {
+    // The inverse is the drawing as the step found it: every object is filed
+    // before any is restored, as one object's record may hold another's
+    // state (a shape that shares its outline with its curve).
+    if (pInverse)
+      for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
+        switch (it->kind)
+        {
+        case OdDbUndoLog::kModified:
+        case OdDbUndoLog::kPartial:
+          // Redo takes the whole object back to what undo found.
+          if (it->pStub->m_pObject)
+            fileState(it->pStub->m_pObject, [&](const OdUInt8* pState, size_t length) {
+              pInverse->add(OdDbUndoLog::kModified, it->pStub, pState, length);
+            });
+          break;
+        case OdDbUndoLog::kAppended:
+          pInverse->add(OdDbUndoLog::kUnappended, it->pStub);
+          break;
+        case OdDbUndoLog::kUnappended:
+          pInverse->add(OdDbUndoLog::kAppended, it->pStub);
+          break;
+        case OdDbUndoLog::kHeader:
+        {
+          const std::vector<OdUInt8> header = captureHeader();
+          pInverse->add(OdDbUndoLog::kHeader, nullptr, header.data(), header.size());
+          break;
+        }
+        }
     for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
     {
       OdDbUndoLog::Entry& e = *it;
       switch (e.kind)
       {
       case OdDbUndoLog::kModified:
+        restoreObject(e.pStub, log.state(e), e.length, true);
+        break;
       case OdDbUndoLog::kPartial:
-        // Redo takes the whole object back to what undo found.
-        if (pInverse && e.pStub->m_pObject)
-          fileState(e.pStub->m_pObject, [&](const OdUInt8* pState, size_t length) {
-            pInverse->add(OdDbUndoLog::kModified, e.pStub, pState, length);
-          });
-        if (e.kind == OdDbUndoLog::kModified)
-          restoreObject(e.pStub, log.state(e), e.length, true);
-        else
-          applyPartial(e.pStub, log.state(e), e.length);
+        applyPartial(e.pStub, log.state(e), e.length);
         break;
       case OdDbUndoLog::kAppended:
         e.pStub->m_flags |= OdDbStub::kUnappended;
@@ -460,8 +482,6 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
           OdDbObjectOpener::fireUnappended(pObj, false);
           fireUnappended(pObj);
         }
-        if (pInverse)
-          pInverse->add(OdDbUndoLog::kUnappended, e.pStub);
         break;
       case OdDbUndoLog::kUnappended:
         e.pStub->m_flags &= ~static_cast<OdUInt32>(OdDbStub::kUnappended);
@@ -472,15 +492,8 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
           OdDbObjectOpener::fireUnappended(pObj, true);
           fireReappended(pObj);
         }
-        if (pInverse)
-          pInverse->add(OdDbUndoLog::kAppended, e.pStub);
         break;
       case OdDbUndoLog::kHeader:
-        if (pInverse)
-        {
-          const std::vector<OdUInt8> header = captureHeader();
-          pInverse->add(OdDbUndoLog::kHeader, nullptr, header.data(), header.size());
-        }
         restoreHeader(log.state(e), e.length);
         break;
       }

@@ -30,14 +30,17 @@ bool isTrue(const OdString& value)
 // it has no id yet (the roof source works through the roof's id). The roof is
 // filed inside the building: its id changes nothing the building holds, so
 // the building is not opened for write (a shown page is no edit of it, and no
-// terrain build).
+// terrain build), and the id is upkeep, which leaves the redo list as it is.
 OdPropBasePtr roofSource(const kvnDbBuilding& building)
 {
   const OdDbEntity* held = building.getHatZone();
   if (!held || !held->isKindOf(kvnDbPitchedRoof::desc()) || !building.database())
     return OdPropBasePtr();
   if (!held->objectId().isValid())
+  {
+    OdDbUpkeepScope upkeep(building.database());
     building.database()->addOdDbObject(const_cast<OdDbEntity*>(held));
+  }
   OdPropBasePtr source = OdDbXmlPropPitchedRoof::create();
   source->setObjectStub(held->objectId());
   return source;

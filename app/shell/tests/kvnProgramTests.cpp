@@ -2031,3 +2031,27 @@ TEST(QuillonOrbisProgram, ASolidTypedOnEmptyGroundStandsOnIt)
     }
   }
 }
+
+// A surround file whose perimeter has two points, imported in a batch run
+// without a window: the refusal is said once on the console, and the log
+// does not say it again.
+TEST(QuillonOrbisProgram, aSurroundFileOfNoPerimeterIsRefusedOnce)
+{
+  ProgramRun run;
+  run.headless = true;
+  // The exchange file's head, no mesh nor contours, two boundary points.
+  QByteArray sff("\xEE\xFF\x00\x11SFF", 7);
+  const auto int32 = [&sff](qint32 v) { sff.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto real = [&sff](double v) { sff.append(reinterpret_cast<const char*>(&v), 8); };
+  int32(1);
+  for (int count = 0; count < 4; ++count)
+    int32(0);
+  int32(2);
+  for (double v : {1000.0, 2000.0, 1040.0, 2000.0})
+    real(v);
+  const QString file = kvn::testing::writeFile(run.home() + "/thin.sff", sff);
+  run.setScript({"qnew", "border_import", file, "quit", "No"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.output.count("Invalid perimeter"), 1) << result.output.toStdString();
+}

@@ -528,3 +528,37 @@ TEST(kvnTexturedMeshing, PlaneFacesOfManyNodesAreMeshedWhole)
     }
   }
 }
+
+// A node with a null normal (one that no triangle with an area holds): the
+// face is meshed all the same, the node with the default normal and the
+// others with their own.
+TEST(kvnTexturedMeshing, ANodeOfNoTriangleGetsTheDefaultNormal)
+{
+  TopoDS_Face face = square(0, 2);
+  BRepMesh_IncrementalMesh(face, 0.03, false, 0.52);
+  TopLoc_Location at;
+  const Handle(Poly_Triangulation) meshed = BRep_Tool::Triangulation(face, at);
+  ASSERT_FALSE(meshed.IsNull());
+  const int n = meshed->NbNodes();
+  Handle(Poly_Triangulation) loose = new Poly_Triangulation(n + 1, meshed->NbTriangles(), true);
+  for (int i = 1; i <= n; ++i)
+  {
+    loose->SetNode(i, meshed->Node(i));
+    loose->SetUVNode(i, meshed->UVNode(i));
+  }
+  loose->SetNode(n + 1, gp_Pnt(1, 1, 0));
+  loose->SetUVNode(n + 1, gp_Pnt2d(1, 1));
+  for (int i = 1; i <= meshed->NbTriangles(); ++i)
+    loose->SetTriangle(i, meshed->Triangle(i));
+  loose->ComputeNormals();
+  loose->SetNormal(n + 1, gp_Vec3f(0.0f, 0.0f, 0.0f));
+  BRep_Builder().UpdateFace(face, loose);
+  auto group = std::make_shared<kvnTexturedFaces>();
+  group->addFace(face, 0.0, 0.0, 0);
+  Mesh m;
+  ASSERT_NO_THROW(kvnOCTextureManager::appendMeshed(group, m.points, m.uvs, m.normals, m.faces, false, 0.0, 0.0));
+  ASSERT_EQ(m.normals.size(), unsigned(n + 1));
+  EXPECT_TRUE(m.normals[unsigned(n)].isEqualTo(OdGeVector3d(1, 0, 0)));
+  for (unsigned i = 0; i < unsigned(n); ++i)
+    EXPECT_NEAR(std::fabs(m.normals[i].z), 1.0, 1e-6) << i;
+}

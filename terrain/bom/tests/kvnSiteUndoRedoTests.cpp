@@ -1,12 +1,32 @@
 // Every site kind typed at the console on a built terrain, in a metre and a
-// millimetre drawing: made, moved and edited, each step undone with "u" and
+// millimetre drawing: made, moved and edited by grip and palette, each step undone with "u" and
 // brought back with "redo"; the drawing then is exactly what it was, every
 // object's record, its bill and the terrain's.
 #include "kvnBorderTestFixture.h"
 
 #include "kvnUndoneAndRedone.h"
+#include "../../../drafttools/module/tests/kvnGripViewHost.h"
 
+#include "IkvnPropSystem.h"
+#include "IkvnViewSystem.h"
+#include "OdDbGripData.h"
 #include "OdPropServices.h"
+#include "OdqPropPaletteFactory.h"
+#include "OdqPropPaletteView.h"
+#include "kvnConsoleDock.h"
+#include "kvnLineTyping.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <algorithm>
+#include <memory>
+
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -14,14 +34,11 @@ struct Step
 {
   const char* what;
   std::vector<const char*> lines;
-  // A pool's outline is read back from its curves, which a redo of its move
-  // restores after the pool: left out until the pool reads them at its close.
-  bool moved = true;
 };
 
 // Points in metres ("@x,y"), scaled into the drawing's unit.
 const Step kKinds[] = {
-  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, false},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
   {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
   {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
   {"road junction", {"RoadJunction", "@90,60"}},
@@ -31,6 +48,17 @@ const Step kKinds[] = {
   {"wall", {"wall", "@70,40", "@90,40", ""}},
   {"fence", {"Fence", "@70,60", "@100,60", ""}},
   {"cone", {"Cone", "@100,70"}},
+  {"rural road", {"Road", "Rural", "@10,76", "@50,77", ""}},
+  // Enter at the owner prompt: a patio, a stair of its own.
+  {"patio", {"Patio", "", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}},
+  {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
+  {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
+  {"fountain", {"fountain_create", "@15,60"}},
+  {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
 class SiteUndoRedoTest : public BorderTest
@@ -39,8 +67,9 @@ protected:
   void SetUp() override
   {
     BorderTest::SetUp();
-    // "move" comes from the drafting tools.
+    // "move" comes from the drafting tools, the fountain from the engine module.
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
   }
 
   static QString scaled(const char* line, double unit)
@@ -52,45 +81,124 @@ protected:
       xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
     return xyz.join(QLatin1Char(','));
   }
+
+  // A new drawing in the unit with a built border over 120 by 80 m; the
+  // kind typed on it, made, undone and redone. The object made: the first
+  // new one in model space.
+  OdDbObjectId madeOnASite(const Step& kind, OdDb::UnitsValue units, double unit, OdDbDatabasePtr& pDb)
+  {
+    pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    QStringList border{QStringLiteral("border_create")};
+    for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
+      border << scaled(p, unit);
+    EXPECT_TRUE(m_console->runScript(border));
+    const OdDbHandle seed = pDb->handseed();
+    QStringList lines;
+    for (const char* line : kind.lines)
+      lines << scaled(line, unit);
+    {
+      SCOPED_TRACE("made");
+      kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
+    }
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().getHandle() >= seed)
+        return it->objectId();
+    return OdDbObjectId();
+  }
 };
+
+// Where the grip manager shows the entity's first grip.
+bool firstGrip(const OdDbObjectId& id, OdGePoint3d& point)
+{
+  OdDbEntityPtr entity = id.safeOpenObject();
+  OdDbGripDataPtrArray grips;
+  if (entity->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0) == eOk && !grips.isEmpty())
+  {
+    point = grips[0]->gripPoint();
+    for (const OdDbGripDataPtr& grip : grips)
+      if (grip->gripOpStatFunc())
+        grip->gripOpStatFunc()(grip.get(), id, OdDbGripOperations::kGripEnd);
+    return true;
+  }
+  OdGePoint3dArray points;
+  if (entity->getGripPoints(points) != eOk || points.isEmpty())
+    return false;
+  point = points[0];
+  return true;
+}
+
+const std::pair<OdDb::UnitsValue, double> kUnits[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
 
 } // namespace
 
 TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
 {
-  for (const auto& units : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+  for (const auto& units : kUnits)
     for (const Step& kind : kKinds)
     {
       SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
-      OdDbDatabasePtr pDb = newDrawing();
-      pDb->setINSUNITS(units.first);
-      QStringList border{QStringLiteral("border_create")};
-      for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
-        border << scaled(p, units.second);
-      ASSERT_TRUE(m_console->runScript(border));
-      const OdDbHandle seed = pDb->handseed();
-      QStringList lines;
-      for (const char* line : kind.lines)
-        lines << scaled(line, units.second);
-      {
-        SCOPED_TRACE("made");
-        kvn::testing::expectUndoneAndRedone(m_console, pDb, lines);
-      }
-      // The object made: the first new one in model space.
-      QString made;
-      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done() && made.isEmpty(); it->step())
-        if (it->objectId().getHandle() >= seed)
-          made = it->objectId().getHandle().ascii().toQString();
-      space.release();
-      ASSERT_FALSE(made.isEmpty());
-      if (!kind.moved)
-        continue;
+      OdDbDatabasePtr pDb;
+      const OdDbObjectId made = madeOnASite(kind, units.first, units.second, pDb);
+      ASSERT_FALSE(made.isNull());
       SCOPED_TRACE("moved");
-      kvn::testing::expectUndoneAndRedone(
-        m_console, pDb,
-        {QStringLiteral("move"), made, QString(), scaled("@0,0", units.second), scaled("@3,2", units.second)});
+      kvn::testing::expectUndoneAndRedone(m_console, pDb,
+                                          {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
+                                           scaled("@0,0", units.second), scaled("@3,2", units.second)});
     }
+}
+
+// The grips as a user drags them in the drawing's view: the object selected,
+// a click on its first grip, a click 2 m right and 1.5 m up; "u" and "redo".
+TEST_F(SiteUndoRedoTest, EveryKindEditedByAGripIsUndoneAndRedoneExactly)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  kvnGripViewHost grips;
+  grips.install();
+  for (const auto& units : kUnits)
+    for (const Step& kind : kKinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb;
+      const OdDbObjectId made = madeOnASite(kind, units.first, units.second, pDb);
+      ASSERT_FALSE(made.isNull());
+      IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+      ASSERT_TRUE(view && view->widget() && grips.host);
+      QCoreApplication::processEvents();
+      const double u = units.second;
+      view->setView(OdGePoint3d(60 * u, 40 * u, 10 * u), OdGePoint3d(60 * u, 40 * u, 0), OdGeVector3d::kYAxis,
+                    130 * u, 95 * u, 50 * u, false);
+      view->refresh(true);
+      OdGePoint3d first;
+      if (!firstGrip(made, first))
+      {
+        // Placed whole: moved, turned and edited in the palette, with no grips.
+        const std::string what = kind.what;
+        EXPECT_TRUE(what == "road junction" || what == "cone" || what == "fountain") << what << " has no grips";
+        continue;
+      }
+      OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+      selection->append(made);
+      m_console->setWorkingSelectionSet(pDb, selection);
+      getViewSystem()->updateViews(pDb);
+      QCoreApplication::processEvents();
+      QPoint grip, target;
+      ASSERT_TRUE(view->worldToScreen(first, grip));
+      ASSERT_TRUE(view->worldToScreen(first + OdGeVector3d(2 * u, 1.5 * u, 0), target));
+      const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+      m_console->clearHistory();
+      QWidget* widget = view->widget();
+      QTimer::singleShot(0, [widget, target] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+      QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+      QCoreApplication::processEvents();
+      m_console->runQueueNow();
+      SCOPED_TRACE("dragged");
+      kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+      m_console->clearSelection(pDb);
+    }
+  grips.remove();
 }
 
 // An edit in the Properties palette (its own undo step, as the palette makes
@@ -136,5 +244,156 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
     ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
     m_console->runQueueNow();
     kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+  }
+}
+
+namespace {
+
+// The row of a name in the palette, searched through the whole tree.
+QModelIndex paletteRow(QAbstractItemModel* model, const QString& label, const QModelIndex& parent)
+{
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex index = model->index(r, 0, parent);
+    if (index.data().toString() == label)
+      return index;
+    const QModelIndex below = paletteRow(model, label, index);
+    if (below.isValid())
+      return below;
+  }
+  return QModelIndex();
+}
+
+} // namespace
+
+// The program's window with the Properties dock and the console's dock: the
+// objects shown in the palette as a selection shows them, lines typed in
+// the console's line, which takes the focus, as the user types them.
+class SitePaletteUndoRedoTest : public SiteUndoRedoTest
+{
+protected:
+  void SetUp() override
+  {
+    SiteUndoRedoTest::SetUp();
+    ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+    app()->registerService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &m_factory);
+    m_window.reset(new QMainWindow);
+    m_window->resize(1000, 700);
+    m_window->show();
+    ASSERT_TRUE(m_console->attachToMainWindow(m_window.get()));
+    // The drawing's view with its grip manager: a selected object shows its grips.
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    getViewSystem()->setEditingHostFactory([](IkvnView* view) { return new kvnDocumentViewEditing(view); });
+  }
+  void TearDown() override
+  {
+    for (OdDbDatabase* pDb : m_console->openDatabases())
+      m_console->setDatabaseModified(pDb, false);
+    if (IkvnViewSystem* views = getViewSystem())
+    {
+      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
+      views->closeAllDocuments(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    app()->unregisterService(QString::fromLatin1(IkvnPropPaletteFactory::serviceId()), &m_factory);
+    SiteUndoRedoTest::TearDown();
+  }
+
+  // The palette showing the object.
+  OdqPropPaletteView* shown(OdDbDatabase* pDb, const OdDbObjectId& id)
+  {
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    selection->append(id);
+    EXPECT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+    m_console->setWorkingSelectionSet(pDb, selection);
+    getPropSystem()->refreshPalette(pDb);
+    getViewSystem()->updateViews(pDb);
+    QApplication::processEvents();
+    QDockWidget* dock = m_window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+    return dock ? dock->findChild<OdqPropPaletteView*>() : nullptr;
+  }
+
+  void type(const QString& text)
+  {
+    QLineEdit* line = m_console->dock() ? m_console->dock()->lineEdit() : nullptr;
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    QApplication::processEvents();
+    QStringList lines{text};
+    kvnTypeNextLine(line, lines);
+    QApplication::processEvents();
+    m_console->runQueueNow();
+    QApplication::processEvents();
+  }
+
+  // "u" and "redo" typed after the step from before to after.
+  void expectUndoneAndRedoneTyped(OdDbDatabase* pDb, const kvn::testing::DrawnSite& before,
+                                  const kvn::testing::DrawnSite& after)
+  {
+    EXPECT_TRUE(after != before);
+    m_console->clearHistory();
+    type(QStringLiteral("u"));
+    kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), before, "after u");
+    type(QStringLiteral("redo"));
+    const QString history = m_console->history().join(QLatin1Char('\n'));
+    EXPECT_FALSE(history.contains(QStringLiteral("Nothing to redo"))) << history.toStdString();
+    kvn::testing::expectSameSite(kvn::testing::drawnSite(pDb), after, "after redo");
+  }
+
+  OdqPropPaletteFactory m_factory;
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+// The building's wall thickness typed over in the Properties dock (a click
+// on the value, the new one, Enter), then "u" and "redo".
+TEST_F(SitePaletteUndoRedoTest, AWallThicknessTypedInThePropertiesDockIsUndoneAndRedoneAtTheConsole)
+{
+  OdDbDatabasePtr pDb;
+  const Step& kind = *std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [](const Step& k) { return std::string(k.what) == "building"; });
+  const OdDbObjectId building = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+  ASSERT_FALSE(building.isNull());
+  OdqPropPaletteView* palette = shown(pDb, building);
+  ASSERT_NE(palette, nullptr);
+  const QModelIndex name = paletteRow(palette->model(), QStringLiteral("Wall thickness"), palette->rootIndex());
+  ASSERT_TRUE(name.isValid());
+  const QModelIndex cell = name.sibling(name.row(), 1);
+  EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("0.3"))) << cell.data().toString().toStdString();
+  const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+  palette->setFocus();
+  palette->setCurrentIndex(cell);
+  if (!palette->indexWidget(cell))
+    palette->edit(cell);
+  QLineEdit* editor = palette->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  editor->insert(QStringLiteral("0.8"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  m_console->runQueueNow();
+  QApplication::processEvents();
+  expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
+}
+
+// Every kind moved while the palette shows it: the palette reads it again
+// after "u" and after "redo", and changes nothing in reading.
+TEST_F(SitePaletteUndoRedoTest, EveryKindShownInThePropertiesDockIsMovedUndoneAndRedone)
+{
+  for (const Step& kind : kKinds)
+  {
+    SCOPED_TRACE(kind.what);
+    OdDbDatabasePtr pDb;
+    const OdDbObjectId made = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+    ASSERT_FALSE(made.isNull());
+    ASSERT_NE(shown(pDb, made), nullptr);
+    const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
+    // Enter ends the move's next prompt: in the window nobody else answers it.
+    m_console->runScript({QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
+                          QStringLiteral("0,0"), QStringLiteral("3,2"), QString()});
+    ASSERT_NE(shown(pDb, made), nullptr);
+    expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
   }
 }

@@ -18,6 +18,9 @@
 
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -42,6 +45,50 @@ inline std::string withoutCheckedMarks(std::string record)
   return record;
 }
 
+// A solid read back from its text computes its planes' third axis again,
+// to the last digits and the sign of a zero: the same solid. Its text is
+// compared with every number to 12 digits, without the lengths filed before
+// it (an Int64, the bytes' tag and their UInt32 length).
+inline std::string withSolidsToTwelveDigits(const std::string& record)
+{
+  static const std::string kText = "\nCASCADE Topology";
+  const size_t kLengths = 13;
+  std::string out;
+  size_t from = 0;
+  for (size_t at = record.find(kText); at != std::string::npos && at >= from + kLengths; at = record.find(kText, from))
+  {
+    OdUInt32 length = 0;
+    std::memcpy(&length, record.data() + at - 4, 4);
+    if (length > record.size() - at)
+      break;
+    out.append(record, from, at - kLengths - from);
+    const std::string text = record.substr(at, length);
+    for (size_t i = 0; i < text.size();)
+    {
+      size_t end = text.find_first_of(" \n", i);
+      if (end == std::string::npos)
+        end = text.size();
+      const std::string token = text.substr(i, end - i);
+      char* stop = nullptr;
+      const double value = std::strtod(token.c_str(), &stop);
+      if (!token.empty() && stop && *stop == '\0' && token.find_first_of(".e") != std::string::npos)
+      {
+        char rounded[32];
+        std::snprintf(rounded, sizeof rounded, "%.12g", value == 0.0 ? 0.0 : value);
+        out += rounded;
+      }
+      else
+        out += token == "-0" ? std::string("0") : token;
+      if (end < text.size())
+        out += text[end];
+      i = end + 1;
+    }
+    from = at + length;
+  }
+  out.append(record, from, std::string::npos);
+  return out;
+}
+
 inline DrawnSite drawnSite(OdDbDatabase* pDb)
 {
   DrawnSite d;
@@ -53,8 +100,8 @@ inline DrawnSite drawnSite(OdDbDatabase* pDb)
                             entity->objectId().getHandle().ascii().toQString().toStdString();
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     entity->dwgOutFields(filer);
-    d[key + " record"] = withoutCheckedMarks(
-      std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length())));
+    d[key + " record"] = withSolidsToTwelveDigits(withoutCheckedMarks(
+      std::string(reinterpret_cast<const char*>(filer->data()), static_cast<size_t>(filer->length()))));
     if (const CBillOfMaterials* rows = kvnBomOf(entity))
       for (int i = 0; i < rows->rowCount(); ++i)
         d[key + " " + rows->rowAt(i)->name.toQString().toStdString()] = std::to_string(rows->rowAt(i)->value);
