@@ -664,6 +664,28 @@ TEST(QuillonOrbisProgram, aDxfFileWithAnUnreadableRecordOpensAndSaysWhatWasSkipp
   }
 }
 
+namespace {
+
+// The console's open of a DXF file and its saveas copy: ezdxf reads at least
+// so many entities of the copy, each as it read the original's.
+RunResult expectSavedAgainAsEzdxfReadIt(ProgramRun& run, const QString& opened, const QString& original,
+                                        const QString& copy, int atLeast)
+{
+  run.setScript({"open \"" + opened + "\"", "saveas \"" + copy + "\"", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  EXPECT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+  const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+  EXPECT_TRUE(compared.available) << compared.skipMessage.toStdString();
+  EXPECT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
+  EXPECT_GE(compared.json.value("compared").toInt(), atLeast);
+  EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+    << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+  return result;
+}
+
+} // namespace
+
 // DXF files of entities the program keeps as they are (wipeouts, a
 // multileader, TRACE and SHAPE of R12, modeller-geometry surfaces, a text in
 // a code page, proxy graphics of entities read here, solids' data of ACDSDATA), opened
@@ -683,16 +705,7 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
     ASSERT_TRUE(photo.save(run.home() + "/photo.png"));
     const QString opened = run.home() + "/" + name;
     ASSERT_TRUE(QFile::copy(original, opened));
-    run.setScript({"open \"" + opened + "\"", "saveas \"" + copy + "\"", "quit"});
-    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
-    ASSERT_TRUE(result.finished) << result.output.toStdString();
-    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
-    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
-    KVN_DXF_CHECK_REQUIRED(compared);
-    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
-    EXPECT_GT(compared.json.value("compared").toInt(), 1);
-    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
-      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    expectSavedAgainAsEzdxfReadIt(run, opened, original, copy, 2);
   }
 }
 
@@ -719,16 +732,7 @@ TEST(QuillonOrbisProgram, settingsOfOtherProgramsInADxfFileComeBack)
     ProgramRun run;
     const QString original = fixtures.absoluteFilePath(QLatin1String(name));
     const QString copy = run.home() + "/copy.dxf";
-    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "quit"});
-    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
-    ASSERT_TRUE(result.finished) << result.output.toStdString();
-    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
-    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
-    KVN_DXF_CHECK_REQUIRED(compared);
-    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
-    EXPECT_GE(compared.json.value("compared").toInt(), 1);
-    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
-      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    const RunResult result = expectSavedAgainAsEzdxfReadIt(run, original, original, copy, 1);
     EXPECT_EQ(result.output.count("read with repairs"), file.told ? 1 : 0) << result.output.toStdString();
     if (file.told) {
       EXPECT_TRUE(result.output.contains(QLatin1String(file.told))) << result.output.toStdString();
