@@ -360,43 +360,32 @@ bool OdGiRecordStore::dropLast(const OdGiRecordingRange& range)
       (range.clipCount && size_t(range.clipBegin) + range.clipCount != clips.size()))
     return false;
   // Each table from the first of its items the recording holds.
-  size_t point = points.size(), extra = extras.size(), conic = conics.size(), curve = curves.size(),
-         text = texts.size(), mesh = meshes.size(), image = images.size(), transform = transforms.size();
-  const auto least = [](size_t& first, OdInt32 index) {
+  RecordSizes first = recordSizes();
+  size_t transform = transforms.size();
+  const auto least = [](size_t& at, OdInt32 index) {
     if (index >= 0)
-      first = std::min(first, size_t(index));
+      at = std::min(at, size_t(index));
   };
   for (size_t i = range.recordBegin; i < records.size(); ++i)
   {
     const Stored& r = records[i];
     if (r.pointCount)
-      point = std::min(point, size_t(r.pointBegin));
-    switch (r.kind)
-    {
-    case OdGiRecord::kCircle:
-    case OdGiRecord::kCircularArc:
-    case OdGiRecord::kEllipArc: least(conic, r.part); break;
-    case OdGiRecord::kNurbs: least(curve, r.part); break;
-    case OdGiRecord::kText:
-    case OdGiRecord::kShape: least(text, r.part); break;
-    case OdGiRecord::kShell:
-    case OdGiRecord::kMesh: least(mesh, r.part); break;
-    case OdGiRecord::kImage: least(image, r.part); break;
-    default: least(extra, r.part); break;
-    }
+      first.points = std::min(first.points, size_t(r.pointBegin));
+    if (size_t* pFirst = partCount(first, r.kind))
+      least(*pFirst, r.part);
   }
   for (OdUInt32 i = 0; i < range.drawableCount; ++i)
     least(transform, drawables[range.drawableBegin + i].transform);
   for (OdUInt32 i = 0; i < range.clipCount; ++i)
     least(transform, clips[range.clipBegin + i].transform);
   records.resize(range.recordBegin);
-  points.resize(point);
-  extras.resize(extra);
-  conics.resize(conic);
-  curves.resize(curve);
-  texts.resize(text);
-  meshes.resize(mesh);
-  images.resize(image);
+  points.resize(first.points);
+  extras.resize(first.extras);
+  conics.resize(first.conics);
+  curves.resize(first.curves);
+  texts.resize(first.texts);
+  meshes.resize(first.meshes);
+  images.resize(first.images);
   transforms.resize(transform);
   if (range.drawableCount)
     drawables.resize(range.drawableBegin);
