@@ -35,21 +35,6 @@ bool isBlockRecord(const OdDbObject* pObject)
   return pObject && pObject->isKindOf(OdDbBlockTableRecord::desc());
 }
 
-// Installs a pick filter for one pick and uninstalls it on every way out.
-class FilterScope
-{
-public:
-  explicit FilterScope(PickableEntitiesFilterPtr pFilter) : m_pFilter(std::move(pFilter)) {}
-  ~FilterScope()
-  {
-    if (!m_pFilter.isNull())
-      m_pFilter->uninstall();
-  }
-
-private:
-  PickableEntitiesFilterPtr m_pFilter;
-};
-
 struct Collected
 {
   OdDbStub* id;
@@ -342,7 +327,7 @@ bool PickHelper::getPointOnEntity(OdDbDatabasePtr pDb, const OdGePoint3d& point,
   OdGsDCPoint corners[2];
   pickRectangle(pDb.get(), pView, point, corners);
   SimplifiedSelectionReactor reactor(pickSub);
-  FilterScope scope(makePickableEntitiesFilter(OdDbObjectIdArray(), OdStringArray()));
+  PickFilterScope scope(makePickableEntitiesFilter(OdDbObjectIdArray(), OdStringArray()));
   pView->select(corners, 2, &reactor, OdGsView::kPoint);
 
   const SimplifiedGsPath* pPath = reactor.path();
@@ -401,7 +386,7 @@ bool PickHelper::getPointOnEntity(OdDbDatabasePtr pDb, const OdGePoint3d& point,
   OdGsView* pView = pDocView ? pDocView->graphicsView() : nullptr;
   if (!pView)
     return false;
-  FilterScope scope(makePickableEntitiesFilter(excludedIds, excludedClassNames));
+  PickFilterScope scope(makePickableEntitiesFilter(excludedIds, excludedClassNames));
   return getPointOnEntity(pDb, point, pView, hit, unused);
 }
 

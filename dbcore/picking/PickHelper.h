@@ -53,6 +53,23 @@ private:
 };
 typedef OdSmartPtr<PickableEntitiesFilter> PickableEntitiesFilterPtr;
 
+// Installs a pick filter for one pick and uninstalls it on every way out.
+class PickFilterScope
+{
+public:
+  explicit PickFilterScope(PickableEntitiesFilterPtr pFilter) : m_pFilter(std::move(pFilter)) {}
+  ~PickFilterScope()
+  {
+    if (!m_pFilter.isNull())
+      m_pFilter->uninstall();
+  }
+  PickFilterScope(const PickFilterScope&) = delete;
+  PickFilterScope& operator=(const PickFilterScope&) = delete;
+
+private:
+  PickableEntitiesFilterPtr m_pFilter;
+};
+
 class PickHelper
 {
 public:

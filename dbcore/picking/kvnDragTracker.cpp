@@ -90,11 +90,7 @@ bool kvnDragTracker::constrainPoint(OdGePoint3d& point)
       OdDbObjectIdArray own;
       if (!pEntity->objectId().isNull())
         own.append(pEntity->objectId());
-      struct Scope
-      {
-        PickableEntitiesFilterPtr filter;
-        ~Scope() { filter->uninstall(); }
-      } scope{PickHelper::makePickableEntitiesFilter(own, OdStringArray())};
+      const PickFilterScope scope(PickHelper::makePickableEntitiesFilter(own, OdStringArray()));
       OdDbEntityPtr pPicked;
       OdGeVector3d normal = OdGeVector3d::kZAxis;
       OdGsMarker marker = 0;
