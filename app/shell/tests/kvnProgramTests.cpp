@@ -4,6 +4,7 @@
 #include "kvnDxfCheck.h"
 #include "kvnGltfCheck.h"
 #include "kvnImageChecks.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnThumbnails.h"
 #include "kvnViewDataCollector.h"
@@ -1960,12 +1961,7 @@ TEST(QuillonOrbisProgram, aDxfFileOfAnotherWritersHabitsOpensWholeAndSaysItsRepa
   EXPECT_FALSE(result.output.contains(wide + ": read with repairs")) << result.output.toStdString();
   OdDbDatabasePtr pDb = run.readDrawing(copy, {"kvnDbCore"});
   ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
-  int entities = 0;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
-  ASSERT_FALSE(space.isNull());
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    ++entities;
-  EXPECT_EQ(entities, 67);
+  EXPECT_EQ(kvnModelSpaceEntityCount(pDb), 67);
 }
 
 // A box and a cylinder typed where the drawing has nothing stand on the
