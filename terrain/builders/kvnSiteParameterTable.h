@@ -43,6 +43,8 @@ enum class kvnParamFiled
   int8,
   int16,
   boolean,
+  uint8,
+  int32,
   elsewhere,
   spare
 };
@@ -186,6 +188,21 @@ struct kvnSiteParameter
     r.choice = field;
     return r;
   }
+  // A choice filed as a UInt8.
+  static constexpr kvnSiteParameter choiceU8(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::uint8;
+    return r;
+  }
+  // A count filed as an Int32 (no page row of its own).
+  static constexpr kvnSiteParameter count(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::int32;
+    r.unit = kvnParamUnit::number;
+    return r;
+  }
   static constexpr kvnSiteParameter boolean(const char* name, bool Params::*field)
   {
     kvnSiteParameter r;
@@ -246,6 +263,8 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     case kvnParamFiled::int8: filer->wrInt8(OdInt8(p.*r.choice)); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
+    case kvnParamFiled::uint8: filer->wrUInt8(OdUInt8(p.*r.choice)); break;
+    case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
     case kvnParamFiled::elsewhere: other(r); break;
     case kvnParamFiled::spare: filer->wrDouble(0.0); break;
     }
@@ -275,6 +294,8 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     case kvnParamFiled::int8: p.*r.choice = filed ? filer->rdInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
+    case kvnParamFiled::uint8: p.*r.choice = filed ? filer->rdUInt8() : OdInt32(r.before); break;
+    case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
     case kvnParamFiled::spare:
       if (filed)
         filer->rdDouble();

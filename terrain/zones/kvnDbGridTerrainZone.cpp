@@ -78,29 +78,30 @@ void kvnDbGridTerrainZone::getParams(OdUInt8& lineSource, int& rows, int& column
   double& elevation) const
 {
   assertReadEnabled();
-  lineSource = m_lineSource;
-  rows = m_rows;
-  columns = m_columns;
-  rotationAngle = m_rotationAngle;
-  elevation = m_elevation;
+  lineSource = OdUInt8(m_params.lineSource);
+  rows = m_params.rows;
+  columns = m_params.columns;
+  rotationAngle = m_params.rotationAngle;
+  elevation = m_params.elevation;
 }
 
 void kvnDbGridTerrainZone::setParams(OdUInt8 lineSource, int rows, int columns, double rotationAngle,
   double elevation, bool rebuild)
 {
   assertWriteEnabled();
-  m_lineSource = lineSource;
-  bool changed = rows != m_rows || columns != m_columns || std::fabs(m_rotationAngle - rotationAngle) > 1e-4;
-  if (std::fabs(elevation - m_elevation) > 0.001)
+  m_params.lineSource = lineSource;
+  bool changed =
+    rows != m_params.rows || columns != m_params.columns || std::fabs(m_params.rotationAngle - rotationAngle) > 1e-4;
+  if (std::fabs(elevation - m_params.elevation) > 0.001)
   {
     changed = true;
     for (const InternalGridPoint& p : collectInternalPoints(2))
       getInternalPoint(p.row, p.column).z += elevation;
   }
-  m_rows = rows;
-  m_columns = columns;
-  m_rotationAngle = rotationAngle;
-  m_elevation = elevation;
+  m_params.rows = rows;
+  m_params.columns = columns;
+  m_params.rotationAngle = rotationAngle;
+  m_params.elevation = elevation;
   if (changed)
   {
     m_gridRows.clear();
@@ -357,7 +358,7 @@ void kvnDbGridTerrainZone::updateMesh()
   if (!setUpFrame(frame, false))
     return;
   kvnDbPolyMeshPtr result = kvnDbPolyMesh::createObject();
-  const int rows = std::max(1, int(m_rows)), columns = std::max(1, int(m_columns));
+  const int rows = std::max(1, int(m_params.rows)), columns = std::max(1, int(m_params.columns));
   const int nr = rows + 3, nc = columns + 3;
   std::vector<OdGePoint3dArray> rowNodes(static_cast<size_t>(nr)), columnNodes(static_cast<size_t>(nc));
   for (auto& r : rowNodes)
@@ -453,7 +454,7 @@ TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom
   // a slanted side); pieces of an eighth of the grid spacing keep it within
   // a thousandth.
   BRepBuilderAPI_MakeWire edges;
-  const double piece = std::max(1e-3, frameLength / std::max(1, int(m_columns)) / 8.0);
+  const double piece = std::max(1e-3, frameLength / std::max(1, int(m_params.columns)) / 8.0);
   auto addStretch = [&](double from, double to) {
     const double length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(outline), from, to);
     const int count = std::max(1, std::min(1024, int(std::ceil(length / piece))));
@@ -514,17 +515,17 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
   if (!box.isValidExtents())
     return false;
   OdGeVector3d normal = OdGeVector3d::kZAxis;
-  if (m_elevation != 0.0 && hostDatabase())
+  if (m_params.elevation != 0.0 && hostDatabase())
     normal = kvnDbCoreModule::ucsNormal(hostDatabase());
-  if (std::fabs(m_elevation) > kTolerance)
+  if (std::fabs(m_params.elevation) > kTolerance)
   {
-    box.set(box.minPoint() + normal * m_elevation, box.maxPoint() + normal * m_elevation);
+    box.set(box.minPoint() + normal * m_params.elevation, box.maxPoint() + normal * m_params.elevation);
     if (resetRaised || !m_raisedOutline)
     {
       const kvnNurbsData d(this);
       OdGePoint3dArray moved = d.points;
       for (OdGePoint3d& p : moved)
-        p += normal * m_elevation;
+        p += normal * m_params.elevation;
       m_raisedOutline.reset(new OdGeNurbCurve3d(d.degree, OdGeKnotVector(d.knots), moved,
         d.weights.isEmpty() ? OdGeDoubleArray(moved.size(), 1.0) : d.weights, d.periodic));
     }
@@ -534,7 +535,7 @@ bool kvnDbGridTerrainZone::setUpFrame(Frame& frame, bool resetRaised)
   frame.centre = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
   m_extentDiagonal = box.maxPoint() - box.minPoint();
   frame.length = 0.75 * m_extentDiagonal.length();
-  const double angle = m_rotationAngle + m_extraRotation;
+  const double angle = m_params.rotationAngle + m_params.extraRotation;
   frame.xAxis = OdGeVector3d::kXAxis;
   frame.yAxis = OdGeVector3d::kYAxis;
   frame.xAxis.rotateBy(angle, OdGeVector3d::kZAxis);
@@ -560,7 +561,7 @@ kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& fr
   GridRow row;
   const double l = frame.length;
   OdGePoint3dArray hits;
-  crossings(frame, frame.centre + frame.yAxis * (l * ((i + 1.0) / m_rows - 1.0)), frame.yAxis,
+  crossings(frame, frame.centre + frame.yAxis * (l * ((i + 1.0) / m_params.rows - 1.0)), frame.yAxis,
     frame.centre - frame.xAxis * l, hits);
   if (hits.size() < 2)
     return row;
@@ -570,9 +571,9 @@ kvnDbGridTerrainZone::GridRow kvnDbGridTerrainZone::buildGridRow(const Frame& fr
     OdInt32 key = -OdInt32(c + 1);
     OdGePoint3dArray run;
     const double span = (b - a).dotProduct(frame.xAxis);
-    for (int j = 0; j < 3 * m_columns && int(run.size()) < m_columns + 2; ++j)
+    for (int j = 0; j < 3 * m_params.columns && int(run.size()) < m_params.columns + 2; ++j)
     {
-      const OdGePoint3d q = frame.centre + frame.xAxis * (l * ((j + 1.0) / m_columns - 1.0));
+      const OdGePoint3d q = frame.centre + frame.xAxis * (l * ((j + 1.0) / m_params.columns - 1.0));
       if (std::fabs(span) <= kTolerance)
         break;
       const double t = (q - a).dotProduct(frame.xAxis) / span;
@@ -621,10 +622,10 @@ void kvnDbGridTerrainZone::refreshInternalGrid(bool)
   if (!setUpFrame(frame, true))
     return;
 
-  const int rowLimit = m_rows + 2;
+  const int rowLimit = m_params.rows + 2;
   std::vector<GridRow> rows(rowLimit);
   int first = -1;
-  for (int i = 0; i < 3 * m_rows; ++i)
+  for (int i = 0; i < 3 * m_params.rows; ++i)
   {
     if (first < 0)
     {
@@ -655,10 +656,10 @@ void kvnDbGridTerrainZone::refreshInternalGrid(bool)
   m_columnCuts.clear();
   m_columnLines.clear();
   const double l = frame.length;
-  for (int k = 0; k < 3 * m_columns && int(m_columnCuts.size()) < m_columns; ++k)
+  for (int k = 0; k < 3 * m_params.columns && int(m_columnCuts.size()) < m_params.columns; ++k)
   {
     OdGePoint3dArray hits;
-    crossings(frame, frame.centre + frame.xAxis * (l * ((k + 1.0) / m_columns - 1.0)), frame.xAxis,
+    crossings(frame, frame.centre + frame.xAxis * (l * ((k + 1.0) / m_params.columns - 1.0)), frame.xAxis,
       frame.centre - frame.yAxis * l, hits);
     if (hits.size() >= 2)
       m_columnCuts[k] = hits;
@@ -957,7 +958,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   x.transformBy(xform);
   const double a = std::atan2(x.y, x.x);
   // The rotation is kept in the grid's own unit: the radians the layout turns by.
-  m_rotationAngle = std::fmod(m_rotationAngle + a, 2.0 * 3.14159265358979323846);
+  m_params.rotationAngle = std::fmod(m_params.rotationAngle + a, 2.0 * 3.14159265358979323846);
   auto move = [&](OdGePoint3dArray& points) {
     for (OdGePoint3d& p : points)
       p.transformBy(xform);
@@ -976,7 +977,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   m_meshedOutline.transformBy(xform);
   if (OdDbDatabase* db = database())
     if (m_unitTransform.ODAUnitChanged(db))
-      m_elevation = m_unitTransform.convertDistance(m_elevation);
+      kvnConvertParameterLengths(m_unitTransform, m_params, parameters());
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
   // The grid moved with the outline: the next refresh must not add the
   // outline's height change once more.
@@ -988,12 +989,25 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 
 // ---- the record
 
+const std::array<kvnDbGridTerrainZone::Parameter, 6>& kvnDbGridTerrainZone::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // The page's one row, the half size, sets rows and columns together: it is written by hand.
+  static const std::array<Row, 6> table = {
+    Row::choiceU8("LineSource", &P::lineSource).keptByDefaults(),
+    Row::angle("RotationAngle", &P::rotationAngle).keptByDefaults(),
+    Row::count("Rows", &P::rows).keptByDefaults(),
+    Row::count("Columns", &P::columns).keptByDefaults(),
+    Row::length("Elevation", &P::elevation).keptByDefaults(),
+    Row::angle("ExtraRotation", &P::extraRotation).keptByDefaults(),
+  };
+  return table;
+}
+
 struct kvnDbGridTerrainZone::Record : kvnZoneRecordTail<kvnDbGridTerrainZoneIfcData>
 {
-  OdUInt8 lineSource = 0;
-  double rotation = 0.0;
-  OdInt32 rows = 8, columns = 8;
-  double elevation = 0.0, extraRotation = 0.0;
+  Params params;
   bool meshStale = false;
   kvnDbPolyMeshPtr mesh;
   std::vector<GridRow> gridRows;
@@ -1040,12 +1054,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  filer->wrUInt8(m_lineSource);
-  filer->wrDouble(m_rotationAngle);
-  filer->wrInt32(m_rows);
-  filer->wrInt32(m_columns);
-  filer->wrDouble(m_elevation);
-  filer->wrDouble(m_extraRotation);
+  kvnWriteParameters(filer, m_params, parameters());
   filer->wrBool(m_meshStale);
   kvnWriteZoneMesh(filer, m_surfaceMesh);
   filer->wrInt32(OdInt32(m_gridRows.size()));
@@ -1068,12 +1077,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
-  r.lineSource = filer->rdUInt8();
-  r.rotation = filer->rdDouble();
-  r.rows = filer->rdInt32();
-  r.columns = filer->rdInt32();
-  r.elevation = filer->rdDouble();
-  r.extraRotation = filer->rdDouble();
+  kvnReadParameters(filer, version, r.params, parameters());
   r.meshStale = filer->rdBool();
   if (!kvnReadZoneMesh(filer, r.mesh))
     return eInvalidInput;
@@ -1099,12 +1103,7 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
 
 void kvnDbGridTerrainZone::takeRecord(Record& r)
 {
-  m_lineSource = r.lineSource;
-  m_rotationAngle = r.rotation;
-  m_rows = r.rows;
-  m_columns = r.columns;
-  m_elevation = r.elevation;
-  m_extraRotation = r.extraRotation;
+  m_params = r.params;
   m_meshStale = r.meshStale;
   // An empty mesh leaves the one the zone has.
   if (!r.mesh.isNull() && !r.mesh->getFaces().isEmpty())

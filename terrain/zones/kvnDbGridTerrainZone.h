@@ -22,6 +22,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnTerrainParents.h"
 #include "kvnZoneMembers.h"
 
@@ -31,6 +32,7 @@
 #include <Geom_BSplineSurface.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,6 +65,20 @@ public:
   typedef std::map<OdInt32, OdGePoint3dArray> GridRow;
 
   kvnDbGridTerrainZone();
+
+  // The parameters, filed first in this order; the extra rotation turns the
+  // grid further and is set by no call.
+  struct Params
+  {
+    OdInt32 lineSource = 0;
+    double rotationAngle = 0.0;
+    OdInt32 rows = 8;
+    OdInt32 columns = 8;
+    double elevation = 0.0;
+    double extraRotation = 0.0;
+  };
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 6>& parameters();
 
   void getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle, double& elevation) const;
   void setParams(OdUInt8 lineSource, int rows, int columns, double rotationAngle, double elevation, bool rebuild);
@@ -187,11 +203,7 @@ private:
   bool m_meshStale = false;
   kvnSiteSplineSnapshot m_meshedOutline;
   OdGeVector3d m_extentDiagonal;
-  OdUInt8 m_lineSource = 0;
-  OdInt32 m_rows = 8;
-  OdInt32 m_columns = 8;
-  double m_rotationAngle = 0.0;
-  double m_elevation = 0.0;
+  Params m_params;
   std::vector<GridRow> m_gridRows;
   std::map<OdInt32, OdGePoint3dArray> m_columnCuts;
   std::vector<OdGePoint3dArray> m_columnLines;
@@ -200,7 +212,6 @@ private:
   double m_lastOutlineZShift = 0.0;
   bool m_gridBuilt = false;
   bool m_moveNeighbours = true;
-  double m_extraRotation = 0.0;
   kvnDbPolyMeshPtr m_surfaceMesh;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
   OdDbDatabase* m_hostDb = nullptr;
