@@ -47,11 +47,26 @@ const OdInt32 kMaxFiledSpokes = 100000;
 
 } // namespace
 
+const std::array<kvnDbRadialTerrainZone::Parameter, 6>& kvnDbRadialTerrainZone::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // The page's rows rebuild the zone and read the taper as a length: they are written by hand.
+  static const std::array<Row, 6> table = {
+    Row::choiceU8("LineSource", &P::lineSource).keptByDefaults(),
+    Row::count("Segments", &P::spokeCount).keptByDefaults(),
+    Row::count("PointsPerSpoke", &P::pointsPerSpoke).keptByDefaults(),
+    // The read refuses spoke counts beyond those filed here, before it reads on.
+    Row::elsewhere("CountsChecked"),
+    Row::number("TaperFactor", &P::taper).keptByDefaults(),
+    Row::length("GridZOffset", &P::heightOffset).keptByDefaults(),
+  };
+  return table;
+}
+
 struct kvnDbRadialTerrainZone::Record : kvnZoneRecordTail<kvnDbRadialTerrainZoneIfcData>
 {
-  OdInt32 lineSource = 0;
-  OdInt32 spokeCount = 0, pointsPerSpoke = 0;
-  double taper = 10.0, heightOffset = 5.0;
+  Params params;
   OdArray<OdGePoint3dArray> spokes;
   kvnDbPolyMeshPtr mesh;
 };
@@ -90,11 +105,11 @@ void kvnDbRadialTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& hei
   double& startEndAngle, double& zOffset) const
 {
   assertReadEnabled();
-  lineSource = m_lineSource;
-  segments = m_spokeCount;
-  zones = m_pointsPerSpoke - 1;
-  startEndAngle = m_taper;
-  zOffset = m_heightOffset;
+  lineSource = m_params.lineSource;
+  segments = m_params.spokeCount;
+  zones = m_params.pointsPerSpoke - 1;
+  startEndAngle = m_params.taper;
+  zOffset = m_params.heightOffset;
   const kvnNurbsData d(this);
   const int n = std::max(0, getNumBasicEditablePoints());
   heights.resize(OdUInt32(n));
@@ -109,11 +124,11 @@ void kvnDbRadialTerrainZone::setParams(OdInt32 lineSource, const OdArray<double>
   double startEndAngle, double zOffset, bool rebuild)
 {
   assertWriteEnabled();
-  m_lineSource = lineSource;
-  m_spokeCount = std::min(kMaxSpokes, std::max(kMinSpokes, segments));
-  m_pointsPerSpoke = std::max(1, zones) + 1;
-  m_taper = startEndAngle;
-  m_heightOffset = zOffset;
+  m_params.lineSource = lineSource;
+  m_params.spokeCount = std::min(kMaxSpokes, std::max(kMinSpokes, segments));
+  m_params.pointsPerSpoke = std::max(1, zones) + 1;
+  m_params.taper = startEndAngle;
+  m_params.heightOffset = zOffset;
   if (rebuild)
     invalidateGrid(false);
 }
@@ -157,7 +172,7 @@ opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::getSplineFromPoin
   // A spoke of no length has no direction.
   if (!(d > 1e-10))
     return opencascade::handle<Geom_BSplineCurve>();
-  double f = 100.0 - m_taper;
+  double f = 100.0 - m_params.taper;
   if (std::fabs(f) <= 6.0)
     f = 6.0;
   if (std::fabs(f) > 98.0)
@@ -199,8 +214,8 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
   assertWriteEnabled();
   if (!isClosed() || isErased() || numControlPoints() < 7 || !pDb)
     return;
-  const int n = std::max(1, int(m_spokeCount));
-  const int p = std::max(1, int(m_pointsPerSpoke));
+  const int n = std::max(1, int(m_params.spokeCount));
+  const int p = std::max(1, int(m_params.pointsPerSpoke));
   OdArray<OdGePoint3dArray> spokes;
   spokes.resize(OdUInt32(n), OdGePoint3dArray());
   for (OdGePoint3dArray& spoke : spokes)
@@ -225,7 +240,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
       spokes[i][0] = OdGePoint3d(q.X(), q.Y(), q.Z());
       sum += spokes[i][0].asVector();
     }
-    const OdGePoint3d centre(sum.x / n, sum.y / n, start.Z() + m_heightOffset);
+    const OdGePoint3d centre(sum.x / n, sum.y / n, start.Z() + m_params.heightOffset);
     for (OdGePoint3dArray& spoke : spokes)
     {
       spoke[p - 1] = centre;
@@ -281,14 +296,10 @@ void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  filer->wrUInt8(OdUInt8(m_lineSource));
-  filer->wrInt32(m_spokeCount);
-  filer->wrInt32(m_pointsPerSpoke);
-  filer->wrDouble(m_taper);
-  filer->wrDouble(m_heightOffset);
+  kvnWriteParameters(filer, m_params, parameters());
   // The layout holds N x P points: the ones the zone has, the origin for the rest.
-  for (int i = 0; i < m_spokeCount; ++i)
-    for (int j = 0; j < m_pointsPerSpoke; ++j)
+  for (int i = 0; i < m_params.spokeCount; ++i)
+    for (int j = 0; j < m_params.pointsPerSpoke; ++j)
     {
       const bool held = i < int(m_spokes.size()) && j < int(m_spokes[i].size());
       filer->wrPoint3d(held ? m_spokes[i][j] : OdGePoint3d::kOrigin);
@@ -300,20 +311,20 @@ void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
-  r.lineSource = filer->rdUInt8();
-  r.spokeCount = filer->rdInt32();
-  r.pointsPerSpoke = filer->rdInt32();
-  if (r.spokeCount < 0 || r.pointsPerSpoke < 0 || r.spokeCount > kMaxFiledSpokes ||
-      r.pointsPerSpoke > kMaxFiledSpokes)
+  Params& p = r.params;
+  const auto held = [&](const Parameter&) {
+    return p.spokeCount >= 0 && p.pointsPerSpoke >= 0 && p.spokeCount <= kMaxFiledSpokes &&
+           p.pointsPerSpoke <= kMaxFiledSpokes;
+  };
+  kvnReadParameters(filer, version, p, parameters(), held);
+  if (!held(parameters()[0]))
     return eInvalidInput;
-  r.taper = filer->rdDouble();
-  r.heightOffset = filer->rdDouble();
-  if (!filerHoldsCount(filer, OdInt64(r.spokeCount) * r.pointsPerSpoke, 24))
+  if (!filerHoldsCount(filer, OdInt64(p.spokeCount) * p.pointsPerSpoke, 24))
     return eInvalidInput;
-  r.spokes.resize(OdUInt32(r.spokeCount), OdGePoint3dArray());
+  r.spokes.resize(OdUInt32(p.spokeCount), OdGePoint3dArray());
   for (OdGePoint3dArray& spoke : r.spokes)
   {
-    spoke.resize(OdUInt32(r.pointsPerSpoke));
+    spoke.resize(OdUInt32(p.pointsPerSpoke));
     for (OdGePoint3d& p : spoke)
       p = filer->rdPoint3d();
   }
@@ -330,11 +341,7 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
 
 void kvnDbRadialTerrainZone::takeRecord(Record& r)
 {
-  m_lineSource = r.lineSource;
-  m_spokeCount = r.spokeCount;
-  m_pointsPerSpoke = r.pointsPerSpoke;
-  m_taper = r.taper;
-  m_heightOffset = r.heightOffset;
+  m_params = r.params;
   m_spokes = r.spokes;
   m_mesh = r.mesh;
   kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
@@ -398,7 +405,7 @@ OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
       p.transformBy(xform);
   m_cachedOutline.transformBy(xform);
   if (m_unitTransform.ODAUnitChanged(database()))
-    m_heightOffset = m_unitTransform.convertDistance(m_heightOffset);
+    kvnConvertParameterLengths(m_unitTransform, m_params, parameters());
   return kvnTerrainXSplineParent::subTransformBy(xform);
 }
 
@@ -421,8 +428,8 @@ OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 
 bool kvnDbRadialTerrainZone::getGripSegmentAndZone(int index, int& spoke, int& point) const
 {
-  const int inner = m_pointsPerSpoke - 1;
-  if (index < 0 || inner <= 0 || index >= inner * m_spokeCount)
+  const int inner = m_params.pointsPerSpoke - 1;
+  if (index < 0 || inner <= 0 || index >= inner * m_params.spokeCount)
     return false;
   spoke = index / inner;
   point = index % inner + 1;
@@ -476,10 +483,10 @@ OdResult kvnDbRadialTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, 
     int spoke = 0, point = 0;
     if (!getGripSegmentAndZone(index - n, spoke, point))
       continue;
-    if (raiseInnerPoint(spoke, point, offset) && spoke == m_spokeCount - 1)
+    if (raiseInnerPoint(spoke, point, offset) && spoke == m_params.spokeCount - 1)
     {
       const OdGePoint3dArray& last = m_spokes[spoke];
-      m_heightOffset = last.last().z - last.first().z;
+      m_params.heightOffset = last.last().z - last.first().z;
       if (objectId().isValid())
         refreshInternalGrid();
     }

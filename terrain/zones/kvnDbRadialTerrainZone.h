@@ -18,11 +18,13 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnTerrainParents.h"
 #include "kvnZoneMembers.h"
 
 #include <Geom_BSplineCurve.hxx>
 
+#include <array>
 #include <memory>
 
 class kvnOCMaterialManager;
@@ -46,6 +48,20 @@ public:
 
   kvnDbRadialTerrainZone();
 
+  // The parameters, filed first in this order: the line source, the spokes
+  // and the points on each (the zones per spoke and one), the taper in
+  // percent and the height offset.
+  struct Params
+  {
+    OdInt32 lineSource = 0;
+    OdInt32 spokeCount = 5;
+    OdInt32 pointsPerSpoke = 2;
+    double taper = 10.0;
+    double heightOffset = 5.0;
+  };
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 6>& parameters();
+
   static constexpr int kMinSpokes = 3;
   static constexpr int kMaxSpokes = 180;
 
@@ -54,10 +70,10 @@ public:
   // Spokes held to 3-180 and zones per spoke to at least 1; heights are not applied.
   void setParams(OdInt32 lineSource, const OdArray<double>& heights, int segments, int zones, double startEndAngle,
     double zOffset, bool rebuild);
-  int numSegments() const { return m_spokeCount; }
-  int numZonesPerSegment() const { return m_pointsPerSpoke - 1; }
-  double startEndAngle() const { return m_taper; }
-  double zOffset() const { return m_heightOffset; }
+  int numSegments() const { return m_params.spokeCount; }
+  int numZonesPerSegment() const { return m_params.pointsPerSpoke - 1; }
+  double startEndAngle() const { return m_params.taper; }
+  double zOffset() const { return m_params.heightOffset; }
   const OdArray<OdGePoint3dArray>& spokes() const { return m_spokes; }
   const kvnDbPolyMeshPtr& getComputedMesh() const { return m_mesh; }
   const kvnDbRadialTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
@@ -126,11 +142,7 @@ private:
   void cacheOutline();
 
   kvnSiteSplineSnapshot m_cachedOutline;
-  OdInt32 m_lineSource = 0;
-  OdInt32 m_spokeCount = 5;
-  OdInt32 m_pointsPerSpoke = 2;
-  double m_taper = 10.0;
-  double m_heightOffset = 5.0;
+  Params m_params;
   OdArray<OdGePoint3dArray> m_spokes;
   kvnDbPolyMeshPtr m_mesh;
   std::shared_ptr<kvnDbRadialTerrainZoneIfcData> m_ifcData;
