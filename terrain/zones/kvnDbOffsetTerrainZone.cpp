@@ -112,7 +112,7 @@ void kvnDbOffsetTerrainZone::setMaterialManager(const std::shared_ptr<kvnOCMater
 void kvnDbOffsetTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const
 {
   assertReadEnabled();
-  lineSource = m_lineSource;
+  lineSource = m_params.lineSource;
   rings = m_rings;
   const kvnNurbsData d(this);
   const int n = getNumBasicEditablePoints();
@@ -129,7 +129,7 @@ void kvnDbOffsetTerrainZone::setParams(OdInt32 lineSource, const OdArray<double>
   bool rebuild)
 {
   assertWriteEnabled();
-  m_lineSource = lineSource;
+  m_params.lineSource = lineSource;
   if (&rings != &m_rings)
     m_rings = rings;
   kvnNurbsData d(this);
@@ -161,7 +161,7 @@ void kvnDbOffsetTerrainZone::setParams(OdInt32 lineSource, const OdArray<double>
 void kvnDbOffsetTerrainZone::setCreaseAngle(double degrees, bool rebuild)
 {
   assertWriteEnabled();
-  m_creaseAngle = degrees;
+  m_params.creaseAngle = degrees;
   if (rebuild)
     invalidateGrid(true);
 }
@@ -169,7 +169,7 @@ void kvnDbOffsetTerrainZone::setCreaseAngle(double degrees, bool rebuild)
 void kvnDbOffsetTerrainZone::setCentreFill(bool fill, bool rebuild)
 {
   assertWriteEnabled();
-  m_centreFill = fill;
+  m_params.centreFill = fill;
   if (rebuild)
     invalidateGrid(true);
 }
@@ -460,15 +460,15 @@ void kvnDbOffsetTerrainZone::rebuildRingMesh(const std::vector<TopoDS_Wire>& sec
       if (points.size() < 3)
         continue;
       const bool outline = k == 0;
-      const bool hole = !outline && k == count - 1 && !m_centreFill;
+      const bool hole = !outline && k == count - 1 && !m_params.centreFill;
       collector.addPoints(points, outline, hole);
     }
-    if (count > 1 || m_centreFill)
+    if (count > 1 || m_params.centreFill)
     {
       collector.buildMesh(nullptr, false);
       QString name;
       m_materialManager->getMaterialName(0, name);
-      collector.toEntityMesh(1, mesh, m_creaseAngle, OdString::fromQString(name),
+      collector.toEntityMesh(1, mesh, m_params.creaseAngle, OdString::fromQString(name),
         std::make_shared<kvnTextureSpacePlanar>());
     }
   }
@@ -551,70 +551,95 @@ void kvnDbOffsetTerrainZone::updatePolyMesh(int slot)
 
 // ---- filing
 
+// The rows of the rings with their curves and mesh, and of the materials with the units.
+constexpr std::size_t kRingsRow = 1;
+constexpr std::size_t kMaterialsRow = 3;
+
+const std::array<kvnDbOffsetTerrainZone::Parameter, 5>& kvnDbOffsetTerrainZone::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // The page's rows and the combined zone's act on every ring or rebuild: they are written by hand.
+  static const std::array<Row, 5> table = {
+    Row::choiceU8("LineSource", &P::lineSource).keptByDefaults(),
+    Row::elsewhere("Rings"),
+    Row::boolean("CentreFill", &P::centreFill).keptByDefaults(),
+    Row::elsewhere("Materials"),
+    // Not in the older layout either.
+    Row::number("SmoothingAngle", &P::creaseAngle).keptByDefaults().sinceVersionKept(3),
+  };
+  return table;
+}
+
 void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
 {
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  filer->wrUInt8(OdUInt8(m_lineSource));
-  filer->wrInt32(OdInt32(m_rings.size()));
-  for (const TerrainZoneOffset& ring : m_rings)
-  {
-    filer->wrDouble(ring.offsetDistance);
-    filer->wrDouble(ring.offsetLevel);
-    filer->wrInt32(OdInt32(ring.displacements.size()));
-    for (const OdGePoint2d& d : ring.displacements)
-      filer->wrPoint2d(d);
-  }
-  const OdInt32 curves = m_ringCurvesOutdated ? 0 : OdInt32(m_ringCurves.size());
-  filer->wrInt32(curves);
-  for (OdInt32 i = 0; i < curves; ++i)
-    kvnOdDbSplineStaticEx::serializeNurbs(filer, m_ringCurves[i]);
-  const bool noMesh = m_ringMeshOutdated || m_ringMesh.isNull();
-  filer->wrBool(noMesh);
-  if (!noMesh)
-    m_ringMesh->dwgOutFields(filer);
-  filer->wrBool(m_centreFill);
-  kvnDwgOutMaterialManager(filer, m_materialManager);
-  m_unitTransform.dwgOutFields(filer);
-  filer->wrDouble(m_creaseAngle);
+  kvnWriteParameters(filer, m_params, parameters(), [&](const Parameter& row) {
+    if (&row == &parameters()[kMaterialsRow])
+    {
+      kvnDwgOutMaterialManager(filer, m_materialManager);
+      m_unitTransform.dwgOutFields(filer);
+      return;
+    }
+    filer->wrInt32(OdInt32(m_rings.size()));
+    for (const TerrainZoneOffset& ring : m_rings)
+    {
+      filer->wrDouble(ring.offsetDistance);
+      filer->wrDouble(ring.offsetLevel);
+      filer->wrInt32(OdInt32(ring.displacements.size()));
+      for (const OdGePoint2d& d : ring.displacements)
+        filer->wrPoint2d(d);
+    }
+    const OdInt32 curves = m_ringCurvesOutdated ? 0 : OdInt32(m_ringCurves.size());
+    filer->wrInt32(curves);
+    for (OdInt32 i = 0; i < curves; ++i)
+      kvnOdDbSplineStaticEx::serializeNurbs(filer, m_ringCurves[i]);
+    const bool noMesh = m_ringMeshOutdated || m_ringMesh.isNull();
+    filer->wrBool(noMesh);
+    if (!noMesh)
+      m_ringMesh->dwgOutFields(filer);
+  });
   m_ifcData->dwgOutFields(filer);
 }
 
 OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
-  r.lineSource = filer->rdUInt8();
-  // A ring takes two doubles and a count at least.
-  const bool ringsRead = kvnReadZoneItems(filer, 20, r.rings, [&](TerrainZoneOffset& ring) {
-    ring.offsetDistance = filer->rdDouble();
-    ring.offsetLevel = filer->rdDouble();
-    return kvnReadZoneItems(filer, 16, ring.displacements, [&](OdGePoint2d& d) {
-      d = filer->rdPoint2d();
-      return true;
+  r.params = m_params;
+  const auto readRings = [&] {
+    // A ring takes two doubles and a count at least.
+    const bool ringsRead = kvnReadZoneItems(filer, 20, r.rings, [&](TerrainZoneOffset& ring) {
+      ring.offsetDistance = filer->rdDouble();
+      ring.offsetLevel = filer->rdDouble();
+      return kvnReadZoneItems(filer, 16, ring.displacements, [&](OdGePoint2d& d) {
+        d = filer->rdPoint2d();
+        return true;
+      });
     });
-  });
-  if (!ringsRead)
-    return eInvalidInput;
-  const auto readCurve = [&](OdGeNurbCurve3d& curve) {
-    return kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) == eOk;
-  };
-  if (!kvnReadZoneItems(filer, 4, r.curves, readCurve))
-    return eInvalidInput;
-  r.noMesh = filer->rdBool();
-  if (!r.noMesh)
-  {
+    if (!ringsRead)
+      return false;
+    const auto readCurve = [&](OdGeNurbCurve3d& curve) {
+      return kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) == eOk;
+    };
+    if (!kvnReadZoneItems(filer, 4, r.curves, readCurve))
+      return false;
+    r.noMesh = filer->rdBool();
+    if (r.noMesh)
+      return true;
     r.mesh = kvnDbPolyMesh::createObject();
-    if (r.mesh->dwgInFields(filer) != eOk)
-      return eInvalidInput;
-  }
-  r.centreFill = filer->rdBool();
-  if (kvnReadZoneMaterialsAndUnits(filer, version, r) != eOk)
+    return r.mesh->dwgInFields(filer) == eOk;
+  };
+  bool read = true;
+  // The older layout files the rows of version 2 only.
+  kvnReadParameters(filer, legacy ? std::min(version, 2) : version, r.params, parameters(),
+    [&](const Parameter& row) {
+      read = &row == &parameters()[kRingsRow] ? readRings()
+                                               : kvnReadZoneMaterialsAndUnits(filer, version, r) == eOk;
+      return read;
+    });
+  if (!read)
     return eInvalidInput;
-  if (!legacy && version > 2)
-  {
-    r.hasCrease = true;
-    r.crease = filer->rdDouble();
-  }
   if (!legacy && version > 3)
   {
     r.hasIfc = true;
@@ -625,16 +650,13 @@ OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
 
 void kvnDbOffsetTerrainZone::takeRecord(Record& r)
 {
-  m_lineSource = r.lineSource;
+  m_params = r.params;
   m_rings = r.rings;
   m_ringCurves = r.curves;
   m_ringCurvesOutdated = r.curves.isEmpty();
   m_ringMeshOutdated = r.noMesh;
   m_ringMesh = r.noMesh ? kvnDbPolyMeshPtr() : r.mesh;
-  m_centreFill = r.centreFill;
   kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
-  if (r.hasCrease)
-    m_creaseAngle = r.crease;
   if (m_ringCurvesOutdated || m_ringMeshOutdated)
     refreshInternalGrid();
   cacheOutline();

@@ -16,6 +16,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnTerrainParents.h"
 #include "kvnZoneMembers.h"
 
@@ -24,6 +25,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,13 +56,24 @@ public:
 
   kvnDbOffsetTerrainZone();
 
+  // The parameters in their filed order: the line source, whether the rings
+  // fill the centre and the crease angle of the ring mesh, in degrees.
+  struct Params
+  {
+    OdInt32 lineSource = 0;
+    bool centreFill = true;
+    double creaseAngle = 50.0;
+  };
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 5>& parameters();
+
   void getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const;
   // Stores the rings, sets the Z of the outline points that have a level and
   // gives every ring one displacement per editable point.
   void setParams(OdInt32 lineSource, const OdArray<double>& pointLevels, const Offsets& rings, bool rebuild);
-  double getCreaseAngle() const { return m_creaseAngle; }
+  double getCreaseAngle() const { return m_params.creaseAngle; }
   void setCreaseAngle(double degrees, bool rebuild);
-  bool getCentreFill() const { return m_centreFill; }
+  bool getCentreFill() const { return m_params.centreFill; }
   void setCentreFill(bool fill, bool rebuild);
   // The first failing test's message: too few control points, open, crossing itself.
   bool validate(OdString& message) const;
@@ -141,14 +154,12 @@ protected:
   // A read record before it is taken.
   struct Record : kvnZoneRecordTail<kvnDbOffsetTerrainZoneIfcData>
   {
-    OdInt32 lineSource = 0;
+    // The zone's own until read: an older record keeps its crease angle.
+    Params params;
     Offsets rings;
     OdArray<OdGeNurbCurve3d> curves;
     bool noMesh = true;
     kvnDbPolyMeshPtr mesh;
-    bool centreFill = true;
-    bool hasCrease = false;
-    double crease = 50.0;
   };
   // The spline, then the zone's fields into record (the layout by the filer:
   // the older one puts the version word first); nothing of the zone's own is
@@ -174,11 +185,9 @@ private:
   OdGeVector3d upwardNormal() const;
 
   kvnSiteSplineSnapshot m_cachedOutline;
-  double m_creaseAngle = 50.0;
-  bool m_centreFill = true;
+  Params m_params;
   bool m_ringCurvesOutdated = false;
   bool m_ringMeshOutdated = false;
-  OdInt32 m_lineSource = 0;
   Offsets m_rings;
   OdArray<OdGeNurbCurve3d> m_ringCurves;
   kvnDbPolyMeshPtr m_ringMesh;
