@@ -17,12 +17,13 @@
 #include <cstdint>
 #include <vector>
 
-// A part the older record does not file: length bytes ending fromEnd bytes
-// before the end of the zone's own fields.
+// A part the older record does not file, or files as with: length bytes
+// ending fromEnd bytes before the end of the zone's own fields.
 struct kvnZoneRecordCut
 {
   OdUInt64 fromEnd;
   OdUInt64 length;
+  std::vector<OdUInt8> with = {};
 };
 
 // The bytes what writes into a filer of the type.
@@ -40,17 +41,18 @@ inline OdUInt64 kvnZoneUnitsLength()
   return kvnZoneFiledBytes(nullptr, [](OdDbDwgFiler* f) { kvnFieldEntityUnitTransform().dwgOutFields(f); }).size();
 }
 
-// The spline's fields and the zone's own past its version word, as the zone files them.
+// The fields of the zone's base (its spline) and the zone's own past its
+// version word, as the zone files them.
 struct kvnZoneRecordParts
 {
   std::vector<OdUInt8> spline;
   std::vector<OdUInt8> own;
 
-  template <class Zone>
+  template <class Zone, class Base = kvnTerrainXSplineParent>
   static kvnZoneRecordParts of(const Zone* zone, OdDbDatabase* db)
   {
     kvnZoneRecordParts parts;
-    parts.spline = kvnZoneFiledBytes(db, [&](OdDbDwgFiler* f) { zone->kvnTerrainXSplineParent::dwgOutFields(f); });
+    parts.spline = kvnZoneFiledBytes(db, [&](OdDbDwgFiler* f) { zone->Base::dwgOutFields(f); });
     const std::vector<OdUInt8> whole = kvnZoneFiledBytes(db, [&](OdDbDwgFiler* f) { zone->dwgOutFields(f); });
     const std::size_t at = parts.spline.size() + kvnZoneFiledBytes(db, [](OdDbDwgFiler* f) { f->wrInt32(0); }).size();
     parts.own.assign(whole.begin() + std::ptrdiff_t(at), whole.end());
@@ -64,7 +66,8 @@ struct kvnZoneRecordParts
     for (const kvnZoneRecordCut& c : cuts)
     {
       const auto end = rest.end() - std::ptrdiff_t(c.fromEnd);
-      rest.erase(end - std::ptrdiff_t(c.length), end);
+      const auto at = rest.erase(end - std::ptrdiff_t(c.length), end);
+      rest.insert(at, c.with.begin(), c.with.end());
     }
     const std::vector<OdUInt8> word = kvnZoneFiledBytes(nullptr, [&](OdDbDwgFiler* f) { f->wrInt32(version); });
     std::vector<OdUInt8> bytes = older ? word : spline;
@@ -90,10 +93,10 @@ QString kvnZoneReadFault(const std::vector<OdUInt8>& bytes, OdDbDatabase* db, Zo
 }
 
 // The first count of the zone's own fields as it files them, one a line.
-template <class Zone>
+template <class Zone, class Base = kvnTerrainXSplineParent>
 std::string kvnZoneOwnFields(const Zone* zone, OdDbDatabase* db, int count)
 {
-  const kvnZoneRecordParts parts = kvnZoneRecordParts::of(zone, db);
+  const kvnZoneRecordParts parts = kvnZoneRecordParts::of<Zone, Base>(zone, db);
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
   filer->setData(parts.own.data(), parts.own.size());
   QStringList texts;
