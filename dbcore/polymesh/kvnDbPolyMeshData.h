@@ -6,7 +6,7 @@
 #include "kvnPolyMeshRayIndex.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
-#include "kvnHashMix.h"
+#include "kvnFlatIdMap.h"
 #include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
@@ -77,84 +77,8 @@ struct PointBitsHash
   }
 };
 
-// The id of a key (the builders' points and edges, the drawn corners): one
-// flat table probed in line (no block per entry), at most half full. Ids are given in the order keys first come, as
-// a node map gives them; equal keys are those Equal calls equal.
-template <class Key, class Hash, class Equal> class FlatIdMap
-{
-public:
-  struct Found
-  {
-    kvn::polymesh::Id id;
-    bool created;
-  };
-  explicit FlatIdMap(std::size_t expected)
-  {
-    std::size_t capacity = 16;
-    while (capacity < expected * 2)
-      capacity <<= 1;
-    m_slots.resize(capacity);
-  }
-  // The id of key; a missing key gets next.
-  Found emplace(const Key& key, kvn::polymesh::Id next)
-  {
-    if ((m_size + 1) * 2 > m_slots.size())
-      grow();
-    Slot* slot = &m_slots[indexOf(key)];
-    if (slot->id != kFree)
-      return Found{slot->id, false};
-    slot->key = key;
-    slot->id = next;
-    ++m_size;
-    return Found{next, true};
-  }
-  // The id of key; kMissing when it has none.
-  kvn::polymesh::Id find(const Key& key) const { return m_slots[indexOf(key)].id; }
-  // Empty again, keeping its capacity.
-  void clear()
-  {
-    if (m_size == 0)
-      return;
-    std::fill(m_slots.begin(), m_slots.end(), Slot());
-    m_size = 0;
-  }
-  static const kvn::polymesh::Id kMissing = 0xFFFFFFFFu;
-  // Asks for the line where key's search starts, so that a few searches
-  // wait on memory together rather than one after another.
-  void prefetch(const Key& key) const
-  {
-    __builtin_prefetch(&m_slots[std::size_t(kvnMixHash(Hash()(key))) & (m_slots.size() - 1)]);
-  }
-
-private:
-  static const kvn::polymesh::Id kFree = kMissing;
-  struct Slot
-  {
-    Key key{};
-    kvn::polymesh::Id id = kFree;
-  };
-  // The slot of key, or the free one where it would go.
-  std::size_t indexOf(const Key& key) const
-  {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t(kvnMixHash(Hash()(key))) & mask;; i = (i + 1) & mask)
-    {
-      const Slot& slot = m_slots[i];
-      if (slot.id == kFree || Equal()(slot.key, key))
-        return i;
-    }
-  }
-  void grow()
-  {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    for (const Slot& slot : old)
-      if (slot.id != kFree)
-        m_slots[indexOf(slot.key)] = slot;
-  }
-  std::vector<Slot> m_slots;
-  std::size_t m_size = 0;
-};
+// The id of a key (the builders' points and edges, the drawn corners).
+template <class Key, class Hash, class Equal> using FlatIdMap = kvnFlatIdMap<Key, Hash, Equal>;
 
 // A key of one word as its own hash (the table spreads it).
 struct WordHash

@@ -1,6 +1,8 @@
 #include "kvnObjWriter.h"
 #include "kvnSceneMaterials.h"
 
+#include "kvnFlatIdMap.h"
+
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,52 +30,32 @@ public:
   // The number of the triple and whether it is new.
   std::pair<uint32_t, bool> enter(float x, float y, float z)
   {
-    const float key[3] = {x + 0.0f, y + 0.0f, z + 0.0f};
-    if (2 * (m_count + 1) > m_slots.size())
-      grow();
-    const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask)
-    {
-      const uint32_t held = m_slots[slot];
-      if (held == kEmpty)
-      {
-        m_slots[slot] = m_count;
-        m_values.insert(m_values.end(), key, key + 3);
-        return {m_count++, true};
-      }
-      if (std::memcmp(&m_values[3 * size_t(held)], key, sizeof key) == 0)
-        return {held, false};
-    }
+    const Triple key{{x + 0.0f, y + 0.0f, z + 0.0f}};
+    const auto found = m_ids.emplace(key, uint32_t(m_ids.size()));
+    return {found.id, found.created};
   }
-  uint32_t count() const { return m_count; }
+  uint32_t count() const { return uint32_t(m_ids.size()); }
 
 private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  static size_t hash(const float* key)
+  typedef std::array<float, 3> Triple;
+  struct TripleHash
   {
-    uint32_t bits[3];
-    std::memcpy(bits, key, sizeof bits);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t b : bits)
-      h = (h ^ b) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
-  }
-  void grow()
-  {
-    std::vector<uint32_t> table(m_slots.empty() ? 64 : 2 * m_slots.size(), kEmpty);
-    const size_t mask = table.size() - 1;
-    for (uint32_t i = 0; i < m_count; ++i)
+    size_t operator()(const Triple& t) const
     {
-      size_t slot = hash(&m_values[3 * size_t(i)]) & mask;
-      while (table[slot] != kEmpty)
-        slot = (slot + 1) & mask;
-      table[slot] = i;
+      uint32_t bits[3];
+      std::memcpy(bits, t.data(), sizeof bits);
+      uint64_t h = 1469598103934665603ull;
+      for (uint32_t b : bits)
+        h = (h ^ b) * 1099511628211ull;
+      return size_t(h);
     }
-    m_slots.swap(table);
-  }
-  std::vector<uint32_t> m_slots;
-  std::vector<float> m_values;
-  uint32_t m_count = 0;
+  };
+  // Alike in every bit (so a NaN meets itself).
+  struct TripleEqual
+  {
+    bool operator()(const Triple& a, const Triple& b) const { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+  };
+  kvnFlatIdMap<Triple, TripleHash, TripleEqual> m_ids{0};
 };
 
 // Text to a file through a buffer; the first failure is kept.

@@ -4,7 +4,6 @@
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
-#include "OdUnitsFormatter.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -29,23 +28,23 @@ kvnDbPlaceObjectOnSurfacePtr objectOf(const OdPropBase* source, OdDb::OpenMode m
   }
 }
 
-// The state the page shows and writes back whole.
+// The state the page shows and writes back whole (the elevation with an owner the owner's).
 struct State
 {
-  double elevation = 0.0, deepness = 0.0;
-  OdGeScale3d scale;
+  kvnDbPlaceObjectOnSurface::Params p;
   OdString name;
-  bool oriented = false, linked = false, constrained = false;
-  double angles[3] = {0.0, 0.0, 0.0};
 
   explicit State(const kvnDbPlaceObjectOnSurface& o)
   {
-    o.getElevation(elevation, deepness);
-    o.getParams(scale, name, oriented, linked, constrained, angles[0], angles[1], angles[2]);
+    o.getElevation(p.elevation, p.deepness);
+    OdGeScale3d scale;
+    o.getParams(scale, name, p.oriented, p.linked, p.constrained, p.extraAngleX, p.extraAngleY, p.extraAngleZ);
+    p.setScale(scale);
   }
   void apply(kvnDbPlaceObjectOnSurface& o) const
   {
-    o.setParams(scale, name, oriented, linked, constrained, angles[0], angles[1], angles[2], true);
+    o.setParams(p.scale(), name, p.oriented, p.linked, p.constrained, p.extraAngleX, p.extraAngleY, p.extraAngleZ,
+                true);
   }
 };
 
@@ -63,14 +62,6 @@ QString changeablePath(const kvnDbPlaceObjectOnSurface& o)
   return path;
 }
 
-void property(OdPropContext& parent, const char* name, const char* label, const OdVariant& value, const char* type)
-{
-  const OdString typeText = OdString::fromQString(QLatin1String(type));
-  OdPropContext p = parent.addProperty(OdString::fromQString(QLatin1String(name)),
-                                       OdPropContext::valueToString(parent.source(), value, typeText), typeText);
-  p.setVisibleName(OdString::fromQString(QObject::tr(label)));
-}
-
 } // namespace
 
 OdPropBasePtr OdDbXmlPropPlaceObjectOnSurface::createObject()
@@ -86,17 +77,7 @@ bool OdDbXmlPropPlaceObjectOnSurface::getPropertyValues(OdPropContext& root) con
   const State s(*o);
   OdPropContext page = root.addCategory(OdString::fromQString(kPage));
   page.setVisibleName(OdString::fromQString(QObject::tr("PlaceObjectOnSurface Params")));
-  property(page, "Elevation", "Elevation", s.elevation, "distance");
-  property(page, "Deepness", "Deepness", s.deepness, "distance");
-  property(page, "ScaleX", "Scale X", s.scale.sx, "double");
-  property(page, "ScaleY", "Scale Y", s.scale.sy, "double");
-  property(page, "ScaleZ", "Scale Z", s.scale.sz, "double");
-  property(page, "Oriented", "Oriented", s.oriented, "bool");
-  property(page, "Linked", "Linked", s.linked, "bool");
-  property(page, "Constrained", "Constrained", s.constrained, "bool");
-  property(page, "ExtraAngX", "Extra Ang X", s.angles[0], "angle");
-  property(page, "ExtraAngY", "Extra Ang Y", s.angles[1], "angle");
-  property(page, "ExtraAngZ", "Extra Ang Z", s.angles[2], "angle");
+  kvnWriteParameterPage(page, s.p, kvnDbPlaceObjectOnSurface::parameters(), false);
   page.addProperty(OD_T("XBlockPRJ"), s.name, OD_T("combo")).setVisibleName(OdString::fromQString(QObject::tr("Block")));
   OdPropContext buttons = page.addCategory(OD_T("Buttons"));
   buttons.setVisibleName(OdString());
@@ -132,43 +113,31 @@ bool OdDbXmlPropPlaceObjectOnSurface::setPropertyValue(const OdString& path, con
     return false;
   const QString name = full.mid(kPage.size() + 1);
   OdDbDatabase* db = o->database();
-  auto linear = [&]() { return db ? db->formatter().unformatLinear(value) : value.toQString().toDouble(); };
-  auto angle = [&]() { return db ? db->formatter().unformatAngle(value) : value.toQString().toDouble(); };
-  const bool on = value.iCompare(OD_T("True")) == 0;
   State s(*o);
-  if (name == QLatin1String("Elevation") || name == QLatin1String("Deepness"))
+  bool taken = false;
+  using P = kvnDbPlaceObjectOnSurface::Params;
+  const OdString prefix = OdString::fromQString(kPage + QLatin1Char('/'));
+  const auto& table = kvnDbPlaceObjectOnSurface::parameters();
+  if (const kvnDbPlaceObjectOnSurface::Parameter* row = kvnEditParameterPage(db, prefix, path, value, s.p, table, taken))
   {
-    const double v = linear();
+    // A value that does not read changes nothing.
+    if (!taken)
+      return false;
     o->upgradeOpen();
-    if (name == QLatin1String("Elevation"))
-      o->setElevation(v, s.deepness, true);
+    if (row->real == &P::elevation || row->real == &P::deepness)
+      o->setElevation(s.p.elevation, s.p.deepness, true);
     else
-      o->setElevation(s.elevation, v, true);
+      s.apply(*o);
     return true;
   }
-  double* scale = name == QLatin1String("ScaleX") ? &s.scale.sx
-                  : name == QLatin1String("ScaleY") ? &s.scale.sy
-                  : name == QLatin1String("ScaleZ") ? &s.scale.sz
-                                                    : nullptr;
-  bool* flag = name == QLatin1String("Oriented") ? &s.oriented
-               : name == QLatin1String("Linked") ? &s.linked
-               : name == QLatin1String("Constrained") ? &s.constrained
-                                                      : nullptr;
-  double* extra = name == QLatin1String("ExtraAngX") ? &s.angles[0]
-                  : name == QLatin1String("ExtraAngY") ? &s.angles[1]
-                  : name == QLatin1String("ExtraAngZ") ? &s.angles[2]
-                                                       : nullptr;
+  // "Scale" reads as "ScaleX" and sets the three.
   if (name == QLatin1String("Scale"))
   {
-    const double v = linear();
-    s.scale = OdGeScale3d(v, v, v);
+    kvnEditParameterPage(db, prefix, prefix + OD_T("ScaleX"), value, s.p, table, taken);
+    if (!taken)
+      return false;
+    s.p.scaleY = s.p.scaleZ = s.p.scaleX;
   }
-  else if (scale)
-    *scale = linear();
-  else if (flag)
-    *flag = on;
-  else if (extra)
-    *extra = angle();
   else if (name == QLatin1String("ExtraAngN"))
     return true;
   else if (name == QLatin1String("XBlockPRJ"))

@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcPlaceObjects, "kvn.terrain.placeobjects", QtWarningMsg)
 
@@ -47,10 +48,10 @@ std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 
 constexpr double kAngleEpsilon = 1e-10;
 
-bool hasExtraAngles(const double angles[3])
+bool hasExtraAngles(const kvnDbPlaceObjectOnSurface::Params& p)
 {
-  return std::fabs(angles[0]) > kAngleEpsilon || std::fabs(angles[1]) > kAngleEpsilon ||
-         std::fabs(angles[2]) > kAngleEpsilon;
+  return std::fabs(p.extraAngleX) > kAngleEpsilon || std::fabs(p.extraAngleY) > kAngleEpsilon ||
+         std::fabs(p.extraAngleZ) > kAngleEpsilon;
 }
 
 OdGeVector3d normalisedOr(const OdGeVector3d& v, const OdGeVector3d& fallback)
@@ -61,21 +62,57 @@ OdGeVector3d normalisedOr(const OdGeVector3d& v, const OdGeVector3d& fallback)
 
 // Rotations by the angles about the frame's X, then the turned Y, then the turned Z axis through o.
 OdGeMatrix3d extraRotation(const OdGePoint3d& o, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
-                           const OdGeVector3d& zAxis, const double angles[3])
+                           const OdGeVector3d& zAxis, const kvnDbPlaceObjectOnSurface::Params& p)
 {
   OdGeMatrix3d r;
-  r.setToRotation(angles[0], normalisedOr(xAxis, OdGeVector3d::kXAxis), o);
+  r.setToRotation(p.extraAngleX, normalisedOr(xAxis, OdGeVector3d::kXAxis), o);
   OdGeMatrix3d ry;
-  ry.setToRotation(angles[1], normalisedOr(r * yAxis, OdGeVector3d::kYAxis), o);
+  ry.setToRotation(p.extraAngleY, normalisedOr(r * yAxis, OdGeVector3d::kYAxis), o);
   r = r * ry;
   OdGeMatrix3d rz;
-  rz.setToRotation(angles[2], normalisedOr(r * zAxis, OdGeVector3d::kZAxis), o);
+  rz.setToRotation(p.extraAngleZ, normalisedOr(r * zAxis, OdGeVector3d::kZAxis), o);
   return r * rz;
 }
 
 }
 
 kvnDbPlaceObjectOnSurface::kvnDbPlaceObjectOnSurface() : m_ifc(newIfcData()) {}
+
+const std::array<kvnDbPlaceObjectOnSurface::Parameter, 16>& kvnDbPlaceObjectOnSurface::parameters()
+{
+  using P = Params;
+  using Row = Parameter;
+  // Page labels are marked for QObject::tr. An older record files one scale
+  // for the three axes (readFields gives it to Y and Z).
+  static const std::array<Row, 16> table = {
+    Row::length("Elevation", &P::elevation).keptByDefaults().page(0, QT_TRANSLATE_NOOP("QObject", "Elevation"))
+      .publish(),
+    Row::length("Deepness", &P::deepness).keptByDefaults().page(1, QT_TRANSLATE_NOOP("QObject", "Deepness"))
+      .publish(),
+    Row::number("ScaleX", &P::scaleX).keptByDefaults().page(2, QT_TRANSLATE_NOOP("QObject", "Scale X")).publish(),
+    Row::number("ScaleY", &P::scaleY).keptByDefaults().sinceVersionKept(7)
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Scale Y")).publish(),
+    Row::number("ScaleZ", &P::scaleZ).keptByDefaults().sinceVersionKept(7)
+      .page(4, QT_TRANSLATE_NOOP("QObject", "Scale Z")).publish(),
+    Row::elsewhere("InsertPoint"),
+    Row::boolean("Oriented", &P::oriented).keptByDefaults().page(5, QT_TRANSLATE_NOOP("QObject", "Oriented"))
+      .publish(),
+    Row::boolean("Linked", &P::linked).keptByDefaults().page(6, QT_TRANSLATE_NOOP("QObject", "Linked")).publish(),
+    Row::boolean("Constrained", &P::constrained).keptByDefaults().sinceVersion(2, 1.0)
+      .page(7, QT_TRANSLATE_NOOP("QObject", "Constrained")).publish(),
+    Row::spare("Reserved").sinceVersion(2, 0.0),
+    Row::elsewhere("Normal"),
+    Row::angle("ExtraAngX", &P::extraAngleX).keptByDefaults().page(8, QT_TRANSLATE_NOOP("QObject", "Extra Ang X"))
+      .publish(),
+    Row::angle("ExtraAngY", &P::extraAngleY).keptByDefaults().page(9, QT_TRANSLATE_NOOP("QObject", "Extra Ang Y"))
+      .publish(),
+    Row::angle("ExtraAngZ", &P::extraAngleZ).keptByDefaults()
+      .page(10, QT_TRANSLATE_NOOP("QObject", "Extra Ang Z")).publish(),
+    Row::elsewhere("OwnerAndBlock"),
+    Row::length("ExtraDeepness", &P::extraDeepness).keptByDefaults().sinceVersion(4, 0.0).publish(),
+  };
+  return table;
+}
 
 kvnDbPlaceObjectOnSurface::~kvnDbPlaceObjectOnSurface() = default;
 
@@ -86,14 +123,14 @@ void kvnDbPlaceObjectOnSurface::getParams(OdGeScale3d& scale, OdString& blockNam
                                           double& extraAngZ) const
 {
   assertReadEnabled();
-  scale = m_filed.scale;
+  scale = m_filed.params.scale();
   blockName = m_filed.blockName;
-  oriented = m_filed.oriented;
-  linked = m_filed.linked;
-  constrained = m_filed.constrained;
-  extraAngX = m_filed.extraAngle[0];
-  extraAngY = m_filed.extraAngle[1];
-  extraAngZ = m_filed.extraAngle[2];
+  oriented = m_filed.params.oriented;
+  linked = m_filed.params.linked;
+  constrained = m_filed.params.constrained;
+  extraAngX = m_filed.params.extraAngleX;
+  extraAngY = m_filed.params.extraAngleY;
+  extraAngZ = m_filed.params.extraAngleZ;
 }
 
 void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdString& blockName, const bool& oriented,
@@ -102,14 +139,14 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
 {
   assertWriteEnabled();
   const bool nameChanged = m_filed.blockName.iCompare(blockName) != 0;
-  m_filed.scale = scale;
+  m_filed.params.setScale(scale);
   m_filed.blockName = blockName;
-  m_filed.oriented = oriented;
-  m_filed.linked = linked;
-  m_filed.constrained = constrained;
-  m_filed.extraAngle[0] = extraAngX;
-  m_filed.extraAngle[1] = extraAngY;
-  m_filed.extraAngle[2] = extraAngZ;
+  m_filed.params.oriented = oriented;
+  m_filed.params.linked = linked;
+  m_filed.params.constrained = constrained;
+  m_filed.params.extraAngleX = extraAngX;
+  m_filed.params.extraAngleY = extraAngY;
+  m_filed.params.extraAngleZ = extraAngZ;
   if (rebuild)
     CreateXBlock(nameChanged);
   if (nameChanged && !haveOwner())
@@ -120,8 +157,8 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
 void kvnDbPlaceObjectOnSurface::getElevation(double& elevation, double& deepness) const
 {
   assertReadEnabled();
-  elevation = m_filed.elevation;
-  deepness = m_filed.deepness;
+  elevation = m_filed.params.elevation;
+  deepness = m_filed.params.deepness;
   // The owner is asked for read only: it may be open for read by the caller.
   OdDbObjectPtr holder;
   if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForRead, holder))
@@ -136,8 +173,8 @@ void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, 
     if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
       owner->pom_SetElevationFromParent(this, elevation);
   }
-  m_filed.elevation = elevation;
-  m_filed.deepness = deepness;
+  m_filed.params.elevation = elevation;
+  m_filed.params.deepness = deepness;
   if (rebuild)
   {
     CreateXBlock(false);
@@ -148,14 +185,14 @@ void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, 
 double kvnDbPlaceObjectOnSurface::getTotalDeepness() const
 {
   assertReadEnabled();
-  return m_filed.deepness + m_filed.extraDeepness;
+  return m_filed.params.deepness + m_filed.params.extraDeepness;
 }
 
 void kvnDbPlaceObjectOnSurface::setExtraDeepness(double value, bool force)
 {
   assertWriteEnabled();
-  const bool changed = std::fabs(value - m_filed.extraDeepness) > 1e-10;
-  m_filed.extraDeepness = value;
+  const bool changed = std::fabs(value - m_filed.params.extraDeepness) > 1e-10;
+  m_filed.params.extraDeepness = value;
   if (force || changed)
     CreateXBlock(false);
 }
@@ -163,7 +200,7 @@ void kvnDbPlaceObjectOnSurface::setExtraDeepness(double value, bool force)
 void kvnDbPlaceObjectOnSurface::getExtraDeepness(double& value) const
 {
   assertReadEnabled();
-  value = m_filed.extraDeepness;
+  value = m_filed.params.extraDeepness;
 }
 
 void kvnDbPlaceObjectOnSurface::getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal) const
@@ -216,9 +253,9 @@ void kvnDbPlaceObjectOnSurface::GetGsMarker(OdInt64& gsMarker) const
   gsMarker = m_filed.ownerGsMarker;
 }
 
-bool kvnDbPlaceObjectOnSurface::IsLinked() const { return m_filed.linked && !blockHasSubBorders(); }
-bool kvnDbPlaceObjectOnSurface::IsConstrained() const { return m_filed.constrained && !blockHasSubBorders(); }
-bool kvnDbPlaceObjectOnSurface::IsOriented() const { return m_filed.oriented && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsLinked() const { return m_filed.params.linked && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsConstrained() const { return m_filed.params.constrained && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsOriented() const { return m_filed.params.oriented && !blockHasSubBorders(); }
 
 OdInt32 kvnDbPlaceObjectOnSurface::userInt(int n) const
 {
@@ -371,8 +408,8 @@ void kvnDbPlaceObjectOnSurface::setBlockTableRecord(OdDbObjectId blockTableRecor
   // Kept as given: an object not yet in a drawing cannot look its block up by name.
   m_filed.blockRecordId = blockTableRecord;
   m_subBorderCount = -1;
-  setParams(m_filed.scale, xBlock->getName(), m_filed.oriented, m_filed.linked, m_filed.constrained,
-            m_filed.extraAngle[0], m_filed.extraAngle[1], m_filed.extraAngle[2], true);
+  setParams(m_filed.params.scale(), xBlock->getName(), m_filed.params.oriented, m_filed.params.linked, m_filed.params.constrained,
+            m_filed.params.extraAngleX, m_filed.params.extraAngleY, m_filed.params.extraAngleZ, true);
 }
 
 void kvnDbPlaceObjectOnSurface::reloadXBlock()
@@ -463,18 +500,18 @@ void kvnDbPlaceObjectOnSurface::CreateXBlock(bool reload)
   const bool subBorders = blockHasSubBorders();
   OdGePoint3d p = toGePoint(m_filed.insertPoint);
   if (subBorders)
-    p.z = m_filed.elevation;
+    p.z = m_filed.params.elevation;
   else if (!haveOwner())
-    p.z += m_filed.elevation;
+    p.z += m_filed.params.elevation;
   const OdGeVector3d n = placementAxis();
-  const OdGeMatrix3d f = computePlacedObjectMatrix(p, n, m_filed.scale, IsConstrained());
+  const OdGeMatrix3d f = computePlacedObjectMatrix(p, n, m_filed.params.scale(), IsConstrained());
   OdGeMatrix3d r;
-  if (hasExtraAngles(m_filed.extraAngle))
+  if (hasExtraAngles(m_filed.params))
   {
     OdGePoint3d o;
     OdGeVector3d fx, fy, fz;
     f.getCoordSystem(o, fx, fy, fz);
-    r = extraRotation(o, fx, fy, fz, m_filed.extraAngle);
+    r = extraRotation(o, fx, fy, fz, m_filed.params);
   }
   const OdGeMatrix3d t = OdGeMatrix3d::translation(n * getTotalDeepness());
   m_placementMatrix = t * r * f;
@@ -482,10 +519,10 @@ void kvnDbPlaceObjectOnSurface::CreateXBlock(bool reload)
     return;
   qCDebug(lcPlaceObjects) << "Received CreateXBlock:"
                           << "InsertPoint:" << m_filed.insertPoint.x << m_filed.insertPoint.y << m_filed.insertPoint.z
-                          << "ExtraAng:" << m_filed.extraAngle[0] << m_filed.extraAngle[1] << m_filed.extraAngle[2]
-                          << "Scale:" << m_filed.scale.sx << m_filed.scale.sy << m_filed.scale.sz
+                          << "ExtraAng:" << m_filed.params.extraAngleX << m_filed.params.extraAngleY << m_filed.params.extraAngleZ
+                          << "Scale:" << m_filed.params.scaleX << m_filed.params.scaleY << m_filed.params.scaleZ
                           << "ObjectNormal:" << n.x << n.y << n.z
-                          << "Elevation:" << (haveOwner() ? 0.0 : m_filed.elevation)
+                          << "Elevation:" << (haveOwner() ? 0.0 : m_filed.params.elevation)
                           << "Deepness:" << getTotalDeepness();
   OdDbBlockReference::setBlockTransform(m_placementMatrix);
   if (objectId().isValid() && !m_dragging && subBorders)
@@ -499,20 +536,20 @@ void kvnDbPlaceObjectOnSurface::updateParamsFromTransform(const OdGeMatrix3d& tr
   OdGePoint3d p;
   OdGeVector3d ax, ay, az;
   m.getCoordSystem(p, ax, ay, az);
-  m_filed.scale = OdGeScale3d(ax.length(), ay.length(), az.length());
+  m_filed.params.setScale(OdGeScale3d(ax.length(), ay.length(), az.length()));
   if (blockHasSubBorders())
-    p.z = m_filed.elevation;
+    p.z = m_filed.params.elevation;
   else if (!haveOwner())
-    p.z -= m_filed.elevation;
+    p.z -= m_filed.params.elevation;
   if (IsOriented() && m_filed.normal.isZeroLength())
   {
     OdGeMatrix3d r;
-    r.setToRotation(-m_filed.extraAngle[2], normalisedOr(az, OdGeVector3d::kZAxis), OdGePoint3d::kOrigin);
+    r.setToRotation(-m_filed.params.extraAngleZ, normalisedOr(az, OdGeVector3d::kZAxis), OdGePoint3d::kOrigin);
     OdGeMatrix3d ry;
-    ry.setToRotation(-m_filed.extraAngle[1], normalisedOr(r * ay, OdGeVector3d::kYAxis), OdGePoint3d::kOrigin);
+    ry.setToRotation(-m_filed.params.extraAngleY, normalisedOr(r * ay, OdGeVector3d::kYAxis), OdGePoint3d::kOrigin);
     r = r * ry;
     OdGeMatrix3d rx;
-    rx.setToRotation(-m_filed.extraAngle[0], normalisedOr(r * ax, OdGeVector3d::kXAxis), OdGePoint3d::kOrigin);
+    rx.setToRotation(-m_filed.params.extraAngleX, normalisedOr(r * ax, OdGeVector3d::kXAxis), OdGePoint3d::kOrigin);
     r = r * rx;
     OdGePoint3d o;
     OdGeVector3d rxAxis, ryAxis, rzAxis;
@@ -523,8 +560,8 @@ void kvnDbPlaceObjectOnSurface::updateParamsFromTransform(const OdGeMatrix3d& tr
   }
   m_filed.insertPoint = toTPoint(p);
   qCDebug(lcPlaceObjects) << "Updated Params from Transform:"
-                          << "InsertPoint:" << p.x << p.y << p.z << "Scale:" << m_filed.scale.sx << m_filed.scale.sy
-                          << m_filed.scale.sz;
+                          << "InsertPoint:" << p.x << p.y << p.z << "Scale:" << m_filed.params.scaleX << m_filed.params.scaleY
+                          << m_filed.params.scaleZ;
 }
 
 bool kvnDbPlaceObjectOnSurface::blockHasSubBorders() const
@@ -764,11 +801,10 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   if (m_unitTransform.ODAUnitChanged(database()))
   {
+    // The owner's offset and height are lengths too.
     m_filed.userDouble[1] = m_unitTransform.convertDistance(m_filed.userDouble[1]);
     m_filed.userDouble[2] = m_unitTransform.convertDistance(m_filed.userDouble[2]);
-    m_filed.elevation = m_unitTransform.convertDistance(m_filed.elevation);
-    m_filed.deepness = m_unitTransform.convertDistance(m_filed.deepness);
-    m_filed.extraDeepness = m_unitTransform.convertDistance(m_filed.extraDeepness);
+    kvnConvertParameterLengths(m_unitTransform, m_filed.params, parameters());
   }
   OdResult result = eOk;
   if (m_ownerTransform)
@@ -795,7 +831,7 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
       {
         const double turn = a.angleTo(b, zBefore);
         if (std::fabs(turn) > kAngleEpsilon && std::fabs(turn - 2.0 * M_PI) > kAngleEpsilon)
-          m_filed.extraAngle[2] = std::remainder(m_filed.extraAngle[2] + turn, 2.0 * M_PI);
+          m_filed.params.extraAngleZ = std::remainder(m_filed.params.extraAngleZ + turn, 2.0 * M_PI);
       }
     }
     updateParamsFromTransform(xform * before, false);
@@ -812,9 +848,9 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
   else
     result = OdDbBlockReference::subTransformBy(xform);
   qCDebug(lcPlaceObjects) << "Received TransformBy: InsertPoint:" << m_filed.insertPoint.x << m_filed.insertPoint.y
-                          << m_filed.insertPoint.z << "ExtraAng:" << m_filed.extraAngle[0] << m_filed.extraAngle[1]
-                          << m_filed.extraAngle[2] << "Scale:" << m_filed.scale.sx << m_filed.scale.sy
-                          << m_filed.scale.sz;
+                          << m_filed.insertPoint.z << "ExtraAng:" << m_filed.params.extraAngleX << m_filed.params.extraAngleY
+                          << m_filed.params.extraAngleZ << "Scale:" << m_filed.params.scaleX << m_filed.params.scaleY
+                          << m_filed.params.scaleZ;
   return result == eOk || m_ownerTransform ? result : eOk;
 }
 
@@ -884,51 +920,12 @@ OdResult kvnDbPlaceObjectOnSurface::readFields(OdDbDwgFiler* filer, OdInt32 vers
   scratch.m_unitTransform = m_unitTransform;
   try
   {
-    scratch.m_filed.elevation = filer->rdDouble();
-    scratch.m_filed.deepness = filer->rdDouble();
-    if (version >= 7)
-    {
-      const double sx = filer->rdDouble();
-      const double sy = filer->rdDouble();
-      const double sz = filer->rdDouble();
-      scratch.m_filed.scale = OdGeScale3d(sx, sy, sz);
-    }
-    else
-    {
-      const double s = filer->rdDouble();
-      scratch.m_filed.scale = OdGeScale3d(s, s, s);
-    }
-    scratch.m_filed.insertPoint.x = filer->rdDouble();
-    scratch.m_filed.insertPoint.y = filer->rdDouble();
-    scratch.m_filed.insertPoint.z = filer->rdDouble();
-    scratch.m_filed.oriented = filer->rdBool();
-    scratch.m_filed.linked = filer->rdBool();
-    if (version >= 2)
-    {
-      scratch.m_filed.constrained = filer->rdBool();
-      filer->rdDouble();
-    }
-    scratch.m_filed.normal = filer->rdVector3d();
-    for (double& a : scratch.m_filed.extraAngle)
-      a = filer->rdDouble();
-    for (OdInt32& v : scratch.m_filed.userInt)
-      v = filer->rdInt32();
-    for (double& v : scratch.m_filed.userDouble)
-      v = filer->rdDouble();
-    scratch.m_filed.blockName = filer->rdString();
-    if (withIfc && version == 5)
-      filer->rdString();
-    scratch.m_filed.blockRecordId = filer->rdSoftPointerId();
-    scratch.m_filed.ownerId = filer->rdSoftPointerId();
-    scratch.m_filed.ownerGsMarker = filer->rdInt64();
-    if (version >= 3)
-    {
-      if (!scratch.m_unitTransform.dwgInFields(filer))
-        return eInvalidInput;
-    }
-    else
+    kvnReadParameters(filer, version, scratch.m_filed.params, parameters(),
+                      [&](const Parameter& r) { scratch.readFiledByRecord(filer, version, withIfc, r.name); });
+    if (version < 7)
+      scratch.m_filed.params.scaleY = scratch.m_filed.params.scaleZ = scratch.m_filed.params.scaleX;
+    if (version < 3)
       scratch.m_unitTransform.Reset(database() ? database() : filer->database());
-    scratch.m_filed.extraDeepness = version >= 4 ? filer->rdDouble() : 0.0;
     if (withIfc && version >= 8)
     {
       auto ifc = std::make_shared<kvnSiteEntityIfcData>(*m_ifc);
@@ -958,32 +955,61 @@ void kvnDbPlaceObjectOnSurface::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   OdDbBlockReference::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_filed.elevation);
-  filer->wrDouble(m_filed.deepness);
-  filer->wrDouble(m_filed.scale.sx);
-  filer->wrDouble(m_filed.scale.sy);
-  filer->wrDouble(m_filed.scale.sz);
-  filer->wrDouble(m_filed.insertPoint.x);
-  filer->wrDouble(m_filed.insertPoint.y);
-  filer->wrDouble(m_filed.insertPoint.z);
-  filer->wrBool(m_filed.oriented);
-  filer->wrBool(m_filed.linked);
-  filer->wrBool(m_filed.constrained);
-  filer->wrDouble(0.0);
-  filer->wrVector3d(m_filed.normal);
-  for (double a : m_filed.extraAngle)
-    filer->wrDouble(a);
-  for (OdInt32 v : m_filed.userInt)
-    filer->wrInt32(v);
-  for (double v : m_filed.userDouble)
-    filer->wrDouble(v);
-  filer->wrString(m_filed.blockName);
-  filer->wrSoftPointerId(m_filed.blockRecordId);
-  filer->wrSoftPointerId(m_filed.ownerId);
-  filer->wrInt64(m_filed.ownerGsMarker);
-  m_unitTransform.dwgOutFields(filer);
-  filer->wrDouble(m_filed.extraDeepness);
+  kvnWriteParameters(filer, m_filed.params, parameters(),
+                     [&](const Parameter& r) { writeFiledByRecord(filer, r.name); });
   m_ifc->dwgOutFields(filer);
+}
+
+void kvnDbPlaceObjectOnSurface::writeFiledByRecord(OdDbDwgFiler* filer, const char* row) const
+{
+  if (std::strcmp(row, "InsertPoint") == 0)
+  {
+    filer->wrDouble(m_filed.insertPoint.x);
+    filer->wrDouble(m_filed.insertPoint.y);
+    filer->wrDouble(m_filed.insertPoint.z);
+  }
+  else if (std::strcmp(row, "Normal") == 0)
+    filer->wrVector3d(m_filed.normal);
+  else
+  {
+    for (OdInt32 v : m_filed.userInt)
+      filer->wrInt32(v);
+    for (double v : m_filed.userDouble)
+      filer->wrDouble(v);
+    filer->wrString(m_filed.blockName);
+    filer->wrSoftPointerId(m_filed.blockRecordId);
+    filer->wrSoftPointerId(m_filed.ownerId);
+    filer->wrInt64(m_filed.ownerGsMarker);
+    m_unitTransform.dwgOutFields(filer);
+  }
+}
+
+void kvnDbPlaceObjectOnSurface::readFiledByRecord(OdDbDwgFiler* filer, OdInt32 version, bool withIfc, const char* row)
+{
+  if (std::strcmp(row, "InsertPoint") == 0)
+  {
+    m_filed.insertPoint.x = filer->rdDouble();
+    m_filed.insertPoint.y = filer->rdDouble();
+    m_filed.insertPoint.z = filer->rdDouble();
+  }
+  else if (std::strcmp(row, "Normal") == 0)
+    m_filed.normal = filer->rdVector3d();
+  else
+  {
+    for (OdInt32& v : m_filed.userInt)
+      v = filer->rdInt32();
+    for (double& v : m_filed.userDouble)
+      v = filer->rdDouble();
+    m_filed.blockName = filer->rdString();
+    if (withIfc && version == 5)
+      filer->rdString();
+    m_filed.blockRecordId = filer->rdSoftPointerId();
+    m_filed.ownerId = filer->rdSoftPointerId();
+    m_filed.ownerGsMarker = filer->rdInt64();
+    // Older records have no units: readFields resets them.
+    if (version >= 3 && !m_unitTransform.dwgInFields(filer))
+      throw OdError(eInvalidInput);
+  }
 }
 
 // ---- dragging, grips, dictionary, clone
@@ -1095,25 +1121,14 @@ const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionar
   QMap<QString, QVariant>& d = m_parametersDictionary;
   kvnFillDictionary(d, "PlaceObjectOnSurface",
                     {
-                      {"Elevation", m_filed.elevation},
-                      {"Deepness", m_filed.deepness},
-                      {"ExtraDeepness", m_filed.extraDeepness},
-                      {"ScaleX", m_filed.scale.sx},
-                      {"ScaleY", m_filed.scale.sy},
-                      {"ScaleZ", m_filed.scale.sz},
                       {"InsertPoint_X", m_filed.insertPoint.x},
                       {"InsertPoint_Y", m_filed.insertPoint.y},
                       {"InsertPoint_Z", m_filed.insertPoint.z},
-                      {"Oriented", m_filed.oriented},
-                      {"Linked", m_filed.linked},
-                      {"Constrained", m_filed.constrained},
                       {"xBlockNormal_X", m_filed.normal.x},
                       {"xBlockNormal_Y", m_filed.normal.y},
                       {"xBlockNormal_Z", m_filed.normal.z},
-                      {"ExtraAngX", m_filed.extraAngle[0]},
-                      {"ExtraAngY", m_filed.extraAngle[1]},
-                      {"ExtraAngZ", m_filed.extraAngle[2]},
                     });
+  kvnPutParameters(d, m_filed.params, parameters());
   for (int i = 0; i < 3; ++i)
   {
     d.insert(QStringLiteral("UserInt_%1").arg(i + 1), int(m_filed.userInt[i]));
@@ -1128,61 +1143,28 @@ const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionar
   return d;
 }
 
-namespace {
-// A value of the dictionary that converts; a field whose value does not keeps its value.
-bool numberOf(const QMap<QString, QVariant>& values, const char* key, double& out)
-{
-  const auto it = values.constFind(QLatin1String(key));
-  if (it == values.constEnd())
-    return false;
-  bool ok = false;
-  const double v = it.value().toDouble(&ok);
-  if (!ok || !std::isfinite(v))
-    return false;
-  out = v;
-  return true;
-}
-
-void flagOf(const QMap<QString, QVariant>& values, const char* key, bool& out)
-{
-  const auto it = values.constFind(QLatin1String(key));
-  if (it != values.constEnd() && it.value().canConvert<bool>())
-    out = it.value().toBool();
-}
-}
 
 void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   double scale = 0.0;
-  if (numberOf(values, "Scale", scale))
-    m_filed.scale = OdGeScale3d(scale, scale, scale);
-  numberOf(values, "ScaleX", m_filed.scale.sx);
-  numberOf(values, "ScaleY", m_filed.scale.sy);
-  numberOf(values, "ScaleZ", m_filed.scale.sz);
-  numberOf(values, "Elevation", m_filed.elevation);
-  numberOf(values, "Deepness", m_filed.deepness);
-  numberOf(values, "ExtraDeepness", m_filed.extraDeepness);
-  numberOf(values, "InsertPoint_X", m_filed.insertPoint.x);
-  numberOf(values, "InsertPoint_Y", m_filed.insertPoint.y);
-  numberOf(values, "InsertPoint_Z", m_filed.insertPoint.z);
-  flagOf(values, "Oriented", m_filed.oriented);
-  flagOf(values, "Linked", m_filed.linked);
-  flagOf(values, "Constrained", m_filed.constrained);
-  numberOf(values, "xBlockNormal_X", m_filed.normal.x);
-  numberOf(values, "xBlockNormal_Y", m_filed.normal.y);
-  numberOf(values, "xBlockNormal_Z", m_filed.normal.z);
-  numberOf(values, "ExtraAngX", m_filed.extraAngle[0]);
-  numberOf(values, "ExtraAngY", m_filed.extraAngle[1]);
-  numberOf(values, "ExtraAngZ", m_filed.extraAngle[2]);
+  if (kvnTakeDictionaryDistance(values, "Scale", scale))
+    m_filed.params.setScale(OdGeScale3d(scale, scale, scale));
+  kvnTakeParameters(values, m_filed.params, parameters());
+  kvnTakeDictionaryDistance(values, "InsertPoint_X", m_filed.insertPoint.x);
+  kvnTakeDictionaryDistance(values, "InsertPoint_Y", m_filed.insertPoint.y);
+  kvnTakeDictionaryDistance(values, "InsertPoint_Z", m_filed.insertPoint.z);
+  kvnTakeDictionaryDistance(values, "xBlockNormal_X", m_filed.normal.x);
+  kvnTakeDictionaryDistance(values, "xBlockNormal_Y", m_filed.normal.y);
+  kvnTakeDictionaryDistance(values, "xBlockNormal_Z", m_filed.normal.z);
   for (int i = 0; i < 3; ++i)
   {
     const QByteArray intKey = QStringLiteral("UserInt_%1").arg(i + 1).toLatin1();
     const QByteArray doubleKey = QStringLiteral("UserDouble_%1").arg(i + 1).toLatin1();
     double v = 0.0;
-    if (numberOf(values, intKey.constData(), v) && std::fabs(v) < 2147483647.0)
+    if (kvnTakeDictionaryDistance(values, intKey.constData(), v) && std::fabs(v) < 2147483647.0)
       m_filed.userInt[i] = OdInt32(v);
-    numberOf(values, doubleKey.constData(), m_filed.userDouble[i]);
+    kvnTakeDictionaryDistance(values, doubleKey.constData(), m_filed.userDouble[i]);
   }
   if (values.contains(QStringLiteral("xBlockName")))
     m_filed.blockName = OdString::fromQString(values.value(QStringLiteral("xBlockName")).toString());
@@ -1191,7 +1173,7 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
   if (db && objectId().isValid())
     kvnDbBorder::StaticAddToUpdateList(db, objectId());
   setInsertPoint(m_filed.insertPoint, m_filed.normal, m_filed.ownerGsMarker, false);
-  setElevation(m_filed.elevation, m_filed.deepness, false);
+  setElevation(m_filed.params.elevation, m_filed.params.deepness, false);
   reloadXBlock();
   if (db && !m_filed.blockRecordId.isValid() && !libraryPath.isEmpty())
   {
@@ -1216,8 +1198,8 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
         if (!x.isNull())
         {
           setSourceObjectPath(x->objectId(), libraryPath);
-          setParams(m_filed.scale, x->getName(), m_filed.oriented, m_filed.linked, m_filed.constrained,
-                    m_filed.extraAngle[0], m_filed.extraAngle[1], m_filed.extraAngle[2], false);
+          setParams(m_filed.params.scale(), x->getName(), m_filed.params.oriented, m_filed.params.linked, m_filed.params.constrained,
+                    m_filed.params.extraAngleX, m_filed.params.extraAngleY, m_filed.params.extraAngleZ, false);
           updateOwner();
         }
       }
@@ -1238,7 +1220,7 @@ bool kvnDbPlaceObjectOnSurface::copyParametersFrom(OdDbEntity* source)
   m_subBorderCount = -1;
   kvnFieldEntityUnitTransform units;
   if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
-    m_filed.elevation = units.convertDistance(m_filed.elevation);
+    m_filed.params.elevation = units.convertDistance(m_filed.params.elevation);
   return true;
 }
 

@@ -7,16 +7,10 @@
 // scale, extra angles, elevation, deepness); a transform applied from outside
 // is turned back into parameters.
 //
-// Filed layout after the block reference's own fields: Int32 version (8),
-// Double elevation, Double deepness, 3 Double scale (one before version 7),
-// 3 Double insert point, Bool oriented, Bool linked, Bool constrained and a
-// reserved Double (version 2 on), Vector3d normal, 3 Double extra angles,
-// 3 Int32 user ints, 3 Double user doubles, String block name (one more
-// String at version 5), soft-pointer block record id, soft-pointer owner id,
-// Int64 owner GS marker, the unit transform (version 3 on), Double extra
-// deepness (version 4 on), the IFC record (version 8). Drawings without the
-// format stamp put the version before the block reference's fields and have
-// no IFC record.
+// Filed after the block reference's own fields: Int32 version (8), the rows
+// of parameters(), the IFC record (version 8). Drawings without the format
+// stamp put the version before the block reference's fields and have no IFC
+// record.
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
@@ -30,11 +24,13 @@
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnPlaceObjectManager.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteParameterTable.h"
 
 #include <QLoggingCategory>
 #include <QMap>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlaceObjects)
@@ -68,6 +64,35 @@ public:
 
   kvnDbPlaceObjectOnSurface();
   ~kvnDbPlaceObjectOnSurface() override;
+
+  // The values a user sets on the page (and the extra deepness).
+  struct Params
+  {
+    double elevation = 0.0;
+    double deepness = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double scaleZ = 1.0;
+    bool oriented = true;
+    bool linked = true;
+    bool constrained = true;
+    double extraAngleX = 0.0;
+    double extraAngleY = 0.0;
+    double extraAngleZ = 0.0;
+    double extraDeepness = 0.0;
+
+    OdGeScale3d scale() const { return OdGeScale3d(scaleX, scaleY, scaleZ); }
+    void setScale(const OdGeScale3d& s)
+    {
+      scaleX = s.sx;
+      scaleY = s.sy;
+      scaleZ = s.sz;
+    }
+  };
+  // The rows in their filed order, with the insert point, the normal and the
+  // owner's values, block and units filed by the record at their own rows.
+  using Parameter = kvnSiteParameter<Params>;
+  static const std::array<Parameter, 16>& parameters();
 
   // ---- parameters
   void getParams(OdGeScale3d& scale, OdString& blockName, bool& oriented, bool& linked, bool& constrained,
@@ -233,6 +258,10 @@ protected:
 
 private:
   OdResult readFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
+  // The placement geometry and the owner's part, filed by hand at the table's
+  // rows of the name: their layout is the record's own.
+  void writeFiledByRecord(OdDbDwgFiler* filer, const char* row) const;
+  void readFiledByRecord(OdDbDwgFiler* filer, OdInt32 version, bool withIfc, const char* row);
   // The owner opened in the mode as a placed-object owner, or null.
   kvnPlaceObjectManager* openOwner(OdDb::OpenMode mode, OdDbObjectPtr& holder) const;
   // Tells a listed owner of the new position (listing the object first when
@@ -244,18 +273,11 @@ private:
   // and taken over whole, so a refused record leaves the object as it was.
   struct Filed
   {
+    Params params;
     OdInt32 userInt[3] = {0, 0, 0};
     double userDouble[3] = {0.0, 0.0, 0.0};
-    double elevation = 0.0;
-    double deepness = 0.0;
-    double extraDeepness = 0.0;
-    OdGeScale3d scale = OdGeScale3d(1.0, 1.0, 1.0);
     tagT_POINT3D insertPoint;
-    bool oriented = true;
-    bool linked = true;
-    bool constrained = true;
     OdGeVector3d normal = OdGeVector3d::kZAxis;
-    double extraAngle[3] = {0.0, 0.0, 0.0};
     OdInt64 ownerGsMarker = 0;
     OdDbObjectId ownerId;
     OdString blockName;

@@ -376,13 +376,19 @@ TEST_F(PlacedObjectTest, TheDictionaryNeverGivesScaleTakesItFirstAndKeepsValuesT
   parameters->setParametersByDictionary({{QStringLiteral("Scale"), 2.0},
                                 {QStringLiteral("ScaleY"), 3.0},
                                 {QStringLiteral("Elevation"), QStringLiteral("high")},
-                                {QStringLiteral("InsertPoint_X"), 4.0}});
+                                {QStringLiteral("InsertPoint_X"), 4.0},
+                                {QStringLiteral("Linked"), false}});
+  // A switch reads only as a bool or its text: "no" and "yes" leave it.
+  parameters->setParametersByDictionary({{QStringLiteral("Linked"), QStringLiteral("no")},
+                                         {QStringLiteral("Oriented"), QStringLiteral("no")}});
   OdGeScale3d scale;
   OdString name;
   bool a, b, c;
   double x, y, z;
   o->getParams(scale, name, a, b, c, x, y, z);
   EXPECT_TRUE(scale.isEqualTo(OdGeScale3d(2, 3, 2)));
+  EXPECT_TRUE(a);
+  EXPECT_FALSE(b);
   double elevation = -1, deepness = -1;
   o->getElevation(elevation, deepness);
   EXPECT_DOUBLE_EQ(elevation, 0.0);

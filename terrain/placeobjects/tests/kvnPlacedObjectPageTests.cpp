@@ -116,6 +116,26 @@ TEST_F(PlacedObjectPageTest, EditsGoThroughTheObjectsSetters)
   EXPECT_EQ(action, OdPropSource::Action_t(0));
 }
 
+// A value that does not read is refused and changes nothing.
+TEST_F(PlacedObjectPageTest, AnUnreadableValueIsRefusedAndChangesNothing)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 2, 0));
+  placed(id)->setElevation(1.5, 0.5, true);
+  OdPropBasePtr page = pageOf(id);
+  const Params before = paramsOf(id);
+  OdPropSource::Action_t action = OdPropSource::Action_t(0);
+  for (const char* name : {"Elevation", "Deepness", "Scale", "ScaleY", "ExtraAngZ"})
+    EXPECT_FALSE(page->setPropertyValue(key(name), OD_T("high"), action)) << name;
+  const Params after = paramsOf(id);
+  EXPECT_TRUE(after.scale.isEqualTo(before.scale));
+  EXPECT_EQ(after.z, before.z);
+  double elevation = -1, deepness = -1;
+  placed(id, OdDb::kForRead)->getElevation(elevation, deepness);
+  EXPECT_DOUBLE_EQ(elevation, 1.5);
+  EXPECT_DOUBLE_EQ(deepness, 0.5);
+}
+
 // The two buttons run the content catalog through "setob": "Reset object" at
 // "Objects/", "Change object" without a source path with no argument. Nothing
 // chosen changes nothing; a chosen path leaving the library is refused with a
