@@ -770,9 +770,9 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
     was += area(b.second);
   for (T_SINT32 k : changed)
     now += area(m_triangles[static_cast<size_t>(k)]);
-  if (split && std::fabs(now - was) <= 1e-7 * was && fansValid(changed) && joined(ctx, p, q)) {
-    if (m_tiled)
-      m_tiled = stillTiled(changed);
+  bool tiled = m_tiled;
+  if (split && std::fabs(now - was) <= 1e-7 * was && fansValid(changed, tiled) && joined(ctx, p, q)) {
+    m_tiled = tiled;
     return true;
   }
   // The splits do not tile or miss the segment: back to the mesh before
@@ -791,8 +791,14 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   m_vertexCount = v0;
   ctx.added.resize(added0);
   split = false;
-  if (walkSegment(ctx, p, q, drape, split))
+  changed.clear();
+  if (walkSegment(ctx, p, q, drape, split, changed)) {
+    bool tiled = m_tiled;
+    if (m_tiled && split && !fansValid(changed, tiled))
+      tiled = false;
+    m_tiled = tiled;
     return split;
+  }
   // Neither end in the mesh: the splits as they were.
   if (!steps(false)) {
     m_tiled = false;
@@ -812,33 +818,45 @@ bool TMeshBuilder::joined(const TSegmentContext& ctx, const OdGePoint3d& p, cons
     const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, ((m.x - p.x) * dx + (m.y - p.y) * dy) / l2)) : 0.0;
     return sqDist2d(m.x, m.y, p.x + t * dx, p.y + t * dy) < 4e-6;
   };
+  bool edge = ctx.vertexP == ctx.vertexQ;
+  m_stars->forVertex(ctx.vertexP, [&](T_SINT32 j) {
+    if (!edge && j >= 1 && j <= m_triangleCount) {
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      edge = (t.a == ctx.vertexP || t.b == ctx.vertexP || t.c == ctx.vertexP) &&
+             (t.a == ctx.vertexQ || t.b == ctx.vertexQ || t.c == ctx.vertexQ);
+    }
+  });
+  if (edge)
+    return true;
   static thread_local std::vector<T_SINT32> todo, seen;
   todo.assign(1, ctx.vertexP);
   seen.assign(1, ctx.vertexP);
-  while (!todo.empty()) {
+  bool found = false;
+  while (!todo.empty() && !found) {
     const T_SINT32 v = todo.back();
     todo.pop_back();
-    if (v == ctx.vertexQ)
-      return true;
     if (seen.size() > 100000)
       return false;
     m_stars->forVertex(v, [&](T_SINT32 j) {
-      if (j < 1 || j > m_triangleCount)
+      if (found || j < 1 || j > m_triangleCount)
         return;
       const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
       if (t.a != v && t.b != v && t.c != v)
         return;
-      for (T_SINT32 w : {t.a, t.b, t.c})
-        if (w != v && std::find(seen.begin(), seen.end(), w) == seen.end() && near(w)) {
+      for (T_SINT32 w : {t.a, t.b, t.c}) {
+        if (w == ctx.vertexQ)
+          found = true;
+        else if (w != v && std::find(seen.begin(), seen.end(), w) == seen.end() && near(w)) {
           seen.push_back(w);
           todo.push_back(w);
         }
+      }
     });
   }
-  return false;
+  return found;
 }
 
-bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles)
+bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles, bool& tiled)
 {
   struct Wedge
   {
@@ -855,6 +873,14 @@ bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles)
   corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
   auto xy = [&](T_SINT32 v) { return &m_vertices[static_cast<size_t>(v)].x; };
   auto has = [](const TMeshTriangle& t, T_SINT32 v) { return t.a == v || t.b == v || t.c == v; };
+  auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
+    bool found = false;
+    m_stars->forVertex(u, [&](T_SINT32 k) {
+      if (!found && k >= 1 && k <= m_triangleCount)
+        found = has(m_triangles[static_cast<size_t>(k)], u) && has(m_triangles[static_cast<size_t>(k)], w);
+    });
+    return found;
+  };
   // v inside an edge at u of a triangle without v, or within 1e-6 of it
   // (a crossing rounded off the edge leaves a crack as well).
   auto insideAnEdgeAt = [&](T_SINT32 u, T_SINT32 v) {
@@ -948,12 +974,14 @@ bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles)
       return false;
     if (open && (turn > 2 * M_PI - 1e-9 || insideAnEdgeAt(fan[start].from, v) || insideAnEdgeAt(fan[at].to, v)))
       return false;
+    if (tiled && open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
+      tiled = false;
   }
   return true;
 }
 
 bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
-                               bool& split)
+                               bool& split, std::vector<T_SINT32>& changed)
 {
   auto xy = [&](T_SINT32 v) { return &m_vertices[static_cast<size_t>(v)].x; };
   auto orient = [&](T_SINT32 a, T_SINT32 b, T_SINT32 c) { return tpred::orient2d(xy(a), xy(b), xy(c)); };
@@ -984,6 +1012,7 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
     t.c = c;
     t.circleCached = 0;
     m_stars->add(k, t);
+    changed.push_back(k);
   };
   auto append = [&](T_SINT32 a, T_SINT32 b, T_SINT32 c, unsigned char visible) {
     TMeshTriangle t;
@@ -996,6 +1025,7 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
     if (m_triIndex)
       m_triIndex->insert(*this, m_triangleCount);
     m_stars->add(m_triangleCount, t);
+    changed.push_back(m_triangleCount);
   };
   // The split of the edge u-w at x: of its triangle and of the one across.
   auto splitEdge = [&](T_SINT32 k, T_SINT32 u, T_SINT32 w, T_SINT32 x) {
@@ -1154,114 +1184,6 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
       return true;
     path.push_back(next);
     v = next;
-  }
-  return true;
-}
-
-// Around every corner of the changed triangles: clockwise triangles in one
-// fan, either closed once around the vertex or open over at most a half turn
-// with no edge across its opening (a vertex left inside another edge; an
-// ear's vertex on the border is taken for one too, which only costs the walk).
-bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
-{
-  struct Wedge
-  {
-    T_SINT32 from, to;
-  };
-  static thread_local std::vector<Wedge> fan;
-  static thread_local std::vector<T_SINT32> done;
-  done.clear();
-  auto xy = [&](T_SINT32 v, double* out) {
-    out[0] = m_vertices[static_cast<size_t>(v)].x;
-    out[1] = m_vertices[static_cast<size_t>(v)].y;
-    return out;
-  };
-  auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
-    bool found = false;
-    m_stars->forVertex(u, [&](T_SINT32 k) {
-      if (found || k < 1 || k > m_triangleCount)
-        return;
-      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-      found = (t.a == u || t.b == u || t.c == u) && (t.a == w || t.b == w || t.c == w);
-    });
-    return found;
-  };
-  for (T_SINT32 k : changed) {
-    const TMeshTriangle& c = m_triangles[static_cast<size_t>(k)];
-    for (T_SINT32 v : {c.a, c.b, c.c}) {
-      if (std::find(done.begin(), done.end(), v) != done.end())
-        continue;
-      done.push_back(v);
-      fan.clear();
-      std::vector<T_SINT32> seenTri;
-      bool ok = true;
-      double turn = 0.0;
-      m_stars->forVertex(v, [&](T_SINT32 j) {
-        if (!ok || j < 1 || j > m_triangleCount || std::find(seenTri.begin(), seenTri.end(), j) != seenTri.end())
-          return;
-        const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
-        Wedge w{0, 0};
-        if (t.a == v)
-          w = {t.b, t.c};
-        else if (t.b == v)
-          w = {t.c, t.a};
-        else if (t.c == v)
-          w = {t.a, t.b};
-        else
-          return;
-        seenTri.push_back(j);
-        if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount) {
-          ok = false;
-          return;
-        }
-        double a[2], b[2], d[2];
-        xy(v, a);
-        xy(w.from, b);
-        xy(w.to, d);
-        if (tpred::orient2d(a, b, d) >= 0) {
-          ok = false;
-          return;
-        }
-        const double ux = b[0] - a[0], uy = b[1] - a[1], wx = d[0] - a[0], wy = d[1] - a[1];
-        turn += std::atan2(-(ux * wy - uy * wx), ux * wx + uy * wy);
-        for (const Wedge& f : fan)
-          if (f.from == w.from || f.to == w.to)
-            ok = false;
-        fan.push_back(w);
-      });
-      if (!ok || fan.empty())
-        return false;
-      // The chain's start: a wedge no other one leads to (none when closed).
-      size_t start = 0;
-      bool open = false;
-      for (size_t i = 0; i < fan.size() && !open; ++i) {
-        bool led = false;
-        for (const Wedge& f : fan)
-          led = led || f.to == fan[i].from;
-        if (!led) {
-          start = i;
-          open = true;
-        }
-      }
-      size_t at = start, steps = 1;
-      for (;;) {
-        size_t next = fan.size();
-        for (size_t i = 0; i < fan.size(); ++i)
-          if (fan[i].from == fan[at].to)
-            next = i;
-        if (next == fan.size() || next == start)
-          break;
-        at = next;
-        if (++steps > fan.size())
-          return false;
-      }
-      if (steps != fan.size())
-        return false;
-      if (!open && !(turn > 5.0 && turn < 7.5))
-        return false;
-      if (open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
-        return false;
-    }
   }
   return true;
 }
