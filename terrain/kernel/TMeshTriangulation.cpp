@@ -16,6 +16,7 @@
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 // ------------------------------------------------------------------ triangulation
 
@@ -828,15 +829,15 @@ bool TMeshBuilder::joined(const TSegmentContext& ctx, const OdGePoint3d& p, cons
   });
   if (edge)
     return true;
-  static thread_local std::vector<T_SINT32> todo, seen;
+  static thread_local std::vector<T_SINT32> todo;
+  static thread_local std::unordered_set<T_SINT32> seen;
   todo.assign(1, ctx.vertexP);
-  seen.assign(1, ctx.vertexP);
+  seen.clear();
+  seen.insert(ctx.vertexP);
   bool found = false;
   while (!todo.empty() && !found) {
     const T_SINT32 v = todo.back();
     todo.pop_back();
-    if (seen.size() > 100000)
-      return false;
     m_stars->forVertex(v, [&](T_SINT32 j) {
       if (found || j < 1 || j > m_triangleCount)
         return;
@@ -846,10 +847,8 @@ bool TMeshBuilder::joined(const TSegmentContext& ctx, const OdGePoint3d& p, cons
       for (T_SINT32 w : {t.a, t.b, t.c}) {
         if (w == ctx.vertexQ)
           found = true;
-        else if (w != v && std::find(seen.begin(), seen.end(), w) == seen.end() && near(w)) {
-          seen.push_back(w);
+        else if (w != v && near(w) && seen.insert(w).second)
           todo.push_back(w);
-        }
       }
     });
   }
@@ -1097,7 +1096,7 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
     m_vertices[static_cast<size_t>(ctx.vertexP)].z = p.z;
     m_vertices[static_cast<size_t>(ctx.vertexQ)].z = q.z;
   }
-  std::vector<T_SINT32> path = {from};
+  std::unordered_set<T_SINT32> path = {from};
   for (T_SINT32 v = from; v != to;) {
     T_SINT32 next = 0, k = 0, a = 0, b = 0;
     m_stars->forVertex(v, [&](T_SINT32 j) {
@@ -1142,7 +1141,7 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
       OdGePoint3d m(A[0] + t * ex, A[1] + t * ey, 0.0);
       const bool nearA = sqDist2d(m.x, m.y, A[0], A[1]) <= 1e-6, nearB = sqDist2d(m.x, m.y, B[0], B[1]) <= 1e-6;
       const T_SINT32 nearer = sqDist2d(m.x, m.y, A[0], A[1]) <= sqDist2d(m.x, m.y, B[0], B[1]) ? a : b;
-      const bool visited = std::find(path.begin(), path.end(), nearer) != path.end();
+      const bool visited = path.count(nearer) > 0;
       // The split's triangles must keep their turn, the crossing strictly inside the edge.
       const T_SINT32 n = across(b, a);
       bool fits = t > 0.0 && t < 1.0;
@@ -1180,9 +1179,8 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
           return true; // the segment leaves the mesh
       }
     }
-    if (!next || std::find(path.begin(), path.end(), next) != path.end())
+    if (!next || !path.insert(next).second)
       return true;
-    path.push_back(next);
     v = next;
   }
   return true;
