@@ -702,6 +702,14 @@ TEST(TMeshBuilder, ConstraintStepsKeepAValidTriangulation)
       ADD_FAILURE() << c.name << ": " << fault;
       continue;
     }
+    // The steps undone left the vertex and triangle searches as the mesh is.
+    for (int v = 1; v <= a.vertexCount(); v += 7) {
+      const T_SINT32 found = a.findVertex(a.vertex(v).x, a.vertex(v).y);
+      ASSERT_TRUE(found >= 1 && found <= v) << c.name << ", vertex " << v;
+    }
+    // (In survey coordinates the scan and zAt disagree before any constraint.)
+    for (int k = 1; k <= 40 && c.y0 == 0; ++k)
+      expectScanHeight(a, P(s.px + 0.1 * k, s.py + 0.097 * k));
     const TConstraintEdgeManager rings = s.rings();
     ASSERT_TRUE(a.insertConstraintEdges(rings, c.drape)) << c.name;
     EXPECT_EQ(validMesh(a), "") << c.name;
