@@ -1114,7 +1114,9 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
         return;
       const double* V = xy(v);
       const double* Q = xy(to);
-      auto ahead = [&](T_SINT32 x) { return (xy(x)[0] - V[0]) * (Q[0] - V[0]) + (xy(x)[1] - V[1]) * (Q[1] - V[1]) > 0; };
+      auto ahead = [&](T_SINT32 x) {
+        return (xy(x)[0] - V[0]) * (Q[0] - V[0]) + (xy(x)[1] - V[1]) * (Q[1] - V[1]) > 0;
+      };
       const int ou = orient(v, u, to), ow = orient(w, v, to);
       if (ou == 0 && ahead(u))
         next = u;
