@@ -317,6 +317,16 @@ void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<LocalTrian
 
 namespace {
 
+// How far from the edge u-w a point is taken as on it, and a crossing of it
+// as at its corner: the rounding of such points, relative to the edge's
+// length and its coordinates, so that a drawing in other units (every
+// coordinate scaled) decides alike.
+double roundingOf(const double* u, const double* w)
+{
+  const double size = std::max({std::fabs(u[0]), std::fabs(u[1]), std::fabs(w[0]), std::fabs(w[1])});
+  return 1e-9 * std::hypot(w[0] - u[0], w[1] - u[1]) + 1e-13 * size;
+}
+
 // Most candidates are done with before their corners are copied: nothing of
 // the segment comes near the triangle, or the segment runs along one of its
 // edges (both ends at corners), whose corners then take the segment's heights
@@ -943,36 +953,69 @@ bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles, bool& tiled
     });
     if (!ok || fan.empty())
       return false;
-    // The chain's start: a wedge no other one leads to (none when closed).
-    size_t start = 0;
-    bool open = false;
-    for (size_t i = 0; i < fan.size() && !open; ++i) {
+    // Each wedge leads to at most one other: the fan is chains and loops. A
+    // loop is the whole fan, closed once around v; else every chain runs from
+    // a wedge no other one leads to (a vertex on the border, or where a
+    // trimmed mesh's parts meet), and no two wedges overlap.
+    size_t chains = 0, covered = 0, start = 0, at = 0;
+    auto successor = [&](size_t i) {
+      for (size_t j = 0; j < fan.size(); ++j)
+        if (fan[j].from == fan[i].to)
+          return j;
+      return fan.size();
+    };
+    for (size_t i = 0; i < fan.size(); ++i) {
       bool led = false;
       for (const Wedge& f : fan)
         led = led || f.to == fan[i].from;
-      if (!led) {
-        start = i;
-        open = true;
+      if (led)
+        continue;
+      size_t last = i;
+      ++covered;
+      for (size_t next = successor(i); next != fan.size(); next = successor(last)) {
+        last = next;
+        if (++covered > fan.size())
+          return false;
       }
-    }
-    size_t at = start, count = 1;
-    for (;;) {
-      size_t next = fan.size();
-      for (size_t i = 0; i < fan.size(); ++i)
-        if (fan[i].from == fan[at].to)
-          next = i;
-      if (next == fan.size() || next == start)
-        break;
-      at = next;
-      if (++count > fan.size())
+      if (insideAnEdgeAt(fan[i].from, v) || insideAnEdgeAt(fan[last].to, v))
         return false;
+      if (chains++ == 0)
+        start = i, at = last;
     }
-    if (count != fan.size())
+    const bool open = chains > 0;
+    for (size_t next = 0; !open && covered <= fan.size();) {
+      ++covered;
+      next = successor(next);
+      if (next == 0 || next == fan.size())
+        break;
+    }
+    if (covered != fan.size())
       return false;
     if (!open && !(turn > 5.0 && turn < 7.5))
       return false;
-    if (open && (turn > 2 * M_PI - 1e-9 || insideAnEdgeAt(fan[start].from, v) || insideAnEdgeAt(fan[at].to, v)))
+    if (open && turn > 2 * M_PI - 1e-9)
       return false;
+    if (chains > 1) {
+      // Two wedges overlap when a side of one lies strictly inside the
+      // other or both have the same sides.
+      auto inside = [&](const Wedge& w, T_SINT32 r) {
+        return tpred::orient2d(xy(v), xy(w.from), xy(r)) < 0 && tpred::orient2d(xy(v), xy(r), xy(w.to)) < 0;
+      };
+      auto along = [&](T_SINT32 r, T_SINT32 s) {
+        const double* o = xy(v);
+        const double* a = xy(r);
+        const double* b = xy(s);
+        return tpred::orient2d(o, a, b) == 0 && (a[0] - o[0]) * (b[0] - o[0]) + (a[1] - o[1]) * (b[1] - o[1]) > 0;
+      };
+      for (size_t i = 0; i < fan.size(); ++i)
+        for (size_t j = i + 1; j < fan.size(); ++j) {
+          const Wedge &f = fan[i], &g = fan[j];
+          if (inside(f, g.from) || inside(f, g.to) || inside(g, f.from) || inside(g, f.to) ||
+              (along(f.from, g.from) && along(f.to, g.to)))
+            return false;
+        }
+      tiled = false;
+    }
     if (tiled && open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
       tiled = false;
   }
@@ -1052,7 +1095,7 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
     if (inMesh(e))
       continue;
     T_SINT32 holder = 0;
-    int edge = -1;
+    int edge = -1, near = -1;
     const double ex = m_vertices[static_cast<size_t>(e)].x, ey = m_vertices[static_cast<size_t>(e)].y;
     triangleIndex().forPoint(ex, ey, [&](T_SINT32 k) {
       if (k < 1 || k > m_triangleCount || (holder && holder < k))
@@ -1078,6 +1121,30 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
       return true;
     const TMeshTriangle t = m_triangles[static_cast<size_t>(holder)];
     const T_SINT32 c[3] = {t.a, t.b, t.c};
+    // Off an edge by no more than its rounding, the end splits that edge
+    // when the triangle across keeps its turn: which side a point on a line
+    // rounds to does not decide the mesh.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3 && edge < 0; ++i) {
+      const T_SINT32 u = c[i], w = c[(i + 1) % 3];
+      const double* U = xy(u);
+      const double* W = xy(w);
+      const double len = std::hypot(W[0] - U[0], W[1] - U[1]);
+      const double d = std::fabs((W[0] - U[0]) * (ey - U[1]) - (W[1] - U[1]) * (ex - U[0])) / len;
+      if (!(d <= roundingOf(U, W) && d < nearest))
+        continue;
+      const T_SINT32 n = across(w, u);
+      if (n) {
+        const TMeshTriangle& o = m_triangles[static_cast<size_t>(n)];
+        const T_SINT32 f = o.a != u && o.a != w ? o.a : o.b != u && o.b != w ? o.b : o.c;
+        if (orient(w, e, f) >= 0 || orient(e, u, f) >= 0)
+          continue;
+      }
+      nearest = d;
+      near = i;
+    }
+    if (edge < 0)
+      edge = near;
     if (edge >= 0) {
       splitEdge(holder, c[edge], c[(edge + 1) % 3], e);
     } else {
@@ -1141,7 +1208,8 @@ bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const
       if (!(t > 0.0 && t < 1.0))
         t = crossing(V[0], V[1], Q[0] - V[0], Q[1] - V[1]);
       OdGePoint3d m(A[0] + t * ex, A[1] + t * ey, 0.0);
-      const bool nearA = sqDist2d(m.x, m.y, A[0], A[1]) <= 1e-6, nearB = sqDist2d(m.x, m.y, B[0], B[1]) <= 1e-6;
+      const double snap = roundingOf(A, B) * roundingOf(A, B);
+      const bool nearA = sqDist2d(m.x, m.y, A[0], A[1]) <= snap, nearB = sqDist2d(m.x, m.y, B[0], B[1]) <= snap;
       const T_SINT32 nearer = sqDist2d(m.x, m.y, A[0], A[1]) <= sqDist2d(m.x, m.y, B[0], B[1]) ? a : b;
       const bool visited = path.count(nearer) > 0;
       // The split's triangles must keep their turn, the crossing strictly inside the edge.
