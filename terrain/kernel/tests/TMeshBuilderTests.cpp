@@ -748,6 +748,61 @@ TEST(TMeshBuilder, ConstraintsFromVerticesAgainstTheLoopOverEveryTriangle)
   }
 }
 
+// A site as a drawing in metres and in millimetres (every coordinate given
+// 1000 times larger): a trimmed terrain and a road's outline whose long side
+// runs, to rounding, along an edge its first segments made. Each step leaves
+// a valid mesh holding its segment, and both drawings end in the same mesh.
+TEST(TMeshBuilder, ASiteInMillimetresMeshesAsInMetres)
+{
+  struct Site
+  {
+    TMeshBuilder mesh;
+    std::string fault;
+  };
+  auto build = [](double unit, Site& site) {
+    TMeshBuilder& b = site.mesh;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 40; ++i)
+      b.addVertex((2 + 116 * u(rng)) * unit, (2 + 76 * u(rng)) * unit, 0);
+    TPolyline border;
+    for (const OdGePoint3d& c : {P(0, 0), P(120, 0), P(120, 80), P(0, 80)}) {
+      border.appendPoint(P(c.x * unit, c.y * unit));
+      b.addVertex(c.x * unit, c.y * unit, 0);
+    }
+    border.setClosed(true);
+    ASSERT_TRUE(b.triangulate(true, true));
+    ASSERT_TRUE(b.insertClosedConstraint(border, false, false));
+    // The outline: its far side beyond the border, its near side 41 points on
+    // the line from its first corner to its last.
+    const OdGePoint3d a = P(10.093720716850761, 72.251171325969537), e = P(50.093720716850761, 73.251171325969537);
+    std::vector<OdGePoint3d> outline;
+    for (int k = 0; k <= 40; ++k)
+      outline.push_back(P((a.x + k / 40.0 * (e.x - a.x)) * unit, (a.y + k / 40.0 * (e.y - a.y)) * unit, 1));
+    for (int k = 0; k <= 20; ++k)
+      outline.push_back(P((49.906279283149239 - 2 * k) * unit, (80.748828674030463 - 0.05 * k) * unit, 1));
+    TSegmentContext ctx;
+    ctx.chained = true;
+    for (size_t k = 0; k < outline.size() && site.fault.empty(); ++k) {
+      const OdGePoint3d& p = outline[k == 0 ? outline.size() - 1 : k - 1];
+      const OdGePoint3d& q = outline[k];
+      b.insertConstraintSegment(ctx, p, q, false);
+      site.fault = validMesh(b);
+      if (site.fault.empty() && k <= 40 && !joinedAlong(b, p, q))
+        site.fault = "the segment is not joined by edges";
+      if (!site.fault.empty())
+        site.fault += ", segment " + std::to_string(k);
+    }
+  };
+  Site metres, millimetres;
+  build(1.0, metres);
+  build(1000.0, millimetres);
+  EXPECT_EQ(metres.fault, "");
+  EXPECT_EQ(millimetres.fault, "");
+  EXPECT_EQ(millimetres.mesh.vertexCount(), metres.mesh.vertexCount());
+  EXPECT_EQ(describe(triangleSet(millimetres.mesh), triangleSet(metres.mesh)), "");
+}
+
 TEST(TMeshBuilder, ConstraintWalkReachesTrianglesBeyondAVertexNearTheSegment)
 {
   // Vertex C lies 0.0005 above the segment; its edge to X leaves it away from
