@@ -213,11 +213,21 @@ private:
   T_SINT32 findOrAdd(TSegmentContext& context, OdGePoint3d& m, std::uint64_t edge);
   bool segmentStep(TSegmentContext& context, T_SINT32 k, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
                    bool& split);
-  // After a segment's splits: the triangles around the corners of those it
-  // changed still tile the plan.
-  bool stillTiled(const std::vector<T_SINT32>& changed) const;
   // The triangles a segment step may change, found by a walk from the end
   // vertices; false when the mesh or the ends do not allow the walk.
+  // Every corner of the triangles has one fan of clockwise triangles, closed
+  // once around it or open, and lies inside no edge. tiled turns false at an
+  // open fan over more than a half turn or with an edge across its opening
+  // (an ear's vertex on the border counts too, which only costs the walk).
+  bool fansValid(const std::vector<T_SINT32>& triangles, bool& tiled);
+  // The end vertices are joined by edges between vertices within 0.002 of the segment.
+  bool joined(const TSegmentContext& context, const OdGePoint3d& p, const OdGePoint3d& q) const;
+  // The segment by a walk over the triangles from one end vertex to the other,
+  // splitting each edge it crosses (a crossing within 0.001 of a corner is that
+  // corner); false when neither end lies in the mesh. changed receives the
+  // triangles it rewrote or added.
+  bool walkSegment(TSegmentContext& context, const OdGePoint3d& p, const OdGePoint3d& q, bool drape, bool& split,
+                   std::vector<T_SINT32>& changed);
   bool nearCandidates(const TSegmentContext& context, const OdGePoint3d& p, const OdGePoint3d& q,
                       std::vector<T_SINT32>& out);
   bool removeByPolygon(const TPolyline& polyline, bool removeInside);

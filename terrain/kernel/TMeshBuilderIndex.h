@@ -84,6 +84,21 @@ public:
     m_next[static_cast<size_t>(i)] = head;
     head = i;
   }
+  // Takes out the vertices after keep, the last inserted first; false when
+  // one is not where its insertion left it (the hash is then to be rebuilt).
+  bool dropAfter(const std::vector<TMeshVertex>& v, T_SINT32 keep, T_SINT32 count)
+  {
+    for (T_SINT32 i = count; i > keep; --i) {
+      auto it = m_head.find(key(cell(v[static_cast<size_t>(i)].x), cell(v[static_cast<size_t>(i)].y)));
+      if (it == m_head.end() || it->second != i)
+        return false;
+      if (m_next[static_cast<size_t>(i)])
+        it->second = m_next[static_cast<size_t>(i)];
+      else
+        m_head.erase(it);
+    }
+    return true;
+  }
   template <class F>
   void forBox(double x, double y, double r, F&& f) const
   {
@@ -283,6 +298,27 @@ public:
       m_extraNext.push_back(m_extraHead[cell]);
       m_extraHead[cell] = static_cast<int>(m_extra.size() - 1);
     });
+  }
+
+  // Takes out the triangles after keep that insert added, the last first
+  // (their corners still as inserted); false when one is not found.
+  bool dropAfter(const TMeshBuilder& b, T_SINT32 keep)
+  {
+    while (!m_extra.empty() && m_extra.back().tri > keep) {
+      const int last = static_cast<int>(m_extra.size() - 1);
+      bool found = false;
+      rasterise(b, m_extra.back().tri, [&](size_t cell) {
+        if (!found && m_extraHead[cell] == last) {
+          m_extraHead[cell] = m_extraNext[static_cast<size_t>(last)];
+          found = true;
+        }
+      });
+      if (!found)
+        return false;
+      m_extra.pop_back();
+      m_extraNext.pop_back();
+    }
+    return true;
   }
 
 private:

@@ -16,6 +16,7 @@
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 // ------------------------------------------------------------------ triangulation
 
@@ -315,6 +316,16 @@ void localTriangulate(const std::vector<LocalPoint>& pts, std::vector<LocalTrian
 } // namespace
 
 namespace {
+
+// How far from the edge u-w a point is taken as on it, and a crossing of it
+// as at its corner: the rounding of such points, relative to the edge's
+// length and its coordinates, so that a drawing in other units (every
+// coordinate scaled) decides alike.
+double roundingOf(const double* u, const double* w)
+{
+  const double size = std::max({std::fabs(u[0]), std::fabs(u[1]), std::fabs(w[0]), std::fabs(w[1])});
+  return 1e-9 * std::hypot(w[0] - u[0], w[1] - u[1]) + 1e-13 * size;
+}
 
 // Most candidates are done with before their corners are copied: nothing of
 // the segment comes near the triangle, or the segment runs along one of its
@@ -725,132 +736,522 @@ bool TMeshBuilder::insertConstraintSegment(TSegmentContext& ctx, const OdGePoint
   bool split = false;
   m_error.clear();
   static thread_local std::vector<T_SINT32> changed;
+  static thread_local std::vector<std::pair<T_SINT32, TMeshTriangle>> before;
+  const T_SINT32 v0 = m_vertexCount;
+  const size_t added0 = ctx.added.size();
+  auto steps = [&](bool keep) {
+    changed.clear();
+    before.clear();
+    for (T_SINT32 k : candidates) {
+      if (k > t0)
+        break;
+      const TMeshTriangle old = m_triangles[static_cast<size_t>(k)];
+      bool here = false;
+      if (!segmentStep(ctx, k, p, q, drape, here))
+        return false;
+      if (here) {
+        split = true;
+        changed.push_back(k);
+        if (keep)
+          before.push_back({k, old});
+      }
+    }
+    return true;
+  };
+  if (!steps(true)) {
+    m_tiled = false;
+    return false;
+  }
+  if (!m_stars) {
+    m_stars.reset(new TVertexStars);
+    m_stars->build(m_triangles, m_triangleCount, m_vertexCount);
+  }
+  if (!split && joined(ctx, p, q))
+    return false;
+  for (T_SINT32 k = t0 + 1; k <= m_triangleCount; ++k)
+    changed.push_back(k);
+  // The splits cover what the triangles they replace covered.
+  auto area = [&](const TMeshTriangle& t) {
+    const TMeshVertex &a = m_vertices[static_cast<size_t>(t.a)], &b = m_vertices[static_cast<size_t>(t.b)],
+                      &c = m_vertices[static_cast<size_t>(t.c)];
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  };
+  double was = 0.0, now = 0.0;
+  for (const auto& b : before)
+    was += area(b.second);
+  for (T_SINT32 k : changed)
+    now += area(m_triangles[static_cast<size_t>(k)]);
+  bool tiled = m_tiled;
+  if (split && std::fabs(now - was) <= 1e-7 * was && fansValid(changed, tiled) && joined(ctx, p, q)) {
+    m_tiled = tiled;
+    return true;
+  }
+  // The splits do not tile or miss the segment: back to the mesh before
+  // them, then the walk.
+  for (auto it = before.rbegin(); it != before.rend(); ++it)
+    m_triangles[static_cast<size_t>(it->first)] = it->second;
+  if (m_triIndex && !m_triIndex->dropAfter(*this, t0)) {
+    m_triIndexReady.store(nullptr, std::memory_order_release);
+    m_triIndex.reset();
+  }
+  m_triangles.resize(static_cast<size_t>(t0) + 1);
+  m_triangleCount = t0;
+  if (m_vertexHash && !m_vertexHash->dropAfter(m_vertices, v0, m_vertexCount))
+    invalidateVertexIndex();
+  m_vertices.resize(static_cast<size_t>(v0) + 1);
+  m_vertexCount = v0;
+  ctx.added.resize(added0);
+  split = false;
   changed.clear();
-  for (T_SINT32 k : candidates) {
-    if (k > t0)
-      break;
-    bool here = false;
-    if (!segmentStep(ctx, k, p, q, drape, here)) {
-      m_tiled = false;
-      return false;
-    }
-    if (here) {
-      split = true;
-      changed.push_back(k);
-    }
+  if (walkSegment(ctx, p, q, drape, split, changed)) {
+    bool tiled = m_tiled;
+    if (m_tiled && split && !fansValid(changed, tiled))
+      tiled = false;
+    m_tiled = tiled;
+    return split;
   }
-  if (split && m_tiled && m_stars) {
-    for (T_SINT32 k = t0 + 1; k <= m_triangleCount; ++k)
-      changed.push_back(k);
-    m_tiled = stillTiled(changed);
+  // Neither end in the mesh: the splits as they were.
+  if (!steps(false)) {
+    m_tiled = false;
+    return false;
   }
+  m_tiled = m_tiled && !split;
   return split;
 }
 
-// Around every corner of the changed triangles: clockwise triangles in one
-// fan, either closed once around the vertex or open over at most a half turn
-// with no edge across its opening (a vertex left inside another edge; an
-// ear's vertex on the border is taken for one too, which only costs the walk).
-bool TMeshBuilder::stillTiled(const std::vector<T_SINT32>& changed) const
+bool TMeshBuilder::joined(const TSegmentContext& ctx, const OdGePoint3d& p, const OdGePoint3d& q) const
+{
+  const double dx = q.x - p.x, dy = q.y - p.y, l2 = dx * dx + dy * dy;
+  auto near = [&](T_SINT32 v) {
+    if (v == ctx.vertexP || v == ctx.vertexQ)
+      return true;
+    const TMeshVertex& m = m_vertices[static_cast<size_t>(v)];
+    const double t = l2 > 0.0 ? std::max(0.0, std::min(1.0, ((m.x - p.x) * dx + (m.y - p.y) * dy) / l2)) : 0.0;
+    return sqDist2d(m.x, m.y, p.x + t * dx, p.y + t * dy) < 4e-6;
+  };
+  bool edge = ctx.vertexP == ctx.vertexQ;
+  m_stars->forVertex(ctx.vertexP, [&](T_SINT32 j) {
+    if (!edge && j >= 1 && j <= m_triangleCount) {
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      edge = (t.a == ctx.vertexP || t.b == ctx.vertexP || t.c == ctx.vertexP) &&
+             (t.a == ctx.vertexQ || t.b == ctx.vertexQ || t.c == ctx.vertexQ);
+    }
+  });
+  if (edge)
+    return true;
+  static thread_local std::vector<T_SINT32> todo;
+  static thread_local std::unordered_set<T_SINT32> seen;
+  todo.assign(1, ctx.vertexP);
+  seen.clear();
+  seen.insert(ctx.vertexP);
+  bool found = false;
+  while (!todo.empty() && !found) {
+    const T_SINT32 v = todo.back();
+    todo.pop_back();
+    m_stars->forVertex(v, [&](T_SINT32 j) {
+      if (found || j < 1 || j > m_triangleCount)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      if (t.a != v && t.b != v && t.c != v)
+        return;
+      for (T_SINT32 w : {t.a, t.b, t.c}) {
+        if (w == ctx.vertexQ)
+          found = true;
+        else if (w != v && near(w) && seen.insert(w).second)
+          todo.push_back(w);
+      }
+    });
+  }
+  return found;
+}
+
+bool TMeshBuilder::fansValid(const std::vector<T_SINT32>& triangles, bool& tiled)
 {
   struct Wedge
   {
     T_SINT32 from, to;
   };
   static thread_local std::vector<Wedge> fan;
-  static thread_local std::vector<T_SINT32> done;
-  done.clear();
-  auto xy = [&](T_SINT32 v, double* out) {
-    out[0] = m_vertices[static_cast<size_t>(v)].x;
-    out[1] = m_vertices[static_cast<size_t>(v)].y;
-    return out;
-  };
+  static thread_local std::vector<T_SINT32> corners, seen;
+  corners.clear();
+  for (T_SINT32 k : triangles) {
+    const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+    corners.insert(corners.end(), {t.a, t.b, t.c});
+  }
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  auto xy = [&](T_SINT32 v) { return &m_vertices[static_cast<size_t>(v)].x; };
+  auto has = [](const TMeshTriangle& t, T_SINT32 v) { return t.a == v || t.b == v || t.c == v; };
   auto hasEdge = [&](T_SINT32 u, T_SINT32 w) {
     bool found = false;
     m_stars->forVertex(u, [&](T_SINT32 k) {
-      if (found || k < 1 || k > m_triangleCount)
-        return;
-      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-      found = (t.a == u || t.b == u || t.c == u) && (t.a == w || t.b == w || t.c == w);
+      if (!found && k >= 1 && k <= m_triangleCount)
+        found = has(m_triangles[static_cast<size_t>(k)], u) && has(m_triangles[static_cast<size_t>(k)], w);
     });
     return found;
   };
-  for (T_SINT32 k : changed) {
-    const TMeshTriangle& c = m_triangles[static_cast<size_t>(k)];
-    for (T_SINT32 v : {c.a, c.b, c.c}) {
-      if (std::find(done.begin(), done.end(), v) != done.end())
-        continue;
-      done.push_back(v);
-      fan.clear();
-      std::vector<T_SINT32> seenTri;
-      bool ok = true;
-      double turn = 0.0;
-      m_stars->forVertex(v, [&](T_SINT32 j) {
-        if (!ok || j < 1 || j > m_triangleCount || std::find(seenTri.begin(), seenTri.end(), j) != seenTri.end())
-          return;
-        const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
-        Wedge w{0, 0};
-        if (t.a == v)
-          w = {t.b, t.c};
-        else if (t.b == v)
-          w = {t.c, t.a};
-        else if (t.c == v)
-          w = {t.a, t.b};
-        else
-          return;
-        seenTri.push_back(j);
-        if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount) {
-          ok = false;
-          return;
-        }
-        double a[2], b[2], d[2];
-        xy(v, a);
-        xy(w.from, b);
-        xy(w.to, d);
-        if (tpred::orient2d(a, b, d) >= 0) {
-          ok = false;
-          return;
-        }
-        const double ux = b[0] - a[0], uy = b[1] - a[1], wx = d[0] - a[0], wy = d[1] - a[1];
-        turn += std::atan2(-(ux * wy - uy * wx), ux * wx + uy * wy);
-        for (const Wedge& f : fan)
-          if (f.from == w.from || f.to == w.to)
-            ok = false;
-        fan.push_back(w);
-      });
-      if (!ok || fan.empty())
-        return false;
-      // The chain's start: a wedge no other one leads to (none when closed).
-      size_t start = 0;
-      bool open = false;
-      for (size_t i = 0; i < fan.size() && !open; ++i) {
-        bool led = false;
-        for (const Wedge& f : fan)
-          led = led || f.to == fan[i].from;
-        if (!led) {
-          start = i;
-          open = true;
-        }
+  // v inside an edge at u of a triangle without v, or within 1e-6 of it
+  // (a crossing rounded off the edge leaves a crack as well).
+  auto insideAnEdgeAt = [&](T_SINT32 u, T_SINT32 v) {
+    bool inside = false;
+    m_stars->forVertex(u, [&](T_SINT32 j) {
+      if (inside || j < 1 || j > m_triangleCount)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      if (!has(t, u) || has(t, v))
+        return;
+      for (T_SINT32 w : {t.a, t.b, t.c}) {
+        if (w == u)
+          continue;
+        const double* a = xy(u);
+        const double* b = xy(w);
+        const double* c = xy(v);
+        const double ex = b[0] - a[0], ey = b[1] - a[1], l2 = ex * ex + ey * ey;
+        const double s = (c[0] - a[0]) * ey - (c[1] - a[1]) * ex;
+        inside = inside || ((s * s <= 1e-12 * l2 || tpred::orient2d(a, b, c) == 0) &&
+                            (c[0] - a[0]) * ex + (c[1] - a[1]) * ey > 0 &&
+                            (c[0] - b[0]) * -ex + (c[1] - b[1]) * -ey > 0);
       }
-      size_t at = start, steps = 1;
-      for (;;) {
-        size_t next = fan.size();
-        for (size_t i = 0; i < fan.size(); ++i)
-          if (fan[i].from == fan[at].to)
-            next = i;
-        if (next == fan.size() || next == start)
-          break;
-        at = next;
-        if (++steps > fan.size())
+    });
+    return inside;
+  };
+  for (T_SINT32 v : corners) {
+    if (v < 1 || v > m_vertexCount)
+      return false;
+    fan.clear();
+    seen.clear();
+    bool ok = true;
+    double turn = 0.0;
+    m_stars->forVertex(v, [&](T_SINT32 j) {
+      if (!ok || j < 1 || j > m_triangleCount || std::find(seen.begin(), seen.end(), j) != seen.end())
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      Wedge w{0, 0};
+      if (t.a == v)
+        w = {t.b, t.c};
+      else if (t.b == v)
+        w = {t.c, t.a};
+      else if (t.c == v)
+        w = {t.a, t.b};
+      else
+        return;
+      seen.push_back(j);
+      if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount ||
+          tpred::orient2d(xy(v), xy(w.from), xy(w.to)) >= 0) {
+        ok = false;
+        return;
+      }
+      const double* a = xy(v);
+      const double* b = xy(w.from);
+      const double* d = xy(w.to);
+      const double ux = b[0] - a[0], uy = b[1] - a[1], wx = d[0] - a[0], wy = d[1] - a[1];
+      turn += std::atan2(-(ux * wy - uy * wx), ux * wx + uy * wy);
+      for (const Wedge& f : fan)
+        if (f.from == w.from || f.to == w.to)
+          ok = false;
+      fan.push_back(w);
+    });
+    if (!ok || fan.empty())
+      return false;
+    // Each wedge leads to at most one other: the fan is chains and loops. A
+    // loop is the whole fan, closed once around v; else every chain runs from
+    // a wedge no other one leads to (a vertex on the border, or where a
+    // trimmed mesh's parts meet), and no two wedges overlap.
+    size_t chains = 0, covered = 0, start = 0, at = 0;
+    auto successor = [&](size_t i) {
+      for (size_t j = 0; j < fan.size(); ++j)
+        if (fan[j].from == fan[i].to)
+          return j;
+      return fan.size();
+    };
+    for (size_t i = 0; i < fan.size(); ++i) {
+      bool led = false;
+      for (const Wedge& f : fan)
+        led = led || f.to == fan[i].from;
+      if (led)
+        continue;
+      size_t last = i;
+      ++covered;
+      for (size_t next = successor(i); next != fan.size(); next = successor(last)) {
+        last = next;
+        if (++covered > fan.size())
           return false;
       }
-      if (steps != fan.size())
+      if (insideAnEdgeAt(fan[i].from, v) || insideAnEdgeAt(fan[last].to, v))
         return false;
-      if (!open && !(turn > 5.0 && turn < 7.5))
-        return false;
-      if (open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
-        return false;
+      if (chains++ == 0)
+        start = i, at = last;
     }
+    const bool open = chains > 0;
+    for (size_t next = 0; !open && covered <= fan.size();) {
+      ++covered;
+      next = successor(next);
+      if (next == 0 || next == fan.size())
+        break;
+    }
+    if (covered != fan.size())
+      return false;
+    if (!open && !(turn > 5.0 && turn < 7.5))
+      return false;
+    if (open && turn > 2 * M_PI - 1e-9)
+      return false;
+    if (chains > 1) {
+      // Two wedges overlap when a side of one lies strictly inside the
+      // other or both have the same sides.
+      auto inside = [&](const Wedge& w, T_SINT32 r) {
+        return tpred::orient2d(xy(v), xy(w.from), xy(r)) < 0 && tpred::orient2d(xy(v), xy(r), xy(w.to)) < 0;
+      };
+      auto along = [&](T_SINT32 r, T_SINT32 s) {
+        const double* o = xy(v);
+        const double* a = xy(r);
+        const double* b = xy(s);
+        return tpred::orient2d(o, a, b) == 0 && (a[0] - o[0]) * (b[0] - o[0]) + (a[1] - o[1]) * (b[1] - o[1]) > 0;
+      };
+      for (size_t i = 0; i < fan.size(); ++i)
+        for (size_t j = i + 1; j < fan.size(); ++j) {
+          const Wedge &f = fan[i], &g = fan[j];
+          if (inside(f, g.from) || inside(f, g.to) || inside(g, f.from) || inside(g, f.to) ||
+              (along(f.from, g.from) && along(f.to, g.to)))
+            return false;
+        }
+      tiled = false;
+    }
+    if (tiled && open && (turn > M_PI + 1e-6 || hasEdge(fan[at].to, fan[start].from)))
+      tiled = false;
+  }
+  return true;
+}
+
+bool TMeshBuilder::walkSegment(TSegmentContext& ctx, const OdGePoint3d& p, const OdGePoint3d& q, bool drape,
+                               bool& split, std::vector<T_SINT32>& changed)
+{
+  auto xy = [&](T_SINT32 v) { return &m_vertices[static_cast<size_t>(v)].x; };
+  auto orient = [&](T_SINT32 a, T_SINT32 b, T_SINT32 c) { return tpred::orient2d(xy(a), xy(b), xy(c)); };
+  auto has = [](const TMeshTriangle& t, T_SINT32 v) { return t.a == v || t.b == v || t.c == v; };
+  // The triangle with the edge from u to w, 0 when none.
+  auto across = [&](T_SINT32 u, T_SINT32 w) {
+    T_SINT32 found = 0;
+    m_stars->forVertex(u, [&](T_SINT32 j) {
+      if (found || j < 1 || j > m_triangleCount)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      if ((t.a == u && t.b == w) || (t.b == u && t.c == w) || (t.c == u && t.a == w))
+        found = j;
+    });
+    return found;
+  };
+  auto inMesh = [&](T_SINT32 v) {
+    bool found = false;
+    m_stars->forVertex(v, [&](T_SINT32 j) {
+      found = found || (j >= 1 && j <= m_triangleCount && has(m_triangles[static_cast<size_t>(j)], v));
+    });
+    return found;
+  };
+  auto set = [&](T_SINT32 k, T_SINT32 a, T_SINT32 b, T_SINT32 c) {
+    TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.circleCached = 0;
+    m_stars->add(k, t);
+    changed.push_back(k);
+  };
+  auto append = [&](T_SINT32 a, T_SINT32 b, T_SINT32 c, unsigned char visible) {
+    TMeshTriangle t;
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.visible = visible;
+    m_triangles.push_back(t);
+    ++m_triangleCount;
+    if (m_triIndex)
+      m_triIndex->insert(*this, m_triangleCount);
+    m_stars->add(m_triangleCount, t);
+    changed.push_back(m_triangleCount);
+  };
+  // The split of the edge u-w at x: of its triangle and of the one across.
+  auto splitEdge = [&](T_SINT32 k, T_SINT32 u, T_SINT32 w, T_SINT32 x) {
+    const TMeshTriangle t = m_triangles[static_cast<size_t>(k)];
+    const T_SINT32 c = t.a != u && t.a != w ? t.a : t.b != u && t.b != w ? t.b : t.c;
+    const T_SINT32 n = across(w, u);
+    set(k, u, x, c);
+    append(x, w, c, t.visible);
+    if (n) {
+      const TMeshTriangle o = m_triangles[static_cast<size_t>(n)];
+      const T_SINT32 d = o.a != u && o.a != w ? o.a : o.b != u && o.b != w ? o.b : o.c;
+      set(n, w, x, d);
+      append(x, u, d, o.visible);
+    }
+    split = true;
+  };
+  auto room = [&](int triangles) {
+    if (m_triangleCount + triangles <= kMaxTriangles)
+      return true;
+    fail("the mesh holds the most triangles it can (15000000)");
+    return false;
+  };
+  // An end with no triangles of its own goes into the one that holds it.
+  for (T_SINT32 e : {ctx.vertexP, ctx.vertexQ}) {
+    if (inMesh(e))
+      continue;
+    T_SINT32 holder = 0;
+    int edge = -1, near = -1;
+    const double ex = m_vertices[static_cast<size_t>(e)].x, ey = m_vertices[static_cast<size_t>(e)].y;
+    triangleIndex().forPoint(ex, ey, [&](T_SINT32 k) {
+      if (k < 1 || k > m_triangleCount || (holder && holder < k))
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
+      const T_SINT32 c[3] = {t.a, t.b, t.c};
+      int zeros = 0, on = -1;
+      for (int i = 0; i < 3; ++i) {
+        const int o = orient(c[i], c[(i + 1) % 3], e);
+        if (o > 0)
+          return;
+        if (o == 0)
+          ++zeros, on = i;
+      }
+      if (zeros <= 1) {
+        holder = k;
+        edge = zeros ? on : -1;
+      }
+    });
+    if (!holder)
+      continue;
+    if (!room(3))
+      return true;
+    const TMeshTriangle t = m_triangles[static_cast<size_t>(holder)];
+    const T_SINT32 c[3] = {t.a, t.b, t.c};
+    // Off an edge by no more than its rounding, the end splits that edge
+    // when the triangle across keeps its turn: which side a point on a line
+    // rounds to does not decide the mesh.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3 && edge < 0; ++i) {
+      const T_SINT32 u = c[i], w = c[(i + 1) % 3];
+      const double* U = xy(u);
+      const double* W = xy(w);
+      const double len = std::hypot(W[0] - U[0], W[1] - U[1]);
+      const double d = std::fabs((W[0] - U[0]) * (ey - U[1]) - (W[1] - U[1]) * (ex - U[0])) / len;
+      if (!(d <= roundingOf(U, W) && d < nearest))
+        continue;
+      const T_SINT32 n = across(w, u);
+      if (n) {
+        const TMeshTriangle& o = m_triangles[static_cast<size_t>(n)];
+        const T_SINT32 f = o.a != u && o.a != w ? o.a : o.b != u && o.b != w ? o.b : o.c;
+        if (orient(w, e, f) >= 0 || orient(e, u, f) >= 0)
+          continue;
+      }
+      nearest = d;
+      near = i;
+    }
+    if (edge < 0)
+      edge = near;
+    if (edge >= 0) {
+      splitEdge(holder, c[edge], c[(edge + 1) % 3], e);
+    } else {
+      set(holder, t.a, t.b, e);
+      append(t.b, t.c, e, t.visible);
+      append(t.c, t.a, e, t.visible);
+      split = true;
+    }
+  }
+  T_SINT32 from = ctx.vertexP, to = ctx.vertexQ;
+  if (!inMesh(from))
+    std::swap(from, to);
+  if (!inMesh(from))
+    return false;
+  if (!drape) {
+    m_vertices[static_cast<size_t>(ctx.vertexP)].z = p.z;
+    m_vertices[static_cast<size_t>(ctx.vertexQ)].z = q.z;
+  }
+  std::unordered_set<T_SINT32> path = {from};
+  for (T_SINT32 v = from; v != to;) {
+    T_SINT32 next = 0, k = 0, a = 0, b = 0;
+    m_stars->forVertex(v, [&](T_SINT32 j) {
+      if (next || k || j < 1 || j > m_triangleCount)
+        return;
+      const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
+      T_SINT32 u = 0, w = 0;
+      if (t.a == v)
+        u = t.b, w = t.c;
+      else if (t.b == v)
+        u = t.c, w = t.a;
+      else if (t.c == v)
+        u = t.a, w = t.b;
+      else
+        return;
+      const double* V = xy(v);
+      const double* Q = xy(to);
+      auto ahead = [&](T_SINT32 x) {
+        return (xy(x)[0] - V[0]) * (Q[0] - V[0]) + (xy(x)[1] - V[1]) * (Q[1] - V[1]) > 0;
+      };
+      const int ou = orient(v, u, to), ow = orient(w, v, to);
+      if (ou == 0 && ahead(u))
+        next = u;
+      else if (ow == 0 && ahead(w))
+        next = w;
+      else if (ou < 0 && ow < 0)
+        k = j, a = u, b = w;
+    });
+    if (!next && k) {
+      if (orient(a, b, to) <= 0)
+        return true; // the far end inside the triangle: not a tiling
+      const double* A = xy(a);
+      const double* B = xy(b);
+      const double* V = xy(v);
+      const double* Q = xy(to);
+      // The edge's crossing with the segment's line, else with the line on to the far end.
+      const double ex = B[0] - A[0], ey = B[1] - A[1];
+      auto crossing = [&](double fx, double fy, double sx, double sy) {
+        return ((fx - A[0]) * sy - (fy - A[1]) * sx) / (ex * sy - ey * sx);
+      };
+      double t = crossing(p.x, p.y, q.x - p.x, q.y - p.y);
+      if (!(t > 0.0 && t < 1.0))
+        t = crossing(V[0], V[1], Q[0] - V[0], Q[1] - V[1]);
+      OdGePoint3d m(A[0] + t * ex, A[1] + t * ey, 0.0);
+      const double snap = roundingOf(A, B) * roundingOf(A, B);
+      const bool nearA = sqDist2d(m.x, m.y, A[0], A[1]) <= snap, nearB = sqDist2d(m.x, m.y, B[0], B[1]) <= snap;
+      const T_SINT32 nearer = sqDist2d(m.x, m.y, A[0], A[1]) <= sqDist2d(m.x, m.y, B[0], B[1]) ? a : b;
+      const bool visited = path.count(nearer) > 0;
+      // The split's triangles must keep their turn, the crossing strictly inside the edge.
+      const T_SINT32 n = across(b, a);
+      bool fits = t > 0.0 && t < 1.0;
+      if (fits) {
+        double mx[2] = {m.x, m.y};
+        const double* W = nullptr;
+        if (n) {
+          const TMeshTriangle& o = m_triangles[static_cast<size_t>(n)];
+          W = xy(o.a != a && o.a != b ? o.a : o.b != a && o.b != b ? o.b : o.c);
+        }
+        fits = tpred::orient2d(V, A, mx) < 0 && tpred::orient2d(V, mx, B) < 0 &&
+               (!W || (tpred::orient2d(B, mx, W) < 0 && tpred::orient2d(mx, A, W) < 0));
+      }
+      if ((nearA || nearB || !fits) && !visited) {
+        next = nearer;
+      } else if (fits) {
+        if (!room(2))
+          return true;
+        const double* G = drape ? A : xy(ctx.vertexP);
+        const double* L = drape ? B : xy(ctx.vertexQ);
+        const double fz = drape ? m_vertices[static_cast<size_t>(a)].z : p.z;
+        const double tz = drape ? m_vertices[static_cast<size_t>(b)].z : q.z;
+        const double dft = std::hypot(L[0] - G[0], L[1] - G[1]);
+        m.z = dft > 1e-4 ? fz + std::hypot(m.x - G[0], m.y - G[1]) * (tz - fz) / dft : fz;
+        const std::uint64_t key = edgeKey(a, b);
+        next = addVertex(m.x, m.y, m.z, false);
+        if (!next) {
+          fail("the mesh holds the most vertices it can (5000000)");
+          return true;
+        }
+        if (static_cast<int>(ctx.added.size()) < TSegmentContext::kMaxAdded)
+          ctx.added.push_back({m.x, m.y, next, key});
+        splitEdge(k, a, b, next);
+        if (!n)
+          return true; // the segment leaves the mesh
+      }
+    }
+    if (!next || !path.insert(next).second)
+      return true;
+    v = next;
   }
   return true;
 }

@@ -539,93 +539,268 @@ TEST(TMeshBuilder, ConstraintsAgreeWithTheLoopOverEveryTriangle)
   }
 }
 
+// A mesh of 700 random points with a dense patch of 120 more (triangles
+// about 0.3 across, smaller than the step's distances) at (x0 + 500, y0 + 500),
+// and segments between or near its vertices of eight kinds (every odd one from
+// a triangle in the patch): along an edge, chords, ends within 0.001 of a
+// vertex, lines grazing vertices, short ones from a vertex into or through its
+// triangles or just past their edges.
+struct VertexSegments
+{
+  TMeshBuilder mesh;
+  double px, py;
+  std::mt19937 rng;
+  VertexSegments(double y0, bool triangulateWithEnclosing, unsigned seed) : rng(seed)
+  {
+    randomPoints(mesh, 700, 51, 1000, 0.5 * y0, y0);
+    px = 0.5 * y0 + 500, py = y0 + 500;
+    randomPoints(mesh, 120, 52, 4, px, py);
+    mesh.triangulate(true, triangulateWithEnclosing);
+  }
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+  OdGePoint3d at(int v, double dx = 0, double dy = 0)
+  {
+    return P(mesh.vertex(v).x + dx, mesh.vertex(v).y + dy, 10 + pick(7));
+  }
+  bool inPatch(const TMeshTriangle& t) const
+  {
+    for (T_SINT32 v : {t.a, t.b, t.c})
+      if (mesh.vertex(v).x < px || mesh.vertex(v).x > px + 4 || mesh.vertex(v).y < py || mesh.vertex(v).y > py + 4)
+        return false;
+    return true;
+  }
+  // Segment i (its kind is (i / 2) % 8).
+  void next(int i, OdGePoint3d& p, OdGePoint3d& q)
+  {
+    TMeshTriangle t = mesh.triangle(1 + pick(mesh.triangleCount()));
+    for (int tries = 0; i % 2 == 1 && !inPatch(t) && tries < 10000; ++tries)
+      t = mesh.triangle(1 + pick(mesh.triangleCount()));
+    const TMeshTriangle u = mesh.triangle(1 + pick(mesh.triangleCount()));
+    const TMeshVertex &A = mesh.vertex(t.a), &B = mesh.vertex(t.b), &C = mesh.vertex(t.c);
+    switch ((i / 2) % 8) {
+    case 0: p = at(t.a), q = at(t.b); break;                                    // along an edge
+    case 1: p = at(t.a), q = at(u.b); break;                                    // a chord
+    case 2: p = at(t.a, 0.0007, -0.0004), q = at(t.c, -0.0002, 0.0009); break; // near the vertices
+    case 3:                                                                     // grazing t's third corner
+      p = at(t.a);
+      q = P(2 * C.x - A.x + 0.0012, 2 * C.y - A.y - 0.0011, 3);
+      break;
+    case 4: p = at(t.b), q = P(B.x + 15.3, B.y - 7.1, 2); break; // to a free point
+    case 5:
+    case 6: { // into t, or through its far edge
+      const double f = (i / 2) % 8 == 5 ? 0.4 : 1.3;
+      p = at(t.a);
+      q = P(A.x + f * ((B.x + C.x) / 2 - A.x), A.y + f * ((B.y + C.y) / 2 - A.y), 4);
+      break;
+    }
+    default: { // to 0.0009 outside t's first edge
+      const double l = std::hypot(B.x - A.x, B.y - A.y), f = std::min(0.05, 0.5 / l);
+      p = at(t.a);
+      q = P(A.x + f * (B.x - A.x) - 0.0009 * (B.y - A.y) / l, A.y + f * (B.y - A.y) + 0.0009 * (B.x - A.x) / l, 4);
+      break;
+    }
+    }
+  }
+  // Three closed rings through 12 random vertices each.
+  TConstraintEdgeManager rings()
+  {
+    TConstraintEdgeManager out;
+    for (int r = 0; r < 3; ++r) {
+      TPolyline ring;
+      for (int k = 0; k < 12; ++k)
+        ring.appendPoint(at(1 + pick(mesh.vertexCount())));
+      ring.setClosed(true);
+      out.addPolyline(ring);
+    }
+    return out;
+  }
+};
+
 TEST(TMeshBuilder, ConstraintsFromVerticesAgreeWithTheTriangleGrid)
 {
-  // Segments along edges, chords between vertices, ends within 0.001 of a
-  // vertex, lines grazing vertices, short ones from a vertex into or through
-  // its triangles or just past their edges, rings through vertices: the triangulated
-  // mesh (its segments' triangles found by the walk over the vertex stars)
-  // and its copy (which knows nothing of how its triangles were made: the
-  // triangle grid and the full step) end the same, vertex for vertex and
-  // triangle for triangle.
+  // The triangulated mesh (its segments' triangles found by the walk over the
+  // vertex stars) and its copy (which knows nothing of how its triangles were
+  // made: the triangle grid and the full step) end the same, vertex for
+  // vertex and triangle for triangle.
   for (double y0 : {0.0, 5401234.3}) {
     for (bool drape : {false, true}) {
-      TMeshBuilder a;
-      randomPoints(a, 700, 51, 1000, 0.5 * y0, y0);
-      // A dense patch: triangles smaller than the step's distances.
-      const double px = 0.5 * y0 + 500, py = y0 + 500;
-      randomPoints(a, 120, 52, 4, px, py);
-      ASSERT_TRUE(a.triangulate(true, y0 > 0));
+      VertexSegments s(y0, y0 > 0, drape ? 5 : 6);
+      TMeshBuilder& a = s.mesh;
       TMeshBuilder b;
       ASSERT_TRUE(b.append(&a, false));
-      std::mt19937 rng(drape ? 5 : 6);
-      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-      auto at = [&](int v, double dx = 0, double dy = 0) {
-        return P(a.vertex(v).x + dx, a.vertex(v).y + dy, 10 + pick(7));
-      };
       TSegmentContext ca, cb;
-      auto inPatch = [&](const TMeshTriangle& t) {
-        for (T_SINT32 v : {t.a, t.b, t.c})
-          if (a.vertex(v).x < px || a.vertex(v).x > px + 4 || a.vertex(v).y < py || a.vertex(v).y > py + 4)
-            return false;
-        return true;
-      };
       for (int i = 0; i < 240; ++i) {
-        TMeshTriangle t = a.triangle(1 + pick(a.triangleCount()));
-        for (int tries = 0; i % 2 == 1 && !inPatch(t) && tries < 10000; ++tries)
-          t = a.triangle(1 + pick(a.triangleCount()));
-        const TMeshTriangle u = a.triangle(1 + pick(a.triangleCount()));
         OdGePoint3d p, q;
-        switch ((i / 2) % 8) {
-        case 0: p = at(t.a), q = at(t.b); break;                           // along an edge
-        case 1: p = at(t.a), q = at(u.b); break;                           // a chord
-        case 2: p = at(t.a, 0.0007, -0.0004), q = at(t.c, -0.0002, 0.0009); break; // near the vertices
-        case 3: {                                                         // grazing t's third corner
-          const TMeshVertex &A = a.vertex(t.a), &C = a.vertex(t.c);
-          p = at(t.a);
-          q = P(2 * C.x - A.x + 0.0012, 2 * C.y - A.y - 0.0011, 3);
-          break;
-        }
-        case 4: p = at(t.b), q = P(a.vertex(t.b).x + 15.3, a.vertex(t.b).y - 7.1, 2); break; // to a free point
-        case 5:
-        case 6: {                                                         // into t, or through its far edge
-          const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b), &C = a.vertex(t.c);
-          const double f = (i / 2) % 8 == 5 ? 0.4 : 1.3;
-          p = at(t.a);
-          q = P(A.x + f * ((B.x + C.x) / 2 - A.x), A.y + f * ((B.y + C.y) / 2 - A.y), 4);
-          break;
-        }
-        default: {                                                        // to 0.0009 outside t's first edge
-          const TMeshVertex &A = a.vertex(t.a), &B = a.vertex(t.b);
-          const double l = std::hypot(B.x - A.x, B.y - A.y), f = std::min(0.05, 0.5 / l);
-          p = at(t.a);
-          q = P(A.x + f * (B.x - A.x) - 0.0009 * (B.y - A.y) / l, A.y + f * (B.y - A.y) + 0.0009 * (B.x - A.x) / l, 4);
-          break;
-        }
-        }
+        s.next(i, p, q);
         const bool sa = a.insertConstraintSegment(ca, p, q, drape);
         const bool sb = b.insertConstraintSegment(cb, p, q, drape);
         ASSERT_EQ(sa, sb) << "segment " << i;
         ASSERT_EQ(fingerprint(a), fingerprint(b)) << "segment " << i << " (" << (i / 2) % 8 << ")";
       }
-      // Some of these steps (the short ones in the patch, long chords in
-      // survey coordinates) and of the rings' below leave triangles that no
-      // longer tile (a vertex inside an edge, an edge used three times, a
-      // triangle turned over): the walk must notice and leave the search to
-      // the grid.
-      TConstraintEdgeManager rings;
-      for (int r = 0; r < 3; ++r) {
-        TPolyline ring;
-        for (int k = 0; k < 12; ++k)
-          ring.appendPoint(at(1 + pick(a.vertexCount())));
-        ring.setClosed(true);
-        rings.addPolyline(ring);
-      }
+      const TConstraintEdgeManager rings = s.rings();
       ASSERT_TRUE(a.insertConstraintEdges(rings, drape));
       ASSERT_TRUE(b.insertConstraintEdges(rings, drape));
       EXPECT_EQ(fingerprint(a), fingerprint(b));
     }
   }
+}
+
+// The oracle's mesh as a builder, for the checks.
+void builderOf(const toracle::Mesh& m, TMeshBuilder& b)
+{
+  b.reset();
+  for (size_t i = 1; i < m.v.size(); ++i)
+    b.appendVertexRecord(m.v[i]);
+  for (size_t k = 1; k < m.t.size(); ++k)
+    appendTriangleOf(b, m.t[k][0], m.t[k][1], m.t[k][2]);
+}
+
+std::set<std::array<int, 3>> oracleTriangles(const toracle::Mesh& m)
+{
+  std::set<std::array<int, 3>> s;
+  for (size_t k = 1; k < m.t.size(); ++k) {
+    auto t = m.t[k];
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+    s.insert(t);
+  }
+  return s;
+}
+
+TEST(TMeshBuilder, ConstraintStepsKeepAValidTriangulation)
+{
+  // After every step the mesh still tiles the plan and holds the segment as
+  // a chain of edges: short chords in the dense patch, chords in survey
+  // coordinates, the rings through the vertices.
+  struct Case
+  {
+    const char* name;
+    double y0;
+    bool drape;
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {"dense patch", 0, false, 6},
+      {"dense patch, draped", 0, true, 5},
+      {"survey coordinates", 5401234.3, false, 6},
+      {"survey coordinates, draped", 5401234.3, true, 5},
+  };
+  for (const Case& c : cases) {
+    VertexSegments s(c.y0, c.y0 > 0, c.seed);
+    TMeshBuilder& a = s.mesh;
+    const double area = planArea(a);
+    TSegmentContext ctx;
+    std::string fault;
+    for (int i = 0; i < 240 && fault.empty(); ++i) {
+      OdGePoint3d p, q;
+      s.next(i, p, q);
+      a.insertConstraintSegment(ctx, p, q, c.drape);
+      fault = constraintFault(a, p, q);
+      if (!fault.empty())
+        fault += ", segment " + std::to_string(i) + " (" + std::to_string((i / 2) % 8) + ")";
+    }
+    if (!fault.empty()) {
+      ADD_FAILURE() << c.name << ": " << fault;
+      continue;
+    }
+    // The steps undone left the vertex and triangle searches as the mesh is.
+    for (int v = 1; v <= a.vertexCount(); v += 7) {
+      const T_SINT32 found = a.findVertex(a.vertex(v).x, a.vertex(v).y);
+      ASSERT_TRUE(found >= 1 && found <= v) << c.name << ", vertex " << v;
+    }
+    // (In survey coordinates the scan and zAt disagree before any constraint.)
+    for (int k = 1; k <= 40 && c.y0 == 0; ++k)
+      expectScanHeight(a, P(s.px + 0.1 * k, s.py + 0.097 * k));
+    const TConstraintEdgeManager rings = s.rings();
+    ASSERT_TRUE(a.insertConstraintEdges(rings, c.drape)) << c.name;
+    EXPECT_EQ(validMesh(a), "") << c.name;
+    EXPECT_EQ(convexBorder(a), "") << c.name;
+    EXPECT_NEAR(planArea(a), area, 1e-9 * area) << c.name;
+  }
+}
+
+TEST(TMeshBuilder, ConstraintsFromVerticesAgainstTheLoopOverEveryTriangle)
+{
+  // Segments whose ends are vertices, each from the same mesh as the step
+  // run over every triangle: the kernel's mesh is always valid, and where the
+  // loop's is valid too the two are the same.
+  for (double y0 : {0.0, 5401234.3}) {
+    for (bool drape : {false, true}) {
+      VertexSegments s(y0, y0 > 0, drape ? 5 : 6);
+      TMeshBuilder& a = s.mesh;
+      TSegmentContext ctx;
+      for (int i = 0; i < 120; ++i) {
+        OdGePoint3d p, q;
+        s.next(i, p, q);
+        toracle::Mesh ref = toracle::copyOf(a);
+        a.insertConstraintSegment(ctx, p, q, drape);
+        toracle::segment(ref, p, q, drape);
+        TMeshBuilder theirs;
+        builderOf(ref, theirs);
+        const std::string where = "y0 " + std::to_string(y0) + (drape ? " draped" : "") + ", segment " +
+                                  std::to_string(i) + " (" + std::to_string((i / 2) % 8) + ")";
+        ASSERT_EQ(constraintFault(a, p, q), "") << where;
+        if (constraintFault(theirs, p, q).empty()) {
+          EXPECT_EQ(describe(triangleSet(a), oracleTriangles(ref)), "") << where;
+          EXPECT_EQ(a.vertexCount(), theirs.vertexCount()) << where;
+        }
+      }
+    }
+  }
+}
+
+// A site as a drawing in metres and in millimetres (every coordinate given
+// 1000 times larger): a trimmed terrain and a road's outline whose long side
+// runs, to rounding, along an edge its first segments made. Each step leaves
+// a valid mesh holding its segment, and both drawings end in the same mesh.
+TEST(TMeshBuilder, ASiteInMillimetresMeshesAsInMetres)
+{
+  struct Site
+  {
+    TMeshBuilder mesh;
+    std::string fault;
+  };
+  auto build = [](double unit, Site& site) {
+    TMeshBuilder& b = site.mesh;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 40; ++i)
+      b.addVertex((2 + 116 * u(rng)) * unit, (2 + 76 * u(rng)) * unit, 0);
+    TPolyline border;
+    for (const OdGePoint3d& c : {P(0, 0), P(120, 0), P(120, 80), P(0, 80)}) {
+      border.appendPoint(P(c.x * unit, c.y * unit));
+      b.addVertex(c.x * unit, c.y * unit, 0);
+    }
+    border.setClosed(true);
+    ASSERT_TRUE(b.triangulate(true, true));
+    ASSERT_TRUE(b.insertClosedConstraint(border, false, false));
+    // The outline: its far side beyond the border, its near side 41 points on
+    // the line from its first corner to its last.
+    const OdGePoint3d a = P(10.093720716850761, 72.251171325969537), e = P(50.093720716850761, 73.251171325969537);
+    std::vector<OdGePoint3d> outline;
+    for (int k = 0; k <= 40; ++k)
+      outline.push_back(P((a.x + k / 40.0 * (e.x - a.x)) * unit, (a.y + k / 40.0 * (e.y - a.y)) * unit, 1));
+    for (int k = 0; k <= 20; ++k)
+      outline.push_back(P((49.906279283149239 - 2 * k) * unit, (80.748828674030463 - 0.05 * k) * unit, 1));
+    TSegmentContext ctx;
+    ctx.chained = true;
+    for (size_t k = 0; k < outline.size() && site.fault.empty(); ++k) {
+      const OdGePoint3d& p = outline[k == 0 ? outline.size() - 1 : k - 1];
+      const OdGePoint3d& q = outline[k];
+      b.insertConstraintSegment(ctx, p, q, false);
+      site.fault = validMesh(b);
+      if (site.fault.empty() && k <= 40 && !joinedAlong(b, p, q))
+        site.fault = "the segment is not joined by edges";
+      if (!site.fault.empty())
+        site.fault += ", segment " + std::to_string(k);
+    }
+  };
+  Site metres, millimetres;
+  build(1.0, metres);
+  build(1000.0, millimetres);
+  EXPECT_EQ(metres.fault, "");
+  EXPECT_EQ(millimetres.fault, "");
+  EXPECT_EQ(millimetres.mesh.vertexCount(), metres.mesh.vertexCount());
+  EXPECT_EQ(describe(triangleSet(millimetres.mesh), triangleSet(metres.mesh)), "");
 }
 
 TEST(TMeshBuilder, ConstraintWalkReachesTrianglesBeyondAVertexNearTheSegment)

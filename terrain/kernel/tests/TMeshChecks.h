@@ -167,6 +167,107 @@ inline std::string segmentIsChain(const TMeshBuilder& b, const OdGePoint3d& p, c
   return "";
 }
 
+// Every edge used once lies on the convex hull: the triangulated mesh has no hole.
+inline std::string convexBorder(const TMeshBuilder& b)
+{
+  std::map<std::pair<int, int>, int> uses;
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    const int v[3] = {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c};
+    for (int i = 0; i < 3; ++i)
+      ++uses[std::minmax(v[i], v[(i + 1) % 3])];
+  }
+  std::set<int> used;
+  for (int k = 1; k <= b.triangleCount(); ++k)
+    used.insert({b.triangle(k).a, b.triangle(k).b, b.triangle(k).c});
+  for (const auto& e : uses) {
+    if (e.second != 1)
+      continue;
+    double p[2], q[2], r[2];
+    xy(b, e.first.first, p);
+    xy(b, e.first.second, q);
+    // A crossing on a hull edge lies on it within its rounding.
+    const double len = std::hypot(q[0] - p[0], q[1] - p[1]);
+    int left = 0, right = 0;
+    for (int v : used) {
+      xy(b, v, r);
+      const double d = ((q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])) / len;
+      left += d > 1e-7;
+      right += d < -1e-7;
+    }
+    if (left && right)
+      return "a hole at the edge " + std::to_string(e.first.first) + "-" + std::to_string(e.first.second);
+  }
+  return "";
+}
+
+inline int vertexUses(const TMeshBuilder& b, int v)
+{
+  int n = 0;
+  for (int k = 1; k <= b.triangleCount(); ++k)
+    n += b.triangle(k).a == v || b.triangle(k).b == v || b.triangle(k).c == v;
+  return n;
+}
+
+// The vertices that a segment's ends stand for (the nearest within 0.001)
+// are joined by mesh edges between vertices within 0.002 of the segment.
+inline bool joinedAlong(const TMeshBuilder& b, const OdGePoint3d& p, const OdGePoint3d& q)
+{
+  auto sq = [&](int v, double x, double y) {
+    return (b.vertex(v).x - x) * (b.vertex(v).x - x) + (b.vertex(v).y - y) * (b.vertex(v).y - y);
+  };
+  auto endOf = [&](const OdGePoint3d& e) {
+    int best = 0;
+    for (int v = 1; v <= b.vertexCount(); ++v)
+      if (sq(v, e.x, e.y) < 1e-6 && (best == 0 || sq(v, e.x, e.y) < sq(best, e.x, e.y)))
+        best = v;
+    return best;
+  };
+  const double dx = q.x - p.x, dy = q.y - p.y, l2 = dx * dx + dy * dy;
+  auto near = [&](int v) {
+    const double t = std::max(0.0, std::min(1.0, ((b.vertex(v).x - p.x) * dx + (b.vertex(v).y - p.y) * dy) / l2));
+    return sq(v, p.x + t * dx, p.y + t * dy) < 4e-6;
+  };
+  const int from = endOf(p), to = endOf(q);
+  if (!from || !to)
+    return false;
+  // An end outside the mesh: only the part inside is in it.
+  if (vertexUses(b, from) == 0 || vertexUses(b, to) == 0)
+    return true;
+  std::map<int, std::vector<int>> next;
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    const int v[3] = {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c};
+    for (int i = 0; i < 3; ++i)
+      if (near(v[i]) && near(v[(i + 1) % 3])) {
+        next[v[i]].push_back(v[(i + 1) % 3]);
+        next[v[(i + 1) % 3]].push_back(v[i]);
+      }
+  }
+  std::set<int> seen = {from};
+  std::vector<int> todo = {from};
+  while (!todo.empty()) {
+    const int v = todo.back();
+    todo.pop_back();
+    if (v == to)
+      return true;
+    for (int w : next[v])
+      if (seen.insert(w).second)
+        todo.push_back(w);
+  }
+  return false;
+}
+
+// The faults a constraint step must not leave: those of validMesh, a hole,
+// the segment p-q not joined by edges; "" when there is none.
+inline std::string constraintFault(const TMeshBuilder& b, const OdGePoint3d& p, const OdGePoint3d& q)
+{
+  std::string f = validMesh(b);
+  if (f.empty())
+    f = convexBorder(b);
+  if (f.empty() && !joinedAlong(b, p, q))
+    f = "the segment is not joined by edges";
+  return f;
+}
+
 // Appends the triangle of the vertices a, b, c (numbered from 1); what
 // appendTriangle answers.
 inline bool appendTriangleOf(TMeshBuilder& m, int a, int b, int c)
