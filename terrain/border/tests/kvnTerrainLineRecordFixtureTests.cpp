@@ -205,3 +205,31 @@ TEST_F(TerrainLineRecordTest, ContourLineRecordsOfEveryVersionReadAsTheyWereFile
     EXPECT_EQ(filedFrom(read, m_pDb, from, back.size() + 1), joined(back));
   }
 }
+
+// A copy from a line in millimetres brings the lengths the kinds file to
+// metres, and leaves their other values as they are.
+TEST_F(TerrainLineRecordTest, ACopyFromALineInMillimetresConvertsItsLengthsOnly)
+{
+  OdDbDatabasePtr millimetres = newDrawing();
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnDbConstrainCurvePtr from = lineIn<kvnDbConstrainCurve>(millimetres, fourPoints());
+  kvnConstrainCurveParams p(from.get());
+  p.type = kvnDbConstrainCurve::kDouble;
+  p.side = kvnDbConstrainCurve::kRight;
+  p.offset = 625.0;
+  p.offsets = OdArray<double>({125.0, 375.0, 875.0, 1375.0});
+  p.applyTo(from.get());
+  from->setHoleFlag(true);
+  const kvnDbConstrainCurvePtr to = curve(kvnDbConstrainCurve::kWallNone);
+  to->setHoleFlag(false);
+  ASSERT_TRUE(to->copyParametersFrom(from));
+  EXPECT_EQ(filedFrom(to, m_pDb, splineBytes(to) + 5, 100), joined(kCurveOwn + kMetreUnits + kCurveOffsets));
+
+  kvnDbContourLinePtr level = lineIn<kvnDbContourLine>(millimetres, fourPoints());
+  kvnDbContourLine::WallType none = kvnDbContourLine::kWallNone;
+  level->setParams(kvnLineSourceManualInput, kvnDbContourLine::kDouble, kvnDbContourLine::kRight, 4250.0, -625.0, none,
+                   0.0, 0.0, 0.0);
+  const kvnDbContourLinePtr line = lineIn<kvnDbContourLine>(m_pDb, fourPoints());
+  ASSERT_TRUE(line->copyParametersFrom(level));
+  EXPECT_EQ(filedFrom(line, m_pDb, splineBytes(line), 100), joined(kContourMarked + kContourOwn + kMetreUnits));
+}
