@@ -19,6 +19,20 @@
 
 #include <memory>
 
+// A line's values as its record files them: read aside, taken once the whole
+// record has read. Each kind's parameter table says which it files, and how.
+struct kvnLineRecord
+{
+  OdInt32 source = 0;
+  OdInt32 smoothing = 0;
+  OdInt32 wallType = 0;
+  OdInt32 type = 0;
+  OdInt32 side = 0;
+  double offset = 0.0;
+  double elevation = 0.0;
+  bool hole = false;
+};
+
 class kvnDbWallCarrier : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                          public kvnCarriedWallPlaceObjects, public kvnIParametersEntity,
                          public kvnSiteUnits<kvnDbWallCarrier>
@@ -121,6 +135,22 @@ protected:
     m_lineSide = side;
     m_wallType = wallType;
     m_doubleLineOffset = doubleLineOffset;
+  }
+  // The values every line kind files, into the record and back.
+  kvnLineRecord lineRecord() const
+  {
+    kvnLineRecord r;
+    r.source = m_lineSource;
+    r.wallType = m_wallType;
+    r.type = m_lineType;
+    r.side = m_lineSide;
+    r.offset = m_doubleLineOffset;
+    return r;
+  }
+  void takeLineRecord(const kvnLineRecord& r)
+  {
+    m_lineSource = kvnLineSource(r.source);
+    setLineValues(LineType(r.type), LineSide(r.side), WallType(r.wallType), r.offset);
   }
   // Ticks are drawn when the line is "Double", on the side of its second line.
   bool drawsSideTicks() const { return m_lineType == kDouble; }
