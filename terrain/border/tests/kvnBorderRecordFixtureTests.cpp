@@ -60,10 +60,13 @@ Lines ifcRecord(const std::string& guid)
 // and the crease angle (12).
 struct Filed
 {
-  bool autoBuild = false, useSurround = true, bySurround = true, recompute = true;
+  bool autoBuild = false, useSurround = true, bySurround = false, recompute = false;
   double origin[3] = {1.25, 2.5, 3.75};
   double crease = 37.5;
 };
+// What the border reading an older record holds before: each value other than
+// the one filed, so that a value the version lacks shows whether it was kept or cleared.
+const Filed kHeld = {true, true, true, true, {0.0, 0.0, 0.0}, 12.5};
 
 std::string boolText(bool b) { return b ? "Bool true" : "Bool false"; }
 std::string doubleText(double d) { return "Double " + QString::number(d, 'g', 17).toStdString(); }
@@ -125,16 +128,22 @@ class BorderRecordTest : public BorderDrawingTest
 protected:
   BorderRecordTest() : BorderDrawingTest(true) {}
 
+  // The parameters given to the border (the surround's origin only an import sets).
+  static void give(kvnDbBorder* b, const Filed& f)
+  {
+    b->setCreaseAngle(f.crease, false);
+    b->SetAutoBuild(f.autoBuild);
+    b->setUseSurroundMaterial(f.useSurround);
+    b->setCreatedBySurroundFile(f.bySurround);
+    b->setDoAssetsSpawnerAutoRecompute(f.recompute);
+  }
+
   // An unbuilt border with the parameters of Filed.
   kvnDbBorderPtr border()
   {
     const OdDbObjectId id = addBorder(m_pDb, square(20.0, 1.5), false);
     kvnDbBorderPtr b = kvnDbBorder::cast(id.safeOpenObject(OdDb::kForWrite).get());
-    b->setCreaseAngle(37.5, false);
-    b->SetAutoBuild(false);
-    b->setUseSurroundMaterial(true);
-    b->setCreatedBySurroundFile(true);
-    b->setDoAssetsSpawnerAutoRecompute(true);
+    give(b, Filed());
     return b;
   }
 
@@ -173,8 +182,8 @@ TEST_F(BorderRecordTest, TheBorderRecordFilesItsFieldsWhereTheyHaveAlwaysBeen)
 }
 
 // Each version as it was filed, after the spline's fields or (in a drawing
-// without the record stamp) before them, read into a fresh border: written back
-// as today's record, what an older record lacks as a new border has it.
+// without the record stamp) before them, read into a border that holds other
+// values: written back as today's record of what it held.
 TEST_F(BorderRecordTest, BorderRecordsOfEveryVersionReadAsTheyWereFiled)
 {
   const kvnDbBorderPtr source = border();
@@ -199,19 +208,19 @@ TEST_F(BorderRecordTest, BorderRecordsOfEveryVersionReadAsTheyWereFiled)
       ASSERT_TRUE(kvnWriteFieldTexts(f, tailOf(version, given, guid, frozen)));
       f->rewind();
       kvnDbBorderPtr read = kvnDbBorder::createObject();
+      give(read, kHeld);
       const std::string fresh = read->ifcGlobalId().toQString().toStdString();
       ASSERT_EQ(read->dwgInFields(f), eOk);
       EXPECT_TRUE(f->atEnd());
-      // What the version lacks, as a new border has it.
+      // What the version lacks: kept, but for the surround's switches and origin, cleared before 9.
       Filed back;
-      const Filed fresher = Filed{true, false, false, false, {0.0, 0.0, 0.0}, 50.0};
-      back.autoBuild = version >= 7 ? given.autoBuild : fresher.autoBuild;
-      back.useSurround = version >= 9 ? given.useSurround : fresher.useSurround;
-      back.bySurround = version >= 9 ? given.bySurround : fresher.bySurround;
+      back.autoBuild = version >= 7 ? given.autoBuild : kHeld.autoBuild;
+      back.useSurround = version >= 9 && given.useSurround;
+      back.bySurround = version >= 9 && given.bySurround;
       for (int i = 0; i < 3; ++i)
         back.origin[i] = version >= 9 ? given.origin[i] : 0.0;
-      back.recompute = version >= 11 && !frozen ? given.recompute : fresher.recompute;
-      back.crease = version >= 12 && !frozen ? given.crease : fresher.crease;
+      back.recompute = version >= 11 && !frozen ? given.recompute : kHeld.recompute;
+      back.crease = version >= 12 && !frozen ? given.crease : kHeld.crease;
       const Lines wholeHead = headOf(kvnDbBorder::kVersion, back);
       const Lines wholeTail =
         tailOf(kvnDbBorder::kVersion, back, version >= 13 && !frozen ? guid : fresh, false);
