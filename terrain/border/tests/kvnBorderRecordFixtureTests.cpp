@@ -3,6 +3,7 @@
 // meshes, triangulations and lists empty) and read and written back the same;
 // a record of each older version gives back today's record of what it held.
 #include "kvnBorderTestFixture.h"
+#include "kvnTerrainLineFixture.h"
 
 #include "kvnRecordingFiler.h"
 
@@ -226,4 +227,21 @@ TEST_F(BorderRecordTest, BorderRecordsOfEveryVersionReadAsTheyWereFiled)
         tailOf(kvnDbBorder::kVersion, back, version >= 13 && !frozen ? guid : fresh, false);
       EXPECT_EQ(filed(read, spline, wholeHead, wholeTail), expected(wholeHead, wholeTail));
     }
+}
+
+// The dictionary as scripts have had it, and values of other types taken as
+// they always were: any text but "false" and "0" switches on.
+TEST_F(BorderRecordTest, TheBordersDictionaryHoldsItsKeysAndTakesValuesOfOtherTypes)
+{
+  const kvnDbBorderPtr b = border();
+  const auto listed = [&b] { return dictionaryLines(b->getParametersDictionary()); };
+  EXPECT_EQ(listed(), "AutoBuild bool false\nEntityType QString Border");
+  for (const QVariant& v : {QVariant(QStringLiteral("yes")), QVariant(2), QVariant(QStringLiteral("true"))}) {
+    SCOPED_TRACE(v.toString().toStdString());
+    b->SetAutoBuild(false);
+    b->setParametersByDictionary({{QStringLiteral("AutoBuild"), v}});
+    EXPECT_EQ(listed(), "AutoBuild bool true\nEntityType QString Border");
+  }
+  b->setParametersByDictionary({{QStringLiteral("AutoBuild"), QStringLiteral("0")}});
+  EXPECT_EQ(listed(), "AutoBuild bool false\nEntityType QString Border");
 }

@@ -9,7 +9,12 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
 #include <initializer_list>
+#include <string>
 
 // The garden wall a line carries, as the walls' kind makes it.
 inline kvnDbWall* wallOf(const kvnDbWallCarrier* line)
@@ -37,6 +42,19 @@ OdSmartPtr<Entity> lineIn(OdDbDatabase* pDb, const OdGePoint3dArray& points, boo
 inline OdGePoint3dArray fourPoints()
 {
   return pointsAt({OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 2), OdGePoint3d(20, 5, 3), OdGePoint3d(30, 0, 4)});
+}
+
+// A parameters dictionary a key a line: "key type value", a list's values joined by commas.
+inline std::string dictionaryLines(const QMap<QString, QVariant>& dictionary)
+{
+  QStringList lines;
+  for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+    QStringList values;
+    for (const QVariant& v : it->type() == QVariant::List ? it->toList() : QVariantList{*it})
+      values << v.toString();
+    lines << it.key() + QLatin1Char(' ') + QLatin1String(it->typeName()) + QLatin1Char(' ') + values.join(QLatin1Char(','));
+  }
+  return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 #endif

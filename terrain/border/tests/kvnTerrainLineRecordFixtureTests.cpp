@@ -233,3 +233,57 @@ TEST_F(TerrainLineRecordTest, ACopyFromALineInMillimetresConvertsItsLengthsOnly)
   ASSERT_TRUE(line->copyParametersFrom(level));
   EXPECT_EQ(filedFrom(line, m_pDb, splineBytes(line), 100), joined(kContourMarked + kContourOwn + kMetreUnits));
 }
+
+// The dictionaries as scripts have had them, and values of other types taken
+// as they always were: a text that is no number as 0.
+TEST_F(TerrainLineRecordTest, TheLinesDictionariesHoldTheirKeysAndTakeValuesOfOtherTypes)
+{
+  const kvnDbConstrainCurvePtr c = curve(kvnDbConstrainCurve::kWallSteppedAfter);
+  EXPECT_EQ(dictionaryLines(c->getParametersDictionary()), "ConstrainCurveSide int 1\n"
+                                                           "ConstrainCurveType int 1\n"
+                                                           "DoubleLineOffset double 0.625\n"
+                                                           "EntityType QString ConstrainCurve\n"
+                                                           "WallHeight double 1.5\n"
+                                                           "WallTopHeight double 0.0625\n"
+                                                           "WallType int 3\n"
+                                                           "WallWidth double 0.25\n"
+                                                           "ZOffsets QVariantList 0.125,0.375,0.875,1.375");
+  c->setParametersByDictionary({{QStringLiteral("ConstrainCurveType"), QStringLiteral("double")},
+                                {QStringLiteral("ConstrainCurveSide"), QStringLiteral("0")},
+                                {QStringLiteral("DoubleLineOffset"), QStringLiteral("far")},
+                                {QStringLiteral("WallType"), QStringLiteral("1")},
+                                {QStringLiteral("WallWidth"), 0.5}});
+  EXPECT_EQ(dictionaryLines(c->getParametersDictionary()), "ConstrainCurveSide int 0\n"
+                                                           "ConstrainCurveType int 0\n"
+                                                           "DoubleLineOffset double 0\n"
+                                                           "EntityType QString ConstrainCurve\n"
+                                                           "WallHeight double 1.5\n"
+                                                           "WallTopHeight double 0.0625\n"
+                                                           "WallType int 1\n"
+                                                           "WallWidth double 0.5\n"
+                                                           "ZOffsets QVariantList 0.125,0.375,0.875,1.375");
+
+  const kvnDbContourLinePtr l = contour(kvnDbContourLine::kWallLinear);
+  EXPECT_EQ(dictionaryLines(l->getParametersDictionary()), "ContourLineSide int 1\n"
+                                                           "ContourLineType int 1\n"
+                                                           "DoubleLineOffset double -0.625\n"
+                                                           "Elevation double 4.25\n"
+                                                           "EntityType QString ContourLine\n"
+                                                           "WallHeight double 1.5\n"
+                                                           "WallTopHeight double 0.0625\n"
+                                                           "WallType int 1\n"
+                                                           "WallWidth double 0.25");
+  l->setParametersByDictionary({{QStringLiteral("ContourLineType"), false},
+                                {QStringLiteral("ContourLineSide"), QStringLiteral("left")},
+                                {QStringLiteral("Elevation"), QStringLiteral("high")},
+                                {QStringLiteral("DoubleLineOffset"), QStringLiteral("-1.5")}});
+  EXPECT_EQ(dictionaryLines(l->getParametersDictionary()), "ContourLineSide int 0\n"
+                                                           "ContourLineType int 0\n"
+                                                           "DoubleLineOffset double -1.5\n"
+                                                           "Elevation double 0\n"
+                                                           "EntityType QString ContourLine\n"
+                                                           "WallHeight double 1.5\n"
+                                                           "WallTopHeight double 0.0625\n"
+                                                           "WallType int 1\n"
+                                                           "WallWidth double 0.25");
+}
