@@ -140,6 +140,38 @@ void warn(const QString& title, const QString& text)
 
 } // namespace
 
+namespace {
+
+using Row = kvnSiteParameter<kvnBorderParams>;
+
+// The border's parameters in their filed order after its version word, the
+// parts the record files by hand at their rows: the meshes and lists (the
+// "built" part, as far as the version holds it), the spawner's handle (from
+// version 7), the surround (from 9; older records clear it) and the IFC
+// record (13). A row the version lacks keeps its value, but for the surround's
+// switches, false before 9. The auto build is in the dictionary.
+const std::array<Row, 10>& borderRows()
+{
+  using P = kvnBorderParams;
+  static const std::array<Row, 10> table = {
+    Row::choice8("LineSource", &P::lineSource),
+    Row::elsewhere("Built"),
+    Row::boolean("AutoBuild", &P::autoBuild).sinceVersionKept(7).publishAsGiven(),
+    Row::elsewhere("Spawner").sinceVersionKept(7),
+    Row::boolean("UseSurroundMaterial", &P::useSurroundMaterial).sinceVersion(9, 0.0),
+    Row::boolean("CreatedBySurroundFile", &P::createdBySurroundFile).sinceVersion(9, 0.0),
+    Row::elsewhere("Surround"),
+    Row::boolean("AutoRecompute", &P::autoRecompute).sinceVersionKept(11),
+    Row::number("CreaseAngle", &P::creaseAngle).sinceVersionKept(12),
+    Row::elsewhere("Ifc").sinceVersionKept(13),
+  };
+  return table;
+}
+
+bool isRow(const Row& r, const char* name) { return std::strcmp(r.name, name) == 0; }
+
+} // namespace
+
 kvnDbBorder::kvnDbBorder() : kvnSiteEntityIfcOf(OD_T("terrain"), OD_T("Terrain"))
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
@@ -632,15 +664,15 @@ void kvnDbBorder::setElevation(double z)
 const QMap<QString, QVariant>& kvnDbBorder::getParametersDictionary() const
 {
   assertReadEnabled();
-  return kvnFillDictionary(m_parametersCache, "Border", {{"AutoBuild", m_params.autoBuild}});
+  kvnFillDictionary(m_parametersCache, "Border", {});
+  kvnPutParameters(m_parametersCache, m_params, borderRows());
+  return m_parametersCache;
 }
 
 void kvnDbBorder::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  const auto it = map.constFind(QStringLiteral("AutoBuild"));
-  if (it != map.constEnd())
-    m_params.autoBuild = it->toBool();
+  kvnTakeParameters(map, m_params, borderRows());
 }
 
 bool kvnDbBorder::copyParametersFrom(OdDbEntity* entity)
@@ -751,34 +783,6 @@ void readBuilder(OdDbDwgFiler* pFiler, TMeshBuilder& builder, const char* what)
     throw OdError(eInvalidInput, OdString().format(OD_T("The terrain border's %hs could not be read: %hs"), what,
                                                    builder.lastError().c_str()));
 }
-
-using Row = kvnSiteParameter<kvnBorderParams>;
-
-// The border's parameters in their filed order after its version word, the
-// parts the record files by hand at their rows: the meshes and lists (the
-// "built" part, as far as the version holds it), the spawner's handle (from
-// version 7), the surround (from 9; older records clear it) and the IFC
-// record (13). A row the version lacks keeps its value, but for the surround's
-// switches, false before 9.
-const std::array<Row, 10>& borderRows()
-{
-  using P = kvnBorderParams;
-  static const std::array<Row, 10> table = {
-    Row::choice8("LineSource", &P::lineSource),
-    Row::elsewhere("Built"),
-    Row::boolean("AutoBuild", &P::autoBuild).sinceVersionKept(7),
-    Row::elsewhere("Spawner").sinceVersionKept(7),
-    Row::boolean("UseSurroundMaterial", &P::useSurroundMaterial).sinceVersion(9, 0.0),
-    Row::boolean("CreatedBySurroundFile", &P::createdBySurroundFile).sinceVersion(9, 0.0),
-    Row::elsewhere("Surround"),
-    Row::boolean("AutoRecompute", &P::autoRecompute).sinceVersionKept(11),
-    Row::number("CreaseAngle", &P::creaseAngle).sinceVersionKept(12),
-    Row::elsewhere("Ifc").sinceVersionKept(13),
-  };
-  return table;
-}
-
-bool isRow(const Row& r, const char* name) { return std::strcmp(r.name, name) == 0; }
 
 } // namespace
 

@@ -21,17 +21,18 @@ using Row = kvnSiteParameter<kvnLineRecord>;
 // The curve's parameters in their filed order after its version word: the
 // wall's record with the units, and the Z offsets (from version 3 on; an older
 // record leaves them), filed by the curve at their rows. The Z offsets are one
-// per passing point: a list, filed by hand as a count and its Doubles.
+// per passing point: a list, filed by hand as a count and its Doubles. The
+// wall type, the curve's type and side and the offset are in the dictionary.
 const std::array<Row, 9>& curveRows()
 {
   using R = kvnLineRecord;
   static const std::array<Row, 9> table = {
     Row::choice8("LineSource", &R::source),
     Row::choice8("Smoothing", &R::smoothing),
-    Row::choice8("WallType", &R::wallType),
-    Row::choice8("ConstrainCurveType", &R::type),
-    Row::choice8("ConstrainCurveSide", &R::side),
-    Row::length("DoubleLineOffset", &R::offset),
+    Row::choice8("WallType", &R::wallType).publishAsGiven(),
+    Row::choice8("ConstrainCurveType", &R::type).publishAsGiven(),
+    Row::choice8("ConstrainCurveSide", &R::side).publishAsGiven(),
+    Row::length("DoubleLineOffset", &R::offset).publishAsGiven(),
     Row::boolean("Hole", &R::hole),
     Row::elsewhere("Wall"),
     Row::elsewhere("ZOffsets").sinceVersionKept(3),
@@ -220,7 +221,9 @@ void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& un
 
 const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ConstrainCurve"));
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ConstrainCurve"));
+  kvnPutParameters(map, record(), curveRows());
+  wallLengthsToDictionary(map);
   QVariantList offsets;
   for (double z : m_zOffsets)
     offsets.append(z);
@@ -231,14 +234,16 @@ const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() co
 void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  lineFromDictionary(map, QStringLiteral("ConstrainCurve"));
+  kvnLineRecord r = record();
+  kvnTakeParameters(map, r, curveRows());
+  take(r);
   const auto it = map.find(QStringLiteral("ZOffsets"));
   if (it != map.end()) {
     m_zOffsets.clear();
     for (const QVariant& v : it->toList())
       m_zOffsets.append(v.toDouble());
   }
-  if (wallTypeFromDictionary(map))
+  if (map.contains(QStringLiteral("WallType")))
     wallFromDictionary(map, m_zOffsets);
 }
 

@@ -18,16 +18,17 @@ using Row = kvnSiteParameter<kvnLineRecord>;
 
 // The line's parameters in their filed order after its marker and version
 // word, the wall's record with the units filed by the line at its row. A
-// record without the marker begins with the wall type.
+// record without the marker begins with the wall type. All but the wall are in
+// the dictionary.
 const std::array<Row, 6>& contourRows()
 {
   using R = kvnLineRecord;
   static const std::array<Row, 6> table = {
-    Row::choice8("WallType", &R::wallType),
-    Row::choice8("ContourLineType", &R::type),
-    Row::choice8("ContourLineSide", &R::side),
-    Row::length("Elevation", &R::elevation),
-    Row::length("DoubleLineOffset", &R::offset),
+    Row::choice8("WallType", &R::wallType).publishAsGiven(),
+    Row::choice8("ContourLineType", &R::type).publishAsGiven(),
+    Row::choice8("ContourLineSide", &R::side).publishAsGiven(),
+    Row::length("Elevation", &R::elevation).publishAsGiven(),
+    Row::length("DoubleLineOffset", &R::offset).publishAsGiven(),
     Row::elsewhere("Wall"),
   };
   return table;
@@ -168,22 +169,23 @@ bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
 
 const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ContourLine"));
-  map.insert(QStringLiteral("Elevation"), m_elevation);
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ContourLine"));
+  kvnPutParameters(map, record(), contourRows());
+  wallLengthsToDictionary(map);
   return map;
 }
 
 void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  auto it = map.find(QStringLiteral("Elevation"));
-  if (it != map.end())
-    m_elevation = it->toDouble();
+  kvnLineRecord r = record();
+  kvnTakeParameters(map, r, contourRows());
   // The older spelling wins when both are given.
-  if ((it = map.find(QStringLiteral("Evalation"))) != map.end())
-    m_elevation = it->toDouble();
-  lineFromDictionary(map, QStringLiteral("ContourLine"));
-  if (wallTypeFromDictionary(map)) {
+  const auto it = map.find(QStringLiteral("Evalation"));
+  if (it != map.end())
+    r.elevation = it->toDouble();
+  take(r);
+  if (map.contains(QStringLiteral("WallType"))) {
     OdArray<double> heights;
     heights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
     wallFromDictionary(map, heights);

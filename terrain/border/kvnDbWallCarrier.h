@@ -185,16 +185,8 @@ protected:
   }
   // The parameters dictionary emptied, with the curve's entity type.
   QMap<QString, QVariant>& freshParametersDictionary(const QString& entityType) const;
-  // The same with the line's keys: the entity type followed by "Type" and by
-  // "Side", "DoubleLineOffset", and the wall's (wallParametersToDictionary).
-  QMap<QString, QVariant>& lineParametersDictionary(const QString& entityType) const;
-  // The line's type, side and offset from the keys lineParametersDictionary writes.
-  void lineFromDictionary(const QMap<QString, QVariant>& map, const QString& entityType);
-  // The wall type from the dictionary: false, with the type kept, without its key.
-  bool wallTypeFromDictionary(const QMap<QString, QVariant>& map);
-  // The wall type's key of the parameters dictionary, then the wall's: its
-  // width, height and top height.
-  void wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const;
+  // The wall's width, height and top height, with a wall.
+  void wallLengthsToDictionary(QMap<QString, QVariant>& map) const;
   // With a wall after the wall type: its lengths from the dictionary and the point heights given.
   void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from
