@@ -103,6 +103,31 @@ std::string kvnFieldLines(const char* const* fields, std::size_t count)
   return texts.join(QLatin1Char('\n')).toStdString();
 }
 
+bool kvnWriteFieldTexts(OdDbDwgFiler* filer, const std::vector<std::string>& texts)
+{
+  for (const std::string& t : texts)
+  {
+    const QString text = QString::fromStdString(t);
+    const int space = text.indexOf(QLatin1Char(' '));
+    const QString kind = text.left(space), value = space < 0 ? QString() : text.mid(space + 1);
+    if (kind == QLatin1String("Bool"))
+      filer->wrBool(value == QLatin1String("true"));
+    else if (kind == QLatin1String("Int8"))
+      filer->wrInt8(OdInt8(value.toInt()));
+    else if (kind == QLatin1String("Int16"))
+      filer->wrInt16(OdInt16(value.toInt()));
+    else if (kind == QLatin1String("Int32"))
+      filer->wrInt32(value.toInt());
+    else if (kind == QLatin1String("Double"))
+      filer->wrDouble(value.toDouble());
+    else if (kind == QLatin1String("String"))
+      filer->wrString(OdString::fromQString(value));
+    else
+      return false;
+  }
+  return true;
+}
+
 QString kvnReadBackFault(const OdDbObject* object, OdDbObject* fresh, OdDbDatabase* db)
 {
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, db);

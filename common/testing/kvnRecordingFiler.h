@@ -34,6 +34,10 @@ std::string kvnFieldLines(const char* const (&fields)[N])
 {
   return kvnFieldLines(fields, N);
 }
+// The fields of a fixture's texts written into the filer ("Int8 -100",
+// "Double 0.5", "Bool true"; Bool, Int8, Int16, Int32, Double and String);
+// false at the first text of another kind.
+bool kvnWriteFieldTexts(OdDbDwgFiler* filer, const std::vector<std::string>& texts);
 // The object's record read into fresh and written again: empty when the read
 // took the whole record, succeeded and gave back the same bytes, else what went wrong.
 QString kvnReadBackFault(const OdDbObject* object, OdDbObject* fresh, OdDbDatabase* db);

@@ -324,7 +324,7 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
   m_surroundOrigin = read.origin;
   ReactorLock lock(pDb);
   kvnTextureMaterial(pDb, file, QString::fromStdString(read.name), m_terrainImage, m_terrainMaterialRef);
-  m_useSurroundMaterial = true;
+  m_params.useSurroundMaterial = true;
   setPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp);
 
   QElapsedTimer timer;
@@ -373,7 +373,7 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
   m_surround.image = image;
   m_surround.materialRef = reference;
   m_surround.triangles.append(&scratch, true);
-  m_surround.addMesh(m_meshManager, m_meshManager.nextFreeMarker(), pDb, m_creaseAngle, m_surroundOrigin);
+  m_surround.addMesh(m_meshManager, m_meshManager.nextFreeMarker(), pDb, m_params.creaseAngle, m_surroundOrigin);
   m_meshManager.setOdCadProperty(this);
   viewTop();
   return true;

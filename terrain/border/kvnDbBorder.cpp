@@ -3,6 +3,7 @@
 #include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteParameterTable.h"
 
 #include "CMeshBuilderCollector.h"
 #include "kvnDbConstrainCurve.h"
@@ -40,6 +41,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbBorder, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
@@ -134,6 +137,38 @@ void warn(const QString& title, const QString& text)
   else
     qWarning("%s: %s", qPrintable(title), qPrintable(text));
 }
+
+} // namespace
+
+namespace {
+
+using Row = kvnSiteParameter<kvnBorderParams>;
+
+// The border's parameters in their filed order after its version word, the
+// parts the record files by hand at their rows: the meshes and lists (the
+// "built" part, as far as the version holds it), the spawner's handle (from
+// version 7), the surround (from 9; older records clear it) and the IFC
+// record (13). A row the version lacks keeps its value, but for the surround's
+// switches, false before 9. The auto build is in the dictionary.
+const std::array<Row, 10>& borderRows()
+{
+  using P = kvnBorderParams;
+  static const std::array<Row, 10> table = {
+    Row::choice8("LineSource", &P::lineSource),
+    Row::elsewhere("Built"),
+    Row::boolean("AutoBuild", &P::autoBuild).sinceVersionKept(7).publishAsGiven(),
+    Row::elsewhere("Spawner").sinceVersionKept(7),
+    Row::boolean("UseSurroundMaterial", &P::useSurroundMaterial).sinceVersion(9, 0.0),
+    Row::boolean("CreatedBySurroundFile", &P::createdBySurroundFile).sinceVersion(9, 0.0),
+    Row::elsewhere("Surround"),
+    Row::boolean("AutoRecompute", &P::autoRecompute).sinceVersionKept(11),
+    Row::number("CreaseAngle", &P::creaseAngle).sinceVersionKept(12),
+    Row::elsewhere("Ifc").sinceVersionKept(13),
+  };
+  return table;
+}
+
+bool isRow(const Row& r, const char* name) { return std::strcmp(r.name, name) == 0; }
 
 } // namespace
 
@@ -472,12 +507,12 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     try {
       CMeshBuilderCollector collector(&terrain);
       // A terrain read from an exchange file brings its own vertices along the outline.
-      if (!collector.setBorder(this, !m_createdBySurroundFile))
+      if (!collector.setBorder(this, !m_params.createdBySurroundFile))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
       tracked.addConstraints(collector);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
-      collector.buildMesh(&base, m_createdBySurroundFile);
+      collector.buildMesh(&base, m_params.createdBySurroundFile);
       // The kernel leaves the one triangle of a three-vertex outline to its callers.
       if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
         for (TMeshBuilder* mesh : {&terrain, &base}) {
@@ -496,7 +531,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       if (refine) {
         // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
         terrain.compact();
-        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_createdBySurroundFile);
+        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_params.createdBySurroundFile);
         collector.resolveEdgeVertices();
       }
       tracked.applyCuts(terrain, base);
@@ -517,11 +552,11 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       // An imported terrain is textured with its own image instead of the slot's material.
       std::shared_ptr<kvnTextureSpace> space;
       OdString materialName;
-      if (m_useSurroundMaterial) {
+      if (m_params.useSurroundMaterial) {
         space = std::make_shared<kvnTextureSpaceSurround>(m_terrainImage, m_surroundOrigin.x, m_surroundOrigin.y);
         materialName = m_terrainMaterialRef;
       }
-      const OdInt64 last = collector.toEntityMesh(first, mesh, m_creaseAngle, materialName, space);
+      const OdInt64 last = collector.toEntityMesh(first, mesh, m_params.creaseAngle, materialName, space);
       OdInt64 next = first;
       if (last > 0) {
         meshes.addMesh(mesh, first, last, 0, true, 1);
@@ -529,9 +564,9 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       }
       kvnMaterialData terrainMaterial;
       m_materialManager->getMaterialData(0, terrainMaterial);
-      if (!m_useSurroundMaterial && !terrainMaterial.materialId.isNull())
+      if (!m_params.useSurroundMaterial && !terrainMaterial.materialId.isNull())
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
-      m_surround.addMesh(meshes, next, pDb, m_creaseAngle, m_surroundOrigin);
+      m_surround.addMesh(meshes, next, pDb, m_params.creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -573,7 +608,7 @@ bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POIN
 void kvnDbBorder::getParams(OdInt32& lineSource, OdArray<double>& elevations) const
 {
   assertReadEnabled();
-  lineSource = m_lineSource;
+  lineSource = m_params.lineSource;
   const int points = (numControlPoints() + 2) / 3;
   elevations.resize(static_cast<unsigned int>(std::max(points, 0)), 0.0);
   for (int i = 0; i < points; ++i) {
@@ -594,7 +629,7 @@ void kvnDbBorder::setParams(double elevation, bool withReactor)
 void kvnDbBorder::setParams(OdInt32 lineSource, const OdArray<double>& elevations)
 {
   assertWriteEnabled();
-  m_lineSource = lineSource;
+  m_params.lineSource = lineSource;
   const int count = numControlPoints();
   const int points = std::min((count + 2) / 3, static_cast<int>(elevations.size()));
   bool changed = false;
@@ -629,15 +664,15 @@ void kvnDbBorder::setElevation(double z)
 const QMap<QString, QVariant>& kvnDbBorder::getParametersDictionary() const
 {
   assertReadEnabled();
-  return kvnFillDictionary(m_parametersCache, "Border", {{"AutoBuild", m_autoBuild}});
+  kvnFillDictionary(m_parametersCache, "Border", {});
+  kvnPutParameters(m_parametersCache, m_params, borderRows());
+  return m_parametersCache;
 }
 
 void kvnDbBorder::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  const auto it = map.constFind(QStringLiteral("AutoBuild"));
-  if (it != map.constEnd())
-    m_autoBuild = it->toBool();
+  kvnTakeParameters(map, m_params, borderRows());
 }
 
 bool kvnDbBorder::copyParametersFrom(OdDbEntity* entity)
@@ -646,7 +681,7 @@ bool kvnDbBorder::copyParametersFrom(OdDbEntity* entity)
   const kvnDbBorder* other = entity ? kvnDbBorder::cast(entity).get() : nullptr;
   if (!other)
     return false;
-  m_autoBuild = other->m_autoBuild;
+  m_params.autoBuild = other->m_params.autoBuild;
   return true;
 }
 
@@ -671,15 +706,15 @@ bool kvnDbBorder::validate(OdString& message) const
 double kvnDbBorder::getCreaseAngle() const
 {
   assertReadEnabled();
-  return m_creaseAngle;
+  return m_params.creaseAngle;
 }
 
 void kvnDbBorder::setCreaseAngle(double angle, bool rebuild)
 {
-  if (std::fabs(angle - m_creaseAngle) <= 1e-10)
+  if (std::fabs(angle - m_params.creaseAngle) <= 1e-10)
     return;
   assertWriteEnabled();
-  m_creaseAngle = angle;
+  m_params.creaseAngle = angle;
   if (rebuild)
     BuildTerrain(OdDbObjectId(), false);
 }
@@ -687,25 +722,25 @@ void kvnDbBorder::setCreaseAngle(double angle, bool rebuild)
 bool kvnDbBorder::getCreatedBySurroundFile() const
 {
   assertReadEnabled();
-  return m_createdBySurroundFile;
+  return m_params.createdBySurroundFile;
 }
 
 void kvnDbBorder::setCreatedBySurroundFile(bool flag)
 {
   assertWriteEnabled();
-  m_createdBySurroundFile = flag;
+  m_params.createdBySurroundFile = flag;
 }
 
 bool kvnDbBorder::getUseSurroundMaterial() const
 {
   assertReadEnabled();
-  return m_useSurroundMaterial;
+  return m_params.useSurroundMaterial;
 }
 
 void kvnDbBorder::setUseSurroundMaterial(bool flag)
 {
   assertWriteEnabled();
-  m_useSurroundMaterial = flag;
+  m_params.useSurroundMaterial = flag;
 }
 
 void kvnDbBorder::updateModifiedEntity()
@@ -756,7 +791,44 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(pFiler);
   pFiler->wrInt32(kVersion);
-  pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
+  writeParams(pFiler);
+}
+
+void kvnDbBorder::writeParams(OdDbDwgFiler* pFiler) const
+{
+  kvnWriteParameters(pFiler, m_params, borderRows(), [this, pFiler](const Row& r) {
+    if (isRow(r, "Built"))
+      writeBuiltFields(pFiler);
+    else if (isRow(r, "Spawner"))
+      // A file keeps the link only while it names the border's spawner.
+      pFiler->wrSoftPointerId(pFiler->filerType() == OdDb::kFileFiler
+                                ? kvnSpawnerLink::filedId(m_assetsSpawnerId, objectId())
+                                : m_assetsSpawnerId);
+    else if (isRow(r, "Surround"))
+      writeSurroundFields(pFiler);
+    else
+      m_ifc.dwgOutFields(pFiler);
+  });
+}
+
+void kvnDbBorder::readParams(OdDbDwgFiler* pFiler, OdInt32 version, bool frozen)
+{
+  kvnReadParameters(pFiler, version, m_params, borderRows(), [this, pFiler, version, frozen](const Row& r) {
+    if (isRow(r, "Built"))
+      readBuiltFields(pFiler, version);
+    else if (isRow(r, "Spawner"))
+      m_assetsSpawnerId = pFiler->rdSoftPointerId();
+    else if (isRow(r, "Surround")) {
+      readSurroundFields(pFiler, version);
+      return !frozen;
+    } else
+      m_ifc.dwgInFields(pFiler);
+    return true;
+  });
+}
+
+void kvnDbBorder::writeBuiltFields(OdDbDwgFiler* pFiler) const
+{
   m_meshManager.dwgOutFields(pFiler);
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
   kvnDwgOutMaterialManager(pFiler, m_materialManager);
@@ -765,27 +837,9 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   m_baseSurfaceBuilder.dwgOutFields(pFiler);
   m_unitTransform.dwgOutFields(pFiler);
   m_bom.dwgOutFields(pFiler);
-  pFiler->wrBool(m_autoBuild);
-  // A file keeps the link only while it names the border's spawner.
-  pFiler->wrSoftPointerId(pFiler->filerType() == OdDb::kFileFiler
-                            ? kvnSpawnerLink::filedId(m_assetsSpawnerId, objectId())
-                            : m_assetsSpawnerId);
-  pFiler->wrBool(m_useSurroundMaterial);
-  pFiler->wrBool(m_createdBySurroundFile);
-  pFiler->wrDouble(m_surroundOrigin.x);
-  pFiler->wrDouble(m_surroundOrigin.y);
-  pFiler->wrDouble(m_surroundOrigin.z);
-  m_terrainImage.dwgOutFields(pFiler);
-  m_surround.image.dwgOutFields(pFiler);
-  m_surround.triangles.dwgOutFields(pFiler);
-  pFiler->wrString(m_terrainMaterialRef);
-  pFiler->wrString(m_surround.materialRef);
-  pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
-  pFiler->wrDouble(m_creaseAngle);
-  m_ifc.dwgOutFields(pFiler);
 }
 
-void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
+void kvnDbBorder::readBuiltFields(OdDbDwgFiler* pFiler, OdInt32 version)
 {
   // The filed meshes are in no drawing: they draw as the border's drawing's.
   m_meshManager.SetDataBase(pFiler->database());
@@ -826,29 +880,37 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
     throw OdError(eInvalidInput, OD_T("The terrain border's unit record could not be read"));
   if (version >= 6)
     m_bom.dwgInFields(pFiler);
-  if (version >= 7) {
-    m_autoBuild = pFiler->rdBool();
-    m_assetsSpawnerId = pFiler->rdSoftPointerId();
-  }
-  if (version >= 9) {
-    m_useSurroundMaterial = pFiler->rdBool();
-    m_createdBySurroundFile = pFiler->rdBool();
-    m_surroundOrigin.x = pFiler->rdDouble();
-    m_surroundOrigin.y = pFiler->rdDouble();
-    m_surroundOrigin.z = pFiler->rdDouble();
-    if (!m_terrainImage.dwgInFields(pFiler) || !m_surround.image.dwgInFields(pFiler))
-      throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
-    readBuilder(pFiler, m_surround.triangles, "surround triangulation");
-    m_terrainMaterialRef = pFiler->rdString();
-    m_surround.materialRef = pFiler->rdString();
-  } else {
-    m_useSurroundMaterial = false;
-    m_createdBySurroundFile = false;
+}
+
+void kvnDbBorder::writeSurroundFields(OdDbDwgFiler* pFiler) const
+{
+  pFiler->wrDouble(m_surroundOrigin.x);
+  pFiler->wrDouble(m_surroundOrigin.y);
+  pFiler->wrDouble(m_surroundOrigin.z);
+  m_terrainImage.dwgOutFields(pFiler);
+  m_surround.image.dwgOutFields(pFiler);
+  m_surround.triangles.dwgOutFields(pFiler);
+  pFiler->wrString(m_terrainMaterialRef);
+  pFiler->wrString(m_surround.materialRef);
+}
+
+void kvnDbBorder::readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version)
+{
+  if (version < 9) {
     m_surroundOrigin = OdGePoint3d();
     m_terrainImage.clear();
     m_terrainMaterialRef = OdString();
     m_surround.clear();
+    return;
   }
+  m_surroundOrigin.x = pFiler->rdDouble();
+  m_surroundOrigin.y = pFiler->rdDouble();
+  m_surroundOrigin.z = pFiler->rdDouble();
+  if (!m_terrainImage.dwgInFields(pFiler) || !m_surround.image.dwgInFields(pFiler))
+    throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
+  readBuilder(pFiler, m_surround.triangles, "surround triangulation");
+  m_terrainMaterialRef = pFiler->rdString();
+  m_surround.materialRef = pFiler->rdString();
 }
 
 OdResult kvnDbBorder::dwgInFields(OdDbDwgFiler* pFiler)
@@ -872,16 +934,9 @@ OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
   if (version < 0 || version > kVersion)
     throw OdError(eInvalidDrawing, OdString().format(OD_T("The terrain border was written in version %d, which this version does not know"), version));
   refreshSplinePrevParams();
-  m_lineSource = pFiler->rdInt8();
-  readFieldsAfterLineSource(pFiler, version);
+  readParams(pFiler, version, false);
   if (version < 10)
     setAllowGripsMoveZ(true);
-  if (version >= 11)
-    m_doAssetsSpawnerAutoRecompute = pFiler->rdBool();
-  if (version >= 12)
-    m_creaseAngle = pFiler->rdDouble();
-  if (version >= 13)
-    m_ifc.dwgInFields(pFiler);
   m_initialised = true;
   return pFiler->filerStatus();
 }
@@ -897,8 +952,7 @@ OdResult kvnDbBorder::dwgInFields_20211018_1111(OdDbDwgFiler* pFiler)
   if (res != eOk)
     return res;
   refreshSplinePrevParams();
-  m_lineSource = pFiler->rdInt8();
-  readFieldsAfterLineSource(pFiler, version);
+  readParams(pFiler, version, true);
   m_initialised = true;
   return pFiler->filerStatus();
 }
@@ -1007,10 +1061,10 @@ kvnDbAssetsSpawnerPtr kvnDbBorder::getSpawnerPtrNoChecks() const
 
 void kvnDbBorder::setDoAssetsSpawnerAutoRecompute(bool enable)
 {
-  if (enable == m_doAssetsSpawnerAutoRecompute)
+  if (enable == m_params.autoRecompute)
     return;
   assertWriteEnabled();
-  m_doAssetsSpawnerAutoRecompute = enable;
+  m_params.autoRecompute = enable;
   if (enable)
     kvnDbAssetsSpawner::tryToRecomputeAssetsSpawner(m_assetsSpawnerId);
 }

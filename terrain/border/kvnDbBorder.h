@@ -40,6 +40,20 @@
 
 class OdGeMatrix3d;
 
+// The border's own values, filed by the rows of its parameter table
+// (kvnDbBorder.cpp) among its meshes and lists.
+struct kvnBorderParams
+{
+  OdInt32 lineSource = 0;
+  bool autoBuild = true;
+  bool useSurroundMaterial = false;
+  bool createdBySurroundFile = false;
+  // The spawner recomputes itself.
+  bool autoRecompute = false;
+  // The crease angle of the terrain's meshes, in degrees.
+  double creaseAngle = 50.0;
+};
+
 class kvnDbBorder : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBorder, true>, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
                     public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
                     public kvnSiteUnits<kvnDbBorder>, public kvnSitePrevSplineOf<kvnDbBorder>
@@ -97,7 +111,7 @@ public:
   bool SurroundIsValid() const;
   void RemoveSurround();
 
-  // ---- Filing: the spline's fields first, then the version word (13).
+  // ---- Filing: the spline's fields first, then the version word (13), then the table's rows.
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   // Drawings without the "kvnDbVersion" entry: the version word before the spline's fields.
@@ -172,8 +186,8 @@ public:
   // ---- Build
   void BuildTerrain(const OdDbObjectId& trigger, bool refine);
   bool isBuilding() const { return m_building; }
-  bool GetAutoBuild() const { return m_autoBuild; }
-  void SetAutoBuild(bool autoBuild) { m_autoBuild = autoBuild; }
+  bool GetAutoBuild() const { return m_params.autoBuild; }
+  void SetAutoBuild(bool autoBuild) { m_params.autoBuild = autoBuild; }
   const TMeshBuilder& terrainBuilder() const { return m_terrainBuilder; }
   TMeshBuilder& terrainBuilder() { return m_terrainBuilder; }
   const TMeshBuilder& baseSurfaceBuilder() const { return m_baseSurfaceBuilder; }
@@ -188,7 +202,7 @@ public:
   kvnDbAssetsSpawnerPtr getSpawnerPtrNoChecks() const;
   // Switching on recomputes the spawner once; an unchanged value does nothing.
   void setDoAssetsSpawnerAutoRecompute(bool enable);
-  bool getDoAssetsSpawnerAutoRecompute() const { return m_doAssetsSpawnerAutoRecompute; }
+  bool getDoAssetsSpawnerAutoRecompute() const { return m_params.autoRecompute; }
   static OdString getIniSectionName() { return OD_T("kvnDbBorder"); }
   // The terrain triangles at the point, listed into the file.
   bool writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const;
@@ -203,29 +217,33 @@ protected:
 
 private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
-  // The fields after the line source, as far as the version holds them.
-  void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
+  // The record's parts its table files at its rows: the meshes, lists,
+  // triangulations, units and bill as far as the version holds them; the
+  // surround's origin, images, triangulation and material references (from
+  // version 9; an older record clears them).
+  void writeBuiltFields(OdDbDwgFiler* pFiler) const;
+  void readBuiltFields(OdDbDwgFiler* pFiler, OdInt32 version);
+  void writeSurroundFields(OdDbDwgFiler* pFiler) const;
+  void readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version);
+  // The rows from the line source on; a record of the frozen layout ends after the surround.
+  void writeParams(OdDbDwgFiler* pFiler) const;
+  void readParams(OdDbDwgFiler* pFiler, OdInt32 version, bool frozen);
   OdResult readFiled(OdDbDwgFiler* pFiler);
   void updateModifiedEntity();
 
-  OdInt32 m_lineSource = 0;
+  kvnBorderParams m_params;
   bool m_initialised = false;
   bool m_restoring = false;
-  bool m_autoBuild = true;
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
   kvnBorderUpdateList m_updateList;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;
-  bool m_createdBySurroundFile = false;
-  bool m_useSurroundMaterial = false;
   OdGePoint3d m_surroundOrigin;
   kvnImageWorldFileObject m_terrainImage;
   kvnBorderSurround m_surround;
   OdString m_terrainMaterialRef;
-  bool m_doAssetsSpawnerAutoRecompute = false;
-  double m_creaseAngle = 50.0;
   kvnSiteEntityIfcData m_ifc{ OD_T("Terrain"), OD_T("CustomTerrain"), OD_T("KVNCUSTOMTERRAIN") };
   // What getParametersDictionary answers, refilled by each call.
   mutable QMap<QString, QVariant> m_parametersCache;

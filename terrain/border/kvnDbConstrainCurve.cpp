@@ -1,14 +1,48 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "TFilerBounds.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
 
+#include <array>
+#include <cstring>
+
 ODRX_DEFINE_MEMBERS_EX(kvnDbConstrainCurve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbConstrainCurve"), OD_T("kvnDbConstrainCurve"))
+
+namespace {
+
+using Row = kvnSiteParameter<kvnLineRecord>;
+
+// The curve's parameters in their filed order after its version word: the
+// wall's record with the units, and the Z offsets (from version 3 on; an older
+// record leaves them), filed by the curve at their rows. The Z offsets are one
+// per passing point: a list, filed by hand as a count and its Doubles. The
+// wall type, the curve's type and side and the offset are in the dictionary.
+const std::array<Row, 9>& curveRows()
+{
+  using R = kvnLineRecord;
+  static const std::array<Row, 9> table = {
+    Row::choice8("LineSource", &R::source),
+    Row::choice8("Smoothing", &R::smoothing),
+    Row::choice8("WallType", &R::wallType).publishAsGiven(),
+    Row::choice8("ConstrainCurveType", &R::type).publishAsGiven(),
+    Row::choice8("ConstrainCurveSide", &R::side).publishAsGiven(),
+    Row::length("DoubleLineOffset", &R::offset).publishAsGiven(),
+    Row::boolean("Hole", &R::hole),
+    Row::elsewhere("Wall"),
+    Row::elsewhere("ZOffsets").sinceVersionKept(3),
+  };
+  return table;
+}
+
+bool isWallRow(const Row& r) { return std::strcmp(r.name, "Wall") == 0; }
+
+} // namespace
 
 kvnDbConstrainCurve::kvnDbConstrainCurve()
 {
@@ -159,9 +193,26 @@ bool kvnDbConstrainCurve::getHoleFlag() const
   return m_holeFlag;
 }
 
+kvnLineRecord kvnDbConstrainCurve::record() const
+{
+  kvnLineRecord r = lineRecord();
+  r.smoothing = m_lineSmoothing;
+  r.hole = m_holeFlag;
+  return r;
+}
+
+void kvnDbConstrainCurve::take(const kvnLineRecord& r)
+{
+  takeLineRecord(r);
+  m_lineSmoothing = kvnLineSmoothing(r.smoothing);
+  m_holeFlag = r.hole;
+}
+
 void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& units)
 {
-  m_doubleLineOffset = units.convertDistance(m_doubleLineOffset);
+  kvnLineRecord r = record();
+  kvnConvertParameterLengths(units, r, curveRows());
+  take(r);
   for (double& z : m_zOffsets)
     z = units.convertDistance(z);
 }
@@ -170,7 +221,9 @@ void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& un
 
 const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ConstrainCurve"));
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ConstrainCurve"));
+  kvnPutParameters(map, record(), curveRows());
+  wallLengthsToDictionary(map);
   QVariantList offsets;
   for (double z : m_zOffsets)
     offsets.append(z);
@@ -181,14 +234,16 @@ const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() co
 void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  lineFromDictionary(map, QStringLiteral("ConstrainCurve"));
+  kvnLineRecord r = record();
+  kvnTakeParameters(map, r, curveRows());
+  take(r);
   const auto it = map.find(QStringLiteral("ZOffsets"));
   if (it != map.end()) {
     m_zOffsets.clear();
     for (const QVariant& v : it->toList())
       m_zOffsets.append(v.toDouble());
   }
-  if (wallTypeFromDictionary(map))
+  if (map.contains(QStringLiteral("WallType")))
     wallFromDictionary(map, m_zOffsets);
 }
 
@@ -207,17 +262,15 @@ void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrInt8(OdInt8(m_lineSource));
-  filer->wrInt8(OdInt8(m_lineSmoothing));
-  filer->wrInt8(OdInt8(m_wallType));
-  filer->wrInt8(OdInt8(m_lineType));
-  filer->wrInt8(OdInt8(m_lineSide));
-  filer->wrDouble(m_doubleLineOffset);
-  filer->wrBool(m_holeFlag);
-  writeWallAndUnits(filer);
-  filer->wrInt16(OdInt16(m_zOffsets.size()));
-  for (double z : m_zOffsets)
-    filer->wrDouble(z);
+  kvnWriteParameters(filer, record(), curveRows(), [this, filer](const Row& r) {
+    if (isWallRow(r)) {
+      writeWallAndUnits(filer);
+      return;
+    }
+    filer->wrInt16(OdInt16(m_zOffsets.size()));
+    for (double z : m_zOffsets)
+      filer->wrDouble(z);
+  });
 }
 
 OdResult kvnDbConstrainCurve::dwgInFields(OdDbDwgFiler* filer)
@@ -242,35 +295,33 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   if (version > kVersion || version < 0)
     return eInvalidFileVersion;
   // Read aside: a record refused on the way leaves the curve's own fields.
-  const kvnLineSource source = kvnLineSource(OdInt32(filer->rdInt8()));
-  const kvnLineSmoothing smoothing = kvnLineSmoothing(OdInt32(filer->rdInt8()));
-  const CCWallType wallType = CCWallType(OdInt32(filer->rdInt8()));
-  const ConstrainCurveType type = ConstrainCurveType(OdInt32(filer->rdInt8()));
-  const ConstrainCurveSide side = ConstrainCurveSide(OdInt32(filer->rdInt8()));
-  const double offset = filer->rdDouble();
-  const bool hole = filer->rdBool();
+  kvnLineRecord read = record();
   WallAndUnitsRead wallRead;
-  const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
-  if (wallResult != eOk)
-    return wallResult;
   OdArray<double> offsets = m_zOffsets;
-  if (version > 2) {
-    const OdInt16 n = filer->rdInt16();
-    if (filer->filerStatus() != eOk)
-      return filer->filerStatus();
-    if (!filerHoldsCount(filer, n, kFiledDoubleBytes))
-      return eInvalidInput;
-    offsets.resize(size_t(n));
-    for (double& z : offsets)
-      z = filer->rdDouble();
-  }
+  OdResult result = eOk;
+  kvnReadParameters(filer, version, read, curveRows(), [&](const Row& r) {
+    result = isWallRow(r) ? readWallAndUnits(filer, version, wallRead) : readZOffsets(filer, offsets);
+    return result == eOk;
+  });
+  if (result != eOk)
+    return result;
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  m_lineSource = source;
-  m_lineSmoothing = smoothing;
-  setLineValues(type, side, wallType, offset);
-  m_holeFlag = hole;
+  take(read);
   takeWallAndUnits(wallRead);
   m_zOffsets = offsets;
+  return eOk;
+}
+
+OdResult kvnDbConstrainCurve::readZOffsets(OdDbDwgFiler* filer, OdArray<double>& offsets)
+{
+  const OdInt16 n = filer->rdInt16();
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
+  if (!filerHoldsCount(filer, n, kFiledDoubleBytes))
+    return eInvalidInput;
+  offsets.resize(size_t(n));
+  for (double& z : offsets)
+    z = filer->rdDouble();
   return eOk;
 }

@@ -7,11 +7,12 @@
 // carry a garden wall (kvnDbWallCarrier).
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 //
-// Filed layout after the spline's own fields: Int32 version (3), Int8 source,
-// smoothing, wall type, curve type and side, Double common offset, Bool hole,
-// Bool has wall (+ the wall's record), the unit transform (v >= 2), Int16 n +
-// n Double Z offsets (v >= 3). Drawings without the format stamp put the
-// version before the spline's fields.
+// Filed layout after the spline's own fields: Int32 version (3), then the rows
+// of its parameter table (kvnDbConstrainCurve.cpp): Int8 source, smoothing,
+// wall type, curve type and side, Double common offset, Bool hole, Bool has
+// wall (+ the wall's record), the unit transform (v >= 2), Int16 n + n Double
+// Z offsets (v >= 3). Drawings without the format stamp put the version before
+// the spline's fields.
 
 #include "kvnDbWallCarrier.h"
 #include "kvnLineSource.h"
@@ -92,6 +93,11 @@ protected:
 private:
   bool copyWallSpline() override;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version);
+  // A count and as many Doubles; eInvalidInput when the count does not fit the record.
+  static OdResult readZOffsets(OdDbDwgFiler* filer, OdArray<double>& offsets);
+  // The curve's filed values, and back.
+  kvnLineRecord record() const;
+  void take(const kvnLineRecord& r);
 
   kvnLineSmoothing m_lineSmoothing = kvnLineSmoothed;
   OdArray<double> m_zOffsets;

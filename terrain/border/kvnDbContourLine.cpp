@@ -1,13 +1,47 @@
 #include "kvnDbContourLine.h"
 
+#include "kvnSiteParameterTable.h"
+
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
 
+#include <array>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbContourLine, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbContourLine"), OD_T("kvnDbContourLine"))
+
+namespace {
+
+using Row = kvnSiteParameter<kvnLineRecord>;
+
+// The line's parameters in their filed order after its marker and version
+// word, the wall's record with the units filed by the line at its row. A
+// record without the marker begins with the wall type. All but the wall are in
+// the dictionary.
+const std::array<Row, 6>& contourRows()
+{
+  using R = kvnLineRecord;
+  static const std::array<Row, 6> table = {
+    Row::choice8("WallType", &R::wallType).publishAsGiven(),
+    Row::choice8("ContourLineType", &R::type).publishAsGiven(),
+    Row::choice8("ContourLineSide", &R::side).publishAsGiven(),
+    Row::length("Elevation", &R::elevation).publishAsGiven(),
+    Row::length("DoubleLineOffset", &R::offset).publishAsGiven(),
+    Row::elsewhere("Wall"),
+  };
+  return table;
+}
+
+// The rows after the first, for a record whose first byte was the wall type.
+struct RowsAfterWallType
+{
+  const Row* begin() const { return contourRows().data() + 1; }
+  const Row* end() const { return contourRows().data() + contourRows().size(); }
+};
+
+} // namespace
 
 kvnDbContourLine::kvnDbContourLine() = default;
 
@@ -98,10 +132,25 @@ void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, Con
   applyWall(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
+kvnLineRecord kvnDbContourLine::record() const
+{
+  kvnLineRecord r = lineRecord();
+  r.elevation = m_elevation;
+  return r;
+}
+
+void kvnDbContourLine::take(const kvnLineRecord& r)
+{
+  // The line source is not filed: the record keeps the line's.
+  takeLineRecord(r);
+  m_elevation = r.elevation;
+}
+
 void kvnDbContourLine::convertDistances(const kvnFieldEntityUnitTransform& units)
 {
-  m_elevation = units.convertDistance(m_elevation);
-  m_doubleLineOffset = units.convertDistance(m_doubleLineOffset);
+  kvnLineRecord r = record();
+  kvnConvertParameterLengths(units, r, contourRows());
+  take(r);
 }
 
 OdResult kvnDbContourLine::subTransformBy(const OdGeMatrix3d& xform)
@@ -120,22 +169,23 @@ bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
 
 const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ContourLine"));
-  map.insert(QStringLiteral("Elevation"), m_elevation);
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ContourLine"));
+  kvnPutParameters(map, record(), contourRows());
+  wallLengthsToDictionary(map);
   return map;
 }
 
 void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  auto it = map.find(QStringLiteral("Elevation"));
-  if (it != map.end())
-    m_elevation = it->toDouble();
+  kvnLineRecord r = record();
+  kvnTakeParameters(map, r, contourRows());
   // The older spelling wins when both are given.
-  if ((it = map.find(QStringLiteral("Evalation"))) != map.end())
-    m_elevation = it->toDouble();
-  lineFromDictionary(map, QStringLiteral("ContourLine"));
-  if (wallTypeFromDictionary(map)) {
+  const auto it = map.find(QStringLiteral("Evalation"));
+  if (it != map.end())
+    r.elevation = it->toDouble();
+  take(r);
+  if (map.contains(QStringLiteral("WallType"))) {
     OdArray<double> heights;
     heights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
     wallFromDictionary(map, heights);
@@ -157,12 +207,7 @@ void kvnDbContourLine::dwgOutFields(OdDbDwgFiler* filer) const
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt8(kMarker);
   filer->wrInt32(kVersion);
-  filer->wrInt8(OdInt8(m_wallType));
-  filer->wrInt8(OdInt8(m_lineType));
-  filer->wrInt8(OdInt8(m_lineSide));
-  filer->wrDouble(m_elevation);
-  filer->wrDouble(m_doubleLineOffset);
-  writeWallAndUnits(filer);
+  kvnWriteParameters(filer, record(), contourRows(), [this, filer](const Row&) { writeWallAndUnits(filer); });
 }
 
 OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
@@ -172,27 +217,27 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   if (base != eOk)
     return base;
   // Read aside: a record refused on the way leaves the line's own fields.
+  kvnLineRecord read = record();
   const OdInt8 first = filer->rdInt8();
   int version = 0;
-  WallType wallType = WallType(OdInt32(first));
   if (first == kMarker) {
     version = filer->rdInt32();
     if (filer->filerStatus() != eOk)
       return filer->filerStatus();
     if (version > kVersion || version < 0)
       return eInvalidFileVersion;
-    wallType = WallType(OdInt32(filer->rdInt8()));
-  }
-  const ContourLineType type = ContourLineType(OdInt32(filer->rdInt8()));
-  const ContourLineSide side = ContourLineSide(OdInt32(filer->rdInt8()));
-  const double elevation = filer->rdDouble();
-  const double offset = filer->rdDouble();
+  } else
+    read.wallType = first;
   WallAndUnitsRead wallRead;
-  const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
+  OdResult wallResult = eOk;
+  const auto readWall = [&](const Row&) { wallResult = readWallAndUnits(filer, version, wallRead); };
+  if (first == kMarker)
+    kvnReadParameters(filer, version, read, contourRows(), readWall);
+  else
+    kvnReadParameters(filer, version, read, RowsAfterWallType(), readWall);
   if (wallResult != eOk)
     return wallResult;
-  setLineValues(type, side, wallType, offset);
-  m_elevation = elevation;
+  take(read);
   takeWallAndUnits(wallRead);
   return eOk;
 }

@@ -8,9 +8,10 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 //
 // Filed layout after the spline's own fields: Int8 marker (-100), Int32
-// version (2), Int8 wall type, line type and side, Double elevation and
-// offset, Bool has wall (+ the wall's record), the unit transform (v >= 2).
-// Records without the marker begin with the wall type and are version 0.
+// version (2), then the rows of its parameter table (kvnDbContourLine.cpp):
+// Int8 wall type, line type and side, Double elevation and offset, Bool has
+// wall (+ the wall's record), the unit transform (v >= 2). Records without the
+// marker begin with the wall type and are version 0.
 
 #include "kvnDbWallCarrier.h"
 #include "kvnLineSource.h"
@@ -71,6 +72,9 @@ protected:
 private:
   void setElevation();
   bool copyWallSpline() override;
+  // The line's filed values, and back.
+  kvnLineRecord record() const;
+  void take(const kvnLineRecord& r);
   void applyParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
                    double doubleLineOffset, WallType wallType);
 

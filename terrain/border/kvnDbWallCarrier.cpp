@@ -376,39 +376,8 @@ QMap<QString, QVariant>& kvnDbWallCarrier::freshParametersDictionary(const QStri
   return map;
 }
 
-QMap<QString, QVariant>& kvnDbWallCarrier::lineParametersDictionary(const QString& entityType) const
+void kvnDbWallCarrier::wallLengthsToDictionary(QMap<QString, QVariant>& map) const
 {
-  QMap<QString, QVariant>& map = freshParametersDictionary(entityType);
-  map.insert(entityType + QStringLiteral("Type"), int(m_lineType));
-  map.insert(entityType + QStringLiteral("Side"), int(m_lineSide));
-  map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
-  wallParametersToDictionary(map, int(m_wallType));
-  return map;
-}
-
-void kvnDbWallCarrier::lineFromDictionary(const QMap<QString, QVariant>& map, const QString& entityType)
-{
-  auto it = map.find(entityType + QStringLiteral("Type"));
-  if (it != map.end())
-    m_lineType = LineType(it->toInt());
-  if ((it = map.find(entityType + QStringLiteral("Side"))) != map.end())
-    m_lineSide = LineSide(it->toInt());
-  if ((it = map.find(QStringLiteral("DoubleLineOffset"))) != map.end())
-    m_doubleLineOffset = it->toDouble();
-}
-
-bool kvnDbWallCarrier::wallTypeFromDictionary(const QMap<QString, QVariant>& map)
-{
-  const auto it = map.find(QStringLiteral("WallType"));
-  if (it == map.end())
-    return false;
-  m_wallType = WallType(it->toInt());
-  return true;
-}
-
-void kvnDbWallCarrier::wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const
-{
-  map.insert(QStringLiteral("WallType"), wallType);
   if (const kvnICarriedWall* w = wall()) {
     const SWallParameters p = w->getParams();
     map.insert(QStringLiteral("WallWidth"), p.wallWidth);

@@ -19,6 +19,20 @@
 
 #include <memory>
 
+// A line's values as its record files them: read aside, taken once the whole
+// record has read. Each kind's parameter table says which it files, and how.
+struct kvnLineRecord
+{
+  OdInt32 source = 0;
+  OdInt32 smoothing = 0;
+  OdInt32 wallType = 0;
+  OdInt32 type = 0;
+  OdInt32 side = 0;
+  double offset = 0.0;
+  double elevation = 0.0;
+  bool hole = false;
+};
+
 class kvnDbWallCarrier : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
                          public kvnCarriedWallPlaceObjects, public kvnIParametersEntity,
                          public kvnSiteUnits<kvnDbWallCarrier>
@@ -122,6 +136,22 @@ protected:
     m_wallType = wallType;
     m_doubleLineOffset = doubleLineOffset;
   }
+  // The values every line kind files, into the record and back.
+  kvnLineRecord lineRecord() const
+  {
+    kvnLineRecord r;
+    r.source = m_lineSource;
+    r.wallType = m_wallType;
+    r.type = m_lineType;
+    r.side = m_lineSide;
+    r.offset = m_doubleLineOffset;
+    return r;
+  }
+  void takeLineRecord(const kvnLineRecord& r)
+  {
+    m_lineSource = kvnLineSource(r.source);
+    setLineValues(LineType(r.type), LineSide(r.side), WallType(r.wallType), r.offset);
+  }
   // Ticks are drawn when the line is "Double", on the side of its second line.
   bool drawsSideTicks() const { return m_lineType == kDouble; }
   bool ticksOnRight() const { return m_lineSide != kLeft; }
@@ -155,16 +185,8 @@ protected:
   }
   // The parameters dictionary emptied, with the curve's entity type.
   QMap<QString, QVariant>& freshParametersDictionary(const QString& entityType) const;
-  // The same with the line's keys: the entity type followed by "Type" and by
-  // "Side", "DoubleLineOffset", and the wall's (wallParametersToDictionary).
-  QMap<QString, QVariant>& lineParametersDictionary(const QString& entityType) const;
-  // The line's type, side and offset from the keys lineParametersDictionary writes.
-  void lineFromDictionary(const QMap<QString, QVariant>& map, const QString& entityType);
-  // The wall type from the dictionary: false, with the type kept, without its key.
-  bool wallTypeFromDictionary(const QMap<QString, QVariant>& map);
-  // The wall type's key of the parameters dictionary, then the wall's: its
-  // width, height and top height.
-  void wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const;
+  // The wall's width, height and top height, with a wall.
+  void wallLengthsToDictionary(QMap<QString, QVariant>& map) const;
   // With a wall after the wall type: its lengths from the dictionary and the point heights given.
   void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from

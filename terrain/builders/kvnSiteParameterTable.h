@@ -94,8 +94,10 @@ struct kvnSiteParameter
   OdString (*choiceText)(int) = nullptr;
   int (*choiceOf)(const OdString&) = nullptr;
   OdStringArray (*choices)() = nullptr;
-  // In the parameters dictionary.
+  // In the parameters dictionary; taken there as QVariant converts any value
+  // (a text that is no number as 0) when asGiven.
   bool published = false;
+  bool asGiven = false;
   // The settings key after the section (nullptr: not stored).
   const char* stored = nullptr;
   // The range in metres, clamped when low <= high.
@@ -133,6 +135,7 @@ struct kvnSiteParameter
   constexpr kvnSiteParameter keptWhenUnread() const { auto r = *this; r.unreadKeeps = true; return r; }
   constexpr kvnSiteParameter optionalOnPage() const { auto r = *this; r.pageOptional = true; return r; }
   constexpr kvnSiteParameter publish() const { auto r = *this; r.published = true; return r; }
+  constexpr kvnSiteParameter publishAsGiven() const { auto r = publish(); r.asGiven = true; return r; }
   constexpr kvnSiteParameter store(const char* key) const { auto r = *this; r.stored = key; return r; }
   constexpr kvnSiteParameter range(double lo, double hi) const
   {
@@ -349,7 +352,7 @@ void kvnPutParameters(QMap<QString, QVariant>& dictionary, const Params& p, cons
 
 // The published rows the dictionary holds: a choice as its number, a switch
 // as kvnTakeDictionaryFlag reads it, a length only when it is a finite number
-// (else the field stays).
+// (else the field stays); a row published as given as QVariant converts it.
 template <class Params, class Table>
 void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, const Table& table)
 {
@@ -360,7 +363,13 @@ void kvnTakeParameters(const QMap<QString, QVariant>& dictionary, Params& p, con
     const auto it = dictionary.constFind(QLatin1String(r.name));
     if (it == dictionary.constEnd())
       continue;
-    if (r.choice)
+    if (r.asGiven && r.choice)
+      p.*r.choice = it->toInt();
+    else if (r.asGiven && r.flag)
+      p.*r.flag = it->toBool();
+    else if (r.asGiven)
+      p.*r.real = it->toDouble();
+    else if (r.choice)
       r.takeChoice(p, *it);
     else if (r.flag)
       kvnTakeDictionaryFlag(dictionary, r.name, p.*r.flag);

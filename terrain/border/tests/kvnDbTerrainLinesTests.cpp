@@ -7,6 +7,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbVersion.h"
 #include "kvnDbWall.h"
+#include "kvnTerrainLineFixture.h"
 
 #include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
@@ -18,33 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The garden wall a line carries, as the walls' kind makes it.
-kvnDbWall* wallOf(const kvnDbWallCarrier* line)
-{
-  return kvnDbWall::cast(line->carriedWall()).get();
-}
-
-OdGePoint3dArray pointsAt(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
-
-template <class Entity>
-OdSmartPtr<Entity> lineIn(OdDbDatabase* pDb, const OdGePoint3dArray& points, bool append = true)
-{
-  OdSmartPtr<Entity> e = Entity::createObject();
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(e.get()));
-  e->setDatabaseDefaults(pDb);
-  if (append) {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(e);
-  }
-  e->resetUnits(pDb);
-  return e;
-}
-
-OdGePoint3dArray fourPoints()
-{
-  return pointsAt({OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 2), OdGePoint3d(20, 5, 3), OdGePoint3d(30, 0, 4)});
-}
 
 std::vector<OdUInt8> recordBytes(const OdDbObject* object, OdDb::FilerType type, OdDbDatabase* pDb)
 {
