@@ -8,10 +8,11 @@
 //   FanOut/40           blocks that each insert the next twice over 40 levels (under 2 s and 500 MB),
 //                       opened, shown, and converted; side by side (2^40 places, drawn in part), shown
 //   LongText/10000000   one MTEXT of 10^7 characters opened and shown (within 2 GB)
-//   HatchConverter/1000000  one HATCH of 10^6 square loops converted
+//   Hatch/1000000       one HATCH of 10^6 square loops opened by the program; HatchConverter: converted
 // The program's start alone (a script of "quit") is timed beside them.
 //   build/bench/oneWayLargeOpenBench [--benchmark_filter=...]
 #include "kvnBenchCheck.h"
+#include "kvnBenchDxfText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,11 @@ namespace {
 
 QTemporaryDir* g_dir = nullptr;
 
-QByteArray g(int code, const QByteArray& value)
-{
-  return QByteArray::number(code).rightJustified(3, ' ') + '\n' + value + '\n';
-}
+using kvnBenchDxf::g;
+using kvnBenchDxf::hatch;
 
-const QByteArray kHead = g(0, "SECTION") + g(2, "HEADER") + g(9, "$ACADVER") + g(1, "AC1015") + g(0, "ENDSEC");
-const QByteArray kTail = g(0, "ENDSEC") + g(0, "EOF");
+const QByteArray kHead = kvnBenchDxf::head();
+const QByteArray kTail = kvnBenchDxf::tail();
 
 QByteArray face()
 {
@@ -108,22 +107,6 @@ QByteArray longText(int characters)
   for (int i = 0; i < characters / 250 - 1; ++i)
     s += g(3, chunk);
   return s + g(1, chunk) + kTail;
-}
-
-QByteArray hatch(int loops)
-{
-  QByteArray s = kHead + g(0, "SECTION") + g(2, "ENTITIES") + g(0, "HATCH") + g(100, "AcDbEntity") + g(8, "0") +
-                 g(100, "AcDbHatch") + g(10, "0") + g(20, "0") + g(30, "0") + g(210, "0") + g(220, "0") + g(230, "1") +
-                 g(2, "SOLID") + g(70, "1") + g(71, "0") + g(91, QByteArray::number(loops));
-  s.reserve(s.size() + qsizetype(loops) * 100);
-  for (int i = 0; i < loops; ++i)
-  {
-    const QByteArray x = QByteArray::number(i % 1000 * 2), y = QByteArray::number(i / 1000 * 2);
-    const QByteArray x1 = QByteArray::number(i % 1000 * 2 + 1), y1 = QByteArray::number(i / 1000 * 2 + 1);
-    s += g(92, "2") + g(72, "0") + g(73, "1") + g(93, "4") + g(10, x) + g(20, y) + g(10, x1) + g(20, y) + g(10, x1) +
-         g(20, y1) + g(10, x) + g(20, y1) + g(97, "0");
-  }
-  return s + g(75, "0") + g(76, "1") + g(98, "0") + kTail;
 }
 
 // The file of a case, written once.
@@ -324,9 +307,20 @@ void LongText(benchmark::State& state)
   timedRuns(state, [&] { return program(file, true); }, opened(file));
 }
 
+QString hatchFile(benchmark::State& state)
+{
+  return fileOf(QStringLiteral("hatch"), [&] { return hatch(int(state.range(0))); });
+}
+
+void Hatch(benchmark::State& state)
+{
+  const QString file = hatchFile(state);
+  timedRuns(state, [&] { return program(file); }, opened(file));
+}
+
 void HatchConverter(benchmark::State& state)
 {
-  const QString file = fileOf(QStringLiteral("hatch"), [&] { return hatch(int(state.range(0))); });
+  const QString file = hatchFile(state);
   timedRuns(state, [&] { return converter(file); });
 }
 
@@ -342,6 +336,7 @@ BENCHMARK(FanOutShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark:
 BENCHMARK(SideBySideShown)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FanOutConverter)->Arg(40)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(LongText)->Arg(10000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Hatch)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(HatchConverter)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -298,6 +298,8 @@ void DxfReader::read()
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)
 {
+  if (m_quiet)
+    return;
   if (++m_repairs.total > kMaxRepairs)
     fail(line, OdString().format(L"more than %u records need repair: %ls", unsigned(kMaxRepairs), what.c_str()));
   auto it = std::find_if(m_repairs.counts.begin(), m_repairs.counts.end(),

@@ -94,32 +94,45 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
   return chain;
 }
 
-void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
+DxfReader::DefaultsOf DxfReader::defaultsOf(const Record& r)
 {
   const std::string_view kind = trimmed(r.name());
-  const bool insert = kind == "INSERT", mtext = kind == "MTEXT", dimension = kind == "DIMENSION";
-  if (!insert && !mtext && !dimension)
+  return kind == "INSERT"      ? DefaultsOf::kInsert
+         : kind == "MTEXT"     ? DefaultsOf::kMText
+         : kind == "DIMENSION" ? DefaultsOf::kDimension
+                               : DefaultsOf::kNone;
+}
+
+void DxfReader::defaultFor(DefaultsOf kind, const Record& r, OdResBuf* q, bool tell)
+{
+  const int code = q->restype();
+  if (kind == DefaultsOf::kInsert && (code == 41 || code == 42 || code == 43) && q->getDouble() == 0.0)
+  {
+    q->setDouble(1.0);
+    if (tell)
+      repaired(r.line(), "values out of range given their defaults", L"the INSERT's scale factor 0 made 1");
+  }
+  else if (((kind == DefaultsOf::kMText && code == 73) || (kind == DefaultsOf::kDimension && code == 72)) &&
+           q->getInt16() != 1 && q->getInt16() != 2)
+  {
+    const OdInt16 was = q->getInt16();
+    q->setInt16(1);
+    if (tell)
+      repaired(r.line(), "values out of range given their defaults",
+               OdString().format(L"the %ls's line spacing style %d made 1",
+                                 kind == DefaultsOf::kMText ? L"MTEXT" : L"DIMENSION", int(was)));
+  }
+}
+
+void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
+{
+  const DefaultsOf kind = defaultsOf(r);
+  if (kind == DefaultsOf::kNone)
     return;
   // The record's own items: an embedded object's and extended data's are
   // of other meanings.
   for (OdResBuf* q = pChain; q && q->restype() != 101 && q->restype() != 1001 && q->restype() != -3; q = q->nextPtr())
-  {
-    const int code = q->restype();
-    if (insert && (code == 41 || code == 42 || code == 43) && q->getDouble() == 0.0)
-    {
-      q->setDouble(1.0);
-      if (tell)
-        repaired(r.line(), "values out of range given their defaults", L"the INSERT's scale factor 0 made 1");
-    }
-    else if (((mtext && code == 73) || (dimension && code == 72)) && q->getInt16() != 1 && q->getInt16() != 2)
-    {
-      const OdInt16 was = q->getInt16();
-      q->setInt16(1);
-      if (tell)
-        repaired(r.line(), "values out of range given their defaults",
-                 OdString().format(L"the %ls's line spacing style %d made 1", mtext ? L"MTEXT" : L"DIMENSION", int(was)));
-    }
-  }
+    defaultFor(kind, r, q, tell);
 }
 
 // A reference in rows and columns as the DXF reference has it, all in its
@@ -304,133 +317,166 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
 
 OdResBufPtr DxfReader::typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked)
 {
-  // A dimension names its style and its block by name.
-  const bool dimension = m_dropReferences && trimmed(r.name()) == "DIMENSION";
-  // A reference names its block by the file's name, which the block may not have.
-  const bool namesBlock = !m_renamedBlocks.empty() && (trimmed(r.name()) == "INSERT" || trimmed(r.name()) == "DIMENSION");
-  OdResBufPtr head, xhead;
+  ItemWalk w(r, from, to, unmarked);
+  OdResBufPtr head, xdata;
+  collect(w, &head, &xdata);
+  if (pXData)
+    *pXData = xdata;
+  return head;
+}
+
+void DxfReader::collect(ItemWalk& w, OdResBufPtr* pMain, OdResBufPtr* pXData)
+{
   OdResBuf* tail = nullptr;
   OdResBuf* xtail = nullptr;
-  bool started = false, inXData = false, inEntitySection = false;
-  int group102 = 0;
-  // The coordinates taken with an x they do not follow (made when one is).
-  std::vector<OdUInt8> joined;
-  const Tag* app = nullptr;        // the 1001 group of the application's extended data
-  OdResBuf* appBefore = nullptr;  // the extended data before it
-  auto add = [&](const OdResBufPtr& rb) {
-    OdResBuf*& t = inXData ? xtail : tail;
-    OdResBufPtr& h = inXData ? xhead : head;
-    if (t)
-      t = t->setNext(rb);
-    else
-    {
-      h = rb;
-      t = h.get();
-    }
-  };
-  // One item (a point with its coordinates) added; t passes what it takes.
-  auto item = [&](const Tag*& t) {
-    const int code = t->code();
-    const bool xPoint = inXData ? (code >= 1010 && code <= 1013) : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
-    if (xPoint)
-    {
-      const double x = real(*t);
-      double y = 0.0, z = 0.0;
-      if (t + 1 < to && t[1].code() == code + 10)
-      {
-        y = real(t[1]);
-        ++t;
-        if (t + 1 < to && t[1].code() == code + 20)
-        {
-          z = real(t[1]);
-          ++t;
-        }
-        else if (const Tag* later = laterCoordinate(t, to, code + 20, code, from, joined))
-          z = real(*later);
-      }
-      else if (const Tag* later = laterCoordinate(t, to, code + 10, code, from, joined))
-      {
-        // The coordinates by their codes, wherever they come in the point's section.
-        y = real(*later);
-        if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, from, joined))
-          z = real(*zLater);
-      }
-      add(OdResBuf::newRb(code, OdGePoint3d(x, y, z)));
-      return;
-    }
-    if (namesBlock && code == 2 && !inXData)
-    {
-      add(OdResBuf::newRb(code, blockNameOf(text(t->value()))));
-      return;
-    }
-    add(typedValue(*t, inXData));
-  };
-  for (const Tag* t = from; t < to; ++t)
+  const Tag* app = nullptr;       // the application whose items the extended data ends with
+  OdResBuf* appBefore = nullptr;  // the extended data before them
+  for (;;)
   {
+    OdResBufPtr rb = nextItem(w);
+    if (w.dropped)
+    {
+      if (w.dropped == app)
+      {
+        if (appBefore)
+          appBefore->setNext(OdResBufPtr());
+        else
+          *pXData = OdResBufPtr();
+        xtail = appBefore;
+        app = nullptr;
+      }
+      w.dropped = nullptr;
+    }
+    if (rb.isNull())
+      return;
+    if (w.inXData)
+    {
+      if (w.app != app)
+      {
+        app = w.app;
+        appBefore = xtail;
+      }
+      OdResBuf::appendToChain(*pXData, xtail, rb);
+    }
+    else if (pMain)
+      OdResBuf::appendToChain(*pMain, tail, rb);
+  }
+}
+
+// One item (a point with its coordinates); w.t passes the groups it takes.
+void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
+{
+  const Tag*& t = w.t;
+  const Tag* const to = w.to;
+  const int code = t->code();
+  const bool xPoint = w.inXData ? (code >= 1010 && code <= 1013)
+                                : ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210);
+  if (xPoint)
+  {
+    const double x = real(*t);
+    double y = 0.0, z = 0.0;
+    if (t + 1 < to && t[1].code() == code + 10)
+    {
+      y = real(t[1]);
+      ++t;
+      if (t + 1 < to && t[1].code() == code + 20)
+      {
+        z = real(t[1]);
+        ++t;
+      }
+      else if (const Tag* later = laterCoordinate(t, to, code + 20, code, w.from, w.joined))
+        z = real(*later);
+    }
+    else if (const Tag* later = laterCoordinate(t, to, code + 10, code, w.from, w.joined))
+    {
+      // The coordinates by their codes, wherever they come in the point's section.
+      y = real(*later);
+      if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, w.from, w.joined))
+        z = real(*zLater);
+    }
+    rb = OdResBuf::newRb(code, OdGePoint3d(x, y, z));
+    return;
+  }
+  // A reference names its block by the file's name, which the block may not have.
+  if (code == 2 && !w.inXData && !m_renamedBlocks.empty() &&
+      (trimmed(w.record.name()) == "INSERT" || trimmed(w.record.name()) == "DIMENSION"))
+  {
+    rb = OdResBuf::newRb(code, blockNameOf(text(t->value())));
+    return;
+  }
+  rb = typedValue(*t, w.inXData);
+}
+
+OdResBufPtr DxfReader::nextItem(ItemWalk& w)
+{
+  // A dimension names its style and its block by name.
+  const bool dimension = m_dropReferences && trimmed(w.record.name()) == "DIMENSION";
+  for (; w.t < w.to; ++w.t)
+  {
+    const Tag* const t = w.t;
     const int code = t->code();
     if (t->value().size() > kMaxValueBytes)
       fail(t->line(), OdString().format(L"group %d holds %llu bytes, more than any value may", code,
                                       (unsigned long long)t->value().size()));
     if (code == 1001)
     {
-      inXData = true;
-      app = t;
-      appBefore = xtail;
+      if (w.mainOnly)
+        return OdResBufPtr();
+      w.inXData = true;
+      w.app = t;
     }
-    if (m_dropReferences && !inXData &&
+    if (m_dropReferences && !w.inXData &&
         (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && (code == 2 || code == 3))))
       continue;
-    if (!started && !inXData)
+    if (!w.started && !w.inXData)
     {
       if (code == 102)
       {
-        group102 += trimmed(t->value()).substr(0, 1) == "{" ? 1 : -1;
-        if (group102 < 0)
+        w.group102 += trimmed(t->value()).substr(0, 1) == "{" ? 1 : -1;
+        if (w.group102 < 0)
           fail(t->line(), L"a closing 102 group without its opening");
         continue;
       }
-      if (group102 > 0)
+      if (w.group102 > 0)
         continue;
       // A record without markers: its items from the first that is not the handle or an owner's.
-      if (code != 100 && (!unmarked || code == 5 || code == 105 || code == 330 || code == 360))
+      if (code != 100 && (!w.unmarked || code == 5 || code == 105 || code == 330 || code == 360))
         continue;
-      started = true;
+      w.started = true;
     }
-    else if (code == 5 && !inXData && (unmarked || inEntitySection))
+    else if (code == 5 && !w.inXData && (w.unmarked || w.inEntitySection))
       continue;  // the handle, read already, where other writers put it among the entity's items
-    if (code == 100 && !inXData)
-      inEntitySection = trimmed(t->value()) == "AcDbEntity";
+    if (code == 100 && !w.inXData)
+      w.inEntitySection = trimmed(t->value()) == "AcDbEntity";
     if (code == 999)
       continue;
-    if (!joined.empty() && joined[static_cast<size_t>(t - from)])
+    if (!w.joined.empty() && w.joined[static_cast<size_t>(t - w.from)])
       continue;  // the y or z of a point read with its x
-    if (!inXData)
+    OdResBufPtr rb;
+    if (!w.inXData)
     {
-      item(t);
-      continue;
+      typedItem(w, rb);
+      ++w.t;
+      return rb;
     }
     // An item of extended data that holds no value of its kind: the
     // application's extended data goes, the record keeps the rest.
     try
     {
-      item(t);
+      typedItem(w, rb);
+      ++w.t;
+      return rb;
     }
     catch (const OdError& e)
     {
-      repaired(t->line(), "applications' extended data dropped",
-               L"the extended data of " + text(app->value()) + L": " + faultOf(e));
-      if (appBefore)
-        appBefore->setNext(OdResBufPtr());
-      else
-        xhead = OdResBufPtr();
-      xtail = appBefore;
-      while (t + 1 < to && t[1].code() != 1001)
-        ++t;
+      repaired(w.t->line(), "applications' extended data dropped",
+               L"the extended data of " + text(w.app->value()) + L": " + faultOf(e));
+      w.dropped = w.app;
+      while (w.t + 1 < w.to && w.t[1].code() != 1001)
+        ++w.t;
     }
   }
-  if (pXData)
-    *pXData = xhead;
-  return head;
+  return OdResBufPtr();
 }
 
 // An object whose id was kept: made now and attached to it as the
@@ -539,9 +585,13 @@ bool DxfReader::readItems(Pending& p)
     for (const Record& follower : p.followers)
       layerOf(follower);
   }
-  OdResBufPtr xdata;
-  OdResBufPtr chain = chainOf(r, p.id, &xdata);
-  defaultsForValuesOutOfRange(r, chain.get(), true);
+  OdResBufPtr xdata, chain;
+  const bool streamed = streams(p, pObj);
+  if (!streamed)
+  {
+    chain = chainOf(r, p.id, &xdata);
+    defaultsForValuesOutOfRange(r, chain.get(), true);
+  }
   // A table record keeps the name it was given (a name the file left out or spelled as no record may have it).
   if (p.phase == 0)
     if (OdDbSymbolTableRecord* pRec = dynamic_cast<OdDbSymbolTableRecord*>(pObj.get()))
@@ -577,14 +627,20 @@ bool DxfReader::readItems(Pending& p)
           pFiled = q->nextPtr();
     }
     filed = pFiled != nullptr;
-    if (filed)
+    bool partly = false;  // items are left that the class did not read
+    if (streamed)
+      res = readStreamed(p, pObj, xdata, partly);
+    else if (filed)
       res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
     else
+    {
       res = readDxf(pObj, chain, false);
+      partly = res == eOk && !m_pFiler->atEOF();
+    }
     // An object, or an entity of another program's kind, with items its
     // class does not read (the platform's class holds less than other
     // programs write) is kept whole as the file has it.
-    if (res == eOk && !filed && p.reserved && !p.merged && !m_pFiler->atEOF() && keptWhenReadInPart(p))
+    if (res == eOk && !filed && p.reserved && !p.merged && partly && keptWhenReadInPart(p))
       return false;
     if (res != eOk && !filed && p.phase == 2)
     {
@@ -790,38 +846,173 @@ bool DxfReader::isStandard(const OdRxClass* pClass)
   return it->second;
 }
 
-OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly)
+RecordFiler* DxfReader::filer()
 {
   if (m_pFiler.isNull())
   {
-    m_pFiler = OdDbResBufDxfFiler::createObject(m_pDb, OdDb::kFileFiler);
+    m_pFiler = OdRxObjectImpl<RecordFiler>::createObject();
+    m_pFiler->setDatabase(m_pDb);
+    m_pFiler->setFilerType(OdDb::kFileFiler);
     m_pFiler->setAnglesInDegrees(true);
   }
-  OdDbResBufDxfFiler* pFiler = m_pFiler.get();
+  return m_pFiler.get();
+}
+
+OdResult DxfReader::fieldsIn(OdDbObject* pObj, bool entityOnly)
+{
+  RecordFiler* pFiler = filer();
+  try
+  {
+    return entityOnly ? static_cast<OdDbEntity*>(pObj)->OdDbEntity::dxfInFields(pFiler) : pObj->dxfInFields(pFiler);
+  }
+  catch (const OdError& e)
+  {
+    m_readError = e.description();
+    return e.code() == eOk ? eInvalidDrawing : e.code();
+  }
+}
+
+OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly)
+{
+  RecordFiler* pFiler = filer();
   // Other writers leave subclass markers out or put their sections
   // elsewhere: a read that misses one has the chain mended and reads again.
   m_readError = OdString();
   for (int mends = 0;; ++mends)
   {
-    pFiler->setReadChain(chain.get(), false);
-    OdResult res = eOk;
-    try
-    {
-      res = entityOnly ? static_cast<OdDbEntity*>(pObj)->OdDbEntity::dxfInFields(pFiler) : pObj->dxfInFields(pFiler);
-    }
-    catch (const OdError& e)
-    {
-      res = e.code() == eOk ? eInvalidDrawing : e.code();
-      m_readError = e.description();
-    }
+    pFiler->setReadChain(chain.get());
+    const OdResult res = fieldsIn(pObj, entityOnly);
     OdString marker;
     const OdResBuf* pInstead = nullptr;
     if (res != eBadSubclassMarker || mends >= kMaxMends || !pFiler->lastMissedMarker(marker, pInstead))
       return res;
-    pFiler->setReadChain(nullptr, false);
+    pFiler->setReadChain(nullptr);
     if (!mendMarker(chain, marker, pInstead))
       return res;
   }
+}
+
+// A record's items typed as its class takes them: none is kept once taken,
+// so a record of millions of groups holds no more than their tags. Values
+// out of range get their defaults as they come; the items the class leaves
+// are typed after it (a fault in any is the record's), then the extended data.
+class DxfReader::ItemStream final : public RecordFiler::Source
+{
+public:
+  ItemStream(DxfReader& reader, const Record& r)
+    : m_reader(reader), m_walk(r, r.begin + 1, r.end, false), m_defaults(defaultsOf(r))
+  {
+    m_walk.mainOnly = true;
+  }
+  OdResBufPtr next() override
+  {
+    if (m_ended)
+      return OdResBufPtr();
+    OdResBufPtr rb = take();
+    // A read of a chain ends at -3 the same way.
+    if (rb.isNull() || rb->restype() == -3)
+    {
+      m_ended = true;
+      return OdResBufPtr();
+    }
+    return rb;
+  }
+  // The fault of a value the read took, which its class may have caught.
+  std::exception_ptr fault() const { return m_fault; }
+  // The record's other items typed; its extended data.
+  OdResBufPtr rest()
+  {
+    m_ended = true;
+    while (!take().isNull())
+    {
+    }
+    m_walk.mainOnly = false;
+    OdResBufPtr xdata;
+    m_reader.collect(m_walk, nullptr, &xdata);
+    return xdata;
+  }
+
+private:
+  OdResBufPtr take()
+  {
+    OdResBufPtr rb;
+    try
+    {
+      rb = m_reader.nextItem(m_walk);
+    }
+    catch (...)
+    {
+      m_fault = std::current_exception();
+      m_ended = true;
+      throw;
+    }
+    if (!rb.isNull() && m_defaults != DefaultsOf::kNone && !m_embedded)
+    {
+      if (rb->restype() == 101 || rb->restype() == -3)
+        m_embedded = true;  // an embedded object's items and what follows are of other meanings
+      else
+        m_reader.defaultFor(m_defaults, m_walk.record, rb.get(), true);
+    }
+    return rb;
+  }
+
+  DxfReader& m_reader;
+  ItemWalk m_walk;
+  const DefaultsOf m_defaults;
+  bool m_embedded = false;
+  bool m_ended = false;
+  std::exception_ptr m_fault;
+};
+
+bool DxfReader::streams(const Pending& p, const OdDbObject* pObj)
+{
+  // Not a table record (its name is set in its chain), a proxy, a class
+  // this program filed itself, a record without subclass markers or a
+  // reference in rows and columns: their chains are changed before they are read.
+  const Record& r = p.record;
+  return p.phase != 0 && !dynamic_cast<const OdDbProxyObject*>(pObj) && !dynamic_cast<const OdDbProxyEntity*>(pObj) &&
+         isStandard(pObj->isA()) && r.find(100, true) && !(trimmed(r.name()) == "INSERT" && isGridReference(r));
+}
+
+OdResult DxfReader::readStream(OdDbObject* pObj, ItemStream& stream)
+{
+  filer()->setReadSource(&stream);
+  m_readError = OdString();
+  const OdResult res = fieldsIn(pObj, false);
+  if (stream.fault())
+    std::rethrow_exception(stream.fault());
+  return res;
+}
+
+OdResult DxfReader::readStreamed(const Pending& p, OdDbObject* pObj, OdResBufPtr& xdata, bool& partly)
+{
+  OdResult res = eOk;
+  {
+    ItemStream stream(*this, p.record);
+    res = readStream(pObj, stream);
+    partly = res == eOk && !filer()->atEOF();
+    xdata = stream.rest();
+    filer()->setReadChain(nullptr);
+  }
+  if (res != eBadSubclassMarker)
+    return res;
+  // A section where other writers put it: read from the chain, mended as a read of it finds.
+  OdResBufPtr chain;
+  m_quiet = true;  // told as they were typed first
+  try
+  {
+    chain = chainOf(p.record, p.id, nullptr);
+  }
+  catch (...)
+  {
+    m_quiet = false;
+    throw;
+  }
+  m_quiet = false;
+  defaultsForValuesOutOfRange(p.record, chain.get(), false);
+  res = readDxf(pObj, chain, false);
+  partly = res == eOk && !filer()->atEOF();
+  return res;
 }
 
 bool DxfReader::mendMarker(OdResBufPtr& chain, const OdString& marker, const OdResBuf* pInstead)

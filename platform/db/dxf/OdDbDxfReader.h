@@ -13,6 +13,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDrawingFormat.h"
+#include "OdDbDxfFiler.h"
 #include "OdDbDxfFiledFields.h"
 #include "OdDbDxfReadNumber.h"
 #include "OdDbEntity.h"
@@ -40,6 +41,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -236,6 +238,36 @@ struct RecordRange
   const Record* end() const { return first + count; }
   size_t size() const { return count; }
   bool empty() const { return count == 0; }
+};
+
+// The reader's filer: it reads a chain, or items handed out one at a time
+// by a source (a record's items typed as they are taken).
+class RecordFiler : public OdDbResBufDxfFiler
+{
+public:
+  struct Source
+  {
+    // The next item; null at the end.
+    virtual OdResBufPtr next() = 0;
+
+  protected:
+    ~Source() = default;
+  };
+  void setReadChain(const OdResBuf* pFirst)
+  {
+    m_pSource = nullptr;
+    OdDbResBufDxfFiler::setReadChain(pFirst, false);
+  }
+  // Reading from pSource (which outlives the reading) until another read is set.
+  void setReadSource(Source* pSource)
+  {
+    setReadChain(nullptr);
+    m_pSource = pSource;
+  }
+  OdResBufPtr readItem() override { return m_pSource ? m_pSource->next() : OdDbResBufDxfFiler::readItem(); }
+
+private:
+  Source* m_pSource = nullptr;
 };
 
 struct Section
@@ -555,6 +587,16 @@ private:
   // style 0) made that default in the record's chain, as a recovering reader
   // does; told as repairs when tell is set.
   void defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell);
+  // Which kinds of record have such defaults.
+  enum class DefaultsOf
+  {
+    kNone,
+    kInsert,
+    kMText,
+    kDimension
+  };
+  static DefaultsOf defaultsOf(const Record& r);
+  void defaultFor(DefaultsOf kind, const Record& r, OdResBuf* q, bool tell);
 
   OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData);
 
@@ -562,6 +604,36 @@ private:
                                     std::vector<OdUInt8>& joined);
 
   OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool unmarked);
+  // The walk over a record's groups that types its items one at a time.
+  struct ItemWalk
+  {
+    ItemWalk(const Record& r, const Tag* first, const Tag* last, bool noMarkers)
+      : record(r), from(first), to(last), t(first), unmarked(noMarkers)
+    {
+    }
+    const Record& record;
+    const Tag* from;
+    const Tag* to;
+    const Tag* t;  // the next group
+    bool unmarked;
+    bool mainOnly = false;  // it stops at the extended data
+    bool started = false, inXData = false, inEntitySection = false;
+    int group102 = 0;
+    // The coordinates taken with an x they do not follow (made when one is).
+    std::vector<OdUInt8> joined;
+    const Tag* app = nullptr;      // the 1001 group of the application's extended data
+    const Tag* dropped = nullptr;  // that of an application whose extended data the walk dropped
+  };
+  // The walk's next item (null at its end); t passes the groups it takes.
+  OdResBufPtr nextItem(ItemWalk& w);
+  void typedItem(ItemWalk& w, OdResBufPtr& rb);
+  // The walk's items to its end, those before the extended data onto the
+  // chain pMain (none: dropped), the extended data into pXData.
+  void collect(ItemWalk& w, OdResBufPtr* pMain, OdResBufPtr* pXData);
+  // A record read by its class from items typed as the class takes them.
+  class ItemStream;
+  // Whether the record of an object of a class of the platform's reads from an item stream.
+  bool streams(const Pending& p, const OdDbObject* pObj);
   // The item of a group that is no point, typed by its code.
   OdResBufPtr typedValue(const Tag& t, bool inXData);
 
@@ -647,6 +719,16 @@ private:
   bool isStandard(const OdRxClass* pClass);
 
   OdResult readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnly);
+  // The object's items read as its class takes them; what the read ran
+  // into (the fault of an item's value first) is thrown.
+  OdResult readStream(OdDbObject* pObj, ItemStream& stream);
+  // The record read that way (from its chain where a section is out of
+  // place); partly: its class left items unread.
+  OdResult readStreamed(const Pending& p, OdDbObject* pObj, OdResBufPtr& xdata, bool& partly);
+  // The object's fields read from what the filer reads; a fault thrown is
+  // the result, what it said in m_readError.
+  OdResult fieldsIn(OdDbObject* pObj, bool entityOnly);
+  RecordFiler* filer();
   // The chain with the subclass marker a read missed where it was wanted
   // (pInstead: the item that came instead): its section moved there from
   // further on, else the marker put there; false when it cannot be.
@@ -726,7 +808,9 @@ private:
   OdString blockNameOf(const OdString& fileName) const;
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
-  OdDbResBufDxfFilerPtr m_pFiler;
+  OdSmartPtr<RecordFiler> m_pFiler;
+  // Repairs not told (what is read again was told when it was read first).
+  bool m_quiet = false;
 
   struct Repairs
   {

@@ -4,6 +4,7 @@
 
 #include "OdDbDxfFile.h"
 #include "OdDbSymbolTable.h"
+#include "entities/OdDbHatch.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbText.h"
@@ -367,5 +368,76 @@ TEST_F(DxfRecoveryTest, FilesInUtf16AndUtf32AreReadAsTheirText)
     const OdError e = refusedRead(OdString::fromQString(path));
     EXPECT_EQ(e.code(), eInvalidDrawing);
     EXPECT_NE(e.description().toUtf8().find(c.what), std::string::npos) << e.description().toUtf8();
+  }
+}
+
+namespace
+{
+QByteArray group(int code, const QByteArray& value) { return QByteArray::number(code) + "\n" + value + "\n"; }
+QByteArray entitiesFile(const QByteArray& entities)
+{
+  return group(0, "SECTION") + group(2, "HEADER") + group(9, "$ACADVER") + group(1, "AC1015") + group(0, "ENDSEC") +
+         group(0, "SECTION") + group(2, "ENTITIES") + entities + group(0, "ENDSEC") + group(0, "EOF");
+}
+} // namespace
+
+// A record of a platform class is read from its items as the class takes
+// them: a section out of place is still found (what its values needed told
+// once), a value the class does not take still makes the record unreadable,
+// and a hatch of many loops keeps them all.
+TEST_F(DxfRecoveryTest, RecordsReadAsTheirClassTakesTheirItems)
+{
+  const QByteArray entity = group(100, "AcDbEntity") + group(8, "Beds") + group(370, "14");
+  const QByteArray circle = group(100, "AcDbCircle") + group(10, "4") + group(20, "5") + group(30, "0") + group(40, "2.5");
+  {
+    SCOPED_TRACE("the entity's section after the circle's");
+    OdDbDatabasePtr pDb = readBytes(entitiesFile(group(0, "CIRCLE") + group(5, "A0") + circle + entity), 1);
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbCircle", 1}}));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbEntityPtr pCircle = pModel->newIterator()->entity();
+    EXPECT_EQ(pCircle->layer(), OdString(OD_T("Beds")));
+    EXPECT_EQ(pCircle->lineWeight(), OdDb::kLnWt013);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("1 lineweights made standard ones"), std::string::npos) << told()[0];
+  }
+  {
+    SCOPED_TRACE("a value of no integer after the circle's items");
+    OdDbDatabasePtr pDb = readBytes(
+      entitiesFile(group(0, "CIRCLE") + group(5, "A0") + entity + circle + group(90, "wide") + group(0, "LINE") +
+                   group(8, "0") + group(10, "0") + group(20, "0") + group(11, "1") + group(21, "1")),
+      1);
+    EXPECT_EQ(kinds(pDb->getModelSpaceId()), (std::map<std::string, int>{{"OdDbLine", 1}}));
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("1 CIRCLE records skipped"), std::string::npos) << told()[0];
+    EXPECT_NE(told()[0].find("group 90 holds no integer"), std::string::npos) << told()[0];
+  }
+  {
+    SCOPED_TRACE("a hatch of 5000 loops");
+    const int loops = 5000;
+    QByteArray hatch = group(0, "HATCH") + group(100, "AcDbEntity") + group(8, "0") + group(100, "AcDbHatch") +
+                       group(10, "0") + group(20, "0") + group(30, "0") + group(210, "0") + group(220, "0") +
+                       group(230, "1") + group(2, "SOLID") + group(70, "1") + group(71, "0") +
+                       group(91, QByteArray::number(loops));
+    for (int i = 0; i < loops; ++i)
+    {
+      const QByteArray x = QByteArray::number(2 * i), x1 = QByteArray::number(2 * i + 1);
+      hatch += group(92, "2") + group(72, "0") + group(73, "1") + group(93, "3") + group(10, x) + group(20, "0") +
+               group(10, x1) + group(20, "0") + group(10, x1) + group(20, "1") + group(97, "0");
+    }
+    hatch += group(75, "0") + group(76, "1") + group(98, "0");
+    OdDbDatabasePtr pDb = readBytes(entitiesFile(hatch), 1);
+    EXPECT_TRUE(told().empty()) << told().front();
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = pModel->newIterator();
+    ASSERT_FALSE(it->done());
+    OdDbHatchPtr pHatch = OdDbHatch::cast(it->entity());
+    ASSERT_FALSE(pHatch.isNull());
+    ASSERT_EQ(pHatch->numLoops(), loops);
+    OdInt32 type = 0;
+    OdGePoint2dArray vertices;
+    OdGeDoubleArray bulges;
+    pHatch->getLoopAt(loops - 1, type, vertices, bulges);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_EQ(vertices[2], OdGePoint2d(2 * loops - 1, 1));
   }
 }
