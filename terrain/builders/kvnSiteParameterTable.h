@@ -49,14 +49,16 @@ enum class kvnParamFiled
 
 // What a row's value is: a length in drawing units (defaults and ranges in
 // metres), a plain number (a percentage), an angle in radians, a choice shown
-// as a combo, or a switch.
+// as a combo, a switch, or a count per area (defaults per square metre, shown
+// as a plain number).
 enum class kvnParamUnit
 {
   length,
   number,
   angle,
   choice,
-  flag
+  flag,
+  perArea
 };
 
 template <class Params>
@@ -167,6 +169,13 @@ struct kvnSiteParameter
   {
     kvnSiteParameter r = length(name, field);
     r.unit = kvnParamUnit::angle;
+    return r;
+  }
+  // A count per area filed as a Double, converted by the square of the length factor.
+  static constexpr kvnSiteParameter perArea(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::perArea;
     return r;
   }
   // A choice filed as an Int8.
@@ -308,6 +317,11 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
       continue;
     if (r.real && r.unit == kvnParamUnit::length)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else if (r.real && r.unit == kvnParamUnit::perArea)
+    {
+      const double perMetre = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+      p.*r.real = r.byDefault / (perMetre * perMetre);
+    }
     else if (r.real)
       p.*r.real = r.byDefault;
     else if (r.flag)
@@ -371,7 +385,7 @@ const char* kvnParameterPageType(const kvnSiteParameter<Params>& r)
     return "combo";
   if (r.unit == kvnParamUnit::angle)
     return "angle";
-  return r.unit == kvnParamUnit::number || r.pageNumber ? "double" : "distance";
+  return r.unit == kvnParamUnit::number || r.unit == kvnParamUnit::perArea || r.pageNumber ? "double" : "distance";
 }
 
 template <class Params>
@@ -536,13 +550,15 @@ void kvnClampParameters(OdDbDatabase* db, Params& p, const Table& table)
       kvnFieldEntityUnitTransform::ValidateDistance(db, p.*r.real, r.low, r.high);
 }
 
-// Every length of the table converted once.
+// Every length, and count per area, of the table converted once.
 template <class Params, class Table>
 void kvnConvertParameterLengths(const kvnFieldEntityUnitTransform& units, Params& p, const Table& table)
 {
   for (const kvnSiteParameter<Params>& r : table)
     if (r.isLength())
       p.*r.real = units.convertDistance(p.*r.real);
+    else if (r.real && r.unit == kvnParamUnit::perArea)
+      p.*r.real = units.convertDensity(p.*r.real);
 }
 
 // A row of a kind's bill of materials: its name (marked for QObject::tr) and

@@ -138,11 +138,7 @@ void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext
     element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
     addFillPageButton(element, prefix + kvnFillRows::kRemoveElement, "Remove Element",
                  ":/data/images/command_toolbars/remove-element.png");
-    addFillPageRow(element, prefix + kvnFillRows::kAngle, OdVariant(items[i].angle), "angle", trOd("Angle"));
-    addFillPageRow(element, prefix + kvnFillRows::kOrientation,
-                   OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(items[i].orientation))), "combo",
-           trOd("Orientation"));
-    addFillPageRow(element, prefix + kvnFillRows::kBlock, OdVariant(items[i].name), "combo", trOd("Block"));
+    addFillParameterRows(element, prefix, items[i], fillItemRows(), true, [&](const auto&) { return items[i].name; });
   }
 }
 
