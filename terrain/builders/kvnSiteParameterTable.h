@@ -42,6 +42,7 @@ enum class kvnParamFiled
   real,
   int8,
   int16,
+  int32,
   boolean,
   elsewhere,
   spare
@@ -185,6 +186,13 @@ struct kvnSiteParameter
     r.filed = kvnParamFiled::int8;
     return r;
   }
+  // A choice filed as an Int32.
+  static constexpr kvnSiteParameter choice32(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::int32;
+    return r;
+  }
   // A choice filed as an Int16.
   static constexpr kvnSiteParameter choice16(const char* name, OdInt32 Params::*field)
   {
@@ -254,6 +262,7 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
     case kvnParamFiled::int8: filer->wrInt8(OdInt8(p.*r.choice)); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
+    case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::elsewhere: other(r); break;
     case kvnParamFiled::spare: filer->wrDouble(0.0); break;
@@ -283,6 +292,7 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
     case kvnParamFiled::int8: p.*r.choice = filed ? filer->rdInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
+    case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
     case kvnParamFiled::spare:
       if (filed)
