@@ -311,23 +311,19 @@ bool OdDbXmlPropAreaFill::setElementValue(kvnDbAreaFill* fill, const OdString& p
     addElement(fill, items);
     return true;
   }
-  if (isKey(kvnFillRows::kOrientation) || isKey(kvnFillRows::kAngle) || isKey(kvnFillRows::kBlock))
+  // The element rows this page shows: the item rows that are not optional.
+  const kvnSiteParameter<FillItem>* row =
+    key.isEmpty() ? nullptr : fillPageRowOf<FillItem>(fillItemRows(), prefix, key);
+  if (row && !row->pageOptional)
   {
     // An index that names no element changes nothing.
     if (!inItems)
       return false;
     FillItem& item = items[size_t(index)];
-    if (isKey(kvnFillRows::kOrientation))
-      item.orientation = String2OrientType(value);
-    else if (isKey(kvnFillRows::kAngle))
-    {
-      double v = 0.0;
-      if (!readFillUnits(formatter(), value, true, v))
-        return false;
-      item.angle = v;
-    }
-    else
+    if (row->filed == kvnParamFiled::elsewhere)
       item.name = value;
+    else if (!takeFillPageValue(*row, formatter(), value, item))
+      return false;
     fill->setItems(items, rebuild);
     return true;
   }
