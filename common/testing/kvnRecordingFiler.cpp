@@ -14,7 +14,7 @@ QString point(double x, double y, double z) { return point(x, y) + QLatin1Char('
 
 } // namespace
 
-std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from)
+std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from, bool ids)
 {
   std::vector<kvnFiledField> fields;
   filer.seek(static_cast<OdInt64>(from), OdDb::kSeekFromStart);
@@ -41,6 +41,24 @@ std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from)
     case T::kPoint3d: { const OdGePoint3d p = filer.rdPoint3d(); v = point(p.x, p.y, p.z); break; }
     case T::kVector3d: { const OdGeVector3d p = filer.rdVector3d(); v = point(p.x, p.y, p.z); break; }
     case T::kDbHandle: v = filer.rdDbHandle().ascii().toQString(); break;
+    // Asked for, an id as the handle it names (0 for none).
+    case T::kSoftOwnershipId:
+    case T::kHardOwnershipId:
+    case T::kSoftPointerId:
+    case T::kHardPointerId:
+      if (!ids)
+      {
+        fields.push_back({kind, QStringLiteral("?")});
+        return fields;
+      }
+      v = (kind == T::kSoftOwnershipId   ? filer.rdSoftOwnershipId()
+           : kind == T::kHardOwnershipId ? filer.rdHardOwnershipId()
+           : kind == T::kSoftPointerId   ? filer.rdSoftPointerId()
+                                         : filer.rdHardPointerId())
+            .getHandle()
+            .ascii()
+            .toQString();
+      break;
     case T::kBytes:
     {
       // The tag, a 32-bit length, the bytes: listed in hexadecimal.

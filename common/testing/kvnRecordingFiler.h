@@ -18,8 +18,9 @@ struct kvnFiledField
   bool operator==(const kvnFiledField& o) const { return kind == o.kind && value == o.value; }
 };
 
-// The fields of the filer's data from the byte offset on (read through the filer's own calls).
-std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from = 0);
+// The fields of the filer's data from the byte offset on (read through the
+// filer's own calls); an id ends the listing unless ids are asked for.
+std::vector<kvnFiledField> kvnFiledFields(OdDbTaggedFiler& filer, OdUInt64 from = 0, bool ids = false);
 // The fields an object writes into a new filer of the type.
 std::vector<kvnFiledField> kvnRecordFields(const OdDbObject* object, OdDbDatabase* db,
                                            OdDb::FilerType type = OdDb::kFileFiler);

@@ -42,6 +42,7 @@ enum class kvnParamFiled
   real,
   int8,
   int16,
+  int32,
   boolean,
   uint8,
   int32,
@@ -51,14 +52,16 @@ enum class kvnParamFiled
 
 // What a row's value is: a length in drawing units (defaults and ranges in
 // metres), a plain number (a percentage), an angle in radians, a choice shown
-// as a combo, or a switch.
+// as a combo, a switch, or a count per area (defaults per square metre, shown
+// as a plain number).
 enum class kvnParamUnit
 {
   length,
   number,
   angle,
   choice,
-  flag
+  flag,
+  perArea
 };
 
 template <class Params>
@@ -174,11 +177,25 @@ struct kvnSiteParameter
     r.unit = kvnParamUnit::angle;
     return r;
   }
+  // A count per area filed as a Double, converted by the square of the length factor.
+  static constexpr kvnSiteParameter perArea(const char* name, double Params::*field)
+  {
+    kvnSiteParameter r = length(name, field);
+    r.unit = kvnParamUnit::perArea;
+    return r;
+  }
   // A choice filed as an Int8.
   static constexpr kvnSiteParameter choice8(const char* name, OdInt32 Params::*field)
   {
     kvnSiteParameter r = choice16(name, field);
     r.filed = kvnParamFiled::int8;
+    return r;
+  }
+  // A choice filed as an Int32.
+  static constexpr kvnSiteParameter choice32(const char* name, OdInt32 Params::*field)
+  {
+    kvnSiteParameter r = choice16(name, field);
+    r.filed = kvnParamFiled::int32;
     return r;
   }
   // A choice filed as an Int16.
@@ -265,6 +282,7 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     case kvnParamFiled::real: filer->wrDouble(p.*r.real); break;
     case kvnParamFiled::int8: filer->wrInt8(OdInt8(p.*r.choice)); break;
     case kvnParamFiled::int16: filer->wrInt16(OdInt16(p.*r.choice)); break;
+    case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::uint8: filer->wrUInt8(OdUInt8(p.*r.choice)); break;
     case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
@@ -296,6 +314,7 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     case kvnParamFiled::real: p.*r.real = filed ? filer->rdDouble() : r.before; break;
     case kvnParamFiled::int8: p.*r.choice = filed ? filer->rdInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int16: p.*r.choice = filed ? filer->rdInt16() : OdInt32(r.before); break;
+    case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
     case kvnParamFiled::uint8: p.*r.choice = filed ? filer->rdUInt8() : OdInt32(r.before); break;
     case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
@@ -332,6 +351,11 @@ void kvnSetParameterDefaults(OdDbDatabase* db, Params& p, const Table& table)
       continue;
     if (r.real && r.unit == kvnParamUnit::length)
       p.*r.real = kvnFieldEntityUnitTransform::getDefaultDistance(db, r.byDefault);
+    else if (r.real && r.unit == kvnParamUnit::perArea)
+    {
+      const double perMetre = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+      p.*r.real = r.byDefault / (perMetre * perMetre);
+    }
     else if (r.real)
       p.*r.real = r.byDefault;
     else if (r.flag)
@@ -401,7 +425,7 @@ const char* kvnParameterPageType(const kvnSiteParameter<Params>& r)
     return "combo";
   if (r.unit == kvnParamUnit::angle)
     return "angle";
-  return r.unit == kvnParamUnit::number || r.pageNumber ? "double" : "distance";
+  return r.unit == kvnParamUnit::number || r.unit == kvnParamUnit::perArea || r.pageNumber ? "double" : "distance";
 }
 
 template <class Params>
@@ -566,13 +590,15 @@ void kvnClampParameters(OdDbDatabase* db, Params& p, const Table& table)
       kvnFieldEntityUnitTransform::ValidateDistance(db, p.*r.real, r.low, r.high);
 }
 
-// Every length of the table converted once.
+// Every length, and count per area, of the table converted once.
 template <class Params, class Table>
 void kvnConvertParameterLengths(const kvnFieldEntityUnitTransform& units, Params& p, const Table& table)
 {
   for (const kvnSiteParameter<Params>& r : table)
     if (r.isLength())
       p.*r.real = units.convertDistance(p.*r.real);
+    else if (r.real && r.unit == kvnParamUnit::perArea)
+      p.*r.real = units.convertDensity(p.*r.real);
 }
 
 // A row of a kind's bill of materials: its name (marked for QObject::tr) and

@@ -138,11 +138,7 @@ void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext
     element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
     addFillPageButton(element, prefix + kvnFillRows::kRemoveElement, "Remove Element",
                  ":/data/images/command_toolbars/remove-element.png");
-    addFillPageRow(element, prefix + kvnFillRows::kAngle, OdVariant(items[i].angle), "angle", trOd("Angle"));
-    addFillPageRow(element, prefix + kvnFillRows::kOrientation,
-                   OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(items[i].orientation))), "combo",
-           trOd("Orientation"));
-    addFillPageRow(element, prefix + kvnFillRows::kBlock, OdVariant(items[i].name), "combo", trOd("Block"));
+    addFillParameterRows(element, prefix, items[i], fillItemRows(), true, [&](const auto&) { return items[i].name; });
   }
 }
 
@@ -315,23 +311,19 @@ bool OdDbXmlPropAreaFill::setElementValue(kvnDbAreaFill* fill, const OdString& p
     addElement(fill, items);
     return true;
   }
-  if (isKey(kvnFillRows::kOrientation) || isKey(kvnFillRows::kAngle) || isKey(kvnFillRows::kBlock))
+  // The element rows this page shows: the item rows that are not optional.
+  const kvnSiteParameter<FillItem>* row =
+    key.isEmpty() ? nullptr : fillPageRowOf<FillItem>(fillItemRows(), prefix, key);
+  if (row && !row->pageOptional)
   {
     // An index that names no element changes nothing.
     if (!inItems)
       return false;
     FillItem& item = items[size_t(index)];
-    if (isKey(kvnFillRows::kOrientation))
-      item.orientation = String2OrientType(value);
-    else if (isKey(kvnFillRows::kAngle))
-    {
-      double v = 0.0;
-      if (!readFillUnits(formatter(), value, true, v))
-        return false;
-      item.angle = v;
-    }
-    else
+    if (row->filed == kvnParamFiled::elsewhere)
       item.name = value;
+    else if (!takeFillPageValue(*row, formatter(), value, item))
+      return false;
     fill->setItems(items, rebuild);
     return true;
   }

@@ -23,12 +23,6 @@ kvnDbLinearFillPtr linearFillOf(const OdPropBase* source, OdDb::OpenMode mode)
   return object.isNull() ? kvnDbLinearFillPtr() : kvnDbLinearFill::cast(object.get());
 }
 
-OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
-                     const char* visibleName)
-{
-  return addFillPageRow(parent, key, value, type, trOd(visibleName));
-}
-
 OdPropContext numberedCategory(OdPropContext& parent, size_t index, const char* label)
 {
   OdPropContext c = parent.addCategory(OdString::fromQString(QString::number(index)));
@@ -101,9 +95,7 @@ bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext& root) const
   {
     const LinearFillPath& path = paths[i];
     OdPropContext c = numberedCategory(all, i, "Path ");
-    addRow(c, p + OD_T("PathPosition"), OdVariant(PathPosition2String(LINEARFILL_PATH_POSITION(path.position))),
-           "combo", "Position");
-    addRow(c, p + OD_T("PathDistance"), OdVariant(path.distance), "distance", "Distance");
+    addFillParameterRows(c, p, path, linearFillPathRows(), false, [](const auto&) { return OdString(); });
     addFillPageButton(c, p + kvnFillRows::kAddElement, "Add Element", ":/data/images/command_toolbars/add-element.png");
     for (size_t j = 0; j < path.items.size(); ++j)
     {
@@ -111,14 +103,7 @@ bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext& root) const
       OdPropContext e = numberedCategory(c, j, "Element ");
       addFillPageButton(e, p + kvnFillRows::kRemoveElement, "Remove Element",
                 ":/data/images/command_toolbars/remove-element.png");
-      addRow(e, p + kvnFillRows::kDistance, OdVariant(item.distance), "distance", "Distance");
-      addRow(e, p + kvnFillRows::kAngle, OdVariant(item.angle), "angle", "Angle");
-      addRow(e, p + kvnFillRows::kDensity, OdVariant(item.density), "double", "Density");
-      addRow(e, p + kvnFillRows::kDistanceMode,
-             OdVariant(DistanceMode2String(LINEARFILL_DISTANCE_MODE(item.distanceMode))), "combo", "Distance Mode");
-      addRow(e, p + kvnFillRows::kOrientation,
-             OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(item.orientation))), "combo", "Orientation");
-      addRow(e, p + kvnFillRows::kBlock, OdVariant(item.name), "combo", "Block");
+      addFillParameterRows(e, p, item, fillItemRows(), false, [&](const auto&) { return item.name; });
     }
   }
   return true;
@@ -172,32 +157,28 @@ bool OdDbXmlPropLinearFill::setPropertyValue(const OdString& path, const OdStrin
   const auto is = [&](const OdString& key) { return name == m_prefix + key; };
   const bool inPaths = i >= 0 && size_t(i) < paths.size();
   const bool inItems = inPaths && j >= 0 && size_t(j) < paths[size_t(i)].items.size();
-  const auto number = [&](bool asAngle, double& out) { return readFillUnits(units, value, asAngle, out); };
   const auto handBack = [&] {
     fill->setPaths(paths, true);
     return true;
   };
-  double v = 0.0;
 
   if (is(OD_T("AddPath")))
   {
     paths.push_back(LinearFillPath());
     return handBack();
   }
-  if (is(OD_T("PathPosition")) || is(OD_T("PathDistance")) || is(kvnFillRows::kAddElement) ||
-      is(kvnFillRows::kRemoveElement))
+  const kvnSiteParameter<LinearFillPath>* pathRow =
+    fillPageRowOf<LinearFillPath>(linearFillPathRows(), m_prefix, name);
+  if (pathRow || is(kvnFillRows::kAddElement) || is(kvnFillRows::kRemoveElement))
   {
     // An index that names no path changes nothing.
     if (!inPaths)
       return false;
     LinearFillPath& target = paths[size_t(i)];
-    if (is(OD_T("PathPosition")))
-      target.position = String2PathPosition(value);
-    else if (is(OD_T("PathDistance")))
+    if (pathRow)
     {
-      if (!number(false, v))
+      if (!takeFillPageValue(*pathRow, units, value, target))
         return false;
-      target.distance = v;
     }
     else if (is(kvnFillRows::kRemoveElement))
     {
@@ -220,32 +201,15 @@ bool OdDbXmlPropLinearFill::setPropertyValue(const OdString& path, const OdStrin
     }
     return handBack();
   }
-  const bool elementKey = is(kvnFillRows::kOrientation) || is(kvnFillRows::kDistanceMode) ||
-                          is(kvnFillRows::kDistance) || is(kvnFillRows::kAngle) || is(kvnFillRows::kDensity) ||
-                          is(kvnFillRows::kBlock);
-  if (!elementKey)
-    return false;
+  const kvnSiteParameter<FillItem>* itemRow = fillPageRowOf<FillItem>(fillItemRows(), m_prefix, name);
   // An index that names no element changes nothing.
-  if (!inItems)
+  if (!itemRow || !inItems)
     return false;
   FillItem& item = paths[size_t(i)].items[size_t(j)];
-  if (is(kvnFillRows::kOrientation))
-    item.orientation = String2OrientType(value);
-  else if (is(kvnFillRows::kDistanceMode))
-    item.distanceMode = String2DistanceMode(value);
-  else if (is(kvnFillRows::kBlock))
+  if (itemRow->filed == kvnParamFiled::elsewhere)
     item.name = value;
-  else
-  {
-    if (!number(is(kvnFillRows::kAngle), v))
-      return false;
-    if (is(kvnFillRows::kDistance))
-      item.distance = v;
-    else if (is(kvnFillRows::kAngle))
-      item.angle = v;
-    else
-      item.density = v;
-  }
+  else if (!takeFillPageValue(*itemRow, units, value, item))
+    return false;
   return handBack();
 }
 

@@ -1,5 +1,7 @@
 #include "kvnDbLinearFill.h"
+#include "kvnFillElements.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteParameterTable.h"
 
 #include "CObjectsLegendManager.h"
 #include "IkvnConsole.h"
@@ -23,6 +25,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #ifdef _OPENMP
@@ -41,7 +44,27 @@ QString indexedKey(const char* prefix, int index)
   return QString::fromLatin1(prefix) + QLatin1Char('_') + QString::number(index);
 }
 
+using PathRow = kvnSiteParameter<LinearFillPath>;
+
+OdString positionPageText(int v) { return fillEnumText(v, &pathPositionText); }
+int positionOfPageText(const OdString& text) { return fillEnumFromText(text, kPathLeftRight + 1, &pathPositionText); }
+
+bool isItems(const PathRow& r) { return std::strcmp(r.name, "Items") == 0; }
+
 } // namespace
+
+const std::array<PathRow, 4>& linearFillPathRows()
+{
+  using P = LinearFillPath;
+  static const std::array<PathRow, 4> table = {
+    PathRow::choice8("PathPosition", &P::position).publish().page(0, QT_TRANSLATE_NOOP("QObject", "Position"))
+      .texts(&positionPageText, &positionOfPageText, nullptr),
+    PathRow::length("PathDistance", &P::distance).publish().page(1, QT_TRANSLATE_NOOP("QObject", "Distance")),
+    PathRow::elsewhere("Items"),
+    PathRow::elsewhere("Placements"),
+  };
+  return table;
+}
 
 kvnDbLinearFill::kvnDbLinearFill() = default;
 
@@ -298,7 +321,7 @@ bool kvnDbLinearFill::duplicateOwnedObjects()
 
 void kvnDbLinearFill::convertPathUnits(LinearFillPath& path, const kvnFieldEntityUnitTransform& units)
 {
-  path.distance = units.convertDistance(path.distance);
+  kvnConvertParameterLengths(units, path, linearFillPathRows());
   for (FillItem& item : path.items)
     item.convertUnits(units);
 }
@@ -315,8 +338,9 @@ const QMap<QString, QVariant>& kvnDbLinearFill::getParametersDictionary() const
   for (int i = 0; i < n; ++i)
   {
     const LinearFillPath& path = m_filed.paths[size_t(i)];
-    m_parametersCache.insert(indexedKey("PathDistance", i), path.distance);
-    m_parametersCache.insert(indexedKey("PathPosition", i), int(path.position));
+    for (const PathRow& r : linearFillPathRows())
+      if (r.published)
+        m_parametersCache.insert(indexedKey(r.name, i), r.value(path));
     m_parametersCache.insert(indexedKey("Elements", i), fillItemsToElements(path.items, database()));
   }
   return m_parametersCache;
@@ -330,8 +354,11 @@ void kvnDbLinearFill::setParametersByDictionary(const QMap<QString, QVariant>& d
   for (int i = 0; i < n; ++i)
   {
     LinearFillPath path;
-    path.distance = d.value(indexedKey("PathDistance", i)).toDouble();
-    path.position = d.value(indexedKey("PathPosition", i)).toInt();
+    for (const PathRow& r : linearFillPathRows())
+      if (r.published && r.choice)
+        path.*r.choice = d.value(indexedKey(r.name, i)).toInt();
+      else if (r.published)
+        path.*r.real = d.value(indexedKey(r.name, i)).toDouble();
     const auto elements = d.constFind(indexedKey("Elements", i));
     if (elements == d.constEnd())
       continue;
@@ -374,12 +401,12 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
     wide = wide || !fillCountsFitNarrow(path.items.size(), path.placements.size(), FillPlacedCounts());
   writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, OdInt32(f.paths.size()));
   for (const LinearFillPath& path : f.paths)
-  {
-    filer->wrInt8(OdInt8(path.position));
-    filer->wrDouble(path.distance);
-    writeFillItems(filer, path.items, wide);
-    writeFillPlacements(filer, path.placements, wide);
-  }
+    kvnWriteParameters(filer, path, linearFillPathRows(), [&](const PathRow& r) {
+      if (isItems(r))
+        writeFillItems(filer, path.items, wide);
+      else
+        writeFillPlacements(filer, path.placements, wide);
+    });
   writeFillPlacedCounts(filer, f.placedCounts, wide);
   writeFillPathAndUnits(filer, f.pathData, f.unitTransform);
 }
@@ -401,11 +428,12 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
     f.paths.resize(size_t(count));
     for (LinearFillPath& path : f.paths)
     {
-      path.position = filer->rdInt8();
-      path.distance = filer->rdDouble();
-      OdResult res = readFillItems(filer, path.items, wide);
-      if (res == eOk)
-        res = readFillPlacements(filer, path.placements, wide, level);
+      OdResult res = eOk;
+      kvnReadParameters(filer, version, path, linearFillPathRows(), [&](const PathRow& r) {
+        res = isItems(r) ? readFillItems(filer, path.items, wide)
+                         : readFillPlacements(filer, path.placements, wide, level);
+        return res == eOk;
+      });
       if (res != eOk)
         return res;
     }

@@ -30,6 +30,11 @@ struct LinearFillPath
 };
 typedef std::vector<LinearFillPath> LinearFillPathList;
 
+// A path's fields in their filed order (kvnSiteParameterTable.h): the items
+// and the placements filed by the record at their rows; the position and the
+// distance are page rows and, keyed with the path's index, in the dictionary.
+const std::array<kvnSiteParameter<LinearFillPath>, 4>& linearFillPathRows();
+
 class kvnDbLinearFill : public kvnDbFillSpline, public kvnSiteUnitsOf<kvnDbLinearFill>
 {
 public:

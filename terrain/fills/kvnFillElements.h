@@ -4,6 +4,7 @@
 // Adding elements to a fill's item list from the content library, as the
 // fills' pages and commands do, and the element rows they share.
 #include "kvnFillRecords.h"
+#include "kvnSiteParameterTable.h"
 
 #include "OdArray.h"
 #include "OdPropContext.h"
@@ -58,6 +59,54 @@ OdPropContext addFillPageButton(OdPropContext& parent, const OdString& key, cons
 // A panel text read with the formatter as a length or an angle; false for
 // text that is no finite number, and without a formatter.
 bool readFillUnits(OdDbUnitsFormatter* units, const OdString& value, bool asAngle, double& out);
+
+// The table's page rows under the category in their order, each keyed prefix +
+// its page name (optional rows left off withoutOptional); a row the record
+// files elsewhere is a combo of the text other(row) gives.
+template <class Params, class Table, class Other>
+void addFillParameterRows(OdPropContext& category, const OdString& prefix, const Params& p, const Table& table,
+                          bool withoutOptional, Other other)
+{
+  for (const kvnSiteParameter<Params>* r : kvnPageRows<Params>(table))
+  {
+    if (withoutOptional && r->pageOptional)
+      continue;
+    const OdString key = prefix + OdString::fromQString(QLatin1String(r->pageName()));
+    const OdString label = OdString::fromQString(QObject::tr(r->label));
+    if (r->filed == kvnParamFiled::elsewhere)
+      addFillPageRow(category, key, OdVariant(other(*r)), "combo", label);
+    else
+      addFillPageRow(category, key, kvnParameterPageValue(*r, p), kvnParameterPageType(*r), label);
+  }
+}
+
+// The page row of the table keyed prefix + its page name; null when none is.
+template <class Params, class Table>
+const kvnSiteParameter<Params>* fillPageRowOf(const Table& table, const OdString& prefix, const OdString& name)
+{
+  for (const kvnSiteParameter<Params>& r : table)
+    if (r.pageRow >= 0 && name == prefix + OdString::fromQString(QLatin1String(r.pageName())))
+      return &r;
+  return nullptr;
+}
+
+// A page text into the row's field (not for a row filed elsewhere): a choice
+// from its text, a number read with the formatter, an angle as one; false,
+// the field kept, for a number that does not read.
+template <class Params>
+bool takeFillPageValue(const kvnSiteParameter<Params>& r, OdDbUnitsFormatter* units, const OdString& value, Params& p)
+{
+  if (r.choice)
+  {
+    p.*r.choice = r.choiceOf(value);
+    return true;
+  }
+  double v = 0.0;
+  if (!readFillUnits(units, value, r.unit == kvnParamUnit::angle, v))
+    return false;
+  p.*r.real = v;
+  return true;
+}
 
 // The thumbnail of the drawing's xBlock of the item's name; empty without one.
 QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb);

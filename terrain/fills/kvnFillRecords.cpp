@@ -1,4 +1,6 @@
 #include "kvnFillRecords.h"
+#include "kvnFillElements.h"
+#include "kvnSiteParameterTable.h"
 
 #include "kvnDbCoreModule.h"
 
@@ -27,6 +29,8 @@
 #include <QObject>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 const char* const kOrientationTexts[] = {"Front", "Rear", "Right", "Left", "Random"};
@@ -48,6 +52,7 @@ int choiceFromText(const char* const (&texts)[N], const QString& text)
       return i;
   return 0;
 }
+// The 7, the published item rows, the content path.
 constexpr int kElementValues = 8;
 // Least bytes of one record as the tagged filers store it.
 constexpr OdUInt64 kItemBytes = 5 + 3 * kFiledDoubleBytes + 2 * 2 + 5;
@@ -86,22 +91,57 @@ QString distanceModeText(int mode) { return choiceText(kDistanceModeTexts, mode)
 
 int distanceModeFromText(const QString& text) { return choiceFromText(kDistanceModeTexts, text); }
 
+namespace {
+
+using ItemRow = kvnSiteParameter<FillItem>;
+
+OdString orientationPageText(int v) { return fillEnumText(v, &orientationText); }
+int orientationOfPageText(const OdString& text) { return fillEnumFromText(text, kOrientRandom + 1, &orientationText); }
+OdString distanceModePageText(int v) { return fillEnumText(v, &distanceModeText); }
+int distanceModeOfPageText(const OdString& text)
+{
+  return fillEnumFromText(text, kDistanceDensity + 1, &distanceModeText);
+}
+
+bool isName(const ItemRow& r) { return std::strcmp(r.name, kvnFillRows::kBlock) == 0; }
+
+} // namespace
+
+const std::array<ItemRow, 7>& fillItemRows()
+{
+  using I = FillItem;
+  static const std::array<ItemRow, 7> table = {
+    ItemRow::length(kvnFillRows::kDistance, &I::distance).defaults(10.0).publish()
+      .page(0, QT_TRANSLATE_NOOP("QObject", "Distance")).optionalOnPage(),
+    ItemRow::angle(kvnFillRows::kAngle, &I::angle).publish().page(1, QT_TRANSLATE_NOOP("QObject", "Angle")),
+    ItemRow::perArea(kvnFillRows::kDensity, &I::density).defaults(0.2).publish()
+      .page(2, QT_TRANSLATE_NOOP("QObject", "Density")).optionalOnPage(),
+    ItemRow::choice8(kvnFillRows::kOrientation, &I::orientation).publish()
+      .page(4, QT_TRANSLATE_NOOP("QObject", "Orientation"))
+      .texts(&orientationPageText, &orientationOfPageText, nullptr),
+    ItemRow::choice8(kvnFillRows::kDistanceMode, &I::distanceMode).publish()
+      .page(3, QT_TRANSLATE_NOOP("QObject", "Distance Mode")).optionalOnPage()
+      .texts(&distanceModePageText, &distanceModeOfPageText, nullptr),
+    ItemRow::elsewhere(kvnFillRows::kBlock).publish().page(5, QT_TRANSLATE_NOOP("QObject", "Block")),
+    ItemRow::elsewhere("Handle").sinceVersionKept(1),
+  };
+  return table;
+}
+
 void FillItem::convertUnits(const kvnFieldEntityUnitTransform& units)
 {
-  distance = units.convertDistance(distance);
-  density = units.convertDensity(density);
+  kvnConvertParameterLengths(units, *this, fillItemRows());
 }
 
 void FillItem::dwgOut(OdDbDwgFiler* filer) const
 {
   filer->wrInt32(kVersion);
-  filer->wrDouble(distance);
-  filer->wrDouble(angle);
-  filer->wrDouble(density);
-  filer->wrInt8(OdInt8(orientation));
-  filer->wrInt8(OdInt8(distanceMode));
-  filer->wrString(name);
-  filer->wrSoftPointerId(OdDbObjectId());
+  kvnWriteParameters(filer, *this, fillItemRows(), [&](const ItemRow& r) {
+    if (isName(r))
+      filer->wrString(name);
+    else
+      filer->wrSoftPointerId(OdDbObjectId());
+  });
 }
 
 OdResult FillItem::dwgIn(OdDbDwgFiler* filer)
@@ -110,14 +150,12 @@ OdResult FillItem::dwgIn(OdDbDwgFiler* filer)
   if (version < 0 || version > kVersion)
     return eInvalidFileVersion;
   FillItem read;
-  read.distance = filer->rdDouble();
-  read.angle = filer->rdDouble();
-  read.density = filer->rdDouble();
-  read.orientation = filer->rdInt8();
-  read.distanceMode = filer->rdInt8();
-  read.name = filer->rdString();
-  if (version > 0)
-    filer->rdSoftPointerId();
+  kvnReadParameters(filer, version, read, fillItemRows(), [&](const ItemRow& r) {
+    if (isName(r))
+      read.name = filer->rdString();
+    else
+      filer->rdSoftPointerId();
+  });
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   *this = read;
@@ -156,10 +194,8 @@ void FillPlacement::dwgIn(OdDbDwgFiler* filer, int level)
 
 void resetFillItem(FillItem& item, OdDbDatabase* pDb)
 {
-  const double perMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
   item = FillItem();
-  item.distance = 10.0 * perMetre;
-  item.density = 0.2 / (perMetre * perMetre);
+  kvnSetParameterDefaults(pDb, item, fillItemRows());
 }
 
 OdDbObjectId resolveFillItemBlock(const FillItem& item, OdDbDatabase* pDb)
@@ -277,9 +313,11 @@ QVariantList fillItemsToElements(const FillItemList& items, OdDbDatabase* pDb)
       if (!block.isNull() && !getSourceObjectPath(block->objectId(), path))
         path.clear();
     }
-    list << QVariant(int(7)) << QVariant(item.distance) << QVariant(item.angle) << QVariant(item.density)
-         << QVariant(int(item.orientation)) << QVariant(int(item.distanceMode)) << QVariant(item.name.toQString())
-         << QVariant(path);
+    list << QVariant(int(7));
+    for (const ItemRow& r : fillItemRows())
+      if (r.published)
+        list << (isName(r) ? QVariant(item.name.toQString()) : r.value(item));
+    list << QVariant(path);
   }
   return list;
 }
@@ -323,16 +361,24 @@ FillItemList fillItemsFromElements(const QVariantList& elements, OdDbDatabase* p
       break;
     }
     FillItem item;
-    item.distance = elements[g + 1].toDouble();
-    item.angle = elements[g + 2].toDouble();
-    item.density = elements[g + 3].toDouble();
-    item.orientation = elements[g + 4].toInt();
-    item.distanceMode = elements[g + 5].toInt();
-    const QString name = elements[g + 6].toString();
+    QString name;
+    int k = g + 1;
+    for (const ItemRow& r : fillItemRows())
+    {
+      if (!r.published)
+        continue;
+      const QVariant& v = elements[k++];
+      if (isName(r))
+        name = v.toString();
+      else if (r.choice)
+        item.*r.choice = v.toInt();
+      else
+        item.*r.real = v.toDouble();
+    }
     if (name.isEmpty())
       continue;
     item.name = OdString::fromQString(name);
-    const QString contentPath = elements[g + 7].toString();
+    const QString contentPath = elements[k].toString();
     if (pDb && !contentPath.isEmpty() && resolveFillItemBlock(item, pDb).isNull())
     {
       const QString full = confinedContentPath(root, contentPath);

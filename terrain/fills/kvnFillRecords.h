@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <vector>
 
 class CObjectsLegendManager;
@@ -33,7 +34,8 @@ class OdDbObject;
 class OdDbSpline;
 class kvnFieldEntityUnitTransform;
 class kvnDbXSpline;
-class kvnFieldEntityUnitTransform;
+template <class Params>
+struct kvnSiteParameter;
 
 enum LINEARFILL_ORIENTATION_TYPE
 {
@@ -88,6 +90,12 @@ struct FillItem
   bool operator==(const FillItem& other) const;
   bool operator!=(const FillItem& other) const { return !(*this == other); }
 };
+
+// The item's fields in their filed order after the version (kvnSiteParameterTable.h):
+// the name and the free handle are filed by the record at their rows; page
+// rows keyed as kvnFillRows names them, the distance, density and distance
+// mode optional; the dictionary's "Elements" groups hold the published rows.
+const std::array<kvnSiteParameter<FillItem>, 7>& fillItemRows();
 
 struct FillPlacement
 {

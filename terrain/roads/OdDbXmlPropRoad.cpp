@@ -7,6 +7,7 @@
 #include "OdUnitsFormatter.h"
 #include "kvnDbRoad.h"
 #include "kvnIndexedPropKeys.h"
+#include "kvnSiteParameterTable.h"
 
 #include <QObject>
 
@@ -14,13 +15,13 @@ namespace {
 
 const OdChar* const kPagePrefix = OD_T("ROAD");
 const OdChar* const kParamsCategory = OD_T("Road Params");
-const OdChar* const kSectionType = OD_T("SectionType");
 const OdChar* const kPointsCategory = OD_T("Points Elevation");
 const OdChar* const kBomCategory = OD_T("BillOfMaterials");
 
-OdString sectionTypePath()
+// The parameter rows' paths under their category.
+OdString paramsPrefix()
 {
-  return OdString(kParamsCategory) + OD_T("/") + kSectionType;
+  return OdString(kParamsCategory) + OD_T("/");
 }
 
 void splitName(const OdString& name, OdString& first, OdString& last)
@@ -54,15 +55,17 @@ bool OdDbXmlPropRoad::setEntityValue(kvnDbRoadPtr& road, const OdString& name, c
     }
     return true;
   }
-  if (name == sectionTypePath())
+  ROAD_SECTION_TYPE current = ROAD_SECTION_NONE;
+  road->getParams(current);
+  kvnRoadParams params;
+  params.sectionType = current;
+  bool taken = false;
+  if (kvnEditParameterPage(road->database(), paramsPrefix(), name, value, params, kvnRoadParameterRows(), taken))
   {
-    const int type = String2SectionType(value);
-    ROAD_SECTION_TYPE current = ROAD_SECTION_NONE;
-    road->getParams(current);
-    if (type != current)
+    if (taken && params.sectionType != current)
     {
       road->upgradeOpen();
-      road->setParams(ROAD_SECTION_TYPE(type), true);
+      road->setParams(ROAD_SECTION_TYPE(params.sectionType), true);
     }
     return true;
   }
@@ -116,13 +119,8 @@ bool OdDbXmlPropRoad::setEntityValue(kvnDbRoadPtr& road, const OdString& name, c
 bool OdDbXmlPropRoad::entityPossibleValues(kvnDbRoadPtr& road, const OdString& name, OdStringArray& values,
                                            OdStringArray&) const
 {
-  if (name == sectionTypePath())
-  {
-    values.clear();
-    for (int type = 0; type < 4; ++type)
-      values.append(SectionType2String(type));
+  if (kvnParameterChoices<kvnRoadParams>(paramsPrefix(), name, kvnRoadParameterRows(), values))
     return true;
-  }
   return static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyPossibleValues();
 }
 
@@ -136,8 +134,9 @@ bool OdDbXmlPropRoad::writeEntityPage(kvnDbRoadPtr& road, OdPropContext& root) c
     road->getPointsElevation(elevations);
     OdPropContext params = root.addCategory(kParamsCategory);
     params.setVisibleName(kvnTerrainTr(QObject::tr("Road Params")));
-    params.addProperty(kSectionType, SectionType2String(type), OD_T("combo"))
-      .setVisibleName(kvnTerrainTr(QObject::tr("Section Type")));
+    kvnRoadParams own;
+    own.sectionType = type;
+    kvnWriteParameterPage(params, own, kvnRoadParameterRows(), false);
     OdPropContext points = root.addCategory(kPointsCategory);
     points.setVisibleName(kvnTerrainTr(QObject::tr("Points Elevation")));
     for (unsigned i = 0; i < elevations.size(); ++i)

@@ -1,5 +1,7 @@
 #include "kvnDbRoad.h"
+#include "OdDbXmlPropRoad.h"
 #include "kvnRoadBuildCounter.h"
+#include "kvnSiteParameterTable.h"
 #include "kvnSiteCopies.h"
 
 #include "OdDbDatabase.h"
@@ -40,7 +42,26 @@ void addBothSides(CRoadSectionManager& section, const QString& right, const QStr
   section.addLeftBlock(presetBlock<T>(left, slot));
 }
 
+OdStringArray sectionTypeChoices()
+{
+  OdStringArray values;
+  for (int type = ROAD_SECTION_ROAD; type <= ROAD_SECTION_ROAD2; ++type)
+    values.append(OdDbXmlPropRoad::SectionType2String(type));
+  return values;
+}
+
 } // namespace
+
+const std::array<kvnSiteParameter<kvnRoadParams>, 1>& kvnRoadParameterRows()
+{
+  using Row = kvnSiteParameter<kvnRoadParams>;
+  static const std::array<Row, 1> table = {
+    Row::choice32("SectionType", &kvnRoadParams::sectionType)
+      .page(0, QT_TRANSLATE_NOOP("QObject", "Section Type"))
+      .texts(&OdDbXmlPropRoad::SectionType2String, &OdDbXmlPropRoad::String2SectionType, &sectionTypeChoices),
+  };
+  return table;
+}
 
 kvnDbRoad::kvnDbRoad() : kvnSiteEntityIfcOf(OD_T("road"), OD_T("Road")), m_ifcData(std::make_shared<kvnDbRoadIfcData>())
 {
@@ -78,7 +99,7 @@ void kvnDbRoad::updatePolyMesh(int slot)
 
 struct kvnDbRoad::Record
 {
-  OdInt32 sectionType = 0;
+  kvnRoadParams params;
   CRoadSectionManager sections[kSectionTypeCount];
   CRoadElevationProfile profile;
   CEntityMeshManager meshes;
@@ -101,7 +122,7 @@ void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kRecordVersion);
-  filer->wrInt32(m_sectionType);
+  kvnWriteParameters(filer, m_params, kvnRoadParameterRows());
   for (const CRoadSectionManager& section : m_sections)
     section.dwgOutFields(filer);
   m_profile.dwgOutFields(filer);
@@ -120,11 +141,13 @@ void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
-  r.sectionType = filer->rdInt32();
-  if (r.sectionType < -1 || r.sectionType > 3)
+  kvnReadParameters(filer, version, r.params, kvnRoadParameterRows());
+  // Of the section types, none (-1) reads as the first.
+  OdInt32& type = r.params.sectionType;
+  if (type < -1 || type > 3)
     return eInvalidInput;
-  if (r.sectionType == -1)
-    r.sectionType = 0;
+  if (type == -1)
+    type = 0;
   for (int i = 0; i < kSectionTypeCount; ++i)
     r.sections[i] = m_sections[i];
   if (!legacy && version >= 6)
@@ -133,7 +156,7 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
       if (!section.dwgInFields(filer))
         return eInvalidInput;
   }
-  else if (!r.sections[r.sectionType].dwgInFields(filer))
+  else if (!r.sections[type].dwgInFields(filer))
     return eInvalidInput;
   if (!r.profile.dwgInFields(filer))
     return eInvalidInput;
@@ -190,7 +213,7 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
 
 void kvnDbRoad::takeRecord(Record& r, bool withIfc)
 {
-  m_sectionType = ROAD_SECTION_TYPE(r.sectionType);
+  m_params = r.params;
   for (int i = 0; i < kSectionTypeCount; ++i)
     m_sections[i] = r.sections[i];
   m_profile = r.profile;
@@ -294,8 +317,8 @@ double kvnDbRoad::unitsPerMetre() const
 void kvnDbRoad::setParams(ROAD_SECTION_TYPE type, const CRoadSectionManager& section, bool rebuild)
 {
   assertWriteEnabled();
-  m_sectionTypeChanged = type != m_sectionType;
-  m_sectionType = type;
+  m_sectionTypeChanged = type != m_params.sectionType;
+  m_params.sectionType = type;
   if (type >= ROAD_SECTION_ROAD && type <= ROAD_SECTION_ROAD2)
     m_sections[type] = section;
   if (rebuild)
@@ -306,8 +329,8 @@ void kvnDbRoad::setParams(ROAD_SECTION_TYPE type, const CRoadSectionManager& sec
 void kvnDbRoad::setParams(ROAD_SECTION_TYPE type, bool rebuild)
 {
   assertWriteEnabled();
-  m_sectionTypeChanged = type != m_sectionType;
-  m_sectionType = type;
+  m_sectionTypeChanged = type != m_params.sectionType;
+  m_params.sectionType = type;
   if (rebuild)
     BuildRoad(true);
   m_rebuildCheck = true;
@@ -316,19 +339,21 @@ void kvnDbRoad::setParams(ROAD_SECTION_TYPE type, bool rebuild)
 void kvnDbRoad::getParams(ROAD_SECTION_TYPE& type) const
 {
   assertReadEnabled();
-  type = m_sectionType;
+  type = ROAD_SECTION_TYPE(m_params.sectionType);
 }
 
 CRoadSectionManager* kvnDbRoad::getSectionManager()
 {
   assertWriteEnabled();
-  return &m_sections[m_sectionType >= 0 && m_sectionType < kSectionTypeCount ? m_sectionType : 0];
+  const OdInt32 type = m_params.sectionType;
+  return &m_sections[type >= 0 && type < kSectionTypeCount ? type : 0];
 }
 
 const CRoadSectionManager* kvnDbRoad::getSectionManager() const
 {
   assertReadEnabled();
-  return &m_sections[m_sectionType >= 0 && m_sectionType < kSectionTypeCount ? m_sectionType : 0];
+  const OdInt32 type = m_params.sectionType;
+  return &m_sections[type >= 0 && type < kSectionTypeCount ? type : 0];
 }
 
 void kvnDbRoad::setSectionEdit(const CRoadSectionManager& edited, bool geometryChanged)

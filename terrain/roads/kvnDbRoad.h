@@ -31,10 +31,13 @@
 
 #include <Geom_BSplineCurve.hxx>
 
+#include <array>
 #include <memory>
 
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
+template <class Params>
+struct kvnSiteParameter;
 
 enum ROAD_SECTION_TYPE : OdInt32
 {
@@ -44,6 +47,17 @@ enum ROAD_SECTION_TYPE : OdInt32
   ROAD_SECTION_RURAL = 2,
   ROAD_SECTION_ROAD2 = 3
 };
+
+// The road's own parameter as its record, its page and the command's panel keep it.
+struct kvnRoadParams
+{
+  OdInt32 sectionType = ROAD_SECTION_ROAD;
+};
+// Its rows (kvnSiteParameterTable.h): the section type, filed as an Int32
+// after the version word, a combo of the four types on the pages. The rest
+// of the record (sections, profile, meshes, elevations, outline, units,
+// bill, IFC identity, joins) is filed by hand.
+const std::array<kvnSiteParameter<kvnRoadParams>, 1>& kvnRoadParameterRows();
 
 struct kvnDbRoadIfcData : kvnSiteEntityIfcData
 {
@@ -182,7 +196,7 @@ private:
   bool m_building = false;
   // A rebuild for a moved join point is queued and not yet run.
   bool m_joinRebuildQueued = false;
-  ROAD_SECTION_TYPE m_sectionType = ROAD_SECTION_ROAD;
+  kvnRoadParams m_params;
   bool m_sectionTypeChanged = true;
   CRoadSectionManager m_sections[kSectionTypeCount];
   CRoadElevationProfile m_profile;

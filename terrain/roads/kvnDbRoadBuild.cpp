@@ -272,13 +272,13 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
 void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
   std::shared_ptr<kvnOCTextureManager>& textureManager)
 {
-  if (m_sectionType == ROAD_SECTION_NONE || axis.IsNull())
+  if (m_params.sectionType == ROAD_SECTION_NONE || axis.IsNull())
     return;
   const kvnRoadTerrainSection terrain = [this](const OdGePoint3d& left, const OdGePoint3d& centre,
                                            const OdGePoint3d& right, TPolyline& section) {
     return getSectionTerrain(200.0 * unitsPerMetre(), left, centre, right, section);
   };
-  kvnBuildRoadLofts(axis, m_sections[m_sectionType], m_profile, m_outline, *textureManager, terrain,
+  kvnBuildRoadLofts(axis, m_sections[m_params.sectionType], m_profile, m_outline, *textureManager, terrain,
     unitsPerMetre());
 }
 
@@ -299,7 +299,7 @@ void kvnDbRoad::BuildRoad(bool force)
   {
     m_meshManager.SetDataBase(pDb);
     refreshSplinePrevParams();
-    if (m_sectionTypeChanged || m_buildVersion == 0 || m_sectionType != ROAD_SECTION_RAMP)
+    if (m_sectionTypeChanged || m_buildVersion == 0 || m_params.sectionType != ROAD_SECTION_RAMP)
       m_buildVersion = nextBuildVersion(m_buildVersion);
     m_sectionTypeChanged = false;
     m_meshManager.clear();
@@ -353,7 +353,7 @@ void kvnDbRoad::BuildRoad(bool force)
   m_meshManager.setOdCadProperty(this);
   logElapsed(QStringLiteral("Road"), int(timer.elapsed()));
   // The areas: the road way and each side beyond it, over the axis length.
-  const CRoadSectionManager& section = m_sections[m_sectionType >= 0 ? m_sectionType : 0];
+  const CRoadSectionManager& section = m_sections[m_params.sectionType >= 0 ? m_params.sectionType : 0];
   double roadWay = 0.0;
   if (!section.rightBlocks().isEmpty())
     section.rightBlocks()[0]->getParameter(kRoadWidthParameter, roadWay);

@@ -13,6 +13,7 @@
 #include "kvnCommandUtilities.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteParameterTable.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -156,8 +157,9 @@ bool kvnRoadCommand::getPropertyValues(OdPropContext& root) const
   OdPropContext params = root.addCategory(OD_T("Road_Parameters"));
   params.attr(OD_T("expandable"), OD_T("true"));
   params.setVisibleName(OdString::fromQString(QObject::tr("Parameters")));
-  params.addProperty(OD_T("SectionType"), OdDbXmlPropRoad::SectionType2String(sectionType()), OD_T("combo"))
-    .setVisibleName(OdString::fromQString(QObject::tr("Section Type")));
+  kvnRoadParams own;
+  own.sectionType = sectionType();
+  kvnWriteParameterPage(params, own, kvnRoadParameterRows(), false);
   sectionIn(db).getPropertyValues(db, params);
   if (m_pMaterialCollector)
     m_pMaterialCollector->getMaterialTabProperties(params, false, false);
@@ -170,9 +172,10 @@ bool kvnRoadCommand::setPropertyValue(const OdString& path, const OdString& valu
   if (db.isNull())
     return false;
   const OdString name = afterFirstSlash(path);
-  if (name.toQString().contains(QStringLiteral("SectionType")))
+  if (const kvnSiteParameter<kvnRoadParams>* row =
+        kvnPageParameter<kvnRoadParams>(kvnRoadParameterRows(), name.toQString()))
   {
-    const ROAD_SECTION_TYPE type = ROAD_SECTION_TYPE(OdDbXmlPropRoad::String2SectionType(value));
+    const ROAD_SECTION_TYPE type = ROAD_SECTION_TYPE(row->choiceOf(value));
     if (type != sectionType())
     {
       selectSectionType(type);
@@ -192,13 +195,8 @@ bool kvnRoadCommand::setPropertyValue(const OdString& path, const OdString& valu
 bool kvnRoadCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
   const OdString name = afterFirstSlash(path);
-  if (name.toQString().contains(QStringLiteral("SectionType")))
-  {
-    values.clear();
-    for (int type = ROAD_SECTION_ROAD; type <= ROAD_SECTION_ROAD2; ++type)
-      values.append(OdDbXmlPropRoad::SectionType2String(type));
+  if (kvnParameterChoices<kvnRoadParams>(OdString(), name, kvnRoadParameterRows(), values))
     return true;
-  }
   if (!m_pMaterialCollector)
     return false;
   QStringList choices;

@@ -241,6 +241,9 @@ TEST_F(AreaFillPagesTest, EditsOfTheMainPageReachTheFill)
     {"AFO_Elements/2/AFO_OrientType", "Left", true, [&] { return itemsOf(id)[2].orientation == kOrientLeft; }},
     {"AFO_Elements/1/AFO_OrientType", "Sideways", true, [&] { return itemsOf(id)[1].orientation == kOrientFront; }},
     {"AFO_Elements/0/AFO_XBlockPRJ", "Birch", true, [&] { return itemsOf(id)[0].name == OD_T("Birch"); }},
+    {"AFO_Elements/0/AFO_AbsAngle", "90", true, [&] { return std::fabs(itemsOf(id)[0].angle - M_PI / 2) < 1e-9; }},
+    // An element row the page does not show is not taken.
+    {"AFO_Elements/0/AFO_Distance", "7.25", false, [&] { return itemsOf(id)[0].distance != 7.25; }},
     {"AFO_Elements/7/AFO_OrientType", "Left", false, [&] { return itemsOf(id).size() == 3; }},
     {"AFO_Elements/7/AFO_AbsAngle", "10", false, [&] { return itemsOf(id).size() == 3; }},
     {"AFO_Elements/7/AFO_XBlockPRJ", "Oak", false, [&] { return itemsOf(id)[0].name == OD_T("Birch"); }},
