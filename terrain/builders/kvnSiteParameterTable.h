@@ -45,7 +45,6 @@ enum class kvnParamFiled
   int32,
   boolean,
   uint8,
-  int32,
   elsewhere,
   spare
 };
@@ -285,7 +284,6 @@ void kvnWriteParameters(OdDbDwgFiler* filer, const Params& p, const Table& table
     case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
     case kvnParamFiled::boolean: filer->wrBool(p.*r.flag); break;
     case kvnParamFiled::uint8: filer->wrUInt8(OdUInt8(p.*r.choice)); break;
-    case kvnParamFiled::int32: filer->wrInt32(p.*r.choice); break;
     case kvnParamFiled::elsewhere: other(r); break;
     case kvnParamFiled::spare: filer->wrDouble(0.0); break;
     }
@@ -317,7 +315,6 @@ void kvnReadParameters(OdDbDwgFiler* filer, int version, Params& p, const Table&
     case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
     case kvnParamFiled::boolean: p.*r.flag = filed ? filer->rdBool() : r.before != 0.0; break;
     case kvnParamFiled::uint8: p.*r.choice = filed ? filer->rdUInt8() : OdInt32(r.before); break;
-    case kvnParamFiled::int32: p.*r.choice = filed ? filer->rdInt32() : OdInt32(r.before); break;
     case kvnParamFiled::spare:
       if (filed)
         filer->rdDouble();
