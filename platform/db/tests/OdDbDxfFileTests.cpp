@@ -2813,3 +2813,68 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
       EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
     }
 }
+
+// A true colour with an index beside it that is not its nearest one (the
+// index its writer chose for programs that show indexes only) comes back with
+// that index, on an entity and on a layer: saved as either version, and after
+// a save as a drawing file opened again. A colour set here has the nearest index.
+TEST_F(DxfFileTest, IndexBesideATrueColorComesBack)
+{
+  const QString source = fixture("attrs/colors.dxf");
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+    for (const bool throughDrawing : {false, true})
+    {
+      SCOPED_TRACE(std::string(version == OdDb::kDHL_1015 ? "AC1015" : "AC1027") +
+                   (throughDrawing ? " through a drawing file" : ""));
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      if (throughDrawing)
+      {
+        const QString drawing = dxfPath("colors.dwg");
+        pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+        pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+      }
+      const QString copy = dxfPath("colors-copy.dxf");
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+      const DxfCheck compared = kvnDxfCompare(source, copy);
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(differing(compared), "");
+      EXPECT_EQ(compared.json.value("kinds").toObject().value("LWPOLYLINE").toArray().at(1).toInt(), 1);
+      const DxfCheck check = kvnDxfCheck(copy);
+      const QJsonObject layer = check.json.value("layers").toObject().value("KEPT").toObject();
+      EXPECT_EQ(layer.value("color").toInt(), 30);
+      EXPECT_EQ(layer.value("trueColor").toInt(), 0x007FFF);
+      EXPECT_EQ(check.json.value("entities").toArray().at(0).toObject().value("trueColor").toInt(), 0x00C800);
+    }
+
+  // Set here, the same colours have their nearest index.
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  OdDbEntityPtr pPolyline = kvnModelSpaceOf<OdDbEntity>(pDb).at(0);
+  pPolyline->upgradeOpen();
+  const OdCmColor read = pPolyline->color();
+  ASSERT_EQ(read.colorIndex(), 215);
+  ASSERT_EQ(read.keptIndex(), 215);
+  OdCmColor set;
+  set.setRGB(read.red(), read.green(), read.blue());
+  pPolyline->setColor(set);
+  EXPECT_EQ(pPolyline->colorIndex(), set.entityColor().colorIndex());
+  OdDbLayerTableRecordPtr pLayer =
+    OdDbSymbolTablePtr(pDb->getLayerTableId().safeOpenObject())->getAt(OD_T("KEPT")).safeOpenObject(OdDb::kForWrite);
+  OdCmColor layerColor;
+  layerColor.setRGB(0, 127, 255);
+  pLayer->setColor(layerColor);
+  pPolyline = nullptr;
+  pLayer = nullptr;
+  const QString copy = dxfPath("colors-set.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const DxfCheck check = kvnDxfCheck(copy);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(check.json.value("layers").toObject().value("KEPT").toObject().value("color").toInt(),
+            OdCmEntityColor::lookUpACI(0, 127, 255));
+  const DxfCheck compared = kvnDxfCompare(source, copy);
+  const QJsonArray changed = compared.json.value("differing").toArray();
+  ASSERT_EQ(changed.size(), 1) << differing(compared);
+  const QJsonObject polyline = changed.at(0).toObject();
+  EXPECT_EQ(polyline.value("keys").toArray(), QJsonArray{"color"});
+  EXPECT_EQ(polyline.value("copy").toObject().value("color").toInt(), set.entityColor().colorIndex());
+}
