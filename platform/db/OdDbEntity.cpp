@@ -1162,6 +1162,7 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
   // Everything is checked first and applied at the end: a bad item changes nothing.
   OdDbObjectId layer(m_pLayer), linetype(m_pLinetype), material(m_pMaterial), psId;
   OdCmColor color = this->color();
+  OdInt16 givenIndex = 0;
   double ltScale = m_linetypeScale;
   int lineWeight = m_lineWeight, visibility = m_visibility, psType = (m_entFlags & kPlotStyleMask) >> 2,
       shadows = m_entFlags & (kNoCastShadows | kNoReceiveShadows);
@@ -1193,6 +1194,11 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
     case 420:
     case 430:
       color.dxfIn(pFiler);
+      // An index and a true colour given apart in the record.
+      if (color.isByACI())
+        givenIndex = color.colorIndex();
+      else if (color.isByColor() && !color.keptIndex())
+        color.setKeptIndex(givenIndex);
       break;
     case 370:
       lineWeight = pFiler->rdInt16();

@@ -88,10 +88,35 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
     if (!sections.empty())
       return legacyChain(r, sections, pXData);
   }
-  OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
+  const std::vector<Tag> moved = markers ? commonItemsMovedBack(r) : std::vector<Tag>();
+  OdResBufPtr chain = moved.empty() ? typedChain(r, r.begin + 1, r.end, pXData, !markers)
+                                    : typedChain(r, moved.data(), moved.data() + moved.size(), pXData, false);
   if (trimmed(r.name()) == "INSERT" && isGridReference(r))
     splitGridReference(chain);
   return chain;
+}
+
+// An entity's items with its common ones that dxflib gives after the marker
+// of its class, its AcDbEntity section left empty, moved back into that
+// section; empty when the record has none so.
+std::vector<Tag> DxfReader::commonItemsMovedBack(const Record& r)
+{
+  const Tag* entity = r.begin + 1;
+  while (entity < r.end && entity->code() != 100 && entity->code() != 1001)
+    ++entity;
+  if (entity + 1 >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity" || entity[1].code() != 100)
+    return {};
+  const std::vector<int>& common = commonEntityCodes();
+  const Tag* own = entity + 2;
+  while (own < r.end && std::find(common.begin(), common.end(), own->code()) != common.end())
+    ++own;
+  if (own == entity + 2)
+    return {};
+  std::vector<Tag> moved(r.begin + 1, entity + 1);
+  moved.insert(moved.end(), entity + 2, own);
+  moved.push_back(entity[1]);
+  moved.insert(moved.end(), own, r.end);
+  return moved;
 }
 
 void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
@@ -112,14 +137,21 @@ void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, b
         repaired(r.line(), "values out of range given their defaults", L"the INSERT's scale factor 0 made 1");
     }
     else if (((mtext && code == 73) || (dimension && code == 72)) && q->getInt16() != 1 && q->getInt16() != 2)
-    {
-      const OdInt16 was = q->getInt16();
-      q->setInt16(1);
-      if (tell)
-        repaired(r.line(), "values out of range given their defaults",
-                 OdString().format(L"the %ls's line spacing style %d made 1", mtext ? L"MTEXT" : L"DIMENSION", int(was)));
-    }
+      madeFirst(r, q, tell, mtext ? L"MTEXT's line spacing style" : L"DIMENSION's line spacing style");
+    else if (mtext && code == 71 && (q->getInt16() < 1 || q->getInt16() > 9))
+      madeFirst(r, q, tell, L"MTEXT's attachment");
+    else if (mtext && code == 72 && (q->getInt16() < 1 || q->getInt16() > 5))
+      madeFirst(r, q, tell, L"MTEXT's drawing direction");
   }
+}
+
+// The value of a choice made its first choice, 1, and told.
+void DxfReader::madeFirst(const Record& r, OdResBuf* q, bool tell, const wchar_t* what)
+{
+  const OdInt16 was = q->getInt16();
+  q->setInt16(1);
+  if (tell)
+    repaired(r.line(), "values out of range given their defaults", OdString().format(L"the %ls %d made 1", what, int(was)));
 }
 
 // A reference in rows and columns as the DXF reference has it, all in its

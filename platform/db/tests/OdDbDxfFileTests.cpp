@@ -2014,6 +2014,17 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
        const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
        return t && t->lineSpacingStyle() == OdDb::kAtLeast && t->contents() == OD_T("Hedge of hornbeam");
      }},
+    {"a text's drawing direction 0 (dxflib writes it)", replaced("  0\nMTEXT\n", " 72\n", "0"),
+     "the MTEXT's drawing direction 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->flowDirection() == OdDb::kLtoR && t->contents() == OD_T("Hedge of hornbeam");
+     }},
+    {"a text's attachment 0", replaced("  0\nMTEXT\n", " 71\n", "0"), "the MTEXT's attachment 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->attachment() == OdDbMText::kTopLeft && t->contents() == OD_T("Hedge of hornbeam");
+     }},
     {"a dimension's line spacing style 0", replaced("  0\nDIMENSION\n", " 72\n", "0"),
      "the DIMENSION's line spacing style 0 made 1",
      [](const OdDbEntity* e) {
@@ -2877,4 +2888,28 @@ TEST_F(DxfFileTest, IndexBesideATrueColorComesBack)
   const QJsonObject polyline = changed.at(0).toObject();
   EXPECT_EQ(polyline.value("keys").toArray(), QJsonArray{"color"});
   EXPECT_EQ(polyline.value("copy").toObject().value("color").toInt(), set.entityColor().colorIndex());
+}
+
+// An entity's common items that dxflib gives after the marker of its class,
+// its AcDbEntity section left empty, are the entity's: a point's and a
+// circle's layer, colour (an index beside a true colour), linetype and
+// lineweight come back as ezdxf reads them.
+TEST_F(DxfFileTest, CommonItemsAfterTheClassMarkerAreTheEntitys)
+{
+  const QString source = fixture("dxflib_common_items.dxf");
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  const std::vector<OdDbEntityPtr> entities = kvnModelSpaceOf<OdDbEntity>(pDb);
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[0]->layer(), OD_T("MARKS"));
+  EXPECT_EQ(entities[0]->color().colorIndex(), 254);
+  EXPECT_EQ(entities[0]->color().color() & 0xFFFFFF, 0xFFBEB8u);
+  EXPECT_EQ(entities[0]->lineWeight(), OdDb::kLnWt035);
+  EXPECT_EQ(entities[1]->colorIndex(), 3);
+  const QString copy = dxfPath("copy.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const DxfCheck compared = kvnDxfCompare(source, copy);
+  KVN_DXF_CHECK_REQUIRED(compared);
+  ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+  EXPECT_EQ(compared.json.value("compared").toInt(), 2);
+  EXPECT_EQ(differing(compared), "");
 }
