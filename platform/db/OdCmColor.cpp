@@ -21,12 +21,14 @@ const OdUInt16 OdCmColor::MaxColorIndex = 256;
 
 bool OdCmColor::operator==(const OdCmColor& other) const
 {
-  return m_color == other.m_color && m_colorName == other.m_colorName && m_bookName == other.m_bookName;
+  return m_color == other.m_color && m_keptIndex == other.m_keptIndex && m_colorName == other.m_colorName &&
+         m_bookName == other.m_bookName;
 }
 
 void OdCmColor::setColorMethod(OdCmEntityColor::ColorMethod method)
 {
   m_color.setColorMethod(method);
+  m_keptIndex = 0;
   m_colorName.empty();
   m_bookName.empty();
 }
@@ -37,6 +39,7 @@ void OdCmColor::setColor(OdUInt32 color)
   m_color.setColor(color);
   if (old != color)
   {
+    m_keptIndex = 0;
     m_colorName.empty();
     m_bookName.empty();
   }
@@ -48,6 +51,7 @@ void OdCmColor::setRGB(OdUInt8 r, OdUInt8 g, OdUInt8 b)
   m_color.setRGB(r, g, b);
   if (old != m_color.color())
   {
+    m_keptIndex = 0;
     m_colorName.empty();
     m_bookName.empty();
   }
@@ -56,8 +60,15 @@ void OdCmColor::setRGB(OdUInt8 r, OdUInt8 g, OdUInt8 b)
 void OdCmColor::setColorIndex(OdInt16 colorIndex)
 {
   m_color.setColorIndex(colorIndex);
+  m_keptIndex = 0;
   m_colorName.empty();
   m_bookName.empty();
+}
+
+void OdCmColor::setKeptIndex(OdInt16 index)
+{
+  const bool kept = m_color.isByColor() && index >= 1 && index <= 255 && index != m_color.colorIndex();
+  m_keptIndex = kept ? static_cast<OdUInt8>(index) : 0;
 }
 
 bool OdCmColor::setNames(const OdString& colorName, const OdString& bookName)
@@ -141,6 +152,8 @@ OdString OdCmColor::getExplanation() const
 
 void OdCmColor::dwgOut(OdDbDwgFiler* pFiler) const
 {
+  if (m_keptIndex)
+    pFiler->wrInt32(static_cast<OdInt32>(kKeptIndexWord | m_keptIndex));
   pFiler->wrInt32(static_cast<OdInt32>(m_color.color()));
   pFiler->wrString(m_colorName);
   pFiler->wrString(m_bookName);
@@ -148,25 +161,33 @@ void OdCmColor::dwgOut(OdDbDwgFiler* pFiler) const
 
 void OdCmColor::dwgIn(OdDbDwgFiler* pFiler)
 {
-  const OdUInt32 raw = static_cast<OdUInt32>(pFiler->rdInt32());
+  OdUInt32 raw = static_cast<OdUInt32>(pFiler->rdInt32());
+  OdUInt8 kept = 0;
+  if ((raw & 0xFF000000) == kKeptIndexWord)
+  {
+    kept = static_cast<OdUInt8>(raw);
+    raw = static_cast<OdUInt32>(pFiler->rdInt32());
+  }
   OdString colorName = pFiler->rdString();
   OdString bookName = pFiler->rdString();
   if (!isColorMethod(raw >> 24))
   {
     pFiler->setError(eInvalidInput, OdString().format(OD_T("Not a colour value: 0x%08X"), raw));
     m_color = OdCmEntityColor();
+    m_keptIndex = 0;
     m_colorName.empty();
     m_bookName.empty();
     return;
   }
   m_color.setColor(raw);
+  setKeptIndex(kept);
   m_colorName = colorName;
   m_bookName = bookName;
 }
 
 void OdCmColor::dxfOut(OdDbDxfFiler* pFiler, int offset) const
 {
-  OdInt16 index = m_color.colorIndex();
+  OdInt16 index = colorIndex();
   if (m_color.colorMethod() == OdCmEntityColor::kForeground)
     index = OdCmEntityColor::kACIforeground;
   pFiler->wrInt16(62 + offset, index);
@@ -189,14 +210,17 @@ void OdCmColor::dxfIn(OdDbDxfFiler* pFiler, int offset)
     code = pFiler->nextItem();
   OdCmColor result(*this);
   bool haveRgb = false;
+  OdInt16 fileIndex = 0;
   for (;; code = pFiler->nextItem())
   {
     if (code == 62 + offset)
     {
-      // With a true colour (420) the index is only its nearest index.
+      // With a true colour (420) the index is the one its writer chose for
+      // programs that show indexes only.
       const OdInt16 index = pFiler->rdInt16();
       OdCmColor indexed;
       indexed.setColorIndex(index);  // refuses a bad index
+      fileIndex = index;
       if (!haveRgb)
         result = indexed;
     }
@@ -222,5 +246,7 @@ void OdCmColor::dxfIn(OdDbDxfFiler* pFiler, int offset)
       break;
     }
   }
+  if (haveRgb)
+    result.setKeptIndex(fileIndex);
   *this = result;
 }

@@ -50,8 +50,16 @@ public:
   OdUInt8 green() const { return m_color.green(); }
   OdUInt8 blue() const { return m_color.blue(); }
 
-  OdInt16 colorIndex() const { return m_color.colorIndex(); }
+  // The index; for a true colour its kept index, else the nearest one.
+  OdInt16 colorIndex() const { return m_keptIndex && isByColor() ? OdInt16(m_keptIndex) : m_color.colorIndex(); }
   void setColorIndex(OdInt16 colorIndex);
+
+  // A true colour read from a file may carry the index its writer chose for
+  // programs that show indexes only; it is kept to be written back. 0: none
+  // (the nearest index serves). Kept only for a true colour and when it is
+  // not the nearest index; any change of the colour drops it.
+  OdUInt8 keptIndex() const { return m_keptIndex; }
+  void setKeptIndex(OdInt16 index);
 
   // Names are kept for true colours only; false (nothing set) otherwise.
   bool setNames(const OdString& colorName, const OdString& bookName = OdString::kEmpty);
@@ -73,10 +81,11 @@ public:
   const OdCmEntityColor& entityColor() const { return m_color; }
   OdCmEntityColor& entityColor() { return m_color; }
 
-  // Filing inside an object's record: the raw value, the colour name, the book name.
+  // Filing inside an object's record: the raw value, the colour name, the
+  // book name; a kept index goes first as a word of its own (kKeptIndexWord).
   void dwgIn(OdDbDwgFiler* pFiler);
   void dwgOut(OdDbDwgFiler* pFiler) const;
-  // DXF: 62 index (nearest index for a true colour), 420 RGB of a true colour,
+  // DXF: 62 index (kept or nearest index for a true colour), 420 RGB of a true colour,
   // 430 "BOOK$NAME" of a named colour; each code plus groupCodeOffset.
   // dxfIn reads the current item and the colour items that follow it and
   // leaves the filer at the first other item.
@@ -84,9 +93,13 @@ public:
   void dxfOut(OdDbDxfFiler* pFiler, int groupCodeOffset = 0) const;
 
   static const OdUInt16 MaxColorIndex;
+  // The top byte of the filed word before a colour with a kept index (no
+  // colour method): the index in its lowest byte.
+  static const OdUInt32 kKeptIndexWord = 0xCA000000;
 
 private:
   OdCmEntityColor m_color;
+  OdUInt8 m_keptIndex = 0;
   OdString m_colorName;
   OdString m_bookName;
 };

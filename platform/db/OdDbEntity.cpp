@@ -31,7 +31,8 @@ enum EntFlags : OdUInt8
   kNoReceiveShadows = 0x02,
   kPlotStyleMask = 0x0C,  // OdDb::PlotStyleNameType << 2
   kHasColorNames = 0x10,
-  kHasColorId = 0x20
+  kHasColorId = 0x20,
+  kHasKeptColorIndex = 0x40  // filed after the colour names
 };
 
 // The symbol-table record of that name in the table of tableId (null when missing).
@@ -83,6 +84,7 @@ OdCmColor OdDbEntity::color() const
   OdCmColor c(m_color);
   if ((m_entFlags & kHasColorNames) && extra())
     c.setNames(extra()->colorName, extra()->bookName);
+  c.setKeptIndex(m_keptColorIndex);
   return c;
 }
 
@@ -110,15 +112,19 @@ OdResult OdDbEntity::setColor(const OdCmColor& color, bool)
       pFiler->wrString(extra() ? extra()->colorName : OdString());
       pFiler->wrString(extra() ? extra()->bookName : OdString());
     }
+    pFiler->wrUInt8(m_keptColorIndex);
   }
-  setColorFields(color.entityColor(), color.hasColorName() || color.hasBookName(), color.colorName(), color.bookName());
+  setColorFields(color.entityColor(), color.hasColorName() || color.hasBookName(), color.colorName(), color.bookName(),
+                 color.keptIndex());
   return eOk;
 }
 
 void OdDbEntity::setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName,
-                                const OdString& bookName)
+                                const OdString& bookName, OdUInt8 keptIndex)
 {
   m_color = color;
+  m_keptColorIndex = color.isByColor() ? keptIndex : 0;
+  m_entFlags = static_cast<OdUInt8>(m_keptColorIndex ? (m_entFlags | kHasKeptColorIndex) : (m_entFlags & ~kHasKeptColorIndex));
   if (named)
   {
     Extra& e = ensureExtra();
@@ -137,7 +143,7 @@ void OdDbEntity::setColorFields(const OdCmEntityColor& color, bool named, const 
 OdUInt16 OdDbEntity::colorIndex() const
 {
   assertReadEnabled();
-  return static_cast<OdUInt16>(m_color.colorIndex());
+  return static_cast<OdUInt16>(m_keptColorIndex ? m_keptColorIndex : m_color.colorIndex());
 }
 
 OdResult OdDbEntity::setColorIndex(OdUInt16 colorIndex, bool doSubents)
@@ -426,7 +432,8 @@ OdResult OdDbEntity::applyPartialUndo(OdDbDwgFiler* pFiler, OdRxClass* pClass)
       colorName = pFiler->rdString();
       bookName = pFiler->rdString();
     }
-    setColorFields(color, named, colorName, bookName);
+    const OdUInt8 keptIndex = pFiler->rdUInt8();
+    setColorFields(color, named, colorName, bookName, keptIndex);
     return eOk;
   }
   case kUndoVisibility:
@@ -1040,6 +1047,8 @@ void OdDbEntity::dwgOutFields(OdDbDwgFiler* pFiler) const
     pFiler->wrString(extra() ? extra()->colorName : OdString());
     pFiler->wrString(extra() ? extra()->bookName : OdString());
   }
+  if (m_entFlags & kHasKeptColorIndex)
+    pFiler->wrUInt8(m_keptColorIndex);
   pFiler->wrHardPointerId(OdDbObjectId(m_pLayer));
   pFiler->wrHardPointerId(OdDbObjectId(m_pLinetype));
   pFiler->wrHardPointerId(OdDbObjectId(m_pMaterial));
@@ -1068,6 +1077,9 @@ OdResult OdDbEntity::dwgInFields(OdDbDwgFiler* pFiler)
   OdString colorName, bookName;
   if (flags & kHasColorNames)
     in(colorName, bookName);
+  OdUInt8 keptIndex = 0;
+  if (flags & kHasKeptColorIndex)
+    in(keptIndex);
   OdDbObjectId layer, linetype, material;
   double ltScale = 0.0;
   OdInt16 lineWeight = 0;
@@ -1088,6 +1100,11 @@ OdResult OdDbEntity::dwgInFields(OdDbDwgFiler* pFiler)
 
   m_color = color;
   m_entFlags = flags;
+  OdCmColor kept(color);
+  kept.setKeptIndex(keptIndex);
+  m_keptColorIndex = kept.keptIndex();
+  if (!m_keptColorIndex)
+    m_entFlags &= static_cast<OdUInt8>(~kHasKeptColorIndex);
   m_pLayer = layer.stub();
   m_pLinetype = linetype.stub();
   m_pMaterial = material.stub();
@@ -1145,6 +1162,7 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
   // Everything is checked first and applied at the end: a bad item changes nothing.
   OdDbObjectId layer(m_pLayer), linetype(m_pLinetype), material(m_pMaterial), psId;
   OdCmColor color = this->color();
+  OdInt16 givenIndex = 0;
   double ltScale = m_linetypeScale;
   int lineWeight = m_lineWeight, visibility = m_visibility, psType = (m_entFlags & kPlotStyleMask) >> 2,
       shadows = m_entFlags & (kNoCastShadows | kNoReceiveShadows);
@@ -1176,6 +1194,11 @@ OdResult OdDbEntity::dxfInFields(OdDbDxfFiler* pFiler)
     case 420:
     case 430:
       color.dxfIn(pFiler);
+      // An index and a true colour given apart in the record.
+      if (color.isByACI())
+        givenIndex = color.colorIndex();
+      else if (color.isByColor() && !color.keptIndex())
+        color.setKeptIndex(givenIndex);
       break;
     case 370:
       lineWeight = pFiler->rdInt16();

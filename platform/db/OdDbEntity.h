@@ -269,8 +269,9 @@ protected:
 
 private:
   friend class OdDbEntityImpl;
-  // The colour with its names, or without names.
-  void setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName, const OdString& bookName);
+  // The colour with its names, or without names, and its kept index.
+  void setColorFields(const OdCmEntityColor& color, bool named, const OdString& colorName, const OdString& bookName,
+                      OdUInt8 keptIndex);
   void takeDatabaseDefaults(const DatabaseDefaults& defaults, OdDbDatabase* pDb);
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
@@ -280,8 +281,9 @@ private:
   double m_linetypeScale;
   OdInt16 m_lineWeight;
   OdUInt8 m_visibility;
-  OdUInt8 m_entFlags;   // shadows, plot style kind, book colour present
+  OdUInt8 m_entFlags;   // shadows, plot style kind, book colour present, kept index present
   OdUInt8 m_tempVisibility = OdDb::kVisible;
+  OdUInt8 m_keptColorIndex = 0;  // the file's index beside a true colour (OdCmColor::keptIndex)
 };
 
 // The overrides of an entity with geometry of its own: it draws itself,

@@ -257,6 +257,8 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
   OdUInt16 flags = m_layerFlags;
   OdCmColor color = m_color;
+  OdInt16 fileIndex = 0;
+  bool rgb = false;
   OdDbObjectId linetype = m_linetype, plotStyle = m_plotStyle, material = m_material;
   OdInt16 lineWeight = m_lineWeight;
   OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbLayerTableRecord", [&](int code) {
@@ -274,15 +276,17 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       OdInt16 index = pFiler->rdInt16();
       if (index == 0 || index < -255 || index > 255)
         return eInvalidInput;
-      if (!color.isByColor())
-        color.setColorIndex(static_cast<OdInt16>(index < 0 ? -index : index));
+      fileIndex = static_cast<OdInt16>(index < 0 ? -index : index);
+      if (!rgb)
+        color.setColorIndex(fileIndex);
       flags = static_cast<OdUInt16>(index < 0 ? (flags | kOff) : (flags & ~kOff));
       break;
     }
     case 420:
     {
-      OdInt32 rgb = pFiler->rdInt32();
-      color.setRGB(static_cast<OdUInt8>(rgb >> 16), static_cast<OdUInt8>(rgb >> 8), static_cast<OdUInt8>(rgb));
+      const OdInt32 value = pFiler->rdInt32();
+      color.setRGB(static_cast<OdUInt8>(value >> 16), static_cast<OdUInt8>(value >> 8), static_cast<OdUInt8>(value));
+      rgb = true;
       break;
     }
     case 6:
@@ -313,6 +317,9 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
   });
   if (res != eOk)
     return res;
+  // Beside a true colour the file's index is kept for writing back.
+  if (rgb)
+    color.setKeptIndex(fileIndex);
   m_layerFlags = flags;
   m_color = color;
   m_linetype = linetype;

@@ -318,7 +318,8 @@ def describe_file(path, recovering=False):
     result["extents"] = [point(doc.header[v]) for v in ("$EXTMIN", "$EXTMAX") if v in doc.header]
     result["visualStyles"] = {v.dxf.description: v.dxf.style_type for v in doc.objects.query("VISUALSTYLE")}
     result["dimensionStyles"] = {d.dxf.name: d.dxf.get("dimdec", doc.header.get("$DIMDEC", 4)) for d in doc.dimstyles}
-    result["layers"] = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")}
+    result["layers"] = {l.dxf.name: dict({"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")},
+                                         **({"trueColor": l.dxf.true_color} if l.dxf.hasattr("true_color") else {}))
                         for l in doc.layers}
     result["linetypes"] = [l.dxf.name for l in doc.linetypes]
     result["blocks"] = {}

@@ -88,10 +88,35 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
     if (!sections.empty())
       return legacyChain(r, sections, pXData);
   }
-  OdResBufPtr chain = typedChain(r, r.begin + 1, r.end, pXData, !markers);
+  const std::vector<Tag> moved = markers ? commonItemsMovedBack(r) : std::vector<Tag>();
+  OdResBufPtr chain = moved.empty() ? typedChain(r, r.begin + 1, r.end, pXData, !markers)
+                                    : typedChain(r, moved.data(), moved.data() + moved.size(), pXData, false);
   if (trimmed(r.name()) == "INSERT" && isGridReference(r))
     splitGridReference(chain);
   return chain;
+}
+
+// An entity's items with its common ones that dxflib gives after the marker
+// of its class, its AcDbEntity section left empty, moved back into that
+// section; empty when the record has none so.
+std::vector<Tag> DxfReader::commonItemsMovedBack(const Record& r)
+{
+  const Tag* entity = r.begin + 1;
+  while (entity < r.end && entity->code() != 100 && entity->code() != 1001)
+    ++entity;
+  if (entity + 1 >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity" || entity[1].code() != 100)
+    return {};
+  const std::vector<int>& common = commonEntityCodes();
+  const Tag* own = entity + 2;
+  while (own < r.end && std::find(common.begin(), common.end(), own->code()) != common.end())
+    ++own;
+  if (own == entity + 2)
+    return {};
+  std::vector<Tag> moved(r.begin + 1, entity + 1);
+  moved.insert(moved.end(), entity + 2, own);
+  moved.push_back(entity[1]);
+  moved.insert(moved.end(), own, r.end);
+  return moved;
 }
 
 DxfReader::DefaultsOf DxfReader::defaultsOf(const Record& r)
@@ -114,14 +139,11 @@ void DxfReader::defaultFor(DefaultsOf kind, const Record& r, OdResBuf* q, bool t
   }
   else if (((kind == DefaultsOf::kMText && code == 73) || (kind == DefaultsOf::kDimension && code == 72)) &&
            q->getInt16() != 1 && q->getInt16() != 2)
-  {
-    const OdInt16 was = q->getInt16();
-    q->setInt16(1);
-    if (tell)
-      repaired(r.line(), "values out of range given their defaults",
-               OdString().format(L"the %ls's line spacing style %d made 1",
-                                 kind == DefaultsOf::kMText ? L"MTEXT" : L"DIMENSION", int(was)));
-  }
+    madeFirst(r, q, tell, kind == DefaultsOf::kMText ? L"MTEXT's line spacing style" : L"DIMENSION's line spacing style");
+  else if (kind == DefaultsOf::kMText && code == 71 && (q->getInt16() < 1 || q->getInt16() > 9))
+    madeFirst(r, q, tell, L"MTEXT's attachment");
+  else if (kind == DefaultsOf::kMText && code == 72 && (q->getInt16() < 1 || q->getInt16() > 5))
+    madeFirst(r, q, tell, L"MTEXT's drawing direction");
 }
 
 void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell)
@@ -133,6 +155,15 @@ void DxfReader::defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, b
   // of other meanings.
   for (OdResBuf* q = pChain; q && q->restype() != 101 && q->restype() != 1001 && q->restype() != -3; q = q->nextPtr())
     defaultFor(kind, r, q, tell);
+}
+
+// The value of a choice made its first choice, 1, and told.
+void DxfReader::madeFirst(const Record& r, OdResBuf* q, bool tell, const wchar_t* what)
+{
+  const OdInt16 was = q->getInt16();
+  q->setInt16(1);
+  if (tell)
+    repaired(r.line(), "values out of range given their defaults", OdString().format(L"the %ls %d made 1", what, int(was)));
 }
 
 // A reference in rows and columns as the DXF reference has it, all in its
@@ -968,10 +999,12 @@ bool DxfReader::streams(const Pending& p, const OdDbObject* pObj)
 {
   // Not a table record (its name is set in its chain), a proxy, a class
   // this program filed itself, a record without subclass markers or a
-  // reference in rows and columns: their chains are changed before they are read.
+  // reference in rows and columns, an entity whose common items follow its
+  // class' marker: their chains are changed before they are read.
   const Record& r = p.record;
   return p.phase != 0 && !dynamic_cast<const OdDbProxyObject*>(pObj) && !dynamic_cast<const OdDbProxyEntity*>(pObj) &&
-         isStandard(pObj->isA()) && r.find(100, true) && !(trimmed(r.name()) == "INSERT" && isGridReference(r));
+         isStandard(pObj->isA()) && r.find(100, true) && !(trimmed(r.name()) == "INSERT" && isGridReference(r)) &&
+         commonItemsMovedBack(r).empty();
 }
 
 OdResult DxfReader::readStream(OdDbObject* pObj, ItemStream& stream)

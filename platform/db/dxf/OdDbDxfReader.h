@@ -582,10 +582,11 @@ private:
   static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker);
 
   OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false);
+  std::vector<Tag> commonItemsMovedBack(const Record& r);
   // Values that other writers put outside what the DXF reference allows and
   // for which it gives a default (an INSERT's scale 0, a text's line spacing
-  // style 0) made that default in the record's chain, as a recovering reader
-  // does; told as repairs when tell is set.
+  // style, attachment or drawing direction 0) made that default in the
+  // record's chain, as a recovering reader does; told as repairs when tell is set.
   void defaultsForValuesOutOfRange(const Record& r, OdResBuf* pChain, bool tell);
   // Which kinds of record have such defaults.
   enum class DefaultsOf
@@ -597,6 +598,7 @@ private:
   };
   static DefaultsOf defaultsOf(const Record& r);
   void defaultFor(DefaultsOf kind, const Record& r, OdResBuf* q, bool tell);
+  void madeFirst(const Record& r, OdResBuf* q, bool tell, const wchar_t* what);
 
   OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData);
 

@@ -655,7 +655,7 @@ private:
     const OdDbObjectId linetype = pEnt->linetypeId();
     if (!linetype.isNull() && linetype != m_pDb->getLinetypeByLayerId())
       f().text(6, OdDbSymbolTable::recordName(linetype));
-    colorItems(pEnt->entityColor());
+    colorItems(pEnt->color());
     if (pEnt->lineWeight() != OdDb::kLnWtByLayer)
       f().integer(370, pEnt->lineWeight());
     if (pEnt->visibility() == OdDb::kInvisible)
@@ -681,7 +681,7 @@ private:
   }
 
   // 62 (and 420 for a true colour); nothing for by layer.
-  void colorItems(const OdCmEntityColor& color)
+  void colorItems(const OdCmColor& color)
   {
     if (color.isByLayer())
       return;

@@ -894,7 +894,7 @@ void OdDbSpline::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrDouble(42, m_knotTol);
   pFiler->wrDouble(43, m_controlPtTol);
   pFiler->wrDouble(44, m_fitTol);
-  if (!m_fitPoints.isEmpty())
+  if (!m_fitPoints.isEmpty() || !m_startTangent.isZeroLength() || !m_endTangent.isZeroLength())
   {
     pFiler->wrVector3d(12, m_startTangent);
     pFiler->wrVector3d(13, m_endTangent);
@@ -957,14 +957,15 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   res = setNurbsData(degree, rational, (flags & 1) != 0, (flags & 2) != 0, ctrl, knots, weights, ctrlTol, knotTol);
   if (res != eOk)
     return res;
+  // The fit tolerance and tangents stay even without fit points, as the file gave them.
   if (!fit.isEmpty())
   {
     m_fitPoints = fit;
     m_fitDegree = degree;
-    m_fitTol = fitTol;
-    m_startTangent = startTan;
-    m_endTangent = endTan;
   }
+  m_fitTol = fitTol < 0.0 ? 0.0 : fitTol;
+  m_startTangent = startTan;
+  m_endTangent = endTan;
   m_fileFlags = fileFlags;
   return eOk;
 }

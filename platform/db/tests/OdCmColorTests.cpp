@@ -2,6 +2,7 @@
 #include "OdCmColor.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbLineWeightUtils.h"
+#include "OdDbTaggedFiler.h"
 
 #include "OdDbTestPrint.h"
 
@@ -205,6 +206,73 @@ TEST(OdCmColorTest, DxfItemsRoundTrip)
   OdCmColor c;
   EXPECT_THROW(c.dxfIn(pIn), OdError);
   EXPECT_TRUE(c.isByLayer());
+}
+
+// A true colour read with an index its file gave beside it keeps that index:
+// it is written back to DXF and filed; a colour set here, or changed, has the
+// nearest index, and one without a kept index files as before.
+TEST(OdCmColorTest, IndexGivenBesideATrueColorIsKept)
+{
+  auto read = [](OdInt16 index) {
+    OdResBufPtr pChain = OdResBuf::newRb(62, index);
+    pChain->setNext(OdResBuf::newRb(420, OdInt32(0x10E0C8)));
+    OdDbResBufDxfFilerPtr pIn = OdDbResBufDxfFiler::createObject(nullptr);
+    pIn->setReadChain(pChain);
+    OdCmColor c;
+    c.dxfIn(pIn);
+    return c;
+  };
+  auto items = [](const OdCmColor& c) {
+    OdDbResBufDxfFilerPtr pOut = OdDbResBufDxfFiler::createObject(nullptr);
+    c.dxfOut(pOut);
+    std::vector<int> values;
+    for (OdResBuf* p = pOut->chain().get(); p; p = p->nextPtr())
+      values.push_back(p->restype() == 62 ? p->getInt16() : p->getInt32());
+    return values;
+  };
+  OdCmColor set;
+  set.setRGB(0x10, 0xE0, 0xC8);
+  const OdInt16 nearest = set.colorIndex();
+  ASSERT_NE(nearest, 215);
+  const OdCmColor kept = read(215);
+  EXPECT_TRUE(kept.isByColor());
+  EXPECT_EQ(kept.keptIndex(), 215);
+  EXPECT_EQ(kept.colorIndex(), 215);
+  EXPECT_EQ(items(kept), (std::vector<int>{215, 0x10E0C8}));
+  EXPECT_NE(kept, set);
+  // The nearest index, a set colour and a changed one keep none.
+  EXPECT_EQ(read(nearest).keptIndex(), 0);
+  EXPECT_EQ(items(set), (std::vector<int>{nearest, 0x10E0C8}));
+  OdCmColor changed(kept);
+  changed.setRGB(1, 2, 3);
+  EXPECT_EQ(changed.keptIndex(), 0);
+  EXPECT_EQ(changed.colorIndex(), OdCmEntityColor::lookUpACI(1, 2, 3));
+  changed = kept;
+  changed.setColorIndex(5);
+  EXPECT_EQ(changed.keptIndex(), 0);
+  OdCmColor indexed;
+  indexed.setColorIndex(5);
+  indexed.setKeptIndex(9);
+  EXPECT_EQ(indexed.keptIndex(), 0);
+
+  // Filed: the kept index with it; a colour without one as three items.
+  OdSmartPtr<OdDbTaggedFiler> pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  set.dwgOut(pFiler);
+  pFiler->rewind();
+  EXPECT_EQ(static_cast<OdUInt32>(pFiler->rdInt32()), set.color());
+  EXPECT_EQ(pFiler->rdString(), OdString());
+  EXPECT_EQ(pFiler->rdString(), OdString());
+  pFiler = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  kept.dwgOut(pFiler);
+  set.dwgOut(pFiler);
+  pFiler->rewind();
+  OdCmColor a, b;
+  a.dwgIn(pFiler);
+  b.dwgIn(pFiler);
+  EXPECT_EQ(pFiler->filerStatus(), eOk);
+  EXPECT_EQ(a, kept);
+  EXPECT_EQ(a.keptIndex(), 215);
+  EXPECT_EQ(b, set);
 }
 
 TEST(OdCmTransparencyTest, MethodsAlphaAndFiling)

@@ -2014,6 +2014,17 @@ TEST_F(DxfFileTest, ValuesOutOfRangeOfOtherWritersTakeTheirDefaults)
        const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
        return t && t->lineSpacingStyle() == OdDb::kAtLeast && t->contents() == OD_T("Hedge of hornbeam");
      }},
+    {"a text's drawing direction 0 (dxflib writes it)", replaced("  0\nMTEXT\n", " 72\n", "0"),
+     "the MTEXT's drawing direction 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->flowDirection() == OdDb::kLtoR && t->contents() == OD_T("Hedge of hornbeam");
+     }},
+    {"a text's attachment 0", replaced("  0\nMTEXT\n", " 71\n", "0"), "the MTEXT's attachment 0 made 1",
+     [](const OdDbEntity* e) {
+       const OdDbMText* t = dynamic_cast<const OdDbMText*>(e);
+       return t && t->attachment() == OdDbMText::kTopLeft && t->contents() == OD_T("Hedge of hornbeam");
+     }},
     {"a dimension's line spacing style 0", replaced("  0\nDIMENSION\n", " 72\n", "0"),
      "the DIMENSION's line spacing style 0 made 1",
      [](const OdDbEntity* e) {
@@ -2812,4 +2823,93 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
         EXPECT_GE(kinds.value(kind).toArray().at(0).toInt(), 1) << kind;
       EXPECT_EQ(kvnDxfFaults(kvnDxfCheck(copy)).join("\n").toStdString(), "");
     }
+}
+
+// A true colour with an index beside it that is not its nearest one (the
+// index its writer chose for programs that show indexes only) comes back with
+// that index, on an entity and on a layer: saved as either version, and after
+// a save as a drawing file opened again. A colour set here has the nearest index.
+TEST_F(DxfFileTest, IndexBesideATrueColorComesBack)
+{
+  const QString source = fixture("attrs/colors.dxf");
+  for (const OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+    for (const bool throughDrawing : {false, true})
+    {
+      SCOPED_TRACE(std::string(version == OdDb::kDHL_1015 ? "AC1015" : "AC1027") +
+                   (throughDrawing ? " through a drawing file" : ""));
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      if (throughDrawing)
+      {
+        const QString drawing = dxfPath("colors.dwg");
+        pDb->writeFile(OdString::fromQString(drawing), OdDb::kDwg);
+        pDb = odDbReadDrawing(OdString::fromQString(drawing), &m_runtime->services());
+      }
+      const QString copy = dxfPath("colors-copy.dxf");
+      pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf, version);
+      const DxfCheck compared = kvnDxfCompare(source, copy);
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(differing(compared), "");
+      EXPECT_EQ(compared.json.value("kinds").toObject().value("LWPOLYLINE").toArray().at(1).toInt(), 1);
+      const DxfCheck check = kvnDxfCheck(copy);
+      const QJsonObject layer = check.json.value("layers").toObject().value("KEPT").toObject();
+      EXPECT_EQ(layer.value("color").toInt(), 30);
+      EXPECT_EQ(layer.value("trueColor").toInt(), 0x007FFF);
+      EXPECT_EQ(check.json.value("entities").toArray().at(0).toObject().value("trueColor").toInt(), 0x00C800);
+    }
+
+  // Set here, the same colours have their nearest index.
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  OdDbEntityPtr pPolyline = kvnModelSpaceOf<OdDbEntity>(pDb).at(0);
+  pPolyline->upgradeOpen();
+  const OdCmColor read = pPolyline->color();
+  ASSERT_EQ(read.colorIndex(), 215);
+  ASSERT_EQ(read.keptIndex(), 215);
+  OdCmColor set;
+  set.setRGB(read.red(), read.green(), read.blue());
+  pPolyline->setColor(set);
+  EXPECT_EQ(pPolyline->colorIndex(), set.entityColor().colorIndex());
+  OdDbLayerTableRecordPtr pLayer =
+    OdDbSymbolTablePtr(pDb->getLayerTableId().safeOpenObject())->getAt(OD_T("KEPT")).safeOpenObject(OdDb::kForWrite);
+  OdCmColor layerColor;
+  layerColor.setRGB(0, 127, 255);
+  pLayer->setColor(layerColor);
+  pPolyline = nullptr;
+  pLayer = nullptr;
+  const QString copy = dxfPath("colors-set.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const DxfCheck check = kvnDxfCheck(copy);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(check.json.value("layers").toObject().value("KEPT").toObject().value("color").toInt(),
+            OdCmEntityColor::lookUpACI(0, 127, 255));
+  const DxfCheck compared = kvnDxfCompare(source, copy);
+  const QJsonArray changed = compared.json.value("differing").toArray();
+  ASSERT_EQ(changed.size(), 1) << differing(compared);
+  const QJsonObject polyline = changed.at(0).toObject();
+  EXPECT_EQ(polyline.value("keys").toArray(), QJsonArray{"color"});
+  EXPECT_EQ(polyline.value("copy").toObject().value("color").toInt(), set.entityColor().colorIndex());
+}
+
+// An entity's common items that dxflib gives after the marker of its class,
+// its AcDbEntity section left empty, are the entity's: a point's and a
+// circle's layer, colour (an index beside a true colour), linetype and
+// lineweight come back as ezdxf reads them.
+TEST_F(DxfFileTest, CommonItemsAfterTheClassMarkerAreTheEntitys)
+{
+  const QString source = fixture("dxflib_common_items.dxf");
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+  const std::vector<OdDbEntityPtr> entities = kvnModelSpaceOf<OdDbEntity>(pDb);
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[0]->layer(), OD_T("MARKS"));
+  EXPECT_EQ(entities[0]->color().colorIndex(), 254);
+  EXPECT_EQ(entities[0]->color().color() & 0xFFFFFF, 0xFFBEB8u);
+  EXPECT_EQ(entities[0]->lineWeight(), OdDb::kLnWt035);
+  EXPECT_EQ(entities[1]->colorIndex(), 3);
+  const QString copy = dxfPath("copy.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const DxfCheck compared = kvnDxfCompare(source, copy);
+  KVN_DXF_CHECK_REQUIRED(compared);
+  ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+  EXPECT_EQ(compared.json.value("compared").toInt(), 2);
+  EXPECT_EQ(differing(compared), "");
 }
