@@ -111,6 +111,24 @@ TEST_F(DrawingKeptDxfTest, SolidsDataAndProxyGraphicsComeBackThroughADrawingFile
   EXPECT_FALSE(readFile(bare.toQString()).contains("DXFKEPT"));
 }
 
+// Of a solid and a region with modeller data, the region erased before the
+// drawing is saved: the drawing opened again writes the solid's record alone.
+TEST_F(DrawingKeptDxfTest, AnErasedRegionLeavesTheSolidsRecordAlone)
+{
+  OdDbDatabasePtr pDb = read(OdString::fromQString(fixture("kept/solid-data.dxf")));
+  auto records = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("\n320\n"); at != std::string::npos; at = text.find("\n320\n", at + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_EQ(records(dxfOf(pDb)), 2u);
+  eraseAll(pDb, L"REGION");
+  OdDbDatabasePtr pBack = throughDrawingFile(pDb, "solid.dwg");
+  EXPECT_EQ(records(dxfOf(pBack)), 1u);
+  EXPECT_EQ(dxfOf(pBack), dxfOf(pDb));
+}
+
 // The kept data is outside input like the rest of the drawing: a count or a
 // length beyond what the header holds, an object the drawing does not have
 // or another mark refuse the drawing with the reason, and nothing is read.
