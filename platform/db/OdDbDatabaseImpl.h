@@ -285,7 +285,7 @@ public:
   // The ACDSDATA section of a DXF file of the 2013 generation (its solids'
   // modeller data), each record from its 0 item as kept items are, for the
   // files of that generation written from the drawing; a record naming an
-  // entity (pEntity) goes once it is erased. Not filed.
+  // entity (pEntity) goes once it is erased. Filed with the header variables.
   struct KeptDsRecord
   {
     const OdDbStub* pEntity = nullptr;
@@ -293,7 +293,7 @@ public:
   };
   std::vector<KeptDsRecord> m_dsRecords;
   // Proxy graphics a DXF file gave entities of classes this program reads,
-  // written back while the entity is unchanged (an edit drops them). Not filed.
+  // written back while the entity is unchanged (an edit drops them). Filed so too.
   std::unordered_map<const OdDbStub*, std::vector<OdUInt8>> m_keptProxyGraphics;
   // The number of the active viewport while a layout is current: 1 is the
   // layout's own paper-space viewport. Not filed.

@@ -5,7 +5,8 @@
 //   [password: 16-byte salt, 32-byte key check]
 //   sections (encrypted when a password is set):
 //     header variables   u32 length, tagged stream (table handles, variables;
-//                        from format version 2 on the paper limits after them)
+//                        from format version 2 on the paper limits after them,
+//                        then what it keeps of DXF, if any: OdDbDrawingKept.cpp)
 //     class table        u32 count, per class: name, DXF name, application, kind
 //     preview image      u32 length, bytes
 //     objects            u32 count, per object: u32 class, u64 handle,
@@ -442,6 +443,7 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
   for (const OdDbObjectId& id : tables)
     pFiler->wrHardPointerId(id);
   pImpl->writeHeader(pFiler);
+  writeKeptDxf(pImpl, pFiler, objects);
   w.patch<OdUInt32>(lenAt, static_cast<OdUInt32>(pFiler->recordLength()));
 
   // Classes.

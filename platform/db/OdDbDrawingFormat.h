@@ -168,6 +168,15 @@ void populatePages(void* p, size_t n, int advice);
 void checkDrawingFrame(const OdUInt8* pHead, size_t headSize, size_t size, const OdUInt8* pEnd,
                        const OdString& fileName);
 
+// What the drawing keeps of a DXF file for the DXF files written from it
+// (ACDSDATA records, proxy graphics of entities read here), of the objects
+// written, after the header variables: nothing when it keeps none. A header
+// that goes on after its variables must go on with its mark; what follows
+// it (n bytes at p, none without it) is read once the objects are.
+void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::vector<OdDbObject*>& written);
+void checkKeptDxfMark(OdDbTaggedFiler* pFiler, Reader& r);
+void readKeptDxf(OdDbDatabase* pDb, const OdUInt8* p, size_t n, Reader& r);
+
 // Reads a whole drawing into pDb, which takes it over only once all of it is read.
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
               const OdString& password);

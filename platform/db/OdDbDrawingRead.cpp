@@ -637,6 +637,7 @@ struct BodyContents
 {
   OdUInt32 headerLen = 0, numClasses = 0, numObjects = 0;
   const OdUInt8* pHeader = nullptr;
+  OdUInt32 keptDxfAt = 0;  // where the header's kept DXF data begins
   std::vector<ClassEntry> classes;
   ObjectRecords objects;
 };
@@ -1018,7 +1019,7 @@ void readSections(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
 }
 
 // Header variables (they name records, so they come after the ids).
-OdDbTaggedFilerPtr readHeaderVariables(OdDbDatabase* pDb, const BodyContents& body, const OdString& shown,
+OdDbTaggedFilerPtr readHeaderVariables(OdDbDatabase* pDb, BodyContents& body, const OdString& shown,
                                        OdUInt32 format, Reader& r)
 {
   OdDbDatabaseImpl* pImpl = pDb->impl();
@@ -1032,8 +1033,8 @@ OdDbTaggedFilerPtr readHeaderVariables(OdDbDatabase* pDb, const BodyContents& bo
   for (OdDbObjectId* pId : tables)
     *pId = pFiler->rdHardPointerId();
   pImpl->readHeader(pFiler, format >= 2);
-  if (!pFiler->atEnd())
-    r.fail(eInvalidDrawing, L"the header variables do not match this program's");
+  body.keptDxfAt = static_cast<OdUInt32>(pFiler->tell());
+  checkKeptDxfMark(pFiler, r);
   return pFiler;
 }
 
@@ -1080,6 +1081,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   const OdUInt32 firstStub = pImpl->numStubs() - body.numObjects;
   readObjects(pImpl, body.objects, firstStub, body.classes, pFiler, r);
   checkOwners(pImpl, firstStub, body.objects, r);
+  readKeptDxf(pDb, body.pHeader + body.keptDxfAt, body.headerLen - body.keptDxfAt, r);
   pImpl->resolveStandardIds();
   if (!paperSpace.isNull())
     pImpl->m_paperSpace = paperSpace;

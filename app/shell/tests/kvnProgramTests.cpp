@@ -710,6 +710,31 @@ TEST(QuillonOrbisProgram, keptEntitiesOfADxfFileComeBackWhole)
   }
 }
 
+// A DXF file of the 2013 generation with a solid's modeller data (ACDSDATA)
+// and a mesh and a dimension with proxy graphics, saved at the console as a
+// drawing, opened again in another session and saved as DXF: ezdxf reads
+// the solid's data and the proxy graphics of the copy as in the original.
+TEST(QuillonOrbisProgram, solidsDataAndProxyGraphicsOfADxfFileComeBackThroughADrawing)
+{
+  ProgramRun run;
+  const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QStringLiteral("solid-proxy-R2013.dxf"));
+  const QString drawing = run.home() + "/kept.dwg";
+  run.setScript({"open \"" + original + "\"", "saveas \"" + drawing + "\"", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(drawing).isFile()) << result.output.toStdString();
+  const QString copy = run.home() + "/copy.dxf";
+  result = expectSavedAgainAsEzdxfReadIt(run, drawing, original, copy, 4);
+  const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+  EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
+  QStringList withGraphics;
+  for (const QJsonValue& v : kvn::testing::kvnDxfCheck(copy).json.value("entities").toArray())
+    if (!v.toObject().value("proxyGraphics").toArray().isEmpty())
+      withGraphics << v.toObject().value("type").toString();
+  EXPECT_EQ(withGraphics.join(' ').toStdString(), "MESH DIMENSION") << result.output.toStdString();
+  EXPECT_TRUE(kvn::testing::readFile(copy).contains("ACDSDATA"));
+}
+
 // Settings other programs give that the entities' classes keep otherwise or
 // have no field for (a viewport's snap and grid, a dimension's flipped arrow,
 // a gradient's colours, an attribute's lock, a text's background, a spline's
