@@ -584,6 +584,20 @@ OdInt64 DxfReader::integer(const Tag& t) const
   return v;
 }
 
+OdInt64 DxfReader::itemInteger(const Tag& t)
+{
+  OdInt64 v = 0;
+  if (integerOf(t, v))
+    return v;
+  const std::string_view s = trimmed(t.value());
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr == s.data())
+    fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));
+  repaired(t.line(), "integers read from their leading digits",
+           OdString().format(L"group %d holds \"%ls\", read as %lld", t.code(), text(s).c_str(), (long long)v));
+  return v;
+}
+
 // The point whose x is at x, its y and z by their codes up to the point's
 // next x or subclass (z 0 when there is none); false when it has no y.
 bool DxfReader::pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const

@@ -286,14 +286,14 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
     return OdResBuf::newRb(code, real(t));
   case OdDxfCode::Integer8:
   {
-    const OdInt64 v = integer(t);
+    const OdInt64 v = itemInteger(t);
     if (v < -128 || v > 255)
       fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     return OdResBuf::newRb(code, static_cast<OdInt8>(v));
   }
   case OdDxfCode::Integer16:
   {
-    OdInt64 v = integer(t);
+    OdInt64 v = itemInteger(t);
     if (v < -32768 || v > 65535)
       fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     if (code == 370 && !inXData && !oddbIsValidLineWeight(static_cast<int>(v)))
@@ -308,15 +308,15 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   }
   case OdDxfCode::Integer32:
   {
-    const OdInt64 v = integer(t);
+    const OdInt64 v = itemInteger(t);
     if (v < -2147483648LL || v > 4294967295LL)
       fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
     return OdResBuf::newRb(code, static_cast<OdInt32>(v));
   }
   case OdDxfCode::Integer64:
-    return OdResBuf::newRb(code, integer(t));
+    return OdResBuf::newRb(code, itemInteger(t));
   case OdDxfCode::Bool:
-    return OdResBuf::newRb(code, integer(t) != 0);
+    return OdResBuf::newRb(code, itemInteger(t) != 0);
   case OdDxfCode::BinaryChunk:
   {
     OdBinaryData data;

@@ -437,6 +437,9 @@ private:
   static bool generalReal(std::string_view s, double& v);
   double real(const Tag& t) const;
   OdInt64 integer(const Tag& t) const;
+  // An item's integer; one that trails other characters ("256QSW") is read by
+  // its leading digits, and that repair told.
+  OdInt64 itemInteger(const Tag& t);
   // False when the value is no integer.
   static bool integerOf(const Tag& t, OdInt64& v);
   bool pointAt(const Tag* x, const Tag* end, OdGePoint3d& p) const;

@@ -94,6 +94,20 @@ bool solve(std::vector<std::vector<double>>& a, std::vector<std::vector<double>>
   return true;
 }
 
+// The clamped uniform knots of a spline of so many control points, which
+// readers make for a file's spline that leaves its knots out.
+OdGeDoubleArray clampedUniformKnots(int controlPoints, int degree)
+{
+  OdGeDoubleArray knots;
+  for (int i = 0; i <= degree; ++i)
+    knots.append(0.0);
+  for (int i = 1; i < controlPoints - degree; ++i)
+    knots.append(double(i));
+  for (int i = 0; i <= degree; ++i)
+    knots.append(double(controlPoints - degree));
+  return knots;
+}
+
 bool validKnots(const OdGeDoubleArray& knots)
 {
   for (unsigned int i = 1; i < knots.size(); ++i)
@@ -791,6 +805,11 @@ OdResult OdDbSpline::subTransformBy(const OdGeMatrix3d& xform)
     p.transformBy(xform);
   m_startTangent.transformBy(xform);
   m_endTangent.transformBy(xform);
+  if (!m_fileNormal.isZeroLength())
+  {
+    m_fileNormal.transformBy(xform);
+    m_fileNormal = m_fileNormal.isZeroLength() ? OdGeVector3d() : m_fileNormal.normal();
+  }
   return eOk;
 }
 
@@ -874,7 +893,8 @@ void OdDbSpline::dxfOutFields(OdDbDxfFiler* pFiler) const
   OdDbCurve::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbSpline"));
   OdInt16 flags = 0;
-  if (isClosed())
+  // A file's spline says closed as the file did; one made here when its ends meet.
+  if (m_fileFlags >= 0 ? (m_closed || m_periodic) : isClosed())
     flags |= 1;
   if (m_periodic)
     flags |= 2;
@@ -886,6 +906,11 @@ void OdDbSpline::dxfOutFields(OdDbDxfFiler* pFiler) const
     flags |= OdInt16(m_fileFlags & ~(planar ? 0 : 8));
   else if (planar)
     flags |= 8;
+  OdGePlane plane;
+  OdDb::Planarity planarity = OdDb::kNonPlanar;
+  if (!m_fileNormal.isZeroLength() && getPlane(plane, planarity) == eOk &&
+      (planarity != OdDb::kPlanar || plane.normal().isParallelTo(m_fileNormal)))
+    pFiler->wrVector3d(210, m_fileNormal);
   pFiler->wrInt16(70, flags);
   pFiler->wrInt16(71, OdInt16(m_degree));
   pFiler->wrInt32(72, OdInt32(m_knots.size()));
@@ -917,7 +942,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
     return res;
   OdInt16 flags = 0, degree = OdInt16(m_degree);
   double knotTol = m_knotTol, ctrlTol = m_controlPtTol, fitTol = m_fitTol;
-  OdGeVector3d startTan, endTan;
+  OdGeVector3d startTan, endTan, normal;
   OdGeDoubleArray knots, weights;
   OdGePoint3dArray ctrl, fit;
   res = rdDxfSection(pFiler, OD_T("AcDbSpline"), [&](int code) {
@@ -928,6 +953,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
     case 42: knotTol = pFiler->rdDouble(); break;
     case 43: ctrlTol = pFiler->rdDouble(); break;
     case 44: fitTol = pFiler->rdDouble(); break;
+    case 210: pFiler->rdVector3d(normal); break;
     case 12: pFiler->rdVector3d(startTan); break;
     case 13: pFiler->rdVector3d(endTan); break;
     case 40: knots.append(pFiler->rdDouble()); break;
@@ -951,9 +977,14 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
       return eInvalidInput;
     res = setFitData(fit, degree, fitTol < 0.0 ? 0.0 : fitTol, startTan, endTan);
     if (res == eOk)
+    {
       m_fileFlags = fileFlags;
+      m_fileNormal = normal.isZeroLength() ? OdGeVector3d() : normal.normal();
+    }
     return res;
   }
+  if (knots.isEmpty() && degree >= 1 && int(ctrl.size()) > degree)
+    knots = clampedUniformKnots(int(ctrl.size()), degree);
   res = setNurbsData(degree, rational, (flags & 1) != 0, (flags & 2) != 0, ctrl, knots, weights, ctrlTol, knotTol);
   if (res != eOk)
     return res;
@@ -967,6 +998,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   m_startTangent = startTan;
   m_endTangent = endTan;
   m_fileFlags = fileFlags;
+  m_fileNormal = normal.isZeroLength() ? OdGeVector3d() : normal.normal();
   return eOk;
 }
 

@@ -124,6 +124,8 @@ private:
   // The flags (70) of a file above closed, periodic and rational (planar,
   // linear and the others), written back so; -1 for a spline made here.
   OdInt16 m_fileFlags = -1;
+  // The normal (210) a file gave, kept while the spline lies in its plane; zero when none.
+  OdGeVector3d m_fileNormal;
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

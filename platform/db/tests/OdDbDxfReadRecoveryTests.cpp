@@ -7,6 +7,7 @@
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbSpline.h"
 #include "entities/OdDbText.h"
 
 #include "kvnTestSupport.h"
@@ -440,4 +441,106 @@ TEST_F(DxfRecoveryTest, RecordsReadAsTheirClassTakesTheirItems)
     ASSERT_EQ(vertices.size(), 3u);
     EXPECT_EQ(vertices[2], OdGePoint2d(2 * loops - 1, 1));
   }
+}
+
+namespace
+{
+// A file of these entities in model space.
+QByteArray fileOfEntities(const QByteArray& entities)
+{
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + entities +
+         "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// A spline's record: flags, control points in the plane z 0, knots (none: left out) and the normal.
+QByteArray splineRecord(int flags, const std::vector<std::pair<double, double>>& ctrl, bool knots,
+                        const QByteArray& normal)
+{
+  QByteArray r = "  0\nSPLINE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n100\nAcDbSpline\n" + normal +
+                 " 70\n" + QByteArray::number(flags) + "\n 71\n3\n 72\n" + QByteArray::number(int(ctrl.size()) + 4) +
+                 "\n 73\n" + QByteArray::number(int(ctrl.size())) + "\n 74\n0\n";
+  for (int i = 0; knots && i < int(ctrl.size()) + 4; ++i)
+    r += " 40\n" + QByteArray::number(std::min(std::max(i - 3, 0), int(ctrl.size()) - 3)) + "\n";
+  for (const auto& p : ctrl)
+    r += " 10\n" + QByteArray::number(p.first) + "\n 20\n" + QByteArray::number(p.second) + "\n 30\n0\n";
+  return r;
+}
+
+OdDbSplinePtr onlySpline(OdDbDatabase* pDb)
+{
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  return it->done() ? OdDbSplinePtr() : OdDbSpline::cast(it->entity());
+}
+
+std::string written(OdDbDatabase* pDb)
+{
+  std::string text;
+  OdDbDxfFile::write(pDb, text, OdDb::kDHL_1015, OdDbDxfFile::WriteOptions());
+  return text;
+}
+} // namespace
+
+// A closed periodic spline given by its control points without its knots
+// takes the clamped uniform knots other readers make: it ends where it starts.
+TEST_F(DxfRecoveryTest, SplineWithoutItsKnotsTakesClampedUniformKnots)
+{
+  const std::vector<std::pair<double, double>> ctrl = {{14, 2}, {13.5, 2.5}, {13.5, 4.5}, {16.5, 4.5},
+                                                       {16.5, 1.5}, {14.5, 1.5}, {14, 2}};
+  OdDbDatabasePtr pDb = readBytes(fileOfEntities(splineRecord(1067, ctrl, false, "")), 1000);
+  OdDbSplinePtr pSpline = onlySpline(pDb);
+  ASSERT_FALSE(pSpline.isNull());
+  EXPECT_EQ(pSpline->numControlPoints(), 7);
+  EXPECT_EQ(pSpline->numKnots(), 11);
+  EXPECT_TRUE(pSpline->isPeriodic());
+  OdGePoint3d start, end;
+  pSpline->getStartPoint(start);
+  pSpline->getEndPoint(end);
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(14, 2, 0))) << start.x << " " << start.y;
+  EXPECT_TRUE(end.isEqualTo(OdGePoint3d(14, 2, 0)));
+  const std::string copy = written(pDb);
+  EXPECT_NE(copy.find(" 70\n1067\n"), std::string::npos);
+}
+
+// A spline's normal (210) and its flags are written as its file gave them: a
+// spline whose ends meet but which its file calls open stays open.
+TEST_F(DxfRecoveryTest, SplineKeepsItsFilesNormalAndClosedFlag)
+{
+  const std::vector<std::pair<double, double>> loop = {{0, 0}, {1, 1}, {2, 0}, {1, -1}, {0, 0}};
+  OdDbDatabasePtr pDb = readBytes(fileOfEntities(splineRecord(8, loop, true, "210\n0\n220\n0\n230\n-1\n")), 1000);
+  ASSERT_FALSE(onlySpline(pDb).isNull());
+  // One made here says closed when its ends meet, and gives no normal.
+  OdGePoint3dArray ctrl;
+  for (const auto& p : loop)
+    ctrl.append(OdGePoint3d(p.first, p.second, 0));
+  OdDbSplinePtr pMade = OdDbSpline::createObject();
+  ASSERT_EQ(pMade->setNurbsData(3, false, false, false, ctrl, OdGeDoubleArray({0, 0, 0, 0, 1, 2, 2, 2, 2}),
+                                OdGeDoubleArray(), 1e-10, 1e-10),
+            eOk);
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  pModel->appendOdDbEntity(pMade);
+  pModel->downgradeOpen();
+  pMade->downgradeOpen();
+  const std::string copy = written(pDb);
+  EXPECT_NE(copy.find("AcDbSpline\n210\n0.0\n220\n0.0\n230\n-1.0\n 70\n8\n"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("AcDbSpline\n 70\n9\n"), std::string::npos) << copy;
+}
+
+// An integer that trails other characters ("256QSW") is read by its leading
+// digits, the entity kept, and the repair told once.
+TEST_F(DxfRecoveryTest, IntegerWithTrailingCharactersIsReadByItsDigits)
+{
+  OdDbDatabasePtr pDb = readBytes(
+    fileOfEntities("  0\nMTEXT\n  5\n47\n100\nAcDbEntity\n  8\n0\n 62\n256QSW\n100\nAcDbMText\n 10\n1\n 20\n2\n"
+                   " 30\n0\n 40\n1\n  1\nabc\n  0\nMTEXT\n  5\n48\n100\nAcDbEntity\n  8\n0\n 62\n3Q\n100\nAcDbMText\n"
+                   " 10\n1\n 20\n2\n 30\n0\n 40\n1\n  1\ndef\n"),
+    1000);
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  std::vector<OdUInt16> colors;
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    colors.push_back(it->entity()->colorIndex());
+  EXPECT_EQ(colors, (std::vector<OdUInt16>{256, 3}));
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("2 integers read from their leading digits"), std::string::npos) << told()[0];
+  EXPECT_NE(told()[0].find("256QSW"), std::string::npos) << told()[0];
 }
