@@ -31,8 +31,11 @@ def round_trip(program, source, work):
         output = run.stdout.decode("utf-8", "replace")
     except subprocess.TimeoutExpired:
         return None, "timed out"
+    refused = [line for line in output.splitlines() if "Cannot open" in line]
+    if refused:  # the copy is then the drawing open before: not the file's
+        return None, refused[0][:200]
     if not os.path.exists(copy):
-        told = [line for line in output.splitlines() if "Cannot open" in line or "rror" in line]
+        told = [line for line in output.splitlines() if "rror" in line]
         return None, (told[0] if told else "no copy saved")[:200]
     return copy, ""
 

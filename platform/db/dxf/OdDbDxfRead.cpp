@@ -215,6 +215,13 @@ void DxfReader::sectionRecords(RecordWalk& w, const Tag*& p, Section& s, bool kn
     }
     recordStart = p++;
   }
+  if (!closed && p >= end && !recordStart && pieces.empty())
+  {
+    // The file cut off right after a section's name: nothing of it lost.
+    repaired((end - 1)->line(), "empty sections at the cut-off end of the file read",
+             L"the file ends after the name of the section " + OdString(s.name.c_str()));
+    closed = true;
+  }
   if (!closed)
     fail(p < end ? p->line() : (end - 1)->line(), L"the section " + OdString(s.name.c_str()) + L" does not end");
   if (!known)

@@ -544,3 +544,18 @@ TEST_F(DxfRecoveryTest, IntegerWithTrailingCharactersIsReadByItsDigits)
   EXPECT_NE(told()[0].find("2 integers read from their leading digits"), std::string::npos) << told()[0];
   EXPECT_NE(told()[0].find("256QSW"), std::string::npos) << told()[0];
 }
+
+// A file cut off right after the name of its last section (nothing of it
+// lost) opens with all it has, told once.
+TEST_F(DxfRecoveryTest, FileCutOffAfterTheNameOfASectionOpens)
+{
+  OdDbDatabasePtr pDb = readBytes("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nSTAR\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+                                  "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n  0\nENDBLK\n"
+                                  "0\nENDSEC\n  0\nSECTION\n  2 \nENTITIES\n",
+                                  1000);
+  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
+  ASSERT_FALSE(pBlocks->getAt(OD_T("STAR")).isNull());
+  EXPECT_EQ(kinds(pBlocks->getAt(OD_T("STAR"))), (std::map<std::string, int>{{"OdDbLine", 1}}));
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("the file ends after the name of the section ENTITIES"), std::string::npos) << told()[0];
+}
