@@ -454,8 +454,9 @@ TEST_F(FbxTest, FindFbxInBlockWithAndWithoutRecursion)
 
 // A block that holds a scene and places itself twice would be walked 2^64
 // times over. Placed where it is, each copy stands where the first does: the
-// scene is found there once, without a word. Placed one unit further, the
-// search stops at the view's budget, with one message.
+// scene is found there once, without a word. Placed twice as large, the
+// second one unit further, the search stops at the view's budget, with one
+// message.
 TEST_F(FbxTest, FindFbxInBlockEndsForABlockPlacedInsideItself)
 {
   for (const double step : {0.0, 1.0})
@@ -469,11 +470,17 @@ TEST_F(FbxTest, FindFbxInBlockEndsForABlockPlacedInsideItself)
     pTable.release();
     append(QString(), blockId);
     OdDbObjectId top;
+    int placed = 0;
     for (const OdDbObjectId& into : {blockId, blockId, m_pDb->getModelSpaceId()})
     {
       OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
       pRef->setBlockTableRecord(blockId);
-      pRef->setPosition(OdGePoint3d(into == blockId ? step : 0.0, 0, 0));
+      // x -> 2x and x -> 2x + 1: every chain of copies places it elsewhere.
+      if (step > 0.0 && into == blockId)
+      {
+        pRef->setScaleFactors(OdGeScale3d(2.0));
+        pRef->setPosition(OdGePoint3d(step * placed++, 0, 0));
+      }
       top = OdDbBlockTableRecordPtr(into.safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pRef);
     }
     const OdDbObjectIdArray found = kvnDbFbxSceneDescriptor::findFbxInBlock(m_pDb->getModelSpaceId(), true);

@@ -336,7 +336,8 @@ TEST_F(NestedExportWalkTest, BlocksPlacedAgainWhereTheyWereExportOnce)
   OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
   OdDbEntityPtr reference = space->newIterator()->entity();
   std::vector<double> drawn;
-  for (const OdGiRecord& record : odgiRecordDrawable(reference.get(), nullptr).records())
+  const OdGiRecordedGeometry recorded = odgiRecordDrawable(reference.get(), nullptr);
+  for (const OdGiRecord& record : recorded.records())
     drawn.push_back(record.points[0].x);
   std::sort(drawn.begin(), drawn.end());
   EXPECT_EQ(drawn, places);
