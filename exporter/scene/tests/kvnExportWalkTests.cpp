@@ -343,15 +343,22 @@ TEST_F(NestedExportWalkTest, BlocksPlacedAgainWhereTheyWereExportOnce)
   EXPECT_EQ(drawn, places);
 
   // A second reference in model space exports its copies too; one place
-  // reached with another material to inherit exports again.
+  // reached with another material to inherit (through a ByBlock reference
+  // to the line's block) exports again.
   insert(top, OdGeMatrix3d::kIdentity);
   const OdDbObjectId red = newMaterial(OD_T("Red"));
-  const OdDbObjectId coloured = newBlock(OD_T("Coloured"));
-  insert(top, OdGeMatrix3d::kIdentity, coloured);
-  insert(top, OdGeMatrix3d::kIdentity, coloured, red);
+  const OdDbObjectId middle = newBlock(OD_T("Middle")), coloured = newBlock(OD_T("Coloured"));
+  insert(OdDbEntityPtr(m_line.safeOpenObject())->ownerId(), OdGeMatrix3d::kIdentity, middle,
+         m_pDb->byBlockMaterialId());
+  insert(middle, OdGeMatrix3d::kIdentity, coloured);
+  insert(middle, OdGeMatrix3d::kIdentity, coloured, red);
+  insert(middle, OdGeMatrix3d::kIdentity, coloured);
   insert(coloured, OdGeMatrix3d::kIdentity);
   RecordingReceiver again = run();
-  EXPECT_EQ(again.of(m_line).size(), 4 * lines.size());
+  const std::vector<RecordingReceiver::Entity> all = again.of(m_line);
+  EXPECT_EQ(all.size(), 2 * lines.size() + 2);
+  EXPECT_EQ(all.back().byBlock, red);
+  EXPECT_NE(all[all.size() - 2].byBlock, red);
   EXPECT_TRUE(m_runtime->services().warnings.empty());
 }
 
