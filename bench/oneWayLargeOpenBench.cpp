@@ -6,7 +6,7 @@
 //   Layers/20000        20,000 layers: the program against the converter's read of the same file
 //   UnlistedOwners/N    N lines whose owner does not list them, against N plain lines (the same size)
 //   FanOut/40           blocks that each insert the next twice over 40 levels (under 2 s and 500 MB),
-//                       opened, shown, and converted; side by side (2^40 places, drawn in part), shown
+//                       opened, shown, and converted (whole); side by side (2^40 places, drawn in part), shown
 //   LongText/10000000   one MTEXT of 10^7 characters opened and shown (within 2 GB)
 //   Hatch/1000000       one HATCH of 10^6 square loops opened by the program; HatchConverter: converted
 // The program's start alone (a script of "quit") is timed beside them.
@@ -210,8 +210,9 @@ ChildRun converter(const QString& file)
 }
 
 // Times each iteration by the run it makes; checks the last run after the
-// loop (it ended with 0 and said what must be said); the mean time.
-double timedRuns(benchmark::State& state, const std::function<ChildRun()>& make, const QByteArray& said = QByteArray())
+// loop (it ended with 0, said what must be said and not what must not); the mean time.
+double timedRuns(benchmark::State& state, const std::function<ChildRun()>& make, const QByteArray& said = QByteArray(),
+                 const QByteArray& unsaid = QByteArray())
 {
   ChildRun last;
   double total = 0, peak = 0;
@@ -235,6 +236,8 @@ double timedRuns(benchmark::State& state, const std::function<ChildRun()>& make,
     return 0;
   if (!said.isEmpty())
     kvnBenchCheck(state, last.output.contains(said), "the output lacks \"" + said.toStdString() + "\"");
+  if (!unsaid.isEmpty())
+    kvnBenchCheck(state, !last.output.contains(unsaid), "the output says \"" + unsaid.toStdString() + "\"");
   return runs ? total / runs : 0;
 }
 
@@ -295,10 +298,11 @@ void SideBySideShown(benchmark::State& state)
   timedRuns(state, [&] { return program(file, true); }, "is drawn in part");
 }
 
+// Converted whole: each of the 41 places once.
 void FanOutConverter(benchmark::State& state)
 {
   const QString file = fileOf(QStringLiteral("fan-out"), [&] { return fanOut(int(state.range(0))); });
-  timedRuns(state, [&] { return converter(file); }, "is drawn in part");
+  timedRuns(state, [&] { return converter(file); }, QByteArray(), "is drawn in part");
 }
 
 void LongText(benchmark::State& state)

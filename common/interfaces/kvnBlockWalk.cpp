@@ -3,6 +3,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbPlacementKey.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbXRefMan.h"
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
-          bool nested, const OdGeMatrix3d& transform, int depth, bool& stop)
+void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit, bool nested, const OdGeMatrix3d& transform,
+          int depth, bool& stop, OdDbPlacedBlocks* placed)
 {
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject(OdDb::kForRead));
   if (block.isNull())
@@ -21,14 +22,21 @@ void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
   {
     if (OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block))
       if (depth < kvnBlockWalkDepthLimit)
-        walk(xref->getModelSpaceId(), visit, nested, transform, depth + 1, stop);
+        walk(xref->getModelSpaceId(), visit, nested, transform, depth + 1, stop, placed);
     return;
   }
   // A nested walk counts the entities of the blocks inside the first
-  // reference's block, up to the budget the view draws.
+  // reference's block, up to the budget the view draws; inside it, a block
+  // placed again where it was is visited once.
   std::unique_ptr<OdDbNestedDrawBudget> budget;
+  OdDbPlacedBlocks placedInside;
   if (nested && depth == 1)
+  {
     budget = std::make_unique<OdDbNestedDrawBudget>(block.get());
+    placed = &placedInside;
+  }
+  else if (placed && !placed->first(OdDbPlacementMix().addPointer(blockId.stub()).add(transform).key()))
+    return;
   for (OdDbObjectIteratorPtr it = block->newIterator(); !stop && !it->done(); it->step())
   {
     OdDbEntityPtr entity = it->entity(OdDb::kForRead);
@@ -40,7 +48,8 @@ void walk(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit,
     if (stop || !nested || depth >= kvnBlockWalkDepthLimit || !entity->isKindOf(OdDbBlockReference::desc()))
       continue;
     const OdDbBlockReference* reference = static_cast<const OdDbBlockReference*>(entity.get());
-    walk(reference->blockTableRecord(), visit, nested, transform * reference->blockTransform(), depth + 1, stop);
+    walk(reference->blockTableRecord(), visit, nested, transform * reference->blockTransform(), depth + 1, stop,
+         placed);
   }
 }
 
@@ -50,7 +59,7 @@ void kvnForEachEntityInBlock(const OdDbObjectId& blockId,
                              const kvnBlockEntityVisitor& visit, bool nested)
 {
   bool stop = false;
-  walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop);
+  walk(blockId, visit, nested, OdGeMatrix3d(), 0, stop, nullptr);
 }
 
 void kvnForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity* entity, bool& stop)>& visit)

@@ -15,7 +15,8 @@ using kvnBlockEntityVisitor = std::function<void(OdDbEntity* entity, const OdGeM
 
 // Visits the block's entities that are not erased, from the start, with the
 // transform of the references above them (identity at the top); with nested,
-// a block reference's block right after the reference; an attached drawing's
+// a block reference's block right after the reference (inside the first
+// reference's block, once at each transform); an attached drawing's
 // block walks that drawing's model space. A visitor that sets
 // stop ends the walk at every level. Nothing for an id of another object.
 void kvnForEachEntityInBlock(const OdDbObjectId& blockId, const kvnBlockEntityVisitor& visit, bool nested);

@@ -434,3 +434,62 @@ TEST(ModelRoundTrip, PlacedCopiesOfABlockBecomeNodesSharingOneMeshInGltf)
     EXPECT_NEAR(box[1][2], 0.0, 1e-6);
   }
 }
+
+namespace {
+
+// Blocks that each insert the next twice, the second copy one unit further,
+// over `levels` levels down to one square face: 2^levels copies at
+// levels + 1 places (a file of a few kilobytes).
+QString writeFanOut(const QString& path, int levels)
+{
+  const auto block = [](int i, const QByteArray& body) {
+    const QByteArray name = "B" + QByteArray::number(i);
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body +
+           "0\nENDBLK\n8\n0\n";
+  };
+  const auto insert = [](int i, int x) {
+    return "0\nINSERT\n8\n0\n2\nB" + QByteArray::number(i) + "\n10\n" + QByteArray::number(x) + "\n20\n0\n30\n0\n";
+  };
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  for (int i = 0; i < levels; ++i)
+    dxf += block(i, insert(i + 1, 0) + insert(i + 1, 1));
+  dxf += block(levels, "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n"
+                       "13\n0\n23\n1\n33\n0\n");
+  dxf += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + insert(0, 0) + "0\nENDSEC\n0\nEOF\n";
+  return kvn::testing::writeFile(path, dxf);
+}
+
+} // namespace
+
+// The fan-out of forty levels exports whole, as the program shows it: the
+// face at each of its 41 places, once, and no word of a part.
+TEST(ModelRoundTrip, BlocksPlacedAgainWhereTheyWereExportWhole)
+{
+  const int levels = 40;
+  const QString drawing = writeFanOut(home("in/fanout.dxf"), levels);
+  for (const char* suffix : {"obj", "glb"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString written = home(QStringLiteral("out/fanout.") + suffix);
+    QDir().mkpath(home("out"));
+    const kvnConverterRunResult run = kvnConverterRun({drawing, written});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("drawn in part"))) << run.err.toStdString();
+    QString info;
+    EXPECT_EQ(assimpInfoFaces(written, info), std::string(suffix) == "glb" ? 2 : 2 * (levels + 1))
+        << info.toStdString();
+    if (std::string(suffix) == "glb")
+    {
+      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(written);
+      ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+      EXPECT_TRUE(check.ok) << check.error.toStdString();
+      EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+    }
+    const std::vector<Triangle> placed = placedTriangles(written);
+    ASSERT_EQ(placed.size(), size_t(2 * (levels + 1)));
+    const std::array<Corner, 2> box = extents(placed);
+    EXPECT_NEAR(box[0][0], 0.0, 1e-6);
+    EXPECT_NEAR(box[1][0], levels + 1.0, 1e-6);
+  }
+}

@@ -11,6 +11,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbPlacementKey.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyFaceMesh.h"
 #include "OdDbSubDMesh.h"
@@ -751,9 +752,15 @@ void kvnViewDataCollectorView::report()
     kvnViewDataCollectorView& view;
     OdDbDatabase* database;
     std::vector<OdDbObjectId> path;
+    OdDbPlacedBlocks placed;  // inside the reference of model space walked now
     void walk(const OdDbObjectId& blockId, const OdGeMatrix3d& transform)
     {
       if (int(path.size()) >= kMaxNesting || std::find(path.begin(), path.end(), blockId) != path.end())
+        return;
+      // A block placed again where it was gives the same meshes: once.
+      if (path.size() == 1)
+        placed.clear();
+      else if (path.size() >= 2 && !placed.first(OdDbPlacementMix().addPointer(blockId.stub()).add(transform).key()))
         return;
       OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
       if (block.isNull())
@@ -789,7 +796,7 @@ void kvnViewDataCollectorView::report()
       }
       path.pop_back();
     }
-  } walker{*this, database, {}};
+  } walker{*this, database, {}, {}};
   walker.walk(database->getModelSpaceId(), OdGeMatrix3d::kIdentity);
 }
 

@@ -1259,6 +1259,18 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
                               .arg(block->getName().toQString());
     return;
   }
+  // Inside a reference of model space, a block placed again where it was,
+  // with the same materials to inherit, exports nothing new.
+  if (walk.path.size() == 1)
+    walk.placed.clear();
+  else if (walk.path.size() >= 2 &&
+           !walk.placed.first(OdDbPlacementMix()
+                                  .addPointer(blockId.stub())
+                                  .add(transform)
+                                  .addPointer(byBlockMaterial.stub())
+                                  .addPointer(byLayerMaterial.stub())
+                                  .key()))
+    return;
   walk.path.push_back(blockId);
   struct Pop
   {

@@ -12,6 +12,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbPlacementKey.h"
 #include "OdGiGeometrySimplifier.h"
 #include "OdGsBaseVectorizeDevice.h"
 #include "OdLargeAlloc.h"
@@ -168,6 +169,7 @@ struct kvnExportWalk
   int representation = 4;
   std::vector<OdDbObjectId> path;
   OdDbObjectId lastLayer, lastLayerMaterial;  // the layer met last and its material
+  OdDbPlacedBlocks placed;  // inside the reference of model space walked now
 };
 void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial,
                         const OdDbBlockReference* parentReference, const OdDbBlockTableRecord* block,

@@ -334,7 +334,9 @@ TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform
   }, true);
   EXPECT_EQ(xs, QList<double>({ 100, 100, 5 }));
 
-  // A block that holds a reference to itself is followed only to the depth limit.
+  // A block that holds a reference to itself where it is: inside the first
+  // reference's block, its copy is walked once (3 visits in all, not one per
+  // level down to the depth limit).
   const OdDbObjectId loop = addBlock(pDb, "loop");
   OdDbBlockReferencePtr pSelf = OdDbBlockReference::createObject();
   pSelf->setBlockTableRecord(loop);
@@ -343,6 +345,11 @@ TEST(kvnGeometry, blockWalksVisitEveryBlockAndNestedReferencesWithTheirTransform
     pLoop->appendOdDbEntity(pSelf);
   }
   int inLoop = 0;
+  kvnFindService<IkvnBlocks>()->walkBlockEntities(loop, [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++inLoop; }, true);
+  EXPECT_EQ(inLoop, 3);
+  // One unit further, each copy stands elsewhere: followed to the depth limit.
+  pSelf->setPosition(OdGePoint3d(1, 0, 0));
+  inLoop = 0;
   kvnFindService<IkvnBlocks>()->walkBlockEntities(loop, [&](OdDbEntity*, const OdGeMatrix3d&, bool&) { ++inLoop; }, true);
   EXPECT_EQ(inLoop, kvnBlockWalkDepthLimit + 1);
 }

@@ -123,35 +123,56 @@ TEST_F(CollectorTest, NestedReferencesMultiplyTheirTransformsAndModelSpaceIsIden
 }
 
 // Blocks that each insert the next twice over forty levels place a box 2^40
-// times: the placements stop at the budget of the view, with one message,
-// and the rest of model space is reported.
-TEST_F(CollectorTest, NestedPlacementsStopAtTheBudgetWithAMessage)
+// times, the second copy `step` further (0: side by side). One unit apart
+// they stand at 41 places: each is reported once, without a word. Side by
+// side the placements stop at the budget of the view, with one message. The
+// rest of model space is reported either way.
+TEST_F(CollectorTest, NestedPlacementsAreReportedOncePerPlaceOrStopAtTheBudget)
 {
-  OdDbObjectId inner = newBlock(OD_T("Twice0"));
-  append(box(1, 1, 1), inner);
-  for (int level = 1; level <= 40; ++level)
+  for (const bool sideBySide : {false, true})
   {
-    const OdDbObjectId block = newBlock(OdString().format(L"Twice%d", level));
-    insert(inner, OdGeMatrix3d::kIdentity, block);
-    insert(inner, moved(std::ldexp(1.0, level - 1), 0, 0), block);
-    inner = block;
+    SCOPED_TRACE(sideBySide ? "side by side" : "one unit apart");
+    const OdString prefix = sideBySide ? OD_T("Twice") : OD_T("Over");
+    OdDbObjectId inner = newBlock(prefix + OD_T("0"));
+    append(box(1, 1, 1), inner);
+    for (int level = 1; level <= 40; ++level)
+    {
+      const OdDbObjectId block = newBlock(prefix + OdString().format(L"%d", level));
+      insert(inner, OdGeMatrix3d::kIdentity, block);
+      insert(inner, moved(sideBySide ? std::ldexp(1.0, level - 1) : 1.0, 0, 0), block);
+      inner = block;
+    }
+    const OdDbObjectId top = insert(inner, OdGeMatrix3d::kIdentity);
+    const OdDbObjectId ground = append(box(3, 3, 1));
+    std::vector<double> places;
+    bool groundReported = false;
+    CollectCallback count = [&](const OdDbObjectId& entity, const OdDbObjectId&, const MeshData&, const OdDbObjectId&,
+                                const OdDbObjectId&, const OdGeMatrix3d& toModel) {
+      places.push_back(toModel(0, 3));
+      groundReported = groundReported || entity == ground;
+    };
+    Statics::collectData(m_pDb, &count, false, false);
+    EXPECT_TRUE(groundReported);
+    const std::vector<std::string>& warnings = m_runtime->services().warnings;
+    if (sideBySide)
+    {
+      EXPECT_GT(places.size(), 1u);
+      EXPECT_LE(places.size(), size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 1);
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];
+    }
+    else
+    {
+      std::sort(places.begin(), places.end());
+      std::vector<double> expected{0.0};  // the ground
+      for (int i = 0; i <= 40; ++i)
+        expected.push_back(i);
+      EXPECT_EQ(places, expected);
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+    }
+    for (const OdDbObjectId& id : {top, ground})
+      OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
   }
-  insert(inner, OdGeMatrix3d::kIdentity);
-  const OdDbObjectId ground = append(box(3, 3, 1));
-  size_t placed = 0;
-  bool groundReported = false;
-  CollectCallback count = [&](const OdDbObjectId& entity, const OdDbObjectId&, const MeshData&, const OdDbObjectId&,
-                              const OdDbObjectId&, const OdGeMatrix3d&) {
-    ++placed;
-    groundReported = groundReported || entity == ground;
-  };
-  Statics::collectData(m_pDb, &count, false, false);
-  EXPECT_GT(placed, 1u);
-  EXPECT_LE(placed, size_t(OdDbNestedDrawBudget::kMaxNestedDrawn) + 1);
-  EXPECT_TRUE(groundReported);
-  const std::vector<std::string>& warnings = m_runtime->services().warnings;
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];
 }
 
 TEST_F(CollectorTest, TwoMaterialsGiveTwoReportsInIdOrder)

@@ -453,28 +453,53 @@ TEST_F(FbxTest, FindFbxInBlockWithAndWithoutRecursion)
 }
 
 // A block that holds a scene and places itself twice would be walked 2^64
-// times over: the search stops at the view's budget, with one message.
+// times over. Placed where it is, each copy stands where the first does: the
+// scene is found there once, without a word. Placed twice as large, the
+// second one unit further, the search stops at the view's budget, with one
+// message.
 TEST_F(FbxTest, FindFbxInBlockEndsForABlockPlacedInsideItself)
 {
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(L"LOOP");
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  const OdDbObjectId blockId = pTable->add(pBlock);
-  pBlock.release();
-  pTable.release();
-  append(QString(), blockId);
-  for (const OdDbObjectId& into : {blockId, blockId, m_pDb->getModelSpaceId()})
+  for (const double step : {0.0, 1.0})
   {
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    OdDbBlockTableRecordPtr(into.safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pRef);
+    SCOPED_TRACE(step);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(step > 0.0 ? L"LOOP" : L"STILL");
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId blockId = pTable->add(pBlock);
+    pBlock.release();
+    pTable.release();
+    append(QString(), blockId);
+    OdDbObjectId top;
+    int placed = 0;
+    for (const OdDbObjectId& into : {blockId, blockId, m_pDb->getModelSpaceId()})
+    {
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+      pRef->setBlockTableRecord(blockId);
+      // x -> 2x and x -> 2x + 1: every chain of copies places it elsewhere.
+      if (step > 0.0 && into == blockId)
+      {
+        pRef->setScaleFactors(OdGeScale3d(2.0));
+        pRef->setPosition(OdGePoint3d(step * placed++, 0, 0));
+      }
+      top = OdDbBlockTableRecordPtr(into.safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(pRef);
+    }
+    const OdDbObjectIdArray found = kvnDbFbxSceneDescriptor::findFbxInBlock(m_pDb->getModelSpaceId(), true);
+    const std::vector<std::string>& warnings = m_runtime.services().warnings;
+    if (step > 0.0)
+    {
+      EXPECT_GT(found.size(), 1u);
+      EXPECT_LE(found.size(), OdDbNestedDrawBudget::kMaxNestedDrawn);
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("\"LOOP\" is drawn in part"), std::string::npos) << warnings[0];
+    }
+    else
+    {
+      // In the reference's block, and in its copy placed inside it.
+      EXPECT_EQ(found.size(), 2u);
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+    }
+    OdDbEntityPtr(top.safeOpenObject(OdDb::kForWrite))->erase();
   }
-  const OdDbObjectIdArray found = kvnDbFbxSceneDescriptor::findFbxInBlock(m_pDb->getModelSpaceId(), true);
-  EXPECT_GT(found.size(), 1u);
-  EXPECT_LE(found.size(), OdDbNestedDrawBudget::kMaxNestedDrawn);
-  const std::vector<std::string>& warnings = m_runtime.services().warnings;
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("\"LOOP\" is drawn in part"), std::string::npos) << warnings[0];
 }
 
 TEST(FbxNames, SymbolAndSceneNames)

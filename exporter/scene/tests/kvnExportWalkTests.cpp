@@ -13,6 +13,7 @@
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbSubDMesh.h"
+#include "OdGiRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -280,32 +281,97 @@ TEST_F(ExportWalkTest, LightsLinesAndErasedEntitiesAndCyclesAreHandledAsTheWalkS
   EXPECT_EQ(r.entities.size(), 4u);
 }
 
-// Blocks that each insert the next twice over forty levels would offer 2^40
-// lines: the walk stops at the budget of the view, says so once, and goes on
-// with the rest of model space.
-TEST_F(ExportWalkTest, NestedCopiesStopAtTheBudgetWithAMessage)
+class NestedExportWalkTest : public ExportWalkTest
 {
-  OdDbObjectId inner = newBlock(OD_T("Twice0"));
-  OdDbLinePtr line = OdDbLine::createObject();
-  line->setEndPoint(OdGePoint3d(1, 0, 0));
-  append(line, inner);
-  line.release();
-  double width = 1.0;
-  for (int level = 1; level <= 40; ++level)
+protected:
+  // Blocks that each insert the next twice over forty levels down to a line
+  // (1,0) long, the second copy `step` further (0: one width of the next,
+  // side by side), inserted in model space before a square. The top block.
+  OdDbObjectId twiceNest(double step, const OdString& prefix = OD_T("Twice"))
   {
-    const OdDbObjectId block = newBlock(OdString::fromQString(QStringLiteral("Twice%1").arg(level)));
-    insert(inner, OdGeMatrix3d::kIdentity, block);
-    insert(inner, OdGeMatrix3d::translation(OdGeVector3d(width, 0, 0)), block);
-    width *= 2;
-    inner = block;
+    OdDbObjectId inner = newBlock(prefix + OD_T("0"));
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(1, 0, 0));
+    m_line = append(line, inner);
+    line.release();
+    double width = 1.0;
+    for (int level = 1; level <= 40; ++level)
+    {
+      const OdDbObjectId block = newBlock(prefix + OdString::fromQString(QString::number(level)));
+      insert(inner, OdGeMatrix3d::kIdentity, block);
+      insert(inner, OdGeMatrix3d::translation(OdGeVector3d(step > 0.0 ? step : width, 0, 0)), block);
+      width *= 2;
+      inner = block;
+    }
+    insert(inner, OdGeMatrix3d::kIdentity);
+    m_last = append(square());
+    return inner;
   }
-  insert(inner, OdGeMatrix3d::kIdentity);
-  const OdDbObjectId last = append(square());
+  OdDbObjectId m_line, m_last;
+};
 
+// Copies one unit apart: 2^40 lines at 41 places. Each block placed again
+// where it was, with the same materials, exports nothing new: each place
+// once, as the view draws the reference, without a word.
+TEST_F(NestedExportWalkTest, BlocksPlacedAgainWhereTheyWereExportOnce)
+{
+  const OdDbObjectId top = twiceNest(1.0);
+  RecordingReceiver r = run();
+  const std::vector<RecordingReceiver::Entity> lines = r.of(m_line);
+  std::vector<double> places;
+  for (const RecordingReceiver::Entity& e : lines)
+  {
+    EXPECT_TRUE(near(e.transform, OdGeMatrix3d::translation(OdGeVector3d(e.transform(0, 3), 0, 0))));
+    places.push_back(e.transform(0, 3));
+  }
+  std::sort(places.begin(), places.end());
+  std::vector<double> expected;
+  for (int i = 0; i <= 40; ++i)
+    expected.push_back(i);
+  EXPECT_EQ(places, expected);
+  EXPECT_EQ(r.of(m_last).size(), 1u);
+  EXPECT_EQ(r.entities.size(), lines.size() + 1);
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings[0];
+  // The same copies as the view draws the reference.
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  OdDbEntityPtr reference = space->newIterator()->entity();
+  std::vector<double> drawn;
+  const OdGiRecordedGeometry recorded = odgiRecordDrawable(reference.get(), nullptr);
+  for (const OdGiRecord& record : recorded.records())
+    drawn.push_back(record.points[0].x);
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, places);
+
+  // A second reference in model space exports its copies too; one place
+  // reached with another material to inherit (through a ByBlock reference
+  // to the line's block) exports again.
+  insert(top, OdGeMatrix3d::kIdentity);
+  const OdDbObjectId red = newMaterial(OD_T("Red"));
+  const OdDbObjectId middle = newBlock(OD_T("Middle")), coloured = newBlock(OD_T("Coloured"));
+  insert(OdDbEntityPtr(m_line.safeOpenObject())->ownerId(), OdGeMatrix3d::kIdentity, middle,
+         m_pDb->byBlockMaterialId());
+  insert(middle, OdGeMatrix3d::kIdentity, coloured);
+  insert(middle, OdGeMatrix3d::kIdentity, coloured, red);
+  insert(middle, OdGeMatrix3d::kIdentity, coloured);
+  insert(coloured, OdGeMatrix3d::kIdentity);
+  RecordingReceiver again = run();
+  const std::vector<RecordingReceiver::Entity> all = again.of(m_line);
+  EXPECT_EQ(all.size(), 2 * lines.size() + 2);
+  EXPECT_EQ(all.back().byBlock, red);
+  EXPECT_NE(all[all.size() - 2].byBlock, red);
+  EXPECT_TRUE(m_runtime->services().warnings.empty());
+}
+
+// Side by side they would offer 2^40 lines at as many places: the walk stops
+// at the budget of the view, says so once, and goes on with the rest of
+// model space.
+TEST_F(NestedExportWalkTest, NestedCopiesStopAtTheBudgetWithAMessage)
+{
+  twiceNest(0.0);
   RecordingReceiver r = run();
   EXPECT_GT(r.entities.size(), 1u);
   EXPECT_LE(r.entities.size(), size_t(kvnExportNestedPlaced) + 1);
-  EXPECT_EQ(r.of(last).size(), 1u);
+  EXPECT_EQ(r.of(m_last).size(), 1u);
   const std::vector<std::string>& warnings = m_runtime->services().warnings;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("\"Twice40\" is drawn in part"), std::string::npos) << warnings[0];

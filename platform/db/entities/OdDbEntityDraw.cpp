@@ -19,6 +19,7 @@
 #include "OdDbLine.h"
 #include "OdDbMText.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbPlacementKey.h"
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
 #include "OdDbSolid.h"
@@ -35,9 +36,7 @@
 #include <cmath>
 #include <cwchar>
 #include <cstdint>
-#include <cstring>
 #include <cwctype>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1195,18 +1194,12 @@ namespace
 {
 // The blocks one outermost reference has drawn inside it, each by where it
 // was placed and the traits its entities inherit: a block placed again at
-// the same place with the same traits draws nothing new (blocks that each
-// insert the next twice at overlapping places over forty levels place 2^40
-// copies at a few hundred places). A reference with a ByBlock trait passes
-// on those of the references around it too. Kept as two hashes of 64 bits.
+// the same place with the same traits draws nothing new. A reference with a
+// ByBlock trait passes on those of the references around it too.
 class PlacedBlocks
 {
 public:
-  struct Key
-  {
-    std::uint64_t a = 0, b = 0;
-    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
-  };
+  using Key = OdDbPlacementKey;
 
   // Entered by every draw of a block: the traits of the reference that draws
   // it are those its entities inherit. The outermost draw's placements are
@@ -1224,7 +1217,7 @@ public:
     {
       m_p.m_inherited.pop_back();
       if (m_outermost)
-        m_p.m_drawn = std::unordered_set<Key, KeyHash>();
+        m_p.m_drawn.clear();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -1234,15 +1227,9 @@ public:
     {
       if (m_outermost || m_p.m_inherited.back().a == 0)
         return true;
-      Mix mix;
       // Another draw started inside this one keeps its own placements.
-      mix.add(reinterpret_cast<std::uintptr_t>(pWd));
-      mix.add(reinterpret_cast<std::uintptr_t>(pBlock));
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-          mix.addReal(world(r, c));
-      mix.add(m_p.m_inherited.back());
-      return m_p.m_drawn.insert(mix.key()).second;
+      return m_p.m_drawn.first(
+          OdDbPlacementMix().addPointer(pWd).addPointer(pBlock).add(world).add(m_p.m_inherited.back()).key());
     }
 
   private:
@@ -1251,49 +1238,11 @@ public:
   };
 
 private:
-  struct KeyHash
-  {
-    size_t operator()(const Key& k) const { return size_t(k.a); }
-  };
-  struct Mix
-  {
-    std::uint64_t a = 0x9e3779b97f4a7c15ull, b = 0xc2b2ae3d27d4eb4full;
-    static std::uint64_t spread(std::uint64_t x)
-    {
-      x ^= x >> 31;
-      x *= 0x7fb5d329728ea185ull;
-      x ^= x >> 27;
-      x *= 0x81dadef4bc2dd44dull;
-      return x ^ (x >> 33);
-    }
-    void add(std::uint64_t v)
-    {
-      a = spread(a ^ v);
-      b = spread(b + v * 0xff51afd7ed558ccdull);
-    }
-    void add(const Key& k)
-    {
-      add(k.a);
-      add(k.b);
-    }
-    void addReal(double v)
-    {
-      // 0.0 and -0.0 place alike.
-      std::uint64_t bits = 0;
-      if (v != 0.0)
-        std::memcpy(&bits, &v, sizeof bits);
-      add(bits);
-    }
-    // Never zero in a: zero stands for traits not compared.
-    Key key() const { return Key{a | 1, b}; }
-  };
-
   // The traits a reference's entities inherit; zero where they cannot be
   // compared (a mapper is known by its address only).
   static Key inherited(const OdDbBlockTableRecord* pBlock, const OdGiSubEntityTraits& traits, const Key& parent)
   {
     const OdDbDatabase* pDb = pBlock ? pBlock->database() : nullptr;
-    const auto stub = [](OdDbStub* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); };
     const bool byBlock = traits.trueColor().isByBlock() || traits.lineWeight() == OdDb::kLnWtByBlock ||
                          traits.transparency().isByBlock() ||
                          traits.plotStyleNameType() == OdDb::kPlotStyleNameByBlock ||
@@ -1302,20 +1251,20 @@ private:
     const Key incomparable{0, 1};
     if (traits.mapper() || (byBlock && parent == incomparable))
       return incomparable;
-    Mix mix;
+    OdDbPlacementMix mix;
     mix.add(traits.trueColor().color());
-    mix.add(stub(traits.layer()));
-    mix.add(stub(traits.lineType()));
+    mix.addPointer(traits.layer());
+    mix.addPointer(traits.lineType());
     mix.add(std::uint64_t(traits.lineWeight()));
     mix.addReal(traits.lineTypeScale());
     mix.addReal(traits.thickness());
-    mix.add(stub(traits.material()));
+    mix.addPointer(traits.material());
     mix.add(traits.transparency().serializeOut());
     mix.add(std::uint64_t(traits.selectionMarker()));
     mix.add(std::uint64_t(traits.fillType()));
     mix.add(std::uint64_t(traits.plotStyleNameType()));
-    mix.add(stub(traits.plotStyleNameId()));
-    mix.add(stub(traits.visualStyle()));
+    mix.addPointer(traits.plotStyleNameId());
+    mix.addPointer(traits.visualStyle());
     mix.add(traits.drawFlags());
     mix.add((traits.selectionGeom() ? 1u : 0u) | (traits.sectionable() ? 2u : 0u) |
             (std::uint64_t(traits.shadowFlags()) << 8) | (std::uint64_t(traits.selectionFlags()) << 16));
@@ -1326,7 +1275,7 @@ private:
   }
 
   std::vector<Key> m_inherited;
-  std::unordered_set<Key, KeyHash> m_drawn;
+  OdDbPlacedBlocks m_drawn;
 };
 thread_local PlacedBlocks t_placedBlocks;
 
