@@ -45,6 +45,20 @@ inline double roundingOf(const double* u, const double* w)
   return 1e-9 * std::hypot(w[0] - u[0], w[1] - u[1]) + 1e-13 * size;
 }
 
+// The corners of t after v, clockwise: u, then w; false when v is none of them.
+inline bool cornersAfter(const TMeshTriangle& t, T_SINT32 v, T_SINT32& u, T_SINT32& w)
+{
+  if (t.a == v)
+    u = t.b, w = t.c;
+  else if (t.b == v)
+    u = t.c, w = t.a;
+  else if (t.c == v)
+    u = t.a, w = t.b;
+  else
+    return false;
+  return true;
+}
+
 inline std::uint64_t edgeKey(T_SINT32 a, T_SINT32 b)
 {
   const std::uint32_t lo = static_cast<std::uint32_t>(std::min(a, b));

@@ -35,8 +35,9 @@ public:
   {
   }
 
-  // The fan of the triangles around v and the angle it turns through; false
-  // at a triangle not clockwise, out of range, or sharing a side's role with another.
+  // The wedges of the triangles around v and the angle they turn through;
+  // false at one out of range or not clockwise, or with the first or the last
+  // side of another.
   bool gather(T_SINT32 v, std::vector<Wedge>& fan, std::vector<T_SINT32>& seen, double& turn) const
   {
     bool ok = true;
@@ -45,13 +46,7 @@ public:
         return;
       const TMeshTriangle& t = m_triangles[static_cast<size_t>(j)];
       Wedge w{0, 0};
-      if (t.a == v)
-        w = {t.b, t.c};
-      else if (t.b == v)
-        w = {t.c, t.a};
-      else if (t.c == v)
-        w = {t.a, t.b};
-      else
+      if (!cornersAfter(t, v, w.from, w.to))
         return;
       seen.push_back(j);
       if (w.from < 1 || w.to < 1 || w.from > m_vertexCount || w.to > m_vertexCount ||
@@ -283,13 +278,7 @@ public:
         return;
       const TMeshTriangle& t = m.m_triangles[static_cast<size_t>(j)];
       T_SINT32 u = 0, w = 0;
-      if (t.a == v)
-        u = t.b, w = t.c;
-      else if (t.b == v)
-        u = t.c, w = t.a;
-      else if (t.c == v)
-        u = t.a, w = t.b;
-      else
+      if (!cornersAfter(t, v, u, w))
         return;
       const double* V = xy(v);
       const double* Q = xy(to);

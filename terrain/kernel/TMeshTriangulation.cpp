@@ -638,15 +638,8 @@ bool TMeshBuilder::nearCandidates(const TSegmentContext& ctx, const OdGePoint3d&
       if (k < 1 || k > m_triangleCount || seen[static_cast<size_t>(k)] == epoch)
         return;
       const TMeshTriangle& t = m_triangles[static_cast<size_t>(k)];
-      // The corners from v on.
       T_SINT32 u = 0, w = 0;
-      if (t.a == v)
-        u = t.b, w = t.c;
-      else if (t.b == v)
-        u = t.c, w = t.a;
-      else if (t.c == v)
-        u = t.a, w = t.b;
-      else
+      if (!cornersAfter(t, v, u, w))
         return; // an entry the triangle's rewrite left behind
       if (u < 1 || w < 1 || u > m_vertexCount || w > m_vertexCount)
         return;
