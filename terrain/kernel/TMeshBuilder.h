@@ -197,6 +197,8 @@ public:
 private:
   class Index;
   friend class Index;
+  // The phases of walkSegment over this mesh.
+  class SegmentWalk;
 
   bool fail(const std::string& text);
   void invalidateTriangleIndex();

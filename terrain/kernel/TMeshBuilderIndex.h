@@ -35,6 +35,30 @@ inline TBox2d boxOf(double ax, double ay, double bx, double by)
   return b;
 }
 
+// How far from the edge u-w a point is taken as on it, and a crossing of it
+// as at its corner: the rounding of such points, relative to the edge's
+// length and its coordinates, so that a drawing in other units (every
+// coordinate scaled) decides alike.
+inline double roundingOf(const double* u, const double* w)
+{
+  const double size = std::max({std::fabs(u[0]), std::fabs(u[1]), std::fabs(w[0]), std::fabs(w[1])});
+  return 1e-9 * std::hypot(w[0] - u[0], w[1] - u[1]) + 1e-13 * size;
+}
+
+// The corners of t after v, clockwise: u, then w; false when v is none of them.
+inline bool cornersAfter(const TMeshTriangle& t, T_SINT32 v, T_SINT32& u, T_SINT32& w)
+{
+  if (t.a == v)
+    u = t.b, w = t.c;
+  else if (t.b == v)
+    u = t.c, w = t.a;
+  else if (t.c == v)
+    u = t.a, w = t.b;
+  else
+    return false;
+  return true;
+}
+
 inline std::uint64_t edgeKey(T_SINT32 a, T_SINT32 b)
 {
   const std::uint32_t lo = static_cast<std::uint32_t>(std::min(a, b));
