@@ -18,7 +18,7 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbSpline, OdDbCurve, "SPLINE");
 namespace
 {
 // 2: the flags a file gave.
-const OdInt16 kSplineVersion = 2;
+const OdInt16 kSplineVersion = 3;
 // The fit points a spline read from DXF without control points may have: fitting them solves a dense system.
 const OdUInt32 kMaxFitPointsRead = 1000;
 
@@ -844,8 +844,9 @@ void OdDbSpline::fileFields(Self& self, const Io& io)
 void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
-  // A spline without a file's flags keeps the record it had before them.
-  pFiler->wrInt16(m_fileFlags >= 0 ? kSplineVersion : OdInt16(1));
+  // A spline without a file's flags or normal keeps the record it had before them.
+  const bool normal = !m_fileNormal.isZeroLength();
+  pFiler->wrInt16(normal ? kSplineVersion : m_fileFlags >= 0 ? OdInt16(2) : OdInt16(1));
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   wrPoint3dArray(pFiler, m_controlPoints);
   wrDoubleArray(pFiler, m_knots);
@@ -855,8 +856,10 @@ void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_fitTol);
   pFiler->wrVector3d(m_startTangent);
   pFiler->wrVector3d(m_endTangent);
-  if (m_fileFlags >= 0)
+  if (m_fileFlags >= 0 || normal)
     pFiler->wrInt16(m_fileFlags);
+  if (normal)
+    pFiler->wrVector3d(m_fileNormal);
 }
 
 OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
@@ -876,6 +879,12 @@ OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
   m_startTangent = pFiler->rdVector3d();
   m_endTangent = pFiler->rdVector3d();
   m_fileFlags = version >= 2 ? pFiler->rdInt16() : OdInt16(-1);
+  m_fileNormal = version >= 3 ? pFiler->rdVector3d() : OdGeVector3d();
+  if (!std::isfinite(m_fileNormal.x) || !std::isfinite(m_fileNormal.y) || !std::isfinite(m_fileNormal.z) ||
+      m_fileNormal.isZeroLength())
+    m_fileNormal = OdGeVector3d();
+  else
+    m_fileNormal.normalize();
   if (status(pFiler) != eOk)
     return status(pFiler);
   if (!m_controlPoints.isEmpty() &&

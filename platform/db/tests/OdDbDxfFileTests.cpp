@@ -2785,7 +2785,7 @@ TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntitie
 // lighting and status; a dimension's flipped arrow; a gradient's colours, a
 // hatch's seed points and pixel size of 0; an attribute definition's version
 // and lock with the inserted attribute; a text's background fills; a spline's
-// flags; a mesh's edge list in its order; an ellipse of a ratio over 1; a
+// flags and normal; a mesh's edge list in its order; an ellipse of a ratio over 1; a
 // layout whose block is known only by the block's naming it. Saved as DXF,
 // and after a save as a drawing file opened again.
 TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
