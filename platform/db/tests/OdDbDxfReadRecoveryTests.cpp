@@ -617,6 +617,7 @@ TEST_F(DxfRecoveryTest, AKeptRecordsReferencesToObjectsGoneNameNothing)
     std::set<std::string> given;
     const std::vector<std::string> refs = groupsOf(written, multileader, 340, given);
     ASSERT_FALSE(refs.empty());
+    EXPECT_EQ(std::count(refs.begin(), refs.end(), "0"), 1);  // the style: taken out of the file, or erased
     for (const std::string& ref : refs)
       EXPECT_TRUE(ref == "0" || (ref != notes && given.count(ref))) << ref;
   }
