@@ -48,6 +48,9 @@ def _target(handle, doc):
     """A handle as what it names: its kind and, for a named record, its name."""
     if not handle or handle == "0":
         return "-> nothing"
+    given = getattr(doc, "file_handles", None)
+    if given is not None and handle.upper() not in given:
+        return "-> nothing"  # names no record of the file (ezdxf may have made one of that handle)
     e = doc.entitydb.get(handle)
     if e is None:
         return "-> nothing"
@@ -279,6 +282,7 @@ def compare(original_path, copy_path):
     seen = {}
     result = {"compared": 0, "equal": 0, "differing": [], "kinds": {}}
     given = file_handles(original_path)
+    a.file_handles, b.file_handles = given, file_handles(copy_path)
     for place, e in entities(a):
         if given is not None and e.dxf.handle.upper() not in given:
             continue  # made by ezdxf, not in the file

@@ -432,7 +432,8 @@ void DxfReader::keepDsRecords()
     OdDbDatabaseImpl::KeptDsRecord& record = records.back();
     if (t->code() == 999)
       continue;
-    std::string value = keptValue(*t);
+    // A record of an object the file does not have goes whole, below.
+    std::string value = t->code() == 320 ? std::string() : keptValue(*t);
     if (t->code() == 320)
     {
       const OdDbObjectId id = idOf(parseHex(t->value()));

@@ -804,7 +804,7 @@ void DxfReader::keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity
 // with control characters as ASCII spells them (a caret itself as "^ "),
 // its reals with their decimal point; a handle that of this drawing; text
 // in UTF-8.
-std::string DxfReader::keptValue(const Tag& t) const
+std::string DxfReader::keptValue(const Tag& t)
 {
   if (t.value().size() > kMaxValueBytes)
     fail(t.line(), OdString().format(L"group %d holds %llu bytes, more than any value may", t.code(),
@@ -833,17 +833,31 @@ std::string DxfReader::keptValue(const Tag& t) const
   if ((!m_utf8 && std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) ||
       value.find("\\U+") != std::string::npos)
     value = decoded(value).toUtf8();
-  switch (OdDxfCode::_getType(t.code()))
+  const OdDxfCode::Type type = OdDxfCode::_getType(t.code());
+  switch (type)
   {
+  case OdDxfCode::Handle:
+    if (t.code() < 320 || t.code() > 329)
+      break;  // the record's own handle
+    [[fallthrough]];
   case OdDxfCode::ObjectId:
   case OdDxfCode::SoftPointerId:
   case OdDxfCode::HardPointerId:
   case OdDxfCode::SoftOwnershipId:
   case OdDxfCode::HardOwnershipId:
   {
-    const OdDbObjectId id = idOf(parseHex(t.value()));
+    // A handle naming nothing of the file would name one of this drawing's own records: none.
+    const OdUInt64 handle = parseHex(t.value());
+    const OdDbObjectId id = idOf(handle);
     if (!id.isNull())
       value = std::string(id.getHandle().ascii().toUtf8());
+    else if (handle)
+    {
+      value = "0";
+      repaired(t.line(), "references to objects the file does not have dropped",
+               OdString().format(L"group %d names %llX, which the file does not have", t.code(),
+                                 (unsigned long long)handle));
+    }
     break;
   }
   case OdDxfCode::Point:

@@ -654,7 +654,7 @@ private:
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);
   void keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity);
-  std::string keptValue(const Tag& t) const;
+  std::string keptValue(const Tag& t);
   // Whether a record its class read in part is kept whole as a proxy of its
   // items: an object's, an entity's of a kind the format does not know
   // without a class, or of modeller geometry (the platform's classes hold

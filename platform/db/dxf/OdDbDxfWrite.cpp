@@ -275,12 +275,28 @@ private:
     if (const OdDbProxyData* pData = dxfProxyData(pObj))
     {
       for (const auto& item : pData->dxfItems)
-        f().spelled(item.first, item.second);
+        f().spelled(item.first, keptReference(item.first, item.second));
     }
     else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
+  }
+
+  // A kept item's value; a reference to an object erased since names none.
+  const std::string& keptReference(int code, const std::string& value) const
+  {
+    static const std::string kNone = "0";
+    const OdDxfCode::Type type = OdDxfCode::_getType(code);
+    if (type != OdDxfCode::SoftPointerId && type != OdDxfCode::HardPointerId && type != OdDxfCode::SoftOwnershipId &&
+        type != OdDxfCode::HardOwnershipId && !(code >= 320 && code <= 329))
+      return value;
+    OdUInt64 handle = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
+    if (r.ec != std::errc() || !handle)
+      return value;
+    const OdDbStub* pStub = m_pImpl->findStub(handle);
+    return pStub && !pStub->isErased() ? value : kNone;
   }
 
   // ---- HEADER ----

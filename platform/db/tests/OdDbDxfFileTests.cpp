@@ -1607,6 +1607,7 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
   };
   const Kept files[] = {{"kept/wipeouts.dxf", {"LINE", "WIPEOUT", "WIPEOUT"}},
                         {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
+                        {"kept/multileader-references.dxf", {"MULTILEADER"}},
                         {"kept/code-page-R2000.dxf", {"MULTILEADER"}},
                         {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
                         {"kept/surfaces.dxf",

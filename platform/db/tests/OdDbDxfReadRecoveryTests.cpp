@@ -2,6 +2,7 @@
 // smallest unit and told once; texts in their code page and encoding.
 #include "OdDbCoreTestUtils.h"
 
+#include "OdDbDictionary.h"
 #include "OdDbDxfFile.h"
 #include "OdDbSymbolTable.h"
 #include "entities/OdDbHatch.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -558,4 +560,65 @@ TEST_F(DxfRecoveryTest, FileCutOffAfterTheNameOfASectionOpens)
   EXPECT_EQ(kinds(pBlocks->getAt(OD_T("STAR"))), (std::map<std::string, int>{{"OdDbLine", 1}}));
   ASSERT_EQ(told().size(), 1u);
   EXPECT_NE(told()[0].find("the file ends after the name of the section ENTITIES"), std::string::npos) << told()[0];
+}
+
+namespace
+{
+// The values of the groups of code of the record of the handle in a DXF text, and the handles its records give.
+std::vector<std::string> groupsOf(const QByteArray& dxf, const char* handle, int code, std::set<std::string>& given)
+{
+  const QList<QByteArray> lines = dxf.split('\n');
+  std::vector<std::string> values, record;
+  bool mine = false;
+  for (int i = 0; i + 1 < lines.size(); i += 2)
+  {
+    const int c = lines[i].trimmed().toInt();
+    const std::string v = lines[i + 1].trimmed().toStdString();
+    if (c == 0)
+    {
+      if (mine)
+        values = record;
+      mine = false;
+      record.clear();
+    }
+    if (c == 5 || c == 105)
+    {
+      given.insert(v);
+      mine = mine || v == handle;
+    }
+    if (c == code)
+      record.push_back(v);
+  }
+  return values;
+}
+} // namespace
+
+// A multileader's reference to a style the file does not have names
+// nothing in the copy (not a record the drawing numbered so), told once; one
+// to a style erased since it was read names nothing either.
+TEST_F(DxfRecoveryTest, AKeptRecordsReferencesToObjectsGoneNameNothing)
+{
+  OdDbDatabasePtr pDb = read(fixturePath("kept/multileader-references.dxf"));
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("1 references to objects the file does not have dropped"), std::string::npos) << told()[0];
+  OdDbDictionaryPtr pStyles = OdDbDictionary::cast(pDb->getMLeaderStyleDictionaryId().safeOpenObject());
+  ASSERT_FALSE(pStyles.isNull());
+  OdDbObjectPtr pNotes = pStyles->getAt(OD_T("Notes"), OdDb::kForWrite);
+  ASSERT_FALSE(pNotes.isNull());
+  const std::string notes(pNotes->objectId().getHandle().ascii().toUtf8());
+  ASSERT_EQ(pNotes->erase(), eOk);
+  pNotes.release();
+  const QString copy = m_dir.filePath("copy.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const QByteArray written = kvn::testing::readFile(copy);
+  for (const char* multileader : {"8C", "8D"})
+  {
+    SCOPED_TRACE(multileader);
+    std::set<std::string> given;
+    const std::vector<std::string> refs = groupsOf(written, multileader, 340, given);
+    ASSERT_FALSE(refs.empty());
+    EXPECT_EQ(std::count(refs.begin(), refs.end(), "0"), 1);  // the style: taken out of the file, or erased
+    for (const std::string& ref : refs)
+      EXPECT_TRUE(ref == "0" || (ref != notes && given.count(ref))) << ref;
+  }
 }
