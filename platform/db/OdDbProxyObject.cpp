@@ -2,7 +2,10 @@
 
 #include "OdDbDatabaseImpl.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDxfCode.h"
 #include "OdRxClass.h"
+
+#include <charconv>
 
 #include <cstring>
 
@@ -125,16 +128,130 @@ OdString odDbProxyFiledClassName(const OdDbProxyData& d)
   return d.fromDxf ? d.originalClassName + OD_T("|DXF") : d.originalClassName;
 }
 
+namespace
+{
+OdUInt64 keptHandle(const std::string& value)
+{
+  OdUInt64 handle = 0;
+  const auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
+  return r.ec == std::errc() ? handle : 0;
+}
+
+// The objects the kept items' references name, as ids: one for each
+// reference item, in order (null where it names none).
+void writeReferences(OdDbDwgFiler* pFiler, const OdDbProxyData& d, OdDbDatabase* pDb)
+{
+  OdDbObjectIdArray ids;
+  for (const auto& item : d.dxfItems)
+    if (odDbKeptReferenceKind(item.first))
+    {
+      const OdUInt64 handle = keptHandle(item.second);
+      if (ids.size() < d.dxfReferences.size())
+        ids.append(d.dxfReferences[ids.size()]);
+      else
+        ids.append(handle && pDb ? pDb->getOdDbObjectId(OdDbHandle(handle), false) : OdDbObjectId());
+    }
+  pFiler->wrUInt32(static_cast<OdUInt32>(ids.size()));
+  size_t i = 0;
+  for (const auto& item : d.dxfItems)
+    switch (odDbKeptReferenceKind(item.first))
+    {
+    case OdDbTaggedFiler::kSoftOwnershipId: pFiler->wrSoftOwnershipId(ids[i++]); break;
+    case OdDbTaggedFiler::kHardOwnershipId: pFiler->wrHardOwnershipId(ids[i++]); break;
+    case OdDbTaggedFiler::kHardPointerId: pFiler->wrHardPointerId(ids[i++]); break;
+    case OdDbTaggedFiler::kSoftPointerId: pFiler->wrSoftPointerId(ids[i++]); break;
+    default: break;
+    }
+}
+
+std::vector<OdDbObjectId> readReferences(OdDbTaggedFiler* pFiler)
+{
+  const OdUInt32 count = pFiler->rdUInt32();
+  if (count > pFiler->bytesLeft() / 9)
+    throw OdError(eInvalidDrawing, L"a kept record gives more references than its data holds");
+  std::vector<OdDbObjectId> ids;
+  ids.reserve(count);
+  for (OdUInt32 i = 0; i < count; ++i)
+    switch (pFiler->nextKind())
+    {
+    case OdDbTaggedFiler::kSoftOwnershipId: ids.push_back(pFiler->rdSoftOwnershipId()); break;
+    case OdDbTaggedFiler::kHardOwnershipId: ids.push_back(pFiler->rdHardOwnershipId()); break;
+    case OdDbTaggedFiler::kHardPointerId: ids.push_back(pFiler->rdHardPointerId()); break;
+    default: ids.push_back(pFiler->rdSoftPointerId()); break;
+    }
+  return ids;
+}
+
+// The items' handles those of the objects read: of this drawing spelled as
+// its handles (none for a reference to nothing); the source's, of a clone
+// not translated yet, kept as ids beside the source's handles.
+void takeReferences(OdDbProxyData& d, std::vector<OdDbObjectId> ids, OdDbDatabase* pDb)
+{
+  size_t i = 0;
+  bool foreign = false;
+  for (auto& item : d.dxfItems)
+  {
+    if (!odDbKeptReferenceKind(item.first) || i >= ids.size())
+      continue;
+    const OdDbObjectId id = ids[i++];
+    if (id.isNull())
+    {
+      if (keptHandle(item.second))
+        item.second = "0";
+    }
+    else if (id.database() == pDb)
+      item.second = id.getHandle().ascii().toUtf8();
+    else
+      foreign = true;
+  }
+  if (foreign)
+    d.dxfReferences.swap(ids);
+  else
+    d.dxfReferences.clear();
+}
+} // namespace
+
+int odDbKeptReferenceKind(int code)
+{
+  switch (OdDxfCode::_getType(code))
+  {
+  case OdDxfCode::SoftOwnershipId:
+    return OdDbTaggedFiler::kSoftOwnershipId;
+  case OdDxfCode::HardOwnershipId:
+    return OdDbTaggedFiler::kHardOwnershipId;
+  case OdDxfCode::HardPointerId:
+    return OdDbTaggedFiler::kHardPointerId;
+  case OdDxfCode::SoftPointerId:
+    return OdDbTaggedFiler::kSoftPointerId;
+  default:
+    return code >= 320 && code <= 329 ? OdDbTaggedFiler::kSoftPointerId : 0;
+  }
+}
+
+// The drawing file names the class of a proxy with its record; in-memory
+// filers (undo, copy, clone) carry the names themselves, and the kept items'
+// references as ids, which a clone's map translates like any other.
 template <class Base> void OdDbProxyOf<Base>::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   Base::dwgOutFields(pFiler);
+  OdDbTaggedFiler* pTagged = taggedFiler(pFiler);
+  if (!pTagged->idsAsHandles())
+  {
+    pFiler->wrString(m_proxy.originalClassName);
+    pFiler->wrString(m_proxy.originalDxfName);
+    pFiler->wrString(m_proxy.applicationDescription);
+    pFiler->wrUInt32(m_proxy.dxfProxyFlags);
+    pFiler->wrBool(m_proxy.fromDxf);
+    if (m_proxy.fromDxf)
+      writeReferences(pFiler, m_proxy, this->database());
+  }
   if (m_proxy.fromDxf)
   {
     const std::string bytes = dxfItemsBytes(m_proxy);
-    taggedFiler(pFiler)->wrRawData(bytes.data(), bytes.size());
+    pTagged->wrRawData(bytes.data(), bytes.size());
   }
   else
-    taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
+    pTagged->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
 }
 
 template <class Base> OdResult OdDbProxyOf<Base>::dwgInFields(OdDbDwgFiler* pFiler)
@@ -142,7 +259,29 @@ template <class Base> OdResult OdDbProxyOf<Base>::dwgInFields(OdDbDwgFiler* pFil
   OdResult res = Base::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  OdBinaryData data = taggedFiler(pFiler)->rdRawRest();
+  OdDbTaggedFiler* pTagged = taggedFiler(pFiler);
+  if (!pTagged->idsAsHandles())
+  {
+    m_proxy.originalClassName = pFiler->rdString();
+    m_proxy.originalDxfName = pFiler->rdString();
+    m_proxy.applicationDescription = pFiler->rdString();
+    m_proxy.dxfProxyFlags = pFiler->rdUInt32();
+    m_proxy.fromDxf = pFiler->rdBool();
+    std::vector<OdDbObjectId> ids;
+    if (m_proxy.fromDxf)
+      ids = readReferences(pTagged);
+    OdBinaryData data = pTagged->rdRawRest();
+    if (m_proxy.fromDxf && readDxfItems(data, m_proxy))
+      takeReferences(m_proxy, std::move(ids), this->database());
+    else
+    {
+      m_proxy.fromDxf = false;
+      m_proxy.data = data;
+    }
+    return eOk;
+  }
+  m_proxy.dxfReferences.clear();
+  OdBinaryData data = pTagged->rdRawRest();
   const OdString suffix(OD_T("|DXF"));
   if (m_proxy.originalClassName.right(suffix.getLength()) == suffix && readDxfItems(data, m_proxy))
     m_proxy.originalClassName = m_proxy.originalClassName.left(m_proxy.originalClassName.getLength() - suffix.getLength());

@@ -27,7 +27,15 @@ public:
   OdUInt32 dxfProxyFlags = 0;
   bool fromDxf = false;
   std::vector<std::pair<int, std::string>> dxfItems;
+  // The objects the items' handles name (kept item references), as read by
+  // an in-memory filer: a clone's name the source's objects until its ids
+  // are translated. Empty when the handles are this drawing's.
+  std::vector<OdDbObjectId> dxfReferences;
 };
+
+// The kind of reference a kept item of the group code is (OdDbTaggedFiler's
+// id kinds), 0 when its value names no object.
+int odDbKeptReferenceKind(int code);
 
 // What a proxy object and a proxy entity share: the names of the class they
 // stand for, and the filed data after the base's own part kept as bytes.

@@ -132,6 +132,10 @@ def describe(e):
         d["points"] = [point(e.dxf.insert)]
         d["size"] = point(e.dxf.image_size)
         d["image"] = e.image_def.dxf.filename if e.image_def else ""
+    elif t == "MULTILEADER":
+        # The style by its name; what the handle names otherwise.
+        style = e.doc.entitydb.get(e.dxf.get("style_handle", "0"))
+        d["style"] = "" if style is None else style.dxf.name if style.dxftype() == "MLEADERSTYLE" else style.dxftype()
     proxy = getattr(e, "proxy_graphic", None)
     if proxy:
         try:
