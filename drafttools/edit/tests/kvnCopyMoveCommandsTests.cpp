@@ -11,6 +11,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
+#include "OdDbProxyObject.h"
+#include "OdDbXrecord.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -301,6 +303,42 @@ TEST_F(CopyMoveCommandsTest, ARestartRequestWithoutItsPromptDoesNothing)
   EXPECT_TRUE(waitUntil([]() { return true; }, 50));
   QCoreApplication::processEvents();
   EXPECT_TRUE(m_console->isIdle());
+}
+
+// A copy of an entity kept as its DXF items names the layer it names and
+// owns a copy of the object it owns, not the original's.
+TEST_F(CopyMoveCommandsTest, ACopyOfAKeptEntityOwnsCopiesOfWhatItOwns)
+{
+  OdDbObjectPtr pMade;
+  OdDbProxyData& d = odDbNewProxy(true, pMade);
+  d.originalClassName = L"AcDbKeptThing";
+  d.originalDxfName = L"KEPT_THING";
+  d.fromDxf = true;
+  OdDbBlockTableRecordPtr pModel = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId thing = pModel->appendOdDbEntity(OdDbEntity::cast(pMade));
+  OdDbXrecordPtr pOwned = OdDbXrecord::createObject();
+  const OdDbObjectId owned = db()->addOdDbObject(pOwned, thing);
+  pOwned.release();
+  const std::string layer(db()->getLayerZeroId().getHandle().ascii().toUtf8());
+  d.dxfItems = {{100, "AcDbKeptThing"}, {340, layer}, {360, std::string(owned.getHandle().ascii().toUtf8())}};
+  pMade.release();
+  pModel.release();
+  m_console->runScript({QStringLiteral("copy"), handle(thing), QString(), QStringLiteral("0,0"), QStringLiteral("10,0")});
+  std::vector<OdDbObjectId> copies;
+  OdDbBlockTableRecordPtr pBlock = db()->getModelSpaceId().safeOpenObject();
+  for (const OdDbObjectId& id : pBlock->entityIds())
+    if (id != thing && !id.isErased())
+      copies.push_back(id);
+  ASSERT_EQ(copies.size(), 1u);
+  OdDbProxyEntityPtr pCopy = OdDbProxyEntity::cast(copies[0].safeOpenObject());
+  ASSERT_FALSE(pCopy.isNull());
+  const auto& items = pCopy->proxyData().dxfItems;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].second, layer);
+  const OdDbObjectId ownedCopy = db()->getOdDbObjectId(OdDbHandle(static_cast<OdUInt64>(std::stoull(items[2].second, nullptr, 16))), false);
+  ASSERT_FALSE(ownedCopy.isNull());
+  EXPECT_NE(ownedCopy, owned);
+  EXPECT_EQ(ownedCopy.safeOpenObject()->ownerId(), copies[0]);
 }
 
 } // namespace
