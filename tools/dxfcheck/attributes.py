@@ -162,10 +162,23 @@ def _stored_tags(e, doc):
     return tags
 
 
+def _insert_meaning(attribs, has_attributes):
+    """An insert's grid and attributes as they place something: a count under 1 places one, the spacing of a
+    count of 1 places nothing, and the flag that attributes follow is whether any do."""
+    for count, spacing in (("column_count", "column_spacing"), ("row_count", "row_spacing")):
+        if count in attribs and attribs[count] < 1:
+            attribs[count] = 1
+        if attribs.get(count, 1) == 1:
+            attribs.pop(spacing, None)
+    attribs["attribs_follow"] = int(has_attributes)
+
+
 def describe(e, doc):
     if e.dxftype() == "ELLIPSE" and abs(e.dxf.get("ratio", 1.0)) > 1.0:
         e.swap_axis()  # as ezdxf's audit gives it: the same curve of a ratio up to 1
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
+    if e.dxftype() == "INSERT":
+        _insert_meaning(d["attribs"], bool(e.attribs))
     d.update(_kind(e, doc))
     return d
 
