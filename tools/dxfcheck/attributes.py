@@ -179,6 +179,12 @@ def describe(e, doc):
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
     if e.dxftype() == "INSERT":
         _insert_meaning(d["attribs"], bool(e.attribs))
+    if e.dxftype() == "DIMENSION":
+        # A block the file lacks is made anew, of a name of its own; a negative measurement is none taken.
+        if d["attribs"].get("geometry") not in doc.blocks:
+            d["attribs"].pop("geometry", None)
+        if d["attribs"].get("actual_measurement", 0.0) < 0.0:
+            d["attribs"].pop("actual_measurement")
     d.update(_kind(e, doc))
     return d
 
