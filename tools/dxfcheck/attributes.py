@@ -6,6 +6,7 @@ items. Numbers compare within 1e-9 relative; the copy may hold more attributes t
 the copy leaves out equals the original's when it is the DXF default.
 """
 import math
+import re
 
 import ezdxf
 
@@ -110,7 +111,8 @@ def _kind(e, doc):
             d["gradient"] = _plain(e.gradient, doc)
         d["seeds"] = _plain(list(e.seeds), doc)
     elif t == "MTEXT":
-        d["text"] = e.text
+        # A character given as \U+XXXX is that character.
+        d["text"] = re.sub(r"(?<!\\)\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.text)
     elif t in ("LEADER",):
         d["vertices"] = _plain(list(e.vertices), doc)
     elif t in ("IMAGE", "WIPEOUT"):
@@ -179,6 +181,11 @@ def describe(e, doc):
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
     if e.dxftype() == "INSERT":
         _insert_meaning(d["attribs"], bool(e.attribs))
+    if e.dxftype() == "MTEXT":
+        # Values out of their range are read as the DXF default.
+        for name, given in (("flow_direction", (1, 3, 5)), ("line_spacing_style", (1, 2))):
+            if name in d["attribs"] and d["attribs"][name] not in given:
+                d["attribs"][name] = 1
     if e.dxftype() == "DIMENSION":
         # A block the file lacks is made anew, of a name of its own; a negative measurement is none taken.
         if d["attribs"].get("geometry") not in doc.blocks:
