@@ -186,6 +186,8 @@ def describe(e, doc):
         for name, given in (("flow_direction", (1, 3, 5)), ("line_spacing_style", (1, 2))):
             if name in d["attribs"] and d["attribs"][name] not in given:
                 d["attribs"][name] = 1
+    if e.dxftype() == "HATCH" and d["attribs"].get("solid_fill") == 1:
+        d["attribs"].pop("pattern_name", None)  # a solid fill has no pattern, whatever its writer names it
     if e.dxftype() == "DIMENSION":
         # A block the file lacks is made anew, of a name of its own; a negative measurement is none taken.
         if d["attribs"].get("geometry") not in doc.blocks:
