@@ -6,6 +6,7 @@ items. Numbers compare within 1e-9 relative; the copy may hold more attributes t
 the copy leaves out equals the original's when it is the DXF default.
 """
 import math
+import re
 
 import ezdxf
 
@@ -110,7 +111,8 @@ def _kind(e, doc):
             d["gradient"] = _plain(e.gradient, doc)
         d["seeds"] = _plain(list(e.seeds), doc)
     elif t == "MTEXT":
-        d["text"] = e.text
+        # A character given as \U+XXXX is that character.
+        d["text"] = re.sub(r"(?<!\\)\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.text)
     elif t in ("LEADER",):
         d["vertices"] = _plain(list(e.vertices), doc)
     elif t in ("IMAGE", "WIPEOUT"):
@@ -162,10 +164,36 @@ def _stored_tags(e, doc):
     return tags
 
 
+def _insert_meaning(attribs, has_attributes):
+    """An insert's grid and attributes as they place something: a count under 1 places one, the spacing of a
+    count of 1 places nothing, and the flag that attributes follow is whether any do."""
+    for count, spacing in (("column_count", "column_spacing"), ("row_count", "row_spacing")):
+        if count in attribs and attribs[count] < 1:
+            attribs[count] = 1
+        if attribs.get(count, 1) == 1:
+            attribs.pop(spacing, None)
+    attribs["attribs_follow"] = int(has_attributes)
+
+
 def describe(e, doc):
     if e.dxftype() == "ELLIPSE" and abs(e.dxf.get("ratio", 1.0)) > 1.0:
         e.swap_axis()  # as ezdxf's audit gives it: the same curve of a ratio up to 1
     d = {"type": e.dxftype(), "attribs": _attribs(e, doc)}
+    if e.dxftype() == "INSERT":
+        _insert_meaning(d["attribs"], bool(e.attribs))
+    if e.dxftype() == "MTEXT":
+        # Values out of their range are read as the DXF default.
+        for name, given in (("flow_direction", (1, 3, 5)), ("line_spacing_style", (1, 2))):
+            if name in d["attribs"] and d["attribs"][name] not in given:
+                d["attribs"][name] = 1
+    if e.dxftype() == "HATCH" and d["attribs"].get("solid_fill") == 1:
+        d["attribs"].pop("pattern_name", None)  # a solid fill has no pattern, whatever its writer names it
+    if e.dxftype() == "DIMENSION":
+        # A block the file lacks is made anew, of a name of its own; a negative measurement is none taken.
+        if d["attribs"].get("geometry") not in doc.blocks:
+            d["attribs"].pop("geometry", None)
+        if d["attribs"].get("actual_measurement", 0.0) < 0.0:
+            d["attribs"].pop("actual_measurement")
     d.update(_kind(e, doc))
     return d
 

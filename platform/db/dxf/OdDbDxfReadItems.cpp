@@ -438,10 +438,22 @@ void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
   rb = typedValue(*t, w.inXData);
 }
 
+// Whether the drawing has the record of the table that a name names.
+static bool hasRecord(const OdDbObjectId& tableId, const OdString& name)
+{
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableId.openObject());
+  return !pTable.isNull() && !pTable->getAt(name).isNull();
+}
+
 OdResBufPtr DxfReader::nextItem(ItemWalk& w)
 {
-  // A dimension names its style and its block by name.
+  // A dimension names its style and its block by name: the one the drawing lacks is dropped.
   const bool dimension = m_dropReferences && trimmed(w.record.name()) == "DIMENSION";
+  auto unknownToDimension = [&](const Tag& t) {
+    if (t.code() == 2)
+      return !hasRecord(m_pDb->getBlockTableId(), blockNameOf(text(t.value())));
+    return t.code() == 3 && !hasRecord(m_pDb->getDimStyleTableId(), text(t.value()));
+  };
   for (; w.t < w.to; ++w.t)
   {
     const Tag* const t = w.t;
@@ -457,7 +469,7 @@ OdResBufPtr DxfReader::nextItem(ItemWalk& w)
       w.app = t;
     }
     if (m_dropReferences && !w.inXData &&
-        (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && (code == 2 || code == 3))))
+        (code == 6 || code == 7 || code == 347 || code == 390 || (dimension && unknownToDimension(*t))))
       continue;
     if (!w.started && !w.inXData)
     {

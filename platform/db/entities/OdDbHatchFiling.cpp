@@ -675,6 +675,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   // section before 91 and from 75 on holds the properties.
   bool inLoops = false, sawElevation = false, inSeeds = false;
   double pixelSize = m_filePixelSize;
+  bool solid = false;  // the solid fill flag, which another writer may give with a pattern name of its own
   OdGePoint2dArray seeds = m_seeds;
   DxfGradientColors colors;
   DxfLoops loops;
@@ -715,6 +716,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     case 210: pFiler->rdVector3d(normal); break;
     case 2: name = pFiler->rdString(); break;
+    case 70: solid = pFiler->rdInt16() == 1; break;
     case 71: assoc = pFiler->rdInt16(); break;
     case 76: patType = pFiler->rdInt16(); break;
     case 52: angle = pFiler->rdAngle(); break;
@@ -752,6 +754,8 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   if (normal.isZeroLength() || !(scale > 0.0) || !(space > 0.0) || style < 0 || style > 2 || patType < 0 ||
       patType > 2 || gradType < kPreDefinedGradient || gradType > kUserDefinedGradient)
     return eInvalidInput;
+  if (solid && !gradient && patType == kPreDefined)
+    name = OD_T("SOLID");
   if (patType != kUserDefined && !fileLines.isEmpty())
   {
     unturnPatternLines(fileLines, angle, scale);

@@ -373,13 +373,13 @@ void writeAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, const OdStrin
   pFiler->wrInt16(280, OdInt16(lock ? 1 : 0));
 }
 
-// Reads the attribute section into the fields, all of them or (on an error
-// or an empty tag) none.
+// Reads the attribute section into the fields, all of them or (on an error,
+// an empty tag or a vertical mode out of range) none.
 OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& tag, OdString* pPrompt,
-                          OdInt16& flags, OdInt16& fieldLength, bool& lock)
+                          OdInt16& flags, OdInt16& fieldLength, OdInt16& verticalMode, bool& lock)
 {
   OdString newTag = tag, prompt = pPrompt ? *pPrompt : OdString();
-  OdInt16 newFlags = flags, length = fieldLength;
+  OdInt16 newFlags = flags, length = fieldLength, vertical = verticalMode;
   bool newLock = lock, first = true;
   const OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
     const bool version = first && code == 280;
@@ -398,6 +398,7 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
       break;
     case 70: newFlags = OdInt16(pFiler->rdInt16() & 0xF); break;
     case 73: length = pFiler->rdInt16(); break;
+    case 74: vertical = pFiler->rdInt16(); break;
     case 280: newLock = pFiler->rdInt16() != 0; break;
     default: break;
     }
@@ -405,13 +406,14 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
   });
   if (res != eOk)
     return res;
-  if (newTag.isEmpty())
+  if (newTag.isEmpty() || vertical < OdDb::kTextBase || vertical > OdDb::kTextTop)
     return eInvalidInput;
   tag = newTag;
   if (pPrompt)
     *pPrompt = prompt;
   flags = newFlags;
   fieldLength = length;
+  verticalMode = vertical;
   lock = newLock;
   return eOk;
 }
@@ -453,8 +455,12 @@ OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
   res = readTextDxf(pFiler);
   if (res != eOk)
     return res;
-  return readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), m_tag, &m_prompt, m_attFlags, m_attFieldLength,
-                          m_lockPosition);
+  OdInt16 vertical = OdInt16(verticalMode());
+  res = readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), m_tag, &m_prompt, m_attFlags, m_attFieldLength,
+                       vertical, m_lockPosition);
+  if (res == eOk)
+    setVerticalMode(OdDb::TextVertMode(vertical));
+  return res;
 }
 
 // ---- attributes ----------------------------------------------------------------
@@ -540,8 +546,12 @@ OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
   res = readTextDxf(pFiler);
   if (res != eOk)
     return res;
-  return readAttributeDxf(pFiler, OD_T("AcDbAttribute"), m_tag, nullptr, m_attFlags, m_attFieldLength,
-                          m_lockPosition);
+  OdInt16 vertical = OdInt16(verticalMode());
+  res = readAttributeDxf(pFiler, OD_T("AcDbAttribute"), m_tag, nullptr, m_attFlags, m_attFieldLength,
+                       vertical, m_lockPosition);
+  if (res == eOk)
+    setVerticalMode(OdDb::TextVertMode(vertical));
+  return res;
 }
 
 void OdDbText::subSetDatabaseDefaults(OdDbDatabase* pDb)

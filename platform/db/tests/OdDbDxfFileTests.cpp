@@ -2783,9 +2783,10 @@ TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntitie
 
 // What other programs give of an entity that its class keeps otherwise or has
 // no field for comes back as ezdxf read it: a viewport's snap, grid, UCS,
-// lighting and status; a dimension's flipped arrow; a gradient's colours, a
-// hatch's seed points and pixel size of 0; an attribute definition's version
-// and lock with the inserted attribute; a text's background fills; a spline's
+// lighting and status; a dimension's flipped arrow, and its style when the
+// block it names is missing; a gradient's colours, a hatch's seed points and
+// pixel size of 0, a solid fill of another pattern name; an attribute definition's version, lock and vertical mode
+// with the inserted attributes; a text's background fills; a spline's
 // flags and normal; a mesh's edge list in its order; an ellipse of a ratio over 1; a
 // layout whose block is known only by the block's naming it. Saved as DXF,
 // and after a save as a drawing file opened again.
@@ -2800,7 +2801,8 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
                         {"attrs/hatches.dxf", {"HATCH"}},        {"attrs/attributes.dxf", {"ATTDEF", "INSERT"}},
                         {"attrs/mtexts.dxf", {"MTEXT"}},         {"attrs/splines.dxf", {"SPLINE"}},
                         {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
-                        {"attrs/layouts.dxf", {"CIRCLE"}}};
+                        {"attrs/layouts.dxf", {"CIRCLE"}},       {"attrs/dimension_of_no_block.dxf", {"DIMENSION"}},
+                        {"attrs/solid_of_another_name.dxf", {"HATCH"}}};
   for (const Case& c : cases)
     for (const bool throughDrawing : {false, true})
     {
