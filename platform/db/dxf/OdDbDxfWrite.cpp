@@ -287,9 +287,7 @@ private:
   const std::string& keptReference(int code, const std::string& value) const
   {
     static const std::string kNone = "0";
-    const OdDxfCode::Type type = OdDxfCode::_getType(code);
-    if (type != OdDxfCode::SoftPointerId && type != OdDxfCode::HardPointerId && type != OdDxfCode::SoftOwnershipId &&
-        type != OdDxfCode::HardOwnershipId && !(code >= 320 && code <= 329))
+    if (!odDbKeptReferenceKind(code))
       return value;
     OdUInt64 handle = 0;
     const auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
