@@ -196,7 +196,14 @@ bool OdDbHatchEdge::operator==(const OdDbHatchEdge& o) const
   return type == o.type && start == o.start && end == o.end && center == o.center && radius == o.radius &&
          majorAxis == o.majorAxis && ratio == o.ratio && startAngle == o.startAngle && endAngle == o.endAngle &&
          ccw == o.ccw && degree == o.degree && rational == o.rational && periodic == o.periodic &&
-         knots == o.knots && controlPoints == o.controlPoints && weights == o.weights;
+         knots == o.knots && controlPoints == o.controlPoints && weights == o.weights && fitPoints == o.fitPoints &&
+         startTangent == o.startTangent && endTangent == o.endTangent;
+}
+
+bool OdDbHatchEdge::hasFitData() const
+{
+  const auto given = [](const OdGeVector2d& v) { return v.x != 0.0 || v.y != 0.0; };
+  return type == kSpline && (!fitPoints.isEmpty() || given(startTangent) || given(endTangent));
 }
 
 // ---- pattern manager ----------------------------------------------------------------------------
@@ -1092,6 +1099,10 @@ OdResult OdDbHatch::subTransformBy(const OdGeMatrix3d& xform)
       case OdDbHatchEdge::kSpline:
         for (OdGePoint2d& p : e.controlPoints)
           p = map(p);
+        for (OdGePoint2d& p : e.fitPoints)
+          p = map(p);
+        e.startTangent = mapVec(e.startTangent);
+        e.endTangent = mapVec(e.endTangent);
         break;
       }
     }

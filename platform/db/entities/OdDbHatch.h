@@ -46,6 +46,11 @@ struct OdDbHatchEdge
   OdGeDoubleArray knots;
   OdGePoint2dArray controlPoints;
   OdGeDoubleArray weights;
+  // A spline's fit points and end tangents as a file gives them beside its
+  // control points (zero tangents: none given).
+  OdGePoint2dArray fitPoints;
+  OdGeVector2d startTangent, endTangent;
+  bool hasFitData() const;
 
   static OdDbHatchEdge line(const OdGePoint2d& start, const OdGePoint2d& end);
   static OdDbHatchEdge arc(const OdGePoint2d& center, double radius, double startAngle, double endAngle, bool ccw = true);

@@ -32,15 +32,17 @@ using namespace OdDbEntityFiling;
 namespace
 {
 // 2: the pattern origin after the seed points; 3: the ids of each loop's curves;
-// 4: a file's pixel size of 0 and whether its gradient's colours have indexes.
-const OdInt16 kHatchVersion = 4;
+// 4: a file's pixel size of 0 and whether its gradient's colours have indexes;
+// 5: spline edges' fit points and end tangents.
+const OdInt16 kHatchVersion = 5;
+const OdInt16 kFitDataVersion = 5;
 }
 
 // ---- filing ---------------------------------------------------------------------------------
 
 namespace
 {
-void writeEdge(OdDbDwgFiler* pFiler, const OdDbHatchEdge& e)
+void writeEdge(OdDbDwgFiler* pFiler, const OdDbHatchEdge& e, OdInt16 version)
 {
   pFiler->wrInt16(OdInt16(e.type));
   switch (e.type)
@@ -71,11 +73,16 @@ void writeEdge(OdDbDwgFiler* pFiler, const OdDbHatchEdge& e)
     wrDoubleArray(pFiler, e.knots);
     wrPoint2dArray(pFiler, e.controlPoints);
     wrDoubleArray(pFiler, e.weights);
+    if (version < kFitDataVersion)
+      break;
+    wrPoint2dArray(pFiler, e.fitPoints);
+    pFiler->wrVector2d(e.startTangent);
+    pFiler->wrVector2d(e.endTangent);
     break;
   }
 }
 
-bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e)
+bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e, OdInt16 version)
 {
   const OdInt16 type = pFiler->rdInt16();
   if (type < OdDbHatchEdge::kLine || type > OdDbHatchEdge::kSpline)
@@ -117,9 +124,28 @@ bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e)
       pFiler->setError(eInvalidDrawing, OD_T("Inconsistent spline edge in a hatch record"));
       return false;
     }
+    if (version < kFitDataVersion)
+      break;
+    if (!rdPoint2dArray(pFiler, e.fitPoints))
+      return false;
+    e.startTangent = pFiler->rdVector2d();
+    e.endTangent = pFiler->rdVector2d();
     break;
   }
   return pFiler->filerStatus() == eOk;
+}
+// A spline edge's fit points (97, 11) and the end tangents given (12, 13).
+void writeFitData(OdDbDxfFiler* pFiler, const OdDbHatchEdge& e)
+{
+  if (!e.hasFitData())
+    return;
+  pFiler->wrInt32(97, OdInt32(e.fitPoints.size()));
+  for (const OdGePoint2d& p : e.fitPoints)
+    pFiler->wrPoint2d(11, p);
+  if (e.startTangent.x != 0.0 || e.startTangent.y != 0.0)
+    pFiler->wrVector2d(12, e.startTangent);
+  if (e.endTangent.x != 0.0 || e.endTangent.y != 0.0)
+    pFiler->wrVector2d(13, e.endTangent);
 }
 } // namespace
 
@@ -136,9 +162,14 @@ void OdDbHatch::fileFields(Self& self, const Io& io)
 void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  // A hatch of neither setting keeps the record it had before them.
-  const bool fileSettings = m_filePixelSize != 1.0 || !m_gradientIndexes;
-  pFiler->wrInt16(fileSettings ? kHatchVersion : OdInt16(3));
+  // A hatch of none of these keeps the record it had before them.
+  bool fitData = false;
+  for (const Loop& loop : m_loops)
+    for (const OdDbHatchEdge& e : loop.edges)
+      fitData = fitData || e.hasFitData();
+  const bool fileSettings = fitData || m_filePixelSize != 1.0 || !m_gradientIndexes;
+  const OdInt16 version = fitData ? kFitDataVersion : fileSettings ? OdInt16(4) : OdInt16(3);
+  pFiler->wrInt16(version);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_pattern.size()));
   for (const OdHatchPatternLine& l : m_pattern)
@@ -176,7 +207,7 @@ void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
     {
       pFiler->wrInt32(OdInt32(loop.edges.size()));
       for (const OdDbHatchEdge& e : loop.edges)
-        writeEdge(pFiler, e);
+        writeEdge(pFiler, e, version);
     }
     pFiler->wrInt32(OdInt32(loop.assocIds.size()));
     for (const OdDbObjectId& id : loop.assocIds)
@@ -253,7 +284,7 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
       for (OdInt32 k = 0; k < edges; ++k)
       {
         OdDbHatchEdge e;
-        if (!readEdge(pFiler, e))
+        if (!readEdge(pFiler, e, version))
           return status(pFiler) != eOk ? status(pFiler) : eInvalidDrawing;
         loop.edges.append(e);
       }
@@ -342,6 +373,7 @@ void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
             if (e.rational)
               pFiler->wrDouble(42, e.weights[i]);
           }
+          writeFitData(pFiler, e);
           break;
         }
       }
@@ -450,6 +482,11 @@ struct OdDbHatch::DxfLoops
     for (auto& f : fitEdges)
     {
       OdDbHatchEdge& e = loops[f.first.first].edges[f.first.second];
+      e.fitPoints.clear();
+      for (const OdGePoint3d& p : f.second.points)
+        e.fitPoints.append(OdGePoint2d(p.x, p.y));
+      e.startTangent = f.second.startTangent.convert2d();
+      e.endTangent = f.second.endTangent.convert2d();
       if (!e.controlPoints.isEmpty() || f.second.points.size() < 2 || f.second.points.size() > 1000)
         continue;
       OdDbSplinePtr pFit = OdDbSpline::createObject();

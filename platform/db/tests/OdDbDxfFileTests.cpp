@@ -2785,7 +2785,7 @@ TEST_F(DxfFileTest, LayoutsOfAFileWhoseActiveLayoutIsNotTheFirstKeepTheirEntitie
 // no field for comes back as ezdxf read it: a viewport's snap, grid, UCS,
 // lighting and status; a dimension's flipped arrow, and its style when the
 // block it names is missing; a gradient's colours, a hatch's seed points and
-// pixel size of 0, a solid fill of another pattern name; an attribute definition's version, lock and vertical mode
+// pixel size of 0, a solid fill of another pattern name, a spline edge's fit points and tangents; an attribute definition's version, lock and vertical mode
 // with the inserted attributes; a text's background fills; a spline's
 // flags and normal; a mesh's edge list in its order; an ellipse of a ratio over 1; a
 // layout whose block is known only by the block's naming it. Saved as DXF,
@@ -2802,7 +2802,8 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
                         {"attrs/mtexts.dxf", {"MTEXT"}},         {"attrs/splines.dxf", {"SPLINE"}},
                         {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
                         {"attrs/layouts.dxf", {"CIRCLE"}},       {"attrs/dimension_of_no_block.dxf", {"DIMENSION"}},
-                        {"attrs/solid_of_another_name.dxf", {"HATCH"}}};
+                        {"attrs/solid_of_another_name.dxf", {"HATCH"}},
+                        {"attrs/hatch_of_fit_splines.dxf", {"HATCH"}}};
   for (const Case& c : cases)
     for (const bool throughDrawing : {false, true})
     {
