@@ -183,6 +183,29 @@ TEST_F(DxfRecoveryTest, FacesAndExtendedDataThatCannotBeReadGoAlone)
   }
 }
 
+// A hatch flagged solid under another writer's pattern name is the solid
+// fill SOLID, told once; one named SOLID is not told.
+TEST_F(DxfRecoveryTest, ASolidFillOfAnotherPatternNameIsTold)
+{
+  {
+    OdDbDatabasePtr pDb = read(fixturePath("attrs/solid_of_another_name.dxf"));
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    int hatches = 0;
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbHatchPtr pHatch = OdDbHatch::cast(it->entity()))
+      {
+        ++hatches;
+        EXPECT_TRUE(pHatch->isSolidFill());
+      }
+    EXPECT_EQ(hatches, 1);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("1 solid fills of another pattern name named SOLID"), std::string::npos) << told()[0];
+    EXPECT_NE(told()[0].find("\"_SOLID\""), std::string::npos) << told()[0];
+  }
+  read(fixturePath("attrs/hatches.dxf"));
+  EXPECT_TRUE(told().empty()) << told()[0];
+}
+
 namespace
 {
 // The file of one text (a TEXT of model space) with that header.
