@@ -2802,7 +2802,7 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
                         {"attrs/mtexts.dxf", {"MTEXT"}},         {"attrs/splines.dxf", {"SPLINE"}},
                         {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
                         {"attrs/layouts.dxf", {"CIRCLE"}},       {"attrs/dimension_of_no_block.dxf", {"DIMENSION"}},
-                        {"attrs/solid_of_another_name.dxf", {"HATCH"}}};
+                        {"attrs/solid_of_another_name.dxf", {"HATCH"}}, {"attrs/polyfaces.dxf", {"POLYLINE"}}};
   for (const Case& c : cases)
     for (const bool throughDrawing : {false, true})
     {
