@@ -700,6 +700,12 @@ void DxfReader::readVertices(OdDbObject* pObj, const Record& r, const RecordRang
                  OdString().format(L"the face %lld, %lld, %lld, %lld of a mesh of %d vertices", (long long)index[0],
                                    (long long)index[1], (long long)index[2], (long long)index[3],
                                    pMesh->numVertices()));
+      else if (const Tag* color = v.find(62, true))
+      {
+        OdInt64 c = 256;
+        if (integerOf(*color, c) && c >= 0 && c <= 256)
+          pMesh->setFaceColorIndex(pMesh->numFaces() - 1, static_cast<OdInt16>(c));
+      }
     }
     return;
   }

@@ -1251,7 +1251,7 @@ private:
       {
         OdInt16 index[4];
         pFaces->getFaceAt(i, index);
-        meshVertexHead(handle, layer, paperSpace, nullptr);
+        meshVertexHead(handle, layer, paperSpace, nullptr, pFaces->faceColorIndex(i));
         f().point(10, 0.0, 0.0, &kZero);
         f().integer(70, 128);
         for (int k = 0; k < 4; ++k)
@@ -1289,7 +1289,8 @@ private:
 
   // A VERTEX of a mesh up to its own data: a vertex (its kind of vertex
   // named) or a face record (none named).
-  void meshVertexHead(OdUInt64 mesh, const OdString& layer, bool paperSpace, const OdChar* vertexKind)
+  void meshVertexHead(OdUInt64 mesh, const OdString& layer, bool paperSpace, const OdChar* vertexKind,
+                      OdInt16 colorIndex = 256)
   {
     record("VERTEX");
     f().hex(5, newHandle());
@@ -1298,6 +1299,8 @@ private:
     if (paperSpace)
       f().integer(67, 1);
     f().text(8, layer);
+    if (colorIndex != 256)
+      f().integer(62, colorIndex);
     if (vertexKind)
     {
       f().text(100, L"AcDbVertex");

@@ -16,7 +16,7 @@ ODRX_DEFINE_MEMBERS_EX(OdDbPolygonMesh, OdDbEntity, ODDB_ANNO_CONSTR, OdDb::kDHL
 
 namespace
 {
-const OdInt16 kVersion = 1;
+const OdInt16 kVersion = 2;  // 2: faces' colours
 
 OdRxObjectPtr makeFace(const OdDbEntity* pFrom, const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
                        const OdGePoint3d& d, const bool visible[4])
@@ -110,6 +110,22 @@ OdResult OdDbPolyFaceMesh::getFaceAt(OdInt32 index, OdInt16 indices[4]) const
     indices[i] = m_faces[index].index[i];
   return eOk;
 }
+OdInt16 OdDbPolyFaceMesh::faceColorIndex(OdInt32 index) const
+{
+  assertReadEnabled();
+  return index < 0 || static_cast<OdUInt32>(index) >= m_faces.size() ? OdInt16(256) : m_faces[index].colorIndex;
+}
+OdResult OdDbPolyFaceMesh::setFaceColorIndex(OdInt32 index, OdInt16 colorIndex)
+{
+  assertReadEnabled();
+  if (index < 0 || static_cast<OdUInt32>(index) >= m_faces.size())
+    return eInvalidIndex;
+  if (colorIndex < 0 || colorIndex > 256)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_faces[index].colorIndex = colorIndex;
+  return eOk;
+}
 
 OdResult OdDbPolyFaceMesh::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -142,7 +158,10 @@ OdResult OdDbPolyFaceMesh::subExplode(OdRxObjectPtrArray& entitySet) const
       p[3] = p[2];
       visible[3] = visible[2];
     }
-    entitySet.append(makeFace(this, p[0], p[1], p[2], p[3], visible));
+    OdRxObjectPtr pFace = makeFace(this, p[0], p[1], p[2], p[3], visible);
+    if (face.colorIndex != 256)
+      static_cast<OdDbFace*>(pFace.get())->setColorIndex(static_cast<OdUInt16>(face.colorIndex));
+    entitySet.append(pFace);
   }
   return eOk;
 }
@@ -152,7 +171,8 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbPolyFaceMesh")))
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbPolyFaceMesh"), version))
     return pFiler->filerStatus();
   OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
   if (n < 0)
@@ -171,6 +191,13 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* pFiler)
       face.index[k] = pFiler->rdInt16();
     faces.append(face);
   }
+  if (version >= 2)
+    for (Face& face : faces)
+    {
+      face.colorIndex = pFiler->rdInt16();
+      if (face.colorIndex < 0 || face.colorIndex > 256)
+        face.colorIndex = 256;
+    }
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
   m_vertices = vertices;
@@ -186,7 +213,11 @@ OdResult OdDbPolyFaceMesh::dwgInFields(OdDbDwgFiler* pFiler)
 void OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  pFiler->wrInt16(kVersion);
+  // A mesh of no face colours keeps the record it had before them.
+  bool colored = false;
+  for (const Face& face : m_faces)
+    colored = colored || face.colorIndex != 256;
+  pFiler->wrInt16(colored ? kVersion : OdInt16(1));
   pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
     pFiler->wrPoint3d(m_vertices[i]);
@@ -194,6 +225,9 @@ void OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
   for (OdUInt32 i = 0; i < m_faces.size(); ++i)
     for (int k = 0; k < 4; ++k)
       pFiler->wrInt16(m_faces[i].index[k]);
+  if (colored)
+    for (const Face& face : m_faces)
+      pFiler->wrInt16(face.colorIndex);
 }
 // The polyline's own data as DXF has it (a point of no meaning, the flags
 // and the counts). In a DXF file the vertices and faces follow as VERTEX

@@ -3,7 +3,8 @@
 
 // The two classic meshes as data. A polyface mesh has vertices and faces of
 // up to four 1-based vertex indices (a negative index hides the edge that
-// starts at it; 0 ends a triangle). A polygon mesh is an M by N grid of
+// starts at it; 0 ends a triangle), each face with its own colour index
+// (256, by layer, unless set). A polygon mesh is an M by N grid of
 // vertices, optionally closed in either direction. Both explode into 3D faces.
 #include "OdDbEntity.h"
 
@@ -15,6 +16,7 @@ public:
   struct Face
   {
     OdInt16 index[4] = {0, 0, 0, 0};
+    OdInt16 colorIndex = 256;
   };
 
   OdInt32 numVertices() const;
@@ -26,6 +28,8 @@ public:
   // the first three are required.
   OdResult appendFace(OdInt16 i1, OdInt16 i2, OdInt16 i3, OdInt16 i4 = 0);
   OdResult getFaceAt(OdInt32 index, OdInt16 indices[4]) const;
+  OdInt16 faceColorIndex(OdInt32 index) const;  // 256 for no face
+  OdResult setFaceColorIndex(OdInt32 index, OdInt16 colorIndex);  // 0 to 256
 
   ODDB_DECLARE_FILING_OVERRIDES;
 

@@ -912,13 +912,14 @@ void OdDbSpline::dxfOutFields(OdDbDxfFiler* pFiler) const
   // A file's planar flag stays while the spline is planar; one made here says it when it is.
   const bool planar = isPlanar();
   if (m_fileFlags >= 0)
-    flags |= OdInt16(m_fileFlags & ~(planar ? 0 : 8));
+    flags |= OdInt16(m_fileFlags & ~kNormalOffPlane & ~(planar ? 0 : 8));
   else if (planar)
     flags |= 8;
   OdGePlane plane;
   OdDb::Planarity planarity = OdDb::kNonPlanar;
   if (!m_fileNormal.isZeroLength() && getPlane(plane, planarity) == eOk &&
-      (planarity != OdDb::kPlanar || plane.normal().isParallelTo(m_fileNormal)))
+      (planarity != OdDb::kPlanar || plane.normal().isParallelTo(m_fileNormal) ||
+       (m_fileFlags >= 0 && (m_fileFlags & kNormalOffPlane))))
     pFiler->wrVector3d(210, m_fileNormal);
   pFiler->wrInt16(70, flags);
   pFiler->wrInt16(71, OdInt16(m_degree));
@@ -986,10 +987,7 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
       return eInvalidInput;
     res = setFitData(fit, degree, fitTol < 0.0 ? 0.0 : fitTol, startTan, endTan);
     if (res == eOk)
-    {
-      m_fileFlags = fileFlags;
-      m_fileNormal = normal.isZeroLength() ? OdGeVector3d() : normal.normal();
-    }
+      keepFileFields(fileFlags, normal);
     return res;
   }
   if (knots.isEmpty() && degree >= 1 && int(ctrl.size()) > degree)
@@ -1006,9 +1004,19 @@ OdResult OdDbSpline::dxfInFields(OdDbDxfFiler* pFiler)
   m_fitTol = fitTol < 0.0 ? 0.0 : fitTol;
   m_startTangent = startTan;
   m_endTangent = endTan;
-  m_fileFlags = fileFlags;
-  m_fileNormal = normal.isZeroLength() ? OdGeVector3d() : normal.normal();
+  keepFileFields(fileFlags, normal);
   return eOk;
+}
+
+void OdDbSpline::keepFileFields(OdInt16 flags, const OdGeVector3d& normal)
+{
+  m_fileFlags = OdInt16(flags & ~kNormalOffPlane);
+  m_fileNormal = normal.isZeroLength() ? OdGeVector3d() : normal.normal();
+  OdGePlane plane;
+  OdDb::Planarity planarity = OdDb::kNonPlanar;
+  if (!m_fileNormal.isZeroLength() && getPlane(plane, planarity) == eOk && planarity == OdDb::kPlanar &&
+      !plane.normal().isParallelTo(m_fileNormal))
+    m_fileFlags = OdInt16(m_fileFlags | kNormalOffPlane);
 }
 
 OdResult OdDbSpline::getSpline(OdDbSplinePtr* spline) const

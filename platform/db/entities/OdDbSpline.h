@@ -123,9 +123,13 @@ private:
   int m_fitDegree = 3;
   // The flags (70) of a file above closed, periodic and rational (planar,
   // linear and the others), written back so; -1 for a spline made here.
+  // kNormalOffPlane, never written, says the file's normal was off its plane.
   OdInt16 m_fileFlags = -1;
-  // The normal (210) a file gave, kept while the spline lies in its plane; zero when none.
+  static const OdInt16 kNormalOffPlane = 0x4000;
+  // The normal (210) a file gave, kept while the spline lies in its plane (or
+  // one off its plane as the file gave it); zero when none.
   OdGeVector3d m_fileNormal;
+  void keepFileFields(OdInt16 flags, const OdGeVector3d& normal);
 
   // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
   template <class Self, class Io>

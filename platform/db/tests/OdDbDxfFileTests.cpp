@@ -2803,7 +2803,7 @@ TEST_F(DxfFileTest, SettingsOfOtherProgramsComeBackAsEzdxfReadsThem)
                         {"attrs/meshes.dxf", {"MESH"}},          {"attrs/ellipses.dxf", {"ELLIPSE"}},
                         {"attrs/layouts.dxf", {"CIRCLE"}},       {"attrs/dimension_of_no_block.dxf", {"DIMENSION"}},
                         {"attrs/solid_of_another_name.dxf", {"HATCH"}},
-                        {"attrs/hatch_of_fit_splines.dxf", {"HATCH"}}};
+                        {"attrs/hatch_of_fit_splines.dxf", {"HATCH"}},   {"attrs/polyfaces.dxf", {"POLYLINE"}}};
   for (const Case& c : cases)
     for (const bool throughDrawing : {false, true})
     {
