@@ -609,6 +609,22 @@ void DxfReader::linkLayoutBlock(const Record& r, OdDbLayout* pLayout, const OdDb
   }
 }
 
+// A hatch's pattern as read: one not known here, or a solid fill the file
+// named otherwise, told.
+void DxfReader::hatchPatternRepairs(const Record& r, const OdDbHatch* pHatch)
+{
+  if (!pHatch->isSolidFill() && pHatch->patternType() == OdDbHatch::kPreDefined &&
+      pHatch->numPatternDefinitions() == 0)
+    repaired(r.line(), "hatches of patterns not known here kept without their lines",
+             L"the HATCH pattern \"" + pHatch->patternName() + L"\" is not known here");
+  // A solid fill is the pattern SOLID here: another name the file gave it is told.
+  const Tag* pName = r.find(2, true);
+  const OdString fileName = pName ? OdString(std::string(trimmed(pName->value())).c_str()) : OdString(OD_T("SOLID"));
+  if (pHatch->patternName() == OD_T("SOLID") && fileName.iCompare(OD_T("SOLID")) != 0)
+    repaired(r.line(), "solid fills of another pattern name named SOLID",
+             L"the HATCH pattern \"" + fileName + L"\" is filled solid as SOLID");
+}
+
 bool DxfReader::readItems(Pending& p)
 {
   const Record& r = p.record;
@@ -724,18 +740,7 @@ bool DxfReader::readItems(Pending& p)
   if (p.phase == 2 && trimmed(r.name()) == "MTEXT")
     mtextColumns(r, xdata);
   if (const OdDbHatch* pHatch = dynamic_cast<const OdDbHatch*>(pObj.get()))
-  {
-    if (!pHatch->isSolidFill() && pHatch->patternType() == OdDbHatch::kPreDefined &&
-        pHatch->numPatternDefinitions() == 0)
-      repaired(r.line(), "hatches of patterns not known here kept without their lines",
-               L"the HATCH pattern \"" + pHatch->patternName() + L"\" is not known here");
-    // A solid fill is the pattern SOLID here: another name the file gave it is told.
-    const Tag* pName = r.find(2, true);
-    const OdString fileName = pName ? OdString(std::string(trimmed(pName->value())).c_str()) : OdString(OD_T("SOLID"));
-    if (pHatch->patternName() == OD_T("SOLID") && fileName.iCompare(OD_T("SOLID")) != 0)
-      repaired(r.line(), "solid fills of another pattern name named SOLID",
-               L"the HATCH pattern \"" + fileName + L"\" is filled solid as SOLID");
-  }
+    hatchPatternRepairs(r, pHatch);
   // Extended data of registered applications (registered here when new).
   if (!xdata.isNull())
   {

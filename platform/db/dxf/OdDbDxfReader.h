@@ -51,6 +51,8 @@
 #include <unordered_map>
 #include <vector>
 
+class OdDbHatch;
+
 namespace OdDbDxfReading
 {
 inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 22 bytes with its terminating zero
@@ -651,6 +653,7 @@ private:
   // The file's names of the block records that name a layout as theirs (340), by the layout's handle.
   std::unordered_map<OdUInt64, OdString> m_blockOfLayout;
   bool readItems(Pending& p);
+  void hatchPatternRepairs(const Record& r, const OdDbHatch* pHatch);
 
   void keepItems(const Record& r, OdDbProxyData& d, bool entity);
   void keepUnmarkedItems(const Record& r, OdDbProxyData& d, bool entity);
