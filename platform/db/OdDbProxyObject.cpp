@@ -128,14 +128,15 @@ OdString odDbProxyFiledClassName(const OdDbProxyData& d)
   return d.fromDxf ? d.originalClassName + OD_T("|DXF") : d.originalClassName;
 }
 
-namespace
-{
-OdUInt64 keptHandle(const std::string& value)
+OdUInt64 odDbKeptHandle(const std::string& value)
 {
   OdUInt64 handle = 0;
   const auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
   return r.ec == std::errc() ? handle : 0;
 }
+
+namespace
+{
 
 // The objects the kept items' references name, as ids: one for each
 // reference item, in order (null where it names none).
@@ -145,7 +146,7 @@ void writeReferences(OdDbDwgFiler* pFiler, const OdDbProxyData& d, OdDbDatabase*
   for (const auto& item : d.dxfItems)
     if (odDbKeptReferenceKind(item.first))
     {
-      const OdUInt64 handle = keptHandle(item.second);
+      const OdUInt64 handle = odDbKeptHandle(item.second);
       if (ids.size() < d.dxfReferences.size())
         ids.append(d.dxfReferences[ids.size()]);
       else
@@ -196,7 +197,7 @@ void takeReferences(OdDbProxyData& d, std::vector<OdDbObjectId> ids, OdDbDatabas
     const OdDbObjectId id = ids[i++];
     if (id.isNull())
     {
-      if (keptHandle(item.second))
+      if (odDbKeptHandle(item.second))
         item.second = "0";
     }
     else if (id.database() == pDb)

@@ -36,6 +36,8 @@ public:
 // The kind of reference a kept item of the group code is (OdDbTaggedFiler's
 // id kinds), 0 when its value names no object.
 int odDbKeptReferenceKind(int code);
+// The handle a kept item's value spells (hexadecimal), 0 when it spells none.
+OdUInt64 odDbKeptHandle(const std::string& value);
 
 // What a proxy object and a proxy entity share: the names of the class they
 // stand for, and the filed data after the base's own part kept as bytes.

@@ -37,7 +37,6 @@
 #include "entities/OdDbPolyFaceMesh.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -289,9 +288,8 @@ private:
     static const std::string kNone = "0";
     if (!odDbKeptReferenceKind(code))
       return value;
-    OdUInt64 handle = 0;
-    const auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
-    if (r.ec != std::errc() || !handle)
+    const OdUInt64 handle = odDbKeptHandle(value);
+    if (!handle)
       return value;
     const OdDbStub* pStub = m_pImpl->findStub(handle);
     return pStub && !pStub->isErased() ? value : kNone;
