@@ -292,6 +292,20 @@ public:
     std::vector<std::pair<int, std::string>> items;
   };
   std::vector<KeptDsRecord> m_dsRecords;
+  // The records a file written now takes, left(entity) telling an entity
+  // still there: those naming no entity or one left; none when no record
+  // names an entity left.
+  template <class Left>
+  std::vector<const KeptDsRecord*> dsRecordsWith(Left left) const
+  {
+    std::vector<const KeptDsRecord*> taken;
+    if (std::any_of(m_dsRecords.begin(), m_dsRecords.end(),
+                    [&](const KeptDsRecord& r) { return r.pEntity && left(r.pEntity); }))
+      for (const KeptDsRecord& r : m_dsRecords)
+        if (!r.pEntity || left(r.pEntity))
+          taken.push_back(&r);
+    return taken;
+  }
   // Proxy graphics a DXF file gave entities of classes this program reads,
   // written back while the entity is unchanged (an edit drops them). Filed so too.
   std::unordered_map<const OdDbStub*, std::vector<OdUInt8>> m_keptProxyGraphics;

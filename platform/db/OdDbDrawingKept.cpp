@@ -70,11 +70,7 @@ void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::v
   auto kept = [&](const OdDbStub* p) {
     return p->m_index < isWritten.size() && isWritten[p->m_index] && pImpl->stubAt(p->m_index) == p;
   };
-  std::vector<const OdDbDatabaseImpl::KeptDsRecord*> dsRecords;
-  if (std::any_of(records.begin(), records.end(), [&](const auto& k) { return k.pEntity && kept(k.pEntity); }))
-    for (const auto& k : records)
-      if (!k.pEntity || kept(k.pEntity))
-        dsRecords.push_back(&k);
+  const std::vector<const OdDbDatabaseImpl::KeptDsRecord*> dsRecords = pImpl->dsRecordsWith(kept);
   std::vector<std::pair<const OdDbStub*, const std::vector<OdUInt8>*>> withGraphics;
   for (const auto& g : graphics)
     if (kept(g.first))

@@ -119,15 +119,13 @@ private:
   {
     if (m_ac1015)
       return;
-    const auto& records = m_pImpl->m_dsRecords;
-    auto ofEntityLeft = [](const OdDbDatabaseImpl::KeptDsRecord& r) { return r.pEntity && !r.pEntity->isErased(); };
-    if (std::none_of(records.begin(), records.end(), ofEntityLeft))
+    const auto records = m_pImpl->dsRecordsWith([](const OdDbStub* p) { return !p->isErased(); });
+    if (records.empty())
       return;
     beginSection("ACDSDATA");
-    for (const auto& r : records)
-      if (!r.pEntity || ofEntityLeft(r))
-        for (const auto& item : r.items)
-          f().spelled(item.first, item.second);
+    for (const OdDbDatabaseImpl::KeptDsRecord* pRecord : records)
+      for (const auto& item : pRecord->items)
+        f().spelled(item.first, item.second);
     endSection();
   }
   void record(const char* name)
