@@ -78,13 +78,20 @@ void OdqCmd_Print::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); 
 void OdqCmd_Plot::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); }
 
 // The page setup and the preview live in the plot dialog; the commands only answer.
+// Neither does work of its own: each says where the user finds it.
 void OdqCmd_PageSetup::execute(OdEdCommandContext* pCtx)
 {
-  throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
+  if (!pCtx->baseDatabase())
+    throw OdError(eNoDatabase);
+  throw OdError(eNotImplementedYet,
+                OdString::fromQString(QObject::tr("page setups are made, named and applied in the plot dialog: type \"plot\"")));
 }
 void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx)
 {
-  throw OdError(pCtx->baseDatabase() ? eNotImplementedYet : eNoDatabase);
+  if (!pCtx->baseDatabase())
+    throw OdError(eNoDatabase);
+  throw OdError(eNotImplementedYet,
+                OdString::fromQString(QObject::tr("there is no plot preview: \"exportpdf\" writes the layout as a PDF file to look at")));
 }
 void OdqCmd_TextStyle::execute(OdEdCommandContext*)
 {

@@ -61,10 +61,12 @@ kvnApplication::kvnApplication(int& argc, char** argv) : kvnApplication(argc, ar
 kvnApplication::kvnApplication(int& argc, char** argv, const QString& name, kvnShellKinds kinds)
   : QApplication(argc, argv)
 {
-  // The shell's own resources (default customisation, missing-texture picture).
+  // The shell's own resources (default customisation, missing-texture picture,
+  // the hatch pattern pictures).
   Q_INIT_RESOURCE(kvnShell);
   Q_INIT_RESOURCE(kvnBimModule);
   Q_INIT_RESOURCE(kvnViewerMaterialThumbnails);
+  Q_INIT_RESOURCE(kvnHatchPatternIcons);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   setApplicationName(name);
   setOrganizationName(QString());

@@ -224,7 +224,10 @@ bool OdDbXmlPropHatch::getPropertyPossibleValues(const OdString& path, OdStringA
   if (name == OD_T("PatternName"))
   {
     values = hatchPatternNames(OdDbDatabasePtr(db), hatch->patternType());
-    hatchPatternIcons(hatch->patternType(), values, icons);
+    // One picture path a name (empty where there is none), so that the combo
+    // pairs each name with its own picture.
+    for (const OdString& pattern : values)
+      icons.append(patternIconName(pattern));
     if (hatch->patternType() == OdDbHatch::kCustomDefined)
       values.append(morePatternsText());
     icons.append(OdString());

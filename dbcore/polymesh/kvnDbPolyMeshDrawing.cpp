@@ -829,16 +829,16 @@ void holdHiddenLineApart(kvnDbPolyMesh::Data& d)
 
 namespace
 {
-// Appends to a double-faced shell's front half its back half as the fill's
-// back pass makes it: the faces in order, each loop from its first corner the
-// other way round; the back pass merges corners exactly as the front pass
-// did, so each drawn front vertex has one back vertex, numbered as the back
-// pass first meets it, moved back by the offset along the normal of the face
-// that first meets it, its drawing normal reversed, its texture coordinate
-// kept; edge k of a back loop is edge n-1-k of its front; each face keeps its
-// marker and material. faces gives each face's holes (the records after its
-// outer loop) and normal. False, with the shell unchanged, when the face
-// list does not follow the faces.
+// Appends to a double-faced shell's front half of N vertices its back half:
+// back vertex N+j is front vertex j moved back by the offset along its own
+// drawing normal, with that normal reversed and its texture coordinate kept;
+// each back loop is its front loop with the first n-1 corners reversed and
+// the last kept (a, b, c gives b, a, c), on the back vertices; edge k of a
+// back loop is the front edge joining the same two corners; each face keeps
+// its marker and material. faces gives each face's holes (the records after
+// its outer loop) and, for a shell without normals, the normal a vertex is
+// moved back along (that of the first face using it). False, with the shell
+// unchanged, when the face list does not follow the faces.
 bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double offset)
 {
   const OdUInt32 nv = v.vertexList.size();
@@ -846,9 +846,9 @@ bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double
   const OdInt32* list = v.faceList.getPtr();
   const OdArray<OdUInt8>& visibilities = v.edgeData.visibilities;
   const OdUInt8* visible = visibilities.getPtr();
-  std::vector<OdInt32> backOf(nv, -1);
-  std::vector<std::pair<Id, Id>> madeFrom;  // (front vertex, face) of each back vertex
-  madeFrom.reserve(nv);
+  const bool ownNormals = v.vertexData.normals.size() == nv;
+  const Id kNoFace = ~Id(0);
+  std::vector<Id> firstFace(ownNormals ? 0 : nv, kNoFace);
   std::vector<OdInt32> backList;
   backList.reserve(listSize);
   std::vector<OdUInt8> backVisible;
@@ -868,24 +868,23 @@ bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double
       backList.push_back(count);
       for (OdUInt32 k = 0; k < n; ++k)
       {
-        const OdInt32 front = list[pos + 1 + (n - k) % n];
+        const OdUInt32 c = k + 1 < n ? n - 2 - k : n - 1;
+        const OdInt32 front = list[pos + 1 + c];
         if (front < 0 || static_cast<OdUInt32>(front) >= nv)
           return false;
-        OdInt32& back = backOf[static_cast<std::size_t>(front)];
-        if (back < 0)
-        {
-          back = static_cast<OdInt32>(madeFrom.size());
-          madeFrom.emplace_back(static_cast<Id>(front), fi);
-        }
-        backList.push_back(static_cast<OdInt32>(nv) + back);
+        if (!ownNormals && firstFace[static_cast<std::size_t>(front)] == kNoFace)
+          firstFace[static_cast<std::size_t>(front)] = fi;
+        backList.push_back(static_cast<OdInt32>(nv) + front);
+        // Back corners k and k+1 are front corners c and c-1 (the last two
+        // wrap): the front edge that joins them.
         if (!visibilities.isEmpty())
-          backVisible.push_back(visible[corner + (n + n - 1 - k) % n]);
+          backVisible.push_back(visible[corner + static_cast<OdUInt32>((2 * OdInt64(n) - 3 - k) % n)]);
       }
       pos += n + 1;
       corner += n;
     }
   }
-  if (pos != listSize || madeFrom.size() != nv)
+  if (pos != listSize)
     return false;
 
   // The descriptors set before, pointed at the grown lists after.
@@ -896,18 +895,19 @@ bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double
   const bool materialsSet = v.faceDescriptor.materials() != nullptr;
 
   v.vertexList.reserve(2 * nv);
-  for (const auto& from : madeFrom)
-  {
-    OdGePoint3d p = v.vertexList[from.first];
-    p -= faces[from.second].getNormal() * offset;
-    v.vertexList.append(p);
-  }
   OdArray<OdGeVector3d>& normals = v.vertexData.normals;
-  if (normals.size() == nv)
+  for (OdUInt32 j = 0; j < nv; ++j)
+  {
+    // A vertex no face uses stays where it is.
+    const OdGeVector3d along = ownNormals ? normals[j]
+                               : firstFace[j] != kNoFace ? faces[firstFace[j]].getNormal() : OdGeVector3d();
+    v.vertexList.append(v.vertexList[j] - along * offset);
+  }
+  if (ownNormals)
   {
     normals.reserve(2 * nv);
-    for (const auto& from : madeFrom)
-      normals.append(-normals[from.first]);
+    for (OdUInt32 j = 0; j < nv; ++j)
+      normals.append(-normals[j]);
   }
   if (v.vertexData.zeroCoordinates == nv && nv > 0)
     v.vertexData.zeroCoordinates = 2 * nv;
@@ -915,14 +915,14 @@ bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double
   {
     OdArray<OdGePoint3d>& uvqs = v.vertexData.textureCoordinates;
     uvqs.reserve(2 * nv);
-    for (const auto& from : madeFrom)
-      uvqs.append(uvqs[from.first]);
+    for (OdUInt32 j = 0; j < nv; ++j)
+      uvqs.append(uvqs[j]);
   }
   if (v.savedUvqs.size() == nv && nv > 0)
   {
     v.savedUvqs.reserve(2 * nv);
-    for (const auto& from : madeFrom)
-      v.savedUvqs.append(v.savedUvqs[from.first]);
+    for (OdUInt32 j = 0; j < nv; ++j)
+      v.savedUvqs.append(v.savedUvqs[j]);
   }
   v.faceList.reserve(listSize + static_cast<OdUInt32>(backList.size()));
   for (OdInt32 i : backList)

@@ -183,12 +183,14 @@ protected:
 TEST_F(PlotCommandsTest, PreviewAndPageSetupAnswerWithTheirErrors)
 {
   answerDialogs({[](OdqPlotDialog*) { return 1; }});
-  for (const char* command : {"preview", "pagesetup"})
+  // Each says where the user finds what it names.
+  const std::pair<const char*, const char*> said[] = {{"preview", "\"exportpdf\" writes the layout as a PDF file"},
+                                                      {"pagesetup", "in the plot dialog: type \"plot\""}};
+  for (const auto& command : said)
   {
     clearLines();
-    run(command);
-    EXPECT_TRUE(printed(QStringLiteral("%1: Not implemented yet").arg(QLatin1String(command))))
-      << lines().join("|").toStdString();
+    run(command.first);
+    EXPECT_TRUE(lines().join("|").contains(QLatin1String(command.second))) << lines().join("|").toStdString();
   }
   EXPECT_EQ(shown, 0);
 }

@@ -272,6 +272,15 @@ TEST(kvnApplicationResources, theViewerMaterialThumbnailsAreCompiledIn)
     EXPECT_FALSE(QImage(thumbnails.filePath(QLatin1String(name) + QStringLiteral(".jpg"))).isNull()) << name;
 }
 
+// The pictures of the hatch pattern names are compiled into the program.
+TEST(kvnApplicationResources, theHatchPatternPicturesAreCompiledIn)
+{
+  const QDir pictures(QStringLiteral(":/HatchPatternIcons"));
+  EXPECT_EQ(pictures.entryList(QDir::Files).size(), 97);
+  for (const char* name : {"ANSI31", "ACAD_ISO02W100", "ISO15W100", "JIS_STN_2.5", "GOST_WOOD", "SOLID"})
+    EXPECT_EQ(QImage(pictures.filePath(QLatin1String(name) + QStringLiteral(".jpg"))).size(), QSize(32, 32)) << name;
+}
+
 // A run started with a project, which docks are saved in, while it lives.
 struct ProjectRun
 {

@@ -7,6 +7,7 @@
 #include "kvnPropPageTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnHatchPropHelpers.h"
+#include "kvnHatchPatternIconsTesting.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -152,6 +153,7 @@ TEST_F(HatchPageTest, TheAreaIsShownInSquareMetresOrSquareFeetByDrawingUnit)
 
 TEST_F(HatchPageTest, ChoicesOfTheCombos)
 {
+  kvnInitHatchPatternIcons();
   const OdDbObjectId id = addHatch(false);
   OdStringArray values, icons;
   ASSERT_TRUE(source(id)->getPropertyPossibleValues(OD_T("HatchProperties/PatternName"), values, icons));
@@ -159,6 +161,13 @@ TEST_F(HatchPageTest, ChoicesOfTheCombos)
   EXPECT_FALSE(values.contains(morePatternsText()));
   ASSERT_FALSE(icons.isEmpty());
   EXPECT_TRUE(icons.last().isEmpty());
+  // Each name beside its own picture.
+  ASSERT_EQ(icons.size(), values.size() + 1);
+  for (unsigned i = 0; i < values.size(); ++i)
+    EXPECT_EQ(icons[i], patternIconName(values[i]));
+  OdArray<OdString>::size_type at = 0;
+  ASSERT_TRUE(values.find(OD_T("ANSI31"), at));
+  EXPECT_EQ(icons[at], OdString(OD_T(":/HatchPatternIcons/ANSI31.jpg")));
 
   OdPropSource::Action_t action = 0;
   ASSERT_TRUE(set(id, "HatchProperties/PatternType", OD_T("Custom"), action));

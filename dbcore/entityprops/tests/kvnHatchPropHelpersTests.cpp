@@ -1,10 +1,14 @@
 #include "kvnHatchPropHelpers.h"
+#include "kvnHatchPatternIconsTesting.h"
 #include "kvnColorUtils.h"
 #include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSet>
 
 #include <memory>
 
@@ -128,11 +132,47 @@ TEST_F(HatchHelpersTest, PatternListsByType)
   const OdStringArray custom = hatchPatternNames(m_pDb, OdDbHatch::kCustomDefined);
   EXPECT_TRUE(custom.contains(OdString(OD_T("CM_TRIANGLES"))));
   EXPECT_EQ(hatchPatternNames(m_pDb, OdDbHatch::kCustomDefined).size(), custom.size());
-  // No pictures are compiled in yet: no icons, one empty path per name.
+}
+
+TEST_F(HatchHelpersTest, PatternNamesComeWithTheirPictures)
+{
+  kvnInitHatchPatternIcons();
+  // The built-in names have pictures but the six ISO names spelled with a 0
+  // before their number; the built-in custom pattern has none.
+  const OdStringArray builtIn = hatchPatternNames(OdDbDatabasePtr(), OdDbHatch::kPreDefined);
   OdStringArray icons;
   hatchPatternIcons(OdDbHatch::kPreDefined, builtIn, icons);
-  EXPECT_TRUE(icons.isEmpty());
-  EXPECT_TRUE(patternIconName(OD_T("ANSI31")).isEmpty());
+  EXPECT_EQ(icons.size(), 61u);
+  EXPECT_EQ(icons[0], OdString(OD_T(":/HatchPatternIcons/ANSI31.jpg")));
+  EXPECT_TRUE(patternIconName(OD_T("ACAD_ISO010W100")).isEmpty());
+  EXPECT_TRUE(patternIconName(OD_T("CM_TRIANGLES")).isEmpty());
+  // Names beyond the built-in list, from the other pattern families.
+  for (const OdChar* name : {OD_T("ISO15W100"), OD_T("GOST_WOOD"), OD_T("JIS_STN_2.5"), OD_T("AR-B816C"), OD_T("CROSS")})
+    EXPECT_FALSE(patternIconName(name).isEmpty()) << OdString(name).toQString().toStdString();
+  // Each picture is a small tile with ink and paper; different patterns look different.
+  QSet<QByteArray> looks;
+  for (const OdString& path : icons)
+  {
+    const QImage picture(path.toQString());
+    ASSERT_FALSE(picture.isNull()) << path.toQString().toStdString();
+    EXPECT_EQ(picture.size(), QSize(32, 32));
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = 0; y < grey.height(); ++y)
+      for (int x = 0; x < grey.width(); ++x)
+        dark += qGray(grey.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 0) << path.toQString().toStdString();
+    if (path != OdString(OD_T(":/HatchPatternIcons/SOLID.jpg")))
+    {
+      EXPECT_LT(dark, 32 * 32 * 3 / 4) << path.toQString().toStdString();
+    }
+    looks.insert(QByteArray(reinterpret_cast<const char*>(grey.constBits()), int(grey.sizeInBytes())));
+  }
+  EXPECT_GT(looks.size(), 50);
+  // A name asked again is answered from the cache, with the same path.
+  OdStringArray again;
+  hatchPatternIcons(OdDbHatch::kPreDefined, builtIn, again);
+  EXPECT_EQ(again, icons);
 }
 
 TEST_F(HatchHelpersTest, NormalisedHatchesCanBeShown)

@@ -352,6 +352,63 @@ TEST_F(PolyMeshTest, DoubleFacesDrawBackFacesBehindTheFront)
   EXPECT_NEAR(v.vertexList[24].z, 0.0001, 1e-12);
 }
 
+// The back half of a double-faced shell: back vertex N+j is front vertex j
+// moved back along its own drawing normal (the averaged one where edges are
+// smooth) and drawn with that normal reversed; each back loop runs its front
+// loop's first n-1 corners backwards and keeps the last; each back edge shows
+// the visibility of the front edge joining the same two corners.
+TEST_F(PolyMeshTest, TheBackHalfReversesEachLoopAndMovesEachVertexAlongItsOwnNormal)
+{
+  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0.5), OdGePoint3d(0, 1, 0)};
+  kvnDbPolyMeshPtr folded = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(folded->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 0, 2, 3}, 60.0));
+  folded->setupVisualization(1, true, true, false);
+  struct Case
+  {
+    const char* what;
+    kvnDbPolyMeshPtr mesh;
+  };
+  const Case cases[] = {{"hard cube", builtCube(30.0, true)}, {"smooth cube", builtCube(91.0, true)},
+                        {"two triangles with a hard edge", folded}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const VisualizationData& v = c.mesh->getVisData();
+    const double offset = c.mesh->getBackFaceOffset();
+    const OdUInt32 n = OdUInt32(v.drawingVertexCount), size = OdUInt32(v.faceListSize);
+    ASSERT_EQ(v.vertexList.size(), 2 * n);
+    ASSERT_EQ(v.vertexData.normals.size(), 2 * n);
+    ASSERT_EQ(v.faceList.size(), 2 * size);
+    for (OdUInt32 j = 0; j < n; ++j)
+    {
+      EXPECT_TRUE(v.vertexList[n + j].isEqualTo(v.vertexList[j] - v.vertexData.normals[j] * offset, OdGeTol(1e-12))) << j;
+      EXPECT_EQ(v.vertexData.normals[n + j], -v.vertexData.normals[j]) << j;
+    }
+    const OdUInt32 corners = v.edgeData.visibilities.size() / 2;
+    OdUInt32 pos = 0, corner = 0;
+    while (pos < size)
+    {
+      const OdInt32 count = v.faceList[pos];
+      const OdUInt32 k = OdUInt32(std::abs(count));
+      EXPECT_EQ(v.faceList[size + pos], count);
+      auto frontCorner = [k](OdUInt32 i) { return i + 1 < k ? k - 2 - i : k - 1; };
+      for (OdUInt32 i = 0; i < k; ++i)
+      {
+        const OdUInt32 a = frontCorner(i), b = frontCorner((i + 1) % k);
+        EXPECT_EQ(v.faceList[size + pos + 1 + i], v.faceList[pos + 1 + a] + OdInt32(n)) << pos << " " << i;
+        const OdUInt32 frontEdge = b == (a + 1) % k ? a : b;
+        EXPECT_EQ(v.edgeData.visibilities[corners + corner + i], v.edgeData.visibilities[corner + frontEdge]);
+      }
+      pos += k + 1;
+      corner += k;
+    }
+  }
+  // The smooth cube's corners move back along the cube's diagonals.
+  const VisualizationData& smooth = cases[1].mesh->getVisData();
+  const OdGeVector3d diagonal = (OdGePoint3d(0, 0, 0) - OdGePoint3d(0.5, 0.5, 0.5)).normalize();
+  EXPECT_TRUE(smooth.vertexList[8].isEqualTo(OdGePoint3d::kOrigin - diagonal * 0.0001, OdGeTol(1e-12)));
+}
+
 TEST_F(PolyMeshTest, RefusedBuildsLeaveTheMeshEmpty)
 {
   OdGePoint3dArray points;
@@ -2314,7 +2371,9 @@ TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
 // The filed bytes of a mesh with quads, triangles, a hexagon, a face with a
 // hole, per-face materials and texture coordinates, and a vertex on many
 // edges: read back and written again they are the same bytes, and they are
-// the bytes this layout has always had (their hash).
+// the bytes this layout has always had (their hash; the values of its back
+// half changed once, when back loops kept their last corner and back
+// vertices moved along their own normals).
 TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
 {
   kvnDbPolyMeshPtr mesh = doubledMeshOfHoleMaterialsAndUvqs();
@@ -2333,7 +2392,7 @@ TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
   for (OdUInt64 i = 0; i < first->length(); ++i)
     hash = (hash ^ first->data()[i]) * 1099511628211ull;
   EXPECT_EQ(first->length(), 9138u);
-  EXPECT_EQ(hash, 7440996800620515783ull);
+  EXPECT_EQ(hash, 17914603779858504074ull);
 }
 
 // Lists kept in place and past it: copies, moves and growth across the
