@@ -694,9 +694,10 @@ bool SplineCreationRun::askFirstPoint(bool firstPointKeywords, bool offerShapes)
   }
   if (vertexInterface)
   {
-    double z = 0;
-    if (!clickedTerrainPoint(db, first) && vertexInterface->queryElevation(first, z))
-      first.z = z;
+    // The first point takes its height as every later point does, so that a
+    // point given again on it closes the spline.
+    if (!clickedTerrainPoint(db, first))
+      first = withElevation(vertexInterface, first);
     vertexInterface->newPoint(first);
   }
   return true;

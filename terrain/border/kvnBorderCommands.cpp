@@ -412,6 +412,38 @@ void writeLineRows(OdPropContext& root, OdPropContext& category, const OdString&
     kvnMaterialTabProperties(collector.get(), root, false, false);
 }
 
+// A point given at another height than the one the line takes.
+bool heightDiffers(const OdGePoint3d& point, double taken)
+{
+  return std::fabs(point.z - taken) > 1e-9 * std::max(1.0, std::fabs(taken));
+}
+
+// Said once a run when a point's own height gave way to the panel's elevation.
+void tellHeightTaken(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const QString& text, double level, bool& told)
+{
+  if (told || !pCmdCtx || !pCmdCtx->userIO())
+    return;
+  told = true;
+  pCmdCtx->userIO()->putString(OdString::fromQString(text.arg(pDb->formatter().formatLinear(level).toQString())));
+}
+
+// The points of a line that lies at one elevation (a contour line, the
+// border): their own heights are not kept.
+class LevelledVertices : public kvnBaseSplineEditInterface
+{
+public:
+  explicit LevelledVertices(double level) : m_level(level) {}
+  bool queryElevation(const OdGePoint3d& point, double& z) override
+  {
+    differs = differs || heightDiffers(point, m_level);
+    return kvnBaseSplineEditInterface::queryElevation(point, z);
+  }
+  bool differs = false;
+
+private:
+  double m_level;
+};
+
 } // namespace
 
 kvnTerrainLineOptions kvnCreateConstrainCurveCommand::s_options;
@@ -433,6 +465,8 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const KeptOptions kept{{{"Level", &o.level}, {"DoubleOffset", &o.offset}},
                          {{"LineType", &o.lineType}},
                          {{"GetTerrainElevation", &o.terrainElevation}}};
+  m_heightsDiffer = false;
+  bool told = false;
   runTerrainLines<kvnDbConstrainCurve>(
     pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
     [&](OdSmartPtr<kvnDbXSpline>& spline) {
@@ -440,6 +474,15 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                                             nullptr, this);
     },
     [&](kvnDbConstrainCurvePtr& curve) {
+      if (m_heightsDiffer)
+        tellHeightTaken(pCmdCtx, pDb,
+                        o.terrainElevation
+                          ? tr("The curve's points take the terrain's height under them, not the heights given with them.")
+                                .toQString()
+                          : tr("The curve's points take the elevation %1 of its panel (\"Current Point Elevation\"), not "
+                               "the heights given with them.")
+                                .toQString(),
+                        o.level, told);
       kvnCommandUtilities::addToDataBase(pDb, curve);
       curve->setMaterialManager(m_pMaterialCollector->materialManager());
       curve->setHoleFlag(o.hole);
@@ -453,9 +496,12 @@ bool kvnCreateConstrainCurveCommand::queryElevation(const OdGePoint3d& point, do
 {
   if (s_options.terrainElevation && m_pMaterialCollectorDb) {
     IkvnTerrainPoints* app = kvnFindService<IkvnTerrainPoints>();
-    return app && app->clickedPointElevation(m_pMaterialCollectorDb, point, elevation);
+    const bool taken = app && app->clickedPointElevation(m_pMaterialCollectorDb, point, elevation);
+    m_heightsDiffer = m_heightsDiffer || (taken && heightDiffers(point, elevation));
+    return taken;
   }
   elevation = s_options.level;
+  m_heightsDiffer = m_heightsDiffer || heightDiffers(point, elevation);
   return true;
 }
 
@@ -530,6 +576,7 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnTerrainLineOptions& o = s_options;
   o.level = 0.0;
+  bool heightsDiffer = false, told = false;
   const KeptOptions kept{{{"Level", &o.level},
                           {"DoubleOffset", &o.offset},
                           {"WallWidth", &o.wallWidth},
@@ -540,11 +587,19 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   runTerrainLines<kvnDbContourLine>(
     pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
     [&](OdSmartPtr<kvnDbXSpline>& spline) {
-      kvnBaseSplineEditInterface vertices;
-      return kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
-                                            nullptr, &vertices);
+      LevelledVertices vertices(o.level);
+      const bool drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false,
+                                                        kvnOdDbSplineStaticEx::Spline, nullptr, &vertices);
+      heightsDiffer = vertices.differs;
+      return drawn;
     },
     [&](kvnDbContourLinePtr& line) {
+      if (heightsDiffer)
+        tellHeightTaken(pCmdCtx, pDb,
+                        tr("The contour line lies at the elevation %1 of its panel, not at the heights given with its "
+                           "points.")
+                          .toQString(),
+                        o.level, told);
       line->setMaterialManager(m_pMaterialCollector->materialManager());
       kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
       line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
@@ -723,11 +778,16 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     m_pMaterialCollector->setMaterialManager(kvnDbBorder::createMaterialManager(pDb.get()), OdDbObjectId());
   kvnDbBorderPtr border = newBorder(pDb.get());
   EraseBorderUnlessKept guard{border};
-  kvnBaseSplineEditInterface edit;
+  LevelledVertices edit(s_elevation);
   OdSmartPtr<kvnDbXSpline> spline(border.get());
   if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
                                       nullptr, &edit))
     return;
+  bool told = false;
+  if (edit.differs)
+    tellHeightTaken(pCmdCtx, pDb, tr("The border lies at the elevation %1 of its panel, not at the heights given with "
+                                     "its points.").toQString(),
+                    s_elevation, told);
   OdString message;
   if (!border->validate(message)) {
     pCmdCtx->userIO()->putString(message);

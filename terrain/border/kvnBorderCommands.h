@@ -65,6 +65,10 @@ public:
                   OdGePoint3dArray& points) override;
 
   static kvnTerrainLineOptions s_options;
+
+private:
+  // A point of the run was given at another height than the one it took.
+  bool m_heightsDiffer = false;
 };
 
 class kvnCreateBorderCommand : public kvnSitePanelCommand

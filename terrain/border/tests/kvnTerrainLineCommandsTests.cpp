@@ -11,6 +11,7 @@
 #include "OdStaticRxObject.h"
 #include "../../builders/tests/kvnPageXml.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <functional>
@@ -117,6 +118,56 @@ TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesTwoMetresHighAndItsOptio
   // The wall takes the panel's material choice.
   EXPECT_TRUE(curves[0]->wall()->carriedMaterialManager());
   EXPECT_TRUE(command<kvnCreateConstrainCurveCommand>("constraincurve")->materialCollector()->hasMaterialManager());
+}
+
+// Lines whose points take their height from elsewhere say so once when a
+// point was given at another height, and say nothing when none was; a
+// border given at a height is closed by its first point given again.
+TEST_F(TerrainLineCommandTest, HeightsGivenWithPointsThatTheLineDoesNotKeepAreTold)
+{
+  struct Case
+  {
+    const char* what;
+    QStringList lines;
+    const char* told;  // nullptr: nothing said
+  };
+  const Case cases[] = {
+    {"constraint curve at 0 and 8", {"constraincurve", "0,20,0", "120,20,8", "200,20,8", ""},
+     "The curve's points take the elevation 2 of its panel"},
+    {"constraint curve at its level", {"constraincurve", "0,20,2", "120,20,2", ""}, nullptr},
+    {"contour line at 4 and 6", {"contourline", "0,0,4", "10,0,6", ""},
+     "The contour line lies at the elevation 0 of its panel"},
+    {"border with heights", {"border_create", "0,0,5", "20,0,5", "20,20,5", "0,20,5", "0,0,5"},
+     "The border lies at the elevation 0 of its panel"},
+    {"border without heights", {"border_create", "0,0", "20,0", "20,20", "0,20", "0,0"}, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnCreateConstrainCurveCommand::s_options = kvnTerrainLineOptions();
+    kvnCreateContourLineCommand::s_options.level = 0.0;
+    settings().remove(QStringLiteral("kvnDbConstrainCurve"));
+    settings().remove(QStringLiteral("kvnDbContourLine"));
+    const int before = m_console->history().size();
+    m_console->runScript(c.lines);
+    const QString said = m_console->history().mid(before).join(QLatin1Char('\n'));
+    // A border given at a height closes on its first point as one given without.
+    if (c.lines[0] == QLatin1String("border_create"))
+    {
+      EXPECT_FALSE(kvnDbBorder::getMainBorderId(pDb).isNull()) << said.toStdString();
+    }
+    const QString marker = QStringLiteral("not at the heights given|not the heights given");
+    if (c.told)
+    {
+      EXPECT_EQ(said.count(QLatin1String(c.told)), 1) << said.toStdString();
+    }
+    else
+    {
+      EXPECT_FALSE(said.contains(QRegularExpression(marker))) << said.toStdString();
+    }
+  }
 }
 
 TEST_F(TerrainLineCommandTest, ACancelledCurveLeavesNothingAndStoresNothing)
