@@ -197,14 +197,15 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
 
 QString kvnOutputFolder(OdDbDatabase* pDb)
 {
-  if (IkvnProjectManager* projects = getProjectManager())
+  IkvnProjectManager* projects = getProjectManager();
+  if (projects)
   {
-    const QString models = projects->projectPathForKind(1, QString(), true);
-    if (!models.isEmpty() && QFileInfo(models).isDir())
-      return models;
+    const QString file = projects->currentProjectFile();
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+      return QFileInfo(file).absolutePath();
   }
   const QString drawing = pDb ? pDb->getFilename().toQString() : QString();
-  if (!drawing.isEmpty() && QFileInfo(drawing).isFile())
+  if (!drawing.isEmpty() && QFileInfo(drawing).isFile() && !(projects && projects->isProjectPath(drawing)))
     return QFileInfo(drawing).absolutePath();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QDir().mkpath(documents);

@@ -326,8 +326,10 @@ Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)
 // The project manager of the running application, or null.
 inline IkvnProjectManager* getProjectManager() { return kvnFindService<IkvnProjectManager>(); }
 
-// Where a file named without a folder goes: the project's drawing folder,
-// else the folder of the drawing's file, else the user's documents (made
+// Where a file the user writes out (a plot, a bill) goes when named without
+// a folder: a folder that stays, never the project's working folder, which
+// goes when the project closes: the folder of the project's file, else of
+// the drawing's file outside the project, else the user's documents (made
 // when missing).
 QString kvnOutputFolder(OdDbDatabase* pDb);
 

@@ -29,8 +29,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QPushButton>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -589,18 +589,22 @@ TEST_F(PlotCommandsTest, APlotIsWhitePaperWhateverTheScreensBackground)
 }
 
 // Typed without a file, at the window: the host's file dialog is asked, and
-// a bare name goes to the project's drawing folder with its suffix; typed
-// with one, the prompt takes it and the dialog stays shut.
-TEST_F(PlotAtTheWindowTest, TheFileComesFromTheDialogAndABareNameGoesToTheProjectsDrawings)
+// a bare name goes to a folder that stays when the project closes (the
+// folder of the project's file, else the user's documents), never into the
+// project's working folder; typed with one, the prompt takes it and the
+// dialog stays shut.
+TEST_F(PlotAtTheWindowTest, TheFileComesFromTheDialogAndABareNameGoesBesideTheProjectFile)
 {
+  const QString models = projects.projectPathForKind(1, QString(), true);
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   services.answer = QStringLiteral("Garden");
   answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
   run(QStringLiteral("plot"));
   ASSERT_EQ(services.asked.size(), 1) << lines().join("|").toStdString();
-  const QString models = projects.projectPathForKind(1, QString(), true);
   EXPECT_EQ(services.asked.first(), QStringLiteral("1|Browse for plot file|pdf|%1/Model.pdf|PDF file (*.pdf)|*.pdf||")
-                                      .arg(models));
-  EXPECT_TRUE(QFileInfo(models + QStringLiteral("/Garden.pdf")).isFile()) << lines().join("|").toStdString();
+                                      .arg(documents));
+  EXPECT_TRUE(QFileInfo(documents + QStringLiteral("/Garden.pdf")).isFile()) << lines().join("|").toStdString();
+  EXPECT_TRUE(QDir(models).entryList(QDir::Files).isEmpty());
   EXPECT_FALSE(printed(QStringLiteral("Plot to file")));
 
   // A cancelled dialog plots nothing.
@@ -608,14 +612,21 @@ TEST_F(PlotAtTheWindowTest, TheFileComesFromTheDialogAndABareNameGoesToTheProjec
   answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PDF")); }});
   run(QStringLiteral("plot"));
   EXPECT_EQ(services.asked.size(), 2);
-  EXPECT_EQ(QDir(models).entryList(QDir::Files), QStringList{QStringLiteral("Garden.pdf")});
+  EXPECT_EQ(QDir(documents).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList{QStringLiteral("Garden.pdf")});
   EXPECT_TRUE(odqActivePlotPrinter().isNull());
 
-  // Typed on the command line: the prompt answers, a bare name still lands in the drawings.
+  // Typed on the command line, with a project saved in a file: the prompt
+  // answers, and a bare name lands beside the project's file.
+  QTemporaryDir saved;
+  const QString projectFile = QDir(saved.path()).filePath(QStringLiteral("Garden.kvnPrj"));
+  QFile(projectFile).open(QIODevice::WriteOnly);
+  projects.setCurrentProjectFile(projectFile);
   answerDialogs({[](OdqPlotDialog* d) { return toFile(d, QStringLiteral("PNG")); }});
   run(QStringLiteral("plot Bed"));
+  projects.setCurrentProjectFile(QString());
   EXPECT_EQ(services.asked.size(), 2);
-  EXPECT_FALSE(QImage(models + QStringLiteral("/Bed.png")).isNull()) << lines().join("|").toStdString();
+  EXPECT_FALSE(QImage(saved.path() + QStringLiteral("/Bed.png")).isNull()) << lines().join("|").toStdString();
+  EXPECT_TRUE(QDir(models).entryList(QDir::Files).isEmpty());
 }
 
 // A lot typed in the console in a metre drawing, with a line across it,
