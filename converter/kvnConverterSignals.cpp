@@ -1,4 +1,5 @@
 #include "kvnConverterSignals.h"
+#include "kvnSafeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,9 +61,9 @@ void kvnConverterTakeEndSignals()
         bool left = false;
         for (const QString& folder : folders())
         {
-          QDir(folder).removeRecursively();
-          QFile::remove(folder + QStringLiteral(".lock"));
-          QFile::remove(folder + QStringLiteral(".run"));
+          kvnRemoveFolderTree(folder);
+          kvnRemoveFile(folder + QStringLiteral(".lock"));
+          kvnRemoveFile(folder + QStringLiteral(".run"));
           left |= QFileInfo::exists(folder);
         }
         if (!left && pass > 0)

@@ -6,6 +6,7 @@
 #include "kvnConverterCommandLine.h"
 #include "kvnConverterSignals.h"
 #include "kvnQueuedCallGuard.h"
+#include "kvnTempFolder.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -53,6 +54,10 @@ int kvnRunModelConvert(int argc, char** argv)
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   std::setlocale(LC_NUMERIC, "C");
+  // A TMPDIR nothing can be made in gives way to a private folder of the user's.
+  const kvnTempFolderChoice temp = kvnSettleTempFolder(QStringLiteral("kvnModelConvert"));
+  if (!temp.message.isEmpty())
+    kvnConverterWriteError(temp.message);
 
   static int s_argc = argc;
   std::unique_ptr<kvnConverterApplication> app;

@@ -12,9 +12,11 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
 #include "OdError.h"
 
 #include <QBuffer>
+#include <QDir>
 
 namespace
 {
@@ -91,6 +93,9 @@ int kvnFuzzRenderPackage(const uint8_t* data, size_t size)
   }
   if (!placed.isNull() && !failure.isEmpty())
     kvnFuzzFail("a placed package reported a failure");
+  if (OdDbHostAppServices* services = pDb->appServices())
+    if (!QDir(services->getTempPath().toQString()).entryList({QStringLiteral("kvnPackage-*")}, QDir::Dirs).isEmpty())
+      kvnFuzzFail("an unpacked package stays after its import");
   checkReferences(pDb->getModelSpaceId());
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "kvnMaterialsServerApp.h"
 #include "kvnMaterialPreviewScene.h"
+#include "kvnSafeRemoval.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -71,10 +72,20 @@ void kvnMaterialsServerReceiver::onMessage(const char* name, const char* data, i
 }
 
 kvnMaterialsServerApp::kvnMaterialsServerApp(const QString& sessionPath, const QString& contentsPath, int queueId)
-  : m_output(QDir::temp().filePath(QStringLiteral("kvnMatPreviewServer-XXXXXX")))
 {
+  // Without its folder the server runs on and writes no thumbnail (never one
+  // into the folder it was started in: a TMPDIR that names nothing gives an
+  // empty temporary path).
+  const QString temp = QDir::tempPath();
+  if (QDir::isAbsolutePath(temp))
+    m_output = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("kvnMatPreviewServer-XXXXXX")));
+  if (hasOutputFolder())
+    QFile::setPermissions(m_output->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  else
+    std::fprintf(stderr, "The preview server has no folder for its thumbnails in the temporary folder \"%s\": %s. "
+                 "No thumbnail is written.\n", qUtf8Printable(qEnvironmentVariable("TMPDIR", temp)),
+                 m_output ? qUtf8Printable(m_output->errorString()) : "it does not exist");
   m_watchdog = std::thread(&kvnMaterialsServerApp::watch, this);
-  QFile::setPermissions(m_output.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   kvnPreviewServerState& state = previewServerState();
   state.sessionPath = sessionPath;
   state.contentsPath = contentsPath;
@@ -171,7 +182,8 @@ void kvnMaterialsServerApp::watch()
     // exit: the process ends here.
     if (!m_watchWake.wait_for(lock, std::chrono::milliseconds(kExitGraceMs), [this] { return m_stopWatching; }))
     {
-      QDir(m_output.path()).removeRecursively();
+      if (hasOutputFolder())
+        kvnRemoveFolderTree(m_output->path());
       std::fflush(stdout);
       std::_Exit(0);
     }
@@ -208,9 +220,15 @@ void kvnMaterialsServerApp::onThumbnailRendered(const QByteArray& materialKey, k
       qDebug() << "No output waits for the thumbnail of" << materialKey;
       return;
     }
+    if (!hasOutputFolder())
+    {
+      it->second.pop_front();
+      qDebug() << "The thumbnail of" << materialKey << "is not written: the server has no folder for it";
+      return;
+    }
     // Never where the request says: into the server's own folder, under a name of its own.
     const QString suffix = QFileInfo(it->second.front()).suffix();
-    file = QDir(m_output.path())
+    file = QDir(m_output->path())
              .filePath(QStringLiteral("thumbnail-%1%2").arg(++m_written).arg(suffix.isEmpty() ? QString() : "." + suffix));
   }
   session.saveFrameBuffer(file.toUtf8().constData());

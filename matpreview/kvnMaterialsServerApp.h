@@ -55,8 +55,9 @@ public:
 
   kvnMaterialsServerReceiver* receiver() const { return m_receiver.get(); }
   MaterialsPreviewManager* manager() const { return m_manager.get(); }
-  // The folder every thumbnail is written into (mode 0700, removed at exit).
-  QString outputFolder() const { return m_output.path(); }
+  // The folder every thumbnail is written into (mode 0700, removed at exit);
+  // empty when none could be made in the temporary folder.
+  QString outputFolder() const { return hasOutputFolder() ? m_output->path() : QString(); }
   // The request's path queued for the key; the next finished thumbnail of the key takes the oldest.
   void addPendingOutput(const QByteArray& materialKey, const QString& outputPath);
   // Saves the frame into the output folder and tells the parent where it is.
@@ -73,7 +74,9 @@ public:
   static kvnMaterialsServerApp* instance();
 
 private:
-  QTemporaryDir m_output;
+  bool hasOutputFolder() const { return m_output && m_output->isValid(); }
+
+  std::unique_ptr<QTemporaryDir> m_output;
   std::unique_ptr<MaterialsPreviewManager> m_manager;
   std::unique_ptr<kvnMaterialsServerReceiver> m_receiver;
   // The parent watchdog runs on a thread of its own from the first moment on,

@@ -2,6 +2,7 @@
 // the cancel of its progress dialog, the readiness of the renderer's frame,
 // the frame output and the hand-off of a produced video to the encoder.
 #include "kvnAnimationEditorWidget.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnAnimationEditing.h"
 #include "kvnAnimationProductionModel.h"
@@ -127,7 +128,7 @@ void convertExportedFrame(const QString& exported, const QString& frame)
 {
   const QImage image(exported);
   if (!image.isNull() && image.save(frame))
-    QFile::remove(exported);
+    kvnRemoveFile(exported);
 }
 } // namespace
 
@@ -433,7 +434,7 @@ void kvnAnimationEditorWidget::saveFrameImage()
   QDir().mkpath(frame.absolutePath());
   const int quality = qualityCode(cut);
   if (frame.exists())
-    QFile::remove(path);
+    kvnRemoveFile(path);
 
   if (renderer == QLatin1String("Tavisto"))
   {

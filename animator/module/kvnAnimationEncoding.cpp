@@ -1,4 +1,5 @@
 #include "kvnAnimator.h"
+#include "kvnSafeRemoval.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -44,16 +45,16 @@ bool hasControlCharacter(const QString& text)
 // The listed frames and the list; then the first frame's folder, only when empty.
 void removeFrames(const QString& listPath, const QStringList& frames)
 {
-  QFile::remove(listPath);
+  kvnRemoveFile(listPath);
   for (const QString& frame : frames)
     if (!frame.isEmpty())
-      QFile::remove(frame);
+      kvnRemoveFile(frame);
   if (frames.isEmpty())
     return;
   const QString folder = QFileInfo(frames.first()).absolutePath();
   QDir dir(folder);
   if (dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
-    QDir().rmdir(folder);
+    kvnRemoveEmptyFolder(folder);
 }
 
 // Opening with the desktop's application makes no sense without a desktop.
@@ -119,13 +120,13 @@ void kvnAnimator::encodeAnimation(QStringList frames, const QString& outputPath,
         return;
       }
 
-    QFile::remove(logPath);
+    kvnRemoveFile(logPath);
     // The encoder writes beside the output; an earlier video stays until it succeeds.
     const QFileInfo target(output);
     const QString partial =
       target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral(".encoding.") +
       target.suffix();
-    QFile::remove(partial);
+    kvnRemoveFile(partial);
 
     QFile list(listPath);
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
@@ -165,13 +166,13 @@ void kvnAnimator::encodeAnimation(QStringList frames, const QString& outputPath,
     const bool succeeded = ran && QFileInfo::exists(partial);
     if (succeeded)
     {
-      QFile::remove(output);
+      kvnRemoveFile(target.absoluteFilePath());
       if (!QFile::rename(partial, output))
         error = QObject::tr("The video could not be put at %1.").arg(output);
     }
     else
     {
-      QFile::remove(partial);
+      kvnRemoveFile(partial);
       if (cancelled)
         error = QObject::tr("Encoding cancelled.");
       else if (ran)

@@ -2,6 +2,7 @@
 // project from a template, opening a project or a drawing. Each closes the
 // backstage first; the real step follows 250 ms later.
 #include "kvnBackstageView.h"
+#include "kvnSafeRemoval.h"
 #include "kvnNewFileNames.h"
 #include "kvnFilesBrowser.h"
 #include "projectFilesExplorer.h"
@@ -152,7 +153,7 @@ void kvnBackstageView::createNewDocumentInProject()
   if (aside.isEmpty())
     return;
   if (QFileInfo(target).isFile())
-    QFile::remove(aside);
+    kvnRemoveFile(aside);
   else
   {
     QFile::rename(aside, target);

@@ -1,4 +1,5 @@
 #include "projectFilesExplorer.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnBackstageView.h"
 #include "kvnFilesBrowser.h"
@@ -447,7 +448,7 @@ void removeFolder(projectFilesExplorer* browser)
           QDir::toNativeSeparators(folder)) != QMessageBox::Yes)
     return;
   // Links inside are removed as links: nothing outside the folder goes.
-  const bool removed = QDir(folder).removeRecursively();
+  const bool removed = kvnRemoveFolderTree(folder);
   if (!removed)
     tell(projectFilesExplorer::tr("Confirm remove"), projectFilesExplorer::tr("The folder could not be removed completely."),
          QDir::toNativeSeparators(folder));
@@ -474,7 +475,7 @@ void removeSelectedFile(QAbstractItemView* fileList)
   if (ask(projectFilesExplorer::tr("Confirm remove"), projectFilesExplorer::tr("Do you really want to remove file?"),
           QFileInfo(path).fileName()) != QMessageBox::Yes)
     return;
-  QFile::remove(path);
+  kvnRemoveFile(path);
   kvnBackstageView* backstage = nullptr;
   for (QWidget* w = fileList; w && !backstage; w = w->parentWidget())
     backstage = qobject_cast<kvnBackstageView*>(w);

@@ -1,4 +1,5 @@
 #include "kvnContentItem.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnDocuments.h"
@@ -352,9 +353,9 @@ void kvnContentItem::removeChildren(int row, int count)
                                                   "%1 lies outside the content library and was kept.")
                         .arg(path));
       else if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-        QDir(path).removeRecursively();
+        kvnRemoveFolderTree(path);
       else
-        QFile::remove(path);
+        kvnRemoveFile(path);
     }
     m_children.removeAt(row);
   }

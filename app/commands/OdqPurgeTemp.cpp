@@ -1,4 +1,5 @@
 #include "OdqPurgeTemp.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
@@ -50,7 +51,7 @@ QStringList odqPurgeWorkingFolders(const QString& root, const QString& current)
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
       continue;
-    if (QDir(path).removeRecursively())
+    if (kvnRemoveFolderTree(path))
       removed.append(entry.fileName());
     lock.unlock();
   }

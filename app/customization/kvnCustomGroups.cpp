@@ -1,5 +1,6 @@
 // The manager's group tables and the special-control factories.
 #include "kvnCustomGroups.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "kvnCuiPath.h"
@@ -119,7 +120,7 @@ bool kvnCustomGroups::removeGroup(const QString& name, bool deleteFile)
   if (!group || group->isEnabled())
     return false;
   if (deleteFile && !group->filePath().isEmpty() && QFile::exists(group->filePath()))
-    QFile::remove(group->filePath());
+    kvnRemoveFile(group->filePath());
   m_groups.remove(name);
   m_groupNames.removeAll(name);
   for (auto it = m_fileNames.begin(); it != m_fileNames.end();)

@@ -1,4 +1,5 @@
 #include "OdqPlotCommand.h"
+#include "kvnSafeRemoval.h"
 #include "OdqPlotDialog.h"
 #include "OdqPlotRaster.h"
 #include "OdqPropertyDialog.h"
@@ -260,7 +261,7 @@ bool choosePlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& 
   if (!png)
   {
     // The PDF is written beside the file and replaces it only when complete.
-    partFile = fileName + QStringLiteral(".part");
+    partFile = QFileInfo(fileName).absoluteFilePath() + QStringLiteral(".part");
     printer->setFullPage(true);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(partFile);
@@ -316,7 +317,7 @@ bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPri
   const auto abandon = [&] {
     painter.end();
     if (!partFile.isEmpty())
-      QFile::remove(partFile);
+      kvnRemoveFile(partFile);
   };
   const QRectF page = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->pageRect(QPrinter::DevicePixel);
   const QRectF paper = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->paperRect(QPrinter::DevicePixel);
@@ -419,7 +420,7 @@ bool writePlotFile(PlotOutput output, const QImage& raster, const QString& fileN
     // One rename replaces the old file: it stays until the new one is there.
     written = std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(fileName).constData()) == 0;
     if (!written)
-      QFile::remove(partFile);
+      kvnRemoveFile(partFile);
   }
   return written;
 }

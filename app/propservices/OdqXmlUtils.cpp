@@ -1,4 +1,5 @@
 #include "OdqXmlUtils.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnXmlLimits.h"
 
@@ -172,7 +173,7 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool preferCopy)
     // The program's built-in document changed since the copy was made: the
     // user's values go into the new one and the old copy stays as a backup.
     const QString backup = olderCopyPath + QStringLiteral(".old");
-    QFile::remove(backup);
+    kvnRemoveFile(backup);
     const bool kept = QFile::copy(olderCopyPath, backup);
     if (!olderCopy.documentElement().isNull())
       carryValuesFrom(olderCopy);

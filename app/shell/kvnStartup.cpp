@@ -22,6 +22,7 @@
 #include "OdqPurgeTemp.h"
 #include "kvnStartupSwitches.h"
 #include "kvnPolyMeshSettings.h"
+#include "kvnTempFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -285,6 +286,9 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   std::setlocale(LC_TIME, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   allowWebPagesAsRoot();
+  // Before anything makes a temporary file: a TMPDIR nothing can be made in
+  // gives way to a private folder of the user's, said once the console is there.
+  const kvnTempFolderChoice temp = kvnSettleTempFolder(QString::fromLatin1(kvnApplication::builtInName()));
 
   // The application object lives to the end of the process.
   static int s_argc = argc;
@@ -292,6 +296,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   try {
     app = new kvnApplication(s_argc, argv);
   } catch (const OdError& e) {
+    if (!temp.message.isEmpty())
+      std::fprintf(stderr, "%s\n", qUtf8Printable(temp.message));
     std::fprintf(stderr, "The platform did not start: %s\n", e.what());
     return 1;
   }
@@ -330,9 +336,13 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!console) {
     // Without the console nothing can be done; scripts waiting for the
     // program see a failure.
+    if (!temp.message.isEmpty())
+      qWarning("%s", qUtf8Printable(temp.message));
     qWarning("There is no console service; the program ends.");
     return endStartup(app, window, 1);
   }
+  if (!temp.message.isEmpty())
+    console->putMessage(temp.message);
 
   loadQuietly(OD_T("TD_UndoHistory"), true, true);
 

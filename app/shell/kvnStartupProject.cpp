@@ -37,7 +37,8 @@ bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* ser
     return refuse(QStringLiteral("the platform is not running"));
   QTemporaryDir work;
   if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("Models")))
-    return refuse(QStringLiteral("no folder to make it in"));
+    return refuse(QStringLiteral("no folder to make it in (%1)")
+                    .arg(work.isValid() ? QStringLiteral("Models cannot be made in %1").arg(work.path()) : work.errorString()));
   try {
     OdDbDatabasePtr pDb = services->createDatabase(true, OdDb::kMetric);
     kvnChangeDrawingUnit(pDb, OdDb::kUnitsMeters, false);

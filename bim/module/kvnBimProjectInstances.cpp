@@ -1,5 +1,6 @@
 // The IFC project instances of a drawing and its default IFC project.
 #include "kvnBimKit.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnBimVisibilityConfs.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -102,7 +103,7 @@ OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabas
         pObj->erase();
     }
     if (copied)
-      QFile::remove(absolute);
+      kvnRemoveFile(absolute);
   };
   kvnDbIfcProjectInstancePtr pInstance = kvnDbIfcProjectInstance::createObject();
   pInstance->setUuid(uuid);

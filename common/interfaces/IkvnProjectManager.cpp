@@ -1,4 +1,5 @@
 #include "IkvnProjectManager.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
@@ -100,7 +101,7 @@ void kvnRenewDrawingGuids(IkvnProjectManager& projects)
       h.value()->writeFile(OdString::fromQString(h.key()));
   }
   for (const QString& folder : projects.orphanResourceFolders())
-    QDir(folder).removeRecursively();
+    kvnRemoveFolderTree(folder);
 }
 
 void kvnResetDrawingGuid(IkvnProjectManager& projects, const QString& path)
@@ -141,9 +142,9 @@ void kvnDeleteDrawing(IkvnProjectManager& projects, const QString& path)
       const QString folder = projects.projectPathForKind(kind, identity, true);
       const QString kindFolder = projects.projectPathForKind(kind, QString(), true);
       if (!folder.isEmpty() && folder != kindFolder)
-        QDir(folder).removeRecursively();
+        kvnRemoveFolderTree(folder);
     }
-  QFile::remove(file);
+  kvnRemoveFile(file);
 }
 
 QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)

@@ -194,6 +194,42 @@ TEST(ModelConvertProgram, DrawingAndSceneOutputs)
   EXPECT_EQ(digest(home("grid.dwg")), before);
 }
 
+// A TMPDIR no temporary folder can be made in (a plain file, a folder that is
+// not there): the run converts with its temporary files in a private folder of
+// the user's runtime folder, says so once, and the folder it ran in keeps its
+// files.
+TEST(ModelConvertProgram, ATemporaryFolderThatCannotBeUsedGivesWayToAPrivateFolder)
+{
+  const QString obj = writeObj(home("models/grid.obj"));
+  kvn::testing::writeFile(home("notes.txt"), "keep");
+  const QString plain = kvn::testing::writeFile(home("not-a-folder"), "x");
+  const QString runtime = home("runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString went = runtime + "/kvnModelConvert";
+  for (const QString& temp : {plain, home("missing")}) {
+    SCOPED_TRACE(temp.toStdString());
+    QProcessEnvironment env = kvnConverterHeadless();
+    env.insert("TMPDIR", temp);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    const QStringList before = kvn::testing::entriesBelow(home(""));
+    const ProgramRun run = convert({obj, home("grid.ply"), "triangulate"}, env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.err, QStringList{"The temporary folder " + temp + " cannot be used: " +
+                                   (temp == plain ? "it is not a folder" : "it does not exist") +
+                                   ". Temporary files go to " + went + " instead."});
+    EXPECT_EQ(triangles(home("grid.ply")), 18);
+    QStringList after = kvn::testing::entriesBelow(home(""));
+    after.removeAll("grid.ply");
+    for (const QString& entry : before)
+      EXPECT_TRUE(after.contains(entry)) << entry.toStdString();
+    EXPECT_TRUE(QDir(went).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(went).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    QFile::remove(home("grid.ply"));
+  }
+}
+
 TEST(ModelConvertProgram, ReductionKeepsFewerTriangles)
 {
   const QString obj = writeObj(home("big.obj"), 20);

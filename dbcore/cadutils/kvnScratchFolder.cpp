@@ -1,4 +1,5 @@
 #include "kvnScratchFolder.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 
@@ -19,7 +20,12 @@ public:
   {
     IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
-    const QDir root(QDir(QDir::tempPath()).filePath(name.isEmpty() ? QStringLiteral("kvn") : name));
+    // A TMPDIR that names nothing gives an empty temporary path: no folder
+    // is made in the current one.
+    const QString temp = QDir::tempPath();
+    if (!QDir::isAbsolutePath(temp))
+      return;
+    const QDir root(QDir(temp).filePath(name.isEmpty() ? QStringLiteral("kvn") : name));
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     if (!QDir().mkpath(root.path()))
       return;
@@ -34,7 +40,7 @@ public:
   ~ScratchFolder()
   {
     if (!m_path.isEmpty())
-      QDir(m_path).removeRecursively();
+      kvnRemoveFolderTree(m_path);
     // A folder whose root went first (a test's temporary home) leaves its lock alone.
     if (m_lock && !QFileInfo::exists(m_lockPath))
       (void)m_lock.release();

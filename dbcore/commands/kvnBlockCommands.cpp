@@ -1,6 +1,7 @@
 // The commands on ordinary blocks. Each changes the drawing inside one
 // transaction: a cancel or an error leaves the drawing as it was.
 #include "kvnBlockCommands.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnCommandHelpers.h"
 #include "kvnDbXBlock.h"
@@ -288,9 +289,10 @@ public:
   ~WrittenFile()
   {
     if (!m_path.isEmpty())
-      QFile::remove(m_path);
+      kvnRemoveFile(m_path);
   }
-  void set(const QString& path) { m_path = path; }
+  // Taken as it is now: the current folder may change before the removal.
+  void set(const QString& path) { m_path = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
   void keep() { m_path.clear(); }
 
 private:

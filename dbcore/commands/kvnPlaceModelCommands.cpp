@@ -1,4 +1,5 @@
 #include "kvnPlaceModelCommands.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnBlockInsertion.h"
 #include "kvnInsertCommandSet.h"
@@ -109,7 +110,7 @@ private:
       // The files below go in any case.
     }
     if (!m_copiedFile.isEmpty())
-      QFile::remove(m_copiedFile);
+      kvnRemoveFile(m_copiedFile);
     if (m_watchResources)
       kvnRemoveProjectResourcesAddedSince(m_resources);
   }

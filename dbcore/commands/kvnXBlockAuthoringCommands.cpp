@@ -1,4 +1,5 @@
 #include "kvnXBlockAuthoringCommands.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnBlockInsertion.h"
 #include "kvnCommandHelpers.h"
@@ -97,7 +98,7 @@ void removeFoldersAddedSince(const QString& xBlocks, const QStringList& before)
     return;
   for (const QString& name : foldersIn(xBlocks))
     if (!before.contains(name))
-      QDir(QDir(xBlocks).filePath(name)).removeRecursively();
+      kvnRemoveFolderTree(QDir(xBlocks).filePath(name));
 }
 
 QString requireXBlocksFolder()
@@ -189,7 +190,7 @@ void _assemblexblockfile_func(OdEdCommandContext* pCmdCtx)
   if (!QFileInfo(drawing).isFile())
   {
     // Nothing was exported: the selection stays and so does the drawing.
-    QDir(folder).removeRecursively();
+    kvnRemoveFolderTree(folder);
     throw OdError(OdString::fromQString(tr("The selection could not be written to %1.").arg(drawing)));
   }
   assemblingXBlock() = true;

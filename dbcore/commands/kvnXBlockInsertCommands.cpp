@@ -1,6 +1,7 @@
 // The xBlock insertion commands: from a package file, the content catalog,
 // the drawing's own xBlocks and the project's xBlock folders.
 #include "kvnXBlockInsertCommands.h"
+#include "kvnSafeRemoval.h"
 #include "kvnReadableFile.h"
 
 #include "kvnBlockInsertion.h"
@@ -121,9 +122,9 @@ void kvnRemoveProjectResourcesAddedSince(const QSet<QString>& before)
     const QString path = rootDir.filePath(entry);
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
-      QDir(rootDir).rmdir(entry);
+      kvnRemoveEmptyFolder(path);
     else
-      QFile::remove(path);
+      kvnRemoveFile(path);
   }
 }
 
@@ -178,7 +179,7 @@ void rollBackImport(OdDbDatabase* db, const QList<OdDbObjectId>& recordsBefore, 
     return;
   for (const QString& name : subFolders(xBlocksFolder))
     if (!foldersBefore.contains(name))
-      QDir(QDir(xBlocksFolder).filePath(name)).removeRecursively();
+      kvnRemoveFolderTree(QDir(xBlocksFolder).filePath(name));
   kvnRemoveProjectResourcesAddedSince(resourcesBefore);
 }
 

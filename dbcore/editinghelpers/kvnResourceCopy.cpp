@@ -1,4 +1,5 @@
 #include "kvnResourceCopy.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -67,7 +68,7 @@ bool copyNewFile(const QString& source, const QString& target)
     if (n < 0 || (n > 0 && out.write(buffer, n) != n))
     {
       out.close();
-      QFile::remove(target);
+      kvnRemoveFile(target);
       return false;
     }
     if (n == 0)
@@ -76,7 +77,7 @@ bool copyNewFile(const QString& source, const QString& target)
   if (!out.flush())
   {
     out.close();
-    QFile::remove(target);
+    kvnRemoveFile(target);
     return false;
   }
   return true;

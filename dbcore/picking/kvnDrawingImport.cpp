@@ -1,4 +1,5 @@
 #include "kvnDrawingImport.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnDocuments.h"
@@ -41,7 +42,7 @@ public:
   ~CopyGuard()
   {
     if (!m_kept)
-      QFile::remove(m_path);
+      kvnRemoveFile(m_path);
   }
   void keep() { m_kept = true; }
 

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropMultiblocks.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnDbXBlock.h"
 #include "kvnImageServices.h"
@@ -272,7 +273,7 @@ bool OdDbXmlPropMultiblocks::setPropertyValue(const OdString& path, const OdStri
       return true;
     const QString target = block->localArchivePath().toQString() + QStringLiteral("/thumbnail.jpg");
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
+    kvnRemoveFile(target);
     image.save(target);
   }
   else if (first == tr("xBlock Representations"))

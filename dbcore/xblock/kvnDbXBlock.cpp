@@ -1,4 +1,5 @@
 #include "kvnDbXBlock.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnOdDbXBlocksManager.h"
 
@@ -172,7 +173,7 @@ void kvnDbXBlock::setThumbnail(const OdString& imagePath) const
   QDir().mkpath(QFileInfo(target).absolutePath());
   if (QFileInfo(image).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
     return;
-  QFile::remove(target);
+  kvnRemoveFile(target);
   QFile::copy(image, target);
 }
 

@@ -1,4 +1,5 @@
 #include "kvnDrawingCopy.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnCommandHelpers.h"
 #include "kvnDrawingImport.h"
@@ -27,11 +28,11 @@ struct OutputGuard
   ~OutputGuard()
   {
     if (madeFile)
-      QFile::remove(file);
+      kvnRemoveFile(file);
     if (done)
       return;
     if (madeFolder)
-      QDir(folder).removeRecursively();
+      kvnRemoveFolderTree(folder);
   }
 };
 

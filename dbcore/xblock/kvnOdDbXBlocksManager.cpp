@@ -1,4 +1,5 @@
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
@@ -535,15 +536,15 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
       const QString missingImage = app ? app->missingTextureFile() : QString();
       scanned = importDrawingCopy(console ? console->messageSink() : nullptr, source, temporary, missingImage,
                                   QString(), QString(), g_log);
-      if (QFileInfo::exists(target) && !QFile::remove(target))
+      if (QFileInfo::exists(target) && !kvnRemoveFile(target))
       {
-        QFile::remove(temporary);
+        kvnRemoveFile(temporary);
         importError(QStringLiteral("The representation drawing %1 cannot be replaced.")
                       .arg(QDir::toNativeSeparators(target)));
       }
       if (!QFile::rename(temporary, target))
       {
-        QFile::remove(temporary);
+        kvnRemoveFile(temporary);
         importError(QStringLiteral("Import failed!"));
       }
     }

@@ -2,6 +2,7 @@
 // resources of its representation drawings, zipped; unpacked again through
 // the safe extractor into another project.
 #include "kvnDbXBlock.h"
+#include "kvnSafeRemoval.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "kvnArchiveWriter.h"
@@ -58,7 +59,7 @@ public:
   {
     QDir().mkpath(m_path);
   }
-  ~WorkFolder() { QDir(m_path).removeRecursively(); }
+  ~WorkFolder() { kvnRemoveFolderTree(m_path); }
   const QString& path() const { return m_path; }
 
 private:
@@ -357,12 +358,12 @@ void kvnOdDbXBlocksManager::updateEntityInFile(const OdString& path, OdDbEntity*
   }
   catch (const OdError&)
   {
-    QFile::remove(temporary);
+    kvnRemoveFile(temporary);
     throw;
   }
   if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0)
   {
-    QFile::remove(temporary);
+    kvnRemoveFile(temporary);
     throw OdError(eCreateFailed, OdString::fromQString(tr("The drawing %1 cannot be replaced.").arg(file)));
   }
 }

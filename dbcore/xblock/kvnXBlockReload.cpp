@@ -1,6 +1,7 @@
 // Bringing a changed descriptor back into the open drawings, and removing
 // the drawings of a content folder that its descriptor no longer names.
 #include "kvnDbXBlock.h"
+#include "kvnSafeRemoval.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "IkvnDocuments.h"
@@ -140,7 +141,7 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
   QSet<QString> identities;
   for (auto it = unused.cbegin(); it != unused.cend(); ++it)
   {
-    if (QFile::remove(it.key()))
+    if (kvnRemoveFile(it.key()))
       deleted << it.key();
     if (!it.value().isEmpty())
       identities.insert(it.value());
@@ -160,7 +161,7 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
     const QFileInfo folderInfo(orphan);
     QString identity = folderInfo.fileName();
     if (kKinds.contains(folderInfo.dir().dirName()) && bare.contains(identity.remove(QLatin1Char('-')).toLower()))
-      QDir(orphan).removeRecursively();
+      kvnRemoveFolderTree(orphan);
   }
   return deleted;
 }

@@ -1,6 +1,7 @@
 // Repair of block content outside any drawing: scales and units of a
 // descriptor or package, and new identities for a package's drawings.
 #include "kvnDbXBlock.h"
+#include "kvnSafeRemoval.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "kvnArchiveWriter.h"
@@ -46,13 +47,13 @@ public:
     if (!kvnExtractArchive(package, m_path, nullptr, &refused, &error) || !refused.isEmpty())
     {
       // The destructor does not run for a constructor that throws.
-      QDir(m_path).removeRecursively();
+      kvnRemoveFolderTree(m_path);
       throw OdError(eInvalidInput, OdString::fromQString(tr("The package %1 cannot be unpacked: %2")
                                                           .arg(QDir::toNativeSeparators(package),
                                                                error.isEmpty() ? refused.join(QLatin1String(", ")) : error)));
     }
   }
-  ~Unpacked() { QDir(m_path).removeRecursively(); }
+  ~Unpacked() { kvnRemoveFolderTree(m_path); }
   Unpacked(const Unpacked&) = delete;
   Unpacked& operator=(const Unpacked&) = delete;
   const QString& path() const { return m_path; }
@@ -82,7 +83,7 @@ void repack(const QString& package, const QString& folder)
       return;
     error = tr("it cannot be replaced");
   }
-  QFile::remove(temporary);
+  kvnRemoveFile(temporary);
   throw OdError(eCreateFailed, OdString::fromQString(tr("The package %1 was not rewritten (%2); it stays as it was.")
                                                       .arg(QDir::toNativeSeparators(package), error)));
 }
@@ -151,7 +152,7 @@ void moveTree(const QString& source, const QString& target, int depth)
     if (!QFileInfo::exists(to))
       QFile::copy(file.absoluteFilePath(), to);
   }
-  QDir(source).removeRecursively();
+  kvnRemoveFolderTree(source);
 }
 
 } // namespace
@@ -193,7 +194,7 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
         return false;
     }
     file.close();
-    QFile::remove(marker);
+    kvnRemoveFile(marker);
   }
   if (units || scales)
     fixDescriptor(unpacked.descriptor(), [&](kvnXBlockInfo& info) {

@@ -1,6 +1,7 @@
 // Edited rows of the render settings page stored as scene settings, sent to
 // the viewer as a console command, or run as the image export.
 #include "kvnRenderSettingsCatalogue.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnDbUnrealRenderSession.h"
 #include "kvnKeepAwake.h"
@@ -194,7 +195,7 @@ void convertPicture(const QString& picture, const QString& chosen)
     qWarning().noquote() << QStringLiteral("The picture could not be saved as %1; it stays in %2.").arg(chosen, picture);
     return;
   }
-  QFile::remove(picture);
+  kvnRemoveFile(picture);
 }
 
 } // namespace
@@ -235,7 +236,7 @@ void exportRenderImage(IkvnEngineRender* service)
   if (chosen.fileName().compare(chosen.baseName() + QStringLiteral(".png"), Qt::CaseInsensitive) == 0)
     picture = chosenPath;
   if (picture == chosenPath)
-    QFile::remove(picture);  // the save dialog confirmed replacing it
+    kvnRemoveFile(picture);  // the save dialog confirmed replacing it
   else if (QFileInfo::exists(picture))
     picture = freshPicturePath(chosen);  // another picture lies there: keep it
 

@@ -2,6 +2,7 @@
 // of a published PDF, each camera view placeholder on it a 3D view of the
 // drawing's IFC model; "exporttesttable": the publishing sample document.
 #include "kvnExportLayoutsToPdf.h"
+#include "kvnSafeRemoval.h"
 #include "kvnExportToPDF.h"
 #include "kvnExportToPDFDialog.h"
 #include "kvnExporterCommands.h"
@@ -80,7 +81,7 @@ struct RunCleanUp
   ~RunCleanUp()
   {
     for (const QString& file : prcFiles)
-      QFile::remove(file);
+      kvnRemoveFile(file);
     if (dock)
       dock->setEnabled(true);
     if (modulesLoaded)
@@ -225,7 +226,7 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
   if (chosen.isEmpty())
     return;
   const QString pdfPath = chosen;
-  const QString prcBase = chosen.left(chosen.size() - 4) + QStringLiteral("_");
+  const QString prcBase = QFileInfo(chosen.left(chosen.size() - 4)).absoluteFilePath() + QStringLiteral("_");
 
   RunCleanUp cleanUp;
   odPrcRegisterModules();

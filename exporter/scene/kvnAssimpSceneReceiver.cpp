@@ -1,4 +1,5 @@
 #include "kvnAssimpSceneReceiver.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnExportGeometryDevice.h"
 #include "kvnFbxBinaryLayout.h"
@@ -748,9 +749,9 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
         if (written)
           return;
         for (const QString& copy : receiver.copiedTextures())
-          QFile::remove(copy);
+          kvnRemoveFile(copy);
         if (made)
-          QDir().rmdir(folder);
+          kvnRemoveEmptyFolder(folder);
       }
     } undo{receiver, textures, madeTextures, written};
     if (exportDatabaseView(database, viewportId, &receiver, representation) == 0)

@@ -1,4 +1,5 @@
 #include "kvnObjScriptExport.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnAssimpSceneReceiver.h"
 
@@ -66,8 +67,8 @@ bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const
   const QString obj = models + QLatin1Char('/') + base + QStringLiteral(".obj");
   qDebug().noquote() << QStringLiteral("Exporting obj in temp path") << obj;
   // An OBJ of an earlier run is never taken for this one's.
-  QFile::remove(obj);
-  QFile::remove(models + QLatin1Char('/') + base + QStringLiteral(".mtl"));
+  kvnRemoveFile(obj);
+  kvnRemoveFile(models + QLatin1Char('/') + base + QStringLiteral(".mtl"));
   const bool written = exportGeneral3dFile(database, viewportId, OdString::fromQString(obj), representation);
   database.release();
   if (!written || !QFileInfo(obj).isFile())

@@ -1,4 +1,5 @@
 #include "MultiImporter.h"
+#include "kvnSafeRemoval.h"
 
 #include "ImportOptionsDialog.h"
 #include "kvnImportSteps.h"
@@ -76,7 +77,7 @@ OdDbDatabasePtr MultiImporter::import(const LoadingOptions& options)
     failure = error.description().toQString();
   }
   pDb.release();
-  QFile::remove(options.destinationFilename);
+  kvnRemoveFile(options.destinationFilename);
   m_lastFailure = failure;
   if (io && !failure.isEmpty())
     io->putString(OdString::fromQString(failure));

@@ -1,4 +1,5 @@
 #include "kvnImportModelFile.h"
+#include "kvnSafeRemoval.h"
 #include "kvnSharedConstants.h"
 
 #include "IkvnAppSettings.h"
@@ -127,7 +128,7 @@ bool replaceWithBuild(OdEdUserIO* io, const QString& build, const QString& desti
     return true;
   if (std::rename(QFile::encodeName(build).constData(), QFile::encodeName(destination).constData()) != 0)
   {
-    QFile::remove(build);
+    kvnRemoveFile(build);
     print(io, "The existing output file cannot be removed!");
     return false;
   }
@@ -187,7 +188,7 @@ int importDrawing(LoadingOptions& options, OdEdUserIO* io, bool reimport)
   catch (const OdError& error)
   {
     pDb.release();
-    QFile::remove(build);
+    kvnRemoveFile(build);
     print(io, error.description().toQString());
     return ImportFailed;
   }
@@ -199,7 +200,7 @@ int importDrawing(LoadingOptions& options, OdEdUserIO* io, bool reimport)
     handToConsole(QLatin1String(kvnCmdImportToBlock) + QLatin1Char(' ') + kvnQuotedWord(options.sourceFilename) +
                   QLatin1Char(' ') + followUpFlag(options.multiInsert) + QStringLiteral(" 0,0,0"));
     if (!sameFile(options.destinationFilename, options.sourceFilename))
-      QFile::remove(options.destinationFilename);
+      kvnRemoveFile(options.destinationFilename);
   }
   else if (options.placeAfterImport)
     handToConsole(placeModelCommand(options));
@@ -238,7 +239,7 @@ int importDrawingTemplate(LoadingOptions& options, OdEdUserIO* io, bool reimport
   }
   catch (const OdError& error)
   {
-    QFile::remove(build);
+    kvnRemoveFile(build);
     print(io, error.description().toQString());
     return ImportFailed;
   }
@@ -646,7 +647,7 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
     {
       target.release();
       current = original;
-      QFile::remove(build);
+      kvnRemoveFile(build);
     }
     return ImportFailed;
   }

@@ -7,6 +7,7 @@
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "kvnSafeArchive.h"
+#include "kvnSafeRemoval.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -43,6 +44,17 @@ QString tempRoot(OdDbDatabase* pDb)
   root.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return root;
 }
+
+// The unpacked package goes on every way out of the import.
+struct UnpackedFolder
+{
+  QString path;
+  ~UnpackedFolder()
+  {
+    if (!path.isEmpty())
+      kvnRemoveFolderTree(path);
+  }
+};
 } // namespace
 
 QMap<QString, QString> packageNameMap(const QString& importId, const QByteArray& imageNames)
@@ -92,24 +104,28 @@ void importPackageFile(OdDbDatabasePtr pDb, const QString& packagePath, bool ena
   const QString importId = QUuid::createUuid().toString(QUuid::WithoutBraces);
   const QString fileName = QFileInfo(packagePath).fileName();
 
-  // A fresh folder of this import; nothing of an earlier one is touched.
-  const QString folder = QDir(tempRoot(pDb.get())).filePath(QStringLiteral("kvnPackage-") + importId);
-  if (!QDir().mkdir(folder))
-    return report(failure, QStringLiteral("%1: no folder can be made to unpack it").arg(fileName));
+  // A fresh private folder of this import (nobody else reads the package's
+  // members); nothing of an earlier one is touched, and it goes with the import.
+  QString why;
+  UnpackedFolder unpacked;
+  unpacked.path = kvnMakePrivateFolder(tempRoot(pDb.get()), QStringLiteral("kvnPackage-"), &why);
+  const QString folder = unpacked.path;
+  if (folder.isEmpty())
+    return report(failure, QStringLiteral("%1: no folder can be made to unpack it: %2").arg(fileName, why));
   kvnArchiveLimits limits;
   limits.maxMemberBytes = kvnPackageMaxMemberBytes;
   limits.maxTotalBytes = kvnPackageMaxTotalBytes;
   QString error;
-  // A package refused before anything is made from it leaves no folder behind.
-  const auto refuse = [&](const QString& text) {
-    QDir(folder).removeRecursively();
-    report(failure, text);
-  };
-  if (!kvnExtractArchive(packagePath, folder, nullptr, nullptr, &error, limits))
-    return refuse(QStringLiteral("%1 is not a readable render package: %2").arg(fileName, error));
+  QStringList refused;
+  if (!kvnExtractArchive(packagePath, folder, nullptr, &refused, &error, limits))
+    return report(failure, QStringLiteral("%1 is not a readable render package: %2").arg(fileName, error));
+  if (!refused.isEmpty())
+    if (OdDbHostAppServices* services = pDb->appServices())
+      services->warning(OdString::fromQString(
+        QStringLiteral("%1: members left out: %2").arg(fileName, refused.join(QStringLiteral(", ")))));
   QFile model(QDir(folder).filePath(QStringLiteral("Model.bin")));
   if (!model.open(QIODevice::ReadOnly))
-    return refuse(QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));
+    return report(failure, QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));
 
   kvnRenderSessionsSuspended suspended;
   QMap<QString, QString> keyToMaterial;

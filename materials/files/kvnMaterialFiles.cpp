@@ -1,4 +1,5 @@
 #include "kvnMaterialFiles.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
@@ -99,7 +100,7 @@ void kvnMaterialFiles::makeTextureNameUnique(QString& oldPath, QString& newPath)
   if (!newPath.isEmpty())
     newPath = QFileInfo(newPath).absoluteFilePath();
   if (!oldPath.isEmpty() && oldPath != newPath)
-    QFile::remove(oldPath);
+    kvnRemoveFile(oldPath);
   if (newPath.isEmpty())
     return;
   const int dot = newPath.lastIndexOf(QLatin1Char('.'));
@@ -112,7 +113,7 @@ void kvnMaterialFiles::makeTextureNameUnique(QString& oldPath, QString& newPath)
   if (!QFile::rename(newPath, target))
     QFile::copy(newPath, target);
   if (QFileInfo::exists(newPath) && newPath != target)
-    QFile::remove(newPath);
+    kvnRemoveFile(newPath);
   newPath = target;
 }
 

@@ -3,6 +3,7 @@
 // record, and its thumbnail and texture files copied into the project. The
 // library's own files are not written, apart from a thumbnail it lacked.
 #include "kvnMaterialStudioModule.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnMaterialFiles.h"
 #include "kvnMaterialService.h"
@@ -140,7 +141,7 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
     if (QFileInfo::exists(x + QStringLiteral(".jpg")))
     {
       if (copyThumbnail && noReuse && QFileInfo::exists(stem + QStringLiteral(".jpg")))
-        QFile::remove(stem + QStringLiteral(".jpg"));
+        kvnRemoveFile(stem + QStringLiteral(".jpg"));
       if (!QFileInfo::exists(stem + QStringLiteral(".jpg")))
         copyAsFile(x + QStringLiteral(".jpg"), stem + QStringLiteral(".jpg"));
     }

@@ -1,4 +1,5 @@
 #include "kvnGalleryCategories.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnDrawingIdentity.h"
@@ -472,13 +473,13 @@ int MaterialCategoriesModel::copyFiles(const QStringList& files, const QString& 
         overwrite = askOverwrite();
       }
       if (overwrite && QFileInfo(target).isFile())
-        QFile::remove(target);
+        kvnRemoveFile(target);
     }
     if (!QFile::copy(from, target))
       continue;
     ++count;
     if (move && mayDeleteSource(from))
-      QFile::remove(from);
+      kvnRemoveFile(from);
   }
   return count;
 }
@@ -505,7 +506,7 @@ void MaterialCategoriesModel::removeCategory(const QModelIndex& index)
   const QFileInfo info(path);
   if (info.isSymLink() || !info.isDir())
   {
-    QFile::remove(path);
+    kvnRemoveFile(path);
     return;
   }
   removeTree(path, 0);
@@ -522,10 +523,10 @@ bool MaterialCategoriesModel::removeTree(const QString& path, int depth)
   for (const QFileInfo& entry : entries)
   {
     if (entry.isSymLink() || !entry.isDir())
-      QFile::remove(entry.absoluteFilePath());
+      kvnRemoveFile(entry.absoluteFilePath());
     else
       removeTree(entry.absoluteFilePath(), depth + 1);
   }
-  return QDir().rmdir(path);
+  return kvnRemoveEmptyFolder(path);
 }
 } // namespace Tavisto

@@ -3,6 +3,7 @@
 // copy, cut, paste and removal of material files, and the removal of the
 // drawing's own materials.
 #include "kvnMaterialsGalleryWidget.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnDrawingMaterials.h"
 #include "IkvnMessages.h"
@@ -409,7 +410,7 @@ void MaterialsGalleryWidget::pasteMaterials()
   {
     const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
     if (QFileInfo::exists(source) && QFile::copy(source, target) && clipboardMove)
-      QFile::remove(source);
+      kvnRemoveFile(source);
   }
   refreshGrid();
 }
@@ -472,7 +473,7 @@ void MaterialsGalleryWidget::removeSelectedMaterials()
     const QString base = basePath(each.path);
     if (QFileInfo(base).isAbsolute())
       for (const QString& file : companions(base, true))
-        QFile::remove(file);
+        kvnRemoveFile(file);
   }
   refreshGrid();
 }

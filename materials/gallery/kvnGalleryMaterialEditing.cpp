@@ -2,6 +2,7 @@
 // that the editor changes, a save writes it back; the preview of the copy,
 // and which halves of the widget are shown.
 #include "kvnMaterialsEditorWidget.h"
+#include "kvnSafeRemoval.h"
 #include "kvnMaterialsGalleryWidget.h"
 
 #include "IkvnEventLoop.h"
@@ -266,7 +267,7 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
     {
       const QString copy = workingCopyPath(*previous, drawing);
       if (QFileInfo::exists(copy))
-        QFile::remove(copy);
+        kvnRemoveFile(copy);
     }
   }
   editingIndex = QPersistentModelIndex();
@@ -310,7 +311,7 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
 
   const QString copy = workingCopyPath(*item, drawing);
   if (QFileInfo::exists(copy))
-    QFile::remove(copy);
+    kvnRemoveFile(copy);
   item->material().reloadFromSource();
   const bool made = drawing ? item->material().saveToFile(copy) : QFile::copy(item->filePath(), copy);
   editorLoaded = made && QFileInfo(copy).isFile();
@@ -318,7 +319,7 @@ void MaterialsGalleryWidget::editSelection(bool askToSave)
   if (!editorLoaded)
   {
     // Nothing to edit: the editor stays empty and disabled, and Save has nothing to write.
-    QFile::remove(copy);
+    kvnRemoveFile(copy);
     editorWidget->setMaterialPath(QString());
     editorWidget->setEnabled(false);
     editorMessage->setText(tr("This material cannot be edited: its working copy could not be made."));
@@ -404,7 +405,7 @@ void MaterialsGalleryWidget::saveEditingMaterial()
   {
     moved = replaceFileWith(temporaryThumbnailPath, item->thumbnailPath());
     if (moved)
-      QFile::remove(temporaryThumbnailPath);
+      kvnRemoveFile(temporaryThumbnailPath);
   }
   if (!moved)
     item->refreshThumbnail(true);

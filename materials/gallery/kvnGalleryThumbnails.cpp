@@ -2,6 +2,7 @@
 // rendered through the material service; one request per material at a time
 // in a process-wide registry that routes the answer back to the item.
 #include "kvnGalleryItems.h"
+#include "kvnSafeRemoval.h"
 #include "kvnBoundedImage.h"
 
 #include "IkvnDrawingIdentity.h"
@@ -86,13 +87,13 @@ bool saveImage(const QImage& image, const QString& path)
     if (!writer.write(image))
     {
       file.close();
-      QFile::remove(partial);
+      kvnRemoveFile(partial);
       return false;
     }
   }
   if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0)
   {
-    QFile::remove(partial);
+    kvnRemoveFile(partial);
     return false;
   }
   return true;
@@ -286,7 +287,7 @@ void onPreviewDone(const char* name, bool, const wchar_t* outputPath)
     registry().erase(found);
   }
   if (!temporary.isEmpty())
-    QFile::remove(temporary);
+    kvnRemoveFile(temporary);
 }
 
 int pendingThumbnailRequests()
@@ -320,8 +321,8 @@ void GalleryMaterialItem::refreshThumbnail(bool forceRefresh)
     const QFileInfo thumbnail(m_thumbnailPath);
     const QString name = thumbnail.fileName();
     const int dot = name.indexOf(QLatin1Char('.'));
-    QFile::remove(m_thumbnailPath);
-    QFile::remove(thumbnail.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + QStringLiteral("_cad.jpg"));
+    kvnRemoveFile(m_thumbnailPath);
+    kvnRemoveFile(thumbnail.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + QStringLiteral("_cad.jpg"));
     present = false;
   }
   if (!present)

@@ -1,4 +1,5 @@
 #include "kvnMaterialStudioModule.h"
+#include "kvnSafeRemoval.h"
 #include "MaterialEditorPropertiesProvider.h"
 #include "OdPropServices.h"
 
@@ -294,7 +295,7 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       const QString path = item->filePath();
       const QString backup =
         QDir::temp().filePath(QFileInfo(path).fileName() + QStringLiteral(".backup"));
-      const bool backedUp = QFileInfo(path).isFile() && (QFile::remove(backup), QFile::copy(path, backup));
+      const bool backedUp = QFileInfo(path).isFile() && (kvnRemoveFile(backup), QFile::copy(path, backup));
       IkvnMainWindow* windows = kvnFindService<IkvnMainWindow>();
       const QString key = QStringLiteral("MaterialsEditModal");
       if (windows)
@@ -306,19 +307,19 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       {
         widget->checkSaveMaterial();
         if (backedUp)
-          QFile::remove(backup);
+          kvnRemoveFile(backup);
       }
       else
       {
         // The file is replaced only once the copy back is complete beside it.
         const QString restored = path + QStringLiteral(".restore");
-        QFile::remove(restored);
+        kvnRemoveFile(restored);
         if (backedUp && QFile::copy(backup, restored))
         {
-          QFile::remove(path);
+          kvnRemoveFile(path);
           QFile::rename(restored, path);
         }
-        QFile::remove(backup);
+        kvnRemoveFile(backup);
         if (IkvnServices* services = IkvnServices::instance())
           services->broadcastRefresh(QStringLiteral("<event-refresh:sessionmaterial_changed>"), path);
       }

@@ -1,4 +1,5 @@
 #include "kvnMaterialPreviews.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
@@ -263,7 +264,7 @@ bool makeLocalPreview(const QString& materialFile, const QString& output, const 
   if (record.isValid())
   {
     const QJsonObject channel = record.surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
-    QFile::remove(output);
+    kvnRemoveFile(output);
     if (kvnMaterialSurfaceLayer::valueType(channel) == kvnMaterialSurfaceLayer::kTexture)
     {
       texture = record.resolveTexturePath(kvnMaterialSurfaceLayer::stringValue(channel));
@@ -348,7 +349,7 @@ void storeThumbnail(const QString& name, const QString& imagePath)
     return;
   QDir().mkpath(folder);
   const QString target = folder + QLatin1Char('/') + QFileInfo(name).fileName() + QStringLiteral(".jpg");
-  QFile::remove(target);
+  kvnRemoveFile(target);
   if (!QFileInfo::exists(target) && QFile::copy(imagePath, target))
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }

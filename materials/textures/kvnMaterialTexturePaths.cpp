@@ -4,6 +4,7 @@
 // file and get mode 0644; a copy's target is always the textures folder and
 // the name's file-name part.
 #include "kvnOdAdvancedMaterialWrapper.h"
+#include "kvnSafeRemoval.h"
 
 #include "TargaImage.h"
 
@@ -306,7 +307,7 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
     if (ok && !image.isNull() && !QFileInfo::exists(converted) && image.save(converted))
     {
       QFile::setPermissions(converted, kFileMode);
-      QFile::remove(target);
+      kvnRemoveFile(target);
       target = converted;
       newName = QDir(textures).relativeFilePath(converted);
     }

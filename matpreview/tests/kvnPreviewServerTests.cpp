@@ -241,7 +241,9 @@ TEST_F(kvnPreviewServer, EndsWithinASecondOrSoOfAKilledParent)
 
 // The watchdog watches from the server's first moment, whatever the main thread
 // is doing: a start-up that does not end (a mesh of its resources is a pipe
-// nobody writes) still ends soon after the parent has gone.
+// nobody writes) still ends soon after the parent has gone, and takes its
+// output folder with it. Without a temporary folder it can make that folder
+// in (TMPDIR a plain file), the folder it was started in keeps every file.
 TEST_F(kvnPreviewServer, EndsWithAParentKilledWhileItsStartUpIsAtWork)
 {
   // The server's own folder: the program copied, the files beside it linked.
@@ -261,30 +263,50 @@ TEST_F(kvnPreviewServer, EndsWithAParentKilledWhileItsStartUpIsAtWork)
     }
   }
   ASSERT_EQ(0, ::mkfifo(QFile::encodeName(bin + QStringLiteral("/resources/Meshes/matball_base.obj")).constData(), 0600));
-
-  QProcess parent;
-  parent.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-  ASSERT_TRUE(parent.waitForStarted(kLinkTestWaitMs));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("KVN_PARENT_PID", QString::number(parent.processId()));
-  environment.insert("TMPDIR", dir.path());
-  server.setProcessEnvironment(environment);
-  server.setProcessChannelMode(QProcess::MergedChannels);
-  server.start(bin + QLatin1Char('/') + program.fileName(), {"/some/library", QString::number(queueId())});
-  ASSERT_TRUE(server.waitForStarted(kLinkTestWaitMs));
-  QString log;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
-  while (!log.contains("Initializing Module") && std::chrono::steady_clock::now() < until)
+  const QString started = dir.filePath(QStringLiteral("started-here"));
+  kvn::testing::writeFile(started + QStringLiteral("/a/precious.txt"), "keep");
+  kvn::testing::writeFile(started + QStringLiteral("/b.txt"), "keep");
+  const QString plainFile = kvn::testing::writeFile(dir.filePath(QStringLiteral("not-a-folder")), "x");
+  const struct
   {
-    server.waitForReadyRead(100);
-    log += QString::fromUtf8(server.readAll());
+    const char* what;
+    QString temp;
+  } cases[] = {{"a temporary folder", dir.path()},
+               {"TMPDIR a plain file", plainFile},
+               {"TMPDIR naming nothing", dir.filePath(QStringLiteral("missing"))}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QProcess parent;
+    parent.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(parent.waitForStarted(kLinkTestWaitMs));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KVN_PARENT_PID", QString::number(parent.processId()));
+    environment.insert("TMPDIR", c.temp);
+    QProcess stuck;
+    stuck.setProcessEnvironment(environment);
+    stuck.setProcessChannelMode(QProcess::MergedChannels);
+    stuck.setWorkingDirectory(started);
+    stuck.start(bin + QLatin1Char('/') + program.fileName(), {"/some/library", QString::number(queueId())});
+    ASSERT_TRUE(stuck.waitForStarted(kLinkTestWaitMs));
+    QString log;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLinkTestWaitMs);
+    while (!log.contains("Initializing Module") && std::chrono::steady_clock::now() < until)
+    {
+      stuck.waitForReadyRead(100);
+      log += QString::fromUtf8(stuck.readAll());
+    }
+    ASSERT_TRUE(log.contains("Initializing Module")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Initialized")) << "the start-up is still at work";
+    parent.kill();
+    parent.waitForFinished(kLinkTestWaitMs);
+    EXPECT_TRUE(stuck.waitForFinished(kLinkTestWaitMs));
+    EXPECT_EQ(QProcess::NormalExit, stuck.exitStatus());
+    EXPECT_EQ(0, stuck.exitCode());
+    log += QString::fromUtf8(stuck.readAll());
+    EXPECT_TRUE(log.contains("Parent process not found! Autokill, Banzai!!!")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Initialized")) << log.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("kvnMatPreviewServer-*")}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(kvn::testing::entriesBelow(started), (QStringList{"a", "a/precious.txt", "b.txt"})) << log.toStdString();
   }
-  ASSERT_TRUE(log.contains("Initializing Module")) << log.toStdString();
-  EXPECT_FALSE(log.contains("Initialized")) << "the start-up is still at work";
-  parent.kill();
-  parent.waitForFinished(kLinkTestWaitMs);
-  log += finish();
-  EXPECT_TRUE(log.contains("Parent process not found! Autokill, Banzai!!!")) << log.toStdString();
-  EXPECT_FALSE(log.contains("Initialized")) << log.toStdString();
-  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("kvnMatPreviewServer-*")}, QDir::Dirs).isEmpty());
 }

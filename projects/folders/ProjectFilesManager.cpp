@@ -1,4 +1,5 @@
 #include "ProjectFilesManager.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnProjectFolders.h"
 
@@ -253,7 +254,7 @@ QStringList ProjectFilesManager::keepWorkOfEndedRuns()
     // Nothing to keep, or kept already: the kept record says all.
     if (!folder.isSymLink() && (!folder.exists() || QFileInfo::exists(keptRecordOf(folder.filePath()))))
     {
-      QFile::remove(recordInfo.filePath());
+      kvnRemoveFile(recordInfo.filePath());
       continue;
     }
     if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
@@ -267,15 +268,15 @@ QStringList ProjectFilesManager::keepWorkOfEndedRuns()
     // A record that does not read keeps the folder: nothing is lost on a guess.
     if (read && filesOf(listing(folder.filePath())) == filesOf(recorded))
     {
-      QDir(folder.filePath()).removeRecursively();
-      QFile::remove(recordInfo.filePath());
+      kvnRemoveFolderTree(folder.filePath());
+      kvnRemoveFile(recordInfo.filePath());
       continue;
     }
     const QString reason =
       QStringLiteral("The program ended before the work was saved back into the project (it was stopped or crashed).");
     if (writeKeptRecord(folder.filePath(), projectFile, reason))
     {
-      QFile::remove(recordInfo.filePath());
+      kvnRemoveFile(recordInfo.filePath());
       kept.append(folder.fileName());
     }
   }
@@ -295,9 +296,9 @@ bool ProjectFilesManager::finish(QString* message)
     if (m_keepReason.isEmpty() && packBackIfChanged(&reason))
     {
       setSourceModel(nullptr);
-      QDir(root).removeRecursively();
-      QFile::remove(keptRecordOf(root));
-      QFile::remove(runRecordOf(root));
+      kvnRemoveFolderTree(root);
+      kvnRemoveFile(keptRecordOf(root));
+      kvnRemoveFile(runRecordOf(root));
     }
     else
     {
@@ -305,7 +306,7 @@ bool ProjectFilesManager::finish(QString* message)
       // record goes only once the kept one is there.
       gone = false;
       if (writeKeptRecord(root, m_packBackFile, reason))
-        QFile::remove(runRecordOf(root));
+        kvnRemoveFile(runRecordOf(root));
       if (message)
         *message = m_keepReason.isEmpty()
                      ? reason
@@ -566,7 +567,7 @@ void ProjectFilesManager::setRootFolder(const QString& folder, bool clean)
   QDir().mkpath(root);
   if (clean && m_ownsWorkingFolder && root != QLatin1String("."))
   {
-    QDir(root).removeRecursively();
+    kvnRemoveFolderTree(root);
     QDir().mkpath(root);
   }
   m_root = root;
@@ -687,7 +688,7 @@ bool ProjectFilesManager::removeFile(const QString& path)
   const QFileInfo info(target);
   if (info.isDir() && !info.isSymLink())
     return false;
-  const bool removed = (info.exists() || info.isSymLink()) && QFile::remove(target);
+  const bool removed = (info.exists() || info.isSymLink()) && kvnRemoveFile(target);
   const QString name = recordName(target);
   if (m_importPaths.contains(name))
   {

@@ -1,4 +1,5 @@
 #include "kvnProjectFolders.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnAppSettings.h"
 #include "kvnPathVariables.h"
@@ -156,7 +157,7 @@ void copyFolder(const QString& source, const QString& destination, bool keepExis
         {
           if (keep)
             continue;
-          QFile::remove(target);
+          kvnRemoveFile(target);
         }
         QFile::copy(file.filePath(), target);
       }

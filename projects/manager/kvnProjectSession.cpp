@@ -1,6 +1,7 @@
 // Opening, saving and starting projects: the project manager's operations
 // that replace the current project or write it into its project file.
 #include "kvnProjectManagerModule.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnBoundedImage.h"
 #include "kvnProjectArchive.h"
@@ -162,7 +163,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
     m_project->filesManager()->packBackInto(deleteAfterOpen ? QString() : archive);
   // Only a project file that was unpacked whole is deleted.
   if (deleteAfterOpen && exists)
-    QFile::remove(archive);
+    kvnRemoveFile(archive);
 }
 
 void kvnProjectManagerModule::relaunchWith(const QString& projectFile, const QString& name,

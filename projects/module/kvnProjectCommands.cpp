@@ -1,4 +1,5 @@
 #include "kvnProjectCommands.h"
+#include "kvnSafeRemoval.h"
 
 #include "IkvnDocuments.h"
 #include "IkvnMessages.h"
@@ -194,5 +195,5 @@ void _purgeproject_cmd::execute(OdEdCommandContext*)
   if (!projects)
     return;
   for (const QString& folder : projects->orphanResourceFolders())
-    QDir(folder).removeRecursively();
+    kvnRemoveFolderTree(folder);
 }

@@ -1,4 +1,5 @@
 #include "RenderLinkSender.h"
+#include "kvnSafeRemoval.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -351,7 +352,7 @@ void RenderLinkSender::removeEntity(const char* id, const char* parent, bool fir
   {
     const QString path = mapPath(entity, i);
     if (QFile::exists(path))
-      QFile::remove(path);
+      kvnRemoveFile(path);
   }
 }
 

@@ -47,6 +47,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -54,6 +55,7 @@
 #include <initializer_list>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,7 +120,11 @@ public:
     env.insert("XDG_CACHE_HOME", home() + "/cache");
     env.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
     QDir().mkpath(home() + "/tmp");
-    env.insert("TMPDIR", home() + "/tmp");
+    env.insert("TMPDIR", temporaryFolder.isEmpty() ? home() + "/tmp" : temporaryFolder);
+    if (!runtimeFolder.isNull() && runtimeFolder.isEmpty())
+      env.remove("XDG_RUNTIME_DIR");
+    else if (!runtimeFolder.isNull())
+      env.insert("XDG_RUNTIME_DIR", runtimeFolder);
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert("KVN_CONSOLE_SCRIPT", scriptPath());
     env.insert("KVN_CALL_JOURNAL", journalPath());
@@ -173,6 +179,10 @@ public:
   int lingerAfterSeen = 0;
   // Run without a window at all (KVN_HEADLESS set), as scripted batch runs are.
   bool headless = false;
+  // TMPDIR of the run; empty: a folder of the home.
+  QString temporaryFolder;
+  // XDG_RUNTIME_DIR of the run; null: the test's own, empty: none.
+  QString runtimeFolder;
 
   // The working folders runs left, each with the records beside it
   // ("<name>.kept", "<name>.run", "<name>.lock").
@@ -1627,6 +1637,88 @@ TEST(QuillonOrbisProgram, aHeadlessScriptEndingWithoutQuitEndsTheProgram)
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
   EXPECT_TRUE(result.output.contains(run.stopWhenSeen)) << result.output.toStdString();
   EXPECT_TRUE(result.stillRunning) << result.output.toStdString();
+}
+
+// Waits (20 s at most) until no process runs in the folder: what a run left
+// running there (its preview server) has ended too.
+void waitForProcessesIn(const QString& folder)
+{
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    bool running = false;
+    for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs))
+      running = running || QFileInfo("/proc/" + pid + "/cwd").symLinkTarget() == canonical;
+    if (!running || clock.elapsed() > 20000)
+      return;
+    QThread::msleep(200);
+  }
+}
+
+// A run whose TMPDIR no temporary folder can be made in (a plain file, a
+// folder that is not there, a read-only one), started from a folder of the
+// user's files as a launcher starts it: the default project is made, the
+// drawing drawn and saved into it, the console says where the temporary files
+// went (the runtime folder's, else the cache's), and every file of the folder
+// it was started in is still there.
+TEST(QuillonOrbisProgram, aRunWithoutAUsableTemporaryFolderDrawsSavesAndKeepsTheUsersFiles)
+{
+  const struct
+  {
+    const char* what;
+    const char* temp;  // below the home; "plain" is a file
+    bool runtime;
+  } cases[] = {
+    {"TMPDIR a plain file", "plain", true},
+    {"TMPDIR a plain file, no runtime folder", "plain", false},
+    {"TMPDIR naming nothing", "missing", true},
+    {"TMPDIR read-only", "read-only", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (::geteuid() == 0 && QByteArray(c.temp) == "read-only")
+      continue;  // root makes folders anywhere
+    ProgramRun run;
+    run.headless = true;
+    run.workingFolder = run.home() + "/started-here";
+    kvn::testing::writeFile(run.workingFolder + "/a/precious.txt", "keep");
+    kvn::testing::writeFile(run.workingFolder + "/b.txt", "keep");
+    run.temporaryFolder = run.home() + "/" + c.temp;
+    if (QByteArray(c.temp) == "plain")
+      kvn::testing::writeFile(run.temporaryFolder, "not a folder");
+    if (QByteArray(c.temp) == "read-only") {
+      QDir().mkpath(run.temporaryFolder);
+      QFile::setPermissions(run.temporaryFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    const QString runtime = run.home() + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    run.runtimeFolder = c.runtime ? runtime : QString("");
+    const QString went = c.runtime ? runtime + "/MirrelOrbis" : run.home() + "/cache/MirrelOrbis/tmp";
+    run.setScript({"line", "0,0", "10,10", "", "qsave", "saveproject", "quit"});
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    QFile::setPermissions(run.temporaryFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    waitForProcessesIn(run.workingFolder);
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("The temporary folder " + run.temporaryFolder + " cannot be used"))
+      << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("Temporary files go to " + went + " instead."))
+      << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("There is no drawing to draw in.")) << result.output.toStdString();
+    EXPECT_EQ(entriesBelow(run.workingFolder), QStringList({"a", "a/precious.txt", "b.txt"}))
+      << result.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.home() + "/MirrelOrbis/Projects/quit.kvnPrj"));
+    OdDbDatabasePtr db = run.readProjectDrawing({});
+    ASSERT_FALSE(db.isNull()) << result.output.toStdString();
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    int lines = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      lines += OdDbLine::cast(it->objectId().openObject()).isNull() ? 0 : 1;
+    EXPECT_EQ(lines, 1) << result.output.toStdString();
+  }
 }
 
 // A run killed after its drawing was saved leaves its working folder; the

@@ -1,6 +1,7 @@
 // The generation run: the five representation drawings, the thumbnail, the
 // block and its package, stepped through on the GUI thread.
 #include "kvnXBlocksGenerationTool.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -62,7 +63,7 @@ public:
       return;
     for (const QString& name : QDir(m_xBlocks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
       if (!m_before.contains(name))
-        QDir(QDir(m_xBlocks).filePath(name)).removeRecursively();
+        kvnRemoveFolderTree(QDir(m_xBlocks).filePath(name));
   }
   void watch(const QString& xBlocks)
   {

@@ -1,4 +1,5 @@
 #include "kvnXBlocksGenerationTool.h"
+#include "kvnSafeRemoval.h"
 
 #include "ConfigurablePropBase.h"
 #include "OdPropContext.h"
@@ -200,7 +201,7 @@ QString kvnXBlocksGenerationTool::createxBlockToolDwg(OdDbDatabasePtr drawing, c
     QString path = folder + baseName.toQString() + QStringLiteral(".dwg");
     const QString from = generateFrom.toQString();
     const auto replaceWith = [&path](OdDbDatabasePtr produced) {
-      QFile::remove(path);
+      kvnRemoveFile(path);
       writeDbOnDiskThreadSafe(produced, od(path));
     };
     if (from == kvnGenerateFrom::loadedModel())

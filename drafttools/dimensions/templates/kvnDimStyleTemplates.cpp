@@ -1,4 +1,5 @@
 #include "kvnDimStyleTemplates.h"
+#include "kvnSafeRemoval.h"
 
 #include "kvnDimensionStyleEditor.h"
 #include "kvnOptionKeys.h"
@@ -78,7 +79,7 @@ bool defaultTemplates(bool replace)
     if (replace && QFile::exists(file))
     {
       QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::Permissions(0x2222));
-      QFile::remove(file);
+      kvnRemoveFile(file);
     }
     if (!QFile::exists(file))
       copyBuiltIn(code, file);

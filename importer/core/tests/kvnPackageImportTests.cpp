@@ -1,7 +1,9 @@
 // The render package import through the dispatcher's reader step (type 7) on
 // small zip archives written here: the name map, the materials made once per
 // name from their descriptions, the model in a new block placed in the
-// current space, and packages that hold no model or whose model fails.
+// current space, and packages that hold no model or whose model fails. The
+// package is unpacked into a private folder (0700) that goes with the import,
+// and members that may not be unpacked are named.
 #include "kvnImportSteps.h"
 #include "kvnModelPackageWriter.h"
 #include "kvnPackageImport.h"
@@ -23,6 +25,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <sys/stat.h>
+
 namespace
 {
 // Makes one dictionary material per description, named by the file, and
@@ -34,12 +42,17 @@ class XmlMaterials : public QObject, public IkvnPhysicsMaterialsModule
 
 public:
   QStringList made;
+  // The mode of the folder each description was read from.
+  QList<int> folderModes;
   QMap<QString, QString> lastNames;
   bool convertXMLMaterial2Json(const QString&, OdDbDatabase*, const OdDbObjectId&) override { return false; }
   void createMaterialFromXML(OdDbDatabase* pDb, const QString& path, OdDbObjectId& id, bool,
                              QMap<QString, QString> names) override
   {
     made << QFileInfo(path).fileName();
+    struct stat info;
+    folderModes << (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info) == 0
+                      ? int(info.st_mode & 0777) : -1);
     lastNames = names;
     OdDbMaterialPtr material = OdDbMaterial::createObject();
     const OdString name = OdString::fromQString(QFileInfo(path).completeBaseName());
@@ -156,6 +169,8 @@ TEST_F(PackageImportTest, APackageBecomesOneReferenceWithItsMaterialsMadeOnce)
   EXPECT_EQ(app()->renderResumptions(), app()->renderSuspensions());
   EXPECT_EQ(m_materials.made, QStringList{"Wood.xml"}) << "once, and none for Glass without its description";
   EXPECT_TRUE(m_materials.lastNames.value(QStringLiteral("tex1")).endsWith(QStringLiteral("_bark.jpg")));
+  EXPECT_EQ(m_materials.folderModes, QList<int>{0700}) << "unpacked where nobody else reads";
+  EXPECT_EQ(unpacked(), 0) << "the unpacked package goes with the import";
 
   OdDbBlockReferencePtr reference = placed.safeOpenObject();
   EXPECT_EQ(reference->ownerId(), m_db->getModelSpaceId());
@@ -210,7 +225,7 @@ TEST_F(PackageImportTest, PackagesWithoutMaterialsOrModelOrWithAFailingModel)
     EXPECT_TRUE(none.isNull());
     EXPECT_TRUE(failure.contains(QLatin1String(c.text))) << failure.toStdString();
     EXPECT_EQ(blockCount(), blocks) << "nothing added";
-    EXPECT_EQ(unpacked(), 1) << "only the imported package's folder stays: " << c.text;
+    EXPECT_EQ(unpacked(), 0) << "no unpacked package stays: " << c.text;
   }
 
   const QString failing = package(QStringLiteral("newer.blo"), {{"Model.bin", model(113)}});
@@ -221,6 +236,40 @@ TEST_F(PackageImportTest, PackagesWithoutMaterialsOrModelOrWithAFailingModel)
   EXPECT_EQ(failure, QStringLiteral("Invalid File Version. The file version is newer than the version of your importer."));
   EXPECT_EQ(app()->renderSuspensions(), suspended + 1);
   EXPECT_EQ(app()->renderResumptions(), app()->renderSuspensions()) << "resumed on the way out";
+}
+
+// Members that may not be unpacked (a path out of the folder, an absolute
+// path) are left out and named; the rest is imported, nothing is written
+// outside the package's folder, and that folder goes.
+TEST_F(PackageImportTest, MembersLeftOutAreNamedAndNothingLandsOutside)
+{
+  const QString path = m_dir.filePath(QStringLiteral("hostile.blo"));
+  {
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    const QList<QPair<QString, QByteArray>> members{{"Model.bin", model()},
+                                                    {"../escaped.txt", "out"},
+                                                    {"/tmp/absolute.txt", "out"}};
+    for (const auto& m : members)
+    {
+      QuaZipFile file(&zip);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(m.first)));
+      file.write(m.second);
+      file.close();
+    }
+    zip.close();
+  }
+  OdDbObjectId placed;
+  QString failure;
+  m_services.warnings.clear();
+  ASSERT_TRUE(runPackage(path, placed, failure)) << failure.toStdString();
+  EXPECT_FALSE(placed.isNull());
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  const QString warning = QString::fromStdString(m_services.warnings.front());
+  EXPECT_EQ(warning, QStringLiteral("hostile.blo: members left out: ../escaped.txt, /tmp/absolute.txt"));
+  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("escaped.txt"))));
+  EXPECT_FALSE(QFileInfo::exists(m_services.temp + QStringLiteral("/escaped.txt")));
+  EXPECT_EQ(unpacked(), 0);
 }
 
 #include "kvnPackageImportTests.moc"

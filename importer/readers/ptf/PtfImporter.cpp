@@ -1,4 +1,5 @@
 #include "PtfImporter.h"
+#include "kvnSafeRemoval.h"
 #include "OdParallelFor.h"
 
 #include "kvnAssimpMaterials.h"
@@ -69,7 +70,7 @@ struct WrittenDrawing
 void removeTemporaries(const std::vector<WrittenDrawing>& written)
 {
   for (const WrittenDrawing& w : written)
-    QFile::remove(w.temporary);
+    kvnRemoveFile(w.temporary);
 }
 
 bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double tolerance, OdDbObjectId& resultId,
@@ -140,7 +141,7 @@ bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double toleran
     }
     catch (const OdError&)
     {
-      QFile::remove(w.temporary);
+      kvnRemoveFile(w.temporary);
       removeTemporaries(written);
       return failure = QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(dwgPath)), false;
     }
@@ -154,7 +155,7 @@ bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double toleran
                     QFile::encodeName(written[i].path).constData()) != 0)
     {
       for (size_t k = i; k < written.size(); ++k)
-        QFile::remove(written[k].temporary);
+        kvnRemoveFile(written[k].temporary);
       return failure = QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(written[i].path)),
              false;
     }

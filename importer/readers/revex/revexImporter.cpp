@@ -5,6 +5,7 @@
 #include "kvnModelPackageReader.h"
 #include "kvnRenderSessionsSuspended.h"
 #include "kvnSafeArchive.h"
+#include "kvnSafeRemoval.h"
 #include "kvnXmlLimits.h"
 #include "kvnXmlPath.h"
 
@@ -28,7 +29,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QUuid>
 #include <QVector2D>
 
 #include <cmath>
@@ -61,7 +61,7 @@ struct FolderRemoval
   ~FolderRemoval()
   {
     if (!folder.isEmpty())
-      QDir(folder).removeRecursively();
+      kvnRemoveFolderTree(folder);
   }
 };
 
@@ -559,10 +559,12 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
   if (!materials)
     return warn(QStringLiteral("Unable to import! No Materials Manager module available.")), false;
 
+  // Unpacked where nobody else reads it.
   FolderRemoval removal;
-  removal.folder = QDir(tempRoot(pDb)).filePath(QStringLiteral("kvnRevex-") + QUuid::createUuid().toString(QUuid::Id128));
-  if (!QDir().mkpath(removal.folder))
-    return warn(QStringLiteral("%1: no folder can be made to unpack it").arg(fileName)), false;
+  QString why;
+  removal.folder = kvnMakePrivateFolder(tempRoot(pDb), QStringLiteral("kvnRevex-"), &why);
+  if (removal.folder.isEmpty())
+    return warn(QStringLiteral("%1: no folder can be made to unpack it: %2").arg(fileName, why)), false;
   m_packageFolder = removal.folder;
   const QString folder = removal.folder;
   QStringList refused;

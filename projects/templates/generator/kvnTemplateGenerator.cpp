@@ -6,6 +6,7 @@
 // uvChecker.png: a checker of numbered squares in two colours.
 // Nothing depends on the time or the machine: every build writes the same bytes.
 #include "OdDbDatabase.h"
+#include "kvnSafeRemoval.h"
 #include "OdDbLayerTable.h"
 #include "kvnGeneratorMain.h"
 #include "IkvnDrawingUnits.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     newTemplate(services, false)->writeFile(OdString::fromQString(importFile), OdDb::kDwg, OdDb::kDHL_CURRENT,
                                             false);
     const QString emptyFile = out + QStringLiteral("/empty.dwt");
-    QFile::remove(emptyFile);
+    kvnRemoveFile(emptyFile);
     if (!QFile::copy(importFile, emptyFile))
       rc = 1;
     if (!writeChecker(out + QStringLiteral("/uvChecker.png")))
