@@ -275,6 +275,8 @@ void DxfReader::read()
   for (const Section& s : m_sections)
     if (s.name == "ENTITIES")
       makeEntities(s, OdDbObjectId());
+  // The new drawing's layouts, which a file without them keeps.
+  const OdDbObjectId hadLayouts = m_pDb->getLayoutDictionaryId(false);
   for (const Section& s : m_sections)
     if (s.name == "OBJECTS")
       makeObjects(s);
@@ -293,6 +295,7 @@ void DxfReader::read()
     });
   }
   ownedByContainers();
+  layoutsKept(hadLayouts);
   blocksOfLayouts();
   olderDimensionPrecision();
   keepDsRecords();

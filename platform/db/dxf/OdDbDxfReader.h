@@ -565,6 +565,10 @@ private:
   // themselves (tables, objects the new drawing had), and objects naming a
   // table or a block as their owner that it does not list, repaired.
   void ownedByContainers();
+  // After reading: a root dictionary without layouts (ACAD_LAYOUT) given
+  // those of the new drawing (had), the model and a paper layout, as other
+  // readers give them.
+  void layoutsKept(const OdDbObjectId& had);
   // After reading: each layout's block names that layout (a block the new
   // drawing's layout had, which the file gives another, names the file's).
   void blocksOfLayouts();
