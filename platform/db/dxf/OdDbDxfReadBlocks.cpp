@@ -4,30 +4,6 @@
 namespace OdDbDxfReading
 {
 // ---- BLOCKS and ENTITIES ----
-namespace
-{
-std::wstring folded(const OdString& name)
-{
-  OdString upper = name;
-  upper.makeUpper();
-  return upper.c_str();
-}
-} // namespace
-
-void DxfReader::blockRenamed(const OdString& fileName, const OdString& madeName)
-{
-  if (fileName.iCompare(madeName) != 0)
-    m_renamedBlocks[folded(fileName)] = madeName;
-}
-
-OdString DxfReader::blockNameOf(const OdString& fileName) const
-{
-  if (m_renamedBlocks.empty())
-    return fileName;
-  const auto it = m_renamedBlocks.find(folded(fileName));
-  return it == m_renamedBlocks.end() ? fileName : it->second;
-}
-
 void DxfReader::makeBlocks(const Section& s)
 {
   OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -66,6 +42,7 @@ void DxfReader::makeBlocks(const Section& s)
     if (block.isNull())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+      const OdString fileName = blockName;
       blockName = usableName(blockName, true, r.line(), "BLOCK");
       block = pBlocks->getAt(blockName);
       if (block.isNull())

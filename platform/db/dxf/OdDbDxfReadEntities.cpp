@@ -391,7 +391,8 @@ OdDbObjectId DxfReader::layerNamed(const Tag& name)
   if (found == m_layerOfName.end())
   {
     OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-    found = m_layerOfName.emplace(name.value(), pLayers->findRecord(text(name.value()), false)).first;
+    found = m_layerOfName.emplace(name.value(), pLayers->findRecord(recordNameOf("LAYER", text(name.value())), false))
+              .first;
   }
   return found->second;
 }

@@ -429,10 +429,16 @@ void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
     return;
   }
   // A reference names its block by the file's name, which the block may not have.
-  if (code == 2 && !w.inXData && !m_renamedBlocks.empty() &&
+  if (code == 2 && !w.inXData && anyRenamed("BLOCK_RECORD") &&
       (trimmed(w.record.name()) == "INSERT" || trimmed(w.record.name()) == "DIMENSION"))
   {
     rb = OdResBuf::newRb(code, blockNameOf(text(t->value())));
+    return;
+  }
+  // An entity's layer and linetype, the same way.
+  if ((code == 8 || code == 6) && !w.inXData && w.inEntitySection && anyRenamed(code == 8 ? "LAYER" : "LTYPE"))
+  {
+    rb = OdResBuf::newRb(code, recordNameOf(code == 8 ? "LAYER" : "LTYPE", text(t->value())));
     return;
   }
   rb = typedValue(*t, w.inXData);

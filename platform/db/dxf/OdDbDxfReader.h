@@ -812,12 +812,21 @@ private:
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
-  // The names the block table gave blocks of names it numbers ("*U" made
-  // "*U0"), by the file's name in capitals.
-  std::unordered_map<std::wstring, OdString> m_renamedBlocks;
-  void blockRenamed(const OdString& fileName, const OdString& madeName);
-  // The block's name in the drawing for the file's (the same unless renamed).
-  OdString blockNameOf(const OdString& fileName) const;
+  // The names the tables gave records of names they number ("*U" made
+  // "*U0") or may not hold (usableName), by the table's kind and the file's
+  // name in capitals.
+  std::unordered_map<std::wstring, OdString> m_renamedRecords;
+  void recordRenamed(std::string_view kind, const OdString& fileName, const OdString& madeName);
+  // The record's name in the drawing for the file's (the same unless renamed).
+  OdString recordNameOf(std::string_view kind, const OdString& fileName) const;
+  // Whether the table of that kind renamed any record.
+  bool anyRenamed(std::string_view kind) const
+  {
+    return std::find(m_renamedKinds.begin(), m_renamedKinds.end(), kind) != m_renamedKinds.end();
+  }
+  std::vector<std::string> m_renamedKinds;
+  void blockRenamed(const OdString& fileName, const OdString& madeName) { recordRenamed("BLOCK_RECORD", fileName, madeName); }
+  OdString blockNameOf(const OdString& fileName) const { return recordNameOf("BLOCK_RECORD", fileName); }
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
   OdSmartPtr<RecordFiler> m_pFiler;
