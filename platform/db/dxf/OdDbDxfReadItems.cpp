@@ -96,26 +96,52 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
   return chain;
 }
 
-// An entity's items with its common ones that dxflib gives after the marker
-// of its class, its AcDbEntity section left empty, moved back into that
-// section; empty when the record has none so.
+// An entity's items with its common ones moved into its AcDbEntity section:
+// those some writers give before that marker (among the handle and the
+// owner), and those dxflib gives after the marker of its class, the
+// AcDbEntity section left empty; empty when the record has none so.
 std::vector<Tag> DxfReader::commonItemsMovedBack(const Record& r)
 {
   const Tag* entity = r.begin + 1;
   while (entity < r.end && entity->code() != 100 && entity->code() != 1001)
     ++entity;
-  if (entity + 1 >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity" || entity[1].code() != 100)
+  if (entity >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity")
     return {};
   const std::vector<int>& common = commonEntityCodes();
-  const Tag* own = entity + 2;
-  while (own < r.end && std::find(common.begin(), common.end(), own->code()) != common.end())
-    ++own;
-  if (own == entity + 2)
+  auto isCommon = [&](const Tag& t) { return std::find(common.begin(), common.end(), t.code()) != common.end(); };
+  // Before the marker: common items outside the 102 groups.
+  auto walkBefore = [&](auto f) {
+    int group = 0;
+    for (const Tag* t = r.begin + 1; t < entity; ++t)
+    {
+      if (t->code() == 102)
+        group = t->value().find('{') != std::string_view::npos ? group + 1 : std::max(group - 1, 0);
+      f(*t, group == 0 && t->code() != 102 && isCommon(*t));
+    }
+  };
+  bool anyBefore = false;
+  walkBefore([&](const Tag&, bool isBefore) { anyBefore = anyBefore || isBefore; });
+  // After the marker of the class, when the AcDbEntity section is empty.
+  const Tag* own = entity + 1;
+  const bool classNext = own < r.end && own->code() == 100;
+  if (classNext)
+    while (own + 1 < r.end && isCommon(own[1]))
+      ++own;
+  const bool after = classNext && own != entity + 1;
+  if (!anyBefore && !after)
     return {};
-  std::vector<Tag> moved(r.begin + 1, entity + 1);
-  moved.insert(moved.end(), entity + 2, own);
-  moved.push_back(entity[1]);
-  moved.insert(moved.end(), own, r.end);
+  std::vector<Tag> moved, before;
+  walkBefore([&](const Tag& t, bool isBefore) { (isBefore ? before : moved).push_back(t); });
+  moved.push_back(*entity);
+  moved.insert(moved.end(), before.begin(), before.end());
+  if (after)
+  {
+    moved.insert(moved.end(), entity + 2, own + 1);
+    moved.push_back(entity[1]);
+  }
+  else
+    own = entity;
+  moved.insert(moved.end(), own + 1, r.end);
   return moved;
 }
 
