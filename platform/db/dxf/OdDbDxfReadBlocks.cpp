@@ -50,8 +50,8 @@ void DxfReader::makeBlocks(const Section& s)
         if (pBlock->setName(blockName) != eOk)
           fail(r.line(), L"the block name \"" + blockName + L"\" is not allowed");
         block = pBlocks->add(pBlock);
-        blockRenamed(blockName, pBlock->getName());
       }
+      blockRenamed(fileName, OdDbSymbolTable::recordName(block));
     }
     {
       OdDbBlockTableRecordPtr pBlock = block.safeOpenObject(OdDb::kForWrite);
