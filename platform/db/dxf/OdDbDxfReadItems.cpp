@@ -534,6 +534,17 @@ OdResBufPtr DxfReader::nextItem(ItemWalk& w)
       ++w.t;
       return rb;
     }
+    // A y or z of extended data without its x (the points' codes are
+    // 1010-1013): the items go, the application's extended data stays.
+    if (code >= 1020 && code <= 1033 && code % 10 <= 3)
+    {
+      repaired(t->line(), "extended data items without their point dropped",
+               OdString().format(L"the extended data of %ls: a %d without its %d", text(w.app->value()).c_str(), code,
+                                 1010 + code % 10));
+      if (code < 1030 && w.t + 1 < w.to && w.t[1].code() == code + 10)
+        ++w.t;  // its z, which goes with it
+      continue;
+    }
     // An item of extended data that holds no value of its kind: the
     // application's extended data goes, the record keeps the rest.
     try
