@@ -297,6 +297,7 @@ void DxfReader::read()
   ownedByContainers();
   layoutsKept(hadLayouts);
   blocksOfLayouts();
+  applyHeaderRecords();
   olderDimensionPrecision();
   keepDsRecords();
   // Kept after every read that may still change an entity.

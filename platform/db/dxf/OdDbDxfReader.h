@@ -775,6 +775,18 @@ private:
     OdResBufPtr value;
   };
   std::vector<HeaderValue> m_headerValues;
+  // The header variables naming records (the current layer, the dimension
+  // style, an arrow's block...), by the record's name and table, set once
+  // the tables and blocks are read.
+  struct HeaderRecord
+  {
+    OdUInt32 line;
+    OdString name;
+    const char* kind;
+    OdString record;
+  };
+  std::vector<HeaderRecord> m_headerRecords;
+  void applyHeaderRecords();
   double m_ltScale = 0.0, m_textSize = 0.0;
   bool m_hasExtents = false;
   OdGePoint3d m_extMin, m_extMax;
