@@ -27,7 +27,7 @@ void DxfReader::makeBlocks(const Section& s)
     if (blockName.isEmpty())
     {
       // Named by the block record that owns it, else given a name.
-      const Tag* owner = r.find(330, true);
+      const Tag* owner = r.owner();
       OdDbBlockTableRecordPtr pOwner =
         OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value())).openObject() : OdDbObjectPtr());
       blockName = pOwner.isNull() ? usableName(OdString(), true, r.line(), "BLOCK") : pOwner->getName();

@@ -583,7 +583,7 @@ OdDbObjectPtr DxfReader::makeReserved(Pending& p)
   OdDbStub* pOwner = p.owner.stub();
   if (!entity)
   {
-    const Tag* ownerTag = r.find(330);
+    const Tag* ownerTag = r.owner();
     pOwner = ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr;
   }
   m_pImpl->attach(p.id.stub(), pObj, pOwner);
@@ -1207,7 +1207,7 @@ void DxfReader::keepAsProxy(Pending& p)
   OdDbProxyData& d = makeProxy(r, entity, pObj);
   if (entity)
     static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
-  const Tag* ownerTag = r.find(330);
+  const Tag* ownerTag = r.owner();
   m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr);
   if (entity && !listed)
   {

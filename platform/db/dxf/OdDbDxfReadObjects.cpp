@@ -188,7 +188,7 @@ void DxfReader::makeObjects(const Section& s)
     // Read after the entities, in the file's order; what the named
     // dictionary holds itself (the filing stamp among them) and the merged
     // dictionaries come before them.
-    const Tag* ownerTag = r.find(330);
+    const Tag* ownerTag = r.owner();
     const bool underRoot = ownerTag && parseHex(ownerTag->value()) == root;
     m_pending.push_back(Pending(r, id, underRoot ? 1 : 3));
     m_pending.back().reserved = true;

@@ -221,6 +221,20 @@ struct Record
     }
     return nullptr;
   }
+  // The owner the record names: the 330 before its first subclass marker
+  // that is no reactor's (102 groups come before it).
+  const Tag* owner() const
+  {
+    int group = 0;
+    for (const Tag* t = begin + 1; t < end && t->code() != 100; ++t)
+    {
+      if (t->code() == 102)
+        group = t->value().find('{') != std::string_view::npos ? group + 1 : std::max(group - 1, 0);
+      else if (t->code() == 330 && group == 0)
+        return t;
+    }
+    return nullptr;
+  }
 };
 
 // The group at t when it is of that code (t then passes it), else null.
