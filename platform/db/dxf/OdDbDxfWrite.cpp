@@ -230,6 +230,12 @@ private:
   {
     f().text(0, name);
     f().hex(handleCode, handleOf(pObj));
+    links(pObj);
+    f().hex(330, owner);
+  }
+  // An object's reactors and extension dictionary (102 groups).
+  void links(const OdDbObject* pObj)
+  {
     const OdDbObjectIdArray reactors = pObj->getPersistentReactors();
     bool any = false;
     for (const OdDbObjectId& id : reactors)
@@ -249,7 +255,6 @@ private:
       f().hex(360, xDict.getHandle().value());
       f().text(102, L"}");
     }
-    f().hex(330, owner);
   }
 
   void xdata(const OdDbObject* pObj)
@@ -415,6 +420,7 @@ private:
       f().code(2);
       f().line(t.name, std::strlen(t.name));
       f().hex(5, handleOf(pTable));
+      links(pTable);
       f().hex(330, 0);
       pTable->dxfOutFields(m_pFiler.get());
       if (dimStyles)
