@@ -360,6 +360,22 @@ private:
   }
     ODDB_DIMVAR_LIST(ODDB_DXF_DIMVAR_OUT)
 #undef ODDB_DXF_DIMVAR_OUT
+    // Those naming records, by name: an arrow's default block as an empty name.
+    const struct
+    {
+      const char* name;
+      const OdDbObjectId& id;
+      int code;
+      bool since2007;
+    } named[] = {{"DIMTXSTY", d.txsty, 7, false}, {"DIMBLK", d.blk, 1, false},        {"DIMBLK1", d.blk1, 1, false},
+                 {"DIMBLK2", d.blk2, 1, false},   {"DIMLDRBLK", d.ldrblk, 1, false}, {"DIMLTYPE", d.ltype, 6, true},
+                 {"DIMLTEX1", d.ltex1, 6, true},  {"DIMLTEX2", d.ltex2, 6, true}};
+    for (const auto& n : named)
+      if ((!n.since2007 || !m_ac1015) && (n.code == 1 || !n.id.isNull()))
+      {
+        var(n.name);
+        f().text(n.code, nameOfId(n.id));
+      }
     endSection();
   }
   // Header values by kind: reals under 40, integers under 70.
