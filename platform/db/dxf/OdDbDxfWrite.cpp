@@ -315,7 +315,19 @@ private:
     f().text(3, OdString(OdDbDxfCodePage::nameOf(m_pImpl->m_dxfCodePage)));
     var("HANDSEED");
     f().hex(5, m_nextHandle);
-    const OdDbHeaderVarValues& h = m_pImpl->m_header;
+    OdDbHeaderVarValues h = m_pImpl->m_header;
+    // The saved form gives the model space's extents as they are (other
+    // programs zoom to them); the exported one those its writer set.
+    if (!m_options.drawnForOtherPrograms)
+    {
+      OdGeExtents3d extents;
+      OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+      if (!pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents())
+      {
+        h.EXTMIN = extents.minPoint();
+        h.EXTMAX = extents.maxPoint();
+      }
+    }
     auto nameOfId = [](const OdDbObjectId& id) { return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id); };
 #define ODDB_DXF_HEADER_OUT(NAME, CType, Kind, defE, defM)                                                       \
   if (std::strcmp(#Kind, "Id") && std::strcmp(#Kind, "Tr") && std::strcmp(#NAME, "CPLOTSTYLE"))                \
