@@ -990,7 +990,8 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
 // a name no record may have (renamed, its entities on it), a y of extended
 // data without its x (that item dropped), reactors before an entity's owner
 // in a second paper layout with the layer table's extension dictionary, the
-// current layer, linetype, text style, dimension style and arrows.
+// current layer, linetype, text style, dimension style and arrows; the
+// model's extents in the copy's header.
 TEST(QuillonOrbisProgram, drawingsOfOtherWritersHabitsExportAndComeBackAsEzdxfReadsThem)
 {
   ASSERT_FALSE(QStandardPaths::findExecutable("qpdf").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
@@ -1042,6 +1043,11 @@ TEST(QuillonOrbisProgram, drawingsOfOtherWritersHabitsExportAndComeBackAsEzdxfRe
     const QJsonObject namedInCopy = kvn::testing::kvnDxfCheck(copy).json.value("namedRecords").toObject();
     if (QLatin1String(file.name) == QLatin1String("header-records.dxf")) {
       EXPECT_EQ(QJsonDocument(namedInCopy).toJson().toStdString(), QJsonDocument(named).toJson().toStdString());
+    }
+    // The header gives the model's extents (its one line's here).
+    if (QLatin1String(file.name) == QLatin1String("no-layout-dict.dxf")) {
+      EXPECT_EQ(kvn::testing::kvnDxfCheck(copy).json.value("extents").toArray(),
+                (QJsonArray{QJsonArray{0.0, 0.0, 0.0}, QJsonArray{100.0, 50.0, 0.0}}));
     }
     // The entities keep their extended data.
     if (QLatin1String(file.name) == QLatin1String("xdata-1021-r12.dxf")) {
