@@ -721,7 +721,8 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"cut off", sound.left(sound.size() / 2), "does not end"},
+    // Cut after the whole groups of its first half.
+    {"cut off", lines.mid(0, lines.size() / 4 * 2).join('\n') + '\n', "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"a line missing", [&] {
        QList<QByteArray> copy = lines;
