@@ -166,10 +166,13 @@ void DxfReader::applyHeader()
   if (m_measurement == 0 || m_measurement == 1)
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
 }
+
 void DxfReader::applyHeaderRecords()
 {
   for (const HeaderRecord& h : m_headerRecords)
-    if (!h.record.isEmpty() || std::strcmp(h.kind, "BLOCK_RECORD") == 0)  // empty: an arrow's default block
+  {
+    if (h.record.isEmpty() && std::strcmp(h.kind, "BLOCK_RECORD") != 0)
+      continue;  // an empty name is only an arrow's: its default block
     try
     {
       m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, recordNameOf(h.kind, h.record)).get());
@@ -182,5 +185,6 @@ void DxfReader::applyHeaderRecords()
       if (e.code() != eKeyNotFound)
         repaired(h.line, "header variables left out", h.name + L": " + faultOf(e));
     }
+  }
 }
 } // namespace OdDbDxfReading
