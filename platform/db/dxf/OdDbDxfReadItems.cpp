@@ -454,20 +454,31 @@ void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
     rb = OdResBuf::newRb(code, OdGePoint3d(x, y, z));
     return;
   }
-  // A reference names its block by the file's name, which the block may not have.
-  if (code == 2 && !w.inXData && anyRenamed("BLOCK_RECORD") &&
-      (trimmed(w.record.name()) == "INSERT" || trimmed(w.record.name()) == "DIMENSION"))
-  {
-    rb = OdResBuf::newRb(code, blockNameOf(text(t->value())));
-    return;
-  }
-  // An entity's layer and linetype, the same way.
-  if ((code == 8 || code == 6) && !w.inXData && w.inEntitySection && anyRenamed(code == 8 ? "LAYER" : "LTYPE"))
-  {
-    rb = OdResBuf::newRb(code, recordNameOf(code == 8 ? "LAYER" : "LTYPE", text(t->value())));
-    return;
-  }
+  // An entity names records by the file's names, which the records may not have.
+  if (const char* table = namedTableOf(code, w))
+    if (anyRenamed(table))
+    {
+      rb = OdResBuf::newRb(code, recordNameOf(table, text(t->value())));
+      return;
+    }
   rb = typedValue(*t, w.inXData);
+}
+
+const char* DxfReader::namedTableOf(int code, const ItemWalk& w)
+{
+  if (w.inXData)
+    return nullptr;
+  if ((code == 8 || code == 6) && w.inEntitySection)
+    return code == 8 ? "LAYER" : "LTYPE";
+  const std::string_view kind = trimmed(w.record.name());
+  const bool dimension = kind == "DIMENSION" || kind == "ARC_DIMENSION" || kind == "LARGE_RADIAL_DIMENSION";
+  if (code == 2 && (kind == "INSERT" || dimension))
+    return "BLOCK_RECORD";
+  if (code == 7 && (kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB" || kind == "ATTDEF"))
+    return "STYLE";
+  if (code == 3 && (dimension || kind == "LEADER" || kind == "TOLERANCE"))
+    return "DIMSTYLE";
+  return nullptr;
 }
 
 // Whether the drawing has the record of the table that a name names.
@@ -484,7 +495,7 @@ OdResBufPtr DxfReader::nextItem(ItemWalk& w)
   auto unknownToDimension = [&](const Tag& t) {
     if (t.code() == 2)
       return !hasRecord(m_pDb->getBlockTableId(), blockNameOf(text(t.value())));
-    return t.code() == 3 && !hasRecord(m_pDb->getDimStyleTableId(), text(t.value()));
+    return t.code() == 3 && !hasRecord(m_pDb->getDimStyleTableId(), recordNameOf("DIMSTYLE", text(t.value())));
   };
   for (; w.t < w.to; ++w.t)
   {

@@ -652,6 +652,9 @@ private:
   // The walk's next item (null at its end); t passes the groups it takes.
   OdResBufPtr nextItem(ItemWalk& w);
   void typedItem(ItemWalk& w, OdResBufPtr& rb);
+  // The table whose record an entity's group names by its name (a
+  // reference's block, the layer, linetype, text style, dimension style), else null.
+  static const char* namedTableOf(int code, const ItemWalk& w);
   // The walk's items to its end, those before the extended data onto the
   // chain pMain (none: dropped), the extended data into pXData.
   void collect(ItemWalk& w, OdResBufPtr* pMain, OdResBufPtr* pXData);
