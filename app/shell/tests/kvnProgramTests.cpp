@@ -987,7 +987,8 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
 // back by name, the console tells what was repaired once, and the copy opens
 // again without a repair. A root dictionary without layouts (the model and a
 // paper layout given), common items before the AcDbEntity marker, a layer of
-// a name no record may have (renamed, its entities on it), a y of extended
+// a name no record may have (renamed, its entities on it; a text style, a
+// linetype and a dimension style the same, their entities naming them), a y of extended
 // data without its x (that item dropped), reactors before an entity's owner
 // in a second paper layout with the layer table's extension dictionary, the
 // current layer, linetype, text style, dimension style and arrows; the
@@ -1007,6 +1008,7 @@ TEST(QuillonOrbisProgram, drawingsOfOtherWritersHabitsExportAndComeBackAsEzdxfRe
                               "the root dictionary has no ACAD_LAYOUT"},
     {"common-before-marker.dxf", 4, nullptr},
     {"layer-special-name.dxf", 3, "2 records renamed"},
+    {"record-special-names.dxf", 4, "3 records renamed"},
     {"xdata-1021-r12.dxf", 3, "2 extended data items without their point dropped. First at line 63: the extended "
                               "data of ACAD_MATERIAL_MAPPER: a 1021 without its 1011"},
     {"reactors-in-layout2.dxf", 3, nullptr},
