@@ -1,7 +1,7 @@
 // kvnModelConvert writing and reading DXF, run as a script runs it: the
 // kept site written as DXF for other programs (ezdxf reads it cleanly,
 // LibreCAD prints each object where it is), an output that exists replaced,
-// and the reasons for inputs that are no drawing.
+// the reasons for inputs that are no drawing, and a drawing with a light.
 #include "kvnConverterRun.h"
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
@@ -356,4 +356,25 @@ TEST(ModelConvertDxf, TheSiteForOtherProgramsShowsItsFeatureEdgesAndIsWhole)
     for (int col = inside.left(); col <= inside.right(); ++col)
       dark += qGray(print.page.pixel(col, row)) < 128 ? 1 : 0;
   EXPECT_LT(double(dark) / (inside.width() * inside.height()), 0.02) << dark;
+}
+
+// A DXF drawing of another program with a spotlight (light type 3 of DXF)
+// converts to a drawing and to DXF as the program opens it: ezdxf reads the
+// light and the face of the DXF copy as in the original.
+TEST(ModelConvertDxf, ADrawingWithALightConverts)
+{
+  const QString original = QStringLiteral(KVN_DB_FIXTURES "/habits/light-r2004.dxf");
+  for (const char* output : {"light.dwg", "light.dxf"})
+  {
+    SCOPED_TRACE(output);
+    const ProgramRun run = convert({original, home(output)});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(home(output)).isFile()) << run.err.toStdString();
+  }
+  const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, home("light.dxf"));
+  KVN_DXF_CHECK_REQUIRED(compared);
+  ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+  EXPECT_EQ(compared.json.value("kinds").toObject().value("LIGHT").toArray(), (QJsonArray{1, 1}));
+  EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt());
 }

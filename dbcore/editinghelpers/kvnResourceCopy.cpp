@@ -327,23 +327,27 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     QString source = locate(stored, drawingFolder, models);
     // A missing picture is replaced by the default one under its own name.
     QString fileName = storedFileName(source.isEmpty() ? stored : source);
-    if (source.isEmpty())
+    const bool replaced = source.isEmpty();
+    if (replaced)
       source = defaultImage;
     if (!QFileInfo(source).isFile())
       raiseResourceError(QStringLiteral("Raster image not available!"), reporter, log);
     if (copyInto(source, targetFolder, fileName))
     {
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
-      // The size in pixels of the picture now named (other programs place it by that).
+      // The size in pixels of the picture now named (other programs place it by that); a
+      // replaced one stands in for the picture at the picture's size.
       const QSize pixels = QImageReader(QDir(targetFolder).filePath(fileName)).size();
-      if (pixels.isValid() && !pixels.isEmpty() && pDef->size() != OdGeVector2d(pixels.width(), pixels.height()))
+      if (!replaced && pixels.isValid() && !pixels.isEmpty() &&
+          pDef->size() != OdGeVector2d(pixels.width(), pixels.height()))
       {
         pDef->setSize(OdGeVector2d(pixels.width(), pixels.height()));
         resized.insert(it->objectId());
       }
     }
   }
-  // The images of a resized definition take its size.
+  // The images of a resized definition take its size, their clip boundaries
+  // in its pixels (their edges, half a pixel out of the outer pixels' centres, kept).
   if (!resized.empty())
     if (OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(db->getBlockTableId().openObject()))
       for (OdDbSymbolTableIteratorPtr blocks = pBlocks->newIterator(); !blocks->done(); blocks->step())
@@ -354,7 +358,16 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
             if (!pImage.isNull() && resized.count(pImage->imageDefId()))
             {
               pImage->upgradeOpen();
+              const OdGeVector2d was = pImage->imageSize(true), now = pImage->imageSize(false);
+              const OdDbRasterImage::ClipBoundaryType clipType = pImage->clipBoundaryType();
+              OdGePoint2dArray clip = pImage->clipBoundary();
               pImage->setImageDefId(pImage->imageDefId());
+              if (clipType != OdDbRasterImage::kInvalid && was.x > 0.0 && was.y > 0.0)
+              {
+                for (OdGePoint2d& p : clip)
+                  p.set((p.x + 0.5) * now.x / was.x - 0.5, (p.y + 0.5) * now.y / was.y - 0.5);
+                pImage->setClipBoundary(clipType, clip);
+              }
             }
           }
   return true;

@@ -43,6 +43,16 @@ def _plain(v, doc, depth=0):
 
 
 NAMES = {"layer", "linetype", "style", "dimstyle", "text_style", "name"}
+# What a table record's name may not hold: the program's reader makes each such character "_" (and tells it).
+_NOT_IN_NAMES = re.compile(r'[\x00-\x1f<>/\\":;?*|,=`]')
+
+
+def _spelled(name, anonymous=False):
+    """A record's name as the program spells it, in lower case: characters no name may hold made "_", spaces at
+    its ends gone; an anonymous block's leading "*" kept."""
+    name = name.strip(" ")
+    head = "*" if anonymous and name.startswith("*") else ""
+    return (head + _NOT_IN_NAMES.sub("_", name[len(head):])).lower()
 
 
 def _target(handle, doc):
@@ -57,7 +67,8 @@ def _target(handle, doc):
         return "-> nothing"
     name = e.dxf.get("name", None) if e.dxf.hasattr("name") else None
     # Table names are the same whatever their case.
-    return "-> %s %s" % (e.dxftype(), name.lower()) if isinstance(name, str) else "-> " + e.dxftype()
+    return ("-> %s %s" % (e.dxftype(), _spelled(name, e.dxftype() in ("BLOCK_RECORD", "VPORT")))
+            if isinstance(name, str) else "-> " + e.dxftype())
 
 
 def _attribs(e, doc):
@@ -69,7 +80,7 @@ def _attribs(e, doc):
         if attr is not None and attr.code in HANDLE_CODES | {5, 330, 340, 350, 360} and isinstance(value, str):
             out[name] = _target(value, doc)
         elif name in NAMES and isinstance(value, str):
-            out[name] = value.lower()
+            out[name] = _spelled(value, name == "name")
         else:
             out[name] = _plain(value, doc)
     return out
@@ -289,10 +300,12 @@ def file_handles(path):
         import io
         tags = tagger.ascii_tags_loader(io.StringIO(data.decode("latin-1")))
     handles = set()
+    seed = False  # the value of $HANDSEED, no record's handle
     try:
         for tag in tags:
-            if tag.code in (5, 105):
+            if tag.code in (5, 105) and not seed:
                 handles.add(str(tag.value).strip().upper())
+            seed = tag.code == 9 and str(tag.value).strip() == "$HANDSEED"
     except Exception:
         return None
     return handles or None

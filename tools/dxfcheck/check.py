@@ -320,6 +320,10 @@ def describe_file(path, recovering=False):
     # The paper limits, which other programs take the page size from.
     result["paperLimits"] = [point(doc.header[v]) for v in ("$PLIMMIN", "$PLIMMAX") if v in doc.header]
     result["extents"] = [point(doc.header[v]) for v in ("$EXTMIN", "$EXTMAX") if v in doc.header]
+    # The header variables that name records of the tables, by the records' names.
+    result["namedRecords"] = {v[1:]: doc.header[v] for v in (
+        "$CLAYER", "$CELTYPE", "$TEXTSTYLE", "$DIMSTYLE", "$DIMTXSTY", "$DIMBLK", "$DIMBLK1", "$DIMBLK2",
+        "$DIMLDRBLK", "$DIMLTYPE", "$DIMLTEX1", "$DIMLTEX2") if v in doc.header}
     result["visualStyles"] = {v.dxf.description: v.dxf.style_type for v in doc.objects.query("VISUALSTYLE")}
     result["dimensionStyles"] = {d.dxf.name: d.dxf.get("dimdec", doc.header.get("$DIMDEC", 4)) for d in doc.dimstyles}
     result["layers"] = {l.dxf.name: dict({"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")},

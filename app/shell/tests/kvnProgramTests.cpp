@@ -991,6 +991,90 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
   EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
 }
 
+// DXF files of other writers' habits (platform/db/tests/fixtures/habits), opened
+// at the console, exported to PDF and saved again: ezdxf reads every entity of
+// each copy as it read the original's, the header's current records come
+// back by name, the console tells what was repaired once, and the copy opens
+// again without a repair. A root dictionary without layouts (the model and a
+// paper layout given), common items before the AcDbEntity marker, a layer of
+// a name no record may have (renamed, its entities on it; a text style, a
+// linetype and a dimension style the same, their entities naming them), a y of extended
+// data without its x (that item dropped), reactors before an entity's owner
+// in a second paper layout with the layer table's extension dictionary, the
+// current layer, linetype, text style, dimension style and arrows; the
+// model's extents in the copy's header.
+TEST(QuillonOrbisProgram, drawingsOfOtherWritersHabitsExportAndComeBackAsEzdxfReadsThem)
+{
+  ASSERT_FALSE(QStandardPaths::findExecutable("qpdf").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    << "qpdf and poppler-utils are missing: scripts/install-deps installs them";
+  const QDir fixtures(QStringLiteral(KVN_DB_FIXTURES "/habits"));
+  const struct
+  {
+    const char* name;
+    int entities;      // ezdxf compares at least so many
+    const char* told;  // the repair the console tells, if any
+  } files[] = {
+    {"no-layout-dict.dxf", 1, "1 drawings without layouts given the model and a paper layout. First at line 47: "
+                              "the root dictionary has no ACAD_LAYOUT"},
+    {"common-before-marker.dxf", 4, nullptr},
+    {"layer-special-name.dxf", 3, "2 records renamed"},
+    {"record-special-names.dxf", 4, "3 records renamed"},
+    {"xdata-1021-r12.dxf", 3, "2 extended data items without their point dropped. First at line 63: the extended "
+                              "data of ACAD_MATERIAL_MAPPER: a 1021 without its 1011"},
+    {"reactors-in-layout2.dxf", 3, nullptr},
+    {"header-records.dxf", 1, nullptr},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    ProgramRun run;
+    const QString original = fixtures.absoluteFilePath(QLatin1String(file.name));
+    const QString copy = run.home() + "/copy.dxf", pdf = run.home() + "/plan.pdf";
+    run.setScript({"open \"" + original + "\"", "exportpdf", pdf, "saveas \"" + copy + "\"", "quit"});
+    RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("exportPdf error")) << result.output.toStdString();
+    EXPECT_EQ(result.output.count("read with repairs"), file.told ? 1 : 0) << result.output.toStdString();
+    if (file.told) {
+      EXPECT_TRUE(result.output.contains(QLatin1String(file.told))) << result.output.toStdString();
+    }
+    QProcess check;
+    check.start(QStandardPaths::findExecutable("qpdf"), {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString() << result.output.toStdString();
+    EXPECT_GT(inkOfFirstPage(pdf, run.home()), 0);
+
+    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString() << result.output.toStdString();
+    EXPECT_GE(compared.json.value("compared").toInt(), file.entities);
+    EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    // The records the header names (ezdxf's drawings name a dimension style ISO-25 they lack, which goes).
+    const QJsonObject named = kvn::testing::kvnDxfCheck(original).json.value("namedRecords").toObject();
+    const QJsonObject namedInCopy = kvn::testing::kvnDxfCheck(copy).json.value("namedRecords").toObject();
+    if (QLatin1String(file.name) == QLatin1String("header-records.dxf")) {
+      EXPECT_EQ(QJsonDocument(namedInCopy).toJson().toStdString(), QJsonDocument(named).toJson().toStdString());
+    }
+    // The header gives the model's extents (its one line's here).
+    if (QLatin1String(file.name) == QLatin1String("no-layout-dict.dxf")) {
+      EXPECT_EQ(kvn::testing::kvnDxfCheck(copy).json.value("extents").toArray(),
+                (QJsonArray{QJsonArray{0.0, 0.0, 0.0}, QJsonArray{100.0, 50.0, 0.0}}));
+    }
+    // The entities keep their extended data.
+    if (QLatin1String(file.name) == QLatin1String("xdata-1021-r12.dxf")) {
+      EXPECT_EQ(kvn::testing::readFile(copy).count("\nACAD_MATERIAL_MAPPER\n"), 3);  // the application and two entities'
+    }
+
+    // The copy opens again as it was written.
+    run.setScript({"open \"" + copy + "\"", "quit"});
+    result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("read with repairs")) << result.output.toStdString();
+  }
+}
+
 // The pixels of the first page of a PDF (rendered by pdftoppm) that are
 // dark, and those of a clear colour (one channel far from the others).
 struct PageInk

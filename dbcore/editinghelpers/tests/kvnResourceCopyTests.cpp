@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QDataStream>
 
@@ -144,6 +145,61 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
   EXPECT_EQ(kvn::testing::readFile(target + "/kept_1.png"), QByteArray("new"));
   EXPECT_EQ(QFileInfo(target + "/site.png").permissions() & QFileDevice::ExeOwner, 0);
   (void)kept;
+}
+
+// A picture found at another size in pixels than its definition gives: the
+// definition takes the picture's size, and each image keeps its place and
+// size in the drawing and its clip, given in the picture's pixels (the
+// boundary's edges half a pixel out of the outer pixels' centres). A missing
+// picture's stand-in takes the picture's size, the clip as it was.
+TEST_F(ResourceCopyTest, anImageOfAPictureOfAnotherSizeKeepsItsPlaceAndClip)
+{
+  const QString target = m_dir.filePath("project/Images/id1");
+  QImage picture(64, 32, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(m_dir.filePath("drawings/photo.png")));
+  QImage standIn(16, 16, QImage::Format_RGB32);
+  standIn.fill(Qt::magenta);
+  ASSERT_TRUE(standIn.save(m_picture, "PNG"));
+  const struct
+  {
+    const char* file;
+    OdGeVector2d size;  // of the definition, after the copy
+    OdGePoint2d clip[2];
+  } cases[] = {{"photo.png", OdGeVector2d(64, 32), {OdGePoint2d(15.5, 7.5), OdGePoint2d(47.5, 23.5)}},
+               {"lost.png", OdGeVector2d(640, 320), {OdGePoint2d(159.5, 79.5), OdGePoint2d(479.5, 239.5)}}};
+  std::vector<OdDbObjectId> images;
+  for (const auto& c : cases)
+  {
+    const OdDbObjectId def = addImage(QString::fromLatin1(c.file));
+    OdDbRasterImageDefPtr(def.safeOpenObject(OdDb::kForWrite))->setSize(OdGeVector2d(640, 320));
+    OdDbRasterImagePtr pImage = OdDbRasterImage::createObject();
+    pImage->setImageDefId(def);
+    ASSERT_EQ(pImage->setOrientation(OdGePoint3d(1, 2, 0), OdGeVector3d(20, 0, 0), OdGeVector3d(0, 10, 0)), eOk);
+    OdGePoint2dArray clip;
+    clip.append(OdGePoint2d(159.5, 79.5));
+    clip.append(OdGePoint2d(479.5, 239.5));
+    ASSERT_EQ(pImage->setClipBoundary(OdDbRasterImage::kRect, clip), eOk);
+    images.push_back(OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))
+                       ->appendOdDbEntity(pImage));
+  }
+  ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../Images/id1", target, nullptr));
+  for (size_t i = 0; i < images.size(); ++i)
+  {
+    SCOPED_TRACE(cases[i].file);
+    OdDbRasterImagePtr pImage = images[i].safeOpenObject();
+    EXPECT_EQ(pImage->imageSize(true), cases[i].size);
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+    pImage->getOrientation(origin, u, v);
+    EXPECT_EQ(origin, OdGePoint3d(1, 2, 0));
+    EXPECT_EQ(u, OdGeVector3d(20, 0, 0));
+    EXPECT_EQ(v, OdGeVector3d(0, 10, 0));
+    ASSERT_EQ(pImage->clipBoundary().size(), 2u);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_TRUE(pImage->clipBoundary()[k].isEqualTo(cases[i].clip[k])) << pImage->clipBoundary()[k].x << ", "
+                                                                           << pImage->clipBoundary()[k].y;
+  }
 }
 
 TEST_F(ResourceCopyTest, anExistingCopyOfTheSameContentIsOnlyRepointed)

@@ -275,6 +275,8 @@ void DxfReader::read()
   for (const Section& s : m_sections)
     if (s.name == "ENTITIES")
       makeEntities(s, OdDbObjectId());
+  // The new drawing's layouts, which a file without them keeps.
+  const OdDbObjectId hadLayouts = m_pDb->getLayoutDictionaryId(false);
   for (const Section& s : m_sections)
     if (s.name == "OBJECTS")
       makeObjects(s);
@@ -293,7 +295,9 @@ void DxfReader::read()
     });
   }
   ownedByContainers();
+  layoutsKept(hadLayouts);
   blocksOfLayouts();
+  applyHeaderRecords();
   olderDimensionPrecision();
   keepDsRecords();
   // Kept after every read that may still change an entity.

@@ -4,30 +4,6 @@
 namespace OdDbDxfReading
 {
 // ---- BLOCKS and ENTITIES ----
-namespace
-{
-std::wstring folded(const OdString& name)
-{
-  OdString upper = name;
-  upper.makeUpper();
-  return upper.c_str();
-}
-} // namespace
-
-void DxfReader::blockRenamed(const OdString& fileName, const OdString& madeName)
-{
-  if (fileName.iCompare(madeName) != 0)
-    m_renamedBlocks[folded(fileName)] = madeName;
-}
-
-OdString DxfReader::blockNameOf(const OdString& fileName) const
-{
-  if (m_renamedBlocks.empty())
-    return fileName;
-  const auto it = m_renamedBlocks.find(folded(fileName));
-  return it == m_renamedBlocks.end() ? fileName : it->second;
-}
-
 void DxfReader::makeBlocks(const Section& s)
 {
   OdDbSymbolTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -51,7 +27,7 @@ void DxfReader::makeBlocks(const Section& s)
     if (blockName.isEmpty())
     {
       // Named by the block record that owns it, else given a name.
-      const Tag* owner = r.find(330, true);
+      const Tag* owner = r.owner();
       OdDbBlockTableRecordPtr pOwner =
         OdDbBlockTableRecord::cast(owner ? idOf(parseHex(owner->value())).openObject() : OdDbObjectPtr());
       blockName = pOwner.isNull() ? usableName(OdString(), true, r.line(), "BLOCK") : pOwner->getName();
@@ -66,6 +42,7 @@ void DxfReader::makeBlocks(const Section& s)
     if (block.isNull())
     {
       OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+      const OdString fileName = blockName;
       blockName = usableName(blockName, true, r.line(), "BLOCK");
       block = pBlocks->getAt(blockName);
       if (block.isNull())
@@ -73,8 +50,8 @@ void DxfReader::makeBlocks(const Section& s)
         if (pBlock->setName(blockName) != eOk)
           fail(r.line(), L"the block name \"" + blockName + L"\" is not allowed");
         block = pBlocks->add(pBlock);
-        blockRenamed(blockName, pBlock->getName());
       }
+      blockRenamed(fileName, OdDbSymbolTable::recordName(block));
     }
     {
       OdDbBlockTableRecordPtr pBlock = block.safeOpenObject(OdDb::kForWrite);

@@ -12,7 +12,7 @@ void DxfReader::makeEntities(const Section& s, const OdDbObjectId& block)
 DxfReader::EntityKeys DxfReader::keysOf(const Record& r) const
 {
   EntityKeys k;
-  const Tag* ownerTag = r.find(330);
+  const Tag* ownerTag = r.owner();
   const OdUInt64 owner = ownerTag ? parseHex(ownerTag->value()) : 0;
   k.handle = handleOf(r);
   k.named = owner ? idOf(owner).stub() : nullptr;
@@ -316,7 +316,7 @@ void DxfReader::tellPlaced(const EntityRun& run, const std::vector<PlacedCount>&
   if (!firstPlaced)
     return;
   const Record& r = run.record(run.heads[firstPlaced->first]);
-  const Tag* ownerTag = r.find(330);
+  const Tag* ownerTag = r.owner();
   const OdString what = L"the " + OdString(std::string(trimmed(r.name())).c_str()) + L" names " +
                         OdString(std::string(trimmed(ownerTag ? ownerTag->value() : std::string_view())).c_str()) +
                         L" as its owner";
@@ -391,7 +391,8 @@ OdDbObjectId DxfReader::layerNamed(const Tag& name)
   if (found == m_layerOfName.end())
   {
     OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-    found = m_layerOfName.emplace(name.value(), pLayers->findRecord(text(name.value()), false)).first;
+    found = m_layerOfName.emplace(name.value(), pLayers->findRecord(recordNameOf("LAYER", text(name.value())), false))
+              .first;
   }
   return found->second;
 }

@@ -72,19 +72,31 @@ void DxfReader::header(const Section& s)
 namespace
 {
 // The variables read by the drawing itself (the version, the units and the
-// like above), those naming records or choosing the current layout, which
-// are not taken from the file.
+// like above), those naming objects by handle or choosing the current
+// layout, which are not taken from the file, and those naming records
+// (recordKindOf), taken once the tables are read.
 bool isTakenFromTheFile(const std::string_view& name)
 {
-  static const char* const passed[] = {"ACADVER", "ACADMAINTVER", "DWGCODEPAGE", "HANDSEED", "INSUNITS",
-                                       "MEASUREMENT", "LTSCALE", "TEXTSIZE", "EXTMIN", "EXTMAX", "TILEMODE",
-                                       "CLAYER", "CELTYPE", "CMATERIAL", "TEXTSTYLE", "DIMSTYLE", "DIMTXSTY",
-                                       "DIMBLK", "DIMBLK1", "DIMBLK2", "DIMLDRBLK", "DIMLTYPE", "DIMLTEX1",
-                                       "DIMLTEX2", "CETRANSPARENCY", "CPLOTSTYLE"};
+  static const char* const passed[] = {"ACADVER",  "ACADMAINTVER", "DWGCODEPAGE",    "HANDSEED",  "INSUNITS",
+                                       "MEASUREMENT", "LTSCALE",   "TEXTSIZE",       "EXTMIN",    "EXTMAX",
+                                       "TILEMODE", "CMATERIAL",    "CETRANSPARENCY", "CPLOTSTYLE"};
   for (const char* p : passed)
     if (name == p)
       return false;
   return true;
+}
+
+// The table whose record a header variable names by its name; null for a variable of another kind.
+const char* recordKindOf(const std::string_view& name)
+{
+  static const std::pair<const char*, const char*> named[] = {
+    {"CLAYER", "LAYER"},        {"CELTYPE", "LTYPE"},        {"TEXTSTYLE", "STYLE"},     {"DIMSTYLE", "DIMSTYLE"},
+    {"DIMTXSTY", "STYLE"},      {"DIMBLK", "BLOCK_RECORD"},  {"DIMBLK1", "BLOCK_RECORD"}, {"DIMBLK2", "BLOCK_RECORD"},
+    {"DIMLDRBLK", "BLOCK_RECORD"}, {"DIMLTYPE", "LTYPE"},    {"DIMLTEX1", "LTYPE"},      {"DIMLTEX2", "LTYPE"}};
+  for (const auto& n : named)
+    if (name == n.first)
+      return n.second;
+  return nullptr;
 }
 } // namespace
 
@@ -95,6 +107,13 @@ void DxfReader::headerValue(OdUInt32 line, std::string_view name, const Tag* v, 
   if (!isTakenFromTheFile(name) || m_headerValues.size() >= 4096)
     return;
   const OdString key(std::string(name).c_str());
+  if (const char* kind = recordKindOf(name))
+  {
+    if (v->code() < 1 || v->code() > 8 || m_headerRecords.size() >= 64)
+      return;
+    m_headerRecords.push_back(HeaderRecord{line, key, kind, text(trimmed(v->value()))});
+    return;
+  }
   try
   {
     m_pDb->getSysVar(key);
@@ -146,5 +165,26 @@ void DxfReader::applyHeader()
     m_pDb->setTEXTSIZE(m_textSize);
   if (m_measurement == 0 || m_measurement == 1)
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
+}
+
+void DxfReader::applyHeaderRecords()
+{
+  for (const HeaderRecord& h : m_headerRecords)
+  {
+    if (h.record.isEmpty() && std::strcmp(h.kind, "BLOCK_RECORD") != 0)
+      continue;  // an empty name is only an arrow's: its default block
+    try
+    {
+      m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, recordNameOf(h.kind, h.record)).get());
+    }
+    catch (const OdError& e)
+    {
+      // The drawing keeps its own. A record the file lacks is not told:
+      // writers name their defaults without the records (ezdxf a
+      // dimension style ISO-25 in every new drawing), which loses nothing.
+      if (e.code() != eKeyNotFound)
+        repaired(h.line, "header variables left out", h.name + L": " + faultOf(e));
+    }
+  }
 }
 } // namespace OdDbDxfReading

@@ -96,26 +96,52 @@ OdResBufPtr DxfReader::chainOf(const Record& r, const OdDbObjectId& self, OdResB
   return chain;
 }
 
-// An entity's items with its common ones that dxflib gives after the marker
-// of its class, its AcDbEntity section left empty, moved back into that
-// section; empty when the record has none so.
+// An entity's items with its common ones moved into its AcDbEntity section:
+// those some writers give before that marker (among the handle and the
+// owner), and those dxflib gives after the marker of its class, the
+// AcDbEntity section left empty; empty when the record has none so.
 std::vector<Tag> DxfReader::commonItemsMovedBack(const Record& r)
 {
   const Tag* entity = r.begin + 1;
   while (entity < r.end && entity->code() != 100 && entity->code() != 1001)
     ++entity;
-  if (entity + 1 >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity" || entity[1].code() != 100)
+  if (entity >= r.end || entity->code() != 100 || trimmed(entity->value()) != "AcDbEntity")
     return {};
   const std::vector<int>& common = commonEntityCodes();
-  const Tag* own = entity + 2;
-  while (own < r.end && std::find(common.begin(), common.end(), own->code()) != common.end())
-    ++own;
-  if (own == entity + 2)
+  auto isCommon = [&](const Tag& t) { return std::find(common.begin(), common.end(), t.code()) != common.end(); };
+  // Before the marker: common items outside the 102 groups.
+  auto walkBefore = [&](auto f) {
+    int group = 0;
+    for (const Tag* t = r.begin + 1; t < entity; ++t)
+    {
+      if (t->code() == 102)
+        group = t->value().find('{') != std::string_view::npos ? group + 1 : std::max(group - 1, 0);
+      f(*t, group == 0 && t->code() != 102 && isCommon(*t));
+    }
+  };
+  bool anyBefore = false;
+  walkBefore([&](const Tag&, bool isBefore) { anyBefore = anyBefore || isBefore; });
+  // After the marker of the class, when the AcDbEntity section is empty.
+  const Tag* own = entity + 1;
+  const bool classNext = own < r.end && own->code() == 100;
+  if (classNext)
+    while (own + 1 < r.end && isCommon(own[1]))
+      ++own;
+  const bool after = classNext && own != entity + 1;
+  if (!anyBefore && !after)
     return {};
-  std::vector<Tag> moved(r.begin + 1, entity + 1);
-  moved.insert(moved.end(), entity + 2, own);
-  moved.push_back(entity[1]);
-  moved.insert(moved.end(), own, r.end);
+  std::vector<Tag> moved, before;
+  walkBefore([&](const Tag& t, bool isBefore) { (isBefore ? before : moved).push_back(t); });
+  moved.push_back(*entity);
+  moved.insert(moved.end(), before.begin(), before.end());
+  if (after)
+  {
+    moved.insert(moved.end(), entity + 2, own + 1);
+    moved.push_back(entity[1]);
+  }
+  else
+    own = entity;
+  moved.insert(moved.end(), own + 1, r.end);
   return moved;
 }
 
@@ -428,14 +454,31 @@ void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
     rb = OdResBuf::newRb(code, OdGePoint3d(x, y, z));
     return;
   }
-  // A reference names its block by the file's name, which the block may not have.
-  if (code == 2 && !w.inXData && !m_renamedBlocks.empty() &&
-      (trimmed(w.record.name()) == "INSERT" || trimmed(w.record.name()) == "DIMENSION"))
-  {
-    rb = OdResBuf::newRb(code, blockNameOf(text(t->value())));
-    return;
-  }
+  // An entity names records by the file's names, which the records may not have.
+  if (const char* table = namedTableOf(code, w))
+    if (anyRenamed(table))
+    {
+      rb = OdResBuf::newRb(code, recordNameOf(table, text(t->value())));
+      return;
+    }
   rb = typedValue(*t, w.inXData);
+}
+
+const char* DxfReader::namedTableOf(int code, const ItemWalk& w)
+{
+  if (w.inXData)
+    return nullptr;
+  if ((code == 8 || code == 6) && w.inEntitySection)
+    return code == 8 ? "LAYER" : "LTYPE";
+  const std::string_view kind = trimmed(w.record.name());
+  const bool dimension = kind == "DIMENSION" || kind == "ARC_DIMENSION" || kind == "LARGE_RADIAL_DIMENSION";
+  if (code == 2 && (kind == "INSERT" || dimension))
+    return "BLOCK_RECORD";
+  if (code == 7 && (kind == "TEXT" || kind == "MTEXT" || kind == "ATTRIB" || kind == "ATTDEF"))
+    return "STYLE";
+  if (code == 3 && (dimension || kind == "LEADER" || kind == "TOLERANCE"))
+    return "DIMSTYLE";
+  return nullptr;
 }
 
 // Whether the drawing has the record of the table that a name names.
@@ -452,7 +495,7 @@ OdResBufPtr DxfReader::nextItem(ItemWalk& w)
   auto unknownToDimension = [&](const Tag& t) {
     if (t.code() == 2)
       return !hasRecord(m_pDb->getBlockTableId(), blockNameOf(text(t.value())));
-    return t.code() == 3 && !hasRecord(m_pDb->getDimStyleTableId(), text(t.value()));
+    return t.code() == 3 && !hasRecord(m_pDb->getDimStyleTableId(), recordNameOf("DIMSTYLE", text(t.value())));
   };
   for (; w.t < w.to; ++w.t)
   {
@@ -502,6 +545,17 @@ OdResBufPtr DxfReader::nextItem(ItemWalk& w)
       ++w.t;
       return rb;
     }
+    // A y or z of extended data without its x (the points' codes are
+    // 1010-1013): the items go, the application's extended data stays.
+    if (code >= 1020 && code <= 1033 && code % 10 <= 3)
+    {
+      repaired(t->line(), "extended data items without their point dropped",
+               OdString().format(L"the extended data of %ls: a %d without its %d", text(w.app->value()).c_str(), code,
+                                 1010 + code % 10));
+      if (code < 1030 && w.t + 1 < w.to && w.t[1].code() == code + 10)
+        ++w.t;  // its z, which goes with it
+      continue;
+    }
     // An item of extended data that holds no value of its kind: the
     // application's extended data goes, the record keeps the rest.
     try
@@ -540,7 +594,7 @@ OdDbObjectPtr DxfReader::makeReserved(Pending& p)
   OdDbStub* pOwner = p.owner.stub();
   if (!entity)
   {
-    const Tag* ownerTag = r.find(330);
+    const Tag* ownerTag = r.owner();
     pOwner = ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr;
   }
   m_pImpl->attach(p.id.stub(), pObj, pOwner);
@@ -1164,7 +1218,7 @@ void DxfReader::keepAsProxy(Pending& p)
   OdDbProxyData& d = makeProxy(r, entity, pObj);
   if (entity)
     static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(m_pDb);
-  const Tag* ownerTag = r.find(330);
+  const Tag* ownerTag = r.owner();
   m_pImpl->attach(pStub, pObj, entity ? p.owner.stub() : ownerTag ? idOf(parseHex(ownerTag->value())).stub() : nullptr);
   if (entity && !listed)
   {

@@ -84,6 +84,23 @@ void DxfReader::ownedByContainers()
   });
 }
 
+void DxfReader::layoutsKept(const OdDbObjectId& had)
+{
+  if (had.isNull() || had.isErased() || !m_pDb->getLayoutDictionaryId(false).isNull())
+    return;
+  OdDbDictionaryPtr pRoot = OdDbDictionary::cast(m_pDb->getNamedObjectsDictionaryId().openObject(OdDb::kForWrite));
+  OdDbObjectPtr pLayouts = had.openObject(OdDb::kForWrite);
+  if (pRoot.isNull() || pLayouts.isNull())
+    return;
+  pRoot->setAt(ODDB_DICT_LAYOUT, pLayouts);
+  OdUInt32 line = 0;  // the root dictionary's
+  for (const Section& s : m_sections)
+    if (s.name == "OBJECTS" && !s.records.empty())
+      line = s.records.front().line();
+  repaired(line, "drawings without layouts given the model and a paper layout",
+           L"the root dictionary has no " + OdString(ODDB_DICT_LAYOUT) + L": given the model and a paper layout");
+}
+
 void DxfReader::blocksOfLayouts()
 {
   OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(m_pDb->getLayoutDictionaryId(false).openObject());
@@ -171,7 +188,7 @@ void DxfReader::makeObjects(const Section& s)
     // Read after the entities, in the file's order; what the named
     // dictionary holds itself (the filing stamp among them) and the merged
     // dictionaries come before them.
-    const Tag* ownerTag = r.find(330);
+    const Tag* ownerTag = r.owner();
     const bool underRoot = ownerTag && parseHex(ownerTag->value()) == root;
     m_pending.push_back(Pending(r, id, underRoot ? 1 : 3));
     m_pending.back().reserved = true;

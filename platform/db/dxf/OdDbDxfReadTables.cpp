@@ -6,6 +6,33 @@
 namespace OdDbDxfReading
 {
 // ---- TABLES ----
+namespace
+{
+std::wstring renamedKey(std::string_view kind, const OdString& name)
+{
+  OdString upper = name;
+  upper.makeUpper();
+  return std::wstring(kind.begin(), kind.end()) + L'\n' + upper.c_str();
+}
+} // namespace
+
+void DxfReader::recordRenamed(std::string_view kind, const OdString& fileName, const OdString& madeName)
+{
+  if (fileName.isEmpty() || fileName.iCompare(madeName) == 0)
+    return;
+  m_renamedRecords[renamedKey(kind, fileName)] = madeName;
+  if (!anyRenamed(kind))
+    m_renamedKinds.emplace_back(kind);
+}
+
+OdString DxfReader::recordNameOf(std::string_view kind, const OdString& fileName) const
+{
+  if (!anyRenamed(kind))
+    return fileName;
+  const auto it = m_renamedRecords.find(renamedKey(kind, fileName));
+  return it == m_renamedRecords.end() ? fileName : it->second;
+}
+
 OdDbObjectId DxfReader::tableOf(std::string_view name) const
 {
   if (name == "VPORT") return m_pDb->getViewportTableId();
@@ -64,9 +91,9 @@ void DxfReader::makeTables(const Section& s)
         continue;
       }
       id = pTable->add(pRec);
-      if (kind == "BLOCK_RECORD")
-        blockRenamed(recordName, pRec->getName());
     }
+    // What names the record by the file's name finds it by the name it was given.
+    recordRenamed(kind, name(r), OdDbSymbolTable::recordName(id));
     map(handleOf(r), id, r.line());
     m_pending.push_back(Pending(r, id, 0, merged));
   }

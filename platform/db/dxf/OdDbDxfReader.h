@@ -221,6 +221,20 @@ struct Record
     }
     return nullptr;
   }
+  // The owner the record names: the 330 before its first subclass marker
+  // that is no reactor's (102 groups come before it).
+  const Tag* owner() const
+  {
+    int group = 0;
+    for (const Tag* t = begin + 1; t < end && t->code() != 100; ++t)
+    {
+      if (t->code() == 102)
+        group = t->value().find('{') != std::string_view::npos ? group + 1 : std::max(group - 1, 0);
+      else if (t->code() == 330 && group == 0)
+        return t;
+    }
+    return nullptr;
+  }
 };
 
 // The group at t when it is of that code (t then passes it), else null.
@@ -565,6 +579,10 @@ private:
   // themselves (tables, objects the new drawing had), and objects naming a
   // table or a block as their owner that it does not list, repaired.
   void ownedByContainers();
+  // After reading: a root dictionary without layouts (ACAD_LAYOUT) given
+  // those of the new drawing (had), the model and a paper layout, as other
+  // readers give them.
+  void layoutsKept(const OdDbObjectId& had);
   // After reading: each layout's block names that layout (a block the new
   // drawing's layout had, which the file gives another, names the file's).
   void blocksOfLayouts();
@@ -634,6 +652,9 @@ private:
   // The walk's next item (null at its end); t passes the groups it takes.
   OdResBufPtr nextItem(ItemWalk& w);
   void typedItem(ItemWalk& w, OdResBufPtr& rb);
+  // The table whose record an entity's group names by its name (a
+  // reference's block, the layer, linetype, text style, dimension style), else null.
+  static const char* namedTableOf(int code, const ItemWalk& w);
   // The walk's items to its end, those before the extended data onto the
   // chain pMain (none: dropped), the extended data into pXData.
   void collect(ItemWalk& w, OdResBufPtr* pMain, OdResBufPtr* pXData);
@@ -771,6 +792,18 @@ private:
     OdResBufPtr value;
   };
   std::vector<HeaderValue> m_headerValues;
+  // The header variables naming records (the current layer, the dimension
+  // style, an arrow's block...), by the record's name and table, set once
+  // the tables and blocks are read.
+  struct HeaderRecord
+  {
+    OdUInt32 line;
+    OdString name;
+    const char* kind;
+    OdString record;
+  };
+  std::vector<HeaderRecord> m_headerRecords;
+  void applyHeaderRecords();
   double m_ltScale = 0.0, m_textSize = 0.0;
   bool m_hasExtents = false;
   OdGePoint3d m_extMin, m_extMax;
@@ -808,12 +841,21 @@ private:
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   // Blocks by the names references give them, the same way.
   std::unordered_map<std::string_view, OdDbObjectId> m_blockOfName;
-  // The names the block table gave blocks of names it numbers ("*U" made
-  // "*U0"), by the file's name in capitals.
-  std::unordered_map<std::wstring, OdString> m_renamedBlocks;
-  void blockRenamed(const OdString& fileName, const OdString& madeName);
-  // The block's name in the drawing for the file's (the same unless renamed).
-  OdString blockNameOf(const OdString& fileName) const;
+  // The names the tables gave records of names they number ("*U" made
+  // "*U0") or may not hold (usableName), by the table's kind and the file's
+  // name in capitals.
+  std::unordered_map<std::wstring, OdString> m_renamedRecords;
+  void recordRenamed(std::string_view kind, const OdString& fileName, const OdString& madeName);
+  // The record's name in the drawing for the file's (the same unless renamed).
+  OdString recordNameOf(std::string_view kind, const OdString& fileName) const;
+  // Whether the table of that kind renamed any record.
+  bool anyRenamed(std::string_view kind) const
+  {
+    return std::find(m_renamedKinds.begin(), m_renamedKinds.end(), kind) != m_renamedKinds.end();
+  }
+  std::vector<std::string> m_renamedKinds;
+  void blockRenamed(const OdString& fileName, const OdString& madeName) { recordRenamed("BLOCK_RECORD", fileName, madeName); }
+  OdString blockNameOf(const OdString& fileName) const { return recordNameOf("BLOCK_RECORD", fileName); }
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
   OdSmartPtr<RecordFiler> m_pFiler;

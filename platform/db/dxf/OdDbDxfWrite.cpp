@@ -230,6 +230,12 @@ private:
   {
     f().text(0, name);
     f().hex(handleCode, handleOf(pObj));
+    links(pObj);
+    f().hex(330, owner);
+  }
+  // An object's reactors and extension dictionary (102 groups).
+  void links(const OdDbObject* pObj)
+  {
     const OdDbObjectIdArray reactors = pObj->getPersistentReactors();
     bool any = false;
     for (const OdDbObjectId& id : reactors)
@@ -249,7 +255,6 @@ private:
       f().hex(360, xDict.getHandle().value());
       f().text(102, L"}");
     }
-    f().hex(330, owner);
   }
 
   void xdata(const OdDbObject* pObj)
@@ -310,7 +315,19 @@ private:
     f().text(3, OdString(OdDbDxfCodePage::nameOf(m_pImpl->m_dxfCodePage)));
     var("HANDSEED");
     f().hex(5, m_nextHandle);
-    const OdDbHeaderVarValues& h = m_pImpl->m_header;
+    OdDbHeaderVarValues h = m_pImpl->m_header;
+    // The saved form gives the model space's extents as they are (other
+    // programs zoom to them); the exported one those its writer set.
+    if (!m_options.drawnForOtherPrograms)
+    {
+      OdGeExtents3d extents;
+      OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+      if (!pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents())
+      {
+        h.EXTMIN = extents.minPoint();
+        h.EXTMAX = extents.maxPoint();
+      }
+    }
     auto nameOfId = [](const OdDbObjectId& id) { return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id); };
 #define ODDB_DXF_HEADER_OUT(NAME, CType, Kind, defE, defM)                                                       \
   if (std::strcmp(#Kind, "Id") && std::strcmp(#Kind, "Tr") && std::strcmp(#NAME, "CPLOTSTYLE"))                \
@@ -355,6 +372,22 @@ private:
   }
     ODDB_DIMVAR_LIST(ODDB_DXF_DIMVAR_OUT)
 #undef ODDB_DXF_DIMVAR_OUT
+    // Those naming records, by name: an arrow's default block as an empty name.
+    const struct
+    {
+      const char* name;
+      const OdDbObjectId& id;
+      int code;
+      bool since2007;
+    } named[] = {{"DIMTXSTY", d.txsty, 7, false}, {"DIMBLK", d.blk, 1, false},        {"DIMBLK1", d.blk1, 1, false},
+                 {"DIMBLK2", d.blk2, 1, false},   {"DIMLDRBLK", d.ldrblk, 1, false}, {"DIMLTYPE", d.ltype, 6, true},
+                 {"DIMLTEX1", d.ltex1, 6, true},  {"DIMLTEX2", d.ltex2, 6, true}};
+    for (const auto& n : named)
+      if ((!n.since2007 || !m_ac1015) && (n.code == 1 || !n.id.isNull()))
+      {
+        var(n.name);
+        f().text(n.code, nameOfId(n.id));
+      }
     endSection();
   }
   // Header values by kind: reals under 40, integers under 70.
@@ -415,6 +448,7 @@ private:
       f().code(2);
       f().line(t.name, std::strlen(t.name));
       f().hex(5, handleOf(pTable));
+      links(pTable);
       f().hex(330, 0);
       pTable->dxfOutFields(m_pFiler.get());
       if (dimStyles)

@@ -308,13 +308,22 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
   return status(pFiler);
 }
 
+namespace
+{
+// DXF numbers the light types from 1 (distant 1, point 2, spot 3); the
+// web and ambient lights, which it has no number for, follow them. 0, which
+// older copies of this program wrote for a distant light, reads as one.
+OdInt16 dxfLightType(OdInt16 type) { return static_cast<OdInt16>(type + 1); }
+OdInt16 lightTypeOfDxf(OdInt16 dxf) { return static_cast<OdInt16>(dxf == 0 ? 0 : dxf - 1); }
+} // namespace
+
 void OdDbLight::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbLight"));
   pFiler->wrInt32(90, kLightVersion);
   pFiler->wrString(1, m_name);
-  pFiler->wrInt16(70, m_type);
+  pFiler->wrInt16(70, dxfLightType(m_type));
   pFiler->wrBool(290, m_on);
   pFiler->wrBool(291, m_plottable);
   pFiler->wrDouble(40, m_intensity);
@@ -347,7 +356,7 @@ OdResult OdDbLight::dxfInFields(OdDbDxfFiler* pFiler)
     switch (code)
     {
     case 1: name = pFiler->rdString(); break;
-    case 70: type = pFiler->rdInt16(); break;
+    case 70: type = lightTypeOfDxf(pFiler->rdInt16()); break;
     case 290: on = pFiler->rdBool(); break;
     case 291: plot = pFiler->rdBool(); break;
     case 40: intensity = pFiler->rdDouble(); break;

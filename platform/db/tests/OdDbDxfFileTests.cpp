@@ -17,6 +17,7 @@
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
+#include "entities/OdDbLight.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbMText.h"
 #include "entities/OdDbPolyFaceMesh.h"
@@ -720,7 +721,8 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"cut off", sound.left(sound.size() / 2), "does not end"},
+    // Cut after the whole groups of its first half.
+    {"cut off", lines.mid(0, lines.size() / 4 * 2).join('\n') + '\n', "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"a line missing", [&] {
        QList<QByteArray> copy = lines;
@@ -2916,4 +2918,43 @@ TEST_F(DxfFileTest, CommonItemsAfterTheClassMarkerAreTheEntitys)
   ASSERT_TRUE(compared.ok) << compared.error.toStdString();
   EXPECT_EQ(compared.json.value("compared").toInt(), 2);
   EXPECT_EQ(differing(compared), "");
+}
+
+// A light's type in DXF is numbered as other programs number it (distant 1,
+// point 2, spot 3; the web and ambient lights, which DXF has no number for,
+// after them): another program's spotlight reads as a spotlight, and each
+// type written comes back as it was.
+TEST_F(DxfFileTest, LightTypesAreNumberedAsInDxf)
+{
+  OdDbDatabasePtr pRead = odDbReadDrawing(OdString::fromQString(fixture("habits/light-r2004.dxf")), &m_runtime->services());
+  const std::vector<OdDbLightPtr> read = kvnModelSpaceOf<OdDbLight>(pRead);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->lightType(), OdDbLight::kSpotLight);
+
+  const std::pair<OdDbLight::LightType, const char*> types[] = {{OdDbLight::kDistantLight, "1"},
+                                                                 {OdDbLight::kPointLight, "2"},
+                                                                 {OdDbLight::kSpotLight, "3"},
+                                                                 {OdDbLight::kWebLight, "4"},
+                                                                 {OdDbLight::kAmbientLight, "5"}};
+  for (const auto& type : types)
+  {
+    SCOPED_TRACE(type.second);
+    OdDbLightPtr pLight = OdDbLight::createObject();
+    pLight->setLightType(type.first);
+    const OdDbObjectId id = add(pLight, nullptr);
+    pLight = nullptr;
+    const QString path = dxfPath("light.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+    const QByteArray text = kvn::testing::readFile(path);
+    const int at = text.indexOf("\nAcDbLight\n");
+    ASSERT_GE(at, 0);
+    const int type70 = text.indexOf("\n 70\n", at);
+    ASSERT_GT(type70, at);
+    EXPECT_EQ(text.mid(type70 + 5, text.indexOf('\n', type70 + 5) - type70 - 5), QByteArray(type.second));
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    const std::vector<OdDbLightPtr> back = kvnModelSpaceOf<OdDbLight>(pBack);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->lightType(), type.first);
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
+  }
 }
