@@ -252,7 +252,23 @@ RecordsOf openingsOfElements(const Reader& rd, OdDAI::detail::ModelData* md)
   return openingsOf;
 }
 
-// The mapped representations, each composed once (in parallel), before the products that map them.
+// The maps that the items of a mapped representation map.
+std::vector<Record*> mapsBelow(const Reader& rd, const OdDAI::Entity* mappedItem, const Record* rep)
+{
+  std::vector<Record*> below;
+  const Value& items = rd.at(rep, "items");
+  if (items.kind() == Value::kList)
+    for (const Value& v : items.items())
+      if (v.kind() == Value::kRef && rd.is(v.asRef(), mappedItem))
+        if (Record* inner = rd.ref(rd.ref(v.asRef(), "mappingsource"), "mappedrepresentation"))
+          below.push_back(inner);
+  return below;
+}
+
+// The mapped representations, each composed once before the products that map
+// them: in waves (in parallel within one), a map after the maps it maps, which
+// it places as they were composed. A loop is cut where it turns back (the map
+// composed then refuses it); kMaxDepth levels at most.
 void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& rd, const Units& units,
                  Counts& skipped)
 {
@@ -266,25 +282,77 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
         maps.push_back(rep);
     }
   }
-  std::vector<PiecesPtr> mapPieces(maps.size());
+  // Each map's wave: one after the highest of the maps it maps (walked without recursion).
+  const OdDAI::Entity* mappedItem = rd.entity("IfcMappedItem");
+  std::unordered_map<const Record*, int> wave;
+  std::unordered_set<const Record*> onPath;
+  for (Record* root : maps)
+  {
+    struct Visit
+    {
+      Record* rep;
+      std::vector<Record*> below;
+      std::size_t next;
+    };
+    std::vector<Visit> path;
+    if (wave.count(root))
+      continue;
+    path.push_back(Visit{root, mapsBelow(rd, mappedItem, root), 0});
+    onPath.insert(root);
+    while (!path.empty())
+    {
+      Visit& v = path.back();
+      if (v.next < v.below.size() && int(path.size()) < kMaxDepth)
+      {
+        Record* inner = v.below[v.next++];
+        if (!wave.count(inner) && !onPath.count(inner))
+        {
+          onPath.insert(inner);
+          path.push_back(Visit{inner, mapsBelow(rd, mappedItem, inner), 0});
+        }
+        continue;
+      }
+      int w = 0;
+      for (Record* inner : v.below)
+      {
+        const auto found = wave.find(inner);
+        if (found != wave.end())
+          w = std::max(w, found->second + 1);
+      }
+      wave[v.rep] = w;
+      onPath.erase(v.rep);
+      path.pop_back();
+    }
+  }
+  std::stable_sort(maps.begin(), maps.end(), [&](const Record* a, const Record* b) { return wave[a] < wave[b]; });
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  odParallelForEach(0L, long(maps.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Composer c(md, units, nullptr);
-    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
-    try
-    {
-      c.representation(maps[std::size_t(i)], *pieces);
-    }
-    catch (...)
-    {
-      c.skipName("IfcRepresentationMap (failed)");
-    }
-    mapPieces[std::size_t(i)] = pieces;
-    ++comp.composedMaps;
-    merge(mine, c.counts());
-  }, mergeSkipped, 2, 0, 4);
-  for (std::size_t i = 0; i < maps.size(); ++i)
-    comp.maps.emplace(maps[i], mapPieces[i]);
+  for (std::size_t first = 0; first < maps.size();)
+  {
+    std::size_t end = first;
+    while (end < maps.size() && wave[maps[end]] == wave[maps[first]])
+      ++end;
+    std::vector<PiecesPtr> mapPieces(end - first);
+    odParallelForEach(0L, long(end - first), [] { return Counts(); }, [&](Counts& mine, long i) {
+      Composer c(md, units, nullptr);
+      c.useComposedMaps(&comp.maps);
+      std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+      try
+      {
+        c.representation(maps[first + std::size_t(i)], *pieces);
+        dropRepeatedPieces(*pieces);
+      }
+      catch (...)
+      {
+        c.skipName("IfcRepresentationMap (failed)");
+      }
+      mapPieces[std::size_t(i)] = pieces;
+      ++comp.composedMaps;
+      merge(mine, c.counts());
+    }, mergeSkipped, 2, 0, 4);
+    for (std::size_t i = first; i < end; ++i)
+      comp.maps.emplace(maps[i], mapPieces[i - first]);
+    first = end;
+  }
 }
 
 // What the products are composed from.

@@ -1200,6 +1200,71 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
             "mapper");
 }
 
+// Maps that each map the one below twice, as a file of nested maps writes
+// them: each map is composed once. Mapped at one place, the box is there once
+// (whole, without a word), also with an opening cut from it; mapped side by
+// side (2^levels places), the product is cut at the budget and counted.
+TEST(IfcGeometry, MapsThatMapEachOtherTwiceComposeOnceAndAreBounded)
+{
+  struct Case
+  {
+    const char* what;
+    int levels;
+    bool sideBySide, opening;
+  } cases[] = {
+    {"twelve levels at one place", 12, false, false},
+    {"forty levels at one place", 40, false, false},
+    {"forty levels at one place, an opening cut", 40, false, true},
+    {"forty levels side by side", 40, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Writer w;
+    w.project();
+    const int at = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",1.,$)");
+    int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," +
+                    ref(w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," +
+                              refs({w.box(0, 0, 0, 1, 1, 1)}) + ")")) + ")");
+    for (int level = 0; level < c.levels; ++level)
+    {
+      const int beside = c.sideBySide ? w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," +
+                                              ref(w.point(std::ldexp(1.0, level), 0, 0)) + ",1.,$)")
+                                      : at;
+      const int first = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(at) + ")");
+      const int second = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(beside) + ")");
+      map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," +
+                  ref(w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','MappedRepresentation'," +
+                            refs({first, second}) + ")")) + ")");
+    }
+    const int place = w.local(0, w.axis3());
+    const int product =
+        w.product("IFCBUILDINGELEMENTPROXY", place, {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(at) + ")")});
+    if (c.opening)
+      w.voids(product, w.product("IFCOPENINGELEMENT", w.local(place, w.axis3(0.25, 0.25, -1)),
+                                 {w.box(0, 0, 0, 0.5, 0.5, 3)}, "$,.OPENING."));
+    OdIfcFilePtr file = readText(w.text());
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    EXPECT_EQ(file->composedMapCount(), c.levels + 1);
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(product)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(product)];
+    const std::map<std::string, int> skips = file->composeSkips();
+    const auto tooLarge = skips.find("IfcMappedItem (too large)");
+    if (c.sideBySide)
+    {
+      EXPECT_GE(tooLarge == skips.end() ? 0 : tooLarge->second, 1);
+      EXPECT_EQ(m.shells, 65536) << "the most pieces a mapped item places";
+      continue;
+    }
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    EXPECT_EQ(m.shells, 1);
+    EXPECT_NEAR(m.volume(), c.opening ? 0.75 : 1.0, 1e-9);
+    expectBox(m, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-9, c.what);
+  }
+}
+
 TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
 {
   struct Case
