@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <omp.h>
@@ -123,43 +125,92 @@ Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
 
 typedef std::unordered_map<const Record*, Record*> GridOfAxis;
 
-// The placement of a product in the world: its chain of local placements, each visited
-// once; a grid placement is at its grid's intersection, in the grid's placement.
-OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c, const GridOfAxis& grids)
+// The world matrices of placements, each resolved once whatever the length of
+// its chain (products and openings share the placements they stand on): a
+// local placement is relative to the one it names, a grid placement at its
+// grid's intersection in the grid's placement. A chain that turns back on
+// itself is cut there ("placement loop"), one that names something else there
+// too; each product on such a chain counts it.
+class Placements
 {
-  OdGeMatrix3d m;
-  std::vector<const Record*> seen;
-  for (Record* p = rd.ref(product, "objectplacement"); p;)
+public:
+  Placements(const Reader& rd, const GridOfAxis& grids) : m_rd(rd), m_grids(grids) {}
+
+  OdGeMatrix3d of(const Record* product, Composer& c)
   {
-    if (std::find(seen.begin(), seen.end(), p) != seen.end() || seen.size() >= std::size_t(kMaxDepth))
+    std::lock_guard<std::mutex> lock(m_mutex);
+    struct Step
     {
-      c.skip(p, "placement loop");
-      break;
-    }
-    seen.push_back(p);
-    if (p->entity->upperName() == "IFCGRIDPLACEMENT")
+      const Record* p;
+      OdGeMatrix3d own;
+    };
+    std::vector<Step> chain;
+    std::unordered_set<const Record*> onChain;
+    Resolved base;
+    for (Record* p = m_rd.ref(product, "objectplacement"); p;)
     {
-      const auto grid = grids.find(gridAxisOf(rd, p));
-      OdGeMatrix3d at;
-      if (grid == grids.end() || !gridPlacement(rd, p, at))
+      const auto known = m_resolved.find(p);
+      if (known != m_resolved.end())
       {
-        c.skip(p, "unreadable grid intersection");
+        base = known->second;
         break;
       }
-      m = at * m;
-      p = rd.ref(grid->second, "objectplacement");
-      continue;
+      if (!onChain.insert(p).second)
+      {
+        base.cut = p;
+        base.cause = "placement loop";
+        break;
+      }
+      Record* next = nullptr;
+      OdGeMatrix3d own;
+      if (p->entity->upperName() == "IFCGRIDPLACEMENT")
+      {
+        const auto grid = m_grids.find(gridAxisOf(m_rd, p));
+        if (grid == m_grids.end() || !gridPlacement(m_rd, p, own))
+        {
+          base.cut = p;
+          base.cause = "unreadable grid intersection";
+          break;
+        }
+        next = m_rd.ref(grid->second, "objectplacement");
+      }
+      else if (p->entity->upperName() == "IFCLOCALPLACEMENT")
+      {
+        own = m_rd.placement(m_rd.ref(p, "relativeplacement"));
+        next = m_rd.ref(p, "placementrelto");
+      }
+      else
+      {
+        base.cut = p;
+        base.cause = nullptr;
+        break;
+      }
+      chain.push_back(Step{p, own});
+      p = next;
     }
-    if (p->entity->upperName() != "IFCLOCALPLACEMENT")
+    if (base.cut)
+      c.skip(base.cut, base.cause);
+    Resolved at = base;
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step)
     {
-      c.skip(p);
-      break;
+      at.world = at.world * step->own;
+      m_resolved.emplace(step->p, at);
     }
-    m = rd.placement(rd.ref(p, "relativeplacement")) * m;
-    p = rd.ref(p, "placementrelto");
+    return at.world;
   }
-  return m;
-}
+
+private:
+  struct Resolved
+  {
+    OdGeMatrix3d world;
+    const Record* cut = nullptr; // where the chain below was cut, and why
+    const char* cause = nullptr;
+  };
+  const Reader& m_rd;
+  const GridOfAxis& m_grids;
+  std::mutex m_mutex;
+  std::unordered_map<const Record*, Resolved> m_resolved;
+};
 
 bool contextMatches(const std::unordered_set<const Record*>& contexts, const Reader& rd, const Record* rep)
 {
@@ -364,6 +415,7 @@ struct ProductInputs
   const std::unordered_set<const Record*>& contexts;
   const GridOfAxis& grids;
   const RecordsOf& openingsOf;
+  Placements& placements;
 };
 
 // The openings' bodies of an element in its shape coordinates.
@@ -382,7 +434,7 @@ void openingsIn(const ProductInputs& in, Record* r, const Product& p, Composer& 
   const OdGeMatrix3d toElement = p.placement.inverse();
   for (Record* opening : openings->second)
   {
-    const OdGeMatrix3d x = toElement * placementOf(in.rd, opening, c, in.grids);
+    const OdGeMatrix3d x = toElement * in.placements.of(opening, c);
     const std::size_t first = o.bodies.size();
     for (Record* rep : refs(in.rd, in.rd.ref(opening, "representation"), "representations"))
       if (contextMatches(in.contexts, in.rd, rep))
@@ -426,7 +478,7 @@ void buildTools(const ElementOpenings& o, Composer& c, std::vector<TopoDS_Shape>
 // A product's placement and representations, its openings cut.
 void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Product& p, Composer& c)
 {
-  p.placement = placementOf(in.rd, r, c, in.grids);
+  p.placement = in.placements.of(r, c);
   Record* shape = in.rd.ref(r, "representation");
   std::vector<Record*> reps = refs(in.rd, shape, "representations");
   p.hasRepresentation = !reps.empty();
@@ -880,7 +932,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   const Units units = comp->units;
   composeMaps(*comp, md, rd, units, skipped);
   comp->items = std::make_shared<ItemCache>();
-  composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
+  Placements placements(rd, grids);
+  composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf, placements}, skipped);
   comp->composedItems = comp->items->composed;
   comp->items.reset();
   merge(comp->skipped, skipped);

@@ -1200,6 +1200,54 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
             "mapper");
 }
 
+// A product at the end of a long chain of placements, each a metre along x
+// from the one it is relative to, stands where the chain puts it, without a
+// word; a chain that turns back on itself is still a loop. Products on one
+// chain share it.
+TEST(IfcGeometry, LongPlacementChainsResolveAndLoopsAreLoops)
+{
+  struct Case
+  {
+    const char* what;
+    int links;
+    bool loop;
+  } cases[] = {{"100 links", 100, false}, {"100000 links", 100000, false}, {"a loop of three", 3, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Writer w;
+    w.project();
+    const int step = w.axis3(1, 0, 0);
+    const int first = c.loop ? w.add("IFCLOCALPLACEMENT(#999999," + ref(step) + ")") : w.local(0, step);
+    int last = first;
+    for (int k = 1; k < c.links; ++k)
+      last = w.local(last, step);
+    const int end = w.product("IFCBUILDINGELEMENTPROXY", last, {w.box(0, 0, 0, 1, 1, 1)});
+    const int middle = w.product("IFCBUILDINGELEMENTPROXY", last - c.links / 2, {w.box(0, 0, 0, 1, 1, 1)});
+    std::string text = w.text();
+    if (c.loop)
+      text.replace(text.find("#999999"), 7, ref(last));
+    OdIfcFilePtr file = readText(text);
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    const std::map<std::string, int> skips = file->composeSkips();
+    int loops = 0;
+    for (const auto& kv : skips)
+      loops += kv.first.find("placement loop") != std::string::npos ? kv.second : 0;
+    EXPECT_EQ(loops, c.loop ? 2 : 0) << "once for each product on the loop";
+    if (c.loop)
+      continue;
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    for (const auto& at : {std::make_pair(end, c.links), std::make_pair(middle, c.links - c.links / 2)})
+    {
+      CaptureSimplifier s;
+      drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(at.first)).openObject().get()), s);
+      expectBox(s.byInstance[std::uint64_t(at.first)], OdGePoint3d(at.second, 0, 0), OdGePoint3d(at.second + 1, 1, 1),
+                1e-6, c.what);
+    }
+  }
+}
+
 // Maps that each map the one below twice, as a file of nested maps writes
 // them: each map is composed once. Mapped at one place, the box is there once
 // (whole, without a word), also with an opening cut from it; mapped side by
