@@ -1,4 +1,5 @@
 #include "kvnBoundedImage.h"
+#include "kvnReadableFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,10 +88,11 @@ bool progressiveJpeg(const QByteArray& head)
 // the reader for good.
 bool regularFile(const QString& path, QString* error)
 {
-  if (QFileInfo(path).isFile())
+  QString why;
+  bool missing = false;
+  if (kvnIsReadableFile(path, &why, &missing))
     return true;
-  refuse(error, QFileInfo::exists(path) ? QStringLiteral("it is not a regular file")
-                                        : QStringLiteral("the file does not exist"));
+  refuse(error, missing ? QStringLiteral("the file does not exist") : why);
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "OdGeExtents3d.h"
 
 #include "kvnClaimedPictures.h"
+#include "kvnImageChecks.h"
 #include "kvnTestFifo.h"
 
 #include <QDir>
@@ -279,5 +280,18 @@ TEST_F(ImportConsoleTest, ImageInsertRefusesAPictureHoldingOneBeyondTheBound)
     OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
     EXPECT_TRUE(space->newIterator()->done()) << "nothing inserted";
   }
+
+  // A picture in another user's private folder is out of reach, not missing.
+  const QString theirs = m_dir.filePath(QStringLiteral("theirs"));
+  ASSERT_TRUE(QDir().mkpath(theirs));
+  const QString photo =
+    kvn::testing::writeFile(theirs + QStringLiteral("/photo.png"), kvn::testing::encodedPicture(Qt::red, QSize(4, 4), "PNG"));
+  m_console->clearHistory();
+  kvn::testing::withFolderKeptOut(theirs, [&] {
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("imageinsert"), photo, QStringLiteral("0,0"), QStringLiteral("10,10")}));
+  });
+  const QString said = m_console->history().join(QLatin1Char('\n'));
+  EXPECT_TRUE(said.contains(QStringLiteral("photo.png cannot be read as an image: it cannot be read (permission denied)")))
+    << said.toStdString();
 }
 } // namespace
