@@ -261,6 +261,44 @@ TEST_F(IfcCommandsTest, AFileThatCannotBeLoadedSaysWhy)
   }
 }
 
+// Maps that each map the one below twice over forty levels, as a file of
+// nested maps writes them, load at once: each map composed once.
+TEST_F(IfcCommandsTest, NestedMapsLoadWhole)
+{
+  std::string text = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                     "FILE_NAME('h.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\n"
+                     "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#3=IFCUNITASSIGNMENT((#1));\n"
+                     "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+                     "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+                     "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n"
+                     "#8=IFCLOCALPLACEMENT($,#5);\n#20=IFCCARTESIANPOINT((0.5,0.5));\n#21=IFCAXIS2PLACEMENT2D(#20,$);\n"
+                     "#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,1.,1.);\n#23=IFCDIRECTION((0.,0.,1.));\n"
+                     "#24=IFCEXTRUDEDAREASOLID(#22,#5,#23,1.);\n#33=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#4,1.,$);\n"
+                     "#1000=IFCREPRESENTATIONMAP(#5,#1001);\n#1001=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#24));\n";
+  int map = 1000;
+  for (int level = 1; level <= 40; ++level)
+  {
+    const std::string k = std::to_string(1000 + 4 * level), m = std::to_string(map);
+    const std::string a = "#" + k, b = "#" + std::to_string(1001 + 4 * level), rep = "#" + std::to_string(1002 + 4 * level);
+    map = 1003 + 4 * level;
+    text += a + "=IFCMAPPEDITEM(#" + m + ",#33);\n" + b + "=IFCMAPPEDITEM(#" + m + ",#33);\n" + rep +
+            "=IFCSHAPEREPRESENTATION(#6,'Body','MappedRepresentation',(" + a + "," + b + "));\n#" + std::to_string(map) +
+            "=IFCREPRESENTATIONMAP(#5," + rep + ");\n";
+  }
+  text += "#2000=IFCMAPPEDITEM(#" + std::to_string(map) + ",#33);\n"
+          "#3000=IFCSHAPEREPRESENTATION(#6,'Body','MappedRepresentation',(#2000));\n"
+          "#3001=IFCPRODUCTDEFINITIONSHAPE($,$,(#3000));\n"
+          "#3002=IFCBUILDINGELEMENTPROXY('0000000000000000000010',$,'P',$,$,#8,#3001,$,$);\n"
+          "ENDSEC;\nEND-ISO-10303-21;\n";
+  const QString path = file(QStringLiteral("nested-maps.ifc"));
+  kvn::testing::writeFile(path, QByteArray::fromStdString(text));
+  answerFileDialog(path);
+  run("ifc_load");
+  EXPECT_EQ(aborted(), 0) << printed().toStdString();
+  EXPECT_EQ(projects(), 1u);
+  EXPECT_EQ(tables(), 10u);
+}
+
 // The tables service of the module, failing from the nth table on.
 class FailingTables : public QObject, public kvnITablesModule
 {
