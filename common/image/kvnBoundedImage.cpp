@@ -125,41 +125,48 @@ struct Held
 
 void heldBy(const QByteArray& bytes, const QByteArray& format, const QString& folder, int depth, Held& held);
 
-// One picture held or named: its size from its header, then what it holds.
+// One picture held of the size its header gives, counted with the others.
+void holdSize(qint64 width, qint64 height, Held& held)
+{
+  // Sides within the bound first, so that the product holds.
+  const qint64 pixels = std::max(width, height) > kvnMaxImageSide ? kvnMaxDecodedImagePixels + 1 : width * height;
+  held.pixels += pixels;
+  if (pixels > kvnMaxDecodedImagePixels)
+    held.refusal = QStringLiteral("the picture of %1 x %2 pixels that it holds is larger than the %3 pixels read whole")
+                     .arg(width)
+                     .arg(height)
+                     .arg(kvnMaxDecodedImagePixels);
+  else if (held.pixels > kvnMaxDecodedImagePixels)
+    held.refusal = QStringLiteral("the pictures that it holds are larger together than the %1 pixels read whole")
+                     .arg(kvnMaxDecodedImagePixels);
+}
+
+// One picture held or named: what it holds in turn (before its size: the
+// decoders of pictures that hold pictures decode them to tell it), then its
+// size from its header.
 void holdOne(QIODevice* device, const QString& folder, int depth, Held& held)
 {
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty())
-    return;
-  const qint64 pixels = qint64(size.width()) * size.height();
-  held.pixels += pixels;
-  if (std::max(size.width(), size.height()) > kvnMaxImageSide || pixels > kvnMaxDecodedImagePixels)
-  {
-    held.refusal = QStringLiteral("the picture of %1 x %2 pixels that it holds is larger than the %3 pixels read whole")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(kvnMaxDecodedImagePixels);
-    return;
-  }
-  if (held.pixels > kvnMaxDecodedImagePixels)
-  {
-    held.refusal = QStringLiteral("the pictures that it holds are larger together than the %1 pixels read whole")
-                     .arg(kvnMaxDecodedImagePixels);
-    return;
-  }
   const QByteArray format = reader.format().toLower();
-  if (!holdsPictures(format))
-    return;
-  if (depth >= kMaxHeldDepth)
+  if (holdsPictures(format))
   {
-    held.refusal = QStringLiteral("it holds pictures that hold pictures more than %1 levels deep").arg(kMaxHeldDepth);
-    return;
+    if (depth >= kMaxHeldDepth)
+    {
+      held.refusal = QStringLiteral("it holds pictures that hold pictures more than %1 levels deep").arg(kMaxHeldDepth);
+      return;
+    }
+    const qint64 at = device->pos();
+    if (!device->seek(0))
+      return;
+    heldBy(device->read(kMaxHeldBytes), format, folder, depth + 1, held);
+    device->seek(at);
+    if (held.refused())
+      return;
   }
-  if (!device->seek(0))
-    return;
-  heldBy(device->read(kMaxHeldBytes), format, folder, depth + 1, held);
+  const QSize size = reader.size();
+  if (size.isValid() && !size.isEmpty())
+    holdSize(size.width(), size.height(), held);
 }
 
 void holdBytes(const QByteArray& bytes, const QString& folder, int depth, Held& held)
@@ -261,19 +268,8 @@ void heldByIcon(const QByteArray& bytes, const QString& folder, int depth, Held&
     if (data.startsWith("\x89PNG"))
       holdBytes(data, folder, depth, held);
     else if (data.size() >= 12)
-    {
-      const qint64 w = std::abs(qint64(qFromLittleEndian<qint32>(data.constData() + 4)));
-      const qint64 h = std::abs(qint64(qFromLittleEndian<qint32>(data.constData() + 8))) / 2;
-      held.pixels += w * h;
-      if (std::max(w, h) > kvnMaxImageSide || w * h > kvnMaxDecodedImagePixels)
-        held.refusal = QStringLiteral("the picture of %1 x %2 pixels that it holds is larger than the %3 pixels read whole")
-                         .arg(w)
-                         .arg(h)
-                         .arg(kvnMaxDecodedImagePixels);
-      else if (held.pixels > kvnMaxDecodedImagePixels)
-        held.refusal = QStringLiteral("the pictures that it holds are larger together than the %1 pixels read whole")
-                         .arg(kvnMaxDecodedImagePixels);
-    }
+      holdSize(std::abs(qint64(qFromLittleEndian<qint32>(data.constData() + 4))),
+               std::abs(qint64(qFromLittleEndian<qint32>(data.constData() + 8))) / 2, held);
   }
 }
 
@@ -285,19 +281,8 @@ void heldByMng(const QByteArray& bytes, Held& held)
     const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
     const QByteArray type = bytes.mid(at + 4, 4);
     if ((type == "IHDR" || type == "JHDR") && length >= 8 && at + 16 <= bytes.size())
-    {
-      const qint64 w = qFromBigEndian<quint32>(bytes.constData() + at + 8);
-      const qint64 h = qFromBigEndian<quint32>(bytes.constData() + at + 12);
-      held.pixels += w * h;
-      if (std::max(w, h) > kvnMaxImageSide || w * h > kvnMaxDecodedImagePixels)
-        held.refusal = QStringLiteral("the picture of %1 x %2 pixels that it holds is larger than the %3 pixels read whole")
-                         .arg(w)
-                         .arg(h)
-                         .arg(kvnMaxDecodedImagePixels);
-      else if (held.pixels > kvnMaxDecodedImagePixels)
-        held.refusal = QStringLiteral("the pictures that it holds are larger together than the %1 pixels read whole")
-                         .arg(kvnMaxDecodedImagePixels);
-    }
+      holdSize(qFromBigEndian<quint32>(bytes.constData() + at + 8), qFromBigEndian<quint32>(bytes.constData() + at + 12),
+               held);
     if (length > bytes.size())
       return;
     at += int(12 + length);

@@ -161,6 +161,10 @@ TEST(BoundedImage, PicturesHeldOrNamedByAPictureAreBoundAsPicturesReadWhole)
   kvn::testing::writeFile(dir.filePath("bomb.png"), huge);
   kvn::testing::writeFile(dir.filePath("small.png"), small);
   kvn::testing::writeFile(dir.filePath("inner.svg"), kvnSvgLinking("bomb.png"));
+  // SVGs naming SVGs: deep1 names deep2, ... deep4 names a small PNG.
+  for (int level = 1; level <= 4; ++level)
+    kvn::testing::writeFile(dir.filePath(QStringLiteral("deep%1.svg").arg(level)),
+                            kvnSvgLinking(level < 4 ? QStringLiteral("deep%1.svg").arg(level + 1).toLatin1() : "small.png"));
   const char* const held = "the picture of 30000 x 30000 pixels that it holds is larger than the 67108864 pixels "
                            "read whole";
   struct Row
@@ -178,6 +182,9 @@ TEST(BoundedImage, PicturesHeldOrNamedByAPictureAreBoundAsPicturesReadWhole)
     {"a small inline PNG", "fine.svg", kvnSvgLinking(kvnDataUri(small)), nullptr},
     {"a small PNG named", "fine-named.svg", kvnSvgLinking("small.png"), nullptr},
     {"an icon's small PNG entry", "fine.ico", kvnIconHolding(small), nullptr},
+    {"SVGs naming SVGs three deep", "three.svg", kvnSvgLinking("deep2.svg"), nullptr},
+    {"SVGs naming SVGs four deep", "four.svg", kvnSvgLinking("deep1.svg"),
+     "it holds pictures that hold pictures more than 4 levels deep"},
   };
   for (const Row& row : rows)
   {
