@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -376,6 +377,28 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
     }
   }
   std::stable_sort(maps.begin(), maps.end(), [&](const Record* a, const Record* b) { return wave[a] < wave[b]; });
+  // A map that only other maps map is let go of once every map that maps it is
+  // composed (a product that maps it all the same composes it itself).
+  std::unordered_set<const Record*> innerItems, mappedElsewhere;
+  std::unordered_map<const Record*, int> usersLeft;
+  const auto eachBelow = [&](const Record* rep, const std::function<void(const Record*)>& f) {
+    std::unordered_set<const Record*> once;
+    for (Record* inner : mapsBelow(rd, mappedItem, rep))
+      if (once.insert(inner).second)
+        f(inner);
+  };
+  for (Record* rep : maps)
+  {
+    const Value& items = rd.at(rep, "items");
+    if (items.kind() == Value::kList)
+      for (const Value& v : items.items())
+        if (v.kind() == Value::kRef && rd.is(v.asRef(), mappedItem))
+          innerItems.insert(v.asRef());
+    eachBelow(rep, [&](const Record* inner) { ++usersLeft[inner]; });
+  }
+  for (Record* item : extent(md, "IfcMappedItem"))
+    if (!innerItems.count(item))
+      mappedElsewhere.insert(rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation"));
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
   for (std::size_t first = 0; first < maps.size();)
   {
@@ -402,6 +425,11 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
     }, mergeSkipped, 2, 0, 4);
     for (std::size_t i = first; i < end; ++i)
       comp.maps.emplace(maps[i], mapPieces[i - first]);
+    for (std::size_t i = first; i < end; ++i)
+      eachBelow(maps[i], [&](const Record* inner) {
+        if (--usersLeft[inner] == 0 && !mappedElsewhere.count(inner))
+          comp.maps.erase(inner);
+      });
     first = end;
   }
 }
