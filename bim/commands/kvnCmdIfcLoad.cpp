@@ -31,7 +31,10 @@ void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
     waiting.reset(new kvnIfcWaitingDialog(QCoreApplication::translate("QObject", "Adding IFC Project...")));
     OdString key;
     if (bim->addIfcProjectInstance(pDb, OdString::fromQString(path), key).isNull())
-      throw OdError(eInvalidInput);
+    {
+      const QString why = bim->ifcProjectInstanceRefusal();
+      throw why.isEmpty() ? OdError(eInvalidInput) : OdError(eInvalidInput, OdString::fromQString(why));
+    }
     makeIfcLoadReportTables();
   }
   catch (const OdError& error)

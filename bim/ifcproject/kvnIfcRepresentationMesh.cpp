@@ -28,8 +28,6 @@ namespace
 {
 const double kMeshTolerance = 1e-10;
 const double kCreaseAngle = 40.0;
-// Placement chains deeper than this are cut (a real one has a handful of links).
-const int kMaxPlacementDepth = 256;
 
 OdDAI::ApplicationInstancePtr openRef(const OdDAI::ApplicationInstance* instance, const char* name)
 {
@@ -192,14 +190,14 @@ void composeLocalPlacement(OdDAI::ApplicationInstancePtr placement, OdGeMatrix3d
 {
   if (placement.isNull() || !placement->isKindOf("IfcLocalPlacement"))
     return;
-  // The chain from the product's own placement outwards; a loop or an
-  // endless chain is cut where it turns back.
+  // The chain from the product's own placement outwards, however long; a
+  // loop is cut where it turns back.
   std::vector<OdDAI::ApplicationInstancePtr> chain;
   std::unordered_set<const void*> seen;
   for (OdDAI::ApplicationInstancePtr at = placement; !at.isNull() && at->isKindOf("IfcLocalPlacement");
        at = openRef(at, "placementrelto"))
   {
-    if (!seen.insert(at->record()).second || int(chain.size()) == kMaxPlacementDepth)
+    if (!seen.insert(at->record()).second)
     {
       if (report)
         ++report->unusable;

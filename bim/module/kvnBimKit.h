@@ -85,6 +85,7 @@ public:
   OdDbObjectId getIfcProjectInstancesDictId(OdDbDatabase* pDb) override;
   OdSmartPtr<kvnDbIfcProjectInstance> addIfcProjectInstance(OdDbDatabase* pDb, const OdString& ifcFilePath,
                                                             OdString& uuid) override;
+  QString ifcProjectInstanceRefusal() const override { return m_refusal; }
   OdResult saveCurrentIfcProjectAs(const OdString& filePath) override;
   QDockWidget* getBimDockWidget() override { return nullptr; }
   QDockWidget* getBimVisDockWidget() override { return m_visDock; }
@@ -193,6 +194,7 @@ private:
   std::unique_ptr<kvnBimProjectTreeModel> m_ownTreeModel;
   std::unordered_map<OdDbDatabase*, std::unordered_set<OdDbStub*>> m_selection;
   std::unordered_set<OdDbDatabase*> m_toldNoProject;
+  QString m_refusal; // why the last addIfcProjectInstance linked nothing
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "kvnDbIfcProjectInstance.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnReadableFile.h"
 
 #include "OdDbDictionary.h"
 #include "OdError.h"
@@ -68,21 +69,29 @@ const char* kvnBimKit::defaultTemplatePath() { return ":/data/bim_module/Default
 OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabase* pDb, const OdString& ifcFilePath,
                                                                       OdString& uuid)
 {
-  if (!pDb)
+  m_refusal.clear();
+  const auto refuse = [this](const QString& why) {
+    m_refusal = why;
     return kvnDbIfcProjectInstancePtr();
+  };
+  if (!pDb)
+    return refuse(QStringLiteral("there is no drawing to link it to"));
   const QString source = ifcFilePath.toQString();
   IkvnProjectManager* projects = kvnFindService<IkvnProjectManager>();
   const QString root = projects ? projects->projectPathForKind(0, pDb, true) : QString();
   const QString folder = projects ? projects->projectPathForKind(9, pDb, false) : QString();
   // Without a project there is no IFC folder to link from.
-  if (root.isEmpty() || folder.isEmpty() || !QFileInfo(source).isFile())
-    return kvnDbIfcProjectInstancePtr();
+  if (root.isEmpty() || folder.isEmpty())
+    return refuse(QStringLiteral("the drawing has no project to link it from"));
+  QString unreadable;
+  if (!kvnIsReadableFile(source, &unreadable))
+    return refuse(unreadable);
   const OdDbObjectId dictId = getIfcProjectInstancesDictId(pDb);
   if (!dictId.isValid() || dictId.isErased() || !makeIfcMaterialIds(pDb))
-    return kvnDbIfcProjectInstancePtr();
+    return refuse(QStringLiteral("the drawing's IFC projects cannot be changed"));
   OdDbDictionaryPtr pDict = dictId.safeOpenObject(OdDb::kForWrite);
   if (!uuid.isEmpty() && pDict->has(uuid))
-    return kvnDbIfcProjectInstancePtr();
+    return refuse(QStringLiteral("a project of that key is linked already"));
   if (uuid.isEmpty())
     do
       uuid = OdString::fromQString(QUuid::createUuid().toString());
@@ -92,7 +101,7 @@ OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabas
   bool copied = false;
   const QString absolute = placeInFolder(source, root, folder, relative, copied);
   if (absolute.isEmpty())
-    return kvnDbIfcProjectInstancePtr();
+    return refuse(QStringLiteral("it cannot be copied into the project's folder %1").arg(folder));
   // What this call added goes again when a later step fails.
   auto undo = [&](const OdDbObjectId& entry) {
     if (!entry.isNull())
@@ -112,13 +121,14 @@ OdSmartPtr<kvnDbIfcProjectInstance> kvnBimKit::addIfcProjectInstance(OdDbDatabas
   if (!id.isValid())
   {
     undo(OdDbObjectId());
-    return kvnDbIfcProjectInstancePtr();
+    return refuse(QStringLiteral("the drawing's IFC projects cannot be changed"));
   }
   if (!pInstance->updateModel(true, pDb))
   {
+    const QString why = pInstance->updateError();
     pInstance.release();
     undo(id);
-    return kvnDbIfcProjectInstancePtr();
+    return refuse(why.isEmpty() ? QStringLiteral("it cannot be read") : why);
   }
   addIfcProjectInstanceHelper(pInstance);
   const QString name = getTrIfcVisibilityOnlyPrefix().toQString() + QFileInfo(source).baseName();

@@ -7,8 +7,12 @@
 // kvnMaxImageSide, or when the decoder would hold more than
 // kvnMaxDecodedImagePixels pixels (a baseline JPEG or an SVG decodes at the
 // scaled size; a progressive JPEG holds its whole picture's coefficients, and
-// every other format decodes whole before it is scaled). A path that names no
-// regular file (a FIFO, a device) is refused before it is opened.
+// every other format decodes whole before it is scaled). The pictures that a
+// picture holds or names, which their decoders decode whole (an icon's
+// entries, an SVG's images inline or in files, an MNG's images), are bound as
+// pictures read whole, each and together, before anything is decoded, also
+// where the size alone is read. A path that names no regular file (a FIFO, a
+// device) is refused before it is opened, also where an SVG names it.
 #include <QByteArray>
 #include <QImage>
 #include <QIODevice>
@@ -35,8 +39,8 @@ QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString*
 // The size of the picture from its header alone, for a caller that needs no
 // pixel: nothing is decoded, so only the side bound applies and pictures of
 // tens of thousands of pixels on a side read. Invalid with the reason in
-// *error when the header does not read or a side is longer than
-// kvnMaxImageSide.
+// *error when the header does not read, a side is longer than
+// kvnMaxImageSide, or the pictures it holds pass their bound.
 QSize kvnReadBoundedImageSize(const QString& path, QString* error = nullptr);
 // The same of a picture read from the device at its position, or held in
 // bytes; format names the decoder to try first, empty to tell it from the

@@ -101,6 +101,9 @@ public:
   // Links the IFC file to the drawing under uuid (a new one when empty, handed back); null on failure.
   virtual OdSmartPtr<kvnDbIfcProjectInstance> addIfcProjectInstance(OdDbDatabase* pDb, const OdString& ifcFilePath,
                                                                     OdString& uuid) = 0;
+  // Why the last addIfcProjectInstance gave null, for a message naming the
+  // file; empty after one that linked it.
+  virtual QString ifcProjectInstanceRefusal() const { return QString(); }
   virtual OdResult saveCurrentIfcProjectAs(const OdString& filePath) = 0;
 
   // ---- Docks

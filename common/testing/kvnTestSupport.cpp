@@ -239,6 +239,26 @@ void withFileSizeLimit(long maxBytes, const std::function<void()>& body)
   std::signal(SIGXFSZ, previousHandler);
 }
 
+void withFolderKeptOut(const QString& folder, const std::function<void()>& body)
+{
+  const QByteArray path = QFile::encodeName(folder);
+  struct stat info{};
+  ASSERT_EQ(::stat(path.constData(), &info), 0);
+  ASSERT_EQ(::chmod(path.constData(), 0), 0);
+  const bool root = ::geteuid() == 0;
+  // Nobody's user id: root passes every permission.
+  if (root)
+  {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  body();
+  if (root)
+  {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  ASSERT_EQ(::chmod(path.constData(), info.st_mode & 07777), 0);
+}
+
 namespace
 {
 // A "Vm...:" field of /proc/self/status in bytes, -1 without it.

@@ -54,6 +54,11 @@ QString binDir();
 // without a display get the offscreen platform), an Application object lives
 // for the whole run in the test font (GUI programs), and every test gets a
 // fresh TempHome.
+// Runs body with the folder's contents out of reach, as another user's
+// private folder keeps them (permission denied): the folder's mode 0 and,
+// for root, another effective user; both restored after.
+void withFolderKeptOut(const QString& folder, const std::function<void()>& body);
+
 template <class Application>
 int runTestProgram(int argc, char** argv, bool gui);
 

@@ -363,9 +363,10 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
       return true;
     }
   QString unreadable;
-  if (!kvnIsReadableFile(absolute, &unreadable))
+  bool missing = false;
+  if (!kvnIsReadableFile(absolute, &unreadable, &missing))
   {
-    if (!QFileInfo::exists(absolute))
+    if (missing)
       unreadable = QStringLiteral("the file does not exist");
     output(QStringLiteral("Cannot open \"%1\": %2.").arg(absolute, unreadable), true);
     return false;

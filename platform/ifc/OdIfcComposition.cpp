@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <omp.h>
@@ -123,43 +126,92 @@ Units unitsOf(const Reader& rd, OdDAI::detail::ModelData* md)
 
 typedef std::unordered_map<const Record*, Record*> GridOfAxis;
 
-// The placement of a product in the world: its chain of local placements, each visited
-// once; a grid placement is at its grid's intersection, in the grid's placement.
-OdGeMatrix3d placementOf(const Reader& rd, const Record* product, Composer& c, const GridOfAxis& grids)
+// The world matrices of placements, each resolved once whatever the length of
+// its chain (products and openings share the placements they stand on): a
+// local placement is relative to the one it names, a grid placement at its
+// grid's intersection in the grid's placement. A chain that turns back on
+// itself is cut there ("placement loop"), one that names something else there
+// too; each product on such a chain counts it.
+class Placements
 {
-  OdGeMatrix3d m;
-  std::vector<const Record*> seen;
-  for (Record* p = rd.ref(product, "objectplacement"); p;)
+public:
+  Placements(const Reader& rd, const GridOfAxis& grids) : m_rd(rd), m_grids(grids) {}
+
+  OdGeMatrix3d of(const Record* product, Composer& c)
   {
-    if (std::find(seen.begin(), seen.end(), p) != seen.end() || seen.size() >= std::size_t(kMaxDepth))
+    std::lock_guard<std::mutex> lock(m_mutex);
+    struct Step
     {
-      c.skip(p, "placement loop");
-      break;
-    }
-    seen.push_back(p);
-    if (p->entity->upperName() == "IFCGRIDPLACEMENT")
+      const Record* p;
+      OdGeMatrix3d own;
+    };
+    std::vector<Step> chain;
+    std::unordered_set<const Record*> onChain;
+    Resolved base;
+    for (Record* p = m_rd.ref(product, "objectplacement"); p;)
     {
-      const auto grid = grids.find(gridAxisOf(rd, p));
-      OdGeMatrix3d at;
-      if (grid == grids.end() || !gridPlacement(rd, p, at))
+      const auto known = m_resolved.find(p);
+      if (known != m_resolved.end())
       {
-        c.skip(p, "unreadable grid intersection");
+        base = known->second;
         break;
       }
-      m = at * m;
-      p = rd.ref(grid->second, "objectplacement");
-      continue;
+      if (!onChain.insert(p).second)
+      {
+        base.cut = p;
+        base.cause = "placement loop";
+        break;
+      }
+      Record* next = nullptr;
+      OdGeMatrix3d own;
+      if (p->entity->upperName() == "IFCGRIDPLACEMENT")
+      {
+        const auto grid = m_grids.find(gridAxisOf(m_rd, p));
+        if (grid == m_grids.end() || !gridPlacement(m_rd, p, own))
+        {
+          base.cut = p;
+          base.cause = "unreadable grid intersection";
+          break;
+        }
+        next = m_rd.ref(grid->second, "objectplacement");
+      }
+      else if (p->entity->upperName() == "IFCLOCALPLACEMENT")
+      {
+        own = m_rd.placement(m_rd.ref(p, "relativeplacement"));
+        next = m_rd.ref(p, "placementrelto");
+      }
+      else
+      {
+        base.cut = p;
+        base.cause = nullptr;
+        break;
+      }
+      chain.push_back(Step{p, own});
+      p = next;
     }
-    if (p->entity->upperName() != "IFCLOCALPLACEMENT")
+    if (base.cut)
+      c.skip(base.cut, base.cause);
+    Resolved at = base;
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step)
     {
-      c.skip(p);
-      break;
+      at.world = at.world * step->own;
+      m_resolved.emplace(step->p, at);
     }
-    m = rd.placement(rd.ref(p, "relativeplacement")) * m;
-    p = rd.ref(p, "placementrelto");
+    return at.world;
   }
-  return m;
-}
+
+private:
+  struct Resolved
+  {
+    OdGeMatrix3d world;
+    const Record* cut = nullptr; // where the chain below was cut, and why
+    const char* cause = nullptr;
+  };
+  const Reader& m_rd;
+  const GridOfAxis& m_grids;
+  std::mutex m_mutex;
+  std::unordered_map<const Record*, Resolved> m_resolved;
+};
 
 bool contextMatches(const std::unordered_set<const Record*>& contexts, const Reader& rd, const Record* rep)
 {
@@ -252,7 +304,23 @@ RecordsOf openingsOfElements(const Reader& rd, OdDAI::detail::ModelData* md)
   return openingsOf;
 }
 
-// The mapped representations, each composed once (in parallel), before the products that map them.
+// The maps that the items of a mapped representation map.
+std::vector<Record*> mapsBelow(const Reader& rd, const OdDAI::Entity* mappedItem, const Record* rep)
+{
+  std::vector<Record*> below;
+  const Value& items = rd.at(rep, "items");
+  if (items.kind() == Value::kList)
+    for (const Value& v : items.items())
+      if (v.kind() == Value::kRef && rd.is(v.asRef(), mappedItem))
+        if (Record* inner = rd.ref(rd.ref(v.asRef(), "mappingsource"), "mappedrepresentation"))
+          below.push_back(inner);
+  return below;
+}
+
+// The mapped representations, each composed once before the products that map
+// them: in waves (in parallel within one), a map after the maps it maps, which
+// it places as they were composed. A loop is cut where it turns back (the map
+// composed then refuses it); kMaxDepth levels at most.
 void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& rd, const Units& units,
                  Counts& skipped)
 {
@@ -266,25 +334,104 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
         maps.push_back(rep);
     }
   }
-  std::vector<PiecesPtr> mapPieces(maps.size());
+  // Each map's wave: one after the highest of the maps it maps (walked without recursion).
+  const OdDAI::Entity* mappedItem = rd.entity("IfcMappedItem");
+  std::unordered_map<const Record*, int> wave;
+  std::unordered_set<const Record*> onPath;
+  for (Record* root : maps)
+  {
+    struct Visit
+    {
+      Record* rep;
+      std::vector<Record*> below;
+      std::size_t next;
+    };
+    std::vector<Visit> path;
+    if (wave.count(root))
+      continue;
+    path.push_back(Visit{root, mapsBelow(rd, mappedItem, root), 0});
+    onPath.insert(root);
+    while (!path.empty())
+    {
+      Visit& v = path.back();
+      if (v.next < v.below.size() && int(path.size()) < kMaxDepth)
+      {
+        Record* inner = v.below[v.next++];
+        if (!wave.count(inner) && !onPath.count(inner))
+        {
+          onPath.insert(inner);
+          path.push_back(Visit{inner, mapsBelow(rd, mappedItem, inner), 0});
+        }
+        continue;
+      }
+      int w = 0;
+      for (Record* inner : v.below)
+      {
+        const auto found = wave.find(inner);
+        if (found != wave.end())
+          w = std::max(w, found->second + 1);
+      }
+      wave[v.rep] = w;
+      onPath.erase(v.rep);
+      path.pop_back();
+    }
+  }
+  std::stable_sort(maps.begin(), maps.end(), [&](const Record* a, const Record* b) { return wave[a] < wave[b]; });
+  // A map that only other maps map is let go of once every map that maps it is
+  // composed (a product that maps it all the same composes it itself).
+  std::unordered_set<const Record*> innerItems, mappedElsewhere;
+  std::unordered_map<const Record*, int> usersLeft;
+  const auto eachBelow = [&](const Record* rep, const std::function<void(const Record*)>& f) {
+    std::unordered_set<const Record*> once;
+    for (Record* inner : mapsBelow(rd, mappedItem, rep))
+      if (once.insert(inner).second)
+        f(inner);
+  };
+  for (Record* rep : maps)
+  {
+    const Value& items = rd.at(rep, "items");
+    if (items.kind() == Value::kList)
+      for (const Value& v : items.items())
+        if (v.kind() == Value::kRef && rd.is(v.asRef(), mappedItem))
+          innerItems.insert(v.asRef());
+    eachBelow(rep, [&](const Record* inner) { ++usersLeft[inner]; });
+  }
+  for (Record* item : extent(md, "IfcMappedItem"))
+    if (!innerItems.count(item))
+      mappedElsewhere.insert(rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation"));
   const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
-  odParallelForEach(0L, long(maps.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Composer c(md, units, nullptr);
-    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
-    try
-    {
-      c.representation(maps[std::size_t(i)], *pieces);
-    }
-    catch (...)
-    {
-      c.skipName("IfcRepresentationMap (failed)");
-    }
-    mapPieces[std::size_t(i)] = pieces;
-    ++comp.composedMaps;
-    merge(mine, c.counts());
-  }, mergeSkipped, 2, 0, 4);
-  for (std::size_t i = 0; i < maps.size(); ++i)
-    comp.maps.emplace(maps[i], mapPieces[i]);
+  for (std::size_t first = 0; first < maps.size();)
+  {
+    std::size_t end = first;
+    while (end < maps.size() && wave[maps[end]] == wave[maps[first]])
+      ++end;
+    std::vector<PiecesPtr> mapPieces(end - first);
+    odParallelForEach(0L, long(end - first), [] { return Counts(); }, [&](Counts& mine, long i) {
+      Composer c(md, units, nullptr);
+      c.useComposedMaps(&comp.maps);
+      std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+      try
+      {
+        c.representation(maps[first + std::size_t(i)], *pieces);
+        dropRepeatedPieces(*pieces);
+      }
+      catch (...)
+      {
+        c.skipName("IfcRepresentationMap (failed)");
+      }
+      mapPieces[std::size_t(i)] = pieces;
+      ++comp.composedMaps;
+      merge(mine, c.counts());
+    }, mergeSkipped, 2, 0, 4);
+    for (std::size_t i = first; i < end; ++i)
+      comp.maps.emplace(maps[i], mapPieces[i - first]);
+    for (std::size_t i = first; i < end; ++i)
+      eachBelow(maps[i], [&](const Record* inner) {
+        if (--usersLeft[inner] == 0 && !mappedElsewhere.count(inner))
+          comp.maps.erase(inner);
+      });
+    first = end;
+  }
 }
 
 // What the products are composed from.
@@ -296,6 +443,7 @@ struct ProductInputs
   const std::unordered_set<const Record*>& contexts;
   const GridOfAxis& grids;
   const RecordsOf& openingsOf;
+  Placements& placements;
 };
 
 // The openings' bodies of an element in its shape coordinates.
@@ -314,7 +462,7 @@ void openingsIn(const ProductInputs& in, Record* r, const Product& p, Composer& 
   const OdGeMatrix3d toElement = p.placement.inverse();
   for (Record* opening : openings->second)
   {
-    const OdGeMatrix3d x = toElement * placementOf(in.rd, opening, c, in.grids);
+    const OdGeMatrix3d x = toElement * in.placements.of(opening, c);
     const std::size_t first = o.bodies.size();
     for (Record* rep : refs(in.rd, in.rd.ref(opening, "representation"), "representations"))
       if (contextMatches(in.contexts, in.rd, rep))
@@ -358,7 +506,7 @@ void buildTools(const ElementOpenings& o, Composer& c, std::vector<TopoDS_Shape>
 // A product's placement and representations, its openings cut.
 void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Product& p, Composer& c)
 {
-  p.placement = placementOf(in.rd, r, c, in.grids);
+  p.placement = in.placements.of(r, c);
   Record* shape = in.rd.ref(r, "representation");
   std::vector<Record*> reps = refs(in.rd, shape, "representations");
   p.hasRepresentation = !reps.empty();
@@ -812,7 +960,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   const Units units = comp->units;
   composeMaps(*comp, md, rd, units, skipped);
   comp->items = std::make_shared<ItemCache>();
-  composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
+  Placements placements(rd, grids);
+  composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf, placements}, skipped);
   comp->composedItems = comp->items->composed;
   comp->items.reset();
   merge(comp->skipped, skipped);

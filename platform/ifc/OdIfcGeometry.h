@@ -42,6 +42,7 @@ struct Piece
 };
 typedef std::vector<Piece> Pieces;
 typedef std::shared_ptr<const Pieces> PiecesPtr;
+typedef std::unordered_map<const OdDAI::detail::Record*, PiecesPtr> MapPieces;
 
 // Skips by entity name ("IfcBSplineSurfaceWithKnots") and by cause ("zero depth").
 typedef std::map<std::string, int> Counts;
@@ -82,7 +83,7 @@ public:
   std::vector<Product> products;
   std::unordered_map<const OdDAI::detail::Record*, std::size_t> productIndex;
   // Mapped representations and every composed representation by record.
-  std::unordered_map<const OdDAI::detail::Record*, PiecesPtr> maps;
+  MapPieces maps;
   std::unordered_map<const OdDAI::detail::Record*, PiecesPtr> representations;
   // While the products are composed: the items representations list, each
   // composed once for all the representations that list it.

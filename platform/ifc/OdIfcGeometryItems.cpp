@@ -62,6 +62,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
@@ -76,6 +77,7 @@
 #include <exception>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace OdIfcGeom
 {
@@ -260,6 +262,51 @@ bool Composer::item(Record* it, Pieces& out, int depth)
   });
 }
 
+namespace
+{
+// A piece's shell, whether it is moved, and its place, entry by entry.
+struct SamePiece
+{
+  bool operator()(const Piece* a, const Piece* b) const
+  {
+    if (a->shell != b->shell || a->moved != b->moved)
+      return false;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (a->xform(i, j) != b->xform(i, j))
+          return false;
+    return true;
+  }
+  std::size_t operator()(const Piece* p) const
+  {
+    std::size_t h = std::hash<const void*>()(p->shell.get()) ^ std::size_t(p->moved);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+      {
+        const double d = p->xform(i, j);
+        h = h * 1000003u ^ std::hash<double>()(d == 0 ? 0.0 : d);
+      }
+    return h;
+  }
+};
+
+} // namespace
+
+void dropRepeatedPieces(Pieces& pieces)
+{
+  if (pieces.size() < 2)
+    return;
+  std::unordered_set<const Piece*, SamePiece, SamePiece> seen;
+  seen.reserve(pieces.size());
+  Pieces kept;
+  kept.reserve(pieces.size());
+  for (const Piece& p : pieces)
+    if (seen.insert(&p).second)
+      kept.push_back(p);
+  if (kept.size() != pieces.size())
+    pieces.swap(kept);
+}
+
 bool Composer::mapped(Record* it, Pieces& out, int depth)
 {
   Record* source = m_r.ref(it, "mappingsource");
@@ -273,12 +320,16 @@ bool Composer::mapped(Record* it, Pieces& out, int depth)
   }
   const OdGeMatrix3d xform = target * m_r.placement(m_r.ref(source, "mappingorigin"));
   PiecesPtr pieces;
-  const auto found = m_shared ? m_shared->maps.find(rep) : decltype(m_shared->maps)::const_iterator();
-  if (m_shared && found != m_shared->maps.end())
+  const MapPieces* maps = m_shared ? &m_shared->maps : m_composedMaps;
+  const auto found = maps ? maps->find(rep) : MapPieces::const_iterator();
+  const auto composed = m_mappedPieces.find(rep);
+  if (maps && found != maps->end())
     pieces = found->second;
+  else if (composed != m_mappedPieces.end())
+    pieces = composed->second;
   else
   {
-    // Not shared (composed alone or nested): composed here, loops refused.
+    // Not shared (composed alone or nested): composed here once, loops refused.
     if (std::find(m_stack.begin(), m_stack.end(), rep) != m_stack.end())
     {
       skip(it, "maps itself");
@@ -286,8 +337,13 @@ bool Composer::mapped(Record* it, Pieces& out, int depth)
     }
     m_stack.push_back(rep);
     std::shared_ptr<Pieces> own = std::make_shared<Pieces>();
-    representation(rep, *own, depth + 1);
+    // The map's items one level below the mapped item: a map of a map is one level deeper.
+    representation(rep, *own, depth);
     m_stack.pop_back();
+    dropRepeatedPieces(*own);
+    // A map cut short by the budget is composed again under another one's.
+    if (m_budget >= 0)
+      m_mappedPieces.emplace(rep, own);
     pieces = own;
   }
   if (!pieces || pieces->empty())
@@ -297,6 +353,13 @@ bool Composer::mapped(Record* it, Pieces& out, int depth)
   }
   for (const Piece& p : *pieces)
   {
+    // Maps that map each other many times over at different places end at
+    // kMaxPieces ("too large"), with the pieces placed so far.
+    if (out.size() >= std::size_t(kMaxPieces))
+    {
+      skip(it, "too large");
+      break;
+    }
     const OdGeMatrix3d x = xform * p.xform;
     if (uniform)
     {
@@ -671,37 +734,58 @@ bool Composer::mappedSolids(Record* it, std::vector<TopoDS_Shape>& out, int dept
   if (items.kind() != Value::kList)
     return false;
   const OdGeMatrix3d xform = target * m_r.placement(m_r.ref(source, "mappingorigin"));
-  std::vector<TopoDS_Shape> found;
-  m_stack.push_back(rep);
-  // What the item composes to is counted where it is composed; a probe counts nothing.
-  Counts keep = m_counts;
-  bool all = true;
-  for (const Value& v : items.items())
+  std::shared_ptr<const std::vector<TopoDS_Shape>> solids;
+  const auto composed = m_mappedSolids.find(rep);
+  if (composed != m_mappedSolids.end())
+    solids = composed->second;
+  else
   {
-    Record* inner = v.kind() == Value::kRef ? v.asRef() : nullptr;
-    const Kind kind = inner ? kindOf(inner->entity) : kNone;
-    TopoDS_Shape s;
-    if (kind == kMappedItem)
-      all = mappedSolids(inner, found, depth + 1);
-    else if (builtAsShape(kind) && kind != kBSplineSurface)
+    std::shared_ptr<std::vector<TopoDS_Shape>> found = std::make_shared<std::vector<TopoDS_Shape>>();
+    m_stack.push_back(rep);
+    // What the item composes to is counted where it is composed; a probe counts nothing.
+    Counts keep = m_counts;
+    bool all = true;
+    for (const Value& v : items.items())
     {
-      all = shape(inner, s, depth + 1);
-      if (all)
-        found.push_back(s);
+      Record* inner = v.kind() == Value::kRef ? v.asRef() : nullptr;
+      const Kind kind = inner ? kindOf(inner->entity) : kNone;
+      TopoDS_Shape s;
+      if (kind == kMappedItem)
+        all = mappedSolids(inner, *found, depth + 1);
+      else if (builtAsShape(kind) && kind != kBSplineSurface)
+      {
+        all = shape(inner, s, depth + 1);
+        if (all)
+          found->push_back(s);
+      }
+      else
+        all = false;
+      if (!all)
+        break;
     }
-    else
-      all = false;
+    m_stack.pop_back();
+    m_counts.swap(keep);
     if (!all)
-      break;
+      found->clear();
+    // The same solid at the same place once.
+    TopTools_MapOfShape seen;
+    found->erase(std::remove_if(found->begin(), found->end(), [&](const TopoDS_Shape& s) { return !seen.Add(s); }),
+                 found->end());
+    if (m_budget >= 0)
+      m_mappedSolids.emplace(rep, found);
+    solids = found;
   }
-  m_stack.pop_back();
-  m_counts.swap(keep);
-  if (!all || found.empty())
+  if (solids->empty())
     return false;
-  for (TopoDS_Shape& s : found)
-    if (!moveShape(s, xform))
+  std::vector<TopoDS_Shape> placed;
+  placed.reserve(solids->size());
+  for (TopoDS_Shape s : *solids)
+  {
+    if (!step(it) || !moveShape(s, xform))
       return false;
-  out.insert(out.end(), found.begin(), found.end());
+    placed.push_back(s);
+  }
+  out.insert(out.end(), placed.begin(), placed.end());
   return true;
 }
 

@@ -115,6 +115,10 @@ public:
   // Tessellates a shape (the deflections of the item's size).
   ShellPtr tessellate(const TopoDS_Shape& shape);
 
+  // Mapped representations composed before (read only while this composer
+  // composes), used as the shared ones are.
+  void useComposedMaps(const MapPieces* maps) { m_composedMaps = maps; }
+
   // Counts a skip by the entity's name and, when given, the cause.
   void skip(const Record* r, const char* cause = nullptr);
   void skipName(const std::string& name);
@@ -165,19 +169,30 @@ private:
   Units m_units;
   const Composition* m_shared;
   Counts m_counts;
+  const MapPieces* m_composedMaps = nullptr;
   std::vector<const Record*> m_stack; // mapped representations being composed
+  // Mapped representations this composer composed whole, each composed once
+  // however often and however deep it is mapped; their solids for cuts likewise.
+  std::unordered_map<const Record*, PiecesPtr> m_mappedPieces;
+  std::unordered_map<const Record*, std::shared_ptr<const std::vector<TopoDS_Shape>>> m_mappedSolids;
   long m_budget = 0;                   // steps left for the representation being composed
 
 public:
   // One step of a walk below a representation; false (counted once) when its budget is spent.
   bool step(const Record* r);
   static const long kBudget = 200000;
+  // The most pieces a mapped item places in one representation.
+  static const long kMaxPieces = 1 << 16;
 };
 
 // The frame of a grid placement in its grid's coordinates; false when it cannot be read.
 bool gridPlacement(const Reader& r, const Record* placement, OdGeMatrix3d& out);
 // The first axis a grid placement is at (its grid is the one that lists it).
 Record* gridAxisOf(const Reader& r, const Record* placement);
+
+// The pieces less each that repeats one before it (the same shell at the same
+// place): a map that maps another twice at one place holds its pieces once.
+void dropRepeatedPieces(Pieces& pieces);
 
 // The matrix of a mapping target (a transformation operator); false for a zero scale.
 bool transformationOperator(const Reader& r, const Record* op, OdGeMatrix3d& out, bool& uniform);

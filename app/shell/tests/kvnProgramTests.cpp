@@ -1,6 +1,7 @@
 // The built program run as a user runs it: started, driven through the
 // console's script, ended; its exit code and the files it leaves are checked.
 #include "kvnApplication.h"
+#include "kvnClaimedPictures.h"
 #include "kvnDxfCheck.h"
 #include "kvnGltfCheck.h"
 #include "kvnImageChecks.h"
@@ -2015,6 +2016,56 @@ RunResult convertModel(const QStringList& arguments)
 }
 
 } // namespace
+
+// Hostile files as other programs write them, met by a user at the console
+// of the program as it is started and by the converter: maps that map each
+// other twice over forty levels link and import at once, without a word; an
+// IFC file that cannot be read says why; an icon holding a picture far
+// larger than itself is refused with the reason, and a model naming an SVG
+// that holds one converts without its opacity mask, the reason said.
+TEST(QuillonOrbisProgram, hostileFilesEndAndSayWhy)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString fanOut = run.home() + "/nested-maps.ifc";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KVN_FUZZ_CORPUS "/ifcgeometry/regress-mapped-fanout-2x40.ifc"), fanOut));
+  const QString unreadable = kvn::testing::writeFile(
+    run.home() + "/huge-id.ifc",
+    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('h.ifc','',(''),(''),'','','');\n"
+    "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n#99999999999999999999999=IFCCARTESIANPOINT((0.,0.,0.));\nENDSEC;\n"
+    "END-ISO-10303-21;\n");
+  const QByteArray huge = kvnPngClaiming(30000, 30000);
+  const QString icon = kvn::testing::writeFile(run.home() + "/icon.ico", kvnIconHolding(huge));
+  run.setScript({"qnew", "ifc_load", fanOut, "importIfcAdv", fanOut, "ifc_load", unreadable, "imageinsert", icon, "0,0",
+                 "10,10", "quit", "No"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QString& said = result.output;
+  EXPECT_TRUE(said.contains("1 products imported.")) << said.toStdString();
+  EXPECT_FALSE(said.contains("not built, skipped")) << said.toStdString();
+  EXPECT_TRUE(said.contains("/IFC/nested-maps.ifc\": 1 products drawn")) << "linked: " << said.toStdString();
+  EXPECT_FALSE(said.contains("IFC file \"" + fanOut + "\"")) << said.toStdString();
+  EXPECT_TRUE(said.contains("IFC file \"" + unreadable +
+                            "\": File read error: line 8, column 1: malformed instance number"))
+    << said.toStdString();
+  EXPECT_TRUE(said.contains("icon.ico cannot be read as an image: the picture of 30000 x 30000 pixels that it holds "
+                            "is larger than the 67108864 pixels read whole"))
+    << said.toStdString();
+
+  const QString folder = run.home() + "/model";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  kvn::testing::writeFile(folder + "/leaf.svg", kvnSvgLinking(kvnDataUri(huge)));
+  kvn::testing::writeFile(folder + "/tri.mtl", "newmtl m\nmap_Kd leaf.svg\nmap_d leaf.svg\n");
+  const QString obj = kvn::testing::writeFile(
+    folder + "/tri.obj", "mtllib tri.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl m\nf 1/1 2/2 3/3\n");
+  const RunResult converted = convertModel({obj, folder + "/tri.fbx"});
+  ASSERT_TRUE(converted.finished) << converted.output.toStdString();
+  EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+  EXPECT_TRUE(converted.output.contains("No opacity mask is made of leaf.svg: the picture of 30000 x 30000 pixels "
+                                        "that it holds is larger than the 67108864 pixels read whole"))
+    << converted.output.toStdString();
+  EXPECT_TRUE(QFileInfo(folder + "/tri.fbx").isFile()) << converted.output.toStdString();
+}
 
 // The site a designer hands on: drawn at the console in the default
 // project's metre drawing (a border with its terrain, a road, a building, a

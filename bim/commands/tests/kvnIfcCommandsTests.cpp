@@ -219,6 +219,86 @@ TEST_F(IfcCommandsTest, AFileTheModuleRefusesEndsThroughCommandAbortedWithItsNam
   EXPECT_TRUE(waitingClosed());
 }
 
+// Files another program wrote that cannot be loaded: the console says why,
+// after the file's name, and nothing is linked.
+TEST_F(IfcCommandsTest, AFileThatCannotBeLoadedSaysWhy)
+{
+  const std::string head = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                           "FILE_NAME('h.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\n"
+                           "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#3=IFCUNITASSIGNMENT((#1));\n"
+                           "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+                           "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+                           "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n"
+                           "#8=IFCLOCALPLACEMENT($,#5);\n";
+  const std::string proxy = "#100=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#88888888));\n"
+                            "#101=IFCPRODUCTDEFINITIONSHAPE($,$,(#100));\n"
+                            "#102=IFCBUILDINGELEMENTPROXY('0000000000000000000010',$,'P',$,$,#8,#101,$,$);\n";
+  const std::string tail = "ENDSEC;\nEND-ISO-10303-21;\n";
+  const struct
+  {
+    const char* what;
+    const char* name;
+    std::string text;
+    const char* why;
+  } cases[] = {
+    {"an instance number past any", "huge-id.ifc", head + "#99999999999999999999999=IFCLOCALPLACEMENT($,#5);\n" + tail,
+     ": File read error: line 15, column 1: malformed instance number"},
+    {"a product whose item is missing", "missing-item.ifc", head + proxy + tail,
+     ": no product of it has a shape that can be built"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString path = file(QLatin1String(c.name));
+    kvn::testing::writeFile(path, QByteArray::fromStdString(c.text));
+    history()->clearHistory();
+    answerFileDialog(path);
+    run("ifc_load");
+    const QString said = QStringLiteral("IFC file \"%1\"%2").arg(path, QLatin1String(c.why));
+    EXPECT_TRUE(printed().contains(said)) << printed().toStdString();
+    EXPECT_EQ(projects(), 0u);
+    EXPECT_EQ(tables(), 0u);
+  }
+}
+
+// Maps that each map the one below twice over forty levels, as a file of
+// nested maps writes them, load at once: each map composed once.
+TEST_F(IfcCommandsTest, NestedMapsLoadWhole)
+{
+  std::string text = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                     "FILE_NAME('h.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\n"
+                     "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#3=IFCUNITASSIGNMENT((#1));\n"
+                     "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+                     "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+                     "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n"
+                     "#8=IFCLOCALPLACEMENT($,#5);\n#20=IFCCARTESIANPOINT((0.5,0.5));\n#21=IFCAXIS2PLACEMENT2D(#20,$);\n"
+                     "#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,1.,1.);\n#23=IFCDIRECTION((0.,0.,1.));\n"
+                     "#24=IFCEXTRUDEDAREASOLID(#22,#5,#23,1.);\n#33=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#4,1.,$);\n"
+                     "#1000=IFCREPRESENTATIONMAP(#5,#1001);\n#1001=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#24));\n";
+  int map = 1000;
+  for (int level = 1; level <= 40; ++level)
+  {
+    const std::string k = std::to_string(1000 + 4 * level), m = std::to_string(map);
+    const std::string a = "#" + k, b = "#" + std::to_string(1001 + 4 * level), rep = "#" + std::to_string(1002 + 4 * level);
+    map = 1003 + 4 * level;
+    text += a + "=IFCMAPPEDITEM(#" + m + ",#33);\n" + b + "=IFCMAPPEDITEM(#" + m + ",#33);\n" + rep +
+            "=IFCSHAPEREPRESENTATION(#6,'Body','MappedRepresentation',(" + a + "," + b + "));\n#" + std::to_string(map) +
+            "=IFCREPRESENTATIONMAP(#5," + rep + ");\n";
+  }
+  text += "#2000=IFCMAPPEDITEM(#" + std::to_string(map) + ",#33);\n"
+          "#3000=IFCSHAPEREPRESENTATION(#6,'Body','MappedRepresentation',(#2000));\n"
+          "#3001=IFCPRODUCTDEFINITIONSHAPE($,$,(#3000));\n"
+          "#3002=IFCBUILDINGELEMENTPROXY('0000000000000000000010',$,'P',$,$,#8,#3001,$,$);\n"
+          "ENDSEC;\nEND-ISO-10303-21;\n";
+  const QString path = file(QStringLiteral("nested-maps.ifc"));
+  kvn::testing::writeFile(path, QByteArray::fromStdString(text));
+  answerFileDialog(path);
+  run("ifc_load");
+  EXPECT_EQ(aborted(), 0) << printed().toStdString();
+  EXPECT_EQ(projects(), 1u);
+  EXPECT_EQ(tables(), 10u);
+}
+
 // The tables service of the module, failing from the nth table on.
 class FailingTables : public QObject, public kvnITablesModule
 {

@@ -135,6 +135,22 @@ TEST_F(IfcRepresentationMeshTest, APlacementLoopIsCutAndCounted)
   EXPECT_EQ(report.unusable, 1);
 }
 
+// A chain of 100000 placements, each a metre along x from the next, is whole:
+// no link of it counts as unusable.
+TEST_F(IfcRepresentationMeshTest, ALongPlacementChainIsFollowedToItsEnd)
+{
+  Writer w;
+  w.project();
+  const int axis = w.axis3(1, 0, 0);
+  int last = w.local(0, axis);
+  for (int k = 1; k < 100000; ++k)
+    last = w.local(last, axis);
+  OdIfcFilePtr file = read(w);
+  PlacementReport report;
+  expectPoint(placed(file, last, &report) * OdGePoint3d(0, 0, 0), OdGePoint3d(100000, 0, 0), "every link");
+  EXPECT_EQ(report.unusable, 0);
+}
+
 class IfcRepresentationInstanceMakeTest : public IfcRepresentationMeshTest
 {
 protected:

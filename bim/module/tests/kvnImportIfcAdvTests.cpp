@@ -376,6 +376,86 @@ TEST_F(ImportIfcAdvTest, AnItemThatCannotBeBuiltIsSkippedWithOneLineNamingItsTyp
   EXPECT_TRUE(wall.second.isEqualTo(OdGePoint3d(4, 0.3, 2.5), OdGeTol(1e-6)));
 }
 
+// Hostile files as other programs write them, imported at the console: maps
+// that map each other twice over forty levels at one place give the one box,
+// without a word; a product at the end of 100000 placements stands where they
+// put it, without a word; a placement loop is still said to be one.
+TEST_F(ImportIfcAdvTest, NestedMapsAndLongPlacementChainsImportWholeAndALoopIsSaid)
+{
+  ifcfix::Writer fanOut;
+  fanOut.project();
+  const int at = fanOut.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ifcfix::ref(fanOut.point(0, 0, 0)) + ",1.,$)");
+  int map = fanOut.add("IFCREPRESENTATIONMAP(" + ifcfix::ref(fanOut.axis3()) + "," +
+                       ifcfix::ref(fanOut.add("IFCSHAPEREPRESENTATION(" + ifcfix::ref(fanOut.context()) +
+                                              ",'Body','SweptSolid'," + ifcfix::refs({fanOut.box(0, 0, 0, 1, 1, 1)}) +
+                                              ")")) +
+                       ")");
+  for (int level = 0; level < 40; ++level)
+  {
+    const int a = fanOut.add("IFCMAPPEDITEM(" + ifcfix::ref(map) + "," + ifcfix::ref(at) + ")");
+    const int b = fanOut.add("IFCMAPPEDITEM(" + ifcfix::ref(map) + "," + ifcfix::ref(at) + ")");
+    map = fanOut.add("IFCREPRESENTATIONMAP(" + ifcfix::ref(fanOut.axis3()) + "," +
+                     ifcfix::ref(fanOut.add("IFCSHAPEREPRESENTATION(" + ifcfix::ref(fanOut.context()) +
+                                            ",'Body','MappedRepresentation'," + ifcfix::refs({a, b}) + ")")) +
+                     ")");
+  }
+  fanOut.product("IFCBUILDINGELEMENTPROXY", fanOut.local(0, fanOut.axis3()),
+                 {fanOut.add("IFCMAPPEDITEM(" + ifcfix::ref(map) + "," + ifcfix::ref(at) + ")")});
+  const auto chained = [](bool loop) {
+    ifcfix::Writer w;
+    w.project();
+    const int step = w.axis3(1, 0, 0);
+    const int first = loop ? w.add("IFCLOCALPLACEMENT(#999999," + ifcfix::ref(step) + ")") : w.local(0, step);
+    int last = first;
+    for (int k = 1; k < (loop ? 3 : 100000); ++k)
+      last = w.local(last, step);
+    w.product("IFCBUILDINGELEMENTPROXY", last, {w.box(0, 0, 0, 1, 1, 1)});
+    std::string text = w.text();
+    if (loop)
+      text.replace(text.find("#999999"), 7, ifcfix::ref(last));
+    return text;
+  };
+  const struct
+  {
+    const char* what;
+    std::string text;
+    double x;         // where the box starts along x
+    const char* said; // the one line said, or null
+  } cases[] = {
+    {"forty levels of maps", fanOut.text(), 0, nullptr},
+    {"100000 placements", chained(false), 100000, nullptr},
+    {"a placement loop", chained(true), 0, "IfcLocalPlacement: 1 not built, skipped (placement loop)"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString file = writeIfc(QStringLiteral("hostile.ifc"), c.text);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    current()->setINSUNITS(OdDb::kUnitsMeters);
+    const int before = m_console->history().size();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+    const QStringList said = m_console->history().mid(before);
+    const QStringList skipped = said.filter(QStringLiteral("skipped"));
+    if (c.said)
+    {
+      ASSERT_EQ(skipped.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(skipped.front().trimmed(), QLatin1String(c.said));
+    }
+    else
+      EXPECT_TRUE(skipped.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    const std::vector<kvnDbIfcReprProxyPtr> proxies = proxiesIn(current());
+    ASSERT_EQ(proxies.size(), 1u);
+    EXPECT_EQ(proxies.front()->getDbEntities().size(), 1u) << "one box";
+    if (!c.said)
+    {
+      const Box box = boxesOf(proxies).front();
+      EXPECT_TRUE(box.first.isEqualTo(OdGePoint3d(c.x, 0, 0), OdGeTol(1e-6))) << box.first.x;
+      EXPECT_TRUE(box.second.isEqualTo(OdGePoint3d(c.x + 1, 1, 1), OdGeTol(1e-6))) << box.second.x;
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  }
+}
+
 // A brep of the older schema with a void is built with its inner shell, not refused.
 TEST_F(ImportIfcAdvTest, AnOlderBrepWithAVoidImportsWithItsHole)
 {

@@ -147,3 +147,80 @@ TEST(BoundedImage, NoRegularFileAndAProgressiveJpegBeyondTheBoundAreRefused)
   const QImage small = kvnReadBoundedImageData(kvnProgressiveJpegClaiming(16, 16), 1024, &error);
   EXPECT_EQ(small.size(), QSize(16, 16)) << error.toStdString();
 }
+
+// A picture that holds pictures or names them (an icon's PNG entry, an SVG's
+// image inline or in a file beside it, an MNG's image) is read within the
+// bound of the pictures it holds, which their decoders decode whole: the
+// header of each is read and the picture refused before anything is decoded.
+// What holds small pictures reads.
+TEST(BoundedImage, PicturesHeldOrNamedByAPictureAreBoundAsPicturesReadWhole)
+{
+  QTemporaryDir dir;
+  const QByteArray huge = kvnPngClaiming(30000, 30000);
+  const QByteArray small = encodedImage(QImage(8, 8, QImage::Format_RGB32), "PNG");
+  kvn::testing::writeFile(dir.filePath("bomb.png"), huge);
+  kvn::testing::writeFile(dir.filePath("small.png"), small);
+  kvn::testing::writeFile(dir.filePath("inner.svg"), kvnSvgLinking("bomb.png"));
+  // SVGs naming SVGs: deep1 names deep2, ... deep4 names a small PNG.
+  for (int level = 1; level <= 4; ++level)
+    kvn::testing::writeFile(dir.filePath(QStringLiteral("deep%1.svg").arg(level)),
+                            kvnSvgLinking(level < 4 ? QStringLiteral("deep%1.svg").arg(level + 1).toLatin1() : "small.png"));
+  const char* const held = "the picture of 30000 x 30000 pixels that it holds is larger than the 67108864 pixels "
+                           "read whole";
+  struct Row
+  {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+    const char* reason; // null: it reads
+  } rows[] = {
+    {"an icon's PNG entry", "icon.ico", kvnIconHolding(huge), held},
+    {"an SVG's inline PNG", "inline.svg", kvnSvgLinking(kvnDataUri(huge)), held},
+    {"an SVG naming a PNG beside it", "named.svg", kvnSvgLinking("bomb.png"), held},
+    {"an SVG naming one that names a PNG", "outer.svg", kvnSvgLinking("inner.svg"), held},
+    {"an MNG's image", "movie.mng", kvnMngHolding(30000, 30000), held},
+    {"a small inline PNG", "fine.svg", kvnSvgLinking(kvnDataUri(small)), nullptr},
+    {"a small PNG named", "fine-named.svg", kvnSvgLinking("small.png"), nullptr},
+    {"an icon's small PNG entry", "fine.ico", kvnIconHolding(small), nullptr},
+    {"SVGs naming SVGs three deep", "three.svg", kvnSvgLinking("deep2.svg"), nullptr},
+    {"SVGs naming SVGs four deep", "four.svg", kvnSvgLinking("deep1.svg"),
+     "it holds pictures that hold pictures more than 4 levels deep"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const QString path = kvn::testing::writeFile(dir.filePath(row.file), row.bytes);
+    QString error;
+    const QImage image = kvnReadBoundedImage(path, 64, &error);
+    if (!row.reason)
+    {
+      EXPECT_FALSE(image.isNull()) << error.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(error.toStdString(), row.reason);
+    error.clear();
+    EXPECT_TRUE(kvnReadBoundedImageFitted(path, QSize(32, 32), &error).isNull());
+    EXPECT_EQ(error.toStdString(), row.reason) << "fitted";
+    // Their decoders decode what they hold to tell their size: the size alone is bound alike.
+    error.clear();
+    EXPECT_FALSE(kvnReadBoundedImageSize(path, &error).isValid());
+    EXPECT_EQ(error.toStdString(), row.reason) << "the size alone";
+    // Held in memory: a named file is looked for from the current folder alone.
+    if (row.bytes.contains("base64") || !row.bytes.contains("svg"))
+    {
+      error.clear();
+      EXPECT_TRUE(kvnReadBoundedImageData(row.bytes, 64, &error).isNull());
+      EXPECT_EQ(error.toStdString(), row.reason) << "in memory";
+    }
+  }
+
+  // A FIFO named by an SVG is refused before it is opened.
+  const QString fifo = dir.filePath("pipe.png");
+  kvn::testing::withFifo(fifo, small, [&]() {
+    const QString path = kvn::testing::writeFile(dir.filePath("pipe.svg"), kvnSvgLinking("pipe.png"));
+    QString error;
+    EXPECT_TRUE(kvnReadBoundedImage(path, 64, &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("it names \"pipe.png\", which is not a regular file"));
+  });
+}

@@ -69,4 +69,47 @@ inline QByteArray kvnProgressiveJpegClaiming(quint16 width, quint16 height)
   return bytes;
 }
 
+// An icon of one entry holding the PNG given (its directory says 256 x 256).
+inline QByteArray kvnIconHolding(const QByteArray& png)
+{
+  QByteArray bytes(6 + 16, '\0');
+  qToLittleEndian<quint16>(1, bytes.data() + 2);
+  qToLittleEndian<quint16>(1, bytes.data() + 4);
+  qToLittleEndian<quint16>(1, bytes.data() + 6 + 4);
+  qToLittleEndian<quint16>(32, bytes.data() + 6 + 6);
+  qToLittleEndian<quint32>(quint32(png.size()), bytes.data() + 6 + 8);
+  qToLittleEndian<quint32>(6 + 16, bytes.data() + 6 + 12);
+  return bytes + png;
+}
+
+// An SVG of 64 x 64 pixels whose one image is the link given: a file's name,
+// or the picture inline (kvnDataUri).
+inline QByteArray kvnSvgLinking(const QByteArray& link)
+{
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" "
+         "height=\"64\"><image x=\"0\" y=\"0\" width=\"64\" height=\"64\" xlink:href=\"" +
+         link + "\"/></svg>";
+}
+inline QByteArray kvnDataUri(const QByteArray& png) { return "data:image/png;base64," + png.toBase64(); }
+
+// An MNG whose frame is 64 x 64 holding one PNG image whose header claims the size given.
+inline QByteArray kvnMngHolding(quint32 width, quint32 height)
+{
+  const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    out += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(kvnClaimedCrc32(type + data), crc.data());
+    return out + crc;
+  };
+  QByteArray header(28, '\0');
+  qToBigEndian<quint32>(64, header.data());
+  qToBigEndian<quint32>(64, header.data() + 4);
+  qToBigEndian<quint32>(1, header.data() + 8);
+  QByteArray png = kvnPngClaiming(width, height);
+  // The PNG's chunks after its signature, in the MNG's stream.
+  return QByteArray("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) + png.mid(8) + chunk("MEND", QByteArray());
+}
+
 #endif

@@ -19,6 +19,7 @@
 #include "OdGeExtents3d.h"
 
 #include "kvnClaimedPictures.h"
+#include "kvnImageChecks.h"
 #include "kvnTestFifo.h"
 
 #include <QDir>
@@ -241,5 +242,56 @@ TEST_F(ImportConsoleTest, ImageInsertTypedInAScriptCopiesOnlyThePictureAndNamesW
                                      QStringLiteral("0,0")}));
   EXPECT_TRUE(said().contains(QStringLiteral("The world file is ignored: aerial.pgw does not hold six numbers.")))
     << said().toStdString();
+}
+
+// "imageinsert" of a picture that holds a picture far larger than itself (an
+// icon's PNG entry, an SVG's image inline or named beside it), as other
+// programs write them: refused before the picture it holds is decoded, the
+// reason said, nothing inserted.
+TEST_F(ImportConsoleTest, ImageInsertRefusesAPictureHoldingOneBeyondTheBound)
+{
+  kvnImportFileChooser() = m_chooser;
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  ASSERT_NE(db, nullptr);
+  const QByteArray huge = kvnPngClaiming(30000, 30000);
+  kvn::testing::writeFile(m_dir.filePath(QStringLiteral("bomb.png")), huge);
+  const struct
+  {
+    const char* file;
+    QByteArray bytes;
+  } cases[] = {
+    {"icon.ico", kvnIconHolding(huge)},
+    {"inline.svg", kvnSvgLinking(kvnDataUri(huge))},
+    {"named.svg", kvnSvgLinking("bomb.png")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const QString path = kvn::testing::writeFile(m_dir.filePath(QLatin1String(c.file)), c.bytes);
+    m_console->clearHistory();
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("imageinsert"), path, QStringLiteral("0,0"),
+                                       QStringLiteral("10,10")}));
+    const QString said = m_console->history().join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(QLatin1String(c.file) +
+                              QStringLiteral(" cannot be read as an image: the picture of 30000 x 30000 pixels that it "
+                                             "holds is larger than the 67108864 pixels read whole")))
+      << said.toStdString();
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    EXPECT_TRUE(space->newIterator()->done()) << "nothing inserted";
+  }
+
+  // A picture in another user's private folder is out of reach, not missing.
+  const QString theirs = m_dir.filePath(QStringLiteral("theirs"));
+  ASSERT_TRUE(QDir().mkpath(theirs));
+  const QString photo =
+    kvn::testing::writeFile(theirs + QStringLiteral("/photo.png"), kvn::testing::encodedPicture(Qt::red, QSize(4, 4), "PNG"));
+  m_console->clearHistory();
+  kvn::testing::withFolderKeptOut(theirs, [&] {
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("imageinsert"), photo, QStringLiteral("0,0"), QStringLiteral("10,10")}));
+  });
+  const QString said = m_console->history().join(QLatin1Char('\n'));
+  EXPECT_TRUE(said.contains(QStringLiteral("photo.png cannot be read as an image: it cannot be read (permission denied)")))
+    << said.toStdString();
 }
 } // namespace

@@ -426,6 +426,25 @@ TEST_F(ConsoleTest, BrokenFilesAreRefusedAndNothingChanges)
   EXPECT_TRUE(historyHas(QStringLiteral("does not exist")));
 }
 
+// A drawing in another user's private folder is said to be out of reach
+// (permission denied), not missing; a missing one is missing.
+TEST_F(ConsoleTest, ADrawingAnotherUsersFolderKeepsOutIsDeniedNotMissing)
+{
+  QTemporaryDir dir;
+  const QString folder = QDir::cleanPath(dir.filePath(QStringLiteral("theirs")));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = kvn::testing::writeFile(folder + QStringLiteral("/plan.dwg"), "any bytes");
+  m_service->clearHistory();
+  kvn::testing::withFolderKeptOut(folder, [&] { m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path)); });
+  EXPECT_EQ(m_console->openDatabases().size(), 0);
+  EXPECT_TRUE(historyHas(QStringLiteral("Cannot open \"%1\": it cannot be read (permission denied).").arg(path)))
+    << m_service->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(historyHas(QStringLiteral("does not exist")));
+  m_service->clearHistory();
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(folder + QStringLiteral("/none.dwg")));
+  EXPECT_TRUE(historyHas(QStringLiteral("Cannot open \"%1/none.dwg\": the file does not exist.").arg(folder)));
+}
+
 // A folder named where a drawing is opened or saved is called a folder; a
 // write the file system cuts short says the system's reason, and the drawing
 // saved before stays as it was.

@@ -1200,6 +1200,119 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
             "mapper");
 }
 
+// A product at the end of a long chain of placements, each a metre along x
+// from the one it is relative to, stands where the chain puts it, without a
+// word; a chain that turns back on itself is still a loop. Products on one
+// chain share it.
+TEST(IfcGeometry, LongPlacementChainsResolveAndLoopsAreLoops)
+{
+  struct Case
+  {
+    const char* what;
+    int links;
+    bool loop;
+  } cases[] = {{"100 links", 100, false}, {"100000 links", 100000, false}, {"a loop of three", 3, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Writer w;
+    w.project();
+    const int step = w.axis3(1, 0, 0);
+    const int first = c.loop ? w.add("IFCLOCALPLACEMENT(#999999," + ref(step) + ")") : w.local(0, step);
+    int last = first;
+    for (int k = 1; k < c.links; ++k)
+      last = w.local(last, step);
+    const int end = w.product("IFCBUILDINGELEMENTPROXY", last, {w.box(0, 0, 0, 1, 1, 1)});
+    const int middle = w.product("IFCBUILDINGELEMENTPROXY", last - c.links / 2, {w.box(0, 0, 0, 1, 1, 1)});
+    std::string text = w.text();
+    if (c.loop)
+      text.replace(text.find("#999999"), 7, ref(last));
+    OdIfcFilePtr file = readText(text);
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    const std::map<std::string, int> skips = file->composeSkips();
+    int loops = 0;
+    for (const auto& kv : skips)
+      loops += kv.first.find("placement loop") != std::string::npos ? kv.second : 0;
+    EXPECT_EQ(loops, c.loop ? 2 : 0) << "once for each product on the loop";
+    if (c.loop)
+      continue;
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    for (const auto& at : {std::make_pair(end, c.links), std::make_pair(middle, c.links - c.links / 2)})
+    {
+      CaptureSimplifier s;
+      drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(at.first)).openObject().get()), s);
+      expectBox(s.byInstance[std::uint64_t(at.first)], OdGePoint3d(at.second, 0, 0), OdGePoint3d(at.second + 1, 1, 1),
+                1e-6, c.what);
+    }
+  }
+}
+
+// Maps that each map the one below twice, as a file of nested maps writes
+// them: each map is composed once. Mapped at one place, the box is there once
+// (whole, without a word), also with an opening cut from it; mapped side by
+// side (2^levels places), the product is cut at the budget and counted.
+TEST(IfcGeometry, MapsThatMapEachOtherTwiceComposeOnceAndAreBounded)
+{
+  struct Case
+  {
+    const char* what;
+    int levels;
+    bool sideBySide, opening;
+  } cases[] = {
+    {"twelve levels at one place", 12, false, false},
+    {"forty levels at one place", 40, false, false},
+    {"forty levels at one place, an opening cut", 40, false, true},
+    {"forty levels side by side", 40, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Writer w;
+    w.project();
+    const int at = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",1.,$)");
+    int map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," +
+                    ref(w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','SweptSolid'," +
+                              refs({w.box(0, 0, 0, 1, 1, 1)}) + ")")) + ")");
+    for (int level = 0; level < c.levels; ++level)
+    {
+      const int beside = c.sideBySide ? w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," +
+                                              ref(w.point(std::ldexp(1.0, level), 0, 0)) + ",1.,$)")
+                                      : at;
+      const int first = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(at) + ")");
+      const int second = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(beside) + ")");
+      map = w.add("IFCREPRESENTATIONMAP(" + ref(w.axis3()) + "," +
+                  ref(w.add("IFCSHAPEREPRESENTATION(" + ref(w.context()) + ",'Body','MappedRepresentation'," +
+                            refs({first, second}) + ")")) + ")");
+    }
+    const int place = w.local(0, w.axis3());
+    const int product =
+        w.product("IFCBUILDINGELEMENTPROXY", place, {w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(at) + ")")});
+    if (c.opening)
+      w.voids(product, w.product("IFCOPENINGELEMENT", w.local(place, w.axis3(0.25, 0.25, -1)),
+                                 {w.box(0, 0, 0, 0.5, 0.5, 3)}, "$,.OPENING."));
+    OdIfcFilePtr file = readText(w.text());
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    EXPECT_EQ(file->composedMapCount(), c.levels + 1);
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(product)).openObject().get()), s);
+    const Mesh& m = s.byInstance[std::uint64_t(product)];
+    const std::map<std::string, int> skips = file->composeSkips();
+    const auto tooLarge = skips.find("IfcMappedItem (too large)");
+    if (c.sideBySide)
+    {
+      EXPECT_GE(tooLarge == skips.end() ? 0 : tooLarge->second, 1);
+      EXPECT_EQ(m.shells, 65536) << "the most pieces a mapped item places";
+      continue;
+    }
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    EXPECT_EQ(m.shells, 1);
+    EXPECT_NEAR(m.volume(), c.opening ? 0.75 : 1.0, 1e-9);
+    expectBox(m, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-9, c.what);
+  }
+}
+
 TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
 {
   struct Case
