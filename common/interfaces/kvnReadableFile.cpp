@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,17 @@ bool kvnIsReadableFile(const QString& path, QString* error, bool* missing)
       return refuse(QCoreApplication::translate("kvnReadableFile", "it cannot be read (permission denied)"));
     return refuse(QString::fromLocal8Bit(std::strerror(code)));
   };
+  // The program's own resources are no files of the system.
+  if (path.startsWith(QLatin1Char(':')))
+  {
+    const QFileInfo resource(path);
+    if (resource.isFile())
+      return true;
+    if (missing)
+      *missing = !resource.exists();
+    return refuse(resource.isDir() ? QCoreApplication::translate("kvnReadableFile", "it is a folder")
+                                   : QString::fromLocal8Bit(std::strerror(ENOENT)));
+  }
   const QByteArray name = QFile::encodeName(path);
   struct stat info;
   if (::stat(name.constData(), &info) != 0)
