@@ -227,6 +227,17 @@ OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version
                     [&]() { return getIfcProductDefinitionShapeByTriangulation(model, kIfc4x3, meshes, shape, context); });
 }
 
+OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag)
+{
+  return writeProxy(model, version, drawables.empty(), shape, {guid, name, description, objectType, tag},
+                    [&]() { return getIfcProductDefinitionShapeByTriangulation(model, kIfc4x3, drawables, shape, context); });
+}
+
 OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version,
                                             const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                             OdDAIObjectId& shape, const OdDAIObjectId& context,

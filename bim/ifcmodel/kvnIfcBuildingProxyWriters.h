@@ -82,6 +82,12 @@ OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version
                                             const OdAnsiString& guid, const OdString& name,
                                             const OdString& description, const OdString& objectType,
                                             const OdString& tag);
+OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag);
 OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version,
                                             const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                             OdDAIObjectId& shape, const OdDAIObjectId& context,

@@ -7,6 +7,7 @@
 #include "kvnIfcUnits.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdError.h"
 
 #include <QDebug>
@@ -406,18 +407,20 @@ OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version, const std::v
   });
 }
 
-OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
-                                                     const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
-                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+namespace {
+// The triangles each drawable draws in the first one's drawing, once per transform.
+template <class T>
+OdResult shapeByTriangulation(OdDAI::Model* model, const std::vector<std::pair<OdSmartPtr<T>, Transforms>>& drawables,
+                              OdDAIObjectId& shape, const OdDAIObjectId& context)
 {
-  if (const OdResult res = checkHead(model, meshes.empty(), shape, context))
+  if (const OdResult res = checkHead(model, drawables.empty(), shape, context))
     return res;
-  OdDbDatabase* drawing = meshes.front().first.isNull() ? nullptr : meshes.front().first->database();
+  OdDbDatabase* drawing = drawables.front().first.isNull() ? nullptr : drawables.front().first->database();
   if (!drawing)
     return eNullPtr;
   VectorializerInitHelper capture(drawing);
   return faceBasedShape(model, false, shape, context, [&](FaceWriter& w, Shape& s) {
-    for (const auto& element : meshes)
+    for (const auto& element : drawables)
     {
       if (element.first.isNull())
         return eNullPtr;
@@ -437,6 +440,21 @@ OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Versio
     }
     return eOk;
   });
+}
+} // namespace
+
+OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
+                                                     const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+{
+  return shapeByTriangulation(model, meshes, shape, context);
+}
+
+OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
+                                                     const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+{
+  return shapeByTriangulation(model, drawables, shape, context);
 }
 
 OdResult getIfcProductDefinitionShapeWithHoleSupport(OdDAI::Model* model, Version,

@@ -31,6 +31,7 @@
 
 class kvnDbFbxSceneWrapper;
 class kvnDbPolyMesh;
+class OdDbEntity;
 class OdDbDatabase;
 
 namespace kvn
@@ -91,6 +92,10 @@ OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version version,
 // without transforms). eNullPtr when the first mesh is in no database.
 OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version version,
                                                      const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context);
+// Any entities so: what each draws (a solid, a site object), in the first one's drawing.
+OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version version,
+                                                     const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
                                                      OdDAIObjectId& shape, const OdDAIObjectId& context);
 // One IfcPolygonalFaceSet per mesh and transform (by the transform, then the
 // mesh's transformation), holes as voids.
