@@ -6,11 +6,13 @@
 #include "kvnObjWriter.h"
 #include "kvnResourceCopy.h"
 
+#include "IkvnDrawingUnits.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
 #include "OdError.h"
+#include "OdUnitsFormatter.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Exporter.hpp>
@@ -130,6 +132,65 @@ void turnSceneToZUp(aiScene* scene)
     node->mTransformation = toZUp * node->mTransformation * toYUp;
     for (unsigned i = 0; i < node->mNumChildren; ++i)
       nodes.push_back(node->mChildren[i]);
+  }
+}
+
+// Every coordinate of the scene times the factor: the vertices of each mesh
+// and the translation of each node.
+void scaleScene(aiScene* scene, double factor)
+{
+  const ai_real f = ai_real(factor);
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+      mesh->mVertices[i] *= f;
+  }
+  std::vector<aiNode*> nodes;
+  if (scene->mRootNode)
+    nodes.push_back(scene->mRootNode);
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back();
+    nodes.pop_back();
+    node->mTransformation.a4 *= f;
+    node->mTransformation.b4 *= f;
+    node->mTransformation.c4 *= f;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.push_back(node->mChildren[i]);
+  }
+}
+
+// Each node's meshes moved by the node's transform (after its parents'),
+// every transform then the identity. Each mesh belongs to one node.
+void bakeNodeTransforms(aiScene* scene)
+{
+  std::vector<std::pair<aiNode*, aiMatrix4x4>> nodes;
+  if (scene->mRootNode)
+    nodes.emplace_back(scene->mRootNode, aiMatrix4x4());
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back().first;
+    const aiMatrix4x4 world = nodes.back().second * node->mTransformation;
+    nodes.pop_back();
+    node->mTransformation = aiMatrix4x4();
+    if (!world.Equal(aiMatrix4x4(), 0.0f))
+    {
+      aiMatrix3x3 turn(world);
+      turn.Inverse().Transpose();
+      for (unsigned k = 0; k < node->mNumMeshes; ++k)
+      {
+        aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+        {
+          mesh->mVertices[i] = world * mesh->mVertices[i];
+          if (mesh->mNormals)
+            mesh->mNormals[i] = (turn * mesh->mNormals[i]).NormalizeSafe();
+        }
+      }
+    }
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.emplace_back(node->mChildren[i], world);
   }
 }
 
@@ -657,11 +718,27 @@ bool AssimpSceneReceiver::writeScene()
     return false;
   }
   const QString staged = QDir(staging.path()).filePath(target.fileName());
-  if (format == QLatin1String("3ds") && !m_turnedToZUp)
+  // 3MF is Z-up like 3DS.
+  if ((format == QLatin1String("3ds") || format == QLatin1String("3mf")) && !m_turnedToZUp)
   {
     turnSceneToZUp(m_scene.get());
     m_turnedToZUp = true;
   }
+  // The 3MF writer places every mesh as it is: the nodes' transforms go into the vertices.
+  if (format == QLatin1String("3mf"))
+    bakeNodeTransforms(m_scene.get());
+  // glTF's unit is the metre, 3MF's the millimetre the writer declares.
+  const double scale = isGltf(format) ? m_metresPerUnit : format == QLatin1String("3mf") ? 1000.0 * m_metresPerUnit : 1.0;
+  if (scale != m_scaled)
+  {
+    scaleScene(m_scene.get(), scale / m_scaled);
+    m_scaled = scale;
+  }
+  // COLLADA: the root's scale is written as the asset's unit, in metres.
+  if (format == QLatin1String("collada"))
+    m_scene->mRootNode->mTransformation = aiMatrix4x4(aiVector3D(ai_real(m_metresPerUnit)), aiQuaternion(), aiVector3D());
+  else
+    m_scene->mRootNode->mTransformation = aiMatrix4x4();
   aiReturn result = aiReturn_FAILURE;
   bool writeFailed = false;
   try
@@ -700,6 +777,19 @@ bool AssimpSceneReceiver::writeScene()
     qDebug().noquote() << QStringLiteral("Export: the FBX file could not be laid out: %1").arg(layoutError);
     return false;
   }
+  // FBX: the unit in centimetres per unit of the file.
+  if (format == QLatin1String("fbx"))
+  {
+    QFile file(staged);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    if (!kvnFbxSetUnitScaleFactor(bytes, 100.0 * m_metresPerUnit) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+    {
+      qDebug().noquote() << QStringLiteral("Export: the FBX file's unit could not be set");
+      return false;
+    }
+  }
   const QDir folder(target.absolutePath());
   for (const QString& name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden))
     if (std::rename(QFile::encodeName(QDir(staging.path()).filePath(name)).constData(),
@@ -736,6 +826,7 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
   bool written = false;
   {
     AssimpSceneReceiver receiver(info.absoluteFilePath(), textures, projectTextures);
+    receiver.setMetresPerUnit(OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(database.get())));
     struct Undo
     {
       AssimpSceneReceiver& receiver;

@@ -1906,13 +1906,16 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
   const QString out = run.home() + "/out";
   QDir().mkpath(out);
   int faces = -1;
-  // Each format, and whether it keeps the meshes' names.
+  // Each format, whether it keeps the meshes' names, and its units per metre
+  // as the reader gives them (3MF: millimetres).
   const struct
   {
     const char* suffix;
     bool names;
-  } formats[] = {{"dae", true}, {"obj", true},  {"gltf", true}, {"glb", true}, {"stl", false}, {"ply", false},
-                 {"3ds", true}, {"3mf", false}, {"fbx", true},  {"x", false},  {"x3d", false}};
+    double perMetre;
+  } formats[] = {{"dae", true, 1},  {"obj", true, 1},      {"gltf", true, 1}, {"glb", true, 1},
+                 {"stl", false, 1}, {"ply", false, 1},     {"3ds", true, 1},  {"3mf", false, 1000},
+                 {"fbx", true, 1},  {"x", false, 1},       {"x3d", false, 1}};
   for (const auto& format : formats) {
     const char* suffix = format.suffix;
     SCOPED_TRACE(suffix);
@@ -1922,7 +1925,8 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
-    EXPECT_TRUE(sameBox(info.min, info.max, extents, 1e-3))
+    const OdGeExtents3d read(extents.minPoint() * format.perMetre, extents.maxPoint() * format.perMetre);
+    EXPECT_TRUE(sameBox(info.min, info.max, read, 1e-3 * format.perMetre))
       << info.text.toStdString() << "\nthe drawing: " << extents.minPoint().x << " " << extents.minPoint().y << " "
       << extents.minPoint().z << " / " << extents.maxPoint().x << " " << extents.maxPoint().y << " "
       << extents.maxPoint().z;

@@ -8,13 +8,18 @@
 #include "kvnExportInterface.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGltfCheck.h"
+#include "kvnSafeArchive.h"
 #include "kvnTestSupport.h"
 
 #include "kvnServices.h"
 
 #include "OdDbLight.h"
+#include "OdUnitsFormatter.h"
+#include "IkvnDrawingUnits.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
@@ -489,6 +494,7 @@ TEST_F(General3dExportTest, PlacedCopiesInGltfAreNodesSharingTheirContextsMesh)
   }
   EXPECT_LT(receiver.storedBytes(), 2 * 6 * 200u) << "the two squares, held once";
 
+  const double metres = OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(m_pDb.get()));
   for (const QString name : {"site.glb", "site.gltf"})
   {
     SCOPED_TRACE(name.toStdString());
@@ -513,8 +519,9 @@ TEST_F(General3dExportTest, PlacedCopiesInGltfAreNodesSharingTheirContextsMesh)
       const aiNode* node = read->mRootNode->mChildren[i];
       ASSERT_EQ(node->mNumMeshes, 1u);
       EXPECT_EQ(node->mMeshes[0], i % 2);
-      EXPECT_FLOAT_EQ(node->mTransformation.a4, float(at(i).x));
-      EXPECT_FLOAT_EQ(node->mTransformation.c4, -float(at(i).y)) << "Y-up";
+      // In metres, glTF's unit.
+      EXPECT_FLOAT_EQ(node->mTransformation.a4, float(metres * at(i).x));
+      EXPECT_FLOAT_EQ(node->mTransformation.c4, -float(metres * at(i).y)) << "Y-up";
     }
   }
   EXPECT_LT(QFileInfo(m_out + "/site.bin").size(), 1024) << "each mesh's data written once";
@@ -602,3 +609,87 @@ TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)
 }
 
 } // namespace
+
+// Each format in its own unit, in a metre and in a millimetre drawing: a
+// 2 x 3 x 1 m box placed at (5, 4, 0) m reads back through the library's
+// readers at its size in the unit the format defines (glTF metres, 3MF
+// millimetres Z up, COLLADA and FBX the unit they declare, read in metres;
+// the formats without a unit in drawing units), and each file says its unit.
+TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
+{
+  struct Format
+  {
+    const char* suffix;
+    double readPerMetre;  // reader units per metre; 0: drawing units
+    bool zUp;
+  };
+  const Format formats[] = {{"glb", 1.0, false},    {"gltf", 1.0, false}, {"dae", 1.0, false}, {"fbx", 1.0, false},
+                            {"3mf", 1000.0, true},  {"obj", 0.0, false},  {"stl", 0.0, false}};
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double perMetre;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& drawing : drawings)
+  {
+    SCOPED_TRACE(drawing.perMetre == 1.0 ? "metres" : "millimetres");
+    m_pDb->setINSUNITS(drawing.units);
+    const double u = drawing.perMetre;
+    const OdDbObjectId block = newBlock(drawing.perMetre == 1.0 ? OD_T("BoxM") : OD_T("BoxMM"));
+    append(CaptureDrawingTest::box(2 * u, 3 * u, 1 * u), block);
+    const OdDbObjectId placed = insert(block, OdGeMatrix3d::translation(OdGeVector3d(5 * u, 4 * u, 0)));
+    for (const Format& f : formats)
+    {
+      SCOPED_TRACE(f.suffix);
+      QDir(m_out).removeRecursively();
+      QDir().mkpath(m_out);
+      const QString file = m_out + "/site." + f.suffix;
+      ASSERT_TRUE(exportTo(QStringLiteral("site.") + f.suffix));
+      Assimp::Importer importer;
+      // FBX read in metres: the file's scale from its unit.
+      const aiScene* scene = importer.ReadFile(file.toStdString(), aiProcess_PreTransformVertices |
+                                                                     (f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u));
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      aiVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+      for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        for (unsigned i = 0; i < scene->mMeshes[m]->mNumVertices; ++i)
+        {
+          const aiVector3D& v = scene->mMeshes[m]->mVertices[i];
+          lo = aiVector3D(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+          hi = aiVector3D(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+        }
+      // The box from (5, 4, 0) to (7, 7, 1) m, in the reader's unit and axes.
+      const double k = f.readPerMetre > 0.0 ? f.readPerMetre : u;
+      const aiVector3D wantLo = f.zUp ? aiVector3D(5, 4, 0) * ai_real(k) : aiVector3D(5, 0, -7) * ai_real(k);
+      const aiVector3D wantHi = f.zUp ? aiVector3D(7, 7, 1) * ai_real(k) : aiVector3D(7, 1, -4) * ai_real(k);
+      const double tolerance = 1e-4 * k;
+      for (int a = 0; a < 3; ++a)
+      {
+        EXPECT_NEAR(lo[a], wantLo[a], tolerance) << "axis " << a;
+        EXPECT_NEAR(hi[a], wantHi[a], tolerance) << "axis " << a;
+      }
+      const QString suffix = QString::fromLatin1(f.suffix);
+      if (suffix == "dae")
+      {
+        const QRegularExpressionMatch unit =
+            QRegularExpression(QStringLiteral("<unit name=\"meter\" meter=\"([0-9.e-]+)\"")).match(QString::fromUtf8(readAll(file)));
+        ASSERT_TRUE(unit.hasMatch());
+        EXPECT_NEAR(unit.captured(1).toDouble(), 1.0 / u, 1e-6 / u);
+        EXPECT_TRUE(readAll(file).contains("<up_axis>Y_UP</up_axis>"));
+      }
+      if (suffix == "3mf")
+      {
+        QByteArray model;
+        ASSERT_TRUE(kvnReadArchiveMember(file, "3D/3DModel.model", model));
+        EXPECT_TRUE(model.contains("unit=\"millimeter\""));
+      }
+      if (suffix.startsWith("gl"))
+      {
+        const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+        ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+        EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+      }
+    }
+    OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->erase();
+  }
+}
