@@ -7,7 +7,9 @@
 #include "kvnResourceCopy.h"
 
 #include "IkvnDrawingUnits.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
+#include "kvnMaterialSurfaceLayer.h"
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
@@ -549,7 +551,30 @@ int AssimpSceneReceiver::materialIndex(const OdDbObjectId& materialId)
   OdDbMaterialColor color;
   OdDbMaterialMap map;
   source->diffuse(color, map);
-  if (!map.sourceFileName().isEmpty())
+  // The diffuse colour or texture of the material's record, as the view and
+  // the scene exchange export take it; else the drawing material's own.
+  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
+      records ? records->getExtendedMaterial(materialId) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
+  const kvnMaterialSurfaceLayer::PerPixelValue recorded =
+      !record.isNull() && record->isValid()
+          ? record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject()
+          : kvnMaterialSurfaceLayer::PerPixelValue();
+  const int recordedType = kvnMaterialSurfaceLayer::valueType(recorded);
+  const QString recordedTexture = kvnMaterialSurfaceLayer::stringValue(recorded);
+  if (recordedType == kvnMaterialSurfaceLayer::kTexture && !recordedTexture.isEmpty())
+  {
+    const QString file = record->resolveTexturePath(recordedTexture);
+    addTexture(material, aiTextureType_DIFFUSE,
+               QFileInfo(file).isFile() ? libraryString(file) : resolveTexturePath(OdString::fromQString(recordedTexture)));
+  }
+  else if (recordedType == kvnMaterialSurfaceLayer::kConstant)
+  {
+    const QVector4D v = kvnMaterialSurfaceLayer::scalarValue(recorded);
+    const aiColor3D diffuse(v.x(), v.y(), v.z());
+    material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+  }
+  else if (!map.sourceFileName().isEmpty())
     addTexture(material, aiTextureType_DIFFUSE, resolveTexturePath(map.sourceFileName()));
   else
   {

@@ -6,6 +6,8 @@
 
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnExportInterface.h"
+#include "kvnFakeMaterialRecords.h"
+#include "kvnMaterialSurfaceLayer.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGltfCheck.h"
 #include "kvnSafeArchive.h"
@@ -692,4 +694,66 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
     }
     OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->erase();
   }
+}
+
+// The material's record gives the colour and texture the view draws: each
+// format carries the record's diffuse colour where the drawing material's own
+// is the inherited black, and the record's texture over the drawing
+// material's placeholder map.
+TEST_F(General3dExportTest, EachFormatCarriesTheColourAndTextureOfTheMaterialsRecord)
+{
+  FakeMaterials records;
+  IkvnServices::instance()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &records);
+  QTemporaryDir textures;
+  const QByteArray pixel = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+  writeAll(textures.filePath("grass.png"), pixel);
+  writeAll(textures.filePath("uvChecker.png"), pixel);
+  const OdDbObjectId grey = newMaterial(OD_T("Paving"), 0, 0, 0);
+  const OdDbObjectId grass =
+      newMaterial(OD_T("Lawn"), 128, 128, 128, OdString::fromQString(textures.filePath("uvChecker.png")));
+  FakeRecord paving, lawn;
+  paving.layer.insert("diffuseColor", vectorChannelValue(0.2f, 0.6f, 0.3f, 1.0f));
+  lawn.layer.insert("diffuseColor", QJsonObject{{"valueType", 2},
+                                                {"stringValue", textures.filePath("grass.png")},
+                                                {"scalarValue", QJsonArray{1, 1, 1, 1}}});
+  records.records.insert(OdUInt64(grey.getHandle()), paving);
+  records.records.insert(OdUInt64(grass.getHandle()), lawn);
+  for (const auto& placed : {std::make_pair(grey, 0.0), std::make_pair(grass, 5.0)})
+  {
+    OdDb3dSolidPtr solid = CaptureDrawingTest::box(1, 1, 1, OdGePoint3d(placed.second, 0, 0));
+    const OdDbObjectId id = append(solid);
+    solid.release();
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setMaterial(placed.first);
+  }
+  for (const char* suffix : {"obj", "glb", "dae", "fbx"})
+  {
+    SCOPED_TRACE(suffix);
+    QDir(m_out).removeRecursively();
+    QDir().mkpath(m_out);
+    const QString file = m_out + "/site." + suffix;
+    ASSERT_TRUE(exportTo(QStringLiteral("site.") + suffix));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file.toStdString(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    bool coloured = false;
+    QStringList maps;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m)
+    {
+      aiColor4D c;
+      if (aiGetMaterialColor(scene->mMaterials[m], AI_MATKEY_BASE_COLOR, &c) == AI_SUCCESS ||
+          aiGetMaterialColor(scene->mMaterials[m], AI_MATKEY_COLOR_DIFFUSE, &c) == AI_SUCCESS)
+        coloured = coloured || (std::fabs(c.r - 0.2f) < 1e-3f && std::fabs(c.g - 0.6f) < 1e-3f &&
+                                std::fabs(c.b - 0.3f) < 1e-3f);
+      const QString map = textureOf(scene->mMaterials[m], aiTextureType_DIFFUSE);
+      const QString base = textureOf(scene->mMaterials[m], aiTextureType_BASE_COLOR);
+      for (const QString& texture : {map, base})
+        if (!texture.isEmpty())
+          maps << QFileInfo(texture).fileName();
+    }
+    EXPECT_TRUE(coloured) << "the record's colour";
+    EXPECT_TRUE(maps.contains("grass.png")) << maps.join(' ').toStdString();
+    EXPECT_FALSE(maps.contains("uvChecker.png")) << maps.join(' ').toStdString();
+  }
+  IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &records);
 }
