@@ -408,14 +408,15 @@ OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version, const std::v
 }
 
 namespace {
-// The triangles each drawable draws in the first one's drawing, once per transform.
+// The triangles each drawable draws in the drawing (null: the first one's), once per transform.
 template <class T>
 OdResult shapeByTriangulation(OdDAI::Model* model, const std::vector<std::pair<OdSmartPtr<T>, Transforms>>& drawables,
-                              OdDAIObjectId& shape, const OdDAIObjectId& context)
+                              OdDAIObjectId& shape, const OdDAIObjectId& context, OdDbDatabase* drawing)
 {
   if (const OdResult res = checkHead(model, drawables.empty(), shape, context))
     return res;
-  OdDbDatabase* drawing = drawables.front().first.isNull() ? nullptr : drawables.front().first->database();
+  if (!drawing)
+    drawing = drawables.front().first.isNull() ? nullptr : drawables.front().first->database();
   if (!drawing)
     return eNullPtr;
   VectorializerInitHelper capture(drawing);
@@ -447,14 +448,15 @@ OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Versio
                                                      const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                                      OdDAIObjectId& shape, const OdDAIObjectId& context)
 {
-  return shapeByTriangulation(model, meshes, shape, context);
+  return shapeByTriangulation(model, meshes, shape, context, nullptr);
 }
 
-OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
+OdResult getIfcProductDefinitionShapeOfEntities(OdDAI::Model* model, Version,
                                                      const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
-                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                                     OdDbDatabase* drawing)
 {
-  return shapeByTriangulation(model, drawables, shape, context);
+  return shapeByTriangulation(model, drawables, shape, context, drawing);
 }
 
 OdResult getIfcProductDefinitionShapeWithHoleSupport(OdDAI::Model* model, Version,

@@ -53,6 +53,6 @@ OdResult kvnDbPlaceObjectOnSurface::createIfcEntities(OdDAI::Model* model, kvn::
   for (const auto& mesh : geometry.meshes)
     drawables.emplace_back(OdDbEntityPtr(mesh.first.get()), mesh.second);
   drawables.insert(drawables.end(), geometry.others.begin(), geometry.others.end());
-  return kvn::ifc::getIfcBuildingProxyByTriangulation(model, version, drawables, shape, context, t.guid, t.name,
+  return kvn::ifc::getIfcBuildingProxyOfEntities(model, version, drawables, shape, context, t.guid, t.name,
                                                       t.description, t.objectType, t.tag);
 }
