@@ -22,6 +22,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
+#include "OdDbViewTable.h"
 #include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -1308,11 +1309,33 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
                           {-5, 4},  {2, 2},  {-3, 0},  {4, -4}, {-1, -2}, {5, 3}, {-6, 0}, {0, -4}};
   for (int k = 0; k < 16; ++k)
     script << QString("line %1,%2,0 %1,%2,%3").arg(posts[k][0]).arg(posts[k][1]).arg(2 + k * 5 % 7) << "";
-  script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
+  const QString before = run.home() + "/before.dwg", after = run.home() + "/after.dwg";
+  script << "saveas \"" + before + "\"" << "createanimation" << "produceanimation" << "1" << "320x240" << "4"
+         << videos << "saveas \"" + after + "\"" << "quit";
   run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  // The drawing's view is given back once the cut is produced: the view saved
+  // after is the one before, not the camera's last frame.
+  {
+    OdDbDatabasePtr first = run.readDrawing(before, {"kvnDbCore"});
+    OdDbDatabasePtr second = run.readDrawing(after, {"kvnDbCore"});
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const auto viewOf = [](OdDbDatabase* pDb) {
+      OdDbObjectPtr viewport = pDb->activeViewportId().openObject();
+      const OdDbAbstractViewTableRecord* record = dynamic_cast<const OdDbAbstractViewTableRecord*>(viewport.get());
+      return record ? QStringLiteral("target %1 %2 %3, direction %4 %5 %6, height %7")
+                        .arg(record->target().x, 0, 'f', 3).arg(record->target().y, 0, 'f', 3)
+                        .arg(record->target().z, 0, 'f', 3).arg(record->viewDirection().x, 0, 'f', 4)
+                        .arg(record->viewDirection().y, 0, 'f', 4).arg(record->viewDirection().z, 0, 'f', 4)
+                        .arg(record->height(), 0, 'f', 3)
+                    : QString();
+    };
+    EXPECT_FALSE(viewOf(first).isEmpty());
+    EXPECT_EQ(viewOf(second).toStdString(), viewOf(first).toStdString());
+  }
   // The cut films the camera track: its video and, in a folder of the same
   // name, its frames, numbered from 1 without a gap (one each 250 ms).
   const QString video = videos + "/Camera Track .mp4";
