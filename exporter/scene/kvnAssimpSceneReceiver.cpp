@@ -99,6 +99,22 @@ OdGeMatrix3d yUpTransform(const OdGeMatrix3d& m)
   return toYUp * m * toZUp;
 }
 
+// Every node of the scene's tree, parents before their children.
+void forEachNode(aiScene* scene, const std::function<void(aiNode&)>& visit)
+{
+  std::vector<aiNode*> nodes;
+  if (scene->mRootNode)
+    nodes.push_back(scene->mRootNode);
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back();
+    nodes.pop_back();
+    visit(*node);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.push_back(node->mChildren[i]);
+  }
+}
+
 // The library's 3DS writer writes the scene's coordinates as they are, while
 // its reader turns the format's Z-up into Y-up: a 3DS file gets the drawing's
 // own Z-up frame back, so that it reads as it was drawn.
@@ -124,17 +140,7 @@ void turnSceneToZUp(aiScene* scene)
   toYUp = toZUp;
   toYUp.b3 = 1.0;
   toYUp.c2 = -1.0;
-  std::vector<aiNode*> nodes;
-  if (scene->mRootNode)
-    nodes.push_back(scene->mRootNode);
-  while (!nodes.empty())
-  {
-    aiNode* node = nodes.back();
-    nodes.pop_back();
-    node->mTransformation = toZUp * node->mTransformation * toYUp;
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-      nodes.push_back(node->mChildren[i]);
-  }
+  forEachNode(scene, [&](aiNode& node) { node.mTransformation = toZUp * node.mTransformation * toYUp; });
 }
 
 // Every coordinate of the scene times the factor: the vertices of each mesh
@@ -148,19 +154,11 @@ void scaleScene(aiScene* scene, double factor)
     for (unsigned i = 0; i < mesh->mNumVertices; ++i)
       mesh->mVertices[i] *= f;
   }
-  std::vector<aiNode*> nodes;
-  if (scene->mRootNode)
-    nodes.push_back(scene->mRootNode);
-  while (!nodes.empty())
-  {
-    aiNode* node = nodes.back();
-    nodes.pop_back();
-    node->mTransformation.a4 *= f;
-    node->mTransformation.b4 *= f;
-    node->mTransformation.c4 *= f;
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-      nodes.push_back(node->mChildren[i]);
-  }
+  forEachNode(scene, [f](aiNode& node) {
+    node.mTransformation.a4 *= f;
+    node.mTransformation.b4 *= f;
+    node.mTransformation.c4 *= f;
+  });
 }
 
 // Each node's meshes moved by the node's transform (after its parents'),
