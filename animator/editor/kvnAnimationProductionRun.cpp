@@ -20,6 +20,7 @@
 #include "IkvnViewSystem.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbViewTable.h"
 #include "OdGsView.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxRasterServices.h"
@@ -510,6 +511,68 @@ void kvnAnimationEditorWidget::saveFrameImage()
   m_frameList.append(path);
 }
 
+namespace
+{
+// The view of a drawing's active viewport as its record keeps it.
+struct ViewportView
+{
+  bool valid = false;
+  OdGePoint2d centre;
+  double height = 0, width = 0, twist = 0, lensLength = 0;
+  OdGePoint3d target;
+  OdGeVector3d direction;
+  bool perspective = false;
+};
+
+ViewportView viewportViewOf(OdDbDatabase* db)
+{
+  ViewportView v;
+  OdDbObjectPtr viewport = db ? db->activeViewportId().openObject() : OdDbObjectPtr();
+  if (const OdDbAbstractViewTableRecord* record = dynamic_cast<const OdDbAbstractViewTableRecord*>(viewport.get()))
+  {
+    v.valid = true;
+    v.centre = record->centerPoint();
+    v.height = record->height();
+    v.width = record->width();
+    v.twist = record->viewTwist();
+    v.lensLength = record->lensLength();
+    v.target = record->target();
+    v.direction = record->viewDirection();
+    v.perspective = record->perspectiveEnabled();
+  }
+  return v;
+}
+
+// Puts the view back into the active viewport's record and the views shown.
+void setViewportView(OdDbDatabase* db, const ViewportView& v)
+{
+  if (!v.valid || !db)
+    return;
+  try
+  {
+    OdDbObjectPtr viewport = db->activeViewportId().openObject(OdDb::kForWrite);
+    OdDbAbstractViewTableRecord* record = dynamic_cast<OdDbAbstractViewTableRecord*>(viewport.get());
+    if (!record)
+      return;
+    record->setCenterPoint(v.centre);
+    record->setHeight(v.height);
+    record->setWidth(v.width);
+    record->setViewTwist(v.twist);
+    record->setLensLength(v.lensLength);
+    record->setTarget(v.target);
+    record->setViewDirection(v.direction);
+    record->setPerspectiveEnabled(v.perspective);
+    viewport.release();
+    if (IkvnViewSystem* views = getViewSystem())
+      views->updateViews(db);
+  }
+  catch (const OdError&)
+  {
+    // Given back from a destructor: a viewport that cannot be opened keeps its view.
+  }
+}
+} // namespace
+
 bool kvnAnimationEditorWidget::produceCut(int row, QString& message)
 {
   if (kvnAnimator::isProducing() || kvnAnimator::isPlaying())
@@ -531,7 +594,17 @@ bool kvnAnimationEditorWidget::produceCut(int row, QString& message)
     return false;
   }
   const kvnCameraCut cut = constOf(animation)->sceneCuts().at(row);
+  OdDbDatabase* db = animation->database();
   animation.release();
+  // The drawing's view as the run found it, given back when it ends: the
+  // camera's frames move it, and a run no view draws never restores it.
+  const ViewportView before = viewportViewOf(db);
+  struct GiveBack
+  {
+    OdDbDatabase* db;
+    const ViewportView& view;
+    ~GiveBack() { setViewportView(db, view); }
+  } giveBack{db, before};
   struct Unattended
   {
     bool& flag;

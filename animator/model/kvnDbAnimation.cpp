@@ -23,6 +23,8 @@
 // than 114 are refused, and a refused record changes nothing.
 #include "kvnDbAnimation.h"
 
+#include "OdDbTaggedFiler.h"
+
 #include "OdDbXmlPropAnimation.h"
 #include "kvnAnimationFiling.h"
 #include "kvnAnimator.h"
@@ -111,21 +113,40 @@ OdDbAbstractViewportDataPtr viewportData(const OdDbObject* viewport)
 
 // ---- kvnDbTempBlockReference
 
-const OdInt32 kvnDbTempBlockReference::kFormatVersion = 1;
+// Version 2 writes its base's fields first, as every class does, so that a
+// program without the animator reads the reference as a proxy; versions 0
+// and 1 wrote the version first (0 with no fields after it).
+const OdInt32 kvnDbTempBlockReference::kFormatVersion = 2;
 
 kvnDbTempBlockReference::kvnDbTempBlockReference() = default;
 
 OdResult kvnDbTempBlockReference::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const OdInt32 version = filer->rdInt32();
-  if (version > kFormatVersion)
-    return eInvalidFileVersion;
-  if (version > 0)
+  // The layouts tell themselves apart by their first field: the base's
+  // fields never start with a 32-bit signed integer.
+  const OdDbTaggedFiler* tagged = dynamic_cast<const OdDbTaggedFiler*>(filer);
+  const bool versionFirst = tagged && tagged->nextKind() == OdDbTaggedFiler::kInt32;
+  if (versionFirst)
+  {
+    const OdInt32 version = filer->rdInt32();
+    if (version > 1)
+      return eInvalidFileVersion;
+    if (version > 0)
+    {
+      const OdResult base = OdDbBlockReference::dwgInFields(filer);
+      if (base != eOk)
+        return base;
+    }
+  }
+  else
   {
     const OdResult base = OdDbBlockReference::dwgInFields(filer);
     if (base != eOk)
       return base;
+    const OdInt32 version = filer->rdInt32();
+    if (version > kFormatVersion || version < 2)
+      return eInvalidFileVersion;
   }
   setVisibility(OdDb::kInvisible, true);
   return eOk;
@@ -134,8 +155,8 @@ OdResult kvnDbTempBlockReference::dwgInFields(OdDbDwgFiler* filer)
 void kvnDbTempBlockReference::dwgOutFields(OdDbDwgFiler* filer) const
 {
   assertReadEnabled();
-  filer->wrInt32(kFormatVersion);
   OdDbBlockReference::dwgOutFields(filer);
+  filer->wrInt32(kFormatVersion);
 }
 
 // ---- kvnDbAnimation

@@ -1,4 +1,5 @@
 #include "kvnIfcExport.h"
+#include "kvnIfcBuildingProxyWriters.h"
 #include "kvnIfcGeometryWriters.h"
 
 #include "kvnBimIfcInterfaces.h"
@@ -523,6 +524,13 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
       writeWall(model.get(), entity.get(), state, ownerHistoryId, siteId);
     else if (dynamic_cast<kvnIBimIfcDefaultProjectRepresentation*>(entity.get()))
       ++state.leftToProject[entity->isA()->name().toQString().toStdString()];
+  }
+  // The lawns, as they draw.
+  {
+    const kvn::ifc::LengthFactorScope metres(state.metresPerUnit);
+    if (const OdResult res = kvn::ifc::appendLawnProxies(model.get(), kvn::ifc::kIfc4x3, pDb, state.bodyContext,
+                                                         state.lawns))
+      throw OdError(res);
   }
   for (const ExportState::StoreyContainment& storey : state.storeys)
   {

@@ -69,6 +69,8 @@ struct ExportState
   int leftOut = 0;
   // The entities of the project's IFC representation this export does not write, by class name.
   std::map<std::string, int> leftToProject;
+  // The lawns written, each a proxy of what it draws.
+  int lawns = 0;
 };
 
 // Fills the header: one description item, one author and one organisation.

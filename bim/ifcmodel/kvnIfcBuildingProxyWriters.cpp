@@ -2,8 +2,15 @@
 
 #include "kvnIfcUnits.h"
 
+#include "kvnDbLawn.h"
+
+#include "OdDAIGuid.h"
 #include "OdDAISchema.h"
 #include "OdDAIValues.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbHatch.h"
+#include "OdGeExtents3d.h"
+#include "OdDbObjectIterator.h"
 #include "OdIfcFile.h"
 
 #include <QByteArray>
@@ -227,6 +234,18 @@ OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version
                     [&]() { return getIfcProductDefinitionShapeByTriangulation(model, kIfc4x3, meshes, shape, context); });
 }
 
+OdResult getIfcBuildingProxyOfEntities(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag, OdDbDatabase* drawing)
+{
+  return writeProxy(model, version, drawables.empty(), shape, {guid, name, description, objectType, tag}, [&]() {
+    return getIfcProductDefinitionShapeOfEntities(model, kIfc4x3, drawables, shape, context, drawing);
+  });
+}
+
 OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version,
                                             const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                             OdDAIObjectId& shape, const OdDAIObjectId& context,
@@ -236,6 +255,56 @@ OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version
 {
   return writeProxy(model, version, meshes.empty(), shape, {guid, name, description, objectType, tag},
                     [&]() { return getIfcProductDefinitionShapeWithHoleSupport(model, kIfc4x3, meshes, shape, context); });
+}
+
+OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* drawing, const OdDAIObjectId& context,
+                           int& written)
+{
+  written = 0;
+  if (!drawing || !kvnDbLawn::desc())
+    return eOk;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(drawing->getModelSpaceId().openObject());
+  if (space.isNull())
+    return eNullObjectId;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    kvnDbLawnPtr lawn = kvnDbLawn::cast(object.get());
+    if (lawn.isNull())
+      continue;
+    const OdAnsiString guid = OdDAI::CompressedGUID::generate().text();
+    const OdString name = lawn->getName().isEmpty() ? OdString(OD_T("Lawn")) : lawn->getName();
+    // Its area: the hatches of its result that lie on its outline (the roll
+    // plan beside it is no part of the ground).
+    OdGeExtents3d outline;
+    for (OdUInt64 k = 0; k < lawn->sourceEntitySize(); ++k)
+    {
+      OdGeExtents3d part;
+      const OdSmartPtr<OdDbEntity> source = lawn->sourceEntityAt(k);
+      if (!source.isNull() && source->getGeomExtents(part) == eOk)
+        outline.addExt(part);
+    }
+    const double tolerance = outline.isValidExtents() ? 1e-6 * (1.0 + outline.diagonal().length()) : 0.0;
+    const auto onOutline = [&](const OdDbHatch& hatch) {
+      OdGeExtents3d box;
+      return outline.isValidExtents() && hatch.getGeomExtents(box) == eOk &&
+             box.minPoint().x >= outline.minPoint().x - tolerance && box.minPoint().y >= outline.minPoint().y - tolerance &&
+             box.maxPoint().x <= outline.maxPoint().x + tolerance && box.maxPoint().y <= outline.maxPoint().y + tolerance;
+    };
+    std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>> drawn;
+    const kvnDbLawn& area = *lawn;
+    for (const OdSmartPtr<OdDbHatch>& hatch : area.resultHatches())
+      if (!hatch.isNull() && onOutline(*hatch))
+        drawn.emplace_back(OdSmartPtr<OdDbEntity>(hatch.get()), Transforms{OdGeMatrix3d::kIdentity});
+    if (drawn.empty())
+      continue;
+    OdDAIObjectId shape;
+    if (const OdResult res = getIfcBuildingProxyOfEntities(model, version, drawn, shape, context, guid, name,
+                                                                OdString(), OD_T("Lawn"), OdString(), drawing))
+      return res;
+    ++written;
+  }
+  return eOk;
 }
 } // namespace ifc
 } // namespace kvn

@@ -18,6 +18,8 @@
 
 #include "OdString.h"
 
+class OdDbDatabase;
+
 #include <cstdint>
 #include <vector>
 
@@ -82,12 +84,26 @@ OdResult getIfcBuildingProxyByTriangulation(OdDAI::Model* model, Version version
                                             const OdAnsiString& guid, const OdString& name,
                                             const OdString& description, const OdString& objectType,
                                             const OdString& tag);
+// Entities as they draw, in the drawing given (null: the first one's).
+OdResult getIfcBuildingProxyOfEntities(OdDAI::Model* model, Version version,
+                                            const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                            OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                            const OdAnsiString& guid, const OdString& name,
+                                            const OdString& description, const OdString& objectType,
+                                            const OdString& tag, OdDbDatabase* drawing = nullptr);
 OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version,
                                             const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                             OdDAIObjectId& shape, const OdDAIObjectId& context,
                                             const OdAnsiString& guid, const OdString& name,
                                             const OdString& description, const OdString& objectType,
                                             const OdString& tag);
+
+// The lawns of the drawing's model space (no IFC project holds them), each a
+// proxy of the triangles its area draws (not its labels, roll lines or tables), named by the lawn (object type "Lawn", a
+// new GlobalId each write); written: how many. The first failure ends the
+// walk with its result.
+OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* drawing, const OdDAIObjectId& context,
+                           int& written);
 } // namespace ifc
 } // namespace kvn
 

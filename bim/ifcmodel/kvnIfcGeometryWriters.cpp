@@ -7,6 +7,7 @@
 #include "kvnIfcUnits.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdError.h"
 
 #include <QDebug>
@@ -406,18 +407,21 @@ OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version, const std::v
   });
 }
 
-OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
-                                                     const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
-                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+namespace {
+// The triangles each drawable draws in the drawing (null: the first one's), once per transform.
+template <class T>
+OdResult shapeByTriangulation(OdDAI::Model* model, const std::vector<std::pair<OdSmartPtr<T>, Transforms>>& drawables,
+                              OdDAIObjectId& shape, const OdDAIObjectId& context, OdDbDatabase* drawing)
 {
-  if (const OdResult res = checkHead(model, meshes.empty(), shape, context))
+  if (const OdResult res = checkHead(model, drawables.empty(), shape, context))
     return res;
-  OdDbDatabase* drawing = meshes.front().first.isNull() ? nullptr : meshes.front().first->database();
+  if (!drawing)
+    drawing = drawables.front().first.isNull() ? nullptr : drawables.front().first->database();
   if (!drawing)
     return eNullPtr;
   VectorializerInitHelper capture(drawing);
   return faceBasedShape(model, false, shape, context, [&](FaceWriter& w, Shape& s) {
-    for (const auto& element : meshes)
+    for (const auto& element : drawables)
     {
       if (element.first.isNull())
         return eNullPtr;
@@ -437,6 +441,22 @@ OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Versio
     }
     return eOk;
   });
+}
+} // namespace
+
+OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version,
+                                                     const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context)
+{
+  return shapeByTriangulation(model, meshes, shape, context, nullptr);
+}
+
+OdResult getIfcProductDefinitionShapeOfEntities(OdDAI::Model* model, Version,
+                                                     const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                                     OdDbDatabase* drawing)
+{
+  return shapeByTriangulation(model, drawables, shape, context, drawing);
 }
 
 OdResult getIfcProductDefinitionShapeWithHoleSupport(OdDAI::Model* model, Version,

@@ -31,6 +31,7 @@
 
 class kvnDbFbxSceneWrapper;
 class kvnDbPolyMesh;
+class OdDbEntity;
 class OdDbDatabase;
 
 namespace kvn
@@ -92,6 +93,12 @@ OdResult getIfcProductDefinitionShape(OdDAI::Model* model, Version version,
 OdResult getIfcProductDefinitionShapeByTriangulation(OdDAI::Model* model, Version version,
                                                      const std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, Transforms>>& meshes,
                                                      OdDAIObjectId& shape, const OdDAIObjectId& context);
+// Any entities so: what each draws (a solid, a site object), in the drawing
+// given (null: the first one's).
+OdResult getIfcProductDefinitionShapeOfEntities(OdDAI::Model* model, Version version,
+                                                     const std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>>& drawables,
+                                                     OdDAIObjectId& shape, const OdDAIObjectId& context,
+                                                     OdDbDatabase* drawing = nullptr);
 // One IfcPolygonalFaceSet per mesh and transform (by the transform, then the
 // mesh's transformation), holes as voids.
 OdResult getIfcProductDefinitionShapeWithHoleSupport(OdDAI::Model* model, Version version,

@@ -4,6 +4,7 @@
 #include "kvnBimIfcInterfaces.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnDbIfcProjectInstance.h"
+#include "kvnIfcBuildingProxyWriters.h"
 #include "kvnIfcGeometryWriters.h"
 
 #include "IkvnConsole.h"
@@ -118,7 +119,9 @@ OdResult appendEntities(OdDAI::Model* model, kvn::ifc::Version version, const No
     }
     queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
   }
-  return eOk;
+  // The lawns, which no project's tree holds.
+  int lawns = 0;
+  return kvn::ifc::appendLawnProxies(model, version, drawing, body, lawns);
 }
 
 // The project nodes breadth first from the root, not descending into them;

@@ -424,13 +424,15 @@ TEST(ModelRoundTrip, PlacedCopiesOfABlockBecomeNodesSharingOneMeshInGltf)
     ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
     EXPECT_TRUE(check.ok) << check.error.toStdString();
     EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
-    // Every copy's two triangles where it was placed: x over the rows, the drawing's y as -z.
+    // Every copy's two triangles where it was placed: x over the rows, the drawing's y as -z,
+    // in metres (a file without a unit is read in millimetres).
     const std::vector<Triangle> placed = placedTriangles(written);
     ASSERT_EQ(placed.size(), size_t(2 * copies));
     const std::array<Corner, 2> box = extents(placed);
+    const double m = 0.001;
     EXPECT_NEAR(box[0][0], 0.0, 1e-6);
-    EXPECT_NEAR(box[1][0], 2.0 * (side - 1) + 1.0, 1e-6);
-    EXPECT_NEAR(box[0][2], -(2.0 * (copies / side - 1) + 1.0), 1e-6);
+    EXPECT_NEAR(box[1][0], m * (2.0 * (side - 1) + 1.0), 1e-6);
+    EXPECT_NEAR(box[0][2], -m * (2.0 * (copies / side - 1) + 1.0), 1e-6);
     EXPECT_NEAR(box[1][2], 0.0, 1e-6);
   }
 }
@@ -489,7 +491,9 @@ TEST(ModelRoundTrip, BlocksPlacedAgainWhereTheyWereExportWhole)
     const std::vector<Triangle> placed = placedTriangles(written);
     ASSERT_EQ(placed.size(), size_t(2 * (levels + 1)));
     const std::array<Corner, 2> box = extents(placed);
+    // glTF in metres; the file without a unit is read in millimetres.
+    const double unit = std::string(suffix) == "glb" ? 0.001 : 1.0;
     EXPECT_NEAR(box[0][0], 0.0, 1e-6);
-    EXPECT_NEAR(box[1][0], levels + 1.0, 1e-6);
+    EXPECT_NEAR(box[1][0], unit * (levels + 1.0), 1e-6);
   }
 }

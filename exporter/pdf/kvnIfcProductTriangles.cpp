@@ -156,7 +156,7 @@ void collectNodeTriangles(const kvnIBimRepresentationNode& node, OdDbDatabase* d
 void collectPlacedObjectTriangles(const OdDbBlockReference& placedObject, const kvnIBimIfcRepresentationData& data,
                                   OdDbDatabase* database, const TriangleColor& color, TriangleInfoList& list)
 {
-  // Each mesh and scene once, with every placement it was met at.
+  // Each mesh, scene and other entity once, with every placement it was met at.
   kvnNavigationGeometry geometry;
   if (kvnCollectNavigationGeometry(&placedObject, geometry) != eOk)
     throw OdError(eNullObjectId);
@@ -176,6 +176,8 @@ void collectPlacedObjectTriangles(const OdDbBlockReference& placedObject, const 
       drawAll(mesh.first.get(), mesh.second);
     for (const auto& scene : geometry.scenes)
       drawAll(scene.first.get(), scene.second);
+    for (const auto& other : geometry.others)
+      drawAll(other.first.get(), other.second);
   }
   catch (...)
   {

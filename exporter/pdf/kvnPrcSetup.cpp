@@ -8,13 +8,13 @@
 namespace kvn {
 namespace pdf {
 
-OdPrcFilePtr createPrcFile()
+OdPrcFilePtr createPrcFile(double millimetresPerUnit)
 {
   OdPrcFilePtr pFile = OdPrcFile::createObject();
   pFile->setVersions(8137, 8137);
   pFile->fileStructureId() = OdPrcUniqueId::generateUID();
   pFile->modelFileData().setUnitFromCADFile(true);
-  pFile->modelFileData().setUnit(1.0);
+  pFile->modelFileData().setUnit(millimetresPerUnit > 0.0 ? millimetresPerUnit : 1.0);
   return pFile;
 }
 

@@ -14,8 +14,9 @@
 namespace kvn {
 namespace pdf {
 
-// Both versions 8137, a new unique id, the unit taken from the CAD file (1.0).
-OdPrcFilePtr createPrcFile();
+// Both versions 8137, a new unique id, the unit taken from the CAD file:
+// the millimetres of one drawing unit (PRC's unit is the millimetre).
+OdPrcFilePtr createPrcFile(double millimetresPerUnit = 1.0);
 // A structure appended to and listed in the file: a new id, chord height
 // ratio 2000, angle 40 degrees, both versions 8137.
 OdPrcFileStructurePtr addPrcFileStructure(const OdPrcFilePtr& pFile);

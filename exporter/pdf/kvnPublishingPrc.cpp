@@ -18,6 +18,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbObjectIterator.h"
 #include "OdError.h"
+#include "OdUnitsFormatter.h"
+#include "IkvnDrawingUnits.h"
 #include "OdPrcExport.h"
 #include "OdRxSystemServices.h"
 #include "PdfExportService.h"
@@ -253,7 +255,9 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
   {
     ~ReleaseRoom() { releaseKeptPrcTriangleRoom(); }
   } releaseRoom;
-  OdPrcFilePtr file = createPrcFile();
+  // Coordinates in drawing units: the file says how many millimetres one is.
+  OdPrcFilePtr file =
+    createPrcFile(database ? 1000.0 * OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(database)) : 1.0);
 
   struct Entry
   {

@@ -7,11 +7,15 @@
 #include "kvnObjWriter.h"
 #include "kvnResourceCopy.h"
 
+#include "IkvnDrawingUnits.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
+#include "kvnMaterialSurfaceLayer.h"
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
 #include "OdError.h"
+#include "OdUnitsFormatter.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Exporter.hpp>
@@ -96,6 +100,22 @@ OdGeMatrix3d yUpTransform(const OdGeMatrix3d& m)
   return toYUp * m * toZUp;
 }
 
+// Every node of the scene's tree, parents before their children.
+void forEachNode(aiScene* scene, const std::function<void(aiNode&)>& visit)
+{
+  std::vector<aiNode*> nodes;
+  if (scene->mRootNode)
+    nodes.push_back(scene->mRootNode);
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back();
+    nodes.pop_back();
+    visit(*node);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.push_back(node->mChildren[i]);
+  }
+}
+
 // The library's 3DS writer writes the scene's coordinates as they are, while
 // its reader turns the format's Z-up into Y-up: a 3DS file gets the drawing's
 // own Z-up frame back, so that it reads as it was drawn.
@@ -121,16 +141,57 @@ void turnSceneToZUp(aiScene* scene)
   toYUp = toZUp;
   toYUp.b3 = 1.0;
   toYUp.c2 = -1.0;
-  std::vector<aiNode*> nodes;
+  forEachNode(scene, [&](aiNode& node) { node.mTransformation = toZUp * node.mTransformation * toYUp; });
+}
+
+// Every coordinate of the scene times the factor: the vertices of each mesh
+// and the translation of each node.
+void scaleScene(aiScene* scene, double factor)
+{
+  const ai_real f = ai_real(factor);
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+  {
+    aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+      mesh->mVertices[i] *= f;
+  }
+  forEachNode(scene, [f](aiNode& node) {
+    node.mTransformation.a4 *= f;
+    node.mTransformation.b4 *= f;
+    node.mTransformation.c4 *= f;
+  });
+}
+
+// Each node's meshes moved by the node's transform (after its parents'),
+// every transform then the identity. Each mesh belongs to one node.
+void bakeNodeTransforms(aiScene* scene)
+{
+  std::vector<std::pair<aiNode*, aiMatrix4x4>> nodes;
   if (scene->mRootNode)
-    nodes.push_back(scene->mRootNode);
+    nodes.emplace_back(scene->mRootNode, aiMatrix4x4());
   while (!nodes.empty())
   {
-    aiNode* node = nodes.back();
+    aiNode* node = nodes.back().first;
+    const aiMatrix4x4 world = nodes.back().second * node->mTransformation;
     nodes.pop_back();
-    node->mTransformation = toZUp * node->mTransformation * toYUp;
+    node->mTransformation = aiMatrix4x4();
+    if (!world.Equal(aiMatrix4x4(), 0.0f))
+    {
+      aiMatrix3x3 turn(world);
+      turn.Inverse().Transpose();
+      for (unsigned k = 0; k < node->mNumMeshes; ++k)
+      {
+        aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+        {
+          mesh->mVertices[i] = world * mesh->mVertices[i];
+          if (mesh->mNormals)
+            mesh->mNormals[i] = (turn * mesh->mNormals[i]).NormalizeSafe();
+        }
+      }
+    }
     for (unsigned i = 0; i < node->mNumChildren; ++i)
-      nodes.push_back(node->mChildren[i]);
+      nodes.emplace_back(node->mChildren[i], world);
   }
 }
 
@@ -489,7 +550,30 @@ int AssimpSceneReceiver::materialIndex(const OdDbObjectId& materialId)
   OdDbMaterialColor color;
   OdDbMaterialMap map;
   source->diffuse(color, map);
-  if (!map.sourceFileName().isEmpty())
+  // The diffuse colour or texture of the material's record, as the view and
+  // the scene exchange export take it; else the drawing material's own.
+  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
+      records ? records->getExtendedMaterial(materialId) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
+  const kvnMaterialSurfaceLayer::PerPixelValue recorded =
+      !record.isNull() && record->isValid()
+          ? record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject()
+          : kvnMaterialSurfaceLayer::PerPixelValue();
+  const int recordedType = kvnMaterialSurfaceLayer::valueType(recorded);
+  const QString recordedTexture = kvnMaterialSurfaceLayer::stringValue(recorded);
+  if (recordedType == kvnMaterialSurfaceLayer::kTexture && !recordedTexture.isEmpty())
+  {
+    const QString file = record->resolveTexturePath(recordedTexture);
+    addTexture(material, aiTextureType_DIFFUSE,
+               QFileInfo(file).isFile() ? libraryString(file) : resolveTexturePath(OdString::fromQString(recordedTexture)));
+  }
+  else if (recordedType == kvnMaterialSurfaceLayer::kConstant)
+  {
+    const QVector4D v = kvnMaterialSurfaceLayer::scalarValue(recorded);
+    const aiColor3D diffuse(v.x(), v.y(), v.z());
+    material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+  }
+  else if (!map.sourceFileName().isEmpty())
     addTexture(material, aiTextureType_DIFFUSE, resolveTexturePath(map.sourceFileName()));
   else
   {
@@ -658,11 +742,27 @@ bool AssimpSceneReceiver::writeScene()
     return false;
   }
   const QString staged = QDir(staging.path()).filePath(target.fileName());
-  if (format == QLatin1String("3ds") && !m_turnedToZUp)
+  // 3MF is Z-up like 3DS.
+  if ((format == QLatin1String("3ds") || format == QLatin1String("3mf")) && !m_turnedToZUp)
   {
     turnSceneToZUp(m_scene.get());
     m_turnedToZUp = true;
   }
+  // The 3MF writer places every mesh as it is: the nodes' transforms go into the vertices.
+  if (format == QLatin1String("3mf"))
+    bakeNodeTransforms(m_scene.get());
+  // glTF's unit is the metre, 3MF's the millimetre the writer declares.
+  const double scale = isGltf(format) ? m_metresPerUnit : format == QLatin1String("3mf") ? 1000.0 * m_metresPerUnit : 1.0;
+  if (scale != m_scaled)
+  {
+    scaleScene(m_scene.get(), scale / m_scaled);
+    m_scaled = scale;
+  }
+  // COLLADA: the root's scale is written as the asset's unit, in metres.
+  if (format == QLatin1String("collada"))
+    m_scene->mRootNode->mTransformation = aiMatrix4x4(aiVector3D(ai_real(m_metresPerUnit)), aiQuaternion(), aiVector3D());
+  else
+    m_scene->mRootNode->mTransformation = aiMatrix4x4();
   aiReturn result = aiReturn_FAILURE;
   bool writeFailed = false;
   try
@@ -701,6 +801,19 @@ bool AssimpSceneReceiver::writeScene()
     qDebug().noquote() << QStringLiteral("Export: the FBX file could not be laid out: %1").arg(layoutError);
     return false;
   }
+  // FBX: the unit in centimetres per unit of the file.
+  if (format == QLatin1String("fbx"))
+  {
+    QFile file(staged);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    if (!kvnFbxSetUnitScaleFactor(bytes, 100.0 * m_metresPerUnit) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+    {
+      qDebug().noquote() << QStringLiteral("Export: the FBX file's unit could not be set");
+      return false;
+    }
+  }
   const QDir folder(target.absolutePath());
   for (const QString& name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden))
     if (std::rename(QFile::encodeName(QDir(staging.path()).filePath(name)).constData(),
@@ -737,6 +850,7 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
   bool written = false;
   {
     AssimpSceneReceiver receiver(info.absoluteFilePath(), textures, projectTextures);
+    receiver.setMetresPerUnit(OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(database.get())));
     struct Undo
     {
       AssimpSceneReceiver& receiver;

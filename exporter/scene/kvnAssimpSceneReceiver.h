@@ -119,6 +119,13 @@ public:
   // The copies made into the textures folder by this export.
   const QStringList& copiedTextures() const { return m_copied; }
 
+  // Metres per drawing unit (1 until set). Each format is written in its own
+  // unit: glTF in metres, 3MF in millimetres (Z up, as the format is), COLLADA
+  // and FBX in drawing units with the unit declared (the "meter" of the asset's
+  // unit, the centimetres of "UnitScaleFactor"); the others, which declare no
+  // unit, in drawing units.
+  void setMetresPerUnit(double metres) { m_metresPerUnit = metres > 0.0 ? metres : 1.0; }
+
   // The format id for a target path ("collada" for "dae", glTF 2 for
   // "gltf" and "glb"); empty when the library writes no such format.
   static QString formatId(const QString& path);
@@ -163,6 +170,9 @@ private:
   std::unique_ptr<aiScene> m_scene;
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.
   bool m_turnedToZUp = false;
+  double m_metresPerUnit = 1.0;
+  // The scale the scene's coordinates were given for the format's unit.
+  double m_scaled = 1.0;
   std::vector<aiNode*> m_nodes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;

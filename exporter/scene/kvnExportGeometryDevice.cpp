@@ -12,6 +12,7 @@
 #include "kvnBlockWalk.h"
 
 #include "OdDbBlockReference.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbNestedDrawLimit.h"
 #include "OdDbObjectIterator.h"
@@ -1248,7 +1249,10 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block);
     attached = xref ? openBlock(xref->getModelSpaceId()) : OdDbBlockTableRecordPtr();
     if (attached.isNull())
+    {
+      walk.leaveOut(QStringLiteral("\"%1\" (%2)").arg(block->getName().toQString(), block->pathName().toQString()));
       return;
+    }
     block = attached.get();
   }
   const OdDbObjectId blockId = block->objectId();
@@ -1325,11 +1329,18 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
     {
       const auto type = kvnDbXBlock::RepresentationType(walk.representation);
       OdDbBlockReferencePtr instance = xblock->getInstanceForRepresentation(type, true, false);
-      if (instance.isNull())
+      OdDbBlockTableRecordPtr referenced =
+          instance.isNull() ? OdDbBlockTableRecordPtr() : openBlock(instance->blockTableRecord());
+      // An attached drawing that is not there leaves the object out, named as the user knows it.
+      if (referenced.isNull() || (referenced->isFromExternalReference() && !OdDbXRefMan::xrefDatabase(referenced)))
+      {
+        const OdString path = xblock->subObjectPath(type).isEmpty() ? xblock->subObjectPath(kvnDbXBlock::kCAD2D)
+                                                                     : xblock->subObjectPath(type);
+        // A block without any drawing shows nothing and misses nothing.
+        if (!path.isEmpty())
+          walk.leaveOut(QStringLiteral("\"%1\" (%2)").arg(xblock->getName().toQString(), path.toQString()));
         continue;
-      OdDbBlockTableRecordPtr referenced = openBlock(instance->blockTableRecord());
-      if (referenced.isNull())
-        continue;
+      }
       OdDbObjectId contentByBlock = byBlockMaterial;
       if (instance->materialId() != byBlockId)
         contentByBlock = instance->materialId();
@@ -1387,6 +1398,13 @@ OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kv
     walk.view = view;
     walk.representation = representation;
     walkBlockForExport(walk, OdDbObjectId(), OdDbObjectId(), nullptr, modelSpace, OdGeMatrix3d::kIdentity);
+    const QString leftOut = kvnLeftOutOfExport(walk.leftOut);
+    if (!leftOut.isEmpty())
+    {
+      qDebug().noquote() << leftOut;
+      if (OdDbHostAppServices* services = database->appServices())
+        services->warning(OdString::fromQString(leftOut));
+    }
   }
   const OdInt32 triangles = simplifier->triangleCount;
   qDebug().noquote() << QStringLiteral("Export View Completed. %1 triangles exported.").arg(triangles);
@@ -1400,6 +1418,33 @@ OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kv
   device.release();
   database.release();
   return triangles;
+}
+
+void kvnExportWalk::leaveOut(const QString& what)
+{
+  for (auto& entry : leftOut)
+    if (entry.first == what)
+    {
+      ++entry.second;
+      return;
+    }
+  leftOut.emplace_back(what, 1);
+}
+
+QString kvnLeftOutOfExport(const std::vector<std::pair<QString, int>>& leftOut)
+{
+  if (leftOut.empty())
+    return QString();
+  QStringList named;
+  int count = 0;
+  for (const auto& entry : leftOut)
+  {
+    named << (entry.second > 1 ? QStringLiteral("%1 x %2").arg(entry.second).arg(entry.first) : entry.first);
+    count += entry.second;
+  }
+  return QStringLiteral("Left out of the export, their drawing not found: %1 object(s): %2")
+      .arg(count)
+      .arg(named.join(QStringLiteral(", ")));
 }
 
 QString kvnNothingToExport()

@@ -147,6 +147,9 @@ kvnExportGeometryDevicePtr createExportDevice(const std::shared_ptr<kvnExportGeo
 
 // The drawing's model space to the receiver, xBlocks in the representation
 // given (0 plan to 4 navigation). Nothing without a drawing or viewport id.
+// Objects whose drawing is not found (an xBlock without its representation's
+// drawing, an external reference not loaded) are left out and named once in
+// a warning of the drawing's host services (kvnLeftOutOfExport).
 // The reference handed over is released. Answers the triangles handed over.
 OdInt32 exportDatabaseView(OdDbDatabasePtr database, OdDbObjectId viewportId, kvnIGeometryExportReceiver* receiver,
                         int representation);
@@ -170,7 +173,12 @@ struct kvnExportWalk
   std::vector<OdDbObjectId> path;
   OdDbObjectId lastLayer, lastLayerMaterial;  // the layer met last and its material
   OdDbPlacedBlocks placed;  // inside the reference of model space walked now
+  // The objects left out, by the drawing they miss: how many of each.
+  std::vector<std::pair<QString, int>> leftOut;
+  void leaveOut(const QString& what);
 };
+// The warning that names what an export left out; empty for nothing.
+QString kvnLeftOutOfExport(const std::vector<std::pair<QString, int>>& leftOut);
 void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial,
                         const OdDbBlockReference* parentReference, const OdDbBlockTableRecord* block,
                         const OdGeMatrix3d& transform);

@@ -228,3 +228,34 @@ bool kvnFbxCloseNodeListsInFile(const QString& path, QString& error)
     return error = save.errorString(), false;
   return true;
 }
+
+bool kvnFbxSetUnitScaleFactor(QByteArray& bytes, double centimetresPerUnit)
+{
+  // A P record's properties: the name, "double", "Number", "" (strings of
+  // type S with a uint32 length) and the value (type D, eight bytes).
+  QByteArray tail;
+  for (const char* text : {"double", "Number", ""})
+  {
+    const int length = int(std::strlen(text));
+    tail.append('S').append(char(length)).append(3, '\0').append(text);
+  }
+  tail.append('D');
+  int changed = 0;
+  for (const char* name : {"UnitScaleFactor", "OriginalUnitScaleFactor"})
+  {
+    QByteArray key(1, char('S'));
+    const int length = int(std::strlen(name));
+    for (int i = 0; i < 4; ++i)
+      key.append(char((length >> (8 * i)) & 0xFF));
+    key.append(name).append(tail);
+    const int at = bytes.indexOf(key);
+    if (at < 0 || at + key.size() + 8 > bytes.size())
+      continue;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &centimetresPerUnit, sizeof(bits));
+    for (int i = 0; i < 8; ++i)
+      bytes[at + key.size() + i] = char((bits >> (8 * i)) & 0xFF);
+    ++changed;
+  }
+  return changed > 0;
+}

@@ -26,4 +26,10 @@ bool kvnFbxCloseNodeLists(const QByteArray& in, QByteArray& out, QString& error)
 // reason in `error` (the file is then left as it was).
 bool kvnFbxCloseNodeListsInFile(const QString& path, QString& error);
 
+// The file's length unit: the value of the "UnitScaleFactor" and
+// "OriginalUnitScaleFactor" properties of its global settings (centimetres
+// per unit) set in place in the bytes; false, bytes as they were, when the
+// file has no such double property.
+bool kvnFbxSetUnitScaleFactor(QByteArray& bytes, double centimetresPerUnit);
+
 #endif

@@ -407,7 +407,8 @@ void writeNodes(const GltfParts& parts, JsonWriter& json)
         json.Uint64(parts.firstChild[i] + c);
       json.EndArray();
     }
-    if (!node.mTransformation.IsIdentity())
+    // Exactly: the library's test passes translations under a hundredth.
+    if (!node.mTransformation.Equal(aiMatrix4x4(), 0.0f))
     {
       // Column by column.
       const aiMatrix4x4& m = node.mTransformation;

@@ -1,5 +1,7 @@
 #include "OdPrcExport.h"
 
+#include "OdUnitsFormatter.h"
+
 #include "OdPdfExport.h"
 #include "PdfExportService.h"
 
@@ -279,7 +281,7 @@ OdPrcUniqueId newId()
 } // namespace
 
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
-                                 OdPrcExportContext& context, OdGeExtents3d& extents)
+                                 OdPrcExportContext& context, OdGeExtents3d& extents, double millimetresPerUnit)
 {
   extents = OdGeExtents3d();
   if (entities.empty())
@@ -288,7 +290,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
   pFile->fileStructureId() = newId();
   pFile->modelFileData().setUnitFromCADFile(true);
-  pFile->modelFileData().setUnit(1.0);
+  pFile->modelFileData().setUnit(millimetresPerUnit > 0.0 ? millimetresPerUnit : 1.0);
   OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
   pFs->setVersions(kOdPrcVersion, kOdPrcVersion);
   pFs->fileStructureId() = newId();
@@ -376,7 +378,8 @@ bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, 
   if (name.isEmpty())
     name = OD_T("Drawing");
   OdGeExtents3d extents;
-  OdPrcFilePtr pFile = odPrcSingleViewFile(name, entities, *this, extents);
+  OdPrcFilePtr pFile =
+    odPrcSingleViewFile(name, entities, *this, extents, 1000.0 * OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS()));
   if (pFile.isNull())
     return false;
   OdMemoryStreamPtr pStream = OdMemoryStream::createNew();

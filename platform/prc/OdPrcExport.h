@@ -107,9 +107,11 @@ public:
   bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
 };
 
-// The single view's PRC file of captured entities, ready to write; null for none.
+// The single view's PRC file of captured entities, ready to write; null for
+// none. Its unit: the millimetres of one drawing unit.
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
-                                 OdPrcExportContext& context, OdGeExtents3d& extents);
+                                 OdPrcExportContext& context, OdGeExtents3d& extents,
+                                 double millimetresPerUnit = 1.0);
 
 // Enters the creators of "OdPrcModule", "OdPrcBaseExport" and
 // "OdDwg2PrcExport" in the built-in module table in place of the empty

@@ -36,17 +36,23 @@ OdResult kvnDbPlaceObjectOnSurface::createIfcEntities(OdDAI::Model* model, kvn::
   const OdResult walked = kvnCollectNavigationGeometry(this, geometry);
   if (walked != eOk)
     return walked;
-  // Meshes and scenes together, or nothing at all, make no element.
-  if (geometry.meshes.empty() == geometry.scenes.empty())
+  // Scenes with anything else, or nothing at all, make no element.
+  const bool drawn = !geometry.meshes.empty() || !geometry.others.empty();
+  if (drawn == !geometry.scenes.empty())
     return eInvalidInput;
   Texts t = ifcTexts();
   // The element takes the block's name; the record keeps its own.
   if (!geometry.blockName.isEmpty())
     t.name = geometry.blockName;
   OdDAIObjectId shape;
-  if (!geometry.meshes.empty())
-    return kvn::ifc::getIfcBuildingProxyByTriangulation(model, version, geometry.meshes, shape, context, t.guid, t.name,
-                                                        t.description, t.objectType, t.tag);
-  return kvn::ifc::getIfcBuildingProxy(model, version, geometry.scenes, shape, context, t.guid, t.name, t.description,
-                                       t.objectType, t.tag);
+  if (!drawn)
+    return kvn::ifc::getIfcBuildingProxy(model, version, geometry.scenes, shape, context, t.guid, t.name,
+                                         t.description, t.objectType, t.tag);
+  // Meshes and other entities alike, as they draw.
+  std::vector<std::pair<OdDbEntityPtr, kvn::ifc::Transforms>> drawables;
+  for (const auto& mesh : geometry.meshes)
+    drawables.emplace_back(OdDbEntityPtr(mesh.first.get()), mesh.second);
+  drawables.insert(drawables.end(), geometry.others.begin(), geometry.others.end());
+  return kvn::ifc::getIfcBuildingProxyOfEntities(model, version, drawables, shape, context, t.guid, t.name,
+                                                      t.description, t.objectType, t.tag);
 }

@@ -100,7 +100,7 @@ struct NavigationWork
 OdResult kvnCollectNavigationGeometry(const OdDbBlockReference* reference, kvnNavigationGeometry& geometry)
 {
   kvnNavigationGeometry found;
-  std::unordered_map<OdDbStub*, size_t> meshIndex, sceneIndex;
+  std::unordered_map<OdDbStub*, size_t> meshIndex, sceneIndex, otherIndex;
   std::vector<NavigationWork> work;
   work.push_back(NavigationWork{ OdGeMatrix3d::kIdentity, OdSmartPtr<OdDbBlockReference>(reference), {} });
   while (!work.empty())
@@ -149,6 +149,8 @@ OdResult kvnCollectNavigationGeometry(const OdDbBlockReference* reference, kvnNa
         addPlacement(found.meshes, meshIndex, mesh, m);
       else if (kvnDbFbxSceneWrapper* scene = kvnDbFbxSceneWrapper::cast(entity.get()).get())
         addPlacement(found.scenes, sceneIndex, scene, m);
+      else if (!entity->isKindOf(kvnDbCuttingShape::desc()))
+        addPlacement(found.others, otherIndex, entity.get(), m);
     }
   }
   geometry = std::move(found);

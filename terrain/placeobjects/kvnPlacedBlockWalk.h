@@ -34,8 +34,9 @@ int kvnCollectCuttingShapes(const OdDbObjectId& blockId, const OdGeMatrix3d& mat
                             OdArray<OdGeMatrix3d>& matrices);
 
 // The geometry a reference shows through the navigation representation of
-// its multi-representation blocks: each mesh and each FBX scene once, in the
-// order first met, with every placement it was met at; the name of the last
+// its multi-representation blocks: each mesh, each FBX scene and each other
+// entity (a solid, a site object: what it draws) once, in the order first
+// met, with every placement it was met at; the name of the last
 // multi-representation block met (empty without one). External references
 // are walked in their drawing's model space. Nested references
 // deeper than kvnMaxNavigationNesting and a block met again on its own path
@@ -44,6 +45,7 @@ struct kvnNavigationGeometry
 {
   std::vector<std::pair<OdSmartPtr<kvnDbPolyMesh>, std::vector<OdGeMatrix3d>>> meshes;
   std::vector<std::pair<OdSmartPtr<kvnDbFbxSceneWrapper>, std::vector<OdGeMatrix3d>>> scenes;
+  std::vector<std::pair<OdSmartPtr<OdDbEntity>, std::vector<OdGeMatrix3d>>> others;
   OdString blockName;
 };
 constexpr int kvnMaxNavigationNesting = 64;

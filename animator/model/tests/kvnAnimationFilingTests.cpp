@@ -635,6 +635,22 @@ TEST_F(AnimationFilingTest, TheTemporaryReferenceIsAlwaysInvisibleOnceRead)
   EXPECT_EQ(back->visibility(), OdDb::kInvisible);
   EXPECT_TRUE(pointsNear(back->position(), OdGePoint3d(4, 5, 6)));
 
+  // The record starts with its base's fields, as a program without the
+  // animator reads it (as a proxy of the entity); version 1, the version
+  // ahead of them, reads as it did.
+  {
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    in->openForRead(record.data(), record.size());
+    EXPECT_NE(in->nextKind(), int(OdDbTaggedFiler::kInt32));
+    OdSmartPtr<OdDbTaggedFiler> first = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    first->wrInt32(1);
+    reference->OdDbBlockReference::dwgOutFields(first);
+    kvnDbTempBlockReferencePtr old = kvnDbTempBlockReference::createObject();
+    ASSERT_EQ(readInto(old, first->takeData()), eOk);
+    EXPECT_EQ(old->visibility(), OdDb::kInvisible);
+    EXPECT_TRUE(pointsNear(old->position(), OdGePoint3d(4, 5, 6)));
+  }
+
   // Version 0 carries no reference fields.
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
   out->wrInt32(0);

@@ -23,6 +23,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
 #include "OdDbText.h"
+#include "OdDbViewTable.h"
 #include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -1403,11 +1404,33 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
                           {-5, 4},  {2, 2},  {-3, 0},  {4, -4}, {-1, -2}, {5, 3}, {-6, 0}, {0, -4}};
   for (int k = 0; k < 16; ++k)
     script << QString("line %1,%2,0 %1,%2,%3").arg(posts[k][0]).arg(posts[k][1]).arg(2 + k * 5 % 7) << "";
-  script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
+  const QString before = run.home() + "/before.dwg", after = run.home() + "/after.dwg";
+  script << "saveas \"" + before + "\"" << "createanimation" << "produceanimation" << "1" << "320x240" << "4"
+         << videos << "saveas \"" + after + "\"" << "quit";
   run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  // The drawing's view is given back once the cut is produced: the view saved
+  // after is the one before, not the camera's last frame.
+  {
+    OdDbDatabasePtr first = run.readDrawing(before, {"kvnDbCore"});
+    OdDbDatabasePtr second = run.readDrawing(after, {"kvnDbCore"});
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const auto viewOf = [](OdDbDatabase* pDb) {
+      OdDbObjectPtr viewport = pDb->activeViewportId().openObject();
+      const OdDbAbstractViewTableRecord* record = dynamic_cast<const OdDbAbstractViewTableRecord*>(viewport.get());
+      return record ? QStringLiteral("target %1 %2 %3, direction %4 %5 %6, height %7")
+                        .arg(record->target().x, 0, 'f', 3).arg(record->target().y, 0, 'f', 3)
+                        .arg(record->target().z, 0, 'f', 3).arg(record->viewDirection().x, 0, 'f', 4)
+                        .arg(record->viewDirection().y, 0, 'f', 4).arg(record->viewDirection().z, 0, 'f', 4)
+                        .arg(record->height(), 0, 'f', 3)
+                    : QString();
+    };
+    EXPECT_FALSE(viewOf(first).isEmpty());
+    EXPECT_EQ(viewOf(second).toStdString(), viewOf(first).toStdString());
+  }
   // The cut films the camera track: its video and, in a folder of the same
   // name, its frames, numbered from 1 without a gap (one each 250 ms).
   const QString video = videos + "/Camera Track .mp4";
@@ -2133,13 +2156,16 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
   const QString out = run.home() + "/out";
   QDir().mkpath(out);
   int faces = -1;
-  // Each format, and whether it keeps the meshes' names.
+  // Each format, whether it keeps the meshes' names, and its units per metre
+  // as the reader gives them (3MF: millimetres).
   const struct
   {
     const char* suffix;
     bool names;
-  } formats[] = {{"dae", true}, {"obj", true},  {"gltf", true}, {"glb", true}, {"stl", false}, {"ply", false},
-                 {"3ds", true}, {"3mf", false}, {"fbx", true},  {"x", false},  {"x3d", false}};
+    double perMetre;
+  } formats[] = {{"dae", true, 1},  {"obj", true, 1},      {"gltf", true, 1}, {"glb", true, 1},
+                 {"stl", false, 1}, {"ply", false, 1},     {"3ds", true, 1},  {"3mf", false, 1000},
+                 {"fbx", true, 1},  {"x", false, 1},       {"x3d", false, 1}};
   for (const auto& format : formats) {
     const char* suffix = format.suffix;
     SCOPED_TRACE(suffix);
@@ -2149,7 +2175,8 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
-    EXPECT_TRUE(sameBox(info.min, info.max, extents, 1e-3))
+    const OdGeExtents3d read(extents.minPoint() * format.perMetre, extents.maxPoint() * format.perMetre);
+    EXPECT_TRUE(sameBox(info.min, info.max, read, 1e-3 * format.perMetre))
       << info.text.toStdString() << "\nthe drawing: " << extents.minPoint().x << " " << extents.minPoint().y << " "
       << extents.minPoint().z << " / " << extents.maxPoint().x << " " << extents.maxPoint().y << " "
       << extents.maxPoint().z;
@@ -2306,4 +2333,89 @@ TEST(QuillonOrbisProgram, aSurroundFileOfNoPerimeterIsRefusedOnce)
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.output.count("Invalid perimeter"), 1) << result.output.toStdString();
+}
+
+// An object of the user's own, made at the console into a content package
+// (a box saved as a drawing, defined as an xBlock, exported), put into the
+// content library and placed on a site: the layouts are published with it,
+// "export" for other programs and kvnModelConvert's files hold it standing
+// where it was picked, and a drawing saved away from the project's content
+// converts with the rest and names the object it leaves out.
+TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConverted)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
+                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
+                 "quit", "No"});
+  RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(work + "/Bench.kvnObj").isFile()) << result.output.toStdString();
+  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
+  QDir().mkpath(library);
+  ASSERT_TRUE(QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"));
+
+  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                 "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
+                 "tilemode 0", "mview 20,20 180,140", "tilemode 1",
+                 "exportlayoutstopdf", work + "/layouts.pdf",
+                 "export", work + "/copy.dwg",
+                 "saveas", work + "/site.dwg",
+                 "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("were not published")) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(work + "/layouts.pdf").isFile()) << result.output.toStdString();
+  EXPECT_FALSE(kvn::testing::qpdfChecked(work + "/layouts.pdf").isEmpty());
+
+  // The copy for other programs: the bench's box, 1 wide about the picked point, in every file.
+  for (const char* suffix : {"obj", "glb"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString file = work + "/copy." + suffix;
+    const RunResult converted = convertModel({work + "/copy.dwg", file});
+    ASSERT_TRUE(converted.finished);
+    EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
+    const AssimpInfo info = assimpInfo(file);
+    ASSERT_TRUE(info.read) << info.text.toStdString();
+    EXPECT_EQ(info.text.count(QRegularExpression(QStringLiteral("\\n\\s+\\d+ \\([^\\n]*-kvnDbBox_"))), 1)
+      << "the placed box, one mesh\n" << info.text.toStdString();
+  }
+  // Where it stands: the box's corners in the OBJ file (Y up: a drawing point (x, y, z) reads as (x, z, -y)).
+  {
+    QVector<OdGePoint3d> corners;
+    OdGeExtents3d box;
+    bool inBox = false;
+    for (const QByteArray& line : kvn::testing::readFile(work + "/copy.obj").split('\n'))
+    {
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() >= 4 && f[0] == "v")
+        corners.append(OdGePoint3d(f[1].toDouble(), -f[3].toDouble(), f[2].toDouble()));
+      else if (f[0] == "g")
+        inBox = line.contains("-kvnDbBox_");
+      else if (inBox && f[0] == "f")
+        for (int i = 1; i < f.size(); ++i)
+        {
+          const int index = f[i].split('/').first().toInt();
+          if (index >= 1 && index <= corners.size())
+            box.addPoint(corners[index - 1]);
+        }
+    }
+    ASSERT_TRUE(box.isValidExtents());
+    const OdGePoint3d centre = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
+    EXPECT_NEAR(centre.x, 40.0, 1e-3) << "at the picked point, not at 0,0";
+    EXPECT_NEAR(centre.y, 5.0, 1e-3);
+    EXPECT_GT(box.maxPoint().z - box.minPoint().z, 0.1);
+  }
+  // Saved away from the project's content: the rest converts, the bench is named.
+  const RunResult away = convertModel({work + "/site.dwg", work + "/site.obj"});
+  ASSERT_TRUE(away.finished);
+  EXPECT_EQ(away.exitCode, 0) << away.output.toStdString();
+  EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
+    << away.output.toStdString();
+  EXPECT_TRUE(assimpInfo(work + "/site.obj").read);
 }

@@ -582,3 +582,21 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
   EXPECT_TRUE(named) << "the wall carries its IFC attributes";
   EXPECT_TRUE(parted) << "drawn by the placed object's mesh";
 }
+
+// The file says the unit of its coordinates, which are the drawing's: the
+// millimetres of one drawing unit, 1000 in a metre drawing, 1 in a
+// millimetre one.
+TEST_F(PublishingPrcTest, TheFileSaysTheMillimetresOfTheDrawingsUnit)
+{
+  NodePtr project = node(OD_T("project"), OD_T("Garden"));
+  adopt(project, node(OD_T("wall"), OD_T("W-01"), drawnTriangle(0)));
+  for (const auto& drawing : {std::make_pair(OdDb::kUnitsMeters, 1000.0), std::make_pair(OdDb::kUnitsMillimeters, 1.0),
+                              std::make_pair(OdDb::kUnitsCentimeters, 10.0)})
+  {
+    m_pDb->setINSUNITS(drawing.first);
+    OdPrcFilePtr file = writeAndRead(treeOver(project));
+    ASSERT_FALSE(file.isNull());
+    EXPECT_TRUE(file->modelFileData().unit().unitFromCADFile());
+    EXPECT_NEAR(file->modelFileData().unit().unit(), drawing.second, 1e-9) << int(drawing.first);
+  }
+}

@@ -244,6 +244,23 @@ TEST_F(ExportWalkTest, XBlocksExpandThroughTheirRepresentationWithItsScale)
   append(empty);
   empty.release();
   EXPECT_EQ(run(2).entities.size(), 1u);
+  EXPECT_TRUE(m_runtime->services().warnings.empty()) << "a block without any drawing misses nothing";
+
+  // One whose drawing is not there (a drawing saved away from its content)
+  // is left out, the others exported, and named once.
+  kvnDbXBlockPtr lost = kvnDbXBlock::createObject();
+  append(lost);
+  lost->setName(OD_T("Bench"));
+  lost->setStoredSubObjectPath(kvnDbXBlock::kNavigation3D, OdString::fromQString(dir.filePath("gone/bench.dwg")),
+                               OdString());
+  lost.release();
+  EXPECT_EQ(run(4).entities.size(), 1u);
+  const std::vector<std::string>& warnings = m_runtime->services().warnings;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Left out of the export, their drawing not found: 1 object(s): \"Bench\""),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[0].find("bench.dwg"), std::string::npos) << warnings[0];
 }
 
 TEST_F(ExportWalkTest, LightsLinesAndErasedEntitiesAndCyclesAreHandledAsTheWalkSays)

@@ -6,15 +6,22 @@
 
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnExportInterface.h"
+#include "kvnFakeMaterialRecords.h"
+#include "kvnMaterialSurfaceLayer.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGltfCheck.h"
+#include "kvnSafeArchive.h"
 #include "kvnTestSupport.h"
 
 #include "kvnServices.h"
 
 #include "OdDbLight.h"
+#include "OdUnitsFormatter.h"
+#include "IkvnDrawingUnits.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
@@ -489,6 +496,7 @@ TEST_F(General3dExportTest, PlacedCopiesInGltfAreNodesSharingTheirContextsMesh)
   }
   EXPECT_LT(receiver.storedBytes(), 2 * 6 * 200u) << "the two squares, held once";
 
+  const double metres = OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(m_pDb.get()));
   for (const QString name : {"site.glb", "site.gltf"})
   {
     SCOPED_TRACE(name.toStdString());
@@ -513,8 +521,9 @@ TEST_F(General3dExportTest, PlacedCopiesInGltfAreNodesSharingTheirContextsMesh)
       const aiNode* node = read->mRootNode->mChildren[i];
       ASSERT_EQ(node->mNumMeshes, 1u);
       EXPECT_EQ(node->mMeshes[0], i % 2);
-      EXPECT_FLOAT_EQ(node->mTransformation.a4, float(at(i).x));
-      EXPECT_FLOAT_EQ(node->mTransformation.c4, -float(at(i).y)) << "Y-up";
+      // In metres, glTF's unit.
+      EXPECT_FLOAT_EQ(node->mTransformation.a4, float(metres * at(i).x));
+      EXPECT_FLOAT_EQ(node->mTransformation.c4, -float(metres * at(i).y)) << "Y-up";
     }
   }
   EXPECT_LT(QFileInfo(m_out + "/site.bin").size(), 1024) << "each mesh's data written once";
@@ -602,3 +611,149 @@ TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)
 }
 
 } // namespace
+
+// Each format in its own unit, in a metre and in a millimetre drawing: a
+// 2 x 3 x 1 m box placed at (5, 4, 0) m reads back through the library's
+// readers at its size in the unit the format defines (glTF metres, 3MF
+// millimetres Z up, COLLADA and FBX the unit they declare, read in metres;
+// the formats without a unit in drawing units), and each file says its unit.
+TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
+{
+  struct Format
+  {
+    const char* suffix;
+    double readPerMetre;  // reader units per metre; 0: drawing units
+    bool zUp;
+  };
+  const Format formats[] = {{"glb", 1.0, false},    {"gltf", 1.0, false}, {"dae", 1.0, false}, {"fbx", 1.0, false},
+                            {"3mf", 1000.0, true},  {"obj", 0.0, false},  {"stl", 0.0, false}};
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double perMetre;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& drawing : drawings)
+  {
+    SCOPED_TRACE(drawing.perMetre == 1.0 ? "metres" : "millimetres");
+    m_pDb->setINSUNITS(drawing.units);
+    const double u = drawing.perMetre;
+    const OdDbObjectId block = newBlock(drawing.perMetre == 1.0 ? OD_T("BoxM") : OD_T("BoxMM"));
+    append(CaptureDrawingTest::box(2 * u, 3 * u, 1 * u), block);
+    const OdDbObjectId placed = insert(block, OdGeMatrix3d::translation(OdGeVector3d(5 * u, 4 * u, 0)));
+    for (const Format& f : formats)
+    {
+      SCOPED_TRACE(f.suffix);
+      QDir(m_out).removeRecursively();
+      QDir().mkpath(m_out);
+      const QString file = m_out + "/site." + f.suffix;
+      ASSERT_TRUE(exportTo(QStringLiteral("site.") + f.suffix));
+      Assimp::Importer importer;
+      // FBX read in metres: the file's scale from its unit.
+      const aiScene* scene = importer.ReadFile(file.toStdString(), aiProcess_PreTransformVertices |
+                                                                     (f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u));
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      aiVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+      for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        for (unsigned i = 0; i < scene->mMeshes[m]->mNumVertices; ++i)
+        {
+          const aiVector3D& v = scene->mMeshes[m]->mVertices[i];
+          lo = aiVector3D(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+          hi = aiVector3D(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+        }
+      // The box from (5, 4, 0) to (7, 7, 1) m, in the reader's unit and axes.
+      const double k = f.readPerMetre > 0.0 ? f.readPerMetre : u;
+      const aiVector3D wantLo = f.zUp ? aiVector3D(5, 4, 0) * ai_real(k) : aiVector3D(5, 0, -7) * ai_real(k);
+      const aiVector3D wantHi = f.zUp ? aiVector3D(7, 7, 1) * ai_real(k) : aiVector3D(7, 1, -4) * ai_real(k);
+      const double tolerance = 1e-4 * k;
+      for (int a = 0; a < 3; ++a)
+      {
+        EXPECT_NEAR(lo[a], wantLo[a], tolerance) << "axis " << a;
+        EXPECT_NEAR(hi[a], wantHi[a], tolerance) << "axis " << a;
+      }
+      const QString suffix = QString::fromLatin1(f.suffix);
+      if (suffix == "dae")
+      {
+        const QRegularExpressionMatch unit =
+            QRegularExpression(QStringLiteral("<unit name=\"meter\" meter=\"([0-9.e-]+)\"")).match(QString::fromUtf8(readAll(file)));
+        ASSERT_TRUE(unit.hasMatch());
+        EXPECT_NEAR(unit.captured(1).toDouble(), 1.0 / u, 1e-6 / u);
+        EXPECT_TRUE(readAll(file).contains("<up_axis>Y_UP</up_axis>"));
+      }
+      if (suffix == "3mf")
+      {
+        QByteArray model;
+        ASSERT_TRUE(kvnReadArchiveMember(file, "3D/3DModel.model", model));
+        EXPECT_TRUE(model.contains("unit=\"millimeter\""));
+      }
+      if (suffix.startsWith("gl"))
+      {
+        const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+        ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+        EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+      }
+    }
+    OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->erase();
+  }
+}
+
+// The material's record gives the colour and texture the view draws: each
+// format carries the record's diffuse colour where the drawing material's own
+// is the inherited black, and the record's texture over the drawing
+// material's placeholder map.
+TEST_F(General3dExportTest, EachFormatCarriesTheColourAndTextureOfTheMaterialsRecord)
+{
+  FakeMaterials records;
+  IkvnServices::instance()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &records);
+  QTemporaryDir textures;
+  const QByteArray pixel = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+  writeAll(textures.filePath("grass.png"), pixel);
+  writeAll(textures.filePath("uvChecker.png"), pixel);
+  const OdDbObjectId grey = newMaterial(OD_T("Paving"), 0, 0, 0);
+  const OdDbObjectId grass =
+      newMaterial(OD_T("Lawn"), 128, 128, 128, OdString::fromQString(textures.filePath("uvChecker.png")));
+  FakeRecord paving, lawn;
+  paving.layer.insert("diffuseColor", vectorChannelValue(0.2f, 0.6f, 0.3f, 1.0f));
+  lawn.layer.insert("diffuseColor", QJsonObject{{"valueType", 2},
+                                                {"stringValue", textures.filePath("grass.png")},
+                                                {"scalarValue", QJsonArray{1, 1, 1, 1}}});
+  records.records.insert(OdUInt64(grey.getHandle()), paving);
+  records.records.insert(OdUInt64(grass.getHandle()), lawn);
+  for (const auto& placed : {std::make_pair(grey, 0.0), std::make_pair(grass, 5.0)})
+  {
+    OdDb3dSolidPtr solid = CaptureDrawingTest::box(1, 1, 1, OdGePoint3d(placed.second, 0, 0));
+    const OdDbObjectId id = append(solid);
+    solid.release();
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setMaterial(placed.first);
+  }
+  for (const char* suffix : {"obj", "glb", "dae", "fbx"})
+  {
+    SCOPED_TRACE(suffix);
+    QDir(m_out).removeRecursively();
+    QDir().mkpath(m_out);
+    const QString file = m_out + "/site." + suffix;
+    ASSERT_TRUE(exportTo(QStringLiteral("site.") + suffix));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file.toStdString(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    bool coloured = false;
+    QStringList maps;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m)
+    {
+      aiColor4D c;
+      if (aiGetMaterialColor(scene->mMaterials[m], AI_MATKEY_BASE_COLOR, &c) == AI_SUCCESS ||
+          aiGetMaterialColor(scene->mMaterials[m], AI_MATKEY_COLOR_DIFFUSE, &c) == AI_SUCCESS)
+        coloured = coloured || (std::fabs(c.r - 0.2f) < 1e-3f && std::fabs(c.g - 0.6f) < 1e-3f &&
+                                std::fabs(c.b - 0.3f) < 1e-3f);
+      const QString map = textureOf(scene->mMaterials[m], aiTextureType_DIFFUSE);
+      const QString base = textureOf(scene->mMaterials[m], aiTextureType_BASE_COLOR);
+      for (const QString& texture : {map, base})
+        if (!texture.isEmpty())
+          maps << QFileInfo(texture).fileName();
+    }
+    EXPECT_TRUE(coloured) << "the record's colour";
+    EXPECT_TRUE(maps.contains("grass.png")) << maps.join(' ').toStdString();
+    EXPECT_FALSE(maps.contains("uvChecker.png")) << maps.join(' ').toStdString();
+  }
+  IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &records);
+}

@@ -164,6 +164,7 @@ TEST_F(PrcExportTest, ModelSpaceIsCapturedWithTheColoursShown)
 // occurrence per entity under the drawing's root; checked by qpdf.
 TEST_F(PrcExportTest, TheSingleViewContextGivesTheExportOneAnnotation)
 {
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   box(1.0, OdGeVector3d(0, 0, 0), 1);
   box(1.0, OdGeVector3d(3, 0, 0), 2);
   OdRxClass* pClass = odrxGetClass(OD_T("OdPrcContextForPdfExport_AllInSingleView"));
@@ -187,6 +188,8 @@ TEST_F(PrcExportTest, TheSingleViewContextGivesTheExportOneAnnotation)
   OdString error;
   OdPrcFilePtr pFile = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
   ASSERT_FALSE(pFile.isNull()) << error.toQString().toStdString();
+  // Its unit: the millimetres of one drawing unit, a metre.
+  EXPECT_NEAR(pFile->modelFileData().unit().unit(), 1000.0, 1e-9);
   ASSERT_EQ(pFile->modelFileData().startRootOccurrences().size(), 1u);
   const OdPrcProductOccurrence* pRoot =
     dynamic_cast<OdPrcProductOccurrence*>(pFile->modelFileData().startRootOccurrences()[0].openObject());

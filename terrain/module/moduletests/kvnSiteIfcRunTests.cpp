@@ -188,3 +188,60 @@ TEST_F(SiteIfcRunTest, SixSiteObjectsDrawnAtTheConsoleGoIntoTheTreeAndIntoOneFil
   for (const Region& r : regions)
     EXPECT_EQ(r.found, 1) << r.type << " drawn at " << r.x0 << ", " << r.y0;
 }
+
+// A lawn drawn at the console in a metre and in a millimetre drawing goes
+// into both IFC files a user writes, "exportIfc" and the Bim Browser's "Save
+// project as...": one proxy named for the lawn, its ground where it was
+// drawn, at its size in metres, the roll plan beside it left out.
+TEST_F(SiteIfcRunTest, ALawnGoesIntoTheExportedAndTheProjectsIfcAtItsPlaceInMetresAndMillimetres)
+{
+  for (const double u : {1.0, 1000.0})
+  {
+    SCOPED_TRACE(u == 1.0 ? "metres" : "millimetres");
+    newDrawing();
+    OdDbDatabase* pDb = current();
+    ASSERT_NE(pDb, nullptr);
+    pDb->setINSUNITS(u == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
+    const auto at = [u](double x, double y) { return QStringLiteral("%1,%2").arg(x * u).arg(y * u); };
+    console()->runScript({"border_create", at(0, 0), at(120, 0), at(120, 80), at(0, 80), at(0, 0)});
+    console()->runScript({"lawn", at(80, 5), at(95, 5), at(95, 25), at(80, 25), ""});
+    ASSERT_EQ(entitiesByClass(pDb)["kvnDbLawn"].size(), 1u) << transcript().toStdString();
+
+    const QString exported = QDir(m_dir.path()).filePath(QStringLiteral("exported%1.ifc").arg(int(u)));
+    console()->runScript({"exportIfc", exported});
+    activateAgain();
+    kvnDbIfcProjectInstancePtr instance = m_bim->getCurrentDefaultIfcProjectId().openObject(OdDb::kForWrite);
+    ASSERT_FALSE(instance.isNull());
+    const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("project%1.ifc").arg(int(u)));
+    ASSERT_EQ(m_bim->saveDefaultIfcProjectAs(instance, kvnProjectNodeOf(instance), saved), eOk)
+        << transcript().toStdString();
+    for (const QString& path : {exported, saved})
+    {
+      SCOPED_TRACE(path.toStdString());
+      kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, {"--types", "IFCBUILDINGELEMENTPROXY"});
+      KVN_IFC_CHECK_OR_SKIP(check);
+      ASSERT_TRUE(check.ok) << check.error.toStdString();
+      EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+      const QJsonObject instances = check.json.value(QStringLiteral("instances")).toObject();
+      const QJsonObject meshes = check.json.value(QStringLiteral("meshes")).toObject();
+      int lawns = 0;
+      for (auto it = instances.begin(); it != instances.end(); ++it)
+      {
+        const QJsonObject attributes = it.value().toObject().value(QStringLiteral("attributes")).toObject();
+        if (attributes.value(QStringLiteral("ObjectType")).toString() != QLatin1String("Lawn"))
+          continue;
+        ++lawns;
+        // The reader's frame has y up: a drawing point (x, y, z) reads as (x, z, -y).
+        const QJsonObject mesh = meshes.value(it.key()).toObject();
+        const QJsonArray min = mesh.value(QStringLiteral("min")).toArray(), max = mesh.value(QStringLiteral("max")).toArray();
+        ASSERT_EQ(min.size(), 3);
+        EXPECT_NEAR(min[0].toDouble(), 80.0, 1e-3);
+        EXPECT_NEAR(max[0].toDouble(), 95.0, 1e-3);
+        EXPECT_NEAR(-max[2].toDouble(), 5.0, 1e-3);
+        EXPECT_NEAR(-min[2].toDouble(), 25.0, 1e-3);
+      }
+      EXPECT_EQ(lawns, 1);
+    }
+  }
+}

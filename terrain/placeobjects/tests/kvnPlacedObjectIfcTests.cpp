@@ -4,6 +4,7 @@
 #include "kvnPlaceObjectsTestFixture.h"
 #include "../../builders/tests/kvnIfcWrittenAndChecked.h"
 
+#include "kvnDbBox.h"
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
@@ -18,6 +19,8 @@
 #include "OdIfcGeometryFixtures.h"
 #include "kvnTestBlocks.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -240,4 +243,42 @@ TEST_F(PlacedObjectIfcTest, AMultiRepresentationBlockGivesItsScaledNavigationDra
   ifc.model->getEntityExtent("ifcbuildingelementproxy")[0].openObject()->getAttr("name").toString(name);
   EXPECT_EQ(name, OdString(OD_T("Oak"))) << "the element takes the block's name";
   EXPECT_EQ(object->ifcData().name, recordName) << "the record keeps its own";
+}
+
+// A block of the content library made of what the user draws (a site solid),
+// alone or beside a mesh: the element holds what each draws, where it stands;
+// the outside reader reads it with the box's size.
+TEST_F(PlacedObjectIfcTest, ASolidOfTheBlockIsWrittenAsItDrawsAloneOrBesideAMesh)
+{
+  for (const bool withMesh : {false, true})
+  {
+    SCOPED_TRACE(withMesh ? "beside a mesh" : "alone");
+    const OdDbObjectId block = newBlock(withMesh ? OD_T("SolidAndMesh") : OD_T("Solid"));
+    kvnDbBoxPtr box = kvnDbBox::createObject();
+    box->setDatabaseDefaults(m_pDb);
+    const OdDbObjectId boxId = append(block, box);
+    box.release();
+    kvnDbBoxPtr(boxId.safeOpenObject(OdDb::kForWrite))->setParams(0.5, 2.0, 1.0, true);
+    if (withMesh)
+      append(block, squareMesh(1.0));
+    const OdDbObjectId id = placedShowing(block);
+
+    SiteModel ifc;
+    ASSERT_EQ(placed(id, OdDb::kForRead)->createIfcEntities(ifc.model.get(), kvn::ifc::kIfc4x3, 0, ifc.context), eOk);
+    EXPECT_EQ(ifc.count("ifcbuildingelementproxy"), 1u);
+    QTemporaryDir dir;
+    kvn::testing::IfcCheck check;
+    ASSERT_NO_FATAL_FAILURE(kvnWriteAndCheckIfc(ifc.file, dir.filePath(QStringLiteral("solid.ifc")), check,
+                                                {"--types", "IFCBUILDINGELEMENTPROXY"}));
+    const QJsonObject meshes = check.json.value(QStringLiteral("meshes")).toObject();
+    ASSERT_EQ(meshes.size(), 1);
+    const QJsonObject mesh = meshes.begin().value().toObject();
+    EXPECT_GE(mesh.value(QStringLiteral("triangles")).toInt(), withMesh ? 14 : 12);
+    // The reader's frame has y up: a drawing point (x, y, z) reads as (x, z, -y).
+    const QJsonArray min = mesh.value(QStringLiteral("min")).toArray(), max = mesh.value(QStringLiteral("max")).toArray();
+    EXPECT_NEAR(min[0].toDouble(), 9.0, 1e-6) << "the box, 2 wide about the placed point";
+    EXPECT_NEAR(max[0].toDouble(), 11.0, 1e-6);
+    EXPECT_NEAR(max[1].toDouble(), 0.5, 1e-6) << "its height";
+    EXPECT_NEAR(min[2].toDouble(), withMesh ? -1.0 : -0.5, 1e-6);
+  }
 }
