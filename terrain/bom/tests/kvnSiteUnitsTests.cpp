@@ -70,12 +70,15 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
   }
 
-  static QString scaled(const char* line, double unit)
+  // The point moved by at (in metres) and scaled into the drawing's unit.
+  static QString scaled(const char* line, double unit, const OdGeVector2d& at = OdGeVector2d())
   {
     if (line[0] != '@')
       return QString::fromLatin1(line);
     const QStringList xy = QString::fromLatin1(line + 1).split(QLatin1Char(','));
-    return QStringLiteral("%1,%2").arg(xy[0].toDouble() * unit, 0, 'g', 12).arg(xy[1].toDouble() * unit, 0, 'g', 12);
+    return QStringLiteral("%1,%2")
+      .arg((xy[0].toDouble() + at.x) * unit, 0, 'g', 15)
+      .arg((xy[1].toDouble() + at.y) * unit, 0, 'g', 15);
   }
 
   static double metres(const BomRow& row, double unit)
@@ -94,7 +97,7 @@ protected:
   }
 
   // The whole site, or the border and the one step named only.
-  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr)
+  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr, const OdGeVector2d& at = OdGeVector2d())
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
@@ -104,7 +107,7 @@ protected:
         continue;
       QStringList lines;
       for (const char* line : step.lines)
-        lines << scaled(line, unit);
+        lines << scaled(line, unit, at);
       m_console->runScript(lines);
     }
     return billOf(pDb->getModelSpaceId(), unit);
@@ -372,6 +375,35 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
   EXPECT_GT(reference.size(), 2u) << history().toStdString();
   EXPECT_EQ(millimetres.size(), reference.size()) << history().toStdString();
   expectTheSameBill(millimetres, reference);
+}
+
+// Each kind alone on a lot at survey coordinates (500000, 5000000 and 10^6
+// east), in metres and in millimetres: the object and its bill are those of
+// the same lot at the origin.
+TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOrigin)
+{
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  ASSERT_NE(app, nullptr);
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& d : drawings)
+  {
+    app->settings().clear();
+    const Bill reference = runSite(d.units, d.unit, GetParam());
+    EXPECT_GT(reference.size(), 2u) << history().toStdString();
+    for (const OdGeVector2d& at : {OdGeVector2d(5.e5, 5.e6), OdGeVector2d(1.e6, 0.0)})
+    {
+      SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.y << " in " << d.unit);
+      app->settings().clear();
+      m_console->clearHistory();
+      const Bill far = runSite(d.units, d.unit, GetParam(), at);
+      EXPECT_EQ(far.size(), reference.size()) << history().toStdString();
+      expectTheSameBill(far, reference);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
