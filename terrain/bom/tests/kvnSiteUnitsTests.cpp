@@ -57,6 +57,12 @@ const Step kSite[] = {
   {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
+// Kinds checked alone (SiteKindUnitsTest), each on the lot with the border only.
+const Step kAlone[] = {
+  {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}},
+  {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}},
+};
+
 // The rows of one entity's bill, in metres: class name and row name to value.
 typedef std::map<std::string, double> Bill;
 
@@ -101,15 +107,18 @@ protected:
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
-    for (const Step& step : kSite)
-    {
-      if (only && step.what != std::string("border") && step.what != std::string(only))
-        continue;
+    const auto run = [&](const Step& step) {
       QStringList lines;
       for (const char* line : step.lines)
         lines << scaled(line, unit, at);
       m_console->runScript(lines);
-    }
+    };
+    for (const Step& step : kSite)
+      if (!only || step.what == std::string("border") || step.what == std::string(only))
+        run(step);
+    for (const Step& step : kAlone)
+      if (only && step.what == std::string(only))
+        run(step);
     return billOf(pDb->getModelSpaceId(), unit);
   }
 
@@ -134,6 +143,13 @@ protected:
         bill[key + " size"] = extents.minPoint().distanceTo(extents.maxPoint()) / unit;
         bill[key + " bottom"] = extents.minPoint().z / unit;
         bill[key + " top"] = extents.maxPoint().z / unit;
+      }
+      // What it draws (what the export writes): its heights too.
+      const OdGeExtents3d drawn = drawnExtents(entity);
+      if (drawn.isValidExtents())
+      {
+        bill[key + " drawn bottom"] = drawn.minPoint().z / unit;
+        bill[key + " drawn top"] = drawn.maxPoint().z / unit;
       }
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
@@ -409,7 +425,7 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOri
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                          testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
                                          "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
-                                         "extrude", "fountain", "pond"),
+                                         "extrude", "fountain", "pond", "radial zone", "offset zone"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
