@@ -113,6 +113,10 @@ void loadOptions(OdDbDatabase* db)
   o.elevation = units.convertDistance(o.elevation);
   o.height = units.convertDistance(o.height);
   o.width = units.convertDistance(o.width);
+  // The hedges start from a new record: its corner width, which the defaults
+  // keep, in metres in the drawing's unit (not in the last drawing's).
+  o.hedge = SHedgeParameters();
+  o.hedge.cornerMaxWidth = kvnFieldEntityUnitTransform::getDefaultDistance(db, o.hedge.cornerMaxWidth);
   o.hedge.loadFromIni(db);
 }
 

@@ -61,6 +61,7 @@ const Step kSite[] = {
 const Step kAlone[] = {
   {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}},
   {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}},
+  {"maze", {"mazecreate", "@60,10", "@90,30", "@75,20"}},
 };
 
 // The rows of one entity's bill, in metres: class name and row name to value.
@@ -144,13 +145,19 @@ protected:
         bill[key + " bottom"] = extents.minPoint().z / unit;
         bill[key + " top"] = extents.maxPoint().z / unit;
       }
-      // What it draws (what the export writes): its heights too.
-      const OdGeExtents3d drawn = drawnExtents(entity);
+      // What it draws (what the export writes): its heights, and about as
+      // many points and mesh vertices.
+      const OdGiRecordedGeometry recorded = odgiRecordDrawable(entity, nullptr);
+      const OdGeExtents3d drawn = recorded.extents();
       if (drawn.isValidExtents())
       {
         bill[key + " drawn bottom"] = drawn.minPoint().z / unit;
         bill[key + " drawn top"] = drawn.maxPoint().z / unit;
       }
+      double points = double(recorded.store().points.size());
+      for (const auto& mesh : recorded.store().meshes)
+        points += double(mesh->vertices.size());
+      bill[key + " drawn points"] = points;
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
         // The terrain in about as many triangles, whatever the unit.
@@ -176,6 +183,18 @@ protected:
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
+  // How near a row of another bill must come to the reference's: the same
+  // value in metres; about as many triangles (a twentieth), and about as
+  // many points drawn (a tenth and eight: a zone's plane triangulation
+  // merges its points by the size of its coordinates).
+  static double tolerance(const Bill::value_type& row)
+  {
+    if (row.first.find("drawn points") != std::string::npos)
+      return 0.1 * std::fabs(row.second) + 8.0;
+    const double part = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+    return part * std::max(1.0, std::fabs(row.second));
+  }
+
   // Every row of the reference in the other bill, about as many triangles and
   // otherwise the same values in metres.
   static void expectTheSameBill(const Bill& other, const Bill& reference)
@@ -188,8 +207,7 @@ protected:
         ADD_FAILURE() << row.first << " missing";
         continue;
       }
-      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+      EXPECT_NEAR(found->second, row.second, tolerance(row)) << row.first;
     }
   }
 
@@ -277,9 +295,7 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
         ADD_FAILURE() << row.first << " missing in " << c.unit;
         continue;
       }
-      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second)))
-        << row.first << " in " << c.unit;
+      EXPECT_NEAR(found->second, row.second, tolerance(row)) << row.first << " in " << c.unit;
     }
   }
 }
@@ -425,7 +441,7 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOri
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                          testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
                                          "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
-                                         "extrude", "fountain", "pond", "radial zone", "offset zone"),
+                                         "extrude", "fountain", "pond", "radial zone", "offset zone", "maze"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
