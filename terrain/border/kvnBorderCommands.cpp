@@ -728,13 +728,14 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
                                       nullptr, &edit))
     return;
+  // The site objects' refusal first, with their messages; then the border's own checks.
+  if (kvnRefuseSiteCurve(pCmdCtx, border.get(), true, pDb.get()))
+    return;
   OdString message;
   if (!border->validate(message)) {
     pCmdCtx->userIO()->putString(message);
     return;
   }
-  if (kvnRefuseSiteCurve(pCmdCtx, border.get(), true, pDb.get()))
-    return;
   kvnCommandUtilities::addToDataBase(pDb, border);
   if (!kvnOCTools::isSplineClockWise(border.get()))
     border->reverseCurve();

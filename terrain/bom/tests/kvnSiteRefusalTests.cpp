@@ -51,7 +51,7 @@ TEST_F(SiteRefusalTest, BadOutlinesAndSizesAreRefusedWithTheirMessageAndLeaveNot
     {"self-crossing building", {"Building", "0,0", "10,0", "0,10", "10,10", ""}, kCrosses},
     {"self-crossing patio", {"Patio", "0,0", "10,0", "0,10", "10,10", ""}, kCrosses},
     {"self-crossing zone", {"xzone", "0,0", "10,0", "0,10", "10,10", "0,0"}, kCrosses},
-    {"self-crossing border", {"border_create", "0,0", "10,0", "0,10", "10,10", "0,0"}, nullptr},
+    {"self-crossing border", {"border_create", "0,0", "10,0", "0,10", "10,10", "0,0"}, kCrosses},
     {"self-crossing lawn", {"lawn", "0,0", "10,0", "0,10", "10,10", ""}, kLawn},
     {"road towards x = 1e20", {"Road", "Road 2", "0,0", "1e20,0", ""}, kFar},
     {"a 1e9 m wall", {"wall", "0,0", "1e9,0", ""}, kFar},
