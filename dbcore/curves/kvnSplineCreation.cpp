@@ -327,6 +327,7 @@ void kvnSplineFirstPointTracker::setValue(const OdGePoint3d& point)
 bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
 {
   const OdGePoint3d point = trackedPoint(m_vertexInterface, m_database.get(), cursor);
+  m_crossed = false;
   kvnOCSplineNurbs d;
   if (!d.read(m_spline) || d.points.size() < 4)
     return false;
@@ -350,7 +351,10 @@ bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
     OdGeDoubleArray weights;
     weights.resize(points.size(), 1.0);
     if (kvnOCTools::odIsCurveAutoIntersecting(d.degree, false, points, knots, weights, 1e-6))
+    {
+      m_crossed = true;
       return false;
+    }
   }
   d.points = points;
   d.knots = knots;
@@ -610,6 +614,8 @@ struct SplineCreationRun
   OdGePoint3d previous;
   bool closedFinish = false;
   double closeTol = 0.0;
+  // Points in a row that repeated the first or the previous one.
+  int repeated = 0;
 
   void refreshPanel(const OdString& keywords)
   {
@@ -877,6 +883,22 @@ SplineCreationRun::Next SplineCreationRun::onPoint(OdGePoint3d point, const OdGe
     point = withElevation(vertexInterface, point);
   // A click on the first point closes, one on the previous point finishes,
   // each only when the result is a valid spline.
+  // The first or the previous point again, too early to finish: ignored and
+  // said; the fourth in a row (four corners and the first again, all one
+  // point) ends the input with the curve refused, rather than taking what
+  // follows as points.
+  const auto refuse = [&]() {
+    if (++repeated < 4)
+    {
+      io->putString(tr("The point is one already given; another point is needed."));
+      current = previous;
+      return Again;
+    }
+    io->putString(closeOnFinish ? tr("The outline encloses no area; nothing was created.")
+                                : tr("The curve has no length; nothing was created."));
+    fail();
+    throw OdEdCancel();
+  };
   if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)
   {
     if (fixedPoints() >= 3)
@@ -885,8 +907,7 @@ SplineCreationRun::Next SplineCreationRun::onPoint(OdGePoint3d point, const OdGe
       closedFinish = true;
       return Done;
     }
-    current = previous;
-    return Again;
+    return refuse();
   }
   if (nearPerCoordinate(point, lastInput, 0.001) || nearPerCoordinate(point, previous, 0.001))
   {
@@ -899,12 +920,15 @@ SplineCreationRun::Next SplineCreationRun::onPoint(OdGePoint3d point, const OdGe
       }
       return Done;
     }
-    current = previous;
-    return Again;
+    return refuse();
   }
+  repeated = 0;
 
   if (!tracker.moveTrailingEnd(point))
   {
+    // Said, so that a typed point is not lost without a word.
+    if (tracker.crossed())
+      io->putString(tr("The point would make the curve cross itself; it is not taken."));
     current = previous;
     return Again;
   }

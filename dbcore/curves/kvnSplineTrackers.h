@@ -87,6 +87,8 @@ public:
   // (and the span as it was) when the curve would cross itself. A position
   // on the first point closes the preview only.
   bool moveTrailingEnd(const OdGePoint3d& point);
+  // The last moveTrailingEnd refused its point because the curve would cross itself.
+  bool crossed() const { return m_crossed; }
 
   kvnDbXSpline* preview() const;
   AdvSplineDrawable* drawable() const { return m_drawable.get(); }
@@ -104,6 +106,7 @@ private:
   OdGsModel* m_model = nullptr;
   OdGePoint3d m_base;
   bool m_accepted = true;
+  bool m_crossed = false;
 };
 typedef kvnSplineCreationTracker AdvSplineTracker;
 

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 OdDbEntityPtr kvnDbXBlock::subSubentPtr(const OdDbFullSubentPath& path) const
 {
   assertReadEnabled();
@@ -56,10 +58,15 @@ OdResult kvnDbXBlock::explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObj
     return eNullPtr;
   kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("explodeToBlock xBlockName: ") + m_name.toQString());
   OdDbObjectIdArray handed;
+  std::vector<OdGeMatrix3d> drawnAt;
   for (int r = 0; r < kRepresentations; ++r) {
     OdDbBlockReferencePtr instance = getInstanceForRepresentation(RepresentationType(r), true, false);
     if (!instance.isNull() && !handed.contains(instance->objectId()))
+    {
       handed.append(instance->objectId());
+      drawnAt.push_back(OdGeMatrix3d::scaling(getScaleForRepr(RepresentationType(r), true)) *
+                        instance->blockTransform());
+    }
   }
   if (handed.isEmpty())
     return eOk;
@@ -68,6 +75,14 @@ OdResult kvnDbXBlock::explodeToBlock(OdDbBlockTableRecord* pBlockRecord, OdDbObj
   const OdResult res = pBlockRecord->assumeOwnershipOf(handed);
   if (res != eOk)
     return res;
+  // Each at the size the block drew it: its scale with the representation's
+  // unit in the drawing's.
+  for (unsigned i = 0; i < handed.size(); ++i)
+  {
+    OdDbBlockReferencePtr instance = OdDbBlockReference::cast(handed[i].openObject(OdDb::kForWrite).get());
+    if (!instance.isNull())
+      instance->setBlockTransform(drawnAt[i]);
+  }
   pIds->append(handed);
   // The instances are the record's now: the block makes new ones when asked.
   for (OdDbObjectId& id : m_instanceIds)
@@ -91,6 +106,9 @@ OdResult kvnDbXBlock::explodeRepresentationToBlock(RepresentationType r, OdDbBlo
   OdDbBlockReferencePtr copy = OdDbBlockReference::cast(instance->clone().get());
   if (copy.isNull())
     return eOk;
+  // At the size the block draws it: its scale with the representation's unit
+  // in the drawing's.
+  copy->setBlockTransform(OdGeMatrix3d::scaling(getScaleForRepr(r, true)) * instance->blockTransform());
   const OdDbObjectId id = pBlockRecord->appendOdDbEntity(copy);
   if (pIds)
     pIds->append(id);

@@ -87,6 +87,10 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::createXBlock(OdDbDatabase* pDb, const OdSt
   block->setName(OdString::fromQString(blockName));
   writeLogLine(QStringLiteral("setSubObjectPath for default repr ") + path.toQString());
   block->setSubObjectPath(r, path);
+  // Every representation shows the default file until given its own: in its unit.
+  for (int other = 0; other < kvnDbXBlock::kRepresentations; ++other)
+    if (other != int(r))
+      block->setUnitForRepr(RepresentationType(other), block->getUnitForRepr(r));
   return block;
 }
 

@@ -15,6 +15,9 @@
 #include "kvnSelectionHandOver.h"
 
 #include "IkvnConsole.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteCurveCheck.h"
+#include "OdGeExtents3d.h"
 #include "IkvnViewSystem.h"
 #include "OdDbEntity.h"
 #include "OdDbSelectionSet.h"
@@ -24,6 +27,7 @@
 #include "OdError.h"
 
 #include <QObject>
+#include <cmath>
 #include <QSettings>
 
 using namespace kvn::drafttools;
@@ -31,6 +35,36 @@ using namespace kvn::drafttools;
 namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
+
+// The extents of what the selection's entities draw; invalid without any.
+OdGeExtents3d selectionExtents(const OdDbSelectionSet* set)
+{
+  OdGeExtents3d all;
+  if (!set)
+    return all;
+  for (OdDbSelectionSetIteratorPtr it = set->newIterator(); !it->done(); it->next())
+  {
+    OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject());
+    OdGeExtents3d extents;
+    if (!entity.isNull() && entity->getGeomExtents(extents) == eOk && extents.isValidExtents())
+      all.addExt(extents);
+  }
+  return all;
+}
+
+// Whether the point the selection is moved to and its extents moved by the
+// offset stay within the site's reach of the origin (kvnSiteCoordinateLimit
+// metres in the drawing's unit).
+bool withinSiteReach(OdDbDatabase* pDb, const OdGeExtents3d& extents, const OdGePoint3d& to, const OdGeVector3d& by)
+{
+  const double reach = kvnSiteCoordinateLimit * kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+  const auto within = [reach](const OdGePoint3d& p) {
+    return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= reach;
+  };
+  if (!within(to))
+    return false;
+  return !extents.isValidExtents() || (within(extents.minPoint() + by) && within(extents.maxPoint() + by));
+}
 
 } // namespace
 
@@ -90,16 +124,29 @@ void _move_func(OdEdCommandContext* pCmdCtx)
       set = editableMembers(scope, picked);
     } while (!holdsEntity(set.get()));
     OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-    for (bool first = true;; first = false)
+    OdGeExtents3d extents = selectionExtents(set.get());
+    for (bool first = true;;)
     {
       move::MoveTracker tracker(base, set.get());
       const OdGePoint3d second =
         scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
+      // Where no site object can be built the objects are not taken: they stay.
+      const OdGeVector3d by = second - base;
+      if (!withinSiteReach(scope.db.get(), extents, second, by))
+      {
+        scope.io->putString(OdString::fromQString(
+          QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")
+            .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6)));
+        continue;
+      }
+      if (extents.isValidExtents())
+        extents.set(extents.minPoint() + by, extents.maxPoint() + by);
       // Each step is undone on its own.
       if (!first)
         scope.db->startUndoRecord();
+      first = false;
       kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
-      transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
+      transformSelection(set.get(), OdGeMatrix3d::translation(by));
       step.commit();
       base = second;
     }

@@ -24,14 +24,18 @@ namespace
     return s * h;
   }
 
-  double adaptiveLength(const OdGeCurve3d& curve, double a, double b, double whole, double tol, int depth)
+  // Halves [a, b] until the two halves agree with the whole within tol, at
+  // most depth times deep and splits times in all (shared by the caller's spans).
+  double adaptiveLength(const OdGeCurve3d& curve, double a, double b, double whole, double tol, int depth,
+    int& splits)
   {
     const double m = 0.5 * (a + b);
     const double left = gaussLength(curve, a, m), right = gaussLength(curve, m, b);
-    if (depth <= 0 || std::fabs(left + right - whole) <= tol)
+    if (depth <= 0 || splits <= 0 || std::fabs(left + right - whole) <= tol)
       return left + right;
-    return adaptiveLength(curve, a, m, left, tol * 0.5, depth - 1)
-      + adaptiveLength(curve, m, b, right, tol * 0.5, depth - 1);
+    --splits;
+    return adaptiveLength(curve, a, m, left, tol * 0.5, depth - 1, splits)
+      + adaptiveLength(curve, m, b, right, tol * 0.5, depth - 1, splits);
   }
 
   double distToChord(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
@@ -135,21 +139,27 @@ double OdGeCurve3d::length(double fromParam, double toParam, double tol) const
   const int spans = std::max(1, numericSpans() / 4);
   const double step = (toParam - fromParam) / spans;
   std::vector<double> first(static_cast<size_t>(spans));
-  double estimate = 0.0;
+  double estimate = 0.0, reach = 0.0;
   for (int i = 0; i < spans; ++i)
   {
     const double a = fromParam + step * i, b = (i + 1 == spans) ? toParam : a + step;
     first[static_cast<size_t>(i)] = gaussLength(*this, a, b);
     estimate += first[static_cast<size_t>(i)];
+    const OdGePoint3d p = evalPoint(a);
+    reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
   }
-  // The tolerance is absolute, but never finer than 1e-13 of the length: a
-  // long curve in small units would refine far below what it can resolve.
-  const double eps = std::max({tol, 1.e-15, 1.e-13 * std::fabs(estimate)}) / spans;
+  // The tolerance is absolute, but never finer than 1e-13 of the length nor
+  // than 1e-12 of the coordinates: a long curve in small units, or a short
+  // one far from the origin (survey coordinates), has derivatives that carry
+  // the rounding of its coordinates and would refine far below what it can
+  // resolve. The splits are bounded besides, whatever the curve.
+  const double eps = std::max({tol, 1.e-15, 1.e-13 * std::fabs(estimate), 1.e-12 * reach}) / spans;
+  int splits = 64 * spans + 1024;
   double total = 0.0;
   for (int i = 0; i < spans; ++i)
   {
     const double a = fromParam + step * i, b = (i + 1 == spans) ? toParam : a + step;
-    total += adaptiveLength(*this, a, b, first[static_cast<size_t>(i)], eps, 30);
+    total += adaptiveLength(*this, a, b, first[static_cast<size_t>(i)], eps, 30, splits);
   }
   return total;
 }

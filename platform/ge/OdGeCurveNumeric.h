@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace OdGeNumeric
@@ -143,7 +144,12 @@ namespace OdGeNumeric
       double tn = v > 0.0 ? t - sign * err / v : 0.5 * (lo + hi);
       if ((tn - lo) * (tn - hi) > 0.0)
         tn = 0.5 * (lo + hi);
+      // A step below the parameter's resolution: the length cannot get closer
+      // (a curve far from the origin resolves its length only so finely).
+      const bool still = std::fabs(tn - t) <= 4.0 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(t));
       t = tn;
+      if (still)
+        break;
     }
     return t;
   }

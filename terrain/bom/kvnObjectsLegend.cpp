@@ -258,10 +258,11 @@ bool kvnObjectsLegend::subWorldDraw(OdGiWorldDraw* pWd) const
   if (IkvnViewSystem* views = getViewSystem())
     if (IkvnView* view = pDb ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr)
       threeD = view->is3D();
-  if (threeD || !is2D(shown))
+  if (threeD)
     return true;
   pWd->geometry().draw(m_table);
-  if (shown != m_representation)
+  // The symbols are those of the 2D representation shown, CAD2D under any other.
+  if ((is2D(shown) ? shown : int(kvnDbXBlock::kCAD2D)) != m_representation)
   {
     // The symbols of the other representation come with a rebuild.
     m_representation = shown;

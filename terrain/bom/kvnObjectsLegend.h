@@ -4,8 +4,9 @@
 // The legend of the objects in a drawing: a table of every category of
 // placed objects (the plants of the fills, the objects placed on their own)
 // with one row per kind (its symbol block, name and count) and the total of
-// the category. It is built from the drawing anew each time and drawn only
-// in the 2D representations and 2D views. One legend may be the drawing's
+// the category. It is built from the drawing anew each time and drawn in
+// every view but the 3D ones, with the symbols of the 2D representation shown
+// (CAD2D when the drawing shows another). One legend may be the drawing's
 // main legend ("DbMainLegendId" in the named-objects dictionary), which the
 // placed objects and fills have rebuilt after the command that changed them.
 #include "CObjectsLegendManager.h"

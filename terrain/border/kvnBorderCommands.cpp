@@ -783,6 +783,9 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
                                       nullptr, &edit))
     return;
+  // The site objects' refusal first, with their messages; then the border's own checks.
+  if (kvnRefuseSiteCurve(pCmdCtx, border.get(), true, pDb.get()))
+    return;
   bool told = false;
   if (edit.differs)
     tellHeightTaken(pCmdCtx, pDb, tr("The border lies at the elevation %1 of its panel, not at the heights given with "
@@ -793,8 +796,6 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     pCmdCtx->userIO()->putString(message);
     return;
   }
-  if (kvnRefuseSiteCurve(pCmdCtx, border.get(), true, pDb.get()))
-    return;
   kvnCommandUtilities::addToDataBase(pDb, border);
   if (!kvnOCTools::isSplineClockWise(border.get()))
     border->reverseCurve();

@@ -587,6 +587,26 @@ void kvnClampParameters(OdDbDatabase* db, Params& p, const Table& table)
       kvnFieldEntityUnitTransform::ValidateDistance(db, p.*r.real, r.low, r.high);
 }
 
+// The first row with a range whose value changed from before to after and
+// lies outside its range (in the drawing's unit) or is no finite number; null
+// when every changed value may be used.
+template <class Params, class Table>
+const kvnSiteParameter<Params>* kvnChangedOutOfRange(OdDbDatabase* db, const Params& before, const Params& after,
+                                                      const Table& table)
+{
+  const double unit = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  for (const kvnSiteParameter<Params>& r : table)
+  {
+    if (!r.real || !(r.low <= r.high) || after.*r.real == before.*r.real)
+      continue;
+    const double v = after.*r.real;
+    const double scale = r.isLength() ? unit : 1.0;
+    if (!std::isfinite(v) || v < r.low * scale || v > r.high * scale)
+      return &r;
+  }
+  return nullptr;
+}
+
 // Every length, and count per area, of the table converted once.
 template <class Params, class Table>
 void kvnConvertParameterLengths(const kvnFieldEntityUnitTransform& units, Params& p, const Table& table)

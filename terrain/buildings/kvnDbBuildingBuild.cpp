@@ -404,16 +404,9 @@ void setOverhangEaves(kvnDbPitchedRoof& zone, kvnDbBuilding* building, OdDbDatab
   for (const OdGePoint2d& p : polygon)
     outlinePolygon.append(p);
   OdArray<OdArray<OdGePoint2d>> offsets;
-  // Outwards whichever way the outline runs.
-  double signedArea = 0.0;
-  for (unsigned i = 0; i < polygon.size(); ++i)
-  {
-    const OdGePoint2d& a = polygon[i];
-    const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
-    signedArea += a.x * b.y - b.x * a.y;
-  }
+  // A positive offset grows a closed polygon whichever way it runs.
   const double delta = std::fabs(params.RoofOverhang) / (scaled ? unitsPerMetre : 1.0);
-  if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
+  if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, delta, offsets,
                                            ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
       !offsets.isEmpty())
   {

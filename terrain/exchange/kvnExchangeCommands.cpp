@@ -12,6 +12,7 @@
 #include "kvnConversions.h"
 #include "kvnRenderSessionsSuspended.h"
 #include "IkvnConsole.h"
+#include "IkvnViewSystem.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "kvnCommandUtilities.h"
@@ -166,6 +167,17 @@ void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDbObjectId main = kvnObjectsLegend::getMainLegendId(pDb);
   if (main.isNull() || main.isErased())
     legend->setMainLegendId(pDb);
+  // What the table holds, and where it shows.
+  OdEdUserIO* io = pCmdCtx->userIO();
+  if (legend->legendData().categoryCount() == 0)
+    io->putString(OdString::fromQString(QObject::tr("The legend lists no objects: nothing is placed in the drawing yet.")));
+  else
+    io->putString(OdString::fromQString(QObject::tr("The legend lists %1 kind(s) of objects.")
+                                          .arg(legend->legendData().totalItemCount())));
+  if (IkvnViewSystem* views = getViewSystem())
+    if (IkvnView* view = views->viewOfDatabase(pDb.get()))
+      if (view->is3D())
+        io->putString(OdString::fromQString(QObject::tr("The legend shows in the 2D views.")));
 }
 
 // The bill of materials of the drawing, saved as CSV where the user says.

@@ -97,6 +97,15 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (pDb.isNull())
     return;
   kvnPatioCommandOptions& o = options();
+  // The lengths from the defaults in metres, as for the stair: reading the
+  // settings converts them, stored or not, into the drawing's unit (a second
+  // drawing in millimetres would otherwise scale them once more).
+  const kvnPatioCommandOptions defaults;
+  o.Elevation = defaults.Elevation;
+  o.AboveGround = defaults.AboveGround;
+  o.HorizontalOffset = defaults.HorizontalOffset;
+  o.Thickness = defaults.Thickness;
+  o.BottomThickness = defaults.BottomThickness;
   kvnSiteCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPatioPtr patio = kvnNewSiteEntity<kvnDbPatio>(pDb, nullptr);
   kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);

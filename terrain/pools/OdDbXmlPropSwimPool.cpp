@@ -3,6 +3,8 @@
 #include "CBillOfMaterials.h"
 #include "kvnDbSwimPool.h"
 #include "kvnSitePropSupport.h"
+#include "kvnSwimPoolRecords.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "OdError.h"
 #include "OdUnitsFormatter.h"
@@ -49,6 +51,18 @@ int pointIndex(const QString& rest)
   return int(n - 1);
 }
 
+// A depth within the range of the pool's depth row (in the drawing's unit).
+bool withinDepthRange(OdDbDatabase* db, double depth)
+{
+  if (!std::isfinite(depth))
+    return false;
+  const double unit = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  for (const kvnSwimPoolParameter& r : kvnSwimPoolParameters())
+    if (r.real == &SSwimPoolParameters::Depth && r.low <= r.high)
+      return depth >= r.low * unit && depth <= r.high * unit;
+  return true;
+}
+
 } // namespace
 
 bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString& path, const OdString& value, Action_t&)
@@ -71,6 +85,9 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   {
     if (params == pool->getParameters())
       return true;
+    // A value outside what a pool can be built with is refused; the pool stays.
+    if (kvnChangedOutOfRange(db, pool->getParameters(), params, kvnSwimPoolParameters()))
+      return false;
     if (std::fabs(params.Depth - depthBefore) > kTolerance)
       pool->setAllDepths(params.Depth, false);
     pool->setParameters(params);
@@ -95,8 +112,11 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(depths.size()) && kvnReadDrawingLength(db, value, depth) &&
-        std::fabs(depth - depths[unsigned(index)]) > kTolerance)
+    // A depth that does not read, or that no pool can have, is refused.
+    if (index >= 0 && index < int(depths.size()) &&
+        (!kvnReadDrawingLength(db, value, depth) || !withinDepthRange(db, depth)))
+      return false;
+    if (index >= 0 && index < int(depths.size()) && std::fabs(depth - depths[unsigned(index)]) > kTolerance)
     {
       depths[unsigned(index)] = depth;
       pool->setDepths(depths, true);
@@ -107,7 +127,10 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    if (index >= 0 && index < int(hopperDepths.size()) && kvnReadDrawingLength(db, value, depth))
+    if (index >= 0 && index < int(hopperDepths.size()) &&
+        (!kvnReadDrawingLength(db, value, depth) || !withinDepthRange(db, depth)))
+      return false;
+    if (index >= 0 && index < int(hopperDepths.size()))
     {
       hopperDepths[unsigned(index)] = depth;
       pool->setHopperDepths(hopperDepths, false);

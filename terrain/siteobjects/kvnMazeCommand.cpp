@@ -2,6 +2,7 @@
 // passages become polylines and each polyline a hedge; the panel regenerates
 // the maze at every edit until its position is given.
 #include "kvnSiteObjectsCommands.h"
+#include "kvnSiteCurveCheck.h"
 
 #include "IkvnMessages.h"
 #include "IkvnDrawingUnits.h"
@@ -112,6 +113,10 @@ void loadOptions(OdDbDatabase* db)
   o.elevation = units.convertDistance(o.elevation);
   o.height = units.convertDistance(o.height);
   o.width = units.convertDistance(o.width);
+  // The hedges start from a new record: its corner width, which the defaults
+  // keep, in metres in the drawing's unit (not in the last drawing's).
+  o.hedge = SHedgeParameters();
+  o.hedge.cornerMaxWidth = kvnFieldEntityUnitTransform::getDefaultDistance(db, o.hedge.cornerMaxWidth);
   o.hedge.loadFromIni(db);
 }
 
@@ -263,6 +268,16 @@ void kvnMazeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     }
     catch (const OdEdCancel&)
     {
+      return;
+    }
+    // A rectangle no maze can be built in is refused and the command ends.
+    OdString fault = kvnSitePointsFault({p1, p2}, false, db);
+    const double least = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1e-3);
+    if (fault.isEmpty() && (!(std::fabs(p1.x - p2.x) > least) || !(std::fabs(p1.y - p2.y) > least)))
+      fault = OdString::fromQString(QObject::tr("The maze has no size; nothing was created."));
+    if (!fault.isEmpty())
+    {
+      io->putString(fault);
       return;
     }
     o.centre = OdGePoint3d((p1.x + p2.x) * 0.5, (p1.y + p2.y) * 0.5, (p1.z + p2.z) * 0.5);

@@ -15,6 +15,8 @@
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbWaterFall.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "OdGeVector2d.h"
 #include "kvnToolBarCommandManager.h"
 #include "kvnOCMaterialManager.h"
 
@@ -99,6 +101,16 @@ bool acquireWaterFallPoints(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, kvnDb
     return false;
   }
   last.z = first.z;
+  // Points no waterfall can be built of are refused before anything is made.
+  OdString fault = kvnSitePointsFault({first, last}, false, db);
+  if (fault.isEmpty() && OdGeVector2d(last.x - first.x, last.y - first.y).length() <=
+                           kvnFieldEntityUnitTransform::getDefaultDistance(db, 1e-6))
+    fault = OdString::fromQString(QObject::tr("The first and last points lie on one another; nothing was created."));
+  if (!fault.isEmpty())
+  {
+    io->putString(fault);
+    return false;
+  }
   OdGePoint3dArray points;
   points.push_back(first);
   points.push_back(last);

@@ -379,8 +379,12 @@ bool kvnZonePanelCommand::getPropertyValues(OdPropContext& root) const
     return false;
   for (const kvnZonePanelRow& r : panelRows(false))
   {
+    // A length is held in metres and shown in the drawing's unit.
+    const double number = r.number ? (r.length ? kvnFieldEntityUnitTransform::getDefaultDistance(getDatabase(), *r.number)
+                                               : *r.number)
+                                   : 0.0;
     const OdString value = r.count ? OdString().format(OD_T("%d"), *r.count)
-                                   : OdPropContext::valueToString(this, OdVariant(*r.number), OD_T("double"));
+                                   : OdPropContext::valueToString(this, OdVariant(number), OD_T("double"));
     root.addProperty(m_prefix + OdString(r.key), value, r.count ? OD_T("int") : OD_T("double"))
       .attr(OD_T("VisibleName"), OdString::fromQString(QObject::tr(r.label)));
   }
@@ -399,7 +403,12 @@ bool kvnZonePanelCommand::setPropertyValue(const OdString& path, const OdString&
       continue;
     if (r.count)
       return kvnZoneReadCount(db, value, r.limit, *r.count);
-    return kvnZoneReadLength(db, value, *r.number);
+    double number = 0.0;
+    if (!kvnZoneReadLength(db, value, number))
+      return false;
+    const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+    *r.number = r.length && unitsPerMetre > 0.0 ? number / unitsPerMetre : number;
+    return true;
   }
   return false;
 }
@@ -414,16 +423,20 @@ std::vector<kvnZonePanelRow> kvnCreateOffsetTerrainZoneCommand::panelRows(bool) 
 {
   Options& o = options();
   return {{"MaxZones", "Max Zones", &o.maxZones, nullptr, kvnZoneMaxRings},
-          {"OffsetDistance", "Offset Distance", nullptr, &o.offsetDistance, 0},
-          {"OffsetLevel", "Offset Level", nullptr, &o.offsetLevel, 0},
+          {"OffsetDistance", "Offset Distance", nullptr, &o.offsetDistance, 0, true},
+          {"OffsetLevel", "Offset Level", nullptr, &o.offsetLevel, 0, true},
           {"StartEndAngle", "Start End Angle", nullptr, &o.startEndAngle, 0}};
 }
 
 void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbOffsetTerrainZone& zone) {
+  OdDbDatabasePtr db = getDatabase();
+  drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, db, [&](kvnDbOffsetTerrainZone& zone) {
     const Options& o = options();
-    zone.setParams(0, OdArray<double>(), equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), true);
+    zone.setParams(0, OdArray<double>(),
+                   equalRings(o.maxZones, kvnFieldEntityUnitTransform::getDefaultDistance(db, o.offsetDistance),
+                              kvnFieldEntityUnitTransform::getDefaultDistance(db, o.offsetLevel)),
+                   true);
   });
 }
 
@@ -438,15 +451,17 @@ std::vector<kvnZonePanelRow> kvnCreateRadialTerrainZoneCommand::panelRows(bool) 
   Options& o = options();
   return {{"Segments", "Segments", &o.segments, nullptr, kvnDbRadialTerrainZone::kMaxSpokes},
           {"Contours", "Contours", &o.contours, nullptr, std::numeric_limits<int>::max()},
-          {"ZOffset", "Z Offset", nullptr, &o.zOffset, 0},
+          {"ZOffset", "Z Offset", nullptr, &o.zOffset, 0, true},
           {"StartAngle", "Start/End Angle", nullptr, &o.startAngle, 0}};
 }
 
 void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbRadialTerrainZone& zone) {
+  OdDbDatabasePtr db = getDatabase();
+  drawZone<kvnDbRadialTerrainZone>(pCmdCtx, db, [&](kvnDbRadialTerrainZone& zone) {
     const Options& o = options();
-    zone.setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
+    zone.setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle,
+                   kvnFieldEntityUnitTransform::getDefaultDistance(db, o.zOffset), true);
     zone.refreshInternalGrid();
     if (o.segments > 0 && o.contours > 0)
       zone.invalidateGrid(true);
@@ -546,10 +561,12 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbPond::createMaterialManager);
   kvnPondCommandOptions& o = options();
+  // The defaults in metres: reading the settings converts them, stored or
+  // not, into the drawing's unit.
   o.Elevation = 0.0;
-  o.Depth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
-  o.DepthTaper = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
-  o.WaterLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  o.Depth = 2.0;
+  o.DepthTaper = 1.0;
+  o.WaterLevel = 1.0;
   kvnSiteCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPondPtr pond = kvnNewSiteEntity<kvnDbPond>(db, nullptr);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();

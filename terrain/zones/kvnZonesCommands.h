@@ -54,7 +54,8 @@ private:
 };
 
 // One value of a standalone zone command's panel: a count (at least one, at
-// most limit) or a length.
+// most limit) or a number; a length is held in metres and shown and typed in
+// the drawing's unit.
 struct kvnZonePanelRow
 {
   const char* key;
@@ -62,6 +63,7 @@ struct kvnZonePanelRow
   int* count;
   double* number;
   int limit;
+  bool length = false;
 };
 
 // A standalone zone's command: the panel shows and edits the rows of its

@@ -265,3 +265,56 @@ TEST_F(DrawTest, ARepresentationPathHasTheSixMarkers)
   ASSERT_EQ(block->getGsMarkersAtSubentPath(OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kEdgeSubentType, 1)), markers), eOk);
   EXPECT_TRUE(markers.isEmpty());
 }
+
+// A block whose drawings are in metres, in a millimetre drawing: what the
+// export writes of it (its representation exploded into a block, the
+// instances handed over) is the size the block draws, a thousand times its
+// drawing's numbers.
+TEST_F(DrawTest, InAMillimetreDrawingTheExplodedRepresentationsAreTheSizeTheBlockDraws)
+{
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  addToModelSpace(block);
+  block->setName(OD_T("Bench"));
+  block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D,
+                                OdString::fromQString(drawingAt(QStringLiteral("bench.dwg"), OdGePoint3d(2, 1, 0))),
+                                OdString());
+  for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+    block->setUnitForRepr(kvnDbXBlock::RepresentationType(r), OdDb::kUnitsMeters);
+  ASSERT_TRUE(block->makeInstances());
+  saveHost();
+  const OdGeExtents3d drawn = odgiRecordDrawable(block, nullptr).extents();
+  ASSERT_TRUE(drawn.isValidExtents());
+  EXPECT_NEAR(drawn.maxPoint().x, 2000.0, 1e-6);
+  EXPECT_NEAR(drawn.maxPoint().y, 1000.0, 1e-6);
+
+  const auto expectDrawnSize = [&](const OdDbObjectId& id) {
+    OdDbEntityPtr part = id.safeOpenObject();
+    const OdGeExtents3d extents = odgiRecordDrawable(part, nullptr).extents();
+    ASSERT_TRUE(extents.isValidExtents());
+    EXPECT_TRUE(extents.minPoint().isEqualTo(drawn.minPoint(), OdGeTol(1e-6)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(drawn.maxPoint(), OdGeTol(1e-6)))
+      << extents.maxPoint().x << " " << extents.maxPoint().y;
+  };
+  OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr exported = OdDbBlockTableRecord::createObject();
+  exported->setName(OD_T("Exported"));
+  table->add(exported);
+  OdDbObjectIdArray ids;
+  ASSERT_EQ(block->explodeRepresentationToBlock(kvnDbXBlock::kCAD2D, exported, &ids), eOk);
+  ASSERT_EQ(ids.size(), 1u);
+  {
+    SCOPED_TRACE("the representation exploded");
+    expectDrawnSize(ids[0]);
+  }
+  OdDbBlockTableRecordPtr handed = OdDbBlockTableRecord::createObject();
+  handed->setName(OD_T("Handed"));
+  table->add(handed);
+  ids.clear();
+  ASSERT_EQ(block->explodeToBlock(handed, &ids), eOk);
+  ASSERT_EQ(ids.size(), 1u);
+  {
+    SCOPED_TRACE("the instance handed over");
+    expectDrawnSize(ids[0]);
+  }
+}

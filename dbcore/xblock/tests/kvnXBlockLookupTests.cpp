@@ -56,8 +56,14 @@ TEST_F(LookupTest, ABlockLivesInItsContainerWithItsDrawingInEveryRepresentation)
   kvnDbXBlockPtr block = id.safeOpenObject();
   EXPECT_EQ(block->ownerId(), container);
   EXPECT_EQ(block->getName(), OdString(OD_T("Oak")));
+  // Each shows the drawing in the drawing's unit (as "definexblockprj" and
+  // "createmultiblock" make it): sized alike in a drawing of another unit.
   for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+  {
     EXPECT_EQ(block->subObjectPath(kvnDbXBlock::RepresentationType(r)), OdString(OD_T("Oak.dwg")));
+    EXPECT_EQ(block->getUnitForRepr(kvnDbXBlock::RepresentationType(r)), block->getUnitForRepr(kvnDbXBlock::kCAD2D))
+      << r;
+  }
   EXPECT_TRUE(QFileInfo::exists(infoFile(QStringLiteral("Oak"))));
 
   // A free name in the project when asked.

@@ -182,6 +182,87 @@ TEST(OdGeNurbCurve3d, TheLengthOfALargeCurveEndsAtTheTolerancePrecisionAllows)
   }
 }
 
+namespace
+{
+  // A NURBS curve that counts the evaluations of its derivatives.
+  class CountedNurbCurve3d : public OdGeNurbCurve3d
+  {
+  public:
+    using OdGeNurbCurve3d::OdGeNurbCurve3d;
+    using OdGeNurbCurve3d::evalPoint;
+    OdGePoint3d evalPoint(double param, int numDeriv, OdGeVector3dArray& derivatives) const override
+    {
+      ++evaluations;
+      return OdGeNurbCurve3d::evalPoint(param, numDeriv, derivatives);
+    }
+    mutable long long evaluations = 0;
+  };
+
+  // A building's 12 x 10 m outline, closed, from x, y: as a polygon (degree 1)
+  // and as a cubic through rounded corners.
+  CountedNurbCurve3d buildingOutline(int degree, double x, double y, double unit)
+  {
+    const double corners[][2] = { { 0, 0 }, { 12, 0 }, { 12, 10 }, { 0, 10 }, { 0, 0 } };
+    OdGePoint3dArray p;
+    for (const auto& c : corners)
+      p.append(OdGePoint3d(x + unit * c[0], y + unit * c[1], 0));
+    if (degree == 3)
+    {
+      // The corners' thirds, so that the cubic runs along each edge.
+      OdGePoint3dArray smooth;
+      for (int i = 0; i < 4; ++i)
+      {
+        const OdGeVector3d edge = p[i + 1] - p[i];
+        smooth.append(p[i] + edge * 0.25);
+        smooth.append(p[i] + edge * 0.75);
+      }
+      smooth.append(smooth[0]);
+      smooth.append(smooth[1]);
+      smooth.append(smooth[2]);
+      p = smooth;
+    }
+    OdGeDoubleArray k;
+    const int n = int(p.size());
+    for (int i = 0; i <= degree; ++i)
+      k.append(0.0);
+    for (int i = 1; i < n - degree; ++i)
+      k.append(double(i) / (n - degree));
+    for (int i = 0; i <= degree; ++i)
+      k.append(1.0);
+    return CountedNurbCurve3d(degree, OdGeKnotVector(k), p);
+  }
+}
+
+// A building's outline at survey coordinates (a lot at 500000, 5000000 in
+// metres and in millimetres, or moved by 10^6) is as long as at the origin and
+// takes about as many evaluations: the curve's rounding there is no reason to
+// refine.
+TEST(OdGeNurbCurve3d, TheLengthOfAnOutlineAtSurveyCoordinatesIsTheLengthAtTheOrigin)
+{
+  const struct
+  {
+    double x, y, unit;
+  } places[] = { { 5.e5, 5.e6, 1.0 }, { 1.e6, 0.0, 1.0 }, { 5.e8, 5.e9, 1000.0 }, { -3.e6, 7.e6, 1.0 } };
+  for (int degree : { 1, 3 })
+    for (const auto& place : places)
+    {
+      SCOPED_TRACE(testing::Message() << "degree " << degree << " at " << place.x << ", " << place.y << " unit "
+                                      << place.unit);
+      const CountedNurbCurve3d origin = buildingOutline(degree, 0.0, 0.0, place.unit);
+      const CountedNurbCurve3d far = buildingOutline(degree, place.x, place.y, place.unit);
+      const double reference = origin.length();
+      EXPECT_NEAR(far.length(), reference, 1.e-9 * reference);
+      EXPECT_NEAR(far.length(0.0, 0.4), origin.length(0.0, 0.4), 1.e-9 * reference);
+      if (degree == 1)
+      {
+        EXPECT_NEAR(reference, 44.0 * place.unit, 1.e-9 * reference);
+      }
+      EXPECT_LE(far.evaluations, 4 * origin.evaluations + 10000) << origin.evaluations;
+      const double half = far.paramAtLength(0.0, 0.5 * reference);
+      EXPECT_NEAR(half, origin.paramAtLength(0.0, 0.5 * reference), 1.e-6);
+    }
+}
+
 TEST(OdGeNurbCurve3d, TheLengthOfAWavyOutlineInMillimetresIsTheMetreLengthScaled)
 {
   // A 40 m wavy cubic outline of 60 control points, in metres and in millimetres.

@@ -51,7 +51,7 @@ TEST_F(SiteRefusalTest, BadOutlinesAndSizesAreRefusedWithTheirMessageAndLeaveNot
     {"self-crossing building", {"Building", "0,0", "10,0", "0,10", "10,10", ""}, kCrosses},
     {"self-crossing patio", {"Patio", "0,0", "10,0", "0,10", "10,10", ""}, kCrosses},
     {"self-crossing zone", {"xzone", "0,0", "10,0", "0,10", "10,10", "0,0"}, kCrosses},
-    {"self-crossing border", {"border_create", "0,0", "10,0", "0,10", "10,10", "0,0"}, nullptr},
+    {"self-crossing border", {"border_create", "0,0", "10,0", "0,10", "10,10", "0,0"}, kCrosses},
     {"self-crossing lawn", {"lawn", "0,0", "10,0", "0,10", "10,10", ""}, kLawn},
     {"road towards x = 1e20", {"Road", "Road 2", "0,0", "1e20,0", ""}, kFar},
     {"a 1e9 m wall", {"wall", "0,0", "1e9,0", ""}, kFar},
@@ -84,6 +84,70 @@ TEST_F(SiteRefusalTest, BadOutlinesAndSizesAreRefusedWithTheirMessageAndLeaveNot
       << c.what << ": only the refusal is said\n" << history().toStdString();
     EXPECT_TRUE(m_console->isIdle()) << c.what << ": the command ended";
   }
+}
+
+// Values no object can be built of, typed in a metre and in a millimetre
+// drawing (the points scaled): refused with their message, nothing left, and
+// the command ended before the next line of the script.
+TEST_F(SiteRefusalTest, ValuesNoObjectCanBeBuiltOfAreRefusedInMetresAndMillimetres)
+{
+  const char* const kNoLength = "The first and last points lie on one another; nothing was created.";
+  const char* const kNoSize = "The maze has no size; nothing was created.";
+  const char* const kNoArea = "The outline encloses no area; nothing was created.";
+  const struct
+  {
+    const char* what;
+    std::vector<const char*> lines;
+    const char* message;
+    int left;  // objects made of what was taken
+  } cases[] = {
+    // The crossing corner is not taken: the pool is the triangle of the others.
+    {"bow-tie pool", {"Swimpool", "10,30", "20,35", "20,30", "10,35", ""},
+     "The point would make the curve cross itself; it is not taken.", 1},
+    {"waterfall of no length", {"waterfall", "20,70", "20,70", ""}, kNoLength, 0},
+    {"maze of no size", {"mazecreate", "60,10", "60,10", "60,10"}, kNoSize, 0},
+    {"maze of 10^7 m", {"mazecreate", "0,0", "1e7,1e7", "3,3"}, kLarge, 0},
+    {"border of five equal points", {"border_create", "0,0", "0,0", "0,0", "0,0", "0,0"}, kNoArea, 0},
+  };
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& d : drawings)
+    for (const auto& c : cases)
+    {
+      SCOPED_TRACE(testing::Message() << c.what << " in " << d.unit);
+      OdDbDatabasePtr pDb = newDrawing();
+      pDb->setINSUNITS(d.units);
+      m_console->clearHistory();
+      QStringList lines;
+      for (const char* line : c.lines)
+      {
+        const QStringList xy = QString::fromLatin1(line).split(QLatin1Char(','));
+        lines << (xy.size() == 2 ? QStringLiteral("%1,%2")
+                                     .arg(xy[0].toDouble() * d.unit, 0, 'g', 12)
+                                     .arg(xy[1].toDouble() * d.unit, 0, 'g', 12)
+                                 : QString::fromLatin1(line));
+      }
+      // The line after is a command of its own, never a point.
+      lines << QStringLiteral("regen");
+      m_console->runScript(lines);
+      EXPECT_EQ(entityCount(pDb), c.left) << history().toStdString();
+      if (c.left == 0)
+      {
+        EXPECT_TRUE(kvnBomCsv(pDb).isEmpty());
+      }
+      else
+      {
+        EXPECT_TRUE(kvnBomCsv(pDb).contains(QStringLiteral(",,Water area,Area,%1,").arg(25 * d.unit * d.unit).toUtf8()))
+          << kvnBomCsv(pDb).toStdString();
+      }
+      EXPECT_EQ(m_console->history().filter(QString::fromLatin1(c.message)).size(), 1) << history().toStdString();
+      EXPECT_TRUE(m_console->history().filter(QStringLiteral("build failed")).isEmpty()) << history().toStdString();
+      EXPECT_TRUE(m_console->history().filter(QStringLiteral("Invalid point")).isEmpty()) << history().toStdString();
+      EXPECT_TRUE(m_console->isIdle());
+    }
 }
 
 TEST(SiteCurveCheck, PointsAreJudgedInMetresOfTheDrawingsUnit)

@@ -10,6 +10,7 @@
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
 #include "OdDbGripData.h"
+#include "OdGiRecorder.h"
 #include "OdPropServices.h"
 #include "OdqPropPaletteFactory.h"
 #include "OdqPropPaletteView.h"
@@ -146,6 +147,42 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
       kvn::testing::expectUndoneAndRedone(m_console, pDb,
                                           {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
                                            scaled("@0,0", units.second), scaled("@3,2", units.second)});
+    }
+}
+
+// "move" by 10^15 (past the 10,000 km any site object may lie from the
+// origin), typed for every kind in metres and millimetres: refused with its
+// message, the object and all it draws where they were, the command ended at
+// the Enter after.
+TEST_F(SiteUndoRedoTest, AMoveFartherThanTheSiteReachIsRefusedAndLeavesEveryKindWhereItWas)
+{
+  const auto drawn = [](const OdDbObjectId& id) {
+    OdDbEntityPtr entity = id.safeOpenObject();
+    return odgiRecordDrawable(entity, nullptr).extents();
+  };
+  for (const auto& units : kUnits)
+    for (const Step& kind : kKinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb;
+      const OdDbObjectId made = madeOnASite(kind, units.first, units.second, pDb);
+      ASSERT_FALSE(made.isNull());
+      const OdGeExtents3d before = drawn(made);
+      m_console->clearHistory();
+      m_console->runScript({QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
+                            QStringLiteral("0,0"), QStringLiteral("1e15,1e15"), QString()});
+      EXPECT_EQ(m_console->history().filter(QStringLiteral("farther than 10000 km from the origin; nothing was moved"))
+                  .size(),
+                1)
+        << m_console->history().join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(m_console->isIdle());
+      const OdGeExtents3d after = drawn(made);
+      ASSERT_EQ(after.isValidExtents(), before.isValidExtents());
+      if (before.isValidExtents())
+      {
+        EXPECT_TRUE(after.minPoint().isEqualTo(before.minPoint(), OdGeTol(1e-6 * units.second)));
+        EXPECT_TRUE(after.maxPoint().isEqualTo(before.maxPoint(), OdGeTol(1e-6 * units.second)));
+      }
     }
 }
 

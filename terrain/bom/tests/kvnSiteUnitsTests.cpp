@@ -57,6 +57,13 @@ const Step kSite[] = {
   {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
 };
 
+// Kinds checked alone (SiteKindUnitsTest), each on the lot with the border only.
+const Step kAlone[] = {
+  {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}},
+  {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}},
+  {"maze", {"mazecreate", "@60,10", "@90,30", "@75,20"}},
+};
+
 // The rows of one entity's bill, in metres: class name and row name to value.
 typedef std::map<std::string, double> Bill;
 
@@ -70,12 +77,15 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
   }
 
-  static QString scaled(const char* line, double unit)
+  // The point moved by at (in metres) and scaled into the drawing's unit.
+  static QString scaled(const char* line, double unit, const OdGeVector2d& at = OdGeVector2d())
   {
     if (line[0] != '@')
       return QString::fromLatin1(line);
     const QStringList xy = QString::fromLatin1(line + 1).split(QLatin1Char(','));
-    return QStringLiteral("%1,%2").arg(xy[0].toDouble() * unit, 0, 'g', 12).arg(xy[1].toDouble() * unit, 0, 'g', 12);
+    return QStringLiteral("%1,%2")
+      .arg((xy[0].toDouble() + at.x) * unit, 0, 'g', 15)
+      .arg((xy[1].toDouble() + at.y) * unit, 0, 'g', 15);
   }
 
   static double metres(const BomRow& row, double unit)
@@ -94,19 +104,22 @@ protected:
   }
 
   // The whole site, or the border and the one step named only.
-  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr)
+  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr, const OdGeVector2d& at = OdGeVector2d())
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
-    for (const Step& step : kSite)
-    {
-      if (only && step.what != std::string("border") && step.what != std::string(only))
-        continue;
+    const auto run = [&](const Step& step) {
       QStringList lines;
       for (const char* line : step.lines)
-        lines << scaled(line, unit);
+        lines << scaled(line, unit, at);
       m_console->runScript(lines);
-    }
+    };
+    for (const Step& step : kSite)
+      if (!only || step.what == std::string("border") || step.what == std::string(only))
+        run(step);
+    for (const Step& step : kAlone)
+      if (only && step.what == std::string(only))
+        run(step);
     return billOf(pDb->getModelSpaceId(), unit);
   }
 
@@ -132,6 +145,19 @@ protected:
         bill[key + " bottom"] = extents.minPoint().z / unit;
         bill[key + " top"] = extents.maxPoint().z / unit;
       }
+      // What it draws (what the export writes): its heights, and about as
+      // many points and mesh vertices.
+      const OdGiRecordedGeometry recorded = odgiRecordDrawable(entity, nullptr);
+      const OdGeExtents3d drawn = recorded.extents();
+      if (drawn.isValidExtents())
+      {
+        bill[key + " drawn bottom"] = drawn.minPoint().z / unit;
+        bill[key + " drawn top"] = drawn.maxPoint().z / unit;
+      }
+      double points = double(recorded.store().points.size());
+      for (const auto& mesh : recorded.store().meshes)
+        points += double(mesh->vertices.size());
+      bill[key + " drawn points"] = points;
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
         // The terrain in about as many triangles, whatever the unit.
@@ -157,6 +183,18 @@ protected:
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
+  // How near a row of another bill must come to the reference's: the same
+  // value in metres; about as many triangles (a twentieth), and about as
+  // many points drawn (a tenth and eight: a zone's plane triangulation
+  // merges its points by the size of its coordinates).
+  static double tolerance(const Bill::value_type& row)
+  {
+    if (row.first.find("drawn points") != std::string::npos)
+      return 0.1 * std::fabs(row.second) + 8.0;
+    const double part = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+    return part * std::max(1.0, std::fabs(row.second));
+  }
+
   // Every row of the reference in the other bill, about as many triangles and
   // otherwise the same values in metres.
   static void expectTheSameBill(const Bill& other, const Bill& reference)
@@ -169,8 +207,7 @@ protected:
         ADD_FAILURE() << row.first << " missing";
         continue;
       }
-      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+      EXPECT_NEAR(found->second, row.second, tolerance(row)) << row.first;
     }
   }
 
@@ -258,9 +295,7 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
         ADD_FAILURE() << row.first << " missing in " << c.unit;
         continue;
       }
-      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second)))
-        << row.first << " in " << c.unit;
+      EXPECT_NEAR(found->second, row.second, tolerance(row)) << row.first << " in " << c.unit;
     }
   }
 }
@@ -374,10 +409,39 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
   expectTheSameBill(millimetres, reference);
 }
 
+// Each kind alone on a lot at survey coordinates (500000, 5000000 and 10^6
+// east), in metres and in millimetres: the object and its bill are those of
+// the same lot at the origin.
+TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOrigin)
+{
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  ASSERT_NE(app, nullptr);
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& d : drawings)
+  {
+    app->settings().clear();
+    const Bill reference = runSite(d.units, d.unit, GetParam());
+    EXPECT_GT(reference.size(), 2u) << history().toStdString();
+    for (const OdGeVector2d& at : {OdGeVector2d(5.e5, 5.e6), OdGeVector2d(1.e6, 0.0)})
+    {
+      SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.y << " in " << d.unit);
+      app->settings().clear();
+      m_console->clearHistory();
+      const Bill far = runSite(d.units, d.unit, GetParam(), at);
+      EXPECT_EQ(far.size(), reference.size()) << history().toStdString();
+      expectTheSameBill(far, reference);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                          testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
                                          "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
-                                         "extrude", "fountain", "pond"),
+                                         "extrude", "fountain", "pond", "radial zone", "offset zone", "maze"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');

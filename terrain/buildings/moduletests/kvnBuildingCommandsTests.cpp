@@ -197,6 +197,80 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   EXPECT_TRUE(buildingsIn(mm).empty());
 }
 
+// A 20 x 15 m building typed at the console, either way round, in metres and
+// in millimetres, with the default overhang and with one of 0.4 m: its pitched
+// roof reaches past the walls by the overhang on every side.
+TEST_F(BuildingCommandsTest, ThePitchedRoofOverhangsTheWallsWhicheverWayTheOutlineIsTyped)
+{
+  const double corners[][2] = {{20, 55}, {40, 55}, {40, 70}, {20, 70}};
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& d : drawings)
+    for (double overhang : {0.0, 0.4})
+      for (bool clockwise : {false, true})
+      {
+        SCOPED_TRACE(testing::Message() << "unit " << d.unit << ", overhang " << (overhang > 0 ? overhang : 1.0)
+                                        << (clockwise ? ", clockwise" : ", counter-clockwise"));
+        OdDbDatabasePtr pDb = newDrawing();
+        pDb->setINSUNITS(d.units);
+        SBuildingParameters p;
+        p.setDefaults(pDb);
+        p.RoofType = Pitches;
+        // 0: the default the command starts with.
+        if (overhang > 0)
+          p.RoofOverhang = overhang * d.unit;
+        kvnBuildBuildingCommand::saveBuildingParamsToSettings(p, pDb);
+        const double expected = overhang > 0 ? overhang : 1.0;
+        QStringList lines{QStringLiteral("Building")};
+        for (int i = 0; i < 4; ++i)
+        {
+          const auto& c = corners[clockwise ? 3 - i : i];
+          lines << QStringLiteral("%1,%2").arg(c[0] * d.unit, 0, 'g', 12).arg(c[1] * d.unit, 0, 'g', 12);
+        }
+        lines << QString();
+        m_console->clearHistory();
+        m_console->runScript(lines);
+        const std::vector<OdDbObjectId> ids = buildingsIn(pDb);
+        ASSERT_EQ(ids.size(), 1u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+        kvnDbBuildingPtr building = kvnDbBuilding::cast(ids[0].safeOpenObject(OdDb::kForWrite));
+        ASSERT_TRUE(building->lastBuildError().isEmpty()) << building->lastBuildError().toStdString();
+        EXPECT_NEAR(building->getParams().RoofOverhang, expected * d.unit, 1e-9 * d.unit);
+        OdGeExtents3d roof, walls;
+        const CEntityMeshManager& meshes = building->meshes();
+        for (int i = 0; i < meshes.getMeshCount(); ++i)
+        {
+          kvnDbPolyMeshPtr mesh;
+          int slot = -1;
+          OdGeExtents3d extents;
+          if (!meshes.getMeshAt(i, mesh) || mesh.isNull() || !meshes.getMeshReafIdAt(i, slot) ||
+              mesh->getGeomExtents(extents) != eOk)
+            continue;
+          if (slot == kvnDbBuilding::kRoofPitches)
+            roof.addExt(extents);
+          else if (slot == kvnDbBuilding::kWallExternal)
+            walls.addExt(extents);
+        }
+        ASSERT_TRUE(roof.isValidExtents());
+        ASSERT_TRUE(walls.isValidExtents());
+        const double tolerance = 0.01 * d.unit;
+        EXPECT_NEAR(walls.minPoint().x, 20 * d.unit, tolerance);
+        EXPECT_NEAR(walls.maxPoint().y, 70 * d.unit, tolerance);
+        EXPECT_NEAR(roof.minPoint().x, (20 - expected) * d.unit, tolerance);
+        EXPECT_NEAR(roof.maxPoint().x, (40 + expected) * d.unit, tolerance);
+        EXPECT_NEAR(roof.minPoint().y, (55 - expected) * d.unit, tolerance);
+        EXPECT_NEAR(roof.maxPoint().y, (70 + expected) * d.unit, tolerance);
+        // The roof's area is that of the eaves' plan on its slopes: more than the footprint's.
+        const CBillOfMaterials& bom = building->getBOMForRead();
+        ASSERT_EQ(bom.rowCount(), 3);
+        EXPECT_NEAR(bom.rowAt(0)->value, 300.0 * d.unit * d.unit, 1e-6 * d.unit * d.unit);
+        EXPECT_GT(bom.rowAt(1)->value, (20 + 2 * expected) * (15 + 2 * expected) * d.unit * d.unit);
+      }
+  kvnFindService<IkvnAppSettings>()->settings().remove(kvnDbBuilding::getIniSectionName());
+}
+
 TEST_F(BuildingCommandsTest, StoredLengthsThatAreNoFiniteNumberKeepTheDefaults)
 {
   OdDbDatabasePtr pDb = newDrawing();

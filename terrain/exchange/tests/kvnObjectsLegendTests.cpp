@@ -5,6 +5,7 @@
 #include "kvnObjectsLegend.h"
 
 #include "kvnDbVersion.h"
+#include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
@@ -102,6 +103,43 @@ TEST_F(ObjectsLegendTest, TheCommandLaysTheTableOutAndLeavesTheDrawingsTableStyl
   OdGiRecorder recorder;
   recorder.record(made[0]);
   EXPECT_TRUE(recorder.takeRecording().extents().isValidExtents());
+}
+
+// "legend" typed with a fill placed: the console says what the table lists,
+// and the table is drawn whatever representation the drawing shows (what the
+// export and a saved file's proxy graphics record), once, without asking for
+// another rebuild in the 3D representations.
+TEST_F(ObjectsLegendTest, TheLegendTypedAtTheConsoleIsDrawnInEveryRepresentationAndSaysWhatItLists)
+{
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("legend")});
+  EXPECT_TRUE(historyHas(QStringLiteral("The legend lists no objects"))) << "nothing placed yet";
+  furnish();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("legend")});
+  EXPECT_TRUE(historyHas(QStringLiteral("The legend lists 2 kind(s) of objects.")))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+  std::vector<kvnObjectsLegendPtr> made = legends();
+  ASSERT_EQ(made.size(), 2u);
+  const OdDbObjectId id = made[1]->objectId();
+  made.clear();
+  takeQueued();
+  for (kvnDbXBlock::RepresentationType shown :
+       {kvnDbXBlock::kCAD2D, kvnDbXBlock::kArtistic2D, kvnDbXBlock::kCAD3D, kvnDbXBlock::kRender3D})
+  {
+    SCOPED_TRACE(int(shown));
+    const kvnOdDbXBlocksManager::DrawnRepresentation drawn(m_pDb, shown);
+    kvnObjectsLegendPtr legend = id.safeOpenObject(OdDb::kForWrite);
+    // The 2D representations rebuild for their own symbols (queued once); the others keep CAD2D's.
+    legend->Build();
+    takeQueued();
+    const OdGiRecordedGeometry recorded = odgiRecordDrawable(legend, nullptr);
+    ASSERT_TRUE(recorded.extents().isValidExtents()) << "draws nothing";
+    EXPECT_GT(recorded.extents().maxPoint().x - recorded.extents().minPoint().x, 5.0) << "the table's width";
+    odgiRecordDrawable(legend, nullptr);
+    EXPECT_TRUE(takeQueued().isEmpty()) << "drawing asks for no rebuild";
+    EXPECT_EQ(legend->representationType(), shown == kvnDbXBlock::kArtistic2D ? int(shown) : int(kvnDbXBlock::kCAD2D));
+  }
 }
 
 TEST_F(ObjectsLegendTest, OneRebuildIsQueuedPerCommandAndTheFirstLegendStaysMain)

@@ -20,6 +20,7 @@
 #include "OdDbTaggedFiler.h"
 #include "kvnDbXSpline.h"
 
+#include <cmath>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -328,6 +329,53 @@ TEST_F(SwimPoolCommandTest, AnEditThroughThePropertyServicesRebuildsThePoolAndUn
   // Refusals change nothing.
   EXPECT_NE(serviceEdit(id, "Pages/SwimPool/Swim Pool Params/Depth", "deep"), QString());
   EXPECT_DOUBLE_EQ(kvnDbSwimPool::cast(id.safeOpenObject())->getParameters().Depth, 2.0);
+}
+
+// Depths no pool can be built with, typed into the palette of a pool drawn in
+// metres and in millimetres (the values scaled): each is refused with its
+// message and the pool keeps its depth, its depths and its water.
+TEST_F(SwimPoolCommandTest, ADepthNoPoolCanHaveIsRefusedInThePalette)
+{
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& d : drawings)
+  {
+    SCOPED_TRACE(d.unit);
+    m_pDb = newDrawing();
+    m_pDb->setINSUNITS(d.units);
+    QStringList lines{QStringLiteral("Swimpool")};
+    for (const char* xy : {"0,0", "10,0", "10,5", "0,5"})
+    {
+      const QStringList c = QString::fromLatin1(xy).split(QLatin1Char(','));
+      lines << QStringLiteral("%1,%2").arg(c[0].toDouble() * d.unit).arg(c[1].toDouble() * d.unit);
+    }
+    lines << QString();
+    m_console->runScript(lines);
+    const std::vector<OdDbObjectId> pools = entities<kvnDbSwimPool>();
+    ASSERT_EQ(pools.size(), 1u) << transcript().toStdString();
+    const OdDbObjectId id = pools[0];
+    const double volume = bomRow(id, "Water volume");
+    EXPECT_NEAR(volume, 80.0 * d.unit * d.unit * d.unit, 1e-6 * volume);
+    for (const double depth : {-2.0, std::nan(""), 1e9, 0.0})
+    {
+      SCOPED_TRACE(depth);
+      const QByteArray typed = QString::number(depth * d.unit, 'g', 12).toLatin1();
+      EXPECT_NE(serviceEdit(id, "Pages/SwimPool/Swim Pool Params/Depth", typed.constData()), QString());
+      const QByteArray point = QStringLiteral("Pages/SwimPool/Points Depth/Pt.1").toLatin1();
+      EXPECT_NE(serviceEdit(id, point.constData(), typed.constData()), QString());
+      kvnDbSwimPoolPtr pool = kvnDbSwimPool::cast(id.safeOpenObject());
+      EXPECT_DOUBLE_EQ(pool->getParameters().Depth, 2.0 * d.unit);
+      OdGeDoubleArray depths;
+      pool->getDepths(depths);
+      for (double each : depths)
+        EXPECT_DOUBLE_EQ(each, 2.0 * d.unit);
+      pool.release();
+      EXPECT_NEAR(bomRow(id, "Water volume"), volume, 1e-6 * volume);
+    }
+  }
 }
 
 TEST_F(SwimPoolCommandTest, AThinOverflowWallAndAnUnspacedObjectEdgeEachSayOneLinePerBuild)
