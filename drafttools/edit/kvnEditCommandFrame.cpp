@@ -38,10 +38,7 @@ bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities()
 
 OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set)
 {
-  unsigned locked = 0;
-  OdDbSelectionSetPtr kept = kvn::utils::db::membersOffLockedLayers(set, locked);
-  kvn::utils::db::sayLockedLeftOut(scope.io, locked);
-  return kept;
+  return kvn::utils::db::editableMembers(scope.io, set);
 }
 
 OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt)

@@ -64,7 +64,8 @@ void runEditCommand(OdEdCommandContext* pCmdCtx, Body body)
 bool holdsEntity(const OdDbSelectionSet* set);
 
 // The members of the set an edit may change: those on a locked layer are
-// left out, and said how many at the prompt.
+// left out, and said how many at the prompt (kvn::utils::db::editableMembers,
+// the rule of every command that changes what it was given).
 OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set);
 
 // The editable members of the console's working selection of the drawing,

@@ -112,29 +112,44 @@ protected:
 
 const Segment kLockedLine = {{0, 5}, {10, 5}};
 
-// Every edit leaves the line of the locked layer as it was and says so; the
-// line of the open layer picked beside it is edited.
-TEST_F(DraftUserTest, EditsLeaveTheLineOfALockedLayerAndSaySo)
+// Every command that changes, replaces or erases what it is given leaves
+// what lies on the locked layer as it was and says so; what is on the open
+// layer, picked beside it or selected with it, is edited.
+TEST_F(DraftUserTest, EveryEditLeavesWhatIsOnALockedLayerAndSaysSo)
 {
+  const std::vector<Segment> openLine = {{{0, 0}, {10, 0}}};
   const struct
   {
     const char* name;
     QStringList typed;
-    std::vector<Segment> openAfter;
+    std::vector<Segment> openAfter;  // the lines on Open
+    QStringList openOthers;          // the types of what else is on Open, sorted
   } cases[] = {
-      {"move", {"move", "5,0", "5,5", "", "0,0", "1,0"}, {{{1, 0}, {11, 0}}}},
-      {"copy", {"copy", "5,0", "5,5", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
-      {"rotate", {"rotate", "5,0", "5,5", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}},
-      {"scale", {"scale", "5,0", "5,5", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
-      {"stretch", {"Stretch", "-1,-1", "11,6", "0,0", "5,0", "Exit"}, {{{5, 0}, {15, 0}}}},
-      {"trim", {"trim", "5,5", "5,0", "4,0", "8,0"}, {{{4, 0}, {10, 0}}}},
-      {"erase", {"erase", "5,5", "5,0", ""}, {}},
-      {"locked only", {"erase", "5,5", ""}, {{{0, 0}, {10, 0}}}},
+      {"move", {"move", "5,0", "5,5", "", "0,0", "1,0"}, {{{1, 0}, {11, 0}}}, {"LWPOLYLINE"}},
+      {"copy", {"copy", "5,0", "5,5", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}, {"LWPOLYLINE"}},
+      {"rotate", {"rotate", "5,0", "5,5", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}, {"LWPOLYLINE"}},
+      {"scale", {"scale", "5,0", "5,5", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}, {"LWPOLYLINE"}},
+      {"stretch", {"Stretch", "-1,-1", "11,6", "0,0", "5,0", "Exit"}, {{{5, 0}, {15, 0}}}, {"LWPOLYLINE"}},
+      {"trim", {"trim", "5,5", "5,0", "4,0", "8,0"}, {{{4, 0}, {10, 0}}}, {"LWPOLYLINE"}},
+      {"erase", {"erase", "5,5", "5,0", ""}, {}, {"LWPOLYLINE"}},
+      {"locked only", {"erase", "5,5", ""}, openLine, {"LWPOLYLINE"}},
+      {"rotatez", {"rotatez", "5,5", "5,0", "", "0,0", "90"}, {{{0, 0}, {0, 10}}}, {"LWPOLYLINE"}},
+      // The open polyline breaks into its four sides, the locked one stays.
+      {"explode",
+       {"explode", "24,1.5", "24,11.5", ""},
+       {{{0, 0}, {10, 0}}, {{20, 10}, {24, 10}}, {{24, 10}, {24, 13}}, {{24, 13}, {20, 13}}, {{20, 13}, {20, 10}}},
+       {}},
+      // The open line and polyline go into the block; the locked ones stay.
+      {"select_all block", {"select_all", "block", "B1", "0,0"}, {}, {"INSERT"}},
+      // A pick of the locked line is said and asked again; the open line
+      // picked then becomes the spline.
+      {"approxspline", {"approxspline", "0.5", "5,5", "5,0"}, {}, {"LWPOLYLINE", "SPLINE"}},
+      {"projecttoxy", {"projecttoxy", "5,5", "5,0"}, {}, {"LWPOLYLINE", "kvnDbXSpline"}},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf"));
     const QString text = said(c.typed);
     EXPECT_TRUE(text.contains(QStringLiteral("locked layer"))) << text.toStdString();
     EXPECT_TRUE(m_console->isIdle());
@@ -142,6 +157,27 @@ TEST_F(DraftUserTest, EditsLeaveTheLineOfALockedLayerAndSaySo)
     ASSERT_NO_FATAL_FAILURE(saved("edited.dxf", entities));
     EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine}) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
+    // The locked polyline and circle as they were; what else is on Open.
+    QStringList locked, open;
+    for (const QJsonValue& v : entities)
+    {
+      const QJsonObject e = v.toObject();
+      const QString type = e.value(QStringLiteral("type")).toString();
+      if (type == QLatin1String("LINE"))
+        continue;
+      (e.value(QStringLiteral("layer")).toString() == QLatin1String("Locked") ? locked : open) << type;
+    }
+    EXPECT_EQ(locked, (QStringList{QStringLiteral("LWPOLYLINE"), QStringLiteral("CIRCLE")})) << text.toStdString();
+    open.sort();
+    EXPECT_EQ(open, c.openOthers);
+    for (const QJsonValue& v : entities)
+    {
+      const QJsonObject e = v.toObject();
+      if (e.value(QStringLiteral("type")).toString() != QLatin1String("LWPOLYLINE") ||
+          e.value(QStringLiteral("layer")).toString() != QLatin1String("Locked"))
+        continue;
+      EXPECT_EQ(e.value(QStringLiteral("points")).toArray().size(), 4);
+    }
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }
