@@ -195,6 +195,43 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
   EXPECT_EQ(layersOf(entities), (QStringList{QStringLiteral("Locked"), QStringLiteral("Frozen"), QStringLiteral("Off")}));
 }
 
+// ALL, a window and a crossing window at a selection prompt take what is
+// shown: the lines of the frozen and the off layer stay where they were,
+// the locked one is said and left.
+TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+    std::vector<Segment> openAfter;
+  } cases[] = {
+      {"erase ALL", {"erase", "ALL", ""}, {}},
+      {"erase window", {"erase", "W", "-1,-1", "11,16", ""}, {}},
+      {"erase crossing", {"erase", "C", "5,-1", "6,16", ""}, {}},
+      {"move ALL", {"move", "ALL", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+      {"move window", {"move", "WINDOW", "-1,-1", "11,16", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+    const QString text = said(c.typed);
+    if (QString(c.name).startsWith(QLatin1String("erase")))
+    {
+      EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) on a locked layer"))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("taken.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
+    EXPECT_EQ(linesOn(entities, "Frozen"), (std::vector<Segment>{{{0, 10}, {10, 10}}})) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
 // Circles and arcs of an opened drawing pick on the curve itself after the
 // zoom: a click on the circle at 45 degrees takes it, one on the chord
 // inside it takes nothing; the arc picked at 45 degrees is trimmed, and
