@@ -15,6 +15,8 @@
 
 #include "kvnDrawingHelpers.h"
 
+#include "OdDbGeometricEntities.h"
+#include "OdDbText.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -23,6 +25,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
 
 using namespace kvn::drafttools;
 
@@ -34,17 +37,47 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 
 // One pass's edit in its own transaction and undo step; the clones of the
 // matrices replace the originals when eraseSources is set.
+// A line of text mirrored as MIRRTEXT 0 asks: it reads as before at its
+// mirrored place, not backward, along its mirrored baseline or the reverse,
+// whichever reads left to right, about its alignment point.
+void readableAgain(OdDbText* text, const OdDbDatabase* pDb)
+{
+  const OdGeVector3d normal = text->normal();
+  const OdGeVector3d along = OdDbEntityGeom::readingDirection(
+    OdDbEntityGeom::ocsDirection(text->rotation(), normal), normal);
+  text->mirrorInX(!text->isMirroredInX());
+  text->setRotation(OdDbEntityGeom::ocsAngle(along, normal));
+  const OdDb::TextHorzMode mode = text->horizontalMode();
+  if (mode == OdDb::kTextAlign || mode == OdDb::kTextFit)
+  {
+    // These turn to the direction from the position to the alignment point.
+    const OdGePoint3d from = text->position(), to = text->alignmentPoint();
+    if ((to - from).dotProduct(along) < 0.0)
+    {
+      text->setPosition(to);
+      text->setAlignmentPoint(from);
+    }
+  }
+  if (!text->isDefaultAlignment())
+    text->adjustAlignment(pDb);
+}
+
+// afterClones, when given, is run on the clones inside the pass.
 void applyPass(const EditScope& scope, const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& matrices,
-               bool eraseSources, bool& committed)
+               bool eraseSources, bool& committed,
+               const std::function<void(const OdDbObjectIdArray&)>& afterClones = {})
 {
   if (committed)
     scope.db->startUndoRecord();
   kvn::utils::DatabaseTransactionScope pass(scope.db.get(), true);
-  if (!cloneByTransforms(set, matrices, scope.db.get()))
+  OdDbObjectIdArray made;
+  if (!cloneByTransforms(set, matrices, scope.db.get(), &made))
   {
     pass.abort();
     throw OdError(OdResult(241));
   }
+  if (afterClones)
+    afterClones(made);
   if (eraseSources)
     eraseOriginals(scope, set);
   pass.commit();
@@ -355,7 +388,15 @@ void _mirror_func(OdEdCommandContext* pCmdCtx)
       }
       OdArray<OdGeMatrix3d> matrices;
       matrices.append(matrix);
-      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed);
+      // Texts are mirror images only with MIRRTEXT 1.
+      const bool readable = matrix.det() < 0.0 && !scope.db->getMIRRTEXT();
+      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed, [&](const OdDbObjectIdArray& made) {
+        if (!readable)
+          return;
+        for (const OdDbObjectId& id : made)
+          if (OdDbTextPtr text = OdDbText::cast(id.openObject(OdDb::kForWrite)); !text.isNull())
+            readableAgain(text.get(), scope.db.get());
+      });
       options.save(settings);
     } while (multiInsert);
   });

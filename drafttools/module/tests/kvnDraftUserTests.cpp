@@ -10,6 +10,7 @@
 #include "../../modify/tests/kvnModifySettings.h"
 
 #include "IkvnViewSystem.h"
+#include "kvnEditOptions.h"
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
 
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <vector>
 
 using namespace kvn::drafttools;
@@ -230,6 +232,70 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
     EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
+}
+
+// A mirrored text with MIRRTEXT 1 is the mirror image (backward, the
+// baseline reversed: read back it shows as the image); with MIRRTEXT 0 it
+// reads left to right at its mirrored place. A paragraph text always reads.
+TEST_F(DraftUserTest, MirroredTextsAreImagesOnlyWithMirrtext)
+{
+  const struct
+  {
+    bool mirrtext;
+    const char* pick;
+    const char* lineFrom;
+    const char* lineTo;
+    const char* type;
+    std::vector<double> at;  // the alignment point of a TEXT, the insertion of an MTEXT
+    double rotation;
+    int generation;
+  } cases[] = {
+      {true, "2,3", "5,0", "5,10", "TEXT", {8, 3}, 0, 2},
+      {true, "2,8", "5,0", "5,10", "TEXT", {8, 8}, 330, 2},
+      {true, "2,3", "0,0", "10,0", "TEXT", {2, -3}, 180, 2},
+      {false, "2,3", "5,0", "5,10", "TEXT", {8, 3}, 0, 0},
+      {false, "2,8", "5,0", "5,10", "TEXT", {8, 8}, 330, 0},
+      {false, "2,3", "0,0", "10,0", "TEXT", {2, -3}, 0, 0},
+      {true, "2,13", "5,0", "5,10", "MTEXT", {8, 13}, 0, 0},
+      {false, "2,13", "5,0", "5,10", "MTEXT", {8, 13}, 0, 0},
+      {true, "2,13", "0,0", "10,0", "MTEXT", {2, -13}, 0, 0},
+  };
+  MirrorOptions options;
+  options.doDeleteOriginal = true;
+  options.doMirrorBy = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.pick) + " about " + c.lineFrom + " " + c.lineTo + (c.mirrtext ? " MIRRTEXT 1" : ""));
+    ASSERT_NO_FATAL_FAILURE(openFixture("texts.dxf"));
+    db()->setMIRRTEXT(c.mirrtext);
+    options.save(&kvnModifySettings());
+    const QString text = said({"mirror", c.pick, "", c.lineFrom, c.lineTo});
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("mirrored.dxf", entities));
+    const bool line = c.type == std::string("TEXT");
+    const auto anchorOf = [line](const QJsonObject& e) {
+      return line ? e.value(QStringLiteral("alignPoint")).toArray()
+                  : e.value(QStringLiteral("points")).toArray().at(0).toArray();
+    };
+    // The one moved off its place.
+    std::vector<QJsonObject> moved;
+    for (const QJsonObject& e : ofType(entities, c.type))
+      if (std::fabs(anchorOf(e).at(0).toDouble() - 2) > 1e-9 || anchorOf(e).at(1).toDouble() < 0)
+        moved.push_back(e);
+    ASSERT_EQ(moved.size(), 1u) << text.toStdString();
+    const QJsonObject& e = moved[0];
+    EXPECT_NEAR(anchorOf(e).at(0).toDouble(), c.at[0], 1e-9);
+    EXPECT_NEAR(anchorOf(e).at(1).toDouble(), c.at[1], 1e-9);
+    // The angle off the one expected, in (-180, 180].
+    const double off = std::remainder(e.value(QStringLiteral("rotation")).toDouble() - c.rotation, 360.0);
+    EXPECT_NEAR(off, 0.0, 1e-6) << e.value(QStringLiteral("rotation")).toDouble();
+    if (line)
+    {
+      EXPECT_EQ(e.value(QStringLiteral("generation")).toInt(), c.generation);
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+  kvnModifySettings().remove(mirrorKeyRoot().toQString());
 }
 
 // Circles and arcs of an opened drawing pick on the curve itself after the
