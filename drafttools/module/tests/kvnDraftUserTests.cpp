@@ -387,6 +387,87 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
   }
 }
 
+// Chamfer and fillet cut each line on the arm picked, crossing lines too,
+// and a line they take whole goes.
+TEST_F(DraftUserTest, ChamferAndFilletKeepThePickedArms)
+{
+  const QStringList crossing = {"erase", "ALL", "", "line", "-10,0", "10,0", "", "line", "0,-10", "0,10", ""};
+  const QStringList shortArms = {"erase", "ALL", "", "line", "-3,0", "10,0", "", "line", "0,-3", "0,10", ""};
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<const char*, QVariant>> options;
+    QStringList drawn;  // on corner.dxf, before the picks
+    QStringList picks;
+    std::vector<Segment> lines;
+    std::vector<double> arc;  // centre and radius
+  } cases[] = {
+      {"chamfer 2 and 2 across",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 2.0}, {"chamfer/lengths.second", 2.0}},
+       crossing,
+       {"chamfer", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}, {{2, 0}, {0, -2}}},
+       {}},
+      {"chamfer 1 and 1 on the short arms",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 1.0}, {"chamfer/lengths.second", 1.0}},
+       shortArms,
+       {"chamfer", "-2,0", "0,-2"},
+       {{{-3, 0}, {-1, 0}}, {{0, -3}, {0, -1}}, {{-1, 0}, {0, -1}}},
+       {}},
+      {"chamfer of length 2 sqrt 2 across",
+       {{"chamfer/option", 1}, {"chamfer/length", 2.0 * std::sqrt(2.0)}},
+       crossing,
+       {"chamfer", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}, {{2, 0}, {0, -2}}},
+       {}},
+      {"fillet 2 across", {{"fillet/radius", 2.0}}, crossing, {"fillet", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}}, {2, -2, 2}},
+      {"fillet as long as the lines", {{"fillet/radius", 10.0}}, {}, {"fillet", "5,0", "0,5"}, {}, {10, 10, 10}},
+      {"chamfer as long as the lines",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 10.0}, {"chamfer/lengths.second", 10.0}},
+       {},
+       {"chamfer", "5,0", "0,5"},
+       {{{10, 0}, {0, 10}}},
+       {}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    said(c.drawn);
+    for (const auto& option : c.options)
+    {
+      const QString key = QString::fromLatin1(option.first);
+      const QString prefix =
+          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
+      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
+    }
+    const QString text = said(c.picks);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("cut.dxf", entities));
+    const std::vector<Segment> lines = linesOn(entities, "0");
+    ASSERT_EQ(lines.size(), c.lines.size()) << text.toStdString();
+    for (size_t i = 0; i < lines.size(); ++i)
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+          EXPECT_NEAR(lines[i][k][j], c.lines[i][k][j], 1e-9) << "line " << i;
+    const std::vector<QJsonObject> arcs = ofType(entities, "ARC");
+    ASSERT_EQ(arcs.size(), c.arc.empty() ? 0u : 1u);
+    if (!c.arc.empty())
+    {
+      EXPECT_NEAR(arcs[0].value(QStringLiteral("radius")).toDouble(), c.arc[2], 1e-9);
+      OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+      for (const OdDbObjectId& id : space->entityIds())
+        if (OdDbArcPtr arc = OdDbArc::cast(id.openObject()); !arc.isNull())
+        {
+          EXPECT_TRUE(arc->center().isEqualTo({c.arc[0], c.arc[1], 0}, OdGeTol(1e-9)));
+        }
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    kvnClearModifySettings();
+  }
+}
+
 // A spline ended with Enter is kept, as one ended with Finish.
 TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
 {
