@@ -15,6 +15,9 @@
 
 #include "kvnDrawingHelpers.h"
 
+#include "IkvnViewSystem.h"
+#include "kvnServices.h"
+
 #include "OdDbGeometricEntities.h"
 #include "OdDbText.h"
 #include "OdEdException.h"
@@ -35,8 +38,6 @@ const double kTiny = 1e-10;
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-// One pass's edit in its own transaction and undo step; the clones of the
-// matrices replace the originals when eraseSources is set.
 // A line of text mirrored as MIRRTEXT 0 asks: it reads as before at its
 // mirrored place, not backward, along its mirrored baseline or the reverse,
 // whichever reads left to right, about its alignment point.
@@ -62,24 +63,43 @@ void readableAgain(OdDbText* text, const OdDbDatabase* pDb)
     text->adjustAlignment(pDb);
 }
 
-// afterClones, when given, is run on the clones inside the pass.
+// One pass's edit in its own transaction and undo step: clones of the
+// selection under the matrices, or, when the sources go and one matrix
+// remains, the selection itself under it, so that what refers to its
+// entities (associative dimensions and hatches, groups, links) follows.
+// afterEdit, when given, is run inside the pass on the entities made or
+// changed.
 void applyPass(const EditScope& scope, const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& matrices,
                bool eraseSources, bool& committed,
-               const std::function<void(const OdDbObjectIdArray&)>& afterClones = {})
+               const std::function<void(const OdDbObjectIdArray&)>& afterEdit = {})
 {
   if (committed)
     scope.db->startUndoRecord();
   kvn::utils::DatabaseTransactionScope pass(scope.db.get(), true);
-  OdDbObjectIdArray made;
-  if (!cloneByTransforms(set, matrices, scope.db.get(), &made))
+  OdDbObjectIdArray edited;
+  if (eraseSources && matrices.size() == 1)
   {
-    pass.abort();
-    throw OdError(OdResult(241));
+    transformSelection(set, matrices[0]);
+    for (const OdDbObjectId& id : set->objectIdArray())
+      if (id.isValid() && !id.isErased())
+        edited.append(id);
+    // The console empties the working set in place: the set may be it.
+    if (IkvnViewSystem* views = getViewSystem())
+      views->setSelectionDisplay(false, 0);
+    scope.console->clearSelection(scope.db.get());
   }
-  if (afterClones)
-    afterClones(made);
-  if (eraseSources)
-    eraseOriginals(scope, set);
+  else
+  {
+    if (!cloneByTransforms(set, matrices, scope.db.get(), &edited))
+    {
+      pass.abort();
+      throw OdError(OdResult(241));
+    }
+    if (eraseSources)
+      eraseOriginals(scope, set);
+  }
+  if (afterEdit)
+    afterEdit(edited);
   pass.commit();
   committed = true;
 }
@@ -284,14 +304,11 @@ void _scale_func(OdEdCommandContext* pCmdCtx)
         try
         {
           cancelEnds = false;
-          OdDbSelectionSetPtr set = scope.console->workingSelectionSet(scope.db.get());
-          if (!holdsEntity(set.get()))
-          {
-            asked = true;
-            set = editSelection(scope, options.doCopy ? tr("Select any entity to copy:")
-                                                      : tr("Select entities to scale:"));
-            asked = false;
-          }
+          // The working selection when it holds what may be edited.
+          asked = true;
+          OdDbSelectionSetPtr set = editSelection(scope, options.doCopy ? tr("Select any entity to copy:")
+                                                                        : tr("Select entities to scale:"));
+          asked = false;
           ScaleInput in{scope, options, cancelEnds};
           OdArray<OdGeMatrix3d> matrices;
           switch (options.doScaleBy)
@@ -390,10 +407,10 @@ void _mirror_func(OdEdCommandContext* pCmdCtx)
       matrices.append(matrix);
       // Texts are mirror images only with MIRRTEXT 1.
       const bool readable = matrix.det() < 0.0 && !scope.db->getMIRRTEXT();
-      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed, [&](const OdDbObjectIdArray& made) {
+      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed, [&](const OdDbObjectIdArray& edited) {
         if (!readable)
           return;
-        for (const OdDbObjectId& id : made)
+        for (const OdDbObjectId& id : edited)
           if (OdDbTextPtr text = OdDbText::cast(id.openObject(OdDb::kForWrite)); !text.isNull())
             readableAgain(text.get(), scope.db.get());
       });

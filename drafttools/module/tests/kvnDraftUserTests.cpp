@@ -468,6 +468,61 @@ TEST_F(DraftUserTest, ChamferAndFilletKeepThePickedArms)
   }
 }
 
+// An associative hatch follows its boundary through a scale as through a
+// move: the scaled circle is the same one. (Dimensions:
+// kvnDimensionLinearCommandTests.)
+TEST_F(DraftUserTest, AnAssociativeHatchFollowsAScaleAndAMove)
+{
+  // On locked.dxf: a circle of radius 3 at (15,5), hatched.
+  const QStringList hatched = {"circle", "15,5", "3", "hatch", "18,5", "", ""};
+  const struct
+  {
+    const char* name;
+    QStringList edit;
+    std::vector<double> centre;
+    double radius;
+  } cases[] = {
+      {"scaled", {"scale", "", "15,5", "2"}, {15, 5}, 6},
+      {"scaled about the origin", {"scale", "", "0,0", "0.5"}, {7.5, 2.5}, 1.5},
+      {"moved", {"move", "", "0,0", "5,0"}, {20, 5}, 3},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf"));
+    QString text = said(hatched);
+    // The circle drawn, named at the selection prompt (a pick there takes
+    // what covers it: the hatch, the automatic help circle of the hover).
+    QStringList edit = c.edit;
+    {
+      OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+      for (const OdDbObjectId& id : space->entityIds())
+        if (OdDbCirclePtr circle = OdDbCircle::cast(id.openObject());
+            circle.get() && circle->isA() == OdDbCircle::desc() && circle->center().isEqualTo({15, 5, 0}))
+        {
+          edit.insert(1, handle(id));
+          break;
+        }
+    }
+    ASSERT_EQ(edit.size(), c.edit.size() + 1) << text.toStdString();
+    text += QLatin1Char('|') + said(edit);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("followed.dxf", entities));
+    const std::vector<QJsonObject> hatches = ofType(entities, "HATCH");
+    ASSERT_EQ(hatches.size(), 1u) << text.toStdString();
+    // The boundary as two half circles (bulge 1) across the circle.
+    const QJsonArray loop = hatches[0].value(QStringLiteral("boundaries")).toArray().at(0).toArray();
+    ASSERT_EQ(loop.size(), 2) << text.toStdString();
+    const QJsonArray a = loop.at(0).toArray(), b = loop.at(1).toArray();
+    EXPECT_NEAR(std::hypot(a.at(0).toDouble() - b.at(0).toDouble(), a.at(1).toDouble() - b.at(1).toDouble()),
+                2 * c.radius, 1e-9)
+        << text.toStdString();
+    EXPECT_NEAR((a.at(0).toDouble() + b.at(0).toDouble()) / 2, c.centre[0], 1e-9);
+    EXPECT_NEAR((a.at(1).toDouble() + b.at(1).toDouble()) / 2, c.centre[1], 1e-9);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
 // A spline ended with Enter is kept, as one ended with Finish.
 TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
 {
