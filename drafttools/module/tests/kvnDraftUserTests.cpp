@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -531,6 +532,43 @@ TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("spline.dxf", entities));
   EXPECT_EQ(ofType(entities, "SPLINE").size(), 1u);
+}
+
+// A spline by control points has the poles typed and no other: three give
+// a quadratic, five a cubic.
+TEST_F(DraftUserTest, ASplineByControlPointsHasThePolesTyped)
+{
+  const std::vector<std::vector<double>> three = {{0, 0}, {5, 5}, {10, 0}},
+                                         five = {{0, 0}, {5, 5}, {10, 0}, {15, 5}, {20, 0}};
+  const struct
+  {
+    QStringList typed;
+    std::vector<std::vector<double>> poles;
+    int degree;
+  } cases[] = {
+      {{"spline", "0,0", "ControlPoints", "5,5", "10,0", ""}, three, 2},
+      {{"spline", "0,0", "ControlPoints", "5,5", "10,0", "15,5", "20,0", ""}, five, 3},
+      {{"spline", "0,0", "ControlPoints", "5,5", ""}, {{0, 0}, {5, 5}}, 1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.typed.join(QLatin1Char(' ')).toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    const QString text = said(c.typed);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("spline.dxf", entities));
+    const std::vector<QJsonObject> splines = ofType(entities, "SPLINE");
+    ASSERT_EQ(splines.size(), 1u) << text.toStdString();
+    const QJsonArray poles = splines[0].value(QStringLiteral("points")).toArray();
+    ASSERT_EQ(poles.size(), int(c.poles.size())) << QJsonDocument(poles).toJson().toStdString();
+    for (int i = 0; i < poles.size(); ++i)
+    {
+      EXPECT_NEAR(poles.at(i).toArray().at(0).toDouble(), c.poles[i][0], 1e-9) << i;
+      EXPECT_NEAR(poles.at(i).toArray().at(1).toDouble(), c.poles[i][1], 1e-9) << i;
+    }
+    EXPECT_EQ(splines[0].value(QStringLiteral("degree")).toInt(), c.degree);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
 }
 
 // A typed polyline is flat and has no width; Width sets the segments to come.
