@@ -589,6 +589,37 @@ TEST_F(DraftUserTest, ATypedPolylineIsFlatAndTakesWidthsAsAsked)
   EXPECT_EQ(widths.at(1).toArray(), (QJsonArray{0.5, 1.0}));
 }
 
+// Esc at a width ends the polyline as Esc at a point does: a lone first
+// vertex goes, a polyline with a segment stays.
+TEST_F(DraftUserTest, EscAtAPolylinesWidthEndsItAsAtAPoint)
+{
+  const struct
+  {
+    QStringList typed;
+    int vertices;  // 0: no polyline
+  } cases[] = {
+      {{"pline", "0,0", "Width", "^C"}, 0},
+      {{"pline", "0,0", "Width", "0.5", "^C"}, 0},
+      {{"pline", "0,0", "20,0", "Width", "^C"}, 2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.typed.join(QLatin1Char(' ')).toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    const QString text = said(c.typed);
+    EXPECT_TRUE(m_console->isIdle()) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("pline.dxf", entities));
+    const std::vector<QJsonObject> polylines = ofType(entities, "LWPOLYLINE");
+    ASSERT_EQ(polylines.size(), c.vertices ? 1u : 0u) << text.toStdString();
+    if (c.vertices)
+    {
+      EXPECT_EQ(polylines[0].value(QStringLiteral("points")).toArray().size(), c.vertices);
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
 // The grips as a user drags them in a document view with its grip manager:
 // a click on the grip, a click where it goes.
 class GripUserTest : public DraftUserTest
