@@ -1,8 +1,9 @@
 // "copy": copies of the selection along the line from a base point to a
 // second point, fitted between them or repeated at the picked distance, pass
-// after pass while multiple insertion is on. "move": the selection moved
-// step after step, each from the last second point. Both end quietly on any
-// exception; finished passes and steps stay, an open one is rolled back.
+// after pass while multiple insertion is on. "move": the selection (the
+// working one when it holds what may be edited) moved once from a base point
+// to a second point. Both end quietly on any exception; finished passes
+// stay, an open one is rolled back.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnEditCommandFrame.h"
@@ -16,6 +17,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "kvnServices.h"
 #include "OdDbEntity.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
@@ -80,28 +82,26 @@ void _move_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
-    // Asked again while what was picked lies on locked layers only.
-    OdDbSelectionSetPtr set;
-    do
+    // The working selection when it holds what may be edited; else one
+    // picked, asked again while what was picked lies on locked layers only.
+    OdDbSelectionSetPtr set = editableMembers(scope, scope.console->workingSelectionSet(scope.db.get()));
+    while (!holdsEntity(set.get()))
     {
       OdDbSelectionSetPtr picked = scope.io->select(tr("Select objects:"), 1344);
       if (!holdsEntity(picked.get()))
         return;
       set = editableMembers(scope, picked);
-    } while (!holdsEntity(set.get()));
-    OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-    for (bool first = true;; first = false)
-    {
-      move::MoveTracker tracker(base, set.get());
-      const OdGePoint3d second =
-        scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
-      // Each step is undone on its own.
-      if (!first)
-        scope.db->startUndoRecord();
-      kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
-      transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
-      step.commit();
-      base = second;
     }
+    const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+    move::MoveTracker tracker(base, set.get());
+    const OdGePoint3d second =
+      scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
+    kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
+    transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
+    step.commit();
+    // The console empties the working set in place: the set may be it.
+    if (IkvnViewSystem* views = getViewSystem())
+      views->setSelectionDisplay(false, 0);
+    scope.console->clearSelection(scope.db.get());
   });
 }
