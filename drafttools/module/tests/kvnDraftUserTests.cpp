@@ -327,6 +327,22 @@ TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
   EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
 }
 
+// The arc segment of an opened drawing's polyline picks on its curve after
+// the zoom, not on the chords of the far view it was first drawn in: a
+// click on the chord inside takes nothing, one on the curve the polyline.
+TEST_F(DraftUserTest, APolylinesArcPicksOnTheCurveAfterAZoom)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("plarcs.dxf"));
+  const QString chord = said({QStringLiteral("erase"), QStringLiteral("5,5"), QString()});
+  EXPECT_FALSE(chord.contains(QStringLiteral("erased."))) << chord.toStdString();
+  const QString curve = said({QStringLiteral("erase"), QStringLiteral("-7.0710678,7.0710678"), QString()});
+  EXPECT_TRUE(curve.contains(QStringLiteral("1 object(s) erased."))) << curve.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
+}
+
 // A fillet or chamfer that would take a line past its far end is refused
 // with a message, as are parallel lines; the lines stay as they were.
 TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
