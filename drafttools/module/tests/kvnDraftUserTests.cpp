@@ -49,8 +49,9 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     kvnClearModifySettings();
   }
-  // A copy of the fixture opened, shown in a view and zoomed to its extents.
-  void openFixture(const char* name)
+  // A copy of the fixture opened, shown in a view and zoomed to its extents
+  // (or in the view the file gives).
+  void openFixture(const char* name, bool zoom = true)
   {
     const QString copy = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
     QFile::remove(copy);
@@ -58,7 +59,10 @@ protected:
     ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy}));
     ASSERT_NE(db(), nullptr);
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("zoom"), QString()}));
+    if (zoom)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("zoom"), QString()}));
+    }
   }
   // The lines typed as one script; what the console said meanwhile.
   QString said(const QStringList& lines)
@@ -325,6 +329,37 @@ TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
   ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
   ASSERT_EQ(entities.size(), 1);
   EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
+}
+
+// Before any zoom, in a view far out (as a file may give it: the texts
+// within one pixel), a typed point picks the entity nearest it.
+TEST_F(DraftUserTest, APickBeforeAnyZoomTakesTheEntityNearestThePoint)
+{
+  const struct
+  {
+    const char* pick;
+    const char* gone;  // the text erased
+  } cases[] = {{"2,3", "AB"}, {"2,8", "CD"}, {"2,13", "EF"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.pick);
+    ASSERT_NO_FATAL_FAILURE(openFixture("texts.dxf", false));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 100000, 100000, 50.0, false);
+    const QString text = said({"erase", c.pick, ""});
+    EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
+    QStringList left;
+    for (const QJsonValue& v : entities)
+      left << v.toObject().value(QStringLiteral("text")).toString();
+    left.sort();
+    QStringList expected{QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("EF")};
+    expected.removeOne(QString::fromLatin1(c.gone));
+    EXPECT_EQ(left, expected) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
 }
 
 // The arc segment of an opened drawing's polyline picks on its curve after
