@@ -17,7 +17,6 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
-#include "kvnServices.h"
 #include "OdDbEntity.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
@@ -99,9 +98,6 @@ void _move_func(OdEdCommandContext* pCmdCtx)
     kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
     transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
     step.commit();
-    // The console empties the working set in place: the set may be it.
-    if (IkvnViewSystem* views = getViewSystem())
-      views->setSelectionDisplay(false, 0);
-    scope.console->clearSelection(scope.db.get());
+    letGoOfSelection(scope);
   });
 }

@@ -87,17 +87,29 @@ void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix)
   }
 }
 
+OdDbObjectIdArray liveMembers(const OdDbSelectionSet* set)
+{
+  OdDbObjectIdArray ids;
+  if (set)
+    for (const OdDbObjectId& id : set->objectIdArray())
+      if (id.isValid() && !id.isErased())
+        ids.append(id);
+  return ids;
+}
+
+void letGoOfSelection(const EditScope& scope)
+{
+  if (IkvnViewSystem* views = getViewSystem())
+    views->setSelectionDisplay(false, 0);
+  scope.console->clearSelection(scope.db.get());
+}
+
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set)
 {
   if (!holdsEntity(set))
     return;
-  OdDbObjectIdArray ids;
-  for (const OdDbObjectId& id : set->objectIdArray())
-    if (id.isValid() && !id.isErased())
-      ids.append(id);
-  if (IkvnViewSystem* views = getViewSystem())
-    views->setSelectionDisplay(false, 0);
-  scope.console->clearSelection(scope.db.get());
+  const OdDbObjectIdArray ids = liveMembers(set);
+  letGoOfSelection(scope);
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr object = id.openObject(OdDb::kForWrite);

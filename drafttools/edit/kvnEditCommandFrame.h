@@ -78,8 +78,16 @@ OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt
 // over.
 void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix);
 
+// The valid, not erased members of the set.
+OdDbObjectIdArray liveMembers(const OdDbSelectionSet* set);
+
+// The selection of the command's own drawing let go and shown no more. The
+// console empties the working set in place: a set that may be it is read
+// before.
+void letGoOfSelection(const EditScope& scope);
+
 // The valid, not erased members of the set erased, after the selection of
-// the command's own drawing is cleared.
+// the command's own drawing is let go.
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set);
 
 // A command line of the run.

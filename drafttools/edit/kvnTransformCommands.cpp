@@ -15,9 +15,6 @@
 
 #include "kvnDrawingHelpers.h"
 
-#include "IkvnViewSystem.h"
-#include "kvnServices.h"
-
 #include "OdDbGeometricEntities.h"
 #include "OdDbText.h"
 #include "OdEdException.h"
@@ -80,13 +77,8 @@ void applyPass(const EditScope& scope, const OdDbSelectionSet* set, const OdArra
   if (eraseSources && matrices.size() == 1)
   {
     transformSelection(set, matrices[0]);
-    for (const OdDbObjectId& id : set->objectIdArray())
-      if (id.isValid() && !id.isErased())
-        edited.append(id);
-    // The console empties the working set in place: the set may be it.
-    if (IkvnViewSystem* views = getViewSystem())
-      views->setSelectionDisplay(false, 0);
-    scope.console->clearSelection(scope.db.get());
+    edited = liveMembers(set);
+    letGoOfSelection(scope);
   }
   else
   {
