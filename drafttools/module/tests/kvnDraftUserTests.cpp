@@ -105,6 +105,18 @@ protected:
     }
     return out;
   }
+  // Fillet and chamfer options as a panel sets them: "fillet/radius" and
+  // "chamfer/..." keys with their values.
+  static void setModifyOptions(const std::vector<std::pair<const char*, QVariant>>& options)
+  {
+    for (const auto& option : options)
+    {
+      const QString key = QString::fromLatin1(option.first);
+      const QString prefix =
+          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
+      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
+    }
+  }
   static QStringList layersOf(const QJsonArray& entities)
   {
     QStringList out;
@@ -402,13 +414,7 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
     addLine({0, 3, 0}, {10, 3, 0});
-    for (const auto& option : c.options)
-    {
-      const QString key = QString::fromLatin1(option.first);
-      const QString prefix =
-          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
-      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
-    }
+    setModifyOptions(c.options);
     const QString text = said(c.typed);
     EXPECT_TRUE(text.contains(QLatin1String(c.message))) << text.toStdString();
     QJsonArray entities;
@@ -487,13 +493,7 @@ TEST_F(DraftUserTest, ChamferAndFilletKeepThePickedArms)
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
     said(c.drawn);
-    for (const auto& option : c.options)
-    {
-      const QString key = QString::fromLatin1(option.first);
-      const QString prefix =
-          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
-      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
-    }
+    setModifyOptions(c.options);
     const QString text = said(c.picks);
     QJsonArray entities;
     ASSERT_NO_FATAL_FAILURE(saved("cut.dxf", entities));
