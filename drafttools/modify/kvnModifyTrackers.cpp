@@ -233,22 +233,15 @@ TwoLineTracker::TwoLineTracker(OdDbDatabase* pDb, const Options* options, OdDbLi
 void TwoLineTracker::setValue(const OdGePoint3d& cursor)
 {
   showPreview(m_arc, false);
-  OdGePoint3d x, f1, f2;
-  if (!beginMove(cursor) || !intersectUnbounded(m_first, m_second, x) || !footOnLine(m_first, m_firstPick, f1) ||
-      !footOnLine(m_second, cursor, f2))
+  // The arms picked, as a chamfer takes them.
+  OdGePoint3d x;
+  OdGeVector3d u1, u2;
+  if (!beginMove(cursor) || !intersectUnbounded(m_first, m_second, x) || !towardsPick(m_first, x, m_firstPick, u1) ||
+      !towardsPick(m_second, x, cursor, u2))
   {
     endMove();
     return;
   }
-  OdGeVector3d u1 = f1 - x, u2 = f2 - x;
-  const double tol = OdGeContext::gTol.equalPoint();
-  if (u1.length() <= tol || u2.length() <= tol)
-  {
-    endMove();
-    return;
-  }
-  u1.normalize();
-  u2.normalize();
   const double radius = m_options->radius;
   OdGePoint3d t1 = x, t2 = x;
   HL::HLCircleData circle;
