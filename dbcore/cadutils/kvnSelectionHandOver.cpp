@@ -127,6 +127,14 @@ void sayLockedLeftOut(OdDbUserIO* pIO, unsigned n)
       QObject::tr("%1 object(s) on a locked layer left as they are.").arg(n)));
 }
 
+OdDbSelectionSetPtr editableMembers(OdDbUserIO* pIO, const OdDbSelectionSet* set)
+{
+  unsigned locked = 0;
+  OdDbSelectionSetPtr kept = membersOffLockedLayers(set, locked);
+  sayLockedLeftOut(pIO, locked);
+  return kept.isNull() ? OdDbSelectionSet::createObject(nullptr) : kept;
+}
+
 bool selectAllEntities(IkvnConsole* console, OdDbDatabase* pDb)
 {
   if (!console || !pDb)

@@ -78,6 +78,11 @@ private:
 OdDbSelectionSetPtr membersOffLockedLayers(const OdDbSelectionSet* set, unsigned& lockedOut);
 // "<n> object(s) on a locked layer left as they are." at the prompt, when n > 0.
 void sayLockedLeftOut(OdDbUserIO* pIO, unsigned n);
+// The rule of every command that changes, replaces or erases the entities it
+// was given (picked, typed or selected before it): the members it may change,
+// as membersOffLockedLayers gives them, and how many it leaves said at the
+// prompt. An empty set for a null one.
+OdDbSelectionSetPtr editableMembers(OdDbUserIO* pIO, const OdDbSelectionSet* set);
 
 // "Vars/DidSelectEntities" set to true, announced when it was stored.
 void announceSelection();

@@ -1,6 +1,7 @@
 #include "kvnPolymeshConvertCommand.h"
 
 #include "kvnCaptureCommandSet.h"
+#include "kvnSelectionHandOver.h"
 
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
@@ -49,7 +50,8 @@ void kvnCmdPolymeshConvert::executeCommand(OdEdCommandContext* pCmdCtx)
     OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(database) : OdDbSelectionSetPtr();
     if (selection.isNull() || selection->numEntities() == 0)
       selection = io->select(OdString::fromQString(tr("Select any entity:")), 20);
-    if (selection.isNull() || selection->numEntities() == 0)
+    selection = kvn::utils::db::editableMembers(io, selection);
+    if (selection->numEntities() == 0)
       return;
     IkvnPicking* picking = kvnFindService<IkvnPicking>();
     if (picking && picking->selectionHasSubentities())

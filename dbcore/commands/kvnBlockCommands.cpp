@@ -8,6 +8,7 @@
 #include "kvnDrawingHelpers.h"
 #include "kvnDropOnSurface.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSelectionHandOver.h"
 
 #include "IkvnDocuments.h"
 #include "IkvnDrawingIdentity.h"
@@ -145,8 +146,9 @@ void _block_func(OdEdCommandContext* pCmdCtx)
     return;
   OdDbUserIO* io = dbUserIO(pCmdCtx);
   IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(db) : OdDbSelectionSetPtr();
-  const OdDbObjectIdArray ids = selection.isNull() ? OdDbObjectIdArray() : selection->objectIdArray();
+  OdDbSelectionSetPtr selection = kvn::utils::db::editableMembers(
+    io, console ? console->workingSelectionSet(db).get() : nullptr);
+  const OdDbObjectIdArray ids = selection->objectIdArray();
   if (ids.isEmpty())
     throw OdError(trOd("No selection"));
 

@@ -55,10 +55,15 @@ struct NurbsData
   {
     spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
   }
+  // With new knots the degree is the highest the poles carry, up to 3: the
+  // poles typed are all the poles there are.
   void write(OdDbSpline* spline, bool withKnots)
   {
     if (withKnots)
+    {
       knots = knotsFor(int(points.size()));
+      degree = std::min(3, std::max(1, int(points.size()) - 1));
+    }
     spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
   }
 };
@@ -77,8 +82,8 @@ void closeControl(OdDbSpline* spline)
 }
 
 // A new spline of the method at the first point, handed to the tracker: a
-// fit-point spline of the first point and the live one there, or four poles
-// there.
+// fit-point spline of the first point and the live one there, or those two
+// as the poles of a line.
 OdDbSplinePtr createSpline(OdDbDatabase* db, const OdGePoint3d& first, bool control, SplineTracker& tracker)
 {
   if (!OdDbSpline::desc())
@@ -88,9 +93,9 @@ OdDbSplinePtr createSpline(OdDbDatabase* db, const OdGePoint3d& first, bool cont
   if (control)
   {
     OdGePoint3dArray poles;
-    for (int i = 0; i < 4; ++i)
-      poles.append(first);
-    spline->setNurbsData(3, false, false, false, poles, knotsFor(4), OdGeDoubleArray(), 1e-10, 1e-10);
+    poles.append(first);
+    poles.append(first);
+    spline->setNurbsData(1, false, false, false, poles, knotsFor(2), OdGeDoubleArray(), 1e-10, 1e-10);
   }
   else
   {
@@ -130,8 +135,21 @@ struct SplineRun
   {
   }
 
-  // The live point goes; the end point becomes the current and the last point.
-  void dropLivePoint() { undoLastSplinePoint(spline, current, io); }
+  // The live point goes; the end point becomes the current and the last
+  // point. The poles keep their degree as high as they carry.
+  void dropLivePoint()
+  {
+    if (!isControl(spline))
+      return undoLastSplinePoint(spline, current, io);
+    NurbsData d(spline);
+    if (d.points.size() > 2)
+    {
+      d.points.removeLast();
+      d.write(spline, true);
+    }
+    current = d.points.last();
+    io->setLastPoint(current);
+  }
   bool askNext();
   bool onKeyword(const OdString& k, bool control, int count);
   void addAnswer();
@@ -249,37 +267,19 @@ void SplineRun::addAnswer()
   }
   else if (!done)
   {
+    // The answer takes the live pole's place; a new live pole follows.
     NurbsData d(spline);
-    const unsigned t = d.points.size();
-    if (picks == 0)
-    {
-      d.points[t - 3] = first + (current - first) / 2;
-      d.points[t - 2] = current;
-      d.points[t - 1] = first;
-    }
-    else
-    {
-      d.points[t - 1] = current;
-      d.points.append(first);
-    }
+    d.points[d.points.size() - 1] = current;
+    d.points.append(first);
     d.write(spline, true);
   }
   else
   {
     const int n = spline->numControlPoints();
     tracker.setValue(current);
-    if (picks < 3 && closed && n > 2)
-    {
-      spline->removeControlPointAt(1);
-      spline->setControlPointAt(spline->numControlPoints() - 1, current);
+    spline->setControlPointAt(n - 1, current);
+    if (closed)
       closeControl(spline);
-    }
-    else
-    {
-      spline->setControlPointAt(n - 1, current);
-      if (closed)
-        closeControl(spline);
-    }
   }
   io->setLastPoint(current);
   ++picks;

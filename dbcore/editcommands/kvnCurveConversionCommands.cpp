@@ -6,6 +6,7 @@
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
+#include "kvnSelectionHandOver.h"
 
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
@@ -23,16 +24,17 @@
 
 namespace
 {
-  // The first curve of a selection, asked again when the selection holds
-  // none; null for an empty selection.
+  // The first curve of a selection off locked layers, asked again when the
+  // selection holds none; null for an empty selection.
   OdDbCurvePtr selectCurve(OdDbUserIO* io, OdDb::OpenMode mode)
   {
     for (;;)
     {
-      OdDbSelectionSetPtr selection =
+      OdDbSelectionSetPtr picked =
         io->select(OdString::fromQString(QObject::tr("Select Curve Entity")), 8, nullptr, OdString(), nullptr, nullptr);
-      if (selection.isNull() || selection->numEntities() == 0)
+      if (picked.isNull() || picked->numEntities() == 0)
         return OdDbCurvePtr();
+      const OdDbSelectionSetPtr selection = kvn::utils::db::editableMembers(io, picked);
       for (OdDbSelectionSetIteratorPtr it = selection->newIterator(); !it->done(); it->next())
       {
         OdDbObjectPtr object = it->objectId().openObject(mode);

@@ -7,6 +7,7 @@
 #include "kvnIMultiMaterialEntity.h"
 
 #include "IkvnConsole.h"
+#include "kvnSelectionHandOver.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -114,8 +115,7 @@ void kvnCmdExplode::executeCommand(OdEdCommandContext* pCmdCtx)
   {
     return;
   }
-  if (selection.isNull())
-    return;
+  selection = kvn::utils::db::editableMembers(io, selection);
   const OdDbObjectIdArray ids = selection->objectIdArray();
   if (IkvnConsole* console = getConsole())
     console->clearSelection(nullptr);

@@ -5,6 +5,7 @@
 #include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbCompositeCurve.h"
+#include "kvnSelectionHandOver.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -57,7 +58,8 @@ void rotateSelectionAboutUcsAxis(OdEdCommandContext* pCmdCtx, UcsAxis axis)
   {
     return;
   }
-  if (selection.isNull() || selection->numEntities() == 0)
+  selection = kvn::utils::db::editableMembers(in.io, selection);
+  if (selection->numEntities() == 0)
     return;
   const OdGePoint3d base = in.io->getPoint(trOd("Specify base point:"), 0);
   const OdGeVector3d x = in.db->getUCSXDIR(), y = in.db->getUCSYDIR();

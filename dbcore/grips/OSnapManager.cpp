@@ -216,11 +216,13 @@ bool OdBaseSnapManager::cannotBeat(int mode) const
   return current >= 0 && modePriority(mode) > current;
 }
 
-bool OdBaseSnapManager::evaluateCandidate(int mode, const OdGePoint3d& point)
+bool OdBaseSnapManager::evaluateCandidate(int mode, const OdGePoint3d& point, bool ofHoveredEntity)
 {
   const OdGePoint3d a = m_worldToDevice * *m_pickPoint, b = m_worldToDevice * point;
   const double d = std::hypot(a.x - b.x, a.y - b.y);
-  if (!(d < m_hitRadius))
+  const bool awayFromTheCursor = ofHoveredEntity && (mode == OdDb::kOsModeCen || mode == OdDb::kOsModeQuad ||
+                                                     mode == OdDb::kOsModePerp || mode == OdDb::kOsModeTan);
+  if (!(d < m_hitRadius) && !(awayFromTheCursor && std::isfinite(d)))
     return false;
   const int newPriority = modePriority(mode), curPriority = modePriority(m_snapMode);
   const bool byDistance = m_bestDistance > d || m_bestDistance == 0.0;
@@ -509,7 +511,7 @@ void OdBaseSnapManager::checkEntitySnapPoints(OdDbEntity* entity, const OdGiPath
       TrackingPoints& list = mode == OdDb::kOsModeCen ? m_centerPoints : m_insertionPoints;
       OdGePoint3d* points = m_pointBuffer.asArrayPtr();
       auto take = [&](const OdGePoint3d& w) {
-        evaluateCandidate(mode, w);
+        evaluateCandidate(mode, w, true);
         if (tracked)
         {
           TrackingPoint r = record;
@@ -561,7 +563,7 @@ void OdBaseSnapManager::checkEntitySnapPoints(OdDbEntity* entity, const OdGiPath
     for (unsigned k = before; k < m_pointBuffer.size(); ++k)
     {
       m_pointBuffer[k] = M * m_pointBuffer[k];
-      evaluateCandidate(mode, m_pointBuffer[k]);
+      evaluateCandidate(mode, m_pointBuffer[k], true);
     }
   }
 }

@@ -95,7 +95,10 @@ public:
   bool selected(const OdGiDrawableDesc& drawableDesc) override;
 
   // ---- candidates
-  bool evaluateCandidate(int mode, const OdGePoint3d& point);
+  // A candidate within the aperture of the cursor; one of an entity under
+  // the cursor by a mode whose point lies elsewhere on or off the curve
+  // (centre, quadrant, perpendicular, tangent) also beyond it.
+  bool evaluateCandidate(int mode, const OdGePoint3d& point, bool ofHoveredEntity = false);
   // No candidate of the mode can be taken against the current one (a worse
   // priority than a tabled current mode).
   bool cannotBeat(int mode) const;

@@ -3,6 +3,7 @@
 
 #include "kvnMeshReduceCommandSet.h"
 #include "kvnMeshReducer.h"
+#include "kvnSelectionHandOver.h"
 
 #include "ConfigurablePropBase.h"
 #include "ConfigurablePropSimpleDialog.h"
@@ -81,7 +82,8 @@ void _reduceselection_func(OdEdCommandContext* pCmdCtx)
   catch (const OdEdEmptyInput&)
   {
   }
-  if (pSet.isNull() || pSet->numEntities() == 0)
+  pSet = kvn::utils::db::editableMembers(pCtx->dbUserIO(), pSet);
+  if (pSet->numEntities() == 0)
     throw OdError(eInvalidInput, OD_T("No Entities Selected"));
   ReductionState state;
   state.database = pCtx->database();

@@ -3,6 +3,7 @@
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnDbCoreDrawing.h"
+#include "kvnSelectionHandOver.h"
 #include "kvnDbCurveContainer.h"
 #include "kvnDynamicSelectionFilter.h"
 
@@ -51,6 +52,7 @@ OdDbObjectIdArray pickShapes(OdDbUserIO* io)
         filter->excludedIds().remove(id);
     if (selection.isNull() || selection->numEntities() == 0)
       break;
+    selection = kvn::utils::db::editableMembers(io, selection);
     for (const OdDbObjectId& id : selection->objectIdArray())
     {
       if (picked.contains(id))

@@ -1,8 +1,9 @@
 // "copy": copies of the selection along the line from a base point to a
 // second point, fitted between them or repeated at the picked distance, pass
-// after pass while multiple insertion is on. "move": the selection moved
-// step after step, each from the last second point. Both end quietly on any
-// exception; finished passes and steps stay, an open one is rolled back.
+// after pass while multiple insertion is on. "move": the selection (the
+// working one when it holds what may be edited) moved once from a base point
+// to a second point. Both end quietly on any exception; finished passes
+// stay, an open one is rolled back.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnEditCommandFrame.h"
@@ -114,41 +115,35 @@ void _move_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
-    // Asked again while what was picked lies on locked layers only.
-    OdDbSelectionSetPtr set;
-    do
+    // The working selection when it holds what may be edited; else one
+    // picked, asked again while what was picked lies on locked layers only.
+    OdDbSelectionSetPtr set = editableMembers(scope, scope.console->workingSelectionSet(scope.db.get()));
+    while (!holdsEntity(set.get()))
     {
       OdDbSelectionSetPtr picked = scope.io->select(tr("Select objects:"), 1344);
       if (!holdsEntity(picked.get()))
         return;
       set = editableMembers(scope, picked);
-    } while (!holdsEntity(set.get()));
-    OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-    OdGeExtents3d extents = selectionExtents(set.get());
-    for (bool first = true;;)
+    }
+    const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+    const OdGeExtents3d extents = selectionExtents(set.get());
+    move::MoveTracker tracker(base, set.get());
+    OdGeVector3d by;
+    for (;;)
     {
-      move::MoveTracker tracker(base, set.get());
       const OdGePoint3d second =
         scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
       // Where no site object can be built the objects are not taken: they stay.
-      const OdGeVector3d by = second - base;
-      if (!withinSiteReach(scope.db.get(), extents, second, by))
-      {
-        scope.io->putString(OdString::fromQString(
-          QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")
-            .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6)));
-        continue;
-      }
-      if (extents.isValidExtents())
-        extents.set(extents.minPoint() + by, extents.maxPoint() + by);
-      // Each step is undone on its own.
-      if (!first)
-        scope.db->startUndoRecord();
-      first = false;
-      kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
-      transformSelection(set.get(), OdGeMatrix3d::translation(by));
-      step.commit();
-      base = second;
+      by = second - base;
+      if (withinSiteReach(scope.db.get(), extents, second, by))
+        break;
+      scope.io->putString(OdString::fromQString(
+        QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")
+          .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6)));
     }
+    kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
+    transformSelection(set.get(), OdGeMatrix3d::translation(by));
+    step.commit();
+    letGoOfSelection(scope);
   });
 }

@@ -38,10 +38,7 @@ bool holdsEntity(const OdDbSelectionSet* set) { return set && set->numEntities()
 
 OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set)
 {
-  unsigned locked = 0;
-  OdDbSelectionSetPtr kept = kvn::utils::db::membersOffLockedLayers(set, locked);
-  kvn::utils::db::sayLockedLeftOut(scope.io, locked);
-  return kept;
+  return kvn::utils::db::editableMembers(scope.io, set);
 }
 
 OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt)
@@ -90,17 +87,29 @@ void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix)
   }
 }
 
+OdDbObjectIdArray liveMembers(const OdDbSelectionSet* set)
+{
+  OdDbObjectIdArray ids;
+  if (set)
+    for (const OdDbObjectId& id : set->objectIdArray())
+      if (id.isValid() && !id.isErased())
+        ids.append(id);
+  return ids;
+}
+
+void letGoOfSelection(const EditScope& scope)
+{
+  if (IkvnViewSystem* views = getViewSystem())
+    views->setSelectionDisplay(false, 0);
+  scope.console->clearSelection(scope.db.get());
+}
+
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set)
 {
   if (!holdsEntity(set))
     return;
-  OdDbObjectIdArray ids;
-  for (const OdDbObjectId& id : set->objectIdArray())
-    if (id.isValid() && !id.isErased())
-      ids.append(id);
-  if (IkvnViewSystem* views = getViewSystem())
-    views->setSelectionDisplay(false, 0);
-  scope.console->clearSelection(scope.db.get());
+  const OdDbObjectIdArray ids = liveMembers(set);
+  letGoOfSelection(scope);
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr object = id.openObject(OdDb::kForWrite);

@@ -64,7 +64,8 @@ void runEditCommand(OdEdCommandContext* pCmdCtx, Body body)
 bool holdsEntity(const OdDbSelectionSet* set);
 
 // The members of the set an edit may change: those on a locked layer are
-// left out, and said how many at the prompt.
+// left out, and said how many at the prompt (kvn::utils::db::editableMembers,
+// the rule of every command that changes what it was given).
 OdDbSelectionSetPtr editableMembers(const EditScope& scope, const OdDbSelectionSet* set);
 
 // The editable members of the console's working selection of the drawing,
@@ -77,8 +78,16 @@ OdDbSelectionSetPtr editSelection(const EditScope& scope, const OdString& prompt
 // over.
 void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix);
 
+// The valid, not erased members of the set.
+OdDbObjectIdArray liveMembers(const OdDbSelectionSet* set);
+
+// The selection of the command's own drawing let go and shown no more. The
+// console empties the working set in place: a set that may be it is read
+// before.
+void letGoOfSelection(const EditScope& scope);
+
 // The valid, not erased members of the set erased, after the selection of
-// the command's own drawing is cleared.
+// the command's own drawing is let go.
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set);
 
 // A command line of the run.

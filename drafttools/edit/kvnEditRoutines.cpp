@@ -39,7 +39,8 @@ private:
 
 } // namespace
 
-bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb)
+bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb,
+                       OdDbObjectIdArray* made)
 {
   if (!set || !pDb)
     return false;
@@ -74,6 +75,8 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
       if (terrain)
         terrain->afterCopy(clone.get(), pDb);
       clone->transformBy(matrix);
+      if (made)
+        made->append(clone->objectId());
       progress.step();
     }
   }

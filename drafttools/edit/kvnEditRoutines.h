@@ -17,8 +17,10 @@ namespace drafttools {
 
 // Ids that are not valid, erased, of another drawing or not entities are
 // passed over. False when a clone is not made or a source's block does not
-// open for write (the clones made before stay).
-bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb);
+// open for write (the clones made before stay). The clones' ids are appended
+// to made when given.
+bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb,
+                       OdDbObjectIdArray* made = nullptr);
 
 // Above this many clones in one pass the application's progress window shows.
 constexpr unsigned kCloneProgressThreshold = 10000;

@@ -15,6 +15,8 @@
 
 #include "kvnDrawingHelpers.h"
 
+#include "OdDbGeometricEntities.h"
+#include "OdDbText.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -23,6 +25,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
 
 using namespace kvn::drafttools;
 
@@ -32,21 +35,63 @@ const double kTiny = 1e-10;
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-// One pass's edit in its own transaction and undo step; the clones of the
-// matrices replace the originals when eraseSources is set.
+// A line of text mirrored as MIRRTEXT 0 asks: it reads as before at its
+// mirrored place, not backward, along its mirrored baseline or the reverse,
+// whichever reads left to right, about its alignment point.
+void readableAgain(OdDbText* text, const OdDbDatabase* pDb)
+{
+  const OdGeVector3d normal = text->normal();
+  const OdGeVector3d along = OdDbEntityGeom::readingDirection(
+    OdDbEntityGeom::ocsDirection(text->rotation(), normal), normal);
+  text->mirrorInX(!text->isMirroredInX());
+  text->setRotation(OdDbEntityGeom::ocsAngle(along, normal));
+  const OdDb::TextHorzMode mode = text->horizontalMode();
+  if (mode == OdDb::kTextAlign || mode == OdDb::kTextFit)
+  {
+    // These turn to the direction from the position to the alignment point.
+    const OdGePoint3d from = text->position(), to = text->alignmentPoint();
+    if ((to - from).dotProduct(along) < 0.0)
+    {
+      text->setPosition(to);
+      text->setAlignmentPoint(from);
+    }
+  }
+  if (!text->isDefaultAlignment())
+    text->adjustAlignment(pDb);
+}
+
+// One pass's edit in its own transaction and undo step: clones of the
+// selection under the matrices, or, when the sources go and one matrix
+// remains, the selection itself under it, so that what refers to its
+// entities (associative dimensions and hatches, groups, links) follows.
+// afterEdit, when given, is run inside the pass on the entities made or
+// changed.
 void applyPass(const EditScope& scope, const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& matrices,
-               bool eraseSources, bool& committed)
+               bool eraseSources, bool& committed,
+               const std::function<void(const OdDbObjectIdArray&)>& afterEdit = {})
 {
   if (committed)
     scope.db->startUndoRecord();
   kvn::utils::DatabaseTransactionScope pass(scope.db.get(), true);
-  if (!cloneByTransforms(set, matrices, scope.db.get()))
+  OdDbObjectIdArray edited;
+  if (eraseSources && matrices.size() == 1)
   {
-    pass.abort();
-    throw OdError(OdResult(241));
+    transformSelection(set, matrices[0]);
+    edited = liveMembers(set);
+    letGoOfSelection(scope);
   }
-  if (eraseSources)
-    eraseOriginals(scope, set);
+  else
+  {
+    if (!cloneByTransforms(set, matrices, scope.db.get(), &edited))
+    {
+      pass.abort();
+      throw OdError(OdResult(241));
+    }
+    if (eraseSources)
+      eraseOriginals(scope, set);
+  }
+  if (afterEdit)
+    afterEdit(edited);
   pass.commit();
   committed = true;
 }
@@ -251,14 +296,11 @@ void _scale_func(OdEdCommandContext* pCmdCtx)
         try
         {
           cancelEnds = false;
-          OdDbSelectionSetPtr set = scope.console->workingSelectionSet(scope.db.get());
-          if (!holdsEntity(set.get()))
-          {
-            asked = true;
-            set = editSelection(scope, options.doCopy ? tr("Select any entity to copy:")
-                                                      : tr("Select entities to scale:"));
-            asked = false;
-          }
+          // The working selection when it holds what may be edited.
+          asked = true;
+          OdDbSelectionSetPtr set = editSelection(scope, options.doCopy ? tr("Select any entity to copy:")
+                                                                        : tr("Select entities to scale:"));
+          asked = false;
           ScaleInput in{scope, options, cancelEnds};
           OdArray<OdGeMatrix3d> matrices;
           switch (options.doScaleBy)
@@ -355,7 +397,15 @@ void _mirror_func(OdEdCommandContext* pCmdCtx)
       }
       OdArray<OdGeMatrix3d> matrices;
       matrices.append(matrix);
-      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed);
+      // Texts are mirror images only with MIRRTEXT 1.
+      const bool readable = matrix.det() < 0.0 && !scope.db->getMIRRTEXT();
+      applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed, [&](const OdDbObjectIdArray& edited) {
+        if (!readable)
+          return;
+        for (const OdDbObjectId& id : edited)
+          if (OdDbTextPtr text = OdDbText::cast(id.openObject(OdDb::kForWrite)); !text.isNull())
+            readableAgain(text.get(), scope.db.get());
+      });
       options.save(settings);
     } while (multiInsert);
   });

@@ -23,6 +23,8 @@
 #include <QObject>
 #include <QSettings>
 
+#include <utility>
+
 namespace kvn {
 namespace drafttools {
 
@@ -188,9 +190,16 @@ void applyLineEdit(const OdDbLine* first, const OdDbLine* second, const OdDbLine
     added->setTempVisibility(OdDb::kVisible);
     appendBeside(first, added);
   }
-  OdDbLinePtr a = openForWrite(first), b = openForWrite(second);
-  setLine(a, firstPreview->startPoint(), firstPreview->endPoint());
-  setLine(b, secondPreview->startPoint(), secondPreview->endPoint());
+  // A line left without length (a fillet or chamfer as long as it) goes.
+  for (const auto& edit : {std::make_pair(first, firstPreview), std::make_pair(second, secondPreview)})
+  {
+    OdDbLinePtr line = openForWrite(edit.first);
+    const OdGePoint3d s = edit.second->startPoint(), e = edit.second->endPoint();
+    if (s.distanceTo(e) < kModifyTol)
+      line->erase();
+    else
+      setLine(line, s, e);
+  }
 }
 
 void ModifyTracker::setDrawn(std::initializer_list<OdDbEntity*> previews, bool markFlags)

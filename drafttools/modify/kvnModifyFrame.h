@@ -74,9 +74,9 @@ OdDbLinePtr openForWrite(const OdDbLine* line);
 // Appended to the block that owns the other entity; OdError 399 when that
 // gives no id.
 void appendBeside(const OdDbEntity* owner, OdDbEntity* entity);
-// The two lines take their previews' ends; the new segment or arc (when
-// given), with the drawing's defaults and the first line's colour, goes to
-// the block of the first line.
+// The two lines take their previews' ends (one left without length is
+// erased); the new segment or arc (when given), with the drawing's defaults
+// and the first line's colour, goes to the block of the first line.
 void applyLineEdit(const OdDbLine* first, const OdDbLine* second, const OdDbLine* firstPreview,
                    const OdDbLine* secondPreview, OdDbEntity* added, OdDbDatabase* pDb);
 

@@ -42,19 +42,6 @@ bool withinKeptEnd(const OdGePoint3d& x, const OdGePoint3d& k, const OdGePoint3d
   return (p - x).dotProduct(along / length) <= length + 1e-9 * std::max(1.0, length);
 }
 
-// The part of the line that stays when it ends at p: the end farther from
-// the corner x keeps its place. False when p lies past that end.
-bool keepFarEnd(const OdDbLine* line, const OdGePoint3d& x, const OdGePoint3d& p, OdDbLine* preview)
-{
-  const OdGePoint3d s = line->startPoint(), e = line->endPoint();
-  const bool keepEnd = s.distanceTo(x) <= e.distanceTo(x) + kModifyTol;
-  if (keepEnd)
-    setLine(preview, p, e);
-  else
-    setLine(preview, s, p);
-  return withinKeptEnd(x, keepEnd ? e : s, p);
-}
-
 // Lines of length whose directions are parallel.
 bool parallelLines(const OdDbLine* a, const OdDbLine* b)
 {
@@ -75,6 +62,40 @@ bool awayFromCorner(const OdDbLine* line, const OdGePoint3d& x, OdGeVector3d& ou
   if (!(s.distanceTo(x) <= e.distanceTo(x) + kModifyTol))
     out.negate();
   return true;
+}
+
+// The line from its end on the picked side (direction u from the corner)
+// to t, where the fillet or chamfer meets it; false when t lies past that
+// end.
+bool keepPickedSide(const OdDbLine* line, const OdGePoint3d& x, const OdGeVector3d& u, const OdGePoint3d& t,
+                    OdDbLine* preview)
+{
+  const OdGePoint3d s = line->startPoint(), e = line->endPoint();
+  const double as = angleOf(u, s - x), ae = angleOf(u, e - x);
+  // Both ends on the picked side (a line short of the corner): the far end stays.
+  const bool keepStart =
+    std::fabs(as - ae) <= kModifyTol ? s.distanceTo(x) >= e.distanceTo(x) : as <= ae + kModifyTol;
+  if (keepStart)
+    setLine(preview, s, t);
+  else
+    setLine(preview, t, e);
+  return withinKeptEnd(x, keepStart ? s : e, t);
+}
+
+// Unit direction from the corner x along the line towards the arm picked
+// at p (the side of p's foot on it); towards the far end when the foot is
+// the corner or off the line (no pick on it: a line selected before).
+bool towardsPick(const OdDbLine* line, const OdGePoint3d& x, const OdGePoint3d& p, OdGeVector3d& out)
+{
+  OdGePoint3d foot;
+  const OdGePoint3d s = line->startPoint(), e = line->endPoint();
+  if (footOnLine(line, p, foot) && foot.distanceTo(x) > OdGeContext::gTol.equalPoint() &&
+      foot.distanceTo(s) + foot.distanceTo(e) <= s.distanceTo(e) + kModifyTol)
+  {
+    out = (foot - x).normal();
+    return true;
+  }
+  return awayFromCorner(line, x, out);
 }
 
 } // namespace
@@ -107,15 +128,14 @@ namespace chamfer {
 
 bool chamferPoints(int form, const Options& options, const OdDbLine* first, const OdDbLine* second,
                    const OdGePoint3d& firstPick, const OdGePoint3d& cursor, OdGePoint3d& p1, OdGePoint3d& p2,
-                   OdGePoint3d& x)
+                   OdGePoint3d& x, OdGeVector3d& d1, OdGeVector3d& d2)
 {
+  if (!intersectUnbounded(first, second, x) || !towardsPick(first, x, firstPick, d1) ||
+      !towardsPick(second, x, cursor, d2))
+    return false;
   if (form == 0)
     // The first point is the foot of the first pick on the first line.
-    return footOnLine(second, cursor, p2) && intersectUnbounded(first, second, x) &&
-           footOnLine(first, firstPick, p1);
-  OdGeVector3d d1, d2;
-  if (!intersectUnbounded(first, second, x) || !awayFromCorner(first, x, d1) || !awayFromCorner(second, x, d2))
-    return false;
+    return footOnLine(second, cursor, p2) && footOnLine(first, firstPick, p1);
   switch (form)
   {
   case 1:
@@ -167,11 +187,13 @@ void TwoLineTracker::setValue(const OdGePoint3d& cursor)
 {
   showPreview(m_segment, false);
   OdGePoint3d p1, p2, x;
-  if (beginMove(cursor) && chamferPoints(form(), *m_options, m_first, m_second, m_firstPick, cursor, p1, p2, x))
+  OdGeVector3d d1, d2;
+  if (beginMove(cursor) &&
+      chamferPoints(form(), *m_options, m_first, m_second, m_firstPick, cursor, p1, p2, x, d1, d2))
   {
     setLine(m_segment, p1, p2);
-    const bool firstKept = keepFarEnd(m_first, x, p1, m_firstPreview);
-    if (keepFarEnd(m_second, x, p2, m_secondPreview) && firstKept)
+    const bool firstKept = keepPickedSide(m_first, x, d1, p1, m_firstPreview);
+    if (keepPickedSide(m_second, x, d2, p2, m_secondPreview) && firstKept)
     {
       for (OdDbEntity* preview : {m_firstPreview.get(), m_secondPreview.get(), m_segment.get()})
         showPreview(preview, true);
@@ -208,46 +230,18 @@ TwoLineTracker::TwoLineTracker(OdDbDatabase* pDb, const Options* options, OdDbLi
   setDrawn({m_firstPreview.get(), m_secondPreview.get(), m_arc.get()});
 }
 
-namespace {
-
-// The line from its end on the picked side (direction u from the corner)
-// to the tangent point; false when the tangent point lies past that end.
-bool keepPickedSide(const OdDbLine* line, const OdGePoint3d& x, const OdGeVector3d& u, const OdGePoint3d& t,
-                    OdDbLine* preview)
-{
-  const OdGePoint3d s = line->startPoint(), e = line->endPoint();
-  const double as = angleOf(u, s - x), ae = angleOf(u, e - x);
-  // Both ends on the picked side (a line short of the corner): the far end stays.
-  const bool keepStart =
-    std::fabs(as - ae) <= kModifyTol ? s.distanceTo(x) >= e.distanceTo(x) : as <= ae + kModifyTol;
-  if (keepStart)
-    setLine(preview, s, t);
-  else
-    setLine(preview, t, e);
-  return withinKeptEnd(x, keepStart ? s : e, t);
-}
-
-} // namespace
-
 void TwoLineTracker::setValue(const OdGePoint3d& cursor)
 {
   showPreview(m_arc, false);
-  OdGePoint3d x, f1, f2;
-  if (!beginMove(cursor) || !intersectUnbounded(m_first, m_second, x) || !footOnLine(m_first, m_firstPick, f1) ||
-      !footOnLine(m_second, cursor, f2))
+  // The arms picked, as a chamfer takes them.
+  OdGePoint3d x;
+  OdGeVector3d u1, u2;
+  if (!beginMove(cursor) || !intersectUnbounded(m_first, m_second, x) || !towardsPick(m_first, x, m_firstPick, u1) ||
+      !towardsPick(m_second, x, cursor, u2))
   {
     endMove();
     return;
   }
-  OdGeVector3d u1 = f1 - x, u2 = f2 - x;
-  const double tol = OdGeContext::gTol.equalPoint();
-  if (u1.length() <= tol || u2.length() <= tol)
-  {
-    endMove();
-    return;
-  }
-  u1.normalize();
-  u2.normalize();
   const double radius = m_options->radius;
   OdGePoint3d t1 = x, t2 = x;
   HL::HLCircleData circle;

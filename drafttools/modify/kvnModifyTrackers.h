@@ -63,12 +63,13 @@ public:
   virtual OdDbLinePtr lineUnderCursor() const = 0;
 };
 
-// The two chamfer points of one form on the first and the second line;
-// false when the form has no solution. x is the corner (for form 0 only the
-// side of each line).
+// The two chamfer points of one form on the first and the second line,
+// each on the arm its pick lies on (as a fillet takes them); false when the
+// form has no solution. x is the corner (for form 0 only the side of each
+// line), d1 and d2 the unit directions from it along the picked arms.
 bool chamferPoints(int form, const Options& options, const OdDbLine* first, const OdDbLine* second,
                    const OdGePoint3d& firstPick, const OdGePoint3d& cursor, OdGePoint3d& p1, OdGePoint3d& p2,
-                   OdGePoint3d& x);
+                   OdGePoint3d& x, OdGeVector3d& d1, OdGeVector3d& d2);
 
 class TwoLineTracker : public LinePairTracker, public ITracker
 {

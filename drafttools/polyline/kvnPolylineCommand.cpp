@@ -108,7 +108,18 @@ public:
         if (word == OD_T("Close") || word == OD_T("Finish"))
           done = finish(word == OD_T("Close"));
         else if (word == OD_T("Width"))
-          askWidths(io);
+        {
+          // Esc at a width ends the command as at a point.
+          try
+          {
+            askWidths(io);
+          }
+          catch (const OdEdCancel&)
+          {
+            end();
+            return;
+          }
+        }
         else if (word != OD_T("Restart"))
           m_vm.selectModeByKeyword(word);
         if (!done)

@@ -4,12 +4,15 @@
 
 #include "ExDbUserIO.h"
 #include "IkvnViewSystem.h"
+#include "OdDbCurve.h"
 #include "OdDbDatabase.h"
+#include "OdDbEntity.h"
 #include "OdGiPathNode.h"
 #include "OdGsSelectionReactor.h"
 #include "OdGsView.h"
 #include "OdDbHandle.h"
 #include "OdEdKeywordList.h"
+#include "OdGeExtents3d.h"
 #include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
@@ -317,8 +320,32 @@ public:
   }
 };
 
-// A point typed at a selection prompt picks as a click there would: the
-// entity nearest under the pick box in the drawing's first view.
+// How far the entity lies from the point: from its curve, else from its
+// extents (0 inside them); infinite for what does not say.
+double distanceTo(const OdDbObjectId& id, const OdGePoint3d& point)
+{
+  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+  if (entity.isNull())
+    return HUGE_VAL;
+  if (const OdDbCurve* curve = OdDbCurve::cast(entity).get())
+  {
+    OdGePoint3d closest;
+    if (curve->getClosestPointTo(point, closest) == eOk)
+      return closest.distanceTo(point);
+  }
+  OdGeExtents3d box;
+  if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
+    return HUGE_VAL;
+  const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+  const OdGeVector3d out(std::max({lo.x - point.x, 0.0, point.x - hi.x}), std::max({lo.y - point.y, 0.0, point.y - hi.y}),
+                         std::max({lo.z - point.z, 0.0, point.z - hi.z}));
+  return out.length();
+}
+
+// A point typed at a selection prompt picks as a click there would: of what
+// lies under the pick box in the drawing's first view, the entity nearest
+// the point in the drawing (the box of a view far out spans much of it),
+// the first hit among as near.
 OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGePoint3d& point)
 {
   if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point))
@@ -332,9 +359,20 @@ OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGeP
   kvnTopIdCollector collector;
   const OdGsDCPoint pixel(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
   pGs->select(&pixel, 1, &collector, OdGsView::kPoint);
-  if (collector.ids.size() > 1)
-    collector.ids.resize(1);
-  return collector.ids;
+  if (collector.ids.size() <= 1)
+    return collector.ids;
+  OdDbObjectId nearest = collector.ids.first();
+  double best = distanceTo(nearest, point);
+  for (unsigned i = 1; i < collector.ids.size(); ++i)
+  {
+    const double d = distanceTo(collector.ids[i], point);
+    if (d < best - 1e-12 * std::max(1.0, best))
+    {
+      best = d;
+      nearest = collector.ids[i];
+    }
+  }
+  return OdDbObjectIdArray{nearest};
 }
 
 } // namespace

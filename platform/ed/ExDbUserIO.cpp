@@ -3,6 +3,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbObjectIterator.h"
 #include "OdEdException.h"
 #include "OdEdKeywordList.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -87,8 +89,25 @@ SelectionMode selectionModeOf(const OdString& word)
   return SelectionMode::None;
 }
 
-// The entities of the drawing's current space the mode takes; a box mode
-// compares each entity's extents with the box of the two corners in plan.
+// Whether the entity is shown: visible itself, on a layer neither off nor
+// frozen (each layer read once).
+bool shownEntity(const OdDbEntity* entity, std::unordered_map<OdDbStub*, bool>& shownLayers)
+{
+  if (entity->visibility() != OdDb::kVisible)
+    return false;
+  const OdDbObjectId layerId = entity->layerId();
+  auto found = shownLayers.find(layerId);
+  if (found == shownLayers.end())
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+    found = shownLayers.emplace(layerId, layer.isNull() || (!layer->isOff() && !layer->isFrozen())).first;
+  }
+  return found->second;
+}
+
+// The shown entities of the drawing's current space the mode takes (what a
+// user cannot see is never selected); a box mode compares each entity's
+// extents with the box of the two corners in plan.
 OdDbObjectIdArray entitiesOfMode(OdDbDatabase* pDb, SelectionMode mode, const OdGePoint3d& a, const OdGePoint3d& b)
 {
   OdDbObjectIdArray ids;
@@ -99,16 +118,19 @@ OdDbObjectIdArray entitiesOfMode(OdDbDatabase* pDb, SelectionMode mode, const Od
   if (space.isNull())
     return ids;
   const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  std::unordered_map<OdDbStub*, bool> shownLayers;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
   {
     const OdDbObjectId id = it->objectId();
     if (id.isErased())
       continue;
+    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+    if (entity.isNull() || !shownEntity(entity.get(), shownLayers))
+      continue;
     if (mode != SelectionMode::All)
     {
-      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
       OdGeExtents3d box;
-      if (entity.isNull() || entity->getGeomExtents(box) != eOk || !box.isValidExtents())
+      if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
         continue;
       const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
       const bool inside = lo.x >= x0 && hi.x <= x1 && lo.y >= y0 && hi.y <= y1;

@@ -316,34 +316,51 @@ public:
       };
       const unsigned segments = n == 1 ? 0 : (pl.isClosed() ? n : n - 1);
       const unsigned last = numSegs == 0 ? segments : std::min(segments, fromIndex + numSegs);
-      OdArray<OdGePoint2d> pts2d;
-      pts2d.push_back(at(fromIndex));
+      auto world = [&](const OdGePoint2d& p) { return ocs * OdGePoint3d(p.x, p.y, elevation); };
+      // Straight runs are polylines; an arc segment is a circular arc of its
+      // own, so that picks and snaps meet the curve at every scale, not the
+      // chords of the scale it was recorded at.
+      OdGePoint3dArray run;
+      bool drawn = false;
+      auto flush = [&]() {
+        if (run.size() >= 2)
+        {
+          polyline(run.size(), run.getPtr(), &normal, -1);
+          drawn = true;
+        }
+        run.clear();
+      };
+      run.push_back(world(at(fromIndex)));
       for (unsigned i = fromIndex; i < last; ++i)
       {
         const OdGePoint2d p0 = at(i), p1 = at(i + 1);
         const double bulge = pl.getBulgeAt(i);
-        if (std::fabs(bulge) > 1e-12)
+        const OdGeVector2d chord = p1 - p0;
+        const double d = chord.length();
+        if (std::fabs(bulge) > 1e-12 && d > 0.0)
         {
+          flush();
           // Bulge: tan of a quarter of the included angle, positive counter-clockwise.
-          const OdGeVector2d chord = p1 - p0;
-          const double d = chord.length();
           const OdGeVector2d left(-chord.y / d, chord.x / d);
           const OdGePoint2d mid(0.5 * (p0.x + p1.x), 0.5 * (p0.y + p1.y));
           const OdGePoint2d c = mid + left * ((1.0 - bulge * bulge) / (4.0 * bulge) * d);
           const OdGeVector2d a = p0 - c;
-          OdGePoint3dArray arc;
-          odgiTessellateConic(OdGePoint3d(c.x, c.y, 0.0), OdGeVector3d(a.x, a.y, 0.0),
-                              OdGeVector3d(-a.y, a.x, 0.0), 0.0, 4.0 * std::atan(bulge),
-                              m_p->deviation(OdGePoint3d(c.x, c.y, elevation)), arc);
-          for (unsigned k = 1; k + 1 < arc.size(); ++k)
-            pts2d.push_back(OdGePoint2d(arc[k].x, arc[k].y));
+          // Swept counter-clockwise from p0 about the normal, or clockwise
+          // about its reverse.
+          const OdGeVector2d b = bulge > 0.0 ? OdGeVector2d(-a.y, a.x) : OdGeVector2d(a.y, -a.x);
+          m_p->conic(OdGiRecord::kCircularArc, world(c), ocs * OdGeVector3d(a.x, a.y, 0.0),
+                     ocs * OdGeVector3d(b.x, b.y, 0.0), 0.0, 4.0 * std::atan(std::fabs(bulge)),
+                     bulge > 0.0 ? normal : -normal, kOdGiArcSimple);
+          drawn = true;
         }
-        pts2d.push_back(p1);
+        run.push_back(world(p1));
       }
-      OdGePoint3dArray pts;
-      for (const OdGePoint2d& p : pts2d)
-        pts.push_back(ocs * OdGePoint3d(p.x, p.y, elevation));
-      polyline(pts.size(), pts.getPtr(), &normal, -1);
+      if (!drawn && run.size() == 1)
+      {
+        polyline(1, run.getPtr(), &normal, -1);
+        return;
+      }
+      flush();
     }
     void mesh(OdInt32 numRows, OdInt32 numColumns, const OdGePoint3d* vertexList,
               const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData,

@@ -62,6 +62,14 @@ def describe(e):
     elif t in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
         d["points"] = [point(e.dxf.insert)]
         d["text"] = e.dxf.text if t != "MTEXT" else e.text
+        # How it stands: its angle in degrees, and for a line of text the
+        # mirror flags (2 backward, 4 upside down) and, when it is not left
+        # on the base line, the alignment point.
+        d["rotation"] = e.get_rotation() if t == "MTEXT" else attribute(e, "rotation", 0.0)
+        if t != "MTEXT":
+            d["generation"] = attribute(e, "text_generation_flag", 0)
+            if attribute(e, "halign", 0) or attribute(e, "valign", 0):
+                d["alignPoint"] = point(attribute(e, "align_point", e.dxf.insert))
         if t == "MTEXT" and e.has_columns:
             c = e.columns
             d["columns"] = [int(c.column_type), c.count, c.width, c.gutter_width, c.auto_height, list(c.heights),

@@ -130,13 +130,23 @@ TEST_F(SplineCommandTest, EndingsTable)
 
 TEST_F(SplineCommandTest, ControlPointSplines)
 {
-  // Switched before the first pick: four poles at the first point, then the knots by count.
+  // Switched before the first pick: the poles are the points typed, no
+  // more, of the degree they carry.
   OdDbSplinePtr s = run({OD_T("0,0"), OD_T("ControlPoints"), OD_T("10,0"), OD_T("10,10"), OD_T("Finish")});
   ASSERT_FALSE(s.isNull());
   EXPECT_EQ(s->type(), OdDbSpline::kControlPoints);
   OdGePoint3d start;
   s->getStartPoint(start);
   EXPECT_TRUE(start.isEqualTo(OdGePoint3d(0, 0, 0)));
+  ASSERT_EQ(s->numControlPoints(), 3);
+  const OdGePoint3d typed[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0)};
+  for (int i = 0; i < 3; ++i)
+  {
+    OdGePoint3d pole;
+    s->getControlPointAt(i, pole);
+    EXPECT_TRUE(pole.isEqualTo(typed[i])) << i;
+  }
+  EXPECT_EQ(s->degree(), 2);
   OdDbEntityPtr(s->objectId().openObject(OdDb::kForWrite))->erase();
   // Closing makes both end poles one point: the curve ends where it starts.
   OdDbSplinePtr closed = run({OD_T("0,0"), OD_T("ControlPoints"), OD_T("10,0"), OD_T("10,10"), OD_T("0,10"),

@@ -240,6 +240,47 @@ TEST_F(SnapTest, QueryTakesTheBestPointOfTheEntitiesUnderTheAperture)
   }
 }
 
+// With the cursor on a curve, centre, quadrant, perpendicular and tangent
+// snap to their points though these lie beyond the aperture (10 pixels,
+// 2.5 units), and beat the nearest point.
+TEST_F(SnapTest, ModesAwayFromTheCursorSnapWhileItIsOnTheCurve)
+{
+  line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0));
+  circle(OdGePoint3d(20, 20, 0), 5);
+  const OdGePoint3d aboveLine(30, 60, 0), belowCircle(20, 0, 0);
+  const double tx = 5 * std::sqrt(1 - 0.25 * 0.25), ty = 20 - 5 * 0.25;  // tangents from (20,0)
+  const double deg = 3.14159265358979323846 / 180;
+  struct Case
+  {
+    const char* name;
+    unsigned modes;
+    OdGePoint3d cursor;
+    const OdGePoint3d* last;
+    int mode;
+    OdGePoint3d point;
+  } cases[] = {
+    {"perpendicular", bit(OdDb::kOsModePerp), {40, 80.2, 0}, &aboveLine, OdDb::kOsModePerp, {30, 80, 0}},
+    {"perpendicular before near", bit(OdDb::kOsModePerp) | bit(OdDb::kOsModeNear), {40, 80.2, 0}, &aboveLine,
+     OdDb::kOsModePerp, {30, 80, 0}},
+    {"centre", bit(OdDb::kOsModeCen), {25.1, 20, 0}, nullptr, OdDb::kOsModeCen, {20, 20, 0}},
+    {"quadrant", bit(OdDb::kOsModeQuad), {20 + 5 * std::cos(40 * deg), 20 + 5 * std::sin(40 * deg), 0}, nullptr,
+     OdDb::kOsModeQuad, {25, 20, 0}},
+    {"tangent", bit(OdDb::kOsModeTan), {20 + 5 * std::cos(20 * deg), 20 + 5 * std::sin(20 * deg), 0}, &belowCircle,
+     OdDb::kOsModeTan, {20 + tx, ty, 0}},
+    {"tangent on the other side", bit(OdDb::kOsModeTan),
+     {20 - 5 * std::cos(20 * deg), 20 + 5 * std::sin(20 * deg), 0}, &belowCircle, OdDb::kOsModeTan, {20 - tx, ty, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_snap.reset(new OdStaticRxObject<TestSnapManager>());
+    snap().modes = c.modes;
+    const OdGePoint3d p = snapAt(c.cursor.x, c.cursor.y, c.last);
+    EXPECT_EQ(snap().snapMode(), c.mode);
+    EXPECT_TRUE(near(p, c.point)) << p.x << "," << p.y;
+  }
+}
+
 TEST_F(SnapTest, PreviousSnapHoldsWhileTheCursorComesCloser)
 {
   line(OdGePoint3d(40, 50, 0), OdGePoint3d(51, 50, 0));

@@ -322,6 +322,32 @@ TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLinesThroughS
   EXPECT_EQ(assoc->assocFlag(), 2) << "only the second point is still tied";
 }
 
+// A dimension of a line's two ends follows the line scaled at the console
+// by 2, then by 3 (the end stays its end, wherever the line's parameters go),
+// as it follows a move.
+TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLineScaledAndMoved)
+{
+  const OdDbObjectId line = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  settings().setValue(QStringLiteral("m_doAssociative"), true);
+  settings().setValue(QStringLiteral("m_doMultiInsert"), false);
+  pick("First point:", OdGePoint3d(0, 0, 0));
+  pick("Next point:", OdGePoint3d(10, 0, 0));
+  pick("Dimension position:", OdGePoint3d(5, -5, 0));
+  run();
+  ASSERT_EQ(dimensions().size(), 1u);
+  const OdDbObjectId dimId = dimensions()[0]->objectId();
+  auto dimension = [](const OdDbObjectId& id) { return OdDbAlignedDimensionPtr(id.safeOpenObject()); };
+  m_console->runScript({QStringLiteral("scale"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("2")});
+  expectPoints(dimension(dimId), {0, 0, 0}, {20, 0, 0}, {5, -5, 0});
+  double measured = 0.0;
+  ASSERT_EQ(dimension(dimId)->measurement(measured), eOk);
+  EXPECT_NEAR(measured, 20.0, 1e-9);
+  m_console->runScript({QStringLiteral("scale"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("3")});
+  expectPoints(dimension(dimId), {0, 0, 0}, {60, 0, 0}, {5, -5, 0});
+  m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,2")});
+  expectPoints(dimension(dimId), {1, 2, 0}, {61, 2, 0}, {5, -5, 0});
+}
+
 TEST_F(DimensionLinearCommandTest, UnsnappedPointsAndSnapsOfNoCurveMakeNoAssociation)
 {
   settings().setValue(QStringLiteral("m_doAssociative"), true);

@@ -9,6 +9,7 @@
 #include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
 #include "OdDbProxyObject.h"
@@ -171,16 +172,48 @@ TEST_F(CopyMoveCommandsTest, WithoutADrawingContextTheCommandEndsQuietly)
   SUCCEED();
 }
 
-TEST_F(CopyMoveCommandsTest, MoveStepsAreRelativeAndEscapeKeepsThem)
+// A move is one step from the base point to the second point; the script's
+// next line is the next command. A relative second point starts at the base.
+TEST_F(CopyMoveCommandsTest, AMoveIsOneStepAndUndoTakesItBack)
 {
   const OdDbObjectId a = addLine(0), b = addLine(5);
   m_console->runScript({QStringLiteral("move"), handle(a), handle(b), handle(db()->getLayerZeroId()), QString(),
-                        QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("1,2"), QStringLiteral("@3,0")});
+                        QStringLiteral("0,0"), QStringLiteral("1,2"), QStringLiteral("circle"), QStringLiteral("50,50"),
+                        QStringLiteral("1")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(6, 2, 0)));
+  EXPECT_TRUE(m_console->isIdle()) << "a layer in the selection is passed over";
+  int circles = 0;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      circles += OdDbCircle::cast(id.openObject()).isNull() ? 0 : 1;
+  }
+  EXPECT_EQ(circles, 1) << "the line after the move is a command";
+  m_console->runScript({QStringLiteral("move"), handle(a), handle(b), QString(), QStringLiteral("1,2"),
+                        QStringLiteral("@3,0")});
   EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(4, 2, 0)));
   EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(9, 2, 0)));
-  EXPECT_TRUE(m_console->isIdle()) << "a layer in the selection is passed over";
   m_console->runScript({QStringLiteral("undo")});
-  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0))) << "undo takes back one step";
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0))) << "undo takes back one move";
+}
+
+// What is selected before the command is moved, not asked for: after
+// select_all too; the selection is let go after the move.
+TEST_F(CopyMoveCommandsTest, MoveTakesTheSelectionMadeBefore)
+{
+  const OdDbObjectId a = addLine(0), b = addLine(5);
+  preselect({a});
+  m_console->runScript({QStringLiteral("move"), QStringLiteral("0,0"), QStringLiteral("0,3")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(0, 3, 0)));
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(5, 0, 0)));
+  EXPECT_TRUE(m_console->isIdle());
+  m_console->runScript({QStringLiteral("select_all"), QStringLiteral("move"), QStringLiteral("0,0"),
+                        QStringLiteral("2,0")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(2, 3, 0)));
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(7, 0, 0)));
+  OdDbSelectionSetPtr left = m_console->workingSelectionSet(db());
+  EXPECT_TRUE(left.isNull() || left->numEntities() == 0);
 }
 
 TEST_F(CopyMoveCommandsTest, MoveTakesPicksAndEndsOnAnEmptySelection)

@@ -10,6 +10,7 @@
 #include "../../modify/tests/kvnModifySettings.h"
 
 #include "IkvnViewSystem.h"
+#include "kvnEditOptions.h"
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
 
@@ -18,9 +19,11 @@
 #include <QTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <vector>
 
 using namespace kvn::drafttools;
@@ -46,8 +49,9 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     kvnClearModifySettings();
   }
-  // A copy of the fixture opened, shown in a view and zoomed to its extents.
-  void openFixture(const char* name)
+  // A copy of the fixture opened, shown in a view and zoomed to its extents
+  // (or in the view the file gives).
+  void openFixture(const char* name, bool zoom = true)
   {
     const QString copy = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
     QFile::remove(copy);
@@ -55,7 +59,10 @@ protected:
     ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy}));
     ASSERT_NE(db(), nullptr);
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("zoom"), QString()}));
+    if (zoom)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("zoom"), QString()}));
+    }
   }
   // The lines typed as one script; what the console said meanwhile.
   QString said(const QStringList& lines)
@@ -98,6 +105,18 @@ protected:
     }
     return out;
   }
+  // Fillet and chamfer options as a panel sets them: "fillet/radius" and
+  // "chamfer/..." keys with their values.
+  static void setModifyOptions(const std::vector<std::pair<const char*, QVariant>>& options)
+  {
+    for (const auto& option : options)
+    {
+      const QString key = QString::fromLatin1(option.first);
+      const QString prefix =
+          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
+      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
+    }
+  }
   static QStringList layersOf(const QJsonArray& entities)
   {
     QStringList out;
@@ -112,29 +131,44 @@ protected:
 
 const Segment kLockedLine = {{0, 5}, {10, 5}};
 
-// Every edit leaves the line of the locked layer as it was and says so; the
-// line of the open layer picked beside it is edited.
-TEST_F(DraftUserTest, EditsLeaveTheLineOfALockedLayerAndSaySo)
+// Every command that changes, replaces or erases what it is given leaves
+// what lies on the locked layer as it was and says so; what is on the open
+// layer, picked beside it or selected with it, is edited.
+TEST_F(DraftUserTest, EveryEditLeavesWhatIsOnALockedLayerAndSaysSo)
 {
+  const std::vector<Segment> openLine = {{{0, 0}, {10, 0}}};
   const struct
   {
     const char* name;
     QStringList typed;
-    std::vector<Segment> openAfter;
+    std::vector<Segment> openAfter;  // the lines on Open
+    QStringList openOthers;          // the types of what else is on Open, sorted
   } cases[] = {
-      {"move", {"move", "5,0", "5,5", "", "0,0", "1,0"}, {{{1, 0}, {11, 0}}}},
-      {"copy", {"copy", "5,0", "5,5", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
-      {"rotate", {"rotate", "5,0", "5,5", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}},
-      {"scale", {"scale", "5,0", "5,5", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
-      {"stretch", {"Stretch", "-1,-1", "11,6", "0,0", "5,0", "Exit"}, {{{5, 0}, {15, 0}}}},
-      {"trim", {"trim", "5,5", "5,0", "4,0", "8,0"}, {{{4, 0}, {10, 0}}}},
-      {"erase", {"erase", "5,5", "5,0", ""}, {}},
-      {"locked only", {"erase", "5,5", ""}, {{{0, 0}, {10, 0}}}},
+      {"move", {"move", "5,0", "5,5", "", "0,0", "1,0"}, {{{1, 0}, {11, 0}}}, {"LWPOLYLINE"}},
+      {"copy", {"copy", "5,0", "5,5", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}, {"LWPOLYLINE"}},
+      {"rotate", {"rotate", "5,0", "5,5", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}, {"LWPOLYLINE"}},
+      {"scale", {"scale", "5,0", "5,5", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}, {"LWPOLYLINE"}},
+      {"stretch", {"Stretch", "-1,-1", "11,6", "0,0", "5,0", "Exit"}, {{{5, 0}, {15, 0}}}, {"LWPOLYLINE"}},
+      {"trim", {"trim", "5,5", "5,0", "4,0", "8,0"}, {{{4, 0}, {10, 0}}}, {"LWPOLYLINE"}},
+      {"erase", {"erase", "5,5", "5,0", ""}, {}, {"LWPOLYLINE"}},
+      {"locked only", {"erase", "5,5", ""}, openLine, {"LWPOLYLINE"}},
+      {"rotatez", {"rotatez", "5,5", "5,0", "", "0,0", "90"}, {{{0, 0}, {0, 10}}}, {"LWPOLYLINE"}},
+      // The open polyline breaks into its four sides, the locked one stays.
+      {"explode",
+       {"explode", "24,1.5", "24,11.5", ""},
+       {{{0, 0}, {10, 0}}, {{20, 10}, {24, 10}}, {{24, 10}, {24, 13}}, {{24, 13}, {20, 13}}, {{20, 13}, {20, 10}}},
+       {}},
+      // The open line and polyline go into the block; the locked ones stay.
+      {"select_all block", {"select_all", "block", "B1", "0,0"}, {}, {"INSERT"}},
+      // A pick of the locked line is said and asked again; the open line
+      // picked then becomes the spline.
+      {"approxspline", {"approxspline", "0.5", "5,5", "5,0"}, {}, {"LWPOLYLINE", "SPLINE"}},
+      {"projecttoxy", {"projecttoxy", "5,5", "5,0"}, {}, {"LWPOLYLINE", "kvnDbXSpline"}},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf"));
     const QString text = said(c.typed);
     EXPECT_TRUE(text.contains(QStringLiteral("locked layer"))) << text.toStdString();
     EXPECT_TRUE(m_console->isIdle());
@@ -142,6 +176,27 @@ TEST_F(DraftUserTest, EditsLeaveTheLineOfALockedLayerAndSaySo)
     ASSERT_NO_FATAL_FAILURE(saved("edited.dxf", entities));
     EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine}) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
+    // The locked polyline and circle as they were; what else is on Open.
+    QStringList locked, open;
+    for (const QJsonValue& v : entities)
+    {
+      const QJsonObject e = v.toObject();
+      const QString type = e.value(QStringLiteral("type")).toString();
+      if (type == QLatin1String("LINE"))
+        continue;
+      (e.value(QStringLiteral("layer")).toString() == QLatin1String("Locked") ? locked : open) << type;
+    }
+    EXPECT_EQ(locked, (QStringList{QStringLiteral("LWPOLYLINE"), QStringLiteral("CIRCLE")})) << text.toStdString();
+    open.sort();
+    EXPECT_EQ(open, c.openOthers);
+    for (const QJsonValue& v : entities)
+    {
+      const QJsonObject e = v.toObject();
+      if (e.value(QStringLiteral("type")).toString() != QLatin1String("LWPOLYLINE") ||
+          e.value(QStringLiteral("layer")).toString() != QLatin1String("Locked"))
+        continue;
+      EXPECT_EQ(e.value(QStringLiteral("points")).toArray().size(), 4);
+    }
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }
@@ -157,6 +212,107 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("erased.dxf", entities));
   EXPECT_EQ(layersOf(entities), (QStringList{QStringLiteral("Locked"), QStringLiteral("Frozen"), QStringLiteral("Off")}));
+}
+
+// ALL, a window and a crossing window at a selection prompt take what is
+// shown: the lines of the frozen and the off layer stay where they were,
+// the locked one is said and left.
+TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+    std::vector<Segment> openAfter;
+  } cases[] = {
+      {"erase ALL", {"erase", "ALL", ""}, {}},
+      {"erase window", {"erase", "W", "-1,-1", "11,16", ""}, {}},
+      {"erase crossing", {"erase", "C", "5,-1", "6,16", ""}, {}},
+      {"move ALL", {"move", "ALL", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+      {"move window", {"move", "WINDOW", "-1,-1", "11,16", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("layers.dxf"));
+    const QString text = said(c.typed);
+    if (QString(c.name).startsWith(QLatin1String("erase")))
+    {
+      EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) on a locked layer"))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("taken.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
+    EXPECT_EQ(linesOn(entities, "Frozen"), (std::vector<Segment>{{{0, 10}, {10, 10}}})) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// A mirrored text with MIRRTEXT 1 is the mirror image (backward, the
+// baseline reversed: read back it shows as the image); with MIRRTEXT 0 it
+// reads left to right at its mirrored place. A paragraph text always reads.
+TEST_F(DraftUserTest, MirroredTextsAreImagesOnlyWithMirrtext)
+{
+  const struct
+  {
+    bool mirrtext;
+    const char* pick;
+    const char* lineFrom;
+    const char* lineTo;
+    const char* type;
+    std::vector<double> at;  // the alignment point of a TEXT, the insertion of an MTEXT
+    double rotation;
+    int generation;
+  } cases[] = {
+      {true, "2,3", "5,0", "5,10", "TEXT", {8, 3}, 0, 2},
+      {true, "2,8", "5,0", "5,10", "TEXT", {8, 8}, 330, 2},
+      {true, "2,3", "0,0", "10,0", "TEXT", {2, -3}, 180, 2},
+      {false, "2,3", "5,0", "5,10", "TEXT", {8, 3}, 0, 0},
+      {false, "2,8", "5,0", "5,10", "TEXT", {8, 8}, 330, 0},
+      {false, "2,3", "0,0", "10,0", "TEXT", {2, -3}, 0, 0},
+      {true, "2,13", "5,0", "5,10", "MTEXT", {8, 13}, 0, 0},
+      {false, "2,13", "5,0", "5,10", "MTEXT", {8, 13}, 0, 0},
+      {true, "2,13", "0,0", "10,0", "MTEXT", {2, -13}, 0, 0},
+  };
+  MirrorOptions options;
+  options.doDeleteOriginal = true;
+  options.doMirrorBy = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.pick) + " about " + c.lineFrom + " " + c.lineTo + (c.mirrtext ? " MIRRTEXT 1" : ""));
+    ASSERT_NO_FATAL_FAILURE(openFixture("texts.dxf"));
+    db()->setMIRRTEXT(c.mirrtext);
+    options.save(&kvnModifySettings());
+    const QString text = said({"mirror", c.pick, "", c.lineFrom, c.lineTo});
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("mirrored.dxf", entities));
+    const bool line = c.type == std::string("TEXT");
+    const auto anchorOf = [line](const QJsonObject& e) {
+      return line ? e.value(QStringLiteral("alignPoint")).toArray()
+                  : e.value(QStringLiteral("points")).toArray().at(0).toArray();
+    };
+    // The one moved off its place.
+    std::vector<QJsonObject> moved;
+    for (const QJsonObject& e : ofType(entities, c.type))
+      if (std::fabs(anchorOf(e).at(0).toDouble() - 2) > 1e-9 || anchorOf(e).at(1).toDouble() < 0)
+        moved.push_back(e);
+    ASSERT_EQ(moved.size(), 1u) << text.toStdString();
+    const QJsonObject& e = moved[0];
+    EXPECT_NEAR(anchorOf(e).at(0).toDouble(), c.at[0], 1e-9);
+    EXPECT_NEAR(anchorOf(e).at(1).toDouble(), c.at[1], 1e-9);
+    // The angle off the one expected, in (-180, 180].
+    const double off = std::remainder(e.value(QStringLiteral("rotation")).toDouble() - c.rotation, 360.0);
+    EXPECT_NEAR(off, 0.0, 1e-6) << e.value(QStringLiteral("rotation")).toDouble();
+    if (line)
+    {
+      EXPECT_EQ(e.value(QStringLiteral("generation")).toInt(), c.generation);
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+  kvnModifySettings().remove(mirrorKeyRoot().toQString());
 }
 
 // Circles and arcs of an opened drawing pick on the curve itself after the
@@ -187,6 +343,53 @@ TEST_F(DraftUserTest, CurvesOfAnOpenedDrawingPickOnTheCurveAfterAZoom)
   EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
 }
 
+// Before any zoom, in a view far out (as a file may give it: the texts
+// within one pixel), a typed point picks the entity nearest it.
+TEST_F(DraftUserTest, APickBeforeAnyZoomTakesTheEntityNearestThePoint)
+{
+  const struct
+  {
+    const char* pick;
+    const char* gone;  // the text erased
+  } cases[] = {{"2,3", "AB"}, {"2,8", "CD"}, {"2,13", "EF"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.pick);
+    ASSERT_NO_FATAL_FAILURE(openFixture("texts.dxf", false));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 100000, 100000, 50.0, false);
+    const QString text = said({"erase", c.pick, ""});
+    EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
+    QStringList left;
+    for (const QJsonValue& v : entities)
+      left << v.toObject().value(QStringLiteral("text")).toString();
+    left.sort();
+    QStringList expected{QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("EF")};
+    expected.removeOne(QString::fromLatin1(c.gone));
+    EXPECT_EQ(left, expected) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// The arc segment of an opened drawing's polyline picks on its curve after
+// the zoom, not on the chords of the far view it was first drawn in: a
+// click on the chord inside takes nothing, one on the curve the polyline.
+TEST_F(DraftUserTest, APolylinesArcPicksOnTheCurveAfterAZoom)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("plarcs.dxf"));
+  const QString chord = said({QStringLiteral("erase"), QStringLiteral("5,5"), QString()});
+  EXPECT_FALSE(chord.contains(QStringLiteral("erased."))) << chord.toStdString();
+  const QString curve = said({QStringLiteral("erase"), QStringLiteral("-7.0710678,7.0710678"), QString()});
+  EXPECT_TRUE(curve.contains(QStringLiteral("1 object(s) erased."))) << curve.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("picked.dxf", entities));
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities.at(0).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("LINE"));
+}
+
 // A fillet or chamfer that would take a line past its far end is refused
 // with a message, as are parallel lines; the lines stay as they were.
 TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
@@ -211,13 +414,7 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
     addLine({0, 3, 0}, {10, 3, 0});
-    for (const auto& option : c.options)
-    {
-      const QString key = QString::fromLatin1(option.first);
-      const QString prefix =
-          key.startsWith(QLatin1String("fillet")) ? fillet::settingsPrefix() : chamfer::settingsPrefix();
-      kvnModifySettings().setValue(prefix + key.section(QLatin1Char('/'), 1), option.second);
-    }
+    setModifyOptions(c.options);
     const QString text = said(c.typed);
     EXPECT_TRUE(text.contains(QLatin1String(c.message))) << text.toStdString();
     QJsonArray entities;
@@ -248,6 +445,136 @@ TEST_F(DraftUserTest, FilletAndChamferLargerThanTheLinesAreRefused)
   }
 }
 
+// Chamfer and fillet cut each line on the arm picked, crossing lines too,
+// and a line they take whole goes.
+TEST_F(DraftUserTest, ChamferAndFilletKeepThePickedArms)
+{
+  const QStringList crossing = {"erase", "ALL", "", "line", "-10,0", "10,0", "", "line", "0,-10", "0,10", ""};
+  const QStringList shortArms = {"erase", "ALL", "", "line", "-3,0", "10,0", "", "line", "0,-3", "0,10", ""};
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<const char*, QVariant>> options;
+    QStringList drawn;  // on corner.dxf, before the picks
+    QStringList picks;
+    std::vector<Segment> lines;
+    std::vector<double> arc;  // centre and radius
+  } cases[] = {
+      {"chamfer 2 and 2 across",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 2.0}, {"chamfer/lengths.second", 2.0}},
+       crossing,
+       {"chamfer", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}, {{2, 0}, {0, -2}}},
+       {}},
+      {"chamfer 1 and 1 on the short arms",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 1.0}, {"chamfer/lengths.second", 1.0}},
+       shortArms,
+       {"chamfer", "-2,0", "0,-2"},
+       {{{-3, 0}, {-1, 0}}, {{0, -3}, {0, -1}}, {{-1, 0}, {0, -1}}},
+       {}},
+      {"chamfer of length 2 sqrt 2 across",
+       {{"chamfer/option", 1}, {"chamfer/length", 2.0 * std::sqrt(2.0)}},
+       crossing,
+       {"chamfer", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}, {{2, 0}, {0, -2}}},
+       {}},
+      {"fillet 2 across", {{"fillet/radius", 2.0}}, crossing, {"fillet", "5,0", "0,-5"},
+       {{{2, 0}, {10, 0}}, {{0, -10}, {0, -2}}}, {2, -2, 2}},
+      {"fillet as long as the lines", {{"fillet/radius", 10.0}}, {}, {"fillet", "5,0", "0,5"}, {}, {10, 10, 10}},
+      {"chamfer as long as the lines",
+       {{"chamfer/option", 2}, {"chamfer/lengths.first", 10.0}, {"chamfer/lengths.second", 10.0}},
+       {},
+       {"chamfer", "5,0", "0,5"},
+       {{{10, 0}, {0, 10}}},
+       {}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    said(c.drawn);
+    setModifyOptions(c.options);
+    const QString text = said(c.picks);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("cut.dxf", entities));
+    const std::vector<Segment> lines = linesOn(entities, "0");
+    ASSERT_EQ(lines.size(), c.lines.size()) << text.toStdString();
+    for (size_t i = 0; i < lines.size(); ++i)
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+          EXPECT_NEAR(lines[i][k][j], c.lines[i][k][j], 1e-9) << "line " << i;
+    const std::vector<QJsonObject> arcs = ofType(entities, "ARC");
+    ASSERT_EQ(arcs.size(), c.arc.empty() ? 0u : 1u);
+    if (!c.arc.empty())
+    {
+      EXPECT_NEAR(arcs[0].value(QStringLiteral("radius")).toDouble(), c.arc[2], 1e-9);
+      OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+      for (const OdDbObjectId& id : space->entityIds())
+        if (OdDbArcPtr arc = OdDbArc::cast(id.openObject()); !arc.isNull())
+        {
+          EXPECT_TRUE(arc->center().isEqualTo({c.arc[0], c.arc[1], 0}, OdGeTol(1e-9)));
+        }
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    kvnClearModifySettings();
+  }
+}
+
+// An associative hatch follows its boundary through a scale as through a
+// move: the scaled circle is the same one. (Dimensions:
+// kvnDimensionLinearCommandTests.)
+TEST_F(DraftUserTest, AnAssociativeHatchFollowsAScaleAndAMove)
+{
+  // On locked.dxf: a circle of radius 3 at (15,5), hatched.
+  const QStringList hatched = {"circle", "15,5", "3", "hatch", "18,5", "", ""};
+  const struct
+  {
+    const char* name;
+    QStringList edit;
+    std::vector<double> centre;
+    double radius;
+  } cases[] = {
+      {"scaled", {"scale", "", "15,5", "2"}, {15, 5}, 6},
+      {"scaled about the origin", {"scale", "", "0,0", "0.5"}, {7.5, 2.5}, 1.5},
+      {"moved", {"move", "", "0,0", "5,0"}, {20, 5}, 3},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf"));
+    QString text = said(hatched);
+    // The circle drawn, named at the selection prompt (a pick there takes
+    // what covers it: the hatch, the automatic help circle of the hover).
+    QStringList edit = c.edit;
+    {
+      OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+      for (const OdDbObjectId& id : space->entityIds())
+        if (OdDbCirclePtr circle = OdDbCircle::cast(id.openObject());
+            circle.get() && circle->isA() == OdDbCircle::desc() && circle->center().isEqualTo({15, 5, 0}))
+        {
+          edit.insert(1, handle(id));
+          break;
+        }
+    }
+    ASSERT_EQ(edit.size(), c.edit.size() + 1) << text.toStdString();
+    text += QLatin1Char('|') + said(edit);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("followed.dxf", entities));
+    const std::vector<QJsonObject> hatches = ofType(entities, "HATCH");
+    ASSERT_EQ(hatches.size(), 1u) << text.toStdString();
+    // The boundary as two half circles (bulge 1) across the circle.
+    const QJsonArray loop = hatches[0].value(QStringLiteral("boundaries")).toArray().at(0).toArray();
+    ASSERT_EQ(loop.size(), 2) << text.toStdString();
+    const QJsonArray a = loop.at(0).toArray(), b = loop.at(1).toArray();
+    EXPECT_NEAR(std::hypot(a.at(0).toDouble() - b.at(0).toDouble(), a.at(1).toDouble() - b.at(1).toDouble()),
+                2 * c.radius, 1e-9)
+        << text.toStdString();
+    EXPECT_NEAR((a.at(0).toDouble() + b.at(0).toDouble()) / 2, c.centre[0], 1e-9);
+    EXPECT_NEAR((a.at(1).toDouble() + b.at(1).toDouble()) / 2, c.centre[1], 1e-9);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
 // A spline ended with Enter is kept, as one ended with Finish.
 TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
 {
@@ -256,6 +583,43 @@ TEST_F(DraftUserTest, ASplineEndedWithEnterIsKept)
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("spline.dxf", entities));
   EXPECT_EQ(ofType(entities, "SPLINE").size(), 1u);
+}
+
+// A spline by control points has the poles typed and no other: three give
+// a quadratic, five a cubic.
+TEST_F(DraftUserTest, ASplineByControlPointsHasThePolesTyped)
+{
+  const std::vector<std::vector<double>> three = {{0, 0}, {5, 5}, {10, 0}},
+                                         five = {{0, 0}, {5, 5}, {10, 0}, {15, 5}, {20, 0}};
+  const struct
+  {
+    QStringList typed;
+    std::vector<std::vector<double>> poles;
+    int degree;
+  } cases[] = {
+      {{"spline", "0,0", "ControlPoints", "5,5", "10,0", ""}, three, 2},
+      {{"spline", "0,0", "ControlPoints", "5,5", "10,0", "15,5", "20,0", ""}, five, 3},
+      {{"spline", "0,0", "ControlPoints", "5,5", ""}, {{0, 0}, {5, 5}}, 1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.typed.join(QLatin1Char(' ')).toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    const QString text = said(c.typed);
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("spline.dxf", entities));
+    const std::vector<QJsonObject> splines = ofType(entities, "SPLINE");
+    ASSERT_EQ(splines.size(), 1u) << text.toStdString();
+    const QJsonArray poles = splines[0].value(QStringLiteral("points")).toArray();
+    ASSERT_EQ(poles.size(), int(c.poles.size())) << QJsonDocument(poles).toJson().toStdString();
+    for (int i = 0; i < poles.size(); ++i)
+    {
+      EXPECT_NEAR(poles.at(i).toArray().at(0).toDouble(), c.poles[i][0], 1e-9) << i;
+      EXPECT_NEAR(poles.at(i).toArray().at(1).toDouble(), c.poles[i][1], 1e-9) << i;
+    }
+    EXPECT_EQ(splines[0].value(QStringLiteral("degree")).toInt(), c.degree);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
 }
 
 // A typed polyline is flat and has no width; Width sets the segments to come.
@@ -274,6 +638,37 @@ TEST_F(DraftUserTest, ATypedPolylineIsFlatAndTakesWidthsAsAsked)
   ASSERT_EQ(widths.size(), 3);
   EXPECT_EQ(widths.at(0).toArray(), (QJsonArray{0.0, 0.0}));
   EXPECT_EQ(widths.at(1).toArray(), (QJsonArray{0.5, 1.0}));
+}
+
+// Esc at a width ends the polyline as Esc at a point does: a lone first
+// vertex goes, a polyline with a segment stays.
+TEST_F(DraftUserTest, EscAtAPolylinesWidthEndsItAsAtAPoint)
+{
+  const struct
+  {
+    QStringList typed;
+    int vertices;  // 0: no polyline
+  } cases[] = {
+      {{"pline", "0,0", "Width", "^C"}, 0},
+      {{"pline", "0,0", "Width", "0.5", "^C"}, 0},
+      {{"pline", "0,0", "20,0", "Width", "^C"}, 2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.typed.join(QLatin1Char(' ')).toStdString());
+    ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+    const QString text = said(c.typed);
+    EXPECT_TRUE(m_console->isIdle()) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("pline.dxf", entities));
+    const std::vector<QJsonObject> polylines = ofType(entities, "LWPOLYLINE");
+    ASSERT_EQ(polylines.size(), c.vertices ? 1u : 0u) << text.toStdString();
+    if (c.vertices)
+    {
+      EXPECT_EQ(polylines[0].value(QStringLiteral("points")).toArray().size(), c.vertices);
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
 }
 
 // The grips as a user drags them in a document view with its grip manager:

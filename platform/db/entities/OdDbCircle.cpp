@@ -277,10 +277,31 @@ OdResult OdDbCircularCurve::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMar
     snapPoints.append(arc.closestPointTo(pickPoint));
     break;
   case OdDb::kOsModePerp:
-  case OdDb::kOsModeTan:
   {
     OdGeCircArc3d full(m_center, m_normal, m_radius);
     snapPoints.append(full.closestPointTo(lastPoint));
+    break;
+  }
+  case OdDb::kOsModeTan:
+  {
+    // The points where lines from the last point (in the plane) touch the
+    // curve; none from inside the circle.
+    const OdGeVector3d n = m_normal.normal();
+    OdGeVector3d toLast = lastPoint - m_center;
+    toLast -= n * toLast.dotProduct(n);
+    const double d = toLast.length();
+    if (!(d > m_radius * (1.0 + 1e-12)))
+      break;
+    const OdGeVector3d u = toLast / d;
+    const double alpha = std::acos(m_radius / d);
+    for (double turn : {alpha, -alpha})
+    {
+      OdGeVector3d radial = u;
+      radial.rotateBy(turn, n);
+      const OdGePoint3d touch = m_center + radial * m_radius;
+      if (isClosed() || arc.isOn(touch, OdGeTol(1e-9 * std::max(1.0, m_radius))))
+        snapPoints.append(touch);
+    }
     break;
   }
   default:

@@ -6,6 +6,7 @@
 #include "OdDbCurve.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimension.h"
+#include "OdDbLine.h"
 #include "OdDbPolyline.h"
 
 #include <cmath>
@@ -96,8 +97,15 @@ bool snapPointOf(const OdDbCurve* pCurve, const OdDbDimAssocPointRef& ref, OdGeP
   case OdDb::kOsModeStart:
     return pCurve->getStartPoint(point) == eOk;
   case OdDb::kOsModeEnd:
-    return (std::fabs(ref.param - start) <= std::fabs(ref.param - end) ? pCurve->getStartPoint(point)
-                                                                         : pCurve->getEndPoint(point)) == eOk;
+  {
+    // A line's parameter is the distance from its start, which a scale
+    // changes: an end there is the start only at parameter 0. Of other
+    // curves the nearer end (an arc's parameters turn with it).
+    const bool atStart = OdDbLine::cast(pCurve).isNull()
+                           ? std::fabs(ref.param - start) <= std::fabs(ref.param - end)
+                           : std::fabs(ref.param - start) <= 1e-9 * std::max(1.0, std::fabs(end - start));
+    return (atStart ? pCurve->getStartPoint(point) : pCurve->getEndPoint(point)) == eOk;
+  }
   case OdDb::kOsModeMid:
   {
     // A polyline's middles are those of its segments.

@@ -205,6 +205,14 @@ OdGeVector3d ocsDirection(double angle, const OdGeVector3d& normal)
   return ocsToWorld(normal) * OdGeVector3d(std::cos(angle), std::sin(angle), 0.0);
 }
 
+OdGeVector3d readingDirection(const OdGeVector3d& direction, const OdGeVector3d& normal)
+{
+  const OdGeVector3d d = worldToOcs(normal) * direction;
+  const double tol = 1e-10 * std::max(1.0, d.length());
+  const bool backwards = d.x < -tol || (std::fabs(d.x) <= tol && d.y < 0.0);
+  return backwards ? -direction : direction;
+}
+
 double normalizeAngle(double angle)
 {
   double a = std::fmod(angle, kTwoPi);

@@ -112,6 +112,9 @@ OdGePoint3d toWcs(const OdGePoint2d& ocsPoint, double elevation, const OdGeVecto
 double ocsAngle(const OdGeVector3d& direction, const OdGeVector3d& normal);
 // A unit direction in the OCS of normal at an angle.
 OdGeVector3d ocsDirection(double angle, const OdGeVector3d& normal);
+// The direction or its reverse, the one a text along it reads left to right
+// in the OCS of normal (an OCS angle in (-90, 90] degrees).
+OdGeVector3d readingDirection(const OdGeVector3d& direction, const OdGeVector3d& normal);
 // Angle in [0, 2pi).
 double normalizeAngle(double angle);
 // The plane through origin across normal, as getPlane gives it (kPlanar, eOk).

@@ -384,6 +384,10 @@ OdResult OdDbMText::subTransformBy(const OdGeMatrix3d& xform)
   m_definedHeight *= xform.scale();
   m_normal = n.normalize();
   m_direction = d.normalize();
+  // No paragraph text draws mirrored: the image of a mirror reads left to
+  // right along the mirrored direction.
+  if (xform.det() < 0.0)
+    m_direction = OdDbEntityGeom::readingDirection(m_direction, m_normal);
   return eOk;
 }
 

@@ -103,14 +103,20 @@ OdResult OdDbText::subTransformBy(const OdGeMatrix3d& xform)
   OdGeVector3d n = xform * m_normal;
   n.normalize();
   OdGeVector3d newDir = xform * dir;
+  // A mirror gives the mirror image: the text is marked backward (drawn
+  // towards its baseline's reverse), its baseline reversed, so that its
+  // glyphs run along the image of the old baseline and stand up the way
+  // the image of the old up does.
+  const bool mirror = xform.det() < 0.0;
+  if (mirror)
+    newDir = -newDir;
   m_position.transformBy(xform);
   m_alignmentPoint.transformBy(xform);
   m_height *= xform.scale();
   m_thickness *= xform.scale();
   m_normal = n;
   m_rotation = OdDbEntityGeom::ocsAngle(newDir, m_normal);
-  // A mirror turns the reading direction; the text is marked mirrored then.
-  if (xform.det() < 0.0)
+  if (mirror)
     m_generation = OdInt16(m_generation ^ 2);
   return eOk;
 }

@@ -427,9 +427,8 @@ TEST_F(SitePaletteUndoRedoTest, EveryKindShownInThePropertiesDockIsMovedUndoneAn
     ASSERT_FALSE(made.isNull());
     ASSERT_NE(shown(pDb, made), nullptr);
     const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
-    // Enter ends the move's next prompt: in the window nobody else answers it.
-    m_console->runScript({QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
-                          QStringLiteral("0,0"), QStringLiteral("3,2"), QString()});
+    // What the palette shows is the selection the move takes.
+    m_console->runScript({QStringLiteral("move"), QStringLiteral("0,0"), QStringLiteral("3,2")});
     ASSERT_NE(shown(pDb, made), nullptr);
     expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
   }
