@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -440,7 +439,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   if (meshes.empty())
     return;
   const QString nodeName =
-      current->name + QStringLiteral("_USG") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+      current->name + QStringLiteral("_USG") + m_occurrenceNames.next();
   const aiString meshName = libraryString(nodeName + QStringLiteral("_Mesh"));
   std::unique_ptr<aiNode> node(new aiNode(libraryString(nodeName).C_Str()));
   node->mParent = m_scene->mRootNode;

@@ -159,6 +159,7 @@ private:
   // Later occurrences of an entity refer to its first occurrence's meshes
   // (for a glTF target), else each has copies of its own.
   bool m_shareMeshes = false;
+  kvnOccurrenceNames m_occurrenceNames;
 
   std::unique_ptr<aiScene> m_scene;
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.
