@@ -164,7 +164,22 @@ private:
   std::unique_ptr<aiScene> m_scene;
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.
   bool m_turnedToZUp = false;
-  std::vector<aiNode*> m_nodes;
+  // An occurrence's node as the walk leaves it: its entity's name and meshes
+  // (a range of m_placementMeshes), its suffix and transformation. The nodes
+  // are made when the scene is attached, side by side: a node of the library
+  // takes over 1 KB, and made one by one in the walk their fresh pages were
+  // most of a large export's time.
+  struct Placement
+  {
+    const EntityMeshes* entity;
+    quint64 suffix;
+    size_t meshFirst;
+    unsigned meshCount;
+    aiMatrix4x4 transform;
+  };
+  std::vector<Placement> m_placements;
+  QString nodeName(const Placement& placed) const;
+  std::vector<unsigned> m_placementMeshes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;
   // The corners each mesh's arrays have room for.

@@ -1436,14 +1436,14 @@ kvnOccurrenceNames::kvnOccurrenceNames()
   std::copy(raw.constBegin(), raw.constBegin() + 16, m_base);
 }
 
-QString kvnOccurrenceNames::next()
+QString kvnOccurrenceNames::at(quint64 number) const
 {
   unsigned char bytes[16];
   std::copy(m_base, m_base + 16, bytes);
   quint64 low = 0;
   for (int i = 10; i < 16; ++i)
     low = (low << 8) | bytes[i];
-  low = (low + m_count++) & 0xFFFFFFFFFFFFull;
+  low = (low + number) & 0xFFFFFFFFFFFFull;
   for (int i = 15; i >= 10; --i, low >>= 8)
     bytes[i] = (unsigned char)(low & 0xFF);
   return QUuid::fromRfc4122(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), 16))

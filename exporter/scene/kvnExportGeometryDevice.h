@@ -189,7 +189,10 @@ class kvnOccurrenceNames
 {
 public:
   kvnOccurrenceNames();
-  QString next();
+  QString next() { return at(take()); }
+  // The number of the next occurrence, and the suffix of a number taken.
+  quint64 take() { return m_count++; }
+  QString at(quint64 number) const;
 
 private:
   unsigned char m_base[16];
