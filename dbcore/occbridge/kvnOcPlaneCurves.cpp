@@ -4,6 +4,7 @@
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -16,7 +17,10 @@ void kvnOcStorePlaneCurves(const TopoDS_Shape& shape, std::vector<std::pair<Topo
   for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next())
   {
     const TopoDS_Face& face = TopoDS::Face(faces.Current());
-    const opencascade::handle<Geom_Surface>& surface = BRep_Tool::Surface(face);
+    opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+    // A plane trimmed is asked as its plane.
+    if (const auto trimmed = opencascade::handle<Geom_RectangularTrimmedSurface>::DownCast(surface))
+      surface = trimmed->BasisSurface();
     if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane)))
       continue;
     for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())

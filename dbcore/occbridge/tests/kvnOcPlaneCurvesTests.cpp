@@ -11,6 +11,8 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -24,8 +26,9 @@
 
 namespace {
 
-// A plane polygon face in a tilted plane: its edges hold no curves on it.
-TopoDS_Face tiltedPolygon()
+// A plane polygon face in a tilted plane, on the plane itself or on the
+// plane trimmed: its edges hold no curves on it.
+TopoDS_Face tiltedPolygon(bool trimmed = false)
 {
   const gp_Pln plane(gp_Pnt(1, 2, 3), gp_Dir(0.2, -0.3, 1.0));
   BRepBuilderAPI_MakePolygon polygon;
@@ -33,7 +36,11 @@ TopoDS_Face tiltedPolygon()
   for (const gp_Pnt2d& c : corners)
     polygon.Add(ElSLib::Value(c.X(), c.Y(), plane));
   polygon.Close();
-  return BRepBuilderAPI_MakeFace(plane, polygon.Wire(), true).Face();
+  if (!trimmed)
+    return BRepBuilderAPI_MakeFace(plane, polygon.Wire(), true).Face();
+  const opencascade::handle<Geom_Surface> surface =
+    new Geom_RectangularTrimmedSurface(new Geom_Plane(plane), -10.0, 10.0, -10.0, 10.0);
+  return BRepBuilderAPI_MakeFace(surface, polygon.Wire(), true).Face();
 }
 
 int storedCurves(const TopoDS_Face& face)
@@ -79,29 +86,33 @@ std::vector<double> nodes(const TopoDS_Face& face)
 
 TEST(OcPlaneCurves, TheCurvesStoredAreTheOnesAnAskProjects)
 {
-  const TopoDS_Face face = tiltedPolygon();
-  ASSERT_EQ(storedCurves(face), 0);
-  const TopoDS_Face plain = TopoDS::Face(BRepBuilderAPI_Copy(face).Shape());
-  std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> stored;
-  kvnOcStorePlaneCurves(face, &stored);
-  EXPECT_EQ(stored.size(), 5u);
-  EXPECT_EQ(storedCurves(face), 5);
-  // Asked again, nothing is left to store.
-  stored.clear();
-  kvnOcStorePlaneCurves(face, &stored);
-  EXPECT_TRUE(stored.empty());
-  TopExp_Explorer a(face, TopAbs_EDGE), b(plain, TopAbs_EDGE);
-  for (; a.More() && b.More(); a.Next(), b.Next())
+  for (bool trimmed : { false, true })
   {
-    double f1, l1, f2, l2;
-    const auto c1 = BRep_Tool::CurveOnSurface(TopoDS::Edge(a.Current()), face, f1, l1);
-    const auto c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(b.Current()), plain, f2, l2);
-    ASSERT_FALSE(c1.IsNull());
-    ASSERT_FALSE(c2.IsNull());
-    EXPECT_EQ(f1, f2);
-    EXPECT_EQ(l1, l2);
-    for (double t : { 0.0, 0.3, 1.0 })
-      EXPECT_TRUE(c1->Value(f1 + t * (l1 - f1)).IsEqual(c2->Value(f2 + t * (l2 - f2)), 0.0));
+    SCOPED_TRACE(trimmed ? "on the plane trimmed" : "on the plane");
+    const TopoDS_Face face = tiltedPolygon(trimmed);
+    ASSERT_EQ(storedCurves(face), 0);
+    const TopoDS_Face plain = TopoDS::Face(BRepBuilderAPI_Copy(face).Shape());
+    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> stored;
+    kvnOcStorePlaneCurves(face, &stored);
+    EXPECT_EQ(stored.size(), 5u);
+    EXPECT_EQ(storedCurves(face), 5);
+    // Asked again, nothing is left to store.
+    stored.clear();
+    kvnOcStorePlaneCurves(face, &stored);
+    EXPECT_TRUE(stored.empty());
+    TopExp_Explorer a(face, TopAbs_EDGE), b(plain, TopAbs_EDGE);
+    for (; a.More() && b.More(); a.Next(), b.Next())
+    {
+      double f1, l1, f2, l2;
+      const auto c1 = BRep_Tool::CurveOnSurface(TopoDS::Edge(a.Current()), face, f1, l1);
+      const auto c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(b.Current()), plain, f2, l2);
+      ASSERT_FALSE(c1.IsNull());
+      ASSERT_FALSE(c2.IsNull());
+      EXPECT_EQ(f1, f2);
+      EXPECT_EQ(l1, l2);
+      for (double t : { 0.0, 0.3, 1.0 })
+        EXPECT_TRUE(c1->Value(f1 + t * (l1 - f1)).IsEqual(c2->Value(f2 + t * (l2 - f2)), 0.0));
+    }
   }
 }
 
