@@ -1,5 +1,6 @@
 // Faces from points and curves, booleans, cuts, splits and shape repair.
 #include "kvnOCTools.h"
+#include "kvnOcPlaneCurves.h"
 
 #include "OdGePlane.h"
 
@@ -306,13 +307,7 @@ bool kvnOCTools::ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, Topo
     return false;
   // Plane curves stored on the edges: the boolean asks for them many times
   // and would project every edge again on each request.
-  if (BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane)))
-  {
-    TopTools_ListOfShape edges;
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
-      edges.Append(ex.Current());
-    BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
-  }
+  kvnOcStorePlaneCurves(face);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // edge of one face with the whole other face.
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
+#include "kvnOcPlaneCurves.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -164,10 +165,7 @@ namespace
     if (!made.IsDone())
       return false;
     TopoDS_Face face = made.Face();
-    TopTools_ListOfShape edges;
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
-      edges.Append(ex.Current());
-    BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+    kvnOcStorePlaneCurves(face);
     if (set.orientation == TopAbs_REVERSED)
       face.Reverse();
     faces.Append(face);

@@ -33,6 +33,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcFaceItem.cpp
   ${occbridge_dir}/kvnOcShapeInfo.h
   ${occbridge_dir}/kvnOcShapeInfo.cpp
+  ${occbridge_dir}/kvnOcPlaneCurves.h
+  ${occbridge_dir}/kvnOcPlaneCurves.cpp
   ${occbridge_dir}/kvnOcLayouts.h
   ${occbridge_dir}/kvnOcLayouts.cpp
   ${occbridge_dir}/kvnRollPacker.h
@@ -75,6 +77,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
+  ${occbridge_dir}/tests/kvnOcPlaneCurvesTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
   LIBS kvnDbCore TKPrim

@@ -1,5 +1,6 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCParallel.h"
+#include "kvnOcPlaneCurves.h"
 
 #include "OdGeVector3d.h"
 
@@ -311,6 +312,12 @@ namespace
     builder.MakeCompound(together);
     std::vector<std::pair<TopoDS_Face, IMeshTools_Parameters>> alone;
     bool any = false;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const kvnFaceObject& record : records)
+      if (!record.face.IsNull())
+        builder.Add(all, record.face);
+    const kvnOcScopedPlaneCurves planeCurves(all);
     for (const kvnFaceObject& record : records)
     {
       if (record.face.IsNull())

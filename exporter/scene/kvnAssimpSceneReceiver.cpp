@@ -15,6 +15,7 @@
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
 #include "OdError.h"
+#include "OdParallelFor.h"
 #include "OdUnitsFormatter.h"
 
 #include <assimp/DefaultIOSystem.h>
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -287,8 +287,6 @@ AssimpSceneReceiver::~AssimpSceneReceiver()
 {
   if (!m_attached)
   {
-    for (aiNode* node : m_nodes)
-      delete node;
     for (aiMesh* mesh : m_meshes)
       delete mesh;
     for (aiMaterial* material : m_materials)
@@ -501,20 +499,17 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   }
   if (meshes.empty())
     return;
-  const QString nodeName =
-      current->name + QStringLiteral("_USG") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  const aiString meshName = libraryString(nodeName + QStringLiteral("_Mesh"));
-  std::unique_ptr<aiNode> node(new aiNode(libraryString(nodeName).C_Str()));
-  node->mParent = m_scene->mRootNode;
-  node->mNumMeshes = unsigned(meshes.size());
-  node->mMeshes = new unsigned[meshes.size()];
-  std::copy(meshes.begin(), meshes.end(), node->mMeshes);
+  Placement placed{current, m_occurrenceNames.take(), m_placementMeshes.size(), unsigned(meshes.size()), aiMatrix4x4()};
+  m_placementMeshes.insert(m_placementMeshes.end(), meshes.begin(), meshes.end());
   // Shared meshes keep the name of their first occurrence.
   if (!m_shareMeshes || m_meshes[meshes[0]]->mName.length == 0)
+  {
+    const aiString meshName = libraryString(nodeName(placed) + QStringLiteral("_Mesh"));
     for (unsigned index : meshes)
       m_meshes[index]->mName = meshName;
+  }
   const OdGeMatrix3d transform = yUpTransform(m_transform);
-  aiMatrix4x4& m = node->mTransformation;
+  aiMatrix4x4& m = placed.transform;
   ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
                           {&m.b1, &m.b2, &m.b3, &m.b4},
                           {&m.c1, &m.c2, &m.c3, &m.c4},
@@ -522,7 +517,12 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       *cells[r][c] = ai_real(transform.entry[r][c]);
-  m_nodes.push_back(node.release());
+  m_placements.push_back(placed);
+}
+
+QString AssimpSceneReceiver::nodeName(const Placement& placed) const
+{
+  return placed.entity->name + QStringLiteral("_USG") + m_occurrenceNames.at(placed.suffix);
 }
 
 int AssimpSceneReceiver::materialIndex(const OdDbObjectId& materialId)
@@ -674,11 +674,23 @@ void AssimpSceneReceiver::attachScene()
     std::copy(m_meshes.begin(), m_meshes.end(), scene.mMeshes);
   }
   aiNode* root = scene.mRootNode;
-  root->mNumChildren = unsigned(m_nodes.size());
-  if (!m_nodes.empty())
+  if (!m_placements.empty())
   {
-    root->mChildren = new aiNode*[m_nodes.size()];
-    std::copy(m_nodes.begin(), m_nodes.end(), root->mChildren);
+    const size_t count = m_placements.size();
+    root->mChildren = new aiNode*[count]();
+    root->mNumChildren = unsigned(count);
+    odParallelFor(size_t(0), count, [&](size_t i) {
+      const Placement& placed = m_placements[i];
+      aiNode* node = new aiNode(libraryString(nodeName(placed)).C_Str());
+      root->mChildren[i] = node;
+      node->mParent = root;
+      node->mNumMeshes = placed.meshCount;
+      node->mMeshes = new unsigned[placed.meshCount];
+      std::copy_n(m_placementMeshes.begin() + std::ptrdiff_t(placed.meshFirst), placed.meshCount, node->mMeshes);
+      node->mTransformation = placed.transform;
+    }, 4096);
+    m_placements = std::vector<Placement>();
+    m_placementMeshes = std::vector<unsigned>();
   }
   // Textures into the export's folder, references rewritten to the copies,
   // relative to the file's folder so that the two move together.

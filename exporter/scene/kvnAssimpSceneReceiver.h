@@ -166,6 +166,7 @@ private:
   // Later occurrences of an entity refer to its first occurrence's meshes
   // (for a glTF target), else each has copies of its own.
   bool m_shareMeshes = false;
+  kvnOccurrenceNames m_occurrenceNames;
 
   std::unique_ptr<aiScene> m_scene;
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.
@@ -173,7 +174,22 @@ private:
   double m_metresPerUnit = 1.0;
   // The scale the scene's coordinates were given for the format's unit.
   double m_scaled = 1.0;
-  std::vector<aiNode*> m_nodes;
+  // An occurrence's node as the walk leaves it: its entity's name and meshes
+  // (a range of m_placementMeshes), its suffix and transformation. The nodes
+  // are made when the scene is attached, side by side: a node of the library
+  // takes over 1 KB, and made one by one in the walk their fresh pages were
+  // most of a large export's time.
+  struct Placement
+  {
+    const EntityMeshes* entity;
+    quint64 suffix;
+    size_t meshFirst;
+    unsigned meshCount;
+    aiMatrix4x4 transform;
+  };
+  std::vector<Placement> m_placements;
+  QString nodeName(const Placement& placed) const;
+  std::vector<unsigned> m_placementMeshes;
   std::vector<aiMaterial*> m_materials;
   std::vector<aiMesh*> m_meshes;
   // The corners each mesh's arrays have room for.

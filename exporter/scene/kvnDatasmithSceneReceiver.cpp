@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #ifdef __SSE2__
@@ -336,7 +335,7 @@ void SceneReceiver::endEntity(OdDbEntity* entity)
       section.data = MeshData();
   }
   const QString actorName = elementName(entity->objectId(), OdDbObjectId()) + QStringLiteral("_USG") +
-                            QUuid::createUuid().toString(QUuid::WithoutBraces);
+                            m_occurrenceNames.next();
   const QString meshName = actorName + QStringLiteral("_Mesh");
   current->mesh->SetName(meshName);
   std::shared_ptr<IDatasmithMeshElement> element = exportMesh(meshName, *current->mesh);

@@ -106,6 +106,7 @@ private:
   OdUInt32 m_primitiveLeft = 0;
   FDatasmithMeshExporter m_meshExporter;
   bool m_meshFailed = false;
+  kvnOccurrenceNames m_occurrenceNames;
   kvnDatasmithTextureTable m_textureTable;
   // The fresh room of the mesh being built faulted in ahead of its corners
   // (ended before the mesh grows or goes).

@@ -27,6 +27,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #ifdef __SSE2__
@@ -1445,6 +1446,26 @@ QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId)
   else
     name = QStringLiteral("%1-%2_O%3").arg(drawing, className).arg(quint64(OdUInt64(objectId.getHandle())));
   return name.replace(QStringLiteral("AcDbMaterial"), QStringLiteral("Mat"));
+}
+
+kvnOccurrenceNames::kvnOccurrenceNames()
+{
+  const QByteArray raw = QUuid::createUuid().toRfc4122();
+  std::copy(raw.constBegin(), raw.constBegin() + 16, m_base);
+}
+
+QString kvnOccurrenceNames::at(quint64 number) const
+{
+  unsigned char bytes[16];
+  std::copy(m_base, m_base + 16, bytes);
+  quint64 low = 0;
+  for (int i = 10; i < 16; ++i)
+    low = (low << 8) | bytes[i];
+  low = (low + number) & 0xFFFFFFFFFFFFull;
+  for (int i = 15; i >= 10; --i, low >>= 8)
+    bytes[i] = (unsigned char)(low & 0xFF);
+  return QUuid::fromRfc4122(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), 16))
+    .toString(QUuid::WithoutBraces);
 }
 
 size_t kvnExportOccurrenceHash::operator()(const kvnExportOccurrenceKey& k) const

@@ -189,6 +189,24 @@ void walkBlockForExport(kvnExportWalk& walk, OdDbObjectId byBlockMaterial, OdDbO
 // to "Mat". Empty for an invalid id.
 QString elementName(const OdDbObjectId& objectId, const OdDbObjectId& secondId);
 
+// The suffixes that tell one occurrence of an element from the others, in
+// the form of a UUID without braces: one random UUID a scene, counted up in
+// its last 48 bits for each further occurrence (drawing a random one each
+// time costs more than the rest of an occurrence's node).
+class kvnOccurrenceNames
+{
+public:
+  kvnOccurrenceNames();
+  QString next() { return at(take()); }
+  // The number of the next occurrence, and the suffix of a number taken.
+  quint64 take() { return m_count++; }
+  QString at(quint64 number) const;
+
+private:
+  unsigned char m_base[16];
+  quint64 m_count = 0;
+};
+
 // One entity in one material context (the entity, its ByBlock and its
 // ByLayer material): the scene receivers draw each context once.
 struct kvnExportOccurrenceKey

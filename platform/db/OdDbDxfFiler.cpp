@@ -241,22 +241,29 @@ bool OdDbDxfFiler::atExtendedData()
 
 bool OdDbDxfFiler::atEndOfObject() { return atEOF() || atExtendedData(); }
 
-bool OdDbDxfFiler::atSubclassData(const OdString& subClassName)
+bool OdDbDxfFiler::atSubclassData(const OdString& subClassName) { return atMarker(subClassName.c_str(), &subClassName); }
+
+bool OdDbDxfFiler::atSubclassData(const OdChar* subClassName) { return atMarker(subClassName, nullptr); }
+
+bool OdDbDxfFiler::atMarker(const OdChar* name, const OdString* asString)
 {
-  m_missedMarker = subClassName;
   m_pMissedAt = nullptr;
-  if (atEOF())
+  const auto missed = [&] {
+    m_missedMarker = asString ? *asString : OdString(name);
     return false;
+  };
+  if (atEOF())
+    return missed();
   nextItem();
   if (m_pCurrent->restype() == 100 && m_pCurrent->dataKind() == OdResBuf::kStringValue &&
-      m_pCurrent->getString() == subClassName)
+      (asString ? m_pCurrent->getString() == *asString : m_pCurrent->getString() == name))
   {
     m_missedMarker = OdString();
     return true;
   }
   m_pMissedAt = m_pCurrent.get();
   pushBackItem();
-  return false;
+  return missed();
 }
 
 bool OdDbDxfFiler::lastMissedMarker(OdString& subClassName, const OdResBuf*& pInstead) const

@@ -123,6 +123,8 @@ public:
   virtual bool atExtendedData();
   // True, consuming the marker, when the next item is group 100 with this name.
   virtual bool atSubclassData(const OdString& subClassName);
+  // The same for a marker named by a literal: made a string only when missed.
+  bool atSubclassData(const OdChar* subClassName);
   // The marker the last atSubclassData that answered false asked for, and
   // the item that came instead (null at the end); false when none did.
   bool lastMissedMarker(OdString& subClassName, const OdResBuf*& pInstead) const;
@@ -172,6 +174,9 @@ protected:
   void resetReading();
 
 private:
+  // atSubclassData for the name, given as a string when it is one.
+  bool atMarker(const OdChar* name, const OdString* asString);
+
   OdResBufPtr m_pCurrent;
   OdResBufPtr m_pPushedBack;
   OdString m_missedMarker;
@@ -227,6 +232,12 @@ typedef OdSmartPtr<OdDbResBufDxfFiler> OdDbResBufDxfFilerPtr;
 // were read with baseResult: that result when it is not eOk, else eOk when
 // the section's marker comes next (and is consumed), else eBadSubclassMarker.
 inline OdResult oddbStartDxfSection(OdResult baseResult, OdDbDxfFiler* pFiler, const OdString& marker)
+{
+  if (baseResult != eOk)
+    return baseResult;
+  return pFiler->atSubclassData(marker) ? eOk : eBadSubclassMarker;
+}
+inline OdResult oddbStartDxfSection(OdResult baseResult, OdDbDxfFiler* pFiler, const OdChar* marker)
 {
   if (baseResult != eOk)
     return baseResult;

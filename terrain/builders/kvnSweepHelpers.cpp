@@ -2,6 +2,7 @@
 
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
+#include "kvnOcPlaneCurves.h"
 #include "kvnPlaneGeometryHelpers.h"
 
 #include "OdGeVector3d.h"
@@ -556,6 +557,9 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
     }
     if (!closed)
       addEnd(N - 1, along[M - 1]);
+    // The volume, the texture spaces and the mesher each ask every face for
+    // its edges' curves on its plane.
+    kvnOcStorePlaneCurves(shell);
     return solidOfShell(shell);
   }
   catch (const Standard_Failure&)

@@ -79,8 +79,10 @@ void kvnSwimPoolCuttingShape::build(const opencascade::handle<Geom_BSplineCurve>
     if (!prism.IsDone())
       return;
     // A sound prism is kept as it is: the healing walks a long outline's wire
-    // edge by edge against every other.
-    if (BRepCheck_Analyzer(prism.Shape()).IsValid())
+    // edge by edge against every other. The prism of a sound face is sound;
+    // the face is checked, as a check of the prism walks each of its vertices
+    // against every one of its edges.
+    if (BRepCheck_Analyzer(face.Face()).IsValid())
     {
       m_shape = prism.Shape();
       return;

@@ -13,6 +13,9 @@
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbSubDMesh.h"
+
+#include <QSet>
+#include <QUuid>
 #include "OdGiRecorder.h"
 
 #include <QDir>
@@ -1017,3 +1020,20 @@ TEST_F(ExportWalkTest, ElementNamesCarryTheDrawingClassAndDecimalHandles)
 }
 
 } // namespace
+
+// The occurrence suffixes: UUIDs, all different within a scene and from
+// another scene's.
+TEST(OccurrenceNames, EachIsAUuidOfItsOwn)
+{
+  kvnOccurrenceNames names, other;
+  QSet<QString> seen;
+  for (int i = 0; i < 5000; ++i)
+  {
+    const QString name = names.next();
+    ASSERT_EQ(name.size(), 36);
+    ASSERT_FALSE(QUuid::fromString(name).isNull()) << name.toStdString();
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen.size(), 5000);
+  EXPECT_FALSE(seen.contains(other.next()));
+}

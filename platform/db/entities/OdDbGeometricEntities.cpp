@@ -169,14 +169,24 @@ OdResult textStyleByName(OdDbDxfFiler* pFiler, const OdDbObject* pObj, bool name
 
 namespace OdDbEntityGeom
 {
+// Most entities lie in the world's XY plane: the matrices of exactly +Z
+// (signs of zero included, no tolerance) are made once.
+static bool isExactlyZ(const OdGeVector3d& normal)
+{
+  return normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0 && !std::signbit(normal.x) &&
+         !std::signbit(normal.y);
+}
+
 OdGeMatrix3d ocsToWorld(const OdGeVector3d& normal)
 {
-  return OdGeMatrix3d::planeToWorld(normal);
+  static const OdGeMatrix3d kOfZ = OdGeMatrix3d::planeToWorld(OdGeVector3d::kZAxis);
+  return isExactlyZ(normal) ? kOfZ : OdGeMatrix3d::planeToWorld(normal);
 }
 
 OdGeMatrix3d worldToOcs(const OdGeVector3d& normal)
 {
-  return OdGeMatrix3d::worldToPlane(normal);
+  static const OdGeMatrix3d kOfZ = OdGeMatrix3d::worldToPlane(OdGeVector3d::kZAxis);
+  return isExactlyZ(normal) ? kOfZ : OdGeMatrix3d::worldToPlane(normal);
 }
 
 OdGePoint3d toWcs(const OdGePoint3d& ocsPoint, const OdGeVector3d& normal)

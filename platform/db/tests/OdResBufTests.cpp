@@ -246,3 +246,40 @@ TEST(OdDbDxfFilerTest, WritesAndReadsBack)
 }
 
 } // namespace
+
+// A subclass marker asked by a literal and by a string answers alike: found,
+// it is consumed and no marker is missed; missed (another marker, an item of
+// another kind, the end), the marker asked and the item instead are kept.
+TEST(OdDbDxfFilerTest, AMarkerAskedByLiteralOrStringIsFoundOrMissedAlike)
+{
+  for (bool literal : { true, false })
+  {
+    SCOPED_TRACE(literal ? "literal" : "string");
+    const auto at = [&](OdDbDxfFiler* pFiler, const OdChar* name) {
+      return literal ? pFiler->atSubclassData(name) : pFiler->atSubclassData(OdString(name));
+    };
+    OdDbResBufDxfFilerPtr pOut = OdDbResBufDxfFiler::createObject(nullptr);
+    pOut->wrSubclassMarker(OD_T("AcDbCircle"));
+    pOut->wrDouble(40, 2.5);
+    OdDbResBufDxfFilerPtr pIn = OdDbResBufDxfFiler::createObject(nullptr);
+    pIn->setReadChain(pOut->chain());
+    OdString missed;
+    const OdResBuf* pInstead = nullptr;
+    EXPECT_FALSE(at(pIn, OD_T("AcDbArc")));
+    ASSERT_TRUE(pIn->lastMissedMarker(missed, pInstead));
+    EXPECT_EQ(missed, OdString(OD_T("AcDbArc")));
+    ASSERT_NE(pInstead, nullptr);
+    EXPECT_EQ(pInstead->restype(), 100);
+    EXPECT_TRUE(at(pIn, OD_T("AcDbCircle")));
+    EXPECT_FALSE(pIn->lastMissedMarker(missed, pInstead));
+    EXPECT_FALSE(at(pIn, OD_T("AcDbCircle")));
+    ASSERT_TRUE(pIn->lastMissedMarker(missed, pInstead));
+    EXPECT_EQ(missed, OdString(OD_T("AcDbCircle")));
+    ASSERT_NE(pInstead, nullptr);
+    EXPECT_EQ(pInstead->restype(), 40);
+    ASSERT_EQ(pIn->nextItem(), 40);
+    EXPECT_FALSE(at(pIn, OD_T("AcDbCircle")));
+    ASSERT_TRUE(pIn->lastMissedMarker(missed, pInstead));
+    EXPECT_EQ(pInstead, nullptr);
+  }
+}

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -988,5 +989,27 @@ TEST_F(EntityGeometryTest, BothPlanarPolylinesTransformByOneRule)
       EXPECT_NEAR(v->startWidth(), start, 1e-12) << i;
       EXPECT_NEAR(v->endWidth(), end, 1e-12) << i;
     }
+  }
+}
+
+// The object coordinate systems: each normal's matrices are the plane's, bit
+// for bit, whether made once (exactly +Z) or for the normal (a zero of the
+// other sign, a normal near +Z, another one).
+TEST(OdDbEntityGeomOcs, TheMatricesAreThePlanesOfTheNormal)
+{
+  const OdGeVector3d normals[] = { OdGeVector3d::kZAxis, OdGeVector3d(-0.0, 0.0, 1.0), OdGeVector3d(0.0, -0.0, 1.0),
+                                   OdGeVector3d(1e-13, 0.0, 1.0).normal(), OdGeVector3d(0.3, -0.2, 0.9).normal(),
+                                   -OdGeVector3d::kZAxis };
+  for (const OdGeVector3d& n : normals)
+  {
+    SCOPED_TRACE(testing::Message() << n.x << " " << n.y << " " << n.z);
+    const OdGeMatrix3d toWorld = OdDbEntityGeom::ocsToWorld(n), toOcs = OdDbEntityGeom::worldToOcs(n);
+    const OdGeMatrix3d planeToWorld = OdGeMatrix3d::planeToWorld(n), worldToPlane = OdGeMatrix3d::worldToPlane(n);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+      {
+        EXPECT_EQ(std::memcmp(&toWorld.entry[r][c], &planeToWorld.entry[r][c], sizeof(double)), 0) << r << c;
+        EXPECT_EQ(std::memcmp(&toOcs.entry[r][c], &worldToPlane.entry[r][c], sizeof(double)), 0) << r << c;
+      }
   }
 }
