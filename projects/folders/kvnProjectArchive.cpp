@@ -101,7 +101,7 @@ bool packProjectFolder(const QString& archivePath, const QString& folder, QStrin
   return kvnWriteArchive(archivePath, folder, entries, error, options);
 }
 
-bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error)
+bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error, QStringList* leftOut)
 {
   const QStorageInfo volume(folder);
   const kvnArchiveLimits limits = projectUnpackLimits(archivePath, volume.isValid() ? volume.bytesAvailable() : 0);
@@ -112,12 +112,8 @@ bool unpackProjectFile(const QString& archivePath, const QString& folder, QStrin
                                            [&progress](int index, int count, const QString& name) {
                                              progress(index, count, name);
                                            });
-  if (!refused.isEmpty())
-  {
-    if (error)
-      *error = tr("the archive holds the unsafe entry \"%1\"").arg(refused.first());
-    return false;
-  }
+  if (leftOut)
+    *leftOut = refused;
   if (!extracted && error)
     *error = reason;
   return extracted;

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 
 #include "kvnProjectArchive.h"
+#include "kvnFileNames.h"
 #include "kvnProjectTemplates.h"
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
@@ -229,9 +230,21 @@ std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QStrin
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
   const QString folder = files->rootPath();
   // A damaged or hostile archive refuses the whole project; the files
-  // manager takes its folder with it.
-  if (!unpackProjectFile(archive, folder, &reason))
+  // manager takes its folder with it. Entries that cannot be written safely
+  // are left out, and the user is told which.
+  QStringList leftOut;
+  if (!unpackProjectFile(archive, folder, &reason, &leftOut))
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  if (!leftOut.isEmpty())
+  {
+    QStringList shown;
+    for (const QString& entry : leftOut)
+      shown.append(QLatin1Char('"') + kvnEscapedControls(entry) + QLatin1Char('"'));
+    tell(tr("Open Project"),
+         tr("The project %1 opens without %n entry(s) whose name or kind cannot be kept in a folder: %2.", nullptr,
+            int(leftOut.size()))
+           .arg(QDir::toNativeSeparators(archive), shown.join(QStringLiteral(", "))));
+  }
   files->setRootFolder(folder, false);
   std::unique_ptr<ProjectInfo> project = ProjectInfo::open(std::move(files), &reason);
   if (!project)
