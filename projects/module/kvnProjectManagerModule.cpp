@@ -43,14 +43,21 @@ kvnProjectManagerModule::kvnProjectManagerModule()
     app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
   }
   // What runs that died left unsaved is kept to be offered, before any
-  // purge; the log says where each kept work is (all a run without a window does).
+  // purge; the console (else the log) says where each kept work is: all a
+  // run without a window, or with a start-up script, does.
   ProjectFilesManager::keepWorkOfEndedRuns();
   for (const ProjectFilesManager::KeptWork& work : ProjectFilesManager::keptWork())
-    qWarning().noquote() << QStringLiteral("The work of an earlier run that is not in %1 is kept in %2; it is offered "
-                                           "when the program starts with its window.")
-                              .arg(work.projectFile.isEmpty() ? QStringLiteral("any project file")
-                                                              : QDir::toNativeSeparators(work.projectFile),
-                                   QDir::toNativeSeparators(work.folder));
+  {
+    const QString text = QStringLiteral("The work of an earlier run that is not in %1 is kept in %2; it is offered "
+                                        "when the program starts with its window and no start-up script.")
+                           .arg(work.projectFile.isEmpty() ? QStringLiteral("any project file")
+                                                           : QDir::toNativeSeparators(work.projectFile),
+                                QDir::toNativeSeparators(work.folder));
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(text);
+    else
+      qWarning().noquote() << text;
+  }
   // The first project: the default project template, else an empty one.
   newProject(false);
   if (!m_project)

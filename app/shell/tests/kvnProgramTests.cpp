@@ -1684,8 +1684,9 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     for (const auto& row : rows)
       for (const QString& line : row.said)
         EXPECT_TRUE(said.contains(line)) << row.command << ": " << line.toStdString() << "\n" << said.toStdString();
-    EXPECT_TRUE(kvn::testing::readFile(pdf).startsWith("%PDF")) << said.toStdString();
-    EXPECT_TRUE(kvn::testing::readFile(plot).startsWith("%PDF")) << said.toStdString();
+    for (const QString& written : {pdf, plot})
+      EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
+        << written.toStdString() << "\n" << said.toStdString();
     // The imported model went into the project's objects.
     QByteArray imported;
     EXPECT_TRUE(
@@ -1779,6 +1780,9 @@ TEST(QuillonOrbisProgram, aScriptedStartOnADisplayOffersNoKeptWorkInABox)
                                << said.toStdString();
   EXPECT_EQ(result.exitCode, 0) << said.toStdString();
   EXPECT_TRUE(said.contains("Command: syswindow\nWindow title: first-line\nNo window \"first-line\".")) << said.toStdString();
+  // The console says where the work is, as a run without a window does.
+  EXPECT_TRUE(said.contains("is kept in " + run.workingFolders() + "/")) << said.toStdString();
+  EXPECT_FALSE(said.contains("Recover Project")) << said.toStdString();
   EXPECT_EQ(run.workingFoldersLeft().filter(".kept").size(), 1) << run.workingFoldersLeft().join(' ').toStdString();
 }
 
