@@ -289,13 +289,18 @@ bool kvnConsoleService::loadStartupScript(const QString& path)
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
   }
-  // Nobody is there to go on: the run ends as a script with a failed line.
+  // Nobody is there to go on: once the event loop runs, the run ends as a
+  // script that failed.
   if (m_endsWhenAnswersRunOut && isHeadless())
-  {
-    m_scriptFailures = 1;
-    m_scriptActive = true;
-    QMetaObject::invokeMethod(this, [this]() { scheduleQueue(); }, Qt::QueuedConnection);
-  }
+    QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        if (m_scriptActive || !endsWithItsScript())
+          return;
+        ++m_scriptFailures;
+        endWithTheScript();
+      },
+      Qt::QueuedConnection);
   return false;
 }
 
