@@ -2,6 +2,7 @@
 
 #include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
+#include "kvnFileNames.h"
 
 #include "IkvnMessages.h"
 
@@ -112,6 +113,13 @@ bool unpackProjectFile(const QString& archivePath, const QString& folder, QStrin
                                            [&progress](int index, int count, const QString& name) {
                                              progress(index, count, name);
                                            });
+  // Nothing of it can be read: refused with its reason.
+  if (extracted && written.isEmpty() && !refused.isEmpty())
+  {
+    if (error)
+      *error = tr("the archive holds only the unsafe entry \"%1\"").arg(kvnEscapedControls(refused.first()));
+    return false;
+  }
   if (leftOut)
     *leftOut = refused;
   if (!extracted && error)

@@ -27,7 +27,8 @@ const qint64 kProjectUnpackMaxBytes = qint64(32) << 30;
 // (members that share their data, a member that does not inflate) is refused
 // whole with its reason; the caller removes the folder. An entry that cannot
 // be written safely (an unsafe name, a link, a device, a setuid entry) is
-// left out and listed in leftOut; the rest is unpacked. The limits above,
+// left out and listed in leftOut; the rest is unpacked (an archive of
+// nothing else is refused). The limits above,
 // checked before anything is written (the refusal says which one the
 // archive passed), and up to 500,000 entries.
 bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error,
