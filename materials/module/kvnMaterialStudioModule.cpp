@@ -1,4 +1,5 @@
 #include "kvnMaterialStudioModule.h"
+#include "IkvnMessages.h"
 #include "MaterialEditorPropertiesProvider.h"
 #include "OdPropServices.h"
 
@@ -266,7 +267,7 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
   IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   const QString key = QStringLiteral("MaterialsEditModal");
   app->restoreWidgetGeometry(dialog, key, 600, 200);
-  const int result = dialog->exec();
+  const int result = kvnRunModalDialog(dialog);
   app->saveWidgetGeometry(dialog, key);
   return result == QDialog::Accepted ? chosen() : QString();
 }
@@ -299,7 +300,7 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       const QString key = QStringLiteral("MaterialsEditModal");
       if (windows)
         windows->restoreWidgetGeometry(dialog, key, 450, 650);
-      const int result = dialog->exec();
+      const int result = kvnRunModalDialog(dialog);
       if (windows)
         windows->saveWidgetGeometry(dialog, key);
       if (result == QDialog::Accepted)
