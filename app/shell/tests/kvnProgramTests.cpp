@@ -930,7 +930,8 @@ TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
 TEST(QuillonOrbisProgram, aboutShowsItsPageAndTheProgramGoesOn)
 {
   ProgramRun run;
-  run.setScript({"about", "quit"});
+  // The page's dialog takes the script's next line: its OK.
+  run.setScript({"about", "OK", "quit"});
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -951,7 +952,7 @@ TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
   EXPECT_FALSE(result.output.contains("shown as rich text")) << result.output.toStdString();
 
-  run.setScript({"about", "quit"});
+  run.setScript({"about", "OK", "quit"});
   result = run.run(program, {}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
