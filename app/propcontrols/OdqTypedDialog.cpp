@@ -11,9 +11,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -221,6 +223,23 @@ QList<OdqTypedOption> widgetOptions(QDialog* dialog)
   return options;
 }
 
+// Tells of a close of the dialog: a dialog never shown is not rejected by
+// it, as a shown one is.
+class CloseWatch : public QObject
+{
+public:
+  explicit CloseWatch(QObject* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+  bool closed = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == parent() && event->type() == QEvent::Close)
+      closed = true;
+    return false;
+  }
+};
+
 } // namespace
 
 bool odqDialogAnswersTyped()
@@ -285,7 +304,10 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
     finished = true;
     result = code;
   });
-  const QString title = widget->windowTitle();
+  // A dialog its maker left without a title still names itself.
+  auto* watch = new CloseWatch(widget);
+  const QString title = widget->windowTitle().isEmpty() ? QCoreApplication::translate("OdqTypedDialog", "Dialog")
+                                                        : widget->windowTitle();
   bool listed = false;
   try
   {
@@ -329,6 +351,9 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
       if (pressed)
       {
         pressed->click();
+        // Closed by its button: rejected, as a shown dialog is.
+        if (widget && !finished && watch->closed)
+          widget->reject();
         listed = false;
         continue;
       }
@@ -361,6 +386,9 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
     // Cancelled at the prompt: as the dialog's Cancel.
   }
   if (widget)
+  {
     QObject::disconnect(done);
+    delete watch;
+  }
   return finished ? result : 0;
 }

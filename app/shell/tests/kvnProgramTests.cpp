@@ -1626,6 +1626,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
                                     "ENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n0\nENDSEC\n0\nEOF\n");
   const QString pdf = files.filePath("export.pdf");
   const QString plot = files.filePath("plot.pdf");
+  const QString linetypes = kvn::testing::writeFile(files.filePath("paths.lin"), "*PATH_EDGE,Path edge __ __\nA,.5,-.25\n");
+  const QString patterns = kvn::testing::writeFile(files.filePath("stripes.pat"), "*STRIPES,Stripes\n45, 0,0, 0,.125\n");
   const struct
   {
     const char* command;
@@ -1641,6 +1643,13 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"zoom", {"e"}, {"Zoom [Extents/All/Window] or scale factor (nX) <Extents>: e"}},
     {"layer", {"Make", "Paths", "Exit"}, {"Layer \"Paths\" is current."}},
     {"units", {"Meters"}, {}},
+    {"linetypes", {"OK"}, {"Database Linetypes: name=value, or OK <OK>: OK"}},
+    {"linetypesload", {linetypes, "PATH_EDGE"}, {}},
+    {"patternsload", {patterns, "STRIPES"}, {}},
+    {"regen_catalog", {"OK"}, {"The user catalog was rebuilt"}},
+    {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
+    {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
+    {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
     {"open", {unitless}, {"Units out of target", "Opened \"" + unitless + "\""}},
   };
   QStringList script{"line", "0,0", "10,10", ""};
