@@ -1650,13 +1650,28 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
+    {"circle", {"0,0", "2"}, {}},
+    {"view", {"Top"}, {}},
+    {"delay", {"10"}, {}},
     {"open", {unitless}, {"Units out of target", "Opened \"" + unitless + "\""}},
   };
+  // The shell's and the console's other commands, each cancelled at what it
+  // asks. Left to the tests of their own: those that end the run or change
+  // its drawings (quit, close, qnew, qsave, saveas, script) and those that
+  // start another program (runprocess, showhtmlex, edit_doc, edit_doc_modal).
+  const char* const shellCommands[] = {
+    "cuiunload", "setlargetoolbars", "setuidifficulty", "pagesetup", "preview", "resetvars", "help", "showhtml",
+    "webengineworkaround", "reloadxrefs", "purge_temp", "invalidate_repdep", "setautohelplines", "viewkind",
+    "enginesettings", "audit", "setprop", "dropgeom", "mview", "erase", "purge"};
   QStringList script{"line", "0,0", "10,10", ""};
   QStringList commands;
   for (const auto& row : rows) {
     script << QString::fromLatin1(row.command) << row.answers << QStringLiteral("syswindow after-%1").arg(row.command);
     commands << QString::fromLatin1(row.command);
+  }
+  for (const char* command : shellCommands) {
+    script << QString::fromLatin1(command) << "^C^C^C^C" << QStringLiteral("syswindow after-%1").arg(command);
+    commands << QString::fromLatin1(command);
   }
   // The module table's commands without a row of their own: each cancelled
   // at whatever it asks.
