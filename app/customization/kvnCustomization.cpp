@@ -1,7 +1,6 @@
 // The customisation manager: construction with both histories, the refresh
 // handler, saving, the dialog, the factories and destruction.
 #include "kvnCustomization.h"
-#include "IkvnMessages.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnAppSettings.h"
@@ -387,5 +386,5 @@ int kvnCustomization::showConfigDialog(QWidget* parent)
     connect(m_dialog.data(), &QDialog::accepted, this, &kvnCustomization::configDialogAccepted);
     connect(m_dialog.data(), &QDialog::rejected, this, &kvnCustomization::configDialogCanceled);
   }
-  return kvnRunModalDialog(m_dialog.data());
+  return m_dialog->exec();
 }
