@@ -1122,7 +1122,7 @@ QString openContentsCatalog(const QString& categoryId)
   catalogReady() = true;
   dialog->selectCategoryById(categoryId);
   dialog->setModal(true);
-  const int result = dialog->exec();
+  const int result = kvnRunModalDialog(dialog);
   const QString chosen = result == QDialog::Accepted && dialog ? dialog->chosenItemPath() : QString();
   s_open = false;
   return chosen;

@@ -150,9 +150,22 @@ QString askPlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& 
                .toQString();
   }
   else if (OdEdUserIO* io = pCtx->userIO())
-    answer = io->getFilePath(OD_T("Plot to file"), OdEd::kGfpForSave, OD_T("Browse for plot file"), extension,
-                             OdString::fromQString(layoutName), filter)
-               .toQString();
+    for (;;)
+    {
+      answer = io->getFilePath(OD_T("Plot to file"), OdEd::kGfpForSave, OD_T("Browse for plot file"), extension,
+                               OdString::fromQString(layoutName), filter)
+                 .toQString();
+      // The plot dialog's buttons, typed where it would have been: OK takes
+      // its settings and the file comes next; Cancel ends the plot. The
+      // prompt may have given the word the file's suffix.
+      QString word = answer.trimmed();
+      if (word.endsWith(QLatin1Char('.') + QLatin1String(suffix), Qt::CaseInsensitive))
+        word.chop(int(qstrlen(suffix)) + 1);
+      if (word.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+        throw OdEdCancel();
+      if (word.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0)
+        break;
+    }
   if (answer.isEmpty())
     return QString();
   if (QFileInfo(answer).suffix().isEmpty())

@@ -5,6 +5,7 @@
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
 #include "OdqPropertyPages.h"
+#include "OdqTypedDialog.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnMainWindow.h"
@@ -578,124 +579,59 @@ QString optionTitle(const OdqPropertyItem& item)
                           : QStringLiteral("%1 (%2)").arg(item.columnText(0), beside.join(QStringLiteral(", ")));
 }
 
-QString plainButtonText(const QAbstractButton* button)
-{
-  return button->text().remove(QLatin1Char('&'));
-}
 } // namespace
 
 bool OdqPropDialogWork::answersTyped()
 {
-  IkvnConsole* console = getConsole();
-  if (!console)
-    return false;
-  // Without a display a test's handler answers, else nobody but the typed
-  // input can; with one a person answers unless a script or the command's
-  // words are there to.
-  return OdqPropertyDialog::isHeadless() ? !OdqPropertyDialog::canBeAnswered() : console->hasMoreTextInput();
+  return odqDialogAnswersTyped();
 }
 
 int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
 {
   QPointer<OdqPropertyDialog> widget = dialog.dialog;
-  IkvnConsole* console = getConsole();
-  OdEdCommandContext* context = console ? console->commandContextOf(console->currentDatabase()) : nullptr;
-  OdEdUserIO* io = context ? context->userIO() : nullptr;
-  if (!widget || !io)
+  if (!widget)
     return 0;
-  bool finished = false;
-  int result = 0;
-  const QMetaObject::Connection done =
-    QObject::connect(widget.data(), &QDialog::finished, widget.data(), [&](int code) {
-      finished = true;
-      result = code;
-    });
+  OdqTypedDialogParts parts;
   // Enter presses the accepting button, else the first one.
-  QDialogButtonBox* box = widget->findChild<QDialogButtonBox*>();
-  const QList<QAbstractButton*> buttons = box ? box->buttons() : QList<QAbstractButton*>();
-  QStringList names;
-  QAbstractButton* defaultButton = nullptr;
-  for (QAbstractButton* button : buttons)
-  {
-    names.append(plainButtonText(button));
-    if (!defaultButton && box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-      defaultButton = button;
-  }
-  if (!defaultButton && !buttons.isEmpty())
-    defaultButton = buttons.first();
-  const QString title = widget->windowTitle();
-  bool listed = false;
-  try
-  {
-    while (widget && dialog.dialog && !finished)
+  parts.buttons = [widget](QAbstractButton*& enter) {
+    QDialogButtonBox* box = widget ? widget->findChild<QDialogButtonBox*>() : nullptr;
+    const QList<QAbstractButton*> buttons = box ? box->buttons() : QList<QAbstractButton*>();
+    enter = nullptr;
+    for (QAbstractButton* button : buttons)
+      if (!enter && box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+        enter = button;
+    if (!enter && !buttons.isEmpty())
+      enter = buttons.first();
+    return buttons;
+  };
+  // The rows of the dialog's sources, read again after every answer.
+  const QList<OdqPropSourceDataPtr> sources = dialog.sources;
+  parts.options = [sources]() {
+    QList<OdqPropertyItemPtr> rows;
+    for (const OdqPropSourceDataPtr& record : sources)
+      if (record && record->model)
+        collectOptions(record->model->rootItem(), rows);
+    QList<OdqTypedOption> options;
+    for (const OdqPropertyItemPtr& row : rows)
     {
-      QList<OdqPropertyItemPtr> options;
-      for (const OdqPropSourceDataPtr& record : dialog.sources)
-        if (record && record->model)
-          collectOptions(record->model->rootItem(), options);
-      if (!listed)
-      {
-        // What the dialog shows, as a person would read it.
-        console->putMessage(title + QLatin1Char(':'));
-        for (const OdqPropertyItemPtr& option : options)
-        {
-          QStringList values, icons;
-          const QModelIndex index = option->model->indexOf(option.data(), 1);
-          option->model->possibleValues(index, values, icons);
-          const QString choices =
-            values.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(values.join(QLatin1Char('|')));
-          console->putMessage(QStringLiteral("  %1 [%2] = %3%4")
-                                .arg(optionTitle(*option), optionKey(*option), option->columnText(1), choices));
-        }
-        listed = true;
-      }
-      const QString prompt =
-        QStringLiteral("%1: name=value, or %2 <%3>:")
-          .arg(title, names.isEmpty() ? QStringLiteral("Enter") : names.join(QStringLiteral(", ")),
-               defaultButton ? plainButtonText(defaultButton) : QStringLiteral("done"));
-      const QString answer =
-        io->getString(OdString::fromQString(prompt), OdEd::kGstAllowSpaces).toQString().trimmed();
-      if (answer.isEmpty() && !defaultButton)
-        break;
-      QAbstractButton* pressed = answer.isEmpty() ? defaultButton : nullptr;
-      for (QAbstractButton* button : buttons)
-        if (!pressed && plainButtonText(button).compare(answer, Qt::CaseInsensitive) == 0)
-          pressed = button;
-      if (pressed)
-      {
-        pressed->click();
-        listed = false;
-        continue;
-      }
-      const int equals = answer.indexOf(QLatin1Char('='));
-      const QString name = answer.left(equals).trimmed();
-      OdqPropertyItemPtr found;
-      for (const OdqPropertyItemPtr& option : options)
-        if (equals > 0 && (optionKey(*option).compare(name, Qt::CaseInsensitive) == 0 ||
-                           option->columnText(0).compare(name, Qt::CaseInsensitive) == 0 ||
-                           option->name.compare(name, Qt::CaseInsensitive) == 0))
-        {
-          found = option;
-          break;
-        }
-      if (!found)
-      {
-        console->putMessage(QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title));
-        continue;
-      }
-      OdqPropertyModel* model = found->model;
-      if (!model->setData(model->indexOf(found.data(), 1), answer.mid(equals + 1).trimmed()))
-        console->putMessage(QStringLiteral("%1 keeps %2.").arg(found->columnText(0), found->columnText(1)));
-      listed = false;
+      OdqTypedOption option;
+      option.title = optionTitle(*row);
+      option.key = optionKey(*row);
+      option.aliases = QStringList{row->columnText(0), row->name};
+      option.value = row->columnText(1);
+      QStringList icons;
+      const QModelIndex index = row->model->indexOf(row.data(), 1);
+      row->model->possibleValues(index, option.choices, icons);
+      const QWeakPointer<OdqPropertyItem> held = row.toWeakRef();
+      option.set = [held](const QString& text) {
+        const OdqPropertyItemPtr item = held.toStrongRef();
+        return item && item->model->setData(item->model->indexOf(item.data(), 1), text);
+      };
+      options.append(option);
     }
-  }
-  catch (const OdEdCancel&)
-  {
-    // Cancelled at the prompt: as the dialog's Cancel.
-  }
-  if (widget)
-    QObject::disconnect(done);
-  return finished ? result : 0;
+    return options;
+  };
+  return odqAnswerDialogTyped(widget, parts);
 }
 
 bool OdqPropDialogWork::exec(OdqPropDialogData& dialog)

@@ -1,10 +1,12 @@
 #include "OdqPropertyDialog.h"
+#include "OdqTypedDialog.h"
 
 #include "IkvnMainWindow.h"
 #include "WidgetUtils.h"
 #include "kvnHeadless.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QGuiApplication>
@@ -166,6 +168,13 @@ int runModal(QDialog* dialog, const std::function<int()>& modalRun)
   if (!dialog)
     return 0;
   dialog->adjustSize();
+  // Where a script or the command's words answer, at the console: a file
+  // chooser is asked by those who run it (kvnTypedFilePath).
+  if (!qobject_cast<QFileDialog*>(dialog) && odqDialogAnswersTyped())
+  {
+    const int result = odqAnswerDialogTyped(dialog, odqWidgetDialogParts(dialog));
+    return result > 0 ? result : 0;
+  }
   if (OdqPropertyDialog::isHeadless())
   {
     // Nobody could answer a modal dialog here: a test's handler answers it,

@@ -191,15 +191,20 @@ int kvnMessages::messageBox(const QString& title, const QString& text, const QSt
                             const QString& detailed, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                             int closeAfter)
 {
-  if (odqHostIsHeadless()) {
+  IkvnConsole* console = getConsole();
+  const bool headless = odqHostIsHeadless();
+  // On a display a box opened while a script has lines left is the script's
+  // as it is without one: nobody is meant to click it.
+  if (headless || (console && console->hasMoreTextInput())) {
     // Nobody could answer: noted and logged, answered with the first button;
     // what it says is the command's result, so the console says it too.
     const QString body = informative.isEmpty() ? text : text + QLatin1Char('\n') + informative;
-    IkvnConsole* console = getConsole();
     // Logged only where no console says it: a line said twice reads as two.
-    odqNoteHeadlessBox(icon, title, body, !console);
-    // A question of the start-up script is answered by its next line.
-    if (console && qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT") && (buttons & (buttons - 1)))
+    if (headless)
+      odqNoteHeadlessBox(icon, title, body, !console);
+    // A question of the script is answered by its next line.
+    const bool scripted = !headless || qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT");
+    if (console && scripted && (buttons & (buttons - 1)))
       return typedButton(console, title.isEmpty() ? body : title + QStringLiteral(": ") + body, buttons);
     if (console)
       console->printMessage(title.isEmpty() ? body : title + QStringLiteral(": ") + body);

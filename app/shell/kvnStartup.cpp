@@ -225,9 +225,12 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
 {
   if (getProjectManager()) {
     // Work an earlier run could not pack back into its project is offered
-    // first; taken up, it is this run's project. Nobody answers a headless run.
+    // first; taken up, it is this run's project. Nobody answers a headless
+    // run, and the lines of a start-up script are no answers to it: the work
+    // waits for a start without one.
     auto recovered = std::make_shared<bool>(false);
-    if (!odqHostIsHeadless() && !kvnFindService<IkvnAppSettings>()->isRemoteMode())
+    if (!odqHostIsHeadless() && !kvnFindService<IkvnAppSettings>()->isRemoteMode() &&
+        !qEnvironmentVariableIsSet("KVN_CONSOLE_SCRIPT"))
       QMetaObject::invokeMethod(
         app,
         [recovered]() {

@@ -1,6 +1,7 @@
 #include "odqTextStyleManager.h"
 
 #include "odqFontCatalogue.h"
+#include "OdqPropertyDialog.h"
 
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
@@ -530,6 +531,7 @@ void showTextStyleDialog()
   QDialog dialog(mainWindow());
   auto* widget = createTextStyleWidget();
   textStyleSelection().openTextStyleDialogId = widget->dialogId;
+  dialog.setWindowTitle(widget->windowTitle());
   widget->setParent(&dialog);
   auto* layout = new QVBoxLayout(&dialog);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -551,6 +553,7 @@ void showTextStyleDialog()
     dialog.accept();
   });
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  dialog.exec();
+  // Run as every dialog: answered by a script, never waited on headless.
+  execDialog(&dialog);
   textStyleSelection().openTextStyleDialogId.clear();
 }

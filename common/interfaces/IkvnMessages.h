@@ -86,4 +86,13 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnMessages, KVN_MESSAGES_IID)
 
+// Runs a module's modal dialog as the program runs every one (answered at the
+// console where a script answers, never waited on without a display); as it
+// is where no application offers the service.
+inline int kvnRunModalDialog(QDialog* dialog)
+{
+  IkvnMessages* messages = kvnFindService<IkvnMessages>();
+  return messages ? messages->runModalDialog(dialog) : dialog ? dialog->exec() : 0;
+}
+
 #endif

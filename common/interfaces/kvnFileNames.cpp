@@ -55,9 +55,29 @@ QString toValidFileName(const QString& text)
   static const QString forbidden = QStringLiteral("<>\\/\":;?,*|=`");
   QString valid = text;
   for (QChar& c : valid)
-    if (forbidden.contains(c))
+    if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
       c = QLatin1Char('_');
   return valid;
+}
+
+bool kvnHoldsControlCharacter(const QString& text)
+{
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      return true;
+  return false;
+}
+
+QString kvnEscapedControls(const QString& text)
+{
+  QString shown;
+  shown.reserve(text.size());
+  for (const QChar c : text)
+    if ((c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      shown += c;
+  return shown;
 }
 
 QString kvnPlacedFileName(const QString& typed, const QString& folder, const QString& suffix)

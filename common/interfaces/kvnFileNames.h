@@ -18,8 +18,16 @@ QString uniqueFileName(const QString& fileName, const QString& folder, const QSt
 // any letter case. Empty for an empty name, or for a relative name without a folder.
 QString kvnPlacedFileName(const QString& typed, const QString& folder, const QString& suffix);
 
-// Each of < > \ / " : ; ? , * | = ` replaced by "_"; nothing else changes.
+// Each of < > \ / " : ; ? , * | = ` and each control character replaced by
+// "_"; nothing else changes.
 QString toValidFileName(const QString& text);
+
+// Whether a text holds a control character (below U+0020, or U+007F): no
+// name of a file the program writes may.
+bool kvnHoldsControlCharacter(const QString& text);
+// The text with each control character but line feed and tab spelt "\xNN",
+// as a console or a terminal may show it.
+QString kvnEscapedControls(const QString& text);
 
 // The spellings of other callers.
 inline QString uniqueFileNameInFolder(const QString& fileName, const QString& folder,

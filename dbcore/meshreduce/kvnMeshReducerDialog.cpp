@@ -1,6 +1,7 @@
 // The reduction dialog: the options on a throw-away copy of the drawing with
 // a live preview and its report.
 #include "kvnMeshReducer.h"
+#include "IkvnMessages.h"
 #include "kvnMeshReducerDialog.h"
 #include "kvnMeshReductionPanel.h"
 
@@ -295,7 +296,7 @@ void kvnMeshReducer::reductionDialog(OdDbDatabasePtr pDb, MeshReductionParams& p
   if (dialogRunner())
     dialogRunner()(dialog, options);
   else
-    dialog.exec();
+    kvnRunModalDialog(&dialog);
   if (services && !panelId.isEmpty())
     services->closeDialog(panelId);
 }

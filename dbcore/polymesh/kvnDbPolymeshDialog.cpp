@@ -1,4 +1,5 @@
 #include "kvnDbPolymeshDialog.h"
+#include "IkvnMessages.h"
 
 #include "kvnPolyMeshAlgorithms.h"
 #include "kvnPolyMeshCommands.h"
@@ -157,7 +158,7 @@ int kvnDbPolymeshDialog::showModal(std::shared_ptr<kvnDbPolymeshGridModel> model
   kvnDbPolymeshDialog dialog(app ? reinterpret_cast<QWidget*>(app->mainWindow()) : nullptr);
   dialog.m_refresh = std::move(refresh);
   dialog.setModel(std::move(model));
-  dialog.exec();
+  kvnRunModalDialog(&dialog);
   return dialog.m_result;
 }
 

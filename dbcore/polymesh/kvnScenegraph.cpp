@@ -1,4 +1,5 @@
 #include "kvnScenegraph.h"
+#include "IkvnMessages.h"
 
 #include "kvnOCParallel.h"
 #include "kvnPolyMeshAlgorithms.h"
@@ -228,7 +229,7 @@ int ScenegraphDialog::showModal(ScenegraphModel* model, ModelFactory modelFactor
   std::unique_ptr<ScenegraphDialog> dialog(new ScenegraphDialog(QString(), nullptr));
   dialog->modelFactory = std::move(modelFactory);
   dialog->setModel(model);
-  dialog->exec();
+  kvnRunModalDialog(dialog.get());
   return dialog->result;
 }
 

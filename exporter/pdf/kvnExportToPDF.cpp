@@ -4,6 +4,7 @@
 // so only the file remains; the file is written beside its target and
 // replaces it only when complete.
 #include "kvnExportToPDF.h"
+#include "kvnHeadless.h"
 #include "kvnExporterCommands.h"
 #include "kvnExportToPDFDialog.h"
 #include "kvnPrintModes.h"
@@ -114,10 +115,11 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   }
   kvnExportToPDFDialog dialog(pDb.get(), nullptr, Qt::WindowFlags());
   IkvnConsole* console = getConsole();
-  if (console && console->hasTextInput(pCmdCtx) && !kvnExportToPDFDialog::canBeAnswered())
+  // A script (on a display too, while its lines are left) goes on without
+  // the dialog, as the plot does: the stored settings, the file name typed.
+  if (console && console->hasTextInput(pCmdCtx) &&
+      (!kvnExportToPDFDialog::canBeAnswered() || (!kvnIsHeadless() && console->hasMoreTextInput())))
   {
-    // A script goes on without a dialog nobody could answer: the stored
-    // settings, the file name typed.
     const OdString typed = pCmdCtx->userIO()->getFilePath(OdString::fromQString(tr("Enter the PDF file name")),
                                                           OdEd::kGfpForSave, OdString(), OD_T("pdf"), OdString(),
                                                           OD_T("PDF files (*.pdf)|*.pdf"));

@@ -76,7 +76,11 @@ QDoubleSpinBox* angleBox(double value)
 int ImportOptionsDialog::run(LoadingOptions& options, bool offerSavedOptions, bool reimport)
 {
   std::unique_ptr<ImportOptionsDialog> dialog(new ImportOptionsDialog(options, offerSavedOptions, reimport));
-  dialog->exec();
+  // Run as every dialog of the program: answered by a script, never waited on headless.
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
+    app->runModalDialog(dialog.get());
+  else
+    dialog->exec();
   return dialog->resultCode();
 }
 
@@ -203,6 +207,7 @@ QGroupBox* ImportOptionsDialog::buildLoadingType(bool reimport)
   if (hasType({ImporterHelperType::Assimp, ImporterHelperType::SketchUp}))
   {
     m_units = new QComboBox;
+    m_units->setObjectName(QStringLiteral("Units"));
     m_units->addItems({tr("Meters"), tr("Centimeters"), tr("Millimeters"), tr("Inchs"), tr("Feets"), tr("Yards")});
     m_units->setCurrentIndex(0);
     m_options.targetUnits = OdDb::kUnitsMeters;
@@ -210,6 +215,7 @@ QGroupBox* ImportOptionsDialog::buildLoadingType(bool reimport)
     inner->addWidget(m_units);
   }
   m_folder = new QComboBox;
+  m_folder->setObjectName(QStringLiteral("Folder"));
   if (hasType({ImporterHelperType::DrawingTemplate}))
     m_folder->addItem(QStringLiteral("Templates"));
   else
@@ -219,6 +225,7 @@ QGroupBox* ImportOptionsDialog::buildLoadingType(bool reimport)
   }
   inner->addWidget(m_folder);
   m_name = new QLineEdit;
+  m_name->setObjectName(QStringLiteral("Name"));
   m_name->setMaxLength(260);
   inner->addWidget(m_name);
   m_folderList = new QListWidget;
@@ -252,6 +259,7 @@ QGroupBox* ImportOptionsDialog::buildLoadingType(bool reimport)
   auto* originRow = new QHBoxLayout;
   m_resetOrigin = new QCheckBox(tr("Reset origin"));
   m_pivot = new QComboBox;
+  m_pivot->setObjectName(QStringLiteral("Pivot"));
   m_pivot->addItem(tr("None (do not move)"));
   for (int i = 0; i < 15; ++i)
   {
@@ -428,6 +436,7 @@ QGroupBox* ImportOptionsDialog::buildSmoothing()
   m_smooth = new QCheckBox(tr("Smooth if normals angle is less than [0: no smooth, 180: all smooth]"));
   m_smooth->setChecked(m_options.enableSmoothNormalsAngle);
   m_smoothAngle = angleBox(m_options.smoothNormalsAngle);
+  m_smoothAngle->setObjectName(QStringLiteral("SmoothAngle"));
   m_smoothAngle->setEnabled(m_smooth->isChecked());
   smoothRow->addWidget(m_smooth);
   smoothRow->addWidget(m_smoothAngle);
@@ -437,6 +446,7 @@ QGroupBox* ImportOptionsDialog::buildSmoothing()
   m_silhouette = new QCheckBox(tr("Silhouette if angle is less than"));
   m_silhouette->setChecked(false);
   m_silhouetteAngle = angleBox(m_options.edgeVisibilityAngle);
+  m_silhouetteAngle->setObjectName(QStringLiteral("SilhouetteAngle"));
   m_silhouetteAngle->setEnabled(false);
   silhouetteLayout->addWidget(m_silhouette);
   silhouetteLayout->addWidget(m_silhouetteAngle);
@@ -521,6 +531,7 @@ QGroupBox* ImportOptionsDialog::buildFileTypeOptions()
   m_findDegenerates->setCheckable(true);
   auto* degenerates = new QVBoxLayout(m_findDegenerates);
   m_tolerance = new QDoubleSpinBox;
+  m_tolerance->setObjectName(QStringLiteral("Tolerance"));
   m_tolerance->setDecimals(6);
   m_tolerance->setRange(0.000001, 0.01);
   m_tolerance->setSingleStep(0.000001);

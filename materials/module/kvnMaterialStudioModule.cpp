@@ -1,4 +1,5 @@
 #include "kvnMaterialStudioModule.h"
+#include "IkvnMessages.h"
 #include "kvnSafeRemoval.h"
 #include "MaterialEditorPropertiesProvider.h"
 #include "OdPropServices.h"
@@ -267,7 +268,7 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
   IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   const QString key = QStringLiteral("MaterialsEditModal");
   app->restoreWidgetGeometry(dialog, key, 600, 200);
-  const int result = dialog->exec();
+  const int result = kvnRunModalDialog(dialog);
   app->saveWidgetGeometry(dialog, key);
   return result == QDialog::Accepted ? chosen() : QString();
 }
@@ -300,7 +301,7 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       const QString key = QStringLiteral("MaterialsEditModal");
       if (windows)
         windows->restoreWidgetGeometry(dialog, key, 450, 650);
-      const int result = dialog->exec();
+      const int result = kvnRunModalDialog(dialog);
       if (windows)
         windows->saveWidgetGeometry(dialog, key);
       if (result == QDialog::Accepted)

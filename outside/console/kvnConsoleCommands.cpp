@@ -157,8 +157,9 @@ struct Commands
 
   bool wordsWait() const { return console->input()->hasPendingWords(); }
 
-  // Asks only when the command text carries the answer or a person can type it.
-  bool mayAsk() const { return wordsWait() || console->isInteractive(); }
+  // Asks only when the command text or a script's next line carries the
+  // answer, or a person can type it.
+  bool mayAsk() const { return console->hasMoreTextInput() || console->isInteractive(); }
 
   // An optional text: the next word, or empty.
   QString optionalText(OdEdCommandContext* ctx, const char* prompt) const

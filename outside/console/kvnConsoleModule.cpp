@@ -41,12 +41,10 @@ public:
       }
       else
         std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
-      // Nobody may watch the dock at start: a refused script is said on
-      // standard error too.
       const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");
       m_service->setEndsProgramWhenAnswersRunOut(!script.isEmpty());
-      if (!script.isEmpty() && !m_service->loadScriptFile(script) && !m_service->history().isEmpty())
-        std::fprintf(stderr, "%s\n", m_service->history().constLast().toLocal8Bit().constData());
+      if (!script.isEmpty())
+        m_service->loadStartupScript(script);
     }
     catch (...)
     {

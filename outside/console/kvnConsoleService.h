@@ -154,6 +154,7 @@ public:
   // A script file is read only when it is a regular file of at most
   // kMaxScriptBytes with no line longer than kMaxScriptLineBytes; otherwise
   // it is refused whole with a message and nothing of it runs.
+  // Lines end with LF, CR LF or CR alone.
   // A script file may run another ("script" as one of its lines): those
   // lines run in its place, before the caller's next ones, and answer only
   // the prompts of their own commands (a prompt left without an answer at
@@ -165,6 +166,10 @@ public:
   static constexpr int kMaxScriptNesting = 16;
   void loadScript(const QStringList& lines);
   bool loadScriptFile(const QString& path);
+  // The program's start-up script: loaded as loadScriptFile does; one that
+  // cannot be read is said once (on standard error too when a window shows
+  // the console), and a run without a window then ends with an error.
+  bool loadStartupScript(const QString& path);
   bool runScript(const QStringList& lines);
   bool isScriptRunning() const { return m_scriptActive; }
   // The program's own script (the start-up script): a question it has no

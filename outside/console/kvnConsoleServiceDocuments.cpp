@@ -412,6 +412,14 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
     return false;
   }
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  // Such a name could not be shown, nor kept in a project.
+  if (kvnHoldsControlCharacter(absolute))
+  {
+    output(QStringLiteral("%1 was not saved: the name \"%2\" holds a control character; name it without one.")
+             .arg(documentName(doc), absolute),
+           true);
+    return false;
+  }
   if (path.trimmed().endsWith(QLatin1Char('/')) || QFileInfo(absolute).isDir())
   {
     output(QStringLiteral("%1 was not saved: \"%2\" is a folder; name a file in it.").arg(documentName(doc), absolute),

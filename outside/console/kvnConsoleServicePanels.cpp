@@ -6,6 +6,7 @@
 #include "kvnConsoleDock.h"
 #include "kvnConsoleDocument.h"
 #include "kvnConsoleServiceJournal.h"
+#include "kvnFileNames.h"
 
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -227,7 +228,8 @@ void kvnConsoleService::output(const QString& literal, bool error)
 {
   // The line leaves the module, kept by listeners and in the history: it owns its
   // characters, so that it outlives the module's literals once the module is unloaded.
-  const QString text(literal.constData(), literal.size());
+  // A control character a user typed is shown, never sent to a terminal.
+  const QString text = kvnEscapedControls(QString(literal.constData(), literal.size()));
   // Every line the user reads, prompts' echoes and commands' results too.
   if (journalOn())
     note("consoleLine", QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}});

@@ -251,14 +251,15 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
   int number = 0;
   for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at < bytes.size();)
   {
-    int end = bytes.indexOf('\n', at);
-    if (end < 0)
-      end = bytes.size();
+    // A line ends at LF, CR LF or a CR alone.
+    int end = at;
+    while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+      ++end;
     ++number;
     if (end - at > kMaxScriptLineBytes)
       return refuse(QStringLiteral("line %1 is longer than %2 KB").arg(number).arg(kMaxScriptLineBytes >> 10));
-    lines.append(withoutLineEnd(QString::fromUtf8(bytes.constData() + at, end - at)));
-    at = end + 1;
+    lines.append(QString::fromUtf8(bytes.constData() + at, end - at));
+    at = end + (end + 1 < bytes.size() && bytes.at(end) == '\r' && bytes.at(end + 1) == '\n' ? 2 : 1);
   }
   lines.append(QString(kScriptEndMark) + canonical);
   m_scriptChain.append(canonical);
@@ -273,6 +274,34 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
     m_script.prepend(*it);
   scheduleQueue();
   return true;
+}
+
+bool kvnConsoleService::loadStartupScript(const QString& path)
+{
+  const int said = m_errorLines;
+  if (loadScriptFile(path))
+    return true;
+  // The dock may not be watched at start: its line goes to standard error
+  // too. Without one it went to standard output already.
+  if (m_dock && m_errorLines > said && !m_history.isEmpty())
+  {
+    const QByteArray line = m_history.constLast().toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+  }
+  // Nobody is there to go on: once the event loop runs, the run ends as a
+  // script that failed.
+  if (m_endsWhenAnswersRunOut && isHeadless())
+    QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        if (m_scriptActive || !endsWithItsScript())
+          return;
+        ++m_scriptFailures;
+        endWithTheScript();
+      },
+      Qt::QueuedConnection);
+  return false;
 }
 
 void kvnConsoleService::clearScript()

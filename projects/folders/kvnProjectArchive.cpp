@@ -2,6 +2,7 @@
 
 #include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
+#include "kvnFileNames.h"
 
 #include "IkvnMessages.h"
 
@@ -101,7 +102,7 @@ bool packProjectFolder(const QString& archivePath, const QString& folder, QStrin
   return kvnWriteArchive(archivePath, folder, entries, error, options);
 }
 
-bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error)
+bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error, QStringList* leftOut)
 {
   const QStorageInfo volume(folder);
   const kvnArchiveLimits limits = projectUnpackLimits(archivePath, volume.isValid() ? volume.bytesAvailable() : 0);
@@ -112,12 +113,15 @@ bool unpackProjectFile(const QString& archivePath, const QString& folder, QStrin
                                            [&progress](int index, int count, const QString& name) {
                                              progress(index, count, name);
                                            });
-  if (!refused.isEmpty())
+  // Nothing of it can be read: refused with its reason.
+  if (extracted && written.isEmpty() && !refused.isEmpty())
   {
     if (error)
-      *error = tr("the archive holds the unsafe entry \"%1\"").arg(refused.first());
+      *error = tr("the archive holds only the unsafe entry \"%1\"").arg(kvnEscapedControls(refused.first()));
     return false;
   }
+  if (leftOut)
+    *leftOut = refused;
   if (!extracted && error)
     *error = reason;
   return extracted;

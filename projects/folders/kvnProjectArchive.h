@@ -24,10 +24,14 @@ const qint64 kProjectUnpackRatio = 100;
 const qint64 kProjectUnpackFloorBytes = qint64(64) << 20;
 const qint64 kProjectUnpackMaxBytes = qint64(32) << 30;
 // Unpacks into the folder, which must exist. A damaged or hostile archive
-// (an unsafe name, a link, a device, a setuid entry, members that share
-// their data) is refused whole with its reason; the caller removes the
-// folder. The limits above, checked before anything is written (the
-// refusal says which one the archive passed), and up to 500,000 entries.
-bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error);
+// (members that share their data, a member that does not inflate) is refused
+// whole with its reason; the caller removes the folder. An entry that cannot
+// be written safely (an unsafe name, a link, a device, a setuid entry) is
+// left out and listed in leftOut; the rest is unpacked (an archive of
+// nothing else is refused). The limits above,
+// checked before anything is written (the refusal says which one the
+// archive passed), and up to 500,000 entries.
+bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error,
+                       QStringList* leftOut = nullptr);
 
 #endif

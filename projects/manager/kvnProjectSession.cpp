@@ -305,6 +305,13 @@ bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
   const QString path = kvnPlacedFileName(typed, userProjectsFolder(), QStringLiteral(".kvnPrj"));
   if (!m_project || path.isEmpty())
     return false;
+  if (kvnHoldsControlCharacter(path))
+  {
+    tell(tr("Save Project"), tr("The project was not saved: the name \"%1\" holds a control character; name it "
+                                "without one.")
+                               .arg(kvnEscapedControls(QDir::toNativeSeparators(path))));
+    return false;
+  }
   // Another program's save of the same project file is not overwritten.
   const ProjectFilesManager* files = m_project->filesManager();
   if (QDir::cleanPath(files->packBackFile()) == QDir::cleanPath(path) && files->packBackFileChangedElsewhere())

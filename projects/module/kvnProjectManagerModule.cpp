@@ -25,6 +25,7 @@
 #include <QMessageBox>
 
 #include "kvnProjectArchive.h"
+#include "kvnFileNames.h"
 #include "kvnProjectTemplates.h"
 #include "IkvnMainWindow.h"
 #include "IkvnMessages.h"
@@ -42,14 +43,21 @@ kvnProjectManagerModule::kvnProjectManagerModule()
     app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
   }
   // What runs that died left unsaved is kept to be offered, before any
-  // purge; the log says where each kept work is (all a run without a window does).
+  // purge; the console (else the log) says where each kept work is: all a
+  // run without a window, or with a start-up script, does.
   ProjectFilesManager::keepWorkOfEndedRuns();
   for (const ProjectFilesManager::KeptWork& work : ProjectFilesManager::keptWork())
-    qWarning().noquote() << QStringLiteral("The work of an earlier run that is not in %1 is kept in %2; it is offered "
-                                           "when the program starts with its window.")
-                              .arg(work.projectFile.isEmpty() ? QStringLiteral("any project file")
-                                                              : QDir::toNativeSeparators(work.projectFile),
-                                   QDir::toNativeSeparators(work.folder));
+  {
+    const QString text = QStringLiteral("The work of an earlier run that is not in %1 is kept in %2; it is offered "
+                                        "when the program starts with its window and no start-up script.")
+                           .arg(work.projectFile.isEmpty() ? QStringLiteral("any project file")
+                                                           : QDir::toNativeSeparators(work.projectFile),
+                                QDir::toNativeSeparators(work.folder));
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(text);
+    else
+      qWarning().noquote() << text;
+  }
   // The first project: the default project template, else an empty one.
   newProject(false);
   if (!m_project)
@@ -229,9 +237,21 @@ std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QStrin
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
   const QString folder = files->rootPath();
   // A damaged or hostile archive refuses the whole project; the files
-  // manager takes its folder with it.
-  if (!unpackProjectFile(archive, folder, &reason))
+  // manager takes its folder with it. Entries that cannot be written safely
+  // are left out, and the user is told which.
+  QStringList leftOut;
+  if (!unpackProjectFile(archive, folder, &reason, &leftOut))
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  if (!leftOut.isEmpty())
+  {
+    QStringList shown;
+    for (const QString& entry : leftOut)
+      shown.append(QLatin1Char('"') + kvnEscapedControls(entry) + QLatin1Char('"'));
+    tell(tr("Open Project"),
+         tr("The project %1 opens without %n entry(s) whose name or kind cannot be kept in a folder: %2.", nullptr,
+            int(leftOut.size()))
+           .arg(QDir::toNativeSeparators(archive), shown.join(QStringLiteral(", "))));
+  }
   files->setRootFolder(folder, false);
   std::unique_ptr<ProjectInfo> project = ProjectInfo::open(std::move(files), &reason);
   if (!project)

@@ -622,7 +622,53 @@ TEST_F(ProjectsTest, WorkingFoldersAreTheUsersOwnAndPrivate)
   }
 }
 
-TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
+// An entry that cannot be written safely (a name leading out of the folder,
+// a control character, a link, a device) is left out: the project opens with
+// the rest, the user is told which entries were left out, and nothing is
+// written outside the working folder.
+TEST_F(ProjectsTest, AProjectArchiveWithUnsafeEntriesOpensWithTheRestAndSaysWhich)
+{
+  open();
+  const QString outside = m_dir.filePath(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  const kvnTestZipMember good{QStringLiteral("Models/model.dwg"), "a"};
+  const kvnTestZipMember other{QStringLiteral("Models/other.dwg"), "b"};
+  const struct
+  {
+    const char* what;
+    kvnTestZipMember unsafe;
+    QString said;  // how the message names it
+  } cases[] = {
+    {"parent segment", {QStringLiteral("../outside/up.txt"), "x"}, QStringLiteral("\"../outside/up.txt\"")},
+    {"absolute name", {outside + QStringLiteral("/abs.txt"), "x"}, QLatin1Char('"') + outside + "/abs.txt\""},
+    {"backslash form", {QStringLiteral("..\\outside\\back.txt"), "x"}, QStringLiteral("\"..\\outside\\back.txt\"")},
+    {"drive letter", {QStringLiteral("C:/drive.txt"), "x"}, QStringLiteral("\"C:/drive.txt\"")},
+    {"a control character", {QStringLiteral("Models/bad\aname.dwg"), "x"}, QStringLiteral("\"Models/bad\\x07name.dwg\"")},
+    {"link", {QStringLiteral("Textures"), outside.toUtf8(), S_IFLNK | 0777}, QStringLiteral("\"Textures\"")},
+    {"device entry", {QStringLiteral("fifo"), QByteArray(), S_IFIFO | 0644}, QStringLiteral("\"fifo\"")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const QString archive =
+      writeBytes(m_dir.filePath(QStringLiteral("partly.kvnPrj")), kvnMakeTestZip({good, c.unsafe, other}));
+    app()->messageBoxes.clear();
+    QString error;
+    ASSERT_TRUE(m_manager->openProjectArchive(archive, &error)) << error.toStdString();
+    const QString root = m_manager->workingFolder();
+    EXPECT_EQ(readAll(QDir(root).filePath(QStringLiteral("Models/model.dwg"))), QByteArray("a"));
+    EXPECT_EQ(readAll(QDir(root).filePath(QStringLiteral("Models/other.dwg"))), QByteArray("b"));
+    ASSERT_EQ(app()->messageBoxes.size(), 1) << app()->messageBoxes.join('\n').toStdString();
+    EXPECT_TRUE(app()->messageBoxes.first().contains(c.said)) << app()->messageBoxes.first().toStdString();
+    EXPECT_TRUE(app()->messageBoxes.first().contains(QStringLiteral("opens without 1 entry")))
+      << app()->messageBoxes.first().toStdString();
+    EXPECT_FALSE(app()->messageBoxes.first().contains(QChar(7)));
+    EXPECT_TRUE(filesBelow(outside).isEmpty()) << filesBelow(outside).join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo(QDir(root).filePath(QStringLiteral("Textures"))).isSymLink());
+  }
+}
+
+TEST_F(ProjectsTest, BrokenProjectArchivesAreRefusedWhole)
 {
   open();
   const QString current = m_manager->workingFolder();
@@ -644,14 +690,6 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     QByteArray bytes;
   };
   const Case cases[] = {
-    {"parent segment", kvnMakeTestZip({good, {QStringLiteral("../outside/up.txt"), "x"}})},
-    {"absolute name", kvnMakeTestZip({good, {outside + QStringLiteral("/abs.txt"), "x"}})},
-    {"backslash form", kvnMakeTestZip({good, {QStringLiteral("..\\outside\\back.txt"), "x"}})},
-    {"drive letter", kvnMakeTestZip({good, {QStringLiteral("C:/drive.txt"), "x"}})},
-    {"link then a file through it",
-     kvnMakeTestZip({good, {QStringLiteral("Textures"), outside.toUtf8(), S_IFLNK | 0777},
-                     {QStringLiteral("Textures/through.txt"), "x"}})},
-    {"device entry", kvnMakeTestZip({good, {QStringLiteral("fifo"), QByteArray(), S_IFIFO | 0644}})},
     {"broken record", kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), "[1"}})},
     {"bad checksum", badCrc},
     {"truncated", truncated},

@@ -1,4 +1,5 @@
 #include "kvnWallIfcPanels.h"
+#include "IkvnMessages.h"
 
 #include "IkvnMainWindow.h"
 #include "kvnDbWall.h"
@@ -124,5 +125,5 @@ void runWallPSetsDialog(const kvnDbWallIfcData& record, const OdDbObjectId& wall
       panels.propertySetsView->setModel(model->getModel().get());
     panels.propertySetsModel = std::move(model);
   }, switchSet);
-  dialog.exec();
+  kvnRunModalDialog(&dialog);
 }

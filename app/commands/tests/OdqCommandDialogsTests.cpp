@@ -162,12 +162,13 @@ TEST_F(CommandDialogsTest, TextStylesSetsTheSelectedStyleCurrentOnlyWithItsButto
     labels = table->add(style);
   }
   const OdDbObjectId standard = pDb->getTEXTSTYLE();
+  // The dialog runs as every dialog of a run without a display: the test's
+  // handler presses the button.
   auto press = [](const char* button) {
-    QTimer::singleShot(0, [button] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* b = top->findChild<QPushButton*>(QLatin1String(button)))
-          if (b->isVisible())
-            b->click();
+    OdqPropertyDialog::setDialogHandler([button](QDialog* dialog) {
+      if (auto* b = dialog->findChild<QPushButton*>(QLatin1String(button)))
+        b->click();
+      return dialog->result();
     });
   };
   textStyleSelection() = TextStyleSelection();
@@ -179,6 +180,7 @@ TEST_F(CommandDialogsTest, TextStylesSetsTheSelectedStyleCurrentOnlyWithItsButto
   press("SetCurrentStyle");
   run("text_styles");
   EXPECT_EQ(pDb->getTEXTSTYLE(), labels) << lines().join("|").toStdString();
+  OdqPropertyDialog::setDialogHandler(nullptr);
   textStyleSelection() = TextStyleSelection();
 }
 

@@ -1,6 +1,7 @@
 // The console's tool panels laid out as pages through the property services:
 // a command's option panel shows labels and controls in the console dock.
 #include "OdqPropDialogs.h"
+#include "OdqPropertyDialog.h"
 
 #include "ConfigurableMagicPanel.h"
 #include "IkvnConsole.h"
@@ -10,6 +11,18 @@
 #include "kvnModuleTest.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QLabel>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QLineEdit>
@@ -17,6 +30,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -148,6 +162,92 @@ TEST_F(ConsoleToolPanelTest, ASourcesRowsBelowItsRootAreShownAndTheCommandLineSt
   const QRect inWindow(line->mapTo(m_window.get(), QPoint(0, 0)), line->size());
   EXPECT_TRUE(QRect(0, 0, 800, 400).contains(inWindow)) << "the command line lies inside the window as sized";
   m_console->removeToolPanel(m_db, &panel);
+}
+
+// A dialog of plain widgets run through execDialog where a script answers is
+// answered at the console, as a property dialog is: each option by its name
+// or label ("name=value"), a refused value kept and said, a button by its
+// text; a button that only applies leaves it open, one that closes it ends it
+// as a Cancel.
+TEST_F(ConsoleToolPanelTest, AWidgetDialogIsAnsweredFromTheScriptsLines)
+{
+  startEditor(OD_T("kvnTypedDialogTest"));
+  struct Seen
+  {
+    bool flag = false, second = false, group = false;
+    QString units, name;
+    int count = 0, applied = 0, result = -1;
+  } seen;
+  addCommand(QStringLiteral("widgets"), [&](OdEdCommandContext*) {
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Widgets"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* flag = new QCheckBox(QStringLiteral("&Flag"));
+    auto* first = new QRadioButton(QStringLiteral("First"));
+    auto* second = new QRadioButton(QStringLiteral("Second"));
+    first->setChecked(true);
+    auto* group = new QGroupBox(QStringLiteral("Group"));
+    group->setCheckable(true);
+    group->setChecked(false);
+    auto* units = new QComboBox;
+    units->setObjectName(QStringLiteral("Units"));
+    units->addItems({QStringLiteral("Meters"), QStringLiteral("Millimeters")});
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Count")));
+    auto* count = new QSpinBox;
+    count->setRange(0, 10);
+    row->addWidget(count);
+    auto* name = new QLineEdit;
+    name->setObjectName(QStringLiteral("Name"));
+    auto* hidden = new QCheckBox(QStringLiteral("Hidden"));
+    hidden->hide();
+    auto* apply = new QPushButton(QStringLiteral("Apply"));
+    auto* disabled = new QPushButton(QStringLiteral("Disabled"));
+    disabled->setEnabled(false);
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    for (QWidget* w : std::initializer_list<QWidget*>{flag, first, second, group, units, name, hidden, apply,
+                                                      disabled, close})
+      layout->addWidget(w);
+    layout->addLayout(row);
+    QObject::connect(apply, &QPushButton::clicked, [&] {
+      ++seen.applied;
+      seen.flag = flag->isChecked();
+      seen.second = second->isChecked();
+      seen.group = group->isChecked();
+      seen.units = units->currentText();
+      seen.count = count->value();
+      seen.name = name->text();
+    });
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::close);
+    seen.result = execDialog(&dialog);
+  });
+  bool after = false;
+  addCommand(QStringLiteral("after"), [&](OdEdCommandContext*) { after = true; });
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("widgets.scr"));
+  {
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("widgets\nFlag=true\nSecond=true\nGroup=yes\nunits=millimeters\nCount=7\nCount=11\n"
+               "Name=Plan A\nHidden=true\nDisabled\nApply\nClose\nafter\n");
+  }
+  // A dialog left waiting is cancelled, so that the test ends.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [this] { m_console->cancelRunningCommand(nullptr); });
+  guard.start(20000);
+  m_console->executeCommand(QStringLiteral("script \"%1\"").arg(script));
+  for (int i = 0; i < 3000 && !after; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(seen.applied, 1);
+  EXPECT_TRUE(seen.flag);
+  EXPECT_TRUE(seen.second);
+  EXPECT_TRUE(seen.group);
+  EXPECT_EQ(seen.units, QStringLiteral("Millimeters"));
+  EXPECT_EQ(seen.count, 7) << "11 is past the box's range";
+  EXPECT_EQ(seen.name, QStringLiteral("Plan A"));
+  EXPECT_EQ(seen.result, 0) << "closed by its button: a Cancel";
+  EXPECT_TRUE(after) << "the line after the dialog's answers runs as a command";
 }
 
 } // namespace

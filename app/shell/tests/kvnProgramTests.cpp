@@ -3,6 +3,7 @@
 #include "kvnApplication.h"
 #include "kvnClaimedPictures.h"
 #include "kvnDxfCheck.h"
+#include "kvnModuleTable.h"
 #include "kvnGltfCheck.h"
 #include "kvnImageChecks.h"
 #include "kvnModelSpaceOf.h"
@@ -54,10 +55,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 
 namespace {
 
@@ -165,7 +172,7 @@ public:
     }
     // Only a guard against a program that never ends: a loaded machine runs a
     // whole site script in minutes.
-    result.finished = process.waitForFinished(300000);
+    result.finished = process.waitForFinished(limitMs);
     if (!result.finished) {
       process.kill();
       process.waitForFinished(5000);
@@ -185,6 +192,26 @@ public:
   QString temporaryFolder;
   // XDG_RUNTIME_DIR of the run; null: the test's own, empty: none.
   QString runtimeFolder;
+  // How long a run may take before it counts as waiting for ever (ms).
+  int limitMs = 300000;
+
+  // The lines the console said, in order (the journal has them, on a display too).
+  QStringList consoleLines() const
+  {
+    QStringList lines;
+    for (const QJsonObject& line : journalCalls("consoleLine"))
+      lines << line.value("text").toString();
+    return lines;
+  }
+  // The command the console started last: the one a run that did not end waits in.
+  QString lastCommand() const
+  {
+    QString last;
+    for (const QString& line : consoleLines())
+      if (line.startsWith("Command: "))
+        last = line.mid(9);
+    return last;
+  }
 
   // The working folders runs left, each with the records beside it
   // ("<name>.kept", "<name>.run", "<name>.lock").
@@ -915,7 +942,8 @@ TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
 TEST(QuillonOrbisProgram, aboutShowsItsPageAndTheProgramGoesOn)
 {
   ProgramRun run;
-  run.setScript({"about", "quit"});
+  // The page's dialog takes the script's next line: its OK.
+  run.setScript({"about", "OK", "quit"});
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -936,7 +964,7 @@ TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
   EXPECT_FALSE(result.output.contains("shown as rich text")) << result.output.toStdString();
 
-  run.setScript({"about", "quit"});
+  run.setScript({"about", "OK", "quit"});
   result = run.run(program, {}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -1695,6 +1723,263 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
     EXPECT_TRUE(QFileInfo(files.filePath("plan.pdf")).isFile()) << said.toStdString();
     EXPECT_TRUE(said.contains("Save changes to Drawing1? [Yes/No/Cancel]: No")) << said.toStdString();
   }
+}
+
+// Every command of the module table and every command that opens a dialog or
+// a message box, run from the start-up script with real inputs (a real file
+// where it asks for one, the dialog's options and buttons as lines),
+// headless and on a display (Xvfb): none waits, and the line after its
+// answers runs as the next command ("syswindow" names no window and says
+// so). A run that does not end in time names the command it waits in.
+TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNoneWaits)
+{
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  // A model file as another program writes it: one square face.
+  const QString model = kvn::testing::writeFile(files.filePath("square.obj"),
+                                                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+  // A drawing of no unit, which the program warns about in a box.
+  const QString unitless = kvn::testing::writeFile(
+    files.filePath("unitless.dxf"), "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n0\n0\nENDSEC\n0\nSECTION\n2\n"
+                                    "ENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n0\nENDSEC\n0\nEOF\n");
+  const QString pdf = files.filePath("export.pdf");
+  const QString plot = files.filePath("plot.pdf");
+  const QString linetypes = kvn::testing::writeFile(files.filePath("paths.lin"), "*PATH_EDGE,Path edge __ __\nA,.5,-.25\n");
+  const QString patterns = kvn::testing::writeFile(files.filePath("stripes.pat"), "*STRIPES,Stripes\n45, 0,0, 0,.125\n");
+  const struct
+  {
+    const char* command;
+    QStringList answers;
+    QStringList said;  // what the command says with its answers
+  } rows[] = {
+    {"import", {model, "Units=Millimeters", "Ok"},
+     {"  Units = Millimeters (", "Options: name=value, or Change file, Reset, Ok, Cancel <Ok>: Ok"}},
+    {"text_styles", {"Cancel"}, {"Text Styles: name=value, or New Style, Set Current Style, Cancel"}},
+    {"about", {"OK"}, {"name=value, or OK <OK>: OK"}},
+    {"exportpdf", {pdf}, {"Enter the PDF file name"}},
+    {"plot", {"OK", plot}, {"Plot to file OK", "Plot to file " + plot}},
+    {"zoom", {"e"}, {"Zoom [Extents/All/Window] or scale factor (nX) <Extents>: e"}},
+    {"layer", {"Make", "Paths", "Exit"}, {"Layer \"Paths\" is current."}},
+    {"units", {"Meters"}, {}},
+    {"linetypes", {"OK"}, {"Database Linetypes: name=value, or OK <OK>: OK"}},
+    {"linetypesload", {linetypes, "PATH_EDGE"}, {}},
+    {"patternsload", {patterns, "STRIPES"}, {}},
+    {"regen_catalog", {"OK"}, {"The user catalog was rebuilt"}},
+    {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
+    {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
+    {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
+    {"circle", {"0,0", "2"}, {}},
+    {"view", {"Top"}, {}},
+    {"delay", {"10"}, {}},
+    {"open", {unitless}, {"Units out of target", "Opened \"" + unitless + "\""}},
+  };
+  // The shell's and the console's other commands, each cancelled at what it
+  // asks. Left to the tests of their own: those that end the run or change
+  // its drawings (quit, close, qnew, qsave, saveas, script) and those that
+  // start another program (runprocess, showhtmlex, edit_doc, edit_doc_modal).
+  const char* const shellCommands[] = {
+    "cuiunload", "setlargetoolbars", "setuidifficulty", "pagesetup", "preview", "resetvars", "help", "showhtml",
+    "webengineworkaround", "reloadxrefs", "purge_temp", "invalidate_repdep", "setautohelplines", "viewkind",
+    "enginesettings", "audit", "setprop", "dropgeom", "mview", "erase", "purge"};
+  QStringList script{"line", "0,0", "10,10", ""};
+  QStringList commands;
+  for (const auto& row : rows) {
+    script << QString::fromLatin1(row.command) << row.answers << QStringLiteral("syswindow after-%1").arg(row.command);
+    commands << QString::fromLatin1(row.command);
+  }
+  for (const char* command : shellCommands) {
+    script << QString::fromLatin1(command) << "^C^C^C^C" << QStringLiteral("syswindow after-%1").arg(command);
+    commands << QString::fromLatin1(command);
+  }
+  // The module table's commands without a row of their own: each cancelled
+  // at whatever it asks.
+  for (const kvnModuleCommands& module : kvnModuleCommandTable())
+    for (const char* command : module.commands) {
+      if (commands.contains(QString::fromLatin1(command), Qt::CaseInsensitive))
+        continue;
+      script << QString::fromLatin1(command) << "^C^C^C^C" << QStringLiteral("syswindow after-%1").arg(command);
+      commands << QString::fromLatin1(command);
+    }
+  script << QStringList{"saveproject", "quit", "No", "No"};
+  const bool display =
+    !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  for (const bool onDisplay : {false, true}) {
+    SCOPED_TRACE(onDisplay ? "on a display" : "headless");
+    if (onDisplay && !display)
+      continue;
+    QFile::remove(pdf);
+    QFile::remove(plot);
+    ProgramRun run;
+    run.headless = !onDisplay;
+    run.limitMs = 240000;
+    run.setScript(script);
+    const RunResult result =
+      onDisplay ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                          QStringLiteral(KVN_RUN_UNDER_XVFB))
+                : run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    const QString said = run.consoleLines().join('\n');
+    ASSERT_TRUE(result.finished) << "the run waits in \"" << run.lastCommand().toStdString() << "\"\n"
+                                 << said.toStdString();
+    for (const QString& command : commands)
+      EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(command)))
+        << "the line after the answers of \"" << command.toStdString() << "\" did not run as a command\n"
+        << said.toStdString();
+    for (const auto& row : rows)
+      for (const QString& line : row.said)
+        EXPECT_TRUE(said.contains(line)) << row.command << ": " << line.toStdString() << "\n" << said.toStdString();
+    for (const QString& written : {pdf, plot})
+      EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
+        << written.toStdString() << "\n" << said.toStdString();
+    // The imported model went into the project's objects.
+    QByteArray imported;
+    EXPECT_TRUE(
+      kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/square.dwg", imported))
+      << said.toStdString();
+    EXPECT_FALSE(imported.isEmpty());
+  }
+}
+
+// A start-up script that cannot be read is said once, and a run without a
+// window ends with an error instead of waiting for a script that never comes.
+TEST(QuillonOrbisProgram, aStartupScriptThatCannotBeReadIsSaidOnceAndEndsARunWithoutAWindow)
+{
+  const struct
+  {
+    const char* what;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+  } cases[] = {
+    {"missing", [](const QString& path) { return QFile::remove(path); }, "No such file or directory"},
+    {"empty", [](const QString& path) { return QFile(path).resize(0); }, "the file is empty"},
+    {"over 64 MB",
+     [](const QString& path) { return QFile(path).resize(qint64(65) << 20); }, "it is larger than 64 MB"},
+    {"a FIFO",
+     [](const QString& path) { return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+     "it is not a regular file"},
+    {"a zero byte", [](const QString& path) { return kvn::testing::writeFile(path, QByteArray("line\n0,0\n\0\n", 11)) == path; },
+     "it is no text (it holds a zero byte)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.headless = true;
+    run.limitMs = 120000;
+    ASSERT_TRUE(c.make(run.scriptPath()));
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    const QString refusal = QStringLiteral("Cannot read the script \"%1\": ").arg(run.scriptPath());
+    EXPECT_EQ(result.output.count(refusal), 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(refusal + c.reason)) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("The script has ended: the program ends with an error."))
+      << result.output.toStdString();
+  }
+}
+
+// A script saved with the line ends of another system (CR LF, or CR alone)
+// runs every line: its empty line is an Enter, its last line runs too.
+TEST(QuillonOrbisProgram, aScriptRunsWhateverItsLineEnds)
+{
+  for (const char* end : {"\r", "\r\n"}) {
+    SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+    ProgramRun run;
+    run.headless = true;
+    const QString drawing = run.home() + "/lines.dxf";
+    const QStringList lines{"line", "0,0", "10,10", "", "saveas", drawing, "quit"};
+    kvn::testing::writeFile(run.scriptPath(), lines.join(QLatin1String(end)).toUtf8() + end);
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("Saved \"" + drawing + "\"")) << result.output.toStdString();
+    OdDbDatabasePtr db = run.readDrawing(drawing, {});
+    ASSERT_FALSE(db.isNull());
+    EXPECT_EQ(kvnModelSpaceOf<OdDbLine>(db.get()).size(), 1u);
+  }
+}
+
+// On a display a start-up script's first line is its first command: the work
+// an earlier run kept is not offered in a box the script would have to
+// answer, and it stays for the next start.
+TEST(QuillonOrbisProgram, aScriptedStartOnADisplayOffersNoKeptWorkInABox)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  run.headless = true;
+  // Drawn, not saved, ended by the end of the script: the work is kept.
+  run.setScript({"qnew", "line", "0,0", "10,10", ""});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(run.workingFoldersLeft().filter(".kept").size(), 1) << result.output.toStdString();
+  run.headless = false;
+  run.limitMs = 120000;
+  run.setScript({"syswindow first-line", "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  const QString said = run.consoleLines().join('\n');
+  ASSERT_TRUE(result.finished) << "the run waits in \"" << run.lastCommand().toStdString() << "\"\n"
+                               << said.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("Command: syswindow\nWindow title: first-line\nNo window \"first-line\".")) << said.toStdString();
+  // The console says where the work is, as a run without a window does.
+  EXPECT_TRUE(said.contains("is kept in " + run.workingFolders() + "/")) << said.toStdString();
+  EXPECT_FALSE(said.contains("Recover Project")) << said.toStdString();
+  EXPECT_EQ(run.workingFoldersLeft().filter(".kept").size(), 1) << run.workingFoldersLeft().join(' ').toStdString();
+}
+
+// A drawing name typed with a control character is refused before anything
+// is written, and shown escaped (never sent raw to a terminal); the project
+// saved after it opens at the next start. A project file an earlier run
+// packed with such an entry opens with the rest and says which entry was left out.
+TEST(QuillonOrbisProgram, aNameWithAControlCharacterLocksNoProjectOut)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString escape = run.home() + QStringLiteral("/a\x1b[31mb\a.dxf");
+  run.setScript({"line", "0,0", "10,10", "", "saveas", QStringLiteral("bad\aname.dwg"), "saveas", escape,
+                 "saveproject", "quit", "No"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains(QChar(7)) || result.output.contains(QChar(27))) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("Save drawing as: bad\\x07name.dwg")) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("/Models/bad\\x07name.dwg\" holds a control character; name it without one."))
+    << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("/a\\x1b[31mb\\x07.dxf\" holds a control character")) << result.output.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(escape));
+  const QString project = run.home() + "/MirrelOrbis/Projects/Default.kvnPrj";
+  QStringList refused;
+  QStringList names;
+  ASSERT_TRUE(kvnReadArchive(project, [&](const kvnArchiveMember& member) { names << member.name; return true; },
+                             &refused, nullptr));
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(' ').toStdString();
+  EXPECT_TRUE(names.contains("Models/model.dwg")) << names.join(' ').toStdString();
+
+  run.setScript({"quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("/Models/model.dwg\".")) << result.output.toStdString();
+
+  // The project as an earlier version packed it, with the entry.
+  {
+    QuaZip zip(project);
+    ASSERT_TRUE(zip.open(QuaZip::mdAdd));
+    QuaZipFile member(&zip);
+    ASSERT_TRUE(member.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("Models/bad\aname.dwg"))));
+    member.write("drawing");
+    member.close();
+    zip.close();
+  }
+  run.setScript({"quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("opens without 1 entry(s) whose name or kind cannot be kept in a folder: "
+                                     "\"Models/bad\\x07name.dwg\".")) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("/Models/model.dwg\".")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("cannot open the project")) << result.output.toStdString();
 }
 
 // A script that ends without "quit" in a run without a window ends the

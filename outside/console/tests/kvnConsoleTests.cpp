@@ -828,6 +828,10 @@ TEST_F(ConsoleTest, AScriptThatIsNoFileOrTooLargeIsRefusedWholeAndNothingRuns)
     EXPECT_FALSE(m_service->isScriptRunning());
     EXPECT_TRUE(historyHas(QStringLiteral("Cannot read the script \"%1\": it is not a regular file").arg(fifo)))
       << m_service->history().join('\n').toStdString();
+    // Without a window nobody goes on: the run ends with an error.
+    EXPECT_EQ(m_quits, 0);
+    ASSERT_TRUE(waitUntil([&]() { return m_quits == 1; }));
+    EXPECT_TRUE(historyHas(QStringLiteral("The script has ended: the program ends with an error.")));
     m_service->clearHistory();
     m_console->executeCommand(QStringLiteral("script \"%1\"").arg(fifo));
     EXPECT_TRUE(historyHas(QStringLiteral("it is not a regular file"))) << m_service->history().join('\n').toStdString();
