@@ -1,12 +1,13 @@
 // The stand-in's own image file loader: OpenEXR for ".exr", stb_image for
-// Radiance ".hdr" (each when the build has it), the toolkit's readers for
-// the rest. Every failure answers a status.
+// Radiance ".hdr" (each when the build has it), the toolkit's readers within
+// the bound of pictures from outside for the rest. Every failure answers a
+// status.
 #include "PvrObjects.h"
+#include "kvnBoundedImage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QString>
 
 #include <algorithm>
@@ -116,13 +117,14 @@ pvr_status loadHdr(const std::string& path, Image& image)
 
 pvr_status loadWithToolkit(const QString& path, Image& image)
 {
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (size.isValid() && tooLarge(size_t(std::max(size.width(), 0)), size_t(std::max(size.height(), 0))))
+  // The size first (an icon's or SVG's held pictures looked into, not
+  // decoded), then the picture within the bound.
+  const QSize size = kvnReadBoundedImageSize(path);
+  if (!size.isValid() || tooLarge(size_t(size.width()), size_t(size.height())))
     return PVR_ERROR_UNSUPPORTED;
-  QImage read;
-  if (!reader.read(&read))
-    return reader.error() == QImageReader::FileNotFoundError ? PVR_ERROR_IO : PVR_ERROR_UNSUPPORTED;
+  const QImage read = kvnReadBoundedImage(path, int(kMaxSide));
+  if (read.isNull())
+    return PVR_ERROR_UNSUPPORTED;
   const QImage rgba = read.convertToFormat(QImage::Format_RGBA8888);
   image.width = unsigned(rgba.width());
   image.height = unsigned(rgba.height());
