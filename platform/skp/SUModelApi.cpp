@@ -3,16 +3,15 @@
 // definition graph free of cycles), then kept as plain records that the
 // getters only read.
 #include "SUModelApi.h"
+#include "kvnBoundedImage.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <atomic>
@@ -1137,18 +1136,11 @@ SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path)
   const Texture* t = as<Texture>(texture, kTexture);
   if (!t || !path)
     return SU_ERROR_NULL_POINTER_INPUT;
-  // The stored image is decoded only when its header gives a size within
-  // the bound: no side past 65535 pixels, no more than 8192 x 8192 pixels.
-  QBuffer stored;
-  stored.setData(t->image);
-  stored.open(QIODevice::ReadOnly);
-  QImageReader reader(&stored);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 65535
-      || qint64(size.width()) * size.height() > qint64(8192) * 8192)
-    return SU_ERROR_SERIALIZATION;
-  QImage image;
-  if (!reader.read(&image))
+  // The stored image is decoded within the bound of pictures from outside:
+  // no side past 65535 pixels, no more than 8192 x 8192 pixels, and the
+  // pictures it holds (an icon's entries, an SVG's images) within it too.
+  const QImage image = kvnReadBoundedImageData(t->image, kvnMaxImageSide);
+  if (image.isNull())
     return SU_ERROR_SERIALIZATION;
   const QString target = QString::fromUtf8(path);
   const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
