@@ -1,13 +1,12 @@
 // The stand-in's own image file loader: OpenEXR for ".exr", stb_image for
-// Radiance ".hdr" (each when the build has it), the toolkit's readers within
-// the bound of pictures from outside for the rest. Every failure answers a
-// status.
+// Radiance ".hdr" (each when the build has it), the toolkit's readers for
+// the rest. Every failure answers a status.
 #include "PvrObjects.h"
-#include "kvnBoundedImage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <algorithm>
@@ -115,16 +114,25 @@ pvr_status loadHdr(const std::string& path, Image& image)
 }
 #endif
 
+// Formats whose decoders decode the pictures they hold whole, even to tell
+// their size (an icon's entries, an SVG's images, an MNG's): the stand-in
+// reads none of them, as the renderer it stands in for.
+bool holdsPictures(const QByteArray& format)
+{
+  return format == "ico" || format == "cur" || format == "svg" || format == "svgz" || format == "mng";
+}
+
 pvr_status loadWithToolkit(const QString& path, Image& image)
 {
-  // The size first (an icon's or SVG's held pictures looked into, not
-  // decoded), then the picture within the bound.
-  const QSize size = kvnReadBoundedImageSize(path);
-  if (!size.isValid() || tooLarge(size_t(size.width()), size_t(size.height())))
+  QImageReader reader(path);
+  if (holdsPictures(reader.format().toLower()))
     return PVR_ERROR_UNSUPPORTED;
-  const QImage read = kvnReadBoundedImage(path, int(kMaxSide));
-  if (read.isNull())
+  const QSize size = reader.size();
+  if (size.isValid() && tooLarge(size_t(std::max(size.width(), 0)), size_t(std::max(size.height(), 0))))
     return PVR_ERROR_UNSUPPORTED;
+  QImage read;
+  if (!reader.read(&read))
+    return reader.error() == QImageReader::FileNotFoundError ? PVR_ERROR_IO : PVR_ERROR_UNSUPPORTED;
   const QImage rgba = read.convertToFormat(QImage::Format_RGBA8888);
   image.width = unsigned(rgba.width());
   image.height = unsigned(rgba.height());

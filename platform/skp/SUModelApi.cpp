@@ -3,15 +3,16 @@
 // definition graph free of cycles), then kept as plain records that the
 // getters only read.
 #include "SUModelApi.h"
-#include "kvnBoundedImage.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <atomic>
@@ -1136,11 +1137,23 @@ SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path)
   const Texture* t = as<Texture>(texture, kTexture);
   if (!t || !path)
     return SU_ERROR_NULL_POINTER_INPUT;
-  // The stored image is decoded within the bound of pictures from outside:
-  // no side past 65535 pixels, no more than 8192 x 8192 pixels, and the
-  // pictures it holds (an icon's entries, an SVG's images) within it too.
-  const QImage image = kvnReadBoundedImageData(t->image, kvnMaxImageSide);
-  if (image.isNull())
+  // The stored image is decoded only when its header gives a size within
+  // the bound: no side past 65535 pixels, no more than 8192 x 8192 pixels.
+  // A picture holding pictures (an icon, an SVG, an MNG), whose decoder
+  // decodes what it holds whole even to tell its size, is no texture.
+  QBuffer stored;
+  stored.setData(t->image);
+  stored.open(QIODevice::ReadOnly);
+  QImageReader reader(&stored);
+  const QByteArray kind = reader.format().toLower();
+  if (kind == "ico" || kind == "cur" || kind == "svg" || kind == "svgz" || kind == "mng")
+    return SU_ERROR_SERIALIZATION;
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 65535
+      || qint64(size.width()) * size.height() > qint64(8192) * 8192)
+    return SU_ERROR_SERIALIZATION;
+  QImage image;
+  if (!reader.read(&image))
     return SU_ERROR_SERIALIZATION;
   const QString target = QString::fromUtf8(path);
   const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();

@@ -424,10 +424,11 @@ TEST(PvrRender, ImagesFromFilesAndFromData)
             pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_UINT8}, &desc, nullptr, &image));
 }
 
-// A picture holding a picture far larger than itself (an icon's PNG entry, an
-// SVG's inline PNG, under a picture's name as a file from outside may be) is
-// refused, its held picture never decoded (a decoder reached by it says that
-// it cannot be made); a small one held reads.
+// A picture holding pictures (an icon's PNG entry, an SVG's inline PNG, also
+// under a plain picture's name), whose decoder decodes what it holds whole
+// even to tell its size, is refused before its decoder runs (one reached by a
+// held picture far larger than its file says that it cannot be made); a plain
+// picture reads.
 TEST(PvrRender, PicturesHoldingPicturesBeyondTheBoundAreRefusedUndecoded)
 {
   QTemporaryDir dir;
@@ -435,10 +436,7 @@ TEST(PvrRender, PicturesHoldingPicturesBeyondTheBoundAreRefusedUndecoded)
   const QByteArray held = kvnPngClaiming(30000, 30000);
   QImage small(8, 8, QImage::Format_RGB32);
   small.fill(Qt::red);
-  QByteArray smallPng;
-  QBuffer buffer(&smallPng);
-  buffer.open(QIODevice::WriteOnly);
-  small.save(&buffer, "PNG");
+  ASSERT_TRUE(small.save(dir.filePath("fine.png")));
   const struct
   {
     const char* file;
@@ -448,12 +446,12 @@ TEST(PvrRender, PicturesHoldingPicturesBeyondTheBoundAreRefusedUndecoded)
     {"icon.ico", kvnIconHolding(held), PVR_ERROR_UNSUPPORTED},
     {"inline.svg", kvnSvgLinking(kvnDataUri(held)), PVR_ERROR_UNSUPPORTED},
     {"svg-as.png", kvnSvgLinking(kvnDataUri(held)), PVR_ERROR_UNSUPPORTED},
-    {"fine.ico", kvnIconHolding(smallPng), PVR_SUCCESS},
+    {"fine.png", QByteArray(), PVR_SUCCESS},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.file);
-    const QString path = kvn::testing::writeFile(dir.filePath(c.file), c.bytes);
+    const QString path = c.bytes.isEmpty() ? dir.filePath(c.file) : kvn::testing::writeFile(dir.filePath(c.file), c.bytes);
     pvr_image image = nullptr;
     pvr_status status = PVR_SUCCESS;
     const QStringList warnings =
