@@ -504,6 +504,7 @@ void kvnAnimationEditorWidget::saveFrameImage()
   // Every frame of a cut has the cut's size: a video's frames are all alike.
   if (int(snapshot->pixelWidth()) != cut.imageWidth || int(snapshot->pixelHeight()) != cut.imageHeight)
   {
+    // The snapshot just saved to the path: the program's own picture.
     const QImage saved(path);
     if (saved.isNull() || !saveFitted(saved, path, cut.imageWidth, cut.imageHeight, quality >= 75))
       return;

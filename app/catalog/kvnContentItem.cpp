@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDebug>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QPainter>
 #include <QStyle>
@@ -107,9 +106,11 @@ bool isInsideContentRoot(const QString& path)
 
 QImage loadScaledImage(const QString& path, const QSize& size, QSize* original)
 {
-  // A picture from outside: its size from the header, the picture read within the bound.
+  // A picture from outside: its size from the header (an aerial past the side
+  // bound keeps its size; an icon or SVG is looked into first, its decoder
+  // decoding what it holds to tell it), the picture read within the bound.
   if (original)
-    *original = QImageReader(path).size();
+    *original = kvnReadBoundedImageSize(path, nullptr, kvnAnyImageSide);
   return kvnReadBoundedImageFitted(path, size);
 }
 

@@ -25,7 +25,7 @@ QImage refuse(QString* error, const QString& reason)
 }
 
 // The size of the header, or the reason it is refused.
-QSize boundedSize(QImageReader& reader, QString* error)
+QSize boundedSize(QImageReader& reader, QString* error, int maxSide = kvnMaxImageSide)
 {
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty())
@@ -35,12 +35,12 @@ QSize boundedSize(QImageReader& reader, QString* error)
     refuse(error, told ? reader.errorString() : QStringLiteral("the size of the picture cannot be read"));
     return QSize();
   }
-  if (std::max(size.width(), size.height()) > kvnMaxImageSide)
+  if (std::max(size.width(), size.height()) > maxSide)
   {
     refuse(error, QStringLiteral("the picture of %1 x %2 pixels is larger than %3 pixels on a side")
                     .arg(size.width())
                     .arg(size.height())
-                    .arg(kvnMaxImageSide));
+                    .arg(maxSide));
     return QSize();
   }
   return size;
@@ -421,7 +421,7 @@ QImage kvnReadBoundedImage(QIODevice* device, int maxSide, QString* error, const
   return readBounded(reader, square(maxSide), error, 0, head, start);
 }
 
-QSize kvnReadBoundedImageSize(const QString& path, QString* error)
+QSize kvnReadBoundedImageSize(const QString& path, QString* error, int maxSide)
 {
   if (!regularFile(path, error))
     return QSize();
@@ -434,7 +434,7 @@ QSize kvnReadBoundedImageSize(const QString& path, QString* error)
     refuse(error, held);
     return QSize();
   }
-  return boundedSize(reader, error);
+  return boundedSize(reader, error, maxSide);
 }
 
 QImage kvnReadBoundedImageData(const QByteArray& bytes, int maxSide, QString* error, const QByteArray& format)

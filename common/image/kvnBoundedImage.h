@@ -19,9 +19,14 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
+
 constexpr int kvnMaxImageSide = 65535;
 // 8192 x 8192: 256 MiB at four bytes a pixel.
 constexpr qint64 kvnMaxDecodedImagePixels = qint64(8192) * 8192;
+// The side bound of a size read alone by a caller that keeps no pixel (the
+// size an image definition or a catalog entry records).
+constexpr int kvnAnyImageSide = std::numeric_limits<int>::max();
 // The longest side of an opacity mask made of a texture's alpha channel.
 constexpr int kvnOpacityMaskMaxSide = 4096;
 
@@ -39,9 +44,11 @@ QImage kvnReadBoundedImageFitted(const QString& path, const QSize& box, QString*
 // The size of the picture from its header alone, for a caller that needs no
 // pixel: nothing is decoded, so only the side bound applies and pictures of
 // tens of thousands of pixels on a side read. Invalid with the reason in
-// *error when the header does not read, a side is longer than
-// kvnMaxImageSide, or the pictures it holds pass their bound.
-QSize kvnReadBoundedImageSize(const QString& path, QString* error = nullptr);
+// *error when the header does not read, a side is longer than maxSide, or
+// the pictures it holds pass their bound. A caller that keeps the size alone
+// (a catalog's original size) may allow longer sides: the pictures a picture
+// holds, which its decoder decodes to tell its size, stay bound all the same.
+QSize kvnReadBoundedImageSize(const QString& path, QString* error = nullptr, int maxSide = kvnMaxImageSide);
 // The same of a picture read from the device at its position, or held in
 // bytes; format names the decoder to try first, empty to tell it from the
 // content.

@@ -5,6 +5,7 @@
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandHelpers.h"
+#include "kvnBoundedImage.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
 #include "OdDbLight.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QCryptographicHash>
 #include <QDataStream>
 
@@ -336,8 +336,9 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     {
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
       // The size in pixels of the picture now named (other programs place it by that); a
-      // replaced one stands in for the picture at the picture's size.
-      const QSize pixels = QImageReader(QDir(targetFolder).filePath(fileName)).size();
+      // replaced one stands in for the picture at the picture's size. An icon or SVG holding
+      // pictures past the bound gives none (its decoder would decode them to tell it).
+      const QSize pixels = kvnReadBoundedImageSize(QDir(targetFolder).filePath(fileName), nullptr, kvnAnyImageSide);
       if (!replaced && pixels.isValid() && !pixels.isEmpty() &&
           pDef->size() != OdGeVector2d(pixels.width(), pixels.height()))
       {

@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -508,7 +507,8 @@ OdDbDatabasePtr kvnViewProductions::generateImage(OdDbDatabasePtr database, int 
   const QString kept = QDir(images).filePath(fileName.toQString() + QStringLiteral(".png"));
   if (!QFileInfo::exists(kept))
     QFile::copy(picture, kept);
-  const QSize pixels = QImageReader(kept).size();
+  // One already there may be another's: its size read within the bound.
+  const QSize pixels = kvnReadBoundedImageSize(kept);
   if (pixels.width() <= 0 || pixels.height() <= 0)
     return OdDbDatabasePtr();
 

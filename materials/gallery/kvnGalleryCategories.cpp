@@ -1,5 +1,6 @@
 #include "kvnGalleryCategories.h"
 #include "kvnSafeRemoval.h"
+#include "kvnBoundedImage.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnDrawingIdentity.h"
@@ -55,7 +56,8 @@ QString cleanAbsolute(const QString& path)
 
 QImage pictureOf(const QString& image)
 {
-  return !image.isEmpty() && QFileInfo(image).isFile() ? QImage(image) : QImage();
+  // A picture from outside (the gallery file names it): within the bound.
+  return !image.isEmpty() && QFileInfo(image).isFile() ? kvnReadBoundedImage(image, kvnMaxImageSide) : QImage();
 }
 } // namespace
 

@@ -238,6 +238,8 @@ QImage* kvnPreviewSceneFiles::defaultThumbnail(const char* scene)
   {
     if (path.endsWith(QLatin1String(".mi"), Qt::CaseInsensitive) || !path.contains(pattern, Qt::CaseInsensitive))
       continue;
+    // The program's own scene pictures, installed beside it (the only folder
+    // the module lists, applicationScenes), read as they are.
     image = QImage(path);
     if (!image.isNull())
       break;

@@ -114,9 +114,19 @@ pvr_status loadHdr(const std::string& path, Image& image)
 }
 #endif
 
+// Formats whose decoders decode the pictures they hold whole, even to tell
+// their size (an icon's entries, an SVG's images, an MNG's): the stand-in
+// reads none of them, as the renderer it stands in for.
+bool holdsPictures(const QByteArray& format)
+{
+  return format == "ico" || format == "cur" || format == "svg" || format == "svgz" || format == "mng";
+}
+
 pvr_status loadWithToolkit(const QString& path, Image& image)
 {
   QImageReader reader(path);
+  if (holdsPictures(reader.format().toLower()))
+    return PVR_ERROR_UNSUPPORTED;
   const QSize size = reader.size();
   if (size.isValid() && tooLarge(size_t(std::max(size.width(), 0)), size_t(std::max(size.height(), 0))))
     return PVR_ERROR_UNSUPPORTED;

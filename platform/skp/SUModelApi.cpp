@@ -1139,10 +1139,15 @@ SUResult SUTextureWriteToFile(SUTextureRef texture, const char* path)
     return SU_ERROR_NULL_POINTER_INPUT;
   // The stored image is decoded only when its header gives a size within
   // the bound: no side past 65535 pixels, no more than 8192 x 8192 pixels.
+  // A picture holding pictures (an icon, an SVG, an MNG), whose decoder
+  // decodes what it holds whole even to tell its size, is no texture.
   QBuffer stored;
   stored.setData(t->image);
   stored.open(QIODevice::ReadOnly);
   QImageReader reader(&stored);
+  const QByteArray kind = reader.format().toLower();
+  if (kind == "ico" || kind == "cur" || kind == "svg" || kind == "svgz" || kind == "mng")
+    return SU_ERROR_SERIALIZATION;
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > 65535
       || qint64(size.width()) * size.height() > qint64(8192) * 8192)

@@ -273,6 +273,35 @@ TEST_F(ModelTest, ThumbnailsComeFromDataFilesDrawingPreviewsOrThePlaceholder)
   EXPECT_EQ(sub->image().height(), 64);
 }
 
+// An entry whose picture in the library folder is an SVG or an icon holding a
+// picture far larger than itself (inline or in a file beside it): nothing is
+// shown, and the held picture is never decoded, for its size as for its
+// pixels (a decoder reached by it says that it cannot be made).
+TEST_F(ModelTest, APictureHoldingAPictureBeyondTheBoundIsNotDecoded)
+{
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  touch(QStringLiteral("pics/bomb.png"), held);
+  const struct { const char* name; const char* file; QByteArray bytes; } cases[] = {
+    {"an SVG's inline PNG", "pics/inline.svg", kvnSvgLinking(kvnDataUri(held))},
+    {"an SVG naming a PNG beside it", "pics/named.svg", kvnSvgLinking("bomb.png")},
+    {"an icon's PNG entry", "pics/icon.ico", kvnIconHolding(held)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    touch(QString::fromLatin1(c.file), c.bytes);
+    auto node = item(plants.get(), QString::fromLatin1(c.name));
+    node->assignFields(kImage, QString(), QString(), QString(), QString::fromLatin1(c.name), QString(),
+                       QString::fromLatin1(c.file));
+    QImage shown;
+    const QStringList warnings = kvn::testing::warningsOf([&] { shown = node->image(); });
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    QSize original(1, 1);
+    EXPECT_TRUE(loadScaledImage(at(QString::fromLatin1(c.file)), QSize(128, 128), &original).isNull());
+    EXPECT_FALSE(original.isValid());
+  }
+}
+
 TEST_F(ModelTest, SetImageWritesAMissingThumbnailAndRefreshTouchesOnlyLoadedOnes)
 {
   oak->assignFields(kDwg, QStringLiteral("Oak"), QStringLiteral("trees/oak.dwg"), QString(), QStringLiteral("Oak"),

@@ -100,6 +100,13 @@ TEST(BoundedImage, TheSizeAloneTakesOnlyTheSideBoundAndACallerMayBoundThePixels)
     kvnReadBoundedImageSize(kvn::testing::writeFile(dir.filePath("huge.png"), kvnPngClaiming(100000, 100000)), &error)
       .isValid());
   EXPECT_EQ(error, QStringLiteral("the picture of 100000 x 100000 pixels is larger than 65535 pixels on a side"));
+  // A caller keeping the size alone may lift the side bound; what a picture holds stays bound.
+  EXPECT_EQ(kvnReadBoundedImageSize(dir.filePath("huge.png"), &error, kvnAnyImageSide), QSize(100000, 100000));
+  const QString holding =
+    kvn::testing::writeFile(dir.filePath("holding.svg"), kvnSvgLinking(kvnDataUri(kvnPngClaiming(30000, 30000))));
+  EXPECT_FALSE(kvnReadBoundedImageSize(holding, &error, kvnAnyImageSide).isValid());
+  EXPECT_EQ(error, QStringLiteral("the picture of 30000 x 30000 pixels that it holds is larger than the 67108864 pixels "
+                                  "read whole"));
   EXPECT_FALSE(kvnReadBoundedImageSize(kvn::testing::writeFile(dir.filePath("text.png"), "not a picture"), &error).isValid());
   EXPECT_FALSE(error.isEmpty());
 

@@ -1,6 +1,7 @@
 // Resource copies into project folders: images found beside the drawing, in
 // the project's models folder or replaced by the default; nothing
 // overwritten; light profiles; the errors that end an operation.
+#include "kvnClaimedPictures.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnResourceCopy.h"
 
@@ -145,6 +146,44 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
   EXPECT_EQ(kvn::testing::readFile(target + "/kept_1.png"), QByteArray("new"));
   EXPECT_EQ(QFileInfo(target + "/site.png").permissions() & QFileDevice::ExeOwner, 0);
   (void)kept;
+}
+
+// A drawing naming an SVG or an icon that holds a picture far larger than
+// itself (as a file made to exhaust memory does): the size is read within the
+// bound, so the held picture is never decoded and the definition keeps its
+// size; a plain aerial past the side bound has its size from its header.
+TEST_F(ResourceCopyTest, aPictureHoldingAPictureBeyondTheBoundGivesNoSizeAndIsNotDecoded)
+{
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  write("drawings/inline.svg", kvnSvgLinking(kvnDataUri(held)));
+  write("drawings/icon.ico", kvnIconHolding(held));
+  write("drawings/aerial.png", kvnPngClaiming(70000, 20000));
+  const struct
+  {
+    const char* file;
+    OdGeVector2d size; // of the definition, after the copy
+  } cases[] = {{"inline.svg", OdGeVector2d(640, 320)},
+               {"icon.ico", OdGeVector2d(640, 320)},
+               {"aerial.png", OdGeVector2d(70000, 20000)}};
+  std::vector<OdDbObjectId> definitions;
+  for (const auto& c : cases)
+  {
+    definitions.push_back(addImage(QString::fromLatin1(c.file)));
+    OdDbRasterImageDefPtr(definitions.back().safeOpenObject(OdDb::kForWrite))->setSize(OdGeVector2d(640, 320));
+  }
+  // A decoder reached by the held picture says that it cannot be made.
+  bool copied = false;
+  const QStringList warnings = kvn::testing::warningsOf([&] {
+    copied = copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../Images/id1",
+                                      m_dir.filePath("project/Images/id1"), nullptr);
+  });
+  ASSERT_TRUE(copied);
+  for (size_t i = 0; i < definitions.size(); ++i)
+  {
+    SCOPED_TRACE(cases[i].file);
+    EXPECT_EQ(OdDbRasterImageDefPtr(definitions[i].safeOpenObject())->size(), cases[i].size);
+  }
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 // A picture found at another size in pixels than its definition gives: the

@@ -363,6 +363,24 @@ TEST_F(ViewImagesTest, AnEmptyModelSpaceGivesAPictureFlatOverTheOriginAndTheUser
   EXPECT_NEAR(viewport->height(), 12.0, 1e-9);
 }
 
+// A picture already kept in the Images folder under the drawing's name is used
+// as it is: one that holds a picture far larger than itself (an SVG named as a
+// PNG, from another's project) gives no image, its held picture not decoded
+// (a decoder reached by it says that it cannot be made).
+TEST_F(ViewImagesTest, AKeptPictureHoldingAPictureBeyondTheBoundGivesNoImage)
+{
+  OdDbDatabasePtr first = kvnViewProductions::generateImage(m_pDb, 64, OD_T("Default"));
+  ASSERT_FALSE(first.isNull());
+  const QString kept = OdDbRasterImageDefPtr(onlyImage(first)->imageDefId().safeOpenObject())->sourceFileName().toQString();
+  first.release();
+  kvn::testing::writeFile(kept, kvnSvgLinking(kvnDataUri(kvnPngClaiming(30000, 30000))));
+  OdDbDatabasePtr second;
+  const QStringList warnings =
+    kvn::testing::warningsOf([&] { second = kvnViewProductions::generateImage(m_pDb, 64, OD_T("Default")); });
+  EXPECT_TRUE(second.isNull());
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ViewImagesTest, AThumbnailTakesTheLongerSideOfItsViewsFrame)
 {
   addView(OD_T("Wide"), OdGeVector3d::kZAxis, 1600, 900);

@@ -4,6 +4,7 @@
 
 #include "IkvnAppSettings.h"
 #include "IkvnDocuments.h"
+#include "kvnBoundedImage.h"
 
 #include "OdDbArc.h"
 #include "OdDbBlockReference.h"
@@ -21,7 +22,6 @@
 #include "OdGeMatrix3d.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <random>
 #include <stdexcept>
@@ -345,10 +345,11 @@ void CDB::addRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGe
   OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
   definition->setSourceFileName(file);
   // The size in pixels from the file's header, when it names a plain file (a
-  // device or a pipe is not waited for).
+  // device or a pipe is not waited for) and the pictures it holds are within
+  // their bound.
   if (QFileInfo(file.toQString()).isFile())
   {
-    const QSize pixels = QImageReader(file.toQString()).size();
+    const QSize pixels = kvnReadBoundedImageSize(file.toQString(), nullptr, kvnAnyImageSide);
     if (pixels.isValid() && !pixels.isEmpty())
       definition->setSize(OdGeVector2d(pixels.width(), pixels.height()));
   }

@@ -20,6 +20,6 @@ kvn_add_test(kvnLegacyReaderTests GUI SOURCES
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnModuleTesting kvnImporter kvnConsole
   INCLUDES ${legacy_dir}/tests ${CMAKE_SOURCE_DIR}/importer/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-  ${CMAKE_SOURCE_DIR}/platform/db/tests
+  ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/image/tests
   DEFINES KVN_TEMPLATES_LIN="${CMAKE_SOURCE_DIR}/projects/templates/resources/acadiso.lin"
   DEPENDS kvnImporter kvnConsole kvnDbCore)

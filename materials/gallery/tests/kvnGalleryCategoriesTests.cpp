@@ -3,6 +3,7 @@
 // the library.
 #include "kvnGalleryCategories.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
@@ -105,6 +106,44 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
   EXPECT_EQ(after, before) << "the written file reads back to the same records";
   EXPECT_EQ(written.at(1).toObject().keys().size(), 8);
   EXPECT_TRUE(kvn::testing::readFile(at("galleryInfo.json")).contains("\n    {")) << "indented";
+}
+
+// A category's picture from the gallery file is read within the bound: one
+// whose header claims more, or that holds a picture far larger than itself
+// (an SVG's inline PNG, an icon's PNG entry), is no picture, and nothing of it
+// is decoded (a decoder reached by it says that it cannot be made).
+TEST_F(GalleryCategoriesTest, ACategoryPictureBeyondTheBoundIsNotDecoded)
+{
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  QImage small(8, 4, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  ASSERT_TRUE(small.save(at("small.png")));
+  const struct { const char* folder; const char* picture; QByteArray bytes; bool shown; } cases[] = {
+    {"Svg", "inline.svg", kvnSvgLinking(kvnDataUri(held)), false},
+    {"Icon", "icon.ico", kvnIconHolding(held), false},
+    {"Huge", "huge.png", kvnPngClaiming(20000, 20000), false},
+    {"Small", "small.png", QByteArray(), true},
+  };
+  QByteArray json = "[";
+  for (const auto& c : cases)
+  {
+    QDir().mkpath(at(c.folder));
+    if (!c.bytes.isEmpty())
+      kvn::testing::writeFile(at(c.picture), c.bytes);
+    json += QByteArray(&c == cases ? "" : ",") + "{\"path\": \"" + c.folder + "\", \"image\": \"" +
+            at(c.picture).toUtf8() + "\"}";
+  }
+  kvn::testing::writeFile(at("galleryInfo.json"), json + "]");
+  std::unique_ptr<MaterialCategoriesModel> model;
+  const QStringList warnings = kvn::testing::warningsOf([&] { model.reset(new MaterialCategoriesModel(m_root, nullptr)); });
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.folder);
+    const auto found = model->categoryRecords().find(at(c.folder));
+    ASSERT_NE(found, model->categoryRecords().end());
+    EXPECT_EQ(found->second->picture.isNull(), !c.shown);
+  }
 }
 
 TEST_F(GalleryCategoriesTest, ABrokenFileEmptiesTheRecordsAndAMissingOneKeepsThem)

@@ -1,5 +1,6 @@
 #include "PvrRender.h"
 #include "PvrTestScene.h"
+#include "kvnClaimedPictures.h"
 #include "kvnTestSupport.h"
 
 #include <QDir>
@@ -421,6 +422,45 @@ TEST(PvrRender, ImagesFromFilesAndFromData)
   EXPECT_EQ(PVR_ERROR_UNSUPPORTED, pvrContextCreateImage(s.context, {4, 7}, &desc, bytes, &image));
   EXPECT_EQ(PVR_ERROR_INVALID_PARAMETER,
             pvrContextCreateImage(s.context, {4, PVR_COMPONENT_TYPE_UINT8}, &desc, nullptr, &image));
+}
+
+// A picture holding pictures (an icon's PNG entry, an SVG's inline PNG, also
+// under a plain picture's name), whose decoder decodes what it holds whole
+// even to tell its size, is refused before its decoder runs (one reached by a
+// held picture far larger than its file says that it cannot be made); a plain
+// picture reads.
+TEST(PvrRender, PicturesHoldingPicturesBeyondTheBoundAreRefusedUndecoded)
+{
+  QTemporaryDir dir;
+  PvrTestScene s(4, 4);
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  QImage small(8, 8, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  ASSERT_TRUE(small.save(dir.filePath("fine.png")));
+  const struct
+  {
+    const char* file;
+    QByteArray bytes;
+    pvr_status expected;
+  } cases[] = {
+    {"icon.ico", kvnIconHolding(held), PVR_ERROR_UNSUPPORTED},
+    {"inline.svg", kvnSvgLinking(kvnDataUri(held)), PVR_ERROR_UNSUPPORTED},
+    {"svg-as.png", kvnSvgLinking(kvnDataUri(held)), PVR_ERROR_UNSUPPORTED},
+    {"fine.png", QByteArray(), PVR_SUCCESS},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const QString path = c.bytes.isEmpty() ? dir.filePath(c.file) : kvn::testing::writeFile(dir.filePath(c.file), c.bytes);
+    pvr_image image = nullptr;
+    pvr_status status = PVR_SUCCESS;
+    const QStringList warnings =
+      kvn::testing::warningsOf([&] { status = pvrContextCreateImageFromFile(s.context, path.toUtf8(), &image); });
+    EXPECT_EQ(c.expected, status);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    if (image)
+      pvrObjectDelete(image);
+  }
 }
 
 // Radiance files: a size the file cannot hold, or an area past the largest

@@ -9,6 +9,7 @@
 #include "kvnImporterTestSupport.h"
 #include "kvnQlnTestSupport.h"
 
+#include "kvnClaimedPictures.h"
 #include "kvnConsoleService.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnModuleTest.h"
@@ -22,6 +23,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
 #include "OdDbPoint.h"
+#include "OdDbRasterImage.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -261,6 +263,49 @@ TEST_F(QlnImporterTest, AnImportBuildsTheFileAndARefusedOneNothing)
   ASSERT_TRUE(QFile::resize(large, kQlnMaxFileBytes + 1));
   EXPECT_FALSE(s->importIntoDatabase(OdString::fromQString(large), m_current, id));
   EXPECT_TRUE(warnings().contains(large) && warnings().contains("too large")) << warnings();
+}
+
+// A file naming an SVG or an icon that holds a picture far larger than itself
+// (as a file made to exhaust memory does): the image is placed, its size is
+// read within the bound, so the held picture is never decoded (a decoder
+// reached by it says that it cannot be made) and its definition takes no size
+// from it; an aerial past the side bound has its size from its header.
+TEST_F(QlnImporterTest, APictureHoldingAPictureBeyondTheBoundIsNotDecoded)
+{
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  const OdGeVector2d none = OdDbRasterImageDef::createObject()->size();
+  const struct { const char* file; QByteArray bytes; OdGeVector2d size; } cases[] = {
+    {"inline.svg", kvnSvgLinking(kvnDataUri(held)), none},
+    {"icon.ico", kvnIconHolding(held), none},
+    {"aerial.png", kvnPngClaiming(70000, 20000), OdGeVector2d(70000, 20000)},
+  };
+  QByteArray json = "{\"Entities\": [";
+  for (const auto& c : cases)
+    json += (&c == cases ? "" : ", ") + QByteArray("{\"raster\": {\"path\": \"") +
+            write(QString::fromLatin1(c.file), c.bytes).toUtf8() +
+            "\", \"origin\": {\"x\": 1}, \"i\": {\"x\": 4}, \"j\": {\"y\": 3}}}";
+  json += "]}";
+  const QString plan = write("pictures.qln", json);
+  OdDbObjectId id;
+  bool imported = false;
+  const QStringList messages = kvn::testing::warningsOf(
+    [&] { imported = service()->importIntoDatabase(OdString::fromQString(plan), m_current, id); });
+  ASSERT_TRUE(imported) << warnings();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  OdDbDictionaryPtr named = m_current->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr images = OdDbDictionary::cast(named->getAt(OD_T("ACAD_IMAGE_DICT"), OdDb::kForRead));
+  ASSERT_FALSE(images.isNull());
+  QMap<QString, OdGeVector2d> sizes;
+  for (OdDbDictionaryIteratorPtr it = images->newIterator(); !it->done(); it->next())
+    if (OdDbRasterImageDefPtr definition = OdDbRasterImageDef::cast(it->getObject()))
+      sizes[QFileInfo(definition->sourceFileName().toQString()).fileName()] = definition->size();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(sizes.contains(QString::fromLatin1(c.file)));
+    EXPECT_EQ(sizes[QString::fromLatin1(c.file)], c.size);
+  }
+  EXPECT_EQ(count(m_current, OdDbRasterImage::desc()), 3);
 }
 
 TEST_F(QlnImporterTest, TheImportCommandBuildsADrawingOrLeavesNone)

@@ -365,28 +365,49 @@ TEST_F(SketchUpImportTest, DrawingMaterialsFollowTheOptionsAndTheRecord)
     EXPECT_EQ(isSkpMetalName(QString::fromLatin1(w.name)), w.metal) << w.name;
 }
 
-// A stored texture whose header claims a huge size is not decoded: the
-// import says which texture is not written, and the others are.
+// A stored texture whose header claims a huge size, or that holds a picture
+// far larger than itself (an icon's PNG entry, an SVG's inline PNG), is not
+// decoded (a decoder reached by it says that it cannot be made): the import
+// says which texture is not written, and the others are.
 TEST_F(SketchUpImportTest, AStoredTextureClaimingAHugeSizeIsNotWrittenAndTheImportSaysSo)
 {
   withMaterials(&m_materials);
   kvnSkpTestModel m;
   const int wood = m.material("Wood", SUMaterialType_Textured);
-  const int huge = m.material("Huge", SUMaterialType_Textured);
   m.texture(wood, "wood.png", picture(false));
-  m.texture(huge, "huge.png", picture(false));
-  // A GIF of 29 bytes that decodes to 11308 x 11308 pixels.
-  m.materials[size_t(huge)].image = kvnGifClaiming(11308, 11308);
   m.entities.square(0, 0, 0, 1, wood);
-  m.entities.square(5, 0, 0, 1, huge);
+  const QByteArray held = kvnPngClaiming(30000, 30000);
+  const struct { const char* file; QByteArray image; } refused[] = {
+    // A GIF of 29 bytes that decodes to 11308 x 11308 pixels.
+    {"huge.png", kvnGifClaiming(11308, 11308)},
+    {"icon.png", kvnIconHolding(held)},
+    {"inline.png", kvnSvgLinking(kvnDataUri(held))},
+  };
+  double x = 5;
+  for (const auto& r : refused)
+  {
+    const int material = m.material(r.file, SUMaterialType_Textured);
+    m.texture(material, r.file, picture(false));
+    m.materials[size_t(material)].image = r.image;
+    m.entities.square(x, 0, 0, 1, material);
+    x += 5;
+  }
   m_services.warnings.clear();
-  ASSERT_EQ(importFile(save(m)), 0);
-  EXPECT_EQ(std::count(m_services.warnings.begin(), m_services.warnings.end(),
-                       "The texture huge.png of the model is not written: its picture does not read or is larger than "
-                       "8192 x 8192 pixels"),
-            1);
+  int result = -1;
+  const QStringList messages = kvn::testing::warningsOf([&] { result = importFile(save(m)); });
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  for (const auto& r : refused)
+  {
+    SCOPED_TRACE(r.file);
+    EXPECT_EQ(std::count(m_services.warnings.begin(), m_services.warnings.end(),
+                         "The texture " + std::string(r.file) +
+                           " of the model is not written: its picture does not read or is larger than "
+                           "8192 x 8192 pixels"),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QString::fromLatin1(r.file))));
+  }
   EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("wood.png")));
-  EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("huge.png")));
 }
 
 // The texture is read for its mask within the bound: one claiming a huge size
