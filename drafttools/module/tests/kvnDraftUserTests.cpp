@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -669,6 +670,34 @@ TEST_F(DraftUserTest, EscAtAPolylinesWidthEndsItAsAtAPoint)
     }
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
+}
+
+// Points typed while the UCS is turned are taken in it: absolute from its
+// origin, relative and polar along its axes, at a selection prompt too.
+// The UCS: origin (10,0), x along world +y, y along world -x.
+TEST_F(DraftUserTest, TypedPointsAreTakenInTheCurrentUcs)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  const QString text = said({"ucs", "Create", "10,0", "@0,1", "@-1,0", "",
+                             "line", "0,0", "@5,0", "",
+                             "line", "2,3", "@0,2", "",
+                             "line", "1,-2", "@4<90", "",
+                             // The corner's line along x, picked at UCS (0,5), moved 1 along the UCS y.
+                             "move", "0,5", "", "0,0", "@0,1",
+                             // The first line drawn, picked at UCS (2.5,0), moved to UCS x 3.
+                             "move", "2.5,0", "", "0,0", "3,0"});
+  ASSERT_TRUE(db()->getUCSXDIR().isEqualTo(OdGeVector3d::kYAxis)) << text.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("ucs.dxf", entities));
+  std::vector<Segment> lines = linesOn(entities, "0");
+  for (Segment& line : lines)
+    for (std::vector<double>& p : line)
+      for (double& v : p)
+        v = std::round(v * 1e9) / 1e9 + 0.0;
+  std::sort(lines.begin(), lines.end());
+  const std::vector<Segment> expected = {
+      {{-1, 0}, {9, 0}}, {{0, 0}, {0, 10}}, {{7, 2}, {5, 2}}, {{10, 3}, {10, 8}}, {{12, 1}, {8, 1}}};
+  EXPECT_EQ(lines, expected) << text.toStdString();
 }
 
 // The grips as a user drags them in a document view with its grip manager:
