@@ -784,6 +784,42 @@ TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
   EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
 }
 
+// An undo that takes back a selected line's drawing drops it from the
+// selection (which the palette shows) and its grips go; the corner's lines
+// picked with it stay selected.
+TEST_F(GripUserTest, AnUndoneLineLeavesTheSelectionAndItsGripsGo)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  said({QStringLiteral("line"), QStringLiteral("20,0"), QStringLiteral("30,0"), QString()});
+  const OdDbObjectId drawn = m_console->newestEntity(db());
+  OdDbObjectId corner;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    corner = space->entityIds().front();
+  }
+  ASSERT_FALSE(drawn.isNull() || corner.isNull() || drawn == corner);
+  IkvnView* view = showSelected(drawn);
+  ASSERT_TRUE(view);
+  preselect({corner, drawn});
+  getViewSystem()->updateViews(db());
+  QCoreApplication::processEvents();
+  const auto gripsAt = [&](const OdGePoint3d& p) {
+    OdExGripDataPtrArray grips;
+    const QPoint at = screen(view, p);
+    m_grips.host->manager()->gripsAtScreenPoint(at.x(), at.y(), grips);
+    return grips.size();
+  };
+  ASSERT_GT(gripsAt({30, 0, 0}), 0u);
+  const QString text = said({QStringLiteral("undo")});
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(drawn.isErased()) << text.toStdString();
+  const OdDbSelectionSetPtr selection = m_console->workingSelectionSet(db());
+  EXPECT_FALSE(selection->isMember(drawn)) << text.toStdString();
+  EXPECT_TRUE(selection->isMember(corner));
+  EXPECT_EQ(gripsAt({30, 0, 0}), 0u);
+  EXPECT_GT(gripsAt({10, 0, 0}), 0u);
+}
+
 // A line on a locked layer shows no grips: a drag from its end leaves it
 // (and the open line's end, dragged the same way, moves).
 TEST_F(GripUserTest, ALineOnALockedLayerIsNotDraggedByItsGrips)
