@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -818,6 +819,55 @@ TEST_F(GripUserTest, AnUndoneLineLeavesTheSelectionAndItsGripsGo)
   EXPECT_TRUE(selection->isMember(corner));
   EXPECT_EQ(gripsAt({30, 0, 0}), 0u);
   EXPECT_GT(gripsAt({10, 0, 0}), 0u);
+}
+
+// Clicks change no drawing: a pick that selects a line and shows its
+// grips, a click beside it, the wheel's zoom and a drag with the middle
+// button leave the drawing unchanged, and closing it asks nothing; a line
+// drawn then changes it.
+TEST_F(GripUserTest, ClicksZoomsAndPansLeaveTheDrawingUnchanged)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+  ASSERT_TRUE(view && view->widget() && m_grips.host);
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 80, 60, 50, false);
+  view->refresh(true);
+  QWidget* widget = view->widget();
+  const QPoint onLine = screen(view, {5, 0, 0});
+  const QPoint end = screen(view, {10, 0, 0});
+  const auto hover = [widget](const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QCoreApplication::processEvents();
+  };
+  hover(onLine + QPoint(0, 20));
+  hover(onLine);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, onLine);
+  QCoreApplication::processEvents();
+  // Over the grip and off it again.
+  hover(end + QPoint(0, 30));
+  hover(end);
+  hover(end + QPoint(0, 30));
+  OdExGripDataPtrArray grips;
+  m_grips.host->manager()->gripsAtScreenPoint(end.x(), end.y(), grips);
+  EXPECT_GT(grips.size(), 0u) << "the pick selects the line";
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, screen(view, {-30, 20, 0}));
+  QWheelEvent wheel(QPointF(onLine), QPointF(widget->mapToGlobal(onLine)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  const double width = view->fieldWidth();
+  QApplication::sendEvent(widget, &wheel);
+  EXPECT_LT(view->fieldWidth(), width) << "the wheel zooms in";
+  const OdGePoint3d target = view->target();
+  QTest::mousePress(widget, Qt::MiddleButton, Qt::NoModifier, onLine);
+  QMouseEvent move(QEvent::MouseMove, QPointF(onLine + QPoint(40, 25)), Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QTest::mouseRelease(widget, Qt::MiddleButton, Qt::NoModifier, onLine + QPoint(40, 25));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->target().isEqualTo(target)) << "the drag pans";
+  EXPECT_FALSE(m_console->isDatabaseModified(db()));
+  said({QStringLiteral("line"), QStringLiteral("20,0"), QStringLiteral("30,0"), QString()});
+  EXPECT_TRUE(m_console->isDatabaseModified(db()));
 }
 
 // A line on a locked layer shows no grips: a drag from its end leaves it
