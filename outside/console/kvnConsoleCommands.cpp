@@ -638,7 +638,9 @@ struct Commands
       OdGePoint3d to;
       try
       {
-        to = ctx->userIO()->getPoint(OD_T("Specify next point:"), OdEd::kInpThrowEmpty);
+        // A rubber band from the last point, which snaps that need one
+        // (perpendicular, tangent) take.
+        to = ctx->userIO()->getPoint(OD_T("Specify next point:"), OdEd::kInpThrowEmpty | OdEd::kGptRubberBand);
       }
       catch (const OdEdEmptyInput&)
       {
