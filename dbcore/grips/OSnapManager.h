@@ -233,8 +233,10 @@ class OSnapManager : public OdBaseSnapManager
 public:
   OSnapManager() = default;
   ~OSnapManager() override;
+  // The drawing's OSMODE bits: only the modes set there snap.
   void setStoredSnapModes(OdUInt32 modes) { m_storedSnapModes = modes; }
   OdUInt32 storedSnapModes() const { return m_storedSnapModes; }
+  unsigned snapModes() override { return m_storedSnapModes & OdBaseSnapManager::snapModes(); }
 
 private:
   OdUInt32 m_storedSnapModes = 0xFFFFFFFF;

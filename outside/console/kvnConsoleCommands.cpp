@@ -325,7 +325,19 @@ struct Commands
       else
         db->redo();
     }
+    // What the steps took away is no longer selected: the palette and the
+    // grips drop it with the selection.
+    bool dropped = false;
+    if (doc->selection)
+    {
+      const OdDbObjectIdArray ids = doc->selection->objectIdArray();
+      for (const OdDbObjectId& id : ids)
+        if (id.isNull() || id.isErased())
+          dropped = doc->selection->remove(id) || dropped;
+    }
     console->refreshDisplay(db);
+    if (dropped)
+      console->refreshSelection(db);
   }
 
   void regen(OdEdCommandContext* ctx, bool all)
@@ -626,7 +638,9 @@ struct Commands
       OdGePoint3d to;
       try
       {
-        to = ctx->userIO()->getPoint(OD_T("Specify next point:"), OdEd::kInpThrowEmpty);
+        // A rubber band from the last point, which snaps that need one
+        // (perpendicular, tangent) take.
+        to = ctx->userIO()->getPoint(OD_T("Specify next point:"), OdEd::kInpThrowEmpty | OdEd::kGptRubberBand);
       }
       catch (const OdEdEmptyInput&)
       {

@@ -348,7 +348,7 @@ double distanceTo(const OdDbObjectId& id, const OdGePoint3d& point)
 // the first hit among as near.
 OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGePoint3d& point)
 {
-  if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point))
+  if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point, pDb))
     return OdDbObjectIdArray();
   IkvnViewSystem* views = getViewSystem();
   IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;

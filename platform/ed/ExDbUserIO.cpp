@@ -285,7 +285,8 @@ T ExDbUserIO::run(OdEdPromptInfo info, OdEdInputTracker* pTracker, const T* pDef
   }
 }
 
-bool ExDbUserIO::parsePoint(const OdString& text, const OdGePoint3d& lastPoint, OdGePoint3d& point)
+bool ExDbUserIO::parsePoint(const OdString& text, const OdGePoint3d& lastPoint, OdGePoint3d& point,
+                            const OdDbDatabase* pUcsOf)
 {
   OdString t = trimmed(text);
   bool relative = false;
@@ -299,7 +300,16 @@ bool ExDbUserIO::parsePoint(const OdString& text, const OdGePoint3d& lastPoint, 
       return true;
     }
   }
-  const OdGePoint3d base = relative ? lastPoint : OdGePoint3d();
+  OdGePoint3d origin;
+  OdGeVector3d x = OdGeVector3d::kXAxis, y = OdGeVector3d::kYAxis, z = OdGeVector3d::kZAxis;
+  if (pUcsOf)
+  {
+    origin = pUcsOf->getUCSORG();
+    x = pUcsOf->getUCSXDIR();
+    y = pUcsOf->getUCSYDIR();
+    z = x.crossProduct(y);
+  }
+  const OdGePoint3d base = relative ? lastPoint : origin;
   const int lt = t.find(L'<');
   if (lt >= 0)
   {
@@ -307,13 +317,13 @@ bool ExDbUserIO::parsePoint(const OdString& text, const OdGePoint3d& lastPoint, 
     if (!odedParseReal(t.left(lt), dist) || !odedParseReal(t.mid(lt + 1), degrees))
       return false;
     const double a = degrees * kPi / 180.0;
-    point.set(base.x + dist * std::cos(a), base.y + dist * std::sin(a), base.z);
+    point = base + x * (dist * std::cos(a)) + y * (dist * std::sin(a));
     return true;
   }
   OdGePoint3d p;
   if (!odedParsePoint(t, p))
     return false;
-  point.set(base.x + p.x, base.y + p.y, base.z + p.z);
+  point = base + x * p.x + y * p.y + z * p.z;
   return true;
 }
 
@@ -405,7 +415,7 @@ OdGePoint3d ExDbUserIO::getPoint(const OdString& prompt, int options, const OdGe
     [&](const OdEdInputEvent& e, OdGePoint3d& value, OdString& error) {
       if (e.type == OdEdInputEvent::kPick)
         value = e.point;
-      else if (e.type != OdEdInputEvent::kText || !parsePoint(e.text, m_lastPoint, value))
+      else if (e.type != OdEdInputEvent::kText || !parsePoint(e.text, m_lastPoint, value, m_pDb))
       {
         error = OD_T("Invalid point.");
         return false;
@@ -443,7 +453,7 @@ double ExDbUserIO::getDist(const OdString& prompt, int options, double defVal, c
         value = distanceTo(e.point);
       else if (e.type == OdEdInputEvent::kText && odedParseReal(e.text, value))
         ;
-      else if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p))
+      else if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p, m_pDb))
         value = distanceTo(p);
       else
       {
@@ -475,7 +485,7 @@ double ExDbUserIO::getAngle(const OdString& prompt, int options, double defVal, 
         value = value * kPi / 180.0;
         return true;
       }
-      if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p))
+      if (e.type == OdEdInputEvent::kText && parsePoint(e.text, base, p, m_pDb))
       {
         value = angleTo(p);
         return true;

@@ -50,8 +50,11 @@ public:
   void setLastPoint(const OdGePoint3d& point) override { m_lastPoint = point; }
 
   // Reads a typed point: "x,y[,z]", "@dx,dy[,dz]" or "@" (from the last
-  // point), "d<a" or "@d<a" (polar, angle in degrees, in XY).
-  static bool parsePoint(const OdString& text, const OdGePoint3d& lastPoint, OdGePoint3d& point);
+  // point), "d<a" or "@d<a" (polar, angle in degrees, in XY). With a
+  // drawing the numbers are in its current UCS (absolute from its origin,
+  // relative and polar along its axes); the point is in world coordinates.
+  static bool parsePoint(const OdString& text, const OdGePoint3d& lastPoint, OdGePoint3d& point,
+                         const OdDbDatabase* pUcsOf = nullptr);
 
 protected:
   ExDbUserIO() = default;

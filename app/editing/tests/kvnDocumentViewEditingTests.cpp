@@ -278,6 +278,67 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
   }
 }
 
+// A point typed, then the cursor moved onto the line and clicked: with
+// PERP the point taken is the foot of the perpendicular, away from the
+// cursor; with NEAR alone it is the line's point under the cursor.
+TEST_F(EditingHostTest, TheClickOnTheLineTakesThePointOfTheSnapModeOn)
+{
+  const struct
+  {
+    const char* name;
+    int osmode;
+    bool perpendicular;  // else the cursor's point on the line
+  } cases[] = {
+    {"perpendicular", 128, true},
+    {"perpendicular and nearest", 128 | 512, true},
+    {"nearest", 512, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SnapScene scene;
+    ASSERT_TRUE(snapScene(c.osmode, scene));
+    QWidget* widget = scene.widget;
+    QPoint onLine;
+    ASSERT_TRUE(scene.view->worldToScreen(OdGePoint3d(3.2, 0, 0), onLine));
+    // Each answer once its prompt waits (the console waits one round of
+    // events for it): the first point typed, the second clicked.
+    std::function<void(int)> drive = [&](int step) {
+      QTimer::singleShot(0, [&, step] {
+        const QString waiting = getConsole()->pendingPrompt(scene.db).prompt;
+        if (step == 0 && waiting.startsWith(QLatin1String("Specify first point")))
+        {
+          getConsole()->handOverText(QStringLiteral("3,-6"));
+          drive(1);
+        }
+        else if (step == 1 && waiting.startsWith(QLatin1String("Specify next point")))
+        {
+          QTest::mouseMove(widget, onLine + QPoint(0, 20));
+          QTest::mouseMove(widget, onLine);
+          QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, onLine);
+          QTimer::singleShot(0, [] { getConsole()->handOverText(QString()); });
+        }
+        else if (getConsole()->openDatabases().contains(scene.db))
+          drive(step);
+      });
+    };
+    drive(0);
+    getConsole()->executeCommand(QStringLiteral("line"));
+    OdDbLinePtr drawn;
+    {
+      OdDbBlockTableRecordPtr ms = scene.db->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+        drawn = OdDbLine::cast(it->entity());
+    }
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_TRUE(drawn->startPoint().isEqualTo(OdGePoint3d(3, -6, 0), OdGeTol(1e-9)));
+    const OdGePoint3d end = drawn->endPoint();
+    const OdGePoint3d expected = c.perpendicular ? OdGePoint3d(3, 0, 0) : OdGePoint3d(3.2, 0, 0);
+    EXPECT_TRUE(end.isEqualTo(expected, OdGeTol(c.perpendicular ? 1e-9 : 0.05))) << end.x << "," << end.y;
+    closeUnsaved(scene.db);
+  }
+}
+
 // The marker of a snapped point leaves the view with its command.
 TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
 {

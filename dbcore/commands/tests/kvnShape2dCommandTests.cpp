@@ -132,7 +132,8 @@ TEST_F(Shape2dTest, UnderARotatedUcsTheRectangleLiesInTheUcsPlane)
   m_pDb->setUCSORG(OdGePoint3d(0, 2, 0));
   m_pDb->setUCSXDIR(OdGeVector3d::kXAxis);
   m_pDb->setUCSYDIR(OdGeVector3d::kZAxis);
-  m_pSource = OdEdScriptedInputSource::createObject({OD_T("Rect"), OD_T("0,2,0"), OD_T("4,2,0"), OD_T("4,9,3")});
+  // Typed in the UCS: world (0,2,0), (4,2,0) and (4,9,3).
+  m_pSource = OdEdScriptedInputSource::createObject({OD_T("Rect"), OD_T("0,0,0"), OD_T("4,0,0"), OD_T("4,3,-7")});
   m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
   _shape2d_func(m_pContext.get());
   const std::vector<kvnDb2DRectPtr> all = rectangles();

@@ -82,7 +82,8 @@ TEST_F(UcsTest, CreateMakesANamedUcsCurrentAndAnEmptyNameAnUnnamedOne)
   EXPECT_EQ(m_pDb->getUCSNAME(), deck);
   EXPECT_EQ(m_pDb->getUCSORG(), OdGePoint3d(1, 2, 0));
 
-  ucs({OD_T("Create"), OD_T("5,5,5"), OD_T("6,5,5"), OD_T("5,5,6"), OD_T("")});
+  // Typed in Deck: world (5,5,5), (6,5,5) and (5,5,6).
+  ucs({OD_T("Create"), OD_T("3,-4,5"), OD_T("3,-5,5"), OD_T("3,-4,6"), OD_T("")});
   EXPECT_EQ(records(), 1) << "an empty name leaves the table as it was";
   EXPECT_EQ(promptsNamed(OD_T("Do you want to update")), 0);
   EXPECT_TRUE(m_pDb->getUCSNAME().isNull());
@@ -107,7 +108,8 @@ TEST_F(UcsTest, ATakenNameIsUpdatedOrAskedAgainWithoutThePoints)
   ASSERT_FALSE(record(OD_T("Terrace")).isNull());
   EXPECT_EQ(m_pDb->getUCSNAME(), record(OD_T("Terrace")));
 
-  ucs({OD_T("Create"), OD_T("7,0,0"), OD_T("8,0,0"), OD_T("7,1,0"), OD_T("Deck"), OD_T("")});
+  // Typed in Terrace: world (7,0,0), (8,0,0) and (7,1,0).
+  ucs({OD_T("Create"), OD_T("0,-7,0"), OD_T("0,-8,0"), OD_T("1,-7,0"), OD_T("Deck"), OD_T("")});
   OdDbUCSTableRecordPtr deck = record(OD_T("Deck")).safeOpenObject();
   EXPECT_EQ(deck->origin(), OdGePoint3d(7, 0, 0)) << "Enter takes Update";
   EXPECT_EQ(m_pDb->getUCSNAME(), deck->objectId());

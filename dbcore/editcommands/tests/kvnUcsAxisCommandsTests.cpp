@@ -66,13 +66,16 @@ TEST_F(UcsAxisCommandsTest, ComprectDrawsTheRectangleInTheUcsPlane)
   const std::vector<Case> cases = {
     {"world UCS", OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, OD_T("0,0,5"), OD_T("4,3,9"),
      {{0, 0, 5}, {0, 3, 5}, {4, 3, 5}, {4, 0, 5}}},
-    {"+Y normal: the XZ plane at the first corner's y", -OdGeVector3d::kXAxis, OdGeVector3d::kZAxis, OD_T("1,2,3"),
-     OD_T("4,7,6"), {{1, 2, 3}, {1, 2, 6}, {4, 2, 6}, {4, 2, 3}}},
-    {"+X normal", OdGeVector3d::kYAxis, OdGeVector3d::kZAxis, OD_T("1,2,3"), OD_T("8,4,6"),
+    {"+Y normal: the XZ plane at the first corner's y", -OdGeVector3d::kXAxis, OdGeVector3d::kZAxis, OD_T("-1,3,2"),
+     OD_T("-4,6,7"), {{1, 2, 3}, {1, 2, 6}, {4, 2, 6}, {4, 2, 3}}},
+    {"+X normal", OdGeVector3d::kYAxis, OdGeVector3d::kZAxis, OD_T("2,3,1"), OD_T("4,6,8"),
      {{1, 2, 3}, {1, 4, 3}, {1, 4, 6}, {1, 2, 6}}},
     {"turned 30 degrees about Z: edges stay along world X and Y", OdGeVector3d(c30, s30, 0),
-     OdGeVector3d(-s30, c30, 0), OD_T("0,0,0"), OD_T("2,1,0"), {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}}},
+     OdGeVector3d(-s30, c30, 0), OD_T("0,0,0"),
+     OD_T("2.2320508075688772,-0.1339745962155614,0"), {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}}},
   };
+  // The corners are typed in the UCS; the rectangle is the one of the same
+  // world points.
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);

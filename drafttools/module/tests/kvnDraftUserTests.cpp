@@ -17,12 +17,14 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -671,6 +673,34 @@ TEST_F(DraftUserTest, EscAtAPolylinesWidthEndsItAsAtAPoint)
   }
 }
 
+// Points typed while the UCS is turned are taken in it: absolute from its
+// origin, relative and polar along its axes, at a selection prompt too.
+// The UCS: origin (10,0), x along world +y, y along world -x.
+TEST_F(DraftUserTest, TypedPointsAreTakenInTheCurrentUcs)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  const QString text = said({"ucs", "Create", "10,0", "@0,1", "@-1,0", "",
+                             "line", "0,0", "@5,0", "",
+                             "line", "2,3", "@0,2", "",
+                             "line", "1,-2", "@4<90", "",
+                             // The corner's line along x, picked at UCS (0,5), moved 1 along the UCS y.
+                             "move", "0,5", "", "0,0", "@0,1",
+                             // The first line drawn, picked at UCS (2.5,0), moved to UCS x 3.
+                             "move", "2.5,0", "", "0,0", "3,0"});
+  ASSERT_TRUE(db()->getUCSXDIR().isEqualTo(OdGeVector3d::kYAxis)) << text.toStdString();
+  QJsonArray entities;
+  ASSERT_NO_FATAL_FAILURE(saved("ucs.dxf", entities));
+  std::vector<Segment> lines = linesOn(entities, "0");
+  for (Segment& line : lines)
+    for (std::vector<double>& p : line)
+      for (double& v : p)
+        v = std::round(v * 1e9) / 1e9 + 0.0;
+  std::sort(lines.begin(), lines.end());
+  const std::vector<Segment> expected = {
+      {{-1, 0}, {9, 0}}, {{0, 0}, {0, 10}}, {{7, 2}, {5, 2}}, {{10, 3}, {10, 8}}, {{12, 1}, {8, 1}}};
+  EXPECT_EQ(lines, expected) << text.toStdString();
+}
+
 // The grips as a user drags them in a document view with its grip manager:
 // a click on the grip, a click where it goes.
 class GripUserTest : public DraftUserTest
@@ -753,6 +783,91 @@ TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
   EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
+}
+
+// An undo that takes back a selected line's drawing drops it from the
+// selection (which the palette shows) and its grips go; the corner's lines
+// picked with it stay selected.
+TEST_F(GripUserTest, AnUndoneLineLeavesTheSelectionAndItsGripsGo)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  said({QStringLiteral("line"), QStringLiteral("20,0"), QStringLiteral("30,0"), QString()});
+  const OdDbObjectId drawn = m_console->newestEntity(db());
+  OdDbObjectId corner;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    corner = space->entityIds().front();
+  }
+  ASSERT_FALSE(drawn.isNull() || corner.isNull() || drawn == corner);
+  IkvnView* view = showSelected(drawn);
+  ASSERT_TRUE(view);
+  preselect({corner, drawn});
+  getViewSystem()->updateViews(db());
+  QCoreApplication::processEvents();
+  const auto gripsAt = [&](const OdGePoint3d& p) {
+    OdExGripDataPtrArray grips;
+    const QPoint at = screen(view, p);
+    m_grips.host->manager()->gripsAtScreenPoint(at.x(), at.y(), grips);
+    return grips.size();
+  };
+  ASSERT_GT(gripsAt({30, 0, 0}), 0u);
+  const QString text = said({QStringLiteral("undo")});
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(drawn.isErased()) << text.toStdString();
+  const OdDbSelectionSetPtr selection = m_console->workingSelectionSet(db());
+  EXPECT_FALSE(selection->isMember(drawn)) << text.toStdString();
+  EXPECT_TRUE(selection->isMember(corner));
+  EXPECT_EQ(gripsAt({30, 0, 0}), 0u);
+  EXPECT_GT(gripsAt({10, 0, 0}), 0u);
+}
+
+// Clicks change no drawing: a pick that selects a line and shows its
+// grips, a click beside it, the wheel's zoom and a drag with the middle
+// button leave the drawing unchanged, and closing it asks nothing; a line
+// drawn then changes it.
+TEST_F(GripUserTest, ClicksZoomsAndPansLeaveTheDrawingUnchanged)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("corner.dxf"));
+  IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+  ASSERT_TRUE(view && view->widget() && m_grips.host);
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 80, 60, 50, false);
+  view->refresh(true);
+  QWidget* widget = view->widget();
+  const QPoint onLine = screen(view, {5, 0, 0});
+  const QPoint end = screen(view, {10, 0, 0});
+  const auto hover = [widget](const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QCoreApplication::processEvents();
+  };
+  hover(onLine + QPoint(0, 20));
+  hover(onLine);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, onLine);
+  QCoreApplication::processEvents();
+  // Over the grip and off it again.
+  hover(end + QPoint(0, 30));
+  hover(end);
+  hover(end + QPoint(0, 30));
+  OdExGripDataPtrArray grips;
+  m_grips.host->manager()->gripsAtScreenPoint(end.x(), end.y(), grips);
+  EXPECT_GT(grips.size(), 0u) << "the pick selects the line";
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, screen(view, {-30, 20, 0}));
+  QWheelEvent wheel(QPointF(onLine), QPointF(widget->mapToGlobal(onLine)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  const double width = view->fieldWidth();
+  QApplication::sendEvent(widget, &wheel);
+  EXPECT_LT(view->fieldWidth(), width) << "the wheel zooms in";
+  const OdGePoint3d target = view->target();
+  QTest::mousePress(widget, Qt::MiddleButton, Qt::NoModifier, onLine);
+  QMouseEvent move(QEvent::MouseMove, QPointF(onLine + QPoint(40, 25)), Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QTest::mouseRelease(widget, Qt::MiddleButton, Qt::NoModifier, onLine + QPoint(40, 25));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->target().isEqualTo(target)) << "the drag pans";
+  EXPECT_FALSE(m_console->isDatabaseModified(db()));
+  said({QStringLiteral("line"), QStringLiteral("20,0"), QStringLiteral("30,0"), QString()});
+  EXPECT_TRUE(m_console->isDatabaseModified(db()));
 }
 
 // A line on a locked layer shows no grips: a drag from its end leaves it

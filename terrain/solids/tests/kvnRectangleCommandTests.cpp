@@ -112,9 +112,10 @@ TEST_F(RectangleCommandTest, RectanglesGoToModelSpaceInTheUcsPlane)
 {
   OdDbDatabase* pDb = current();
   m_settings.settings().setValue(QStringLiteral("kvnRectangleCommand_20220701_1524/m_doMultiInsert"), false);
-  // A UCS moved off the world origin: the rectangle stands at the picked points.
+  // A UCS moved off the world origin: the rectangle stands at the points,
+  // typed in the UCS (world (0,0), (2,0) and (1,1)).
   pDb->setUCSORG(OdGePoint3d(5, 5, 0));
-  m_console->executeCommand(QStringLiteral("rectangle 0,0 2,0 1,1"));
+  m_console->executeCommand(QStringLiteral("rectangle -5,-5 -3,-5 -4,-4"));
   std::vector<kvnDb2DRectPtr> made = rectanglesIn(pDb);
   ASSERT_EQ(made.size(), 1u);
   expectBox(made[0], 0, 0, 2, 1);
