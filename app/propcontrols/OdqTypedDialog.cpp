@@ -373,7 +373,10 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
       }
       if (!found)
       {
-        console->putMessage(QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title));
+        // Refused as a prompt refuses an answer: a script's line the dialog
+        // cannot take cancels it, and the script's next line runs as a command.
+        io->putError(OdString::fromQString(
+          QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title)));
         continue;
       }
       if (!found->set || !found->set(answer.mid(equals + 1).trimmed()))

@@ -1797,6 +1797,10 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
+    // A line a dialog cannot take cancels it, as a prompt does.
+    {"select_delete", {"Layer=Paths"},
+     {"\"Layer=Paths\" is neither an option nor a button of Select delete.",
+      "The script's answer is refused: the command is cancelled."}},
     {"circle", {"0,0", "2"}, {}},
     {"view", {"Top"}, {}},
     {"delay", {"10"}, {}},
@@ -1822,7 +1826,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "audit", "dropgeom", "enginesettings", "erase", "line", "mredo", "mview", "purge", "redo", "regen", "regenall",
     "setprop", "u", "undo", "viewkind",
     // the shell's
-    "cuiload", "cuiunload", "help", "invalidate_repdep", "linetypes", "menu", "pagesetup", "preview", "print",
+    "cuiload", "cuiunload", "help", "invalidate_repdep", "menu", "pagesetup", "preview", "print",
     "purge_temp", "reloadxrefs", "resetvars", "setautohelplines", "setlargetoolbars", "setob", "setuidifficulty",
     "showhtml", "webengineworkaround",
     // the draft tools'
@@ -1851,7 +1855,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "pointmode", "pointoncurve", "pointsize", "relocateinstances", "rotate", "scale", "scale2p", "scaleunits",
     "select_all", "select_by_color", "select_by_fence", "select_by_hyperlink", "select_by_layer",
     "select_by_linetype", "select_by_lineweight", "select_by_polygon", "select_by_sample_type",
-    "select_by_text", "select_by_type", "select_delete", "select_inverse", "select_smart", "shape2d", "spawner",
+    "select_by_text", "select_by_type", "select_inverse", "select_smart", "shape2d", "spawner",
     "Stretch", "StretchVec", "StretchVecInd", "trim", "unselect_all", "unselect_by_color", "unselect_by_fence",
     "unselect_by_hyperlink", "unselect_by_layer", "unselect_by_linetype", "unselect_by_lineweight",
     "unselect_by_polygon", "unselect_by_sample_type", "unselect_by_text", "unselect_by_type", "wipeout",
@@ -1895,6 +1899,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     commands << QString::fromLatin1(row.command);
   }
   for (const char* command : cancelled) {
+    EXPECT_FALSE(commands.contains(QString::fromLatin1(command), Qt::CaseInsensitive)) << command << " has a row";
     script << QString::fromLatin1(command) << "^C^C^C^C" << QStringLiteral("syswindow after-%1").arg(command);
     commands << QString::fromLatin1(command);
   }
