@@ -1608,7 +1608,7 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     {"pdfinsert, the file typed", {"qnew", "pdfinsert", pdf, "0,0", "quit", "No"}, 0,
      {"Select PDF File: " + pdf, "Imported "}},
     {"pdfinsert, no file", {"qnew", "pdfinsert"}, 1, {"The script has no answer left for \"Select PDF File:\""}},
-    {"the points import, the file typed", {"qnew", "importmoasure", csv, "quit", "No"}, 0,
+    {"the points import, the file typed", {"qnew", csv, "quit", "No"}, 0,
      {"A curve through 3 point(s)."}},
     {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
     {"import, no file", {"qnew", "import"}, 1, {"The script has no answer left for \"File to import:\""}},
@@ -1775,6 +1775,11 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
   const QString ifcOut = files.filePath("export.ifc");
   const QString pdf3d = files.filePath("export3d.pdf");
   const QString bom = files.filePath("bom.csv");
+  const QString table = files.filePath("table.pdf");
+  const QString terrain = files.filePath("terrain.txt");
+  const QString datasmith = files.filePath("scene.udatasmith");
+  const QString points =
+    kvn::testing::writeFile(files.filePath("survey.csv"), "X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
   const struct
   {
     const char* command;
@@ -1817,6 +1822,11 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"savetoproject", {model, "Objects/"}, {"Select Destination Folder Objects/"}},
     {"exportpdf3d", {pdf3d}, {"Enter the name of the PDF file to write " + pdf3d}},
     {"exportBom", {bom}, {"Save BOM " + bom}},
+    {"exporttesttable", {table}, {"Enter the name of the PDF file to write " + table}},
+    {"vozizazoexport", {terrain}, {"Insert Export File Name " + terrain}},
+    {"exportdatasmith", {datasmith}, {"Select a Datasmith file to export to " + datasmith}},
+    {"importmoasure", {points}, {"A curve through 3 point(s)."}},
+    {"reducemodel", {"50"}, {"Percentage of Reduction (0 for auto): 50"}},
     {"open", {unitless}, {"Units out of target", "Opened \"" + unitless + "\""}},
   };
   // The registered commands outside the module table without a row of their
@@ -1832,7 +1842,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     // the draft tools'
     "showUcsPlane", "ucs", "billboard", "explode", "polymesh_convert", "polymeshOrientFaces",
     "polymeshRecomputeFaceNormals", "polymeshReverseFaces", "polymeshSetSmoothAngle", "approxspline", "block",
-    "hideNormals", "kvnFlatViewSaver", "projecttoxy", "purgeemptyblocks", "reducemodel", "reduceselection",
+    "hideNormals", "kvnFlatViewSaver", "projecttoxy", "purgeemptyblocks", "reduceselection",
     "rendercrossimages", "saveAbc", "setautorecomputespawners", "showNormals", "testPolyMeshBuildV3",
     "spawner_auto_recompute_do_disable", "spawner_auto_recompute_do_enable", "spawner_recompute_all",
     "CameraViewPlaceholder_create", "mtext", "text", "textrtf", "comprect", "spline", "bindmultiblock",
@@ -1851,7 +1861,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "hlat13", "hlb", "hlc2ep", "hlc2er", "hlc2p", "hlc2pe", "hlc2pr", "hlc3e", "hlc3p", "hldele", "hldist",
     "hldiv", "hlhide", "hlo", "hlover", "hlpara", "hlparad", "hlper", "hlpm", "hlpoint", "hlpro", "hlrad",
     "hlrect", "hls2p", "hlshow", "hlta", "hltaa", "hltan", "hltp", "hlx", "hly", "hlz", "imageinsert",
-    "importmoasure", "lawn", "lawnupdate", "mirror", "move", "moveto", "pdfinsert", "pline", "pline_cont",
+    "lawn", "lawnupdate", "mirror", "move", "moveto", "pdfinsert", "pline", "pline_cont",
     "pointmode", "pointoncurve", "pointsize", "relocateinstances", "rotate", "scale", "scale2p", "scaleunits",
     "select_all", "select_by_color", "select_by_fence", "select_by_hyperlink", "select_by_layer",
     "select_by_linetype", "select_by_lineweight", "select_by_polygon", "select_by_sample_type",
@@ -1866,7 +1876,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "applymaterial", "applymaterialtowhole", "dependencies", "injectmaterial", "materials", "pickmaterial",
     "replacematerial",
     // the renderers', the animator's, BIM's
-    "vozizazoconvert", "vozizazoexport", "fountain_create", "unrealcameramode", "unrealcommand",
+    "vozizazoconvert", "fountain_create", "unrealcameramode", "unrealcommand",
     "unrealoutliner", "unrealpostprocess", "animationcameracreate", "animationcreate", "animationeditor",
     "createanimation", "createcameraanimation", "dumpblockcontent", "produceanimation", "ifc_merge"};
   // Left out, each for its reason: the test's own ("commands" lists what
@@ -1919,7 +1929,7 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     SCOPED_TRACE(onDisplay ? "on a display" : "headless");
     if (onDisplay && !display)
       continue;
-    for (const QString& written : {pdf, plot, copy, ifcOut, pdf3d, bom})
+    for (const QString& written : {pdf, plot, copy, ifcOut, pdf3d, bom, table, terrain})
       QFile::remove(written);
     ProgramRun run;
     run.headless = !onDisplay;
@@ -1962,11 +1972,12 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     for (const QString& command : named)
       EXPECT_TRUE(registered.contains(command, Qt::CaseInsensitive))
         << "\"" << command.toStdString() << "\" is named here but not registered";
-    for (const QString& written : {pdf, plot, pdf3d})
+    for (const QString& written : {pdf, plot, pdf3d, table})
       EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
         << written.toStdString() << "\n" << said.toStdString();
     EXPECT_TRUE(kvn::testing::readFile(ifcOut).startsWith("ISO-10303-21;")) << said.toStdString();
-    EXPECT_GT(QFileInfo(copy).size(), 0) << said.toStdString();
+    for (const QString& written : {copy, terrain})
+      EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString() << "\n" << said.toStdString();
     // Nothing of the drawing is a bill's item: the bill is written empty.
     EXPECT_TRUE(QFileInfo(bom).isFile()) << said.toStdString();
     // The imported model went into the project's objects.
