@@ -1872,7 +1872,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "xappend", "xintersect", "xnurbs", "xScale", "xspline", "xsubtract", "xunion",
     // the importer's, the projects', the point cloud's, the materials'
     "checkUpdatedImportedFiles", "placemodelasgroup", "placemodelex", "reimportFile", "setfbxanimation",
-    "openproject", "projectbrowser", "projectrevision", "purgeproject", "saveprojectas", "projectsettings", "removefromproject", "reset_db_guid", "pointcloud",
+    "openproject", "projectbrowser", "projectrevision", "purgeproject", "saveprojectas", "projectsettings",
+    "removefromproject", "reset_db_guid", "pointcloud",
     "applymaterial", "applymaterialtowhole", "dependencies", "injectmaterial", "materials", "pickmaterial",
     "replacematerial",
     // the renderers', the animator's, BIM's
