@@ -1802,9 +1802,11 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
-    // A line a dialog cannot take cancels it, as a prompt does.
-    {"select_delete", {"Layer=Paths"},
+    // A line a dialog cannot take is passed over; a line that names a
+    // command is refused as a prompt refuses it, which cancels the dialog.
+    {"select_delete", {"Layer=Paths", "syswindow select_delete-left-open"},
      {"\"Layer=Paths\" is neither an option nor a button of Select delete.",
+      "\"syswindow select_delete-left-open\" is neither an option nor a button of Select delete.",
       "The script's answer is refused: the command is cancelled."}},
     {"circle", {"0,0", "2"}, {}},
     {"view", {"Top"}, {}},
