@@ -1884,8 +1884,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     "createanimation", "createcameraanimation", "dumpblockcontent", "produceanimation", "ifc_merge"};
   // Left out, each for its reason: the test's own ("commands" lists what
   // this test compares with, "syswindow" follows every command); those that
-  // end the run or change its drawings or its project, which tests of their
-  // own cover; those that start another program.
+  // end the run or change its drawings, which tests of their own cover;
+  // those that start another program.
   const struct
   {
     const char* command;
