@@ -1608,7 +1608,7 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
     {"pdfinsert, the file typed", {"qnew", "pdfinsert", pdf, "0,0", "quit", "No"}, 0,
      {"Select PDF File: " + pdf, "Imported "}},
     {"pdfinsert, no file", {"qnew", "pdfinsert"}, 1, {"The script has no answer left for \"Select PDF File:\""}},
-    {"the points import, the file typed", {"qnew", csv, "quit", "No"}, 0,
+    {"the points import, the file typed", {"qnew", "importmoasure", csv, "quit", "No"}, 0,
      {"A curve through 3 point(s)."}},
     {"the points import, no file", {"qnew", "importmoasure"}, 1, {"The script has no answer left for \"Import CSV:\""}},
     {"import, no file", {"qnew", "import"}, 1, {"The script has no answer left for \"File to import:\""}},
