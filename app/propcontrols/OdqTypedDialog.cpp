@@ -4,6 +4,7 @@
 
 #include "IkvnConsole.h"
 #include "OdEdCommandContext.h"
+#include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 
@@ -29,6 +30,23 @@ namespace {
 QString plainText(QString text)
 {
   return text.remove(QLatin1Char('&')).simplified();
+}
+
+// Whether a line's first word is a registered command ("_" and "." prefixes
+// as the command line reads them).
+bool namesCommand(const QString& line)
+{
+  const QString word = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+  if (word.isEmpty() || word.contains(QLatin1Char('=')))
+    return false;
+  try
+  {
+    return !odedRegCmds()->lookupCmd(OdString::fromQString(word)).isNull();
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
 }
 
 bool parseFlag(const QString& text, bool& value)
@@ -373,7 +391,14 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
       }
       if (!found)
       {
-        console->putMessage(QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title));
+        const QString refusal = QStringLiteral("\"%1\" is neither an option nor a button of %2.").arg(answer, title);
+        // A line that names a command is the script moving on: refused as a
+        // prompt refuses an answer, which cancels the dialog, so that the
+        // lines after it run as commands. Any other line is passed over.
+        if (namesCommand(answer))
+          io->putError(OdString::fromQString(refusal));
+        else
+          console->putMessage(refusal);
         continue;
       }
       if (!found->set || !found->set(answer.mid(equals + 1).trimmed()))

@@ -19,7 +19,9 @@
 #include "kvnConsoleService.h"
 
 #include "IkvnViewSystem.h"
+#include "OdEdCommandStack.h"
 #include "OdEdException.h"
+#include "OdRxDictionary.h"
 #include "OdRxObjectImpl.h"
 
 #include "IkvnAppProps.h"
@@ -816,6 +818,22 @@ struct Commands
   }
   static constexpr int kLongestDelay = 32767;
 
+  // Every registered command by group, groups from the oldest: a heading
+  // per group, then a line per command.
+  void commandsList(OdEdCommandContext*)
+  {
+    int count = 0;
+    for (OdRxDictionaryIteratorPtr group = odedRegCmds()->newGroupIterator(); !group->done(); group->next())
+    {
+      OdRxDictionaryPtr names = group->object();
+      console->output(QStringLiteral("Group %1 (%2):").arg(group->getKey().toQString()).arg(names->numEntries()));
+      for (OdRxDictionaryIteratorPtr name = names->newIterator(OdRx::kDictSorted); !name->done(); name->next())
+        console->output(QStringLiteral("  %1").arg(name->getKey().toQString()));
+      count += int(names->numEntries());
+    }
+    console->output(QStringLiteral("%1 command(s).").arg(count));
+  }
+
   void script(OdEdCommandContext* ctx)
   {
     const QString path = openPath(ctx, "Script file:");
@@ -862,6 +880,7 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("setprop", OdEdCommand::kModal, bind(&Commands::setprop)));
   list.push_back(kvnConsoleCommand::create("dropgeom", OdEdCommand::kModal, bind(&Commands::dropgeom)));
   list.push_back(kvnConsoleCommand::create("script", kNoUndo, bind(&Commands::script)));
+  list.push_back(kvnConsoleCommand::create("commands", kNoUndo, bind(&Commands::commandsList)));
   list.push_back(kvnConsoleCommand::create("delay", kNoUndo, bind(&Commands::delay)));
   list.push_back(kvnConsoleCommand::create("line", OdEdCommand::kModal, bind(&Commands::line)));
   list.push_back(kvnConsoleCommand::create("circle", OdEdCommand::kModal, bind(&Commands::circle)));

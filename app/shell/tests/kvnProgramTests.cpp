@@ -1725,12 +1725,13 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
   }
 }
 
-// Every command of the module table and every command that opens a dialog or
-// a message box, run from the start-up script with real inputs (a real file
-// where it asks for one, the dialog's options and buttons as lines),
-// headless and on a display (Xvfb): none waits, and the line after its
-// answers runs as the next command ("syswindow" names no window and says
-// so). A run that does not end in time names the command it waits in.
+// Every command the program registers, run from the start-up script with
+// real inputs (a real file where it asks for one, the dialog's options and
+// buttons as lines) or cancelled at its first question, headless and on a
+// display (Xvfb): none waits, and the line after its answers runs as the next
+// command ("syswindow" names no window and says so). A run that does not end
+// in time names the command it waits in; a registered command in none of the
+// groups below fails the test by its name.
 TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNoneWaits)
 {
   QTemporaryDir files;
@@ -1746,6 +1747,39 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
   const QString plot = files.filePath("plot.pdf");
   const QString linetypes = kvn::testing::writeFile(files.filePath("paths.lin"), "*PATH_EDGE,Path edge __ __\nA,.5,-.25\n");
   const QString patterns = kvn::testing::writeFile(files.filePath("stripes.pat"), "*STRIPES,Stripes\n45, 0,0, 0,.125\n");
+  // A wall in a site, as a BIM program writes it.
+  const QString ifc = kvn::testing::writeFile(
+    files.filePath("wall.ifc"),
+    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+    "FILE_NAME('wall.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+    "#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#2=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
+    "#3=IFCUNITASSIGNMENT((#1,#2));\n#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+    "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+    "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n#10=IFCLOCALPLACEMENT($,#5);\n"
+    "#11=IFCSITE('0000000000000000000002',$,'Site',$,$,#10,$,$,.ELEMENT.,$,$,$,$,$);\n"
+    "#16=IFCRELAGGREGATES('0000000000000000000004',$,$,$,#7,(#11));\n#20=IFCCARTESIANPOINT((0.6,0.05));\n"
+    "#21=IFCAXIS2PLACEMENT2D(#20,$);\n#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,1.2,0.1);\n"
+    "#23=IFCDIRECTION((0.,0.,1.));\n#24=IFCEXTRUDEDAREASOLID(#22,#5,#23,1.4);\n"
+    "#25=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#24));\n#26=IFCPRODUCTDEFINITIONSHAPE($,$,(#25));\n"
+    "#27=IFCWALL('0000000000000000000006',$,'Wall',$,$,#10,#26,$,$);\n"
+    "#28=IFCRELCONTAINEDINSPATIALSTRUCTURE('0000000000000000000007',$,$,$,(#27),#11);\nENDSEC;\n"
+    "END-ISO-10303-21;\n");
+  const QString page = files.filePath("page.pdf");
+  {
+    QPdfWriter writer(page);
+    QPainter painter(&writer);
+    painter.setPen(QPen(Qt::black, 20));
+    painter.drawLine(100, 100, 2000, 1500);
+  }
+  const QString copy = files.filePath("copy.dwg");
+  const QString ifcOut = files.filePath("export.ifc");
+  const QString pdf3d = files.filePath("export3d.pdf");
+  const QString bom = files.filePath("bom.csv");
+  const QString table = files.filePath("table.pdf");
+  const QString terrain = files.filePath("terrain.txt");
+  const QString datasmith = files.filePath("scene.udatasmith");
+  const QString points =
+    kvn::testing::writeFile(files.filePath("survey.csv"), "X:mm,Y:mm,Z:mm\n0,0,0\n2000,0,0\n2000,1000,0\n");
   const struct
   {
     const char* command;
@@ -1768,26 +1802,117 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
+    // A line a dialog cannot take is passed over; a line that names a
+    // command is refused as a prompt refuses it, which cancels the dialog.
+    {"select_delete", {"Layer=Paths", "syswindow select_delete-left-open"},
+     {"\"Layer=Paths\" is neither an option nor a button of Select delete.",
+      "\"syswindow select_delete-left-open\" is neither an option nor a button of Select delete.",
+      "The script's answer is refused: the command is cancelled."}},
     {"circle", {"0,0", "2"}, {}},
     {"view", {"Top"}, {}},
     {"delay", {"10"}, {}},
+    // Another module's commands that ask for a file, given one.
+    {"export", {copy}, {"Enter the drawing file to export to (.dwg, or .dxf for other programs) " + copy}},
+    {"placemodel", {copy, "1", "0,0", ""}, {"DWG path " + copy, "Insertion Point 0,0"}},
+    {"importtoblock", {copy, "1", "0,0", ""}, {"DWG path " + copy}},
+    {"ifc_load", {ifc}, {"IFC file: " + ifc}},
+    {"importIfcAdv", {ifc}, {"1 products imported."}},
+    {"exportIfc", {ifcOut}, {"Select an IFC file to export " + ifcOut}},
+    // The page with every option as it is: Enter at each, then its place.
+    {"pdfin", QStringList{"File", page, "Yes"} + QVector<QString>(31).toList() + QStringList{"0,0"},
+     {"PDF file name: " + page, "Insertion point (the page's centre): 0,0"}},
+    {"savetoproject", {model, "Objects/"}, {"Select Destination Folder Objects/"}},
+    {"exportpdf3d", {pdf3d}, {"Enter the name of the PDF file to write " + pdf3d}},
+    {"exportBom", {bom}, {"Save BOM " + bom}},
+    {"exporttesttable", {table}, {"Enter the name of the PDF file to write " + table}},
+    {"vozizazoexport", {terrain}, {"Insert Export File Name " + terrain}},
+    {"exportdatasmith", {datasmith}, {"Select a Datasmith file to export to " + datasmith}},
+    {"importmoasure", {points}, {"A curve through 3 point(s)."}},
+    {"reducemodel", {"50"}, {"Percentage of Reduction (0 for auto): 50"}},
     {"open", {unitless}, {"Units out of target", "Opened \"" + unitless + "\""}},
   };
-  // The shell's and the console's other commands, each cancelled at what it
-  // asks. Left to the tests of their own: those that end the run or change
-  // its drawings (quit, close, qnew, qsave, saveas, script) and those that
-  // start another program (runprocess, showhtmlex, edit_doc, edit_doc_modal).
-  const char* const shellCommands[] = {
-    "cuiunload", "setlargetoolbars", "setuidifficulty", "pagesetup", "preview", "resetvars", "help", "showhtml",
-    "webengineworkaround", "reloadxrefs", "purge_temp", "invalidate_repdep", "setautohelplines", "viewkind",
-    "enginesettings", "audit", "setprop", "dropgeom", "mview", "erase", "purge"};
-  QStringList script{"line", "0,0", "10,10", ""};
+  // The registered commands outside the module table without a row of their
+  // own, by group, each cancelled at what it asks.
+  const char* const cancelled[] = {
+    // the console's
+    "audit", "dropgeom", "enginesettings", "erase", "line", "mredo", "mview", "purge", "redo", "regen", "regenall",
+    "setprop", "u", "undo", "viewkind",
+    // the shell's
+    "cuiload", "cuiunload", "help", "invalidate_repdep", "menu", "pagesetup", "preview", "print",
+    "purge_temp", "reloadxrefs", "resetvars", "setautohelplines", "setlargetoolbars", "setob", "setuidifficulty",
+    "showhtml", "webengineworkaround",
+    // the draft tools'
+    "showUcsPlane", "ucs", "billboard", "explode", "polymesh_convert", "polymeshOrientFaces",
+    "polymeshRecomputeFaceNormals", "polymeshReverseFaces", "polymeshSetSmoothAngle", "approxspline", "block",
+    "hideNormals", "kvnFlatViewSaver", "projecttoxy", "purgeemptyblocks", "reduceselection",
+    "rendercrossimages", "saveAbc", "setautorecomputespawners", "showNormals", "testPolyMeshBuildV3",
+    "spawner_auto_recompute_do_disable", "spawner_auto_recompute_do_enable", "spawner_recompute_all",
+    "CameraViewPlaceholder_create", "mtext", "text", "textrtf", "comprect", "spline", "bindmultiblock",
+    "createmultiblock", "exportmultiblock", "insertmultiblock", "setmultiblocksrepresentation",
+    "assemblexblockfile", "definexblockprj", "duplicatexblock", "exportselection", "exportxblockprj",
+    "insertxblockcatalog", "insertxblockfile", "insertxblockinstance", "insertxblockprj", "modifyxblockprj",
+    "relocatexblocks", "xblockfix", "xblockstool", "rotatex", "rotatey", "rotatez", "sectionplane",
+    "splitcurveoffset",
+    // the draft tools' of the terrain modeller's group
+    "addlight", "blank_reverse", "blank_selected", "blank_unblank", "blank_unblank_all", "blank_unselected",
+    "block_makeunique", "block_selectsame", "chamfer", "copy", "corner", "dimension_apply", "dimension_arc3p2l",
+    "dimension_break", "dimension_create_template", "dimension_join", "dimension_linear", "dimension_rad_dia",
+    "dimension_reset_templates", "dimension_style_manager", "dimension_sumup", "dist", "draworder_above",
+    "draworder_back", "draworder_front", "draworder_under", "extend", "fillet", "group_add", "group_create",
+    "group_remove", "group_rename", "group_ungroup", "hatch", "haxis", "hl2p", "hlang", "hlarc123", "hlarc132",
+    "hlat13", "hlb", "hlc2ep", "hlc2er", "hlc2p", "hlc2pe", "hlc2pr", "hlc3e", "hlc3p", "hldele", "hldist",
+    "hldiv", "hlhide", "hlo", "hlover", "hlpara", "hlparad", "hlper", "hlpm", "hlpoint", "hlpro", "hlrad",
+    "hlrect", "hls2p", "hlshow", "hlta", "hltaa", "hltan", "hltp", "hlx", "hly", "hlz", "imageinsert",
+    "lawn", "lawnupdate", "mirror", "move", "moveto", "pdfinsert", "pline", "pline_cont",
+    "pointmode", "pointoncurve", "pointsize", "relocateinstances", "rotate", "scale", "scale2p", "scaleunits",
+    "select_all", "select_by_color", "select_by_fence", "select_by_hyperlink", "select_by_layer",
+    "select_by_linetype", "select_by_lineweight", "select_by_polygon", "select_by_sample_type",
+    "select_by_text", "select_by_type", "select_inverse", "select_smart", "shape2d", "spawner",
+    "Stretch", "StretchVec", "StretchVecInd", "trim", "unselect_all", "unselect_by_color", "unselect_by_fence",
+    "unselect_by_hyperlink", "unselect_by_layer", "unselect_by_linetype", "unselect_by_lineweight",
+    "unselect_by_polygon", "unselect_by_sample_type", "unselect_by_text", "unselect_by_type", "wipeout",
+    "xappend", "xintersect", "xnurbs", "xScale", "xspline", "xsubtract", "xunion",
+    // the importer's, the projects', the point cloud's, the materials'
+    "checkUpdatedImportedFiles", "placemodelasgroup", "placemodelex", "reimportFile", "setfbxanimation",
+    "openproject", "projectbrowser", "projectrevision", "purgeproject", "saveprojectas", "projectsettings",
+    "removefromproject", "reset_db_guid", "pointcloud",
+    "applymaterial", "applymaterialtowhole", "dependencies", "injectmaterial", "materials", "pickmaterial",
+    "replacematerial",
+    // the renderers', the animator's, BIM's
+    "vozizazoconvert", "fountain_create", "unrealcameramode", "unrealcommand",
+    "unrealoutliner", "unrealpostprocess", "animationcameracreate", "animationcreate", "animationeditor",
+    "createanimation", "createcameraanimation", "dumpblockcontent", "produceanimation", "ifc_merge"};
+  // Left out, each for its reason: the test's own ("commands" lists what
+  // this test compares with, "syswindow" follows every command); those that
+  // end the run or change its drawings, which tests of their own cover;
+  // those that start another program.
+  const struct
+  {
+    const char* command;
+    const char* reason;
+  } leftOut[] = {
+    {"commands", "the test's own"},
+    {"syswindow", "the test's own"},
+    {"quit", "ends the run"},
+    {"close", "closes the drawing the script works in"},
+    {"qnew", "changes the run's drawings"},
+    {"qsave", "changes the run's drawings"},
+    {"saveas", "changes the run's drawings"},
+    {"script", "runs another script"},
+    {"saveproject", "ends the script: the project it saves is checked"},
+    {"runprocess", "starts another program"},
+    {"showhtmlex", "starts another program"},
+    {"edit_doc", "starts another program"},
+    {"edit_doc_modal", "starts another program"},
+  };
+  QStringList script{"commands", "line", "0,0", "10,10", ""};
   QStringList commands;
   for (const auto& row : rows) {
     script << QString::fromLatin1(row.command) << row.answers << QStringLiteral("syswindow after-%1").arg(row.command);
     commands << QString::fromLatin1(row.command);
   }
-  for (const char* command : shellCommands) {
+  for (const char* command : cancelled) {
+    EXPECT_FALSE(commands.contains(QString::fromLatin1(command), Qt::CaseInsensitive)) << command << " has a row";
     script << QString::fromLatin1(command) << "^C^C^C^C" << QStringLiteral("syswindow after-%1").arg(command);
     commands << QString::fromLatin1(command);
   }
@@ -1807,8 +1932,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     SCOPED_TRACE(onDisplay ? "on a display" : "headless");
     if (onDisplay && !display)
       continue;
-    QFile::remove(pdf);
-    QFile::remove(plot);
+    for (const QString& written : {pdf, plot, copy, ifcOut, pdf3d, bom, table, terrain})
+      QFile::remove(written);
     ProgramRun run;
     run.headless = !onDisplay;
     run.limitMs = 240000;
@@ -1827,9 +1952,37 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     for (const auto& row : rows)
       for (const QString& line : row.said)
         EXPECT_TRUE(said.contains(line)) << row.command << ": " << line.toStdString() << "\n" << said.toStdString();
-    for (const QString& written : {pdf, plot})
+    // Every command the program registers ("commands" lists them) is in
+    // one of the groups above, and every command named there is registered.
+    const int listing = said.indexOf("Command: commands\n");
+    ASSERT_GE(listing, 0) << said.toStdString();
+    QStringList registered;
+    for (const QString& line : said.mid(listing).split('\n').mid(1)) {
+      if (line.startsWith("Group "))
+        continue;
+      if (!line.startsWith("  "))
+        break;
+      registered << line.trimmed();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("\n%1 command(s).\n").arg(registered.size()))) << said.toStdString();
+    QStringList named = commands;
+    for (const auto& left : leftOut)
+      named << QString::fromLatin1(left.command);
+    for (const QString& command : registered)
+      EXPECT_TRUE(named.contains(command, Qt::CaseInsensitive))
+        << "\"" << command.toStdString()
+        << "\" is registered, but neither run with its answers, nor cancelled, nor left out with a reason";
+    for (const QString& command : named)
+      EXPECT_TRUE(registered.contains(command, Qt::CaseInsensitive))
+        << "\"" << command.toStdString() << "\" is named here but not registered";
+    for (const QString& written : {pdf, plot, pdf3d, table})
       EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
         << written.toStdString() << "\n" << said.toStdString();
+    EXPECT_TRUE(kvn::testing::readFile(ifcOut).startsWith("ISO-10303-21;")) << said.toStdString();
+    for (const QString& written : {copy, terrain})
+      EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString() << "\n" << said.toStdString();
+    // Nothing of the drawing is a bill's item: the bill is written empty.
+    EXPECT_TRUE(QFileInfo(bom).isFile()) << said.toStdString();
     // The imported model went into the project's objects.
     QByteArray imported;
     EXPECT_TRUE(

@@ -25,6 +25,7 @@
 #include "kvnCallJournal.h"
 #include "kvnTestFifo.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +114,26 @@ TEST_F(ConsoleTest, LoadsByNameRegistersServiceAndCommands)
   EXPECT_EQ(kvnTestApplication::instance()->findService(QStringLiteral("kvn.IConsole")), nullptr);
   EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("qsave")).isNull());
   loadConsole();
+}
+
+// "commands" lists every registered command under its group, groups from
+// the oldest, and the total.
+TEST_F(ConsoleTest, CommandsListsEveryRegisteredCommandByGroup)
+{
+  addCommand(QStringLiteral("latecomer"), [](OdEdCommandContext*) {});
+  addCommand(QStringLiteral("another"), [](OdEdCommandContext*) {});
+  m_console->executeCommand(QStringLiteral("commands"));
+  const QStringList history = m_service->history();
+  const int console = history.indexOf(QRegularExpression(QStringLiteral("^Group kvnConsole \\(\\d+\\):$")));
+  const int tests = history.indexOf(QStringLiteral("Group kvnConsoleTests (2):"));
+  ASSERT_GE(console, 0) << history.join('\n').toStdString();
+  ASSERT_GT(tests, console) << history.join('\n').toStdString();
+  EXPECT_EQ(history.mid(tests + 1, 2), (QStringList{QStringLiteral("  another"), QStringLiteral("  latecomer")}));
+  EXPECT_TRUE(history.mid(console).contains(QStringLiteral("  qsave")));
+  int count = 0;
+  for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
+    ++count;
+  EXPECT_TRUE(historyHas(QStringLiteral("%1 command(s).").arg(count))) << history.join('\n').toStdString();
 }
 
 TEST_F(ConsoleTest, RunNowAnswersPointKeywordAndSelectionFromTheWords)
