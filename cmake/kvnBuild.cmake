@@ -185,3 +185,35 @@ function(kvn_add_bench target)
     BUILD_RPATH "${KVN_BIN_DIR}")
   target_link_libraries(${target} PRIVATE benchmark::benchmark ${A_LIBS})
 endfunction()
+
+# kvn_add_picture_resources(<library> SOURCES ... NAME <index>)
+# Pictures drawn in the build and compiled into the program: the generator
+# <library>Generator made of SOURCES (on tools/generator/kvnPictureResources.h)
+# writes them with "<index>.qrc" into the build folder, and the static
+# <library> holds them (Q_INIT_RESOURCE(<index>) registers them).
+function(kvn_add_picture_resources library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;INCLUDES" ${ARGN})
+  set(generator ${library}Generator)
+  add_executable(${generator} ${A_SOURCES})
+  target_include_directories(${generator} PRIVATE ${CMAKE_SOURCE_DIR}/tools/generator ${A_INCLUDES})
+  target_link_libraries(${generator} PRIVATE Qt5::Gui)
+  set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME})
+  set(qrc ${out}/${A_NAME}.qrc)
+  add_custom_command(OUTPUT ${qrc}
+    # A build tool: in the sanitizer build the leak check would fail the build
+    # over what Qt's offscreen screen keeps until the process ends.
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${generator}> ${out}
+    DEPENDS ${generator}
+    COMMENT "Drawing the pictures of ${A_NAME}")
+  set(rcc ${out}/qrc_${A_NAME}.cpp)
+  add_custom_command(OUTPUT ${rcc}
+    COMMAND Qt5::rcc --name ${A_NAME} -o ${rcc} ${qrc}
+    DEPENDS ${qrc}
+    COMMENT "Packing the pictures of ${A_NAME}")
+  set_source_files_properties(${rcc} PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
+  add_library(${library} STATIC ${rcc})
+  set_target_properties(${library} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${library} PUBLIC Qt5::Core)
+endfunction()

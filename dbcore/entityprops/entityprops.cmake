@@ -29,25 +29,8 @@ target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnModify3DPrope
 
 # The pictures of the hatch pattern names (":/HatchPatternIcons/"), drawn by
 # our generator in the build and compiled into the main program.
-add_executable(kvnHatchPatternIconGenerator ${entityprops_dir}/icons/kvnHatchPatternIconGenerator.cpp)
-target_link_libraries(kvnHatchPatternIconGenerator PRIVATE Qt5::Gui)
-set_target_properties(kvnHatchPatternIconGenerator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set(hatch_icons_out ${CMAKE_CURRENT_BINARY_DIR}/hatch_pattern_icons)
-set(hatch_icons_qrc ${hatch_icons_out}/kvnHatchPatternIcons.qrc)
-add_custom_command(OUTPUT ${hatch_icons_qrc}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:kvnHatchPatternIconGenerator> ${hatch_icons_out}
-  DEPENDS kvnHatchPatternIconGenerator
-  COMMENT "Drawing the hatch pattern pictures")
-set(hatch_icons_rcc ${hatch_icons_out}/qrc_kvnHatchPatternIcons.cpp)
-add_custom_command(OUTPUT ${hatch_icons_rcc}
-  COMMAND Qt5::rcc --name kvnHatchPatternIcons -o ${hatch_icons_rcc} ${hatch_icons_qrc}
-  DEPENDS ${hatch_icons_qrc}
-  COMMENT "Packing the hatch pattern pictures")
-set_source_files_properties(${hatch_icons_rcc} PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
-add_library(kvnHatchPatternIcons STATIC ${hatch_icons_rcc})
-set_target_properties(kvnHatchPatternIcons PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
-target_link_libraries(kvnHatchPatternIcons PUBLIC Qt5::Core)
+kvn_add_picture_resources(kvnHatchPatternIcons NAME kvnHatchPatternIcons
+  SOURCES ${entityprops_dir}/icons/kvnHatchPatternIconGenerator.cpp)
 
 kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
   ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp ${entityprops_dir}/tests/kvnTextPagesTests.cpp

@@ -2,20 +2,14 @@
 // swatch per material, tinted by its family and labelled with its display
 // name, and the resource file that compiles them in.
 //   kvnViewerThumbnailGenerator <output folder>
+#include "kvnPictureResources.h"
 #include "kvnViewerMaterials.h"
 
 #include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
-#include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -71,34 +65,11 @@ QImage swatch(const kvnViewerMaterialName& material)
 
 int main(int argc, char** argv)
 {
-  QGuiApplication application(argc, argv);
-  if (argc != 2)
-  {
-    std::fprintf(stderr, "usage: kvnViewerThumbnailGenerator <output folder>\n");
-    return 2;
-  }
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(out);
-  QString resources;
-  QTextStream qrc(&resources);
-  qrc << "<RCC>\n  <qresource prefix=\"/viewer_materials_thumbnails\">\n";
-  for (const kvnViewerMaterialName& material : kViewerMaterials)
-  {
-    const QString file = QString::fromLatin1(material.name) + QStringLiteral(".jpg");
-    if (!swatch(material).save(QDir(out).filePath(file), "JPG", 90))
-    {
-      std::fprintf(stderr, "kvnViewerThumbnailGenerator: cannot write %s\n", qPrintable(file));
-      return 1;
-    }
-    qrc << "    <file>" << file << "</file>\n";
-  }
-  qrc << "  </qresource>\n</RCC>\n";
-  qrc.flush();
-  QSaveFile index(QDir(out).filePath(QStringLiteral("kvnViewerMaterialThumbnails.qrc")));
-  if (!index.open(QIODevice::WriteOnly) || index.write(resources.toUtf8()) < 0 || !index.commit())
-  {
-    std::fprintf(stderr, "kvnViewerThumbnailGenerator: cannot write the resource file\n");
-    return 1;
-  }
-  return 0;
+  return kvnPictureResourcesMain(argc, argv, "kvnViewerThumbnailGenerator", "/viewer_materials_thumbnails",
+                                 "kvnViewerMaterialThumbnails", [](const kvnPictureSink& put) {
+                                   for (const kvnViewerMaterialName& material : kViewerMaterials)
+                                     if (!put(QString::fromLatin1(material.name), swatch(material)))
+                                       return false;
+                                   return true;
+                                 });
 }

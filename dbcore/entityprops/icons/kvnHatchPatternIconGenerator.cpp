@@ -5,16 +5,14 @@
 // parallel lines given as a pattern file gives them: an angle, a base point,
 // the offset from one line to the next (along the line, then across it) and
 // dashes (a positive length draws, a negative one leaves a gap, 0 is a dot).
+#include "kvnPictureResources.h"
+
 #include <QColor>
-#include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 #include <QString>
-#include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
@@ -219,34 +217,11 @@ QImage picture(const Pattern& pattern)
 
 int main(int argc, char** argv)
 {
-  QGuiApplication application(argc, argv);
-  if (argc != 2)
-  {
-    std::fprintf(stderr, "usage: kvnHatchPatternIconGenerator <output folder>\n");
-    return 2;
-  }
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(out);
-  QString resources;
-  QTextStream qrc(&resources);
-  qrc << "<RCC>\n  <qresource prefix=\"/HatchPatternIcons\">\n";
-  for (const Pattern& pattern : patterns())
-  {
-    const QString file = QString::fromStdString(pattern.name) + QStringLiteral(".jpg");
-    if (!picture(pattern).save(QDir(out).filePath(file), "JPG", 90))
-    {
-      std::fprintf(stderr, "kvnHatchPatternIconGenerator: cannot write %s\n", qPrintable(file));
-      return 1;
-    }
-    qrc << "    <file>" << file << "</file>\n";
-  }
-  qrc << "  </qresource>\n</RCC>\n";
-  qrc.flush();
-  QSaveFile index(QDir(out).filePath(QStringLiteral("kvnHatchPatternIcons.qrc")));
-  if (!index.open(QIODevice::WriteOnly) || index.write(resources.toUtf8()) < 0 || !index.commit())
-  {
-    std::fprintf(stderr, "kvnHatchPatternIconGenerator: cannot write the resource file\n");
-    return 1;
-  }
-  return 0;
+  return kvnPictureResourcesMain(argc, argv, "kvnHatchPatternIconGenerator", "/HatchPatternIcons",
+                                 "kvnHatchPatternIcons", [](const kvnPictureSink& put) {
+                                   for (const Pattern& pattern : patterns())
+                                     if (!put(QString::fromStdString(pattern.name), picture(pattern)))
+                                       return false;
+                                   return true;
+                                 });
 }
