@@ -259,10 +259,19 @@ namespace
 
   private:
     using Cell = std::array<long long, 3>;
+    // A coordinate's cell; coordinates beyond what a cell number holds share the outermost cells (the
+    // vertices are still told apart by their distance).
+    static long long cellIndex(double v)
+    {
+      const double c = std::floor(v / kSewingTolerance);
+      const double outermost = 4e18;
+      if (std::isnan(c))
+        return 0;
+      return (long long)std::max(-outermost, std::min(c, outermost));
+    }
     static Cell cellOf(const gp_Pnt& p, int dx, int dy, int dz)
     {
-      return Cell{ (long long)std::floor(p.X() / kSewingTolerance) + dx, (long long)std::floor(p.Y() / kSewingTolerance) + dy,
-        (long long)std::floor(p.Z() / kSewingTolerance) + dz };
+      return Cell{cellIndex(p.X()) + dx, cellIndex(p.Y()) + dy, cellIndex(p.Z()) + dz};
     }
 
     size_t m_edgeCount = 0;
