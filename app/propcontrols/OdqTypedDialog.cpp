@@ -118,6 +118,26 @@ void addOption(QList<OdqTypedOption>& options, QWidget* widget, const QString& s
     options.append(option);
 }
 
+// A checkable widget's option: "true" or "false", turned by turn(widget, wanted)
+// when it differs; taken when the widget then shows it.
+template <class Widget, class Turn>
+OdqTypedOption flagOption(Widget* widget, Turn turn)
+{
+  QPointer<Widget> held(widget);
+  OdqTypedOption option;
+  option.value = flagText(widget->isChecked());
+  option.choices = QStringList{QStringLiteral("true"), QStringLiteral("false")};
+  option.set = [held, turn](const QString& text) {
+    bool wanted = false;
+    if (!held || !parseFlag(text, wanted))
+      return false;
+    if (held->isChecked() != wanted)
+      turn(held.data(), wanted);
+    return held->isChecked() == wanted;
+  };
+  return option;
+}
+
 QList<OdqTypedOption> widgetOptions(QDialog* dialog)
 {
   QList<OdqTypedOption> options;
@@ -129,41 +149,18 @@ QList<OdqTypedOption> widgetOptions(QDialog* dialog)
     {
       if (!button->isCheckable())
         continue;
-      QPointer<QAbstractButton> held(button);
-      OdqTypedOption option;
-      option.value = flagText(button->isChecked());
-      option.choices = QStringList{QStringLiteral("true"), QStringLiteral("false")};
-      option.set = [held](const QString& text) {
-        bool wanted = false;
-        if (!held || !parseFlag(text, wanted))
-          return false;
-        // Clicked, as a person does: the dialog hears what it listens to.
-        if (held->isChecked() != wanted)
-          held->click();
-        return held->isChecked() == wanted;
-      };
-      addOption(options, widget, plainText(button->text()), option);
+      // Clicked, as a person does: the dialog hears what it listens to.
+      addOption(options, widget, plainText(button->text()),
+                flagOption(button, [](QAbstractButton* held, bool) { held->click(); }));
     }
     else if (auto* group = qobject_cast<QGroupBox*>(widget))
     {
       if (!group->isCheckable())
         continue;
-      QPointer<QGroupBox> held(group);
-      OdqTypedOption option;
-      option.value = flagText(group->isChecked());
-      option.choices = QStringList{QStringLiteral("true"), QStringLiteral("false")};
-      option.set = [held](const QString& text) {
-        bool wanted = false;
-        if (!held || !parseFlag(text, wanted))
-          return false;
-        if (held->isChecked() != wanted)
-        {
-          held->setChecked(wanted);
-          emit held->clicked(wanted);
-        }
-        return held->isChecked() == wanted;
-      };
-      addOption(options, widget, plainText(group->title()), option);
+      addOption(options, widget, plainText(group->title()), flagOption(group, [](QGroupBox* held, bool wanted) {
+                  held->setChecked(wanted);
+                  emit held->clicked(wanted);
+                }));
     }
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
     {
