@@ -130,22 +130,41 @@ TEST_F(TerrainLineCommandTest, HeightsGivenWithPointsThatTheLineDoesNotKeepAreTo
     const char* what;
     QStringList lines;
     const char* told;  // nullptr: nothing said
+    OdDb::UnitsValue units = OdDb::kUnitsMeters;
   };
+  const OdDb::UnitsValue mm = OdDb::kUnitsMillimeters;
   const Case cases[] = {
     {"constraint curve at 0 and 8", {"constraincurve", "0,20,0", "120,20,8", "200,20,8", ""},
      "The curve's points take the elevation 2 of its panel"},
     {"constraint curve at its level", {"constraincurve", "0,20,2", "120,20,2", ""}, nullptr},
+    {"constraint curve at 0 and 8 m in millimetres",
+     {"constraincurve", "0,20000,0", "120000,20000,8000", "200000,20000,8000", ""},
+     "The curve's points take the elevation 2000 of its panel", mm},
+    {"constraint curve at its level in millimetres", {"constraincurve", "0,20000,2000", "120000,20000,2000", ""},
+     nullptr, mm},
+    {"constraint curve at survey coordinates",
+     {"constraincurve", "500000,5000020,0", "500120,5000020,8", "500200,5000020,8", ""},
+     "The curve's points take the elevation 2 of its panel"},
     {"contour line at 4 and 6", {"contourline", "0,0,4", "10,0,6", ""},
      "The contour line lies at the elevation 0 of its panel"},
+    {"contour line at 4 and 6 m in millimetres", {"contourline", "0,0,4000", "10000,0,6000", ""},
+     "The contour line lies at the elevation 0 of its panel", mm},
     {"border with heights", {"border_create", "0,0,5", "20,0,5", "20,20,5", "0,20,5", "0,0,5"},
      "The border lies at the elevation 0 of its panel"},
     {"border without heights", {"border_create", "0,0", "20,0", "20,20", "0,20", "0,0"}, nullptr},
+    {"border with heights in millimetres",
+     {"border_create", "0,0,5000", "20000,0,5000", "20000,20000,5000", "0,20000,5000", "0,0,5000"},
+     "The border lies at the elevation 0 of its panel", mm},
+    {"border with heights at survey coordinates",
+     {"border_create", "500000,5000000,5", "500020,5000000,5", "500020,5000020,5", "500000,5000020,5",
+      "500000,5000000,5"},
+     "The border lies at the elevation 0 of its panel"},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     OdDbDatabasePtr pDb = newDrawing();
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    pDb->setINSUNITS(c.units);
     kvnCreateConstrainCurveCommand::s_options = kvnTerrainLineOptions();
     kvnCreateContourLineCommand::s_options.level = 0.0;
     settings().remove(QStringLiteral("kvnDbConstrainCurve"));
