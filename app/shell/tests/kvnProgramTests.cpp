@@ -16,6 +16,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGeScale3d.h"
 #include "OdGiRecorder.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
@@ -2856,4 +2858,90 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
     << away.output.toStdString();
   EXPECT_TRUE(assimpInfo(work + "/site.obj").read);
+}
+
+namespace {
+// Each LINE's and CIRCLE's points in the reader's answer as they stand in
+// model space: INSERTs walked into their blocks (moved and scaled, never
+// turned here), a few levels deep.
+void placedPoints(const QJsonObject& blocks, const QJsonArray& entities, const OdGeMatrix3d& placed, int depth,
+                  QMap<QString, QVector<OdGePoint3d>>& found)
+{
+  for (const QJsonValue& v : entities)
+  {
+    const QJsonObject e = v.toObject();
+    const QString type = e.value("type").toString();
+    const QJsonArray points = e.value("points").toArray();
+    const auto at = [&points](int i) {
+      const QJsonArray p = points.at(i).toArray();
+      return OdGePoint3d(p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble());
+    };
+    if (type == "INSERT" && depth < 8 && !points.isEmpty())
+    {
+      const QJsonArray scale = e.value("scale").toArray();
+      OdGeMatrix3d m;
+      m.setToScaling(OdGeScale3d(scale.at(0).toDouble(1), scale.at(1).toDouble(1), scale.at(2).toDouble(1)));
+      const OdGeMatrix3d inner = placed * OdGeMatrix3d::translation(at(0).asVector()) * m;
+      placedPoints(blocks, blocks.value(e.value("name").toString()).toArray(), inner, depth + 1, found);
+    }
+    else if (type == "LINE" || type == "CIRCLE")
+      for (int i = 0; i < points.size(); ++i)
+        found[type].append(placed * at(i));
+  }
+}
+} // namespace
+
+// An xBlock whose 2D drawing is a DXF file (in metres), defined at the
+// console and placed at a picked point of a metre and of a millimetre
+// drawing: the drawing's line and circle are in the exported copy, standing
+// about the picked point at the drawing's size. A DXF file that cannot be
+// read defines nothing and the console names it.
+TEST(QuillonOrbisProgram, anXBlockDrawnFromADxfFileStandsAtThePickedPointInTheExport)
+{
+  const QByteArray dxf("  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n6\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nENTITIES\n"
+                       "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n2\n 21\n0\n 31\n0\n"
+                       "  0\nCIRCLE\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
+  const struct
+  {
+    const char* name;
+    QStringList units;
+    double unit;  // drawing units a metre
+  } cases[] = {{"metres", {}, 1.0}, {"millimetres", {"units", "Millimeters"}, 1000.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    run.headless = true;
+    const QString plan = kvn::testing::writeFile(run.home() + "/plan.dxf", dxf);
+    const QString unreadable =
+      kvn::testing::writeFile(run.home() + "/torn.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nabc\n");
+    const QString copy = run.home() + "/copy.dxf";
+    const auto at = [&c](double x, double y) { return QString("%1,%2").arg(x * c.unit).arg(y * c.unit); };
+    run.setScript(c.units + QStringList{"definexblockprj", "Name=Plan", "2D CAD=" + plan, "OK", at(60, 40),
+                                        "export", copy, "definexblockprj", "Name=Torn", "2D CAD=" + unreadable,
+                                        "OK", "quit", "No"});
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("Impossible to read the file to import! " + unreadable))
+      << result.output.toStdString();
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(copy);
+    ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+    ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
+    QMap<QString, QVector<OdGePoint3d>> found;
+    placedPoints(check.json.value("blocks").toObject(), check.json.value("entities").toArray(), OdGeMatrix3d::kIdentity,
+                 0, found);
+    ASSERT_EQ(found.value("LINE").size(), 2) << "the drawing's line, once" << result.output.toStdString();
+    ASSERT_EQ(found.value("CIRCLE").size(), 1) << "the drawing's circle, once";
+    const double tolerance = 1e-6 * c.unit;
+    const OdGePoint3d start = found.value("LINE").at(0), end = found.value("LINE").at(1);
+    const OdGePoint3d centre = found.value("CIRCLE").at(0);
+    EXPECT_NEAR(start.x, 60 * c.unit, tolerance) << "at the picked point, not at 0,0";
+    EXPECT_NEAR(start.y, 40 * c.unit, tolerance);
+    EXPECT_NEAR(end.x, 62 * c.unit, tolerance) << "two metres long";
+    EXPECT_NEAR(end.y, 40 * c.unit, tolerance);
+    EXPECT_NEAR(centre.x, 61 * c.unit, tolerance);
+    EXPECT_NEAR(centre.y, 41 * c.unit, tolerance);
+  }
 }
