@@ -54,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
+#include <QVector3D>
 
 #include <algorithm>
 #include <cmath>
@@ -2890,6 +2891,229 @@ void placedPoints(const QJsonObject& blocks, const QJsonArray& entities, const O
   }
 }
 } // namespace
+
+namespace {
+// The materials a site object's slots name by default, each given a colour of
+// its own in a library of the user's (the pine a texture).
+const char* const kSiteMaterials[] = {
+  "Grass6", "Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4", "Stucco3", "Bricks1",
+  "Wallpaper1", "Bricks2", "Rectangulartiles", "Rooftiles1", "Wood Planks", "Stucco1", "Stucco2",
+  "Floorboard1 Varnished", "Pine1", "Stonewall1", "Concrete15", "Walltiles White", "Grid1", "Stonewall2",
+  "Mosaic Tile1", "Pool Water", "Glossy Plastic Light Grey", "Concrete12", "Lead Crystal Glass", "Lagoon", "WaterFall",
+  "Concrete5", "Concrete11", "Leafs_01", "Aluminium Circular Brushed"};
+
+QVector3D siteMaterialColour(int i) { return QVector3D(0.05f + 0.025f * i, 0.9f - 0.02f * i, 0.3f + 0.1f * (i % 5)); }
+
+QVector3D siteMaterialColour(const char* name)
+{
+  for (int i = 0; i < int(sizeof(kSiteMaterials) / sizeof(kSiteMaterials[0])); ++i)
+    if (QLatin1String(kSiteMaterials[i]) == QLatin1String(name))
+      return siteMaterialColour(i);
+  return QVector3D(-1, -1, -1);
+}
+
+// The library under the content library of home's user data; the pine's
+// texture beside it.
+void writeSiteMaterialLibrary(const QString& home)
+{
+  const QString folder = home + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Materials/Site";
+  QDir().mkpath(folder);
+  QImage pine(4, 4, QImage::Format_RGB32);
+  pine.fill(QColor(150, 100, 50));
+  pine.save(folder + "/pine.png");
+  for (int i = 0; i < int(sizeof(kSiteMaterials) / sizeof(kSiteMaterials[0])); ++i)
+  {
+    const QVector3D c = siteMaterialColour(i);
+    QJsonObject diffuse{{"valueType", 1}, {"scalarValue", QJsonArray{c.x(), c.y(), c.z(), 1}}};
+    if (QLatin1String(kSiteMaterials[i]) == QLatin1String("Pine1"))
+      diffuse = QJsonObject{{"valueType", 2}, {"stringValue", folder + "/pine.png"}, {"scalarValue", QJsonArray{1, 1, 1, 1}}};
+    const QJsonObject layer{{"shaderType", 0}, {"diffuseColor", diffuse},
+                            {"opacity", QJsonObject{{"valueType", 1}, {"scalarValue", QJsonArray{1, 1, 1, 1}}}}};
+    const QJsonObject record{{"DisplayName", kSiteMaterials[i]}, {"surface", QJsonArray{layer}}};
+    kvn::testing::writeFile(folder + "/" + kSiteMaterials[i] + ".jsinfo", QJsonDocument(record).toJson());
+  }
+}
+
+struct ReadMaterial
+{
+  bool coloured = false;
+  QVector3D colour;
+  QStringList textures;  // file names of the diffuse and base colour maps
+};
+
+// Each object's materials as Assimp reads the file (its JSON export): by the
+// node named after the object ("-<class>_"), the materials of its meshes.
+QMap<QString, QVector<ReadMaterial>> materialsByObject(const QString& file, QString& failure)
+{
+  QMap<QString, QVector<ReadMaterial>> found;
+  const QString json = file + ".json";
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral("assimp"), {QStringLiteral("export"), file, json, QStringLiteral("-fassjson")});
+  if (!process.waitForStarted(10000) || !process.waitForFinished(120000) || process.exitCode() != 0)
+  {
+    failure = QStringLiteral("assimp export: ") + QString::fromLocal8Bit(process.readAll());
+    return found;
+  }
+  const QJsonObject scene = QJsonDocument::fromJson(kvn::testing::readFile(json)).object();
+  QVector<ReadMaterial> materials;
+  for (const QJsonValue& m : scene.value("materials").toArray())
+  {
+    ReadMaterial read;
+    for (const QJsonValue& v : m.toObject().value("properties").toArray())
+    {
+      const QJsonObject p = v.toObject();
+      const QString key = p.value("key").toString();
+      const QJsonArray value = p.value("value").toArray();
+      if ((key == "$clr.diffuse" || key == "$clr.base") && value.size() >= 3)
+      {
+        read.coloured = true;
+        read.colour = QVector3D(float(value[0].toDouble()), float(value[1].toDouble()), float(value[2].toDouble()));
+      }
+      else if (key == "$tex.file" && (p.value("semantic").toInt() == 1 || p.value("semantic").toInt() == 12))
+        read.textures << QFileInfo(p.value("value").toString()).fileName();
+    }
+    materials.append(read);
+  }
+  const QJsonArray meshes = scene.value("meshes").toArray();
+  std::function<void(const QJsonObject&, int)> walk = [&](const QJsonObject& node, int depth) {
+    const QRegularExpressionMatch named =
+      QRegularExpression(QStringLiteral("-(kvnDb[A-Za-z]+)_")).match(node.value("name").toString());
+    for (const QJsonValue& index : node.value("meshes").toArray())
+    {
+      const int material = meshes.at(index.toInt()).toObject().value("materialindex").toInt(-1);
+      if (named.hasMatch() && material >= 0 && material < materials.size())
+        found[named.captured(1)].append(materials[material]);
+    }
+    if (depth < 16)
+      for (const QJsonValue& child : node.value("children").toArray())
+        walk(child.toObject(), depth + 1);
+  };
+  walk(scene.value("rootnode").toObject(), 0);
+  return found;
+}
+} // namespace
+
+// A site made at the console as a user makes it, its objects' slots taking
+// the materials of a library of the user's, converted to each model format:
+// Assimp reads every object with its own materials' colours (none black, not
+// all one colour), the fence with its own wood texture rather than the test
+// grid, the lawn and the placed bench with their drawings' own material.
+TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelFormat)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
+                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
+                 "quit", "No"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QString objects = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
+  QDir().mkpath(objects);
+  ASSERT_TRUE(QFile::copy(work + "/Bench.kvnObj", objects + "/Bench.kvnObj")) << result.output.toStdString();
+  writeSiteMaterialLibrary(run.home());
+
+  // The copy for other programs, with the placed object's drawing.
+  const QString site = work + "/copy.dwg";
+  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                 "Road", "Road 2", "10,10", "60,20", "110,10", "",
+                 "Building", "40,40", "52,40", "52,50", "40,50", "",
+                 "wall", "70,40", "90,40", "",
+                 "Fence", "70,60", "100,60", "",
+                 "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
+                 "Stair", "", "60,30", "64,30", "",
+                 "Curb", "2,2", "12,2", "",
+                 "Hedge", "2,4", "12,4", "",
+                 "lawn", "80,5", "95,5", "95,25", "80,25", "",
+                 "Cone", "100,70",
+                 "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
+                 "saveas", work + "/site.dwg", "export", site, "quit"});
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
+
+  const QVector3D grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
+  const QVector3D none(-1, -1, -1);
+  // Each object with the materials of its slots (the lawn takes its outline's, the bench its drawing's).
+  const struct
+  {
+    const char* kind;
+    std::vector<const char*> materials;
+    bool drawingMaterial;  // the drawing's own material (grey) rather than the library's
+  } objectsOfTheSite[] = {
+    {"kvnDbBorder", {"Grass6"}, false},
+    {"kvnDbRoad", {"Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4"}, false},
+    {"kvnDbBuilding",
+     {"Stucco3", "Bricks1", "Wallpaper1", "Bricks2", "Rectangulartiles", "Rooftiles1", "Wood Planks", "Stucco1",
+      "Stucco2", "Floorboard1 Varnished", "Pine1"},
+     false},
+    {"kvnDbWall", {"Stonewall1", "Concrete15"}, false},
+    {"kvnDbFence", {"Pine1"}, false},
+    {"kvnDbSwimPool",
+     {"Walltiles White", "Grid1", "Stonewall2", "Mosaic Tile1", "Concrete10", "Pool Water", "Glossy Plastic Light Grey",
+      "Concrete12", "Lead Crystal Glass", "Lagoon", "Bricks2", "WaterFall"},
+     false},
+    {"kvnDbStair", {"Concrete5", "Concrete11", "Concrete10"}, false},
+    {"kvnDbCurb", {"Concrete15"}, false},
+    {"kvnDbHedge", {"Leafs_01"}, false},
+    {"kvnDbCone", {"Aluminium Circular Brushed"}, false},
+    {"kvnDbLawn", {}, true},
+    {"kvnDbBox", {}, true},
+  };
+  for (const char* suffix : {"obj", "glb", "dae", "fbx"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString file = work + "/site." + suffix;
+    const RunResult converted = convertModel({site, file});
+    ASSERT_TRUE(converted.finished);
+    ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    QString failure;
+    const QMap<QString, QVector<ReadMaterial>> read = materialsByObject(file, failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QSet<QString> colours;
+    for (const auto& object : objectsOfTheSite)
+    {
+      SCOPED_TRACE(object.kind);
+      const QVector<ReadMaterial> materials = read.value(object.kind);
+      ASSERT_FALSE(materials.isEmpty()) << "the object's meshes";
+      for (const ReadMaterial& m : materials)
+      {
+        EXPECT_FALSE(m.textures.contains("uvChecker.png")) << "the test grid in place of the object's own";
+        if (!m.textures.isEmpty())
+        {
+          // The only texture of the library is the pine's.
+          EXPECT_TRUE(std::find(object.materials.begin(), object.materials.end(), std::string("Pine1")) !=
+                      object.materials.end())
+            << m.textures.join(' ').toStdString();
+          EXPECT_TRUE(m.textures.contains("pine.png")) << m.textures.join(' ').toStdString();
+          continue;
+        }
+        ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
+        EXPECT_FALSE(m.colour.isNull()) << "black";
+        bool own = object.drawingMaterial && (m.colour - grey).length() < 1e-3f;
+        for (const char* name : object.materials)
+          own = own || (siteMaterialColour(name) != none && (m.colour - siteMaterialColour(name)).length() < 1e-3f);
+        EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "
+                         << m.colour.z();
+        colours.insert(QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 3).arg(m.colour.y(), 0, 'f', 3).arg(m.colour.z(), 0, 'f', 3));
+      }
+    }
+    EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";
+    // The fence's own texture, not the test grid.
+    bool pine = false;
+    for (const ReadMaterial& m : read.value("kvnDbFence"))
+      pine = pine || m.textures.contains("pine.png");
+    EXPECT_TRUE(pine);
+    if (QLatin1String(suffix) == QLatin1String("glb"))
+    {
+      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+      ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+      EXPECT_EQ(check.json.value("numErrors").toInt(), 0) << QJsonDocument(check.json).toJson().toStdString();
+    }
+  }
+}
 
 // An xBlock whose 2D drawing is a DXF file (in metres), defined at the
 // console and placed at a picked point of a metre and of a millimetre
