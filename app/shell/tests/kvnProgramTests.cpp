@@ -31,6 +31,8 @@
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnSafeArchive.h"
+#include "OdPrcFile.h"
+#include "OdPrcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -2992,6 +2994,62 @@ QMap<QString, QVector<ReadMaterial>> materialsByObject(const QString& file, QStr
   walk(scene.value("rootnode").toObject(), 0);
   return found;
 }
+// Each object's colours in the 3D PDF as the PRC reader reads its model: by
+// the occurrence named after the object ("<class> <handle>"), the colours of
+// its body's faces.
+QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, QString& failure)
+{
+  QMap<QString, QVector<ReadMaterial>> found;
+  const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
+  if (streams.size() != 1)
+  {
+    failure = QStringLiteral("%1 3D streams").arg(streams.size());
+    return found;
+  }
+  odPrcInitialize();
+  OdString error;
+  OdPrcFilePtr prc = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  if (prc.isNull() || prc->fileStructures().isEmpty() || prc->modelFileData().startRootOccurrences().isEmpty())
+  {
+    failure = QStringLiteral("the PRC model does not read: ") + error.toQString();
+    return found;
+  }
+  const OdArray<OdPrcRgbColor>& colours = prc->fileStructures()[0]->fileStructureGlobals().colors();
+  const auto* root =
+    dynamic_cast<const OdPrcProductOccurrence*>(prc->modelFileData().startRootOccurrences()[0].openObject());
+  if (!root)
+    return found;
+  for (const OdPrcObjectId& sonId : root->referencesOfProductOccurrence().getSonProductOccurrences())
+  {
+    const auto* son = dynamic_cast<const OdPrcProductOccurrence*>(sonId.openObject());
+    const auto* part = son ? dynamic_cast<const OdPrcPartDefinition*>(
+                               son->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject())
+                           : nullptr;
+    if (!part)
+      continue;
+    const QString kind = son->name().name().toQString().section(QLatin1Char(' '), 0, 0);
+    for (const OdPrcObjectId& itemId : part->representationItem())
+    {
+      const auto* body = dynamic_cast<const OdPrcPolyBrepModel*>(itemId.openObject());
+      const auto* tess = body ? dynamic_cast<const OdPrc3dTess*>(body->representationItemContent().tessellation().get())
+                              : nullptr;
+      if (!tess)
+        continue;
+      for (const OdPrcTessFace& face : tess->faceTessellation())
+        for (const OdPrcObjectId& styleId : face.lineAttributes())
+          if (const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(styleId.openObject()))
+            if (style->color() < colours.size())
+            {
+              ReadMaterial read;
+              read.coloured = true;
+              const OdPrcRgbColor& c = colours[style->color()];
+              read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
+              found[kind].append(read);
+            }
+    }
+  }
+  return found;
+}
 } // namespace
 
 // A site made at the console as a user makes it, its objects' slots taking
@@ -3029,54 +3087,68 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
                  "lawn", "80,5", "95,5", "95,25", "80,25", "",
                  "Cone", "100,70",
                  "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
-                 "saveas", work + "/site.dwg", "export", site, "quit"});
+                 "saveas", work + "/site.dwg", "export", site, "exportpdf3d", work + "/site.pdf", "quit"});
   result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
 
   const QVector3D grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
-  const QVector3D none(-1, -1, -1);
-  // Each object with the materials of its slots (the lawn takes its outline's, the bench its drawing's).
+  // Each object with the materials of its slots. The lawn takes its
+  // outline's material and the bench its drawing's, both the drawing's own
+  // (grey), which in the 3D PDF gives the object's colour (index 7: black on
+  // the light page); the 3D PDF names the placed object by its own class.
   const struct
   {
     const char* kind;
     std::vector<const char*> materials;
-    bool drawingMaterial;  // the drawing's own material (grey) rather than the library's
+    bool drawingMaterial;
+    const char* pdfKind;
   } objectsOfTheSite[] = {
-    {"kvnDbBorder", {"Grass6"}, false},
-    {"kvnDbRoad", {"Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4"}, false},
+    {"kvnDbBorder", {"Grass6"}, false, nullptr},
+    {"kvnDbRoad", {"Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4"}, false, nullptr},
     {"kvnDbBuilding",
      {"Stucco3", "Bricks1", "Wallpaper1", "Bricks2", "Rectangulartiles", "Rooftiles1", "Wood Planks", "Stucco1",
       "Stucco2", "Floorboard1 Varnished", "Pine1"},
-     false},
-    {"kvnDbWall", {"Stonewall1", "Concrete15"}, false},
-    {"kvnDbFence", {"Pine1"}, false},
+     false, nullptr},
+    {"kvnDbWall", {"Stonewall1", "Concrete15"}, false, nullptr},
+    {"kvnDbFence", {"Pine1"}, false, nullptr},
     {"kvnDbSwimPool",
      {"Walltiles White", "Grid1", "Stonewall2", "Mosaic Tile1", "Concrete10", "Pool Water", "Glossy Plastic Light Grey",
       "Concrete12", "Lead Crystal Glass", "Lagoon", "Bricks2", "WaterFall"},
-     false},
-    {"kvnDbStair", {"Concrete5", "Concrete11", "Concrete10"}, false},
-    {"kvnDbCurb", {"Concrete15"}, false},
-    {"kvnDbHedge", {"Leafs_01"}, false},
-    {"kvnDbCone", {"Aluminium Circular Brushed"}, false},
-    {"kvnDbLawn", {}, true},
-    {"kvnDbBox", {}, true},
+     false, nullptr},
+    {"kvnDbStair", {"Concrete5", "Concrete11", "Concrete10"}, false, nullptr},
+    {"kvnDbCurb", {"Concrete15"}, false, nullptr},
+    {"kvnDbHedge", {"Leafs_01"}, false, nullptr},
+    {"kvnDbCone", {"Aluminium Circular Brushed"}, false, nullptr},
+    {"kvnDbLawn", {}, true, nullptr},
+    {"kvnDbBox", {}, true, "kvnDbPlaceObjectOnSurface"},
   };
-  for (const char* suffix : {"obj", "glb", "dae", "fbx"})
+  for (const char* suffix : {"pdf", "obj", "glb", "dae", "fbx"})
   {
     SCOPED_TRACE(suffix);
     const QString file = work + "/site." + suffix;
-    const RunResult converted = convertModel({site, file});
-    ASSERT_TRUE(converted.finished);
-    ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    const bool pdf = QLatin1String(suffix) == QLatin1String("pdf");
+    if (!pdf)
+    {
+      const RunResult converted = convertModel({site, file});
+      ASSERT_TRUE(converted.finished);
+      ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    }
     QString failure;
-    const QMap<QString, QVector<ReadMaterial>> read = materialsByObject(file, failure);
+    const QMap<QString, QVector<ReadMaterial>> read =
+      pdf ? coloursByObjectInPdf(file, failure) : materialsByObject(file, failure);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // The PDF's colours are bytes; it carries no textures: a textured material shows its colour (white).
+    const float near = pdf ? 0.008f : 1e-3f;
+    const auto colourOf = [&](const char* name) {
+      return pdf && QLatin1String(name) == QLatin1String("Pine1") ? QVector3D(1, 1, 1) : siteMaterialColour(name);
+    };
     QSet<QString> colours;
     for (const auto& object : objectsOfTheSite)
     {
-      SCOPED_TRACE(object.kind);
-      const QVector<ReadMaterial> materials = read.value(object.kind);
+      const char* kind = pdf && object.pdfKind ? object.pdfKind : object.kind;
+      SCOPED_TRACE(kind);
+      const QVector<ReadMaterial> materials = read.value(kind);
       ASSERT_FALSE(materials.isEmpty()) << "the object's meshes";
       for (const ReadMaterial& m : materials)
       {
@@ -3091,18 +3163,21 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
           continue;
         }
         ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
-        EXPECT_FALSE(m.colour.isNull()) << "black";
-        bool own = object.drawingMaterial && (m.colour - grey).length() < 1e-3f;
+        bool own = false;
+        if (object.drawingMaterial)
+          own = pdf ? m.colour.isNull() : (m.colour - grey).length() < near;
+        else
+          EXPECT_FALSE(m.colour.isNull()) << "black";
         for (const char* name : object.materials)
-          own = own || (siteMaterialColour(name) != none && (m.colour - siteMaterialColour(name)).length() < 1e-3f);
+          own = own || (m.colour - colourOf(name)).length() < near;
         EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "
                          << m.colour.z();
-        colours.insert(QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 3).arg(m.colour.y(), 0, 'f', 3).arg(m.colour.z(), 0, 'f', 3));
+        colours.insert(QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 2).arg(m.colour.y(), 0, 'f', 2).arg(m.colour.z(), 0, 'f', 2));
       }
     }
     EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";
-    // The fence's own texture, not the test grid.
-    bool pine = false;
+    // The fence's own texture, not the test grid, where the format carries textures.
+    bool pine = pdf;
     for (const ReadMaterial& m : read.value("kvnDbFence"))
       pine = pine || m.textures.contains("pine.png");
     EXPECT_TRUE(pine);
