@@ -2778,6 +2778,26 @@ TEST(QuillonOrbisProgram, aSurroundFileOfNoPerimeterIsRefusedOnce)
   EXPECT_EQ(result.output.count("Invalid perimeter"), 1) << result.output.toStdString();
 }
 
+namespace {
+// An object of the user's own made at the console into a content package (a
+// box saved as a drawing, defined as an xBlock, exported into work) and put
+// into the content library as "Benches/Bench.kvnObj".
+::testing::AssertionResult makeBenchInTheLibrary(ProgramRun& run, const QString& work)
+{
+  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
+                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
+                 "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
+  QDir().mkpath(library);
+  if (!result.finished || !QFileInfo(work + "/Bench.kvnObj").isFile() ||
+      !QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"))
+    return ::testing::AssertionFailure() << "no package in the library\n" << result.output.toStdString();
+  return ::testing::AssertionSuccess();
+}
+} // namespace
+
 // An object of the user's own, made at the console into a content package
 // (a box saved as a drawing, defined as an xBlock, exported), put into the
 // content library and placed on a site: the layouts are published with it,
@@ -2790,17 +2810,9 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   run.headless = true;
   const QString work = run.home() + "/work";
   QDir().mkpath(work);
-  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
-                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
-                 "quit", "No"});
-  RunResult result =
-    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  ASSERT_TRUE(QFileInfo(work + "/Bench.kvnObj").isFile()) << result.output.toStdString();
-  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
-  QDir().mkpath(library);
-  ASSERT_TRUE(QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"));
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
 
+  RunResult result;
   run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
                  "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
                  "tilemode 0", "mview 20,20 180,140", "tilemode 1",
@@ -2928,7 +2940,8 @@ void writeSiteMaterialLibrary(const QString& home)
     const QVector3D c = siteMaterialColour(i);
     QJsonObject diffuse{{"valueType", 1}, {"scalarValue", QJsonArray{c.x(), c.y(), c.z(), 1}}};
     if (QLatin1String(kSiteMaterials[i]) == QLatin1String("Pine1"))
-      diffuse = QJsonObject{{"valueType", 2}, {"stringValue", folder + "/pine.png"}, {"scalarValue", QJsonArray{1, 1, 1, 1}}};
+      diffuse = QJsonObject{
+        {"valueType", 2}, {"stringValue", folder + "/pine.png"}, {"scalarValue", QJsonArray{1, 1, 1, 1}}};
     const QJsonObject layer{{"shaderType", 0}, {"diffuseColor", diffuse},
                             {"opacity", QJsonObject{{"valueType", 1}, {"scalarValue", QJsonArray{1, 1, 1, 1}}}}};
     const QJsonObject record{{"DisplayName", kSiteMaterials[i]}, {"surface", QJsonArray{layer}}};
@@ -3053,24 +3066,18 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
 } // namespace
 
 // A site made at the console as a user makes it, its objects' slots taking
-// the materials of a library of the user's, converted to each model format:
-// Assimp reads every object with its own materials' colours (none black, not
-// all one colour), the fence with its own wood texture rather than the test
-// grid, the lawn and the placed bench with their drawings' own material.
+// the materials of a library of the user's, written as a 3D PDF and
+// converted to each model format: the PRC reader and Assimp read every
+// object with its own materials' colours (none black, not all one colour),
+// the fence with its own wood texture rather than the test grid, the lawn
+// and the placed bench with their drawings' own material.
 TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelFormat)
 {
   ProgramRun run;
   run.headless = true;
   const QString work = run.home() + "/work";
   QDir().mkpath(work);
-  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
-                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
-                 "quit", "No"});
-  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  const QString objects = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
-  QDir().mkpath(objects);
-  ASSERT_TRUE(QFile::copy(work + "/Bench.kvnObj", objects + "/Bench.kvnObj")) << result.output.toStdString();
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
   writeSiteMaterialLibrary(run.home());
 
   // The copy for other programs, with the placed object's drawing.
@@ -3088,7 +3095,8 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
                  "Cone", "100,70",
                  "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
                  "saveas", work + "/site.dwg", "export", site, "exportpdf3d", work + "/site.pdf", "quit"});
-  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
 
@@ -3172,7 +3180,8 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
           own = own || (m.colour - colourOf(name)).length() < near;
         EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "
                          << m.colour.z();
-        colours.insert(QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 2).arg(m.colour.y(), 0, 'f', 2).arg(m.colour.z(), 0, 'f', 2));
+        colours.insert(
+          QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 2).arg(m.colour.y(), 0, 'f', 2).arg(m.colour.z(), 0, 'f', 2));
       }
     }
     EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";

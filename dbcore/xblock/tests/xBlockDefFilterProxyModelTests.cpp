@@ -89,8 +89,9 @@ TEST_F(FilterModelTest, FoldersDrawingsAndJpegImagesWithThumbnailsAndPackNames)
 
   const QMap<QString, QPair<QString, int>> shown = rows();
   EXPECT_EQ(shown.keys(), QStringList({QStringLiteral("Bare.DWG"), QStringLiteral("Bush.dwg"), QStringLiteral("Bush.dwg.jpg"),
-                                       QStringLiteral("Plan.dxf"), QStringLiteral("Resources"), QStringLiteral("Tree.dwg"),
-                                       QStringLiteral("Tree.jpg"), QStringLiteral("sub.folder")}));
+                                       QStringLiteral("Plan.dxf"), QStringLiteral("Resources"),
+                                       QStringLiteral("Tree.dwg"), QStringLiteral("Tree.jpg"),
+                                       QStringLiteral("sub.folder")}));
   EXPECT_EQ(shown.value(QStringLiteral("Tree.jpg")).first, QStringLiteral("Old oak"));
   EXPECT_EQ(shown.value(QStringLiteral("Tree.dwg")).first, QStringLiteral("Tree"));
   EXPECT_EQ(shown.value(QStringLiteral("sub.folder")).first, QStringLiteral("sub"));
