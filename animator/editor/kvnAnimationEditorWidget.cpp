@@ -560,7 +560,11 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
   if (changed && selectedCut >= 0 && selectedCut < m_productionModel->rowCount() &&
       !m_cameraCutList->currentIndex().isValid())
   {
+    // Chosen here, not by the user: no cell editor opens to take the keys from the command line.
+    const QAbstractItemView::EditTriggers triggers = m_cameraCutList->editTriggers();
+    m_cameraCutList->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
     m_cameraCutList->setCurrentIndex(m_productionModel->index(selectedCut, 0));
+    m_cameraCutList->setEditTriggers(triggers);
     return;
   }
   checkActiveProductionButtons(QModelIndex());

@@ -39,11 +39,11 @@ struct Representation
   const char* filter;
 };
 const Representation kRepresentations[kvnDbXBlock::kRepresentations] = {
-  {"2D CAD", "2D CAD Unit", "2D CAD Scale", " (*.dwg) "},
-  {"2D Artistic", "2D Artistic Unit", "2D Artistic Scale", " (*.dwg) "},
-  {"3D CAD", "3D CAD Unit", "3D CAD Scale", " (*.dwg) "},
-  {"3D Render", "3D Render Unit", "3D Render Scale", " (*.dwg) "},
-  {"Navigation", "Navigation Unit", "Navigation Scale", " (*.dwg *.jpg) "},
+  {"2D CAD", "2D CAD Unit", "2D CAD Scale", " (*.dwg *.dxf) "},
+  {"2D Artistic", "2D Artistic Unit", "2D Artistic Scale", " (*.dwg *.dxf) "},
+  {"3D CAD", "3D CAD Unit", "3D CAD Scale", " (*.dwg *.dxf) "},
+  {"3D Render", "3D Render Unit", "3D Render Scale", " (*.dwg *.dxf) "},
+  {"Navigation", "Navigation Unit", "Navigation Scale", " (*.dwg *.dxf *.jpg) "},
 };
 const OdDb::UnitsValue kOfferedUnits[] = {OdDb::kUnitsMillimeters, OdDb::kUnitsCentimeters, OdDb::kUnitsMeters,
                                           OdDb::kUnitsKilometers, OdDb::kUnitsInches, OdDb::kUnitsFeet,

@@ -508,14 +508,17 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
   const QDir content(folder);
   QString source = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
   source = QFileInfo(QDir::isAbsolutePath(source) ? source : content.absoluteFilePath(source)).absoluteFilePath();
-  QString target = content.absoluteFilePath(QFileInfo(source).fileName());
+  // A DXF drawing is kept in the folder as a drawing of the program's own format, like any other.
+  const bool dxf = source.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive);
+  QString target = content.absoluteFilePath(dxf ? QFileInfo(source).completeBaseName() + QStringLiteral(".dwg")
+                                                : QFileInfo(source).fileName());
   writeLogLine(QStringLiteral("assurexBlockInCorrectFolder sourcePath: %1 - destPath: %2").arg(source, target));
   const bool sameFile = [&] {
     const QString a = QFileInfo(source).canonicalFilePath();
     return source == target || (!a.isEmpty() && a == QFileInfo(target).canonicalFilePath());
   }();
 
-  if (source.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+  if (dxf || source.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
   {
     OdDbDatabasePtr scanned;
     if (!sameFile)

@@ -74,7 +74,7 @@ void writeRepresentations(OdPropContext& root, const OdString* files, OdDbDataba
   {
     OdPropContext row = category.addProperty(OdString::fromQString(tr(kLabels[r])),
                                              OdString::fromQString(fileNamePart(files[r])), OD_T("filedialog"));
-    row.attr(OD_T("filters"), OD_T("Supported Files (*.dwg *.jpg)"));
+    row.attr(OD_T("filters"), OD_T("Supported Files (*.dwg *.dxf *.jpg)"));
     row.attr(OD_T("Enabled"), OD_T("true"));
     row.attr(OD_T("specificfolders"), OdString::fromQString(specificFolders(database, r == 4)));
     row.attrPointer(OD_T("proxymodel"), &xBlockDefFilterProxyModel::staticMetaObject);

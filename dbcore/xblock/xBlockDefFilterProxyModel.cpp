@@ -50,8 +50,10 @@ bool xBlockDefFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelInde
   if (info.isDir())
     return true;
   const QString name = info.fileName();
-  return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-         name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive);
+  for (const char* suffix : {".jpg", ".dwg", ".dxf"})
+    if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+      return true;
+  return false;
 }
 
 QVariant xBlockDefFilterProxyModel::data(const QModelIndex& index, int role) const

@@ -9,6 +9,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbLayerTable.h"
+#include "OdDbMaterial.h"
 #include "OdError.h"
 #include "OdRxClass.h"
 #include "OdRxClassTable.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 ODRX_CONS_DEFINE_MEMBERS(OdPrcExportContext, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcContextForPdfExport, OdPrcExportContext, RXIMPL_CONSTR)
@@ -113,12 +115,54 @@ ShownColor plainColor(const OdCmEntityColor& c)
   return s;
 }
 
+// The diffuse colour a material gives its faces: set when it overrides the object's.
+struct MaterialColor
+{
+  bool own = false;
+  OdUInt8 r = 0, g = 0, b = 0;
+};
+
+MaterialColor materialColorOf(OdDbStub* material)
+{
+  MaterialColor result;
+  OdDbMaterialPtr pMaterial = OdDbMaterial::cast(OdDbObjectId(material).openObject().get());
+  if (pMaterial.isNull())
+    return result;
+  OdDbMaterialColor color;
+  OdDbMaterialMap map;
+  pMaterial->diffuse(color, map);
+  if (color.method() != OdDbMaterialColor::kOverride)
+    return result;
+  const OdCmEntityColor& c = color.color();
+  result.own = true;
+  result.r = c.red();
+  result.g = c.green();
+  result.b = c.blue();
+  return result;
+}
+
 class CaptureSimplifier : public OdGiGeometrySimplifier
 {
 public:
   CaptureSimplifier() { setShellsFromDraw(true); }
 
   OdPrcCapturedEntity* pEntity = nullptr;
+  OdDbStub* traitsMaterial = nullptr;  // of the traits in force
+
+  // The face's own material, else the traits': its colour where it gives one.
+  MaterialColor faceColor()
+  {
+    const OdGiFaceData* pFaceData = faceData();
+    OdDbStub* material = pFaceData && pFaceData->materials() ? pFaceData->materials()[currentFaceIndex()] : nullptr;
+    if (!material)
+      material = traitsMaterial;
+    if (!material)
+      return MaterialColor();
+    auto found = m_materialColors.find(material);
+    if (found == m_materialColors.end())
+      found = m_materialColors.emplace(material, materialColorOf(material)).first;
+    return found->second;
+  }
 
   void polylineOut(OdInt32, const OdGePoint3d*) override {}
   void polylineOut(OdInt32, const OdInt32*) override {}
@@ -137,8 +181,36 @@ public:
       n.normalize();
     for (int i = 0; i < 3; ++i)
       t.normals[i] = pNormals ? pNormals[vertexIndices[i]] : n;
+    const MaterialColor c = faceColor();
+    if (c.own)
+    {
+      t.red = c.r;
+      t.green = c.g;
+      t.blue = c.b;
+    }
     pEntity->triangles.push_back(t);
+    m_ownColor.push_back(c.own);
   }
+
+  // The triangles of the entity just drawn without a colour of their
+  // material's take the entity's.
+  void colorTheRest(OdUInt8 r, OdUInt8 g, OdUInt8 b)
+  {
+    if (!pEntity)
+      return;
+    for (size_t i = 0; i < pEntity->triangles.size() && i < m_ownColor.size(); ++i)
+      if (!m_ownColor[i])
+      {
+        pEntity->triangles[i].red = r;
+        pEntity->triangles[i].green = g;
+        pEntity->triangles[i].blue = b;
+      }
+    m_ownColor.clear();
+  }
+
+private:
+  std::map<OdDbStub*, MaterialColor> m_materialColors;
+  std::vector<bool> m_ownColor;
 };
 
 class CaptureView : public OdGsBaseVectorizeViewDef
@@ -167,15 +239,23 @@ public:
     pSimplifier->pEntity = &record;
     m_colors.clear();
     draw(pEntity);
+    const ShownColor c = m_first;
+    pSimplifier->colorTheRest(c.r, c.g, c.b);
     pSimplifier->pEntity = nullptr;
     if (record.triangles.empty())
       return;
-    const ShownColor c = m_first;
     record.red = c.r;
     record.green = c.g;
     record.blue = c.b;
     record.alpha = c.a;
     pEntities->push_back(std::move(record));
+  }
+
+  void onTraitsModified() override
+  {
+    OdGsBaseVectorizeViewDef::onTraitsModified();
+    if (pSimplifier)
+      pSimplifier->traitsMaterial = effectiveTraits().material();
   }
 
   void draw(const OdGiDrawable* pDrawable) override
@@ -327,20 +407,30 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
         }
         box.addPoint(t.points[i]);
       }
-    OdPrcTessFace face;
-    face.setStartTriangulated(0);
-    face.setBehaviour(1);
-    face.sizesTriangulated().push_back(n);
-    face.setUsedEntitiesFlag(2);
-    DrawingColorNode node;
-    OdCmEntityColor color;
-    color.setRGB(e.red, e.green, e.blue);
-    node.drawingColor = color.color();
-    node.drawingTransparency = OdCmTransparency(e.alpha).serializeOut();
-    const OdPrcObjectId style = context.getLineStyleID(node, pFs, true);
-    if (!style.isNull())
-      face.lineAttributes().push_back(style);
-    pTess->faceTessellation().push_back(face);
+    // A face for each run of triangles of one colour.
+    for (OdUInt32 first = 0; first < n;)
+    {
+      const OdPrcCapturedTriangle& a = e.triangles[first];
+      OdUInt32 end = first + 1;
+      while (end < n && e.triangles[end].red == a.red && e.triangles[end].green == a.green &&
+             e.triangles[end].blue == a.blue)
+        ++end;
+      OdPrcTessFace face;
+      face.setStartTriangulated(6 * first);
+      face.setBehaviour(1);
+      face.sizesTriangulated().push_back(end - first);
+      face.setUsedEntitiesFlag(2);
+      DrawingColorNode node;
+      OdCmEntityColor color;
+      color.setRGB(a.red, a.green, a.blue);
+      node.drawingColor = color.color();
+      node.drawingTransparency = OdCmTransparency(e.alpha).serializeOut();
+      const OdPrcObjectId style = context.getLineStyleID(node, pFs, true);
+      if (!style.isNull())
+        face.lineAttributes().push_back(style);
+      pTess->faceTessellation().push_back(face);
+      first = end;
+    }
     pTess->optimize(0.0);
     pFs->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
 

@@ -71,11 +71,14 @@ public:
 };
 typedef OdSmartPtr<OdPrcContextForPdfExport> OdPrcContextForPdfExportPtr;
 
-// One triangle of a drawing entity, as the capture device gives it.
+// One triangle of a drawing entity, as the capture device gives it, with the
+// colour it shows: its material's diffuse colour where the material gives
+// one of its own, else the entity's.
 struct OdPrcCapturedTriangle
 {
   OdGePoint3d points[3];
   OdGeVector3d normals[3];
+  OdUInt8 red = 255, green = 255, blue = 255;
 };
 
 // The triangles of one model-space entity and the colour it shows.
@@ -92,7 +95,8 @@ struct OdPrcCapturedEntity
 // contents expanded, solids and meshes tessellated at the view's default
 // deviation; one record per entity that yields triangles, in model-space
 // order, coloured as the entity shows (ByLayer through its layer, ByBlock
-// through the enclosing reference).
+// through the enclosing reference), a triangle whose material overrides the
+// colour in that material's colour.
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb);
 
 // All in a single view: one occurrence per model-space entity that yields

@@ -1,5 +1,7 @@
 #include "CEntityMeshManager.h"
 
+#include "OdDbTaggedFiler.h"
+
 #include <algorithm>
 
 #include "ThruSectionsAlgo.h"
@@ -235,8 +237,15 @@ kvnDbPolyMesh* CEntityMeshManager::meshForChange(int index)
     return nullptr;
   if (entry.mesh->numRefs() > 1)
   {
-    kvnDbPolyMeshPtr copy = kvnDbPolyMesh::cast(entry.mesh->clone());
-    if (!copy.isNull())
+    // A cache mesh is in no drawing: it is copied through a filer of the
+    // cache's drawing, where the materials its faces name by handle are
+    // found again (a plain clone's filer has no drawing and loses them).
+    OdDbDatabase* db = entry.mesh->database() ? entry.mesh->database() : m_pDb;
+    kvnDbPolyMeshPtr copy = kvnDbPolyMesh::createObject();
+    OdDbTaggedFilerPtr filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, db);
+    entry.mesh->dwgOutFields(filer);
+    filer->rewind();
+    if (copy->dwgInFields(filer) == eOk)
       entry.mesh = copy;
   }
   return entry.mesh.get();

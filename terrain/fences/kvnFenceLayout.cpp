@@ -498,7 +498,7 @@ void kvnDbFence::runLayoutAndParts()
   makeDrawingColumns();
 }
 
-kvnFenceParts kvnDbFence::parts() const { return kvnFenceParts(database(), m_filed->params); }
+kvnFenceParts kvnDbFence::parts() const { return kvnFenceParts(database(), m_filed->params, m_filed->materialManager); }
 
 void kvnDbFence::buildParts()
 {

@@ -119,9 +119,14 @@ TopoDS_Shape moved(const TopoDS_Shape& shape, const OdGePoint3d& by)
 
 gp_Pnt pnt(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
 
-std::shared_ptr<kvnOCTextureManager> newManager() { return std::make_shared<kvnOCTextureManager>(); }
-
 } // namespace
+
+kvnFenceParts::Textures kvnFenceParts::newManager() const
+{
+  Textures manager = std::make_shared<kvnOCTextureManager>();
+  manager->Init(m_materials);
+  return manager;
+}
 
 TopoDS_Wire kvnFenceParts::polygon(double cx, double cy, double sx, double sy, double z)
 {

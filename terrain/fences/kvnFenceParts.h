@@ -18,12 +18,18 @@
 class CEntityMeshManager;
 class kvnFencePartGroups;
 class OdDbDatabase;
+class kvnOCMaterialManager;
 class kvnOCTextureManager;
 
 class kvnFenceParts
 {
 public:
-  kvnFenceParts(OdDbDatabase* db, const SFenceParameters& params) : m_db(db), m_params(params) {}
+  // The parts' meshes take the materials of the fence's slots (none: the default material).
+  kvnFenceParts(OdDbDatabase* db, const SFenceParameters& params,
+                std::shared_ptr<kvnOCMaterialManager> materials = nullptr)
+    : m_db(db), m_params(params), m_materials(std::move(materials))
+  {
+  }
 
   // Part outlines (drawing units; x along the fence, y across, z up).
   static TopoDS_Wire polygon(double cx, double cy, double sx, double sy, double z);
@@ -61,8 +67,11 @@ private:
   int meshInto(CEntityMeshManager& cache, const Textures& manager, bool allowDrawing, bool swapUV, double offset,
                bool together = false) const;
 
+  Textures newManager() const;
+
   OdDbDatabase* m_db;
   const SFenceParameters& m_params;
+  std::shared_ptr<kvnOCMaterialManager> m_materials;
 };
 
 // A straight member from s to e: the profile (drawn in the xy plane) placed

@@ -61,6 +61,27 @@ protected:
     kvnSettleEvents(400);
   }
 
+  // The line typed key by key into whatever widget has the focus, and entered.
+  static void typeWhereTheFocusIs(const QString& line)
+  {
+    for (const QChar c : line)
+    {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus) << "no widget has the focus";
+      QTest::keyClick(focus, c.toLatin1());
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, Qt::Key_Return);
+    kvnSettleEvents(400);
+  }
+
+  static size_t entities(OdRxObject* db)
+  {
+    OdDbBlockTableRecordPtr space = OdDbDatabase::cast(db)->getModelSpaceId().safeOpenObject();
+    return space->entityIds().size();
+  }
+
   IkvnView* viewOf(OdRxObject* db) const { return getViewSystem()->viewOfDatabase(db, 0, 0, false); }
 
   // What the screen shows of the drawing widget of the drawing's view.
@@ -157,22 +178,6 @@ TEST_F(MainWindowViews, WhatACommandDrawsShowsAtOnceInEveryOpenDrawing)
 // in that drawing.
 TEST_F(MainWindowViews, TypingAfterQnewOrATabClickReachesTheCommandLine)
 {
-  const auto typeWhereTheFocusIs = [](const QString& line) {
-    for (const QChar c : line)
-    {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_TRUE(focus) << "no widget has the focus";
-      QTest::keyClick(focus, c.toLatin1());
-    }
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus);
-    QTest::keyClick(focus, Qt::Key_Return);
-    kvnSettleEvents(400);
-  };
-  const auto entities = [](OdRxObject* db) {
-    OdDbBlockTableRecordPtr space = OdDbDatabase::cast(db)->getModelSpaceId().safeOpenObject();
-    return space->entityIds().size();
-  };
   type(QStringLiteral("qnew"));
   OdRxObject* first = m_console->currentDatabase();
   type(QStringLiteral("qnew"));
@@ -188,6 +193,24 @@ TEST_F(MainWindowViews, TypingAfterQnewOrATabClickReachesTheCommandLine)
   ASSERT_NO_FATAL_FAILURE(typeWhereTheFocusIs(QStringLiteral("circle 0,0 3")));
   EXPECT_EQ(entities(first), 1u) << "typed after a click on the tab";
   EXPECT_EQ(entities(second), 1u);
+}
+
+// The animation editor that "createanimation" opens gives the keys back:
+// the next line typed reaches the command line and runs.
+TEST_F(MainWindowViews, TypingAfterCreateAnimationReachesTheCommandLine)
+{
+  OdRxModulePtr animator = odrxDynamicLinker()->loadModule(OD_T("kvnAnimator"), false);
+  ASSERT_FALSE(animator.isNull());
+  type(QStringLiteral("qnew"));
+  OdRxObject* db = m_console->currentDatabase();
+  ASSERT_TRUE(db);
+  type(QStringLiteral("circle 0,0 5"));
+  ASSERT_EQ(entities(db), 1u);
+  type(QStringLiteral("createanimation"));
+  const size_t made = entities(db);
+  ASSERT_GT(made, 1u) << "the animation and its camera path";
+  ASSERT_NO_FATAL_FAILURE(typeWhereTheFocusIs(QStringLiteral("circle 0,0 3")));
+  EXPECT_EQ(entities(db), made + 1) << "typed after createanimation";
 }
 
 // "ctab Layout1" shows the paper sheet, white on the grey round it; a viewport

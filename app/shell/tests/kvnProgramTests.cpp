@@ -16,6 +16,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdGeScale3d.h"
 #include "OdGiRecorder.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
@@ -29,6 +31,8 @@
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnSafeArchive.h"
+#include "OdPrcFile.h"
+#include "OdPrcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
+#include <QVector3D>
 
 #include <algorithm>
 #include <cmath>
@@ -2773,6 +2778,26 @@ TEST(QuillonOrbisProgram, aSurroundFileOfNoPerimeterIsRefusedOnce)
   EXPECT_EQ(result.output.count("Invalid perimeter"), 1) << result.output.toStdString();
 }
 
+namespace {
+// An object of the user's own made at the console into a content package (a
+// box saved as a drawing, defined as an xBlock, exported into work) and put
+// into the content library as "Benches/Bench.kvnObj".
+::testing::AssertionResult makeBenchInTheLibrary(ProgramRun& run, const QString& work)
+{
+  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
+                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
+                 "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
+  QDir().mkpath(library);
+  if (!result.finished || !QFileInfo(work + "/Bench.kvnObj").isFile() ||
+      !QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"))
+    return ::testing::AssertionFailure() << "no package in the library\n" << result.output.toStdString();
+  return ::testing::AssertionSuccess();
+}
+} // namespace
+
 // An object of the user's own, made at the console into a content package
 // (a box saved as a drawing, defined as an xBlock, exported), put into the
 // content library and placed on a site: the layouts are published with it,
@@ -2785,17 +2810,9 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   run.headless = true;
   const QString work = run.home() + "/work";
   QDir().mkpath(work);
-  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
-                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
-                 "quit", "No"});
-  RunResult result =
-    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  ASSERT_TRUE(QFileInfo(work + "/Bench.kvnObj").isFile()) << result.output.toStdString();
-  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
-  QDir().mkpath(library);
-  ASSERT_TRUE(QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"));
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
 
+  RunResult result;
   run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
                  "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
                  "tilemode 0", "mview 20,20 180,140", "tilemode 1",
@@ -2856,4 +2873,383 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
     << away.output.toStdString();
   EXPECT_TRUE(assimpInfo(work + "/site.obj").read);
+}
+
+namespace {
+// Each LINE's and CIRCLE's points in the reader's answer as they stand in
+// model space: INSERTs walked into their blocks (moved and scaled, never
+// turned here), a few levels deep.
+void placedPoints(const QJsonObject& blocks, const QJsonArray& entities, const OdGeMatrix3d& placed, int depth,
+                  QMap<QString, QVector<OdGePoint3d>>& found)
+{
+  for (const QJsonValue& v : entities)
+  {
+    const QJsonObject e = v.toObject();
+    const QString type = e.value("type").toString();
+    const QJsonArray points = e.value("points").toArray();
+    const auto at = [&points](int i) {
+      const QJsonArray p = points.at(i).toArray();
+      return OdGePoint3d(p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble());
+    };
+    if (type == "INSERT" && depth < 8 && !points.isEmpty())
+    {
+      const QJsonArray scale = e.value("scale").toArray();
+      OdGeMatrix3d m;
+      m.setToScaling(OdGeScale3d(scale.at(0).toDouble(1), scale.at(1).toDouble(1), scale.at(2).toDouble(1)));
+      const OdGeMatrix3d inner = placed * OdGeMatrix3d::translation(at(0).asVector()) * m;
+      placedPoints(blocks, blocks.value(e.value("name").toString()).toArray(), inner, depth + 1, found);
+    }
+    else if (type == "LINE" || type == "CIRCLE")
+      for (int i = 0; i < points.size(); ++i)
+        found[type].append(placed * at(i));
+  }
+}
+} // namespace
+
+namespace {
+// The materials a site object's slots name by default, each given a colour of
+// its own in a library of the user's (the pine a texture).
+const char* const kSiteMaterials[] = {
+  "Grass6", "Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4", "Stucco3", "Bricks1",
+  "Wallpaper1", "Bricks2", "Rectangulartiles", "Rooftiles1", "Wood Planks", "Stucco1", "Stucco2",
+  "Floorboard1 Varnished", "Pine1", "Stonewall1", "Concrete15", "Walltiles White", "Grid1", "Stonewall2",
+  "Mosaic Tile1", "Pool Water", "Glossy Plastic Light Grey", "Concrete12", "Lead Crystal Glass", "Lagoon", "WaterFall",
+  "Concrete5", "Concrete11", "Leafs_01", "Aluminium Circular Brushed"};
+
+QVector3D siteMaterialColour(int i) { return QVector3D(0.05f + 0.025f * i, 0.9f - 0.02f * i, 0.3f + 0.1f * (i % 5)); }
+
+QVector3D siteMaterialColour(const char* name)
+{
+  for (int i = 0; i < int(sizeof(kSiteMaterials) / sizeof(kSiteMaterials[0])); ++i)
+    if (QLatin1String(kSiteMaterials[i]) == QLatin1String(name))
+      return siteMaterialColour(i);
+  return QVector3D(-1, -1, -1);
+}
+
+// The library under the content library of home's user data; the pine's
+// texture beside it.
+void writeSiteMaterialLibrary(const QString& home)
+{
+  const QString folder = home + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Materials/Site";
+  QDir().mkpath(folder);
+  QImage pine(4, 4, QImage::Format_RGB32);
+  pine.fill(QColor(150, 100, 50));
+  pine.save(folder + "/pine.png");
+  for (int i = 0; i < int(sizeof(kSiteMaterials) / sizeof(kSiteMaterials[0])); ++i)
+  {
+    const QVector3D c = siteMaterialColour(i);
+    QJsonObject diffuse{{"valueType", 1}, {"scalarValue", QJsonArray{c.x(), c.y(), c.z(), 1}}};
+    if (QLatin1String(kSiteMaterials[i]) == QLatin1String("Pine1"))
+      diffuse = QJsonObject{
+        {"valueType", 2}, {"stringValue", folder + "/pine.png"}, {"scalarValue", QJsonArray{1, 1, 1, 1}}};
+    const QJsonObject layer{{"shaderType", 0}, {"diffuseColor", diffuse},
+                            {"opacity", QJsonObject{{"valueType", 1}, {"scalarValue", QJsonArray{1, 1, 1, 1}}}}};
+    const QJsonObject record{{"DisplayName", kSiteMaterials[i]}, {"surface", QJsonArray{layer}}};
+    kvn::testing::writeFile(folder + "/" + kSiteMaterials[i] + ".jsinfo", QJsonDocument(record).toJson());
+  }
+}
+
+struct ReadMaterial
+{
+  bool coloured = false;
+  QVector3D colour;
+  QStringList textures;  // file names of the diffuse and base colour maps
+};
+
+// Each object's materials as Assimp reads the file (its JSON export): by the
+// node named after the object ("-<class>_"), the materials of its meshes.
+QMap<QString, QVector<ReadMaterial>> materialsByObject(const QString& file, QString& failure)
+{
+  QMap<QString, QVector<ReadMaterial>> found;
+  const QString json = file + ".json";
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral("assimp"), {QStringLiteral("export"), file, json, QStringLiteral("-fassjson")});
+  if (!process.waitForStarted(10000) || !process.waitForFinished(120000) || process.exitCode() != 0)
+  {
+    failure = QStringLiteral("assimp export: ") + QString::fromLocal8Bit(process.readAll());
+    return found;
+  }
+  const QJsonObject scene = QJsonDocument::fromJson(kvn::testing::readFile(json)).object();
+  QVector<ReadMaterial> materials;
+  for (const QJsonValue& m : scene.value("materials").toArray())
+  {
+    ReadMaterial read;
+    for (const QJsonValue& v : m.toObject().value("properties").toArray())
+    {
+      const QJsonObject p = v.toObject();
+      const QString key = p.value("key").toString();
+      const QJsonArray value = p.value("value").toArray();
+      if ((key == "$clr.diffuse" || key == "$clr.base") && value.size() >= 3)
+      {
+        read.coloured = true;
+        read.colour = QVector3D(float(value[0].toDouble()), float(value[1].toDouble()), float(value[2].toDouble()));
+      }
+      else if (key == "$tex.file" && (p.value("semantic").toInt() == 1 || p.value("semantic").toInt() == 12))
+        read.textures << QFileInfo(p.value("value").toString()).fileName();
+    }
+    materials.append(read);
+  }
+  const QJsonArray meshes = scene.value("meshes").toArray();
+  std::function<void(const QJsonObject&, int)> walk = [&](const QJsonObject& node, int depth) {
+    const QRegularExpressionMatch named =
+      QRegularExpression(QStringLiteral("-(kvnDb[A-Za-z]+)_")).match(node.value("name").toString());
+    for (const QJsonValue& index : node.value("meshes").toArray())
+    {
+      const int material = meshes.at(index.toInt()).toObject().value("materialindex").toInt(-1);
+      if (named.hasMatch() && material >= 0 && material < materials.size())
+        found[named.captured(1)].append(materials[material]);
+    }
+    if (depth < 16)
+      for (const QJsonValue& child : node.value("children").toArray())
+        walk(child.toObject(), depth + 1);
+  };
+  walk(scene.value("rootnode").toObject(), 0);
+  return found;
+}
+// Each object's colours in the 3D PDF as the PRC reader reads its model: by
+// the occurrence named after the object ("<class> <handle>"), the colours of
+// its body's faces.
+QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, QString& failure)
+{
+  QMap<QString, QVector<ReadMaterial>> found;
+  const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
+  if (streams.size() != 1)
+  {
+    failure = QStringLiteral("%1 3D streams").arg(streams.size());
+    return found;
+  }
+  odPrcInitialize();
+  OdString error;
+  OdPrcFilePtr prc = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  if (prc.isNull() || prc->fileStructures().isEmpty() || prc->modelFileData().startRootOccurrences().isEmpty())
+  {
+    failure = QStringLiteral("the PRC model does not read: ") + error.toQString();
+    return found;
+  }
+  const OdArray<OdPrcRgbColor>& colours = prc->fileStructures()[0]->fileStructureGlobals().colors();
+  const auto* root =
+    dynamic_cast<const OdPrcProductOccurrence*>(prc->modelFileData().startRootOccurrences()[0].openObject());
+  if (!root)
+    return found;
+  for (const OdPrcObjectId& sonId : root->referencesOfProductOccurrence().getSonProductOccurrences())
+  {
+    const auto* son = dynamic_cast<const OdPrcProductOccurrence*>(sonId.openObject());
+    const auto* part = son ? dynamic_cast<const OdPrcPartDefinition*>(
+                               son->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject())
+                           : nullptr;
+    if (!part)
+      continue;
+    const QString kind = son->name().name().toQString().section(QLatin1Char(' '), 0, 0);
+    for (const OdPrcObjectId& itemId : part->representationItem())
+    {
+      const auto* body = dynamic_cast<const OdPrcPolyBrepModel*>(itemId.openObject());
+      const auto* tess = body ? dynamic_cast<const OdPrc3dTess*>(body->representationItemContent().tessellation().get())
+                              : nullptr;
+      if (!tess)
+        continue;
+      for (const OdPrcTessFace& face : tess->faceTessellation())
+        for (const OdPrcObjectId& styleId : face.lineAttributes())
+          if (const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(styleId.openObject()))
+            if (style->color() < colours.size())
+            {
+              ReadMaterial read;
+              read.coloured = true;
+              const OdPrcRgbColor& c = colours[style->color()];
+              read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
+              found[kind].append(read);
+            }
+    }
+  }
+  return found;
+}
+} // namespace
+
+// A site made at the console as a user makes it, its objects' slots taking
+// the materials of a library of the user's, written as a 3D PDF and
+// converted to each model format: the PRC reader and Assimp read every
+// object with its own materials' colours (none black, not all one colour),
+// the fence with its own wood texture rather than the test grid, the lawn
+// and the placed bench with their drawings' own material.
+TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelFormat)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+  writeSiteMaterialLibrary(run.home());
+
+  // The copy for other programs, with the placed object's drawing.
+  const QString site = work + "/copy.dwg";
+  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                 "Road", "Road 2", "10,10", "60,20", "110,10", "",
+                 "Building", "40,40", "52,40", "52,50", "40,50", "",
+                 "wall", "70,40", "90,40", "",
+                 "Fence", "70,60", "100,60", "",
+                 "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
+                 "Stair", "", "60,30", "64,30", "",
+                 "Curb", "2,2", "12,2", "",
+                 "Hedge", "2,4", "12,4", "",
+                 "lawn", "80,5", "95,5", "95,25", "80,25", "",
+                 "Cone", "100,70",
+                 "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
+                 "saveas", work + "/site.dwg", "export", site, "exportpdf3d", work + "/site.pdf", "quit"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
+
+  const QVector3D grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
+  // Each object with the materials of its slots. The lawn takes its
+  // outline's material and the bench its drawing's, both the drawing's own
+  // (grey), which in the 3D PDF gives the object's colour (index 7: black on
+  // the light page); the 3D PDF names the placed object by its own class.
+  const struct
+  {
+    const char* kind;
+    std::vector<const char*> materials;
+    bool drawingMaterial;
+    const char* pdfKind;
+  } objectsOfTheSite[] = {
+    {"kvnDbBorder", {"Grass6"}, false, nullptr},
+    {"kvnDbRoad", {"Asphalt", "Paving1", "Ground Cover9", "Concrete10", "Ground Cover5", "Grass4"}, false, nullptr},
+    {"kvnDbBuilding",
+     {"Stucco3", "Bricks1", "Wallpaper1", "Bricks2", "Rectangulartiles", "Rooftiles1", "Wood Planks", "Stucco1",
+      "Stucco2", "Floorboard1 Varnished", "Pine1"},
+     false, nullptr},
+    {"kvnDbWall", {"Stonewall1", "Concrete15"}, false, nullptr},
+    {"kvnDbFence", {"Pine1"}, false, nullptr},
+    {"kvnDbSwimPool",
+     {"Walltiles White", "Grid1", "Stonewall2", "Mosaic Tile1", "Concrete10", "Pool Water", "Glossy Plastic Light Grey",
+      "Concrete12", "Lead Crystal Glass", "Lagoon", "Bricks2", "WaterFall"},
+     false, nullptr},
+    {"kvnDbStair", {"Concrete5", "Concrete11", "Concrete10"}, false, nullptr},
+    {"kvnDbCurb", {"Concrete15"}, false, nullptr},
+    {"kvnDbHedge", {"Leafs_01"}, false, nullptr},
+    {"kvnDbCone", {"Aluminium Circular Brushed"}, false, nullptr},
+    {"kvnDbLawn", {}, true, nullptr},
+    {"kvnDbBox", {}, true, "kvnDbPlaceObjectOnSurface"},
+  };
+  for (const char* suffix : {"pdf", "obj", "glb", "dae", "fbx"})
+  {
+    SCOPED_TRACE(suffix);
+    const QString file = work + "/site." + suffix;
+    const bool pdf = QLatin1String(suffix) == QLatin1String("pdf");
+    if (!pdf)
+    {
+      const RunResult converted = convertModel({site, file});
+      ASSERT_TRUE(converted.finished);
+      ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    }
+    QString failure;
+    const QMap<QString, QVector<ReadMaterial>> read =
+      pdf ? coloursByObjectInPdf(file, failure) : materialsByObject(file, failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // The PDF's colours are bytes; it carries no textures: a textured material shows its colour (white).
+    const float near = pdf ? 0.008f : 1e-3f;
+    const auto colourOf = [&](const char* name) {
+      return pdf && QLatin1String(name) == QLatin1String("Pine1") ? QVector3D(1, 1, 1) : siteMaterialColour(name);
+    };
+    QSet<QString> colours;
+    for (const auto& object : objectsOfTheSite)
+    {
+      const char* kind = pdf && object.pdfKind ? object.pdfKind : object.kind;
+      SCOPED_TRACE(kind);
+      const QVector<ReadMaterial> materials = read.value(kind);
+      ASSERT_FALSE(materials.isEmpty()) << "the object's meshes";
+      for (const ReadMaterial& m : materials)
+      {
+        EXPECT_FALSE(m.textures.contains("uvChecker.png")) << "the test grid in place of the object's own";
+        if (!m.textures.isEmpty())
+        {
+          // The only texture of the library is the pine's.
+          EXPECT_TRUE(std::find(object.materials.begin(), object.materials.end(), std::string("Pine1")) !=
+                      object.materials.end())
+            << m.textures.join(' ').toStdString();
+          EXPECT_TRUE(m.textures.contains("pine.png")) << m.textures.join(' ').toStdString();
+          continue;
+        }
+        ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
+        bool own = false;
+        if (object.drawingMaterial)
+          own = pdf ? m.colour.isNull() : (m.colour - grey).length() < near;
+        else
+          EXPECT_FALSE(m.colour.isNull()) << "black";
+        for (const char* name : object.materials)
+          own = own || (m.colour - colourOf(name)).length() < near;
+        EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "
+                         << m.colour.z();
+        colours.insert(
+          QString("%1 %2 %3").arg(m.colour.x(), 0, 'f', 2).arg(m.colour.y(), 0, 'f', 2).arg(m.colour.z(), 0, 'f', 2));
+      }
+    }
+    EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";
+    // The fence's own texture, not the test grid, where the format carries textures.
+    bool pine = pdf;
+    for (const ReadMaterial& m : read.value("kvnDbFence"))
+      pine = pine || m.textures.contains("pine.png");
+    EXPECT_TRUE(pine);
+    if (QLatin1String(suffix) == QLatin1String("glb"))
+    {
+      const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+      ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+      EXPECT_EQ(check.json.value("numErrors").toInt(), 0) << QJsonDocument(check.json).toJson().toStdString();
+    }
+  }
+}
+
+// An xBlock whose 2D drawing is a DXF file (in metres), defined at the
+// console and placed at a picked point of a metre and of a millimetre
+// drawing: the drawing's line and circle are in the exported copy, standing
+// about the picked point at the drawing's size. A DXF file that cannot be
+// read defines nothing and the console names it.
+TEST(QuillonOrbisProgram, anXBlockDrawnFromADxfFileStandsAtThePickedPointInTheExport)
+{
+  const QByteArray dxf("  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n6\n  0\nENDSEC\n"
+                       "  0\nSECTION\n  2\nENTITIES\n"
+                       "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n2\n 21\n0\n 31\n0\n"
+                       "  0\nCIRCLE\n  8\n0\n 10\n1\n 20\n1\n 30\n0\n 40\n0.5\n  0\nENDSEC\n  0\nEOF\n");
+  const struct
+  {
+    const char* name;
+    QStringList units;
+    double unit;  // drawing units a metre
+  } cases[] = {{"metres", {}, 1.0}, {"millimetres", {"units", "Millimeters"}, 1000.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    run.headless = true;
+    const QString plan = kvn::testing::writeFile(run.home() + "/plan.dxf", dxf);
+    const QString unreadable =
+      kvn::testing::writeFile(run.home() + "/torn.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nabc\n");
+    const QString copy = run.home() + "/copy.dxf";
+    const auto at = [&c](double x, double y) { return QString("%1,%2").arg(x * c.unit).arg(y * c.unit); };
+    run.setScript(c.units + QStringList{"definexblockprj", "Name=Plan", "2D CAD=" + plan, "OK", at(60, 40),
+                                        "export", copy, "definexblockprj", "Name=Torn", "2D CAD=" + unreadable,
+                                        "OK", "quit", "No"});
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("Impossible to read the file to import! " + unreadable))
+      << result.output.toStdString();
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(copy);
+    ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+    ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
+    QMap<QString, QVector<OdGePoint3d>> found;
+    placedPoints(check.json.value("blocks").toObject(), check.json.value("entities").toArray(), OdGeMatrix3d::kIdentity,
+                 0, found);
+    ASSERT_EQ(found.value("LINE").size(), 2) << "the drawing's line, once" << result.output.toStdString();
+    ASSERT_EQ(found.value("CIRCLE").size(), 1) << "the drawing's circle, once";
+    const double tolerance = 1e-6 * c.unit;
+    const OdGePoint3d start = found.value("LINE").at(0), end = found.value("LINE").at(1);
+    const OdGePoint3d centre = found.value("CIRCLE").at(0);
+    EXPECT_NEAR(start.x, 60 * c.unit, tolerance) << "at the picked point, not at 0,0";
+    EXPECT_NEAR(start.y, 40 * c.unit, tolerance);
+    EXPECT_NEAR(end.x, 62 * c.unit, tolerance) << "two metres long";
+    EXPECT_NEAR(end.y, 40 * c.unit, tolerance);
+    EXPECT_NEAR(centre.x, 61 * c.unit, tolerance);
+    EXPECT_NEAR(centre.y, 41 * c.unit, tolerance);
+  }
 }

@@ -99,8 +99,8 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   const QString files = e + QStringLiteral("/xBlock Representations");
   const QDomElement cad = row(doc, files, QStringLiteral("2D CAD"));
   EXPECT_EQ(cad.attribute(QStringLiteral("Value")), QStringLiteral("Oak.dwg"));
-  EXPECT_TRUE(cad.attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg) ")));
-  EXPECT_TRUE(row(doc, files, QStringLiteral("Navigation")).attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg *.jpg) ")));
+  EXPECT_TRUE(cad.attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg *.dxf) ")));
+  EXPECT_TRUE(row(doc, files, QStringLiteral("Navigation")).attribute(QStringLiteral("filters")).endsWith(QStringLiteral(" (*.dwg *.dxf *.jpg) ")));
   EXPECT_TRUE(cad.attribute(QStringLiteral("specificfolders")).endsWith(xBlocks() + QStringLiteral("/Oak")));
   // The filter is named by its class, which the file control looks up; never by an address.
   EXPECT_EQ(cad.attribute(QStringLiteral("proxymodel")), QStringLiteral("proxyclass:xBlockDefFilterProxyModel"));

@@ -81,6 +81,7 @@ TEST_F(FilterModelTest, FoldersDrawingsAndJpegImagesWithThumbnailsAndPackNames)
   file(QStringLiteral("Bush.dwg"));
   picture(QStringLiteral("Bush.dwg.jpg"), 300, Qt::red);
   file(QStringLiteral("Bare.DWG"));
+  file(QStringLiteral("Plan.dxf"));
   file(QStringLiteral("leaf.png"));
   file(QStringLiteral("bark.bmp"));
   file(QStringLiteral("notes"));
@@ -88,7 +89,8 @@ TEST_F(FilterModelTest, FoldersDrawingsAndJpegImagesWithThumbnailsAndPackNames)
 
   const QMap<QString, QPair<QString, int>> shown = rows();
   EXPECT_EQ(shown.keys(), QStringList({QStringLiteral("Bare.DWG"), QStringLiteral("Bush.dwg"), QStringLiteral("Bush.dwg.jpg"),
-                                       QStringLiteral("Resources"), QStringLiteral("Tree.dwg"), QStringLiteral("Tree.jpg"),
+                                       QStringLiteral("Plan.dxf"), QStringLiteral("Resources"),
+                                       QStringLiteral("Tree.dwg"), QStringLiteral("Tree.jpg"),
                                        QStringLiteral("sub.folder")}));
   EXPECT_EQ(shown.value(QStringLiteral("Tree.jpg")).first, QStringLiteral("Old oak"));
   EXPECT_EQ(shown.value(QStringLiteral("Tree.dwg")).first, QStringLiteral("Tree"));

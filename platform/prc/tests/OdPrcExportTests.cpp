@@ -19,6 +19,9 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLine.h"
+#include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
+#include "OdPrcFile.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 
@@ -157,6 +160,61 @@ TEST_F(PrcExportTest, ModelSpaceIsCapturedWithTheColoursShown)
     for (const OdGePoint3d& p : t.points)
       minY = std::min(minY, p.y);
   EXPECT_NEAR(minY, 9.0, 1e-9);
+}
+
+// A solid whose material gives its own diffuse colour shows that colour; one
+// whose material takes the object's shows its own colour. The single-view file
+// gives each entity one face, coloured so.
+TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
+{
+  const auto material = [&](const OdChar* name, OdDbMaterialColor::Method method) {
+    OdDbMaterialPtr m = OdDbMaterial::createObject();
+    m->setName(name);
+    OdCmEntityColor c(OdCmEntityColor::kByColor);
+    c.setRGB(200, 10, 20);
+    OdDbMaterialColor diffuse(c);
+    diffuse.setMethod(method);
+    m->setDiffuse(diffuse, OdDbMaterialMap());
+    OdDbDictionaryPtr dictionary = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    return dictionary->setAt(name, m);
+  };
+  const OdDbObjectId own = material(OD_T("Brick"), OdDbMaterialColor::kOverride);
+  const OdDbObjectId inherited = material(OD_T("Plain"), OdDbMaterialColor::kInherit);
+  for (const auto& placed : {std::make_pair(own, 0.0), std::make_pair(inherited, 3.0)})
+  {
+    OdDbEntityPtr solid = box(1.0, OdGeVector3d(placed.second, 0, 0), 5).safeOpenObject(OdDb::kForWrite);
+    solid->setMaterial(placed.first);
+  }
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
+  ASSERT_EQ(entities.size(), 2u);
+  const OdUInt32 blue = odcmAcadLightPalette()[5];
+  for (const OdPrcCapturedTriangle& t : entities[0].triangles)
+    ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}), (std::vector<int>{200, 10, 20})) << "the material's colour";
+  for (const OdPrcCapturedTriangle& t : entities[1].triangles)
+    ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}),
+              (std::vector<int>{ODGETRED(blue), ODGETGREEN(blue), ODGETBLUE(blue)}))
+      << "the object's colour";
+
+  OdPrcExportContextPtr context = OdPrcExportContext::createObject();
+  OdGeExtents3d extents;
+  OdPrcFilePtr file = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1.0);
+  ASSERT_FALSE(file.isNull());
+  const OdPrcFileStructure& structure = *file->fileStructures()[0];
+  ASSERT_EQ(structure.fileStructureTessellation().tessellations().size(), 2u);
+  std::vector<OdPrcRgbColor> shown;
+  for (const OdPrcBaseTessDataPtr& data : structure.fileStructureTessellation().tessellations())
+  {
+    const OdPrc3dTess* tess = dynamic_cast<const OdPrc3dTess*>(data.get());
+    ASSERT_NE(tess, nullptr);
+    ASSERT_EQ(tess->faceTessellation().size(), 1u) << "one colour, one face";
+    const auto* style =
+      dynamic_cast<const OdPrcCategory1LineStyle*>(tess->faceTessellation()[0].lineAttributes()[0].openObject());
+    ASSERT_NE(style, nullptr);
+    shown.push_back(structure.fileStructureGlobals().colors()[style->color()]);
+  }
+  EXPECT_NEAR(shown[0].r, 200 / 255.0, 1e-9);
+  EXPECT_NEAR(shown[0].g, 10 / 255.0, 1e-9);
+  EXPECT_NEAR(shown[1].b, ODGETBLUE(blue) / 255.0, 1e-9);
 }
 
 // The PDF export with the single-view context: one page with one 3D

@@ -452,6 +452,31 @@ TEST_F(MeshCacheMaterialsTest, RefreshingMaterialsReachesEveryEntryAndSparesShar
   expectScale(mesh->getScale(), 0.2, 0.2);
 }
 
+// A mesh shared with a copy is copied before the copy changes it (a move):
+// the copy's faces keep naming their slots' materials, as the original's do.
+TEST_F(MeshCacheMaterialsTest, AMeshCopiedForAChangeKeepsItsFacesMaterials)
+{
+  CEntityMeshManager cache(m_db.get());
+  cache.addTextureManager(boxGroups(), 0.1, 0.5, true, false, false, 0, 0, 0, 30.0);
+  CEntityMeshManager copy(cache);
+  copy.subTransformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 10)));
+  for (int slot = 0; slot < 2; ++slot)
+  {
+    SCOPED_TRACE(slot);
+    kvnMaterialData data;
+    m_materials->getMaterialData(slot, data);
+    kvnDbPolyMeshPtr original, moved;
+    ASSERT_TRUE(cache.getMeshAt(slot, original));
+    ASSERT_TRUE(copy.getMeshAt(slot, moved));
+    ASSERT_NE(original.get(), moved.get()) << "the copy's own mesh";
+    ASSERT_FALSE(moved->getFaces().isEmpty());
+    for (const auto& face : moved->getFaces())
+      ASSERT_EQ(OdDbObjectId(face.materialId()), data.materialId) << "a face lost its material";
+    for (const auto& face : original->getFaces())
+      ASSERT_EQ(OdDbObjectId(face.materialId()), data.materialId);
+  }
+}
+
 TEST_F(MeshCacheMaterialsTest, ALoftBecomesOneMeshOnItsSlotAndLeavesTheMarkerAlone)
 {
   TPolyline line;
