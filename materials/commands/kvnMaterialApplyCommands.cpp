@@ -71,6 +71,11 @@ QString tr(const char* text)
   return QCoreApplication::translate("kvnMaterialCommands", text);
 }
 
+QString tr(const char* text, int n)
+{
+  return QCoreApplication::translate("kvnMaterialCommands", text, nullptr, n);
+}
+
 void say(OdEdUserIO* io, const QString& text)
 {
   io->putString(OdString::fromQString(text));
@@ -164,6 +169,127 @@ void assignMaterial(OdDbEntity* pEntity, OdGsMarker marker, const OdDbObjectId& 
     pEntity->setMaterial(material, true);
 }
 
+// The gallery's material as one of the drawing's, brought in from the library
+// when it is new (asking before an overwrite); null when it cannot be had.
+OdDbObjectId drawingMaterialOf(OdDbDatabase* pDb, kvnMaterialStudioModule* module, const Source& source,
+                               QString& name)
+{
+  name = QFileInfo(source.path).fileName();
+  if (name.contains(QLatin1Char('.')))
+    name.truncate(name.lastIndexOf(QLatin1Char('.')));
+  OdDbObjectId id;
+  if (source.drawingMaterial)
+    return kvnMaterialStudioModule::string2ObjectId(name);
+  const OdDbObjectIdArray found = module->findSessionMaterialsByName(pDb, name, true);
+  if (found.isEmpty())
+  {
+    module->importyMaterialToProject(pDb, source.path, id, true, false);
+    return id;
+  }
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
+  const int answer =
+    app ? app->messageBox(QCoreApplication::translate("kvnMaterialCommands", "Overwrite Project Material"),
+                          QCoreApplication::translate("kvnMaterialCommands",
+                                                      "A material with the same name is already present in the "
+                                                      "project.\nWould you like to overwrite it?"),
+                          QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, -1)
+        : int(QMessageBox::No);
+  // Yes rewrites the drawing's material of that name from the file.
+  id = found.first();
+  if (answer == QMessageBox::Yes)
+    module->importyMaterialToProject(pDb, source.path, id, true, true);
+  return id;
+}
+
+// The material's name as the user knows it; empty when the id is no material.
+QString materialNameOf(const OdDbObjectId& id)
+{
+  const OdDbObjectPtr materialObject = id.isNull() ? OdDbObjectPtr() : id.openObject(OdDb::kForRead);
+  if (materialObject.isNull())
+    return QString();
+  if (OdDbMaterial::cast(materialObject.get()).isNull())
+    throw OdError(eNotThatKindOfClass);
+  return shownName(OdDbMaterial::cast(materialObject.get()));
+}
+
+// Gives one object the material as the mode says; false when it cannot be changed.
+bool paintEntity(const OdDbObjectId& entityId, OdGsMarker marker, const OdDbObjectId& id, int mode)
+{
+  OdDbEntityPtr pEntity = OdDbEntity::cast(entityId.openObject(OdDb::kForWrite).get());
+  if (pEntity.isNull())
+    return false;
+  pEntity->assertWriteEnabled();
+  if (auto* mesh = dynamic_cast<kvnDbPolyMesh*>(pEntity.get()))
+  {
+    if (mode == FaceOnly && marker >= 0)
+      mesh->setGsMarkerMaterial(marker, id);
+    else if (mode == ReplaceSame && marker >= 0)
+    {
+      const OdDbObjectId old = mesh->getGsMarkerMaterial(marker);
+      mesh->replaceMaterial(old, id, true);
+      mesh->autodetectMaterialMode();
+    }
+    else
+    {
+      mesh->setMaterial(id, true);
+      mesh->autodetectMaterialMode();
+    }
+  }
+  else
+    assignMaterial(pEntity.get(), marker, id);
+  return true;
+}
+
+// The objects selected before the command, as the user selected them.
+OdDbObjectIdArray preselectedObjects(OdDbDatabase* pDb)
+{
+  OdDbObjectIdArray ids;
+  IkvnConsole* console = kvnFindService<IkvnConsole>();
+  const OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
+  if (selection.isNull())
+    return ids;
+  for (OdDbSelectionSetIteratorPtr it = selection->newIterator(); !it->done(); it->next())
+    if (!it->objectId().isNull() && !it->objectId().isErased())
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+// Objects selected before the command take the material at once, each whole;
+// false when none was selected (the command then asks for clicks).
+bool applyToPreselected(OdDbCommandContext* context, kvnMaterialStudioModule* module, int mode)
+{
+  OdDbDatabase* pDb = context->database();
+  const OdDbObjectIdArray ids = preselectedObjects(pDb);
+  if (ids.isEmpty())
+    return false;
+  OdEdUserIO* io = context->userIO();
+  Source source = gallerySource(module);
+  if (!source.valid || source.path.isEmpty())
+  {
+    io->putString(OD_T("Not material selected!"));
+    return true;
+  }
+  resolveSource(module, pDb, source);
+  QString name;
+  const OdDbObjectId id = drawingMaterialOf(pDb, module, source, name);
+  const QString materialName = materialNameOf(id);
+  if (materialName.isEmpty())
+  {
+    say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
+    return true;
+  }
+  int painted = 0;
+  for (const OdDbObjectId& entity : ids)
+    painted += paintEntity(entity, -1, id, mode) ? 1 : 0;
+  if (painted < int(ids.size()))
+    say(io, tr("%n selected object(s) cannot be changed.", int(ids.size()) - painted));
+  say(io, tr("Material \"%1\" applied to %n object(s).", painted).arg(materialName));
+  if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+    console->clearSelection(pDb);
+  regen();
+  return true;
+}
+
 // One click of the apply body; false ends the command.
 bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, int mode)
 {
@@ -192,70 +318,20 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
     say(io, tr("No object at that point: nothing was given the material."));
     return true;
   }
-  QString name = QFileInfo(source.path).fileName();
-  if (name.contains(QLatin1Char('.')))
-    name.truncate(name.lastIndexOf(QLatin1Char('.')));
-  OdDbObjectId id;
-  if (source.drawingMaterial)
-    id = kvnMaterialStudioModule::string2ObjectId(name);
-  else
-  {
-    const OdDbObjectIdArray found = module->findSessionMaterialsByName(pDb, name, true);
-    IkvnMessages* app = kvnFindService<IkvnMessages>();
-    if (!found.isEmpty())
-    {
-      const int answer =
-        app ? app->messageBox(QCoreApplication::translate("kvnMaterialCommands", "Overwrite Project Material"),
-                              QCoreApplication::translate("kvnMaterialCommands",
-                                                          "A material with the same name is already present in the "
-                                                          "project.\nWould you like to overwrite it?"),
-                              QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, -1)
-            : int(QMessageBox::No);
-      // Yes rewrites the drawing's material of that name from the file.
-      id = found.first();
-      if (answer == QMessageBox::Yes)
-        module->importyMaterialToProject(pDb, source.path, id, true, true);
-    }
-    else
-      module->importyMaterialToProject(pDb, source.path, id, true, false);
-  }
-  const OdDbObjectPtr materialObject = id.isNull() ? OdDbObjectPtr() : id.openObject(OdDb::kForRead);
-  if (materialObject.isNull())
+  QString name;
+  const OdDbObjectId id = drawingMaterialOf(pDb, module, source, name);
+  const QString materialName = materialNameOf(id);
+  if (materialName.isEmpty())
   {
     say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
     return true;
   }
-  if (OdDbMaterial::cast(materialObject.get()).isNull())
-    throw OdError(eNotThatKindOfClass);
-  const QString materialName = shownName(OdDbMaterial::cast(materialObject.get()));
+  if (!paintEntity(entityId, marker, id, mode))
   {
-    OdDbEntityPtr pEntity = OdDbEntity::cast(entityId.openObject(OdDb::kForWrite).get());
-    if (pEntity.isNull())
-    {
-      say(io, tr("The picked object cannot be changed."));
-      return true;
-    }
-    pEntity->assertWriteEnabled();
-    if (auto* mesh = dynamic_cast<kvnDbPolyMesh*>(pEntity.get()))
-    {
-      if (mode == FaceOnly)
-        mesh->setGsMarkerMaterial(marker, id);
-      else if (mode == ReplaceSame)
-      {
-        const OdDbObjectId old = mesh->getGsMarkerMaterial(marker);
-        mesh->replaceMaterial(old, id, true);
-        mesh->autodetectMaterialMode();
-      }
-      else
-      {
-        mesh->setMaterial(id, true);
-        mesh->autodetectMaterialMode();
-      }
-    }
-    else
-      assignMaterial(pEntity.get(), marker, id);
-    say(io, tr("Material \"%1\" applied.").arg(materialName));
+    say(io, tr("The picked object cannot be changed."));
+    return true;
   }
+  say(io, tr("Material \"%1\" applied.").arg(materialName));
   regen();
   return true;
 }
@@ -532,6 +608,8 @@ void applyMaterialCommand(OdEdCommandContext* pCmdCtx, int mode)
 {
   runChangingBody(pCmdCtx, commandCursor(":/material_editor_dialog/basketCursor.png", 11, 45),
                   [mode](OdDbCommandContext* context, kvnMaterialStudioModule* module) {
+                    if (applyToPreselected(context, module, mode))
+                      return;
                     while (applyCycle(context, module, mode))
                     {
                     }

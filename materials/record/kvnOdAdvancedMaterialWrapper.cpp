@@ -325,11 +325,21 @@ QString kvnOdAdvancedMaterialWrapper::displayName() const
   const QString name = localised("DisplayName");
   if (!name.isEmpty() && name != QLatin1String("DbMaterial"))
     return name;
+  // A drawing's material without a name of its own (the standard ones, a
+  // material of another program) is shown by its record's name.
   const OdDbObjectId id = objectId();
   OdDbDatabase* pDb = m_id.database();
-  if (!id.isNull() && pDb && pDb->globalMaterialId() == id)
+  if (id.isNull() || !pDb)
+    return name;
+  if (pDb->globalMaterialId() == id)
     return tr("Global");
-  return name;
+  if (pDb->byLayerMaterialId() == id)
+    return tr("ByLayer");
+  if (pDb->byBlockMaterialId() == id)
+    return tr("ByBlock");
+  const OdDbMaterialPtr material = OdDbMaterial::cast(m_id.openObject(OdDb::kForRead).get());
+  const QString own = material.isNull() ? QString() : material->name().toQString();
+  return own.isEmpty() ? name : own;
 }
 
 void kvnOdAdvancedMaterialWrapper::setDisplayName(const QString& name)

@@ -131,6 +131,7 @@ kvnPlotMedia paperMedia(const QPageSize& pageSize)
   m.width = mm.width();
   m.height = mm.height();
   m.units = inches ? OdDbPlotSettings::kInches : OdDbPlotSettings::kMillimeters;
+  m.margin = kPaperMargin;
   return m;
 }
 

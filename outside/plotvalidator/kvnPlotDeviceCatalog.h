@@ -24,6 +24,8 @@ struct kvnPlotMedia
   double height = 0.0;
   // The units the media is defined in.
   OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters;
+  // The unprinted border of a sheet on each side, millimetres.
+  double margin = 0.0;
 };
 
 struct kvnPlotDevice
@@ -41,6 +43,8 @@ namespace kvnPlotDeviceCatalog {
 
 extern const char* const kNoDevice;  // "None"
 extern const char* const kNoMedia;   // "none_user_media"
+// The unprinted border of every paper sheet on each side, millimetres.
+constexpr double kPaperMargin = 5.0;
 
 // Every device, "None" first; printers only where the system reports them.
 QVector<kvnPlotDevice> build();

@@ -221,7 +221,7 @@ void kvnPlotSettingsValidatorImpl::applyMedia(OdDbPlotSettings* pSettings, const
   const kvnPlotMedia& media = device.media.at(mediaIndex);
   pSettings->setCanonicalMediaName(od(media.canonicalName));
   pSettings->setPlotPaperSize(media.width, media.height);
-  pSettings->setPlotPaperMargins(0.0, 0.0, 0.0, 0.0);
+  pSettings->setPlotPaperMargins(media.margin, media.margin, media.margin, media.margin);
   if (!setUnits)
     return;
   if (device.name == QLatin1String(kvnPlotDeviceCatalog::kNoDevice))
@@ -314,10 +314,11 @@ OdResult kvnPlotSettingsValidatorImpl::setClosestMediaName(OdDbPlotSettings* pSe
           ? od(QLatin1String(kvnPlotDeviceCatalog::kNoMedia))
           : od(QStringLiteral("User_(%1_x_%2_MM)").arg(w, 0, 'f', 2).arg(h, 0, 'f', 2)));
       pSettings->setPlotPaperSize(w, h);
-      pSettings->setPlotPaperMargins(0.0, 0.0, 0.0, 0.0);
+      const double margin = name == QLatin1String("PDF") ? kvnPlotDeviceCatalog::kPaperMargin : 0.0;
+      pSettings->setPlotPaperMargins(margin, margin, margin, margin);
     }
-    // The devices here print to the sheet's edge, so the printable area is
-    // the sheet whether or not it is to match.
+    // Every sheet here keeps the same border, so the printable area is the
+    // sheet's less its border whether or not it is to match.
     (void)matchPrintableArea;
     pSettings->setPlotPaperUnits(units);
     return eOk;

@@ -528,7 +528,7 @@ TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
 // The new drawing's landscape A4 sheet with a viewport typed with "mview",
 // plotted to a PDF file with the dialog's defaults for its layout: the page
 // is the sheet, landscape, and the viewport's whole frame is on it, 1:1
-// from the sheet's lower left corner.
+// from the printable area's lower left corner.
 TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
 {
   typeViewport(QStringLiteral("10,10 270,190"));
@@ -558,11 +558,12 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsWholeOnAPdfPageOfItsSheet)
       if (qGray(page.pixel(x, y)) < 200)
         box |= QRect(x, y, 1, 1);
   ASSERT_FALSE(box.isEmpty()) << "an empty page";
-  const double mm = 25.4 / 72.0;
-  EXPECT_NEAR(box.left() * mm, 10, 2);
-  EXPECT_NEAR(box.right() * mm, 270, 2) << "the frame's right edge";
-  EXPECT_NEAR((page.height() - 1 - box.bottom()) * mm, 10, 2);
-  EXPECT_NEAR((page.height() - 1 - box.top()) * mm, 190, 2);
+  // The layout's origin is the printable area's corner, inside the sheet's 5 mm border.
+  const double mm = 25.4 / 72.0, border = 5.0;
+  EXPECT_NEAR(box.left() * mm, border + 10, 2);
+  EXPECT_NEAR(box.right() * mm, border + 270, 2) << "the frame's right edge";
+  EXPECT_NEAR((page.height() - 1 - box.bottom()) * mm, border + 10, 2);
+  EXPECT_NEAR((page.height() - 1 - box.top()) * mm, border + 190, 2);
 }
 
 // The screen's background is no part of the paper: with the one the

@@ -976,24 +976,49 @@ TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
   EXPECT_EQ(result.output.count("shown as rich text"), 1) << result.output.toStdString();
 }
 
-// The pixels of a PDF's first page, rendered by poppler's pdftoppm at 20 dpi,
-// darker than light grey; -1 when it cannot be rendered.
-int inkOfFirstPage(const QString& pdf, const QString& folder)
+// A PDF's first page rendered by poppler's pdftoppm at 20 dpi; null when it
+// cannot be rendered.
+QImage firstPageOf(const QString& pdf, const QString& folder)
 {
   QProcess render;
   const QString prefix = folder + "/page";
   render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", "20", "-png", "-singlefile", pdf, prefix});
   if (!render.waitForFinished(30000) || render.exitCode() != 0)
-    return -1;
+    return QImage();
   const QImage page(prefix + ".png");
+  QFile::remove(prefix + ".png");
+  return page;
+}
+
+bool inked(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 200; }
+
+// The pixels of a PDF's first page darker than light grey; -1 when it cannot
+// be rendered.
+int inkOfFirstPage(const QString& pdf, const QString& folder)
+{
+  const QImage page = firstPageOf(pdf, folder);
   if (page.isNull())
     return -1;
   int ink = 0;
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x)
-      ink += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
-  QFile::remove(prefix + ".png");
+      ink += inked(page, x, y) ? 1 : 0;
   return ink;
+}
+
+// How far the ink of a PDF's first page keeps from the page's edges, in
+// pixels at 20 dpi, the least of its four sides; -1 without ink or page.
+int inkMarginOfFirstPage(const QString& pdf, const QString& folder)
+{
+  const QImage page = firstPageOf(pdf, folder);
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (inked(page, x, y))
+        box |= QRect(x, y, 1, 1);
+  if (box.isNull())
+    return -1;
+  return std::min({box.left(), box.top(), page.width() - 1 - box.right(), page.height() - 1 - box.bottom()});
 }
 
 // Without a display nobody can answer the plot's and the PDF export's
@@ -1022,6 +1047,10 @@ TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
     ASSERT_TRUE(check.waitForFinished(30000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
     EXPECT_GT(inkOfFirstPage(pdf, run.home()), 0);
+    // A plot fitted to the sheet keeps the sheet's border free (5 mm: about 4 px).
+    if (QString(name) != "exported.pdf") {
+      EXPECT_GE(inkMarginOfFirstPage(pdf, run.home()), 3);
+    }
   }
   EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
 }

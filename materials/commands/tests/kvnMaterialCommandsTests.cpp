@@ -86,6 +86,8 @@ class CommandConsole : public kvnFakeConsole
 public:
   QStringList ran;
   QStringList handedOver;
+  int cleared = 0;
+  void clearSelection(OdRxObject*) override { ++cleared; }
   OdVariant runCommandNow(const QString& command, bool, OdRxObject*) override
   {
     ran << command;
@@ -308,6 +310,31 @@ TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAft
   EXPECT_EQ(m_views.view.cursorChanges, 2) << "the command's cursor, then the old one back";
   EXPECT_EQ(m_views.view.cursor.shape(), original.shape());
   EXPECT_EQ(kvnReadMaterialFile(m_brick), library) << "the library file stays as it was";
+}
+
+// Objects selected before the command take the material at once, each whole,
+// in every mode; the command then asks for no click.
+TEST_F(MaterialCommandsTest, ObjectsSelectedBeforeTheCommandTakeTheMaterialAtOnce)
+{
+  showDrawing();
+  selectInGallery("Stones", 0);
+  for (const char* command : {"applymaterial", "replacematerial", "applymaterialtowhole"})
+  {
+    const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+    const OdDbObjectId b = line(OdGePoint3d(10, 60, 0), OdGePoint3d(30, 60, 0));
+    const OdDbObjectId other = line(OdGePoint3d(10, 90, 0), OdGePoint3d(30, 90, 0));
+    m_console.selection = OdDbSelectionSet::createObject(m_db.get());
+    m_console.selection->append(a);
+    m_console.selection->append(b);
+    const int cleared = m_console.cleared;
+    const auto output = run(command, {OD_T("20,90,0")});
+    EXPECT_TRUE(printed(output, "Material \"Brick\" applied to 2 object(s).")) << command;
+    EXPECT_EQ(displayNameOf(materialOf(a)), QStringLiteral("Brick")) << command;
+    EXPECT_EQ(materialOf(b), materialOf(a)) << command;
+    EXPECT_NE(materialOf(other), materialOf(a)) << command << ": the click was not asked for";
+    EXPECT_EQ(m_console.cleared, cleared + 1) << command;
+    m_console.selection = OdDbSelectionSetPtr();
+  }
 }
 
 // Every click says what it did; a material new to the drawing brings its

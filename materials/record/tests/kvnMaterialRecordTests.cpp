@@ -206,7 +206,15 @@ TEST_F(MaterialRecordTest, NamesFollowTheLocaleWithTheEnglishFallbackAndTheGloba
   EXPECT_EQ(global.description(), QStringLiteral("DbMaterial"));
   kvnOdAdvancedMaterialWrapper other(OdDbMaterial::cast(addMaterial("Other").openObject().get()));
   other.setJson(named);
-  EXPECT_EQ(other.displayName(), QStringLiteral("DbMaterial"));
+  EXPECT_EQ(other.displayName(), QStringLiteral("Other"));
+  // The standard materials of a drawing read by another program carry no
+  // record: each is shown by its own name, none as "DbMaterial".
+  for (const OdDbObjectId& id : {m_db->byLayerMaterialId(), m_db->byBlockMaterialId()})
+  {
+    OdDbMaterialPtr standard = OdDbMaterial::cast(id.openObject(OdDb::kForRead).get());
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_EQ(kvnOdAdvancedMaterialWrapper(standard).displayName(), standard->name().toQString());
+  }
   kvnOdAdvancedMaterialWrapper asFile;
   asFile.setJson(named);
   EXPECT_EQ(asFile.displayName(), QStringLiteral("DbMaterial"));

@@ -225,7 +225,7 @@ TEST_F(MaterialStorageTest, AMaterialWithoutARecordReadsFromItsStandardPropertie
   EXPECT_EQ(roughness.w(), 1.0f);
   EXPECT_EQ(layer.value(QLatin1String("specularColor")).toObject(), colorChannelValue(QColor(10, 20, 30)));
   EXPECT_EQ(Layer::valueType(layer.value(QLatin1String("metalness")).toObject()), 0);
-  EXPECT_EQ(record.displayName(), QStringLiteral("DbMaterial"));
+  EXPECT_EQ(record.displayName(), QStringLiteral("Wood")) << "shown by the material's own name";
   EXPECT_EQ(record.previewGeometry(), QStringLiteral("texture"));
   EXPECT_EQ(record.previewQualitySeconds(), 3);
   EXPECT_TRUE(record.description().isEmpty());
@@ -265,13 +265,13 @@ TEST_F(MaterialStorageTest, ExtendedDataThatIsNoRecordFallsBackToTheStandardProp
     }
     const kvnOdAdvancedMaterialWrapper record = read(id);
     EXPECT_EQ(record.layerCount(), 1) << text.constData();
-    EXPECT_EQ(record.displayName(), QStringLiteral("DbMaterial")) << text.constData();
+    EXPECT_EQ(record.displayName(), QStringLiteral("Broken")) << text.constData();
   }
   {
     OdDbMaterialPtr material = open(id, OdDb::kForWrite);
     material->setXData(chainOf({OdResBuf::newRb(1000, OD_T("x")), chunk("{\"DisplayName\": \"Lost\"}")}));
   }
-  EXPECT_EQ(read(id).displayName(), QStringLiteral("DbMaterial"));
+  EXPECT_EQ(read(id).displayName(), QStringLiteral("Broken"));
 
   const kvnOdAdvancedMaterialWrapper grey{OdDbMaterialPtr()};
   ASSERT_EQ(grey.layerCount(), 1);

@@ -294,11 +294,12 @@ TEST_F(MaterialServiceTest, ANewDrawingMaterialIsNamedByItsReferenceAndRefreshes
     EXPECT_EQ(dictionary->getAt(material->name()), material->objectId());
     EXPECT_EQ(material->description().toQString(), record == unnamed ? reference : QStringLiteral("Oak"));
   }
-  EXPECT_EQ(unnamed->displayName(), QStringLiteral("DbMaterial"));
+  // Without a display name of its own a material is shown by its name.
+  EXPECT_EQ(unnamed->displayName(), unnamed->dbMaterial()->name().toQString());
   EXPECT_EQ(oak->displayName(), QStringLiteral("Oak"));
   // The display name reaches the drawing only with the store.
   const OdDbObjectId oakId = oak->dbMaterial()->objectId();
-  EXPECT_EQ(service::getExtendedMaterial(oakId)->displayName(), QStringLiteral("DbMaterial"));
+  EXPECT_EQ(service::getExtendedMaterial(oakId)->displayName(), oak->dbMaterial()->name().toQString());
   oak->saveToDatabase();
   EXPECT_EQ(service::getExtendedMaterial(oakId)->displayName(), QStringLiteral("Oak"));
   EXPECT_EQ(service::findSessionMaterialsByName(m_db.get(), QStringLiteral("Oak"), true, nullptr).size(), 1u);
@@ -356,7 +357,8 @@ TEST_F(MaterialServiceTest, LookupsByNameMatchNamesAndDisplayNamesAndTheCacheFol
     {"Stone", false, {"A", "B", "Stone"}},
     {"Stone", true, {"A"}},
     {"STONE", false, {}},
-    {"DbMaterial", false, {"Bare", "ByBlock", "ByLayer", "Stone"}},
+    {"DbMaterial", false, {}},
+    {"ByLayer", false, {"ByLayer"}},
     {"Global", false, {"Global"}},
     {"Color Material", false, {}},
   };
