@@ -326,7 +326,8 @@ void kvnOdAdvancedMaterialWrapper::writeStandardProperties(OdDbMaterial* materia
   fillMap(m.specularMap, "specularColor");
   m.strength = v("normal").x();
   fillMap(m.normalMap, "normal");
-  opacity = v("opacity").x();
+  // A layer that gives no opacity is opaque.
+  opacity = t("opacity") == Layer::kNone ? 1.0 : v("opacity").x();
   fillMap(m.opacityMap, "opacity");
 
   if (t("clearcoat") == Layer::kConstant)
