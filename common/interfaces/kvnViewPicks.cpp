@@ -49,9 +49,10 @@ double distanceTo(const OdDbObjectId& id, const OdGePoint3d& point)
   return out.length();
 }
 
-// Whether a crossing box of the device corners lies wholly inside the closed
-// outline of the entity, clear of the outline itself: what the box crosses
-// there is the area the outline encloses, and an outline is crossed at its edge.
+// Whether a crossing box of the device corners lies inside the closed outline
+// of the entity (within its extents), clear of the outline itself: what the
+// box crosses there is the area the outline encloses, and an outline is
+// crossed at its edge.
 bool boxInsideOutline(OdGsView* pView, const OdGsDCPoint& a, const OdGsDCPoint& b, const OdDbObjectId& id)
 {
   OdDbCurvePtr curve = OdDbCurve::cast(id.openObject());
@@ -67,13 +68,20 @@ bool boxInsideOutline(OdGsView* pView, const OdGsDCPoint& a, const OdGsDCPoint& 
   OdGeExtents3d box;
   if (curve->getStartPoint(start) != eOk || curve->getGeomExtents(box) != eOk)
     return false;
-  const OdGePoint3d centre((p.x + q.x) / 2.0, (p.y + q.y) / 2.0, start.z);
-  const double reach = std::hypot(p.x - q.x, p.y - q.y) / 2.0;
-  if (curve->getClosestPointTo(centre, closest) != eOk)
+  const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+  if (!(x0 > box.minPoint().x && x1 < box.maxPoint().x && y0 > box.minPoint().y && y1 < box.maxPoint().y))
     return false;
-  const bool inside = centre.x - reach > box.minPoint().x && centre.x + reach < box.maxPoint().x &&
-                      centre.y - reach > box.minPoint().y && centre.y + reach < box.maxPoint().y;
-  return inside && std::hypot(closest.x - centre.x, closest.y - centre.y) > reach;
+  // The outline's points nearest the box's centre, corners and edge middles
+  // all outside the box: the outline does not enter it.
+  for (int i = 0; i < 9; ++i)
+  {
+    const OdGePoint3d from(x0 + (x1 - x0) * (i % 3) / 2.0, y0 + (y1 - y0) * (i / 3) / 2.0, start.z);
+    if (curve->getClosestPointTo(from, closest) != eOk)
+      return false;
+    if (closest.x >= x0 && closest.x <= x1 && closest.y >= y0 && closest.y <= y1)
+      return false;
+  }
+  return true;
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 // Which site object "move" takes, typed at the console as a user types it:
-// a point on the object, a crossing box over it, a window around it and L
-// (the last object made), for each kind on a built terrain in metres, in
+// the object clicked in the view before, a point on it, a crossing box over
+// it, a window around it and L (the last object made), for each kind on a built terrain in metres, in
 // millimetres and at survey coordinates. The object taken moves; the terrain
 // border, picked at its edge only, stays.
 #include "kvnBorderTestFixture.h"
 
 #include "IkvnViewSystem.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -13,8 +19,8 @@ struct Kind
 {
   const char* what;
   std::vector<const char*> lines;
-  // In metres: a point on the object, the corner of a box to that point that
-  // crosses it, and a window (two corners) around all it draws.
+  // In metres: a point on the object, the corner of a box about that point
+  // that crosses it, and a window (two corners) around all it draws.
   const char* on;
   const char* cross;
   const char* from;
@@ -22,14 +28,14 @@ struct Kind
 };
 
 const Kind kKinds[] = {
-  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, "@15,32.5", "@5,25", "@5,25", "@25,40"},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, "@15,32.5", "@12,28", "@5,25", "@25,40"},
   // The lawn's labels stand beside it, beyond the border.
   {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}, "@87,15", "@75,10", "@75,-15", "@128,28"},
-  {"fence", {"Fence", "@70,60", "@100,60", ""}, "@85,60", "@80,55", "@65,55", "@105,65"},
-  {"curb", {"Curb", "@2,2", "@12,2", ""}, "@7,2", "@5,4", "@0.5,0.5", "@14,5"},
-  {"cone", {"Cone", "@30,35"}, "@30,35", "@25,30", "@25,30", "@35,40"},
-  {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@55,45", "@55,45", "@75,63"},
-  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@35,35", "@35,35", "@57,55"},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}, "@85,60", "@80,58", "@65,55", "@105,65"},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}, "@7,2", "@5,3", "@0.5,0.5", "@14,5"},
+  {"cone", {"Cone", "@30,35"}, "@30,35", "@29,33", "@25,30", "@35,40"},
+  {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@62,47", "@55,45", "@75,63"},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@43,38", "@35,35", "@57,55"},
 };
 
 struct Drawing
@@ -48,6 +54,7 @@ const Drawing kDrawings[] = {
 
 enum class Form
 {
+  kClick,
   kPoint,
   kCrossing,
   kWindow,
@@ -64,6 +71,18 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    // The drawings' views stand in a shown window, to be clicked.
+    m_window.reset(new QMainWindow);
+    m_window->resize(800, 600);
+    m_window->show();
+  }
+  void TearDown() override
+  {
+    if (IkvnViewSystem* views = getViewSystem())
+      views->closeAllDocuments(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    BorderTest::TearDown();
   }
 
   static QString scaled(const char* line, const Drawing& d)
@@ -122,12 +141,32 @@ protected:
     QStringList move{QStringLiteral("move")};
     switch (form)
     {
+    case Form::kClick:
+    {
+      // A click in the view with no command running selects; "move" takes the selection.
+      m_console->clearSelection(pDb);
+      view->refresh(true);
+      QCoreApplication::processEvents();
+      const QStringList xy = scaled(kind.on, d).split(QLatin1Char(','));
+      QPoint pixel;
+      ASSERT_NE(view->widget(), nullptr);
+      ASSERT_TRUE(view->worldToScreen(OdGePoint3d(xy[0].toDouble(), xy[1].toDouble(), 0.0), pixel));
+      QTest::mouseClick(view->widget(), Qt::LeftButton, Qt::NoModifier, pixel);
+      QCoreApplication::processEvents();
+      break;
+    }
     case Form::kPoint:
       move << scaled(kind.on, d);
       break;
     case Form::kCrossing:
-      move << QStringLiteral("C") << scaled(kind.cross, d) << scaled(kind.on, d);
+    {
+      const QStringList on = scaled(kind.on, d).split(QLatin1Char(',')), cross = scaled(kind.cross, d).split(QLatin1Char(','));
+      move << QStringLiteral("C") << scaled(kind.cross, d)
+           << QStringLiteral("%1,%2")
+                .arg(2 * on[0].toDouble() - cross[0].toDouble(), 0, 'g', 15)
+                .arg(2 * on[1].toDouble() - cross[1].toDouble(), 0, 'g', 15);
       break;
+    }
     case Form::kWindow:
       move << QStringLiteral("W") << scaled(kind.from, d) << scaled(kind.to, d);
       break;
@@ -135,7 +174,9 @@ protected:
       move << QStringLiteral("L");
       break;
     }
-    move << QString() << scaled("@0,0", d) << scaled("@3,2", d);
+    if (form != Form::kClick)
+      move << QString();
+    move << scaled("@0,0", d) << scaled("@3,2", d);
     m_console->clearHistory();
     m_console->runScript(move);
     const QString said = m_console->history().join(QLatin1Char('\n'));
@@ -144,6 +185,8 @@ protected:
     EXPECT_NEAR(moved.y, 2 * d.unit, 1e-6 * d.unit);
     EXPECT_TRUE(lowCorner(borderId).isEqualTo(borderBefore)) << "the border moved";
   }
+
+  std::unique_ptr<QMainWindow> m_window;
 };
 
 } // namespace
@@ -151,7 +194,7 @@ protected:
 TEST_F(SitePickTest, TheObjectPickedBoxedOrLastIsTheOneThatMoves)
 {
   const std::pair<Form, const char*> forms[] = {
-    {Form::kPoint, "a point on it"}, {Form::kCrossing, "a crossing box"}, {Form::kWindow, "a window"}, {Form::kLast, "L"}};
+    {Form::kClick, "a click on it"}, {Form::kPoint, "a point on it"}, {Form::kCrossing, "a crossing box"}, {Form::kWindow, "a window"}, {Form::kLast, "L"}};
   for (const Drawing& d : kDrawings)
     for (const Kind& kind : kKinds)
       for (const auto& form : forms)
