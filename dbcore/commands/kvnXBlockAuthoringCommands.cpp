@@ -14,6 +14,7 @@
 #include "IkvnEventLoop.h"
 #include "IkvnMessages.h"
 #include "IkvnConsole.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnProjectManager.h"
 #include "IkvnPropSystem.h"
 #include "kvnCommandStrings.h"
@@ -225,6 +226,7 @@ void _definexblockprj_func(OdEdCommandContext* pCmdCtx)
     {
       data.files[r] = defaultFile;
       data.scales[r] = data.scales[first];
+      data.units[r] = data.units[first];
     }
   OdDbObjectId blockId, containerId;
   const QString xBlocks = requireXBlocksFolder();
@@ -242,6 +244,11 @@ void _definexblockprj_func(OdEdCommandContext* pCmdCtx)
       if (data.files[r] != defaultFile)
         block->setSubObjectPath(type, data.files[r]);
       block->setScaleForRepr(type, data.scales[r]);
+      // The unit chosen on the page, else the file's, else the drawing's.
+      if (data.units[r] != OdDb::kUnitsUndefined)
+        block->setUnitForRepr(type, data.units[r]);
+      else if (block->getUnitForRepr(type) == OdDb::kUnitsUndefined)
+        block->setUnitForRepr(type, kvnDrawingUnit(db));
     }
   }
   catch (...)

@@ -1,6 +1,7 @@
 // Blocks found in drawings and projects, made in drawings, and the source
 // record an imported block keeps.
 #include "kvnOdDbXBlocksManager.h"
+#include "IkvnDrawingUnits.h"
 #include "kvnKeyValueXData.h"
 
 #include "kvnCommandHelpers.h"
@@ -87,6 +88,9 @@ kvnDbXBlockPtr kvnOdDbXBlocksManager::createXBlock(OdDbDatabase* pDb, const OdSt
   block->setName(OdString::fromQString(blockName));
   writeLogLine(QStringLiteral("setSubObjectPath for default repr ") + path.toQString());
   block->setSubObjectPath(r, path);
+  // A file that gives no unit is in the unit of the drawing it is defined in.
+  if (block->getUnitForRepr(r) == OdDb::kUnitsUndefined)
+    block->setUnitForRepr(r, kvnDrawingUnit(pDb));
   // Every representation shows the default file until given its own: in its unit.
   for (int other = 0; other < kvnDbXBlock::kRepresentations; ++other)
     if (other != int(r))

@@ -5,6 +5,7 @@
 
 #include "ExDbUserIO.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbObjectIterator.h"
 #include "OdRxObjectImpl.h"
@@ -24,7 +25,9 @@ public:
     // The drawing's upkeep (construction aids, linetypes it needs) is no edit.
     if (!m_doc || (pDb && pDb->isUpkeep()))
       return;
-    if (pObject && pObject->isKindOf(OdDbEntity::desc()))
+    // The last object made is one of a space, not a part another object owns.
+    if (pObject && pDb && pObject->isKindOf(OdDbEntity::desc()) &&
+        (pObject->ownerId() == pDb->getModelSpaceId() || pObject->ownerId() == pDb->getPaperSpaceId()))
       m_doc->noteAppended(pObject->objectId());
     m_doc->noteChange();
   }

@@ -1,6 +1,7 @@
 #include "kvnConsoleInput.h"
 
 #include "kvnConsoleService.h"
+#include "kvnViewPicks.h"
 
 #include "ExDbUserIO.h"
 #include "IkvnViewSystem.h"
@@ -303,76 +304,35 @@ void kvnConsoleInput::wake()
 
 namespace {
 
-// The top-level entities a view's selection reaches, each once, in hit order.
-class kvnTopIdCollector : public OdGsSelectionReactor
+// The drawing's first view, the one a typed point or box picks in; null
+// without a view system or a view.
+OdGsView* pickingViewOf(OdDbDatabase* pDb, IkvnView*& view)
 {
-public:
-  OdDbObjectIdArray ids;
-  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
-  {
-    const OdGiPathNode* p = &node;
-    while (p->parent())
-      p = p->parent();
-    if (OdDbStub* id = p->persistentDrawableId())
-      if (!ids.contains(OdDbObjectId(id)))
-        ids.append(OdDbObjectId(id));
-    return kSkipDrawable;
-  }
-};
+  IkvnViewSystem* views = getViewSystem();
+  view = views && pDb ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+  return view ? view->graphicsView() : nullptr;
+}
 
-// How far the entity lies from the point: from its curve, else from its
-// extents (0 inside them); infinite for what does not say.
-double distanceTo(const OdDbObjectId& id, const OdGePoint3d& point)
+OdGsDCPoint pixelOf(const OdGePoint2d& screen)
 {
-  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
-  if (entity.isNull())
-    return HUGE_VAL;
-  if (const OdDbCurve* curve = OdDbCurve::cast(entity).get())
-  {
-    OdGePoint3d closest;
-    if (curve->getClosestPointTo(point, closest) == eOk)
-      return closest.distanceTo(point);
-  }
-  OdGeExtents3d box;
-  if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
-    return HUGE_VAL;
-  const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
-  const OdGeVector3d out(std::max({lo.x - point.x, 0.0, point.x - hi.x}), std::max({lo.y - point.y, 0.0, point.y - hi.y}),
-                         std::max({lo.z - point.z, 0.0, point.z - hi.z}));
-  return out.length();
+  return OdGsDCPoint(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
 }
 
 // A point typed at a selection prompt picks as a click there would: of what
 // lies under the pick box in the drawing's first view, the entity nearest
-// the point in the drawing (the box of a view far out spans much of it),
-// the first hit among as near.
+// the point in the drawing (the box of a view far out spans much of it).
 OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGePoint3d& point)
 {
   if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point, pDb))
     return OdDbObjectIdArray();
-  IkvnViewSystem* views = getViewSystem();
-  IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
-  OdGsView* pGs = view ? view->graphicsView() : nullptr;
+  IkvnView* view = nullptr;
+  OdGsView* pGs = pickingViewOf(pDb, view);
   OdGePoint2d screen;
   if (!pGs || !view->worldToScreen(point, screen))
     return OdDbObjectIdArray();
-  kvnTopIdCollector collector;
-  const OdGsDCPoint pixel(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
-  pGs->select(&pixel, 1, &collector, OdGsView::kPoint);
-  if (collector.ids.size() <= 1)
-    return collector.ids;
-  OdDbObjectId nearest = collector.ids.first();
-  double best = distanceTo(nearest, point);
-  for (unsigned i = 1; i < collector.ids.size(); ++i)
-  {
-    const double d = distanceTo(collector.ids[i], point);
-    if (d < best - 1e-12 * std::max(1.0, best))
-    {
-      best = d;
-      nearest = collector.ids[i];
-    }
-  }
-  return OdDbObjectIdArray{nearest};
+  const OdGsDCPoint pixel = pixelOf(screen);
+  const OdDbObjectId picked = kvnNearestPicked(kvnTopIdsSelected(pGs, &pixel, 1, OdGsView::kPoint), point);
+  return picked.isNull() ? OdDbObjectIdArray() : OdDbObjectIdArray{picked};
 }
 
 } // namespace
@@ -501,6 +461,19 @@ void kvnConsoleInput::pushHover(const OdGePoint3d& point)
     return;
   }
   pushEvent(OdEdInputEvent::makeHoverPoint(point));
+}
+
+bool kvnConsoleInput::selectInBox(bool wholly, const OdGePoint3d& first, const OdGePoint3d& second,
+                                  OdDbObjectIdArray& ids) const
+{
+  IkvnView* view = nullptr;
+  OdGsView* pGs = pickingViewOf(m_pConsole->selectionDatabase(), view);
+  OdGePoint2d a, b;
+  if (!pGs || !view->worldToScreen(first, a) || !view->worldToScreen(second, b))
+    return false;
+  const OdGsDCPoint corners[2] = {pixelOf(a), pixelOf(b)};
+  ids = kvnTopIdsSelected(pGs, corners, 2, wholly ? OdGsView::kWindow : OdGsView::kCrossing);
+  return true;
 }
 
 OdGsView* kvnConsoleInput::activeView() const

@@ -42,6 +42,10 @@ public:
   // The view trackers draw into: the active view when it shows the command's
   // drawing, else the drawing's first view; null without a view system.
   OdGsView* activeView() const override;
+  // A window or crossing box typed at a selection prompt selects in the
+  // drawing's first view, as a box dragged there does.
+  bool selectInBox(bool wholly, const OdGePoint3d& first, const OdGePoint3d& second,
+                   OdDbObjectIdArray& ids) const override;
 
   // ---- IkvnCommandInput: text for the waiting prompt, as if typed.
   void deliverInput(const QString& text) override;

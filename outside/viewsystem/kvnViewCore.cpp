@@ -4,6 +4,7 @@
 #include "kvnRepresentationStore.h"
 #include "kvnViewJournal.h"
 #include "kvnViewSystem.h"
+#include "kvnViewPicks.h"
 
 #include "OdDbDimStyleTable.h"
 #include "OdDbEntity.h"
@@ -39,22 +40,6 @@ const QColor kGripColor(0, 90, 255);
 constexpr int kGripSize = 7;
 
 // Collects the top-level persistent ids of the hits, in the order reported.
-class TopIdCollector : public OdGsSelectionReactor
-{
-public:
-  std::vector<OdDbObjectId> ids;
-  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override
-  {
-    const OdGiPathNode* p = &node;
-    while (p->parent())
-      p = p->parent();
-    OdDbStub* id = p->persistentDrawableId();
-    if (id && std::find(ids.begin(), ids.end(), OdDbObjectId(id)) == ids.end())
-      ids.push_back(OdDbObjectId(id));
-    return kSkipDrawable;
-  }
-};
-
 // Draws the entities of a selection, so that a selection of any size is one
 // drawable (one node) of the highlight view.
 class EntityList : public OdGiDrawableImpl<>
@@ -593,30 +578,28 @@ void kvnViewCore::orbitByPixels(const QPointF& delta)
 
 std::vector<OdDbObjectId> kvnViewCore::pickEntities(const QPoint& pixel) const
 {
-  TopIdCollector collector;
   OdGsView* pView = gsView();
   if (!pView)
-    return collector.ids;
+    return {};
   const_cast<kvnViewCore*>(this)->updateRecordings();
   int box = 3;
   if (OdDbHostAppServices* pServices = m_pDb->appServices())
     box = pServices->getPICKBOX();
   pView->setPickAperture(std::max(5, 2 * box));
   const OdGsDCPoint pt(pixel.x(), pixel.y());
-  pView->select(&pt, 1, &collector, OdGsView::kPoint);
-  return collector.ids;
+  const OdDbObjectIdArray ids = kvnTopIdsSelected(pView, &pt, 1, OdGsView::kPoint);
+  return std::vector<OdDbObjectId>(ids.begin(), ids.end());
 }
 
 std::vector<OdDbObjectId> kvnViewCore::selectEntities(const QPoint& from, const QPoint& to, bool crossing) const
 {
-  TopIdCollector collector;
   OdGsView* pView = gsView();
   if (!pView)
-    return collector.ids;
+    return {};
   const_cast<kvnViewCore*>(this)->updateRecordings();
   const OdGsDCPoint pts[2] = {OdGsDCPoint(from.x(), from.y()), OdGsDCPoint(to.x(), to.y())};
-  pView->select(pts, 2, &collector, crossing ? OdGsView::kCrossing : OdGsView::kWindow);
-  return collector.ids;
+  const OdDbObjectIdArray ids = kvnTopIdsSelected(pView, pts, 2, crossing ? OdGsView::kCrossing : OdGsView::kWindow);
+  return std::vector<OdDbObjectId>(ids.begin(), ids.end());
 }
 
 OdGePoint3d kvnViewCore::pixelToWorld(const QPointF& pixel) const

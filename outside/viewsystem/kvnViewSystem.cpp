@@ -1,4 +1,5 @@
 #include "kvnViewSystem.h"
+#include "kvnViewPicks.h"
 
 #include "kvnDocumentWindow.h"
 #include "kvnViewCore.h"
@@ -340,11 +341,11 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
       // The entity under the cursor, not the point, answers a selection
       // prompt; the point goes first, as the command's last point: where
       // on the entity it was picked.
-      const std::vector<OdDbObjectId> hits = view->pickEntities(pixel);
-      if (!hits.empty())
+      const OdDbObjectId picked = kvnNearestPicked(toArray(view->pickEntities(pixel)), point);
+      if (!picked.isNull())
       {
         pConsole->pushPick(point);
-        pConsole->pushSelection(OdDbObjectIdArray({hits.front()}), toggle);
+        pConsole->pushSelection(OdDbObjectIdArray({picked}), toggle);
       }
     }
     // Other prompts take typed text only; a command busy between prompts
@@ -352,11 +353,10 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
     view->invalidateImage();
     return;
   }
-  const std::vector<OdDbObjectId> hits = view->pickEntities(pixel);
-  if (hits.empty())
+  const OdDbObjectId id = kvnNearestPicked(toArray(view->pickEntities(pixel)), point);
+  if (id.isNull())
     return;
   OdDbObjectIdArray selection = workingSelection(db);
-  const OdDbObjectId id = hits.front();
   if (selection.contains(id))
   {
     if (!toggle)

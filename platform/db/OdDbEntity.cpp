@@ -17,8 +17,12 @@
 #include "OdDbObjectImpl.h"
 #include "OdGePlane.h"
 #include "OdGiDrawable.h"
+#include "OdGiRecorder.h"
 #include "OdGiSubEntityTraits.h"
 #include "OdRxClass.h"
+
+#include <algorithm>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbEntity, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OdString(), ODDB_STANDARD_APP_NAME)
@@ -922,7 +926,31 @@ OdResult OdDbEntity::subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntity
   return res;
 }
 
-OdResult OdDbEntity::subGetGeomExtents(OdGeExtents3d&) const { return eInvalidExtents; }
+OdResult OdDbEntity::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  // A drawing that asks for the entity's own extents gets none.
+  thread_local std::vector<const OdDbEntity*> measuring;
+  if (std::find(measuring.begin(), measuring.end(), this) != measuring.end())
+    return eInvalidExtents;
+  measuring.push_back(this);
+  OdGeExtents3d drawn;
+  try
+  {
+    OdGiRecorder recorder(nullptr, kOdGiForExtents);
+    recorder.record(this);
+    drawn = recorder.currentExtents();
+  }
+  catch (...)
+  {
+    measuring.pop_back();
+    throw;
+  }
+  measuring.pop_back();
+  if (!drawn.isValidExtents())
+    return eInvalidExtents;
+  extents = drawn;
+  return eOk;
+}
 OdResult OdDbEntity::subExplode(OdRxObjectPtrArray&) const { return eNotApplicable; }
 OdResult OdDbEntity::subExplodeGeometry(OdRxObjectPtrArray& entitySet) const { return subExplode(entitySet); }
 // Intersections come from the intersection extension ("ExEntityIntersection").

@@ -11,9 +11,9 @@
 // The public operations (transformBy, getGeomExtents, explode, getGripPoints,
 // getOsnapPoints, ...) call the protected sub* virtuals that classes
 // override. The defaults: subTransformBy eNotApplicable, subGetGeomExtents
-// eInvalidExtents, subExplode eNotApplicable, grips/osnaps eNotImplemented
-// (the grip-data forms eNotImplemented, so callers fall back to the point
-// forms), stretch points = grip points.
+// of what it draws (none: eInvalidExtents), subExplode eNotApplicable, grips
+// and osnaps eNotImplemented (the grip-data forms too, so callers fall back
+// to the point forms), stretch points = grip points.
 #include "OdCmColor.h"
 #include "OdDbObject.h"
 #include "OdGeExtents3d.h"

@@ -667,9 +667,14 @@ OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, cons
           first = getPoint(OD_T("Specify first corner:"));
           second = getPoint(OD_T("Specify opposite corner:"));
         }
-        const bool accepted = accept(entitiesOfMode(m_pDb, mode, first, second), OdDbFullSubentPathArray());
+        OdDbObjectIdArray ids;
+        if (mode == SelectionMode::All || !m_pSource->selectInBox(mode == SelectionMode::Window, first, second, ids))
+          ids = entitiesOfMode(m_pDb, mode, first, second);
+        const bool accepted = accept(ids, OdDbFullSubentPathArray());
         if (singlePass && accepted)
           return result;
+        if (ids.isEmpty())
+          putString(OD_T("No objects found."));
         m_pSource->beginPrompt(info);
         continue;
       }

@@ -90,6 +90,15 @@ public:
   virtual void putString(const OdString& text, bool isError) = 0;
   // The view that trackers draw into; null for sources without one.
   virtual OdGsView* activeView() const { return nullptr; }
+  // The objects a window (wholly inside) or a crossing box between the
+  // corners selects in the source's view; false for a source without one
+  // (the prompt then compares extents).
+  virtual bool selectInBox(bool wholly, const OdGePoint3d& first, const OdGePoint3d& second,
+                           OdDbObjectIdArray& ids) const
+  {
+    (void)wholly, (void)first, (void)second, (void)ids;
+    return false;
+  }
 };
 typedef OdSmartPtr<OdEdInputSource> OdEdInputSourcePtr;
 

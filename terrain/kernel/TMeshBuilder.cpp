@@ -1,4 +1,6 @@
 #include "TMeshBuilder.h"
+
+#include "OdGeMatrix3d.h"
 #include "TMeshBuilderIndex.h"
 
 #include "TDelaunay.h"
@@ -162,6 +164,19 @@ bool TMeshBuilder::setVertexZ(T_SINT32 index, double z)
     return false;
   m_vertices[static_cast<size_t>(index)].z = z;
   return true;
+}
+
+void TMeshBuilder::transformVertices(const OdGeMatrix3d& matrix)
+{
+  for (T_SINT32 i = 1; i <= m_vertexCount; ++i) {
+    TMeshVertex& v = m_vertices[static_cast<size_t>(i)];
+    const OdGePoint3d p = matrix * OdGePoint3d(v.x, v.y, v.z);
+    v.x = p.x;
+    v.y = p.y;
+    v.z = p.z;
+  }
+  invalidateVertexIndex();
+  invalidateTriangleIndex();
 }
 
 void TMeshBuilder::addPolylineVertices(const TPolyline& polyline, bool findExisting)

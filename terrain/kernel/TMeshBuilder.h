@@ -20,6 +20,7 @@
 #include <vector>
 
 class OdDbDwgFiler;
+class OdGeMatrix3d;
 
 struct tagT_POINT2D
 {
@@ -108,6 +109,9 @@ public:
   const TMeshTriangle& triangle(T_SINT32 index) const { return m_triangles[static_cast<size_t>(index)]; }
   const TMeshEdge& edge(T_SINT32 index) const { return m_edges[static_cast<size_t>(index)]; }
   bool setVertexZ(T_SINT32 index, double z);
+  // Every vertex placed by the matrix (a move and a scale: the triangles and
+  // edges stay as they are).
+  void transformVertices(const OdGeMatrix3d& matrix);
 
   // Triangles and edges.
   bool appendTriangle(const TMeshTriangle& record);

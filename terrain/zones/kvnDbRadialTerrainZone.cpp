@@ -25,6 +25,9 @@
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <gp.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -224,9 +227,30 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
   mesh->setDatabaseDefaults(pDb);
   try
   {
-    const opencascade::handle<Geom_BSplineCurve> boundary = kvnOCTools::ocConvertCurve(this, false);
-    if (boundary.IsNull())
+    const opencascade::handle<Geom_BSplineCurve> drawn = kvnOCTools::ocConvertCurve(this, false);
+    if (drawn.IsNull())
       return;
+    // The mesh is built in metres near the origin, as a metre site at the
+    // origin is, and placed back: the triangulation's tolerances are lengths
+    // in metres, and it is sensitive to the rounding of large coordinates.
+    const double perMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    const double block = 1000.0 * perMetre;
+    const gp_Pnt first = drawn->Pole(1);
+    const OdGeVector3d offset(std::round(first.X() / block) * block, std::round(first.Y() / block) * block, 0.0);
+    gp_Trsf toOrigin, toMetres;
+    toOrigin.SetTranslation(gp_Vec(-offset.x, -offset.y, 0.0));
+    toMetres.SetScale(gp::Origin(), 1.0 / perMetre);
+    const opencascade::handle<Geom_BSplineCurve> boundary = opencascade::handle<Geom_BSplineCurve>::DownCast(drawn->Copy());
+    boundary->Transform(toMetres * toOrigin);
+    // On a grid of a micrometre: the rounding of large coordinates leaves no
+    // trace, and the same outline gives the same mesh wherever it lies.
+    for (int i = 1; i <= boundary->NbPoles(); ++i)
+    {
+      const gp_Pnt q = boundary->Pole(i);
+      boundary->SetPole(i, gp_Pnt(std::round(q.X() * 1e6) / 1e6, std::round(q.Y() * 1e6) / 1e6,
+                                  std::round(q.Z() * 1e6) / 1e6));
+    }
+    const OdGeMatrix3d toDrawing = OdGeMatrix3d::translation(offset) * OdGeMatrix3d::scaling(perMetre);
     GeomAdaptor_Curve adaptor(boundary);
     const double length = GCPnts_AbscissaPoint::Length(adaptor);
     const double step = length / n;
@@ -240,7 +264,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
       spokes[i][0] = OdGePoint3d(q.X(), q.Y(), q.Z());
       sum += spokes[i][0].asVector();
     }
-    const OdGePoint3d centre(sum.x / n, sum.y / n, start.Z() + m_params.heightOffset);
+    const OdGePoint3d centre(sum.x / n, sum.y / n, start.Z() + m_params.heightOffset / perMetre);
     for (OdGePoint3dArray& spoke : spokes)
     {
       spoke[p - 1] = centre;
@@ -250,7 +274,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
     }
     TMeshBuilder builder;
     CMeshBuilderCollector collector(&builder);
-    const double curvature = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.01);
+    const double curvature = 0.01;
     collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance, curvature));
     for (const OdGePoint3dArray& spoke : spokes)
     {
@@ -264,9 +288,13 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
       m_materialCollector.setMaterialManager(m_materialManager, objectId());
     }
     collector.buildMesh(nullptr, false);
+    builder.transformVertices(toDrawing);
     QString name;
     m_materialManager->getMaterialName(0, name);
     collector.toEntityMesh(0, mesh, 50.0, OdString::fromQString(name), std::make_shared<kvnTextureSpacePlanar>());
+    for (OdGePoint3dArray& spoke : spokes)
+      for (OdGePoint3d& point : spoke)
+        point.transformBy(toDrawing);
   }
   catch (const Standard_Failure&)
   {

@@ -24,6 +24,7 @@
 #include "kvnTestApplication.h"
 #include "OdRxClass.h"
 
+#include <QImage>
 #include <QUuid>
 
 namespace {
@@ -227,6 +228,100 @@ TEST_F(XBlockCommandTest, AssemblingMakesAnXBlockOfTheSelectionUnderAFreeFolderN
   // A name that would leave the xBlocks folder is refused.
   source().appendScript({OD_T(".."), OD_T("0,0")});
   EXPECT_THROW(_assemblexblockfile_func(context()), OdError);
+}
+
+// An xBlock assembled in place of a selection in a metre and in a millimetre
+// drawing, its file read without a unit: every representation is in the
+// drawing's unit, so it keeps its size where it stands and is scaled by the
+// ratio of the units in a drawing of the other unit.
+TEST_F(XBlockCommandTest, AnXBlockAssembledInPlaceIsInTheDrawingsUnit)
+{
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    OdDb::UnitsValue other;
+    double otherScale;
+  } rows[] = {{"Metre", OdDb::kUnitsMeters, OdDb::kUnitsMillimeters, 1000.0},
+              {"Millimetre", OdDb::kUnitsMillimeters, OdDb::kUnitsMeters, 0.001}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_pDb->setINSUNITS(row.units);
+    const OdDbObjectId a = line(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0));
+    m_console.select(m_pDb, OdDbObjectIdArray({a}));
+    source().appendScript({OdString(row.name).c_str(), OD_T("0,0,0")});
+    _assemblexblockfile_func(context());
+    EXPECT_TRUE(m_console.errors.isEmpty()) << m_console.errors.join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, OdDbObjectId> made = kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ');
+    ASSERT_TRUE(made.contains(QString::fromLatin1(row.name)));
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(made.value(QString::fromLatin1(row.name)));
+    ASSERT_FALSE(block.isNull());
+    for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+    {
+      const kvnDbXBlock::RepresentationType type = kvnDbXBlock::RepresentationType(r);
+      EXPECT_EQ(block->getUnitForRepr(type), row.units) << r;
+      EXPECT_DOUBLE_EQ(block->getScaleForRepr(type, true), 1.0) << r;
+    }
+    m_pDb->setINSUNITS(row.other);
+    EXPECT_DOUBLE_EQ(block->getScaleForRepr(kvnDbXBlock::kCAD3D, true), row.otherScale);
+  }
+}
+
+// "definexblockprj" over a drawing that gives no unit, in a millimetre
+// drawing: the unit chosen on its page, else the drawing's, for every
+// representation (each shows the one file).
+TEST_F(XBlockCommandTest, DefineTakesTheChosenUnitElseTheDrawingsUnit)
+{
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnTestApplication* app = kvnTestApplication::instance();
+  app->hostServices = &m_runtime->services();
+  app->identifyEveryDrawing = true;
+  struct Reset
+  {
+    kvnTestApplication* app;
+    ~Reset()
+    {
+      app->hostServices = nullptr;
+      app->identifyEveryDrawing = false;
+      app->missingTexture.clear();
+    }
+  } reset{app};
+  // The drawing is copied into the xBlock's folder, an image standing for a missing one.
+  app->missingTexture = m_dir.filePath(QStringLiteral("missing.png"));
+  QImage(4, 4, QImage::Format_RGB32).save(app->missingTexture);
+  const QString file = m_dir.filePath(QStringLiteral("Models/Elm.dwg"));
+  QDir().mkpath(QFileInfo(file).path());
+  OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+  drawing->writeFile(OdString::fromQString(file), OdDb::kDwg, OdDb::kDHL_CURRENT);
+  const struct
+  {
+    const char* name;
+    const char* chosen;
+    OdDb::UnitsValue units;
+  } rows[] = {{"Elm", nullptr, OdDb::kUnitsMillimeters}, {"Ash", "Feet", OdDb::kUnitsFeet}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    kvnXBlockDefinition::setDialogRunner([&](ConfigurablePropBase* panel) {
+      OdPropSource::Action_t action = OdPropSource::Action_t();
+      EXPECT_TRUE(panel->setPropertyValue(OD_T("xBlock Identity/Name"), OdString(row.name), action));
+      EXPECT_TRUE(panel->setPropertyValue(OD_T("xBlock Representations/3D CAD"), OdString::fromQString(file), action));
+      if (row.chosen)
+      {
+        EXPECT_TRUE(panel->setPropertyValue(OD_T("xBlock Scale/3D CAD Unit"), OdString(row.chosen), action));
+      }
+      return true;
+    });
+    source().appendScript({OD_T("0,0,0")});
+    _definexblockprj_func(context());
+    const QMap<QString, OdDbObjectId> made = kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ');
+    ASSERT_TRUE(made.contains(QString::fromLatin1(row.name)));
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(made.value(QString::fromLatin1(row.name)));
+    ASSERT_FALSE(block.isNull());
+    for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
+      EXPECT_EQ(block->getUnitForRepr(kvnDbXBlock::RepresentationType(r)), row.units) << r;
+  }
 }
 
 TEST_F(XBlockCommandTest, CreateMultiBlockRefusesAMissingFileAndTakesBackACancelledPlacement)

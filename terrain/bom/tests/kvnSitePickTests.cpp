@@ -1,0 +1,220 @@
+// Which site object "move" takes, typed at the console as a user types it:
+// the object clicked in the view before, a point on it, a crossing box over
+// it, a window around it and L (the last object made), for each kind on a built terrain in metres, in
+// millimetres and at survey coordinates. The object taken moves; the terrain
+// border, picked at its edge only, stays.
+#include "kvnBorderTestFixture.h"
+
+#include "IkvnViewSystem.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Kind
+{
+  const char* what;
+  std::vector<const char*> lines;
+  // In metres: a point on the object, the corner of a box about that point
+  // that crosses it, and a window (two corners) around all it draws.
+  const char* on;
+  const char* cross;
+  const char* from;
+  const char* to;
+};
+
+const Kind kKinds[] = {
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, "@15,32.5", "@12,28", "@5,25", "@25,40"},
+  // The lawn's labels stand beside it, beyond the border.
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}, "@87,15", "@75,10", "@75,-15", "@128,28"},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}, "@85,60", "@80,58", "@65,55", "@105,65"},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}, "@7,2", "@5,3", "@0.5,0.5", "@14,5"},
+  {"cone", {"Cone", "@30,35"}, "@30,35", "@29,33", "@25,30", "@35,40"},
+  {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@62,47", "@55,45", "@75,63"},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@43,38", "@35,35", "@57,55"},
+};
+
+struct Drawing
+{
+  const char* what;
+  OdDb::UnitsValue units;
+  double unit;
+  OdGeVector2d at;  // metres
+};
+
+const Drawing kDrawings[] = {
+  {"metres", OdDb::kUnitsMeters, 1.0, OdGeVector2d()},
+  {"millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d()},
+  {"survey coordinates", OdDb::kUnitsMeters, 1.0, OdGeVector2d(5.e5, 5.e6)},
+};
+
+enum class Form
+{
+  kClick,
+  kPoint,
+  kCrossing,
+  kWindow,
+  kLast
+};
+
+class SitePickTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // "move" comes from the drafting tools; the picks are made in a view.
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    // The drawings' views stand in a shown window, to be clicked.
+    m_window.reset(new QMainWindow);
+    m_window->resize(800, 600);
+    m_window->show();
+  }
+  void TearDown() override
+  {
+    if (IkvnViewSystem* views = getViewSystem())
+      views->closeAllDocuments(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    BorderTest::TearDown();
+  }
+
+  static QString scaled(const char* line, const Drawing& d)
+  {
+    if (line[0] != '@')
+      return QString::fromLatin1(line);
+    const QStringList xy = QString::fromLatin1(line + 1).split(QLatin1Char(','));
+    return QStringLiteral("%1,%2")
+      .arg((xy[0].toDouble() + d.at.x) * d.unit, 0, 'g', 15)
+      .arg((xy[1].toDouble() + d.at.y) * d.unit, 0, 'g', 15);
+  }
+
+  // The first object of model space from the handle on.
+  static OdDbObjectId newInModelSpace(OdDbDatabase* pDb, const OdDbHandle& from)
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->objectId().getHandle() >= from)
+        return it->objectId();
+    return OdDbObjectId();
+  }
+
+  static OdGePoint3d lowCorner(const OdDbObjectId& id)
+  {
+    OdGeExtents3d box;
+    OdDbEntityPtr entity = id.safeOpenObject();
+    EXPECT_EQ(entity->getGeomExtents(box), eOk) << entity->isA()->name().toQString().toStdString();
+    return box.minPoint();
+  }
+
+  // The site of 120 by 80 m with the kind on it, in a view that shows it
+  // whole from above; then "move" by 3,2 m of what the form selects.
+  void pickAndMove(const Kind& kind, const Drawing& d, Form form)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(d.units);
+    IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    const OdGePoint3d centre((60 + d.at.x) * d.unit, (40 + d.at.y) * d.unit, 0.0);
+    view->setView(centre + OdGeVector3d(0, 0, 200 * d.unit), centre, OdGeVector3d::kYAxis, 130 * d.unit,
+                  90 * d.unit, 0, false);
+    QStringList border{QStringLiteral("border_create")};
+    for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
+      border << scaled(p, d);
+    ASSERT_TRUE(m_console->runScript(border));
+    const OdDbObjectId borderId = newInModelSpace(pDb, OdDbHandle());
+    const OdDbHandle seed = pDb->handseed();
+    QStringList lines;
+    for (const char* line : kind.lines)
+      lines << scaled(line, d);
+    ASSERT_TRUE(m_console->runScript(lines));
+    const OdDbObjectId made = newInModelSpace(pDb, seed);
+    ASSERT_FALSE(made.isNull());
+    const OdGePoint3d objectBefore = lowCorner(made), borderBefore = lowCorner(borderId);
+
+    QStringList move{QStringLiteral("move")};
+    switch (form)
+    {
+    case Form::kClick:
+    {
+      // A click in the view with no command running selects; "move" takes the selection.
+      m_console->clearSelection(pDb);
+      view->refresh(true);
+      QCoreApplication::processEvents();
+      const QStringList xy = scaled(kind.on, d).split(QLatin1Char(','));
+      QPoint pixel;
+      ASSERT_NE(view->widget(), nullptr);
+      ASSERT_TRUE(view->worldToScreen(OdGePoint3d(xy[0].toDouble(), xy[1].toDouble(), 0.0), pixel));
+      QTest::mouseClick(view->widget(), Qt::LeftButton, Qt::NoModifier, pixel);
+      QCoreApplication::processEvents();
+      break;
+    }
+    case Form::kPoint:
+      move << scaled(kind.on, d);
+      break;
+    case Form::kCrossing:
+    {
+      const QStringList on = scaled(kind.on, d).split(QLatin1Char(',')), cross = scaled(kind.cross, d).split(QLatin1Char(','));
+      move << QStringLiteral("C") << scaled(kind.cross, d)
+           << QStringLiteral("%1,%2")
+                .arg(2 * on[0].toDouble() - cross[0].toDouble(), 0, 'g', 15)
+                .arg(2 * on[1].toDouble() - cross[1].toDouble(), 0, 'g', 15);
+      break;
+    }
+    case Form::kWindow:
+      move << QStringLiteral("W") << scaled(kind.from, d) << scaled(kind.to, d);
+      break;
+    case Form::kLast:
+      move << QStringLiteral("L");
+      break;
+    }
+    if (form != Form::kClick)
+      move << QString();
+    move << scaled("@0,0", d) << scaled("@3,2", d);
+    m_console->clearHistory();
+    m_console->runScript(move);
+    const QString said = m_console->history().join(QLatin1Char('\n'));
+    const OdGeVector3d moved = lowCorner(made) - objectBefore;
+    EXPECT_NEAR(moved.x, 3 * d.unit, 1e-6 * d.unit) << said.toStdString();
+    EXPECT_NEAR(moved.y, 2 * d.unit, 1e-6 * d.unit);
+    EXPECT_TRUE(lowCorner(borderId).isEqualTo(borderBefore)) << "the border moved";
+  }
+
+  std::unique_ptr<QMainWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(SitePickTest, TheObjectPickedBoxedOrLastIsTheOneThatMoves)
+{
+  const std::pair<Form, const char*> forms[] = {
+    {Form::kClick, "a click on it"}, {Form::kPoint, "a point on it"}, {Form::kCrossing, "a crossing box"}, {Form::kWindow, "a window"}, {Form::kLast, "L"}};
+  for (const Drawing& d : kDrawings)
+    for (const Kind& kind : kKinds)
+      for (const auto& form : forms)
+      {
+        SCOPED_TRACE(std::string(kind.what) + " by " + form.second + " in " + d.what);
+        pickAndMove(kind, d, form.first);
+      }
+}
+
+// A window that holds nothing whole says so and asks for objects again: the
+// points after it are answers to that prompt, not commands.
+TEST_F(SitePickTest, AWindowAroundNothingSaysSoAndAsksAgain)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  ASSERT_NE(getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true), nullptr);
+  ASSERT_TRUE(m_console->runScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0"}));
+  m_console->clearHistory();
+  m_console->runScript({"move", "W", "25,30", "35,40", "^C"});
+  EXPECT_TRUE(historyHas(QStringLiteral("No objects found.")));
+  EXPECT_EQ(m_console->history().filter(QStringLiteral("Select objects:")).size(), 2)
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
+}
