@@ -180,6 +180,9 @@ public:
       word = m_text.substr(m_at + 1, n);
       m_at += 1 + n;
       isString = true;
+      // A string ends within its line.
+      if (word.find('\n') != std::string::npos)
+        return false;
     }
     return true;
   }
@@ -373,6 +376,11 @@ bool satRecord(SatText& t, Record& r, std::string& why)
 
 bool satData(const std::vector<std::string>& lines, Data& d, std::string& why)
 {
+  // Printable ASCII and the space.
+  auto written = [](char ch) { return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F; };
+  for (const std::string& line : lines)
+    if (!std::all_of(line.begin(), line.end(), written))
+      return refuse(why, "the data holds a character the text form does not give");
   if (!satHeader(lines, d, why))
     return false;
   std::string text;
@@ -751,6 +759,64 @@ OdInt32 bodiesIn(const Data& d)
   return n;
 }
 
+// Whether the binary record's values after its head are those its kind's
+// text gives: its numbers in order, no more choices than it has (a finite
+// bound followed by its double), no integer; a transform's one literal
+// string of words, spelled again with one space between them.
+bool fitsItsKind(Record& r, std::string& why)
+{
+  const Kind& k = *kindOf(r.name);
+  if (r.name == "transform")
+  {
+    if (r.values.size() != 3 || r.values[2].tag != kLiteral)
+      return refuse(why, "the transform record holds other values than its literal string");
+    SatText t(r.values[2].s);
+    std::string words, word;
+    bool isString;
+    while (t.next(word, isString))
+    {
+      if (isString || word == "#")
+        return refuse(why, "the transform record's literal string holds a string or an end");
+      words += word + " ";
+    }
+    r.values[2].s = words;
+    return true;
+  }
+  const char* numbers = k.numbers;
+  size_t choice = 0;
+  bool boundFollows = false;
+  for (size_t i = 2; i < r.values.size(); ++i)
+  {
+    const Tag tag = r.values[i].tag;
+    if (boundFollows != (tag == kDouble && boundFollows))
+      return refuse(why, "an interval's bound in the " + r.name + " record is no number");
+    if (boundFollows)
+    {
+      boundFollows = false;
+      continue;
+    }
+    if (tag == kTrue || tag == kFalse)
+    {
+      if (choice >= k.choices.size())
+        return refuse(why, "the " + r.name + " record holds more choices than its kind has");
+      boundFollows = tag == kTrue && std::strcmp(k.choices[choice].yes, "F") == 0;
+      ++choice;
+    }
+    else if (tag == kDouble || tag == kPosition || tag == kDirection)
+    {
+      const char want = tag == kDouble ? 'D' : tag == kPosition ? 'L' : 'V';
+      if (*numbers != want)
+        return refuse(why, "the " + r.name + " record holds a number where its kind has none");
+      ++numbers;
+    }
+    else if (tag != kPointer && tag != kString)
+      return refuse(why, "the " + r.name + " record holds a value its kind has not");
+  }
+  if (boundFollows || *numbers)
+    return refuse(why, "the " + r.name + " record is cut short");
+  return true;
+}
+
 // Records renumbered, the one at `at` put in (shift 1) or taken out (-1).
 void shiftPointers(Data& d, OdInt64 at, OdInt64 shift)
 {
@@ -842,6 +908,9 @@ bool satOfSab(const OdUInt8* p, size_t n, std::vector<std::string>& lines, std::
         return refuse(why, "the " + r.name + " record lacks the number its kind has there");
       r.values.erase(r.values.begin() + std::ptrdiff_t(at));
     }
+  for (Record& r : d.list)
+    if (!fitsItsKind(r, why))
+      return false;
   d.version = kSatVersion;
   d.modeller = kSatModeller;
   d.records = 0;

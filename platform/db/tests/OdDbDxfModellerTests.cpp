@@ -110,9 +110,9 @@ TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
 }
 
 // What is not converted is refused with the reason: a version before 700,
-// history, a kind of record whose fields are not known here, a word or a
-// number where the kind has none, a pointer past the data, a cut short or
-// damaged binary form.
+// history, a kind of record whose fields are not known here, a word, a
+// number or a character where the kind has none, a pointer past the data, a
+// cut short binary form or one of values its kind's text would not give.
 TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
 {
   auto edited = [](size_t line, const std::string& text) {
@@ -133,6 +133,7 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
     {"number too many", edited(13, "point $-1 -1 $-1 1.5 -2 0.125 7 #"), "more numbers"},
     {"pointer past the data", edited(4, "lump $-1 -1 $-1 $-1 $99 $0 #"), "points past the data"},
     {"no end", edited(14, ""), "does not end"},
+    {"a control character", edited(13, "point $-1 -1 $-1 1.5 \x01 0.125 #"), "a character the text form does not give"},
   };
   for (const auto& c : cases)
   {
@@ -151,12 +152,28 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
     SCOPED_TRACE(cut);
     EXPECT_FALSE(OdDbDxfModeller::satOfSab(sab.data(), cut, lines, why));
   }
-  // A point record holding a value of a tag that is not converted (0x15), before the end.
-  const std::string point("\x0d\x05point\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff\x15\0\0\0\0\x11", 23);
-  std::vector<OdUInt8> damaged = sab;
-  damaged.insert(damaged.end() - 20, point.begin(), point.end());
-  EXPECT_FALSE(OdDbDxfModeller::satOfSab(damaged.data(), damaged.size(), lines, why));
-  EXPECT_NE(why.find("tag 21"), std::string::npos) << why;
+  // A point record before the end holding, after its head, what the text form would not give back.
+  const std::string head("\x0d\x05point\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff", 17);
+  const struct
+  {
+    const char* name;
+    std::string values;
+    const char* why;
+  } records[] = {
+    {"a tag not converted", std::string("\x15\0\0\0\0", 5), "tag 21"},
+    {"a double for its position", std::string("\x06\0\0\0\0\0\0\0\0", 9), "a number where its kind has none"},
+    {"an integer", std::string("\x04\0\0\0\0", 5), "a value its kind has not"},
+    {"a choice", std::string("\x0a", 1), "more choices"},
+  };
+  for (const auto& c : records)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string record = head + c.values + "\x11";
+    std::vector<OdUInt8> damaged = sab;
+    damaged.insert(damaged.end() - 20, record.begin(), record.end());
+    EXPECT_FALSE(OdDbDxfModeller::satOfSab(damaged.data(), damaged.size(), lines, why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
 }
 
 // DXF's encoding of the text: a character but the space as 159 less it, the
