@@ -23,8 +23,9 @@
 //
 // The 2013 generation's data (version 21800) begins with an asmheader
 // record naming the modeller, counted with the bodies, has flags 12, and
-// gives a vertex an integer after its edge and a coedge one after its loop
-// that the older text has not.
+// gives a vertex an integer after its edge (the number of edges beginning
+// or ending at it) and a coedge one after its loop (0) that version 700
+// has not (text of a newer version may give them).
 #include "OdDbDxfModeller.h"
 
 #include <algorithm>
@@ -280,7 +281,7 @@ bool satRecord(SatText& t, Record& r, std::string& why)
   size_t choice = 0;
   bool boundFollows = false;
   std::vector<std::string> plain;  // a transform's words
-  int head = 0;
+  int head = 0, pointers = 0;
   for (;;)
   {
     std::string word;
@@ -323,7 +324,13 @@ bool satRecord(SatText& t, Record& r, std::string& why)
       v.s = word;
     }
     else if (pointerOf(word, i))
+    {
       v = valueOf(kPointer, i);
+      ++pointers;
+    }
+    else if (pKind->extraAfter >= 0 && pointers == pKind->extraAfter + 1 && r.values.back().tag == kPointer &&
+             integerOf(word, i))
+      v = valueOf(kInt, i);  // the integer newer versions give there
     else if (boundFollows)
     {
       if (!doubleOf(word, x))
@@ -867,7 +874,8 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
     const size_t at = afterPointer(r, k);
     if (at > r.values.size())
       return refuse(why, "the " + r.name + " record has fewer pointers than its kind");
-    r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? edges[i] : 0));
+    if (at == r.values.size() || r.values[at].tag != kInt)
+      r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? edges[i] : 0));
   }
   d.version = kSabVersion;
   d.modeller = kSabModeller;
@@ -897,17 +905,13 @@ bool satOfSab(const OdUInt8* p, size_t n, std::vector<std::string>& lines, std::
       }
   d.list.erase(std::remove_if(d.list.begin(), d.list.end(), [](const Record& r) { return r.name == "asmheader"; }),
                d.list.end());
-  if (d.version >= 20800)
-    for (Record& r : d.list)
-    {
-      const int k = kindOf(r.name)->extraAfter;
-      if (k < 0)
-        continue;
-      const size_t at = afterPointer(r, k);
-      if (at >= r.values.size() || r.values[at].tag != kInt)
-        return refuse(why, "the " + r.name + " record lacks the number its kind has there");
+  for (Record& r : d.list)
+  {
+    const int k = kindOf(r.name)->extraAfter;
+    const size_t at = k < 0 ? 0 : afterPointer(r, k);
+    if (k >= 0 && at < r.values.size() && r.values[at].tag == kInt)
       r.values.erase(r.values.begin() + std::ptrdiff_t(at));
-    }
+  }
   for (Record& r : d.list)
     if (!fitsItsKind(r, why))
       return false;

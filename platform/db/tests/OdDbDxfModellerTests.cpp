@@ -90,8 +90,9 @@ protected:
 } // namespace
 
 // Text into the binary form and back gives the same records, numbers and
-// words; the binary form names the 2013 generation's version, begins with
-// its asmheader record and ends as it does.
+// words (text of a newer version that of version 700); the binary form names
+// the 2013 generation's version, begins with its asmheader record and ends
+// as it does.
 TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
 {
   const std::vector<std::string> sat = squareSat();
@@ -100,6 +101,11 @@ TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
   for (size_t i = 3; i < sat.size(); ++i)
     EXPECT_EQ(back[i].substr(0, back[i].find_last_not_of(' ') + 1), sat[i].substr(0, sat[i].find_last_not_of(' ') + 1))
       << i;
+  // Text of a newer version, giving the vertex's and the coedge's integer, comes back as version 700's.
+  std::vector<std::string> newer = sat;
+  newer[9] = "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 0 $-1 #";
+  newer[11] = "vertex $-1 -1 $-1 $7 1 $10 #";
+  EXPECT_EQ(satOfSat(newer), back);
   std::vector<OdUInt8> sab;
   std::string why;
   ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
