@@ -92,8 +92,9 @@ struct Data
 // What the fields of a kind of record are after its history number: the
 // numbers SAT writes bare in order (D a double, L a position, V a direction;
 // an interval's bound after its "F" not among them), the words of its
-// choices in order (the first word 0x0A), and the pointer (counted from 0)
-// after which the 2013 generation's data has an integer more (-1: none).
+// choices in order (the first word 0x0A), the pointer (counted from 0)
+// after which the 2013 generation's data has an integer more (-1: none),
+// and how many pointers it has at least.
 struct Choice
 {
   const char* yes;
@@ -105,6 +106,7 @@ struct Kind
   const char* numbers;
   std::vector<Choice> choices;
   int extraAfter;
+  int pointers = 0;  // at least, after the head (those the conversion reads)
 };
 
 const Choice kSense{"reversed", "forward"};
@@ -119,9 +121,9 @@ const std::vector<Kind>& kinds()
     {"shell", "", {}, -1},
     {"loop", "", {}, -1},
     {"face", "", {kSense, {"double", "single"}, {"in", "out"}}, -1},
-    {"coedge", "", {kSense}, 5},
-    {"edge", "DD", {kSense}, -1},
-    {"vertex", "", {}, 1},
+    {"coedge", "", {kSense}, 5, 6},
+    {"edge", "DD", {kSense}, -1, 3},
+    {"vertex", "", {}, 1, 2},
     {"point", "L", {}, -1},
     {"plane-surface", "LVV", {{"reverse_v", "forward_v"}, kBound, kBound, kBound, kBound}, -1},
     {"straight-curve", "LV", {kBound, kBound}, -1},
@@ -318,7 +320,15 @@ bool satRecord(SatText& t, Record& r, std::string& why)
     }
     Value v;
     double x = 0.0;
-    if (isString)
+    if (boundFollows)
+    {
+      if (isString || !doubleOf(word, x))
+        return refuse(why, "an interval's bound in the " + r.name + " record is no number");
+      v.tag = kDouble;
+      v.v[0] = x;
+      boundFollows = false;
+    }
+    else if (isString)
     {
       v.tag = kString;
       v.s = word;
@@ -331,14 +341,6 @@ bool satRecord(SatText& t, Record& r, std::string& why)
     else if (pKind->extraAfter >= 0 && pointers == pKind->extraAfter + 1 && r.values.back().tag == kPointer &&
              integerOf(word, i))
       v = valueOf(kInt, i);  // the integer newer versions give there
-    else if (boundFollows)
-    {
-      if (!doubleOf(word, x))
-        return refuse(why, "an interval's bound in the " + r.name + " record is no number");
-      v.tag = kDouble;
-      v.v[0] = x;
-      boundFollows = false;
-    }
     else if (doubleOf(word, x))
     {
       const char n = *numbers;
@@ -368,7 +370,7 @@ bool satRecord(SatText& t, Record& r, std::string& why)
     }
     r.values.push_back(std::move(v));
   }
-  if (head < 2 || boundFollows || *numbers)
+  if (head < 2 || boundFollows || *numbers || pointers < pKind->pointers)
     return refuse(why, "the " + r.name + " record is cut short");
   if (r.name == "transform")
   {
@@ -792,9 +794,11 @@ bool fitsItsKind(Record& r, std::string& why)
   const char* numbers = k.numbers;
   size_t choice = 0;
   bool boundFollows = false;
+  int pointers = 0;
   for (size_t i = 2; i < r.values.size(); ++i)
   {
     const Tag tag = r.values[i].tag;
+    pointers += tag == kPointer;
     if (boundFollows != (tag == kDouble && boundFollows))
       return refuse(why, "an interval's bound in the " + r.name + " record is no number");
     if (boundFollows)
@@ -819,7 +823,7 @@ bool fitsItsKind(Record& r, std::string& why)
     else if (tag != kPointer && tag != kString)
       return refuse(why, "the " + r.name + " record holds a value its kind has not");
   }
-  if (boundFollows || *numbers)
+  if (boundFollows || *numbers || pointers < k.pointers)
     return refuse(why, "the " + r.name + " record is cut short");
   return true;
 }
