@@ -146,9 +146,13 @@ bool isEndName(const std::string& name)
   return name == "End-of-ACIS-data" || name == "End-of-ASM-data";
 }
 
+// The reason, of printable characters (names in it come from the data), at most 200.
 bool refuse(std::string& why, const std::string& what)
 {
-  why = what;
+  why = what.substr(0, 200);
+  for (char& c : why)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+      c = '?';
   return false;
 }
 
