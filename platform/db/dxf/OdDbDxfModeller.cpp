@@ -933,10 +933,35 @@ bool satOfSab(const OdUInt8* p, size_t n, std::vector<std::string>& lines, std::
 
 // The encoding: a character c but the space becomes 159 - c (printable ASCII
 // onto itself); DXF writes the "^" it gives as "^ ".
+bool caretsSpaced(const Items& items, size_t from, size_t to)
+{
+  bool any = false;
+  for (size_t i = from; i < to && i < items.size(); ++i)
+  {
+    if (items[i].first != 1 && items[i].first != 3)
+      continue;
+    const std::string& s = items[i].second;
+    for (size_t k = 0; k + 1 < s.size(); ++k)
+    {
+      if (s[k] != '^')
+        continue;
+      if (s[k + 1] == ' ')
+      {
+        if (k + 2 >= s.size() || s[k + 2] != ' ')
+          return false;
+        any = true;
+      }
+      ++k;
+    }
+  }
+  return any;
+}
+
 bool decodedLines(const std::vector<std::pair<int, std::string>>& items, size_t from, size_t to,
                   std::vector<std::string>& lines)
 {
   lines.clear();
+  const bool spaced = caretsSpaced(items, from, to);
   for (size_t i = from; i < to && i < items.size(); ++i)
   {
     const int code = items[i].first;
@@ -953,6 +978,8 @@ bool decodedLines(const std::vector<std::pair<int, std::string>>& items, size_t 
       {
         ++k;
         c = s[k] == ' ' ? '^' : static_cast<unsigned char>(s[k] - 0x40);
+        if (c == '^' && spaced)
+          ++k;  // the space the encoding gives after it
       }
       if (c == ' ')
         line.push_back(' ');
@@ -1030,7 +1057,13 @@ std::string hexOf(OdUInt64 handle)
 
 Items withText(const Items& items, const Geometry& g, const std::vector<std::string>& lines)
 {
-  Items middle{{70, "1"}};
+  // The version (70) kept where given, the link's items gone.
+  Items middle;
+  for (size_t i = g.from; i < g.to; ++i)
+    if (items[i].first != 1 && items[i].first != 3 && items[i].first != 290 && items[i].first != 2)
+      middle.push_back(items[i]);
+  if (std::none_of(middle.begin(), middle.end(), [](const Items::value_type& item) { return item.first == 70; }))
+    middle.insert(middle.begin(), {70, "1"});
   encodedItems(lines, middle);
   return around(items, g, middle);
 }
@@ -1040,7 +1073,14 @@ Items withLink(const Items& items, const Geometry& g, OdUInt64 handle)
   char guid[48];
   std::snprintf(guid, sizeof guid, "{00000000-0000-4000-8000-%012llX}",
                 static_cast<unsigned long long>(handle & 0xFFFFFFFFFFFFull));
-  return around(items, g, Items{{290, "1"}, {2, guid}});
+  Items middle;
+  for (size_t i = g.from; i < g.to; ++i)
+    if (items[i].first != 1 && items[i].first != 3 && items[i].first != 70 && items[i].first != 290 &&
+        items[i].first != 2)
+      middle.push_back(items[i]);
+  middle.push_back({290, "1"});
+  middle.push_back({2, guid});
+  return around(items, g, middle);
 }
 
 const Items& dsSectionHead()

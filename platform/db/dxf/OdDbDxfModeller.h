@@ -27,6 +27,11 @@ bool satOfSab(const OdUInt8* p, size_t n, std::vector<std::string>& lines, std::
 // encoding does not give.
 bool decodedLines(const std::vector<std::pair<int, std::string>>& items, size_t from, size_t to,
                   std::vector<std::string>& lines);
+// Whether the items [from, to) spell each caret with the space after it
+// that the encoding gives for "A" ("^" and a space, then one more; binary
+// files give the space, DXF's spelling of a caret in text another). The
+// lines are decoded either way, and written as text files spell them.
+bool caretsSpaced(const std::vector<std::pair<int, std::string>>& items, size_t from, size_t to);
 // SAT lines as those items, appended to out.
 void encodedItems(const std::vector<std::string>& lines, std::vector<std::pair<int, std::string>>& out);
 
@@ -42,8 +47,9 @@ struct Geometry
   bool text = false, linked = false;
 };
 bool geometryOf(const Items& items, Geometry& g);
-// The items with the geometry's given as the text lines (70 and 1 and 3
-// items) or as the link of the GUID (290 and 2 items).
+// The items with the geometry's given as the text lines (1 and 3 items, a
+// 70 of version 1 where none is given) or as the link of the GUID (290 and
+// 2 items, without the 70).
 Items withText(const Items& items, const Geometry& g, const std::vector<std::string>& lines);
 Items withLink(const Items& items, const Geometry& g, OdUInt64 handle);
 

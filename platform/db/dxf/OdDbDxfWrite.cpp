@@ -311,9 +311,10 @@ private:
   // The items of an entity read from a file of the other generation with
   // its modeller data in that one's form, in this file's (converted): text
   // as SAB of a record of ACDSDATA for the 2013 generation, the SAB of its
-  // record as text for the older one. False when there is nothing to
-  // convert, or data that is not converted (written as the drawing has it,
-  // counted for the warning).
+  // record as text for the older one; text a binary file gave spelled as
+  // text files spell it. False when there is nothing to convert, or data
+  // that is not converted (written as the drawing has it, counted for the
+  // warning).
   bool otherGeneration(const OdDbObject* pObj, const OdDbProxyData& d, OdDbDxfModeller::Items& converted)
   {
     OdDbDxfModeller::Geometry g;
@@ -332,6 +333,14 @@ private:
         m_madeDs.emplace_back(handleOf(pObj), std::move(sab));
         return true;
       }
+    }
+    else if (m_ac1015 && g.text && !g.linked && OdDbDxfModeller::caretsSpaced(d.dxfItems, g.from, g.to))
+    {
+      // Text a binary file gave, spelled as text files spell it.
+      if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
+        return false;
+      converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
+      return true;
     }
     else if (m_ac1015 && g.linked && !g.text)
     {

@@ -75,15 +75,16 @@ protected:
   }
   // ezdxf reads each entity of the copy as of the original, the modeller
   // data of every solid and region by its bodies, faces and records.
-  void expectSameBodies(const QString& original, const QString& copy, int solids)
+  // shapes: the solids compared by their bodies (in a copy of the other generation), the others by their data.
+  void expectSameBodies(const QString& original, const QString& copy, int entities, int shapes)
   {
     const DxfCheck compared = kvnDxfCompare(original, copy);
     ASSERT_TRUE(compared.available) << compared.skipMessage.toStdString();
     ASSERT_TRUE(compared.ok) << compared.error.toStdString();
-    EXPECT_EQ(compared.json.value("compared").toInt(), solids);
-    EXPECT_EQ(compared.json.value("equal").toInt(), solids)
+    EXPECT_EQ(compared.json.value("compared").toInt(), entities);
+    EXPECT_EQ(compared.json.value("equal").toInt(), entities)
       << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
-    EXPECT_EQ(compared.json.value("acisShapes").toInt(), solids);
+    EXPECT_EQ(compared.json.value("acisShapes").toInt(), shapes);
     EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
   }
 };
@@ -183,8 +184,8 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
 }
 
 // DXF's encoding of the text: a character but the space as 159 less it, the
-// caret it gives for "A" written "^ ", lines longer than 255 characters
-// continued in 3 items.
+// caret it gives for "A" written "^ " (a binary file's "^" and a space read
+// alike), lines longer than 255 characters continued in 3 items.
 TEST(DxfModeller, TextLinesAreEncodedAsDxfEncodesThem)
 {
   const std::vector<std::string> lines{"16 ASM-BODY 1.0 #", std::string(300, 'A') + " end"};
@@ -197,14 +198,22 @@ TEST(DxfModeller, TextLinesAreEncodedAsDxfEncodesThem)
   std::vector<std::string> back;
   ASSERT_TRUE(OdDbDxfModeller::decodedLines(items, 0, items.size(), back));
   EXPECT_EQ(back, lines);
+  EXPECT_FALSE(OdDbDxfModeller::caretsSpaced(items, 0, items.size()));
+  // As a binary file gives it: each caret with the encoding's space after it.
+  const OdDbDxfModeller::Items binary{{1, "ni ^  LRr]P[F nqo |"}};
+  EXPECT_TRUE(OdDbDxfModeller::caretsSpaced(binary, 0, 1));
+  ASSERT_TRUE(OdDbDxfModeller::decodedLines(binary, 0, 1, back));
+  EXPECT_EQ(back, std::vector<std::string>{lines[0]});
   items.emplace_back(1, "^I");  // a tab, which the encoding never gives
   EXPECT_FALSE(OdDbDxfModeller::decodedLines(items, 0, items.size(), back));
 }
 
-// A solid and a region of files of R2000 and R2010, saved as DXF of the 2013
-// generation (also after a drawing file), and of R2013 saved as R2000: ezdxf
-// reads the same bodies of the copy, its faces and records, and the copy
-// read here again and saved in its own generation still gives them.
+// A solid and a region of files of R2000 and R2010 (ASCII and binary, in
+// model space and in a block placed twice at survey coordinates), saved as
+// DXF of the 2013 generation (also after a drawing file), and of R2013 saved
+// as R2000, and of a binary R2010 file saved as R2000: ezdxf reads the same
+// bodies of the copy, its faces and records, and the copy read here again
+// and saved in its own generation still gives them.
 TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
 {
   const struct
@@ -213,11 +222,16 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     OdDb::DwgVersion version;
     bool throughDrawing;
     const char* has;  // what the copy holds that the original had not
+    int entities;     // ezdxf compares (the solids, in a block placed twice the references too)
   } cases[] = {
-    {"kept/solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA"},
-    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA"},
-    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA"},
-    {"kept/solids-R2013.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n"},
+    {"kept/solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 2},
+    {"kept/solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-in-block-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 4},
+    {"kept/solids-R2013.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
+    // The same generation: the text a binary file gave as text files spell it.
+    {"kept/solids-binary-R2010.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
   };
   for (const auto& c : cases)
   {
@@ -236,14 +250,15 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
     EXPECT_FALSE(readFile(original).contains(c.has));
     EXPECT_TRUE(readFile(copy).contains(c.has));
-    expectSameBodies(original, copy, 2);
+    const int shapes = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA") ? 2 : 0;
+    expectSameBodies(original, copy, c.entities, shapes);
 
     OdDbDatabasePtr pBack = read(copy);
     ASSERT_FALSE(pBack.isNull());
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
     EXPECT_EQ(kvnModelSpaceOf(pBack).size(), 2u);
     const QString again = written(pBack, "again.dxf", c.version);
-    expectSameBodies(original, again, 2);
+    expectSameBodies(original, again, c.entities, shapes);
   }
 }
 
