@@ -34,6 +34,7 @@ int kvnFuzzCuiArchive(const uint8_t* data, size_t size);
 int kvnFuzzPatternFile(const uint8_t* data, size_t size);
 int kvnFuzzDrawingPreview(const uint8_t* data, size_t size);
 int kvnFuzzDxf(const uint8_t* data, size_t size);
+int kvnFuzzModeller(const uint8_t* data, size_t size);
 int kvnFuzzPlotStyle(const uint8_t* data, size_t size);
 int kvnFuzzOwnCurves(const uint8_t* data, size_t size);
 int kvnFuzzHelpEntities(const uint8_t* data, size_t size);

@@ -3,7 +3,8 @@
 // with nothing read; read again in small parts on several threads, with its
 // common block references read the general way, it gives the same drawing
 // or the same refusal; a drawing read is asked for its
-// entities' DXF data and extents, saved as DXF and read back.
+// entities' DXF data and extents, saved as DXF and read back, and written as
+// R2000.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -91,6 +92,17 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
   {
     fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
     kvnFuzzFail("a saved DXF file cannot be read again");
+  }
+  // Also as R2000 (the modeller data of ACDSDATA converted into the entities' text).
+  try
+  {
+    std::string older;
+    OdDbDxfFile::write(pDb, older, OdDb::kDHL_1015);
+  }
+  catch (const OdError& e)
+  {
+    fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+    kvnFuzzFail("a DXF file that was read cannot be written as R2000");
   }
   return 0;
 }

@@ -258,6 +258,26 @@ def _attrib_default(name):
     return None if attr is None else _plain(attr.default, None)
 
 
+def acis_shape(e):
+    """What ezdxf reads of an entity's modeller data in either form: per body its faces and the points of their
+    corners, and the count of records but the asmheader and the end; None when it reads no body."""
+    from ezdxf.acis import api as acis, sab, sat
+    try:
+        bodies = acis.load_dxf(e)
+        builder = sab.parse_sab(e.sab) if e.has_binary_data else sat.parse_sat(e.sat)
+    except Exception:
+        return None
+    if not bodies:
+        return None
+    records = [r for r in builder.entities if r.name != "asmheader" and not r.name.startswith("End-of-")]
+    shape = {"records": len(records), "bodies": []}
+    for body in bodies:
+        faces = [f for lump in body.lumps() for sh in lump.shells() for f in sh.faces()]
+        corners = sorted({tuple(round(c, 9) for c in v) for m in acis.mesh_from_body(body) for v in m.vertices})
+        shape["bodies"].append({"faces": len(faces), "corners": [list(c) for c in corners]})
+    return shape
+
+
 def differences(original, copy, default=None):
     """The keys of the original whose value the copy does not have (default(name): the DXF default); an empty
     list of the original is nothing the copy must have."""
@@ -343,14 +363,26 @@ def compare(original_path, copy_path):
             continue
         try:
             mine = describe(e, a)
+            shapes = False
             if "acis" in mine and (a.dxfversion >= "AC1027") != (b.dxfversion >= "AC1027"):
-                # ezdxf reads the modeller data of the 2013 generation from a section of their own, of earlier
-                # ones from the record: not comparable across them.
+                # The modeller data of the 2013 generation is binary, of earlier ones text: compared by the bodies
+                # ezdxf reads of it where it reads any, else not comparable.
                 del mine["acis"]
-                result["acisNotComparable"] = result.get("acisNotComparable", 0) + 1
+                # The 2013 generation's link to its data (290, 2) the older ones have not.
+                for name in ("flags", "uid"):
+                    mine.get("attribs", {}).pop(name, None)
+                shape = acis_shape(e)
+                if shape is None:
+                    result["acisNotComparable"] = result.get("acisNotComparable", 0) + 1
+                else:
+                    mine["acisShape"] = shape
+                    shapes = True
+                    result["acisShapes"] = result.get("acisShapes", 0) + 1
             diff = None
             for other in candidates:
                 theirs = describe(other, b)
+                if shapes:
+                    theirs["acisShape"] = acis_shape(other)
 
                 def default(name):
                     try:

@@ -4,7 +4,8 @@
 Opens each DXF file under FOLDER in the program (a headless console script: open, saveas OUT/NNN/copy.dxf, quit,
 with a home of its own), then compares every entity's ezdxf attributes in the original and the copy
 (attributes.py). Prints each entity that differs, one line, and the totals: files, opened, entities compared,
-equal and differing, by kind. Files ezdxf cannot read are counted apart. Run from the project's root after a build.
+equal and differing, by kind, and the solids' modeller data of the other generation compared by its bodies or not
+comparable. Files ezdxf cannot read are counted apart. Run from the project's root after a build.
 """
 import concurrent.futures
 import json
@@ -84,6 +85,8 @@ def main(argv):
         totals["opened"] += 1
         totals["compared"] += r["compared"]
         totals["equal"] += r["equal"]
+        for key in ("acisShapes", "acisNotComparable"):
+            totals[key] = totals.get(key, 0) + r.get(key, 0)
         for kind, (compared, equal) in r["kinds"].items():
             k = totals["kinds"].setdefault(kind, [0, 0])
             k[0] += compared
@@ -93,6 +96,9 @@ def main(argv):
             print("differs        %s: %s %s in %s: %s" % (name, d["type"], d["handle"], d["place"], what[:160]))
     print("files %d, opened %d; entities compared %d, equal %d, differing %d" % (
         totals["files"], totals["opened"], totals["compared"], totals["equal"], totals["compared"] - totals["equal"]))
+    if totals.get("acisShapes") or totals.get("acisNotComparable"):
+        print("modeller data of the other generation: compared by its bodies %d, not comparable %d" % (
+            totals.get("acisShapes", 0), totals.get("acisNotComparable", 0)))
     for kind, (compared, equal) in sorted(totals["kinds"].items()):
         print("  %-22s compared %6d  equal %6d  differing %6d" % (kind, compared, equal, compared - equal))
     with open(os.path.join(out, "totals.json"), "w") as f:

@@ -779,6 +779,48 @@ TEST(QuillonOrbisProgram, solidsDataAndProxyGraphicsOfADxfFileComeBackThroughADr
   EXPECT_TRUE(kvn::testing::readFile(copy).contains("ACDSDATA"));
 }
 
+// A solid and a region of DXF files of R2000 and R2010 (modeller data as text
+// in the entity; ASCII and binary, in model space and in a block placed at
+// survey coordinates), opened at the console and saved as DXF (of the 2013
+// generation, which keeps it as binary records of ACDSDATA): ezdxf reads the
+// same bodies, faces and records of the copy; the copy opened again is read
+// without repairs, and saved once more still gives them.
+TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
+{
+  const struct
+  {
+    const char* name;
+    int entities;  // those ezdxf compares: the solids, in a block placed twice the references too
+  } files[] = {{"solids-R2000.dxf", 2}, {"solids-R2010.dxf", 2}, {"solids-binary-R2010.dxf", 2},
+               {"solids-in-block-R2010.dxf", 4}};
+  for (const auto& file : files) {
+    const char* name = file.name;
+    SCOPED_TRACE(name);
+    ProgramRun run;
+    const QString original = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QLatin1String(name));
+    const QString copy = run.home() + "/copy.dxf";
+    const QString again = run.home() + "/again.dxf";
+    run.setScript({"open \"" + original + "\"", "saveas \"" + copy + "\"", "open \"" + copy + "\"",
+                   "saveas \"" + again + "\"", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Cannot open")) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("read with repairs")) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("modeller data")) << result.output.toStdString();
+    for (const QString& saved : {copy, again}) {
+      SCOPED_TRACE(saved.toStdString());
+      const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(original, saved);
+      ASSERT_TRUE(compared.available) << compared.skipMessage.toStdString();
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(compared.json.value("equal").toInt(), file.entities)
+        << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+      EXPECT_EQ(compared.json.value("acisShapes").toInt(), 2);
+      EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
+      EXPECT_TRUE(kvn::testing::readFile(saved).contains("ACDSDATA"));
+    }
+  }
+}
+
 // Settings other programs give that the entities' classes keep otherwise or
 // have no field for (a viewport's snap and grid, a dimension's flipped arrow,
 // a gradient's colours, an attribute's lock, a text's background, a spline's

@@ -15,6 +15,7 @@
 
 #include "OdDbDxfFeatureEdges.h"
 #include "OdDbDxfFiledFields.h"
+#include "OdDbDxfModeller.h"
 #include "OdDbDxfThumbnail.h"
 
 #include "OdDbBlockTable.h"
@@ -22,6 +23,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingFormat.h"
 #include "OdDbEntity.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbProxyObject.h"
@@ -96,6 +98,11 @@ public:
     // after its records.
     for (const TextOut* pPart : {&head, &m_body[0], &m_madeRecords, &m_body[1], &m_madeBlocks, &m_body[2]})
       pPart->forEachPiece(put);
+    if (m_unconverted && m_pDb->appServices())
+      m_pDb->appServices()->warning(
+        OdString().format(L"DXF: the modeller data of %llu entities written as the drawing has it, in the form of the "
+                          L"other generation of DXF (not converted: %ls)",
+                          static_cast<unsigned long long>(m_unconverted), m_firstUnconverted.c_str()));
   }
 
 private:
@@ -120,12 +127,27 @@ private:
     if (m_ac1015)
       return;
     const auto records = m_pImpl->dsRecordsWith([](const OdDbStub* p) { return !p->isErased(); });
-    if (records.empty())
+    if (records.empty() && m_madeDs.empty())
       return;
     beginSection("ACDSDATA");
+    // The records of modeller data converted from text follow, under the
+    // drawing's schema of such data, or all under the section's own head.
+    std::string schema;
+    if (records.empty())
+      for (const auto& item : OdDbDxfModeller::dsSectionHead())
+        f().spelled(item.first, item.second);
     for (const OdDbDatabaseImpl::KeptDsRecord* pRecord : records)
+    {
       for (const auto& item : pRecord->items)
         f().spelled(item.first, item.second);
+      if (schema.empty())
+        schema = OdDbDxfModeller::dsSchemaOf(pRecord->items);
+    }
+    OdDbDxfModeller::Items made;
+    for (const auto& data : m_madeDs)
+      OdDbDxfModeller::dsRecord(schema.empty() ? "1" : schema, data.first, data.second, made);
+    for (const auto& item : made)
+      f().spelled(item.first, item.second);
     endSection();
   }
   void record(const char* name)
@@ -276,13 +298,71 @@ private:
     // a proxy read from DXF its items as they were.
     if (const OdDbProxyData* pData = dxfProxyData(pObj))
     {
-      for (const auto& item : pData->dxfItems)
+      OdDbDxfModeller::Items converted;
+      for (const auto& item : otherGeneration(pObj, *pData, converted) ? converted : pData->dxfItems)
         f().spelled(item.first, keptReference(item.first, item.second));
     }
     else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
+  }
+
+  // The items of an entity read from a file of the other generation with
+  // its modeller data in that one's form, in this file's (converted): text
+  // as SAB of a record of ACDSDATA for the 2013 generation, the SAB of its
+  // record as text for the older one; text a binary file gave spelled as
+  // text files spell it. False when there is nothing to convert, or data
+  // that is not converted (written as the drawing has it, counted for the
+  // warning).
+  bool otherGeneration(const OdDbObject* pObj, const OdDbProxyData& d, OdDbDxfModeller::Items& converted)
+  {
+    OdDbDxfModeller::Geometry g;
+    if (!pObj->isKindOf(OdDbEntity::desc()) || !OdDbDxfModeller::geometryOf(d.dxfItems, g))
+      return false;
+    std::string why;
+    std::vector<OdUInt8> sab;
+    std::vector<std::string> lines;
+    if (!m_ac1015 && g.text && !g.linked)
+    {
+      if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
+        why = "its text is not encoded as DXF encodes it";
+      else if (OdDbDxfModeller::sabOfSat(lines, sab, why))
+      {
+        converted = OdDbDxfModeller::withLink(d.dxfItems, g, handleOf(pObj));
+        m_madeDs.emplace_back(handleOf(pObj), std::move(sab));
+        return true;
+      }
+    }
+    else if (m_ac1015 && g.text && !g.linked && OdDbDxfModeller::caretsSpaced(d.dxfItems, g.from, g.to))
+    {
+      // Text a binary file gave, spelled as text files spell it.
+      if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
+        return false;
+      converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
+      return true;
+    }
+    else if (m_ac1015 && g.linked && !g.text)
+    {
+      const OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
+      const auto& records = m_pImpl->m_dsRecords;
+      if (std::none_of(records.begin(), records.end(), [&](const OdDbDatabaseImpl::KeptDsRecord& r) {
+            return r.pEntity == pStub && OdDbDxfModeller::sabOfDsRecord(r.items, sab);
+          }))
+        return false;
+      if (OdDbDxfModeller::satOfSab(sab.data(), sab.size(), lines, why))
+      {
+        converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
+        return true;
+      }
+    }
+    else
+      return false;
+    if (!m_unconverted++)
+      m_firstUnconverted = OdString().format(L"the %ls %llX: ", d.originalDxfName.c_str(),
+                                             static_cast<unsigned long long>(handleOf(pObj))) +
+                           OdString(why.c_str());
+    return false;
   }
 
   // A kept item's value; a reference to an object erased since names none.
@@ -1373,6 +1453,10 @@ private:
   OdDbDatabase* m_pDb;
   OdDbDatabaseImpl* m_pImpl;
   bool m_ac1015;
+  // The SAB data converted from entities' text, by their handles, for ACDSDATA.
+  std::vector<std::pair<OdUInt64, std::vector<OdUInt8>>> m_madeDs;
+  size_t m_unconverted = 0;
+  OdString m_firstUnconverted;
   OdDbDxfFile::WriteOptions m_options;
   OdSmartPtr<TextFiler> m_pFiler;
   // The text from TABLES on: up to the end of the block records, up to the

@@ -1,0 +1,279 @@
+// The modeller data of solids and regions written into a DXF file of the
+// other generation than the one read: text (SAT) of files before 2013 as
+// the binary records (SAB) of ACDSDATA the 2013 generation keeps it in, and
+// back; data that is not converted is written as the drawing has it, told.
+#include "OdDbCoreTestUtils.h"
+#include "OdDbDxfFile.h"
+#include "OdDbProxyObject.h"
+#include "dxf/OdDbDxfModeller.h"
+
+#include "kvnDxfCheck.h"
+#include "kvnModelSpaceOf.h"
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace kvn::testing;
+
+namespace
+{
+QString fixture(const char* name) { return QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QString::fromLatin1(name)); }
+
+// The SAT lines of a box of one face's plane, as ezdxf writes a region's (version 700).
+std::vector<std::string> squareSat()
+{
+  return {"700 0 1 0 ",
+          "@5 maker @12 ACIS 32.0 NT @24 Mon Jan  4 10:00:00 2027 ",
+          "1 9.9999999999999995e-007 1e-010 ",
+          "body $-1 -1 $-1 $1 $-1 $-1 #",
+          "lump $-1 -1 $-1 $-1 $2 $0 #",
+          "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #",
+          "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 forward single #",
+          "loop $-1 -1 $-1 $-1 $6 $3 #",
+          "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+          "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 $-1 #",
+          "edge $-1 -1 $-1 $8 0 $8 6.2831853071795862 $6 $9 forward @7 unknown #",
+          "vertex $-1 -1 $-1 $7 $10 #",
+          "straight-curve $-1 -1 $-1 0 0 0 1 0 0 F -2.5 F 2.5 #",
+          "point $-1 -1 $-1 1.5 -2 0.125 #",
+          "End-of-ACIS-data "};
+}
+
+std::vector<std::string> satOfSat(const std::vector<std::string>& sat)
+{
+  std::vector<OdUInt8> sab;
+  std::string why;
+  EXPECT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+  std::vector<std::string> back;
+  EXPECT_TRUE(OdDbDxfModeller::satOfSab(sab.data(), sab.size(), back, why)) << why;
+  return back;
+}
+
+class DxfModellerTest : public DbTest
+{
+protected:
+  OdDbDatabasePtr read(const QString& path)
+  {
+    return odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  }
+  // The drawing written as DXF of the version, into the temporary home.
+  QString written(OdDbDatabase* pDb, const char* name, OdDb::DwgVersion version)
+  {
+    const QString path = tempFile(name).toQString();
+    std::string text;
+    OdDbDxfFile::write(pDb, text, version);
+    writeFile(path, QByteArray(text.data(), int(text.size())));
+    return path;
+  }
+  // ezdxf reads each entity of the copy as of the original, the modeller
+  // data of every solid and region by its bodies, faces and records.
+  // shapes: the solids compared by their bodies (in a copy of the other generation), the others by their data.
+  void expectSameBodies(const QString& original, const QString& copy, int entities, int shapes)
+  {
+    const DxfCheck compared = kvnDxfCompare(original, copy);
+    ASSERT_TRUE(compared.available) << compared.skipMessage.toStdString();
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(compared.json.value("compared").toInt(), entities);
+    EXPECT_EQ(compared.json.value("equal").toInt(), entities)
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    EXPECT_EQ(compared.json.value("acisShapes").toInt(), shapes);
+    EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
+  }
+};
+} // namespace
+
+// Text into the binary form and back gives the same records, numbers and
+// words (text of a newer version that of version 700); the binary form names
+// the 2013 generation's version, begins with its asmheader record and ends
+// as it does.
+TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
+{
+  const std::vector<std::string> sat = squareSat();
+  const std::vector<std::string> back = satOfSat(sat);
+  ASSERT_EQ(back.size(), sat.size());
+  for (size_t i = 3; i < sat.size(); ++i)
+    EXPECT_EQ(back[i].substr(0, back[i].find_last_not_of(' ') + 1), sat[i].substr(0, sat[i].find_last_not_of(' ') + 1))
+      << i;
+  // Text of a newer version, giving the vertex's and the coedge's integer, comes back as version 700's.
+  std::vector<std::string> newer = sat;
+  newer[9] = "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 0 $-1 #";
+  newer[11] = "vertex $-1 -1 $-1 $7 1 $10 #";
+  EXPECT_EQ(satOfSat(newer), back);
+  std::vector<OdUInt8> sab;
+  std::string why;
+  ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+  const std::string bytes(sab.begin(), sab.end());
+  EXPECT_EQ(bytes.rfind("ACIS BinaryFile", 0), 0u);
+  EXPECT_NE(bytes.find("asmheader"), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 20), std::string("\x0e\x03" "End" "\x0e\x02" "of" "\x0e\x03" "ASM" "\x0d\x04" "data"));
+}
+
+// What is not converted is refused with the reason: a version before 700,
+// history, a kind of record whose fields are not known here, a word, a
+// number or a character where the kind has none, a pointer past the data, a
+// cut short binary form or one of values its kind's text would not give.
+TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
+{
+  auto edited = [](size_t line, const std::string& text) {
+    std::vector<std::string> sat = squareSat();
+    sat[line] = text;
+    return sat;
+  };
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> sat;
+    const char* why;
+  } cases[] = {
+    {"version 400", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"}, "older than 700"},
+    {"history", edited(0, "700 0 1 1 "), "history"},
+    {"unknown kind", edited(13, "cone-surface $-1 -1 $-1 0 0 0 #"), "cone-surface"},
+    {"unknown word", edited(6, "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 sideways single #"), "sideways"},
+    {"number too many", edited(13, "point $-1 -1 $-1 1.5 -2 0.125 7 #"), "more numbers"},
+    {"pointer past the data", edited(4, "lump $-1 -1 $-1 $-1 $99 $0 #"), "points past the data"},
+    {"no end", edited(14, ""), "does not end"},
+    {"a control character", edited(13, "point $-1 -1 $-1 1.5 \x01 0.125 #"), "a character the text form does not give"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> sab;
+    std::string why;
+    EXPECT_FALSE(OdDbDxfModeller::sabOfSat(c.sat, sab, why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+  std::vector<OdUInt8> sab;
+  std::string why;
+  ASSERT_TRUE(OdDbDxfModeller::sabOfSat(squareSat(), sab, why)) << why;
+  std::vector<std::string> lines;
+  for (const size_t cut : {size_t(0), size_t(10), size_t(40), sab.size() / 2, sab.size() - 1})
+  {
+    SCOPED_TRACE(cut);
+    EXPECT_FALSE(OdDbDxfModeller::satOfSab(sab.data(), cut, lines, why));
+  }
+  // A point record before the end holding, after its head, what the text form would not give back.
+  const std::string head("\x0d\x05point\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff", 17);
+  const struct
+  {
+    const char* name;
+    std::string values;
+    const char* why;
+  } records[] = {
+    {"a tag not converted", std::string("\x15\0\0\0\0", 5), "tag 21"},
+    {"a double for its position", std::string("\x06\0\0\0\0\0\0\0\0", 9), "a number where its kind has none"},
+    {"an integer", std::string("\x04\0\0\0\0", 5), "a value its kind has not"},
+    {"a choice", std::string("\x0a", 1), "more choices"},
+  };
+  for (const auto& c : records)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string record = head + c.values + "\x11";
+    std::vector<OdUInt8> damaged = sab;
+    damaged.insert(damaged.end() - 20, record.begin(), record.end());
+    EXPECT_FALSE(OdDbDxfModeller::satOfSab(damaged.data(), damaged.size(), lines, why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+}
+
+// DXF's encoding of the text: a character but the space as 159 less it, the
+// caret it gives for "A" written "^ " (a binary file's "^" and a space read
+// alike), lines longer than 255 characters continued in 3 items.
+TEST(DxfModeller, TextLinesAreEncodedAsDxfEncodesThem)
+{
+  const std::vector<std::string> lines{"16 ASM-BODY 1.0 #", std::string(300, 'A') + " end"};
+  OdDbDxfModeller::Items items;
+  OdDbDxfModeller::encodedItems(lines, items);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], (std::pair<int, std::string>(1, "ni ^ LRr]P[F nqo |")));
+  EXPECT_EQ(items[1].first, 1);
+  EXPECT_EQ(items[2].first, 3);
+  std::vector<std::string> back;
+  ASSERT_TRUE(OdDbDxfModeller::decodedLines(items, 0, items.size(), back));
+  EXPECT_EQ(back, lines);
+  EXPECT_FALSE(OdDbDxfModeller::caretsSpaced(items, 0, items.size()));
+  // As a binary file gives it: each caret with the encoding's space after it.
+  const OdDbDxfModeller::Items binary{{1, "ni ^  LRr]P[F nqo |"}};
+  EXPECT_TRUE(OdDbDxfModeller::caretsSpaced(binary, 0, 1));
+  ASSERT_TRUE(OdDbDxfModeller::decodedLines(binary, 0, 1, back));
+  EXPECT_EQ(back, std::vector<std::string>{lines[0]});
+  items.emplace_back(1, "^I");  // a tab, which the encoding never gives
+  EXPECT_FALSE(OdDbDxfModeller::decodedLines(items, 0, items.size(), back));
+}
+
+// A solid and a region of files of R2000 and R2010 (ASCII and binary, in
+// model space and in a block placed twice at survey coordinates), saved as
+// DXF of the 2013 generation (also after a drawing file), and of R2013 saved
+// as R2000, and of a binary R2010 file saved as R2000: ezdxf reads the same
+// bodies of the copy, its faces and records, and the copy read here again
+// and saved in its own generation still gives them.
+TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
+{
+  const struct
+  {
+    const char* file;
+    OdDb::DwgVersion version;
+    bool throughDrawing;
+    const char* has;  // what the copy holds that the original had not
+    int entities;     // ezdxf compares (the solids, in a block placed twice the references too)
+  } cases[] = {
+    {"kept/solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 2},
+    {"kept/solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
+    {"kept/solids-in-block-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 4},
+    {"kept/solids-R2013.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
+    // The same generation: the text a binary file gave as text files spell it.
+    {"kept/solids-binary-R2010.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.file) + (c.throughDrawing ? " through a drawing" : ""));
+    const QString original = fixture(c.file);
+    OdDbDatabasePtr pDb = read(original);
+    ASSERT_FALSE(pDb.isNull());
+    if (c.throughDrawing)
+    {
+      const OdString drawing = tempFile("solids.dwg");
+      pDb->writeFile(drawing, OdDb::kDwg);
+      pDb = read(drawing.toQString());
+    }
+    m_runtime->services().warnings.clear();
+    const QString copy = written(pDb, "copy.dxf", c.version);
+    EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+    EXPECT_FALSE(readFile(original).contains(c.has));
+    EXPECT_TRUE(readFile(copy).contains(c.has));
+    const int shapes = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA") ? 2 : 0;
+    expectSameBodies(original, copy, c.entities, shapes);
+
+    OdDbDatabasePtr pBack = read(copy);
+    ASSERT_FALSE(pBack.isNull());
+    EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+    EXPECT_EQ(kvnModelSpaceOf(pBack).size(), 2u);
+    const QString again = written(pBack, "again.dxf", c.version);
+    expectSameBodies(original, again, c.entities, shapes);
+  }
+}
+
+// Data of solids, surfaces and bodies that is not converted (version 400,
+// the fake data of ezdxf's samples) is written as the drawing has it, told
+// once with the count and the first one's reason; the file still comes.
+TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
+{
+  OdDbDatabasePtr pDb = read(fixture("kept/surfaces.dxf"));
+  ASSERT_FALSE(pDb.isNull());
+  m_runtime->services().warnings.clear();
+  const QString copy = written(pDb, "copy.dxf", OdDb::kDHL_CURRENT);
+  ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+  const std::string& told = m_runtime->services().warnings.front();
+  EXPECT_NE(told.find("the modeller data of 8 entities written as the drawing has it"), std::string::npos) << told;
+  EXPECT_NE(told.find("older than 700"), std::string::npos) << told;
+  EXPECT_FALSE(readFile(copy).contains("ACDSDATA"));
+}
