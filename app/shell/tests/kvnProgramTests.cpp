@@ -774,6 +774,64 @@ TEST(QuillonOrbisProgram, solidsDataAndProxyGraphicsOfADxfFileComeBackThroughADr
   EXPECT_TRUE(kvn::testing::readFile(copy).contains("ACDSDATA"));
 }
 
+// A DXF file's clipped image, opened at the console and written to another
+// folder by saveas (with the start-up project and without one) or by export:
+// once the program has ended and its working folder is gone, the copy names
+// a picture that is there, at the image's size and clip; the opened file,
+// which export saves in place first, still names its picture beside it.
+TEST(QuillonOrbisProgram, anOpenedDrawingsImageNamesAPictureThatOutlivesTheProgram)
+{
+  const struct
+  {
+    const char* name;
+    bool project, exported;
+  } rows[] = {{"saveas in a project", true, false}, {"saveas without a project", false, false},
+              {"export", true, true}};
+  const QString fixture = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QStringLiteral("clipped-image.dxf"));
+  auto imageOf = [](const QString& file) {
+    QJsonObject found;
+    for (const QJsonValue& v : kvn::testing::kvnDxfCheck(file).json.value("entities").toArray())
+      if (v.toObject().value("type").toString() == "IMAGE")
+        found = v.toObject();
+    return found;
+  };
+  const QJsonObject original = imageOf(fixture);
+  ASSERT_FALSE(original.value("clip").toArray().isEmpty());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    const QString opened = run.home() + "/drawings/site.dxf";
+    const QString copy = run.home() + "/out/copy.dxf";
+    QDir().mkpath(run.home() + "/drawings");
+    QDir().mkpath(run.home() + "/out");
+    ASSERT_TRUE(QFile::copy(fixture, opened));
+    QImage photo(64, 32, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(run.home() + "/drawings/photo.png"));
+    QStringList script = {"open \"" + opened + "\""};
+    script << (row.exported ? QStringList{"export", copy} : QStringList{"saveas \"" + copy + "\""});
+    run.setScript(script << "quit");
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH),
+                                     row.project ? QStringList{"/project:Default.kvnPrj"} : QStringList{}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    // The working folders went with the program.
+    const QString working = run.home() + "/data/MirrelOrbis/Working";
+    EXPECT_TRUE(QDir(working).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(working).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+    const QJsonObject image = imageOf(copy);
+    const QString name = image.value("image").toString();
+    const QString picture = QDir(run.home() + "/out").absoluteFilePath(name);
+    ASSERT_TRUE(QFileInfo(picture).isFile()) << name.toStdString() << result.output.toStdString();
+    EXPECT_TRUE(kvn::testing::readFile(picture) == kvn::testing::readFile(run.home() + "/drawings/photo.png"))
+      << name.toStdString();
+    EXPECT_EQ(image.value("imageSize"), original.value("imageSize"));
+    EXPECT_EQ(image.value("size"), original.value("size"));
+    EXPECT_EQ(image.value("clip"), original.value("clip"));
+    EXPECT_EQ(imageOf(opened).value("image").toString(), QStringLiteral("photo.png"));
+  }
+}
+
 // Settings other programs give that the entities' classes keep otherwise or
 // have no field for (a viewport's snap and grid, a dimension's flipped arrow,
 // a gradient's colours, an attribute's lock, a text's background, a spline's
