@@ -298,6 +298,39 @@ private:
     return pStub && !pStub->isErased() ? value : kNone;
   }
 
+  // The saved form's: the entities' own extents. The exported form's: those
+  // of what is written, each entity the file gives as what it draws, and each
+  // block reference, by the extents of its drawing (a site object's own
+  // extents may leave out its heights).
+  bool modelSpaceExtents(OdGeExtents3d& extents)
+  {
+    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+    if (pModel.isNull())
+      return false;
+    if (!m_options.drawnForOtherPrograms)
+      return pModel->getGeomExtents(extents) == eOk && extents.isValidExtents();
+    OdGeExtents3d all;
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (pEnt.isNull())
+        continue;
+      OdGeExtents3d own;
+      if (!knownToOthers(pEnt) || (kindOf(pEnt) & kReference))
+      {
+        OdDbObjectOpener::ReadScope scope(pEnt.get());
+        own = odgiRecordDrawable(pEnt, nullptr).extents();
+      }
+      if (!own.isValidExtents() && (pEnt->getGeomExtents(own) != eOk || !own.isValidExtents()))
+        continue;
+      all.addExt(own);
+    }
+    if (!all.isValidExtents())
+      return false;
+    extents = all;
+    return true;
+  }
+
   // ---- HEADER ----
   void header()
   {
@@ -316,17 +349,12 @@ private:
     var("HANDSEED");
     f().hex(5, m_nextHandle);
     OdDbHeaderVarValues h = m_pImpl->m_header;
-    // The saved form gives the model space's extents as they are (other
-    // programs zoom to them); the exported one those its writer set.
-    if (!m_options.drawnForOtherPrograms)
+    // The model space's extents as they are (other programs zoom to them).
+    OdGeExtents3d extents;
+    if (modelSpaceExtents(extents))
     {
-      OdGeExtents3d extents;
-      OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
-      if (!pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents())
-      {
-        h.EXTMIN = extents.minPoint();
-        h.EXTMAX = extents.maxPoint();
-      }
+      h.EXTMIN = extents.minPoint();
+      h.EXTMAX = extents.maxPoint();
     }
     auto nameOfId = [](const OdDbObjectId& id) { return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id); };
 #define ODDB_DXF_HEADER_OUT(NAME, CType, Kind, defE, defM)                                                       \
