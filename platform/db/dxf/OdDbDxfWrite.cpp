@@ -1047,8 +1047,9 @@ private:
   };
 
   // Faces as polyface meshes (no more than a mesh's counts can hold each),
-  // their hidden edges by negative corner numbers; the edges that show also
-  // as lines, once each, for the readers that draw no polyface mesh.
+  // every edge hidden (a negative corner number); the edges that show as
+  // lines, once each, which the readers that draw no polyface mesh show too.
+  // No edge is drawn twice, by the mesh and by a line.
   void polyfaces(const Faces& faces, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt,
                  OdDbDxfFeatureEdges& features)
   {
@@ -1092,7 +1093,9 @@ private:
         for (int i = 0; i < faces.counts[k]; ++i)
         {
           const int corner = corners[(k - first) * 4 + size_t(i)];
-          f().integer(71 + i, faces.hidden[k] & (1 << i) ? -corner : corner);
+          const bool line = faces.corners[k * 4 + size_t(i)] !=
+                            faces.corners[k * 4 + size_t((i + 1) % faces.counts[k])];
+          f().integer(71 + i, faces.hidden[k] & (1 << i) || line ? -corner : corner);
         }
       }
       record("SEQEND");
