@@ -438,7 +438,7 @@ kvnPictureRenames kvnNamePicturesForFile(OdDbDatabase* pDb, const QString& drawi
                                                                                                      : QString();
     const QString source = sourceOf ? sourceOf(file) : QString();
     if (!source.isEmpty() && QDir::isAbsolutePath(source) && !kvnPathIsBelow(workingFolder, source) &&
-        QFileInfo(source).isFile())
+        sameContent(source, file))
       return nameOf(QDir::cleanPath(source));
     const QString folder = targetFolder.filePath(resources);
     const bool made = !QFileInfo::exists(folder);

@@ -56,7 +56,7 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
 // The picture names of a drawing about to be written to target, a file outside
 // the working folder (whose copies of pictures go when the program ends):
 // a picture of the working folder is named by where it was brought in from
-// (sourceOf) when that file is there, else copied into
+// (sourceOf) while that file is there as it was copied, else copied into
 // "<target file name>_Resources" beside target; a relative name of another
 // picture is made from target's folder. A name is relative where the picture
 // lies below target's folder, absolute otherwise. Names stored relative are

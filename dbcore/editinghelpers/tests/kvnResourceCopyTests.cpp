@@ -449,7 +449,7 @@ TEST_F(ResourceCopyTest, aTextureIsRelocatedFromWhereverItIsFound)
 
 // A drawing written to a file outside the working folder names each picture
 // by a file that stays: the source a copy of the working folder came from
-// while it is there, else a copy beside the file; a relative name of another
+// while it is there as it was copied, else a copy beside the file; a relative name of another
 // picture is made from the file's folder. Within the working folder nothing
 // changes. A write that fails takes the names and copies back.
 TEST_F(ResourceCopyTest, aDrawingWrittenOutsideTheWorkingFolderNamesPicturesThatStay)
@@ -457,8 +457,9 @@ TEST_F(ResourceCopyTest, aDrawingWrittenOutsideTheWorkingFolderNamesPicturesThat
   const QString work = m_dir.filePath("work");
   const QString drawing = write("work/Models/site.dwg", "x");
   const QString copy = write("work/Images/id/pic.png", "copy");
-  const QString source = write("user/pic.png", "original");
-  const QString near = write("out/maps/pic.png", "near");
+  const QString source = write("user/pic.png", "copy");
+  const QString changed = write("user/changed.png", "changed since");
+  const QString near = write("out/maps/pic.png", "copy");
   const QString other = write("drawings/other.png", "other");
   const struct
   {
@@ -471,6 +472,7 @@ TEST_F(ResourceCopyTest, aDrawingWrittenOutsideTheWorkingFolderNamesPicturesThat
      "maps/pic.png"},
     {"a recorded source that is gone", "../Images/id/pic.png", m_dir.filePath("user/gone.png"),
      m_dir.filePath("out/a.dxf"), QString()},
+    {"a recorded source changed since", "../Images/id/pic.png", changed, m_dir.filePath("out/a.dxf"), QString()},
     {"a copy without record", copy, QString(), m_dir.filePath("out/a.dxf"), QString()},
     {"a picture outside, named relatively", "../../drawings/other.png", QString(), m_dir.filePath("out/a.dxf"),
      other},
