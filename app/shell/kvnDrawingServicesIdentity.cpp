@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -45,6 +46,55 @@ OdDbFieldPtr guidField(OdDbDatabase* pDb, OdDb::OpenMode mode)
 }
 
 QString newIdentity() { return QUuid::createUuid().toString(QUuid::Id128); }
+
+// A drawing written to a file outside the working folder names pictures that
+// stay after the program ends (kvnNamePicturesForFile); a write that fails
+// takes the names and copies back. One watch serves every drawing read.
+class PictureNamesWatch : public OdDbDatabaseReactor
+{
+public:
+  void beginSave(const OdDbDatabase* pDb, const OdString& intendedName) override
+  {
+    IkvnProjectManager* projects = getProjectManager();
+    const QString target = intendedName.toQString();
+    if (!pDb || !projects || target.isEmpty())
+      return;
+    OdDbDatabase* db = const_cast<OdDbDatabase*>(pDb);
+    try
+    {
+      m_pending[pDb] = kvnNamePicturesForFile(
+        db, db->getFilename().toQString(), QDir::cleanPath(QFileInfo(target).absoluteFilePath()),
+        projects->projectPathForKind(0, QString(), true),
+        [projects](const QString& file) { return projects->importSourceOf(file); });
+    }
+    catch (const OdError& e)
+    {
+      qWarning("The pictures of \"%s\" keep their names: %s", qUtf8Printable(target),
+               qUtf8Printable(e.description().toQString()));
+    }
+  }
+  void saveComplete(const OdDbDatabase* pDb, const OdString&) override { m_pending.erase(pDb); }
+  void abortSave(const OdDbDatabase* pDb) override
+  {
+    auto found = m_pending.find(pDb);
+    if (found == m_pending.end())
+      return;
+    kvnTakeBackPictureNames(found->second);
+    m_pending.erase(found);
+  }
+  void goodbye(const OdDbDatabase* pDb) override { m_pending.erase(pDb); }
+  void addRef() override {}
+  void release() override {}
+
+private:
+  std::map<const OdDbDatabase*, kvnPictureRenames> m_pending;
+};
+
+PictureNamesWatch& pictureNamesWatch()
+{
+  static PictureNamesWatch watch;
+  return watch;
+}
 
 // The drawing's key in the project information: its path below the project
 // root; empty when there is no project or the drawing is not in it.
@@ -198,6 +248,7 @@ void kvnDocuments::relocateDrawingResources(OdDbDatabasePtr pDb, const QString& 
   IkvnProjectManager* projects = getProjectManager();
   if (pDb.isNull() || !projects)
     return;
+  pDb->addReactor(&pictureNamesWatch());
   IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>();
   const QString identity = identities ? identities->getDbGuid(pDb, false).toQString() : QString();
   QString path = drawingPath.isEmpty() ? pDb->getFilename().toQString() : drawingPath;

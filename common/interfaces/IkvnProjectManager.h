@@ -246,6 +246,19 @@ public:
       *error = QStringLiteral("no project manager");
     return false;
   }
+  // Where a file of the working folder (absolute) was brought in from, by the
+  // import record; empty when not recorded. A file copied from another file of
+  // the working folder takes that file's record.
+  virtual QString importSourceOf(const QString& file)
+  {
+    (void)file;
+    return QString();
+  }
+  virtual void recordImportSource(const QString& file, const QString& source)
+  {
+    (void)file;
+    (void)source;
+  }
 
   // ---- The same operations under the names other modules use.
   QString projectPathForKind(int kind, OdDbDatabase* pDb, bool absolute)

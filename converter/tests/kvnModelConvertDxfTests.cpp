@@ -279,7 +279,7 @@ InnerEdges innerEdgesOf(const QJsonArray& entities)
 // inside (the polyface mesh hides those edges, and LibreCAD's print of the
 // border alone, which draws the edges that show as lines, is bare inside the lot); the
 // pool has its foundation slab below its floor, as the 3D formats give it;
-// the header's extents are the site's.
+// the header's extents hold all of it, heights included.
 TEST(ModelConvertDxf, TheSiteForOtherProgramsShowsItsFeatureEdgesAndIsWhole)
 {
   const QString site = keptSite(home("site.dwg"));
@@ -293,10 +293,12 @@ TEST(ModelConvertDxf, TheSiteForOtherProgramsShowsItsFeatureEdgesAndIsWhole)
   const QJsonArray extents = check.json.value("extents").toArray();
   ASSERT_EQ(extents.size(), 2);
   const QJsonArray low = extents[0].toArray(), high = extents[1].toArray();
-  EXPECT_NEAR(low[0].toDouble(), 0.0, 1e-6);
-  EXPECT_NEAR(low[1].toDouble(), 0.0, 1e-6);
-  EXPECT_NEAR(high[0].toDouble(), 60.0, 1e-6);
-  EXPECT_NEAR(high[1].toDouble(), 40.0, 1e-6);
+  // Those of what the file holds: the lot and what the lawn draws beside it.
+  EXPECT_LE(low[0].toDouble(), 1e-6);
+  EXPECT_LE(low[1].toDouble(), 1e-6);
+  EXPECT_GE(high[0].toDouble(), 60.0 - 1e-6);
+  EXPECT_GE(high[1].toDouble(), 40.0 - 1e-6);
+  EXPECT_GT(high[2].toDouble(), 2.0) << "the building's height";
 
   const QJsonObject blocks = check.json.value("blocks").toObject();
   QString border, pool;

@@ -128,14 +128,7 @@ void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType ty
 void exportDatabaseAsDxf(OdDbDatabasePtr pDb, const OdString& path, OdDb::DwgVersion version)
 {
   writeThroughFileStream(pDb, path, [&](OdDbDatabase* db, OdStreamBuf* pStream) {
-    // Other programs zoom to the model space's extents as the header gives them.
-    OdGeExtents3d extents;
-    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
-    if (!pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents())
-    {
-      db->setEXTMIN(extents.minPoint());
-      db->setEXTMAX(extents.maxPoint());
-    }
+    // The writer gives the extents of what it writes (other programs zoom to them).
     OdDbDxfFile::WriteOptions options;
     options.drawnForOtherPrograms = true;
     OdDbDxfFile::write(db, [pStream](const char* p, size_t left) {

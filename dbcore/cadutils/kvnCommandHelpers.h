@@ -31,7 +31,7 @@ void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType ty
 // The same for a DXF file that other programs read: the objects of classes
 // they do not know are written as what they draw (see
 // OdDbDxfFile::WriteOptions), which this program does not read back as them;
-// $EXTMIN and $EXTMAX are set to the model space's extents first.
+// $EXTMIN and $EXTMAX are the extents of what is written.
 void exportDatabaseAsDxf(OdDbDatabasePtr pDb, const OdString& path, OdDb::DwgVersion version);
 inline void writeDrawingFile(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type,
                              OdDb::DwgVersion version, bool saveThumbnail, int dxfPrecision)

@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -335,6 +336,10 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     if (copyInto(source, targetFolder, fileName))
     {
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
+      // A copy into the working folder keeps where the picture came from.
+      if (!replaced)
+        if (IkvnProjectManager* projects = getProjectManager())
+          projects->recordImportSource(QDir::cleanPath(QDir(targetFolder).absoluteFilePath(fileName)), source);
       // The size in pixels of the picture now named (other programs place it by that); a
       // replaced one stands in for the picture at the picture's size. An icon or SVG holding
       // pictures past the bound gives none (its decoder would decode them to tell it).
@@ -372,6 +377,108 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
             }
           }
   return true;
+}
+
+namespace {
+
+// Each picture a definition names that is there (a relative name read from
+// the drawing's folder) renamed as name gives (empty or the same: kept), as
+// upkeep of the drawing; the names before go into renames.
+void renamePictures(OdDbDatabase* pDb, const QString& drawingPath, kvnPictureRenames& renames,
+                    const std::function<QString(const QString& stored, const QString& file)>& name)
+{
+  const QString drawingFolder = drawingPath.isEmpty() ? QString() : QFileInfo(drawingPath).absolutePath();
+  const OdDbUpkeepScope upkeep(pDb);
+  OdDbDictionaryPtr pNod = OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject());
+  OdDbDictionaryPtr pImages =
+    pNod.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(pNod->getAt(OD_T("ACAD_IMAGE_DICT")).openObject());
+  if (pImages.isNull())
+    return;
+  for (OdDbDictionaryIteratorPtr it = pImages->newIterator(); !it->done(); it->next())
+  {
+    OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::cast(it->objectId().openObject());
+    if (pDef.isNull())
+      continue;
+    const OdString was = pDef->sourceFileName();
+    QString stored = was.toQString();
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (stored.isEmpty() || (!QDir::isAbsolutePath(stored) && drawingFolder.isEmpty()))
+      continue;
+    const QString file = QDir::cleanPath(QDir::isAbsolutePath(stored) ? stored : drawingFolder + QLatin1Char('/') + stored);
+    if (!QFileInfo(file).isFile())
+      continue;
+    const QString renamed = name(stored, file);
+    if (renamed.isEmpty() || renamed == stored)
+      continue;
+    pDef->upgradeOpen();
+    pDef->setSourceFileName(OdString::fromQString(renamed));
+    renames.before.emplace_back(it->objectId(), was);
+  }
+}
+
+} // namespace
+
+kvnPictureRenames kvnNamePicturesForFile(OdDbDatabase* pDb, const QString& drawingPath, const QString& target,
+                                         const QString& workingFolder,
+                                         const std::function<QString(const QString&)>& sourceOf)
+{
+  kvnPictureRenames renames;
+  if (!pDb || target.isEmpty() || !QDir::isAbsolutePath(target) || workingFolder.isEmpty() ||
+      kvnPathIsBelow(workingFolder, target))
+    return renames;
+  const QFileInfo output(target);
+  const QDir targetFolder = output.absoluteDir();
+  const QString resources = output.fileName() + QStringLiteral("_Resources");
+  auto nameOf = [&](const QString& file) {
+    return kvnPathIsBelow(targetFolder.absolutePath(), file) ? targetFolder.relativeFilePath(file) : file;
+  };
+  renamePictures(pDb, drawingPath, renames, [&](const QString& stored, const QString& file) {
+    if (!kvnPathIsBelow(workingFolder, file))
+      return !QDir::isAbsolutePath(stored) && QDir::cleanPath(targetFolder.filePath(stored)) != file ? nameOf(file)
+                                                                                                     : QString();
+    const QString source = sourceOf ? sourceOf(file) : QString();
+    if (!source.isEmpty() && QDir::isAbsolutePath(source) && !kvnPathIsBelow(workingFolder, source) &&
+        sameContent(source, file))
+      return nameOf(QDir::cleanPath(source));
+    const QString folder = targetFolder.filePath(resources);
+    const bool made = !QFileInfo::exists(folder);
+    const QString plain = QFileInfo(file).fileName();
+    const bool there = QFileInfo::exists(QDir(folder).filePath(plain));
+    QString copied;
+    if (!copyInto(file, folder, copied))
+      return QString();
+    if (made)
+      renames.folder = folder;
+    // A file of the same content already there is no copy of this write.
+    const QString copy = QDir(folder).filePath(copied);
+    if ((copied != plain || !there) && !renames.copies.contains(copy))
+      renames.copies << copy;
+    return QStringLiteral("./") + resources + QLatin1Char('/') + copied;
+  });
+  return renames;
+}
+
+kvnPictureRenames kvnNamePicturesAbsolutely(OdDbDatabase* pDb, const QString& drawingPath)
+{
+  kvnPictureRenames renames;
+  if (pDb)
+    renamePictures(pDb, drawingPath, renames, [](const QString&, const QString& file) { return file; });
+  return renames;
+}
+
+void kvnTakeBackPictureNames(kvnPictureRenames& renames)
+{
+  std::unique_ptr<OdDbUpkeepScope> upkeep;
+  if (!renames.before.empty() && renames.before.front().first.database())
+    upkeep = std::make_unique<OdDbUpkeepScope>(renames.before.front().first.database());
+  for (const auto& named : renames.before)
+    if (OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::cast(named.first.openObject(OdDb::kForWrite)))
+      pDef->setSourceFileName(named.second);
+  for (const QString& copy : renames.copies)
+    kvnRemoveFile(copy);
+  if (!renames.folder.isEmpty())
+    QDir().rmdir(renames.folder);
+  renames = kvnPictureRenames();
 }
 
 bool copyMaterialTextureResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb,

@@ -15,8 +15,11 @@
 #include "OdEdException.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDataStream;
 
@@ -49,6 +52,30 @@ bool kvnSameFileContent(const QString& a, const QString& b);
 bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                               const QString& defaultImage, const QString& relativePrefix,
                               const QString& targetFolder, QDataStream* log);
+
+// The picture names of a drawing about to be written to target, a file outside
+// the working folder (whose copies of pictures go when the program ends):
+// a picture of the working folder is named by where it was brought in from
+// (sourceOf) while that file is there as it was copied, else copied into
+// "<target file name>_Resources" beside target; a relative name of another
+// picture is made from target's folder. A name is relative where the picture
+// lies below target's folder, absolute otherwise. Names stored relative are
+// read from drawingPath's folder. What was renamed and copied, to take back
+// when the write fails.
+struct kvnPictureRenames
+{
+  std::vector<std::pair<OdDbObjectId, OdString>> before;  // each definition's name before
+  QStringList copies;  // the files copied
+  QString folder;      // the resource folder made, empty when none
+};
+kvnPictureRenames kvnNamePicturesForFile(OdDbDatabase* pDb, const QString& drawingPath, const QString& target,
+                                         const QString& workingFolder,
+                                         const std::function<QString(const QString&)>& sourceOf);
+// Every picture that is there named by its absolute path (a copy of the
+// drawing written elsewhere still finds them).
+kvnPictureRenames kvnNamePicturesAbsolutely(OdDbDatabase* pDb, const QString& drawingPath);
+// The names as they were, the copies and the folder made removed.
+void kvnTakeBackPictureNames(kvnPictureRenames& renames);
 
 // The diffuse and opacity maps of every material: a missing file is
 // recovered beside the drawing, in its "Textures" folder or by its name below

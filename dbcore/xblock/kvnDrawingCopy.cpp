@@ -82,7 +82,19 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     bool copied = false;
     if (snapshotFolder.isValid())
     {
-      saveDatabaseAs(database, OdString::fromQString(snapshot), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+      // Read back beside the output, the copy finds its pictures by their
+      // whole paths; the drawing keeps its names.
+      kvnPictureRenames named = kvnNamePicturesAbsolutely(database.get(), source);
+      try
+      {
+        saveDatabaseAs(database, OdString::fromQString(snapshot), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+      }
+      catch (...)
+      {
+        kvnTakeBackPictureNames(named);
+        throw;
+      }
+      kvnTakeBackPictureNames(named);
       for (int n = 0; n < 100 && guard.file.isEmpty(); ++n)
       {
         const QString working = output.absolutePath() + QDir::separator() + QLatin1Char('.') + output.fileName() +

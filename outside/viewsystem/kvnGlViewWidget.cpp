@@ -310,8 +310,37 @@ protected:
 private:
   void text(const OdGiRecord& record)
   {
-    m_placed.clear();
-    if (!record.text || record.text->text.isEmpty() || !odgsTextGlyphs(*record.text, m_placed) || m_placed.empty())
+    // The glyphs go into instances or outlines as they are placed: a long
+    // text's are never all held at once.
+    OdGsPlacedGlyph first, last;
+    bool any = false;
+    int level = 0;
+    // A long text's instances made room for at once, not by doubling.
+    const size_t characters = record.text ? size_t(std::max(record.text->text.getLength(), 0)) : 0;
+    if (m_pGlyphs && m_pGlyphs->capacity() - m_pGlyphs->size() < characters)
+      m_pGlyphs->reserve(std::max(2 * m_pGlyphs->size(), m_pGlyphs->size() + characters));
+    const bool placed = record.text && !record.text->text.isEmpty() &&
+                        odgsForEachTextGlyph(*record.text, [&](const OdGsPlacedGlyph& g) {
+      if (!any)
+      {
+        first = g;
+        // Built for this zoom, like curves.
+        if (!m_pGlyphs)
+          level = odgsGlyphLevel(std::max(g.u.length(), g.v.length()) / std::max(2.0 * m_frame.deviation, 1e-300));
+      }
+      any = true;
+      last = g;
+      if (m_pGlyphs)
+      {
+        m_glyphUnit = std::max(m_glyphUnit, std::max(g.u.length(), g.v.length()));
+        for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
+          m_glyphSegments[k] = std::max(m_glyphSegments[k], GlyphTable::segmentsOf(*g.pGlyph, k));
+        m_pGlyphs->push_back(instance(g));
+      }
+      else if (level != OdGsGlyphOutline::kLevels - 1)
+        outline(g, level);
+    });
+    if (!placed || !any)
     {
       // No glyphs: the text's box.
       std::vector<std::vector<OdGePoint3d>> loops;
@@ -323,28 +352,15 @@ private:
       }
       return;
     }
-    const OdGsPlacedGlyph stroke = odgsTextStroke(m_placed);
+    const OdGsPlacedGlyph stroke = odgsTextStroke(first, last);
     if (m_pGlyphs)
-    {
-      for (const OdGsPlacedGlyph& g : m_placed)
-      {
-        m_glyphUnit = std::max(m_glyphUnit, std::max(g.u.length(), g.v.length()));
-        for (int k = 0; k < OdGsGlyphOutline::kLevels; ++k)
-          m_glyphSegments[k] = std::max(m_glyphSegments[k], GlyphTable::segmentsOf(*g.pGlyph, k));
-        m_pGlyphs->push_back(instance(g));
-      }
       m_strokes.push_back(instance(stroke));
-      return;
-    }
-    // Built for this zoom, like curves.
-    m_curves = true;
-    const int level = odgsGlyphLevel(std::max(m_placed.front().u.length(), m_placed.front().v.length()) /
-                                     std::max(2.0 * m_frame.deviation, 1e-300));
-    if (level == OdGsGlyphOutline::kLevels - 1)
-      outline(stroke, level);
     else
-      for (const OdGsPlacedGlyph& g : m_placed)
-        outline(g, level);
+    {
+      m_curves = true;
+      if (level == OdGsGlyphOutline::kLevels - 1)
+        outline(stroke, level);
+    }
   }
 
   // A glyph's outline at the level as lines; a loop of two points is one stroke.
@@ -459,7 +475,6 @@ private:
   std::vector<InfiniteLine>& m_infinite;
   std::vector<GlyphInstance>* m_pGlyphs;
   GlyphTable* m_pTable;
-  std::vector<OdGsPlacedGlyph> m_placed;
   std::vector<OdGePoint3d> m_loop;
   std::vector<GlyphInstance> m_strokes;
   double m_glyphUnit = 0.0;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -108,7 +109,7 @@ public:
     m_main.raw = QRawFont::fromFont(m_font);
   }
 
-  bool place(const OdGiRecordedText& t, std::vector<OdGsPlacedGlyph>& glyphs)
+  bool place(const OdGiRecordedText& t, const std::function<void(const OdGsPlacedGlyph&)>& visit)
   {
     if (!(m_cap > 0.0) || !m_main.raw.isValid())
       return false;
@@ -120,7 +121,7 @@ public:
     const auto put = [&](Face& face, quint32 index, const QPointF& pen) {
       const OdGsGlyphOutline* pGlyph = glyph(face, index);
       if (pGlyph)
-        glyphs.push_back({pGlyph, t.position + u * pen.x() + v * pen.y(), u, v});
+        visit({pGlyph, t.position + u * pen.x() + v * pen.y(), u, v});
     };
     const QVector<quint32> indexes = m_main.raw.glyphIndexesForString(s);
     if (plain(s, indexes))
@@ -231,21 +232,34 @@ int odgsGlyphLevel(double unitPixels)
   return 0;
 }
 
-bool odgsTextGlyphs(const OdGiRecordedText& text, std::vector<OdGsPlacedGlyph>& glyphs)
+bool odgsForEachTextGlyph(const OdGiRecordedText& text, const std::function<void(const OdGsPlacedGlyph&)>& visit)
 {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return false;
   // Made on first use, after the application; kept for the process.
   static GlyphCache* s_pCache = cacheSlot() = new GlyphCache;
   std::lock_guard<std::mutex> lock(s_pCache->mutex);
-  return s_pCache->place(text, glyphs);
+  return s_pCache->place(text, visit);
+}
+
+bool odgsTextGlyphs(const OdGiRecordedText& text, std::vector<OdGsPlacedGlyph>& glyphs)
+{
+  // Room for a glyph a character at once: a long text grown by doubling
+  // would hold its glyphs twice and more while it grows.
+  const size_t characters = size_t(std::max(text.text.getLength(), 0));
+  if (glyphs.capacity() - glyphs.size() < characters)
+    glyphs.reserve(std::max(2 * glyphs.size(), glyphs.size() + characters));
+  return odgsForEachTextGlyph(text, [&glyphs](const OdGsPlacedGlyph& g) { glyphs.push_back(g); });
 }
 
 OdGsPlacedGlyph odgsTextStroke(const std::vector<OdGsPlacedGlyph>& glyphs)
 {
+  return odgsTextStroke(glyphs.front(), glyphs.back());
+}
+
+OdGsPlacedGlyph odgsTextStroke(const OdGsPlacedGlyph& first, const OdGsPlacedGlyph& last)
+{
   // Each glyph's coarsest level is its stroke: from the first one's start to the last one's end.
-  const OdGsPlacedGlyph& first = glyphs.front();
-  const OdGsPlacedGlyph& last = glyphs.back();
   const OdGsGlyphOutline::Point* a = first.pGlyph->levels[OdGsGlyphOutline::kLevels - 1].points.data();
   const OdGsGlyphOutline::Point* b = last.pGlyph->levels[OdGsGlyphOutline::kLevels - 1].points.data();
   const OdGePoint3d from = first.origin + first.u * a[0].x + first.v * a[0].y;

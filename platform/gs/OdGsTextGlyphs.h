@@ -8,6 +8,7 @@
 #include "OdGeVector3d.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct OdGiRecordedText;
@@ -48,10 +49,15 @@ int odgsGlyphLevel(double unitPixels);
 // The glyphs of a text, placed on its baseline, height, width factor and
 // slant; false without fonts (no GUI application). Blanks have no glyph.
 bool odgsTextGlyphs(const OdGiRecordedText& text, std::vector<OdGsPlacedGlyph>& glyphs);
+// The same glyphs handed to visit one by one, in order, none kept (a long
+// text needs no room for all of them). visit must not ask for glyphs itself.
+bool odgsForEachTextGlyph(const OdGiRecordedText& text, const std::function<void(const OdGsPlacedGlyph&)>& visit);
 
 // What a text's glyphs (from odgsTextGlyphs, not empty) shrink to when each
 // is a pixel or two: one stroke from the first to the last, placed as a
 // glyph whose outline at every level runs from (0, 0) to (1, 0).
 OdGsPlacedGlyph odgsTextStroke(const std::vector<OdGsPlacedGlyph>& glyphs);
+// The same of a text whose first and last glyphs these are.
+OdGsPlacedGlyph odgsTextStroke(const OdGsPlacedGlyph& first, const OdGsPlacedGlyph& last);
 
 #endif

@@ -10,6 +10,7 @@
 #include "IkvnDocuments.h"
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
 
@@ -678,6 +679,29 @@ bool ProjectFilesManager::importFile(const QString& source, const QString& desti
   saveImportPaths();
   m_model.index(target);
   return true;
+}
+
+QString ProjectFilesManager::importSourceOf(const QString& path) const
+{
+  const QString target = QDir::cleanPath(path);
+  if (m_root.isEmpty() || !QDir::isAbsolutePath(target) || !kvnPathIsBelow(m_root, target))
+    return QString();
+  return m_importPaths.value(recordName(target)).toString();
+}
+
+bool ProjectFilesManager::recordImportSource(const QString& path, const QString& source)
+{
+  const QString target = QDir::cleanPath(path);
+  if (m_root.isEmpty() || !QDir::isAbsolutePath(target) || !kvnPathIsBelow(m_root, target) || target == m_root ||
+      source.isEmpty())
+    return false;
+  QString from = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+  if (kvnPathIsBelow(m_root, from))
+    from = importSourceOf(from);
+  if (from.isEmpty() || m_importPaths.value(recordName(target)).toString() == from)
+    return !from.isEmpty();
+  m_importPaths.insert(recordName(target), from);
+  return saveImportPaths();
 }
 
 bool ProjectFilesManager::removeFile(const QString& path)

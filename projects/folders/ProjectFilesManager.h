@@ -137,6 +137,12 @@ public:
   bool removeFile(const QString& path);
   bool saveImportPaths();
   const QJsonObject& importPaths() const { return m_importPaths; }
+  // The source recorded for a file of the working folder; empty when none.
+  QString importSourceOf(const QString& path) const;
+  // Records source as where the file of the working folder came from; a
+  // source inside the working folder passes on its own record (none: nothing
+  // recorded). False when the file lies outside.
+  bool recordImportSource(const QString& path, const QString& source);
 
   // The absolute path inside the working folder that a relative or absolute
   // path names; empty when it leads outside.

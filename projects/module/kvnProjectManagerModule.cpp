@@ -355,6 +355,17 @@ void kvnProjectManagerModule::addFileToProject(const OdString& source, const OdS
     applyTemplateToDrawing(QDir(files->rootPath()).relativeFilePath(copy));
 }
 
+QString kvnProjectManagerModule::importSourceOf(const QString& file)
+{
+  return m_project ? m_project->filesManager()->importSourceOf(file) : QString();
+}
+
+void kvnProjectManagerModule::recordImportSource(const QString& file, const QString& source)
+{
+  if (m_project)
+    m_project->filesManager()->recordImportSource(file, source);
+}
+
 void kvnProjectManagerModule::removeFileFromProject(const OdString& path)
 {
   if (m_project && !m_project->filesManager()->removeFile(path.toQString()))

@@ -127,6 +127,8 @@ public:
   bool openKeptWork(const QString& folder, QString* error = nullptr);
   bool offerKeptWork() override;
   bool keepWorkingFolder(const QString& reason) override;
+  QString importSourceOf(const QString& file) override;
+  void recordImportSource(const QString& file, const QString& source) override;
 
 public slots:
   void refresh(const QString& topic, const QString& data);

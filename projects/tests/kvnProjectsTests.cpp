@@ -872,6 +872,28 @@ TEST_F(ProjectsTest, PreparingTheUserFoldersKeepsWhatIsThere)
   kvnFindService<IkvnAppSettings>()->settings().remove(QStringLiteral("kvn/vars/appDocumentsFolder"));
 }
 
+// A picture a drawing brings into the working folder keeps where it came
+// from; a copy of a copy keeps the first source; nothing outside is recorded.
+TEST_F(ProjectsTest, APicturesSourceIsRecordedAndFoundAgain)
+{
+  ProjectFilesManager* files = m_manager->currentProject()->filesManager();
+  const QString root = files->rootPath();
+  const QString source = writeBytes(m_dir.filePath(QStringLiteral("site.png")), "picture");
+  const QString copy = root + QStringLiteral("/Images/id1/site.png");
+  const QString again = root + QStringLiteral("/Images/id2/site.png");
+  EXPECT_TRUE(files->recordImportSource(copy, source));
+  EXPECT_TRUE(files->recordImportSource(again, copy));
+  EXPECT_FALSE(files->recordImportSource(root + QStringLiteral("/Images/id3/x.png"), root + QStringLiteral("/y.png")));
+  EXPECT_FALSE(files->recordImportSource(m_dir.filePath(QStringLiteral("out.png")), source));
+  EXPECT_EQ(files->importSourceOf(copy), source);
+  EXPECT_EQ(files->importSourceOf(again), source);
+  EXPECT_EQ(files->importSourceOf(m_dir.filePath(QStringLiteral("site.png"))), QString());
+  const QJsonObject written =
+    QJsonDocument::fromJson(readAll(root + QStringLiteral("/ProjectImportPaths.json"))).object();
+  EXPECT_EQ(written.value(QStringLiteral("/images/id2/site.png")).toString(), source);
+  EXPECT_FALSE(written.contains(QStringLiteral("/images/id3/x.png")));
+}
+
 // Imports land in the working folder only, replace the target when complete,
 // and are recorded only when they succeeded.
 TEST_F(ProjectsTest, ImportedFilesAreCopiedWholeAndRecorded)

@@ -140,6 +140,8 @@ def describe(e):
         d["points"] = [point(e.dxf.insert)]
         d["size"] = point(e.dxf.image_size)
         d["image"] = e.image_def.dxf.filename if e.image_def else ""
+        d["imageSize"] = point(e.image_def.dxf.image_size) if e.image_def else []
+        d["clip"] = [point(v) for v in e.boundary_path] if e.dxf.get("clipping", 0) else []
     elif t == "MULTILEADER":
         # The style by its name; what the handle names otherwise.
         style = e.doc.entitydb.get(e.dxf.get("style_handle", "0"))

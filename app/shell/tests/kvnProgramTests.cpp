@@ -62,6 +62,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -818,6 +820,152 @@ TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
       EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
       EXPECT_TRUE(kvn::testing::readFile(saved).contains("ACDSDATA"));
     }
+  }
+}
+
+// A DXF file's clipped image, opened at the console and written to another
+// folder by saveas (with the start-up project and without one) or by export:
+// once the program has ended and its working folder is gone, the copy names
+// a picture that is there, at the image's size and clip; the opened file,
+// which export saves in place first, still names its picture beside it.
+TEST(QuillonOrbisProgram, anOpenedDrawingsImageNamesAPictureThatOutlivesTheProgram)
+{
+  const struct
+  {
+    const char* name;
+    bool project, exported;
+  } rows[] = {{"saveas in a project", true, false}, {"saveas without a project", false, false},
+              {"export", true, true}};
+  const QString fixture = QDir(QStringLiteral(KVN_KEPT_DXF_DIR)).filePath(QStringLiteral("clipped-image.dxf"));
+  auto imageOf = [](const QString& file) {
+    QJsonObject found;
+    for (const QJsonValue& v : kvn::testing::kvnDxfCheck(file).json.value("entities").toArray())
+      if (v.toObject().value("type").toString() == "IMAGE")
+        found = v.toObject();
+    return found;
+  };
+  const QJsonObject original = imageOf(fixture);
+  ASSERT_FALSE(original.value("clip").toArray().isEmpty());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    const QString opened = run.home() + "/drawings/site.dxf";
+    const QString copy = run.home() + "/out/copy.dxf";
+    QDir().mkpath(run.home() + "/drawings");
+    QDir().mkpath(run.home() + "/out");
+    ASSERT_TRUE(QFile::copy(fixture, opened));
+    QImage photo(64, 32, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(run.home() + "/drawings/photo.png"));
+    QStringList script = {"open \"" + opened + "\""};
+    script << (row.exported ? QStringList{"export", copy} : QStringList{"saveas \"" + copy + "\""});
+    run.setScript(script << "quit");
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH),
+                                     row.project ? QStringList{"/project:Default.kvnPrj"} : QStringList{}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    // The working folders went with the program.
+    const QString working = run.home() + "/data/MirrelOrbis/Working";
+    EXPECT_TRUE(QDir(working).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+      << QDir(working).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+    const QJsonObject image = imageOf(copy);
+    const QString name = image.value("image").toString();
+    const QString picture = QDir(run.home() + "/out").absoluteFilePath(name);
+    ASSERT_TRUE(QFileInfo(picture).isFile()) << name.toStdString() << result.output.toStdString();
+    EXPECT_TRUE(kvn::testing::readFile(picture) == kvn::testing::readFile(run.home() + "/drawings/photo.png"))
+      << name.toStdString();
+    EXPECT_EQ(image.value("imageSize"), original.value("imageSize"));
+    EXPECT_EQ(image.value("size"), original.value("size"));
+    EXPECT_EQ(image.value("clip"), original.value("clip"));
+    EXPECT_EQ(imageOf(opened).value("image").toString(), QStringLiteral("photo.png"));
+  }
+}
+
+// A site with a building exported for other programs at the console, in a
+// metre drawing, a millimetre one and at survey coordinates: the header's
+// extents are those of what the file holds, the building's height included,
+// and each edge is drawn once: no line lies on an edge a polyface mesh shows.
+TEST(QuillonOrbisProgram, aSiteExportedForOtherProgramsGivesItsExtentsAndEachEdgeOnce)
+{
+  const struct
+  {
+    const char* name;
+    double unit, x, y;  // drawing units a metre; the site's corner
+  } rows[] = {{"metres", 1.0, 0.0, 0.0}, {"millimetres", 1000.0, 0.0, 0.0}, {"survey", 1.0, 500000.0, 5000000.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    const QString copy = run.home() + "/site.dxf";
+    auto at = [&](double x, double y) {
+      return QString("%1,%2").arg(row.x + x * row.unit, 0, 'f', 3).arg(row.y + y * row.unit, 0, 'f', 3);
+    };
+    QStringList script;
+    if (row.unit != 1.0)
+      script << "units" << "Millimeters" << "No";
+    script << "border_create" << at(0, 0) << at(60, 0) << at(60, 40) << at(0, 40) << at(0, 0);
+    script << "Building" << at(20, 10) << at(32, 10) << at(32, 20) << at(20, 20) << "";
+    script << "saveas" << run.home() + "/site.dwg" << "export" << copy << "quit";
+    run.setScript(script);
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(copy);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
+
+    // Every point the blocks of the model space's references hold (each at 0,0, unscaled).
+    const QJsonObject blocks = check.json.value("blocks").toObject();
+    OdGeExtents3d held;
+    int meshes = 0, lines = 0, onMeshEdges = 0;
+    auto pointOf = [](const QJsonValue& v) {
+      const QJsonArray p = v.toArray();
+      return OdGePoint3d(p[0].toDouble(), p[1].toDouble(), p[2].toDouble());
+    };
+    for (const QJsonValue& reference : check.json.value("entities").toArray()) {
+      ASSERT_EQ(reference.toObject().value("type").toString(), "INSERT");
+      const QJsonArray parts = blocks.value(reference.toObject().value("name").toString()).toArray();
+      std::set<std::pair<std::vector<double>, std::vector<double>>> shown;
+      auto key = [](const OdGePoint3d& p) { return std::vector<double>{p.x, p.y, p.z}; };
+      for (const QJsonValue& v : parts) {
+        const QJsonObject part = v.toObject();
+        const QJsonArray points = part.value("points").toArray();
+        for (const QJsonValue& p : points)
+          held.addPoint(pointOf(p));
+        for (const QJsonValue& face : part.value("faces").toArray()) {
+          std::vector<int> corners;
+          for (const QJsonValue& c : face.toArray())
+            if (c.toInt() != 0)
+              corners.push_back(c.toInt());
+          for (size_t i = 0; i < corners.size(); ++i)
+            if (corners[i] > 0)
+              shown.insert(std::minmax(key(pointOf(points[corners[i] - 1])),
+                                       key(pointOf(points[std::abs(corners[(i + 1) % corners.size()]) - 1]))));
+        }
+        meshes += part.value("faces").toArray().isEmpty() ? 0 : 1;
+      }
+      for (const QJsonValue& v : parts)
+        if (v.toObject().value("type").toString() == "LINE") {
+          ++lines;
+          const QJsonArray p = v.toObject().value("points").toArray();
+          onMeshEdges += shown.count(std::minmax(key(pointOf(p[0])), key(pointOf(p[1])))) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(meshes, 1) << "the lot's terrain and the building as polyface meshes";
+    EXPECT_GT(lines, 0) << "the edges that show";
+    EXPECT_EQ(onMeshEdges, 0) << "of " << lines << " lines";
+
+    ASSERT_TRUE(held.isValidExtents());
+    const QJsonArray extents = check.json.value("extents").toArray();
+    ASSERT_EQ(extents.size(), 2);
+    const OdGePoint3d low = pointOf(extents[0]), high = pointOf(extents[1]);
+    const double tolerance = 1e-6 * row.unit * 100.0;
+    EXPECT_NEAR(low.z, held.minPoint().z, tolerance);
+    EXPECT_NEAR(high.z, held.maxPoint().z, tolerance);
+    EXPECT_GT(high.z - low.z, 5.0 * row.unit) << "the building stands in the extents";
+    EXPECT_NEAR(low.x, held.minPoint().x, tolerance);
+    EXPECT_NEAR(high.y, held.maxPoint().y, tolerance);
+    EXPECT_NEAR(low.x, row.x, tolerance);
+    EXPECT_NEAR(high.x, row.x + 60.0 * row.unit, tolerance);
   }
 }
 

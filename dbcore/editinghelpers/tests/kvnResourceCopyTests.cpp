@@ -446,3 +446,61 @@ TEST_F(ResourceCopyTest, aTextureIsRelocatedFromWhereverItIsFound)
 }
 
 } // namespace
+
+// A drawing written to a file outside the working folder names each picture
+// by a file that stays: the source a copy of the working folder came from
+// while it is there as it was copied, else a copy beside the file; a relative name of another
+// picture is made from the file's folder. Within the working folder nothing
+// changes. A write that fails takes the names and copies back.
+TEST_F(ResourceCopyTest, aDrawingWrittenOutsideTheWorkingFolderNamesPicturesThatStay)
+{
+  const QString work = m_dir.filePath("work");
+  const QString drawing = write("work/Models/site.dwg", "x");
+  const QString copy = write("work/Images/id/pic.png", "copy");
+  const QString source = write("user/pic.png", "copy");
+  const QString changed = write("user/changed.png", "changed since");
+  const QString near = write("out/maps/pic.png", "copy");
+  const QString other = write("drawings/other.png", "other");
+  const struct
+  {
+    const char* name;
+    QString stored, recorded, target;
+    QString expected;  // empty: the copy beside the target
+  } rows[] = {
+    {"a recorded source that is there", "../Images/id/pic.png", source, m_dir.filePath("out/a.dxf"), source},
+    {"a recorded source below the file's folder", "../Images/id/pic.png", near, m_dir.filePath("out/a.dxf"),
+     "maps/pic.png"},
+    {"a recorded source that is gone", "../Images/id/pic.png", m_dir.filePath("user/gone.png"),
+     m_dir.filePath("out/a.dxf"), QString()},
+    {"a recorded source changed since", "../Images/id/pic.png", changed, m_dir.filePath("out/a.dxf"), QString()},
+    {"a copy without record", copy, QString(), m_dir.filePath("out/a.dxf"), QString()},
+    {"a picture outside, named relatively", "../../drawings/other.png", QString(), m_dir.filePath("out/a.dxf"),
+     other},
+    {"a file in the working folder", "../Images/id/pic.png", source, m_dir.filePath("work/Models/b.dwg"),
+     "../Images/id/pic.png"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const OdDbObjectId id = addImage(row.stored);
+    const kvnPictureRenames renames = kvnNamePicturesForFile(
+      m_pDb, drawing, row.target, work, [&](const QString& file) { return file == copy ? row.recorded : QString(); });
+    const QString resources = QFileInfo(row.target).absoluteFilePath() + "_Resources";
+    if (row.expected.isEmpty())
+    {
+      EXPECT_EQ(sourceOf(id), "./a.dxf_Resources/pic.png");
+      EXPECT_TRUE(kvnSameFileContent(resources + "/pic.png", copy));
+    }
+    else
+      EXPECT_EQ(sourceOf(id), row.expected);
+    // Written again, the names stand.
+    kvnPictureRenames again = kvnNamePicturesForFile(m_pDb, row.target, row.target, work, nullptr);
+    EXPECT_TRUE(again.before.empty());
+    // A failed write takes back the name and what it copied.
+    kvnPictureRenames failed = renames;
+    kvnTakeBackPictureNames(failed);
+    EXPECT_EQ(sourceOf(id), row.stored);
+    EXPECT_FALSE(QFileInfo::exists(resources));
+    OdDbObjectPtr(id.openObject(OdDb::kForWrite))->erase();
+  }
+}

@@ -378,6 +378,39 @@ private:
     return pStub && !pStub->isErased() ? value : kNone;
   }
 
+  // The saved form's: the entities' own extents. The exported form's: those
+  // of what is written, each entity the file gives as what it draws, and each
+  // block reference, by the extents of its drawing (a site object's own
+  // extents may leave out its heights).
+  bool modelSpaceExtents(OdGeExtents3d& extents)
+  {
+    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+    if (pModel.isNull())
+      return false;
+    if (!m_options.drawnForOtherPrograms)
+      return pModel->getGeomExtents(extents) == eOk && extents.isValidExtents();
+    OdGeExtents3d all;
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (pEnt.isNull())
+        continue;
+      OdGeExtents3d own;
+      if (!knownToOthers(pEnt) || (kindOf(pEnt) & kReference))
+      {
+        OdDbObjectOpener::ReadScope scope(pEnt.get());
+        own = odgiRecordDrawable(pEnt, nullptr).extents();
+      }
+      if (!own.isValidExtents() && (pEnt->getGeomExtents(own) != eOk || !own.isValidExtents()))
+        continue;
+      all.addExt(own);
+    }
+    if (!all.isValidExtents())
+      return false;
+    extents = all;
+    return true;
+  }
+
   // ---- HEADER ----
   void header()
   {
@@ -396,17 +429,12 @@ private:
     var("HANDSEED");
     f().hex(5, m_nextHandle);
     OdDbHeaderVarValues h = m_pImpl->m_header;
-    // The saved form gives the model space's extents as they are (other
-    // programs zoom to them); the exported one those its writer set.
-    if (!m_options.drawnForOtherPrograms)
+    // The model space's extents as they are (other programs zoom to them).
+    OdGeExtents3d extents;
+    if (modelSpaceExtents(extents))
     {
-      OdGeExtents3d extents;
-      OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
-      if (!pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents())
-      {
-        h.EXTMIN = extents.minPoint();
-        h.EXTMAX = extents.maxPoint();
-      }
+      h.EXTMIN = extents.minPoint();
+      h.EXTMAX = extents.maxPoint();
     }
     auto nameOfId = [](const OdDbObjectId& id) { return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id); };
 #define ODDB_DXF_HEADER_OUT(NAME, CType, Kind, defE, defM)                                                       \
@@ -1099,8 +1127,9 @@ private:
   };
 
   // Faces as polyface meshes (no more than a mesh's counts can hold each),
-  // their hidden edges by negative corner numbers; the edges that show also
-  // as lines, once each, for the readers that draw no polyface mesh.
+  // every edge hidden (a negative corner number); the edges that show as
+  // lines, once each, which the readers that draw no polyface mesh show too.
+  // No edge is drawn twice, by the mesh and by a line.
   void polyfaces(const Faces& faces, OdUInt64 owner, const OdGiTraitsData& traits, const OdDbEntity* pEnt,
                  OdDbDxfFeatureEdges& features)
   {
@@ -1144,7 +1173,9 @@ private:
         for (int i = 0; i < faces.counts[k]; ++i)
         {
           const int corner = corners[(k - first) * 4 + size_t(i)];
-          f().integer(71 + i, faces.hidden[k] & (1 << i) ? -corner : corner);
+          const bool line = faces.corners[k * 4 + size_t(i)] !=
+                            faces.corners[k * 4 + size_t((i + 1) % faces.counts[k])];
+          f().integer(71 + i, faces.hidden[k] & (1 << i) || line ? -corner : corner);
         }
       }
       record("SEQEND");

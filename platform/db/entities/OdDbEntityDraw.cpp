@@ -932,6 +932,20 @@ OdString codeArgument(const OdString& s, int& i)
 // The contents as paragraphs of glyphs with their height and colour:
 // \P breaks, \~ does not break, \S stacks as "a/b", {} keep a state, \H and
 // \C (\c) change height and colour, every other code is dropped.
+// Where the paragraph from i ends: at the next line end or \P (n when none).
+int paragraphEnd(const OdString& s, int i)
+{
+  const int n = s.getLength();
+  for (; i < n; ++i)
+  {
+    if (s[i] == L'\n')
+      return i;
+    if (s[i] == L'\\' && i + 1 < n && s[++i] == L'P')
+      return i - 1;
+  }
+  return n;
+}
+
 std::vector<MTextLine> parseMText(const OdString& s, double height)
 {
   std::vector<MTextLine> paragraphs(1);
@@ -939,6 +953,9 @@ std::vector<MTextLine> parseMText(const OdString& s, double height)
   MTextState state;
   state.height = height;
   const int n = s.getLength();
+  // Room for each paragraph's glyphs at once (no more than its characters):
+  // a long one grown by doubling would take half as much again.
+  paragraphs.back().reserve(size_t(paragraphEnd(s, 0)));
   auto put = [&](OdChar c, bool breakable = false) {
     MTextGlyph g;
     g.ch = c;
@@ -968,6 +985,7 @@ std::vector<MTextLine> parseMText(const OdString& s, double height)
     if (c == L'\n')
     {
       paragraphs.emplace_back();
+      paragraphs.back().reserve(size_t(paragraphEnd(s, i + 1) - (i + 1)));
       continue;
     }
     if (c == L'\r')
@@ -994,6 +1012,7 @@ std::vector<MTextLine> parseMText(const OdString& s, double height)
     {
     case L'P':
       paragraphs.emplace_back();
+      paragraphs.back().reserve(size_t(paragraphEnd(s, i + 1) - (i + 1)));
       break;
     case L'~':
       put(L' ');
@@ -1075,15 +1094,26 @@ std::vector<MTextLine> parseMText(const OdString& s, double height)
   return paragraphs;
 }
 
+// A line of a paragraph: a run of its glyphs (the paragraph holds them).
+struct MTextSpan
+{
+  const MTextGlyph* first = nullptr;
+  size_t count = 0;
+  size_t size() const { return count; }
+  const MTextGlyph& operator[](size_t i) const { return first[i]; }
+  const MTextGlyph* begin() const { return first; }
+  const MTextGlyph* end() const { return first + count; }
+};
+
 double glyphWidth(const MTextGlyph& g) { return g.height * kCharWidth; }
-double lineWidth(const MTextLine& line)
+double lineWidth(const MTextSpan& line)
 {
   double w = 0.0;
   for (const MTextGlyph& g : line)
     w += glyphWidth(g);
   return w;
 }
-double lineHeight(const MTextLine& line, double fallback)
+double lineHeight(const MTextSpan& line, double fallback)
 {
   double h = 0.0;
   for (const MTextGlyph& g : line)
@@ -1093,14 +1123,16 @@ double lineHeight(const MTextLine& line, double fallback)
 
 // Greedy wrapping at breakable spaces within width (0: none); a word longer
 // than the width keeps a line of its own. The space a line breaks at goes.
-void wrapParagraph(const MTextLine& paragraph, double width, std::vector<MTextLine>& lines)
+// The lines are runs of the paragraph's glyphs, not copies.
+void wrapParagraph(const MTextLine& paragraph, double width, std::vector<MTextSpan>& lines)
 {
+  const MTextGlyph* glyphs = paragraph.data();
   if (width <= 0.0)
   {
-    lines.push_back(paragraph);
+    lines.push_back({glyphs, paragraph.size()});
     return;
   }
-  MTextLine line;
+  size_t lineStart = 0, lineEnd = 0;
   double lineW = 0.0;
   size_t i = 0;
   while (i < paragraph.size())
@@ -1113,22 +1145,18 @@ void wrapParagraph(const MTextLine& paragraph, double width, std::vector<MTextLi
     const size_t wordStart = j;
     while (j < paragraph.size() && !paragraph[j].breakable)
       wordW += glyphWidth(paragraph[j++]);
-    if (!line.empty() && lineW + spaceW + wordW > width + 1e-9)
+    if (lineEnd > lineStart && lineW + spaceW + wordW > width + 1e-9)
     {
-      lines.push_back(line);
-      line.clear();
-      lineW = 0.0;
-      line.insert(line.end(), paragraph.begin() + wordStart, paragraph.begin() + j);
+      lines.push_back({glyphs + lineStart, lineEnd - lineStart});
+      lineStart = wordStart;
       lineW = wordW;
     }
     else
-    {
-      line.insert(line.end(), paragraph.begin() + i, paragraph.begin() + j);
       lineW += spaceW + wordW;
-    }
+    lineEnd = j;
     i = j;
   }
-  lines.push_back(line);
+  lines.push_back({glyphs + lineStart, lineEnd - lineStart});
 }
 } // namespace
 
@@ -1138,8 +1166,9 @@ bool OdDbMText::subWorldDraw(OdGiWorldDraw* pWd) const
   // One text primitive per run of equal height and colour on each line; the
   // first baseline one line height below the top of the box the attachment
   // point places, lines aligned in the box as the attachment says.
-  std::vector<MTextLine> lines;
-  for (const MTextLine& paragraph : parseMText(m_contents, m_height))
+  const std::vector<MTextLine> paragraphs = parseMText(m_contents, m_height);
+  std::vector<MTextSpan> lines;
+  for (const MTextLine& paragraph : paragraphs)
     wrapParagraph(paragraph, m_width, lines);
 
   const double spacing = (lineSpacingFactor() > 0.0 ? lineSpacingFactor() : 1.0) * 5.0 / 3.0;
@@ -1163,7 +1192,7 @@ bool OdDbMText::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdCmEntityColor entityColor = traits.trueColor();
   for (size_t i = 0; i < lines.size(); ++i)
   {
-    const MTextLine& line = lines[i];
+    const MTextSpan& line = lines[i];
     double cursor = (w - lineWidth(line)) * col / 2.0;
     size_t k = 0;
     while (k < line.size())

@@ -142,8 +142,9 @@ std::map<std::string, int> countsOf(const QJsonArray& entities)
 
 // Exported, the entity is a block reference under its own handle, on its
 // layer and in its colour, to a block of its own holding what it draws:
-// faces as polyface meshes (the concave one as triangles whose cuts do not
-// show) with the edges that show as lines, curves as polylines (2D
+// faces as polyface meshes whose edges are all hidden, the edges that show
+// (the concave face's outline, not the cuts across it) as lines, each edge
+// drawn once, curves as polylines (2D
 // where flat, 3D where not), the text as text; what is drawn in the entity's
 // colour goes by block, the rest in its own colour. Saved, it stays itself.
 TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
@@ -218,8 +219,8 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
     }
   }
   EXPECT_EQ(green, 4);
-  EXPECT_EQ(shownCorners, 6);
-  EXPECT_EQ(hiddenCorners, 6);
+  EXPECT_EQ(shownCorners, 0);
+  EXPECT_EQ(hiddenCorners, 12);
 
   // Saved, the entity goes under its class with what it draws as proxy graphics.
   const DxfCheck saved = kvnDxfCheck(written("saved.dxf", false));
