@@ -13,6 +13,7 @@
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
@@ -2856,4 +2857,99 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
     << away.output.toStdString();
   EXPECT_TRUE(assimpInfo(work + "/site.obj").read);
+}
+
+// The hidden-line drawing of a site typed at the console, zoomed to its
+// extents, headless and on a display, in metres and millimetres: the drawing
+// the command writes into the project holds the lines of all the view shows,
+// in the site's units. A view with nothing in it is said, and writes nothing.
+TEST(QuillonOrbisProgram, theHiddenLineDrawingOfTheCurrentViewHoldsAllItShows)
+{
+  const bool display = !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  struct Case
+  {
+    const char* name;
+    bool headless;
+    bool millimetres;
+    bool site;          // the 120 x 80 m lot with a building and a pool, else a box alone
+    bool awayFromIt;    // the view zoomed to a window far from everything
+    double width, height;  // what the lines span at least (metres); 0: no drawing
+  };
+  const Case cases[] = {
+    {"site headless", true, false, true, false, 120, 80},
+    {"site headless, millimetres", true, true, true, false, 120, 80},
+    {"site on a display", false, false, true, false, 120, 80},
+    {"site on a display, millimetres", false, true, true, false, 120, 80},
+    {"a box alone", true, false, false, false, 2, 2},
+    {"a box alone on a display, millimetres", false, true, false, false, 2, 2},
+    {"the site out of view", true, false, true, true, 0, 0},
+    {"the site out of view on a display, millimetres", false, true, true, true, 0, 0},
+  };
+  // Each case in a run of its own; a failed one ends only itself.
+  const auto check = [display](const Case& c) {
+    if (!c.headless && !display)
+      return;
+    const double s = c.millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    ProgramRun run;
+    run.headless = c.headless;
+    QStringList script;
+    if (c.millimetres)
+      script << "units" << "Millimeters" << "No";
+    if (c.site)
+      script << "border_create" << at(0, 0) << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0)
+             << "Building" << at(40, 40) << at(52, 40) << at(52, 50) << at(40, 50) << ""
+             << "Swimpool" << at(10, 30) << at(20, 30) << at(20, 35) << at(10, 35) << "";
+    else
+      script << "Box" << at(100, 60);
+    script << "zoom" << "e";
+    if (c.awayFromIt)
+      script << "zoom" << "w" << at(1000, 1000) << at(1010, 1010);
+    script << "kvnFlatViewSaver" << "plan" << "qsave" << "quit";
+    run.setScript(script);
+    const RunResult result = c.headless ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen")
+                                        : run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "xcb",
+                                                  QStringLiteral(KVN_RUN_UNDER_XVFB));
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    QByteArray written;
+    const bool found =
+      kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written);
+    if (c.width == 0.0)
+    {
+      EXPECT_FALSE(found) << "a drawing of nothing was written";
+      EXPECT_TRUE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
+      return;
+    }
+    ASSERT_TRUE(found) << result.output.toStdString();
+    OdDbDatabasePtr pDb = run.readDrawing(kvn::testing::writeFile(run.home() + "/plan.dwg", written), {});
+    ASSERT_FALSE(pDb.isNull());
+    EXPECT_EQ(pDb->getINSUNITS(), c.millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+    // The lines, in the blocks model space inserts.
+    OdGeExtents3d extents;
+    int lines = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
+      if (reference.isNull())
+        continue;
+      OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+      for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+        if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+        {
+          ++lines;
+          extents.addPoint(l->startPoint());
+          extents.addPoint(l->endPoint());
+        }
+    }
+    ASSERT_GE(lines, 4) << result.output.toStdString();
+    const OdGeVector3d size = extents.maxPoint() - extents.minPoint();
+    EXPECT_NEAR(size.x, c.width * s, 1e-3 * c.width * s) << "the width of the drawing";
+    EXPECT_NEAR(size.y, c.height * s, 1e-3 * c.height * s) << "the height of the drawing";
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
 }
