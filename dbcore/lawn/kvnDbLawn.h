@@ -26,6 +26,7 @@
 #include <vector>
 
 class kvnOcFaceItem;
+class kvnLawnPlacement;
 
 class kvnDbLawn : public kvnDbPolyShapeBase
 {
@@ -242,7 +243,7 @@ protected:
 
 private:
   bool layOut(bool optimized);
-  bool lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGePoint3d& origin,
+  bool lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGeExtents3d& contourBox,
                   OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
   static void nameItems(std::vector<kvnOcFaceItem>& items);
   void returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse);
@@ -298,6 +299,11 @@ private:
   double m_textSize = 0.3;
   kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<KeptLayouts> m_keptLayouts;
+  // The first contour's surroundings with its roll sheet, from the layout to
+  // the tables that follow it.
+  std::shared_ptr<kvnLawnPlacement> m_tablePlacement;
+  double m_tableGap = 0.0;
+  OdGeExtents3d m_sheetBox;
 };
 
 typedef OdSmartPtr<kvnDbLawn> kvnDbLawnPtr;

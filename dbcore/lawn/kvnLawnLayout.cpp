@@ -5,12 +5,14 @@
 #include "IkvnConsole.h"
 #include "kvnEntityMeasures.h"
 #include "kvnLawnReport.h"
+#include "kvnLawnPlacement.h"
 #include "kvnLawnRollSheet.h"
 #include "kvnOCTools.h"
 #include "kvnOcLayouts.h"
 #include "kvnRollPacker.h"
 #include "kvnShapeBoundaryCurves.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdError.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -116,6 +118,56 @@ kvnDbLawn::KeptLayouts& kvnDbLawn::keptLayouts()
   return *m_keptLayouts;
 }
 
+namespace
+{
+// The scale and origin of a contour's roll sheet of that many rolls: no
+// larger than the contour, beside it where it meets nothing of the space
+// (sheets placed before count) and lies inside the ground. Answers the
+// contour's surroundings with the sheet, where the tables go next.
+kvnLawnPlacement placeSheet(const kvnDbLawn* lawn, const OdGeExtents3d& contourBox, OdInt32 rolls,
+                            const OdDbBlockTableRecord* space, const std::vector<OdDbObjectId>& ownParts,
+                            std::vector<OdGeExtents3d>& sheetsPlaced, kvnLawnRollSheet::Settings& sheet, double& gap,
+                            OdGeExtents3d& chosen)
+{
+  const double length = lawn->getLength(), width = lawn->getWidth(), spacing = lawn->getDistanceBetweenRoll();
+  const OdGePoint2d offset = lawn->getOffset();
+  // Drawn no longer and no taller than the contour: the texts keep their size and tell true lengths,
+  // a roll wide enough for the three rows of texts a piece has in it.
+  double k = 1.0;
+  if (rolls > 0 && contourBox.isValidExtents())
+  {
+    const OdInt32 perColumn = std::max<OdInt32>(1, lawn->getCountRollsInColumn());
+    const OdInt32 columns = (rolls - 1) / perColumn + 1, rows = std::min(rolls, perColumn);
+    const double across = contourBox.maxPoint().x - contourBox.minPoint().x;
+    const double down = contourBox.maxPoint().y - contourBox.minPoint().y;
+    const double sheetAcross = columns * (length + width), sheetDown = rows * (width + spacing);
+    if (sheetAcross > 0.0 && across > 0.0)
+      k = std::min(k, across / sheetAcross);
+    if (sheetDown > 0.0 && down > 0.0)
+      k = std::min(k, down / sheetDown);
+    if (width > 0.0)
+      k = std::max(k, std::min(1.0, 3.5 * sheet.textSize / width));
+  }
+  sheet.scale = k;
+  // The offset from the contour's upper right corner, scaled with the sheet; the other sides the same gap away.
+  sheet.origin = OdGePoint3d(contourBox.maxPoint().x + k * offset.x, contourBox.maxPoint().y + k * offset.y, 0.0);
+  gap = k * std::max(std::fabs(offset.x), std::fabs(offset.y));
+  const OdGeExtents3d drawn = kvnLawnRollSheet({}, nullptr, sheet).sheetExtents(rolls);
+  kvnLawnPlacement surroundings = kvnLawnPlacement::around(space, contourBox, ownParts);
+  for (const OdGeExtents3d& placed : sheetsPlaced)
+    surroundings.addObstacle(placed);
+  chosen = surroundings.choose(
+    {drawn, surroundings.beside(drawn, kvnLawnPlacement::kLeft, gap),
+     surroundings.beside(drawn, kvnLawnPlacement::kAbove, gap),
+     surroundings.beside(drawn, kvnLawnPlacement::kBelow, gap)});
+  sheet.origin += chosen.minPoint() - drawn.minPoint();
+  sheetsPlaced.push_back(chosen);
+  surroundings.addObstacle(chosen);
+  return surroundings;
+}
+
+} // namespace
+
 QString kvnDbLawn::invalidContourText()
 {
   return QCoreApplication::translate("kvnDbLawn",
@@ -156,7 +208,7 @@ void kvnDbLawn::reportInvalidContour()
                        0);
 }
 
-bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGePoint3d& origin,
+bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGeExtents3d& contourBox,
                            OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates)
 {
   OdDbEntityPtr source = sourceEntityAt(index);
@@ -192,7 +244,7 @@ bool kvnDbLawn::lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_
     box = shapeBox;
   if (!box.isValidExtents())
     return false;
-  origin = OdGePoint3d(box.maxPoint().x + m_offset.x, box.maxPoint().y + m_offset.y, 0.0);
+  contourBox = box;
   clone->transformBy(rotation);
   rotatedBox = box;
   rotatedBox.transformBy(rotation);
@@ -262,13 +314,21 @@ bool kvnDbLawn::layOut(bool optimized)
   OdArray<OdDbEntityPtr> sheetEntities;
   std::vector<TopoDS_Face> sheetFaces;
   const double w = m_width;
+  m_tablePlacement.reset();
+  // The space the lawn lies in, and what is no obstacle to its sheets: the lawn and its contours.
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(ownerId().openObject().get());
+  std::vector<OdDbObjectId> ownParts{objectId()};
+  for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
+    if (OdDbEntityPtr source = sourceEntityAt(index))
+      ownParts.push_back(source->objectId());
+  std::vector<OdGeExtents3d> sheetsPlaced;
   for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
   {
     TopoDS_Face face;
-    OdGePoint3d origin;
+    OdGeExtents3d contourBox;
     OdGeExtents3d box;
     OdGePoint3dArray snaps;
-    if (!lawnFaceOf(index, R, face, origin, box, snaps))
+    if (!lawnFaceOf(index, R, face, contourBox, box, snaps))
     {
       reportInvalidContour();
       return false;
@@ -279,7 +339,6 @@ bool kvnDbLawn::layOut(bool optimized)
     std::vector<kvnOcFaceItem> items;
     std::vector<std::vector<uint64_t>> rolls;
     kvnLawnRollSheet::Settings sheet;
-    sheet.origin = origin;
     sheet.rollLength = m_length;
     sheet.rollWidth = m_width;
     sheet.extraLength = m_extraLength;
@@ -370,6 +429,16 @@ bool kvnDbLawn::layOut(bool optimized)
       sheet.drawingMatrix = Rinv;
       sheet.flag = 0;
     }
+    double gap = 0.0;
+    OdGeExtents3d sheetBox;
+    const kvnLawnPlacement surroundings =
+      placeSheet(this, contourBox, OdInt32(rolls.size()), space, ownParts, sheetsPlaced, sheet, gap, sheetBox);
+    if (index == 0)
+    {
+      m_tablePlacement = std::make_shared<kvnLawnPlacement>(surroundings);
+      m_tableGap = gap;
+      m_sheetBox = sheetBox;
+    }
     kvnLawnRollSheet builder(std::move(sheetItems), db, sheet);
     kvnLawnRollSheet::Results results;
     results.rolls = m_rolls;
@@ -379,9 +448,9 @@ bool kvnDbLawn::layOut(bool optimized)
     m_rolls = std::move(results.rolls);
     returnItemsToDrawing(items, Rinv);
     if (index == 0)
-      m_reportPosition =
-        OdGePoint3d(origin.x, origin.y - (m_distanceBetweenRoll + m_width) * std::min(m_countRollsInColumn, m_countRolls),
-                    0.0);
+      m_reportPosition = OdGePoint3d(sheet.origin.x,
+                                     sheet.origin.y - builder.rowPitch() * std::min(m_countRollsInColumn, m_countRolls),
+                                     0.0);
   }
   for (const OdDbEntityPtr& entity : sheetEntities)
   {

@@ -30,6 +30,8 @@ kvnLawnRollSheet::kvnLawnRollSheet(std::vector<kvnOcFaceItem> items, OdDbDatabas
 {
   if (m_settings.rowsPerColumn < 1)
     m_settings.rowsPerColumn = 1;
+  if (!(m_settings.scale > 0.0) || m_settings.scale > 1.0)
+    m_settings.scale = 1.0;
 }
 
 OdString kvnLawnRollSheet::pieceLabel(const kvnOcFaceItem& item) const
@@ -62,14 +64,39 @@ void kvnLawnRollSheet::labelPieces()
   }
 }
 
+double kvnLawnRollSheet::rowPitch() const
+{
+  const double k = m_settings.scale, width = k * m_settings.rollWidth, ts = m_settings.textSize;
+  if (k >= 1.0)
+    return width + m_settings.rowSpacing;
+  // A smaller sheet keeps room for the texts under one roll and above the next.
+  return width + std::max(k * m_settings.rowSpacing, 3.5 * ts + 0.2 * width);
+}
+
 OdGeExtents3d kvnLawnRollSheet::rollRect() const
 {
   const OdInt32 column = m_rollCount / m_settings.rowsPerColumn, row = m_rollCount % m_settings.rowsPerColumn;
   const OdGePoint3d& o = m_settings.origin;
-  const double minX = o.x + column * (m_settings.rollLength + m_settings.rollWidth);
-  const double minY = o.y - m_settings.rollWidth - row * (m_settings.rollWidth + m_settings.rowSpacing);
+  const double k = m_settings.scale;
+  const double minX = o.x + column * k * (m_settings.rollLength + m_settings.rollWidth);
+  const double minY = o.y - k * m_settings.rollWidth - row * rowPitch();
   return OdGeExtents3d(OdGePoint3d(minX, minY, o.z),
-                       OdGePoint3d(minX + m_settings.rollLength, minY + m_settings.rollWidth, o.z));
+                       OdGePoint3d(minX + k * m_settings.rollLength, minY + k * m_settings.rollWidth, o.z));
+}
+
+OdGeExtents3d kvnLawnRollSheet::sheetExtents(OdInt32 rolls) const
+{
+  const OdGePoint3d& o = m_settings.origin;
+  if (rolls < 1)
+    return OdGeExtents3d(o, o);
+  const double k = m_settings.scale, length = k * m_settings.rollLength, width = k * m_settings.rollWidth;
+  const double ts = m_settings.textSize;
+  const OdInt32 columns = (rolls - 1) / m_settings.rowsPerColumn + 1, rows = std::min(rolls, m_settings.rowsPerColumn);
+  // The used length above the first roll, the roll numbers to the right, the measures under the last.
+  const double right = o.x + (columns - 1) * k * (m_settings.rollLength + m_settings.rollWidth) + length + width / 3.0 + ts;
+  const double top = o.y + 0.2 * width + 1.2 * ts;
+  const double bottom = o.y - width - (rows - 1) * rowPitch() - 2.3 * ts;
+  return OdGeExtents3d(OdGePoint3d(o.x, bottom, o.z), OdGePoint3d(right, top, o.z));
 }
 
 OdSmartPtr<OdDbCurve> kvnLawnRollSheet::rollOutline(const OdGeExtents3d& rect) const
@@ -156,7 +183,7 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
   const OdGeExtents3d rect = rollRect();
   const double a = rect.minPoint().x, c = rect.minPoint().y, b = rect.maxPoint().x, d = rect.maxPoint().y;
   const double h = rect.minPoint().z;
-  const double extra = m_settings.extraLength, textSize = m_settings.textSize;
+  const double extra = m_settings.extraLength, textSize = m_settings.textSize, k = m_settings.scale;
   m_rollRecords.emplace_back();
   kvnDbLawn::Roll& record = m_rollRecords.back();
   double used = 0.0, lastCut = 0.0;
@@ -167,13 +194,18 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
     if (indices[n] >= m_items.size())
       continue;
     kvnOcFaceItem& p = m_items[indices[n]];
-    p.transform(OdGeMatrix3d::translation(
-      OdGeVector3d(a + used + extra - p.boundsMin.x, c - p.boundsMin.y, h - p.boundsMin.z)));
+    const double need = p.width() + 2.0 * extra;
+    m_piecesPerimeter += ocShapeLength(p.face);
+    const OdGePoint3d place(a + k * (used + extra), c, h);
+    OdGeMatrix3d move = OdGeMatrix3d::translation(
+      OdGeVector3d(place.x - p.boundsMin.x, place.y - p.boundsMin.y, place.z - p.boundsMin.z));
+    if (k != 1.0)
+      move = OdGeMatrix3d::scaling(k, place) * move;
+    p.transform(move);
     if (!p.face.IsNull() && p.face.ShapeType() == TopAbs_FACE)
       m_faces.push_back(TopoDS::Face(p.face));
-    const double need = p.width() + 2.0 * extra;
     const double newUsed = used + need;
-    const double cutX = a + newUsed;
+    const double cutX = a + k * newUsed;
     kvnDbLawn::Segment cut;
     cut.start = OdGePoint3d(cutX, c, h);
     cut.end = OdGePoint3d(cutX, c + m_settings.rollWidth, h);
@@ -182,19 +214,18 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
     m_cutLines.push_back(cut);
     const OdString label = pieceLabel(p);
     addLabel(label + OD_T(": ") + formatDistance(m_database, newUsed - lastCut),
-             OdGePoint3d((newUsed - lastCut) / 2.0 + lastCut + a, c - 1.15 * textSize, h), OdGeVector3d::kXAxis, 1,
-             kBelow);
+             OdGePoint3d(k * ((newUsed - lastCut) / 2.0 + lastCut) + a, c - 1.15 * textSize, h), OdGeVector3d::kXAxis,
+             1, kBelow);
     cuts.insert(std::upper_bound(cuts.begin(), cuts.end(), cutX), cutX);
     if (n + 1 == indices.size())
     {
       const double rest = m_settings.rollLength - newUsed;
-      addLabel(formatDistance(m_database, rest), OdGePoint3d(rest / 2.0 + newUsed + a, c - 1.15 * textSize, h),
+      addLabel(formatDistance(m_database, rest), OdGePoint3d(k * (rest / 2.0 + newUsed) + a, c - 1.15 * textSize, h),
                OdGeVector3d::kXAxis, 1, kBelow);
     }
     lastCut = newUsed;
     addLabel(label, p.centre(), OdGeVector3d::kXAxis, 0, kMiddle);
     record.pieces.emplace_back(label, need);
-    m_piecesPerimeter += ocShapeLength(p.face);
     p.wires.clear();
     p.buildEdgeWires();
     for (size_t w = 0; w < p.wires.size(); ++w)
@@ -225,7 +256,7 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
           else if (std::fabs(s.start.y - d) < 0.1)
             mergeInterval(upper, std::min(s.start.x, s.end.x), std::max(s.start.x, s.end.x));
         }
-        addLabel(formatDistance(m_database, s.length), s.middle, direction, 1, s.clockwise ? kBelow : kAbove);
+        addLabel(formatDistance(m_database, s.length / k), s.middle, direction, 1, s.clockwise ? kBelow : kAbove);
       }
     }
     used = newUsed;
@@ -233,19 +264,19 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
   record.usedLength = used;
   const double minimum = std::fabs(m_settings.gapLabelMinimum);
   for (const std::pair<double, double>& gap : uncoveredGaps(upper, a, b, cuts))
-    if (std::fabs(gap.second - gap.first) > minimum)
-      addLabel(formatDistance(m_database, gap.second - gap.first), OdGePoint3d((gap.first + gap.second) / 2.0, d, 0.0),
-               OdGeVector3d::kXAxis, 1, kBelow);
+    if (std::fabs(gap.second - gap.first) / k > minimum)
+      addLabel(formatDistance(m_database, (gap.second - gap.first) / k),
+               OdGePoint3d((gap.first + gap.second) / 2.0, d, 0.0), OdGeVector3d::kXAxis, 1, kBelow);
   for (const std::pair<double, double>& gap : uncoveredGaps(lower, a, b, cuts))
-    if (std::fabs(gap.second - gap.first) > minimum)
-      addLabel(formatDistance(m_database, gap.second - gap.first), OdGePoint3d((gap.first + gap.second) / 2.0, c, 0.0),
-               OdGeVector3d::kXAxis, 1, kAbove);
+    if (std::fabs(gap.second - gap.first) / k > minimum)
+      addLabel(formatDistance(m_database, (gap.second - gap.first) / k),
+               OdGePoint3d((gap.first + gap.second) / 2.0, c, 0.0), OdGeVector3d::kXAxis, 1, kAbove);
   m_entities.append(OdDbEntityPtr(rollOutline(rect).get()));
   addLabel(OdString(OD_T("Used length = ")) + formatDistance(m_database, used),
            OdGePoint3d(a + (b - a) / 2.0, d + 0.2 * (d - c), 0.0), OdGeVector3d::kXAxis, 1, kAbove);
   OdString number;
   number.format(OD_T("%u"), unsigned(m_rollCount + 1));
-  addLabel(number, OdGePoint3d(b + m_settings.rollWidth / 3.0, (c + d) / 2.0, h), OdGeVector3d::kXAxis, 0, kMiddle);
+  addLabel(number, OdGePoint3d(b + (d - c) / 3.0, (c + d) / 2.0, h), OdGeVector3d::kXAxis, 0, kMiddle);
   ++m_rollCount;
 }
 

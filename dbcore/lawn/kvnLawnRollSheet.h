@@ -31,6 +31,9 @@ public:
     OdInt32 flag = 0;
     double textSize = 0.3;
     double gapLabelMinimum = 0.1;
+    // Drawn length over true length of the rolls (1: true size); the texts
+    // keep textSize and tell true lengths.
+    double scale = 1.0;
   };
   struct Results
   {
@@ -52,6 +55,10 @@ public:
   void drawRoll(const std::vector<uint64_t>& indices);
   // The rectangle of roll number rollCount.
   OdGeExtents3d rollRect() const;
+  // From the top of one roll rectangle to the top of the next below.
+  double rowPitch() const;
+  // What the sheet of that many rolls covers with its texts.
+  OdGeExtents3d sheetExtents(OdInt32 rolls) const;
   OdSmartPtr<OdDbCurve> rollOutline(const OdGeExtents3d& rect) const;
   void addLabel(const OdString& text, const OdGePoint3d& position, const OdGeVector3d& direction, OdInt32 flag,
                 OdInt32 alignment);

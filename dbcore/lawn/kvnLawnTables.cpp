@@ -1,6 +1,7 @@
 // The lawn's two tables (rolls and material report) and its drawing:
 // labels, cut lines and the tables, none of them in the database.
 #include "kvnDbLawn.h"
+#include "kvnLawnPlacement.h"
 #include "kvnLawnReport.h"
 
 #include "OdDbPolyline.h"
@@ -164,16 +165,44 @@ void kvnDbLawn::updateTables()
   OdDbDatabase* db = database();
   OdArray<LawnRollRow> rows;
   buildRollRows(this, rows);
-  m_rollsTable = buildRollsTable(db, m_reportPosition, m_name, rows, m_textStyle, m_textSize);
-  if (!m_rollsTable.isNull())
-  {
-    OdGeExtents3d box;
-    if (m_rollsTable->getGeomExtents(box) == eOk && box.isValidExtents())
-      m_reportPosition = OdGePoint3d(box.minPoint().x, box.minPoint().y - m_distanceBetweenRoll, box.minPoint().z);
-  }
   LawnReport report;
   fillLawnReport(db, this, report);
-  m_reportTable = buildReportTable(db, m_reportPosition, report, m_textStyle, m_textSize);
+  const OdGePoint3d at = m_reportPosition;
+  OdGeExtents3d both;
+  // The report goes below the rolls table.
+  const auto build = [&](const OdGePoint3d& from) {
+    m_reportPosition = from;
+    both = OdGeExtents3d();
+    m_rollsTable = buildRollsTable(db, m_reportPosition, m_name, rows, m_textStyle, m_textSize);
+    OdGeExtents3d box;
+    if (!m_rollsTable.isNull() && m_rollsTable->getGeomExtents(box) == eOk && box.isValidExtents())
+    {
+      both.addExt(box);
+      m_reportPosition = OdGePoint3d(box.minPoint().x, box.minPoint().y - m_distanceBetweenRoll, box.minPoint().z);
+    }
+    m_reportTable = buildReportTable(db, m_reportPosition, report, m_textStyle, m_textSize);
+    if (!m_reportTable.isNull() && m_reportTable->getGeomExtents(box) == eOk && box.isValidExtents())
+      both.addExt(box);
+  };
+  build(at);
+  // Under the roll sheet, else beside the lawn, else beside the sheet, where they meet nothing and lie
+  // inside the ground.
+  const std::shared_ptr<kvnLawnPlacement> surroundings = std::move(m_tablePlacement);
+  if (!surroundings || !both.isValidExtents())
+    return;
+  const double gap = m_tableGap;
+  std::vector<OdGeExtents3d> places{both};
+  for (const kvnLawnPlacement::Side side :
+       {kvnLawnPlacement::kBelow, kvnLawnPlacement::kRight, kvnLawnPlacement::kLeft, kvnLawnPlacement::kAbove})
+    places.push_back(surroundings->beside(both, side, gap));
+  if (m_sheetBox.isValidExtents())
+    for (const kvnLawnPlacement::Side side :
+         {kvnLawnPlacement::kAbove, kvnLawnPlacement::kRight, kvnLawnPlacement::kLeft, kvnLawnPlacement::kBelow})
+      places.push_back(kvnLawnPlacement::beside(both, m_sheetBox, side, gap));
+  const OdGeExtents3d chosen = surroundings->choose(places);
+  const OdGeVector3d move = chosen.minPoint() - both.minPoint();
+  if (!move.isZeroLength())
+    build(at + move);
 }
 
 bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const

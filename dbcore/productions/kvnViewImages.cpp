@@ -21,7 +21,6 @@
 #include "OdDbViewTableRecord.h"
 #include "OdDbViewportTableRecord.h"
 #include "OdGeMatrix3d.h"
-#include "OdGsView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,18 +122,9 @@ public:
       : m_database(database), m_renderer(renderer)
   {
     m_hasCamera = readCamera(database, m_camera);
-    if (IkvnViewSystem* views = getViewSystem())
-      m_view = views->viewOfDatabase(database);
+    m_view = kvnCurrentViewCamera(database, m_viewCamera);
     if (m_view)
     {
-      m_viewCamera.position = m_view->position();
-      m_viewCamera.target = m_view->target();
-      m_viewCamera.up = m_view->upVector();
-      m_viewCamera.fieldWidth = m_view->fieldWidth();
-      m_viewCamera.fieldHeight = m_view->fieldHeight();
-      m_viewCamera.perspective = m_view->isPerspective();
-      if (OdGsView* gsView = m_view->graphicsView())
-        m_viewCamera.lensLength = gsView->lensLength();
       m_viewRenderer = m_view->rendererName();
       if (m_viewRenderer != QLatin1String(kProductionRenderer))
       {
@@ -154,8 +144,9 @@ public:
         writeCamera(m_database, m_camera);
       if (m_view)
       {
-        const ViewCamera& c = m_viewCamera;
-        m_view->setView(c.position, c.target, c.up, c.fieldWidth, c.fieldHeight, c.lensLength, c.perspective);
+        const Camera& c = m_viewCamera;
+        m_view->setView(c.target + c.direction, c.target, c.up, c.fieldWidth, c.fieldHeight, c.lensLength,
+                        c.perspective);
       }
       if (m_switched && m_view)
         m_view->setRenderer(m_viewRenderer);
@@ -187,13 +178,7 @@ private:
   bool m_production = false;
   Camera m_camera;
   bool m_hasCamera = false;
-  struct ViewCamera
-  {
-    OdGePoint3d position, target;
-    OdGeVector3d up;
-    double fieldWidth = 1, fieldHeight = 1, lensLength = 50;
-    bool perspective = false;
-  } m_viewCamera;
+  Camera m_viewCamera;
 };
 
 enum class Wait

@@ -15,6 +15,7 @@
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
 #include "OdDbViewportTable.h"
+#include "OdGsView.h"
 #include "OdRxDynamicLinker.h"
 #include "IkvnDrawingUnits.h"
 
@@ -69,11 +70,15 @@ QString kvnOutputNameFault(const QString& name)
 kvnHiddenLineWindow kvnViewProductions::hiddenLineWindow(double fw, double fh, int frameWidth, int frameHeight,
                                                          const double rect[4], bool partial)
 {
-  const double aspect = frameHeight > 0 ? double(frameWidth) / double(frameHeight) : 1.0;
-  if (fh > 0.0 && fw / fh <= aspect)
-    fh = fw / aspect;
-  else
-    fw = aspect * fh;
+  // The whole field shows: the frame's aspect widens or heightens it, never cuts it.
+  if (frameWidth > 0 && frameHeight > 0 && fw > 0.0 && fh > 0.0)
+  {
+    const double aspect = double(frameWidth) / double(frameHeight);
+    if (fw / fh <= aspect)
+      fw = aspect * fh;
+    else
+      fh = fw / aspect;
+  }
   const double w = fw * 1.09, h = fh * 1.09;
   kvnHiddenLineWindow window;
   window.halfWidth = w * 0.5;
@@ -130,28 +135,62 @@ bool kvnReadViewportCamera(const OdDbObject* viewport, kvnViewportCamera& camera
   return true;
 }
 
+IkvnView* kvnCurrentViewCamera(OdDbDatabase* database, kvnViewportCamera& camera)
+{
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && database ? views->viewOfDatabase(database) : nullptr;
+  if (!view)
+    return nullptr;
+  camera.target = view->target();
+  camera.direction = view->position() - camera.target;
+  camera.up = view->upVector();
+  camera.fieldWidth = view->fieldWidth();
+  camera.fieldHeight = view->fieldHeight();
+  camera.perspective = view->isPerspective();
+  if (OdGsView* gsView = view->graphicsView())
+    camera.lensLength = gsView->lensLength();
+  return view;
+}
+
 namespace {
 
-// The camera of the active viewport and the frame of the current named view.
+// The camera of the current view and the frame of the current named view.
 struct HiddenLineCamera
 {
   kvnViewportCamera view;
-  int frameWidth = 100, frameHeight = 100;
+  int frameWidth = 0, frameHeight = 0;
   double rect[4] = {0, 0, 100, 100};
   bool partial = false;
 };
 
 HiddenLineCamera hiddenLineCamera(const OdDbDatabasePtr& database)
 {
-  OdDbViewportTableRecordPtr viewport = database->activeViewportId().safeOpenObject();
   HiddenLineCamera camera;
-  if (!kvnReadViewportCamera(viewport, camera.view))
-    throw OdError_NotThatKindOfClass(viewport->isA(), OdAbstractViewPE::desc());
-  if (IkvnViewSystem* views = getViewSystem())
+  IkvnViewSystem* views = getViewSystem();
+  const IkvnView* view = kvnCurrentViewCamera(database.get(), camera.view);
+  if (!view)
+  {
+    OdDbViewportTableRecordPtr viewport = database->activeViewportId().safeOpenObject();
+    if (!kvnReadViewportCamera(viewport, camera.view))
+      throw OdError_NotThatKindOfClass(viewport->isA(), OdAbstractViewPE::desc());
+  }
+  // Without a named view's frame, the frame is the view's own (none: the field's).
+  else if (OdGsView* gsView = view->graphicsView())
+  {
+    OdGsDCRect screen;
+    gsView->getViewport(screen);
+    camera.frameWidth = std::abs(screen.m_max.x - screen.m_min.x);
+    camera.frameHeight = std::abs(screen.m_max.y - screen.m_min.y);
+  }
+  if (views)
   {
     const OdDbObjectId record = views->currentNamedView(database.get());
-    if (!record.isNull())
-      views->viewImageFrame(record, camera.frameWidth, camera.frameHeight, camera.rect, camera.partial);
+    int width = 100, height = 100;
+    if (!record.isNull() && views->viewImageFrame(record, width, height, camera.rect, camera.partial))
+    {
+      camera.frameWidth = width;
+      camera.frameHeight = height;
+    }
     if (!camera.partial)
     {
       camera.rect[0] = camera.rect[1] = 0.0;

@@ -22,6 +22,7 @@
 
 class IkvnEngineRender;
 class IkvnPhysicsRenderModule;
+class IkvnView;
 
 // The image frame of a named view: pixels, the partial rectangle in percent
 // (left, top, right, bottom) and whether only that rectangle is rendered.
@@ -62,6 +63,10 @@ struct kvnViewportCamera
 };
 // False, the camera as it was, for an object without the view extension.
 bool kvnReadViewportCamera(const OdDbObject* viewport, kvnViewportCamera& camera);
+// The camera the user sees the drawing with: its view's (the active viewport
+// record does not follow a view's zoom and pan). Null, the camera as it was,
+// when the drawing has no view.
+IkvnView* kvnCurrentViewCamera(OdDbDatabase* database, kvnViewportCamera& camera);
 
 struct kvnHiddenLineWindow
 {
@@ -108,13 +113,15 @@ public:
   // setting "ImageProduction/RenderWaitSeconds", 600 s by default.
   static int& renderWaitLimitMs();
 
-  // A new drawing of the visible lines of the drawing's active viewport, on
+  // A new drawing of the visible lines of the drawing's current view (its
+  // active viewport without a view), on
   // numbered layers in blocks "Block_<n>" each inserted once; empty (with
   // the source's units) when the saver is missing or gives nothing.
   static OdDbDatabasePtr renderHiddenLines(OdDbDatabasePtr database, bool flag);
 
-  // The saver's window: the field fitted to the frame's aspect, 9 % larger,
-  // cut to the partial rectangle (percent: left, top, right, bottom) when asked.
+  // The saver's window: the whole field, widened or heightened to the frame's
+  // aspect (a frame without size keeps the field's), 9 % larger, cut to the
+  // partial rectangle (percent: left, top, right, bottom) when asked.
   static kvnHiddenLineWindow hiddenLineWindow(double fieldWidth, double fieldHeight, int frameWidth,
                                               int frameHeight, const double rect[4], bool partial);
 

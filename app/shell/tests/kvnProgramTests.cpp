@@ -13,6 +13,7 @@
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdGeExtents3d.h"
@@ -3470,5 +3471,196 @@ TEST(QuillonOrbisProgram, anXBlockDrawnFromADxfFileStandsAtThePickedPointInTheEx
     EXPECT_NEAR(end.y, 40 * c.unit, tolerance);
     EXPECT_NEAR(centre.x, 61 * c.unit, tolerance);
     EXPECT_NEAR(centre.y, 41 * c.unit, tolerance);
+  }
+}
+
+// The hidden-line drawing of a site typed at the console, zoomed to its
+// extents, headless and on a display, in metres and millimetres: the drawing
+// the command writes into the project holds the lines of all the view shows,
+// in the site's units. A view with nothing in it is said, and writes nothing.
+TEST(QuillonOrbisProgram, theHiddenLineDrawingOfTheCurrentViewHoldsAllItShows)
+{
+  const bool display = !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  struct Case
+  {
+    const char* name;
+    bool headless;
+    bool millimetres;
+    bool site;          // the 120 x 80 m lot with a building and a pool, else a box alone
+    bool awayFromIt;    // the view zoomed to a window far from everything
+    double width, height;  // what the lines span at least (metres); 0: no drawing
+  };
+  const Case cases[] = {
+    {"site headless", true, false, true, false, 120, 80},
+    {"site headless, millimetres", true, true, true, false, 120, 80},
+    {"site on a display", false, false, true, false, 120, 80},
+    {"site on a display, millimetres", false, true, true, false, 120, 80},
+    {"a box alone", true, false, false, false, 2, 2},
+    {"a box alone on a display, millimetres", false, true, false, false, 2, 2},
+    {"the site out of view", true, false, true, true, 0, 0},
+    {"the site out of view on a display, millimetres", false, true, true, true, 0, 0},
+  };
+  // Each case in a run of its own; a failed one ends only itself.
+  const auto check = [display](const Case& c) {
+    if (!c.headless && !display)
+      return;
+    const double s = c.millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    ProgramRun run;
+    run.headless = c.headless;
+    QStringList script;
+    if (c.millimetres)
+      script << "units" << "Millimeters" << "No";
+    if (c.site)
+      script << "border_create" << at(0, 0) << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0)
+             << "Building" << at(40, 40) << at(52, 40) << at(52, 50) << at(40, 50) << ""
+             << "Swimpool" << at(10, 30) << at(20, 30) << at(20, 35) << at(10, 35) << "";
+    else
+      script << "Box" << at(100, 60);
+    script << "zoom" << "e";
+    if (c.awayFromIt)
+      script << "zoom" << "w" << at(1000, 1000) << at(1010, 1010);
+    script << "kvnFlatViewSaver" << "plan" << "qsave" << "quit";
+    run.setScript(script);
+    const RunResult result = c.headless ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen")
+                                        : run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "xcb",
+                                                  QStringLiteral(KVN_RUN_UNDER_XVFB));
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    QByteArray written;
+    const bool found =
+      kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written);
+    if (c.width == 0.0)
+    {
+      EXPECT_FALSE(found) << "a drawing of nothing was written";
+      EXPECT_TRUE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
+      return;
+    }
+    ASSERT_TRUE(found) << result.output.toStdString();
+    OdDbDatabasePtr pDb = run.readDrawing(kvn::testing::writeFile(run.home() + "/plan.dwg", written), {});
+    ASSERT_FALSE(pDb.isNull());
+    EXPECT_EQ(pDb->getINSUNITS(), c.millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+    // The lines, in the blocks model space inserts.
+    OdGeExtents3d extents;
+    int lines = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
+      if (reference.isNull())
+        continue;
+      OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+      for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+        if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+        {
+          ++lines;
+          extents.addPoint(l->startPoint());
+          extents.addPoint(l->endPoint());
+        }
+    }
+    ASSERT_GE(lines, 4) << result.output.toStdString();
+    const OdGeVector3d size = extents.maxPoint() - extents.minPoint();
+    EXPECT_NEAR(size.x, c.width * s, 1e-3 * c.width * s) << "the width of the drawing";
+    EXPECT_NEAR(size.y, c.height * s, 1e-3 * c.height * s) << "the height of the drawing";
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
+}
+
+// A lawn typed beside a pool on a lot, exported to DXF as the user does and
+// read by ezdxf: its roll sheet and tables lie beside it, off the pool, inside
+// the lot where the lot has room; the sheet's texts tell the true lengths. In
+// metres and millimetres.
+TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
+{
+  struct Case
+  {
+    const char* name;
+    bool millimetres;
+    double lotWidth, lotHeight;
+    bool room;  // the lot has room for the sheet and the tables beside the lawn
+  };
+  const Case cases[] = {
+    {"a lot with room", false, 40, 35, true},
+    {"a lot with room, millimetres", true, 40, 35, true},
+    {"a tight lot", false, 30, 25, false},
+    {"a tight lot, millimetres", true, 30, 25, false},
+  };
+  const auto check = [](const Case& c) {
+    const double s = c.millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    ProgramRun run;
+    run.headless = true;
+    const QString file = run.home() + "/site.dxf";
+    QStringList script;
+    if (c.millimetres)
+      script << "units" << "Millimeters" << "No";
+    script << "border_create" << at(0, 0) << at(c.lotWidth, 0) << at(c.lotWidth, c.lotHeight) << at(0, c.lotHeight)
+           << at(0, 0) << "Swimpool" << at(16, 8) << at(26, 8) << at(26, 18) << at(16, 18) << ""
+           << "lawn" << at(5, 5) << at(12.5, 5) << at(12.5, 20) << at(5, 20) << at(5, 5)
+           << "export" << file << "quit" << "No";
+    run.setScript(script);
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    const kvn::testing::DxfCheck dxf = kvn::testing::kvnDxfCheck(file);
+    KVN_DXF_CHECK_REQUIRED(dxf);
+    ASSERT_TRUE(dxf.ok) << dxf.error.toStdString() << result.output.toStdString();
+    EXPECT_TRUE(kvn::testing::kvnDxfFaults(dxf).isEmpty()) << kvn::testing::kvnDxfFaults(dxf).join("; ").toStdString();
+    const QJsonObject blocks = dxf.json.value("blocks").toObject();
+    // What a block draws, by the points of its entities.
+    const auto pointsOf = [&](const QString& prefix) {
+      std::vector<OdGePoint3d> points;
+      for (const QString& name : blocks.keys())
+        if (name.startsWith(prefix))
+          for (const QJsonValue& e : blocks.value(name).toArray())
+            for (const QJsonValue& p : e.toObject().value("points").toArray())
+              points.emplace_back(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble(), 0.0);
+      return points;
+    };
+    OdGeExtents3d pool;
+    for (const OdGePoint3d& p : pointsOf("kvnDbSwimPool"))
+      pool.addPoint(p);
+    ASSERT_TRUE(pool.isValidExtents()) << "no pool";
+    const double tolerance = 1e-6 * s;
+    const OdGeExtents3d lawn(OdGePoint3d(5 * s - tolerance, 5 * s - tolerance, 0),
+                             OdGePoint3d(12.5 * s + tolerance, 20 * s + tolerance, 0));
+    OdGeExtents3d beside;
+    for (const OdGePoint3d& p : pointsOf("kvnDbLawn"))
+      if (!lawn.contains(p))
+        beside.addPoint(p);
+    ASSERT_TRUE(beside.isValidExtents()) << "no roll sheet drawn beside the lawn";
+    const auto text = [](const OdGePoint3d& p) { return QString("(%1, %2)").arg(p.x).arg(p.y).toStdString(); };
+    EXPECT_TRUE(beside.maxPoint().x <= pool.minPoint().x || beside.minPoint().x >= pool.maxPoint().x ||
+                beside.maxPoint().y <= pool.minPoint().y || beside.minPoint().y >= pool.maxPoint().y)
+      << "the sheet and tables " << text(beside.minPoint()) << " - " << text(beside.maxPoint()) << " lie over the pool "
+      << text(pool.minPoint()) << " - " << text(pool.maxPoint());
+    if (c.room)
+    {
+      EXPECT_GE(beside.minPoint().x, -tolerance) << text(beside.minPoint());
+      EXPECT_GE(beside.minPoint().y, -tolerance) << text(beside.minPoint());
+      EXPECT_LE(beside.maxPoint().x, c.lotWidth * s + tolerance) << text(beside.maxPoint());
+      EXPECT_LE(beside.maxPoint().y, c.lotHeight * s + tolerance) << text(beside.maxPoint());
+    }
+    // Right beside it: within less than one roll's length (25 m) of it.
+    const double reach = 20 * s;
+    EXPECT_GE(beside.minPoint().x, lawn.minPoint().x - reach) << text(beside.minPoint());
+    EXPECT_GE(beside.minPoint().y, lawn.minPoint().y - reach) << text(beside.minPoint());
+    EXPECT_LE(beside.maxPoint().x, lawn.maxPoint().x + reach) << text(beside.maxPoint());
+    EXPECT_LE(beside.maxPoint().y, lawn.maxPoint().y + reach) << text(beside.maxPoint());
+    // The three strips of 15 m on rolls of 25 m, each told at its true length (in centimetres).
+    QStringList texts;
+    for (const QString& name : blocks.keys())
+      if (name.startsWith("kvnDbLawn"))
+        for (const QJsonValue& e : blocks.value(name).toArray())
+          texts << e.toObject().value("text").toString();
+    for (const char* told : {"A1: 1510", "C1: 1510", "990", "Used length = 1510"})
+      EXPECT_TRUE(texts.contains(told)) << told << " in " << texts.join(" | ").toStdString();
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }

@@ -337,44 +337,62 @@ TEST_F(LawnLayoutTest, InvalidContourWarnsOnTheConsoleAndLaysNothing)
 TEST_F(LawnLayoutTest, RollSheetDrawsOnePieceRollAsThePartSays)
 {
   // One piece of 6 x 2 along X, extra 0.1: a cut at 6.2, a measure of 620,
-  // a rest of 1880 and "Used length = 620".
-  TopoDS_Face face;
-  ocMakeRectFace(face, gp_Pnt(0, 0, 0), gp_Pnt(6, 2, 0), false);
-  kvnOcFaceItem item(face);
-  item.name = OD_T("A");
-  item.number = 1;
-  kvnLawnRollSheet::Settings s;
-  s.origin = OdGePoint3d(100, 50, 0);
-  s.rollLength = 25.0;
-  s.rollWidth = 2.0;
-  s.extraLength = 0.1;
-  s.rowsPerColumn = 10;
-  s.textSize = 0.3;
-  kvnLawnRollSheet sheet({item}, m_pDb, s);
-  const OdGeExtents3d first = sheet.rollRect();
-  EXPECT_TRUE(first.minPoint().isEqualTo(OdGePoint3d(100, 48, 0)));
-  EXPECT_TRUE(first.maxPoint().isEqualTo(OdGePoint3d(125, 50, 0)));
-  OdArray<OdDbEntityPtr> entities;
-  std::vector<TopoDS_Face> faces;
-  OdArray<kvnDbLawn::Label> labels;
-  std::list<kvnDbLawn::Segment> cuts;
-  kvnLawnRollSheet::Results results;
-  ASSERT_TRUE(sheet.build({{0}}, entities, faces, labels, cuts, results));
-  ASSERT_EQ(cuts.size(), 1u);
-  EXPECT_NEAR(cuts.front().start.x, 106.2, 1e-9);
-  EXPECT_EQ(cuts.front().linetype, 1);
-  std::set<OdString> texts;
-  for (const kvnDbLawn::Label& l : labels)
-    texts.insert(l.text);
-  for (const char* t : {"A1: 620", "1880", "Used length = 620", "1", "A1", "600", "200"})
-    EXPECT_TRUE(texts.count(OdString(t))) << t;
-  EXPECT_EQ(results.countRolls, 1);
-  EXPECT_NEAR(results.piecesPerimeter, 16.0, 1e-9);
-  ASSERT_EQ(results.rolls.size(), 1u);
-  EXPECT_NEAR(results.rolls.front().usedLength, 6.2, 1e-12);
-  EXPECT_EQ(faces.size(), 1u);
-  // Four edge curves and the roll outline.
-  EXPECT_EQ(entities.size(), 5u);
+  // a rest of 1880 and "Used length = 620". A sheet drawn at half size has
+  // its roll and cut half as long and tells the same true lengths.
+  const struct
+  {
+    double scale;
+    OdGePoint3d low, high;
+    double cut;
+  } scales[] = {{1.0, OdGePoint3d(100, 48, 0), OdGePoint3d(125, 50, 0), 106.2},
+                {0.5, OdGePoint3d(100, 49, 0), OdGePoint3d(112.5, 50, 0), 103.1}};
+  for (const auto& c : scales)
+  {
+    SCOPED_TRACE(c.scale);
+    TopoDS_Face face;
+    ocMakeRectFace(face, gp_Pnt(0, 0, 0), gp_Pnt(6, 2, 0), false);
+    kvnOcFaceItem item(face);
+    item.name = OD_T("A");
+    item.number = 1;
+    kvnLawnRollSheet::Settings s;
+    s.origin = OdGePoint3d(100, 50, 0);
+    s.rollLength = 25.0;
+    s.rollWidth = 2.0;
+    s.extraLength = 0.1;
+    s.rowsPerColumn = 10;
+    s.textSize = 0.3;
+    s.scale = c.scale;
+    kvnLawnRollSheet sheet({item}, m_pDb, s);
+    const OdGeExtents3d first = sheet.rollRect();
+    EXPECT_TRUE(first.minPoint().isEqualTo(c.low));
+    EXPECT_TRUE(first.maxPoint().isEqualTo(c.high));
+    // The sheet holds its texts: the used length above the roll, the measures under it.
+    const OdGeExtents3d drawn = sheet.sheetExtents(1);
+    EXPECT_GT(drawn.maxPoint().y, c.high.y + 0.3);
+    EXPECT_LT(drawn.minPoint().y, c.low.y - 1.15 * 0.3 - 0.3);
+    OdArray<OdDbEntityPtr> entities;
+    std::vector<TopoDS_Face> faces;
+    OdArray<kvnDbLawn::Label> labels;
+    std::list<kvnDbLawn::Segment> cuts;
+    kvnLawnRollSheet::Results results;
+    ASSERT_TRUE(sheet.build({{0}}, entities, faces, labels, cuts, results));
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_NEAR(cuts.front().start.x, c.cut, 1e-9);
+    EXPECT_EQ(cuts.front().linetype, 1);
+    std::set<OdString> texts;
+    for (const kvnDbLawn::Label& l : labels)
+      texts.insert(l.text);
+    for (const char* t : {"A1: 620", "1880", "Used length = 620", "1", "A1", "600", "200"})
+      EXPECT_TRUE(texts.count(OdString(t))) << t;
+    EXPECT_EQ(results.countRolls, 1);
+    EXPECT_NEAR(results.piecesPerimeter, 16.0, 1e-9);
+    ASSERT_EQ(results.rolls.size(), 1u);
+    EXPECT_NEAR(results.rolls.front().usedLength, 6.2, 1e-12);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(ocShapeArea(faces.front()), 12.0 * c.scale * c.scale, 1e-9);
+    // Four edge curves and the roll outline.
+    EXPECT_EQ(entities.size(), 5u);
+  }
 }
 
 TEST_F(LawnLayoutTest, RollRectanglesFillColumnsDownwards)
@@ -566,5 +584,107 @@ TEST_F(LawnLayoutTest, ALayoutMadeAgainFollowsItsChangedContourAndSettings)
     lawn->setSourceEntity(OdDbEntityPtr(disc(6.0, 64).get()));
     ASSERT_TRUE(lawn->hasResult());
     EXPECT_EQ(figures(lawn), figures(layOut(disc(6.0, 64), 2.5, 12.0, kPi / 6.0, alg)));
+  }
+}
+
+// A lawn of 7.5 x 15 m with rolls of 25 m: its roll sheet is drawn smaller
+// (its texts keeping their room) and goes beside it
+// where it meets nothing else of the space, with the tables, inside the ground
+// that holds the lawn where there is room; in metres and millimetres.
+TEST_F(LawnLayoutTest, TheRollSheetAndTablesGoBesideTheLawnOffWhatIsAroundIt)
+{
+  struct Case
+  {
+    const char* name;
+    bool millimetres;
+    bool pool;    // an object 3.5 m to the right of the lawn
+    bool ground;  // a lot of 40 x 35 m holding the lawn
+  };
+  const Case cases[] = {{"alone", false, false, false},         {"beside a pool", false, true, false},
+                        {"beside a pool on a lot", false, true, true}, {"beside a pool on a lot, millimetres", true, true, true},
+                        {"alone, millimetres", true, false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_pDb->setINSUNITS(c.millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+    const double s = c.millimetres ? 1000.0 : 1.0;
+    const auto box = [s](double x0, double y0, double x1, double y1) {
+      return OdGeExtents3d(OdGePoint3d(x0 * s, y0 * s, 0), OdGePoint3d(x1 * s, y1 * s, 0));
+    };
+    std::vector<OdDbObjectId> made;
+    const OdGeExtents3d pool = box(16, 8, 26, 18), lot = box(0, 0, 40, 35);
+    if (c.pool)
+    {
+      OdDbPolylinePtr p = outline({{16 * s, 8 * s}, {26 * s, 8 * s}, {26 * s, 18 * s}, {16 * s, 18 * s}});
+      addToModelSpace(p);
+      made.push_back(p->objectId());
+    }
+    if (c.ground)
+    {
+      OdDbPolylinePtr p = outline({{0, 0}, {40 * s, 0}, {40 * s, 35 * s}, {0, 35 * s}});
+      addToModelSpace(p);
+      made.push_back(p->objectId());
+    }
+    OdDbPolylinePtr contour = outline({{5 * s, 5 * s}, {12.5 * s, 5 * s}, {12.5 * s, 20 * s}, {5 * s, 20 * s}});
+    addToModelSpace(contour);
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setWidth(2.5 * s);
+    lawn->setLength(25 * s);
+    lawn->setExtraLength(0.05 * s);
+    lawn->setMinLength(0.0);
+    lawn->setOffset(OdGePoint2d(3 * s, 0));
+    lawn->setDistanceBetweenRoll(2 * s);
+    lawn->setTextSize(0.3 * s);
+    addToModelSpace(lawn);
+    lawn->setSourceEntity(contour);
+    lawn->updateResults();
+    ASSERT_TRUE(lawn->hasResult()) << lawn->lastReport().toQString().toStdString();
+    ASSERT_EQ(lawn->getCountRolls(), 3);
+    const OdGeExtents3d contourBox = box(5, 5, 12.5, 20);
+    // The sheet: its cut lines and the texts outside the contour.
+    OdGeExtents3d sheet, tables;
+    for (const kvnDbLawn::Segment& cut : lawn->rollSegments())
+    {
+      sheet.addPoint(cut.start);
+      sheet.addPoint(cut.end);
+    }
+    for (const kvnDbLawn::Label& label : lawn->labels())
+      if (!contourBox.contains(label.position))
+        sheet.addPoint(label.position);
+    for (const OdSmartPtr<OdDbTable>& table : {lawn->rollsTable(), lawn->reportTable()})
+    {
+      OdGeExtents3d e;
+      if (!table.isNull() && table->getGeomExtents(e) == eOk)
+        tables.addExt(e);
+    }
+    ASSERT_TRUE(sheet.isValidExtents());
+    ASSERT_TRUE(tables.isValidExtents());
+    const auto apart = [](const OdGeExtents3d& a, const OdGeExtents3d& b) {
+      return a.maxPoint().x <= b.minPoint().x || b.maxPoint().x <= a.minPoint().x || a.maxPoint().y <= b.minPoint().y ||
+             b.maxPoint().y <= a.minPoint().y;
+    };
+    EXPECT_TRUE(apart(sheet, contourBox));
+    EXPECT_TRUE(apart(tables, contourBox));
+    EXPECT_TRUE(apart(tables, sheet));
+    // Drawn smaller than the rolls are long.
+    EXPECT_LT(sheet.maxPoint().x - sheet.minPoint().x, 15 * s);
+    if (c.pool)
+    {
+      EXPECT_TRUE(apart(sheet, pool));
+      EXPECT_TRUE(apart(tables, pool));
+    }
+    else
+      EXPECT_GT(sheet.minPoint().x, 12.5 * s) << "alone, the sheet keeps its side: to the right";
+    if (c.ground)
+    {
+      EXPECT_TRUE(lot.contains(sheet.minPoint()) && lot.contains(sheet.maxPoint()))
+        << sheet.minPoint().x << "," << sheet.minPoint().y << " - " << sheet.maxPoint().x << "," << sheet.maxPoint().y;
+      EXPECT_TRUE(lot.contains(tables.minPoint()) && lot.contains(tables.maxPoint()))
+        << tables.minPoint().x << "," << tables.minPoint().y << " - " << tables.maxPoint().x << "," << tables.maxPoint().y;
+    }
+    for (const OdDbObjectId& id : made)
+      id.safeOpenObject(OdDb::kForWrite)->erase();
+    lawn->erase();
+    contour->erase();
   }
 }

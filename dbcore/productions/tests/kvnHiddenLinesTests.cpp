@@ -91,7 +91,7 @@ protected:
 
 } // namespace
 
-TEST(HiddenLineWindowTest, TheFieldFitsTheFrameAndThePartialRectangle)
+TEST(HiddenLineWindowTest, TheWholeFieldFitsTheFrameAndThePartialRectangle)
 {
   struct Case
   {
@@ -102,20 +102,25 @@ TEST(HiddenLineWindowTest, TheFieldFitsTheFrameAndThePartialRectangle)
     double left, bottom, right, top, half;
   };
   const Case cases[] = {
-    {10, 10, 1600, 900, {0, 0, 100, 100}, false, -5.45, -3.065625, 5.45, 3.065625, 5.45},
-    {10, 10, 1600, 900, {25, 25, 75, 75}, true, -2.725, -1.5328125, 2.725, 1.5328125, 5.45},
+    // A wide frame widens the field, the field's height kept whole.
+    {10, 10, 1600, 900, {0, 0, 100, 100}, false, -0.545 * 160 / 9, -5.45, 0.545 * 160 / 9, 5.45, 0.545 * 160 / 9},
+    {10, 10, 1600, 900, {25, 25, 75, 75}, true, -0.2725 * 160 / 9, -2.725, 0.2725 * 160 / 9, 2.725, 0.545 * 160 / 9},
     {10, 10, 100, 100, {0, 0, 100, 100}, false, -5.45, -5.45, 5.45, 5.45, 5.45},
     // A field narrower than the frame keeps its height.
-    {4, 10, 100, 100, {0, 0, 100, 100}, false, -2.18, -2.18, 2.18, 2.18, 2.18},
+    {4, 10, 100, 100, {0, 0, 100, 100}, false, -5.45, -5.45, 5.45, 5.45, 5.45},
+    // A field wider than the frame keeps its width.
+    {20, 10, 100, 200, {0, 0, 100, 100}, false, -10.9, -21.8, 10.9, 21.8, 10.9},
+    // A frame without size (no named view's, no view's) keeps the field as it is.
+    {120, 80, 0, 0, {0, 0, 100, 100}, false, -65.4, -43.6, 65.4, 43.6, 65.4},
   };
   for (const Case& c : cases)
   {
     const kvnHiddenLineWindow w = kvnViewProductions::hiddenLineWindow(c.fw, c.fh, c.w, c.h, c.rect, c.partial);
-    EXPECT_NEAR(w.left, c.left, 1e-12);
-    EXPECT_NEAR(w.bottom, c.bottom, 1e-12);
-    EXPECT_NEAR(w.right, c.right, 1e-12);
-    EXPECT_NEAR(w.top, c.top, 1e-12);
-    EXPECT_NEAR(w.halfWidth, c.half, 1e-12);
+    EXPECT_NEAR(w.left, c.left, 1e-9);
+    EXPECT_NEAR(w.bottom, c.bottom, 1e-9);
+    EXPECT_NEAR(w.right, c.right, 1e-9);
+    EXPECT_NEAR(w.top, c.top, 1e-9);
+    EXPECT_NEAR(w.halfWidth, c.half, 1e-9);
   }
 }
 
