@@ -146,7 +146,8 @@ OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::readPackedFrom(OdDbDwgFiler* outer,
     throw OdError(eInvalidDrawing, OdString().format(L"a packed record of %d bytes in %d", length, packedLength));
   std::vector<Bytef> packed(std::size_t(packedLength) + 1);
   outer->rdBytes(packed.data(), OdUInt32(packedLength));
-  OdSmartPtr<OdDbTaggedFiler> inner = create(outer->filerType(), outer->database());
+  // A pack holds what a file filer wrote: handles, not ids.
+  OdSmartPtr<OdDbTaggedFiler> inner = create(OdDb::kFileFiler, outer->database());
   inner->reserve(OdUInt64(length) + 1);
   uLongf size = uLongf(length);
   if (uncompress(inner->m_pOwn, &size, packed.data(), uLong(packedLength)) != Z_OK || size != uLongf(length))
