@@ -325,6 +325,27 @@ TEST_F(IfcReprProxyTest, InADrawingFileTheEntitiesArePackedAndDamagedPacksAreRef
   }
 }
 
+// Saved as a drawing (its meshes packed) or as DXF (the packed field as its
+// binary items), the proxy opens with its texts and meshes.
+TEST_F(IfcReprProxyTest, ADrawingAndADxfFileHoldingAProxyOpenWithItsMeshes)
+{
+  kvnDbIfcReprProxyPtr written = wall();
+  addToModelSpace(written);
+  QTemporaryDir dir;
+  for (const auto& form : {std::make_pair(OdDb::kDwg, "wall.dwg"), std::make_pair(OdDb::kDxf, "wall.dxf")})
+  {
+    SCOPED_TRACE(form.second);
+    const OdString path = OdString::fromQString(dir.filePath(QString::fromLatin1(form.second)));
+    m_pDb->writeFile(path, form.first);
+    OdDbDatabasePtr back = m_runtime->services().readFile(path);
+    ASSERT_FALSE(back.isNull());
+    const std::vector<kvnDbIfcReprProxyPtr> read = entitiesOf<kvnDbIfcReprProxy>(back->getModelSpaceId());
+    ASSERT_EQ(read.size(), 1u);
+    expectSame(*read[0], *written);
+    EXPECT_EQ(shellsDrawn(read[0]), 2);
+  }
+}
+
 TEST_F(IfcReprProxyTest, ProxiesInsideProxiesAreReadOnlyToABoundedDepth)
 {
   const auto nested = [this](int depth) {
