@@ -160,15 +160,20 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
   // A drawing file holds the meshes packed: their records repeat much (zero
   // texture coordinates, like normals, one material). Other filers keep
   // references and ids, which only they translate: in line.
-  if (filer->filerType() != OdDb::kFileFiler)
+  OdSmartPtr<OdDbTaggedFiler> packed;
+  if (filer->filerType() == OdDb::kFileFiler)
+  {
+    packed = OdDbTaggedFiler::create(OdDb::kFileFiler, filer->database());
+    writeEntities(packed);
+  }
+  // A pack larger than a reader takes goes in line too.
+  if (packed.isNull() || packed->length() > kMaxPackedBytes)
   {
     filer->wrInt8(kEntitiesInLine);
     writeEntities(filer);
     return;
   }
   filer->wrInt8(kEntitiesPacked);
-  OdSmartPtr<OdDbTaggedFiler> packed = OdDbTaggedFiler::create(OdDb::kFileFiler, filer->database());
-  writeEntities(packed);
   packed->writePackedTo(filer);
 }
 
