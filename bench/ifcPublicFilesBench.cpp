@@ -8,7 +8,8 @@
 // process is a counter; "ours" is the import's time over web-ifc's). "peakMB" is the import's peak resident memory above
 // the one before it (freed memory handed back to the system first); "digest"
 // sums the meshes' corners, to compare two builds. Pin the run (taskset -c
-// 0-2): node inherits the cores.
+// 0-2): node inherits the cores. BM_Save saves the drawing of each import
+// and opens it again.
 //   taskset -c 0-2 build/bench/ifcPublicFilesBench --benchmark_repetitions=3
 #include "kvnBenchIfcMain.h"
 #include "kvnDbIfcReprProxy.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <malloc.h>
@@ -176,6 +178,41 @@ void BM_Import(benchmark::State& state, const QString& path)
   kvnBenchCheck(state, got.meshes >= got.proxies, "a proxy has no mesh");
 }
 
+// The drawing holding the import, saved: the save's time, the file's size
+// beside the IFC file's ("perIfc") and by triangle drawn, the open's time;
+// the opened drawing must hold the same meshes and corners.
+void BM_Save(benchmark::State& state, const QString& path)
+{
+  OdDbDatabasePtr pDb = odDbCreateDatabase(&g_runtime->services(), OdDb::kMetric);
+  Made made = import(path, pDb);
+  const Figures before = figuresOf(made, pDb);
+  made.proxies.clear();
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("saved.dwg"));
+  for (auto _ : state)
+    pDb->writeFile(OdString::fromQString(saved));
+  pDb.release();
+  const double bytes = double(QFileInfo(saved).size());
+  QElapsedTimer timer;
+  timer.start();
+  OdDbDatabasePtr opened = g_runtime->services().readFile(OdString::fromQString(saved));
+  state.counters["openMs"] = double(timer.nsecsElapsed()) / 1e6;
+  Made back;
+  OdDbBlockTableRecordPtr ms = opened->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    back.proxies.push_back(OdDbEntity::cast(it->objectId().safeOpenObject()));
+  ms.release();
+  const Figures after = figuresOf(back, opened);
+  state.counters["savedMB"] = bytes / (1024.0 * 1024.0);
+  state.counters["perIfc"] = bytes / double(QFileInfo(path).size());
+  state.counters["bytesPerFace"] = before.faces ? bytes / double(before.faces) : 0.0;
+  state.counters["faces"] = double(after.faces);
+  kvnBenchExpect(state, "meshes read back", after.meshes, before.meshes);
+  kvnBenchExpect(state, "faces read back", after.faces, before.faces);
+  kvnBenchCheck(state, std::abs(after.digest - before.digest) <= 1e-6 * std::max(1.0, std::abs(before.digest)),
+                "the corners read back differ");
+}
+
 // web-ifc's open and mesh stream of the file, its own times: the stream
 // alone (each mesh's arrays read, as the import reads its shells) is the
 // case's time; "withBoxesMs" is the form that also loops over every vertex
@@ -239,6 +276,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseManualTime();
+      benchmark::RegisterBenchmark(("BM_Save/" + label).c_str(), [path](benchmark::State& s) { BM_Save(s, path); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     }
   });
 }

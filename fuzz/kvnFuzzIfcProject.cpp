@@ -271,7 +271,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
   kvnDbIfcReprProxyPtr wall = proxy(pDb, OD_T("Wall A"));
   wall->appendDbEntity(triangle(0));
   wall->appendDbEntity(triangle(2));
-  // A proxy inside a proxy, and the first record layout without the class text.
+  // A proxy inside a proxy (a drawing file packs the entities), and the
+  // first record layout without the class text.
   kvnDbIfcReprProxyPtr outer = proxy(pDb, OD_T("Assembly"));
   outer->appendDbEntity(wall);
   OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
@@ -285,7 +286,19 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
   f->wrInt32(1);
   f->wrString(OD_T("kvnDbPolyMesh"));
   triangle(5)->dwgOutFields(f);
+  // The entities in line after the class text, as the second stamp has them
+  // (a drawing file now packs them).
+  OdSmartPtr<OdDbTaggedFiler> inLine = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  plain->OdDbEntity::dwgOutFields(inLine);
+  inLine->wrInt64(kvnDbIfcReprProxy::kVersionInLine);
+  for (const OdChar* text : {OD_T("gid"), OD_T("Slab"), OD_T(""), OD_T("Villa"), OD_T("Plot 7"), OD_T("House"),
+                             OD_T("Ground floor"), OD_T("IfcSlab")})
+    inLine->wrString(text);
+  inLine->wrInt32(1);
+  inLine->wrString(OD_T("kvnDbPolyMesh"));
+  triangle(5)->dwgOutFields(inLine);
   return {{QStringLiteral("reprproxy-empty.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("reprproxy-in-line.bin"), kvnFuzzBytes(inLine->takeData())},
           {QStringLiteral("reprproxy-wall.bin"), kvnFuzzBytes(kvnFuzzRecordOf(wall, pDb))},
           {QStringLiteral("reprproxy-nested.bin"), kvnFuzzBytes(kvnFuzzRecordOf(outer, pDb))},
           {QStringLiteral("reprproxy-first-stamp.bin"), kvnFuzzBytes(f->takeData())}};

@@ -12,14 +12,18 @@ namespace
 const double kMeshTolerance = 1e-10;
 const double kSmoothingAngle = 89.0;
 
-// The mesh of a shell: built, its edges smoothed and its visualization set up; false when the build refuses it.
+// The mesh of a shell: built, its edges smoothed and its visualization set up (back faces only on an open
+// shell); false when the build refuses it.
 bool buildMesh(kvnDbPolyMesh* mesh, const OdGePoint3dArray& vertices, const OdArray<OdGeVector3d>& normals,
                const OdArray<OdGePoint3d>& uvqs, const OdArray<OdInt32>& faces, const OdDbObjectId& material)
 {
   if (!mesh->buildWithoutCreasingAnglesV3(vertices, normals, uvqs, faces, material, false, kMeshTolerance))
     return false;
   mesh->computeEdgesSmoothing(kSmoothingAngle, kMeshTolerance);
-  mesh->setupVisualization(true, true);
+  // A closed shell is seen from outside only: back faces where it is open.
+  const bool solid = mesh->computeIsSolid();
+  mesh->setIsSolid(solid);
+  mesh->setupVisualization(!solid, true);
   return true;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
@@ -148,12 +149,32 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrString(m_ifcBuildingName);
   filer->wrString(m_ifcBuildingStoreyName);
   filer->wrString(m_ifcClassInstance);
-  filer->wrInt32(OdInt32(m_dbEntities.size()));
-  for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
+  const auto writeEntities = [this](OdDbDwgFiler* to) {
+    to->wrInt32(OdInt32(m_dbEntities.size()));
+    for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
+    {
+      to->wrString(entity->isA()->name());
+      entity->dwgOutFields(to);
+    }
+  };
+  // A drawing file holds the meshes packed: their records repeat much (zero
+  // texture coordinates, like normals, one material). Other filers keep
+  // references and ids, which only they translate: in line.
+  OdSmartPtr<OdDbTaggedFiler> packed;
+  if (filer->filerType() == OdDb::kFileFiler)
   {
-    filer->wrString(entity->isA()->name());
-    entity->dwgOutFields(filer);
+    packed = OdDbTaggedFiler::create(OdDb::kFileFiler, filer->database());
+    writeEntities(packed);
   }
+  // A pack larger than a reader takes goes in line too.
+  if (packed.isNull() || packed->length() > kMaxPackedBytes)
+  {
+    filer->wrInt8(kEntitiesInLine);
+    writeEntities(filer);
+    return;
+  }
+  filer->wrInt8(kEntitiesPacked);
+  packed->writePackedTo(filer);
 }
 
 // Read into temporaries and taken over only when the whole record was read.
@@ -164,14 +185,26 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
   if (base != eOk)
     return base;
   const OdInt64 stamp = filer->rdInt64();
-  if (stamp != kVersion && stamp != kVersionWithoutClass)
+  if (stamp != kVersion && stamp != kVersionInLine && stamp != kVersionWithoutClass)
     return eInvalidDrawing;
   OdString texts[7];
   for (OdString& text : texts)
     text = filer->rdString();
-  const OdString className = stamp == kVersion ? filer->rdString() : OdString();
-  const OdInt32 count = filer->rdInt32();
-  if (!kvnFiledCountFits(filer, count, kEntityRecordBytes))
+  const OdString className = stamp != kVersionWithoutClass ? filer->rdString() : OdString();
+  OdInt8 form = kEntitiesInLine;
+  if (stamp == kVersion)
+    form = filer->rdInt8();
+  if (form != kEntitiesInLine && form != kEntitiesPacked)
+    return eInvalidDrawing;
+  OdSmartPtr<OdDbTaggedFiler> packed;
+  OdDbDwgFiler* from = filer;
+  if (form == kEntitiesPacked)
+  {
+    packed = OdDbTaggedFiler::readPackedFrom(filer, kMaxPackedBytes);
+    from = packed.get();
+  }
+  const OdInt32 count = from->rdInt32();
+  if (!kvnFiledCountFits(from, count, kEntityRecordBytes))
     return eInvalidInput;
   if (count > 0 && t_nesting >= kMaxNesting)
     return eInvalidInput;
@@ -184,7 +217,7 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
   {
     // Only entity classes are made: the name is looked up before anything is
     // created. Every slot holds an entity (an empty name has no record of its own).
-    const OdString name = filer->rdString();
+    const OdString name = from->rdString();
     OdRxClass* cls = name.isEmpty() ? nullptr : odrxGetClass(name);
     if (!cls || !entityClass || !cls->isDerivedFrom(entityClass))
       return eNotThatKindOfClass;
@@ -193,11 +226,14 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
       return eNotThatKindOfClass;
     if (pDb)
       entity->setDatabaseDefaults(pDb);
-    const OdResult res = entity->dwgInFields(filer);
+    const OdResult res = entity->dwgInFields(from);
     if (res != eOk)
       return res;
     entities.append(entity);
   }
+  // A packed record holds the entities and nothing after them.
+  if (packed && !packed->atEnd())
+    return eInvalidDrawing;
   m_ifcGlobalId = texts[0];
   m_ifcName = texts[1];
   m_ifcDescription = texts[2];

@@ -5,9 +5,13 @@
 #include "OdDbObject.h"
 #include "OdRxObjectImpl.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -118,6 +122,42 @@ void OdDbTaggedFiler::patchRaw(OdUInt64 at, const void* pData, unsigned int size
   if (at + size > m_length)
     fail(eInvalidInput, L"patch outside the data");
   std::memcpy(m_pOwn + at, pData, size);
+}
+
+void OdDbTaggedFiler::writePackedTo(OdDbDwgFiler* outer, int level) const
+{
+  if (m_length > OdUInt64(std::numeric_limits<OdInt32>::max()))
+    throw OdError(eInvalidInput, L"a packed record of 2 GiB or more");
+  uLongf size = compressBound(uLong(m_length));
+  // Not cleared first: deflate writes what is filed.
+  const std::unique_ptr<Bytef[]> packed(new Bytef[size]);
+  if (compress2(packed.get(), &size, m_pData, uLong(m_length), level) != Z_OK)
+    throw OdError(eInvalidInput, L"a record that does not deflate");
+  outer->wrInt32(OdInt32(m_length));
+  outer->wrInt32(OdInt32(size));
+  outer->wrBytes(packed.get(), OdUInt32(size));
+}
+
+OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::readPackedFrom(OdDbDwgFiler* outer, OdUInt64 maxBytes)
+{
+  const OdInt32 length = outer->rdInt32();
+  const OdInt32 packedLength = outer->rdInt32();
+  // Deflate makes at most 1032 bytes of one.
+  if (length < 0 || packedLength < 0 || OdUInt64(length) > maxBytes || OdUInt64(packedLength) > outer->bytesLeft() ||
+      OdUInt64(length) > OdUInt64(packedLength) * 1032u + 64u)
+    throw OdError(eInvalidDrawing, OdString().format(L"a packed record of %d bytes in %d", length, packedLength));
+  const std::unique_ptr<Bytef[]> packed(new Bytef[std::size_t(packedLength) + 1]);
+  outer->rdBytes(packed.get(), OdUInt32(packedLength));
+  // A pack holds what a file filer wrote: handles, not ids.
+  OdSmartPtr<OdDbTaggedFiler> inner = create(OdDb::kFileFiler, outer->database());
+  inner->reserve(OdUInt64(length) + 1);
+  uLongf size = uLongf(length);
+  if (uncompress(inner->m_pOwn, &size, packed.get(), uLong(packedLength)) != Z_OK || size != uLongf(length))
+    throw OdError(eInvalidDrawing, OdString().format(L"a packed record that does not inflate to its %d bytes", length));
+  inner->m_length = OdUInt64(length);
+  if (const OdDbTaggedFiler* tagged = dynamic_cast<const OdDbTaggedFiler*>(outer))
+    inner->setContext(tagged->context());
+  return inner;
 }
 
 void OdDbTaggedFiler::seek(OdInt64 offset, OdDb::FilerSeekType seekType)

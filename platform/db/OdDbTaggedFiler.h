@@ -177,6 +177,17 @@ public:
   // The bytes from the current position to the end (consumed).
   OdBinaryData rdRawRest();
 
+  // A nested record packed into a field of `outer`: this filer's data
+  // deflated, written as its length (Int32), the deflated length (Int32) and
+  // the deflated bytes.
+  void writePackedTo(OdDbDwgFiler* outer, int level = 1) const;
+  // The packed record at `outer`'s position, inflated into a new file filer
+  // over `outer`'s database (a pack holds what a file filer wrote), to be
+  // read from its start. Throws OdError
+  // (eInvalidDrawing) for a length that passes maxBytes, the bytes left or
+  // what deflating can make of them, and for bytes that do not inflate to it.
+  static OdSmartPtr<OdDbTaggedFiler> readPackedFrom(OdDbDwgFiler* outer, OdUInt64 maxBytes);
+
   // Whether ids are kept as handles (file filer) or as ids (in memory).
   bool idsAsHandles() const { return m_idsAsHandles; }
 

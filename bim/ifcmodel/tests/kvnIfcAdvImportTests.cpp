@@ -259,6 +259,46 @@ TEST_F(IfcAdvImportTest, EveryProductWithGeometryBecomesOneProxyNamedByWhereItSt
   EXPECT_EQ(proxies[2]->getDbEntities().size(), 1u) << "the slab is one shell with its hole cut";
 }
 
+// The triangles drawn are the shell's own: a closed solid once, an open
+// surface (the terrain) from both sides.
+TEST_F(IfcAdvImportTest, AClosedShellIsDrawnOnceAnOpenOneFromBothSides)
+{
+  const std::vector<kvnDbIfcReprProxyPtr> proxies = draw(kvntest::AdvImportModel().text());
+  struct Row
+  {
+    const char* name;
+    bool solid;
+    OdUInt32 faces;
+  } rows[] = {{"Wall A", true, 12}, {"Wall B", true, 12}, {"Floor", true, 0}, {"Column", true, 12},
+              {"Hall wall", true, 12}, {"Terrain", false, 2}};
+  ASSERT_EQ(proxies.size(), sizeof(rows) / sizeof(rows[0]));
+  for (std::size_t i = 0; i < proxies.size(); ++i)
+  {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(proxies[i]->getIfcName(), OdString(r.name));
+    for (const OdSmartPtr<OdDbEntity>& e : proxies[i]->getDbEntities())
+    {
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(e);
+      ASSERT_FALSE(mesh.isNull());
+      const OdUInt32 faces = mesh->getFaces().size();
+      if (r.faces)
+      {
+        EXPECT_EQ(faces, r.faces);
+      }
+      EXPECT_EQ(mesh->getIsSolid(), r.solid);
+      OdInt32 vertices = 0, listSize = 0;
+      const OdGePoint3d* points = nullptr;
+      const OdInt32* list = nullptr;
+      mesh->getShellData(vertices, points, listSize, list);
+      OdUInt32 drawn = 0;
+      for (OdInt32 k = 0; k < listSize; k += 1 + std::abs(list[k]))
+        drawn += list[k] == 3 ? 1 : 0;
+      EXPECT_EQ(drawn, r.solid ? faces : 2 * faces);
+    }
+  }
+}
+
 // The meshes are built in batches after the shells are drawn: batches of any
 // size give the same proxies in the same order, a product still being drawn
 // when a batch is built gets its meshes with its own batch, and a mesh the

@@ -24,6 +24,7 @@
 #include "entities/OdDbMaterial.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -178,6 +179,71 @@ TEST_F(ImportIfcAdvTest, TheProductsArriveAsProxiesAndSurviveASaveAndAnOpen)
   {
     EXPECT_TRUE(after[i].first.isEqualTo(before[i].first)) << i;
     EXPECT_TRUE(after[i].second.isEqualTo(before[i].second)) << i;
+  }
+}
+
+// Saved, the imported meshes take a few times the IFC file's bytes (beyond
+// what the empty drawing takes), and open with the same corners, faces and
+// triangles drawn.
+TEST_F(ImportIfcAdvTest, ASavedImportIsCompactAndOpensWithTheSameTriangles)
+{
+  const QString drawing = m_dir.filePath(QStringLiteral("compact.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1\"").arg(drawing), QStringLiteral("qsave")})) << history();
+  const qint64 empty = QFileInfo(drawing).size();
+  ASSERT_GT(empty, 0);
+  const QString file = writeIfc(QStringLiteral("house.ifc"), kvntest::AdvImportModel().text());
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file})) << history();
+
+  // Each mesh's corners, its faces' corner lists and the triangles it draws.
+  struct Mesh
+  {
+    std::vector<OdGePoint3d> corners;
+    std::vector<std::vector<OdUInt32>> faces;
+    std::vector<OdInt32> drawn;
+  };
+  const auto meshesIn = [](OdDbDatabase* pDb) {
+    std::vector<Mesh> meshes;
+    for (const kvnDbIfcReprProxyPtr& p : proxiesIn(pDb))
+      for (const OdSmartPtr<OdDbEntity>& e : p->getDbEntities())
+      {
+        kvnDbPolyMeshPtr m = kvnDbPolyMesh::cast(e);
+        Mesh got;
+        for (const kvn::polymesh::Vertex& v : m->getVertices())
+          got.corners.push_back(v.getPosition());
+        for (const kvn::polymesh::Face& f : m->getFaces())
+        {
+          got.faces.emplace_back();
+          for (kvn::polymesh::Id id : f.getOuterLoop())
+            got.faces.back().push_back(id);
+        }
+        OdInt32 vertices = 0, listSize = 0;
+        const OdGePoint3d* points = nullptr;
+        const OdInt32* list = nullptr;
+        m->getShellData(vertices, points, listSize, list);
+        got.drawn.assign(list, list + listSize);
+        meshes.push_back(got);
+      }
+    return meshes;
+  };
+  const std::vector<Mesh> before = meshesIn(current());
+  ASSERT_EQ(before.size(), 6u);
+  std::size_t triangles = 0;
+  for (const Mesh& m : before)
+    triangles += m.faces.size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), QStringLiteral("close")})) << history();
+  const qint64 grown = QFileInfo(drawing).size() - empty;
+  const qint64 ifc = QFileInfo(file).size();
+  EXPECT_LE(grown, 3 * ifc) << grown << " bytes for " << triangles << " triangles of a file of " << ifc;
+
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), drawing})) << history();
+  const std::vector<Mesh> after = meshesIn(current());
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].corners, before[i].corners);
+    EXPECT_EQ(after[i].faces, before[i].faces);
+    EXPECT_EQ(after[i].drawn, before[i].drawn);
   }
 }
 

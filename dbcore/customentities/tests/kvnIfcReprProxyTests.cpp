@@ -95,8 +95,10 @@ protected:
     for (const OdChar* text : {OD_T("gid"), OD_T("name"), OD_T("desc"), OD_T("project"), OD_T("site"),
                                OD_T("building"), OD_T("storey")})
       f->wrString(text);
-    if (stamp == kvnDbIfcReprProxy::kVersion)
+    if (stamp != kvnDbIfcReprProxy::kVersionWithoutClass)
       f->wrString(OD_T("IfcSlab"));
+    if (stamp == kvnDbIfcReprProxy::kVersion)
+      f->wrInt8(kvnDbIfcReprProxy::kEntitiesInLine);
   }
   static int shellsDrawn(const OdDbEntity* entity)
   {
@@ -138,7 +140,8 @@ TEST_F(IfcReprProxyTest, EveryFilerReadsBackTheTextsTheClassAndTheMeshes)
 
 TEST_F(IfcReprProxyTest, ARecordOfTheFirstStampReadsWithoutItsClassText)
 {
-  for (OdInt64 stamp : {kvnDbIfcReprProxy::kVersionWithoutClass, kvnDbIfcReprProxy::kVersion})
+  for (OdInt64 stamp : {kvnDbIfcReprProxy::kVersionWithoutClass, kvnDbIfcReprProxy::kVersionInLine,
+                        kvnDbIfcReprProxy::kVersion})
   {
     SCOPED_TRACE(stamp);
     OdSmartPtr<OdDbTaggedFiler> f = filer();
@@ -150,7 +153,7 @@ TEST_F(IfcReprProxyTest, ARecordOfTheFirstStampReadsWithoutItsClassText)
     kvnDbIfcReprProxyPtr read = wall();
     ASSERT_EQ(read->dwgInFields(f), eOk);
     EXPECT_EQ(read->getIfcClassInstance(),
-              stamp == kvnDbIfcReprProxy::kVersion ? OdString(OD_T("IfcSlab")) : OdString());
+              stamp != kvnDbIfcReprProxy::kVersionWithoutClass ? OdString(OD_T("IfcSlab")) : OdString());
     EXPECT_EQ(read->getIfcBuildingStoreyName(), OdString(OD_T("storey")));
     EXPECT_EQ(read->getDbEntities().size(), 1u);
   }
@@ -222,6 +225,124 @@ TEST_F(IfcReprProxyTest, DamagedRecordsAreRefusedAndTheProxyKeepsWhatItHeld)
     else
       EXPECT_NE(res, eOk);
     expectSame(*proxy, *before);
+  }
+}
+
+// A drawing file holds the entities packed into one deflated field, far
+// smaller than in line (as the other filers keep them); a pack that is cut,
+// claims more than deflating makes, does not inflate to its length or holds
+// more than the entities is refused, the proxy keeping what it held.
+TEST_F(IfcReprProxyTest, InADrawingFileTheEntitiesArePackedAndDamagedPacksAreRefused)
+{
+  kvnDbIfcReprProxyPtr written = wall();
+  addToModelSpace(written);
+  OdSmartPtr<OdDbTaggedFiler> inFile = filer(), inLine = filer(OdDb::kUndoFiler);
+  written->dwgOutFields(inFile);
+  written->dwgOutFields(inLine);
+  EXPECT_LT(inFile->length() * 3, inLine->length()) << "packed, the meshes take a third at most";
+
+  // The entities' record as a drawing file has it, packed by the case's writer.
+  const auto entities = [this](bool trailing) {
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    f->wrInt32(1);
+    f->wrString(OD_T("kvnDbPolyMesh"));
+    box(0, 1)->dwgOutFields(f);
+    if (trailing)
+      f->wrInt32(7);
+    return f;
+  };
+  const auto packed = [&](std::function<void(OdDbDwgFiler*)> pack) {
+    return [&, pack](OdDbDwgFiler* f) {
+      writeHead(f, kvnDbIfcReprProxy::kVersion);
+      static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, "\x01", 1);
+      pack(f);
+    };
+  };
+  const auto raw = [](OdInt32 length, OdInt32 packedLength, const std::vector<OdUInt8>& bytes) {
+    return [=](OdDbDwgFiler* f) {
+      f->wrInt32(length);
+      f->wrInt32(packedLength);
+      f->wrBytes(bytes.data(), OdUInt32(bytes.size()));
+    };
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<void(OdDbDwgFiler*)> write;
+    bool reads;
+  };
+  const std::vector<Case> cases = {
+    {"a whole pack", packed([&](OdDbDwgFiler* f) { entities(false)->writePackedTo(f); }), true},
+    {"a pack holding more than its entities", packed([&](OdDbDwgFiler* f) { entities(true)->writePackedTo(f); }),
+     false},
+    {"a pack longer than the record", packed(raw(100, 5000, {1, 2, 3})), false},
+    {"a length beyond what deflating makes", packed(raw(1 << 24, 3, {1, 2, 3})), false},
+    {"a length beyond the bound", packed(raw(-1, 3, {1, 2, 3})), false},
+    {"bytes that do not inflate", packed(raw(100, 3, {1, 2, 3})), false},
+    {"a pack that inflates short", packed([&](OdDbDwgFiler* f) {
+       OdSmartPtr<OdDbTaggedFiler> g = filer();
+       entities(false)->writePackedTo(g);
+       g->rewind();
+       const OdInt32 length = g->rdInt32(), packedLength = g->rdInt32();
+       std::vector<OdUInt8> bytes(static_cast<std::size_t>(packedLength));
+       g->rdBytes(bytes.data(), OdUInt32(packedLength));
+       raw(length + 10, packedLength, bytes)(f);
+     }),
+     false},
+    {"an unknown form", [&](OdDbDwgFiler* f) {
+       writeHead(f, kvnDbIfcReprProxy::kVersion);
+       static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, "\x02", 1);
+       f->wrInt32(0);
+     },
+     false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbTaggedFiler> f = filer();
+    c.write(f);
+    f->rewind();
+    kvnDbIfcReprProxyPtr before = wall();
+    kvnDbIfcReprProxyPtr proxy = wall();
+    OdResult res = eOk;
+    try
+    {
+      res = proxy->dwgInFields(f);
+    }
+    catch (const OdError& e)
+    {
+      res = e.code();
+    }
+    EXPECT_EQ(res == eOk, c.reads);
+    if (c.reads)
+    {
+      EXPECT_EQ(proxy->getIfcClassInstance(), OdString(OD_T("IfcSlab")));
+      ASSERT_EQ(proxy->getDbEntities().size(), 1u);
+      EXPECT_EQ(kvnDbPolyMesh::cast(proxy->getDbEntities()[0])->getFaces().size(), box(0, 1)->getFaces().size());
+    }
+    else
+      expectSame(*proxy, *before);
+  }
+}
+
+// Saved as a drawing (its meshes packed) or as DXF (the packed field as its
+// binary items), the proxy opens with its texts and meshes.
+TEST_F(IfcReprProxyTest, ADrawingAndADxfFileHoldingAProxyOpenWithItsMeshes)
+{
+  kvnDbIfcReprProxyPtr written = wall();
+  addToModelSpace(written);
+  QTemporaryDir dir;
+  for (const auto& form : {std::make_pair(OdDb::kDwg, "wall.dwg"), std::make_pair(OdDb::kDxf, "wall.dxf")})
+  {
+    SCOPED_TRACE(form.second);
+    const OdString path = OdString::fromQString(dir.filePath(QString::fromLatin1(form.second)));
+    m_pDb->writeFile(path, form.first);
+    OdDbDatabasePtr back = m_runtime->services().readFile(path);
+    ASSERT_FALSE(back.isNull());
+    const std::vector<kvnDbIfcReprProxyPtr> read = entitiesOf<kvnDbIfcReprProxy>(back->getModelSpaceId());
+    ASSERT_EQ(read.size(), 1u);
+    expectSame(*read[0], *written);
+    EXPECT_EQ(shellsDrawn(read[0]), 2);
   }
 }
 

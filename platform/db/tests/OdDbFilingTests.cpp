@@ -150,6 +150,41 @@ TEST_F(DbTest, ReadOfTheWrongFieldKindFailsLoudly)
   EXPECT_EQ(pFiler->filerStatus(), eInvalidDrawing);
 }
 
+// A packed record reads back field for field inside any filer, as the file
+// filer wrote it (a handle stays a handle whatever filer holds the pack),
+// and a pack whose lengths are beyond the bound is refused.
+TEST_F(DbTest, APackedRecordReadsBackAsAFileFilerWroteIt)
+{
+  const OdDbObjectId id = addTestObject(3);
+  OdDbTaggedFilerPtr record = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  for (int i = 0; i < 1000; ++i)
+    record->wrPoint3d(OdGePoint3d(i, 0.0, 0.0));
+  record->wrDbHandle(id.getHandle());
+  for (OdDb::FilerType outerType : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
+  {
+    SCOPED_TRACE(int(outerType));
+    OdDbTaggedFilerPtr outer = OdDbTaggedFiler::create(outerType, m_pDb);
+    outer->wrInt32(7);
+    record->writePackedTo(outer);
+    outer->wrInt32(8);
+    EXPECT_LT(outer->length() * 4, record->length()) << "points differing in one coordinate deflate well";
+    outer->rewind();
+    EXPECT_EQ(outer->rdInt32(), 7);
+    OdDbTaggedFilerPtr inner = OdDbTaggedFiler::readPackedFrom(outer, record->length());
+    ASSERT_FALSE(inner.isNull());
+    EXPECT_EQ(inner->filerType(), OdDb::kFileFiler);
+    EXPECT_EQ(inner->database(), m_pDb.get());
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(inner->rdPoint3d(), OdGePoint3d(i, 0.0, 0.0)) << i;
+    EXPECT_EQ(inner->rdDbHandle(), id.getHandle());
+    EXPECT_TRUE(inner->atEnd());
+    EXPECT_EQ(outer->rdInt32(), 8) << "the field after the pack";
+    outer->rewind();
+    outer->rdInt32();
+    EXPECT_THROW(OdDbTaggedFiler::readPackedFrom(outer, record->length() - 1), OdError) << "beyond the bound";
+  }
+}
+
 // Broken drawings are refused with their message; nothing is loaded.
 TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
 {
