@@ -5,6 +5,28 @@
 
 #include "IkvnConsole.h"
 #include "IkvnDrawingIdentity.h"
+#include "OdDbEntity.h"
+#include "OdGeExtents3d.h"
+#include "kvnFieldEntityUnitTransform.h"
+
+bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
+{
+  if (change.isEverywhere())
+    return true;
+  if (change.none())
+    return false;
+  const OdDbEntity* entity = OdDbEntity::cast(object).get();
+  OdGeExtents3d extents;
+  if (!entity || entity->getGeomExtents(extents) != eOk || !extents.isValidExtents())
+    return true;
+  TBox2d box;
+  box.minX = extents.minPoint().x;
+  box.minY = extents.minPoint().y;
+  box.maxX = extents.maxPoint().x;
+  box.maxY = extents.maxPoint().y;
+  // The drape's own tolerance in plan is a millimetre.
+  return change.meets(box, kvnFieldEntityUnitTransform::getDefaultDistance(object->database(), 0.01));
+}
 
 void kvnBorderUpdateList::add(const OdDbObjectId& id)
 {
@@ -12,7 +34,7 @@ void kvnBorderUpdateList::add(const OdDbObjectId& id)
     m_ids.push_back(id);
 }
 
-void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger)
+void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& change)
 {
   bool triggerDecision = true;
   if (trigger.isValid() && !trigger.isErased()) {
@@ -30,7 +52,7 @@ void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger)
       continue;
     }
     OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
-    if (pEntry.isNull())
+    if (pEntry.isNull() || !kvnTerrainChangeMeets(change, pEntry.get()))
       continue;
     bool decision = triggerDecision;
     if (const kvnSiteKind* kind = kvnSiteKinds::find(pEntry.get(), &kvnSiteKind::needsUpdate))

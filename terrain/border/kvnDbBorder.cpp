@@ -363,10 +363,10 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
     m_terrainSession->unlock(pDb, true);
 }
 
-void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
+void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger, const TMeshChange& change)
 {
   assertWriteEnabled();
-  m_updateList.run(database(), trigger);
+  m_updateList.run(database(), trigger, change);
 }
 
 // ---- Suspension brackets
@@ -498,6 +498,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
+  TMeshChange change;
   kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
@@ -568,6 +569,13 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
       m_surround.addMesh(meshes, next, pDb, m_params.creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
+      // What the objects on the terrain read: the terrain and, for the solids, the base.
+      if (m_terrainBuilder.triangleCount() == 0)
+        change = TMeshChange::everywhere();
+      else {
+        change = TMeshChange::between(m_terrainBuilder, terrain);
+        change.add(TMeshChange::between(m_baseSurfaceBuilder, base));
+      }
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
       m_baseSurfaceBuilder.reset();
@@ -588,10 +596,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   }
   m_meshManager.setOdCadProperty(this);
   if (built && !refine)
-    UpdateAllEntityLinked(trigger);
+    UpdateAllEntityLinked(trigger, change);
   // The objects standing on the terrain read the finished one, not the one being built.
   if (built)
-    tracked.updateStandingObjects();
+    tracked.updateStandingObjects(change);
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));

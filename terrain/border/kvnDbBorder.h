@@ -162,8 +162,9 @@ public:
   // Tracks every entity of the drawing that shapes the terrain and lists the
   // fills and fences that follow it; the session locked, nothing posted.
   void AddExistingEntities(OdDbDatabase* pDb);
-  // Runs "InvalidateEntity <reference>" for the entries that need it, the session locked.
-  void UpdateAllEntityLinked(const OdDbObjectId& trigger);
+  // Runs "InvalidateEntity <reference>" for the entries that need it (those
+  // the terrain's change meets), the session locked.
+  void UpdateAllEntityLinked(const OdDbObjectId& trigger, const TMeshChange& change = TMeshChange::everywhere());
 
   // ---- Suspension brackets, one process-wide stack of codes.
   static bool suspendReactor(OdDbDatabase* pDb, const OdString& prefix, OdString& code);
