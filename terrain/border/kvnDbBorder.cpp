@@ -312,20 +312,63 @@ void kvnDbBorder::SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObjec
 
 // ---- Update list
 
+namespace {
+// The border's own undo records of one change of its update list.
+enum UpdateListUndo : OdUInt8 { kUndoListAdded = 1, kUndoListRemoved = 2 };
+} // namespace
+
+// A change of the list records only itself for undo, not the border with its terrain.
 void kvnDbBorder::AddToUpdateList(const OdDbObjectId& id)
 {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  if (id.isNull() || m_updateList.ids().contains(id))
+    return;
+  if (OdDbDwgFiler* filer = undoFiler()) {
+    filer->wrAddress(kvnDbBorder::desc());
+    filer->wrUInt8(kUndoListAdded);
+    filer->wrSoftPointerId(id);
+  }
   m_updateList.add(id);
 }
 
 void kvnDbBorder::RemoveFromUpdateList(const OdDbObjectId& id)
 {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  unsigned int at = 0;
+  if (id.isNull() || !m_updateList.ids().find(id, at))
+    return;
+  if (OdDbDwgFiler* filer = undoFiler()) {
+    filer->wrAddress(kvnDbBorder::desc());
+    filer->wrUInt8(kUndoListRemoved);
+    filer->wrSoftPointerId(id);
+    filer->wrInt32(OdInt32(at));
+  }
   m_updateList.remove(id);
+}
+
+OdResult kvnDbBorder::applyPartialUndo(OdDbDwgFiler* filer, OdRxClass* cls)
+{
+  if (cls != kvnDbBorder::desc())
+    return kvnSiteMeshSubentsOn::applyPartialUndo(filer, cls);
+  const OdUInt8 kind = filer->rdUInt8();
+  const OdDbObjectId id = filer->rdSoftPointerId();
+  if (kind == kUndoListAdded) {
+    m_updateList.remove(id);
+    return eOk;
+  }
+  if (kind != kUndoListRemoved)
+    return eInvalidInput;
+  OdDbObjectIdArray ids = m_updateList.ids();
+  const OdInt32 at = filer->rdInt32();
+  if (!ids.contains(id))
+    ids.insertAt(unsigned(std::max(0, std::min(at, OdInt32(ids.size())))), id);
+  m_updateList.assign(ids);
+  return eOk;
 }
 
 void kvnDbBorder::StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
 {
+  OdDbSetterUndoScope setters(pDb);
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (!pBorder.isNull())
     pBorder->AddToUpdateList(id);
@@ -333,6 +376,7 @@ void kvnDbBorder::StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& i
 
 void kvnDbBorder::StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
 {
+  OdDbSetterUndoScope setters(pDb);
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (!pBorder.isNull())
     pBorder->RemoveFromUpdateList(id);

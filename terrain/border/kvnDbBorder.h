@@ -123,6 +123,8 @@ public:
   // The meshes; transparent draws them three quarters opaque.
   void draw(OdGiCommonDraw* pDraw, bool transparent) const;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Takes back a change of the update list recorded by itself.
+  OdResult applyPartialUndo(OdDbDwgFiler* filer, OdRxClass* cls) override;
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   // A new owner enters the border in the default IFC project's tree.
