@@ -172,6 +172,8 @@ TEST_F(SiteRebuildCountTest, JoiningTheUpdateListLeavesTheBorderOutOfTheUndoLog)
       return kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(hedges[0]);
     };
     EXPECT_TRUE(listed());
+    // The command's step is handed to the log when the next one starts.
+    pDb->endUndoRecord();
     EXPECT_LT(undo->numBytes() - logged, borderBytes / 2) << "the border's record is " << borderBytes << " bytes";
     ASSERT_TRUE(m_console->runScript({QStringLiteral("u")}));
     EXPECT_FALSE(listed());
