@@ -232,12 +232,12 @@ void kvnDbBorder::resetMainBorderId(OdDbDatabase* pDb)
     pField->setFieldCode(OdString(), OdDbField::kTextField);
 }
 
-bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine)
+bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (pBorder.isNull())
     return false;
-  pBorder->BuildTerrain(trigger, refine);
+  pBorder->BuildTerrain(trigger, refine, whereChanged);
   return true;
 }
 
@@ -532,7 +532,7 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
 
 // ---- Build
 
-void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
+void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   assertWriteEnabled();
   QElapsedTimer timer;
@@ -542,7 +542,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
-  TMeshChange change;
+  TMeshChange change = TMeshChange::everywhere();
   kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
@@ -614,9 +614,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       m_surround.addMesh(meshes, next, pDb, m_params.creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
       // What the objects on the terrain read: the terrain and, for the solids, the base.
-      if (m_terrainBuilder.triangleCount() == 0)
-        change = TMeshChange::everywhere();
-      else {
+      if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
         change = TMeshChange::between(m_terrainBuilder, terrain);
         change.add(TMeshChange::between(m_baseSurfaceBuilder, base));
       }

@@ -133,8 +133,8 @@ public:
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
   static void resetMainBorderId(OdDbDatabase* pDb);
-  // Builds the main border; true when it was built.
-  static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
+  // Builds the main border; true when it was built. whereChanged as BuildTerrain's.
+  static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine, bool whereChanged = false);
   // Queues one "BuildTerrain " with the trigger's reference after the running
   // command, unless a request for that drawing is already pending.
   static void requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger = OdDbObjectId());
@@ -187,7 +187,9 @@ public:
                                       kvnRoadJoinPointData& record);
 
   // ---- Build
-  void BuildTerrain(const OdDbObjectId& trigger, bool refine);
+  // whereChanged (the build queued after a command): the objects on the
+  // terrain are rebuilt only where its triangles changed; else all of them.
+  void BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged = false);
   bool isBuilding() const { return m_building; }
   bool GetAutoBuild() const { return m_params.autoBuild; }
   void SetAutoBuild(bool autoBuild) { m_params.autoBuild = autoBuild; }
