@@ -148,10 +148,47 @@ TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
   }
 }
 
-// A hedge typed on a built terrain joins the border's update list: the undo
-// log holds that change, not the border with its terrain; "u" takes the hedge
-// off the list and "redo" puts it back.
-TEST_F(SiteRebuildCountTest, JoiningTheUpdateListLeavesTheBorderOutOfTheUndoLog)
+// Commands that read the terrain or join the border's update list, typed on
+// a refined terrain: the undo log holds their objects and that change, not
+// the border with its terrain. The hedge's joining is taken back by "u" and
+// brought back by "redo".
+TEST_F(SiteRebuildCountTest, CommandsReadingTheTerrainLeaveTheBorderOutOfTheUndoLog)
+{
+  const struct
+  {
+    const char* what;
+    std::initializer_list<const char*> lines;
+  } kinds[] = {
+    {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+    {"curb", {"Curb", "@2,2", "@12,2", ""}},
+    {"wall", {"wall", "@70,40", "@90,40", ""}},
+    {"waterfall", {"waterfall", "@20,60", "@30,60", ""}},
+  };
+  for (const auto& units : kUnits)
+    for (const auto& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb = newSite(units.first, units.second);
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("border_refine")}));
+      const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+      ASSERT_FALSE(borderId.isNull());
+      OdDbTaggedFilerPtr filer = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
+      borderId.safeOpenObject()->dwgOut(filer);
+      const OdUInt64 borderBytes = filer->length();
+      ExUndoController* undo = dynamic_cast<ExUndoController*>(pDb->undoController());
+      ASSERT_NE(undo, nullptr);
+      pDb->endUndoRecord();
+      const OdUInt64 logged = undo->numBytes();
+      const OdDbHandle seed = pDb->handseed();
+      ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
+      ASSERT_GT(pDb->handseed(), seed) << "nothing was made";
+      // The command's step is handed to the log when the next one starts.
+      pDb->endUndoRecord();
+      EXPECT_LT(undo->numBytes() - logged, borderBytes / 2) << "the border's record is " << borderBytes << " bytes";
+    }
+}
+
+TEST_F(SiteRebuildCountTest, AHedgeJoiningTheUpdateListIsTakenBackByUndo)
 {
   for (const auto& units : kUnits)
   {
@@ -159,12 +196,6 @@ TEST_F(SiteRebuildCountTest, JoiningTheUpdateListLeavesTheBorderOutOfTheUndoLog)
     OdDbDatabasePtr pDb = newSite(units.first, units.second);
     const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
     ASSERT_FALSE(borderId.isNull());
-    OdDbTaggedFilerPtr filer = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
-    borderId.safeOpenObject()->dwgOut(filer);
-    const OdUInt64 borderBytes = filer->length();
-    ExUndoController* undo = dynamic_cast<ExUndoController*>(pDb->undoController());
-    ASSERT_NE(undo, nullptr);
-    const OdUInt64 logged = undo->numBytes();
     ASSERT_TRUE(m_console->runScript(scaled({"Hedge", "@2,4", "@12,4", ""}, units.second)));
     const std::vector<OdDbObjectId> hedges = idsOf(pDb, kvnDbHedge::desc());
     ASSERT_EQ(hedges.size(), 1u);
@@ -172,9 +203,6 @@ TEST_F(SiteRebuildCountTest, JoiningTheUpdateListLeavesTheBorderOutOfTheUndoLog)
       return kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(hedges[0]);
     };
     EXPECT_TRUE(listed());
-    // The command's step is handed to the log when the next one starts.
-    pDb->endUndoRecord();
-    EXPECT_LT(undo->numBytes() - logged, borderBytes / 2) << "the border's record is " << borderBytes << " bytes";
     ASSERT_TRUE(m_console->runScript({QStringLiteral("u")}));
     EXPECT_FALSE(listed());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("redo")}));
