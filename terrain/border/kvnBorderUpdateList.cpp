@@ -5,6 +5,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnDrawingIdentity.h"
+#include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -24,6 +25,9 @@ bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
   box.minY = extents.minPoint().y;
   box.maxX = extents.maxPoint().x;
   box.maxY = extents.maxPoint().y;
+  // A placed block stands at its insertion point, which its drawing need not cover.
+  if (const OdDbBlockReference* placed = OdDbBlockReference::cast(object).get())
+    box.extend(placed->position());
   // The drape's own tolerance in plan is a millimetre.
   return change.meets(box, kvnFieldEntityUnitTransform::getDefaultDistance(object->database(), 0.01));
 }
