@@ -117,6 +117,41 @@ TEST_F(SiteRebuildCountTest, AMazesHedgesAreBuiltOnceEachWhenMade)
   }
 }
 
+// Each kind typed on a built terrain is built once by its command and the
+// terrain build queued after it.
+TEST_F(SiteRebuildCountTest, EachKindIsBuiltOnceWhenMade)
+{
+  const struct
+  {
+    const char* build;
+    std::initializer_list<const char*> lines;
+  } kinds[] = {
+    {"Hedge", {"Hedge", "@2,4", "@12,4", ""}},
+    {"Curb", {"Curb", "@2,2", "@12,2", ""}},
+    {"Wall", {"wall", "@70,40", "@90,40", ""}},
+    {"Fence", {"Fence", "@70,60", "@100,60", ""}},
+    {"SwimPool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
+    {"Stair", {"Stair", "", "@60,30", "@64,30", ""}},
+    {"Cone", {"Cone", "@100,70"}},
+    {"Box", {"Box", "@100,60"}},
+    {"WaterFall", {"waterfall", "@20,60", "@30,60", ""}},
+    {"Pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50"}},
+    {"Extrude", {"extrude_vertical", "@0,0", "@4,0", "@4,2", "@0,0"}},
+    {"Revolve", {"Revolve", "@10,0", "@14,0", "@14,2", "@10,0"}},
+    {"Sweep", {"Sweep", "@20,0", "@22,0", "@22,2", "@20,2", ""}},
+    {"Building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  };
+  for (const auto& units : kUnits)
+    for (const auto& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.build) + " in " + std::to_string(units.second));
+      newSite(units.first, units.second);
+      m_console->clearHistory();
+      ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
+      EXPECT_EQ(builds(kind.build), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // A building moved: it and the terrain are built once each; the hedges and the
 // box, whose ground did not change, are not built again and file what they filed.
 TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
