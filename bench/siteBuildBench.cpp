@@ -13,6 +13,7 @@
 // move, only the building and the terrain.
 #include "kvnDbBuilding.h"
 #include "kvnDbHedge.h"
+#include "kvnLogElapsed.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -116,14 +117,7 @@ public:
   }
 
   // The builds of the kind the history tells of.
-  int builds(const char* kind) const
-  {
-    const QString head = QString::fromLatin1(kind) + QStringLiteral(" time = ");
-    int n = 0;
-    for (const QString& line : m_console->history())
-      n += line.startsWith(head) ? 1 : 0;
-    return n;
-  }
+  int builds(const char* kind) const { return countElapsed(m_console->history(), QString::fromLatin1(kind)); }
 
   void close(OdDbDatabase* pDb) { m_console->closeDocument(pDb, false); }
 

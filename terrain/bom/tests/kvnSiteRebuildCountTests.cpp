@@ -7,6 +7,7 @@
 #include "kvnDbBox.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbHedge.h"
+#include "kvnLogElapsed.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
@@ -16,6 +17,13 @@
 #include <vector>
 
 namespace {
+
+// What a user types for one object, named by what it is or by its build line.
+struct Typed
+{
+  const char* name;
+  std::initializer_list<const char*> lines;
+};
 
 const std::pair<OdDb::UnitsValue, double> kUnits[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
 
@@ -60,14 +68,7 @@ protected:
   }
 
   // The builds of the kind ("Hedge", "Terrain") the console's history tells of.
-  int builds(const char* kind) const
-  {
-    const QString head = QString::fromLatin1(kind) + QStringLiteral(" time = ");
-    int n = 0;
-    for (const QString& line : m_console->history())
-      n += line.startsWith(head) ? 1 : 0;
-    return n;
-  }
+  int builds(const char* kind) const { return countElapsed(m_console->history(), QString::fromLatin1(kind)); }
 
   // The model space's objects of the class.
   static std::vector<OdDbObjectId> idsOf(OdDbDatabase* pDb, OdRxClass* cls)
@@ -121,11 +122,7 @@ TEST_F(SiteRebuildCountTest, AMazesHedgesAreBuiltOnceEachWhenMade)
 // terrain build queued after it.
 TEST_F(SiteRebuildCountTest, EachKindIsBuiltOnceWhenMade)
 {
-  const struct
-  {
-    const char* build;
-    std::initializer_list<const char*> lines;
-  } kinds[] = {
+  const Typed kinds[] = {
     {"Hedge", {"Hedge", "@2,4", "@12,4", ""}},
     {"Curb", {"Curb", "@2,2", "@12,2", ""}},
     {"Wall", {"wall", "@70,40", "@90,40", ""}},
@@ -144,11 +141,11 @@ TEST_F(SiteRebuildCountTest, EachKindIsBuiltOnceWhenMade)
   for (const auto& units : kUnits)
     for (const auto& kind : kinds)
     {
-      SCOPED_TRACE(std::string(kind.build) + " in " + std::to_string(units.second));
+      SCOPED_TRACE(std::string(kind.name) + " in " + std::to_string(units.second));
       newSite(units.first, units.second);
       m_console->clearHistory();
       ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
-      EXPECT_EQ(builds(kind.build), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(builds(kind.name), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -189,11 +186,7 @@ TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
 // brought back by "redo".
 TEST_F(SiteRebuildCountTest, CommandsReadingTheTerrainLeaveTheBorderOutOfTheUndoLog)
 {
-  const struct
-  {
-    const char* what;
-    std::initializer_list<const char*> lines;
-  } kinds[] = {
+  const Typed kinds[] = {
     {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
     {"curb", {"Curb", "@2,2", "@12,2", ""}},
     {"wall", {"wall", "@70,40", "@90,40", ""}},
@@ -202,7 +195,7 @@ TEST_F(SiteRebuildCountTest, CommandsReadingTheTerrainLeaveTheBorderOutOfTheUndo
   for (const auto& units : kUnits)
     for (const auto& kind : kinds)
     {
-      SCOPED_TRACE(std::string(kind.what) + " in " + std::to_string(units.second));
+      SCOPED_TRACE(std::string(kind.name) + " in " + std::to_string(units.second));
       OdDbDatabasePtr pDb = newSite(units.first, units.second);
       ASSERT_TRUE(m_console->runScript({QStringLiteral("border_refine")}));
       const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
