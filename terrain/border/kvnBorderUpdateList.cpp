@@ -8,6 +8,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
+#include "OdGiRecorder.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
@@ -17,8 +18,13 @@ bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
   if (change.none())
     return false;
   const OdDbEntity* entity = OdDbEntity::cast(object).get();
+  if (!entity)
+    return true;
+  // An entity that tells no extents (a solid, a placed block) by what it draws.
   OdGeExtents3d extents;
-  if (!entity || entity->getGeomExtents(extents) != eOk || !extents.isValidExtents())
+  if (entity->getGeomExtents(extents) != eOk || !extents.isValidExtents())
+    extents = odgiRecordDrawable(entity, nullptr).extents();
+  if (!extents.isValidExtents())
     return true;
   TBox2d box;
   box.minX = extents.minPoint().x;

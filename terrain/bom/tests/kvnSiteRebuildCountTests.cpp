@@ -8,6 +8,8 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbHedge.h"
 #include "kvnLogElapsed.h"
+#include "kvnBorderUpdateList.h"
+#include "TMeshBuilder.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
@@ -235,5 +237,38 @@ TEST_F(SiteRebuildCountTest, AHedgeJoiningTheUpdateListIsTakenBackByUndo)
     EXPECT_FALSE(listed());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("redo")}));
     EXPECT_TRUE(listed());
+  }
+}
+// A change of the terrain as a triangle with one corner raised, over the plan square (x, y)-(x + 1, y + 1).
+TMeshChange raisedAt(double x, double y)
+{
+  TMeshBuilder before, after;
+  for (TMeshBuilder* mesh : {&before, &after})
+  {
+    mesh->addVertex(x, y, 0.0);
+    mesh->addVertex(x + 1.0, y, 0.0);
+    mesh->addVertex(x, y + 1.0, mesh == &after ? 1.0 : 0.0);
+    TMeshTriangle t;
+    t.a = 1, t.b = 2, t.c = 3;
+    mesh->appendTriangle(t);
+  }
+  return TMeshChange::between(before, after);
+}
+
+// A box typed at the console tells no extents of its own: the terrain's change
+// meets it where it is drawn, not everywhere.
+TEST_F(SiteRebuildCountTest, ATerrainChangeMeetsASolidWhereItIsDrawn)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"Box", "@100,60"}, units.second)));
+    const std::vector<OdDbObjectId> boxes = idsOf(pDb, kvnDbBox::desc());
+    ASSERT_EQ(boxes.size(), 1u);
+    OdDbEntityPtr box = boxes[0].safeOpenObject();
+    const double u = units.second;
+    EXPECT_FALSE(kvnTerrainChangeMeets(raisedAt(10 * u, 10 * u), box));
+    EXPECT_TRUE(kvnTerrainChangeMeets(raisedAt(100 * u, 60 * u), box));
   }
 }
