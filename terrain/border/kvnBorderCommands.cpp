@@ -908,6 +908,9 @@ void kvnExtractSectionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  // The build a change queued rebuilds what stands where the terrain changed;
+  // one typed without a request, everything on it.
+  const bool queued = kvnDbBorder::isTerrainBuildRequested(pDb.get());
   kvnDbBorder::clearTerrainBuildRequest(pDb.get());
   IkvnConsole* console = getConsole();
   OdDbObjectId trigger;
@@ -927,7 +930,7 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       trigger = OdDbObjectId();
   }
   IkvnMessages* messages = kvnFindService<IkvnMessages>();
-  if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false) && messages)
+  if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false, queued) && messages)
     messages->showStatusMessage(QObject::tr("Execute: Build terrain"), 0);
   warnPendingTransactions(QStringLiteral("kvnBuildTerrainCommand::executeCommand"));
   refreshPalette(pDb.get());

@@ -4,6 +4,7 @@
 #include "kvnBorderTrackedPass.h"
 
 #include "kvnDbBorder.h"
+#include "kvnBorderUpdateList.h"
 
 #include "CMeshBuilderCollector.h"
 #include "CObjectTerrainConstrain.h"
@@ -261,10 +262,14 @@ void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
   });
 }
 
-void kvnBorderTrackedPass::updateStandingObjects() const
+void kvnBorderTrackedPass::updateStandingObjects(const TMeshChange& change) const
 {
   for (const OdDbObjectId& id : m_standing) {
-    OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+    // Opened for write only where the ground changed: an open for write files the object for undo.
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    if (object.isNull() || !kvnTerrainChangeMeets(change, object.get()))
+      continue;
+    object->upgradeOpen();
     kvnIElevation* onTerrain = dynamic_cast<kvnIElevation*>(object.get());
     if (!onTerrain)
       continue;

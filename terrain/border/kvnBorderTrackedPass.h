@@ -14,6 +14,7 @@
 class CEntityMeshManager;
 class CMeshBuilderCollector;
 class TMeshBuilder;
+class TMeshChange;
 class kvnDbBorder;
 
 class kvnBorderTrackedPass
@@ -28,8 +29,8 @@ public:
   void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base);
   // One mesh per kept fill (tag 2, material reference 1) from the marker on; the next free marker.
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
-  // Each kept standing object reads its height again.
-  void updateStandingObjects() const;
+  // Each kept standing object the terrain's change meets reads its height again.
+  void updateStandingObjects(const TMeshChange& change) const;
 
 private:
   static void addConstraintsOf(const kvnDbBorder& border, CMeshBuilderCollector& collector,

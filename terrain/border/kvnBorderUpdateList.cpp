@@ -5,6 +5,38 @@
 
 #include "IkvnConsole.h"
 #include "IkvnDrawingIdentity.h"
+#include "OdDbBlockReference.h"
+#include "OdDbEntity.h"
+#include "OdGeExtents3d.h"
+#include "OdGiRecorder.h"
+#include "kvnFieldEntityUnitTransform.h"
+
+bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
+{
+  if (change.isEverywhere())
+    return true;
+  if (change.none())
+    return false;
+  const OdDbEntity* entity = OdDbEntity::cast(object).get();
+  if (!entity)
+    return true;
+  // An entity that tells no extents (a solid, a placed block) by what it draws.
+  OdGeExtents3d extents;
+  if (entity->getGeomExtents(extents) != eOk || !extents.isValidExtents())
+    extents = odgiRecordDrawable(entity, nullptr).extents();
+  if (!extents.isValidExtents())
+    return true;
+  TBox2d box;
+  box.minX = extents.minPoint().x;
+  box.minY = extents.minPoint().y;
+  box.maxX = extents.maxPoint().x;
+  box.maxY = extents.maxPoint().y;
+  // A placed block stands at its insertion point, which its drawing need not cover.
+  if (const OdDbBlockReference* placed = OdDbBlockReference::cast(object).get())
+    box.extend(placed->position());
+  // The drape's own tolerance in plan is a millimetre.
+  return change.meets(box, kvnFieldEntityUnitTransform::getDefaultDistance(object->database(), 0.01));
+}
 
 void kvnBorderUpdateList::add(const OdDbObjectId& id)
 {
@@ -12,7 +44,7 @@ void kvnBorderUpdateList::add(const OdDbObjectId& id)
     m_ids.push_back(id);
 }
 
-void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger)
+void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& change)
 {
   bool triggerDecision = true;
   if (trigger.isValid() && !trigger.isErased()) {
@@ -30,7 +62,7 @@ void kvnBorderUpdateList::run(OdDbDatabase* pDb, const OdDbObjectId& trigger)
       continue;
     }
     OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
-    if (pEntry.isNull())
+    if (pEntry.isNull() || !kvnTerrainChangeMeets(change, pEntry.get()))
       continue;
     bool decision = triggerDecision;
     if (const kvnSiteKind* kind = kvnSiteKinds::find(pEntry.get(), &kvnSiteKind::needsUpdate))

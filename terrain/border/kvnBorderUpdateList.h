@@ -4,8 +4,14 @@
 // The terrain-following entities a border rebuilds after its terrain is
 // built, in the order they entered; filed with the border.
 #include "OdDbObjectId.h"
+#include "TMeshChange.h"
 
 class OdDbDatabase;
+class OdDbObject;
+
+// Whether the change of the terrain meets the object's plan extents; an object
+// without extents always counts as met.
+bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object);
 
 class kvnBorderUpdateList
 {
@@ -16,10 +22,11 @@ public:
   const OdDbObjectIdArray& ids() const { return m_ids; }
   void assign(const OdDbObjectIdArray& ids) { m_ids = ids; }
   // Runs "InvalidateEntity <reference>" in the drawing for each entry that
-  // needs it, the main border's session locked: an entry of a kind with a
-  // test of its own decides by it, the others by the trigger (none, or one of
-  // a kind that is no quiet trigger). Erased entries leave the list.
-  void run(OdDbDatabase* pDb, const OdDbObjectId& trigger);
+  // needs it, the main border's session locked: an entry the terrain's change
+  // does not meet keeps its build; of the others, one of a kind with a test
+  // of its own decides by it, the rest by the trigger (none, or one of a kind
+  // that is no quiet trigger). Erased entries leave the list.
+  void run(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& change);
 
 private:
   OdDbObjectIdArray m_ids;

@@ -232,12 +232,12 @@ void kvnDbBorder::resetMainBorderId(OdDbDatabase* pDb)
     pField->setFieldCode(OdString(), OdDbField::kTextField);
 }
 
-bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine)
+bool kvnDbBorder::RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (pBorder.isNull())
     return false;
-  pBorder->BuildTerrain(trigger, refine);
+  pBorder->BuildTerrain(trigger, refine, whereChanged);
   return true;
 }
 
@@ -312,20 +312,63 @@ void kvnDbBorder::SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObjec
 
 // ---- Update list
 
+namespace {
+// The border's own undo records of one change of its update list.
+enum UpdateListUndo : OdUInt8 { kUndoListAdded = 1, kUndoListRemoved = 2 };
+} // namespace
+
+// A change of the list records only itself for undo, not the border with its terrain.
 void kvnDbBorder::AddToUpdateList(const OdDbObjectId& id)
 {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  if (id.isNull() || m_updateList.ids().contains(id))
+    return;
+  if (OdDbDwgFiler* filer = undoFiler()) {
+    filer->wrAddress(kvnDbBorder::desc());
+    filer->wrUInt8(kUndoListAdded);
+    filer->wrSoftPointerId(id);
+  }
   m_updateList.add(id);
 }
 
 void kvnDbBorder::RemoveFromUpdateList(const OdDbObjectId& id)
 {
-  assertWriteEnabled();
+  assertWriteEnabled(false, true);
+  unsigned int at = 0;
+  if (id.isNull() || !m_updateList.ids().find(id, at))
+    return;
+  if (OdDbDwgFiler* filer = undoFiler()) {
+    filer->wrAddress(kvnDbBorder::desc());
+    filer->wrUInt8(kUndoListRemoved);
+    filer->wrSoftPointerId(id);
+    filer->wrInt32(OdInt32(at));
+  }
   m_updateList.remove(id);
+}
+
+OdResult kvnDbBorder::applyPartialUndo(OdDbDwgFiler* filer, OdRxClass* cls)
+{
+  if (cls != kvnDbBorder::desc())
+    return kvnSiteMeshSubentsOn::applyPartialUndo(filer, cls);
+  const OdUInt8 kind = filer->rdUInt8();
+  const OdDbObjectId id = filer->rdSoftPointerId();
+  if (kind == kUndoListAdded) {
+    m_updateList.remove(id);
+    return eOk;
+  }
+  if (kind != kUndoListRemoved)
+    return eInvalidInput;
+  OdDbObjectIdArray ids = m_updateList.ids();
+  const OdInt32 at = filer->rdInt32();
+  if (!ids.contains(id))
+    ids.insertAt(unsigned(std::max(0, std::min(at, OdInt32(ids.size())))), id);
+  m_updateList.assign(ids);
+  return eOk;
 }
 
 void kvnDbBorder::StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
 {
+  OdDbSetterUndoScope setters(pDb);
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (!pBorder.isNull())
     pBorder->AddToUpdateList(id);
@@ -333,6 +376,7 @@ void kvnDbBorder::StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& i
 
 void kvnDbBorder::StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
 {
+  OdDbSetterUndoScope setters(pDb);
   kvnDbBorderPtr pBorder = openMainBorder(pDb, OdDb::kForWrite);
   if (!pBorder.isNull())
     pBorder->RemoveFromUpdateList(id);
@@ -363,10 +407,10 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
     m_terrainSession->unlock(pDb, true);
 }
 
-void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
+void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger, const TMeshChange& change)
 {
   assertWriteEnabled();
-  m_updateList.run(database(), trigger);
+  m_updateList.run(database(), trigger, change);
 }
 
 // ---- Suspension brackets
@@ -488,7 +532,7 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
 
 // ---- Build
 
-void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
+void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   assertWriteEnabled();
   QElapsedTimer timer;
@@ -498,6 +542,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
+  TMeshChange change = TMeshChange::everywhere();
   kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
@@ -568,6 +613,11 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
       m_surround.addMesh(meshes, next, pDb, m_params.creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
+      // What the objects on the terrain read: the terrain and, for the solids, the base.
+      if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
+        change = TMeshChange::between(m_terrainBuilder, terrain);
+        change.add(TMeshChange::between(m_baseSurfaceBuilder, base));
+      }
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
       m_baseSurfaceBuilder.reset();
@@ -588,10 +638,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   }
   m_meshManager.setOdCadProperty(this);
   if (built && !refine)
-    UpdateAllEntityLinked(trigger);
+    UpdateAllEntityLinked(trigger, change);
   // The objects standing on the terrain read the finished one, not the one being built.
   if (built)
-    tracked.updateStandingObjects();
+    tracked.updateStandingObjects(change);
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));

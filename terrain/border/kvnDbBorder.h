@@ -123,6 +123,8 @@ public:
   // The meshes; transparent draws them three quarters opaque.
   void draw(OdGiCommonDraw* pDraw, bool transparent) const;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // Takes back a change of the update list recorded by itself.
+  OdResult applyPartialUndo(OdDbDwgFiler* filer, OdRxClass* cls) override;
   OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   // A new owner enters the border in the default IFC project's tree.
@@ -131,8 +133,8 @@ public:
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
   static void resetMainBorderId(OdDbDatabase* pDb);
-  // Builds the main border; true when it was built.
-  static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine);
+  // Builds the main border; true when it was built. whereChanged as BuildTerrain's.
+  static bool RebuildMainBorder(OdDbDatabase* pDb, const OdDbObjectId& trigger, bool refine, bool whereChanged = false);
   // Queues one "BuildTerrain " with the trigger's reference after the running
   // command, unless a request for that drawing is already pending.
   static void requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& trigger = OdDbObjectId());
@@ -162,8 +164,9 @@ public:
   // Tracks every entity of the drawing that shapes the terrain and lists the
   // fills and fences that follow it; the session locked, nothing posted.
   void AddExistingEntities(OdDbDatabase* pDb);
-  // Runs "InvalidateEntity <reference>" for the entries that need it, the session locked.
-  void UpdateAllEntityLinked(const OdDbObjectId& trigger);
+  // Runs "InvalidateEntity <reference>" for the entries that need it (those
+  // the terrain's change meets), the session locked.
+  void UpdateAllEntityLinked(const OdDbObjectId& trigger, const TMeshChange& change = TMeshChange::everywhere());
 
   // ---- Suspension brackets, one process-wide stack of codes.
   static bool suspendReactor(OdDbDatabase* pDb, const OdString& prefix, OdString& code);
@@ -184,7 +187,9 @@ public:
                                       kvnRoadJoinPointData& record);
 
   // ---- Build
-  void BuildTerrain(const OdDbObjectId& trigger, bool refine);
+  // whereChanged (the build queued after a command): the objects on the
+  // terrain are rebuilt only where its triangles changed; else all of them.
+  void BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged = false);
   bool isBuilding() const { return m_building; }
   bool GetAutoBuild() const { return m_params.autoBuild; }
   void SetAutoBuild(bool autoBuild) { m_params.autoBuild = autoBuild; }

@@ -16,3 +16,12 @@ void logElapsed(const QString& text, int ms)
   else
     qInfo("%s", qPrintable(line));
 }
+
+int countElapsed(const QStringList& lines, const QString& text)
+{
+  const QString head = text + QStringLiteral(" time = ");
+  int n = 0;
+  for (const QString& line : lines)
+    n += line.startsWith(head) ? 1 : 0;
+  return n;
+}

@@ -534,9 +534,11 @@ Placement placementAt(const OdDbDatabasePtr& db, const OdGePoint3d& picked, OdGs
       normal = facingViewer(normal, active);
       if (o.constrained)
       {
-        OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());
+        // The terrain is only read: an open for write would file it for undo.
+        OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForRead).get());
         if (isPlacedObjectOwner(target))
         {
+          target->upgradeOpen();
           if (kvnPlaceObjectManager* owner = placeObjectManagerOf(target.get()))
           {
             owner->pom_ConstrainCoordinates(o.elevation, insert, insert);

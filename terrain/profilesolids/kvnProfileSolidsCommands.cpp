@@ -125,6 +125,8 @@ bool kvnProfileSolidCommand::drawInto(OdEdCommandContext* pCmdCtx, OdDbDatabase*
     return false;
   kvnCommandUtilities::addToDataBase(pDb, OdDbEntityPtr(solid));
   solid->setMaterialManager(m_pMaterialCollector);
+  // Built from this profile: its close has nothing left to build again.
+  solid->refreshSplinePrevParams();
   solid->setParameterValues(values().numbers, true);
   return true;
 }

@@ -82,7 +82,7 @@ bool acquireWaterFallPoints(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, kvnDb
   const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
   kvnDbBorderPtr border;
   if (borderId.isValid() && !borderId.isErased())
-    border = kvnDbBorder::cast(borderId.openObject(OdDb::kForWrite).get());
+    border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
   if (!border.isNull())
   {
     double z = panel.elevation;

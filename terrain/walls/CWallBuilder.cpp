@@ -530,7 +530,8 @@ void CWallBuilder::build(const opencascade::handle<Geom_BSplineCurve>& spine, Od
   const OdDbObjectId borderId = pDb ? kvnDbBorder::getMainBorderId(pDb) : OdDbObjectId();
   if (!borderId.isNull())
   {
-    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForWrite).get());
+    // Only read: an open for write would file the border with its terrain for undo.
+    kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
     if (!border.isNull())
     {
       const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(spine, true, 0.08726646259971647);

@@ -1,0 +1,274 @@
+// A small site typed at the console as a user types it, in a metre and a
+// millimetre drawing: what each command rebuilds, counted by the build lines
+// every site object's build prints ("Hedge time = ..."), and what a command
+// leaves in the undo log.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbBox.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbHedge.h"
+#include "kvnLogElapsed.h"
+#include "kvnBorderUpdateList.h"
+#include "TMeshBuilder.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbTaggedFiler.h"
+#include "OdDbUndoController.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// What a user types for one object, named by what it is or by its build line.
+struct Typed
+{
+  const char* name;
+  std::initializer_list<const char*> lines;
+};
+
+const std::pair<OdDb::UnitsValue, double> kUnits[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+
+class SiteRebuildCountTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    // "move" comes from the drafting tools.
+    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+
+  // Points in metres ("@x,y[,z]"), x and y scaled into the drawing's unit.
+  static QStringList scaled(std::initializer_list<const char*> lines, double unit)
+  {
+    QStringList out;
+    for (const char* line : lines)
+    {
+      if (line[0] != '@')
+      {
+        out << QString::fromLatin1(line);
+        continue;
+      }
+      QStringList xyz = QString::fromLatin1(line + 1).split(QLatin1Char(','));
+      for (int i = 0; i < xyz.size() && i < 2; ++i)
+        xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
+      out << xyz.join(QLatin1Char(','));
+    }
+    return out;
+  }
+
+  // A new drawing in the unit with a border over 120 by 80 m shaped by a
+  // constraint curve.
+  OdDbDatabasePtr newSite(OdDb::UnitsValue units, double unit)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(units);
+    EXPECT_TRUE(m_console->runScript(scaled({"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}, unit)));
+    EXPECT_TRUE(m_console->runScript(scaled({"constraincurve", "@10,72,1", "@50,74,2", "@80,72", ""}, unit)));
+    return pDb;
+  }
+
+  // The builds of the kind ("Hedge", "Terrain") the console's history tells of.
+  int builds(const char* kind) const { return countElapsed(m_console->history(), QString::fromLatin1(kind)); }
+
+  // The model space's objects of the class.
+  static std::vector<OdDbObjectId> idsOf(OdDbDatabase* pDb, OdRxClass* cls)
+  {
+    std::vector<OdDbObjectId> ids;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->entity()->isKindOf(cls))
+        ids.push_back(it->objectId());
+    return ids;
+  }
+
+  // The bytes each of the objects files.
+  static std::map<OdDbObjectId, std::vector<OdUInt8>> records(OdDbDatabase* pDb, const std::vector<OdDbObjectId>& ids)
+  {
+    std::map<OdDbObjectId, std::vector<OdUInt8>> filed;
+    for (const OdDbObjectId& id : ids)
+    {
+      OdDbTaggedFilerPtr filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+      id.safeOpenObject()->dwgOut(filer);
+      filed[id] = filer->takeData();
+    }
+    return filed;
+  }
+};
+
+} // namespace
+
+// A maze's hedges are each built once as the maze is made, and the terrain
+// builds of the objects made after it, away from it, build none of them again.
+TEST_F(SiteRebuildCountTest, AMazesHedgesAreBuiltOnceEachWhenMade)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(scaled({"mazecreate", "@60,10", "@90,30", "3,3"}, units.second)));
+    const size_t hedges = idsOf(pDb, kvnDbHedge::desc()).size();
+    ASSERT_GT(hedges, 2u);
+    EXPECT_EQ(builds("Hedge"), int(hedges));
+    ASSERT_TRUE(m_console->runScript(scaled({"Building", "@10,40", "@22,40", "@22,50", "@10,50", ""}, units.second)));
+    ASSERT_TRUE(m_console->runScript(scaled({"Box", "@100,60"}, units.second)));
+    EXPECT_EQ(builds("Building"), 1);
+    EXPECT_GE(builds("Terrain"), 1);
+    EXPECT_EQ(builds("Hedge"), int(hedges)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// Each kind typed on a built terrain is built once by its command and the
+// terrain build queued after it.
+TEST_F(SiteRebuildCountTest, EachKindIsBuiltOnceWhenMade)
+{
+  const Typed kinds[] = {
+    {"Hedge", {"Hedge", "@2,4", "@12,4", ""}},
+    {"Curb", {"Curb", "@2,2", "@12,2", ""}},
+    {"Wall", {"wall", "@70,40", "@90,40", ""}},
+    {"Fence", {"Fence", "@70,60", "@100,60", ""}},
+    {"SwimPool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
+    {"Stair", {"Stair", "", "@60,30", "@64,30", ""}},
+    {"Cone", {"Cone", "@100,70"}},
+    {"Box", {"Box", "@100,60"}},
+    {"WaterFall", {"waterfall", "@20,60", "@30,60", ""}},
+    {"Pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50"}},
+    {"Extrude", {"extrude_vertical", "@0,0", "@4,0", "@4,2", "@0,0"}},
+    {"Revolve", {"Revolve", "@10,0", "@14,0", "@14,2", "@10,0"}},
+    {"Sweep", {"Sweep", "@20,0", "@22,0", "@22,2", "@20,2", ""}},
+    {"Building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  };
+  for (const auto& units : kUnits)
+    for (const auto& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.name) + " in " + std::to_string(units.second));
+      newSite(units.first, units.second);
+      m_console->clearHistory();
+      ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
+      EXPECT_EQ(builds(kind.name), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A building moved: it and the terrain are built once each; the hedges and the
+// box, whose ground did not change, are not built again and file what they filed.
+TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"mazecreate", "@60,10", "@90,30", "3,3"}, units.second)));
+    ASSERT_TRUE(m_console->runScript(scaled({"Box", "@100,60"}, units.second)));
+    ASSERT_TRUE(m_console->runScript(scaled({"Building", "@10,40", "@22,40", "@22,50", "@10,50", ""}, units.second)));
+    const std::vector<OdDbObjectId> buildings = idsOf(pDb, kvnDbBuilding::desc());
+    ASSERT_EQ(buildings.size(), 1u);
+    std::vector<OdDbObjectId> others = idsOf(pDb, kvnDbHedge::desc());
+    const std::vector<OdDbObjectId> boxes = idsOf(pDb, kvnDbBox::desc());
+    ASSERT_EQ(boxes.size(), 1u);
+    others.insert(others.end(), boxes.begin(), boxes.end());
+    const auto before = records(pDb, others);
+    m_console->clearHistory();
+    QStringList move{QStringLiteral("move"), buildings[0].getHandle().ascii().toQString(), QString()};
+    move << scaled({"@0,0", "@5,3"}, units.second);
+    ASSERT_TRUE(m_console->runScript(move));
+    const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(builds("Building"), 1) << history;
+    EXPECT_EQ(builds("Terrain"), 1) << history;
+    EXPECT_EQ(builds("Hedge"), 0) << history;
+    EXPECT_EQ(builds("Box"), 0) << history;
+    EXPECT_TRUE(records(pDb, others) == before);
+  }
+}
+
+// Commands that read the terrain or join the border's update list, typed on
+// a refined terrain: the undo log holds their objects and that change, not
+// the border with its terrain. The hedge's joining is taken back by "u" and
+// brought back by "redo".
+TEST_F(SiteRebuildCountTest, CommandsReadingTheTerrainLeaveTheBorderOutOfTheUndoLog)
+{
+  const Typed kinds[] = {
+    {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+    {"curb", {"Curb", "@2,2", "@12,2", ""}},
+    {"wall", {"wall", "@70,40", "@90,40", ""}},
+    {"waterfall", {"waterfall", "@20,60", "@30,60", ""}},
+  };
+  for (const auto& units : kUnits)
+    for (const auto& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.name) + " in " + std::to_string(units.second));
+      OdDbDatabasePtr pDb = newSite(units.first, units.second);
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("border_refine")}));
+      const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+      ASSERT_FALSE(borderId.isNull());
+      OdDbTaggedFilerPtr filer = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
+      borderId.safeOpenObject()->dwgOut(filer);
+      const OdUInt64 borderBytes = filer->length();
+      ExUndoController* undo = dynamic_cast<ExUndoController*>(pDb->undoController());
+      ASSERT_NE(undo, nullptr);
+      pDb->endUndoRecord();
+      const OdUInt64 logged = undo->numBytes();
+      const OdDbHandle seed = pDb->handseed();
+      ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
+      ASSERT_GT(pDb->handseed(), seed) << "nothing was made";
+      // The command's step is handed to the log when the next one starts.
+      pDb->endUndoRecord();
+      EXPECT_LT(undo->numBytes() - logged, borderBytes / 2) << "the border's record is " << borderBytes << " bytes";
+    }
+}
+
+TEST_F(SiteRebuildCountTest, AHedgeJoiningTheUpdateListIsTakenBackByUndo)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(pDb);
+    ASSERT_FALSE(borderId.isNull());
+    ASSERT_TRUE(m_console->runScript(scaled({"Hedge", "@2,4", "@12,4", ""}, units.second)));
+    const std::vector<OdDbObjectId> hedges = idsOf(pDb, kvnDbHedge::desc());
+    ASSERT_EQ(hedges.size(), 1u);
+    const auto listed = [&] {
+      return kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(hedges[0]);
+    };
+    EXPECT_TRUE(listed());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("u")}));
+    EXPECT_FALSE(listed());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("redo")}));
+    EXPECT_TRUE(listed());
+  }
+}
+// A change of the terrain as a triangle with one corner raised, over the plan square (x, y)-(x + 1, y + 1).
+TMeshChange raisedAt(double x, double y)
+{
+  TMeshBuilder before, after;
+  for (TMeshBuilder* mesh : {&before, &after})
+  {
+    mesh->addVertex(x, y, 0.0);
+    mesh->addVertex(x + 1.0, y, 0.0);
+    mesh->addVertex(x, y + 1.0, mesh == &after ? 1.0 : 0.0);
+    TMeshTriangle t;
+    t.a = 1, t.b = 2, t.c = 3;
+    mesh->appendTriangle(t);
+  }
+  return TMeshChange::between(before, after);
+}
+
+// A box typed at the console tells no extents of its own: the terrain's change
+// meets it where it is drawn, not everywhere.
+TEST_F(SiteRebuildCountTest, ATerrainChangeMeetsASolidWhereItIsDrawn)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"Box", "@100,60"}, units.second)));
+    const std::vector<OdDbObjectId> boxes = idsOf(pDb, kvnDbBox::desc());
+    ASSERT_EQ(boxes.size(), 1u);
+    OdDbEntityPtr box = boxes[0].safeOpenObject();
+    const double u = units.second;
+    EXPECT_FALSE(kvnTerrainChangeMeets(raisedAt(10 * u, 10 * u), box));
+    EXPECT_TRUE(kvnTerrainChangeMeets(raisedAt(100 * u, 60 * u), box));
+  }
+}

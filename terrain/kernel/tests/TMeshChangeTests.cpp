@@ -1,0 +1,109 @@
+// Where a mesh built again differs from the one it replaces.
+#include "TMeshChange.h"
+#include "TMeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A grid of n by n unit squares, each of two triangles, heights from z(x, y);
+// reversed lists the triangles last to first with their corners turned.
+void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed = false)
+{
+  mesh.reset();
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x)
+      mesh.addVertex(x, y, z(x, y));
+  const auto at = [n](int x, int y) { return T_SINT32(y * (n + 1) + x + 1); };
+  std::vector<TMeshTriangle> triangles;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+    {
+      TMeshTriangle a, b;
+      a.a = at(x, y), a.b = at(x + 1, y), a.c = at(x + 1, y + 1);
+      b.a = at(x, y), b.b = at(x + 1, y + 1), b.c = at(x, y + 1);
+      triangles.push_back(a);
+      triangles.push_back(b);
+    }
+  if (reversed)
+    for (auto it = triangles.rbegin(); it != triangles.rend(); ++it)
+    {
+      TMeshTriangle t = *it;
+      std::swap(t.a, t.c);
+      mesh.appendTriangle(t);
+    }
+  else
+    for (const TMeshTriangle& t : triangles)
+      mesh.appendTriangle(t);
+}
+
+double slope(double x, double y) { return 0.1 * x + 0.2 * y; }
+// The slope with one bump at (1, 1).
+double bump(double x, double y) { return slope(x, y) + (x == 1.0 && y == 1.0 ? 1.0 : 0.0); }
+
+TBox2d box(double x0, double y0, double x1, double y1)
+{
+  TBox2d b;
+  b.minX = x0, b.minY = y0, b.maxX = x1, b.maxY = y1;
+  return b;
+}
+
+} // namespace
+
+TEST(TMeshChange, TheSameTrianglesInAnotherOrderAndWindingAreNoChange)
+{
+  TMeshBuilder before, after;
+  grid(before, 8, &slope);
+  grid(after, 8, &slope, true);
+  const TMeshChange change = TMeshChange::between(before, after);
+  EXPECT_TRUE(change.none());
+  EXPECT_FALSE(change.meets(box(0, 0, 8, 8), 0.0));
+}
+
+TEST(TMeshChange, AHeightChangedMeetsOnlyTheBoxesOverItsTriangles)
+{
+  TMeshBuilder before, after;
+  grid(before, 8, &slope);
+  grid(after, 8, &bump);
+  const TMeshChange change = TMeshChange::between(before, after);
+  ASSERT_FALSE(change.none());
+  EXPECT_FALSE(change.isEverywhere());
+  const struct
+  {
+    TBox2d box;
+    double tolerance;
+    bool meets;
+  } cases[] = {
+    {box(0.5, 0.5, 1.5, 1.5), 0.0, true},   // over the bump
+    {box(1.9, 1.9, 1.95, 1.95), 0.0, true}, // in a triangle with the bump as corner
+    {box(5, 5, 7, 7), 0.0, false},          // far from it
+    {box(2.5, 0.2, 3.5, 0.8), 0.0, false},  // beside its triangles
+    {box(2.1, 0.2, 3.0, 0.8), 0.2, true},   // grown by the tolerance onto them
+    {box(-5, -5, -4, -4), 0.0, false},      // outside the mesh
+    {box(0, 0, std::numeric_limits<double>::infinity(), 1), 0.0, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(change.meets(c.box, c.tolerance), c.meets)
+      << c.box.minX << "," << c.box.minY << " " << c.box.maxX << "," << c.box.maxY;
+}
+
+TEST(TMeshChange, AMeshNewOrGoneChangesWhereItLies)
+{
+  TMeshBuilder empty, mesh;
+  grid(mesh, 4, &slope);
+  for (const TMeshChange& change : {TMeshChange::between(empty, mesh), TMeshChange::between(mesh, empty)})
+  {
+    EXPECT_TRUE(change.meets(box(1, 1, 2, 2), 0.0));
+    EXPECT_FALSE(change.meets(box(10, 10, 11, 11), 0.0));
+  }
+  EXPECT_TRUE(TMeshChange::between(empty, empty).none());
+  TMeshChange sum = TMeshChange::between(mesh, mesh);
+  sum.add(TMeshChange::between(empty, mesh));
+  EXPECT_TRUE(sum.meets(box(3, 3, 3.5, 3.5), 0.0));
+  sum.add(TMeshChange::everywhere());
+  EXPECT_TRUE(sum.isEverywhere());
+  EXPECT_TRUE(sum.meets(box(100, 100, 101, 101), 0.0));
+}
