@@ -498,13 +498,14 @@ namespace
 
   // The control points on the curve, each with its length along the curve
   // from the start, summed piece by piece between them; the last control
-  // point's is the curve's whole length.
+  // point's is the curve's whole length. Without distances, the points alone.
   template <class Total>
   void passingPoints(const opencascade::handle<Geom_BSplineCurve>& curve, const OdGePoint3dArray& controls,
-    OdGePoint3dArray& points, OdGeDoubleArray& distances, bool removeCollinear, Total total)
+    OdGePoint3dArray& points, OdGeDoubleArray* distances, bool removeCollinear, Total total)
   {
     points.clear();
-    distances.clear();
+    if (distances)
+      distances->clear();
     if (curve.IsNull())
       return;
     // The flat knots when the curve's poles are the control points in order.
@@ -522,25 +523,46 @@ namespace
       double t = 0.0;
       if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, t))
         continue;
-      if (t < previous)
+      if (distances)
       {
-        previous = curve->FirstParameter();
-        length = 0.0;
+        if (t < previous)
+        {
+          previous = curve->FirstParameter();
+          length = 0.0;
+        }
+        if (t > previous)
+          length += GCPnts_AbscissaPoint::Length(adaptor, previous, t, Precision::Confusion());
+        previous = t;
       }
-      if (t > previous)
-        length += GCPnts_AbscissaPoint::Length(adaptor, previous, t, Precision::Confusion());
-      previous = t;
       const int n = int(points.size());
       if (removeCollinear && n >= 2 && onSegment(points[n - 1], points[n - 2], p))
       {
         points.removeLast();
-        distances.removeLast();
+        if (distances)
+          distances->removeLast();
       }
       points.append(p);
-      distances.append(length);
+      if (!distances)
+        continue;
+      distances->append(length);
       if (i == int(controls.size()) - 1)
-        distances.last() = total();
+        distances->last() = total();
     }
+  }
+}
+
+namespace
+{
+  OdGePoint3dArray controlPoints(const OdDbSpline* spline)
+  {
+    OdGePoint3dArray controls;
+    for (int i = 0; i < spline->numControlPoints(); ++i)
+    {
+      OdGePoint3d p;
+      spline->getControlPointAt(i, p);
+      controls.append(p);
+    }
+    return controls;
   }
 }
 
@@ -551,19 +573,21 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdDbSpline* spline, Od
   distances.clear();
   if (!spline)
     return;
-  OdGePoint3dArray controls;
-  for (int i = 0; i < spline->numControlPoints(); ++i)
-  {
-    OdGePoint3d p;
-    spline->getControlPointAt(i, p);
-    controls.append(p);
-  }
-  passingPoints(ocConvertCurve(spline, false), controls, points, distances, removeCollinear, [&]() {
+  passingPoints(ocConvertCurve(spline, false), controlPoints(spline), points, &distances, removeCollinear, [&]() {
     double e = 0.0, d = 0.0;
     spline->getEndParam(e);
     spline->getDistAtParam(e, d);
     return d;
   });
+}
+
+void kvnOCTools::getSplinePassingPoints(const OdDbSpline* spline, OdGePoint3dArray& points, bool removeCollinear)
+{
+  points.clear();
+  if (!spline)
+    return;
+  passingPoints(ocConvertCurve(spline, false), controlPoints(spline), points, nullptr, removeCollinear,
+    []() { return 0.0; });
 }
 
 void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
@@ -574,7 +598,7 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* splin
   if (!spline)
     return;
   const OdGeInterval range = spline->interval();
-  passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, distances, removeCollinear,
+  passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, &distances, removeCollinear,
     [&]() { return spline->length(range.lowerBound(), range.upperBound()); });
 }
 
