@@ -36,6 +36,8 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -468,23 +470,66 @@ namespace
     return OdGeLineSeg3d(a, b).isOn(p);
   }
 
+  // Whether the curve meets the point's normal within 0.001 of it strictly
+  // inside (a, b), by samples and Newton steps on that span alone (the
+  // projection's adaptor walks the whole curve's knots at each call). Such a
+  // point is an extremum the projection finds, or one nearer: where this
+  // holds, the projection on the span holds too.
+  bool meetsOnSpan(const Geom_BSplineCurve& curve, const gp_Pnt& p, double a, double b)
+  {
+    constexpr int samples = 16;
+    constexpr double near = 0.001 * 0.001;
+    double t = a, best = std::numeric_limits<double>::max();
+    for (int i = 0; i <= samples; ++i)
+    {
+      const double u = a + (b - a) * i / samples;
+      const double d = curve.Value(u).SquareDistance(p);
+      if (d < best)
+      {
+        best = d;
+        t = u;
+      }
+    }
+    for (int step = 0; step < 30; ++step)
+    {
+      gp_Pnt c;
+      gp_Vec d1, d2;
+      curve.D2(t, c, d1, d2);
+      const gp_Vec r(p, c);
+      const double f = r.Dot(d1), df = d1.SquareMagnitude() + r.Dot(d2);
+      if (d1.SquareMagnitude() <= 0.0)
+        return false;
+      // At the foot of the normal: an extremum.
+      if (std::fabs(f) <= 1e-12 * d1.SquareMagnitude() * std::max(1.0, std::sqrt(d1.SquareMagnitude())))
+        return r.SquareMagnitude() < near && t > a && t < b;
+      if (df <= 0.0)
+        return false;
+      t = std::min(b, std::max(a, t - f / df));
+    }
+    return false;
+  }
+
   // The parameter of a point within 0.001 of the curve. A pole the curve
   // passes through is met inside the span that pole moves: that span is
   // searched first, the whole curve only when the point is not found there.
+  // Without a parameter wanted (t null), only whether the point is met.
   bool onCurveAt(const opencascade::handle<Geom_BSplineCurve>& curve, const TColStd_Array1OfReal& flat,
-    const gp_Pnt& p, int pole, double& t)
+    const gp_Pnt& p, int pole, double* t)
   {
     const double first = curve->FirstParameter(), last = curve->LastParameter();
     if (!flat.IsEmpty() && pole >= 1 && pole <= curve->NbPoles()
       && curve->Pole(pole).Distance(p) <= Precision::Confusion())
     {
       const double a = std::max(first, flat(pole)), b = std::min(last, flat(pole + curve->Degree() + 1));
+      if (!t && b > a && meetsOnSpan(*curve, p, a, b))
+        return true;
       if (b > a)
       {
         GeomAPI_ProjectPointOnCurve local(p, curve, a, b);
         if (local.NbPoints() > 0 && local.LowerDistance() < 0.001)
         {
-          t = local.LowerDistanceParameter();
+          if (t)
+            *t = local.LowerDistanceParameter();
           return true;
         }
       }
@@ -492,7 +537,8 @@ namespace
     GeomAPI_ProjectPointOnCurve whole(p, curve);
     if (whole.NbPoints() < 1 || !(whole.LowerDistance() < 0.001))
       return false;
-    t = whole.LowerDistanceParameter();
+    if (t)
+      *t = whole.LowerDistanceParameter();
     return true;
   }
 
@@ -521,7 +567,7 @@ namespace
     {
       const OdGePoint3d& p = controls[i];
       double t = 0.0;
-      if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, t))
+      if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, distances ? &t : nullptr))
         continue;
       if (distances)
       {
