@@ -35,6 +35,17 @@ bool inCircle(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& c, const gp_
 
 } // namespace
 
+bool kvnOcLineEnds(const TopoDS_Edge& edge, TopoDS_Vertex& start, TopoDS_Vertex& end)
+{
+  TopLoc_Location location;
+  double first = 0.0, last = 0.0;
+  const opencascade::handle<Geom_Curve>& curve = BRep_Tool::Curve(edge, location, first, last);
+  if (curve.IsNull() || curve->DynamicType() != STANDARD_TYPE(Geom_Line))
+    return false;
+  TopExp::Vertices(edge, start, end, true);
+  return !start.IsNull() && !end.IsNull();
+}
+
 bool kvnOcMeshPlanePolygon(const TopoDS_Face& face, double deflection)
 {
   if (face.IsNull())
@@ -76,14 +87,8 @@ bool kvnOcMeshPlanePolygon(const TopoDS_Face& face, double deflection)
     if ((edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) ||
         BRep_Tool::Degenerated(edge))
       return false;
-    TopLoc_Location edgeLocation;
-    double first = 0.0, last = 0.0;
-    const opencascade::handle<Geom_Curve>& curve = BRep_Tool::Curve(edge, edgeLocation, first, last);
-    if (curve.IsNull() || curve->DynamicType() != STANDARD_TYPE(Geom_Line))
-      return false;
     TopoDS_Vertex start, end;
-    TopExp::Vertices(edge, start, end, true);
-    if (start.IsNull() || end.IsNull() || start.IsSame(end))
+    if (!kvnOcLineEnds(edge, start, end) || start.IsSame(end))
       return false;
     if (i == 0)
       firstStart = start;

@@ -3,6 +3,7 @@
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
 #include "kvnOcPlaneCurves.h"
+#include "kvnOcPlanePolygonMesh.h"
 #include "kvnPlaneGeometryHelpers.h"
 
 #include "OdGeVector3d.h"
@@ -32,7 +33,6 @@
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
-#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -191,15 +191,8 @@ bool polyhedronVolume(const TopoDS_Shell& shell, double& volume, double& magnitu
     bool first = true;
     for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
     {
-      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-      TopLoc_Location curveLocation;
-      double a = 0.0, b = 0.0;
-      const opencascade::handle<Geom_Curve>& curve = BRep_Tool::Curve(edge, curveLocation, a, b);
-      if (curve.IsNull() || curve->DynamicType() != STANDARD_TYPE(Geom_Line))
-        return false;
       TopoDS_Vertex start, end;
-      TopExp::Vertices(edge, start, end, true);
-      if (start.IsNull() || end.IsNull())
+      if (!kvnOcLineEnds(TopoDS::Edge(edges.Current()), start, end))
         return false;
       const gp_XYZ p = BRep_Tool::Pnt(start).XYZ(), q = BRep_Tool::Pnt(end).XYZ();
       if (first)
