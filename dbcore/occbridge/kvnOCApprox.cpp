@@ -36,6 +36,8 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -468,23 +470,66 @@ namespace
     return OdGeLineSeg3d(a, b).isOn(p);
   }
 
+  // Whether the curve meets the point's normal within 0.001 of it strictly
+  // inside (a, b), by samples and Newton steps on that span alone (the
+  // projection's adaptor walks the whole curve's knots at each call). Such a
+  // point is an extremum the projection finds, or one nearer: where this
+  // holds, the projection on the span holds too.
+  bool meetsOnSpan(const Geom_BSplineCurve& curve, const gp_Pnt& p, double a, double b)
+  {
+    constexpr int samples = 16;
+    constexpr double near = 0.001 * 0.001;
+    double t = a, best = std::numeric_limits<double>::max();
+    for (int i = 0; i <= samples; ++i)
+    {
+      const double u = a + (b - a) * i / samples;
+      const double d = curve.Value(u).SquareDistance(p);
+      if (d < best)
+      {
+        best = d;
+        t = u;
+      }
+    }
+    for (int step = 0; step < 30; ++step)
+    {
+      gp_Pnt c;
+      gp_Vec d1, d2;
+      curve.D2(t, c, d1, d2);
+      const gp_Vec r(p, c);
+      const double f = r.Dot(d1), df = d1.SquareMagnitude() + r.Dot(d2);
+      if (d1.SquareMagnitude() <= 0.0)
+        return false;
+      // At the foot of the normal: an extremum.
+      if (std::fabs(f) <= 1e-12 * d1.SquareMagnitude() * std::max(1.0, std::sqrt(d1.SquareMagnitude())))
+        return r.SquareMagnitude() < near && t > a && t < b;
+      if (df <= 0.0)
+        return false;
+      t = std::min(b, std::max(a, t - f / df));
+    }
+    return false;
+  }
+
   // The parameter of a point within 0.001 of the curve. A pole the curve
   // passes through is met inside the span that pole moves: that span is
   // searched first, the whole curve only when the point is not found there.
+  // Without a parameter wanted (t null), only whether the point is met.
   bool onCurveAt(const opencascade::handle<Geom_BSplineCurve>& curve, const TColStd_Array1OfReal& flat,
-    const gp_Pnt& p, int pole, double& t)
+    const gp_Pnt& p, int pole, double* t)
   {
     const double first = curve->FirstParameter(), last = curve->LastParameter();
     if (!flat.IsEmpty() && pole >= 1 && pole <= curve->NbPoles()
       && curve->Pole(pole).Distance(p) <= Precision::Confusion())
     {
       const double a = std::max(first, flat(pole)), b = std::min(last, flat(pole + curve->Degree() + 1));
+      if (!t && b > a && meetsOnSpan(*curve, p, a, b))
+        return true;
       if (b > a)
       {
         GeomAPI_ProjectPointOnCurve local(p, curve, a, b);
         if (local.NbPoints() > 0 && local.LowerDistance() < 0.001)
         {
-          t = local.LowerDistanceParameter();
+          if (t)
+            *t = local.LowerDistanceParameter();
           return true;
         }
       }
@@ -492,19 +537,21 @@ namespace
     GeomAPI_ProjectPointOnCurve whole(p, curve);
     if (whole.NbPoints() < 1 || !(whole.LowerDistance() < 0.001))
       return false;
-    t = whole.LowerDistanceParameter();
+    if (t)
+      *t = whole.LowerDistanceParameter();
     return true;
   }
 
   // The control points on the curve, each with its length along the curve
   // from the start, summed piece by piece between them; the last control
-  // point's is the curve's whole length.
+  // point's is the curve's whole length. Without distances, the points alone.
   template <class Total>
   void passingPoints(const opencascade::handle<Geom_BSplineCurve>& curve, const OdGePoint3dArray& controls,
-    OdGePoint3dArray& points, OdGeDoubleArray& distances, bool removeCollinear, Total total)
+    OdGePoint3dArray& points, OdGeDoubleArray* distances, bool removeCollinear, Total total)
   {
     points.clear();
-    distances.clear();
+    if (distances)
+      distances->clear();
     if (curve.IsNull())
       return;
     // The flat knots when the curve's poles are the control points in order.
@@ -520,27 +567,48 @@ namespace
     {
       const OdGePoint3d& p = controls[i];
       double t = 0.0;
-      if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, t))
+      if (!onCurveAt(curve, flat, kvnOCTools::ocPtConv(p), i + 1, distances ? &t : nullptr))
         continue;
-      if (t < previous)
+      if (distances)
       {
-        previous = curve->FirstParameter();
-        length = 0.0;
+        if (t < previous)
+        {
+          previous = curve->FirstParameter();
+          length = 0.0;
+        }
+        if (t > previous)
+          length += GCPnts_AbscissaPoint::Length(adaptor, previous, t, Precision::Confusion());
+        previous = t;
       }
-      if (t > previous)
-        length += GCPnts_AbscissaPoint::Length(adaptor, previous, t, Precision::Confusion());
-      previous = t;
       const int n = int(points.size());
       if (removeCollinear && n >= 2 && onSegment(points[n - 1], points[n - 2], p))
       {
         points.removeLast();
-        distances.removeLast();
+        if (distances)
+          distances->removeLast();
       }
       points.append(p);
-      distances.append(length);
+      if (!distances)
+        continue;
+      distances->append(length);
       if (i == int(controls.size()) - 1)
-        distances.last() = total();
+        distances->last() = total();
     }
+  }
+}
+
+namespace
+{
+  OdGePoint3dArray controlPoints(const OdDbSpline* spline)
+  {
+    OdGePoint3dArray controls;
+    for (int i = 0; i < spline->numControlPoints(); ++i)
+    {
+      OdGePoint3d p;
+      spline->getControlPointAt(i, p);
+      controls.append(p);
+    }
+    return controls;
   }
 }
 
@@ -551,19 +619,21 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdDbSpline* spline, Od
   distances.clear();
   if (!spline)
     return;
-  OdGePoint3dArray controls;
-  for (int i = 0; i < spline->numControlPoints(); ++i)
-  {
-    OdGePoint3d p;
-    spline->getControlPointAt(i, p);
-    controls.append(p);
-  }
-  passingPoints(ocConvertCurve(spline, false), controls, points, distances, removeCollinear, [&]() {
+  passingPoints(ocConvertCurve(spline, false), controlPoints(spline), points, &distances, removeCollinear, [&]() {
     double e = 0.0, d = 0.0;
     spline->getEndParam(e);
     spline->getDistAtParam(e, d);
     return d;
   });
+}
+
+void kvnOCTools::getSplinePassingPoints(const OdDbSpline* spline, OdGePoint3dArray& points, bool removeCollinear)
+{
+  points.clear();
+  if (!spline)
+    return;
+  passingPoints(ocConvertCurve(spline, false), controlPoints(spline), points, nullptr, removeCollinear,
+    []() { return 0.0; });
 }
 
 void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
@@ -574,7 +644,7 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* splin
   if (!spline)
     return;
   const OdGeInterval range = spline->interval();
-  passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, distances, removeCollinear,
+  passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, &distances, removeCollinear,
     [&]() { return spline->length(range.lowerBound(), range.upperBound()); });
 }
 

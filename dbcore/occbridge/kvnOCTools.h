@@ -236,6 +236,8 @@ public:
     OdGeDoubleArray& distances, bool removeCollinear);
   static void getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* spline, OdGePoint3dArray& points,
     OdGeDoubleArray& distances, bool removeCollinear);
+  // The same points without their lengths (each length measures the whole curve's knots again).
+  static void getSplinePassingPoints(const OdDbSpline* spline, OdGePoint3dArray& points, bool removeCollinear);
 
   // ---- Intersections, closest points and orientation ----
   static double NormalizzeAng0_2PI(double angle);

@@ -35,6 +35,8 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcShapeInfo.cpp
   ${occbridge_dir}/kvnOcPlaneCurves.h
   ${occbridge_dir}/kvnOcPlaneCurves.cpp
+  ${occbridge_dir}/kvnOcPlanePolygonMesh.h
+  ${occbridge_dir}/kvnOcPlanePolygonMesh.cpp
   ${occbridge_dir}/kvnOcLayouts.h
   ${occbridge_dir}/kvnOcLayouts.cpp
   ${occbridge_dir}/kvnRollPacker.h
@@ -78,6 +80,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
   ${occbridge_dir}/tests/kvnOcPlaneCurvesTests.cpp
+  ${occbridge_dir}/tests/kvnOcPlanePolygonMeshTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
   LIBS kvnDbCore TKPrim

@@ -1,6 +1,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCParallel.h"
 #include "kvnOcPlaneCurves.h"
+#include "kvnOcPlanePolygonMesh.h"
 
 #include "OdGeVector3d.h"
 
@@ -304,7 +305,8 @@ namespace
 
   // Meshes the group's faces together, the mesher's faces in parallel: each edge is discretised once, so a
   // shared edge has the same nodes on both its faces whatever the thread count. Faces that need their own
-  // minimum size follow one at a time, in the group's order.
+  // minimum size follow one at a time, in the group's order. A plane face of three or four straight sides
+  // takes the mesher's triangles directly (kvnOcMeshPlanePolygon).
   void meshFaces(const std::vector<kvnFaceObject>& records, double linearDeflection, double angularDeflection)
   {
     TopoDS_Compound together;
@@ -315,22 +317,22 @@ namespace
     TopoDS_Compound all;
     builder.MakeCompound(all);
     for (const kvnFaceObject& record : records)
-      if (!record.face.IsNull())
-        builder.Add(all, record.face);
-    const kvnOcScopedPlaneCurves planeCurves(all);
-    for (const kvnFaceObject& record : records)
     {
       if (record.face.IsNull())
         continue;
       const IMeshTools_Parameters params = faceParameters(record.face, linearDeflection, angularDeflection);
       if (params.MinSize > 0.0)
         alone.emplace_back(record.face, params);
+      else if (kvnOcMeshPlanePolygon(record.face, linearDeflection))
+        continue;
       else
       {
         builder.Add(together, record.face);
         any = true;
       }
+      builder.Add(all, record.face);
     }
+    const kvnOcScopedPlaneCurves planeCurves(all);
     if (any)
     {
       IMeshTools_Parameters params = baseParameters(linearDeflection, angularDeflection);

@@ -5,7 +5,6 @@
 #include <assimp/scene.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <QDir>
@@ -25,7 +24,41 @@
 
 namespace {
 
-typedef rapidjson::Writer<rapidjson::StringBuffer> JsonWriter;
+// The JSON text written through to its file in blocks as it is made: a
+// large scene's text is not held whole (a million placed copies make 200 MB
+// of it), nor grown by copies.
+class JsonFileStream
+{
+public:
+  typedef char Ch;
+  explicit JsonFileStream(QFile& file) : m_file(file), m_block(new char[kBlock]) {}
+  void Put(char c)
+  {
+    m_block[m_used++] = c;
+    if (m_used == kBlock)
+      Flush();
+  }
+  void Flush()
+  {
+    if (m_used == 0)
+      return;
+    m_ok = m_ok && m_file.write(m_block.get(), qint64(m_used)) == qint64(m_used);
+    m_written += m_used;
+    m_used = 0;
+  }
+  // The bytes put so far.
+  size_t size() const { return m_written + m_used; }
+  bool ok() const { return m_ok; }
+
+private:
+  static constexpr size_t kBlock = size_t(1) << 20;
+  QFile& m_file;
+  std::unique_ptr<char[]> m_block;
+  size_t m_used = 0, m_written = 0;
+  bool m_ok = true;
+};
+
+typedef rapidjson::Writer<JsonFileStream> JsonWriter;
 
 enum : int
 {
@@ -553,36 +586,78 @@ void writeBuffers(const GltfParts& parts, const QString& binName, bool binary, J
   json.EndArray();
 }
 
-// The binary file: its header, the JSON chunk padded with spaces, the buffer's chunk with zeros.
-bool writeBinary(const QString& path, const rapidjson::StringBuffer& text, const BinaryBuffer& buffer, QString& error)
+// Four bytes, least significant first.
+QByteArray word(uint32_t v)
 {
-  const auto padded = [](size_t n) { return (n + 3) & ~size_t(3); };
-  const size_t jsonChunk = padded(text.GetSize()), binChunk = padded(buffer.size());
-  const size_t total = 12 + 8 + jsonChunk + (buffer.size() > 0 ? 8 + binChunk : 0);
-  if (total > std::numeric_limits<uint32_t>::max())
+  QByteArray bytes(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    bytes[i] = char((v >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// The JSON of the scene written into the open file by write; false, with the
+// error, when the file was not all written.
+template <class Write>
+bool writeJson(QFile& file, const QString& path, Write write, size_t& bytes, QString& error)
+{
+  JsonFileStream stream(file);
+  JsonWriter json(stream);
+  write(json);
+  stream.Flush();
+  bytes = stream.size();
+  if (!stream.ok())
   {
-    error = QStringLiteral("the scene is too large for a binary glTF file (%1 bytes); write it as .gltf").arg(total);
+    error = QStringLiteral("writing \"%1\" failed: %2").arg(path, file.errorString());
     return false;
   }
-  const auto word = [](uint32_t v) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-      bytes[i] = char((v >> (8 * i)) & 0xFF);
-    return bytes;
-  };
-  const QByteArray header = QByteArray("glTF") + word(2) + word(uint32_t(total)) + word(uint32_t(jsonChunk)) +
-                            QByteArray("JSON");
-  const QByteArray jsonPad(int(jsonChunk - text.GetSize()), ' ');
-  const QByteArray binHeader = word(uint32_t(binChunk)) + QByteArray("BIN", 4);
-  const QByteArray binPad(int(binChunk - buffer.size()), '\0');
-  if (buffer.size() == 0)
-    return writeParts(path, {{header.constData(), size_t(header.size())}, {text.GetString(), text.GetSize()},
-                             {jsonPad.constData(), size_t(jsonPad.size())}}, error);
-  return writeParts(path,
-                    {{header.constData(), size_t(header.size())}, {text.GetString(), text.GetSize()},
-                     {jsonPad.constData(), size_t(jsonPad.size())}, {binHeader.constData(), size_t(binHeader.size())},
-                     {buffer.data(), buffer.size()}, {binPad.constData(), size_t(binPad.size())}},
-                    error);
+  return true;
+}
+
+bool closed(QFile& file, const QString& path, bool ok, QString& error)
+{
+  file.close();
+  if (!ok || file.error() != QFileDevice::NoError)
+  {
+    if (error.isEmpty())
+      error = QStringLiteral("writing \"%1\" failed: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+// The binary file: its header, the JSON chunk padded with spaces, the
+// buffer's chunk with zeros. The JSON is written after a header left open and
+// the header written once its length is known.
+template <class Write>
+bool writeBinary(const QString& path, Write write, const BinaryBuffer& buffer, QString& error)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return closed(file, path, false, error);
+  const auto padded = [](size_t n) { return (n + 3) & ~size_t(3); };
+  size_t text = 0;
+  bool ok = file.write(QByteArray(20, '\0')) == 20 && writeJson(file, path, write, text, error);
+  const size_t jsonChunk = padded(text), binChunk = padded(buffer.size());
+  const size_t total = 12 + 8 + jsonChunk + (buffer.size() > 0 ? 8 + binChunk : 0);
+  if (ok && total > std::numeric_limits<uint32_t>::max())
+  {
+    error = QStringLiteral("the scene is too large for a binary glTF file (%1 bytes); write it as .gltf").arg(total);
+    ok = false;
+  }
+  const QByteArray jsonPad(int(jsonChunk - text), ' ');
+  ok = ok && file.write(jsonPad) == jsonPad.size();
+  if (ok && buffer.size() > 0)
+  {
+    const QByteArray binHeader = word(uint32_t(binChunk)) + QByteArray("BIN", 4);
+    const QByteArray binPad(int(binChunk - buffer.size()), '\0');
+    ok = file.write(binHeader) == binHeader.size() &&
+         file.write(buffer.data(), qint64(buffer.size())) == qint64(buffer.size()) &&
+         file.write(binPad) == binPad.size();
+  }
+  const QByteArray header =
+    QByteArray("glTF") + word(2) + word(uint32_t(total)) + word(uint32_t(jsonChunk)) + QByteArray("JSON");
+  ok = ok && file.seek(0) && file.write(header) == header.size();
+  return closed(file, path, ok, error);
 }
 
 } // namespace
@@ -605,23 +680,26 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
 
   const QFileInfo target(path);
   const QString binName = target.completeBaseName() + QStringLiteral(".bin");
-  rapidjson::StringBuffer text;
-  JsonWriter json(text);
-  json.StartObject();
-  writeHead(materials, json);
-  writeNodes(parts, json);
-  if (parts.gltfMeshes > 0)
-  {
-    writeMeshes(scene, parts, json);
-    writeAccessors(parts, json);
-  }
-  writeBuffers(parts, binName, binary, json);
-  copySections(materials, json, {"materials", "textures", "images", "samplers"});
-  json.EndObject();
+  const auto write = [&](JsonWriter& json) {
+    json.StartObject();
+    writeHead(materials, json);
+    writeNodes(parts, json);
+    if (parts.gltfMeshes > 0)
+    {
+      writeMeshes(scene, parts, json);
+      writeAccessors(parts, json);
+    }
+    writeBuffers(parts, binName, binary, json);
+    copySections(materials, json, {"materials", "textures", "images", "samplers"});
+    json.EndObject();
+  };
 
   if (binary)
-    return writeBinary(path, text, parts.buffer, error);
-  return writeParts(path, {{text.GetString(), text.GetSize()}}, error) &&
+    return writeBinary(path, write, parts.buffer, error);
+  QFile file(path);
+  size_t text = 0;
+  const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeJson(file, path, write, text, error);
+  return closed(file, path, ok, error) &&
          (parts.buffer.size() == 0 ||
           writeParts(target.absoluteDir().filePath(binName), {{parts.buffer.data(), parts.buffer.size()}}, error));
 }

@@ -3,6 +3,7 @@
 #include "kvnClipperTools.h"
 #include "kvnOCTools.h"
 #include "kvnOcPlaneCurves.h"
+#include "kvnOcPlanePolygonMesh.h"
 #include "kvnPlaneGeometryHelpers.h"
 
 #include "OdGeVector3d.h"
@@ -32,6 +33,7 @@
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopoDS_Compound.hxx>
@@ -170,7 +172,44 @@ bool sweepPolygons(const TopoDS_Wire& spine, const TopoDS_Wire& profile, std::ve
   return true;
 }
 
-// The solid the closed shell bounds; null when its faces turn inward.
+// The volume a closed shell of plane faces bounded by straight edges encloses,
+// from each face's oriented edges (its area against a corner of it), and the
+// sum of the faces' terms unsigned; false for a shell of other faces.
+bool polyhedronVolume(const TopoDS_Shell& shell, double& volume, double& magnitude)
+{
+  volume = magnitude = 0.0;
+  for (TopoDS_Iterator faces(shell); faces.More(); faces.Next())
+  {
+    if (faces.Value().ShapeType() != TopAbs_FACE)
+      return false;
+    const TopoDS_Face& face = TopoDS::Face(faces.Value());
+    TopLoc_Location location;
+    const opencascade::handle<Geom_Surface>& surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
+      return false;
+    gp_XYZ corner, area(0.0, 0.0, 0.0);
+    bool first = true;
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
+    {
+      TopoDS_Vertex start, end;
+      if (!kvnOcLineEnds(TopoDS::Edge(edges.Current()), start, end))
+        return false;
+      const gp_XYZ p = BRep_Tool::Pnt(start).XYZ(), q = BRep_Tool::Pnt(end).XYZ();
+      if (first)
+        corner = p;
+      first = false;
+      area += (p - corner).Crossed(q - corner);
+    }
+    const double term = corner.Dot(area) / 6.0;
+    volume += term;
+    magnitude += std::fabs(term);
+  }
+  return true;
+}
+
+// The solid the closed shell bounds; null when its faces turn inward. A
+// polyhedron's sense is read off its corners; another shell's, or one whose
+// volume is lost in rounding, off its mass.
 TopoDS_Shape solidOfShell(TopoDS_Shell& shell)
 {
   shell.Closed(true);
@@ -178,9 +217,14 @@ TopoDS_Shape solidOfShell(TopoDS_Shell& shell)
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   builder.Add(solid, shell);
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(solid, props);
-  return props.Mass() > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
+  double volume = 0.0, magnitude = 0.0;
+  if (!polyhedronVolume(shell, volume, magnitude) || std::fabs(volume) <= 1e-9 * magnitude)
+  {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props);
+    volume = props.Mass();
+  }
+  return volume > 0.0 ? TopoDS_Shape(solid) : TopoDS_Shape();
 }
 
 TopoDS_Edge segment(const TopoDS_Vertex& a, const TopoDS_Vertex& b)

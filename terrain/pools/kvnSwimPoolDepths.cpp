@@ -20,8 +20,7 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
   if (m_filed->outlineCache.isNull() || curve.IsNull())
     return;
   OdGePoint3dArray passing;
-  OdGeDoubleArray distances;
-  kvnOCTools::getSplinePassingPointsAndDistances(m_filed->outlineCache.get(), passing, distances, true);
+  kvnOCTools::getSplinePassingPoints(m_filed->outlineCache.get(), passing, true);
   // The closing point of a closed outline is its first vertex: one depth
   // each, else the closing entry would override the first vertex's depth.
   if (passing.size() > 1 && passing.first().distanceTo(passing.last()) < 1e-4)

@@ -512,7 +512,23 @@ OdString DxfReader::text(std::string_view raw) const
 OdString DxfReader::decoded(std::string_view raw) const
 {
   // UTF-8 (from the 2007 generation on), else the code page the header
-  // names; \U+XXXX for any character in all.
+  // names; \U+XXXX for any character in all. A text ends at a zero.
+  // Plain ASCII without a backslash reads as its bytes in either.
+  const std::string_view ended = raw.substr(0, raw.find('\0'));
+  if (std::none_of(ended.begin(), ended.end(),
+                   [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; }))
+  {
+    OdChar small[64];
+    std::wstring large;
+    OdChar* wide = small;
+    if (ended.size() > sizeof small / sizeof *small)
+    {
+      large.resize(ended.size());
+      wide = &large[0];
+    }
+    std::copy(ended.begin(), ended.end(), wide);
+    return OdString(wide, static_cast<int>(ended.size()));
+  }
   std::wstring w;
   if (m_utf8)
     w = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8).c_str();

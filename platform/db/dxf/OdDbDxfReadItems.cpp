@@ -6,6 +6,16 @@
 
 namespace OdDbDxfReading
 {
+namespace
+{
+// The object as a proxy, by its class tree: a cast across the libraries
+// compares the types' names, on every record.
+template <class Proxy, class Object> Proxy* asProxy(Object* pObj)
+{
+  return pObj && pObj->isKindOf(Proxy::desc()) ? static_cast<Proxy*>(pObj) : nullptr;
+}
+} // namespace
+
 // The codes of an entity's common part in a record without subclass markers.
 const std::vector<int>& DxfReader::commonEntityCodes()
 {
@@ -715,8 +725,8 @@ bool DxfReader::readItems(Pending& p)
             q->setString(pRec->getName());
           break;
         }
-  OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
-  OdDbProxyEntity* pProxyEnt = dynamic_cast<OdDbProxyEntity*>(pObj.get());
+  OdDbProxyObject* pProxyObj = asProxy<OdDbProxyObject>(pObj.get());
+  OdDbProxyEntity* pProxyEnt = asProxy<OdDbProxyEntity>(pObj.get());
   OdResult res = eOk;
   OdString error;
   bool filed = false;
@@ -1095,7 +1105,7 @@ bool DxfReader::streams(const Pending& p, const OdDbObject* pObj)
   // reference in rows and columns, an entity whose common items follow its
   // class' marker: their chains are changed before they are read.
   const Record& r = p.record;
-  return p.phase != 0 && !dynamic_cast<const OdDbProxyObject*>(pObj) && !dynamic_cast<const OdDbProxyEntity*>(pObj) &&
+  return p.phase != 0 && !asProxy<const OdDbProxyObject>(pObj) && !asProxy<const OdDbProxyEntity>(pObj) &&
          isStandard(pObj->isA()) && r.find(100, true) && !(trimmed(r.name()) == "INSERT" && isGridReference(r)) &&
          commonItemsMovedBack(r).empty();
 }
