@@ -115,14 +115,22 @@ TEST(ModelConvertDxf, TheSiteConvertedToDxfPrintsInOtherPrograms)
   const kvn::testing::DxfPrint all = kvn::testing::kvnLibreCadPrint(home("site.dxf"), prints);
   KVN_DXF_CHECK_REQUIRED(all);
   ASSERT_FALSE(all.page.isNull()) << all.error.toStdString();
-  // The lot is the drawing's left, lower and upper edge on the page.
+  // The ink is the drawing's extents (the header's: the lot and what the lawn draws beside it).
+  const QJsonArray extents = check.json.value("extents").toArray();
+  ASSERT_EQ(extents.size(), 2);
+  const double left = extents[0].toArray()[0].toDouble(), low = extents[0].toArray()[1].toDouble();
+  const double wide = extents[1].toArray()[0].toDouble() - left, high = extents[1].toArray()[1].toDouble() - low;
+  ASSERT_GT(wide, 0.0);
+  ASSERT_GT(high, 0.0);
   const QRect ink = inked(all.page);
   ASSERT_GT(ink.height(), 100);
-  const double perMetre = ink.height() / 40.0;
+  const double perMetre = ink.height() / high;
+  EXPECT_NEAR(ink.width(), wide * perMetre, 0.02 * ink.width()) << "the ink is as wide as the extents";
   auto onPage = [&](double x0, double y0, double x1, double y1) {
     const double margin = 1.5 * perMetre;
-    return QRect(QPoint(int(ink.left() + x0 * perMetre - margin), int(ink.bottom() - y1 * perMetre - margin)),
-                 QPoint(int(ink.left() + x1 * perMetre + margin), int(ink.bottom() - y0 * perMetre + margin)));
+    return QRect(
+      QPoint(int(ink.left() + (x0 - left) * perMetre - margin), int(ink.bottom() - (y1 - low) * perMetre - margin)),
+      QPoint(int(ink.left() + (x1 - left) * perMetre + margin), int(ink.bottom() - (y0 - low) * perMetre + margin)));
   };
   const struct
   {

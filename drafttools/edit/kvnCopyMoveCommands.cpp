@@ -37,8 +37,21 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-// The extents of what the selection's entities draw; invalid without any.
-OdGeExtents3d selectionExtents(const OdDbSelectionSet* set)
+// The site's reach of the origin: kvnSiteCoordinateLimit metres in the
+// drawing's unit.
+double siteReach(OdDbDatabase* pDb)
+{
+  return kvnSiteCoordinateLimit * kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+}
+
+bool withinReach(const OdGePoint3d& p, double reach)
+{
+  return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= reach;
+}
+
+// The extents of what the selection's entities draw, of those that lie within
+// the reach: one lying beyond it already is moved as it is. Invalid without any.
+OdGeExtents3d extentsWithinReach(const OdDbSelectionSet* set, double reach)
 {
   OdGeExtents3d all;
   if (!set)
@@ -47,24 +60,21 @@ OdGeExtents3d selectionExtents(const OdDbSelectionSet* set)
   {
     OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject());
     OdGeExtents3d extents;
-    if (!entity.isNull() && entity->getGeomExtents(extents) == eOk && extents.isValidExtents())
+    if (!entity.isNull() && entity->getGeomExtents(extents) == eOk && extents.isValidExtents() &&
+        withinReach(extents.minPoint(), reach) && withinReach(extents.maxPoint(), reach))
       all.addExt(extents);
   }
   return all;
 }
 
-// Whether the point the selection is moved to and its extents moved by the
-// offset stay within the site's reach of the origin (kvnSiteCoordinateLimit
-// metres in the drawing's unit).
-bool withinSiteReach(OdDbDatabase* pDb, const OdGeExtents3d& extents, const OdGePoint3d& to, const OdGeVector3d& by)
+// Whether the point the selection is moved to and the extents moved by the
+// offset stay within the reach.
+bool withinSiteReach(double reach, const OdGeExtents3d& extents, const OdGePoint3d& to, const OdGeVector3d& by)
 {
-  const double reach = kvnSiteCoordinateLimit * kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
-  const auto within = [reach](const OdGePoint3d& p) {
-    return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= reach;
-  };
-  if (!within(to))
+  if (!withinReach(to, reach))
     return false;
-  return !extents.isValidExtents() || (within(extents.minPoint() + by) && within(extents.maxPoint() + by));
+  return !extents.isValidExtents() ||
+         (withinReach(extents.minPoint() + by, reach) && withinReach(extents.maxPoint() + by, reach));
 }
 
 } // namespace
@@ -126,7 +136,8 @@ void _move_func(OdEdCommandContext* pCmdCtx)
       set = editableMembers(scope, picked);
     }
     const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
-    const OdGeExtents3d extents = selectionExtents(set.get());
+    const double reach = siteReach(scope.db.get());
+    const OdGeExtents3d extents = extentsWithinReach(set.get(), reach);
     move::MoveTracker tracker(base, set.get());
     OdGeVector3d by;
     for (;;)
@@ -135,7 +146,7 @@ void _move_func(OdEdCommandContext* pCmdCtx)
         scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
       // Where no site object can be built the objects are not taken: they stay.
       by = second - base;
-      if (withinSiteReach(scope.db.get(), extents, second, by))
+      if (withinSiteReach(reach, extents, second, by))
         break;
       scope.io->putString(OdString::fromQString(
         QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")

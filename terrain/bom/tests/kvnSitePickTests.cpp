@@ -1,11 +1,13 @@
 // Which site object "move" takes, typed at the console as a user types it:
 // the object clicked in the view before, a point on it, a crossing box over
 // it, a window around it and L (the last object made), for each kind on a built terrain in metres, in
-// millimetres and at survey coordinates. The object taken moves; the terrain
-// border, picked at its edge only, stays.
+// millimetres and at survey coordinates. The object taken moves (a lawn its
+// outline: its roll sheet and tables are laid out anew); the terrain border,
+// picked at its edge only, stays.
 #include "kvnBorderTestFixture.h"
 
 #include "IkvnViewSystem.h"
+#include "OdDbCurve.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -19,23 +21,24 @@ struct Kind
 {
   const char* what;
   std::vector<const char*> lines;
-  // In metres: a point on the object, the corner of a box about that point
-  // that crosses it, and a window (two corners) around all it draws.
+  // In metres: a point on the object and the corner of a box about that
+  // point that crosses it. The window goes around all the object draws.
   const char* on;
   const char* cross;
-  const char* from;
-  const char* to;
+  // Whether only its outline moves rigidly: what it draws beside it is laid
+  // out anew where it fits after the move.
+  bool outlineMoves;
 };
 
 const Kind kKinds[] = {
-  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, "@15,32.5", "@12,28", "@5,25", "@25,40"},
-  // The lawn's labels stand beside it, beyond the border.
-  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}, "@87,15", "@75,10", "@75,-15", "@128,28"},
-  {"fence", {"Fence", "@70,60", "@100,60", ""}, "@85,60", "@80,58", "@65,55", "@105,65"},
-  {"curb", {"Curb", "@2,2", "@12,2", ""}, "@7,2", "@5,3", "@0.5,0.5", "@14,5"},
-  {"cone", {"Cone", "@30,35"}, "@30,35", "@29,33", "@25,30", "@35,40"},
-  {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@62,47", "@55,45", "@75,63"},
-  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@43,38", "@35,35", "@57,55"},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}, "@15,32.5", "@12,28", false},
+  // The lawn's roll sheet and tables stand beside it, in the room the border leaves them.
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}, "@87,15", "@75,10", true},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}, "@85,60", "@80,58", false},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}, "@7,2", "@5,3", false},
+  {"cone", {"Cone", "@30,35"}, "@30,35", "@29,33", false},
+  {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@62,47", false},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@43,38", false},
 };
 
 struct Drawing
@@ -105,12 +108,33 @@ protected:
     return OdDbObjectId();
   }
 
-  static OdGePoint3d lowCorner(const OdDbObjectId& id)
+  static OdGeExtents3d drawnExtents(const OdDbObjectId& id)
   {
     OdGeExtents3d box;
     OdDbEntityPtr entity = id.safeOpenObject();
     EXPECT_EQ(entity->getGeomExtents(box), eOk) << entity->isA()->name().toQString().toStdString();
-    return box.minPoint();
+    return box;
+  }
+  static OdGePoint3d lowCorner(const OdDbObjectId& id) { return drawnExtents(id).minPoint(); }
+
+  // Where the object is: the low corner of all it draws, or the start of its outline.
+  static OdGePoint3d placeOf(const OdDbObjectId& id, bool byOutline)
+  {
+    if (!byOutline)
+      return lowCorner(id);
+    OdGePoint3d start;
+    OdDbCurvePtr outline = OdDbCurve::cast(id.safeOpenObject().get());
+    EXPECT_FALSE(outline.isNull());
+    if (!outline.isNull())
+    {
+      EXPECT_EQ(outline->getStartPoint(start), eOk);
+    }
+    return start;
+  }
+
+  static QString typed(const OdGePoint3d& p)
+  {
+    return QStringLiteral("%1,%2").arg(p.x, 0, 'g', 15).arg(p.y, 0, 'g', 15);
   }
 
   // The site of 120 by 80 m with the kind on it, in a view that shows it
@@ -136,7 +160,7 @@ protected:
     ASSERT_TRUE(m_console->runScript(lines));
     const OdDbObjectId made = newInModelSpace(pDb, seed);
     ASSERT_FALSE(made.isNull());
-    const OdGePoint3d objectBefore = lowCorner(made), borderBefore = lowCorner(borderId);
+    const OdGePoint3d objectBefore = placeOf(made, kind.outlineMoves), borderBefore = lowCorner(borderId);
 
     QStringList move{QStringLiteral("move")};
     switch (form)
@@ -168,8 +192,13 @@ protected:
       break;
     }
     case Form::kWindow:
-      move << QStringLiteral("W") << scaled(kind.from, d) << scaled(kind.to, d);
+    {
+      // Two metres around all the object draws, and nothing of the border.
+      const OdGeExtents3d drawn = drawnExtents(made);
+      const OdGeVector3d margin(2 * d.unit, 2 * d.unit, 0.0);
+      move << QStringLiteral("W") << typed(drawn.minPoint() - margin) << typed(drawn.maxPoint() + margin);
       break;
+    }
     case Form::kLast:
       move << QStringLiteral("L");
       break;
@@ -180,7 +209,7 @@ protected:
     m_console->clearHistory();
     m_console->runScript(move);
     const QString said = m_console->history().join(QLatin1Char('\n'));
-    const OdGeVector3d moved = lowCorner(made) - objectBefore;
+    const OdGeVector3d moved = placeOf(made, kind.outlineMoves) - objectBefore;
     EXPECT_NEAR(moved.x, 3 * d.unit, 1e-6 * d.unit) << said.toStdString();
     EXPECT_NEAR(moved.y, 2 * d.unit, 1e-6 * d.unit);
     EXPECT_TRUE(lowCorner(borderId).isEqualTo(borderBefore)) << "the border moved";

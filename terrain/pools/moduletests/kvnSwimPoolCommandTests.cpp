@@ -13,6 +13,7 @@
 #include "IkvnAppSettings.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
+#include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
 #include "OdDbText.h"
@@ -50,6 +51,37 @@ protected:
     entity->setDatabaseDefaults(m_pDb);
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     return space->appendOdDbEntity(entity);
+  }
+
+  // An 8 x 6 pool with one pole drawn out 3.5e16 m along its back side,
+  // read from its record as a file can bring it (the commands refuse such an
+  // outline) into a pool of the drawing, which builds it when it closes: the
+  // kernel's sweeps of a build of it never end.
+  OdDbObjectId addFarPool()
+  {
+    std::vector<OdUInt8> record;
+    {
+      OdGePoint3dArray corners;
+      for (const OdGePoint3d& p :
+           {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
+        corners.append(p);
+      OdSmartPtr<kvnDbXSpline> outline = kvnDbXSpline::fromPassingPoints(corners, kvnOdDbSplineStaticEx::Sharp);
+      outline->toggleOpenClosed();
+      if (outline->numControlPoints() != 13)
+        return OdDbObjectId();
+      outline->setControlPointAt(8, OdGePoint3d(35397219008432324.0, 6.066602, 0));
+      kvnDbSwimPoolPtr far = kvnDbSwimPool::createObject();
+      far->setDatabaseDefaults(m_pDb);
+      far->setCurve(OdDbCurvePtr(outline.get()));
+      OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+      far->dwgOutFields(out);
+      record = out->takeData();
+    }
+    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+    const OdDbObjectId id = addToSpace(pool);
+    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    in->openForRead(record.data(), record.size());
+    return pool->dwgInFields(in) == eOk ? id : OdDbObjectId();
   }
 
   OdDbObjectId addLayer(const char* name)
@@ -446,35 +478,10 @@ TEST_F(SwimPoolCommandTest, AnOutlineBeyondTheSiteLimitsIsMovedAndNotBuiltSaying
 {
   ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
   stampKvnDbVersion(m_pDb);
-  // The record of an 8 x 6 pool with one pole drawn out 3.5e16 m along its
-  // back side, as a file can bring it (the commands refuse such an outline):
-  // the kernel's sweeps of a build of it never end.
-  std::vector<OdUInt8> record;
-  {
-    OdGePoint3dArray corners;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
-      corners.append(p);
-    OdSmartPtr<kvnDbXSpline> outline = kvnDbXSpline::fromPassingPoints(corners, kvnOdDbSplineStaticEx::Sharp);
-    outline->toggleOpenClosed();
-    ASSERT_EQ(outline->numControlPoints(), 13);
-    outline->setControlPointAt(8, OdGePoint3d(35397219008432324.0, 6.066602, 0));
-    kvnDbSwimPoolPtr far = kvnDbSwimPool::createObject();
-    far->setDatabaseDefaults(m_pDb);
-    far->setCurve(OdDbCurvePtr(outline.get()));
-    OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-    far->dwgOutFields(out);
-    record = out->takeData();
-  }
-  // Read into a pool of the drawing, which builds it when it closes; then moved.
   const int before = m_console->history().size();
-  OdDbObjectId id;
-  {
-    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-    id = addToSpace(pool);
-    OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-    in->openForRead(record.data(), record.size());
-    ASSERT_EQ(pool->dwgInFields(in), eOk);
-  }
+  const OdDbObjectId id = addFarPool();
+  ASSERT_FALSE(id.isNull());
+  // Lying beyond the site's reach already, it moves by a metre as it is.
   m_console->runScript({QStringLiteral("move"), handleOf(id), QString(), QStringLiteral("0,0"), QStringLiteral("1,0")});
   const QStringList said = m_console->history().mid(before);
   EXPECT_TRUE(m_console->isIdle());
@@ -489,3 +496,29 @@ TEST_F(SwimPoolCommandTest, AnOutlineBeyondTheSiteLimitsIsMovedAndNotBuiltSaying
   EXPECT_TRUE(first.isEqualTo(OdGePoint3d(1, 0, 0))) << "the move is made all the same";
 }
 
+// Moved with the far pool, a line within the site's reach is still kept
+// there: a move that would take it beyond is refused and moves nothing.
+TEST_F(SwimPoolCommandTest, AnObjectMovedWithOneBeyondTheSiteLimitsIsKeptWithinThem)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  stampKvnDbVersion(m_pDb);
+  const OdDbObjectId far = addFarPool();
+  ASSERT_FALSE(far.isNull());
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setStartPoint(OdGePoint3d(0, 0, 0));
+  line->setEndPoint(OdGePoint3d(1, 0, 0));
+  const OdDbObjectId near = addToSpace(line);
+  line.release();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("move"), handleOf(far), handleOf(near), QString(), QStringLiteral("-1e15,0"),
+                        QStringLiteral("0,0")});
+  EXPECT_TRUE(m_console->isIdle());
+  EXPECT_EQ(
+    m_console->history().filter(QStringLiteral("farther than 10000 km from the origin; nothing was moved")).size(), 1)
+    << transcript().toStdString();
+  OdDbLinePtr kept = near.safeOpenObject();
+  EXPECT_TRUE(kept->startPoint().isEqualTo(OdGePoint3d(0, 0, 0)));
+  OdGePoint3d first;
+  ASSERT_EQ(kvnDbSwimPool::cast(far.safeOpenObject())->getCurve()->getStartPoint(first), eOk);
+  EXPECT_TRUE(first.isEqualTo(OdGePoint3d(0, 0, 0))) << "the pool stays too";
+}
