@@ -40,14 +40,17 @@ bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPoly
   if (!splinePath(curve, plan))
     return false;
   path.clear();
-  border->getElevationProfile(plan, path, false);
+  // A path lying wholly where objects cut the terrain (over a road's bed)
+  // follows the surface they were cut from.
+  if (!border->getElevationProfile(plan, path, false) || path.vertexCount() < 2)
+    border->getElevationProfile(plan, path, true);
   // Only the crossings the profile added can go: the plan vertices are fixed.
   path.removeShortSegments(true, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.25));
   path.removeDetours(15.0, true);
   path.removeLevelVertices(kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.1));
   path.closeIfEndsMeet();
   path.setClosed(plan.isClosed());
-  return true;
+  return path.vertexCount() >= 2;
 }
 
 double clampPercent(double percent)

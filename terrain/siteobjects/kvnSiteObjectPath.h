@@ -25,9 +25,11 @@ namespace siteobjects {
 // The curve as straight edges of at most 5 degrees' turn, with its own heights;
 // false when that gives fewer than two vertices.
 bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
-// The curve draped on the drawing's main terrain, then thinned: crossings
-// closer than 0.25 m in plan, detours over 15 % and steps under 0.1 m go (the
-// plan vertices stay); false without a terrain.
+// The curve draped on the drawing's main terrain (where objects cut it away
+// under the whole curve, on the surface they were cut from), then thinned:
+// crossings closer than 0.25 m in plan, detours over 15 % and steps under
+// 0.1 m go (the plan vertices stay); false without a terrain or a path of two
+// vertices.
 bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
 void printLine(const QString& text);
 // The percent held to 0-100; 0 for a value that is not finite.

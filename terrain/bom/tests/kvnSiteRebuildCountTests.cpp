@@ -272,3 +272,35 @@ TEST_F(SiteRebuildCountTest, ATerrainChangeMeetsASolidWhereItIsDrawn)
     EXPECT_TRUE(kvnTerrainChangeMeets(raisedAt(100 * u, 60 * u), box));
   }
 }
+
+// A hedge and a curb typed wholly on a road's bed (where the road cuts the
+// terrain away) are built on the surface the road was cut from, as one typed
+// beside the road is, in metres and millimetres; they drew nothing before.
+TEST_F(SiteRebuildCountTest, AHedgeOrCurbTypedOnARoadIsBuilt)
+{
+  const Typed kinds[] = {{"Hedge", {"Hedge", "@30,18", "@50,22", ""}}, {"Curb", {"Curb", "@30,18", "@50,22", ""}}};
+  for (const auto& units : kUnits)
+    for (const Typed& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.name) + (units.second > 1.0 ? " in millimetres" : " in metres"));
+      OdDbDatabasePtr pDb = newSite(units.first, units.second);
+      ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
+      m_console->clearHistory();
+      ASSERT_TRUE(m_console->runScript(scaled(kind.lines, units.second)));
+      const QString said = m_console->history().join(QLatin1Char('\n'));
+      EXPECT_FALSE(said.contains(QStringLiteral("the build failed"))) << said.toStdString();
+      EXPECT_GE(builds(kind.name), 1) << said.toStdString();
+      OdGeExtents3d drawn;
+      OdDbObjectId last;
+      {
+        OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+          last = it->objectId();
+      }
+      OdDbEntityPtr made = OdDbEntity::cast(last.openObject().get());
+      ASSERT_FALSE(made.isNull());
+      ASSERT_EQ(made->getGeomExtents(drawn), eOk) << "the object draws";
+      EXPECT_NEAR(drawn.maxPoint().x - drawn.minPoint().x, 20.0 * units.second, 2.0 * units.second);
+    }
+}
+
