@@ -245,6 +245,14 @@ private:
   bool layOut(bool optimized);
   bool lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGeExtents3d& contourBox,
                   OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
+  // One contour's pieces and the pieces of each roll: optimized strips packed
+  // into rolls (sheetItems: the pieces as the sheet draws them), or continuous
+  // bands cut into rolls. False, with the report set, when they do not fit.
+  bool layOutStrips(OdUInt64 index, const TopoDS_Face& face, const OdGeExtents3d& box, const OdGePoint3dArray& snaps,
+                    std::vector<kvnOcFaceItem>& items, std::vector<kvnOcFaceItem>& sheetItems,
+                    std::vector<std::vector<uint64_t>>& rolls);
+  bool layOutBands(OdUInt64 index, const TopoDS_Face& face, const OdGeExtents3d& box,
+                   std::vector<kvnOcFaceItem>& items, std::vector<std::vector<uint64_t>>& rolls);
   static void nameItems(std::vector<kvnOcFaceItem>& items);
   void returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, const OdGeMatrix3d& inverse);
   // The pieces of each contour as last laid out, with what they were laid out from.

@@ -300,6 +300,89 @@ void kvnDbLawn::returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, co
   }
 }
 
+bool kvnDbLawn::layOutStrips(OdUInt64 index, const TopoDS_Face& face, const OdGeExtents3d& box,
+                             const OdGePoint3dArray& snaps, std::vector<kvnOcFaceItem>& items,
+                             std::vector<kvnOcFaceItem>& sheetItems, std::vector<std::vector<uint64_t>>& rolls)
+{
+  const double w = m_width;
+  std::vector<double> xs;
+  for (const OdGePoint3d& p : snaps)
+    xs.push_back(p.x);
+  xs.push_back(box.minPoint().x);
+  xs.push_back(box.maxPoint().x);
+  const double maxPiece = m_length - 2.0 * m_extraLength;
+  const std::vector<double> starts = stripStarts(xs, box.minPoint().x, w);
+  std::vector<double> numbers = {1.0, w, maxPiece, box.minPoint().x, box.minPoint().y, box.minPoint().z,
+                                 box.maxPoint().x, box.maxPoint().y, box.maxPoint().z};
+  numbers.insert(numbers.end(), starts.begin(), starts.end());
+  std::string key = layoutKey(face, numbers);
+  if (!keptLayouts().take(size_t(index), key, items))
+  {
+    const auto bestLayout = [&](double limit) { bestStripLayout(face, starts, w, limit, box, items); };
+    // Splitting a strip at the roll length keeps the length it covers, so
+    // the best start is found on whole strips and only its strips are
+    // split. A split that fails counts against its start: then every start
+    // is tried with the splits.
+    bestLayout(std::numeric_limits<double>::max());
+    if (splitStripPiecesByLength(items, maxPiece) > 0)
+      bestLayout(maxPiece);
+    keptLayouts().keep(size_t(index), std::move(key), items);
+  }
+  nameItems(items);
+  sheetItems = items;
+  const OdGeMatrix3d down = OdGeMatrix3d::rotation(-kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  for (kvnOcFaceItem& item : sheetItems)
+    item.transform(down);
+  std::stable_sort(sheetItems.begin(), sheetItems.end(),
+                   [](const kvnOcFaceItem& l, const kvnOcFaceItem& r) { return l.width() > r.width(); });
+  std::vector<double> lengths;
+  for (const kvnOcFaceItem& item : sheetItems)
+    lengths.push_back(item.width() + 2.0 * m_extraLength);
+  packLengthsIntoRolls(lengths, m_length, rolls);
+  if (!sheetItems.empty() && rolls.empty())
+  {
+    setLastReport(OD_T("The pieces do not fit on the rolls"));
+    return false;
+  }
+  return true;
+}
+
+bool kvnDbLawn::layOutBands(OdUInt64 index, const TopoDS_Face& face, const OdGeExtents3d& box,
+                            std::vector<kvnOcFaceItem>& items, std::vector<std::vector<uint64_t>>& rolls)
+{
+  std::vector<std::vector<int64_t>> bands;
+  std::string key = layoutKey(face, {0.0, m_width, m_length, 2.0 * m_extraLength, m_minLength, box.minPoint().x,
+                                     box.minPoint().y, box.minPoint().z, box.maxPoint().x, box.maxPoint().y,
+                                     box.maxPoint().z});
+  bool placed = keptLayouts().take(size_t(index), key, items, &bands);
+  if (!placed)
+  {
+    placed = layoutBandsIntoRolls(face, m_width, m_length, box, items, bands, 2.0 * m_extraLength, m_minLength,
+                                  true);
+    if (placed)
+      keptLayouts().keep(size_t(index), std::move(key), items, bands);
+    else
+      keptLayouts().forget(size_t(index));
+  }
+  if (!placed)
+  {
+    // A roll that cannot take a cut, or a failed cut: no half layout.
+    setLastReport(OD_T("The lawn cannot be cut into rolls of this size"));
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OD_T("The lawn cannot be cut into rolls of this size"), 0);
+    return false;
+  }
+  for (const std::vector<int64_t>& band : bands)
+  {
+    rolls.emplace_back();
+    for (int64_t i : band)
+      if (i >= 0)
+        rolls.back().push_back(uint64_t(i));
+  }
+  nameItems(items);
+  return true;
+}
+
 bool kvnDbLawn::layOut(bool optimized)
 {
   assertWriteEnabled();
@@ -313,7 +396,6 @@ bool kvnDbLawn::layOut(bool optimized)
   m_lawnPerimeter = 0.0;
   OdArray<OdDbEntityPtr> sheetEntities;
   std::vector<TopoDS_Face> sheetFaces;
-  const double w = m_width;
   m_tablePlacement.reset();
   // The space the lawn lies in, and what is no obstacle to its sheets: the lawn and its contours.
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(ownerId().openObject().get());
@@ -351,80 +433,15 @@ bool kvnDbLawn::layOut(bool optimized)
     std::vector<kvnOcFaceItem> sheetItems;
     if (optimized)
     {
-      std::vector<double> xs;
-      for (const OdGePoint3d& p : snaps)
-        xs.push_back(p.x);
-      xs.push_back(box.minPoint().x);
-      xs.push_back(box.maxPoint().x);
-      const double maxPiece = m_length - 2.0 * m_extraLength;
-      const std::vector<double> starts = stripStarts(xs, box.minPoint().x, w);
-      std::vector<double> numbers = {1.0, w, maxPiece, box.minPoint().x, box.minPoint().y, box.minPoint().z,
-                                     box.maxPoint().x, box.maxPoint().y, box.maxPoint().z};
-      numbers.insert(numbers.end(), starts.begin(), starts.end());
-      std::string key = layoutKey(face, numbers);
-      if (!keptLayouts().take(size_t(index), key, items))
-      {
-        const auto bestLayout = [&](double limit) { bestStripLayout(face, starts, w, limit, box, items); };
-        // Splitting a strip at the roll length keeps the length it covers, so
-        // the best start is found on whole strips and only its strips are
-        // split. A split that fails counts against its start: then every start
-        // is tried with the splits.
-        bestLayout(std::numeric_limits<double>::max());
-        if (splitStripPiecesByLength(items, maxPiece) > 0)
-          bestLayout(maxPiece);
-        keptLayouts().keep(size_t(index), std::move(key), items);
-      }
-      nameItems(items);
-      sheetItems = items;
-      const OdGeMatrix3d down = OdGeMatrix3d::rotation(-kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
-      for (kvnOcFaceItem& item : sheetItems)
-        item.transform(down);
+      if (!layOutStrips(index, face, box, snaps, items, sheetItems, rolls))
+        return false;
       sheet.drawingMatrix = Rinv * OdGeMatrix3d::rotation(kPi / 2.0, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
       sheet.flag = 1;
-      std::stable_sort(sheetItems.begin(), sheetItems.end(),
-                       [](const kvnOcFaceItem& l, const kvnOcFaceItem& r) { return l.width() > r.width(); });
-      std::vector<double> lengths;
-      for (const kvnOcFaceItem& item : sheetItems)
-        lengths.push_back(item.width() + 2.0 * m_extraLength);
-      packLengthsIntoRolls(lengths, m_length, rolls);
-      if (!sheetItems.empty() && rolls.empty())
-      {
-        setLastReport(OD_T("The pieces do not fit on the rolls"));
-        return false;
-      }
     }
     else
     {
-      std::vector<std::vector<int64_t>> bands;
-      std::string key = layoutKey(face, {0.0, m_width, m_length, 2.0 * m_extraLength, m_minLength, box.minPoint().x,
-                                         box.minPoint().y, box.minPoint().z, box.maxPoint().x, box.maxPoint().y,
-                                         box.maxPoint().z});
-      bool placed = keptLayouts().take(size_t(index), key, items, &bands);
-      if (!placed)
-      {
-        placed = layoutBandsIntoRolls(face, m_width, m_length, box, items, bands, 2.0 * m_extraLength, m_minLength,
-                                      true);
-        if (placed)
-          keptLayouts().keep(size_t(index), std::move(key), items, bands);
-        else
-          keptLayouts().forget(size_t(index));
-      }
-      if (!placed)
-      {
-        // A roll that cannot take a cut, or a failed cut: no half layout.
-        setLastReport(OD_T("The lawn cannot be cut into rolls of this size"));
-        if (IkvnConsole* console = getConsole())
-          console->printLine(OD_T("The lawn cannot be cut into rolls of this size"), 0);
+      if (!layOutBands(index, face, box, items, rolls))
         return false;
-      }
-      for (const std::vector<int64_t>& band : bands)
-      {
-        rolls.emplace_back();
-        for (int64_t i : band)
-          if (i >= 0)
-            rolls.back().push_back(uint64_t(i));
-      }
-      nameItems(items);
       sheetItems = items;
       sheet.drawingMatrix = Rinv;
       sheet.flag = 0;

@@ -108,14 +108,10 @@ void write(OdDbDxfWriting::TextFiler& f, const OdBinaryData& preview)
   size_t n = 0;
   if (!bitmapOfPreview(preview, p, n))
     return;
-  f.code(0);
-  f.line("SECTION", 7);
-  f.code(2);
-  f.line("THUMBNAILIMAGE", 14);
+  f.beginSection("THUMBNAILIMAGE");
   f.integer(90, static_cast<OdInt64>(n));
   f.binary(310, p, n);
-  f.code(0);
-  f.line("ENDSEC", 6);
+  f.endSection();
 }
 } // namespace OdDbDxfThumbnail
 

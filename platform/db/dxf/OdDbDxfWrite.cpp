@@ -15,7 +15,7 @@
 
 #include "OdDbDxfFeatureEdges.h"
 #include "OdDbDxfFiledFields.h"
-#include "OdDbDxfModeller.h"
+#include "OdDbDxfModellerWrite.h"
 #include "OdDbDxfThumbnail.h"
 
 #include "OdDbBlockTable.h"
@@ -70,7 +70,8 @@ class DxfWriter
 {
 public:
   DxfWriter(OdDbDatabase* pDb, OdDb::DwgVersion version, const OdDbDxfFile::WriteOptions& options)
-    : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800), m_options(options)
+    : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800),
+      m_modeller(m_pImpl, m_ac1015), m_options(options)
   {
     m_pFiler = OdRxObjectImpl<TextFiler>::createObject();
     m_pFiler->setUp(pDb, m_ac1015, &m_body[0]);
@@ -85,7 +86,7 @@ public:
     blocks();
     entities();
     objects();
-    dsRecords();
+    m_modeller.writeSection(f());
     OdDbDxfThumbnail::write(f(), m_pImpl->m_thumbnail);
     m_pFiler->code(0);
     m_pFiler->line("EOF", 3);
@@ -98,58 +99,12 @@ public:
     // after its records.
     for (const TextOut* pPart : {&head, &m_body[0], &m_madeRecords, &m_body[1], &m_madeBlocks, &m_body[2]})
       pPart->forEachPiece(put);
-    if (m_unconverted && m_pDb->appServices())
-      m_pDb->appServices()->warning(
-        OdString().format(L"DXF: the modeller data of %llu entities written as the drawing has it, in the form of the "
-                          L"other generation of DXF (not converted: %ls)",
-                          static_cast<unsigned long long>(m_unconverted), m_firstUnconverted.c_str()));
+    m_modeller.warnUnconverted(m_pDb);
   }
 
 private:
   TextFiler& f() { return *m_pFiler; }
 
-  void beginSection(const char* name)
-  {
-    f().code(0);
-    f().line("SECTION", 7);
-    f().code(2);
-    f().line(name, std::strlen(name));
-  }
-  void endSection()
-  {
-    f().code(0);
-    f().line("ENDSEC", 6);
-  }
-  // The ACDSDATA section a file of the 2013 generation gave, into such a
-  // file: its records but those of entities erased, when one names any left.
-  void dsRecords()
-  {
-    if (m_ac1015)
-      return;
-    const auto records = m_pImpl->dsRecordsWith([](const OdDbStub* p) { return !p->isErased(); });
-    if (records.empty() && m_madeDs.empty())
-      return;
-    beginSection("ACDSDATA");
-    // The records of modeller data converted from text follow, under the
-    // drawing's schema of such data, or all under the section's own head.
-    std::string schema;
-    if (records.empty())
-      for (const auto& item : OdDbDxfModeller::dsSectionHead())
-        f().spelled(item.first, item.second);
-    for (const OdDbDatabaseImpl::KeptDsRecord* pRecord : records)
-    {
-      for (const auto& item : pRecord->items)
-        f().spelled(item.first, item.second);
-      if (schema.empty())
-        schema = OdDbDxfModeller::dsSchemaOf(pRecord->items);
-    }
-    OdDbDxfModeller::Items made;
-    for (const auto& data : m_madeDs)
-      OdDbDxfModeller::dsRecord(schema.empty() ? "1" : schema, data.first, data.second, made);
-    for (const auto& item : made)
-      f().spelled(item.first, item.second);
-    endSection();
-  }
   void record(const char* name)
   {
     f().code(0);
@@ -299,70 +254,13 @@ private:
     if (const OdDbProxyData* pData = dxfProxyData(pObj))
     {
       OdDbDxfModeller::Items converted;
-      for (const auto& item : otherGeneration(pObj, *pData, converted) ? converted : pData->dxfItems)
+      for (const auto& item : m_modeller.convert(pObj, *pData, converted) ? converted : pData->dxfItems)
         f().spelled(item.first, keptReference(item.first, item.second));
     }
     else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
-  }
-
-  // The items of an entity read from a file of the other generation with
-  // its modeller data in that one's form, in this file's (converted): text
-  // as SAB of a record of ACDSDATA for the 2013 generation, the SAB of its
-  // record as text for the older one; text a binary file gave spelled as
-  // text files spell it. False when there is nothing to convert, or data
-  // that is not converted (written as the drawing has it, counted for the
-  // warning).
-  bool otherGeneration(const OdDbObject* pObj, const OdDbProxyData& d, OdDbDxfModeller::Items& converted)
-  {
-    OdDbDxfModeller::Geometry g;
-    if (!pObj->isKindOf(OdDbEntity::desc()) || !OdDbDxfModeller::geometryOf(d.dxfItems, g))
-      return false;
-    std::string why;
-    std::vector<OdUInt8> sab;
-    std::vector<std::string> lines;
-    if (!m_ac1015 && g.text && !g.linked)
-    {
-      if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
-        why = "its text is not encoded as DXF encodes it";
-      else if (OdDbDxfModeller::sabOfSat(lines, sab, why))
-      {
-        converted = OdDbDxfModeller::withLink(d.dxfItems, g, handleOf(pObj));
-        m_madeDs.emplace_back(handleOf(pObj), std::move(sab));
-        return true;
-      }
-    }
-    else if (m_ac1015 && g.text && !g.linked && OdDbDxfModeller::caretsSpaced(d.dxfItems, g.from, g.to))
-    {
-      // Text a binary file gave, spelled as text files spell it.
-      if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
-        return false;
-      converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
-      return true;
-    }
-    else if (m_ac1015 && g.linked && !g.text)
-    {
-      const OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
-      const auto& records = m_pImpl->m_dsRecords;
-      if (std::none_of(records.begin(), records.end(), [&](const OdDbDatabaseImpl::KeptDsRecord& r) {
-            return r.pEntity == pStub && OdDbDxfModeller::sabOfDsRecord(r.items, sab);
-          }))
-        return false;
-      if (OdDbDxfModeller::satOfSab(sab.data(), sab.size(), lines, why))
-      {
-        converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
-        return true;
-      }
-    }
-    else
-      return false;
-    if (!m_unconverted++)
-      m_firstUnconverted = OdString().format(L"the %ls %llX: ", d.originalDxfName.c_str(),
-                                             static_cast<unsigned long long>(handleOf(pObj))) +
-                           OdString(why.c_str());
-    return false;
   }
 
   // A kept item's value; a reference to an object erased since names none.
@@ -414,7 +312,7 @@ private:
   // ---- HEADER ----
   void header()
   {
-    beginSection("HEADER");
+    f().beginSection("HEADER");
     auto var = [this](const char* name) {
       f().code(9);
       f().out().push_back('$');
@@ -496,7 +394,7 @@ private:
         var(n.name);
         f().text(n.code, nameOfId(n.id));
       }
-    endSection();
+    f().endSection();
   }
   // Header values by kind: reals under 40, integers under 70.
   void outDbl(double v, int real, int) { f().real(real, v); }
@@ -514,7 +412,7 @@ private:
   // ---- CLASSES ----
   void classes()
   {
-    beginSection("CLASSES");
+    f().beginSection("CLASSES");
     for (const ClassUse& c : m_classes)
     {
       record("CLASS");
@@ -527,14 +425,14 @@ private:
       f().integer(280, 0);
       f().integer(281, c.isEntity ? 1 : 0);
     }
-    endSection();
+    f().endSection();
   }
 
   // ---- TABLES ----
   void tables()
   {
     m_written.assign(m_pImpl->numStubs(), 0);
-    beginSection("TABLES");
+    f().beginSection("TABLES");
     struct Table
     {
       OdDbObjectId id;
@@ -581,13 +479,13 @@ private:
       f().code(0);
       f().line("ENDTAB", 6);
     }
-    endSection();
+    f().endSection();
   }
 
   // ---- BLOCKS and ENTITIES ----
   void blocks()
   {
-    beginSection("BLOCKS");
+    f().beginSection("BLOCKS");
     OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
     const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = entitiesPaperSpace();
     for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
@@ -626,7 +524,7 @@ private:
       f().text(100, L"AcDbBlockEnd");
     }
     f().setOut(&m_body[2]);
-    endSection();
+    f().endSection();
   }
 
   // A block made for the file, not the drawing's: its record goes after the
@@ -1234,14 +1132,14 @@ private:
 
   void entities()
   {
-    beginSection("ENTITIES");
+    f().beginSection("ENTITIES");
     OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
     if (!pModel.isNull())
       blockEntities(pModel, false);
     OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(entitiesPaperSpace().openObject());
     if (!pPaper.isNull())
       blockEntities(pPaper, true);
-    endSection();
+    f().endSection();
   }
 
   // The paper space whose entities go into ENTITIES: readers take those for
@@ -1454,7 +1352,7 @@ private:
   // ---- OBJECTS ----
   void objects()
   {
-    beginSection("OBJECTS");
+    f().beginSection("OBJECTS");
     OdDbObjectPtr pNod = m_pDb->getNamedObjectsDictionaryId().openObject();
     if (pNod.isNull())
       throw OdError(eInvalidDrawing, L"the drawing has no named object dictionary; it was not saved");
@@ -1472,7 +1370,7 @@ private:
       const OdDbStub* pOwner = OdDbObjectOpener::ownerStub(pObj);
       object(pObj, pOwner ? pOwner->m_handle.value() : 0);
     }
-    endSection();
+    f().endSection();
   }
 
   struct Named
@@ -1484,10 +1382,7 @@ private:
   OdDbDatabase* m_pDb;
   OdDbDatabaseImpl* m_pImpl;
   bool m_ac1015;
-  // The SAB data converted from entities' text, by their handles, for ACDSDATA.
-  std::vector<std::pair<OdUInt64, std::vector<OdUInt8>>> m_madeDs;
-  size_t m_unconverted = 0;
-  OdString m_firstUnconverted;
+  OdDbDxfWriting::ModellerData m_modeller;
   OdDbDxfFile::WriteOptions m_options;
   OdSmartPtr<TextFiler> m_pFiler;
   // The text from TABLES on: up to the end of the block records, up to the

@@ -194,6 +194,19 @@ public:
     m_pOut->append(p, n);
     m_pOut->push_back('\n');
   }
+  // A section's head (SECTION and its name) and its end.
+  void beginSection(const char* name)
+  {
+    code(0);
+    line("SECTION", 7);
+    code(2);
+    line(name, std::strlen(name));
+  }
+  void endSection()
+  {
+    code(0);
+    line("ENDSEC", 6);
+  }
   // An item as a file spelled it, on one line: control characters (a binary
   // file's strings may hold line breaks) in caret form in text, left out of
   // other values.

@@ -1,0 +1,107 @@
+// Modeller data into a DXF file: converted to the file's generation, and the
+// ACDSDATA section.
+#include "OdDbDxfModellerWrite.h"
+
+#include "OdDbDxfWriter.h"
+#include "OdDbHostAppServices.h"
+
+#include <algorithm>
+
+namespace
+{
+OdUInt64 handleOf(const OdDbObject* pObj)
+{
+  return pObj->objectId().getHandle().value();
+}
+} // namespace
+
+namespace OdDbDxfWriting
+{
+bool ModellerData::convert(const OdDbObject* pObj, const OdDbProxyData& d, OdDbDxfModeller::Items& converted)
+{
+  OdDbDxfModeller::Geometry g;
+  if (!pObj->isKindOf(OdDbEntity::desc()) || !OdDbDxfModeller::geometryOf(d.dxfItems, g))
+    return false;
+  std::string why;
+  std::vector<OdUInt8> sab;
+  std::vector<std::string> lines;
+  if (!m_ac1015 && g.text && !g.linked)
+  {
+    if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
+      why = "its text is not encoded as DXF encodes it";
+    else if (OdDbDxfModeller::sabOfSat(lines, sab, why))
+    {
+      converted = OdDbDxfModeller::withLink(d.dxfItems, g, handleOf(pObj));
+      m_madeDs.emplace_back(handleOf(pObj), std::move(sab));
+      return true;
+    }
+  }
+  else if (m_ac1015 && g.text && !g.linked && OdDbDxfModeller::caretsSpaced(d.dxfItems, g.from, g.to))
+  {
+    // Text a binary file gave, spelled as text files spell it.
+    if (!OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines))
+      return false;
+    converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
+    return true;
+  }
+  else if (m_ac1015 && g.linked && !g.text)
+  {
+    const OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
+    const auto& records = m_pImpl->m_dsRecords;
+    if (std::none_of(records.begin(), records.end(), [&](const OdDbDatabaseImpl::KeptDsRecord& r) {
+          return r.pEntity == pStub && OdDbDxfModeller::sabOfDsRecord(r.items, sab);
+        }))
+      return false;
+    if (OdDbDxfModeller::satOfSab(sab.data(), sab.size(), lines, why))
+    {
+      converted = OdDbDxfModeller::withText(d.dxfItems, g, lines);
+      return true;
+    }
+  }
+  else
+    return false;
+  if (!m_unconverted++)
+    m_firstUnconverted = OdString().format(L"the %ls %llX: ", d.originalDxfName.c_str(),
+                                           static_cast<unsigned long long>(handleOf(pObj))) +
+                         OdString(why.c_str());
+  return false;
+}
+
+void ModellerData::writeSection(TextFiler& f) const
+{
+  if (m_ac1015)
+    return;
+  const auto records = m_pImpl->dsRecordsWith([](const OdDbStub* p) { return !p->isErased(); });
+  if (records.empty() && m_madeDs.empty())
+    return;
+  f.beginSection("ACDSDATA");
+  // The records of modeller data converted from text follow, under the
+  // drawing's schema of such data, or all under the section's own head.
+  std::string schema;
+  if (records.empty())
+    for (const auto& item : OdDbDxfModeller::dsSectionHead())
+      f.spelled(item.first, item.second);
+  for (const OdDbDatabaseImpl::KeptDsRecord* pRecord : records)
+  {
+    for (const auto& item : pRecord->items)
+      f.spelled(item.first, item.second);
+    if (schema.empty())
+      schema = OdDbDxfModeller::dsSchemaOf(pRecord->items);
+  }
+  OdDbDxfModeller::Items made;
+  for (const auto& data : m_madeDs)
+    OdDbDxfModeller::dsRecord(schema.empty() ? "1" : schema, data.first, data.second, made);
+  for (const auto& item : made)
+    f.spelled(item.first, item.second);
+  f.endSection();
+}
+
+void ModellerData::warnUnconverted(OdDbDatabase* pDb) const
+{
+  if (m_unconverted && pDb->appServices())
+    pDb->appServices()->warning(
+      OdString().format(L"DXF: the modeller data of %llu entities written as the drawing has it, in the form of the "
+                        L"other generation of DXF (not converted: %ls)",
+                        static_cast<unsigned long long>(m_unconverted), m_firstUnconverted.c_str()));
+}
+} // namespace OdDbDxfWriting
