@@ -212,6 +212,33 @@ QString materialNameOf(const OdDbObjectId& id)
   return shownName(OdDbMaterial::cast(materialObject.get()));
 }
 
+// The gallery's selected material, resolved; false, said, without one.
+bool selectedSource(OdDbDatabase* pDb, OdEdUserIO* io, kvnMaterialStudioModule* module, Source& source)
+{
+  source = gallerySource(module);
+  if (!source.valid || source.path.isEmpty())
+  {
+    io->putString(OD_T("Not material selected!"));
+    return false;
+  }
+  resolveSource(module, pDb, source);
+  return true;
+}
+
+// The source as one of the drawing's materials and its shown name; null, said,
+// when it cannot be had.
+OdDbObjectId broughtMaterial(OdDbDatabase* pDb, OdEdUserIO* io, kvnMaterialStudioModule* module,
+                             const Source& source, QString& materialName)
+{
+  QString name;
+  const OdDbObjectId id = drawingMaterialOf(pDb, module, source, name);
+  materialName = materialNameOf(id);
+  if (!materialName.isEmpty())
+    return id;
+  say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
+  return OdDbObjectId();
+}
+
 // Gives one object the material as the mode says; false when it cannot be changed.
 bool paintEntity(const OdDbObjectId& entityId, OdGsMarker marker, const OdDbObjectId& id, int mode)
 {
@@ -263,21 +290,13 @@ bool applyToPreselected(OdDbCommandContext* context, kvnMaterialStudioModule* mo
   if (ids.isEmpty())
     return false;
   OdEdUserIO* io = context->userIO();
-  Source source = gallerySource(module);
-  if (!source.valid || source.path.isEmpty())
-  {
-    io->putString(OD_T("Not material selected!"));
+  Source source;
+  if (!selectedSource(pDb, io, module, source))
     return true;
-  }
-  resolveSource(module, pDb, source);
-  QString name;
-  const OdDbObjectId id = drawingMaterialOf(pDb, module, source, name);
-  const QString materialName = materialNameOf(id);
-  if (materialName.isEmpty())
-  {
-    say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
+  QString materialName;
+  const OdDbObjectId id = broughtMaterial(pDb, io, module, source, materialName);
+  if (id.isNull())
     return true;
-  }
   int painted = 0;
   for (const OdDbObjectId& entity : ids)
     painted += paintEntity(entity, -1, id, mode) ? 1 : 0;
@@ -295,13 +314,9 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
 {
   OdDbDatabase* pDb = context->database();
   OdEdUserIO* io = context->userIO();
-  Source source = gallerySource(module);
-  if (!source.valid || source.path.isEmpty())
-  {
-    io->putString(OD_T("Not material selected!"));
+  Source source;
+  if (!selectedSource(pDb, io, module, source))
     return false;
-  }
-  resolveSource(module, pDb, source);
   IkvnView* view = viewOf(pDb);
   const OdGePoint3d point = promptPoint(io, "Select Entity");
   OdGsView* gsView = view ? view->graphicsView() : nullptr;
@@ -318,14 +333,10 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
     say(io, tr("No object at that point: nothing was given the material."));
     return true;
   }
-  QString name;
-  const OdDbObjectId id = drawingMaterialOf(pDb, module, source, name);
-  const QString materialName = materialNameOf(id);
-  if (materialName.isEmpty())
-  {
-    say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
+  QString materialName;
+  const OdDbObjectId id = broughtMaterial(pDb, io, module, source, materialName);
+  if (id.isNull())
     return true;
-  }
   if (!paintEntity(entityId, marker, id, mode))
   {
     say(io, tr("The picked object cannot be changed."));
