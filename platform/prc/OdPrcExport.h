@@ -79,6 +79,10 @@ struct OdPrcCapturedTriangle
   OdGePoint3d points[3];
   OdGeVector3d normals[3];
   OdUInt8 red = 255, green = 255, blue = 255;
+  // The picture file of its material's diffuse map, if it has one, and the
+  // corners' texture coordinates: the drawn ones, else the map's box mapping.
+  OdString texture;
+  double uv[3][2] = {{0, 0}, {0, 0}, {0, 0}};
 };
 
 // The triangles of one model-space entity and the colour it shows.
