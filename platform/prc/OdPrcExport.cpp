@@ -127,7 +127,7 @@ struct MaterialColor
   OdGeMatrix3d mapping;
 };
 
-MaterialColor materialColorOf(OdDbStub* material)
+MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture)
 {
   MaterialColor result;
   OdDbMaterialPtr pMaterial = OdDbMaterial::cast(OdDbObjectId(material).openObject().get());
@@ -136,11 +136,9 @@ MaterialColor materialColorOf(OdDbStub* material)
   OdDbMaterialColor color;
   OdDbMaterialMap map;
   pMaterial->diffuse(color, map);
-  if (map.source() == OdDbMaterialMap::kFile && !map.sourceFileName().isEmpty())
-  {
-    result.texture = map.sourceFileName();
-    result.mapping = map.mapper().transform();
-  }
+  const OdString mapFile = map.source() == OdDbMaterialMap::kFile ? map.sourceFileName() : OdString();
+  result.texture = findTexture ? findTexture(OdDbObjectId(material), mapFile) : mapFile;
+  result.mapping = map.mapper().transform();
   if (color.method() != OdDbMaterialColor::kOverride)
     return result;
   const OdCmEntityColor& c = color.color();
@@ -158,6 +156,7 @@ public:
 
   OdPrcCapturedEntity* pEntity = nullptr;
   OdDbStub* traitsMaterial = nullptr;  // of the traits in force
+  OdPrcTextureFinder findTexture;
 
   // The face's own material, else the traits': its colour where it gives one.
   MaterialColor faceColor()
@@ -170,7 +169,7 @@ public:
       return MaterialColor();
     auto found = m_materialColors.find(material);
     if (found == m_materialColors.end())
-      found = m_materialColors.emplace(material, materialColorOf(material)).first;
+      found = m_materialColors.emplace(material, materialColorOf(material, findTexture)).first;
     return found->second;
   }
 
@@ -344,12 +343,13 @@ public:
 
 } // namespace
 
-std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb)
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
 {
   std::vector<OdPrcCapturedEntity> entities;
   if (!pDb)
     return entities;
   OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  pDevice->simplifier.findTexture = findTexture;
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
   pContext->setDatabase(pDb, true);
   pDevice->setUserGiContext(pContext);
@@ -605,7 +605,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
 bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, const OdDbObjectId&,
                                                             OdPdf3dContent& content)
 {
-  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb);
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture);
   OdString name = OdString::fromQString(QFileInfo(pDb->getFilename().toQString()).completeBaseName());
   if (name.isEmpty())
     name = OD_T("Drawing");
