@@ -3279,31 +3279,31 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
           if (!style)
             continue;
           if (style->isMaterial())
+          {
+            ReadMaterial read;
+            const OdPrcMaterial& m = globals.materials()[style->color()];
+            if (m.isTextureApplication())
             {
-              ReadMaterial read;
-              const OdPrcMaterial& m = globals.materials()[style->color()];
-              if (m.isTextureApplication())
-              {
-                const OdPrcPicture& p = globals.pictures()[globals.textureDefinitions()[m.textureDefinition].picture];
-                const std::vector<OdUInt8>& bytes = structure.uncompressedFiles()[p.uncompressedFile];
-                read.textures << pictures.value(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
-                                                QStringLiteral("an unknown picture"));
-                OdUInt64 corners = 0;
-                for (OdUInt32 s : face.sizesTriangulated())
-                  corners += 3 * OdUInt64(s);
-                if (face.textureCoordinateIndexes() == 1 && tess->textureCoordinate().size() >= 2 * corners)
-                  read.textures << QStringLiteral("coordinates");
-              }
-              found[kind].append(read);
+              const OdPrcPicture& p = globals.pictures()[globals.textureDefinitions()[m.textureDefinition].picture];
+              const std::vector<OdUInt8>& bytes = structure.uncompressedFiles()[p.uncompressedFile];
+              read.textures << pictures.value(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
+                                              QStringLiteral("an unknown picture"));
+              OdUInt64 corners = 0;
+              for (OdUInt32 s : face.sizesTriangulated())
+                corners += 3 * OdUInt64(s);
+              if (face.textureCoordinateIndexes() == 1 && tess->textureCoordinate().size() >= 2 * corners)
+                read.textures << QStringLiteral("coordinates");
             }
-            else if (style->color() < colours.size())
-            {
-              ReadMaterial read;
-              read.coloured = true;
-              const OdPrcRgbColor& c = colours[style->color()];
-              read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
-              found[kind].append(read);
-            }
+            found[kind].append(read);
+          }
+          else if (style->color() < colours.size())
+          {
+            ReadMaterial read;
+            read.coloured = true;
+            const OdPrcRgbColor& c = colours[style->color()];
+            read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
+            found[kind].append(read);
+          }
         }
     }
   }
