@@ -34,8 +34,9 @@ std::string bytesOf(const OdPrcFile& file)
 }
 
 // One structure with an occurrence, a part, a body, a tessellation of one
-// coloured triangle and its line style.
-std::string sample()
+// coloured triangle and its line style; textured, a second face of the
+// triangle under a texture of a picture of 2 by 2 pixels.
+std::string sample(bool textured = false)
 {
   OdPrcFilePtr pFile = OdPrcFile::createObject();
   pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
@@ -59,6 +60,36 @@ std::string sample()
   face.setUsedEntitiesFlag(2);
   face.lineAttributes().push_back(styleId);
   pTess->faceTessellation().push_back(face);
+  if (textured)
+  {
+    OdPrcFileStructureGlobals& g = pFs->fileStructureGlobals();
+    pFs->uncompressedFiles().push_back(std::vector<OdUInt8>(12, 0x80));
+    OdPrcPicture picture;
+    picture.format = OdPrcPicture::kRgbBytes;
+    picture.width = picture.height = 2;
+    g.pictures().push_back(picture);
+    g.textureDefinitions().push_back(OdPrcTextureDefinition());
+    g.materials().push_back(OdPrcMaterial());
+    OdPrcMaterial application;
+    application.textureDefinition = 0;
+    application.textureMaterial = 0;
+    g.materials().push_back(application);
+    OdPrcCategory1LineStylePtr pTextured = OdPrcCategory1LineStyle::createObject();
+    pTextured->setMaterial(1);
+    const OdPrcObjectId texturedId = pFs->addObject(pTextured);
+    g.category1LineStyles().push_back(texturedId);
+    for (OdUInt32 i : {0u, 0u, 0u, 0u, 2u, 3u, 0u, 4u, 6u})
+      pTess->triangulatedIndex().push_back(i);
+    for (double v : {0.0, 0.0, 1.0, 0.0, 0.0, 1.0})
+      pTess->textureCoordinate().push_back(v);
+    OdPrcTessFace texturedFace;
+    texturedFace.setStartTriangulated(6);
+    texturedFace.sizesTriangulated().push_back(1);
+    texturedFace.setUsedEntitiesFlag(0x0200);
+    texturedFace.setTextureCoordinateIndexes(1);
+    texturedFace.lineAttributes().push_back(texturedId);
+    pTess->faceTessellation().push_back(texturedFace);
+  }
   pFs->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
   OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
   pBody->representationItemContent().tessellation() = OdPrcBaseTessDataPtr(pTess.get());
@@ -110,6 +141,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPrcFileSeeds()
   const std::string& s = sampleBytes();
   std::vector<std::pair<QString, QByteArray>> seeds;
   seeds.emplace_back(QStringLiteral("sample.prc"), QByteArray(1, '\0') + QByteArray(s.data(), int(s.size())));
+  const std::string textured = sample(true);
+  seeds.emplace_back(QStringLiteral("textured.prc"), QByteArray(1, '\0') + QByteArray(textured.data(), int(textured.size())));
   // Each section's own bit stream, inflated, for the section forms.
   for (int k = 1; k <= 6; ++k)
   {

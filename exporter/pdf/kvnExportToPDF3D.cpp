@@ -11,6 +11,8 @@
 #include "OdError.h"
 #include "OdPdfExport.h"
 #include "OdPrcExport.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnMaterialSurfaceLayer.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
@@ -51,6 +53,28 @@ OdRxObjectPtr kvn::pdf::createSingleViewPrcContext()
   return pClass->create();
 }
 
+// The picture of a material's diffuse colour as the scene exports take it: its
+// record's texture where the record gives one, else the map's file; empty
+// when that file is not there.
+OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile)
+{
+  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
+  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
+    records ? records->getExtendedMaterial(material) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
+  QString file = mapFile.toQString();
+  if (!record.isNull() && record->isValid())
+  {
+    const kvnMaterialSurfaceLayer::PerPixelValue recorded =
+      record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
+    const QString texture = kvnMaterialSurfaceLayer::stringValue(recorded);
+    if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kTexture && !texture.isEmpty())
+      file = QFileInfo(record->resolveTexturePath(texture)).isFile() ? record->resolveTexturePath(texture) : texture;
+    else if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kConstant)
+      file.clear();
+  }
+  return QFileInfo(file).isFile() ? OdString::fromQString(QFileInfo(file).absoluteFilePath()) : OdString();
+}
+
 void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context(pCmdCtx);
@@ -88,6 +112,8 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
   {
     if (OdPrcContextForPdfExport::cast(pContext).isNull())
       throw OdError(eNotThatKindOfClass);
+    if (auto* pSingleView = dynamic_cast<OdPrcContextForPdfExport_AllInSingleView*>(pContext.get()))
+      pSingleView->setTextureFinder(&kvn::pdf::diffuseTextureFile);
     params.prcContext = pContext;
   }
 

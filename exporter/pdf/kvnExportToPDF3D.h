@@ -5,6 +5,7 @@
 // drawing's model as one interactive 3D view, through the PDF writer and
 // the PRC modules' single-view context; the file is written beside the
 // chosen one and renamed over it when complete.
+#include "OdDbObjectId.h"
 #include "OdRxObject.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ QString pdf3dLastFolderKey();
 // empty when no class of that name is registered. A dictionary entry of
 // that name that is no class raises OdError(eNotThatKindOfClass).
 OdRxObjectPtr createSingleViewPrcContext();
+
+// The picture file of a material's diffuse colour (empty: none), as the
+// 3D PDF's capture finds it: the material record's texture, else mapFile.
+OdString diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile);
 
 } // namespace pdf
 } // namespace kvn

@@ -99,6 +99,14 @@ public:
       throw OdPrcReadError{"a count is larger than what the section holds"};
     return n;
   }
+  // The next unsigned integer, left to be read again.
+  OdUInt32 peekUint()
+  {
+    const OdUInt64 at = m_pos;
+    const OdUInt32 v = uint();
+    m_pos = at;
+    return v;
+  }
   void expect(OdUInt32 type)
   {
     if (uint() != type)

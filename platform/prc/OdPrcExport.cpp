@@ -21,10 +21,12 @@
 #include "OdRxModule.h"
 #include "OdRxObjectImpl.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 ODRX_CONS_DEFINE_MEMBERS(OdPrcExportContext, OdRxObject, RXIMPL_CONSTR)
@@ -120,9 +122,12 @@ struct MaterialColor
 {
   bool own = false;
   OdUInt8 r = 0, g = 0, b = 0;
+  // The diffuse map's picture file and its mapping, if the map is a file.
+  OdString texture;
+  OdGeMatrix3d mapping;
 };
 
-MaterialColor materialColorOf(OdDbStub* material)
+MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture)
 {
   MaterialColor result;
   OdDbMaterialPtr pMaterial = OdDbMaterial::cast(OdDbObjectId(material).openObject().get());
@@ -131,6 +136,9 @@ MaterialColor materialColorOf(OdDbStub* material)
   OdDbMaterialColor color;
   OdDbMaterialMap map;
   pMaterial->diffuse(color, map);
+  const OdString mapFile = map.source() == OdDbMaterialMap::kFile ? map.sourceFileName() : OdString();
+  result.texture = findTexture ? findTexture(OdDbObjectId(material), mapFile) : mapFile;
+  result.mapping = map.mapper().transform();
   if (color.method() != OdDbMaterialColor::kOverride)
     return result;
   const OdCmEntityColor& c = color.color();
@@ -148,6 +156,7 @@ public:
 
   OdPrcCapturedEntity* pEntity = nullptr;
   OdDbStub* traitsMaterial = nullptr;  // of the traits in force
+  OdPrcTextureFinder findTexture;
 
   // The face's own material, else the traits': its colour where it gives one.
   MaterialColor faceColor()
@@ -160,7 +169,7 @@ public:
       return MaterialColor();
     auto found = m_materialColors.find(material);
     if (found == m_materialColors.end())
-      found = m_materialColors.emplace(material, materialColorOf(material)).first;
+      found = m_materialColors.emplace(material, materialColorOf(material, findTexture)).first;
     return found->second;
   }
 
@@ -182,6 +191,22 @@ public:
     for (int i = 0; i < 3; ++i)
       t.normals[i] = pNormals ? pNormals[vertexIndices[i]] : n;
     const MaterialColor c = faceColor();
+    if (!c.texture.isEmpty())
+    {
+      t.texture = c.texture;
+      const OdGePoint3d* pMapping = pVertexData ? pVertexData->mappingCoords() : nullptr;
+      for (int i = 0; i < 3; ++i)
+      {
+        // Box mapping: the plane across the normal's largest axis.
+        const OdGePoint3d p = pMapping ? pMapping[vertexIndices[i]] : c.mapping * t.points[i];
+        const int axis = pMapping ? 2
+                         : std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z) ? 0
+                         : std::fabs(n.y) >= std::fabs(n.z)                                      ? 1
+                                                                                                 : 2;
+        t.uv[i][0] = axis == 0 ? p.y : p.x;
+        t.uv[i][1] = axis == 2 ? p.y : p.z;
+      }
+    }
     if (c.own)
     {
       t.red = c.r;
@@ -318,12 +343,13 @@ public:
 
 } // namespace
 
-std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb)
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
 {
   std::vector<OdPrcCapturedEntity> entities;
   if (!pDb)
     return entities;
   OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  pDevice->simplifier.findTexture = findTexture;
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
   pContext->setDatabase(pDb, true);
   pDevice->setUserGiContext(pContext);
@@ -358,6 +384,96 @@ OdPrcUniqueId newId()
   return OdPrcUniqueId::generateUID();
 }
 
+// The size of a PNG picture from its header; false for other bytes and for
+// pictures larger than a PRC reader takes.
+bool pngSize(const std::vector<OdUInt8>& b, OdUInt32& width, OdUInt32& height)
+{
+  static const OdUInt8 kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b.size() < 24 || !std::equal(kSignature, kSignature + 8, b.begin()) || std::memcmp(&b[12], "IHDR", 4) != 0)
+    return false;
+  const auto word = [&](size_t at) {
+    return OdUInt32(b[at]) << 24 | OdUInt32(b[at + 1]) << 16 | OdUInt32(b[at + 2]) << 8 | OdUInt32(b[at + 3]);
+  };
+  width = word(16);
+  height = word(20);
+  return width && height && width <= 16384 && height <= 16384;
+}
+
+// Line styles of picture files laid over white: each file's picture,
+// texture and materials made once; none for a file that is no PNG picture
+// or cannot be read.
+class TextureStyles
+{
+public:
+  explicit TextureStyles(OdPrcFileStructure& fs) : m_fs(fs) {}
+
+  OdPrcObjectId styleOf(const OdString& path, OdUInt8 alpha)
+  {
+    const QString file = path.toQString();
+    const auto key = std::make_pair(file, alpha);
+    const auto found = m_styles.find(key);
+    if (found != m_styles.end())
+      return found->second;
+    OdPrcObjectId id;
+    const OdUInt32 material = materialOf(file);
+    if (material != kOdPrcNoIndex)
+    {
+      OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
+      pStyle->setMaterial(material);
+      pStyle->setTransparency(alpha);
+      id = m_fs.addObject(pStyle);
+      m_fs.fileStructureGlobals().category1LineStyles().push_back(id);
+    }
+    m_styles.emplace(key, id);
+    return id;
+  }
+
+private:
+  OdUInt32 materialOf(const QString& file)
+  {
+    const auto found = m_materials.find(file);
+    if (found != m_materials.end())
+      return found->second;
+    OdUInt32& material = m_materials[file];
+    material = kOdPrcNoIndex;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > (OdInt64(64) << 20))
+      return material;
+    const QByteArray bytes = in.readAll();
+    std::vector<OdUInt8> data(bytes.begin(), bytes.end());
+    OdPrcPicture picture;
+    if (!pngSize(data, picture.width, picture.height))
+      return material;
+    OdPrcFileStructureGlobals& g = m_fs.fileStructureGlobals();
+    picture.format = OdPrcPicture::kPng;
+    picture.uncompressedFile = OdUInt32(m_fs.uncompressedFiles().size());
+    m_fs.uncompressedFiles().push_back(std::move(data));
+    OdPrcTextureDefinition texture;
+    texture.picture = g.pictures().size();
+    g.pictures().push_back(picture);
+    if (m_white == kOdPrcNoIndex)
+    {
+      OdPrcMaterial white;
+      white.ambient = white.diffuse = white.emissive = white.specular = g.colors().size();
+      g.colors().push_back(OdPrcRgbColor{1.0, 1.0, 1.0});
+      m_white = g.materials().size();
+      g.materials().push_back(white);
+    }
+    OdPrcMaterial application;
+    application.textureDefinition = g.textureDefinitions().size();
+    application.textureMaterial = m_white;
+    g.textureDefinitions().push_back(texture);
+    material = g.materials().size();
+    g.materials().push_back(application);
+    return material;
+  }
+
+  OdPrcFileStructure& m_fs;
+  OdUInt32 m_white = kOdPrcNoIndex;
+  std::map<QString, OdUInt32> m_materials;
+  std::map<std::pair<QString, OdUInt8>, OdPrcObjectId> m_styles;
+};
+
 } // namespace
 
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
@@ -385,6 +501,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   pFs->fileStructureTree().internalData().setRootProductOccurrence(rootId);
   pFile->modelFileData().addStartRootOccurrence(rootId);
 
+  TextureStyles textures(*pFs);
   for (const OdPrcCapturedEntity& e : entities)
   {
     OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
@@ -395,10 +512,25 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
     pTess->normalCoordinate().reserve(9 * n);
     pTess->triangulatedIndex().reserve(6 * n);
     OdGeExtents3d box;
-    for (const OdPrcCapturedTriangle& t : e.triangles)
+    // Each triangle's texture style (none: drawn in its colour) and the
+    // start of its corners in the index array.
+    std::vector<OdPrcObjectId> textureStyle(n);
+    std::vector<OdUInt32> starts(n);
+    for (OdUInt32 k = 0; k < n; ++k)
+    {
+      const OdPrcCapturedTriangle& t = e.triangles[k];
+      if (!t.texture.isEmpty())
+        textureStyle[k] = textures.styleOf(t.texture, e.alpha);
+      starts[k] = pTess->triangulatedIndex().size();
       for (int i = 0; i < 3; ++i)
       {
         pTess->triangulatedIndex().push_back(pTess->normalCoordinate().size());
+        if (!textureStyle[k].isNull())
+        {
+          pTess->triangulatedIndex().push_back(pTess->textureCoordinate().size());
+          pTess->textureCoordinate().push_back(t.uv[i][0]);
+          pTess->textureCoordinate().push_back(t.uv[i][1]);
+        }
         pTess->triangulatedIndex().push_back(pTess->coordinates().size());
         for (int k = 0; k < 3; ++k)
         {
@@ -407,18 +539,29 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
         }
         box.addPoint(t.points[i]);
       }
-    // A face for each run of triangles of one colour.
+    }
+    // A face for each run of triangles of one colour, or of one texture.
     for (OdUInt32 first = 0; first < n;)
     {
       const OdPrcCapturedTriangle& a = e.triangles[first];
       OdUInt32 end = first + 1;
-      while (end < n && e.triangles[end].red == a.red && e.triangles[end].green == a.green &&
-             e.triangles[end].blue == a.blue)
+      while (end < n && textureStyle[end] == textureStyle[first] &&
+             (!textureStyle[first].isNull() || (e.triangles[end].red == a.red && e.triangles[end].green == a.green &&
+                                                e.triangles[end].blue == a.blue)))
         ++end;
       OdPrcTessFace face;
-      face.setStartTriangulated(6 * first);
+      face.setStartTriangulated(starts[first]);
       face.setBehaviour(1);
       face.sizesTriangulated().push_back(end - first);
+      first = end;
+      if (!textureStyle[first - 1].isNull())
+      {
+        face.setUsedEntitiesFlag(0x0200);
+        face.setTextureCoordinateIndexes(1);
+        face.lineAttributes().push_back(textureStyle[first - 1]);
+        pTess->faceTessellation().push_back(face);
+        continue;
+      }
       face.setUsedEntitiesFlag(2);
       DrawingColorNode node;
       OdCmEntityColor color;
@@ -429,7 +572,6 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
       if (!style.isNull())
         face.lineAttributes().push_back(style);
       pTess->faceTessellation().push_back(face);
-      first = end;
     }
     pTess->optimize(0.0);
     pFs->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
@@ -463,7 +605,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
 bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, const OdDbObjectId&,
                                                             OdPdf3dContent& content)
 {
-  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb);
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture);
   OdString name = OdString::fromQString(QFileInfo(pDb->getFilename().toQString()).completeBaseName());
   if (name.isEmpty())
     name = OD_T("Drawing");

@@ -15,6 +15,7 @@
 #include "OdDbDatabase.h"
 #include "OdGeExtents3d.h"
 
+#include <functional>
 #include <map>
 
 struct OdPdf3dContent;
@@ -79,6 +80,10 @@ struct OdPrcCapturedTriangle
   OdGePoint3d points[3];
   OdGeVector3d normals[3];
   OdUInt8 red = 255, green = 255, blue = 255;
+  // The picture file of its material's diffuse map, if it has one, and the
+  // corners' texture coordinates: the drawn ones, else the map's box mapping.
+  OdString texture;
+  double uv[3][2] = {{0, 0}, {0, 0}, {0, 0}};
 };
 
 // The triangles of one model-space entity and the colour it shows.
@@ -97,7 +102,11 @@ struct OdPrcCapturedEntity
 // order, coloured as the entity shows (ByLayer through its layer, ByBlock
 // through the enclosing reference), a triangle whose material overrides the
 // colour in that material's colour.
-std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb);
+// The picture file a material's diffuse map stands for, as the program finds
+// it (empty: none); without a finder, the map's file as it is named.
+typedef std::function<OdString(const OdDbObjectId& material, const OdString& mapFile)> OdPrcTextureFinder;
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb,
+                                                        const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
 
 // All in a single view: one occurrence per model-space entity that yields
 // triangles, named with its class name and handle, under one root
@@ -109,6 +118,11 @@ class OdPrcContextForPdfExport_AllInSingleView : public OdPrcContextForPdfExport
 public:
   ODRX_DECLARE_MEMBERS(OdPrcContextForPdfExport_AllInSingleView);
   bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
+  // How the capture finds the materials' picture files.
+  void setTextureFinder(const OdPrcTextureFinder& findTexture) { m_findTexture = findTexture; }
+
+private:
+  OdPrcTextureFinder m_findTexture;
 };
 
 // The single view's PRC file of captured entities, ready to write; null for

@@ -109,7 +109,8 @@ void OdPrc3dTess::optimize(double tolerance)
 {
   // Only exact merging is done: a positive tolerance merges nothing more.
   (void)tolerance;
-  if (m_indices.size() % 2)
+  // Corners of textured faces are triples of offsets: left as they are.
+  if (m_indices.size() % 2 || !m_textureCoordinates.isEmpty())
     return;
   std::vector<OdUInt32> pointMap, normalMap;
   mergeTriples(coordinates(), pointMap);

@@ -195,13 +195,19 @@ public:
   OdUInt32 behaviour() const { return m_behaviour; }
   OdUInt32Array& sizesTriangulated() { return m_sizes; }
   const OdUInt32Array& sizesTriangulated() const { return m_sizes; }
-  // 2: plain triangles, a normal at each vertex.
+  // 2: plain triangles, a normal at each vertex; 0x200: the same with
+  // texture coordinates.
   void setUsedEntitiesFlag(OdUInt32 flag) { m_usedEntities = flag; }
   OdUInt32 usedEntitiesFlag() const { return m_usedEntities; }
   OdPrcObjectIdArray& lineAttributes() { return m_lineAttributes; }
   const OdPrcObjectIdArray& lineAttributes() const { return m_lineAttributes; }
+  // Texture coordinates each corner names (0 or 1): a corner's indices are
+  // then its normal's, its texture coordinate's and its point's offsets.
+  void setTextureCoordinateIndexes(OdUInt32 n) { m_textureIndexes = n; }
+  OdUInt32 textureCoordinateIndexes() const { return m_textureIndexes; }
 
 private:
+  OdUInt32 m_textureIndexes = 0;
   OdUInt32 m_start = 0;
   OdUInt32 m_behaviour = 0;
   OdUInt32Array m_sizes;
@@ -273,10 +279,14 @@ public:
   const OdUInt32Array& triangulatedIndex() const { return m_indices; }
   OdPrcTessFaceArray& faceTessellation() { return m_faces; }
   const OdPrcTessFaceArray& faceTessellation() const { return m_faces; }
+  // Pairs (u, v) that textured faces name by offset.
+  OdPrcDoubleArray& textureCoordinate() { return m_textureCoordinates; }
+  const OdPrcDoubleArray& textureCoordinate() const { return m_textureCoordinates; }
 
   // Merges equal point triples and equal normal triples (tolerance 0: the
   // very same doubles) and renumbers the indices; faces and the triangles
-  // they describe stay as they are.
+  // they describe stay as they are. A tessellation with texture coordinates
+  // is left as it is.
   void optimize(double tolerance);
 
 private:
@@ -285,6 +295,7 @@ private:
   bool m_mustRecalculateNormals = false;
   double m_creaseAngle = 0.0;
   OdPrcDoubleArray m_normals;
+  OdPrcDoubleArray m_textureCoordinates;
   OdUInt32Array m_indices;
   OdPrcTessFaceArray m_faces;
 };
@@ -494,12 +505,52 @@ struct OdPrcRgbColor
 };
 
 // A material of the globals: four colours (indices of the globals' colours)
-// with their alphas, and a shininess.
+// with their alphas, and a shininess. One that names a texture definition
+// is a texture application instead: the texture laid over another material
+// of the list (a plain one), by the faces' first texture coordinates; its
+// colours are not written.
 struct OdPrcMaterial
 {
   OdUInt32 ambient = 0, diffuse = 0, emissive = 0, specular = 0;
   double shininess = 0.0;
   double ambientAlpha = 1.0, diffuseAlpha = 1.0, emissiveAlpha = 1.0, specularAlpha = 1.0;
+  OdPrcIdentifiers identifiers;
+  OdUInt32 textureDefinition = kOdPrcNoIndex;
+  OdUInt32 textureMaterial = kOdPrcNoIndex;
+  bool isTextureApplication() const { return textureDefinition != kOdPrcNoIndex; }
+};
+
+// A picture of the globals: one of its structure's uncompressed files, in
+// one of the formats, and its size in pixels.
+struct OdPrcPicture
+{
+  enum Format : OdUInt32
+  {
+    kPng = 0,
+    kJpeg = 1,
+    kRgbBytes = 2,
+    kRgbaBytes = 3,
+    kGreyBytes = 4,
+    kGreyAlphaBytes = 5
+  };
+  Format format = kPng;
+  OdUInt32 uncompressedFile = 0;
+  OdUInt32 width = 0, height = 0;
+};
+
+// A texture of the globals: a picture giving the diffuse colour of the faces
+// by their stored texture coordinates, modulating the material beneath.
+struct OdPrcTextureDefinition
+{
+  enum Wrapping : OdInt32
+  {
+    kRepeat = 1,
+    kClampToEdge = 2,
+    kClampToBorder = 3,
+    kMirroredRepeat = 4
+  };
+  OdUInt32 picture = 0;
+  Wrapping wrapS = kRepeat, wrapT = kRepeat;
   OdPrcIdentifiers identifiers;
 };
 
@@ -528,6 +579,10 @@ public:
   double tessellationAngleDegree() const { return m_angle; }
   OdArray<OdPrcRgbColor>& colors() { return m_colors; }
   const OdArray<OdPrcRgbColor>& colors() const { return m_colors; }
+  OdArray<OdPrcPicture>& pictures() { return m_pictures; }
+  const OdArray<OdPrcPicture>& pictures() const { return m_pictures; }
+  OdArray<OdPrcTextureDefinition>& textureDefinitions() { return m_textures; }
+  const OdArray<OdPrcTextureDefinition>& textureDefinitions() const { return m_textures; }
   OdArray<OdPrcMaterial>& materials() { return m_materials; }
   const OdArray<OdPrcMaterial>& materials() const { return m_materials; }
   // Written as one solid pattern when empty.
@@ -544,6 +599,8 @@ private:
   double m_chordRatio = 0.0;
   double m_angle = 0.0;
   OdArray<OdPrcRgbColor> m_colors;
+  OdArray<OdPrcPicture> m_pictures;
+  OdArray<OdPrcTextureDefinition> m_textures;
   OdArray<OdPrcMaterial> m_materials;
   OdArray<OdPrcLinePattern> m_patterns;
   OdArray<OdPrcCoordinateSystem> m_coordinateSystems;
@@ -659,8 +716,12 @@ public:
   const OdPrcFileStructureTessellation& fileStructureTessellation() const { return m_tessellation; }
   OdPrcFileStructureGeometry& fileStructureGeometry() { return m_geometry; }
   const OdPrcFileStructureGeometry& fileStructureGeometry() const { return m_geometry; }
+  // Files stored as they are in the structure's header: the pictures' bytes.
+  std::vector<std::vector<OdUInt8>>& uncompressedFiles() { return m_files; }
+  const std::vector<std::vector<OdUInt8>>& uncompressedFiles() const { return m_files; }
 
 private:
+  std::vector<std::vector<OdUInt8>> m_files;
   OdPrcUniqueId m_id;
   OdUInt32 m_readVersion = 0, m_authoringVersion = 0;
   std::vector<OdRxObjectPtr> m_objects;

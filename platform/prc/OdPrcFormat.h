@@ -42,11 +42,23 @@ enum : OdUInt32
   kTypePartDefinition = 311,
   kTypeLineStyle = 701,
   kTypeMaterial = 702,
+  kTypePicture = 703,
+  kTypeTextureApplication = 711,
+  kTypeTextureDefinition = 712,
   kTypeLinePattern = 721
 };
 
-// Faces of plain triangles, the only kind this model holds.
+// Faces of plain triangles, the only kind this model holds, with or without
+// texture coordinates.
 const OdUInt32 kFaceTriangles = 0x0002;
+const OdUInt32 kFaceTexturedTriangles = 0x0200;
+// A texture definition: two dimensions, coordinates stored in the
+// tessellation, the diffuse colour of red, green and blue, modulating.
+const OdUInt8 kTextureDimension = 2;
+const OdInt32 kTextureMappingStored = 1;
+const OdUInt32 kTextureMappingDiffuse = 0x0001;
+const OdUInt8 kTextureComponentsRgb = 0x0E;
+const OdInt32 kTextureFunctionModulate = 1;
 // A cartesian transformation's parts.
 enum : OdUInt8
 {

@@ -20,6 +20,9 @@ namespace {
 // The sections of a file inflate to no more than this together; each is
 // inflated when it is read and let go before the next.
 const size_t kMaxInflated = size_t(256) << 20;
+// The largest side of a picture and the most files a structure stores.
+const OdUInt32 kMaxPictureSide = 16384;
+const OdUInt32 kMaxUncompressedFiles = 4096;
 
 class ByteReader
 {
@@ -49,6 +52,15 @@ public:
     if (m_pos + 3 > m_size || std::memcmp(m_data + m_pos, "PRC", 3) != 0)
       throw OdPrcReadError{"not a PRC file: the magic is missing"};
     m_pos += 3;
+  }
+  // The next size bytes, which the header must hold.
+  std::vector<OdUInt8> bytes(OdUInt32 size)
+  {
+    if (size > m_size - std::min(m_pos, m_size))
+      throw OdPrcReadError{"the file ends inside its header"};
+    std::vector<OdUInt8> out(m_data + m_pos, m_data + m_pos + size);
+    m_pos += size;
+    return out;
   }
   void seek(size_t pos) { m_pos = pos; }
   size_t position() const { return m_pos; }
@@ -187,8 +199,11 @@ public:
       pFs->setVersions(r, a);
       pFs->fileStructureId() = fsHeader.uid();
       fsHeader.uid();
-      if (fsHeader.word() != 0)
-        throw OdPrcReadError{"files inside a file structure, which this reader does not read"};
+      const OdUInt32 files = fsHeader.word();
+      if (files > kMaxUncompressedFiles)
+        throw OdPrcReadError{"more files inside a file structure than this reader reads"};
+      for (OdUInt32 f = 0; f < files; ++f)
+        pFs->uncompressedFiles().push_back(fsHeader.bytes(fsHeader.word()));
       if (pFs->fileStructureId() != ids[s])
         throw OdPrcReadError{"a file structure's id differs from the file's list"};
       for (const OdPrcFileStructurePtr& p : pFile->fileStructures())
@@ -456,11 +471,53 @@ private:
       c.b = b.dbl();
       g.colors().push_back(c);
     }
-    if (b.uint() != 0 || b.uint() != 0)
-      throw OdPrcReadError{"pictures or textures, which this reader does not read"};
+    const OdUInt32 pictures = b.count(8);
+    if (pictures > fs.uncompressedFiles().size())
+      throw OdPrcReadError{"more pictures than files inside the file structure"};
+    for (OdUInt32 i = 0; i < pictures; ++i)
+    {
+      b.expect(kTypePicture);
+      contentBase(b, nullptr, nullptr);
+      OdPrcPicture p;
+      const OdUInt32 format = b.uint(), file = b.uint();
+      if (format > OdPrcPicture::kGreyAlphaBytes)
+        throw OdPrcReadError{"a picture of a format this reader does not know"};
+      if (file == 0 || file > fs.uncompressedFiles().size())
+        throw OdPrcReadError{"a picture of a file that does not exist"};
+      p.format = OdPrcPicture::Format(format);
+      p.uncompressedFile = file - 1;
+      p.width = b.uint();
+      p.height = b.uint();
+      if (p.width > kMaxPictureSide || p.height > kMaxPictureSide)
+        throw OdPrcReadError{"a picture larger than this reader reads"};
+      // Pixels stored as bytes fill their file.
+      static const OdUInt32 kBytesPerPixel[] = {0, 0, 3, 4, 1, 2};
+      if (kBytesPerPixel[format] &&
+          OdUInt64(p.width) * p.height * kBytesPerPixel[format] > fs.uncompressedFiles()[p.uncompressedFile].size())
+        throw OdPrcReadError{"a picture larger than its file"};
+      g.pictures().push_back(p);
+    }
+    const OdUInt32 textures = b.count(16);
+    for (OdUInt32 i = 0; i < textures; ++i)
+      g.textureDefinitions().push_back(textureDefinition(b, pictures));
     lists.materials = b.count(16);
     for (OdUInt32 i = 0; i < lists.materials; ++i)
     {
+      if (b.peekUint() == kTypeTextureApplication)
+      {
+        b.expect(kTypeTextureApplication);
+        OdPrcMaterial m;
+        contentBase(b, nullptr, &m.identifiers);
+        const OdUInt32 material = b.uint(), texture = b.uint(), next = b.uint(), coordinates = b.uint();
+        if (material == 0 || material > lists.materials || texture == 0 || texture > textures)
+          throw OdPrcReadError{"a texture application of a material or texture that does not exist"};
+        if (next != 0 || coordinates != 1)
+          throw OdPrcReadError{"textures laid over textures, which this reader does not read"};
+        m.textureMaterial = material - 1;
+        m.textureDefinition = texture - 1;
+        g.materials().push_back(m);
+        continue;
+      }
       b.expect(kTypeMaterial);
       OdPrcMaterial m;
       contentBase(b, nullptr, &m.identifiers);
@@ -475,6 +532,10 @@ private:
         *pValue = b.dbl();
       g.materials().push_back(m);
     }
+    // A texture lies over a plain material.
+    for (const OdPrcMaterial& m : g.materials())
+      if (m.isTextureApplication() && g.materials()[m.textureMaterial].isTextureApplication())
+        throw OdPrcReadError{"a texture application over another one"};
     lists.patterns = b.count(8);
     for (OdUInt32 i = 0; i < lists.patterns; ++i)
     {
@@ -748,6 +809,50 @@ private:
     }
   }
 
+  // A texture of the kind the model holds: stored coordinates, the diffuse
+  // colour, modulating; nothing blended, tested or transformed.
+  OdPrcTextureDefinition textureDefinition(OdPrcBitReader& b, OdUInt32 pictures)
+  {
+    b.expect(kTypeTextureDefinition);
+    OdPrcTextureDefinition t;
+    contentBase(b, nullptr, &t.identifiers);
+    const OdUInt32 picture = b.uint();
+    if (picture == 0 || picture > pictures)
+      throw OdPrcReadError{"a texture of a picture that does not exist"};
+    t.picture = picture - 1;
+    const auto refuse = [] { throw OdPrcReadError{"a texture of a kind this reader does not read"}; };
+    if (b.character() != kTextureDimension || b.sint() != kTextureMappingStored || b.uint() != kTextureMappingDiffuse)
+      refuse();
+    const OdUInt32 intensities = b.count(2);
+    for (OdUInt32 k = 0; k < intensities; ++k)
+      b.dbl();
+    const OdUInt32 components = b.count(8);
+    for (OdUInt32 k = 0; k < components; ++k)
+      b.character();
+    const OdInt32 function = b.sint();
+    if (function == 3)  // blending with a colour
+      for (int k = 0; k < 4; ++k)
+        b.dbl();
+    for (int k = 0; k < 2; ++k)
+      if (b.sint() != 0)
+        b.sint();
+    if (b.character() & 0x02)  // an alpha test
+    {
+      b.sint();
+      b.dbl();
+    }
+    for (OdPrcTextureDefinition::Wrapping* pWrap : {&t.wrapS, &t.wrapT})
+    {
+      const OdInt32 wrap = b.sint();
+      *pWrap = wrap >= OdPrcTextureDefinition::kRepeat && wrap <= OdPrcTextureDefinition::kMirroredRepeat
+                   ? OdPrcTextureDefinition::Wrapping(wrap)
+                   : OdPrcTextureDefinition::kRepeat;
+    }
+    if (b.bit())
+      refuse();
+    return t;
+  }
+
   void tessellation(OdPrcBitReader& b, OdPrcFileStructure& fs, const StructureLists& lists)
   {
     b.expect(kTypeTessellation);
@@ -776,9 +881,11 @@ private:
       for (OdUInt32 k = 0; k < n; ++k)
         idx[k] = b.uint();
       const OdUInt32 faces = b.count(8);
-      // Each corner: its normal's offset (when the tessellation has normals), then its point's.
-      const OdUInt32 stride = t->normalCoordinate().isEmpty() ? 1 : 2;
+      // Each corner: its normal's offset (when the tessellation has normals),
+      // its texture coordinate's (on textured faces), then its point's.
       const OdUInt64 normals = t->normalCoordinate().size(), points = t->coordinates().size();
+      // The texture offsets, checked once the coordinates are read.
+      std::vector<OdUInt32> textureOffsets;
       for (OdUInt32 f = 0; f < faces; ++f)
       {
         b.expect(kTypeTessFace);
@@ -795,8 +902,10 @@ private:
         if (b.uint() != 0)
           throw OdPrcReadError{"wire edges, which this reader does not read"};
         face.setUsedEntitiesFlag(b.uint());
-        if (face.usedEntitiesFlag() != kFaceTriangles)
+        if (face.usedEntitiesFlag() != kFaceTriangles && face.usedEntitiesFlag() != kFaceTexturedTriangles)
           throw OdPrcReadError{"a face of a kind this reader does not read"};
+        const bool textured = face.usedEntitiesFlag() == kFaceTexturedTriangles;
+        const OdUInt32 stride = (t->normalCoordinate().isEmpty() ? 1 : 2) + (textured ? 1 : 0);
         face.setStartTriangulated(b.uint());
         const OdUInt32 sizes = b.count(1);
         OdUInt64 triangles = 0;
@@ -810,18 +919,36 @@ private:
           throw OdPrcReadError{"a face past the end of the index array"};
         for (OdUInt64 k = start; k < end; ++k)
         {
-          const bool isNormal = stride == 2 && (k - start) % 2 == 0;
-          if (OdUInt64(idx[k]) + 3 > (isNormal ? normals : points))
+          const OdUInt64 at = (k - start) % stride;
+          if (at + 1 == stride)
+          {
+            if (OdUInt64(idx[k]) + 3 > points)
+              throw OdPrcReadError{"an index past the end of its array"};
+          }
+          else if (textured && at + 2 == stride)
+            textureOffsets.push_back(idx[k]);
+          else if (OdUInt64(idx[k]) + 3 > normals)
             throw OdPrcReadError{"an index past the end of its array"};
         }
-        if (b.uint() != 0 || b.bit())
-          throw OdPrcReadError{"textures or vertex colours, which this reader does not read"};
+        face.setTextureCoordinateIndexes(b.uint());
+        if (face.textureCoordinateIndexes() != (textured ? 1u : 0u))
+          throw OdPrcReadError{"a face of more texture coordinates than its kind"};
+        if (b.bit())
+          throw OdPrcReadError{"vertex colours, which this reader does not read"};
         if (lines)
           face.setBehaviour(b.uint());
         t->faceTessellation().push_back(face);
       }
-      if (b.uint() != 0)
-        throw OdPrcReadError{"texture coordinates, which this reader does not read"};
+      const OdUInt32 uv = b.count(2);
+      if (uv % 2)
+        throw OdPrcReadError{"texture coordinates that are not pairs"};
+      t->textureCoordinate().resize(uv);
+      double* pUv = t->textureCoordinate().asArrayPtr();
+      for (OdUInt32 k = 0; k < uv; ++k)
+        pUv[k] = b.dbl();
+      for (OdUInt32 offset : textureOffsets)
+        if (OdUInt64(offset) + 2 > uv)
+          throw OdPrcReadError{"an index past the end of its array"};
       fs.fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(t.get()));
     }
   }

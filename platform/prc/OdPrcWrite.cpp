@@ -185,7 +185,14 @@ private:
     putWord(header, fs.authoringVersion());
     putUid(header, fs.fileStructureId());
     putUid(header, OdPrcUniqueId());
-    putWord(header, 0);
+    putWord(header, OdUInt32(fs.uncompressedFiles().size()));
+    for (const std::vector<OdUInt8>& file : fs.uncompressedFiles())
+    {
+      if (file.size() > 0x7FFFFFFFu)
+        throw OdError(eInvalidInput);
+      putWord(header, OdUInt32(file.size()));
+      header.insert(header.end(), file.begin(), file.end());
+    }
     blocks.push_back(header);
     blocks.push_back(section([&](OdPrcBitWriter& w) { globals(w, fs); }));
     blocks.push_back(section([&](OdPrcBitWriter& w) { tree(w, fs); }));
@@ -278,6 +285,8 @@ private:
     const OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
     for (const OdPrcMaterial& m : g.materials())
       note(m.identifiers);
+    for (const OdPrcTextureDefinition& t : g.textureDefinitions())
+      note(t.identifiers);
     for (const OdPrcLinePattern& p : g.linePatterns())
       note(p.identifiers);
     for (const OdPrcCoordinateSystem& c : g.coordinateSystems())
@@ -360,11 +369,57 @@ private:
       w.dbl(c.g);
       w.dbl(c.b);
     }
-    w.uint(0);  // no pictures
-    w.uint(0);  // no texture definitions
+    w.uint(g.pictures().size());
+    for (const OdPrcPicture& p : g.pictures())
+    {
+      if (p.uncompressedFile >= fs.uncompressedFiles().size() || p.format > OdPrcPicture::kGreyAlphaBytes)
+        throw OdError(eInvalidInput);
+      w.uint(kTypePicture);
+      contentBase(w, nullptr, OdString(), nullptr);
+      w.uint(p.format);
+      w.uint(p.uncompressedFile + 1);
+      w.uint(p.width);
+      w.uint(p.height);
+    }
+    w.uint(g.textureDefinitions().size());
+    for (const OdPrcTextureDefinition& t : g.textureDefinitions())
+    {
+      if (t.picture >= g.pictures().size())
+        throw OdError(eInvalidInput);
+      w.uint(kTypeTextureDefinition);
+      contentBase(w, nullptr, OdString(), &t.identifiers);
+      w.uint(t.picture + 1);
+      w.character(kTextureDimension);
+      w.sint(kTextureMappingStored);
+      w.uint(kTextureMappingDiffuse);
+      w.uint(1);
+      w.dbl(1.0);  // intensity
+      w.uint(1);
+      w.character(kTextureComponentsRgb);
+      w.sint(kTextureFunctionModulate);
+      w.sint(0);       // blending of colours: unknown
+      w.sint(0);       // of alphas: unknown
+      w.character(0);  // applied as it is: no alpha test
+      w.sint(t.wrapS);
+      w.sint(t.wrapT);
+      w.bit(false);  // no texture transformation
+    }
     w.uint(g.materials().size());
     for (const OdPrcMaterial& m : g.materials())
     {
+      if (m.isTextureApplication())
+      {
+        if (m.textureDefinition >= g.textureDefinitions().size() || m.textureMaterial >= g.materials().size() ||
+            g.materials()[m.textureMaterial].isTextureApplication())
+          throw OdError(eInvalidInput);
+        w.uint(kTypeTextureApplication);
+        contentBase(w, nullptr, OdString(), &m.identifiers);
+        w.uint(m.textureMaterial + 1);
+        w.uint(m.textureDefinition + 1);
+        w.uint(0);  // no next texture
+        w.uint(1);  // the first texture coordinates
+        continue;
+      }
       w.uint(kTypeMaterial);
       contentBase(w, nullptr, OdString(), &m.identifiers);
       for (OdUInt32 c : {m.ambient, m.diffuse, m.emissive, m.specular})
@@ -645,12 +700,15 @@ private:
         w.uint(f.sizesTriangulated().size());
         for (OdUInt32 s : f.sizesTriangulated())
           w.uint(s);
-        w.uint(0);    // no texture coordinates
+        w.uint(f.textureCoordinateIndexes());
         w.bit(false);  // no vertex colours
         if (!f.lineAttributes().isEmpty())
           w.uint(f.behaviour());
       }
-      w.uint(0);  // no texture coordinates
+      w.uint(t->textureCoordinate().size());
+      v = t->textureCoordinate().getPtr();
+      for (OdUInt32 i = 0, n = t->textureCoordinate().size(); i < n; ++i)
+        w.dbl(v[i]);
     }
   }
 

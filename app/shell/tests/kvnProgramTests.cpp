@@ -3229,8 +3229,10 @@ QMap<QString, QVector<ReadMaterial>> materialsByObject(const QString& file, QStr
 }
 // Each object's colours in the 3D PDF as the PRC reader reads its model: by
 // the occurrence named after the object ("<class> <handle>"), the colours of
-// its body's faces.
-QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, QString& failure)
+// its body's faces; a textured face by the name its picture's bytes have in
+// pictures, with "coordinates" when each of its corners has a pair.
+QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, QString& failure,
+                                                          const QMap<QByteArray, QString>& pictures = {})
 {
   QMap<QString, QVector<ReadMaterial>> found;
   const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
@@ -3247,7 +3249,9 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
     failure = QStringLiteral("the PRC model does not read: ") + error.toQString();
     return found;
   }
-  const OdArray<OdPrcRgbColor>& colours = prc->fileStructures()[0]->fileStructureGlobals().colors();
+  const OdPrcFileStructure& structure = *prc->fileStructures()[0];
+  const OdPrcFileStructureGlobals& globals = structure.fileStructureGlobals();
+  const OdArray<OdPrcRgbColor>& colours = globals.colors();
   const auto* root =
     dynamic_cast<const OdPrcProductOccurrence*>(prc->modelFileData().startRootOccurrences()[0].openObject());
   if (!root)
@@ -3270,15 +3274,37 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
         continue;
       for (const OdPrcTessFace& face : tess->faceTessellation())
         for (const OdPrcObjectId& styleId : face.lineAttributes())
-          if (const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(styleId.openObject()))
-            if (style->color() < colours.size())
+        {
+          const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(styleId.openObject());
+          if (!style)
+            continue;
+          if (style->isMaterial())
+          {
+            ReadMaterial read;
+            const OdPrcMaterial& m = globals.materials()[style->color()];
+            if (m.isTextureApplication())
             {
-              ReadMaterial read;
-              read.coloured = true;
-              const OdPrcRgbColor& c = colours[style->color()];
-              read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
-              found[kind].append(read);
+              const OdPrcPicture& p = globals.pictures()[globals.textureDefinitions()[m.textureDefinition].picture];
+              const std::vector<OdUInt8>& bytes = structure.uncompressedFiles()[p.uncompressedFile];
+              read.textures << pictures.value(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
+                                              QStringLiteral("an unknown picture"));
+              OdUInt64 corners = 0;
+              for (OdUInt32 s : face.sizesTriangulated())
+                corners += 3 * OdUInt64(s);
+              if (face.textureCoordinateIndexes() == 1 && tess->textureCoordinate().size() >= 2 * corners)
+                read.textures << QStringLiteral("coordinates");
             }
+            found[kind].append(read);
+          }
+          else if (style->color() < colours.size())
+          {
+            ReadMaterial read;
+            read.coloured = true;
+            const OdPrcRgbColor& c = colours[style->color()];
+            read.colour = QVector3D(float(c.r), float(c.g), float(c.b));
+            found[kind].append(read);
+          }
+        }
     }
   }
   return found;
@@ -3289,7 +3315,8 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
 // the materials of a library of the user's, written as a 3D PDF and
 // converted to each model format: the PRC reader and Assimp read every
 // object with its own materials' colours (none black, not all one colour),
-// the fence with its own wood texture rather than the test grid, the lawn
+// the fence with its own wood texture rather than the test grid (in the
+// 3D PDF its picture with texture coordinates), the lawn
 // and the placed bench with their drawings' own material.
 TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelFormat)
 {
@@ -3356,6 +3383,16 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
     SCOPED_TRACE(suffix);
     const QString file = work + "/site." + suffix;
     const bool pdf = QLatin1String(suffix) == QLatin1String("pdf");
+    if (pdf)
+    {
+      // The PDF with its pictures stays sound for an outside reader.
+      const QString qpdf = QStandardPaths::findExecutable("qpdf");
+      ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is missing: scripts/install-deps installs it";
+      QProcess check;
+      check.start(qpdf, {"--check", file});
+      ASSERT_TRUE(check.waitForFinished(30000));
+      EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
     if (!pdf)
     {
       const RunResult converted = convertModel({site, file});
@@ -3363,14 +3400,17 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
       ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
     }
     QString failure;
+    // The 3D PDF's pictures are known by their bytes.
+    const QMap<QByteArray, QString> pictures{{kvn::testing::readFile(run.home() +
+                                                                      "/data/MirrelOrbis/Documents/Dorvel Libraries/"
+                                                                      "content_library/Materials/Site/pine.png"),
+                                              QStringLiteral("pine.png")}};
     const QMap<QString, QVector<ReadMaterial>> read =
-      pdf ? coloursByObjectInPdf(file, failure) : materialsByObject(file, failure);
+      pdf ? coloursByObjectInPdf(file, failure, pictures) : materialsByObject(file, failure);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    // The PDF's colours are bytes; it carries no textures: a textured material shows its colour (white).
+    // The PDF's colours are bytes.
     const float near = pdf ? 0.008f : 1e-3f;
-    const auto colourOf = [&](const char* name) {
-      return pdf && QLatin1String(name) == QLatin1String("Pine1") ? QVector3D(1, 1, 1) : siteMaterialColour(name);
-    };
+    const auto colourOf = [&](const char* name) { return siteMaterialColour(name); };
     QSet<QString> colours;
     for (const auto& object : objectsOfTheSite)
     {
@@ -3388,6 +3428,10 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
                       object.materials.end())
             << m.textures.join(' ').toStdString();
           EXPECT_TRUE(m.textures.contains("pine.png")) << m.textures.join(' ').toStdString();
+          if (pdf)
+          {
+            EXPECT_TRUE(m.textures.contains("coordinates")) << "a pair for each corner of the textured face";
+          }
           continue;
         }
         ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
@@ -3406,7 +3450,7 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
     }
     EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";
     // The fence's own texture, not the test grid, where the format carries textures.
-    bool pine = pdf;
+    bool pine = false;
     for (const ReadMaterial& m : read.value("kvnDbFence"))
       pine = pine || m.textures.contains("pine.png");
     EXPECT_TRUE(pine);

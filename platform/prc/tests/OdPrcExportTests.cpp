@@ -35,6 +35,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace {
 
 std::vector<std::string> prcStreams(const std::string& pdfBytes)
@@ -377,4 +379,140 @@ TEST_F(PrcExportTest, TheAnnotationWriterGivesViewsAndTheDefault)
   EXPECT_NEAR(c2w.getArrayItem(10).getNumericValue(), -10.0, 1e-9);
   EXPECT_EQ(back.getPDFVersion(), "1.7");
   EXPECT_EQ(back.getExtensionLevel(), odPdf3dExtensionLevel);
+}
+
+namespace {
+
+// A PNG picture of width by height grey pixels.
+QByteArray pngOf(OdUInt32 width, OdUInt32 height)
+{
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    const auto word = [&](OdUInt32 v) {
+      for (int i = 3; i >= 0; --i)
+        out.append(char(OdUInt8(v >> (8 * i))));
+    };
+    word(OdUInt32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out.append(body);
+    word(OdUInt32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  };
+  QByteArray header;
+  for (OdUInt32 v : {width, height})
+    for (int i = 3; i >= 0; --i)
+      header.append(char(OdUInt8(v >> (8 * i))));
+  header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+  chunk("IHDR", header);
+  QByteArray rows;
+  for (OdUInt32 y = 0; y < height; ++y)
+    rows.append('\0').append(QByteArray(int(3 * width), char(0x80)));
+  uLongf size = compressBound(uLong(rows.size()));
+  QByteArray packed(int(size), '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
+  packed.resize(int(size));
+  chunk("IDAT", packed);
+  chunk("IEND", QByteArray());
+  return out;
+}
+
+} // namespace
+
+// A box whose material has a diffuse map of a PNG file carries the picture,
+// its texture and box-mapped coordinates into the PRC file; a box of a
+// plain material keeps its colour; a map of no picture leaves its box coloured.
+TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
+{
+  const QString picture = m_dir.filePath("wood.png");
+  const QByteArray png = pngOf(4, 2);
+  {
+    QFile out(picture);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(png);
+  }
+  const auto material = [&](const OdChar* name, const QString& map) {
+    OdDbMaterialPtr m = OdDbMaterial::createObject();
+    m->setName(name);
+    OdCmEntityColor c(OdCmEntityColor::kByColor);
+    c.setRGB(200, 10, 20);
+    OdDbMaterialMap diffuseMap;
+    diffuseMap.setSourceFileName(OdString::fromQString(map));
+    m->setDiffuse(OdDbMaterialColor(c), map.isEmpty() ? OdDbMaterialMap() : diffuseMap);
+    OdDbDictionaryPtr dictionary = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    return dictionary->setAt(name, m);
+  };
+  const struct
+  {
+    const OdChar* name;
+    QString map;
+    bool textured;
+  } boxes[] = {
+    {OD_T("Wood"), picture, true},
+    {OD_T("Brick"), QString(), false},
+    {OD_T("Missing"), m_dir.filePath("none.png"), false},
+  };
+  for (size_t i = 0; i < 3; ++i)
+  {
+    OdDbEntityPtr solid = box(1.0, OdGeVector3d(0.5 + 3.0 * i, 0.5, 0.5), 5).safeOpenObject(OdDb::kForWrite);
+    solid->setMaterial(material(boxes[i].name, boxes[i].map));
+  }
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
+  ASSERT_EQ(entities.size(), 3u);
+  OdPrcExportContextPtr context = OdPrcExportContext::createObject();
+  OdGeExtents3d extents;
+  OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1.0);
+  ASSERT_FALSE(written.isNull());
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  written->writeFile(stream);
+  OdString error;
+  OdPrcFilePtr file = OdPrcFile::readFile(stream->data(), size_t(stream->length()), error);
+  ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+
+  const OdPrcFileStructure& structure = *file->fileStructures()[0];
+  const OdPrcFileStructureGlobals& g = structure.fileStructureGlobals();
+  ASSERT_EQ(g.pictures().size(), 1u) << "one picture: the file of no picture gives none";
+  EXPECT_EQ(g.pictures()[0].format, OdPrcPicture::kPng);
+  EXPECT_EQ(g.pictures()[0].width, 4u);
+  EXPECT_EQ(g.pictures()[0].height, 2u);
+  ASSERT_EQ(structure.uncompressedFiles().size(), 1u);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(structure.uncompressedFiles()[0].data()),
+                       int(structure.uncompressedFiles()[0].size())),
+            png);
+  ASSERT_EQ(g.textureDefinitions().size(), 1u);
+
+  const auto& tessellations = structure.fileStructureTessellation().tessellations();
+  ASSERT_EQ(tessellations.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(boxes[i].map.toStdString());
+    const OdPrc3dTess& tess = static_cast<const OdPrc3dTess&>(*tessellations[i]);
+    ASSERT_EQ(tess.faceTessellation().size(), 1u);
+    const OdPrcTessFace& face = tess.faceTessellation()[0];
+    const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
+    ASSERT_NE(style, nullptr);
+    if (!boxes[i].textured)
+    {
+      EXPECT_EQ(face.usedEntitiesFlag(), 2u);
+      EXPECT_TRUE(tess.textureCoordinate().isEmpty());
+      ASSERT_FALSE(style->isMaterial());
+      const OdPrcRgbColor c = g.colors()[style->color()];
+      EXPECT_NEAR(c.r, 200 / 255.0, 1e-9);
+      EXPECT_NEAR(c.g, 10 / 255.0, 1e-9);
+      continue;
+    }
+    EXPECT_EQ(face.usedEntitiesFlag(), 0x0200u);
+    EXPECT_EQ(face.textureCoordinateIndexes(), 1u);
+    ASSERT_TRUE(style->isMaterial());
+    const OdPrcMaterial& application = g.materials()[style->color()];
+    ASSERT_TRUE(application.isTextureApplication());
+    EXPECT_EQ(application.textureDefinition, 0u);
+    EXPECT_EQ(face.sizesTriangulated()[0], 12u) << "the box's twelve triangles";
+    ASSERT_EQ(tess.textureCoordinate().size(), 2u * 3u * 12u);
+    bool spans = false;
+    for (double v : tess.textureCoordinate())
+    {
+      EXPECT_TRUE(v >= -1e-9 && v <= 1.0 + 1e-9) << v;
+      spans = spans || v > 0.5;
+    }
+    EXPECT_TRUE(spans) << "coordinates across the picture";
+  }
 }

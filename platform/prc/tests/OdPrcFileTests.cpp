@@ -517,3 +517,156 @@ TEST_F(PrcFileTest, SectionsThatInflateBeyondTheReadersBoundAreRefusedSayingSo)
   EXPECT_TRUE(readBack(bytes, &error).isNull());
   EXPECT_EQ(error, OdString(OD_T("the sections inflate to more than 256 MiB, more than this reader reads")));
 }
+
+namespace {
+
+// Structure B of the sample with a picture of 2 by 1 pixels stored as bytes,
+// a texture of it applied over a white material, and a second face of the
+// triangle drawn with that texture by coordinates in [0, 1]; the first face
+// keeps its colour.
+OdPrcFilePtr texturedFile()
+{
+  OdPrcFilePtr pFile = sampleFile();
+  OdPrcFileStructure& fs = *pFile->fileStructures()[1];
+  fs.uncompressedFiles().push_back({200, 120, 40, 90, 60, 20});
+  OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+  OdPrcPicture picture;
+  picture.format = OdPrcPicture::kRgbBytes;
+  picture.width = 2;
+  picture.height = 1;
+  g.pictures().push_back(picture);
+  OdPrcTextureDefinition texture;
+  texture.wrapT = OdPrcTextureDefinition::kClampToEdge;
+  g.textureDefinitions().push_back(texture);
+  g.colors().push_back(OdPrcRgbColor{1.0, 1.0, 1.0});
+  OdPrcMaterial white;
+  white.ambient = white.diffuse = white.emissive = white.specular = 1;
+  g.materials().push_back(white);
+  OdPrcMaterial application;
+  application.textureDefinition = 0;
+  application.textureMaterial = 0;
+  g.materials().push_back(application);
+  OdPrcCategory1LineStylePtr style = OdPrcCategory1LineStyle::createObject();
+  style->setMaterial(1);
+  const OdPrcObjectId styleId = fs.addObject(style);
+  g.category1LineStyles().push_back(styleId);
+
+  OdPrc3dTess* t = static_cast<OdPrc3dTess*>(fs.fileStructureTessellation().tessellations()[0].get());
+  for (OdUInt32 i : {0u, 0u, 0u, 3u, 2u, 3u, 6u, 4u, 6u})
+    t->triangulatedIndex().push_back(i);
+  for (double v : {0.0, 0.0, 1.0, 0.0, 0.0, 1.0})
+    t->textureCoordinate().push_back(v);
+  OdPrcTessFace face;
+  face.setStartTriangulated(6);
+  face.sizesTriangulated().push_back(1);
+  face.setUsedEntitiesFlag(0x0200);
+  face.setTextureCoordinateIndexes(1);
+  face.lineAttributes().push_back(styleId);
+  face.setBehaviour(1);
+  t->faceTessellation().push_back(face);
+  return pFile;
+}
+
+const OdPrc3dTess& tessOfStructureB(const OdPrcFile& file)
+{
+  return static_cast<const OdPrc3dTess&>(*file.fileStructures()[1]->fileStructureTessellation().tessellations()[0]);
+}
+
+} // namespace
+
+TEST_F(PrcFileTest, ATexturedFaceReadsBackWithItsPictureTextureAndCoordinates)
+{
+  OdPrcFilePtr pBack = readBack(bytesOf(*texturedFile()));
+  ASSERT_FALSE(pBack.isNull());
+  const OdPrcFileStructure& fs = *pBack->fileStructures()[1];
+  const OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+  ASSERT_EQ(fs.uncompressedFiles().size(), 1u);
+  EXPECT_EQ(fs.uncompressedFiles()[0], (std::vector<OdUInt8>{200, 120, 40, 90, 60, 20}));
+  ASSERT_EQ(g.pictures().size(), 1u);
+  EXPECT_EQ(g.pictures()[0].format, OdPrcPicture::kRgbBytes);
+  EXPECT_EQ(g.pictures()[0].uncompressedFile, 0u);
+  EXPECT_EQ(g.pictures()[0].width, 2u);
+  EXPECT_EQ(g.pictures()[0].height, 1u);
+  ASSERT_EQ(g.textureDefinitions().size(), 1u);
+  EXPECT_EQ(g.textureDefinitions()[0].picture, 0u);
+  EXPECT_EQ(g.textureDefinitions()[0].wrapS, OdPrcTextureDefinition::kRepeat);
+  EXPECT_EQ(g.textureDefinitions()[0].wrapT, OdPrcTextureDefinition::kClampToEdge);
+  ASSERT_EQ(g.materials().size(), 2u);
+  EXPECT_FALSE(g.materials()[0].isTextureApplication());
+  EXPECT_EQ(g.materials()[0].diffuse, 1u);
+  ASSERT_TRUE(g.materials()[1].isTextureApplication());
+  EXPECT_EQ(g.materials()[1].textureDefinition, 0u);
+  EXPECT_EQ(g.materials()[1].textureMaterial, 0u);
+
+  const OdPrc3dTess& t = tessOfStructureB(*pBack);
+  EXPECT_EQ(t.textureCoordinate().size(), 6u);
+  for (double v : t.textureCoordinate())
+    EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
+  ASSERT_EQ(t.faceTessellation().size(), 2u);
+  const OdPrcTessFace& plain = t.faceTessellation()[0];
+  EXPECT_EQ(plain.usedEntitiesFlag(), 2u);
+  EXPECT_EQ(plain.textureCoordinateIndexes(), 0u);
+  const OdPrcCategory1LineStyle* pPlain = static_cast<const OdPrcCategory1LineStyle*>(plain.lineAttributes()[0].openObject());
+  EXPECT_FALSE(pPlain->isMaterial());
+  EXPECT_EQ(g.colors()[pPlain->color()], (OdPrcRgbColor{0.5, 0.25, 1.0}));
+  const OdPrcTessFace& textured = t.faceTessellation()[1];
+  EXPECT_EQ(textured.usedEntitiesFlag(), 0x0200u);
+  EXPECT_EQ(textured.textureCoordinateIndexes(), 1u);
+  const OdPrcCategory1LineStyle* pTextured =
+    static_cast<const OdPrcCategory1LineStyle*>(textured.lineAttributes()[0].openObject());
+  EXPECT_TRUE(pTextured->isMaterial());
+  EXPECT_EQ(pTextured->color(), 1u);
+  const OdUInt32* idx = t.triangulatedIndex().getPtr();
+  EXPECT_EQ(std::vector<OdUInt32>(idx + 6, idx + 15), (std::vector<OdUInt32>{0, 0, 0, 3, 2, 3, 6, 4, 6}));
+
+  // Written again, the same bytes.
+  EXPECT_EQ(bytesOf(*pBack), bytesOf(*readBack(bytesOf(*pBack))));
+}
+
+// What the writer passes as it is, the reader bounds: pictures larger than
+// their file or than it reads, texture coordinates past their end, a texture
+// over another texture; what it cannot write, the writer refuses.
+TEST_F(PrcFileTest, TexturesNamingWhatIsNotThereAreRefused)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(OdPrcFile&)> damage;
+    bool writerRefuses;
+  };
+  auto globals = [](OdPrcFile& f) -> OdPrcFileStructureGlobals& { return f.fileStructures()[1]->fileStructureGlobals(); };
+  auto tess = [](OdPrcFile& f) -> OdPrc3dTess& {
+    return static_cast<OdPrc3dTess&>(*f.fileStructures()[1]->fileStructureTessellation().tessellations()[0]);
+  };
+  const Case cases[] = {
+    {"a picture larger than its file", [&](OdPrcFile& f) { globals(f).pictures()[0].width = 3; }, false},
+    {"a picture larger than the reader reads",
+     [&](OdPrcFile& f) {
+       globals(f).pictures()[0].format = OdPrcPicture::kPng;
+       globals(f).pictures()[0].width = 20000;
+     },
+     false},
+    {"a texture coordinate past the end", [&](OdPrcFile& f) { tess(f).triangulatedIndex()[13] = 6; }, false},
+    {"a textured face of no texture coordinates",
+     [&](OdPrcFile& f) { tess(f).faceTessellation()[1].setTextureCoordinateIndexes(0); },
+     false},
+    {"a picture of a file that does not exist", [&](OdPrcFile& f) { globals(f).pictures()[0].uncompressedFile = 1; }, true},
+    {"a texture over a texture", [&](OdPrcFile& f) { globals(f).materials()[1].textureMaterial = 1; }, true},
+    {"a texture that does not exist", [&](OdPrcFile& f) { globals(f).materials()[1].textureDefinition = 1; }, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdPrcFilePtr pFile = texturedFile();
+    c.damage(*pFile);
+    if (c.writerRefuses)
+    {
+      OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+      EXPECT_THROW(pFile->writeFile(stream), OdError);
+      continue;
+    }
+    OdString error;
+    EXPECT_TRUE(readBack(bytesOf(*pFile), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
