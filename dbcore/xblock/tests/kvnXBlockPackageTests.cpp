@@ -329,6 +329,7 @@ TEST_F(PackageTest, ABlocksMissingContentComesFromTheProjectAroundTheDrawingOrAL
     ASSERT_TRUE(kvnOdDbXBlocksManager::storeSourcePath(blockId, QString::fromLatin1(c.source)));
     const QString drawingFolder = base + (c.inProject ? QStringLiteral("/project/Models") : QStringLiteral("/elsewhere"));
     m_projects.m_root = base + QStringLiteral("/fresh");
+    QDir().mkpath(base + QStringLiteral("/library/Objects"));
 
     EXPECT_EQ(kvnDbXBlock::restoreMissingContent(m_pDb, drawingFolder, {QString(), base + QStringLiteral("/library/Objects")}),
               c.filled ? 1 : 0);
