@@ -3098,9 +3098,11 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   ASSERT_TRUE(QFileInfo(work + "/layouts.pdf").isFile()) << result.output.toStdString();
   EXPECT_FALSE(kvn::testing::qpdfChecked(work + "/layouts.pdf").isEmpty());
 
-  // The one mesh of the bench's box, 1 wide about the picked point, in the converted files.
+  // The one mesh of the bench's box, 1 wide about the picked point, in the converted files
+  // (3MF names no meshes: as many as the OBJ file's).
   const auto placedBench = [&run](const QString& drawing, const QString& base, double s) {
-    for (const char* suffix : {"obj", "glb"})
+    int meshes = -1;
+    for (const char* suffix : {"obj", "glb", "fbx", "dae", "3mf"})
     {
       SCOPED_TRACE(suffix);
       const QString file = base + "." + suffix;
@@ -3110,8 +3112,13 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
       EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
       const AssimpInfo info = assimpInfo(file);
       ASSERT_TRUE(info.read) << info.text.toStdString();
-      EXPECT_EQ(info.text.count(QRegularExpression(QStringLiteral("\\n\\s+\\d+ \\([^\\n]*-kvnDbBox_"))), 1)
-        << "the placed box, one mesh\n" << info.text.toStdString();
+      if (QByteArray(suffix) == "3mf")
+        EXPECT_EQ(info.meshes, meshes) << info.text.toStdString();
+      else
+        EXPECT_EQ(info.text.count(QRegularExpression(QStringLiteral("\\n\\s+\\d+ \\([^\\n]*-kvnDbBox_"))), 1)
+          << "the placed box, one mesh\n" << info.text.toStdString();
+      if (QByteArray(suffix) == "obj")
+        meshes = info.meshes;
     }
     const OdGeExtents3d box = boxInObj(base + ".obj");
     ASSERT_TRUE(box.isValidExtents());
