@@ -1,6 +1,9 @@
 #include "kvnConversionDriver.h"
 #include "kvnReadableFile.h"
 #include "kvnConverterSignals.h"
+#include "kvnApplication.h"
+#include "kvnDbXBlock.h"
+#include "kvnPathVariables.h"
 
 #include "kvnQueuedCallGuard.h"
 
@@ -13,8 +16,11 @@
 #include "kvnMeshReducer.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -67,6 +73,25 @@ bool isDxfByContent(const QString& path)
     return false;
   const QByteArray head = file.read(256);
   return OdDbDxfFile::looksLikeDxf(reinterpret_cast<const OdUInt8*>(head.constData()), size_t(head.size()));
+}
+
+// The objects folder of the main program's content library: its setting, or
+// its default below the program's own data folder.
+QString programObjectsLibrary()
+{
+  const QString name = QString::fromLatin1(kvnApplication::builtInName());
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (config.isEmpty() || data.isEmpty())
+    return QString();
+  const QSettings program(config + QLatin1Char('/') + name + QStringLiteral("/settings/") + name + QStringLiteral(".ini"),
+                          QSettings::IniFormat);
+  QString contents = program.value(QStringLiteral("Tavisto/Contents"),
+                                   QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library"))
+                       .toString();
+  contents.replace(QStringLiteral("%Public%"), data + QLatin1Char('/') + name, Qt::CaseInsensitive);
+  contents = kvnExpandPathVariables(contents);
+  return QDir::isAbsolutePath(contents) ? QDir::cleanPath(contents) + QStringLiteral("/Objects") : QString();
 }
 
 } // namespace
@@ -222,6 +247,10 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
                   reason.isEmpty() ? QStringLiteral("no drawing was read from ") + quoted(inputPath) : reason);
   }
   debugLine(QStringLiteral("IMPORT COMPLETED"));
+  // Placed objects find their drawings in the project around the input or a content library.
+  if (type == ImporterHelperType::Drawing)
+    kvnDbXBlock::restoreMissingContent(pDb.get(), QFileInfo(inputPath).absolutePath(),
+                                       {projects->contentLibraryPathForKind(2), programObjectsLibrary()});
 
   if (options.reduceMeshes) {
     OdArray<OdDbObjectId> ids;

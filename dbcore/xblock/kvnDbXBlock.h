@@ -181,6 +181,13 @@ public:
   static OdDbObjectId importFromFile(OdDbDatabase* pDb, const OdString& path, const OdGeMatrix3d& transform,
                                      OdSmartPtr<OdDbBlockReference> reference, bool reuse, QString* error = nullptr);
   static OdDbObjectId importFromProject(OdDbDatabase* pDb, const OdString& name, const OdGeMatrix3d& transform);
+  // The content folders of the drawing's blocks whose representation drawings
+  // the current project lacks, filled from where the program had them: the
+  // folder of the same block in a project the drawing lies in (drawingFolder
+  // or a folder above it), else the block's package in the first of the
+  // libraries (their objects folders) that holds one: the package it was
+  // placed from, or one of its name. The number of blocks filled.
+  static int restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries);
   // ---- Repair of content outside any drawing. path: a package (ending in
   // "kvnObj") or a descriptor file. Only the representations the map names
   // change; a key outside 0..4 raises eInvalidIndex before anything is

@@ -99,7 +99,136 @@ bool readDescriptor(const QString& path, kvnXBlockInfo& info)
   return kvnOdDbXBlocksManager::loadXBlockInfo(stream, info);
 }
 
+// An unpacked package: its plain files into the block's content folder, its
+// resource folders into the project's below root.
+void placeUnpacked(const QString& unpacked, const QString& content, const QString& root)
+{
+  copyPlainFiles(unpacked, content);
+  for (const QFileInfo& sub : QDir(unpacked).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+  {
+    bool resource = false;
+    for (const char* folder : kResourceFolders)
+      resource = resource || sub.fileName() == QLatin1String(folder);
+    if (!resource)
+    {
+      kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("importFromFile skipped: ") + sub.fileName());
+      continue;
+    }
+    for (const QFileInfo& identity : QDir(sub.absoluteFilePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+      copyPlainFiles(identity.absoluteFilePath(),
+                     root + QLatin1Char('/') + sub.fileName() + QLatin1Char('/') + identity.fileName());
+  }
+}
+
+// A name that is one folder below another: no separator, no "." nor "..".
+bool isFolderName(const QString& name)
+{
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+}
+
+// The content folder of the block named name in a project around folder:
+// "Objects/xBlocks/<name>" of it or of a folder above, holding file.
+QString contentAround(const QString& folder, const QString& name, const QString& file)
+{
+  QDir up(folder);
+  for (int depth = 0; depth < 8; ++depth)
+  {
+    const QString candidate = up.absoluteFilePath(QStringLiteral("Objects/xBlocks/") + name);
+    if (QFileInfo(candidate + QLatin1Char('/') + file).isFile())
+      return candidate;
+    if (!up.cdUp())
+      break;
+  }
+  return QString();
+}
+
 } // namespace
+
+int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  if (!pDb || !projects)
+    return 0;
+  QString xBlocks, root;
+  try
+  {
+    xBlocks = kvnOdDbXBlocksManager::xBlocksFolder();
+    root = kvnOdDbXBlocksManager::projectRoot();
+  }
+  catch (const OdError&)
+  {
+    return 0;
+  }
+  int restored = 0;
+  const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
+  for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it)
+  {
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(it.value());
+    const QString name = block.isNull() ? QString() : block->getName().toQString();
+    if (!isFolderName(name))
+      continue;
+    const QString content = xBlocks + QLatin1Char('/') + name;
+    // The first representation drawing that is neither where it is named nor in the content folder.
+    QString missing;
+    for (int r = 0; r < kRepresentations && missing.isEmpty(); ++r)
+    {
+      const QString path = block->subObjectPath(RepresentationType(r)).toQString();
+      if (path.isEmpty() || path.startsWith(QLatin1String("Pak:")) || (QDir::isAbsolutePath(path) && QFileInfo(path).isFile()))
+        continue;
+      const QString file = QFileInfo(path).fileName();
+      if (isFolderName(file) && !QFileInfo(content + QLatin1Char('/') + file).isFile())
+        missing = file;
+    }
+    if (missing.isEmpty())
+      continue;
+    // The project the drawing lies in keeps the block's content folder.
+    const QString around = drawingFolder.isEmpty() ? QString() : contentAround(drawingFolder, name, missing);
+    if (!around.isEmpty())
+    {
+      copyPlainFiles(around, content);
+      ++restored;
+      continue;
+    }
+    // Else its package in a content library: the one it was placed from, or the first of its name.
+    QString source, package;
+    kvnOdDbXBlocksManager::subObjectPathFromXData(block->objectId(), source);
+    for (const QString& library : libraries)
+    {
+      if (library.isEmpty() || !QFileInfo(library).isDir())
+        continue;
+      const QString placedFrom = QDir::cleanPath(library + QLatin1Char('/') + source);
+      if (source.endsWith(QLatin1String(".kvnObj")) && !QDir::isAbsolutePath(source) &&
+          kvnPathIsBelow(library, placedFrom) && QFileInfo(placedFrom).isFile())
+        package = placedFrom;
+      else
+      {
+        const QStringList found = projects->listProjectFiles(library, name + QStringLiteral(".kvnObj"), true);
+        if (!found.isEmpty())
+          package = found.first();
+      }
+      if (!package.isEmpty())
+        break;
+    }
+    if (package.isEmpty())
+      continue;
+    WorkFolder extracted(root);
+    QStringList written, refused;
+    QString reason;
+    if (!kvnExtractArchive(package, extracted.path(), &written, &refused, &reason) || !refused.isEmpty() ||
+        !QFileInfo(extracted.path() + QLatin1Char('/') + missing).isFile())
+    {
+      say(tr("The package %1 of the xBlock %2 is refused: %3")
+            .arg(QDir::toNativeSeparators(package), name,
+                 refused.isEmpty() ? (reason.isEmpty() ? tr("it holds no %1").arg(missing) : reason)
+                                   : tr("the entry \"%1\" is not allowed").arg(refused.first())));
+      continue;
+    }
+    placeUnpacked(extracted.path(), content, root);
+    ++restored;
+  }
+  return restored;
+}
 
 QString kvnDbXBlock::blockNameFromPath(const QString& path, bool package)
 {
@@ -248,24 +377,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
     const QString content = block->localArchivePath().toQString();
     QDir().mkpath(content);
     if (unpack)
-    {
-      copyPlainFiles(extracted->path(), content);
-      const QDir unpacked(extracted->path());
-      for (const QFileInfo& sub : unpacked.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-      {
-        bool resource = false;
-        for (const char* folder : kResourceFolders)
-          resource = resource || sub.fileName() == QLatin1String(folder);
-        if (!resource)
-        {
-          kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("importFromFile skipped: ") + sub.fileName());
-          continue;
-        }
-        for (const QFileInfo& identity : QDir(sub.absoluteFilePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-          copyPlainFiles(identity.absoluteFilePath(),
-                         root + QLatin1Char('/') + sub.fileName() + QLatin1Char('/') + identity.fileName());
-      }
-    }
+      placeUnpacked(extracted->path(), content, root);
     extracted.reset();
 
     const QString marker = content + QStringLiteral("/xBlockFix.info");

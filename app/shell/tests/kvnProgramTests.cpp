@@ -3018,12 +3018,49 @@ namespace {
 }
 } // namespace
 
+namespace {
+// The extents of the faces of the groups an OBJ file names after a box, in
+// the drawing's axes (Y up: a drawing point (x, y, z) reads as (x, z, -y)).
+OdGeExtents3d boxInObj(const QString& file)
+{
+  QVector<OdGePoint3d> corners;
+  OdGeExtents3d box;
+  bool inBox = false;
+  for (const QByteArray& line : kvn::testing::readFile(file).split('\n'))
+  {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 4 && f[0] == "v")
+      corners.append(OdGePoint3d(f[1].toDouble(), -f[3].toDouble(), f[2].toDouble()));
+    else if (f[0] == "g")
+      inBox = line.contains("-kvnDbBox_");
+    else if (inBox && f[0] == "f")
+      for (int i = 1; i < f.size(); ++i)
+      {
+        const int index = f[i].split('/').first().toInt();
+        if (index >= 1 && index <= corners.size())
+          box.addPoint(corners[index - 1]);
+      }
+  }
+  return box;
+}
+
+// The converter run as the user of run runs it: the same home and folders.
+RunResult convertModelAs(ProgramRun& run, const QStringList& arguments)
+{
+  run.setScript({"quit"});
+  return run.run(QStringLiteral(KVN_CONVERTER_PATH), arguments, "offscreen");
+}
+} // namespace
+
 // An object of the user's own, made at the console into a content package
 // (a box saved as a drawing, defined as an xBlock, exported), put into the
-// content library and placed on a site: the layouts are published with it,
-// "export" for other programs and kvnModelConvert's files hold it standing
-// where it was picked, and a drawing saved away from the project's content
-// converts with the rest and names the object it leaves out.
+// content library and placed on a site in metres and in millimetres: the
+// layouts are published with it, "export" for other programs holds it, and
+// kvnModelConvert's files hold it standing where it was picked, whether the
+// site was saved into the project (converted from the unpacked project, the
+// library gone) or away from it (its package found in the user's content
+// library); a site whose object's drawing is nowhere converts with the rest
+// and names the object it leaves out.
 TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConverted)
 {
   ProgramRun run;
@@ -3032,67 +3069,100 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   QDir().mkpath(work);
   ASSERT_TRUE(makeBenchInTheLibrary(run, work));
 
-  RunResult result;
-  run.setScript({"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
-                 "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "40,5", "",
-                 "tilemode 0", "mview 20,20 180,140", "tilemode 1",
-                 "exportlayoutstopdf", work + "/layouts.pdf",
-                 "export", work + "/copy.dwg",
-                 "saveas", work + "/site.dwg",
-                 "quit"});
-  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  const struct
+  {
+    const char* name;
+    bool millimetres;
+    bool intoProject;
+  } sites[] = {{"away-m", false, false}, {"away-mm", true, false}, {"project-m", false, true},
+               {"project-mm", true, true}};
+  QStringList script;
+  for (const auto& site : sites)
+  {
+    const double s = site.millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    script << "qnew" << "units" << (site.millimetres ? "Millimeters" : "Meters")
+           << "border_create" << at(0, 0) << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0)
+           << "PlaceObjectOnSurface" << "Benches/Bench.kvnObj" << "" << at(40, 5) << "";
+    script << (site.intoProject ? "qsave" : "saveas");
+    script << (site.intoProject ? QString(site.name) : work + "/" + site.name + ".dwg");
+    if (QByteArray(site.name) == "away-m")
+      script << "tilemode 0" << "mview 20,20 180,140" << "tilemode 1" << "exportlayoutstopdf" << work + "/layouts.pdf"
+             << "export" << work + "/copy.dwg";
+  }
+  script << "saveproject" << "quit";
+  run.setScript(script);
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_FALSE(result.output.contains("were not published")) << result.output.toStdString();
   ASSERT_TRUE(QFileInfo(work + "/layouts.pdf").isFile()) << result.output.toStdString();
   EXPECT_FALSE(kvn::testing::qpdfChecked(work + "/layouts.pdf").isEmpty());
 
-  // The copy for other programs: the bench's box, 1 wide about the picked point, in every file.
-  for (const char* suffix : {"obj", "glb"})
-  {
-    SCOPED_TRACE(suffix);
-    const QString file = work + "/copy." + suffix;
-    const RunResult converted = convertModel({work + "/copy.dwg", file});
-    ASSERT_TRUE(converted.finished);
-    EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
-    EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
-    const AssimpInfo info = assimpInfo(file);
-    ASSERT_TRUE(info.read) << info.text.toStdString();
-    EXPECT_EQ(info.text.count(QRegularExpression(QStringLiteral("\\n\\s+\\d+ \\([^\\n]*-kvnDbBox_"))), 1)
-      << "the placed box, one mesh\n" << info.text.toStdString();
-  }
-  // Where it stands: the box's corners in the OBJ file (Y up: a drawing point (x, y, z) reads as (x, z, -y)).
-  {
-    QVector<OdGePoint3d> corners;
-    OdGeExtents3d box;
-    bool inBox = false;
-    for (const QByteArray& line : kvn::testing::readFile(work + "/copy.obj").split('\n'))
+  // The one mesh of the bench's box, 1 wide about the picked point, in the converted files
+  // (3MF names no meshes: as many as the OBJ file's).
+  const auto placedBench = [&run](const QString& drawing, const QString& base, double s) {
+    int meshes = -1;
+    for (const char* suffix : {"obj", "glb", "fbx", "dae", "3mf"})
     {
-      const QList<QByteArray> f = line.simplified().split(' ');
-      if (f.size() >= 4 && f[0] == "v")
-        corners.append(OdGePoint3d(f[1].toDouble(), -f[3].toDouble(), f[2].toDouble()));
-      else if (f[0] == "g")
-        inBox = line.contains("-kvnDbBox_");
-      else if (inBox && f[0] == "f")
-        for (int i = 1; i < f.size(); ++i)
-        {
-          const int index = f[i].split('/').first().toInt();
-          if (index >= 1 && index <= corners.size())
-            box.addPoint(corners[index - 1]);
-        }
+      SCOPED_TRACE(suffix);
+      const QString file = base + "." + suffix;
+      const RunResult converted = convertModelAs(run, {drawing, file});
+      ASSERT_TRUE(converted.finished);
+      EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
+      const AssimpInfo info = assimpInfo(file);
+      ASSERT_TRUE(info.read) << info.text.toStdString();
+      if (QByteArray(suffix) == "3mf")
+        EXPECT_EQ(info.meshes, meshes) << info.text.toStdString();
+      else
+        EXPECT_EQ(info.text.count(QRegularExpression(QStringLiteral("\\n\\s+\\d+ \\([^\\n]*-kvnDbBox_"))), 1)
+          << "the placed box, one mesh\n" << info.text.toStdString();
+      if (QByteArray(suffix) == "obj")
+        meshes = info.meshes;
     }
+    const OdGeExtents3d box = boxInObj(base + ".obj");
     ASSERT_TRUE(box.isValidExtents());
     const OdGePoint3d centre = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
-    EXPECT_NEAR(centre.x, 40.0, 1e-3) << "at the picked point, not at 0,0";
-    EXPECT_NEAR(centre.y, 5.0, 1e-3);
-    EXPECT_GT(box.maxPoint().z - box.minPoint().z, 0.1);
+    EXPECT_NEAR(centre.x, 40.0 * s, 1e-3 * s) << "at the picked point, not at 0,0";
+    EXPECT_NEAR(centre.y, 5.0 * s, 1e-3 * s);
+    EXPECT_GT(box.maxPoint().z - box.minPoint().z, 0.1 * s);
+  };
+  {
+    SCOPED_TRACE("export");
+    placedBench(work + "/copy.dwg", work + "/copy", 1.0);
   }
-  // Saved away from the project's content: the rest converts, the bench is named.
-  const RunResult away = convertModel({work + "/site.dwg", work + "/site.obj"});
+  // Saved away from the project: its package is found in the content library.
+  for (const auto& site : sites)
+    if (!site.intoProject)
+    {
+      SCOPED_TRACE(site.name);
+      placedBench(work + "/" + site.name + ".dwg", work + "/" + site.name, site.millimetres ? 1000.0 : 1.0);
+    }
+
+  // Saved into the project: the unpacked project keeps the bench's drawing, with no library left.
+  ASSERT_TRUE(QDir(run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library").removeRecursively());
+  const QString unpacked = run.home() + "/unpacked";
+  QDir().mkpath(unpacked);
+  QStringList written, refused;
+  QString reason;
+  ASSERT_TRUE(kvnExtractArchive(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", unpacked, &written, &refused, &reason))
+    << reason.toStdString();
+  for (const auto& site : sites)
+    if (site.intoProject)
+    {
+      SCOPED_TRACE(site.name);
+      const QString drawing = unpacked + "/Models/" + site.name + ".dwg";
+      ASSERT_TRUE(QFileInfo(drawing).isFile()) << written.join('\n').toStdString();
+      placedBench(drawing, work + "/" + site.name, site.millimetres ? 1000.0 : 1.0);
+    }
+
+  // The bench's drawing nowhere: the rest converts, the bench is named.
+  const RunResult away = convertModelAs(run, {work + "/away-m.dwg", work + "/nowhere.obj"});
   ASSERT_TRUE(away.finished);
   EXPECT_EQ(away.exitCode, 0) << away.output.toStdString();
   EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
     << away.output.toStdString();
-  EXPECT_TRUE(assimpInfo(work + "/site.obj").read);
+  EXPECT_TRUE(assimpInfo(work + "/nowhere.obj").read);
 }
 
 namespace {

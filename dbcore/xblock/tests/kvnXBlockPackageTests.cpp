@@ -289,3 +289,57 @@ TEST_F(PackageTest, AnEntityIsWrittenBackIntoItsDrawingFileOrTheFileStaysAsItWas
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("not a drawing"));
 }
+
+// A drawing read where the current project lacks its block's content (as in
+// the converter's fresh project): the content comes from the project the
+// drawing lies in, else from the block's package in a content library (the
+// one it was placed from, or one of its name); a source out of the library
+// and a block found nowhere fill nothing.
+TEST_F(PackageTest, ABlocksMissingContentComesFromTheProjectAroundTheDrawingOrALibrary)
+{
+  const struct
+  {
+    const char* name;
+    const char* source;
+    const char* packageAt;
+    bool inProject;
+    bool filled;
+  } cases[] = {{"the project around the drawing", "Oak", nullptr, true, true},
+               {"the package it was placed from", "Trees/Oak.kvnObj", "library/Objects/Trees/Oak.kvnObj", false, true},
+               {"a package of its name", "Oak", "library/Objects/Old/Trees/Oak.kvnObj", false, true},
+               {"a source out of the library", "../../out/Oak.kvnObj", "out/Oak.kvnObj", false, false},
+               {"nowhere", "Oak", nullptr, false, false}};
+  int index = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString base = m_dir.filePath(QStringLiteral("case%1").arg(++index));
+    m_projects.m_root = base + QStringLiteral("/project");
+    m_pDb = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    stampKvnDbVersion(m_pDb);
+    OdDbObjectId blockId, containerId;
+    {
+      kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, containerId);
+      block->setName(OD_T("Oak"));
+      block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OD_T("Oak.dwg"), OdString());
+      write(xBlocks() + QStringLiteral("/Oak/Oak.dwg"), "drawing");
+      if (c.packageAt)
+        block->exportToFile(OdString::fromQString(base + QLatin1Char('/') + QLatin1String(c.packageAt)));
+    }
+    ASSERT_TRUE(kvnOdDbXBlocksManager::storeSourcePath(blockId, QString::fromLatin1(c.source)));
+    const QString drawingFolder = base + (c.inProject ? QStringLiteral("/project/Models") : QStringLiteral("/elsewhere"));
+    m_projects.m_root = base + QStringLiteral("/fresh");
+    QDir().mkpath(base + QStringLiteral("/library/Objects"));
+
+    EXPECT_EQ(kvnDbXBlock::restoreMissingContent(m_pDb, drawingFolder, {QString(), base + QStringLiteral("/library/Objects")}),
+              c.filled ? 1 : 0);
+    const QString restored = xBlocks() + QStringLiteral("/Oak/Oak.dwg");
+    EXPECT_EQ(QFileInfo(restored).isFile(), c.filled);
+    if (c.filled)
+    {
+      EXPECT_EQ(kvn::testing::readFile(restored), QByteArray("drawing"));
+      // Once there, nothing is missing.
+      EXPECT_EQ(kvnDbXBlock::restoreMissingContent(m_pDb, drawingFolder, {base + QStringLiteral("/library/Objects")}), 0);
+    }
+  }
+}
