@@ -436,41 +436,10 @@ private:
         throw OdPrcReadError{"markups or views, which this reader does not read"};
   }
 
-  void globals(OdPrcBitReader& b, OdPrcFileStructure& fs, StructureLists& lists)
+  // The pictures of the globals, each of a file of the structure; their count.
+  OdUInt32 readPictures(OdPrcBitReader& b, OdPrcFileStructure& fs)
   {
     OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
-    if (b.uint() != 0)
-      throw OdPrcReadError{"a schema this reader does not know"};
-    b.expect(kTypeGlobals);
-    contentBase(b, nullptr, nullptr);
-    const OdUInt32 referenced = b.count(4);
-    for (OdUInt32 i = 0; i < referenced; ++i)
-      b.uid();
-    g.setTessellationChordHeightRatio(b.dbl());
-    g.setTessellationAngleDegree(b.dbl());
-    b.string();
-    const OdUInt32 fonts = b.count(3);
-    for (OdUInt32 i = 0; i < fonts; ++i)
-    {
-      b.string();
-      b.uint();
-      const OdUInt32 keys = b.count(9);
-      for (OdUInt32 k = 0; k < keys; ++k)
-      {
-        b.uint();
-        b.character();
-      }
-    }
-    lists.colors = b.count(6);
-    g.colors().reserve(lists.colors);
-    for (OdUInt32 i = 0; i < lists.colors; ++i)
-    {
-      OdPrcRgbColor c;
-      c.r = b.dbl();
-      c.g = b.dbl();
-      c.b = b.dbl();
-      g.colors().push_back(c);
-    }
     const OdUInt32 pictures = b.count(8);
     if (pictures > fs.uncompressedFiles().size())
       throw OdPrcReadError{"more pictures than files inside the file structure"};
@@ -497,9 +466,12 @@ private:
         throw OdPrcReadError{"a picture larger than its file"};
       g.pictures().push_back(p);
     }
-    const OdUInt32 textures = b.count(16);
-    for (OdUInt32 i = 0; i < textures; ++i)
-      g.textureDefinitions().push_back(textureDefinition(b, pictures));
+    return pictures;
+  }
+
+  // The materials and texture applications of the globals.
+  void readMaterials(OdPrcBitReader& b, OdPrcFileStructureGlobals& g, StructureLists& lists, OdUInt32 textures)
+  {
     lists.materials = b.count(16);
     for (OdUInt32 i = 0; i < lists.materials; ++i)
     {
@@ -536,6 +508,48 @@ private:
     for (const OdPrcMaterial& m : g.materials())
       if (m.isTextureApplication() && g.materials()[m.textureMaterial].isTextureApplication())
         throw OdPrcReadError{"a texture application over another one"};
+  }
+
+  void globals(OdPrcBitReader& b, OdPrcFileStructure& fs, StructureLists& lists)
+  {
+    OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+    if (b.uint() != 0)
+      throw OdPrcReadError{"a schema this reader does not know"};
+    b.expect(kTypeGlobals);
+    contentBase(b, nullptr, nullptr);
+    const OdUInt32 referenced = b.count(4);
+    for (OdUInt32 i = 0; i < referenced; ++i)
+      b.uid();
+    g.setTessellationChordHeightRatio(b.dbl());
+    g.setTessellationAngleDegree(b.dbl());
+    b.string();
+    const OdUInt32 fonts = b.count(3);
+    for (OdUInt32 i = 0; i < fonts; ++i)
+    {
+      b.string();
+      b.uint();
+      const OdUInt32 keys = b.count(9);
+      for (OdUInt32 k = 0; k < keys; ++k)
+      {
+        b.uint();
+        b.character();
+      }
+    }
+    lists.colors = b.count(6);
+    g.colors().reserve(lists.colors);
+    for (OdUInt32 i = 0; i < lists.colors; ++i)
+    {
+      OdPrcRgbColor c;
+      c.r = b.dbl();
+      c.g = b.dbl();
+      c.b = b.dbl();
+      g.colors().push_back(c);
+    }
+    const OdUInt32 pictures = readPictures(b, fs);
+    const OdUInt32 textures = b.count(16);
+    for (OdUInt32 i = 0; i < textures; ++i)
+      g.textureDefinitions().push_back(textureDefinition(b, pictures));
+    readMaterials(b, g, lists, textures);
     lists.patterns = b.count(8);
     for (OdUInt32 i = 0; i < lists.patterns; ++i)
     {
