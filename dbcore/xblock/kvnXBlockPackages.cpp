@@ -123,8 +123,7 @@ void placeUnpacked(const QString& unpacked, const QString& content, const QStrin
 // A name that is one folder below another: no separator, no "." nor "..".
 bool isFolderName(const QString& name)
 {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+  return kvnIsSafeArchiveMemberName(name) && !name.contains(QLatin1Char('/'));
 }
 
 // The content folder of the block named name in a project around folder:

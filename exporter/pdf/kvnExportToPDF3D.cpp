@@ -68,7 +68,10 @@ OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdStri
       record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
     const QString texture = kvnMaterialSurfaceLayer::stringValue(recorded);
     if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kTexture && !texture.isEmpty())
-      file = QFileInfo(record->resolveTexturePath(texture)).isFile() ? record->resolveTexturePath(texture) : texture;
+    {
+      const QString resolved = record->resolveTexturePath(texture);
+      file = QFileInfo(resolved).isFile() ? resolved : texture;
+    }
     else if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kConstant)
       file.clear();
   }

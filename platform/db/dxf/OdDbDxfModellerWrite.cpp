@@ -46,11 +46,21 @@ bool ModellerData::convert(const OdDbObject* pObj, const OdDbProxyData& d, OdDbD
   }
   else if (m_ac1015 && g.linked && !g.text)
   {
-    const OdDbStub* pStub = OdDbObjectOpener::stub(pObj);
     const auto& records = m_pImpl->m_dsRecords;
-    if (std::none_of(records.begin(), records.end(), [&](const OdDbDatabaseImpl::KeptDsRecord& r) {
-          return r.pEntity == pStub && OdDbDxfModeller::sabOfDsRecord(r.items, sab);
-        }))
+    if (!m_recordsIndexed)
+    {
+      for (size_t i = 0; i < records.size(); ++i)
+        m_recordsOf.emplace(records[i].pEntity, i);
+      m_recordsIndexed = true;
+    }
+    // The first of the entity's records, in the drawing's order, that gives SAB data.
+    const auto named = m_recordsOf.equal_range(OdDbObjectOpener::stub(pObj));
+    std::vector<size_t> ofEntity;
+    for (auto it = named.first; it != named.second; ++it)
+      ofEntity.push_back(it->second);
+    std::sort(ofEntity.begin(), ofEntity.end());
+    if (std::none_of(ofEntity.begin(), ofEntity.end(),
+                     [&](size_t i) { return OdDbDxfModeller::sabOfDsRecord(records[i].items, sab); }))
       return false;
     if (OdDbDxfModeller::satOfSab(sab.data(), sab.size(), lines, why))
     {

@@ -10,10 +10,12 @@
 
 #include "OdString.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class OdDbDatabase;
+class OdDbStub;
 class OdDbDatabaseImpl;
 class OdDbObject;
 class OdDbProxyData;
@@ -53,6 +55,10 @@ private:
   std::vector<std::pair<OdUInt64, std::vector<OdUInt8>>> m_madeDs;
   size_t m_unconverted = 0;
   OdString m_firstUnconverted;
+  // The indexes of the drawing's kept ACDSDATA records by the entity each
+  // names, made at the first linked entity.
+  std::unordered_multimap<const OdDbStub*, size_t> m_recordsOf;
+  bool m_recordsIndexed = false;
 };
 } // namespace OdDbDxfWriting
 
