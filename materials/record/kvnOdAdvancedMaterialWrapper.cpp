@@ -337,7 +337,7 @@ QString kvnOdAdvancedMaterialWrapper::displayName() const
     return tr("ByLayer");
   if (pDb->byBlockMaterialId() == id)
     return tr("ByBlock");
-  const OdDbMaterialPtr material = OdDbMaterial::cast(m_id.openObject(OdDb::kForRead).get());
+  const OdDbMaterialPtr material = dbMaterial();
   const QString own = material.isNull() ? QString() : material->name().toQString();
   return own.isEmpty() ? name : own;
 }

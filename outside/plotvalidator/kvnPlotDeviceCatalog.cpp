@@ -156,6 +156,7 @@ QVector<kvnPlotDevice> build()
   pdf.media = paper;
   removeDuplicates(pdf.media);
   pdf.defaultMedia = qMax(0, indexOfName(pdf.media, paperMedia(QPageSize(QPageSize::A4)).canonicalName));
+  pdf.userMediaMargin = kPaperMargin;
   devices.append(pdf);
 
   kvnPlotDevice png;

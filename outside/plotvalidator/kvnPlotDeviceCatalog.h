@@ -34,6 +34,8 @@ struct kvnPlotDevice
   bool raster = false;
   QVector<kvnPlotMedia> media;
   int defaultMedia = 0;
+  // The border of a sheet of the user's own size, millimetres.
+  double userMediaMargin = 0.0;
 
   // Index of a canonical name: exact, else ignoring case; -1 when absent.
   int findMedia(const QString& canonicalName) const;

@@ -314,7 +314,7 @@ OdResult kvnPlotSettingsValidatorImpl::setClosestMediaName(OdDbPlotSettings* pSe
           ? od(QLatin1String(kvnPlotDeviceCatalog::kNoMedia))
           : od(QStringLiteral("User_(%1_x_%2_MM)").arg(w, 0, 'f', 2).arg(h, 0, 'f', 2)));
       pSettings->setPlotPaperSize(w, h);
-      const double margin = name == QLatin1String("PDF") ? kvnPlotDeviceCatalog::kPaperMargin : 0.0;
+      const double margin = pDevice->userMediaMargin;
       pSettings->setPlotPaperMargins(margin, margin, margin, margin);
     }
     // Every sheet here keeps the same border, so the printable area is the
