@@ -16,10 +16,13 @@
 // "reverse_v"/"forward_v", and of an interval's bound "F"/"I", a finite one
 // followed by its double), 0x0C a pointer (record number, -1 none), 0x0D a
 // name's last part and 0x0E each part before it ("plane-surface" is
-// 0x0E "plane" 0x0D "surface"), 0x13 a position and 0x14 a direction (three
-// doubles). SAT writes numbers alike, so which is an integer, a double or a
-// vector's coordinate, and which word is which choice, follows from the
-// record's kind (the table below).
+// 0x0E "plane" 0x0D "surface"), 0x13 a position and 0x14 a direction or
+// another vector (three doubles). SAT writes numbers alike, so which is an
+// integer, a double or a vector's coordinate, and which word is which
+// choice, follows from the record's kind (the table below); binary data
+// giving a vector by the other of its two tags reads as the same text.
+// Records holding subtype blocks (0x0F ... 0x10: splines, intcurves,
+// pcurves) or enumerations (0x15) are not converted.
 //
 // The 2013 generation's data (version 21800) begins with an asmheader
 // record naming the modeller, counted with the bodies, has flags 12, and
@@ -110,6 +113,7 @@ struct Kind
 };
 
 const Choice kSense{"reversed", "forward"};
+const Choice kSenseV{"reverse_v", "forward_v"};
 const Choice kBound{"F", "I"};
 
 const std::vector<Kind>& kinds()
@@ -125,8 +129,19 @@ const std::vector<Kind>& kinds()
     {"edge", "DD", {kSense}, -1, 3},
     {"vertex", "", {}, 1, 2},
     {"point", "L", {}, -1},
-    {"plane-surface", "LVV", {{"reverse_v", "forward_v"}, kBound, kBound, kBound, kBound}, -1},
+    {"plane-surface", "LVV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
     {"straight-curve", "LV", {kBound, kBound}, -1},
+    // A circle or an ellipse: centre, normal, major axis (its length the
+    // radius), the minor axis's ratio to it, the range.
+    {"ellipse-curve", "LVVD", {kBound, kBound}, -1},
+    // A cylinder or a cone: its base ellipse (centre, axis, major axis,
+    // ratio, range), the sine and cosine of its half angle, the scale of u
+    // (from version 400), its sense, the u and v ranges.
+    {"cone-surface", "LVVDDDD", {kBound, kBound, kSense, kBound, kBound, kBound, kBound}, -1},
+    // Centre, radius, the directions of u's origin and of the pole.
+    {"sphere-surface", "LDVV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
+    // Centre, axis, the major and minor radii, the direction of u's origin.
+    {"torus-surface", "LVDDV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
     // The transform's matrix and its words: SAB gives them as one literal string.
     {"transform", "", {}, -1},
   };
@@ -819,8 +834,9 @@ bool fitsItsKind(Record& r, std::string& why)
     }
     else if (tag == kDouble || tag == kPosition || tag == kDirection)
     {
-      const char want = tag == kDouble ? 'D' : tag == kPosition ? 'L' : 'V';
-      if (*numbers != want)
+      // A vector's text is the same whichever of the two tags gives it.
+      const bool fits = tag == kDouble ? *numbers == 'D' : *numbers == 'L' || *numbers == 'V';
+      if (!fits)
         return refuse(why, "the " + r.name + " record holds a number where its kind has none");
       ++numbers;
     }

@@ -47,6 +47,16 @@ std::vector<std::string> squareSat()
           "End-of-ACIS-data "};
 }
 
+// The square's lines with its plane's record (line 8) and its edge's curve
+// (line 12) of other kinds, as a body of one curved face gives them.
+std::vector<std::string> squareSatWith(const std::string& surface, const std::string& curve)
+{
+  std::vector<std::string> sat = squareSat();
+  sat[8] = surface;
+  sat[12] = curve;
+  return sat;
+}
+
 std::vector<std::string> satOfSat(const std::vector<std::string>& sat)
 {
   std::vector<OdUInt8> sab;
@@ -116,6 +126,59 @@ TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
   EXPECT_EQ(bytes.substr(bytes.size() - 20), std::string("\x0e\x03" "End" "\x0e\x02" "of" "\x0e\x03" "ASM" "\x0d\x04" "data"));
 }
 
+// The records of curved faces and edges (cylinders and cones, spheres, tori,
+// circles and ellipses; finite and infinite bounds) come back through the
+// binary form, their numbers and words as they were, and the binary form
+// types each field: positions 0x13, directions and axes 0x14, the numbers
+// 0x06, the sense and each bound a choice (0x0A, 0x0B).
+TEST(DxfModeller, CurvedRecordsComeBackThroughTheBinaryForm)
+{
+  const std::string circle = "ellipse-curve $-1 -1 $-1 2 3 0 0 0 1 5 0 0 1 I I #";
+  const struct
+  {
+    const char* name;
+    std::string surface, curve;
+    std::string tokens;  // the binary surface record's tags after its name and head
+  } cases[] = {
+    {"cylinder", "cone-surface $-1 -1 $-1 2 3 0 0 0 1 5 0 0 1 I I 0 1 5 forward I I F 0 F 10 #", circle,
+     "\x0c\x13\x14\x14\x06\x0b\x0b\x06\x06\x06\x0b\x0b\x0b\x0a\x06\x0a\x06"},
+    {"cone, reversed", "cone-surface $-1 -1 $-1 0 0 0 0 0 -1 4 0 0 0.5 I I 0.6 -0.8 4 reversed I I I I #",
+     "ellipse-curve $-1 -1 $-1 0 0 0 0 0 -1 4 0 0 0.5 F 0 F 6.2831853071795862 #",
+     "\x0c\x13\x14\x14\x06\x0b\x0b\x06\x06\x06\x0a\x0b\x0b\x0b\x0b"},
+    {"sphere", "sphere-surface $-1 -1 $-1 20 0 -1.25 4 1 0 0 0 0 1 forward_v I I I I #", circle,
+     "\x0c\x13\x06\x14\x14\x0b\x0b\x0b\x0b\x0b"},
+    {"torus", "torus-surface $-1 -1 $-1 0 20 0 0 0 1 6 1.5 1 0 0 reverse_v F -3.1415926535897931 F 3.1415926535897931 I I #",
+     circle, "\x0c\x13\x14\x06\x06\x14\x0a\x0a\x06\x0a\x06\x0b\x0b"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> sat = squareSatWith(c.surface, c.curve);
+    const std::vector<std::string> back = satOfSat(sat);
+    ASSERT_EQ(back.size(), sat.size());
+    EXPECT_EQ(back[8], c.surface);
+    EXPECT_EQ(back[12], c.curve);
+    std::vector<OdUInt8> sab;
+    std::string why;
+    ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+    // The surface record: its name, the head (attributes 0x0C, history 0x04), then its values and the end.
+    const std::string bytes(sab.begin(), sab.end());
+    const std::string kind = c.surface.substr(0, c.surface.find('-'));
+    const std::string name = std::string("\x0e") + char(kind.size()) + kind + "\x0d\x07surface";
+    const size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string tags;
+    size_t k = at + name.size() + 10;  // after the head's two values
+    while (k < bytes.size() && bytes[k] != '\x11')
+    {
+      const char tag = bytes[k];
+      tags.push_back(tag);
+      k += 1 + (tag == '\x0c' || tag == '\x04' ? 4 : tag == '\x06' ? 8 : tag == '\x13' || tag == '\x14' ? 24 : 0);
+    }
+    EXPECT_EQ(tags, c.tokens);
+  }
+}
+
 // What is not converted is refused with the reason: a version before 700,
 // history, a kind of record whose fields are not known here, a word, a
 // number or a character where the kind has none, a pointer past the data, a
@@ -135,7 +198,12 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
   } cases[] = {
     {"version 400", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"}, "older than 700"},
     {"history", edited(0, "700 0 1 1 "), "history"},
-    {"unknown kind", edited(13, "cone-surface $-1 -1 $-1 0 0 0 #"), "cone-surface"},
+    {"unknown kind", edited(8, "spline-surface $-1 -1 $-1 forward { exactsur nubs 3 3 } I I I I #"),
+     "spline-surface"},
+    {"a cone without its u's scale",
+     edited(8, "cone-surface $-1 -1 $-1 0 0 0 0 0 1 5 0 0 1 I I 0 1 forward I I I I #"), "cut short"},
+    {"a sphere's word of another kind", edited(8, "sphere-surface $-1 -1 $-1 0 0 0 4 1 0 0 0 0 1 forward I I I I #"),
+     "the word forward"},
     {"unknown word", edited(6, "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 sideways single #"), "sideways"},
     {"number too many", edited(13, "point $-1 -1 $-1 1.5 -2 0.125 7 #"), "more numbers"},
     {"pointer past the data", edited(4, "lump $-1 -1 $-1 $-1 $99 $0 #"), "points past the data"},
@@ -213,7 +281,8 @@ TEST(DxfModeller, TextLinesAreEncodedAsDxfEncodesThem)
 // DXF of the 2013 generation (also after a drawing file), and of R2013 saved
 // as R2000, and of a binary R2010 file saved as R2000: ezdxf reads the same
 // bodies of the copy, its faces and records, and the copy read here again
-// and saved in its own generation still gives them.
+// and saved in its own generation, and in the original's, still gives them;
+// so too of a cylinder, a sphere and a torus of R2000 and of a binary R2010 file.
 TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
 {
   const struct
@@ -223,6 +292,7 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     bool throughDrawing;
     const char* has;  // what the copy holds that the original had not
     int entities;     // ezdxf compares (the solids, in a block placed twice the references too)
+    int solids = 2;   // of them those of modeller data
   } cases[] = {
     {"kept/solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
     {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
@@ -232,6 +302,10 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     {"kept/solids-R2013.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
     // The same generation: the text a binary file gave as text files spell it.
     {"kept/solids-binary-R2010.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
+    // A cylinder, a sphere and a torus (cone-, sphere-, torus-surface, ellipse-curve).
+    {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
+    {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 3, 3},
+    {"kept/curved-solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
   };
   for (const auto& c : cases)
   {
@@ -250,15 +324,22 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
     EXPECT_FALSE(readFile(original).contains(c.has));
     EXPECT_TRUE(readFile(copy).contains(c.has));
-    const int shapes = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA") ? 2 : 0;
+    const bool across = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA");
+    const int shapes = across ? c.solids : 0;
     expectSameBodies(original, copy, c.entities, shapes);
 
     OdDbDatabasePtr pBack = read(copy);
     ASSERT_FALSE(pBack.isNull());
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
-    EXPECT_EQ(kvnModelSpaceOf(pBack).size(), 2u);
+    EXPECT_EQ(kvnModelSpaceOf(pBack).size(), size_t(c.solids));
     const QString again = written(pBack, "again.dxf", c.version);
     expectSameBodies(original, again, c.entities, shapes);
+    if (!across)
+      continue;
+    // The copy saved in the original's generation again: its data of the copy's other form.
+    const QString home = written(pBack, "home.dxf", c.version == OdDb::kDHL_1015 ? OdDb::kDHL_CURRENT : OdDb::kDHL_1015);
+    EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+    expectSameBodies(copy, home, c.entities, c.solids);
   }
 }
 
