@@ -126,6 +126,63 @@ TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
   EXPECT_EQ(bytes.substr(bytes.size() - 20), std::string("\x0e\x03" "End" "\x0e\x02" "of" "\x0e\x03" "ASM" "\x0d\x04" "data"));
 }
 
+// Text as the modeller of the 2010 generation writes it (its version 21500:
+// the header's strings counted without "@", an asmheader record, a vertex's
+// integer, the data ending after its count of records without the end's
+// name; the attribute of the solid's history on a face) into the binary
+// form: the asmheader record kept, the attribute's numbers as integers, a
+// date as C's ctime spells it where the text gives none; back, the text of
+// version 700.
+TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
+{
+  const std::vector<std::string> sat{
+    "21500 13 2 24 ",
+    "16 Autodesk AutoCAD 20 ASM 223.0.1.1930 OSX 0 ",
+    "1 9.999999999999999547e-07 1.000000000000000036e-10 ",
+    "asmheader $-1 -1 @12 223.0.1.1930 #",
+    "body $-1 -1 $-1 $2 $-1 $-1 #",
+    "lump $-1 -1 $-1 $-1 $3 $1 #",
+    "shell $-1 -1 $-1 $-1 $-1 $4 $-1 $2 #",
+    "face $5 -1 $-1 $-1 $6 $3 $-1 $7 forward double out #",
+    "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 3 1 4 6 1 4 7 1 1000000000 1004 #",
+    "loop $-1 -1 $-1 $-1 $8 $4 #",
+    "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+    "coedge $-1 -1 $-1 $8 $8 $-1 $9 forward $6 $-1 #",
+    "edge $-1 -1 $-1 $10 0 $10 6.2831853071795862 $8 $11 forward @7 unknown #",
+    "vertex $-1 -1 $-1 $9 1 $12 #",
+    "straight-curve $-1 -1 $-1 0 0 0 1 0 0 F -2.5 F 2.5 #",
+    "point $-1 -1 $-1 1.5 -2 0.125 #"};
+  std::vector<OdUInt8> sab;
+  std::string why;
+  ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+  const std::string bytes(sab.begin(), sab.end());
+  EXPECT_NE(bytes.find("\x0d\x09" "asmheader\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff\x07\x0c" "223.0.1.1930\x11"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find("208.0.4.7009"), std::string::npos);
+  const std::string attribute = "\x0e\x09persubent\x0e\x10" "acadSolidHistory\x0d\x06" "attrib";
+  const size_t at = bytes.find(attribute);
+  ASSERT_NE(at, std::string::npos);
+  // After the head (attributes, history): its three pointers, then the integers (0x04 each).
+  std::string tags;
+  for (size_t k = at + attribute.size() + 10; k < bytes.size() && bytes[k] != '\x11'; k += 5)
+    tags.push_back(bytes[k]);
+  EXPECT_EQ(tags, std::string("\x0c\x0c\x0c") + std::string(10, '\x04'));
+  // The product as given, the date a ctime's ("Www Mmm dd hh:mm:ss yyyy").
+  const size_t product = bytes.find("\x07\x10" "Autodesk AutoCAD\x07");
+  ASSERT_NE(product, std::string::npos);
+  const size_t modeller = product + 19;
+  const size_t date = modeller + 1 + size_t(OdUInt8(bytes[modeller])) + 1;
+  ASSERT_LT(date, bytes.size());
+  EXPECT_EQ(bytes[date], 24) << bytes.substr(date + 1, 24);
+
+  const std::vector<std::string> back = satOfSat(sat);
+  ASSERT_EQ(back.size(), sat.size() - 1 + 1);  // no asmheader, an end
+  EXPECT_EQ(back[0], "700 0 1 0 ");
+  EXPECT_EQ(back[7], "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $3 3 1 4 6 1 4 7 1 1000000000 1004 #");
+  EXPECT_EQ(back[12], "vertex $-1 -1 $-1 $8 $11 #");
+  EXPECT_EQ(back.back(), "End-of-ACIS-data ");
+}
+
 // The records of curved faces and edges (cylinders and cones, spheres, tori,
 // circles and ellipses; finite and infinite bounds) come back through the
 // binary form, their numbers and words as they were, and the binary form
@@ -202,6 +259,11 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
      "spline-surface"},
     {"a cone without its u's scale",
      edited(8, "cone-surface $-1 -1 $-1 0 0 0 0 0 1 5 0 0 1 I I 0 1 forward I I I I #"), "cut short"},
+    {"an attribute's number that is no integer",
+     edited(13, "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 1 1.5 #"), "where its kind has a 32-bit integer"},
+    {"an attribute's integer of more than 32 bits",
+     edited(13, "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 1 4294967296 #"), "a 32-bit integer"},
+    {"a history number of more than 32 bits", edited(13, "point $-1 4294967296 $-1 1.5 -2 0.125 #"), "no history number"},
     {"a sphere's word of another kind", edited(8, "sphere-surface $-1 -1 $-1 0 0 0 4 1 0 0 0 0 1 forward I I I I #"),
      "the word forward"},
     {"unknown word", edited(6, "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 sideways single #"), "sideways"},
