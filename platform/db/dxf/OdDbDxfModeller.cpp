@@ -4,8 +4,9 @@
 // product, the modeller's version and the date as strings; the units (in
 // mm) and two tolerances. SAT gives them on three lines, strings as "@n "
 // and n characters (the 2010 generation's modeller: "n " and n characters,
-// its data ending after the count of records it gives); SAB after "ACIS BinaryFile" (or "ASM BinaryFile4") as
-// four 32-bit integers, then tagged values. Then come records, each its
+// its data ending after the count of records it gives); SAB after
+// "ACIS BinaryFile" (or "ASM BinaryFile4") as four 32-bit integers, then
+// tagged values. Then come records, each its
 // name, a pointer to its attributes, a history number (from version 700)
 // and its fields, ended by "#" (SAB: tag 0x11); the data ends with a record
 // named End-of-ACIS-data (End-of-ASM-data in the 2013 generation's).
@@ -112,7 +113,7 @@ struct Kind
   std::vector<Choice> choices;
   int extraAfter;
   int pointers = 0;  // at least, after the head (those the conversion reads)
-  bool integers = false;  // its numbers are integers (none of numbers)
+  bool integers = false;  // every number it holds is an integer (numbers empty)
 };
 
 const Choice kSense{"reversed", "forward"};
@@ -215,7 +216,7 @@ public:
     return true;
   }
 
-  // The string whose length the word just read gives ("16 Autodesk AutoCAD",
+  // The string whose length the word just read gives ("16 Landscape Studio",
   // "0" an empty one): that many characters after one space.
   bool counted(std::string& word)
   {

@@ -137,7 +137,7 @@ TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
 {
   const std::vector<std::string> sat{
     "21500 13 2 24 ",
-    "16 Autodesk AutoCAD 20 ASM 223.0.1.1930 OSX 0 ",
+    "16 Landscape Studio 20 ASM 223.0.1.1930 OSX 0 ",
     "1 9.999999999999999547e-07 1.000000000000000036e-10 ",
     "asmheader $-1 -1 @12 223.0.1.1930 #",
     "body $-1 -1 $-1 $2 $-1 $-1 #",
@@ -168,7 +168,7 @@ TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
     tags.push_back(bytes[k]);
   EXPECT_EQ(tags, std::string("\x0c\x0c\x0c") + std::string(10, '\x04'));
   // The product as given, the date a ctime's ("Www Mmm dd hh:mm:ss yyyy").
-  const size_t product = bytes.find("\x07\x10" "Autodesk AutoCAD\x07");
+  const size_t product = bytes.find("\x07\x10" "Landscape Studio\x07");
   ASSERT_NE(product, std::string::npos);
   const size_t modeller = product + 19;
   const size_t date = modeller + 1 + size_t(OdUInt8(bytes[modeller])) + 1;
