@@ -1,5 +1,7 @@
 // Modeller data of a solid as a DXF file holds it (the seeds are the text and
-// binary forms of ezdxf's box and square, fuzz/corpus/modeller/): binary
+// binary forms of ezdxf's box and square and of the kept cylinder, sphere and
+// torus, a face of a cylinder as the 2010 generation's modeller writes it,
+// and records of nested subtype blocks, fuzz/corpus/modeller/): binary
 // data (beginning as SAB does) is converted to text, other input taken as
 // the text's lines to binary. What converts comes back: converted again,
 // then back once more, it gives the same text; the text's lines also pass

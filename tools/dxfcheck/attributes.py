@@ -260,22 +260,42 @@ def _attrib_default(name):
 
 def acis_shape(e):
     """What ezdxf reads of an entity's modeller data in either form: per body its faces and the points of their
-    corners, and the count of records but the asmheader and the end; None when it reads no body."""
+    corners, the count of records but the asmheader and the end, and the kind and numbers (centres, axes, radii,
+    finite bounds) of each surface and curve record; None when it reads no body."""
     from ezdxf.acis import api as acis, sab, sat
     try:
         bodies = acis.load_dxf(e)
         builder = sab.parse_sab(e.sab) if e.has_binary_data else sat.parse_sat(e.sat)
+        if not bodies:
+            return None
+        records = [r for r in builder.entities if r.name != "asmheader" and not r.name.startswith("End-of-")]
+        shape = {"records": len(records), "bodies": [], "geometry": sorted(
+            [r.name, _record_numbers(r)] for r in records if r.name.endswith(("-surface", "-curve")))}
+        for body in bodies:
+            faces = [f for lump in body.lumps() for sh in lump.shells() for f in sh.faces()]
+            corners = sorted({tuple(round(c, 9) for c in v) for m in acis.mesh_from_body(body) for v in m.vertices})
+            shape["bodies"].append({"faces": len(faces), "corners": [list(c) for c in corners]})
     except Exception:
         return None
-    if not bodies:
-        return None
-    records = [r for r in builder.entities if r.name != "asmheader" and not r.name.startswith("End-of-")]
-    shape = {"records": len(records), "bodies": []}
-    for body in bodies:
-        faces = [f for lump in body.lumps() for sh in lump.shells() for f in sh.faces()]
-        corners = sorted({tuple(round(c, 9) for c in v) for m in acis.mesh_from_body(body) for v in m.vertices})
-        shape["bodies"].append({"faces": len(faces), "corners": [list(c) for c in corners]})
     return shape
+
+
+def _record_numbers(record):
+    """The numbers of a record's fields in order (a SAT record's words that are numbers, a SAB record's doubles and
+    vectors' coordinates), rounded."""
+    from ezdxf.acis.const import Tags
+    numbers = []
+    for value in record.data:
+        if isinstance(value, str):
+            try:
+                numbers.append(float(value))
+            except ValueError:
+                pass
+        elif getattr(value, "tag", None) == Tags.DOUBLE:
+            numbers.append(value.value)
+        elif getattr(value, "tag", None) in (Tags.LOCATION_VEC, Tags.DIRECTION_VEC):
+            numbers.extend(value.value)
+    return [round(x, 9) for x in numbers]
 
 
 def differences(original, copy, default=None):

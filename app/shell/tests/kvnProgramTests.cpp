@@ -784,7 +784,7 @@ TEST(QuillonOrbisProgram, solidsDataAndProxyGraphicsOfADxfFileComeBackThroughADr
 
 // A solid and a region of DXF files of R2000 and R2010 (modeller data as text
 // in the entity; ASCII and binary, in model space and in a block placed at
-// survey coordinates), opened at the console and saved as DXF (of the 2013
+// survey coordinates), and a cylinder, a sphere and a torus, opened at the console and saved as DXF (of the 2013
 // generation, which keeps it as binary records of ACDSDATA): ezdxf reads the
 // same bodies, faces and records of the copy; the copy opened again is read
 // without repairs, and saved once more still gives them.
@@ -794,8 +794,10 @@ TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
   {
     const char* name;
     int entities;  // those ezdxf compares: the solids, in a block placed twice the references too
-  } files[] = {{"solids-R2000.dxf", 2}, {"solids-R2010.dxf", 2}, {"solids-binary-R2010.dxf", 2},
-               {"solids-in-block-R2010.dxf", 4}};
+    int solids;    // of them those of modeller data
+  } files[] = {{"solids-R2000.dxf", 2, 2},        {"solids-R2010.dxf", 2, 2},
+               {"solids-binary-R2010.dxf", 2, 2}, {"solids-in-block-R2010.dxf", 4, 2},
+               {"curved-solids-R2000.dxf", 3, 3}, {"curved-solids-binary-R2010.dxf", 3, 3}};
   for (const auto& file : files) {
     const char* name = file.name;
     SCOPED_TRACE(name);
@@ -817,7 +819,7 @@ TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
       ASSERT_TRUE(compared.ok) << compared.error.toStdString();
       EXPECT_EQ(compared.json.value("equal").toInt(), file.entities)
         << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
-      EXPECT_EQ(compared.json.value("acisShapes").toInt(), 2);
+      EXPECT_EQ(compared.json.value("acisShapes").toInt(), file.solids);
       EXPECT_EQ(compared.json.value("acisNotComparable").toInt(), 0);
       EXPECT_TRUE(kvn::testing::readFile(saved).contains("ACDSDATA"));
     }

@@ -3,8 +3,10 @@
 // Both begin with a header: version, record count, body count, flags; the
 // product, the modeller's version and the date as strings; the units (in
 // mm) and two tolerances. SAT gives them on three lines, strings as "@n "
-// and n characters; SAB after "ACIS BinaryFile" (or "ASM BinaryFile4") as
-// four 32-bit integers, then tagged values. Then come records, each its
+// and n characters (the 2010 generation's modeller: "n " and n characters,
+// its data ending after the count of records it gives); SAB after
+// "ACIS BinaryFile" (or "ASM BinaryFile4") as four 32-bit integers, then
+// tagged values. Then come records, each its
 // name, a pointer to its attributes, a history number (from version 700)
 // and its fields, ended by "#" (SAB: tag 0x11); the data ends with a record
 // named End-of-ACIS-data (End-of-ASM-data in the 2013 generation's).
@@ -16,10 +18,13 @@
 // "reverse_v"/"forward_v", and of an interval's bound "F"/"I", a finite one
 // followed by its double), 0x0C a pointer (record number, -1 none), 0x0D a
 // name's last part and 0x0E each part before it ("plane-surface" is
-// 0x0E "plane" 0x0D "surface"), 0x13 a position and 0x14 a direction (three
-// doubles). SAT writes numbers alike, so which is an integer, a double or a
-// vector's coordinate, and which word is which choice, follows from the
-// record's kind (the table below).
+// 0x0E "plane" 0x0D "surface"), 0x13 a position and 0x14 a direction or
+// another vector (three doubles). SAT writes numbers alike, so which is an
+// integer, a double or a vector's coordinate, and which word is which
+// choice, follows from the record's kind (the table below); binary data
+// giving a vector by the other of its two tags reads as the same text.
+// Records holding subtype blocks (0x0F ... 0x10: splines, intcurves,
+// pcurves) or enumerations (0x15) are not converted.
 //
 // The 2013 generation's data (version 21800) begins with an asmheader
 // record naming the modeller, counted with the bodies, has flags 12, and
@@ -34,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace OdDbDxfModeller
 {
@@ -107,9 +113,11 @@ struct Kind
   std::vector<Choice> choices;
   int extraAfter;
   int pointers = 0;  // at least, after the head (those the conversion reads)
+  bool integers = false;  // every number it holds is an integer (numbers empty)
 };
 
 const Choice kSense{"reversed", "forward"};
+const Choice kSenseV{"reverse_v", "forward_v"};
 const Choice kBound{"F", "I"};
 
 const std::vector<Kind>& kinds()
@@ -125,10 +133,24 @@ const std::vector<Kind>& kinds()
     {"edge", "DD", {kSense}, -1, 3},
     {"vertex", "", {}, 1, 2},
     {"point", "L", {}, -1},
-    {"plane-surface", "LVV", {{"reverse_v", "forward_v"}, kBound, kBound, kBound, kBound}, -1},
+    {"plane-surface", "LVV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
     {"straight-curve", "LV", {kBound, kBound}, -1},
+    // A circle or an ellipse: centre, normal, major axis (its length the
+    // radius), the minor axis's ratio to it, the range.
+    {"ellipse-curve", "LVVD", {kBound, kBound}, -1},
+    // A cylinder or a cone: its base ellipse (centre, axis, major axis,
+    // ratio, range), the sine and cosine of its half angle, the scale of u
+    // (from version 400), its sense, the u and v ranges.
+    {"cone-surface", "LVVDDDD", {kBound, kBound, kSense, kBound, kBound, kBound, kBound}, -1},
+    // Centre, radius, the directions of u's origin and of the pole.
+    {"sphere-surface", "LDVV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
+    // Centre, axis, the major and minor radii, the direction of u's origin.
+    {"torus-surface", "LVDDV", {kSenseV, kBound, kBound, kBound, kBound}, -1},
     // The transform's matrix and its words: SAB gives them as one literal string.
     {"transform", "", {}, -1},
+    // The attribute of a solid's history the modeller keeps on its faces,
+    // edges and vertices: its next, previous and owner, then integers.
+    {"persubent-acadSolidHistory-attrib", "", {}, -1, 3, true},
   };
   return list;
 }
@@ -194,6 +216,25 @@ public:
     return true;
   }
 
+  // The string whose length the word just read gives ("16 Landscape Studio",
+  // "0" an empty one): that many characters after one space.
+  bool counted(std::string& word)
+  {
+    if (word.empty() || word.size() > 4 || std::strspn(word.c_str(), "0123456789") != word.size())
+      return false;
+    const size_t n = std::strtoul(word.c_str(), nullptr, 10);
+    if (n == 0)
+    {
+      word.clear();
+      return true;
+    }
+    if (m_at >= m_text.size() || m_text[m_at] != ' ' || n > m_text.size() - m_at - 1)
+      return false;
+    word = m_text.substr(m_at + 1, n);
+    m_at += 1 + n;
+    return word.find('\n') == std::string::npos;
+  }
+
 private:
   void skipSpace()
   {
@@ -220,6 +261,12 @@ bool doubleOf(const std::string& word, double& out)
   char* end = nullptr;
   out = std::strtod(word.c_str(), &end);
   return *end == 0 && std::isfinite(out);
+}
+
+// An integer the binary form's 32 bits hold.
+bool int32Of(const std::string& word, OdInt64& out)
+{
+  return integerOf(word, out) && out >= -0x7fffffffLL - 1 && out <= 0x7fffffffLL;
 }
 
 bool pointerOf(const std::string& word, OdInt64& out)
@@ -254,7 +301,7 @@ bool satHeader(const std::vector<std::string>& lines, Data& d, std::string& why)
   for (std::string* s : strings)
   {
     bool isString;
-    if (!second.next(*s, isString) || !isString)
+    if (!second.next(*s, isString) || (!isString && !second.counted(*s)))
       return refuse(why, "the header's second line is no three strings");
   }
   SatText third(lines[2]);
@@ -309,7 +356,7 @@ bool satRecord(SatText& t, Record& r, std::string& why)
     }
     if (head == 1)
     {
-      if (isString || !integerOf(word, i))
+      if (isString || !int32Of(word, i))
         return refuse(why, "the " + r.name + " record has no history number");
       r.values.push_back(valueOf(kInt, i));
       ++head;
@@ -343,8 +390,14 @@ bool satRecord(SatText& t, Record& r, std::string& why)
       ++pointers;
     }
     else if (pKind->extraAfter >= 0 && pointers == pKind->extraAfter + 1 && r.values.back().tag == kPointer &&
-             integerOf(word, i))
+             int32Of(word, i))
       v = valueOf(kInt, i);  // the integer newer versions give there
+    else if (pKind->integers)
+    {
+      if (!int32Of(word, i))
+        return refuse(why, "the " + r.name + " record holds " + word + " where its kind has a 32-bit integer");
+      v = valueOf(kInt, i);
+    }
     else if (doubleOf(word, x))
     {
       const char n = *numbers;
@@ -402,6 +455,9 @@ bool satData(const std::vector<std::string>& lines, Data& d, std::string& why)
   SatText t(text);
   for (;;)
   {
+    // Data giving its count of records may end after the last without the end's name.
+    if (d.records > 0 && d.list.size() == size_t(d.records) && t.atEnd())
+      break;
     std::string word;
     bool isString;
     if (!t.next(word, isString))
@@ -819,17 +875,33 @@ bool fitsItsKind(Record& r, std::string& why)
     }
     else if (tag == kDouble || tag == kPosition || tag == kDirection)
     {
-      const char want = tag == kDouble ? 'D' : tag == kPosition ? 'L' : 'V';
-      if (*numbers != want)
+      // A vector's text is the same whichever of the two tags gives it.
+      const bool fits = tag == kDouble ? *numbers == 'D' : *numbers == 'L' || *numbers == 'V';
+      if (!fits)
         return refuse(why, "the " + r.name + " record holds a number where its kind has none");
       ++numbers;
     }
-    else if (tag != kPointer && tag != kString)
+    else if (tag != kPointer && tag != kString && !(tag == kInt && k.integers))
       return refuse(why, "the " + r.name + " record holds a value its kind has not");
   }
   if (boundFollows || *numbers || pointers < k.pointers)
     return refuse(why, "the " + r.name + " record is cut short");
   return true;
+}
+
+// Now (UTC) as C's ctime spells a date in the "C" locale ("Mon Jan  4 10:00:00 2027").
+std::string ctimeNow()
+{
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  gmtime_r(&now, &t);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s %s %2d %02d:%02d:%02d %d", kDays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+  return buf;
 }
 
 // Records renumbered, the one at `at` put in (shift 1) or taken out (-1).
@@ -890,6 +962,9 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
   d.records = 0;
   d.bodies = bodiesIn(d);
   d.flags = 12;
+  // Readers take the date the binary form gives as C's ctime spells it.
+  if (d.date.empty())
+    d.date = ctimeNow();
   return sabBytes(d, sab, why);
 }
 

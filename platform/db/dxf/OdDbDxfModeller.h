@@ -7,8 +7,11 @@
 // is converted record by record for the kinds of records whose fields are
 // known here (those of bodies of plane faces: asmheader, body, lump, shell,
 // face, loop, coedge, edge, vertex, point, plane-surface, straight-curve,
-// transform); data holding any other kind, history, or a version older than
-// 700 is not converted, why naming the first such.
+// transform; of the common curved ones: ellipse-curve, cone-surface,
+// sphere-surface, torus-surface; the history attribute of faces and edges,
+// persubent-acadSolidHistory-attrib); data holding any other kind (splines,
+// other attributes), history, or a version older than 700 is not converted,
+// why naming the first such.
 #include "OdaCommon.h"
 
 #include <string>

@@ -47,6 +47,16 @@ std::vector<std::string> squareSat()
           "End-of-ACIS-data "};
 }
 
+// The square's lines with its plane's record (line 8) and its edge's curve
+// (line 12) of other kinds, as a body of one curved face gives them.
+std::vector<std::string> squareSatWith(const std::string& surface, const std::string& curve)
+{
+  std::vector<std::string> sat = squareSat();
+  sat[8] = surface;
+  sat[12] = curve;
+  return sat;
+}
+
 std::vector<std::string> satOfSat(const std::vector<std::string>& sat)
 {
   std::vector<OdUInt8> sab;
@@ -116,6 +126,116 @@ TEST(DxfModeller, TextComesBackThroughTheBinaryForm)
   EXPECT_EQ(bytes.substr(bytes.size() - 20), std::string("\x0e\x03" "End" "\x0e\x02" "of" "\x0e\x03" "ASM" "\x0d\x04" "data"));
 }
 
+// Text as the modeller of the 2010 generation writes it (its version 21500:
+// the header's strings counted without "@", an asmheader record, a vertex's
+// integer, the data ending after its count of records without the end's
+// name; the attribute of the solid's history on a face) into the binary
+// form: the asmheader record kept, the attribute's numbers as integers, a
+// date as C's ctime spells it where the text gives none; back, the text of
+// version 700.
+TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
+{
+  const std::vector<std::string> sat{
+    "21500 13 2 24 ",
+    "16 Landscape Studio 20 ASM 223.0.1.1930 OSX 0 ",
+    "1 9.999999999999999547e-07 1.000000000000000036e-10 ",
+    "asmheader $-1 -1 @12 223.0.1.1930 #",
+    "body $-1 -1 $-1 $2 $-1 $-1 #",
+    "lump $-1 -1 $-1 $-1 $3 $1 #",
+    "shell $-1 -1 $-1 $-1 $-1 $4 $-1 $2 #",
+    "face $5 -1 $-1 $-1 $6 $3 $-1 $7 forward double out #",
+    "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 3 1 4 6 1 4 7 1 1000000000 1004 #",
+    "loop $-1 -1 $-1 $-1 $8 $4 #",
+    "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+    "coedge $-1 -1 $-1 $8 $8 $-1 $9 forward $6 $-1 #",
+    "edge $-1 -1 $-1 $10 0 $10 6.2831853071795862 $8 $11 forward @7 unknown #",
+    "vertex $-1 -1 $-1 $9 1 $12 #",
+    "straight-curve $-1 -1 $-1 0 0 0 1 0 0 F -2.5 F 2.5 #",
+    "point $-1 -1 $-1 1.5 -2 0.125 #"};
+  std::vector<OdUInt8> sab;
+  std::string why;
+  ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+  const std::string bytes(sab.begin(), sab.end());
+  EXPECT_NE(bytes.find("\x0d\x09" "asmheader\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff\x07\x0c" "223.0.1.1930\x11"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find("208.0.4.7009"), std::string::npos);
+  const std::string attribute = "\x0e\x09persubent\x0e\x10" "acadSolidHistory\x0d\x06" "attrib";
+  const size_t at = bytes.find(attribute);
+  ASSERT_NE(at, std::string::npos);
+  // After the head (attributes, history): its three pointers, then the integers (0x04 each).
+  std::string tags;
+  for (size_t k = at + attribute.size() + 10; k < bytes.size() && bytes[k] != '\x11'; k += 5)
+    tags.push_back(bytes[k]);
+  EXPECT_EQ(tags, std::string("\x0c\x0c\x0c") + std::string(10, '\x04'));
+  // The product as given, the date a ctime's ("Www Mmm dd hh:mm:ss yyyy").
+  const size_t product = bytes.find("\x07\x10" "Landscape Studio\x07");
+  ASSERT_NE(product, std::string::npos);
+  const size_t modeller = product + 19;
+  const size_t date = modeller + 1 + size_t(OdUInt8(bytes[modeller])) + 1;
+  ASSERT_LT(date, bytes.size());
+  EXPECT_EQ(bytes[date], 24) << bytes.substr(date + 1, 24);
+
+  const std::vector<std::string> back = satOfSat(sat);
+  ASSERT_EQ(back.size(), sat.size() - 1 + 1);  // no asmheader, an end
+  EXPECT_EQ(back[0], "700 0 1 0 ");
+  EXPECT_EQ(back[7], "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $3 3 1 4 6 1 4 7 1 1000000000 1004 #");
+  EXPECT_EQ(back[12], "vertex $-1 -1 $-1 $8 $11 #");
+  EXPECT_EQ(back.back(), "End-of-ACIS-data ");
+}
+
+// The records of curved faces and edges (cylinders and cones, spheres, tori,
+// circles and ellipses; finite and infinite bounds) come back through the
+// binary form, their numbers and words as they were, and the binary form
+// types each field: positions 0x13, directions and axes 0x14, the numbers
+// 0x06, the sense and each bound a choice (0x0A, 0x0B).
+TEST(DxfModeller, CurvedRecordsComeBackThroughTheBinaryForm)
+{
+  const std::string circle = "ellipse-curve $-1 -1 $-1 2 3 0 0 0 1 5 0 0 1 I I #";
+  const struct
+  {
+    const char* name;
+    std::string surface, curve;
+    std::string tokens;  // the binary surface record's tags after its name and head
+  } cases[] = {
+    {"cylinder", "cone-surface $-1 -1 $-1 2 3 0 0 0 1 5 0 0 1 I I 0 1 5 forward I I F 0 F 10 #", circle,
+     "\x0c\x13\x14\x14\x06\x0b\x0b\x06\x06\x06\x0b\x0b\x0b\x0a\x06\x0a\x06"},
+    {"cone, reversed", "cone-surface $-1 -1 $-1 0 0 0 0 0 -1 4 0 0 0.5 I I 0.6 -0.8 4 reversed I I I I #",
+     "ellipse-curve $-1 -1 $-1 0 0 0 0 0 -1 4 0 0 0.5 F 0 F 6.2831853071795862 #",
+     "\x0c\x13\x14\x14\x06\x0b\x0b\x06\x06\x06\x0a\x0b\x0b\x0b\x0b"},
+    {"sphere", "sphere-surface $-1 -1 $-1 20 0 -1.25 4 1 0 0 0 0 1 forward_v I I I I #", circle,
+     "\x0c\x13\x06\x14\x14\x0b\x0b\x0b\x0b\x0b"},
+    {"torus", "torus-surface $-1 -1 $-1 0 20 0 0 0 1 6 1.5 1 0 0 reverse_v F -3.1415926535897931 F 3.1415926535897931 I I #",
+     circle, "\x0c\x13\x14\x06\x06\x14\x0a\x0a\x06\x0a\x06\x0b\x0b"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> sat = squareSatWith(c.surface, c.curve);
+    const std::vector<std::string> back = satOfSat(sat);
+    ASSERT_EQ(back.size(), sat.size());
+    EXPECT_EQ(back[8], c.surface);
+    EXPECT_EQ(back[12], c.curve);
+    std::vector<OdUInt8> sab;
+    std::string why;
+    ASSERT_TRUE(OdDbDxfModeller::sabOfSat(sat, sab, why)) << why;
+    // The surface record: its name, the head (attributes 0x0C, history 0x04), then its values and the end.
+    const std::string bytes(sab.begin(), sab.end());
+    const std::string kind = c.surface.substr(0, c.surface.find('-'));
+    const std::string name = std::string("\x0e") + char(kind.size()) + kind + "\x0d\x07surface";
+    const size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string tags;
+    size_t k = at + name.size() + 10;  // after the head's two values
+    while (k < bytes.size() && bytes[k] != '\x11')
+    {
+      const char tag = bytes[k];
+      tags.push_back(tag);
+      k += 1 + (tag == '\x0c' || tag == '\x04' ? 4 : tag == '\x06' ? 8 : tag == '\x13' || tag == '\x14' ? 24 : 0);
+    }
+    EXPECT_EQ(tags, c.tokens);
+  }
+}
+
 // What is not converted is refused with the reason: a version before 700,
 // history, a kind of record whose fields are not known here, a word, a
 // number or a character where the kind has none, a pointer past the data, a
@@ -135,7 +255,17 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
   } cases[] = {
     {"version 400", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"}, "older than 700"},
     {"history", edited(0, "700 0 1 1 "), "history"},
-    {"unknown kind", edited(13, "cone-surface $-1 -1 $-1 0 0 0 #"), "cone-surface"},
+    {"unknown kind", edited(8, "spline-surface $-1 -1 $-1 forward { exactsur nubs 3 3 } I I I I #"),
+     "spline-surface"},
+    {"a cone without its u's scale",
+     edited(8, "cone-surface $-1 -1 $-1 0 0 0 0 0 1 5 0 0 1 I I 0 1 forward I I I I #"), "cut short"},
+    {"an attribute's number that is no integer",
+     edited(13, "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 1 1.5 #"), "where its kind has a 32-bit integer"},
+    {"an attribute's integer of more than 32 bits",
+     edited(13, "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $4 1 4294967296 #"), "a 32-bit integer"},
+    {"a history number of more than 32 bits", edited(13, "point $-1 4294967296 $-1 1.5 -2 0.125 #"), "no history number"},
+    {"a sphere's word of another kind", edited(8, "sphere-surface $-1 -1 $-1 0 0 0 4 1 0 0 0 0 1 forward I I I I #"),
+     "the word forward"},
     {"unknown word", edited(6, "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 sideways single #"), "sideways"},
     {"number too many", edited(13, "point $-1 -1 $-1 1.5 -2 0.125 7 #"), "more numbers"},
     {"pointer past the data", edited(4, "lump $-1 -1 $-1 $-1 $99 $0 #"), "points past the data"},
@@ -213,7 +343,8 @@ TEST(DxfModeller, TextLinesAreEncodedAsDxfEncodesThem)
 // DXF of the 2013 generation (also after a drawing file), and of R2013 saved
 // as R2000, and of a binary R2010 file saved as R2000: ezdxf reads the same
 // bodies of the copy, its faces and records, and the copy read here again
-// and saved in its own generation still gives them.
+// and saved in its own generation, and in the original's, still gives them;
+// so too of a cylinder, a sphere and a torus of R2000 and of a binary R2010 file.
 TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
 {
   const struct
@@ -223,6 +354,7 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     bool throughDrawing;
     const char* has;  // what the copy holds that the original had not
     int entities;     // ezdxf compares (the solids, in a block placed twice the references too)
+    int solids = 2;   // of them those of modeller data
   } cases[] = {
     {"kept/solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
     {"kept/solids-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
@@ -232,6 +364,10 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     {"kept/solids-R2013.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
     // The same generation: the text a binary file gave as text files spell it.
     {"kept/solids-binary-R2010.dxf", OdDb::kDHL_1015, false, "\n 70\n1\n  1\n", 2},
+    // A cylinder, a sphere and a torus (cone-, sphere-, torus-surface, ellipse-curve).
+    {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
+    {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 3, 3},
+    {"kept/curved-solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
   };
   for (const auto& c : cases)
   {
@@ -250,15 +386,22 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
     EXPECT_FALSE(readFile(original).contains(c.has));
     EXPECT_TRUE(readFile(copy).contains(c.has));
-    const int shapes = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA") ? 2 : 0;
+    const bool across = (c.version == OdDb::kDHL_1015) == readFile(original).contains("ACDSDATA");
+    const int shapes = across ? c.solids : 0;
     expectSameBodies(original, copy, c.entities, shapes);
 
     OdDbDatabasePtr pBack = read(copy);
     ASSERT_FALSE(pBack.isNull());
     EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
-    EXPECT_EQ(kvnModelSpaceOf(pBack).size(), 2u);
+    EXPECT_EQ(kvnModelSpaceOf(pBack).size(), size_t(c.solids));
     const QString again = written(pBack, "again.dxf", c.version);
     expectSameBodies(original, again, c.entities, shapes);
+    if (!across)
+      continue;
+    // The copy saved in the original's generation again: its data of the copy's other form.
+    const QString home = written(pBack, "home.dxf", c.version == OdDb::kDHL_1015 ? OdDb::kDHL_CURRENT : OdDb::kDHL_1015);
+    EXPECT_TRUE(m_runtime->services().warnings.empty()) << m_runtime->services().warnings.front();
+    expectSameBodies(copy, home, c.entities, c.solids);
   }
 }
 
