@@ -17,7 +17,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+class OdDbEntity;
 struct OdPdf3dContent;
 
 // The key of the colour cache: a packed entity colour and a packed
@@ -107,6 +109,52 @@ struct OdPrcCapturedEntity
 typedef std::function<OdString(const OdDbObjectId& material, const OdString& mapFile)> OdPrcTextureFinder;
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb,
                                                         const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
+
+// The capture device of one drawing, for entities one at a time.
+class OdPrcEntityCapture
+{
+public:
+  OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
+  ~OdPrcEntityCapture();
+  OdPrcEntityCapture(const OdPrcEntityCapture&) = delete;
+  OdPrcEntityCapture& operator=(const OdPrcEntityCapture&) = delete;
+  // The entity's triangles and colours as odPrcCaptureModelSpace gives
+  // them; false (record untouched) when it draws none.
+  bool capture(const OdDbEntity* pEntity, OdPrcCapturedEntity& record);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};
+
+// Line styles of picture files laid over white, for the faces of one
+// structure: each file's picture (PNG or JPEG, its bytes as they are),
+// texture and materials made once; none for a file of another format or
+// one that cannot be read (its triangles keep their colours).
+class OdPrcTextureStyles
+{
+public:
+  explicit OdPrcTextureStyles(OdPrcFileStructure& fs) : m_fs(fs) {}
+  // The style of the picture file at the opacity; null for none.
+  OdPrcObjectId styleOf(const OdString& path, OdUInt8 alpha);
+
+private:
+  OdUInt32 materialOf(const OdString& path);
+
+  OdPrcFileStructure& m_fs;
+  OdUInt32 m_white = kOdPrcNoIndex;
+  std::map<OdString, OdUInt32> m_materials;
+  std::map<std::pair<OdString, OdUInt8>, OdPrcObjectId> m_styles;
+};
+
+// The captured entity's triangles as a tessellation appended to the
+// structure: corners in order, a face for each run of triangles of one
+// colour (the context's line style of it and the entity's alpha) or of one
+// picture (its texture style, each corner with its coordinates); points
+// and normals merged. box takes the corners' box.
+OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const OdPrcCapturedEntity& entity,
+                                         OdPrcExportContext& context, OdPrcTextureStyles& textures,
+                                         OdGeExtents3d& box);
 
 // All in a single view: one occurrence per model-space entity that yields
 // triangles, named with its class name and handle, under one root
