@@ -11,8 +11,7 @@
 #include "OdError.h"
 #include "OdPdfExport.h"
 #include "OdPrcExport.h"
-#include "IkvnPhysicsMaterialsModule.h"
-#include "kvnMaterialSurfaceLayer.h"
+#include "kvnRecordedDiffuse.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
@@ -58,23 +57,12 @@ OdRxObjectPtr kvn::pdf::createSingleViewPrcContext()
 // when that file is not there.
 OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile)
 {
-  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
-  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
-    records ? records->getExtendedMaterial(material) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
+  const kvnRecordedDiffuse recorded = kvnRecordedDiffuseOf(material);
   QString file = mapFile.toQString();
-  if (!record.isNull() && record->isValid())
-  {
-    const kvnMaterialSurfaceLayer::PerPixelValue recorded =
-      record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
-    const QString texture = kvnMaterialSurfaceLayer::stringValue(recorded);
-    if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kTexture && !texture.isEmpty())
-    {
-      const QString resolved = record->resolveTexturePath(texture);
-      file = QFileInfo(resolved).isFile() ? resolved : texture;
-    }
-    else if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kConstant)
-      file.clear();
-  }
+  if (recorded.kind == kvnRecordedDiffuse::kTexture)
+    file = recorded.resolved.isEmpty() ? recorded.texture : recorded.resolved;
+  else if (recorded.kind == kvnRecordedDiffuse::kConstant)
+    file.clear();
   return QFileInfo(file).isFile() ? OdString::fromQString(QFileInfo(file).absoluteFilePath()) : OdString();
 }
 
