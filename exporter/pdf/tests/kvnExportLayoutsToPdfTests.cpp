@@ -22,6 +22,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbMaterial.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
 #include "OdDbViewTable.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
@@ -761,4 +763,115 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();
   EXPECT_EQ(pages[0].annotations[0].value(QStringLiteral("/Subtype")).toString(), QStringLiteral("/3D"));
   EXPECT_EQ(viewNames(json, pages[0].annotations[0]).size(), 7u);
+}
+
+// "exportlayoutstopdf" typed at the console over a placeholder placed there:
+// the published model's wall, drawn in a material with a JPEG diffuse
+// picture, carries the picture (its bytes, format and size) with a pair of
+// texture coordinates for each corner; the slab of a plain material keeps its
+// colour. qpdf checks the file; the PRC reader reads its model. In metres
+// and in millimetres.
+TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMaterial)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  {
+    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+    record->setName(OD_T("Garden"));
+    table->add(record);
+  }
+  QImage stone(7, 3, QImage::Format_RGB32);
+  stone.fill(QColor(120, 110, 90));
+  const QString picture = m_dir.filePath(QStringLiteral("stone.jpg"));
+  ASSERT_TRUE(stone.save(picture, "JPG"));
+  const QByteArray jpeg = kvn::testing::readFile(picture);
+  {
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("Stone"));
+    OdDbMaterialMap diffuse;
+    diffuse.setSourceFileName(OdString::fromQString(picture));
+    material->setDiffuse(OdDbMaterialColor(), diffuse);
+    OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId stoneId = materials->setAt(OD_T("Stone"), material);
+    // The wall, the first entity of the IFC model.
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = space->newIterator();
+    ASSERT_FALSE(it->done());
+    OdDbEntityPtr wall = it->objectId().safeOpenObject(OdDb::kForWrite);
+    kvnTestIfcEntity* drawn = dynamic_cast<kvnTestIfcEntity*>(wall.get());
+    ASSERT_NE(drawn, nullptr);
+    drawn->drawsItsData = true;
+    wall->setMaterial(stoneId);
+  }
+  IkvnViewSystem* views = getViewSystem();
+  ASSERT_NE(views, nullptr);
+  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  view->activate(true);
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
+                        QStringLiteral("mview 20,20 280,190"),
+                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double millimetres;  // of a drawing unit
+  } drawings[] = {{"metres", OdDb::kUnitsMeters, 1000.0}, {"millimetres", OdDb::kUnitsMillimeters, 1.0}};
+  for (const auto& drawing : drawings)
+  {
+    SCOPED_TRACE(drawing.name);
+    m_pDb->setINSUNITS(drawing.units);
+    QFile::remove(m_answer);
+    const QStringList lines = run("exportlayoutstopdf");
+    kvn::testing::qpdfChecked(m_answer);
+    const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(m_answer).toStdString());
+    ASSERT_EQ(streams.size(), 1u) << lines.join('\n').toStdString();
+    OdString error;
+    OdPrcFilePtr file = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+    ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+    EXPECT_NEAR(file->modelFileData().unit().unit(), drawing.millimetres, 1e-9);
+    int textured = 0, coloured = 0;
+    for (const OdPrcFileStructurePtr& structure : file->fileStructures())
+    {
+      const auto* own = dynamic_cast<const OdPrcProductOccurrence*>(
+        structure->fileStructureTree().internalData().getRootProductOccurrence().openObject());
+      if (!own || structure->fileStructureTessellation().tessellations().isEmpty())
+        continue;
+      const OdString name = own->name().name();
+      SCOPED_TRACE(name.toQString().toStdString());
+      const OdPrcFileStructureGlobals& g = structure->fileStructureGlobals();
+      const OdPrc3dTess& tess =
+        static_cast<const OdPrc3dTess&>(*structure->fileStructureTessellation().tessellations()[0]);
+      ASSERT_EQ(tess.faceTessellation().size(), 1u);
+      const OdPrcTessFace& face = tess.faceTessellation()[0];
+      const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
+      ASSERT_NE(style, nullptr);
+      if (name.toQString().startsWith(QStringLiteral("slab")))
+      {
+        ++coloured;
+        EXPECT_TRUE(g.pictures().isEmpty());
+        EXPECT_FALSE(style->isMaterial());
+        continue;
+      }
+      ++textured;
+      ASSERT_EQ(g.pictures().size(), 1u);
+      EXPECT_EQ(g.pictures()[0].format, OdPrcPicture::kJpeg);
+      EXPECT_EQ(g.pictures()[0].width, 7u);
+      EXPECT_EQ(g.pictures()[0].height, 3u);
+      const std::vector<OdUInt8>& bytes = structure->uncompressedFiles()[g.pictures()[0].uncompressedFile];
+      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())), jpeg);
+      ASSERT_TRUE(style->isMaterial());
+      ASSERT_TRUE(g.materials()[style->color()].isTextureApplication());
+      EXPECT_EQ(face.usedEntitiesFlag(), 0x0200u);
+      EXPECT_EQ(face.textureCoordinateIndexes(), 1u);
+      EXPECT_EQ(tess.textureCoordinate().size(), 6u) << "a pair for each corner of the triangle";
+    }
+    EXPECT_EQ(textured, 1) << "the wall";
+    EXPECT_EQ(coloured, 1) << "the slab";
+  }
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  views->releaseViews(m_pDb.get());
 }
