@@ -179,6 +179,30 @@ protected:
     return id;
   }
 
+  // The named view "Garden" shown in the drawing's view, the module serving
+  // as the BIM module (the test takes it back), and at the console a
+  // viewport and a placeholder of that view on the paper layout.
+  void placeGardenPlaceholderAtTheConsole(PublishingBimModule& module)
+  {
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    {
+      OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+      record->setName(OD_T("Garden"));
+      table->add(record);
+    }
+    IkvnViewSystem* views = getViewSystem();
+    ASSERT_NE(views, nullptr);
+    IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->activate(true);
+    ASSERT_TRUE(
+      kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), &module));
+    m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
+                          QStringLiteral("mview 20,20 280,190"),
+                          QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  }
+
   // The command in a script, the answer (when there is one) typed at its file prompt.
   QStringList run(const char* command)
   {
@@ -724,25 +748,12 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
 // by their commands, then published: the page has the placeholder's 3D view.
 TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublishedAsAThreeDView)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-  {
-    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
-    record->setName(OD_T("Garden"));
-    table->add(record);
-  }
-  IkvnViewSystem* views = getViewSystem();
-  ASSERT_NE(views, nullptr);
-  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
-  ASSERT_NE(view, nullptr);
-  view->activate(true);
-
   PublishingBimModule module;
   const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
-  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
-  m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
-                        QStringLiteral("mview 20,20 280,190"),
-                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  placeGardenPlaceholderAtTheConsole(module);
+  if (HasFatalFailure())
+    return;
+  IkvnViewSystem* views = getViewSystem();
   const std::vector<kvnDbCameraViewPlaceholderPtr> placed = [&] {
     std::vector<kvnDbCameraViewPlaceholderPtr> found;
     OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject();
@@ -773,13 +784,6 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
 // and in millimetres.
 TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMaterial)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-  {
-    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
-    record->setName(OD_T("Garden"));
-    table->add(record);
-  }
   QImage stone(7, 3, QImage::Format_RGB32);
   stone.fill(QColor(120, 110, 90));
   const QString picture = m_dir.filePath(QStringLiteral("stone.jpg"));
@@ -803,17 +807,12 @@ TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMater
     drawn->drawsItsData = true;
     wall->setMaterial(stoneId);
   }
-  IkvnViewSystem* views = getViewSystem();
-  ASSERT_NE(views, nullptr);
-  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
-  ASSERT_NE(view, nullptr);
-  view->activate(true);
   PublishingBimModule module;
   const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
-  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
-  m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
-                        QStringLiteral("mview 20,20 280,190"),
-                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  placeGardenPlaceholderAtTheConsole(module);
+  if (HasFatalFailure())
+    return;
+  IkvnViewSystem* views = getViewSystem();
   const struct
   {
     const char* name;

@@ -109,11 +109,12 @@ protected:
     return appendToModel(entity);
   }
   // The file written at a fresh path, read back; its extents through box.
-  OdPrcFilePtr writeAndRead(const std::shared_ptr<kvnIBimRepresentationTree>& tree, OdGeExtents3d* box = nullptr)
+  OdPrcFilePtr writeAndRead(const std::shared_ptr<kvnIBimRepresentationTree>& tree, OdGeExtents3d* box = nullptr,
+                            const OdPrcTextureFinder* findTexture = nullptr)
   {
     const QString path = m_dir.filePath(QStringLiteral("model%1.prc").arg(++m_files));
     FakeReaders fake;
-    const OdGeExtents3d e = writePublishingPrc(tree, OdString::fromQString(path), m_pDb, fake.readers());
+    const OdGeExtents3d e = writePublishingPrc(tree, OdString::fromQString(path), m_pDb, fake.readers(), findTexture);
     if (box)
       *box = e;
     QFile f(path);
@@ -660,17 +661,9 @@ TEST_F(PublishingPrcTest, ANodeDrawnInATexturedMaterialCarriesItsPicture)
     for (bool textures : {true, false})
     {
       SCOPED_TRACE(textures ? "with a texture finder" : "without");
-      const QString path = m_dir.filePath(QStringLiteral("textured%1.prc").arg(++m_files));
       const OdPrcTextureFinder findTexture = &diffuseTextureFile;
-      FakeReaders fake;
-      writePublishingPrc(treeOver(project), OdString::fromQString(path), m_pDb, fake.readers(),
-                         textures ? &findTexture : nullptr);
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      const QByteArray bytes = f.readAll();
-      OdString error;
-      OdPrcFilePtr file = OdPrcFile::readFile(bytes.constData(), size_t(bytes.size()), error);
-      ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+      OdPrcFilePtr file = writeAndRead(treeOver(project), nullptr, textures ? &findTexture : nullptr);
+      ASSERT_FALSE(file.isNull());
       int seen = 0;
       for (const OdPrcFileStructurePtr& structure : file->fileStructures())
       {
