@@ -16,6 +16,9 @@
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 
+#include "kvnBoundedImage.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -66,6 +69,19 @@ OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdStri
   return QFileInfo(file).isFile() ? OdString::fromQString(QFileInfo(file).absoluteFilePath()) : OdString();
 }
 
+bool kvn::pdf::pictureAsPng(const OdString& path, std::vector<OdUInt8>& png)
+{
+  const QImage picture = kvnReadBoundedImage(path.toQString(), 16384, nullptr, kvnMaxDecodedImagePixels);
+  if (picture.isNull())
+    return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+    return false;
+  png.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context(pCmdCtx);
@@ -104,7 +120,10 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
     if (OdPrcContextForPdfExport::cast(pContext).isNull())
       throw OdError(eNotThatKindOfClass);
     if (auto* pSingleView = dynamic_cast<OdPrcContextForPdfExport_AllInSingleView*>(pContext.get()))
+    {
       pSingleView->setTextureFinder(&kvn::pdf::diffuseTextureFile);
+      pSingleView->setPictureConverter(&kvn::pdf::pictureAsPng);
+    }
     params.prcContext = pContext;
   }
 

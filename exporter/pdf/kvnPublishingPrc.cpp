@@ -273,12 +273,12 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
                                  OdDbDatabase* database)
 {
   const OdPrcTextureFinder findTexture = &diffuseTextureFile;
-  return writePublishingPrc(tree, path, database, PrcAttributeReaders::ifcModel(), &findTexture);
+  return writePublishingPrc(tree, path, database, PrcAttributeReaders::ifcModel(), &findTexture, &pictureAsPng);
 }
 
 OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree>& tree, const OdString& path,
                                  OdDbDatabase* database, const PrcAttributeReaders& readers,
-                                 const OdPrcTextureFinder* findTexture)
+                                 const OdPrcTextureFinder* findTexture, const OdPrcPictureConverter& convert)
 {
   OdGeExtents3d extents(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
   if (!hasSingleChild(tree))
@@ -352,7 +352,7 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
         OdGeExtents3d box;
         if (!captured.triangles.empty())
         {
-          OdPrcTextureStyles textures(*structure);
+          OdPrcTextureStyles textures(*structure, convert);
           odPrcCapturedTessellation(*structure, captured, *context, textures, box);
         }
         else

@@ -450,7 +450,13 @@ OdUInt32 OdPrcTextureStyles::materialOf(const OdString& path)
   std::vector<OdUInt8> data(bytes.begin(), bytes.end());
   OdPrcPicture picture;
   if (!odPrcPictureOfFile(data.data(), data.size(), picture))
-    return material;
+  {
+    std::vector<OdUInt8> png;
+    if (!m_convert || !m_convert(path, png) || !odPrcPictureOfFile(png.data(), png.size(), picture) ||
+        picture.format != OdPrcPicture::kPng)
+      return material;
+    data.swap(png);
+  }
   OdPrcFileStructureGlobals& g = m_fs.fileStructureGlobals();
   picture.uncompressedFile = OdUInt32(m_fs.uncompressedFiles().size());
   m_fs.uncompressedFiles().push_back(std::move(data));
@@ -552,7 +558,8 @@ OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const Od
 }
 
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
-                                 OdPrcExportContext& context, OdGeExtents3d& extents, double millimetresPerUnit)
+                                 OdPrcExportContext& context, OdGeExtents3d& extents, double millimetresPerUnit,
+                                 const OdPrcPictureConverter& convert)
 {
   extents = OdGeExtents3d();
   if (entities.empty())
@@ -576,7 +583,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   pFs->fileStructureTree().internalData().setRootProductOccurrence(rootId);
   pFile->modelFileData().addStartRootOccurrence(rootId);
 
-  OdPrcTextureStyles textures(*pFs);
+  OdPrcTextureStyles textures(*pFs, convert);
   for (const OdPrcCapturedEntity& e : entities)
   {
     OdGeExtents3d box;
@@ -616,7 +623,8 @@ bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, 
     name = OD_T("Drawing");
   OdGeExtents3d extents;
   OdPrcFilePtr pFile =
-    odPrcSingleViewFile(name, entities, *this, extents, 1000.0 * OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS()));
+    odPrcSingleViewFile(name, entities, *this, extents, 1000.0 * OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS()),
+                        m_convert);
   if (pFile.isNull())
     return false;
   OdMemoryStreamPtr pStream = OdMemoryStream::createNew();

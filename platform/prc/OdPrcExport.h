@@ -127,14 +127,22 @@ private:
   std::unique_ptr<Impl> m;
 };
 
+// A picture file of a format other than PNG and JPEG as the bytes of a PNG
+// file; false when it does not read.
+typedef std::function<bool(const OdString& path, std::vector<OdUInt8>& png)> OdPrcPictureConverter;
+
 // Line styles of picture files laid over white, for the faces of one
-// structure: each file's picture (PNG or JPEG, its bytes as they are),
-// texture and materials made once; none for a file of another format or
-// one that cannot be read (its triangles keep their colours).
+// structure: each file's picture (PNG or JPEG, its bytes as they are; another
+// format as the converter gives it), texture and materials made once; none
+// for a file the converter does not take, or that cannot be read (its
+// triangles keep their colours).
 class OdPrcTextureStyles
 {
 public:
-  explicit OdPrcTextureStyles(OdPrcFileStructure& fs) : m_fs(fs) {}
+  explicit OdPrcTextureStyles(OdPrcFileStructure& fs, const OdPrcPictureConverter& convert = OdPrcPictureConverter())
+    : m_fs(fs), m_convert(convert)
+  {
+  }
   // The style of the picture file at the opacity; null for none.
   OdPrcObjectId styleOf(const OdString& path, OdUInt8 alpha);
 
@@ -142,6 +150,7 @@ private:
   OdUInt32 materialOf(const OdString& path);
 
   OdPrcFileStructure& m_fs;
+  OdPrcPictureConverter m_convert;
   OdUInt32 m_white = kOdPrcNoIndex;
   std::map<OdString, OdUInt32> m_materials;
   std::map<std::pair<OdString, OdUInt8>, OdPrcObjectId> m_styles;
@@ -168,16 +177,20 @@ public:
   bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
   // How the capture finds the materials' picture files.
   void setTextureFinder(const OdPrcTextureFinder& findTexture) { m_findTexture = findTexture; }
+  // How pictures of other formats than PNG and JPEG become PNG pictures.
+  void setPictureConverter(const OdPrcPictureConverter& convert) { m_convert = convert; }
 
 private:
   OdPrcTextureFinder m_findTexture;
+  OdPrcPictureConverter m_convert;
 };
 
 // The single view's PRC file of captured entities, ready to write; null for
 // none. Its unit: the millimetres of one drawing unit.
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
                                  OdPrcExportContext& context, OdGeExtents3d& extents,
-                                 double millimetresPerUnit = 1.0);
+                                 double millimetresPerUnit = 1.0,
+                                 const OdPrcPictureConverter& convert = OdPrcPictureConverter());
 
 // Enters the creators of "OdPrcModule", "OdPrcBaseExport" and
 // "OdDwg2PrcExport" in the built-in module table in place of the empty

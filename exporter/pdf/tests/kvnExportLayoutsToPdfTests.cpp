@@ -779,33 +779,39 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
 // "exportlayoutstopdf" typed at the console over a placeholder placed there:
 // the published model's wall, drawn in a material with a JPEG diffuse
 // picture, carries the picture (its bytes, format and size) with a pair of
-// texture coordinates for each corner; the slab of a plain material keeps its
-// colour. qpdf checks the file; the PRC reader reads its model. In metres
-// and in millimetres.
-TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMaterial)
+// texture coordinates for each corner; the slab's BMP picture comes as a PNG
+// one of its size. qpdf checks the file; the PRC reader reads its model. In
+// metres and in millimetres.
+TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheTexturesOfItsObjectsMaterials)
 {
   QImage stone(7, 3, QImage::Format_RGB32);
   stone.fill(QColor(120, 110, 90));
   const QString picture = m_dir.filePath(QStringLiteral("stone.jpg"));
   ASSERT_TRUE(stone.save(picture, "JPG"));
   const QByteArray jpeg = kvn::testing::readFile(picture);
+  const QString tiles = m_dir.filePath(QStringLiteral("tiles.bmp"));
+  ASSERT_TRUE(stone.scaled(4, 2).save(tiles, "BMP"));
   {
-    OdDbMaterialPtr material = OdDbMaterial::createObject();
-    material->setName(OD_T("Stone"));
-    OdDbMaterialMap diffuse;
-    diffuse.setSourceFileName(OdString::fromQString(picture));
-    material->setDiffuse(OdDbMaterialColor(), diffuse);
-    OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId stoneId = materials->setAt(OD_T("Stone"), material);
-    // The wall, the first entity of the IFC model.
+    // The wall and the slab, the IFC model's entities in order.
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
     OdDbObjectIteratorPtr it = space->newIterator();
-    ASSERT_FALSE(it->done());
-    OdDbEntityPtr wall = it->objectId().safeOpenObject(OdDb::kForWrite);
-    kvnTestIfcEntity* drawn = dynamic_cast<kvnTestIfcEntity*>(wall.get());
-    ASSERT_NE(drawn, nullptr);
-    drawn->drawsItsData = true;
-    wall->setMaterial(stoneId);
+    for (const auto& map : {std::make_pair(OD_T("Stone"), picture), std::make_pair(OD_T("Tiles"), tiles)})
+    {
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      material->setName(map.first);
+      OdDbMaterialMap diffuse;
+      diffuse.setSourceFileName(OdString::fromQString(map.second));
+      material->setDiffuse(OdDbMaterialColor(), diffuse);
+      OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+      const OdDbObjectId materialId = materials->setAt(map.first, material);
+      ASSERT_FALSE(it->done());
+      OdDbEntityPtr object = it->objectId().safeOpenObject(OdDb::kForWrite);
+      kvnTestIfcEntity* drawn = dynamic_cast<kvnTestIfcEntity*>(object.get());
+      ASSERT_NE(drawn, nullptr);
+      drawn->drawsItsData = true;
+      object->setMaterial(materialId);
+      it->step();
+    }
   }
   PublishingBimModule module;
   const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
@@ -832,7 +838,7 @@ TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMater
     OdPrcFilePtr file = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
     ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
     EXPECT_NEAR(file->modelFileData().unit().unit(), drawing.millimetres, 1e-9);
-    int textured = 0, coloured = 0;
+    int wall = 0, slab = 0;
     for (const OdPrcFileStructurePtr& structure : file->fileStructures())
     {
       const auto* own = dynamic_cast<const OdPrcProductOccurrence*>(
@@ -848,28 +854,26 @@ TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheJpegTextureOfAnObjectsMater
       const OdPrcTessFace& face = tess.faceTessellation()[0];
       const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
       ASSERT_NE(style, nullptr);
-      if (name.toQString().startsWith(QStringLiteral("slab")))
-      {
-        ++coloured;
-        EXPECT_TRUE(g.pictures().isEmpty());
-        EXPECT_FALSE(style->isMaterial());
-        continue;
-      }
-      ++textured;
+      const bool isSlab = name.toQString().startsWith(QStringLiteral("slab"));
+      ++(isSlab ? slab : wall);
       ASSERT_EQ(g.pictures().size(), 1u);
-      EXPECT_EQ(g.pictures()[0].format, OdPrcPicture::kJpeg);
-      EXPECT_EQ(g.pictures()[0].width, 7u);
-      EXPECT_EQ(g.pictures()[0].height, 3u);
+      EXPECT_EQ(g.pictures()[0].format, isSlab ? OdPrcPicture::kPng : OdPrcPicture::kJpeg);
+      EXPECT_EQ(g.pictures()[0].width, isSlab ? 4u : 7u);
+      EXPECT_EQ(g.pictures()[0].height, isSlab ? 2u : 3u);
       const std::vector<OdUInt8>& bytes = structure->uncompressedFiles()[g.pictures()[0].uncompressedFile];
-      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())), jpeg);
+      const QByteArray stored(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+      if (isSlab)
+        EXPECT_EQ(QImage::fromData(stored, "PNG").size(), QSize(4, 2)) << "the BMP picture as a PNG one";
+      else
+        EXPECT_EQ(stored, jpeg);
       ASSERT_TRUE(style->isMaterial());
       ASSERT_TRUE(g.materials()[style->color()].isTextureApplication());
       EXPECT_EQ(face.usedEntitiesFlag(), 0x0200u);
       EXPECT_EQ(face.textureCoordinateIndexes(), 1u);
       EXPECT_EQ(tess.textureCoordinate().size(), 6u) << "a pair for each corner of the triangle";
     }
-    EXPECT_EQ(textured, 1) << "the wall";
-    EXPECT_EQ(coloured, 1) << "the slab";
+    EXPECT_EQ(wall, 1);
+    EXPECT_EQ(slab, 1);
   }
   kvnTestApplication::instance()->unregisterService(id, &module);
   views->releaseViews(m_pDb.get());

@@ -421,7 +421,8 @@ QByteArray pngOf(OdUInt32 width, OdUInt32 height)
 } // namespace
 
 // A box whose material has a diffuse map of a PNG or a JPEG file carries the
-// picture (its bytes as they are, its format and size), its texture and
+// picture (its bytes as they are, its format and size; a BMP file as the
+// converter makes it a PNG one), its texture and
 // box-mapped coordinates into the PRC file, its points merged; a box of a
 // plain material keeps its colour; a map of no picture, or of a picture cut
 // short, leaves its box coloured. In metres and in millimetres.
@@ -442,8 +443,27 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
     out.write(bytes);
     return out.fileName();
   };
+  QByteArray bmp, bmpAsPng;
+  {
+    QBuffer buffer(&bmp);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stone.scaled(6, 4).save(&buffer, "BMP"));
+  }
   const QString wood = write("wood.png", png), slate = write("stone.jpg", jpeg),
-                torn = write("torn.jpg", jpeg.left(40));
+                torn = write("torn.jpg", jpeg.left(40)), tiles = write("tiles.bmp", bmp);
+  // Pictures of other formats through a converter: here BMP files alone.
+  const OdPrcPictureConverter convert = [&](const OdString& path, std::vector<OdUInt8>& out) {
+    QImage image;
+    if (!path.toQString().endsWith(QLatin1String(".bmp")) || !image.load(path.toQString()))
+      return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    out.assign(bytes.begin(), bytes.end());
+    bmpAsPng = bytes;
+    return true;
+  };
   const auto material = [&](const OdChar* name, const QString& map) {
     OdDbMaterialPtr m = OdDbMaterial::createObject();
     m->setName(name);
@@ -468,6 +488,7 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
     {OD_T("Missing"), m_dir.filePath("none.png"), nullptr, OdPrcPicture::kPng, 0, 0},
     {OD_T("Stone"), slate, &jpeg, OdPrcPicture::kJpeg, 5, 3},
     {OD_T("Torn"), torn, nullptr, OdPrcPicture::kPng, 0, 0},
+    {OD_T("Tiles"), tiles, &bmpAsPng, OdPrcPicture::kPng, 6, 4},
   };
   const size_t count = sizeof(boxes) / sizeof(boxes[0]);
   const struct
@@ -493,7 +514,7 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
   ASSERT_EQ(entities.size(), count);
   OdPrcExportContextPtr context = OdPrcExportContext::createObject();
   OdGeExtents3d extents;
-  OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1000.0 / s);
+  OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1000.0 / s, convert);
   ASSERT_FALSE(written.isNull());
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();
   written->writeFile(stream);
@@ -504,12 +525,12 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
 
   const OdPrcFileStructure& structure = *file->fileStructures()[0];
   const OdPrcFileStructureGlobals& g = structure.fileStructureGlobals();
-  ASSERT_EQ(g.pictures().size(), 2u) << "a picture each of the PNG and the JPEG file, none of the others";
-  ASSERT_EQ(structure.uncompressedFiles().size(), 2u);
-  ASSERT_EQ(g.textureDefinitions().size(), 2u);
-  for (OdUInt32 p = 0; p < 2; ++p)
+  ASSERT_EQ(g.pictures().size(), 3u) << "a picture each of the PNG, the JPEG and the BMP file, none of the others";
+  ASSERT_EQ(structure.uncompressedFiles().size(), 3u);
+  ASSERT_EQ(g.textureDefinitions().size(), 3u);
+  for (OdUInt32 p = 0; p < 3; ++p)
   {
-    const auto& expected = boxes[p == 0 ? 0 : 3];
+    const auto& expected = boxes[p == 0 ? 0 : p == 1 ? 3 : 5];
     SCOPED_TRACE(expected.map.toStdString());
     EXPECT_EQ(g.pictures()[p].format, expected.format);
     EXPECT_EQ(g.pictures()[p].width, expected.width);
