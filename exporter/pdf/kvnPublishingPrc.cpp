@@ -306,9 +306,10 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
   const OdString representation =
     OdString::fromQString(QCoreApplication::translate("kvnExporter", "representation"));
 
-  // Drawing objects of textured materials are drawn as "exportpdf3d" draws them.
+  // Drawing objects of textured materials are drawn as "exportpdf3d" draws
+  // them; a drawing without such materials is not drawn twice.
   std::unique_ptr<OdPrcEntityCapture> capture;
-  if (database && findTexture)
+  if (database && findTexture && odPrcHasTexturedMaterial(database, *findTexture))
     capture.reset(new OdPrcEntityCapture(database, *findTexture));
 
   std::vector<Node::Ptr> stack{top};

@@ -7,6 +7,7 @@
 
 #include "OdCmColor.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbEntity.h"
 #include "OdDbLayerTable.h"
 #include "OdDbMaterial.h"
@@ -342,6 +343,18 @@ public:
 };
 
 } // namespace
+
+bool odPrcHasTexturedMaterial(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
+{
+  OdDbDictionaryPtr pMaterials =
+    OdDbDictionary::cast(pDb ? pDb->getMaterialDictionaryId(false).openObject() : OdDbObjectPtr());
+  if (pMaterials.isNull())
+    return false;
+  for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
+    if (!materialColorOf(it->objectId().stub(), findTexture).texture.isEmpty())
+      return true;
+  return false;
+}
 
 struct OdPrcEntityCapture::Impl
 {

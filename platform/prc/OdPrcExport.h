@@ -110,6 +110,10 @@ typedef std::function<OdString(const OdDbObjectId& material, const OdString& map
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb,
                                                         const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
 
+// Whether a material of the drawing has a diffuse picture the finder finds:
+// without one, no capture lays a picture on any face.
+bool odPrcHasTexturedMaterial(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture);
+
 // The capture device of one drawing, for entities one at a time.
 class OdPrcEntityCapture
 {
