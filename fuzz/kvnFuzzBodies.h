@@ -141,6 +141,7 @@ int kvnFuzzCaptureShell(const uint8_t* data, size_t size);
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size);
 int kvnFuzzPdfImport(const uint8_t* data, size_t size);
 int kvnFuzzPrcFile(const uint8_t* data, size_t size);
+int kvnFuzzPictureSize(const uint8_t* data, size_t size);
 int kvnFuzzDatasmithMaterial(const uint8_t* data, size_t size);
 int kvnFuzzCuiModel(const uint8_t* data, size_t size);
 int kvnFuzzCuiPath(const uint8_t* data, size_t size);

@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -570,6 +571,27 @@ void putImageSeeds()
 // PRC files of another program, render-link segments, IFC files, drag payloads.
 void putFileAndMessageSeeds(const QString& source)
 {
+  // Pictures of the 3D PDF's textures: a PNG and JPEGs of Qt, baseline and
+  // progressive, and a JPEG cut in its frame header.
+  {
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(90, 120, 60));
+    const auto encoded = [&image](const char* format, bool progressive) {
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, format);
+      writer.setProgressiveScanWrite(progressive);
+      if (!writer.write(image))
+        kvnFuzzFail("cannot make a picture");
+      return bytes;
+    };
+    put("picturesize", QStringLiteral("little.png"), encoded("png", false));
+    const QByteArray jpeg = encoded("jpg", false);
+    put("picturesize", QStringLiteral("little.jpg"), jpeg);
+    put("picturesize", QStringLiteral("progressive.jpg"), encoded("jpg", true));
+    put("picturesize", QStringLiteral("torn.jpg"), jpeg.left(jpeg.indexOf("\xff\xc0") + 6));
+  }
   for (const char* name : {"cube", "surface", "groups"})
     put("prcfile", QStringLiteral("asy-%1.prc").arg(QLatin1String(name)),
         QByteArray(1, '\0') +

@@ -11,12 +11,14 @@
 #include "OdError.h"
 #include "OdPdfExport.h"
 #include "OdPrcExport.h"
-#include "IkvnPhysicsMaterialsModule.h"
-#include "kvnMaterialSurfaceLayer.h"
+#include "kvnRecordedDiffuse.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 
+#include "kvnBoundedImage.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -58,24 +60,26 @@ OdRxObjectPtr kvn::pdf::createSingleViewPrcContext()
 // when that file is not there.
 OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile)
 {
-  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
-  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
-    records ? records->getExtendedMaterial(material) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
+  const kvnRecordedDiffuse recorded = kvnRecordedDiffuseOf(material);
   QString file = mapFile.toQString();
-  if (!record.isNull() && record->isValid())
-  {
-    const kvnMaterialSurfaceLayer::PerPixelValue recorded =
-      record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject();
-    const QString texture = kvnMaterialSurfaceLayer::stringValue(recorded);
-    if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kTexture && !texture.isEmpty())
-    {
-      const QString resolved = record->resolveTexturePath(texture);
-      file = QFileInfo(resolved).isFile() ? resolved : texture;
-    }
-    else if (kvnMaterialSurfaceLayer::valueType(recorded) == kvnMaterialSurfaceLayer::kConstant)
-      file.clear();
-  }
+  if (recorded.kind == kvnRecordedDiffuse::kTexture)
+    file = recorded.resolved.isEmpty() ? recorded.texture : recorded.resolved;
+  else if (recorded.kind == kvnRecordedDiffuse::kConstant)
+    file.clear();
   return QFileInfo(file).isFile() ? OdString::fromQString(QFileInfo(file).absoluteFilePath()) : OdString();
+}
+
+bool kvn::pdf::pictureAsPng(const OdString& path, std::vector<OdUInt8>& png)
+{
+  const QImage picture = kvnReadBoundedImage(path.toQString(), 16384, nullptr, kvnMaxDecodedImagePixels);
+  if (picture.isNull())
+    return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+    return false;
+  png.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -116,7 +120,10 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
     if (OdPrcContextForPdfExport::cast(pContext).isNull())
       throw OdError(eNotThatKindOfClass);
     if (auto* pSingleView = dynamic_cast<OdPrcContextForPdfExport_AllInSingleView*>(pContext.get()))
+    {
       pSingleView->setTextureFinder(&kvn::pdf::diffuseTextureFile);
+      pSingleView->setPictureConverter(&kvn::pdf::pictureAsPng);
+    }
     params.prcContext = pContext;
   }
 

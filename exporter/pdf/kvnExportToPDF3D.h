@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace kvn {
 namespace pdf {
 
@@ -24,6 +26,10 @@ OdRxObjectPtr createSingleViewPrcContext();
 // The picture file of a material's diffuse colour (empty: none), as the
 // 3D PDF's capture finds it: the material record's texture, else mapFile.
 OdString diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile);
+
+// A picture file Qt reads (BMP, TGA, TIFF ...) as PNG bytes, read within the
+// bounded reader's limits; false when it does not read.
+bool pictureAsPng(const OdString& path, std::vector<OdUInt8>& png);
 
 } // namespace pdf
 } // namespace kvn

@@ -1,9 +1,11 @@
 // The drawing's IFC projects as one PRC model for the publication.
 #include "kvnPublishingPrc.h"
+#include "kvnExportToPDF3D.h"
 #include "kvnIfcProductTriangles.h"
 #include "kvnPrcSetup.h"
 #include "kvnPrcTriangles.h"
 
+#include "kvnBimRepresentationDataOf.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnBimVisProjectTreeModel.h"
 #include "kvnDbIfcProjectInstance.h"
@@ -27,6 +29,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -70,6 +73,35 @@ std::shared_ptr<kvnIBimRepresentationTree> projectTree(const kvnDbIfcProjectInst
   out.defaultProject = instance;
   fillGlobalIdMap(database, map);
   return instance->getTreeForDefaultPRC(map);
+}
+
+// The node's drawing object as the single view captures it, where one of
+// its faces is of a material with a diffuse picture: every triangle in the
+// colour of the node's IFC type, a picture laid over those of its material.
+// False, with nothing captured, for an object without such a face.
+bool texturedAsDrawn(const OdDbObjectId& drawn, const Node& node, const std::unique_ptr<OdPrcEntityCapture>& capture,
+                     OdPrcCapturedEntity& captured)
+{
+  if (!capture)
+    return false;
+  OdDbEntityPtr entity = OdDbEntity::cast(drawn.openObject(OdDb::kForRead));
+  OdPrcCapturedEntity record;
+  // Only what the model draws: an object with IFC visualisation data.
+  if (entity.isNull() || !kvnRepresentationDataOf(entity.get()) || !capture->capture(entity, record))
+    return false;
+  if (std::none_of(record.triangles.begin(), record.triangles.end(),
+                   [](const OdPrcCapturedTriangle& t) { return !t.texture.isEmpty(); }))
+    return false;
+  const TriangleColor color = ifcTypeTriangleColor(node.getType());
+  for (OdPrcCapturedTriangle& t : record.triangles)
+  {
+    t.red = color.red;
+    t.green = color.green;
+    t.blue = color.blue;
+  }
+  record.alpha = color.alpha;
+  captured = std::move(record);
+  return true;
 }
 
 bool hasSingleChild(const std::shared_ptr<kvnIBimRepresentationTree>& tree)
@@ -240,11 +272,13 @@ PrcAttributeReaders::Rows publishingNodeAttributes(const Node& node, const PrcAt
 OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree>& tree, const OdString& path,
                                  OdDbDatabase* database)
 {
-  return writePublishingPrc(tree, path, database, PrcAttributeReaders::ifcModel());
+  const OdPrcTextureFinder findTexture = &diffuseTextureFile;
+  return writePublishingPrc(tree, path, database, PrcAttributeReaders::ifcModel(), &findTexture, &pictureAsPng);
 }
 
 OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree>& tree, const OdString& path,
-                                 OdDbDatabase* database, const PrcAttributeReaders& readers)
+                                 OdDbDatabase* database, const PrcAttributeReaders& readers,
+                                 const OdPrcTextureFinder* findTexture, const OdPrcPictureConverter& convert)
 {
   OdGeExtents3d extents(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
   if (!hasSingleChild(tree))
@@ -272,6 +306,12 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
   const OdString representation =
     OdString::fromQString(QCoreApplication::translate("kvnExporter", "representation"));
 
+  // Drawing objects of textured materials are drawn as "exportpdf3d" draws
+  // them; a drawing without such materials is not drawn twice.
+  std::unique_ptr<OdPrcEntityCapture> capture;
+  if (database && findTexture && odPrcHasTexturedMaterial(database, *findTexture))
+    capture.reset(new OdPrcEntityCapture(database, *findTexture));
+
   std::vector<Node::Ptr> stack{top};
   while (!stack.empty())
   {
@@ -294,8 +334,10 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
     if (!drawn.isNull() && !drawn.isErased())
     {
       TriangleInfoList triangles;
-      collectNodeTriangles(*node, database, triangles);
-      if (!triangles.empty())
+      OdPrcCapturedEntity captured;
+      if (!texturedAsDrawn(drawn, *node, capture, captured))
+        collectNodeTriangles(*node, database, triangles);
+      if (!triangles.empty() || !captured.triangles.empty())
       {
         if (context.isNull())
         {
@@ -308,12 +350,20 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
         }
         OdPrcPartDefinitionPtr part = addPrcPartDefinition(structure, occurrence);
         OdPrcPolyBrepModelPtr body = addPolyBrepModel(*structure, *part);
-        buildPrcTessellation(*structure, triangles, *context);
+        OdGeExtents3d box;
+        if (!captured.triangles.empty())
+        {
+          OdPrcTextureStyles textures(*structure, convert);
+          odPrcCapturedTessellation(*structure, captured, *context, textures, box);
+        }
+        else
+        {
+          buildPrcTessellation(*structure, triangles, *context);
+          computeTrianglesExtents(triangles, box);
+        }
         body->representationItemContent().tessellation() =
           structure->fileStructureTessellation().tessellations().last();
         body->representationItemContent().name().setName(representation);
-        OdGeExtents3d box;
-        computeTrianglesExtents(triangles, box);
         extents.addExt(box);
         part->boundingBox().box() = box;
       }

@@ -8,6 +8,7 @@
 // drawing object's triangles as a tessellated part. Children become
 // references under their parent's occurrence in tree order.
 #include "OdGeExtents3d.h"
+#include "OdPrcExport.h"
 #include "OdPrcFile.h"
 #include "OdSmartPtr.h"
 #include "OdString.h"
@@ -74,10 +75,16 @@ struct PrcAttributeReaders
 // Writes the visible part of the tree below its root's single child to a
 // PRC file at path; returns the box of all triangles written (invalid
 // 1e20 .. -1e20 when none). The tree and the drawing are not changed.
+// With a texture finder (the first form: diffuseTextureFile, and
+// pictureAsPng for pictures of other formats), a node whose drawing object
+// has a face of a material with a diffuse picture is drawn as "exportpdf3d"
+// draws it, in its IFC type's colour with the pictures.
 OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree>& tree, const OdString& path,
                                  OdDbDatabase* database);
 OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree>& tree, const OdString& path,
-                                 OdDbDatabase* database, const PrcAttributeReaders& readers);
+                                 OdDbDatabase* database, const PrcAttributeReaders& readers,
+                                 const OdPrcTextureFinder* findTexture = nullptr,
+                                 const OdPrcPictureConverter& convert = OdPrcPictureConverter());
 
 // The occurrence name of a node: its type, then ": " and its name (or the
 // translated "N/A"), only the type for a node without IFC object, owner

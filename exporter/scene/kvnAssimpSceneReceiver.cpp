@@ -5,12 +5,11 @@
 #include "kvnFbxBinaryLayout.h"
 #include "kvnGltfWriter.h"
 #include "kvnObjWriter.h"
+#include "kvnRecordedDiffuse.h"
 #include "kvnResourceCopy.h"
 
 #include "IkvnDrawingUnits.h"
-#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
-#include "kvnMaterialSurfaceLayer.h"
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
@@ -552,25 +551,14 @@ int AssimpSceneReceiver::materialIndex(const OdDbObjectId& materialId)
   source->diffuse(color, map);
   // The diffuse colour or texture of the material's record, as the view and
   // the scene exchange export take it; else the drawing material's own.
-  IkvnPhysicsMaterialsModule* records = getPhysicsMaterialsModule();
-  const OdSharedPtr<IkvnAdvancedMaterialWrapper> record =
-      records ? records->getExtendedMaterial(materialId) : OdSharedPtr<IkvnAdvancedMaterialWrapper>();
-  const kvnMaterialSurfaceLayer::PerPixelValue recorded =
-      !record.isNull() && record->isValid()
-          ? record->surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject()
-          : kvnMaterialSurfaceLayer::PerPixelValue();
-  const int recordedType = kvnMaterialSurfaceLayer::valueType(recorded);
-  const QString recordedTexture = kvnMaterialSurfaceLayer::stringValue(recorded);
-  if (recordedType == kvnMaterialSurfaceLayer::kTexture && !recordedTexture.isEmpty())
-  {
-    const QString file = record->resolveTexturePath(recordedTexture);
+  const kvnRecordedDiffuse recorded = kvnRecordedDiffuseOf(materialId);
+  if (recorded.kind == kvnRecordedDiffuse::kTexture)
     addTexture(material, aiTextureType_DIFFUSE,
-               QFileInfo(file).isFile() ? libraryString(file) : resolveTexturePath(OdString::fromQString(recordedTexture)));
-  }
-  else if (recordedType == kvnMaterialSurfaceLayer::kConstant)
+               !recorded.resolved.isEmpty() ? libraryString(recorded.resolved)
+                                            : resolveTexturePath(OdString::fromQString(recorded.texture)));
+  else if (recorded.kind == kvnRecordedDiffuse::kConstant)
   {
-    const QVector4D v = kvnMaterialSurfaceLayer::scalarValue(recorded);
-    const aiColor3D diffuse(v.x(), v.y(), v.z());
+    const aiColor3D diffuse(recorded.colour.x(), recorded.colour.y(), recorded.colour.z());
     material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
   }
   else if (!map.sourceFileName().isEmpty())

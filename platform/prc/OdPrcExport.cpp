@@ -7,6 +7,7 @@
 
 #include "OdCmColor.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDictionary.h"
 #include "OdDbEntity.h"
 #include "OdDbLayerTable.h"
 #include "OdDbMaterial.h"
@@ -343,31 +344,73 @@ public:
 
 } // namespace
 
+bool odPrcHasTexturedMaterial(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
+{
+  OdDbDictionaryPtr pMaterials =
+    OdDbDictionary::cast(pDb ? pDb->getMaterialDictionaryId(false).openObject() : OdDbObjectPtr());
+  if (pMaterials.isNull())
+    return false;
+  for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
+    if (!materialColorOf(it->objectId().stub(), findTexture).texture.isEmpty())
+      return true;
+  return false;
+}
+
+struct OdPrcEntityCapture::Impl
+{
+  OdSmartPtr<CaptureDevice> pDevice;
+  OdGsViewPtr pView;
+  CaptureView* capture = nullptr;
+};
+
+OdPrcEntityCapture::OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture) : m(new Impl)
+{
+  m->pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
+  m->pDevice->simplifier.findTexture = findTexture;
+  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
+  pContext->setDatabase(pDb, true);
+  m->pDevice->setUserGiContext(pContext);
+  m->pView = m->pDevice->createView();
+  m->pDevice->addView(m->pView);
+  m->capture = static_cast<CaptureView*>(m->pView.get());
+  m->capture->pDb = pDb;
+  m->pDevice->simplifier.setDrawContext(m->capture->drawContext());
+  m->capture->beginViewVectorization();
+}
+
+OdPrcEntityCapture::~OdPrcEntityCapture()
+{
+  m->capture->endViewVectorization();
+}
+
+bool OdPrcEntityCapture::capture(const OdDbEntity* pEntity, OdPrcCapturedEntity& record)
+{
+  if (!pEntity)
+    return false;
+  std::vector<OdPrcCapturedEntity> captured;
+  m->capture->pEntities = &captured;
+  m->capture->capture(pEntity);
+  m->capture->pEntities = nullptr;
+  if (captured.empty())
+    return false;
+  record = std::move(captured.front());
+  return true;
+}
+
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
 {
   std::vector<OdPrcCapturedEntity> entities;
   if (!pDb)
     return entities;
-  OdSmartPtr<CaptureDevice> pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
-  pDevice->simplifier.findTexture = findTexture;
-  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-  pContext->setDatabase(pDb, true);
-  pDevice->setUserGiContext(pContext);
-  OdGsViewPtr pOwnView = pDevice->createView();
-  pDevice->addView(pOwnView);
-  CaptureView* pView = static_cast<CaptureView*>(pOwnView.get());
-  pView->pDb = pDb;
-  pView->pEntities = &entities;
-  pDevice->simplifier.setDrawContext(pView->drawContext());
-  pView->beginViewVectorization();
+  OdPrcEntityCapture capture(pDb, findTexture);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
   {
     OdDbEntityPtr pEntity = it->entity();
-    if (!pEntity.isNull())
-      pView->capture(pEntity);
+    OdPrcCapturedEntity record;
+    if (!pEntity.isNull() && capture.capture(pEntity, record))
+      entities.push_back(std::move(record));
   }
-  pView->endViewVectorization();
   return entities;
 }
 
@@ -384,100 +427,152 @@ OdPrcUniqueId newId()
   return OdPrcUniqueId::generateUID();
 }
 
-// The size of a PNG picture from its header; false for other bytes and for
-// pictures larger than a PRC reader takes.
-bool pngSize(const std::vector<OdUInt8>& b, OdUInt32& width, OdUInt32& height)
-{
-  static const OdUInt8 kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (b.size() < 24 || !std::equal(kSignature, kSignature + 8, b.begin()) || std::memcmp(&b[12], "IHDR", 4) != 0)
-    return false;
-  const auto word = [&](size_t at) {
-    return OdUInt32(b[at]) << 24 | OdUInt32(b[at + 1]) << 16 | OdUInt32(b[at + 2]) << 8 | OdUInt32(b[at + 3]);
-  };
-  width = word(16);
-  height = word(20);
-  return width && height && width <= 16384 && height <= 16384;
-}
-
-// Line styles of picture files laid over white: each file's picture,
-// texture and materials made once; none for a file that is no PNG picture
-// or cannot be read.
-class TextureStyles
-{
-public:
-  explicit TextureStyles(OdPrcFileStructure& fs) : m_fs(fs) {}
-
-  OdPrcObjectId styleOf(const OdString& path, OdUInt8 alpha)
-  {
-    const QString file = path.toQString();
-    const auto key = std::make_pair(file, alpha);
-    const auto found = m_styles.find(key);
-    if (found != m_styles.end())
-      return found->second;
-    OdPrcObjectId id;
-    const OdUInt32 material = materialOf(file);
-    if (material != kOdPrcNoIndex)
-    {
-      OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
-      pStyle->setMaterial(material);
-      pStyle->setTransparency(alpha);
-      id = m_fs.addObject(pStyle);
-      m_fs.fileStructureGlobals().category1LineStyles().push_back(id);
-    }
-    m_styles.emplace(key, id);
-    return id;
-  }
-
-private:
-  OdUInt32 materialOf(const QString& file)
-  {
-    const auto found = m_materials.find(file);
-    if (found != m_materials.end())
-      return found->second;
-    OdUInt32& material = m_materials[file];
-    material = kOdPrcNoIndex;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > (OdInt64(64) << 20))
-      return material;
-    const QByteArray bytes = in.readAll();
-    std::vector<OdUInt8> data(bytes.begin(), bytes.end());
-    OdPrcPicture picture;
-    if (!pngSize(data, picture.width, picture.height))
-      return material;
-    OdPrcFileStructureGlobals& g = m_fs.fileStructureGlobals();
-    picture.format = OdPrcPicture::kPng;
-    picture.uncompressedFile = OdUInt32(m_fs.uncompressedFiles().size());
-    m_fs.uncompressedFiles().push_back(std::move(data));
-    OdPrcTextureDefinition texture;
-    texture.picture = g.pictures().size();
-    g.pictures().push_back(picture);
-    if (m_white == kOdPrcNoIndex)
-    {
-      OdPrcMaterial white;
-      white.ambient = white.diffuse = white.emissive = white.specular = g.colors().size();
-      g.colors().push_back(OdPrcRgbColor{1.0, 1.0, 1.0});
-      m_white = g.materials().size();
-      g.materials().push_back(white);
-    }
-    OdPrcMaterial application;
-    application.textureDefinition = g.textureDefinitions().size();
-    application.textureMaterial = m_white;
-    g.textureDefinitions().push_back(texture);
-    material = g.materials().size();
-    g.materials().push_back(application);
-    return material;
-  }
-
-  OdPrcFileStructure& m_fs;
-  OdUInt32 m_white = kOdPrcNoIndex;
-  std::map<QString, OdUInt32> m_materials;
-  std::map<std::pair<QString, OdUInt8>, OdPrcObjectId> m_styles;
-};
-
 } // namespace
 
+OdPrcObjectId OdPrcTextureStyles::styleOf(const OdString& path, OdUInt8 alpha)
+{
+  const auto key = std::make_pair(path, alpha);
+  const auto found = m_styles.find(key);
+  if (found != m_styles.end())
+    return found->second;
+  OdPrcObjectId id;
+  const OdUInt32 material = materialOf(path);
+  if (material != kOdPrcNoIndex)
+  {
+    OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
+    pStyle->setMaterial(material);
+    pStyle->setTransparency(alpha);
+    id = m_fs.addObject(pStyle);
+    m_fs.fileStructureGlobals().category1LineStyles().push_back(id);
+  }
+  m_styles.emplace(key, id);
+  return id;
+}
+
+OdUInt32 OdPrcTextureStyles::materialOf(const OdString& path)
+{
+  const auto found = m_materials.find(path);
+  if (found != m_materials.end())
+    return found->second;
+  OdUInt32& material = m_materials[path];
+  material = kOdPrcNoIndex;
+  QFile in(path.toQString());
+  if (!in.open(QIODevice::ReadOnly) || in.size() > (OdInt64(64) << 20))
+    return material;
+  const QByteArray bytes = in.readAll();
+  std::vector<OdUInt8> data(bytes.begin(), bytes.end());
+  OdPrcPicture picture;
+  if (!odPrcPictureOfFile(data.data(), data.size(), picture))
+  {
+    std::vector<OdUInt8> png;
+    if (!m_convert || !m_convert(path, png) || !odPrcPictureOfFile(png.data(), png.size(), picture) ||
+        picture.format != OdPrcPicture::kPng)
+      return material;
+    data.swap(png);
+  }
+  OdPrcFileStructureGlobals& g = m_fs.fileStructureGlobals();
+  picture.uncompressedFile = OdUInt32(m_fs.uncompressedFiles().size());
+  m_fs.uncompressedFiles().push_back(std::move(data));
+  OdPrcTextureDefinition texture;
+  texture.picture = g.pictures().size();
+  g.pictures().push_back(picture);
+  if (m_white == kOdPrcNoIndex)
+  {
+    OdPrcMaterial white;
+    white.ambient = white.diffuse = white.emissive = white.specular = g.colors().size();
+    g.colors().push_back(OdPrcRgbColor{1.0, 1.0, 1.0});
+    m_white = g.materials().size();
+    g.materials().push_back(white);
+  }
+  OdPrcMaterial application;
+  application.textureDefinition = g.textureDefinitions().size();
+  application.textureMaterial = m_white;
+  g.textureDefinitions().push_back(texture);
+  material = g.materials().size();
+  g.materials().push_back(application);
+  return material;
+}
+
+OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const OdPrcCapturedEntity& e,
+                                         OdPrcExportContext& context, OdPrcTextureStyles& textures,
+                                         OdGeExtents3d& box)
+{
+  OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
+  pTess->setIsCalculated(true);
+  pTess->setHasFaces(true);
+  const OdUInt32 n = OdUInt32(e.triangles.size());
+  pTess->coordinates().reserve(9 * n);
+  pTess->normalCoordinate().reserve(9 * n);
+  pTess->triangulatedIndex().reserve(6 * n);
+  // Each triangle's texture style (none: drawn in its colour) and the
+  // start of its corners in the index array.
+  std::vector<OdPrcObjectId> textureStyle(n);
+  std::vector<OdUInt32> starts(n);
+  for (OdUInt32 k = 0; k < n; ++k)
+  {
+    const OdPrcCapturedTriangle& t = e.triangles[k];
+    if (!t.texture.isEmpty())
+      textureStyle[k] = textures.styleOf(t.texture, e.alpha);
+    starts[k] = pTess->triangulatedIndex().size();
+    for (int i = 0; i < 3; ++i)
+    {
+      pTess->triangulatedIndex().push_back(pTess->normalCoordinate().size());
+      if (!textureStyle[k].isNull())
+      {
+        pTess->triangulatedIndex().push_back(pTess->textureCoordinate().size());
+        pTess->textureCoordinate().push_back(t.uv[i][0]);
+        pTess->textureCoordinate().push_back(t.uv[i][1]);
+      }
+      pTess->triangulatedIndex().push_back(pTess->coordinates().size());
+      for (int k = 0; k < 3; ++k)
+      {
+        pTess->coordinates().push_back(float(t.points[i][k]));
+        pTess->normalCoordinate().push_back(float(t.normals[i][k]));
+      }
+      box.addPoint(t.points[i]);
+    }
+  }
+  // A face for each run of triangles of one colour, or of one texture.
+  for (OdUInt32 first = 0; first < n;)
+  {
+    const OdPrcCapturedTriangle& a = e.triangles[first];
+    OdUInt32 end = first + 1;
+    while (end < n && textureStyle[end] == textureStyle[first] &&
+           (!textureStyle[first].isNull() || (e.triangles[end].red == a.red && e.triangles[end].green == a.green &&
+                                              e.triangles[end].blue == a.blue)))
+      ++end;
+    OdPrcTessFace face;
+    face.setStartTriangulated(starts[first]);
+    face.setBehaviour(1);
+    face.sizesTriangulated().push_back(end - first);
+    first = end;
+    if (!textureStyle[first - 1].isNull())
+    {
+      face.setUsedEntitiesFlag(0x0200);
+      face.setTextureCoordinateIndexes(1);
+      face.lineAttributes().push_back(textureStyle[first - 1]);
+      pTess->faceTessellation().push_back(face);
+      continue;
+    }
+    face.setUsedEntitiesFlag(2);
+    DrawingColorNode node;
+    OdCmEntityColor color;
+    color.setRGB(a.red, a.green, a.blue);
+    node.drawingColor = color.color();
+    node.drawingTransparency = OdCmTransparency(e.alpha).serializeOut();
+    const OdPrcObjectId style = context.getLineStyleID(node, &structure, true);
+    if (!style.isNull())
+      face.lineAttributes().push_back(style);
+    pTess->faceTessellation().push_back(face);
+  }
+  pTess->optimize(0.0);
+  structure.fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
+  return pTess;
+}
+
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
-                                 OdPrcExportContext& context, OdGeExtents3d& extents, double millimetresPerUnit)
+                                 OdPrcExportContext& context, OdGeExtents3d& extents, double millimetresPerUnit,
+                                 const OdPrcPictureConverter& convert)
 {
   extents = OdGeExtents3d();
   if (entities.empty())
@@ -501,81 +596,11 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   pFs->fileStructureTree().internalData().setRootProductOccurrence(rootId);
   pFile->modelFileData().addStartRootOccurrence(rootId);
 
-  TextureStyles textures(*pFs);
+  OdPrcTextureStyles textures(*pFs, convert);
   for (const OdPrcCapturedEntity& e : entities)
   {
-    OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
-    pTess->setIsCalculated(true);
-    pTess->setHasFaces(true);
-    const OdUInt32 n = OdUInt32(e.triangles.size());
-    pTess->coordinates().reserve(9 * n);
-    pTess->normalCoordinate().reserve(9 * n);
-    pTess->triangulatedIndex().reserve(6 * n);
     OdGeExtents3d box;
-    // Each triangle's texture style (none: drawn in its colour) and the
-    // start of its corners in the index array.
-    std::vector<OdPrcObjectId> textureStyle(n);
-    std::vector<OdUInt32> starts(n);
-    for (OdUInt32 k = 0; k < n; ++k)
-    {
-      const OdPrcCapturedTriangle& t = e.triangles[k];
-      if (!t.texture.isEmpty())
-        textureStyle[k] = textures.styleOf(t.texture, e.alpha);
-      starts[k] = pTess->triangulatedIndex().size();
-      for (int i = 0; i < 3; ++i)
-      {
-        pTess->triangulatedIndex().push_back(pTess->normalCoordinate().size());
-        if (!textureStyle[k].isNull())
-        {
-          pTess->triangulatedIndex().push_back(pTess->textureCoordinate().size());
-          pTess->textureCoordinate().push_back(t.uv[i][0]);
-          pTess->textureCoordinate().push_back(t.uv[i][1]);
-        }
-        pTess->triangulatedIndex().push_back(pTess->coordinates().size());
-        for (int k = 0; k < 3; ++k)
-        {
-          pTess->coordinates().push_back(float(t.points[i][k]));
-          pTess->normalCoordinate().push_back(float(t.normals[i][k]));
-        }
-        box.addPoint(t.points[i]);
-      }
-    }
-    // A face for each run of triangles of one colour, or of one texture.
-    for (OdUInt32 first = 0; first < n;)
-    {
-      const OdPrcCapturedTriangle& a = e.triangles[first];
-      OdUInt32 end = first + 1;
-      while (end < n && textureStyle[end] == textureStyle[first] &&
-             (!textureStyle[first].isNull() || (e.triangles[end].red == a.red && e.triangles[end].green == a.green &&
-                                                e.triangles[end].blue == a.blue)))
-        ++end;
-      OdPrcTessFace face;
-      face.setStartTriangulated(starts[first]);
-      face.setBehaviour(1);
-      face.sizesTriangulated().push_back(end - first);
-      first = end;
-      if (!textureStyle[first - 1].isNull())
-      {
-        face.setUsedEntitiesFlag(0x0200);
-        face.setTextureCoordinateIndexes(1);
-        face.lineAttributes().push_back(textureStyle[first - 1]);
-        pTess->faceTessellation().push_back(face);
-        continue;
-      }
-      face.setUsedEntitiesFlag(2);
-      DrawingColorNode node;
-      OdCmEntityColor color;
-      color.setRGB(a.red, a.green, a.blue);
-      node.drawingColor = color.color();
-      node.drawingTransparency = OdCmTransparency(e.alpha).serializeOut();
-      const OdPrcObjectId style = context.getLineStyleID(node, pFs, true);
-      if (!style.isNull())
-        face.lineAttributes().push_back(style);
-      pTess->faceTessellation().push_back(face);
-    }
-    pTess->optimize(0.0);
-    pFs->fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(pTess.get()));
-
+    OdPrc3dTessPtr pTess = odPrcCapturedTessellation(*pFs, e, context, textures, box);
     OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
     pBody->representationItemContent().name().setName(e.className);
     pBody->representationItemContent().tessellation() = OdPrcBaseTessDataPtr(pTess.get());
@@ -611,7 +636,8 @@ bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, 
     name = OD_T("Drawing");
   OdGeExtents3d extents;
   OdPrcFilePtr pFile =
-    odPrcSingleViewFile(name, entities, *this, extents, 1000.0 * OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS()));
+    odPrcSingleViewFile(name, entities, *this, extents, 1000.0 * OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS()),
+                        m_convert);
   if (pFile.isNull())
     return false;
   OdMemoryStreamPtr pStream = OdMemoryStream::createNew();

@@ -17,7 +17,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+class OdDbEntity;
 struct OdPdf3dContent;
 
 // The key of the colour cache: a packed entity colour and a packed
@@ -108,6 +110,65 @@ typedef std::function<OdString(const OdDbObjectId& material, const OdString& map
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb,
                                                         const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
 
+// Whether a material of the drawing has a diffuse picture the finder finds:
+// without one, no capture lays a picture on any face.
+bool odPrcHasTexturedMaterial(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture);
+
+// The capture device of one drawing, for entities one at a time.
+class OdPrcEntityCapture
+{
+public:
+  OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
+  ~OdPrcEntityCapture();
+  OdPrcEntityCapture(const OdPrcEntityCapture&) = delete;
+  OdPrcEntityCapture& operator=(const OdPrcEntityCapture&) = delete;
+  // The entity's triangles and colours as odPrcCaptureModelSpace gives
+  // them; false (record untouched) when it draws none.
+  bool capture(const OdDbEntity* pEntity, OdPrcCapturedEntity& record);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};
+
+// A picture file of a format other than PNG and JPEG as the bytes of a PNG
+// file; false when it does not read.
+typedef std::function<bool(const OdString& path, std::vector<OdUInt8>& png)> OdPrcPictureConverter;
+
+// Line styles of picture files laid over white, for the faces of one
+// structure: each file's picture (PNG or JPEG, its bytes as they are; another
+// format as the converter gives it), texture and materials made once; none
+// for a file the converter does not take, or that cannot be read (its
+// triangles keep their colours).
+class OdPrcTextureStyles
+{
+public:
+  explicit OdPrcTextureStyles(OdPrcFileStructure& fs, const OdPrcPictureConverter& convert = OdPrcPictureConverter())
+    : m_fs(fs), m_convert(convert)
+  {
+  }
+  // The style of the picture file at the opacity; null for none.
+  OdPrcObjectId styleOf(const OdString& path, OdUInt8 alpha);
+
+private:
+  OdUInt32 materialOf(const OdString& path);
+
+  OdPrcFileStructure& m_fs;
+  OdPrcPictureConverter m_convert;
+  OdUInt32 m_white = kOdPrcNoIndex;
+  std::map<OdString, OdUInt32> m_materials;
+  std::map<std::pair<OdString, OdUInt8>, OdPrcObjectId> m_styles;
+};
+
+// The captured entity's triangles as a tessellation appended to the
+// structure: corners in order, a face for each run of triangles of one
+// colour (the context's line style of it and the entity's alpha) or of one
+// picture (its texture style, each corner with its coordinates); points
+// and normals merged. box takes the corners' box.
+OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const OdPrcCapturedEntity& entity,
+                                         OdPrcExportContext& context, OdPrcTextureStyles& textures,
+                                         OdGeExtents3d& box);
+
 // All in a single view: one occurrence per model-space entity that yields
 // triangles, named with its class name and handle, under one root
 // occurrence named after the drawing, each with one tessellated body of the
@@ -120,16 +181,20 @@ public:
   bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
   // How the capture finds the materials' picture files.
   void setTextureFinder(const OdPrcTextureFinder& findTexture) { m_findTexture = findTexture; }
+  // How pictures of other formats than PNG and JPEG become PNG pictures.
+  void setPictureConverter(const OdPrcPictureConverter& convert) { m_convert = convert; }
 
 private:
   OdPrcTextureFinder m_findTexture;
+  OdPrcPictureConverter m_convert;
 };
 
 // The single view's PRC file of captured entities, ready to write; null for
 // none. Its unit: the millimetres of one drawing unit.
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
                                  OdPrcExportContext& context, OdGeExtents3d& extents,
-                                 double millimetresPerUnit = 1.0);
+                                 double millimetresPerUnit = 1.0,
+                                 const OdPrcPictureConverter& convert = OdPrcPictureConverter());
 
 // Enters the creators of "OdPrcModule", "OdPrcBaseExport" and
 // "OdDwg2PrcExport" in the built-in module table in place of the empty

@@ -1,4 +1,5 @@
 #include "OdPrcFile.h"
+#include "OdPrcFormat.h"
 
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -109,19 +110,63 @@ void OdPrc3dTess::optimize(double tolerance)
 {
   // Only exact merging is done: a positive tolerance merges nothing more.
   (void)tolerance;
-  // Corners of textured faces are triples of offsets: left as they are.
-  if (m_indices.size() % 2 || !m_textureCoordinates.isEmpty())
-    return;
+  // Each corner's offsets: a normal and a point; on a textured face, as
+  // that face lays them out, a normal, a texture coordinate and a point.
+  // With textured faces, offsets no face covers, or two faces cover, leave
+  // the arrays as they are.
+  enum Role : OdUInt8
+  {
+    kNone,
+    kNormal,
+    kTexture,
+    kPoint
+  };
+  const OdUInt32 n = m_indices.size();
+  bool textures = false;
+  for (const OdPrcTessFace& face : m_faces)
+    textures = textures || face.usedEntitiesFlag() == OdPrcFormat::kFaceTexturedTriangles;
+  std::vector<OdUInt8> roles(n, kNone);
+  if (!textures)
+  {
+    if (n % 2 || !m_textureCoordinates.isEmpty())
+      return;
+    for (OdUInt32 i = 0; i < n; ++i)
+      roles[i] = i % 2 ? kPoint : kNormal;
+  }
+  else
+  {
+    const OdUInt64 plain = m_normals.isEmpty() ? 1 : 2;
+    for (const OdPrcTessFace& face : m_faces)
+    {
+      const bool textured = face.usedEntitiesFlag() == OdPrcFormat::kFaceTexturedTriangles;
+      const OdUInt64 stride = plain + (textured ? 1 : 0);
+      OdUInt64 triangles = 0;
+      for (OdUInt32 s : face.sizesTriangulated())
+        triangles += s;
+      const OdUInt64 start = face.startTriangulated(), end = start + 3 * stride * triangles;
+      if (end > n)
+        return;
+      for (OdUInt64 k = start; k < end; ++k)
+      {
+        if (roles[k] != kNone)
+          return;
+        const OdUInt64 at = (k - start) % stride;
+        roles[k] = at + 1 == stride ? kPoint : textured && at + 2 == stride ? kTexture : kNormal;
+      }
+    }
+    for (OdUInt8 role : roles)
+      if (role == kNone)
+        return;
+  }
   std::vector<OdUInt32> pointMap, normalMap;
   mergeTriples(coordinates(), pointMap);
   mergeTriples(m_normals, normalMap);
   OdUInt32* idx = m_indices.asArrayPtr();
-  for (OdUInt32 i = 0; i + 1 < m_indices.size(); i += 2)
+  for (OdUInt32 i = 0; i < n; ++i)
   {
-    if (idx[i] / 3 < normalMap.size())
-      idx[i] = normalMap[idx[i] / 3];
-    if (idx[i + 1] / 3 < pointMap.size())
-      idx[i + 1] = pointMap[idx[i + 1] / 3];
+    std::vector<OdUInt32>& map = roles[i] == kPoint ? pointMap : normalMap;
+    if (roles[i] != kTexture && idx[i] / 3 < map.size())
+      idx[i] = map[idx[i] / 3];
   }
 }
 

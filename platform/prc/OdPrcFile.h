@@ -285,8 +285,9 @@ public:
 
   // Merges equal point triples and equal normal triples (tolerance 0: the
   // very same doubles) and renumbers the indices; faces and the triangles
-  // they describe stay as they are. A tessellation with texture coordinates
-  // is left as it is.
+  // they describe stay as they are. Corners are read as their faces lay them
+  // out: a tessellation with textured faces is left as it is where its faces
+  // do not cover the index array once; texture coordinates are kept as they are.
   void optimize(double tolerance);
 
 private:
@@ -537,6 +538,12 @@ struct OdPrcPicture
   OdUInt32 uncompressedFile = 0;
   OdUInt32 width = 0, height = 0;
 };
+
+// A picture file's format and size in pixels from its header: a PNG's
+// header chunk, a JPEG's first frame header. False for other bytes, for
+// headers cut short or out of their segments, and for pictures larger than
+// a reader takes (16384 pixels a side); the picture is then unchanged.
+bool odPrcPictureOfFile(const OdUInt8* data, size_t size, OdPrcPicture& picture);
 
 // A texture of the globals: a picture giving the diffuse colour of the faces
 // by their stored texture coordinates, modulating the material beneath.

@@ -3208,6 +3208,9 @@ const char* const kSiteMaterials[] = {
   "Mosaic Tile1", "Pool Water", "Glossy Plastic Light Grey", "Concrete12", "Lead Crystal Glass", "Lagoon", "WaterFall",
   "Concrete5", "Concrete11", "Leafs_01", "Aluminium Circular Brushed"};
 
+// The library's textured materials and their pictures: a PNG and a JPEG.
+const char* const kSiteTextures[][2] = {{"Pine1", "pine.png"}, {"Stonewall1", "stone.jpg"}};
+
 QVector3D siteMaterialColour(int i) { return QVector3D(0.05f + 0.025f * i, 0.9f - 0.02f * i, 0.3f + 0.1f * (i % 5)); }
 
 QVector3D siteMaterialColour(const char* name)
@@ -3227,13 +3230,18 @@ void writeSiteMaterialLibrary(const QString& home)
   QImage pine(4, 4, QImage::Format_RGB32);
   pine.fill(QColor(150, 100, 50));
   pine.save(folder + "/pine.png");
+  QImage stone(6, 5, QImage::Format_RGB32);
+  stone.fill(QColor(110, 105, 95));
+  stone.save(folder + "/stone.jpg", "JPG");
   for (int i = 0; i < int(sizeof(kSiteMaterials) / sizeof(kSiteMaterials[0])); ++i)
   {
     const QVector3D c = siteMaterialColour(i);
     QJsonObject diffuse{{"valueType", 1}, {"scalarValue", QJsonArray{c.x(), c.y(), c.z(), 1}}};
-    if (QLatin1String(kSiteMaterials[i]) == QLatin1String("Pine1"))
-      diffuse = QJsonObject{
-        {"valueType", 2}, {"stringValue", folder + "/pine.png"}, {"scalarValue", QJsonArray{1, 1, 1, 1}}};
+    for (const char* const* textured : kSiteTextures)
+      if (QLatin1String(kSiteMaterials[i]) == QLatin1String(textured[0]))
+        diffuse = QJsonObject{{"valueType", 2},
+                              {"stringValue", folder + "/" + textured[1]},
+                              {"scalarValue", QJsonArray{1, 1, 1, 1}}};
     const QJsonObject layer{{"shaderType", 0}, {"diffuseColor", diffuse},
                             {"opacity", QJsonObject{{"valueType", 1}, {"scalarValue", QJsonArray{1, 1, 1, 1}}}}};
     const QJsonObject record{{"DisplayName", kSiteMaterials[i]}, {"surface", QJsonArray{layer}}};
@@ -3388,7 +3396,8 @@ QMap<QString, QVector<ReadMaterial>> coloursByObjectInPdf(const QString& file, Q
 // converted to each model format: the PRC reader and Assimp read every
 // object with its own materials' colours (none black, not all one colour),
 // the fence with its own wood texture rather than the test grid (in the
-// 3D PDF its picture with texture coordinates), the lawn
+// 3D PDF its picture with texture coordinates), the wall with its JPEG
+// stone texture, the lawn
 // and the placed bench with their drawings' own material.
 TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelFormat)
 {
@@ -3473,10 +3482,13 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
     }
     QString failure;
     // The 3D PDF's pictures are known by their bytes.
-    const QMap<QByteArray, QString> pictures{{kvn::testing::readFile(run.home() +
-                                                                      "/data/MirrelOrbis/Documents/Dorvel Libraries/"
-                                                                      "content_library/Materials/Site/pine.png"),
-                                              QStringLiteral("pine.png")}};
+    QMap<QByteArray, QString> pictures;
+    for (const char* const* textured : kSiteTextures)
+      pictures.insert(kvn::testing::readFile(run.home() +
+                                             "/data/MirrelOrbis/Documents/Dorvel Libraries/"
+                                             "content_library/Materials/Site/" +
+                                             textured[1]),
+                      QString::fromLatin1(textured[1]));
     const QMap<QString, QVector<ReadMaterial>> read =
       pdf ? coloursByObjectInPdf(file, failure, pictures) : materialsByObject(file, failure);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
@@ -3495,11 +3507,13 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
         EXPECT_FALSE(m.textures.contains("uvChecker.png")) << "the test grid in place of the object's own";
         if (!m.textures.isEmpty())
         {
-          // The only texture of the library is the pine's.
-          EXPECT_TRUE(std::find(object.materials.begin(), object.materials.end(), std::string("Pine1")) !=
-                      object.materials.end())
-            << m.textures.join(' ').toStdString();
-          EXPECT_TRUE(m.textures.contains("pine.png")) << m.textures.join(' ').toStdString();
+          // A picture of the library's textured materials, one of the object's own.
+          bool own = false;
+          for (const char* const* textured : kSiteTextures)
+            own = own || (m.textures.contains(QLatin1String(textured[1])) &&
+                          std::find(object.materials.begin(), object.materials.end(), std::string(textured[0])) !=
+                            object.materials.end());
+          EXPECT_TRUE(own) << m.textures.join(' ').toStdString();
           if (pdf)
           {
             EXPECT_TRUE(m.textures.contains("coordinates")) << "a pair for each corner of the textured face";
@@ -3521,11 +3535,15 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
       }
     }
     EXPECT_GE(colours.size(), 20) << "the objects' many materials, not one colour";
-    // The fence's own texture, not the test grid, where the format carries textures.
-    bool pine = false;
-    for (const ReadMaterial& m : read.value("kvnDbFence"))
-      pine = pine || m.textures.contains("pine.png");
-    EXPECT_TRUE(pine);
+    // The fence's own texture, not the test grid, and the wall's JPEG one,
+    // where the format carries textures.
+    for (const auto& textured : {std::make_pair("kvnDbFence", "pine.png"), std::make_pair("kvnDbWall", "stone.jpg")})
+    {
+      bool own = false;
+      for (const ReadMaterial& m : read.value(textured.first))
+        own = own || m.textures.contains(QLatin1String(textured.second));
+      EXPECT_TRUE(own) << textured.first;
+    }
     if (QLatin1String(suffix) == QLatin1String("glb"))
     {
       const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);

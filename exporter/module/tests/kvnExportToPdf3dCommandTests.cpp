@@ -17,8 +17,10 @@
 #include "OdDb3dSolid.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbMaterial.h"
 #include "OdPdfExport.h"
 #include "OdPrcExport.h"
 #include "OdRxClass.h"
@@ -31,6 +33,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -275,4 +279,74 @@ TEST_F(ExportPdf3dCommandTest, AnEntryOfAnotherKindUnderTheClassNameIsAnError)
   odrxClassDictionary()->remove(OD_T("OdPrcContextForPdfExport_AllInSingleView"));
   OdPrcContextForPdfExport_AllInSingleView::rxInit();
   EXPECT_FALSE(kvn::pdf::createSingleViewPrcContext().isNull());
+}
+
+// A box whose material's diffuse map is a picture file: the 3D view lays
+// the picture over its faces, a PNG and a JPEG file's bytes as they are, a
+// BMP and a TIFF file as PNG pictures of their size; a file that does not
+// read leaves the box in its colour.
+TEST_F(ExportPdf3dCommandTest, EachPictureFormatOfAMaterialIsLaidOverItsFaces)
+{
+  QImage picture(5, 3, QImage::Format_RGB32);
+  picture.fill(QColor(100, 130, 70));
+  const struct
+  {
+    const char* file;
+    const char* format;  // null: bytes that are no picture
+    bool asTheyAre;
+    OdPrcPicture::Format stored;
+  } cases[] = {{"moss.png", "PNG", true, OdPrcPicture::kPng},
+               {"stone.jpg", "JPG", true, OdPrcPicture::kJpeg},
+               {"tiles.bmp", "BMP", false, OdPrcPicture::kPng},
+               {"bark.tif", "TIFF", false, OdPrcPicture::kPng},
+               {"torn.bmp", nullptr, false, OdPrcPicture::kPng}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const QString path = m_dir.filePath(QString::fromLatin1(c.file));
+    if (c.format)
+      ASSERT_TRUE(picture.save(path, c.format));
+    else
+      kvn::testing::writeFile(path, "BM no picture");
+    const QByteArray bytes = kvn::testing::readFile(path);
+    {
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      const OdString name = OdString::fromQString(QFileInfo(path).completeBaseName());
+      material->setName(name);
+      OdDbMaterialMap diffuse;
+      diffuse.setSourceFileName(OdString::fromQString(path));
+      material->setDiffuse(OdDbMaterialColor(), diffuse);
+      OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+      OdDbEntityPtr(m_boxes[0].safeOpenObject(OdDb::kForWrite))->setMaterial(materials->setAt(name, material));
+    }
+    QFile::remove(m_target);
+    const QStringList lines = runExport();
+    const std::vector<std::string> streams = checkPdf(m_target);
+    ASSERT_EQ(streams.size(), 1u) << lines.join('\n').toStdString();
+    OdString error;
+    OdPrcFilePtr pFile = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+    ASSERT_FALSE(pFile.isNull()) << error.toQString().toStdString();
+    const OdPrcFileStructure& structure = *pFile->fileStructures()[0];
+    const OdPrcFileStructureGlobals& g = structure.fileStructureGlobals();
+    const OdPrc3dTess& tess = static_cast<const OdPrc3dTess&>(*structure.fileStructureTessellation().tessellations()[0]);
+    ASSERT_EQ(tess.faceTessellation().size(), 1u);
+    if (!c.format)
+    {
+      EXPECT_TRUE(g.pictures().isEmpty());
+      EXPECT_EQ(tess.faceTessellation()[0].usedEntitiesFlag(), 2u) << "the box's colour";
+      continue;
+    }
+    ASSERT_EQ(g.pictures().size(), 1u);
+    EXPECT_EQ(g.pictures()[0].format, c.stored);
+    EXPECT_EQ(g.pictures()[0].width, 5u);
+    EXPECT_EQ(g.pictures()[0].height, 3u);
+    const std::vector<OdUInt8>& stored = structure.uncompressedFiles()[g.pictures()[0].uncompressedFile];
+    const QByteArray storedBytes(reinterpret_cast<const char*>(stored.data()), int(stored.size()));
+    if (c.asTheyAre)
+      EXPECT_EQ(storedBytes, bytes);
+    else
+      EXPECT_EQ(QImage::fromData(storedBytes, "PNG").size(), QSize(5, 3));
+    EXPECT_EQ(tess.faceTessellation()[0].usedEntitiesFlag(), 0x0200u);
+    EXPECT_EQ(tess.textureCoordinate().size(), 2u * 3u * 12u) << "a pair for each corner of the box's triangles";
+  }
 }

@@ -22,6 +22,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbMaterial.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
 #include "OdDbViewTable.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
@@ -175,6 +177,30 @@ protected:
       append(blockOf(layoutId), mark);
     }
     return id;
+  }
+
+  // The named view "Garden" shown in the drawing's view, the module serving
+  // as the BIM module (the test takes it back), and at the console a
+  // viewport and a placeholder of that view on the paper layout.
+  void placeGardenPlaceholderAtTheConsole(PublishingBimModule& module)
+  {
+    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    {
+      OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+      record->setName(OD_T("Garden"));
+      table->add(record);
+    }
+    IkvnViewSystem* views = getViewSystem();
+    ASSERT_NE(views, nullptr);
+    IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->activate(true);
+    ASSERT_TRUE(
+      kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnBimModule::serviceId()), &module));
+    m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
+                          QStringLiteral("mview 20,20 280,190"),
+                          QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
   }
 
   // The command in a script, the answer (when there is one) typed at its file prompt.
@@ -722,25 +748,12 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
 // by their commands, then published: the page has the placeholder's 3D view.
 TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublishedAsAThreeDView)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-  {
-    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
-    record->setName(OD_T("Garden"));
-    table->add(record);
-  }
-  IkvnViewSystem* views = getViewSystem();
-  ASSERT_NE(views, nullptr);
-  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
-  ASSERT_NE(view, nullptr);
-  view->activate(true);
-
   PublishingBimModule module;
   const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
-  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
-  m_console->runScript({QStringLiteral("view Restore Garden"), QStringLiteral("tilemode 0"),
-                        QStringLiteral("mview 20,20 280,190"),
-                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  placeGardenPlaceholderAtTheConsole(module);
+  if (HasFatalFailure())
+    return;
+  IkvnViewSystem* views = getViewSystem();
   const std::vector<kvnDbCameraViewPlaceholderPtr> placed = [&] {
     std::vector<kvnDbCameraViewPlaceholderPtr> found;
     OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject();
@@ -761,4 +774,107 @@ TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublis
   ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();
   EXPECT_EQ(pages[0].annotations[0].value(QStringLiteral("/Subtype")).toString(), QStringLiteral("/3D"));
   EXPECT_EQ(viewNames(json, pages[0].annotations[0]).size(), 7u);
+}
+
+// "exportlayoutstopdf" typed at the console over a placeholder placed there:
+// the published model's wall, drawn in a material with a JPEG diffuse
+// picture, carries the picture (its bytes, format and size) with a pair of
+// texture coordinates for each corner; the slab's BMP picture comes as a PNG
+// one of its size. qpdf checks the file; the PRC reader reads its model. In
+// metres and in millimetres.
+TEST_F(ExportLayoutsTest, ThePublishedModelCarriesTheTexturesOfItsObjectsMaterials)
+{
+  QImage stone(7, 3, QImage::Format_RGB32);
+  stone.fill(QColor(120, 110, 90));
+  const QString picture = m_dir.filePath(QStringLiteral("stone.jpg"));
+  ASSERT_TRUE(stone.save(picture, "JPG"));
+  const QByteArray jpeg = kvn::testing::readFile(picture);
+  const QString tiles = m_dir.filePath(QStringLiteral("tiles.bmp"));
+  ASSERT_TRUE(stone.scaled(4, 2).save(tiles, "BMP"));
+  {
+    // The wall and the slab, the IFC model's entities in order.
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = space->newIterator();
+    for (const auto& map : {std::make_pair(OD_T("Stone"), picture), std::make_pair(OD_T("Tiles"), tiles)})
+    {
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      material->setName(map.first);
+      OdDbMaterialMap diffuse;
+      diffuse.setSourceFileName(OdString::fromQString(map.second));
+      material->setDiffuse(OdDbMaterialColor(), diffuse);
+      OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+      const OdDbObjectId materialId = materials->setAt(map.first, material);
+      ASSERT_FALSE(it->done());
+      OdDbEntityPtr object = it->objectId().safeOpenObject(OdDb::kForWrite);
+      kvnTestIfcEntity* drawn = dynamic_cast<kvnTestIfcEntity*>(object.get());
+      ASSERT_NE(drawn, nullptr);
+      drawn->drawsItsData = true;
+      object->setMaterial(materialId);
+      it->step();
+    }
+  }
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(IkvnBimModule::serviceId());
+  placeGardenPlaceholderAtTheConsole(module);
+  if (HasFatalFailure())
+    return;
+  IkvnViewSystem* views = getViewSystem();
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double millimetres;  // of a drawing unit
+  } drawings[] = {{"metres", OdDb::kUnitsMeters, 1000.0}, {"millimetres", OdDb::kUnitsMillimeters, 1.0}};
+  for (const auto& drawing : drawings)
+  {
+    SCOPED_TRACE(drawing.name);
+    m_pDb->setINSUNITS(drawing.units);
+    QFile::remove(m_answer);
+    const QStringList lines = run("exportlayoutstopdf");
+    kvn::testing::qpdfChecked(m_answer);
+    const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(m_answer).toStdString());
+    ASSERT_EQ(streams.size(), 1u) << lines.join('\n').toStdString();
+    OdString error;
+    OdPrcFilePtr file = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+    ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+    EXPECT_NEAR(file->modelFileData().unit().unit(), drawing.millimetres, 1e-9);
+    int wall = 0, slab = 0;
+    for (const OdPrcFileStructurePtr& structure : file->fileStructures())
+    {
+      const auto* own = dynamic_cast<const OdPrcProductOccurrence*>(
+        structure->fileStructureTree().internalData().getRootProductOccurrence().openObject());
+      if (!own || structure->fileStructureTessellation().tessellations().isEmpty())
+        continue;
+      const OdString name = own->name().name();
+      SCOPED_TRACE(name.toQString().toStdString());
+      const OdPrcFileStructureGlobals& g = structure->fileStructureGlobals();
+      const OdPrc3dTess& tess =
+        static_cast<const OdPrc3dTess&>(*structure->fileStructureTessellation().tessellations()[0]);
+      ASSERT_EQ(tess.faceTessellation().size(), 1u);
+      const OdPrcTessFace& face = tess.faceTessellation()[0];
+      const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
+      ASSERT_NE(style, nullptr);
+      const bool isSlab = name.toQString().startsWith(QStringLiteral("slab"));
+      ++(isSlab ? slab : wall);
+      ASSERT_EQ(g.pictures().size(), 1u);
+      EXPECT_EQ(g.pictures()[0].format, isSlab ? OdPrcPicture::kPng : OdPrcPicture::kJpeg);
+      EXPECT_EQ(g.pictures()[0].width, isSlab ? 4u : 7u);
+      EXPECT_EQ(g.pictures()[0].height, isSlab ? 2u : 3u);
+      const std::vector<OdUInt8>& bytes = structure->uncompressedFiles()[g.pictures()[0].uncompressedFile];
+      const QByteArray stored(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+      if (isSlab)
+        EXPECT_EQ(QImage::fromData(stored, "PNG").size(), QSize(4, 2)) << "the BMP picture as a PNG one";
+      else
+        EXPECT_EQ(stored, jpeg);
+      ASSERT_TRUE(style->isMaterial());
+      ASSERT_TRUE(g.materials()[style->color()].isTextureApplication());
+      EXPECT_EQ(face.usedEntitiesFlag(), 0x0200u);
+      EXPECT_EQ(face.textureCoordinateIndexes(), 1u);
+      EXPECT_EQ(tess.textureCoordinate().size(), 6u) << "a pair for each corner of the triangle";
+    }
+    EXPECT_EQ(wall, 1);
+    EXPECT_EQ(slab, 1);
+  }
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  views->releaseViews(m_pDb.get());
 }

@@ -3,6 +3,8 @@
 // and the files read back: visible nodes only, sons in the tree's order,
 // prototypes in other structures, parts with the triangles' box.
 #include "kvnPublishingPrc.h"
+#include "kvnExportToPDF3D.h"
+#include "kvnIfcProductTriangles.h"
 #include "kvnPublishingTestSupport.h"
 
 #include "kvnDbIfcProjectInstance.h"
@@ -15,6 +17,8 @@
 #include "OdIfcGeometryFixtures.h"
 
 #include "OdDbDictionary.h"
+#include "OdDbMaterial.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbSymbolTable.h"
 
 #include "OdDbLine.h"
@@ -25,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -104,11 +109,12 @@ protected:
     return appendToModel(entity);
   }
   // The file written at a fresh path, read back; its extents through box.
-  OdPrcFilePtr writeAndRead(const std::shared_ptr<kvnIBimRepresentationTree>& tree, OdGeExtents3d* box = nullptr)
+  OdPrcFilePtr writeAndRead(const std::shared_ptr<kvnIBimRepresentationTree>& tree, OdGeExtents3d* box = nullptr,
+                            const OdPrcTextureFinder* findTexture = nullptr)
   {
     const QString path = m_dir.filePath(QStringLiteral("model%1.prc").arg(++m_files));
     FakeReaders fake;
-    const OdGeExtents3d e = writePublishingPrc(tree, OdString::fromQString(path), m_pDb, fake.readers());
+    const OdGeExtents3d e = writePublishingPrc(tree, OdString::fromQString(path), m_pDb, fake.readers(), findTexture);
     if (box)
       *box = e;
     QFile f(path);
@@ -598,5 +604,125 @@ TEST_F(PublishingPrcTest, TheFileSaysTheMillimetresOfTheDrawingsUnit)
     ASSERT_FALSE(file.isNull());
     EXPECT_TRUE(file->modelFileData().unit().unitFromCADFile());
     EXPECT_NEAR(file->modelFileData().unit().unit(), drawing.second, 1e-9) << int(drawing.first);
+  }
+}
+
+// A node whose drawing object is of a material with a JPEG or a PNG diffuse
+// picture carries that picture (its bytes, format and size) and each
+// corner's texture coordinates into its structure, its box the object's; a
+// node of a plain material keeps its IFC type's colour; without a texture
+// finder every node gives colours only. In metres and in millimetres.
+TEST_F(PublishingPrcTest, ANodeDrawnInATexturedMaterialCarriesItsPicture)
+{
+  QImage stone(6, 4, QImage::Format_RGB32);
+  stone.fill(QColor(120, 110, 90));
+  const QString jpeg = m_dir.filePath(QStringLiteral("stone.jpg")), png = m_dir.filePath(QStringLiteral("moss.png"));
+  ASSERT_TRUE(stone.save(jpeg, "JPG"));
+  ASSERT_TRUE(stone.scaled(3, 2).save(png, "PNG"));
+  const auto material = [&](const OdChar* name, const QString& map) {
+    OdDbMaterialPtr m = OdDbMaterial::createObject();
+    m->setName(name);
+    OdDbMaterialMap diffuse;
+    diffuse.setSourceFileName(OdString::fromQString(map));
+    m->setDiffuse(OdDbMaterialColor(), map.isEmpty() ? OdDbMaterialMap() : diffuse);
+    OdDbDictionaryPtr dictionary = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    return dictionary->setAt(name, m);
+  };
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double size;
+  } drawings[] = {{"metres", OdDb::kUnitsMeters, 1.0}, {"millimetres", OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& drawing : drawings)
+  {
+    SCOPED_TRACE(drawing.name);
+    m_pDb->setINSUNITS(drawing.units);
+    const double s = drawing.size;
+    const struct
+    {
+      const OdChar* type;
+      const OdChar* material;
+      QString map;
+      OdPrcPicture::Format format;
+      OdUInt32 width, height;
+    } objects[] = {{OD_T("wall"), OD_T("Stone"), jpeg, OdPrcPicture::kJpeg, 6, 4},
+                   {OD_T("slab"), OD_T("Moss"), png, OdPrcPicture::kPng, 3, 2},
+                   {OD_T("roof"), OD_T("Plain"), QString(), OdPrcPicture::kPng, 0, 0}};
+    NodePtr project = node(OD_T("project"), OD_T("Garden"));
+    for (size_t i = 0; i < 3; ++i)
+    {
+      const double x = 3.0 * double(i) * s;
+      OdDbEntityPtr drawn = drawnTriangle(x, s).safeOpenObject(OdDb::kForWrite);
+      static_cast<kvnTestIfcEntity*>(drawn.get())->drawsItsData = true;
+      drawn->setMaterial(material(objects[i].material, objects[i].map));
+      adopt(project, node(objects[i].type, OD_T("A"), drawn->objectId()));
+    }
+    for (bool textures : {true, false})
+    {
+      SCOPED_TRACE(textures ? "with a texture finder" : "without");
+      const OdPrcTextureFinder findTexture = &diffuseTextureFile;
+      OdPrcFilePtr file = writeAndRead(treeOver(project), nullptr, textures ? &findTexture : nullptr);
+      ASSERT_FALSE(file.isNull());
+      int seen = 0;
+      for (const OdPrcFileStructurePtr& structure : file->fileStructures())
+      {
+        OdPrcProductOccurrence* own =
+          occurrence(structure->fileStructureTree().internalData().getRootProductOccurrence());
+        ASSERT_NE(own, nullptr);
+        const auto object = std::find_if(std::begin(objects), std::end(objects), [&](const auto& o) {
+          return own->name().name() == OdString(o.type) + OD_T(": A");
+        });
+        if (object == std::end(objects))
+          continue;
+        ++seen;
+        const size_t i = size_t(object - std::begin(objects));
+        SCOPED_TRACE(i);
+        const OdPrcFileStructureGlobals& g = structure->fileStructureGlobals();
+        OdPrcPartDefinition* part =
+          OdPrcPartDefinition::cast(own->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject())
+            .get();
+        ASSERT_NE(part, nullptr);
+        const double x = 3.0 * double(i) * s;
+        EXPECT_TRUE(part->boundingBox().box().minPoint().isEqualTo(OdGePoint3d(x, 0, 0), OdGeTol(1e-6 * s)));
+        EXPECT_TRUE(part->boundingBox().box().maxPoint().isEqualTo(OdGePoint3d(x + s, s, 1), OdGeTol(1e-6 * s)));
+        const auto& tessellations = structure->fileStructureTessellation().tessellations();
+        ASSERT_EQ(tessellations.size(), 1u);
+        const OdPrc3dTess& tess = static_cast<const OdPrc3dTess&>(*tessellations[0]);
+        ASSERT_EQ(tess.faceTessellation().size(), 1u);
+        const OdPrcTessFace& face = tess.faceTessellation()[0];
+        const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
+        ASSERT_NE(style, nullptr);
+        if (!textures || object->map.isEmpty())
+        {
+          EXPECT_TRUE(g.pictures().isEmpty());
+          EXPECT_EQ(face.usedEntitiesFlag(), 2u);
+          ASSERT_FALSE(style->isMaterial());
+          const TriangleColor c = ifcTypeTriangleColor(object->type);
+          EXPECT_EQ(g.colors()[style->color()], (OdPrcRgbColor{c.red / 255.0, c.green / 255.0, c.blue / 255.0}));
+          continue;
+        }
+        ASSERT_EQ(g.pictures().size(), 1u);
+        EXPECT_EQ(g.pictures()[0].format, object->format);
+        EXPECT_EQ(g.pictures()[0].width, object->width);
+        EXPECT_EQ(g.pictures()[0].height, object->height);
+        QFile picture(object->map);
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+        const std::vector<OdUInt8>& stored = structure->uncompressedFiles()[g.pictures()[0].uncompressedFile];
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.data()), int(stored.size())), picture.readAll());
+        EXPECT_EQ(face.usedEntitiesFlag(), 0x0200u);
+        EXPECT_EQ(face.textureCoordinateIndexes(), 1u);
+        ASSERT_TRUE(style->isMaterial());
+        ASSERT_TRUE(g.materials()[style->color()].isTextureApplication());
+        EXPECT_EQ(face.sizesTriangulated()[0], 1u);
+        EXPECT_EQ(tess.textureCoordinate().size(), 6u) << "a pair for each corner";
+      }
+      EXPECT_EQ(seen, 3);
+    }
+    {
+      OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+        it->objectId().safeOpenObject(OdDb::kForWrite)->erase();
+    }
   }
 }

@@ -14,6 +14,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
+#include "OdGiWorldDraw.h"
 #include "OdPrcExport.h"
 #include "OdRxDynamicLinker.h"
 
@@ -32,6 +33,20 @@ public:
   };
   std::vector<Part> parts;
   OdGeMatrix3d transform;
+  // Whether it draws its triangulated data as shells (in its own material).
+  bool drawsItsData = false;
+
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (!drawsItsData)
+      return OdDbEntity::subWorldDraw(pWd);
+    for (const Part& part : parts)
+      for (const kvn::polymesh::VisualizationData& v : part.data)
+        if (part.triangulated)
+          pWd->geometry().shell(OdInt32(v.vertexList.size()), v.vertexList.asArrayPtr(), OdInt32(v.faceList.size()),
+                                v.faceList.asArrayPtr());
+    return true;
+  }
 
   bool isHighlighted() const override { return false; }
   bool isSelected() const override { return false; }

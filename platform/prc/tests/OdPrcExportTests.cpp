@@ -21,6 +21,7 @@
 #include "OdDbLine.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
+#include "OdDbObjectIterator.h"
 #include "OdPrcFile.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -417,18 +420,50 @@ QByteArray pngOf(OdUInt32 width, OdUInt32 height)
 
 } // namespace
 
-// A box whose material has a diffuse map of a PNG file carries the picture,
-// its texture and box-mapped coordinates into the PRC file; a box of a
-// plain material keeps its colour; a map of no picture leaves its box coloured.
+// A box whose material has a diffuse map of a PNG or a JPEG file carries the
+// picture (its bytes as they are, its format and size; a BMP file as the
+// converter makes it a PNG one), its texture and
+// box-mapped coordinates into the PRC file, its points merged; a box of a
+// plain material keeps its colour; a map of no picture, or of a picture cut
+// short, leaves its box coloured. In metres and in millimetres.
 TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
 {
-  const QString picture = m_dir.filePath("wood.png");
   const QByteArray png = pngOf(4, 2);
+  QImage stone(5, 3, QImage::Format_RGB32);
+  stone.fill(QColor(90, 90, 80));
+  QByteArray jpeg;
   {
-    QFile out(picture);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(png);
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stone.save(&buffer, "JPG"));
   }
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile out(m_dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+  };
+  QByteArray bmp, bmpAsPng;
+  {
+    QBuffer buffer(&bmp);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stone.scaled(6, 4).save(&buffer, "BMP"));
+  }
+  const QString wood = write("wood.png", png), slate = write("stone.jpg", jpeg),
+                torn = write("torn.jpg", jpeg.left(40)), tiles = write("tiles.bmp", bmp);
+  // Pictures of other formats through a converter: here BMP files alone.
+  const OdPrcPictureConverter convert = [&](const OdString& path, std::vector<OdUInt8>& out) {
+    QImage image;
+    if (!path.toQString().endsWith(QLatin1String(".bmp")) || !image.load(path.toQString()))
+      return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    out.assign(bytes.begin(), bytes.end());
+    bmpAsPng = bytes;
+    return true;
+  };
   const auto material = [&](const OdChar* name, const QString& map) {
     OdDbMaterialPtr m = OdDbMaterial::createObject();
     m->setName(name);
@@ -444,44 +479,70 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
   {
     const OdChar* name;
     QString map;
-    bool textured;
+    const QByteArray* picture;  // null: drawn in its colour
+    OdPrcPicture::Format format;
+    OdUInt32 width, height;
   } boxes[] = {
-    {OD_T("Wood"), picture, true},
-    {OD_T("Brick"), QString(), false},
-    {OD_T("Missing"), m_dir.filePath("none.png"), false},
+    {OD_T("Wood"), wood, &png, OdPrcPicture::kPng, 4, 2},
+    {OD_T("Brick"), QString(), nullptr, OdPrcPicture::kPng, 0, 0},
+    {OD_T("Missing"), m_dir.filePath("none.png"), nullptr, OdPrcPicture::kPng, 0, 0},
+    {OD_T("Stone"), slate, &jpeg, OdPrcPicture::kJpeg, 5, 3},
+    {OD_T("Torn"), torn, nullptr, OdPrcPicture::kPng, 0, 0},
+    {OD_T("Tiles"), tiles, &bmpAsPng, OdPrcPicture::kPng, 6, 4},
   };
-  for (size_t i = 0; i < 3; ++i)
+  const size_t count = sizeof(boxes) / sizeof(boxes[0]);
+  const struct
   {
-    OdDbEntityPtr solid = box(1.0, OdGeVector3d(0.5 + 3.0 * i, 0.5, 0.5), 5).safeOpenObject(OdDb::kForWrite);
-    solid->setMaterial(material(boxes[i].name, boxes[i].map));
-  }
+    const char* name;
+    double size;  // drawing units of a metre
+  } units[] = {{"metres", 1.0}, {"millimetres", 1000.0}};
+  for (const auto& unit : units)
+  {
+    SCOPED_TRACE(unit.name);
+    const double s = unit.size;
+    {
+      OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+        it->objectId().safeOpenObject(OdDb::kForWrite)->erase();
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+      OdDbEntityPtr solid = box(s, OdGeVector3d(0.5 + 3.0 * i, 0.5, 0.5) * s, 5).safeOpenObject(OdDb::kForWrite);
+      solid->setMaterial(material(boxes[i].name, boxes[i].map));
+    }
   const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
-  ASSERT_EQ(entities.size(), 3u);
+  ASSERT_EQ(entities.size(), count);
   OdPrcExportContextPtr context = OdPrcExportContext::createObject();
   OdGeExtents3d extents;
-  OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1.0);
+  OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1000.0 / s, convert);
   ASSERT_FALSE(written.isNull());
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();
   written->writeFile(stream);
   OdString error;
   OdPrcFilePtr file = OdPrcFile::readFile(stream->data(), size_t(stream->length()), error);
   ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+  EXPECT_DOUBLE_EQ(file->modelFileData().unit().unit(), 1000.0 / s);
 
   const OdPrcFileStructure& structure = *file->fileStructures()[0];
   const OdPrcFileStructureGlobals& g = structure.fileStructureGlobals();
-  ASSERT_EQ(g.pictures().size(), 1u) << "one picture: the file of no picture gives none";
-  EXPECT_EQ(g.pictures()[0].format, OdPrcPicture::kPng);
-  EXPECT_EQ(g.pictures()[0].width, 4u);
-  EXPECT_EQ(g.pictures()[0].height, 2u);
-  ASSERT_EQ(structure.uncompressedFiles().size(), 1u);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(structure.uncompressedFiles()[0].data()),
-                       int(structure.uncompressedFiles()[0].size())),
-            png);
-  ASSERT_EQ(g.textureDefinitions().size(), 1u);
+  ASSERT_EQ(g.pictures().size(), 3u) << "a picture each of the PNG, the JPEG and the BMP file, none of the others";
+  ASSERT_EQ(structure.uncompressedFiles().size(), 3u);
+  ASSERT_EQ(g.textureDefinitions().size(), 3u);
+  for (OdUInt32 p = 0; p < 3; ++p)
+  {
+    const auto& expected = boxes[p == 0 ? 0 : p == 1 ? 3 : 5];
+    SCOPED_TRACE(expected.map.toStdString());
+    EXPECT_EQ(g.pictures()[p].format, expected.format);
+    EXPECT_EQ(g.pictures()[p].width, expected.width);
+    EXPECT_EQ(g.pictures()[p].height, expected.height);
+    const std::vector<OdUInt8>& bytes = structure.uncompressedFiles()[g.pictures()[p].uncompressedFile];
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())), *expected.picture);
+    EXPECT_EQ(g.textureDefinitions()[p].picture, p);
+  }
 
   const auto& tessellations = structure.fileStructureTessellation().tessellations();
-  ASSERT_EQ(tessellations.size(), 3u);
-  for (size_t i = 0; i < 3; ++i)
+  ASSERT_EQ(tessellations.size(), count);
+  for (size_t i = 0; i < count; ++i)
   {
     SCOPED_TRACE(boxes[i].map.toStdString());
     const OdPrc3dTess& tess = static_cast<const OdPrc3dTess&>(*tessellations[i]);
@@ -489,7 +550,8 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
     const OdPrcTessFace& face = tess.faceTessellation()[0];
     const auto* style = dynamic_cast<const OdPrcCategory1LineStyle*>(face.lineAttributes()[0].openObject());
     ASSERT_NE(style, nullptr);
-    if (!boxes[i].textured)
+    EXPECT_EQ(tess.coordinates().size(), 3u * 8u) << "the box's eight corners, merged";
+    if (!boxes[i].picture)
     {
       EXPECT_EQ(face.usedEntitiesFlag(), 2u);
       EXPECT_TRUE(tess.textureCoordinate().isEmpty());
@@ -504,15 +566,43 @@ TEST_F(PrcExportTest, ABoxOfATexturedMaterialCarriesThePictureAndItsCoordinates)
     ASSERT_TRUE(style->isMaterial());
     const OdPrcMaterial& application = g.materials()[style->color()];
     ASSERT_TRUE(application.isTextureApplication());
-    EXPECT_EQ(application.textureDefinition, 0u);
+    EXPECT_EQ(structure.uncompressedFiles()[g.pictures()[g.textureDefinitions()[application.textureDefinition].picture]
+                                              .uncompressedFile]
+                .size(),
+              size_t(boxes[i].picture->size()));
     EXPECT_EQ(face.sizesTriangulated()[0], 12u) << "the box's twelve triangles";
     ASSERT_EQ(tess.textureCoordinate().size(), 2u * 3u * 12u);
-    bool spans = false;
-    for (double v : tess.textureCoordinate())
+    // Each corner's point and coordinates where the box has them.
+    const OdUInt32Array& idx = tess.triangulatedIndex();
+    ASSERT_EQ(idx.size(), 3u * 3u * 12u);
+    // The map's own mapping (one picture a drawing unit): a corner's pair is
+    // two of its point's coordinates, across the picture.
+    double lowest = 1e300, highest = -1e300;
+    for (OdUInt32 k = 0; k < idx.size(); k += 3)
     {
-      EXPECT_TRUE(v >= -1e-9 && v <= 1.0 + 1e-9) << v;
-      spans = spans || v > 0.5;
+      ASSERT_LE(idx[k + 2] + 3u, tess.coordinates().size());
+      ASSERT_LE(idx[k + 1] + 2u, tess.textureCoordinate().size());
+      for (OdUInt32 c = 0; c < 2; ++c)
+      {
+        const double v = tess.textureCoordinate()[idx[k + 1] + c];
+        bool ofThePoint = false;
+        for (OdUInt32 axis = 0; axis < 3; ++axis)
+          ofThePoint = ofThePoint || std::fabs(v - tess.coordinates()[idx[k + 2] + axis]) < 1e-6 * s;
+        EXPECT_TRUE(ofThePoint) << v;
+        if (c == 1)
+        {
+          lowest = std::min(lowest, v);
+          highest = std::max(highest, v);
+        }
+      }
+      for (int axis = 0; axis < 3; ++axis)
+      {
+        const double c = tess.coordinates()[idx[k + 2] + OdUInt32(axis)];
+        const double low = (axis == 0 ? 3.0 * double(i) : 0.0) * s;
+        EXPECT_TRUE(std::fabs(c - low) < 1e-6 * s || std::fabs(c - low - s) < 1e-6 * s) << c;
+      }
     }
-    EXPECT_TRUE(spans) << "coordinates across the picture";
+    EXPECT_NEAR(highest - lowest, s, 1e-6 * s) << "coordinates across the picture";
+  }
   }
 }

@@ -670,3 +670,156 @@ TEST_F(PrcFileTest, TexturesNamingWhatIsNotThereAreRefused)
     EXPECT_FALSE(error.isEmpty());
   }
 }
+
+namespace {
+
+// Each face's corners as a reader sees them: normal, texture coordinates on a
+// textured face, point.
+std::vector<double> cornersSeen(const OdPrc3dTess& t)
+{
+  std::vector<double> out;
+  const OdUInt32* idx = t.triangulatedIndex().getPtr();
+  for (const OdPrcTessFace& face : t.faceTessellation())
+  {
+    const bool textured = face.usedEntitiesFlag() == 0x0200;
+    const OdUInt32 stride = textured ? 3 : 2;
+    OdUInt32 triangles = 0;
+    for (OdUInt32 s : face.sizesTriangulated())
+      triangles += s;
+    for (OdUInt32 k = face.startTriangulated(); k < face.startTriangulated() + 3 * stride * triangles; k += stride)
+    {
+      for (OdUInt32 c = 0; c < 3; ++c)
+        out.push_back(t.normalCoordinate()[idx[k] + c]);
+      if (textured)
+        for (OdUInt32 c = 0; c < 2; ++c)
+          out.push_back(t.textureCoordinate()[idx[k + 1] + c]);
+      for (OdUInt32 c = 0; c < 3; ++c)
+        out.push_back(t.coordinates()[idx[k + stride - 1] + c]);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+// A tessellation of a plain and a textured face merges its points and normals
+// corner by corner as each face lays its corners out: the corners a reader
+// sees, before and after writing, are the same.
+TEST_F(PrcFileTest, OptimizeMergesATessellationOfTexturedFacesByEachFacesLayout)
+{
+  OdPrcFilePtr pFile = texturedFile();
+  OdPrc3dTess& t = static_cast<OdPrc3dTess&>(*pFile->fileStructures()[1]->fileStructureTessellation().tessellations()[0]);
+  // The textured face's corners on copies of the points and normals.
+  const OdUInt32 points = t.coordinates().size(), normals = t.normalCoordinate().size();
+  for (OdUInt32 i = 0; i < points; ++i)
+    t.coordinates().push_back(t.coordinates()[i]);
+  for (OdUInt32 i = 0; i < normals; ++i)
+    t.normalCoordinate().push_back(t.normalCoordinate()[i]);
+  OdUInt32* idx = t.triangulatedIndex().asArrayPtr();
+  for (OdUInt32 k = 6; k < 15; k += 3)
+  {
+    idx[k] += normals;
+    idx[k + 2] += points;
+  }
+  const std::vector<double> before = cornersSeen(t);
+  const OdPrcDoubleArray uv = t.textureCoordinate();
+  t.optimize(0.0);
+  EXPECT_EQ(t.coordinates().size(), points) << "the copies merged";
+  EXPECT_LE(t.normalCoordinate().size(), normals);
+  EXPECT_EQ(t.textureCoordinate(), uv) << "texture coordinates as they were";
+  EXPECT_EQ(cornersSeen(t), before);
+  OdPrcFilePtr pBack = readBack(bytesOf(*pFile));
+  ASSERT_FALSE(pBack.isNull());
+  EXPECT_EQ(cornersSeen(tessOfStructureB(*pBack)), before);
+
+  // A face reaching past the index array leaves the tessellation as it is.
+  t.faceTessellation()[1].sizesTriangulated()[0] = 2;
+  t.coordinates().push_back(0.0);
+  t.coordinates().push_back(0.0);
+  t.coordinates().push_back(0.0);
+  t.optimize(0.0);
+  EXPECT_EQ(t.coordinates().size(), points + 3);
+}
+
+// The picture of a file's bytes by its header: PNG and JPEG (the first frame
+// header, past other segments and fill bytes); bytes cut short, segments
+// past the end, a scan before any frame, a frame of lines given later and
+// pictures larger than a reader takes give none, and the picture unchanged.
+TEST_F(PrcFileTest, APictureFileGivesItsFormatAndSizeFromItsHeaderAndATornOneNone)
+{
+  const auto be16 = [](OdUInt32 v) { return std::vector<OdUInt8>{OdUInt8(v >> 8), OdUInt8(v)}; };
+  const auto cat = [](std::initializer_list<std::vector<OdUInt8>> parts) {
+    std::vector<OdUInt8> out;
+    for (const auto& p : parts)
+      out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const auto frame = [&](OdUInt8 marker, OdUInt32 width, OdUInt32 height) {
+    return cat({{0xFF, marker, 0x00, 0x11, 0x08}, be16(height), be16(width),
+                {0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01}});
+  };
+  const std::vector<OdUInt8> soi{0xFF, 0xD8}, app0{0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'},
+    dht{0xFF, 0xC4, 0x00, 0x03, 0x00}, sos{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+  const auto png = [&](OdUInt32 width, OdUInt32 height, OdUInt32 length) {
+    return cat({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, {0, 0}, be16(length), {'I', 'H', 'D', 'R'}, {0, 0},
+                be16(width), {0, 0}, be16(height), {8, 2, 0, 0, 0}});
+  };
+  const std::vector<OdUInt8> baseline = cat({soi, app0, dht, frame(0xC0, 640, 480), sos});
+  const struct
+  {
+    const char* name;
+    std::vector<OdUInt8> bytes;
+    bool read;
+    OdPrcPicture::Format format;
+    OdUInt32 width, height;
+  } cases[] = {
+    {"a PNG", png(4, 2, 13), true, OdPrcPicture::kPng, 4, 2},
+    {"a baseline JPEG", baseline, true, OdPrcPicture::kJpeg, 640, 480},
+    {"a progressive JPEG", cat({soi, frame(0xC2, 3, 5)}), true, OdPrcPicture::kJpeg, 3, 5},
+    {"fill bytes before a marker", cat({soi, {0xFF, 0xFF}, app0, frame(0xC1, 16384, 1)}), true, OdPrcPicture::kJpeg,
+     16384, 1},
+    {"a PNG header of another length", png(4, 2, 12), false, OdPrcPicture::kPng, 0, 0},
+    {"a PNG too wide", png(16385, 2, 13), false, OdPrcPicture::kPng, 0, 0},
+    {"a JPEG cut in its frame header", std::vector<OdUInt8>(baseline.begin(), baseline.begin() + 30), false,
+     OdPrcPicture::kPng, 0, 0},
+    {"a JPEG cut after its start", soi, false, OdPrcPicture::kPng, 0, 0},
+    {"a segment past the end", cat({soi, {0xFF, 0xE1, 0xFF, 0xFF, 0x00}}), false, OdPrcPicture::kPng, 0, 0},
+    {"a segment of length 0", cat({soi, {0xFF, 0xE1, 0x00, 0x00}, frame(0xC0, 8, 8)}), false, OdPrcPicture::kPng, 0,
+     0},
+    {"a scan before any frame", cat({soi, sos, frame(0xC0, 8, 8)}), false, OdPrcPicture::kPng, 0, 0},
+    {"no marker where one belongs", cat({soi, {0x12, 0x34}, frame(0xC0, 8, 8)}), false, OdPrcPicture::kPng, 0, 0},
+    {"a frame of lines given later", cat({soi, frame(0xC0, 8, 0)}), false, OdPrcPicture::kPng, 0, 0},
+    {"a frame too high", cat({soi, frame(0xC0, 8, 20000)}), false, OdPrcPicture::kPng, 0, 0},
+    {"a frame of more components than its length",
+     cat({soi, {0xFF, 0xC0, 0x00, 0x08, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03}}), false, OdPrcPicture::kPng, 0, 0},
+    {"nothing", {}, false, OdPrcPicture::kPng, 0, 0},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdPrcPicture picture;
+    picture.format = OdPrcPicture::kRgbBytes;
+    picture.uncompressedFile = 7;
+    EXPECT_EQ(odPrcPictureOfFile(c.bytes.data(), c.bytes.size(), picture), c.read);
+    EXPECT_EQ(picture.format, c.read ? c.format : OdPrcPicture::kRgbBytes);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(picture.uncompressedFile, 7u);
+  }
+
+  // A JPEG picture reads back with its format, size and bytes.
+  OdPrcFilePtr pFile = texturedFile();
+  OdPrcFileStructure& fs = *pFile->fileStructures()[1];
+  fs.uncompressedFiles()[0] = baseline;
+  OdPrcPicture& picture = fs.fileStructureGlobals().pictures()[0];
+  ASSERT_TRUE(odPrcPictureOfFile(baseline.data(), baseline.size(), picture));
+  OdPrcFilePtr pBack = readBack(bytesOf(*pFile));
+  ASSERT_FALSE(pBack.isNull());
+  const OdPrcFileStructure& back = *pBack->fileStructures()[1];
+  ASSERT_EQ(back.fileStructureGlobals().pictures().size(), 1u);
+  EXPECT_EQ(back.fileStructureGlobals().pictures()[0].format, OdPrcPicture::kJpeg);
+  EXPECT_EQ(back.fileStructureGlobals().pictures()[0].width, 640u);
+  EXPECT_EQ(back.fileStructureGlobals().pictures()[0].height, 480u);
+  EXPECT_EQ(back.uncompressedFiles()[back.fileStructureGlobals().pictures()[0].uncompressedFile], baseline);
+  EXPECT_EQ(tessOfStructureB(*pBack).textureCoordinate().size(), 6u);
+}
