@@ -971,22 +971,24 @@ TEST(QuillonOrbisProgram, aSiteExportedForOtherProgramsGivesItsExtentsAndEachEdg
 }
 
 // A wall typed at the console in every direction (slanted, right to left,
-// upright both ways, of three segments) in a metre drawing, a millimetre one
-// and at survey coordinates in both: the bill gives the metre wall's length
-// and volume, and the wall's block in the copy exported for other programs,
-// as ezdxf reads it, is the metre wall's size.
+// upright both ways, of three segments, across a road) in a metre drawing, a
+// millimetre one and at survey coordinates in both: the bill gives the metre
+// wall's length and volume, and the wall's block in the copy exported for
+// other programs, as ezdxf reads it, is the metre wall's size.
 TEST(QuillonOrbisProgram, aWallInEveryDirectionAndUnitBuildsTheMetreWall)
 {
   const struct
   {
     const char* name;
     std::vector<std::pair<double, double>> points;  // in metres from the lot's corner
-  } walls[] = {{"horizontal", {{30, 20}, {50, 20}}},
-               {"slanted", {{30, 18}, {50, 22}}},
-               {"right to left", {{50, 22}, {30, 18}}},
-               {"upward", {{40, 10}, {40, 30}}},
-               {"downward", {{40, 30}, {40, 10}}},
-               {"three segments", {{30, 18}, {50, 22}, {60, 40}}}};
+    bool road;                                      // a road drawn first, which the wall crosses
+  } walls[] = {{"horizontal", {{30, 20}, {50, 20}}, false},
+               {"slanted", {{30, 18}, {50, 22}}, false},
+               {"right to left", {{50, 22}, {30, 18}}, false},
+               {"upward", {{40, 10}, {40, 30}}, false},
+               {"downward", {{40, 30}, {40, 10}}, false},
+               {"three segments", {{30, 18}, {50, 22}, {60, 40}}, false},
+               {"slanted across a road", {{30, 8}, {50, 30}}, true}};
   const struct
   {
     const char* name;
@@ -1008,7 +1010,10 @@ TEST(QuillonOrbisProgram, aWallInEveryDirectionAndUnitBuildsTheMetreWall)
       };
       const QString base = QString("%1/%2").arg(run.home()).arg(n++);
       script << "qnew" << "units" << d.units;
-      script << "border_create" << at(0, 0) << at(260, 0) << at(260, 90) << at(0, 90) << at(0, 0) << "Wall";
+      script << "border_create" << at(0, 0) << at(260, 0) << at(260, 90) << at(0, 90) << at(0, 0);
+      if (wall.road)
+        script << "Road" << "Road 2" << at(10, 10) << at(60, 20) << at(110, 10) << "";
+      script << "Wall";
       for (const auto& p : wall.points)
         script << at(p.first, p.second);
       script << "" << "exportBom" << base + ".csv" << "saveas" << base + ".dwg" << "export" << base + ".dxf";
@@ -1049,10 +1054,11 @@ TEST(QuillonOrbisProgram, aWallInEveryDirectionAndUnitBuildsTheMetreWall)
       KVN_DXF_CHECK_REQUIRED(check);
       ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
       const QJsonObject blocks = check.json.value("blocks").toObject();
-      int references = 0;
+      int references = 0, roads = 0;
       for (const QJsonValue& v : check.json.value("entities").toArray())
       {
         const QString name = v.toObject().value("name").toString();
+        roads += name.startsWith(QLatin1String("kvnDbRoad")) ? 1 : 0;
         if (!name.startsWith(QLatin1String("kvnDbWall")))
           continue;
         ++references;
@@ -1065,6 +1071,7 @@ TEST(QuillonOrbisProgram, aWallInEveryDirectionAndUnitBuildsTheMetreWall)
           measured[2] = held.minPoint().distanceTo(held.maxPoint()) / d.unit;
       }
       EXPECT_EQ(references, 1);
+      EXPECT_EQ(roads, wall.road ? 1 : 0);
       if (QByteArray(d.name) == "metres")
       {
         std::copy(measured, measured + 3, reference);
