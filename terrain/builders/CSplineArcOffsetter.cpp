@@ -12,6 +12,7 @@
 #include <Geom2d_OffsetCurve.hxx>
 #include <GeomConvert_BSplineCurveToBezierCurve.hxx>
 #include <Geom_OffsetCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <Standard_OutOfRange.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -290,6 +291,21 @@ bool CSplineArcOffsetter::cuttingHalfSpaces(int i, bool side, TopoDS_Shape& behi
   behind = BRepPrimAPI_MakeHalfSpace(face, p.Translated(m * 10.0)).Solid();
   ahead = BRepPrimAPI_MakeHalfSpace(face, p.Translated(n * 10.0)).Solid();
   return !behind.IsNull() && !ahead.IsNull();
+}
+
+bool isStraightArc(const opencascade::handle<Geom_BezierCurve>& arc)
+{
+  if (arc.IsNull())
+    return false;
+  const gp_Pnt a = arc->StartPoint(), b = arc->EndPoint();
+  const double length = a.Distance(b);
+  if (length <= Precision::Confusion())
+    return false;
+  const gp_Vec along = gp_Vec(a, b) / length;
+  for (int k = 1; k <= arc->NbPoles(); ++k)
+    if (gp_Vec(a, arc->Pole(k)).Crossed(along).Magnitude() > 1e-9 * length)
+      return false;
+  return true;
 }
 
 bool wireYZExtents(const TopoDS_Wire& wire, double& minY, double& maxY, double& minZ, double& maxZ)

@@ -74,6 +74,10 @@ private:
   double m_offset = 0.0;
 };
 
+// True when every pole of the arc lies on the line through its ends, within a
+// billionth of its length (rounding, in any unit and at any coordinates).
+bool isStraightArc(const opencascade::handle<Geom_BezierCurve>& arc);
+
 // The Y and Z ranges of a section wire's edge ends, 0 included; false and
 // the outputs untouched when it has no edge.
 bool wireYZExtents(const TopoDS_Wire& wire, double& minY, double& maxY, double& minZ, double& maxZ);

@@ -108,16 +108,9 @@ TopoDS_Shape straightPiece(const CSplineArcOffsetter& offsetter, int i, bool sta
   if (!binormal.IsParallel(zAxisDirection(), 1e-12) || binormal.Z() < 0)
     return TopoDS_Shape();
   const opencascade::handle<Geom_BezierCurve> arc = offsetter.arc(i);
-  if (arc.IsNull())
+  if (!isStraightArc(arc))
     return TopoDS_Shape();
   const gp_Pnt a = arc->StartPoint(), b = arc->EndPoint();
-  const double length = a.Distance(b);
-  if (length <= Precision::Confusion())
-    return TopoDS_Shape();
-  const gp_Vec along = gp_Vec(a, b) / length;
-  for (int k = 1; k <= arc->NbPoles(); ++k)
-    if (gp_Vec(a, arc->Pole(k)).Crossed(along).Magnitude() > 1e-9 * length)
-      return TopoDS_Shape();
   gp_Pln start, end;
   if ((startKink && !mitrePlaneAt(offsetter, i, mirrored, start)) ||
       (endKink && !mitrePlaneAt(offsetter, i + 1, mirrored, end)))

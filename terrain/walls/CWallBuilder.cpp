@@ -33,6 +33,8 @@
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -42,6 +44,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -79,6 +82,21 @@ TopoDS_Wire polygon(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c, const gp_
 {
   BRepBuilderAPI_MakePolygon poly(a, b, c, d, true);
   return poly.Wire();
+}
+
+// The tolerance of a wire near the point: a double's rounding grows with the
+// distance from the origin, and at survey coordinates in millimetres a
+// section's vertices and edge ends lie further apart than the default, or
+// its corners further off its plane: the sweep refuses the section, or
+// leaves the pipe's end open.
+void fitTolerance(TopoDS_Shape wire, const gp_Pnt& at)
+{
+  if (wire.IsNull())
+    return;
+  const double far = std::max({ std::fabs(at.X()), std::fabs(at.Y()), std::fabs(at.Z()) });
+  const double tolerance = far * 1e-14;
+  if (tolerance > Precision::Confusion())
+    ShapeFix_ShapeTolerance().LimitTolerance(wire, tolerance, tolerance);
 }
 
 gp_Pnt awayFrom(const gp_Pnt& p, const gp_Pnt& from, double distance)
@@ -249,6 +267,9 @@ bool CWallBuilder::placeSection(const opencascade::handle<Geom_Curve>& curve, do
   m_bodySection = TopoDS::Wire(BRepBuilderAPI_Transform(m_bodySection, place, true).Shape());
   if (m_hasCoping)
     m_copingSection = TopoDS::Wire(BRepBuilderAPI_Transform(m_copingSection, place, true).Shape());
+  fitTolerance(m_bodySection, point);
+  if (m_hasCoping)
+    fitTolerance(m_copingSection, point);
 
   if (checkDuplicate && !noLoft && !m_previousSection.IsNull())
   {
@@ -379,10 +400,25 @@ void CWallBuilder::buildSpan(const opencascade::handle<Geom_BSplineCurve>& spine
   const TopoDS_Wire startBody = m_bodySection, startCoping = m_copingSection;
   if (std::fabs(startHeight - heightAt(curve, last)) > 0.0001)
     placeSection(curve, last, -m_delta, false, true);
-  opencascade::handle<Geom_Curve> trimmed = new Geom_TrimmedCurve(curve, first, last);
-  sweepSpan(trimmed, startBody, m_bodySection, false);
+  const opencascade::handle<Geom_Curve> path = sweepPath(curve, first, last);
+  sweepSpan(path, startBody, m_bodySection, false);
   if (m_hasCoping)
-    sweepSpan(trimmed, startCoping, m_copingSection, true);
+    sweepSpan(path, startCoping, m_copingSection, true);
+}
+
+opencascade::handle<Geom_Curve> CWallBuilder::sweepPath(const opencascade::handle<Geom_Curve>& curve, double first,
+                                                         double last)
+{
+  // A straight span is swept along its segment: the rounding of a slanted
+  // Bezier line passes for curvature in the pipe's frame law once its
+  // derivatives are large (a millimetre drawing), and the sweep fails.
+  if (isStraightArc(opencascade::handle<Geom_BezierCurve>::DownCast(curve)))
+  {
+    const gp_Pnt a = curve->Value(first), b = curve->Value(last);
+    if (a.Distance(b) > Precision::Confusion())
+      return opencascade::handle<Geom_Curve>(GC_MakeSegment(a, b).Value());
+  }
+  return new Geom_TrimmedCurve(curve, first, last);
 }
 
 void CWallBuilder::sweepSpan(const opencascade::handle<Geom_Curve>& trimmed, const TopoDS_Wire& a,
@@ -403,6 +439,9 @@ void CWallBuilder::sweepSpan(const opencascade::handle<Geom_Curve>& trimmed, con
     pipe.Build();
     if (!pipe.IsDone())
       return;
+    // The pipe's own end wires are closed by planes.
+    fitTolerance(pipe.FirstShape(), trimmed->Value(trimmed->FirstParameter()));
+    fitTolerance(pipe.LastShape(), trimmed->Value(trimmed->LastParameter()));
     pipe.MakeSolid();
     textures->PipeShellGenerated(pipe, m_spanFirst, m_spanLast, int(m_spanIndex), a, second);
     addPiece(pipe.Shape(), coping ? kWallPieceCoping : kWallPieceBody);

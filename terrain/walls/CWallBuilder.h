@@ -116,6 +116,9 @@ private:
   void buildSpan(const opencascade::handle<Geom_BSplineCurve>& spine, const opencascade::handle<Geom_Curve>& curve,
                  const opencascade::handle<Geom_Curve>& next, const gp_Pnt& s, bool turnStart, bool turnEnd,
                  const gp_Pnt& c0, const gp_Pnt& c1, bool joint, bool previousJoint);
+  // The span's arc between first and last as the sweep follows it.
+  static opencascade::handle<Geom_Curve> sweepPath(const opencascade::handle<Geom_Curve>& curve, double first,
+                                                   double last);
   void sweepSpan(const opencascade::handle<Geom_Curve>& trimmed, const TopoDS_Wire& a, const TopoDS_Wire& b,
                  bool coping);
   void finishLofts();

@@ -152,6 +152,11 @@ def describe(e):
             from ezdxf.proxygraphic import ProxyGraphic
             virtual = list(ProxyGraphic(proxy, e.doc).virtual_entities())
             d["proxyGraphics"] = [v.dxftype() for v in virtual]
+            # The box around what the graphics draw, as ezdxf measures it.
+            from ezdxf import bbox
+            box = bbox.extents(virtual)
+            if box.has_data:
+                d["proxyExtents"] = [point(box.extmin), point(box.extmax)]
         except Exception as error:  # the reader's own failure is the answer
             d["proxyGraphicsError"] = str(error)
     return d

@@ -972,6 +972,121 @@ TEST(QuillonOrbisProgram, aSiteExportedForOtherProgramsGivesItsExtentsAndEachEdg
   }
 }
 
+// A wall typed at the console in every direction (slanted, right to left,
+// upright both ways, of three segments, across a road) in a metre drawing, a
+// millimetre one and at survey coordinates in both: the bill gives the metre
+// wall's length and volume, and the wall's block in the copy exported for
+// other programs, as ezdxf reads it, is the metre wall's size.
+TEST(QuillonOrbisProgram, aWallInEveryDirectionAndUnitBuildsTheMetreWall)
+{
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<double, double>> points;  // in metres from the lot's corner
+    bool road;                                      // a road drawn first, which the wall crosses
+  } walls[] = {{"horizontal", {{30, 20}, {50, 20}}, false},
+               {"slanted", {{30, 18}, {50, 22}}, false},
+               {"right to left", {{50, 22}, {30, 18}}, false},
+               {"upward", {{40, 10}, {40, 30}}, false},
+               {"downward", {{40, 30}, {40, 10}}, false},
+               {"three segments", {{30, 18}, {50, 22}, {60, 40}}, false},
+               {"slanted across a road", {{30, 8}, {50, 30}}, true}};
+  const struct
+  {
+    const char* name;
+    const char* units;
+    double unit, x, y;  // drawing units a metre; the lot's corner
+  } drawings[] = {{"metres", "Meters", 1.0, 0.0, 0.0},
+                  {"millimetres", "Millimeters", 1000.0, 0.0, 0.0},
+                  {"survey metres", "Meters", 1.0, 500000.0, 5000000.0},
+                  {"survey millimetres", "Millimeters", 1000.0, 500000.0, 5000000.0}};
+  ProgramRun run;
+  run.headless = true;
+  QStringList script;
+  int n = 0;
+  for (const auto& wall : walls)
+    for (const auto& d : drawings)
+    {
+      const auto at = [&](double x, double y) {
+        return QString("%1,%2").arg((d.x + x) * d.unit, 0, 'f', 3).arg((d.y + y) * d.unit, 0, 'f', 3);
+      };
+      const QString base = QString("%1/%2").arg(run.home()).arg(n++);
+      script << "qnew" << "units" << d.units;
+      script << "border_create" << at(0, 0) << at(260, 0) << at(260, 90) << at(0, 90) << at(0, 0);
+      if (wall.road)
+        script << "Road" << "Road 2" << at(10, 10) << at(60, 20) << at(110, 10) << "";
+      script << "Wall";
+      for (const auto& p : wall.points)
+        script << at(p.first, p.second);
+      script << "" << "exportBom" << base + ".csv" << "saveas" << base + ".dwg" << "export" << base + ".dxf";
+    }
+  run.setScript(script << "quit" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  QStringList exported;
+  for (int i = 0; i < n; ++i)
+    exported << QString("%1/%2.dxf").arg(run.home()).arg(i);
+  const QMap<QString, kvn::testing::DxfCheck> checks = kvn::testing::kvnDxfCheckAll(exported);
+
+  n = 0;
+  for (const auto& wall : walls)
+  {
+    // The wall's length on terrain and volume in metres, and its block's diagonal.
+    double reference[3] = {0.0, 0.0, 0.0};
+    for (const auto& d : drawings)
+    {
+      SCOPED_TRACE(std::string(wall.name) + " in " + d.name);
+      const QString base = QString("%1/%2").arg(run.home()).arg(n++);
+      double measured[3] = {0.0, 0.0, 0.0};
+      bool inWall = false;
+      for (const QByteArray& line : kvn::testing::readFile(base + ".csv").split('\n'))
+      {
+        const QList<QByteArray> cells = line.split(',');
+        if (!cells.isEmpty() && !cells[0].isEmpty())
+          inWall = cells[0] == "Wall";
+        if (!inWall || cells.size() < 5)
+          continue;
+        if (cells[2] == "Length on terrain")
+          measured[0] = cells[4].toDouble() / d.unit;
+        else if (cells[2] == "Volume")
+          measured[1] = cells[4].toDouble() / (d.unit * d.unit * d.unit);
+      }
+      const kvn::testing::DxfCheck check = checks.value(base + ".dxf");
+      KVN_DXF_CHECK_REQUIRED(check);
+      ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
+      const QJsonObject blocks = check.json.value("blocks").toObject();
+      int references = 0, roads = 0;
+      for (const QJsonValue& v : check.json.value("entities").toArray())
+      {
+        const QString name = v.toObject().value("name").toString();
+        roads += name.startsWith(QLatin1String("kvnDbRoad")) ? 1 : 0;
+        if (!name.startsWith(QLatin1String("kvnDbWall")))
+          continue;
+        ++references;
+        OdGeExtents3d held;
+        for (const QJsonValue& part : blocks.value(name).toArray())
+          for (const QJsonValue& p : part.toObject().value("points").toArray())
+            held.addPoint(OdGePoint3d(p.toArray()[0].toDouble(), p.toArray()[1].toDouble(), p.toArray()[2].toDouble()));
+        EXPECT_TRUE(held.isValidExtents()) << "the wall's block is empty";
+        if (held.isValidExtents())
+          measured[2] = held.minPoint().distanceTo(held.maxPoint()) / d.unit;
+      }
+      EXPECT_EQ(references, 1);
+      EXPECT_EQ(roads, wall.road ? 1 : 0);
+      if (QByteArray(d.name) == "metres")
+      {
+        std::copy(measured, measured + 3, reference);
+        EXPECT_GT(reference[1], 1.0) << "the metre wall's volume";
+        continue;
+      }
+      const char* what[] = {"length on terrain", "volume", "exported block's diagonal"};
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(measured[k], reference[k], 1e-4 * reference[k]) << what[k];
+    }
+  }
+}
+
 // Settings other programs give that the entities' classes keep otherwise or
 // have no field for (a viewport's snap and grid, a dimension's flipped arrow,
 // a gradient's colours, an attribute's lock, a text's background, a spline's

@@ -1,13 +1,15 @@
 // A small site typed at the console in a metre drawing and again, every
 // coordinate scaled, in a centimetre and a millimetre drawing: every object
 // kind is made, gives the same bill and size in metres, and the terrain has
-// about as many triangles.
+// about as many triangles. Walls also in every direction and of several
+// segments, read back from DXF by ezdxf.
 #include "kvnBorderTestFixture.h"
 
 #include "CBillOfMaterials.h"
 #include "kvnBomExport.h"
 #include "kvnDbLawn.h"
 #include "kvnDbVersion.h"
+#include "kvnDxfCheck.h"
 
 #include "IkvnAppSettings.h"
 #include "kvnFakeProjectManager.h"
@@ -17,6 +19,8 @@
 #include "OdGiRecorder.h"
 #include "OdRxClass.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <algorithm>
@@ -62,7 +66,29 @@ const Step kAlone[] = {
   {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}},
   {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}},
   {"maze", {"mazecreate", "@60,10", "@90,30", "@75,20"}},
+  // The wall slanted, right to left, upright both ways and of three segments
+  // (the site's own runs left to right).
+  {"slanted wall", {"wall", "@70,38", "@90,42", ""}},
+  {"reversed wall", {"wall", "@90,42", "@70,38", ""}},
+  {"upward wall", {"wall", "@80,30", "@80,50", ""}},
+  {"downward wall", {"wall", "@80,50", "@80,30", ""}},
+  {"wall of three segments", {"wall", "@60,30", "@80,34", "@90,50", ""}},
 };
+
+// The names of the steps that draw a wall.
+std::vector<const char*> wallSteps()
+{
+  std::vector<const char*> names;
+  const auto add = [&](const Step& step) {
+    if (step.lines[0] == std::string("wall"))
+      names.push_back(step.what);
+  };
+  for (const Step& step : kSite)
+    add(step);
+  for (const Step& step : kAlone)
+    add(step);
+  return names;
+}
 
 // The rows of one entity's bill, in metres: class name and row name to value.
 typedef std::map<std::string, double> Bill;
@@ -405,6 +431,13 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
   app->settings().clear();
   const Bill millimetres = runSite(OdDb::kUnitsMillimeters, 1000.0, GetParam());
   EXPECT_GT(reference.size(), 2u) << history().toStdString();
+  const std::vector<const char*> walls = wallSteps();
+  if (std::find(walls.begin(), walls.end(), std::string(GetParam())) != walls.end())
+  {
+    const auto volume = reference.find("kvnDbWall#0 Volume");
+    ASSERT_NE(volume, reference.end());
+    EXPECT_GT(volume->second, 1.0) << "the metre wall builds nothing";
+  }
   EXPECT_EQ(millimetres.size(), reference.size()) << history().toStdString();
   expectTheSameBill(millimetres, reference);
 }
@@ -441,9 +474,91 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOri
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                          testing::Values("road", "rural road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
                                          "curb", "hedge", "lawn", "cone", "contour", "constraint", "sweep",
-                                         "extrude", "fountain", "pond", "radial zone", "offset zone", "maze"),
+                                         "extrude", "fountain", "pond", "radial zone", "offset zone", "maze",
+                                         "slanted wall", "reversed wall", "upward wall", "downward wall",
+                                         "wall of three segments"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// Every wall saved as DXF in metres, in millimetres and at survey coordinates
+// (500000, 5000000) in both: ezdxf reads what the wall draws (its proxy
+// graphics), a box of the size of the metre wall's at the origin.
+TEST_F(SiteUnitsTest, EveryWallSavedAsDxfDrawsTheMetreWallInEveryUnit)
+{
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  ASSERT_NE(app, nullptr);
+  const struct
+  {
+    const char* name;
+    OdDb::UnitsValue units;
+    double unit;
+    OdGeVector2d at;
+  } drawings[] = {{"metres", OdDb::kUnitsMeters, 1.0, OdGeVector2d()},
+                  {"millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d()},
+                  {"survey metres", OdDb::kUnitsMeters, 1.0, OdGeVector2d(5.e5, 5.e6)},
+                  {"survey millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d(5.e5, 5.e6)}};
+  QTemporaryDir dir;
+  struct Saved
+  {
+    std::string name;
+    QString file;
+    double unit;
+  };
+  std::vector<Saved> saved;
+  for (const char* wall : wallSteps())
+    for (const auto& d : drawings)
+    {
+      app->settings().clear();
+      m_console->clearHistory();
+      runSite(d.units, d.unit, wall, d.at);
+      stampKvnDbVersion(OdDbDatabase::cast(m_console->currentDatabase()));
+      const QString file = dir.filePath(QStringLiteral("%1.dxf").arg(saved.size()));
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), file})) << history().toStdString();
+      saved.push_back({std::string(wall) + " in " + d.name, file, d.unit});
+    }
+  QStringList files;
+  for (const Saved& s : saved)
+    files << s.file;
+  const QMap<QString, kvn::testing::DxfCheck> checks = kvn::testing::kvnDxfCheckAll(files);
+  // The diagonal of the wall's drawn box in metres, by the row's name.
+  std::map<std::string, double> sizes;
+  for (const Saved& s : saved)
+  {
+    SCOPED_TRACE(s.name);
+    const kvn::testing::DxfCheck check = checks.value(s.file);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+    QString wallType;
+    const QJsonObject classes = check.json.value("classes").toObject();
+    for (auto it = classes.begin(); it != classes.end(); ++it)
+      if (it.value().toObject().value("cpp").toString() == QLatin1String("kvnDbWall"))
+        wallType = it.key();
+    ASSERT_FALSE(wallType.isEmpty());
+    int walls = 0;
+    for (const QJsonValue& e : check.json.value("entities").toArray())
+    {
+      const QJsonObject entity = e.toObject();
+      if (entity.value("type").toString() != wallType)
+        continue;
+      ++walls;
+      EXPECT_GT(entity.value("proxyGraphics").toArray().size(), 0) << "the wall draws nothing";
+      const QJsonArray box = entity.value("proxyExtents").toArray();
+      ASSERT_EQ(box.size(), 2);
+      double squares = 0.0;
+      for (int k = 0; k < 3; ++k)
+        squares += std::pow(box[1].toArray()[k].toDouble() - box[0].toArray()[k].toDouble(), 2);
+      sizes[s.name] = std::sqrt(squares) / s.unit;
+    }
+    EXPECT_EQ(walls, 1);
+  }
+  for (const char* wall : wallSteps())
+  {
+    const double reference = sizes[std::string(wall) + " in metres"];
+    EXPECT_GT(reference, 1.0) << wall;
+    for (const auto& d : drawings)
+      EXPECT_NEAR(sizes[std::string(wall) + " in " + d.name], reference, 1e-3 * reference) << wall << " in " << d.name;
+  }
+}
