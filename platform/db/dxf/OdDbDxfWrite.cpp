@@ -277,7 +277,7 @@ private:
   }
 
   // The saved form's: the entities' own extents. The exported form's are
-  // summed as model space is written (entitiesExtents).
+  // summed as model space is written (addWrittenExtents).
   bool modelSpaceExtents(OdGeExtents3d& extents)
   {
     if (m_options.drawnForOtherPrograms)
