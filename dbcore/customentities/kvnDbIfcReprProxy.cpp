@@ -149,13 +149,17 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrString(m_ifcBuildingName);
   filer->wrString(m_ifcBuildingStoreyName);
   filer->wrString(m_ifcClassInstance);
-  const auto writeEntities = [this](OdDbDwgFiler* to) {
+  // The entities; into a pack, only while it stays within what a reader takes.
+  const auto writeEntities = [this](OdDbDwgFiler* to, const OdDbTaggedFiler* pack) {
     to->wrInt32(OdInt32(m_dbEntities.size()));
     for (const OdSmartPtr<OdDbEntity>& entity : m_dbEntities)
     {
       to->wrString(entity->isA()->name());
       entity->dwgOutFields(to);
+      if (pack && pack->length() > kMaxPackedBytes)
+        return false;
     }
+    return true;
   };
   // A drawing file holds the meshes packed: their records repeat much (zero
   // texture coordinates, like normals, one material). Other filers keep
@@ -164,13 +168,15 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
   if (filer->filerType() == OdDb::kFileFiler)
   {
     packed = OdDbTaggedFiler::create(OdDb::kFileFiler, filer->database());
-    writeEntities(packed);
+    if (!writeEntities(packed, packed.get()))
+      packed.release();
   }
-  // A pack larger than a reader takes goes in line too.
-  if (packed.isNull() || packed->length() > kMaxPackedBytes)
+  // A pack larger than a reader takes goes in line too, the pack given up
+  // at the entity that passed the bound.
+  if (packed.isNull())
   {
     filer->wrInt8(kEntitiesInLine);
-    writeEntities(filer);
+    writeEntities(filer, nullptr);
     return;
   }
   filer->wrInt8(kEntitiesPacked);

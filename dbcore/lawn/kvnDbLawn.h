@@ -216,8 +216,17 @@ public:
   static std::vector<double> stripStarts(std::vector<double> xs, double boxMinX, double width);
   // The warning of a contour that gives no lawn face.
   static QString invalidContourText();
-  // Rebuilds the two report tables from the last layout.
-  void updateTables();
+  // Where a layout leaves the tables to go: the first contour's surroundings
+  // with its roll sheet, the sheet's gap and its box.
+  struct TablePlace
+  {
+    std::shared_ptr<kvnLawnPlacement> surroundings;
+    double gap = 0.0;
+    OdGeExtents3d sheetBox;
+  };
+  // Rebuilds the two report tables from the last layout, moved where place
+  // says they fit.
+  void updateTables(const TablePlace* place = nullptr);
   const OdSmartPtr<OdDbTable>& rollsTable() const { return m_rollsTable; }
   const OdSmartPtr<OdDbTable>& reportTable() const { return m_reportTable; }
 
@@ -242,7 +251,7 @@ protected:
   void convertUnits(const kvnFieldEntityUnitTransform& units);
 
 private:
-  bool layOut(bool optimized);
+  bool layOut(bool optimized, TablePlace& tables);
   bool lawnFaceOf(OdUInt64 index, const OdGeMatrix3d& rotation, TopoDS_Face& face, OdGeExtents3d& contourBox,
                   OdGeExtents3d& rotatedBox, OdGePoint3dArray& candidates);
   // One contour's pieces and the pieces of each roll: optimized strips packed
@@ -307,11 +316,6 @@ private:
   double m_textSize = 0.3;
   kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<KeptLayouts> m_keptLayouts;
-  // The first contour's surroundings with its roll sheet, from the layout to
-  // the tables that follow it.
-  std::shared_ptr<kvnLawnPlacement> m_tablePlacement;
-  double m_tableGap = 0.0;
-  OdGeExtents3d m_sheetBox;
 };
 
 typedef OdSmartPtr<kvnDbLawn> kvnDbLawnPtr;

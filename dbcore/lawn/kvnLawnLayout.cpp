@@ -125,9 +125,8 @@ namespace
 // (sheets placed before count) and lies inside the ground. Answers the
 // contour's surroundings with the sheet, where the tables go next.
 kvnLawnPlacement placeSheet(const kvnDbLawn* lawn, const OdGeExtents3d& contourBox, OdInt32 rolls,
-                            const OdDbBlockTableRecord* space, const std::vector<OdDbObjectId>& ownParts,
-                            std::vector<OdGeExtents3d>& sheetsPlaced, kvnLawnRollSheet::Settings& sheet, double& gap,
-                            OdGeExtents3d& chosen)
+                            const std::vector<OdGeExtents3d>& spaceBoxes, std::vector<OdGeExtents3d>& sheetsPlaced,
+                            kvnLawnRollSheet::Settings& sheet, double& gap, OdGeExtents3d& chosen)
 {
   const double length = lawn->getLength(), width = lawn->getWidth(), spacing = lawn->getDistanceBetweenRoll();
   const OdGePoint2d offset = lawn->getOffset();
@@ -153,7 +152,7 @@ kvnLawnPlacement placeSheet(const kvnDbLawn* lawn, const OdGeExtents3d& contourB
   sheet.origin = OdGePoint3d(contourBox.maxPoint().x + k * offset.x, contourBox.maxPoint().y + k * offset.y, 0.0);
   gap = k * std::max(std::fabs(offset.x), std::fabs(offset.y));
   const OdGeExtents3d drawn = kvnLawnRollSheet({}, nullptr, sheet).sheetExtents(rolls);
-  kvnLawnPlacement surroundings = kvnLawnPlacement::around(space, contourBox, ownParts);
+  kvnLawnPlacement surroundings = kvnLawnPlacement::around(spaceBoxes, contourBox);
   for (const OdGeExtents3d& placed : sheetsPlaced)
     surroundings.addObstacle(placed);
   chosen = surroundings.choose(
@@ -189,10 +188,10 @@ bool kvnDbLawn::updateResultsOC()
   ensureLoadLinetypes();
   m_labels.clear();
   resultFaces().clear();
-  const bool laid = m_algId != 0 ? updateResultsOC2() : updateResultsOC1();
-  if (!laid)
+  TablePlace tables;
+  if (!layOut(m_algId == 0, tables))
     return false;
-  updateTables();
+  updateTables(&tables);
   return true;
 }
 
@@ -383,7 +382,7 @@ bool kvnDbLawn::layOutBands(OdUInt64 index, const TopoDS_Face& face, const OdGeE
   return true;
 }
 
-bool kvnDbLawn::layOut(bool optimized)
+bool kvnDbLawn::layOut(bool optimized, TablePlace& tables)
 {
   assertWriteEnabled();
   ValidateInputData();
@@ -396,13 +395,15 @@ bool kvnDbLawn::layOut(bool optimized)
   m_lawnPerimeter = 0.0;
   OdArray<OdDbEntityPtr> sheetEntities;
   std::vector<TopoDS_Face> sheetFaces;
-  m_tablePlacement.reset();
-  // The space the lawn lies in, and what is no obstacle to its sheets: the lawn and its contours.
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(ownerId().openObject().get());
+  tables = TablePlace();
+  // What else the space the lawn lies in holds, read once for every contour: the lawn and its
+  // contours are no obstacles to its sheets.
   std::vector<OdDbObjectId> ownParts{objectId()};
   for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
     if (OdDbEntityPtr source = sourceEntityAt(index))
       ownParts.push_back(source->objectId());
+  const std::vector<OdGeExtents3d> spaceBoxes = kvnLawnPlacement::boxesOf(
+    OdDbBlockTableRecord::cast(ownerId().openObject().get()).get(), ownParts);
   std::vector<OdGeExtents3d> sheetsPlaced;
   for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
   {
@@ -448,13 +449,13 @@ bool kvnDbLawn::layOut(bool optimized)
     }
     double gap = 0.0;
     OdGeExtents3d sheetBox;
-    const kvnLawnPlacement surroundings =
-      placeSheet(this, contourBox, OdInt32(rolls.size()), space, ownParts, sheetsPlaced, sheet, gap, sheetBox);
+    kvnLawnPlacement surroundings =
+      placeSheet(this, contourBox, OdInt32(rolls.size()), spaceBoxes, sheetsPlaced, sheet, gap, sheetBox);
     if (index == 0)
     {
-      m_tablePlacement = std::make_shared<kvnLawnPlacement>(surroundings);
-      m_tableGap = gap;
-      m_sheetBox = sheetBox;
+      tables.surroundings = std::make_shared<kvnLawnPlacement>(std::move(surroundings));
+      tables.gap = gap;
+      tables.sheetBox = sheetBox;
     }
     kvnLawnRollSheet builder(std::move(sheetItems), db, sheet);
     kvnLawnRollSheet::Results results;
@@ -498,5 +499,13 @@ std::vector<double> kvnDbLawn::stripStarts(std::vector<double> xs, double boxMin
   return starts;
 }
 
-bool kvnDbLawn::updateResultsOC1() { return layOut(true); }
-bool kvnDbLawn::updateResultsOC2() { return layOut(false); }
+bool kvnDbLawn::updateResultsOC1()
+{
+  TablePlace tables;
+  return layOut(true, tables);
+}
+bool kvnDbLawn::updateResultsOC2()
+{
+  TablePlace tables;
+  return layOut(false, tables);
+}

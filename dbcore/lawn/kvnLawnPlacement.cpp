@@ -35,21 +35,32 @@ kvnLawnPlacement::kvnLawnPlacement(const OdGeExtents3d& lawn, const OdGeExtents3
     m_obstacles.push_back(m_lawn);
 }
 
-kvnLawnPlacement kvnLawnPlacement::around(const OdDbBlockTableRecord* space, const OdGeExtents3d& lawn,
-                                          const std::vector<OdDbObjectId>& skipped)
+std::vector<OdGeExtents3d> kvnLawnPlacement::boxesOf(const OdDbBlockTableRecord* space,
+                                                     const std::vector<OdDbObjectId>& skipped)
+{
+  std::vector<OdGeExtents3d> boxes;
+  if (!space)
+    return boxes;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    const OdDbObjectId id = it->objectId();
+    if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
+      continue;
+    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
+    OdGeExtents3d box;
+    if (!entity.isNull() && entity->getGeomExtents(box) == eOk && box.isValidExtents())
+      boxes.push_back(box);
+  }
+  return boxes;
+}
+
+kvnLawnPlacement kvnLawnPlacement::around(const std::vector<OdGeExtents3d>& boxes, const OdGeExtents3d& lawn)
 {
   OdGeExtents3d ground;
   std::vector<OdGeExtents3d> obstacles;
-  if (space && lawn.isValidExtents())
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  if (lawn.isValidExtents())
+    for (const OdGeExtents3d& box : boxes)
     {
-      const OdDbObjectId id = it->objectId();
-      if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
-        continue;
-      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
-      OdGeExtents3d box;
-      if (entity.isNull() || entity->getGeomExtents(box) != eOk || !box.isValidExtents())
-        continue;
       // What lies on the lawn (its contour, its texts) hides nothing beside it.
       if (holds(lawn, box))
         continue;

@@ -16,11 +16,13 @@ class kvnLawnPlacement
 {
 public:
   kvnLawnPlacement(const OdGeExtents3d& lawn, const OdGeExtents3d& ground, std::vector<OdGeExtents3d> obstacles);
-  // The lawn's surroundings in its space; the lawn and its sources are no
-  // obstacles (they are open for write while it lays out), nor is what lies
-  // on the lawn.
-  static kvnLawnPlacement around(const OdDbBlockTableRecord* space, const OdGeExtents3d& lawn,
-                                 const std::vector<OdDbObjectId>& skipped);
+  // The extents of the objects of a space but the skipped ones (the lawn and
+  // its sources: open for write while it lays out), read once for every
+  // contour's surroundings.
+  static std::vector<OdGeExtents3d> boxesOf(const OdDbBlockTableRecord* space, const std::vector<OdDbObjectId>& skipped);
+  // The lawn's surroundings among those boxes: what lies on the lawn is no
+  // obstacle, the smallest that holds it is the ground.
+  static kvnLawnPlacement around(const std::vector<OdGeExtents3d>& boxes, const OdGeExtents3d& lawn);
 
   enum Side
   {

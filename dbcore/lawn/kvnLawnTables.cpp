@@ -159,7 +159,7 @@ OdSmartPtr<OdDbTable> buildReportTable(OdDbDatabase* db, const OdGePoint3d& at, 
   return table;
 }
 
-void kvnDbLawn::updateTables()
+void kvnDbLawn::updateTables(const TablePlace* place)
 {
   assertWriteEnabled();
   OdDbDatabase* db = database();
@@ -167,42 +167,37 @@ void kvnDbLawn::updateTables()
   buildRollRows(this, rows);
   LawnReport report;
   fillLawnReport(db, this, report);
-  const OdGePoint3d at = m_reportPosition;
-  OdGeExtents3d both;
   // The report goes below the rolls table.
-  const auto build = [&](const OdGePoint3d& from) {
-    m_reportPosition = from;
-    both = OdGeExtents3d();
-    m_rollsTable = buildRollsTable(db, m_reportPosition, m_name, rows, m_textStyle, m_textSize);
-    OdGeExtents3d box;
-    if (!m_rollsTable.isNull() && m_rollsTable->getGeomExtents(box) == eOk && box.isValidExtents())
-    {
-      both.addExt(box);
-      m_reportPosition = OdGePoint3d(box.minPoint().x, box.minPoint().y - m_distanceBetweenRoll, box.minPoint().z);
-    }
-    m_reportTable = buildReportTable(db, m_reportPosition, report, m_textStyle, m_textSize);
-    if (!m_reportTable.isNull() && m_reportTable->getGeomExtents(box) == eOk && box.isValidExtents())
-      both.addExt(box);
-  };
-  build(at);
+  OdGeExtents3d both, box;
+  m_rollsTable = buildRollsTable(db, m_reportPosition, m_name, rows, m_textStyle, m_textSize);
+  if (!m_rollsTable.isNull() && m_rollsTable->getGeomExtents(box) == eOk && box.isValidExtents())
+  {
+    both.addExt(box);
+    m_reportPosition = OdGePoint3d(box.minPoint().x, box.minPoint().y - m_distanceBetweenRoll, box.minPoint().z);
+  }
+  m_reportTable = buildReportTable(db, m_reportPosition, report, m_textStyle, m_textSize);
+  if (!m_reportTable.isNull() && m_reportTable->getGeomExtents(box) == eOk && box.isValidExtents())
+    both.addExt(box);
   // Under the roll sheet, else beside the lawn, else beside the sheet, where they meet nothing and lie
-  // inside the ground.
-  const std::shared_ptr<kvnLawnPlacement> surroundings = std::move(m_tablePlacement);
-  if (!surroundings || !both.isValidExtents())
+  // inside the ground: both tables moved there as built.
+  if (!place || !place->surroundings || !both.isValidExtents())
     return;
-  const double gap = m_tableGap;
   std::vector<OdGeExtents3d> places{both};
   for (const kvnLawnPlacement::Side side :
        {kvnLawnPlacement::kBelow, kvnLawnPlacement::kRight, kvnLawnPlacement::kLeft, kvnLawnPlacement::kAbove})
-    places.push_back(surroundings->beside(both, side, gap));
-  if (m_sheetBox.isValidExtents())
+    places.push_back(place->surroundings->beside(both, side, place->gap));
+  if (place->sheetBox.isValidExtents())
     for (const kvnLawnPlacement::Side side :
          {kvnLawnPlacement::kAbove, kvnLawnPlacement::kRight, kvnLawnPlacement::kLeft, kvnLawnPlacement::kBelow})
-      places.push_back(kvnLawnPlacement::beside(both, m_sheetBox, side, gap));
-  const OdGeExtents3d chosen = surroundings->choose(places);
+      places.push_back(kvnLawnPlacement::beside(both, place->sheetBox, side, place->gap));
+  const OdGeExtents3d chosen = place->surroundings->choose(places);
   const OdGeVector3d move = chosen.minPoint() - both.minPoint();
-  if (!move.isZeroLength())
-    build(at + move);
+  if (move.isZeroLength())
+    return;
+  m_reportPosition += move;
+  for (OdSmartPtr<OdDbTable>* table : {&m_rollsTable, &m_reportTable})
+    if (!table->isNull())
+      (*table)->setPosition((*table)->position() + move);
 }
 
 bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const

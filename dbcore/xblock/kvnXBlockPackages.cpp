@@ -30,9 +30,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -142,6 +144,37 @@ QString contentAround(const QString& folder, const QString& name, const QString&
   return QString();
 }
 
+// The packages of content libraries by block name, each library listed once
+// (when a block first looks in it): the first package of a name, in the
+// listing's order, as names are matched without regard to case.
+class LibraryPackages
+{
+public:
+  explicit LibraryPackages(IkvnProjectManager* projects) : m_projects(projects) {}
+
+  QString named(const QString& library, const QString& name)
+  {
+    auto it = m_libraries.find(library);
+    if (it == m_libraries.end())
+    {
+      QHash<QString, QString> byName;
+      for (const QString& path : m_projects->listProjectFiles(library, QStringLiteral("*.kvnObj"), true))
+      {
+        const QString file = QFileInfo(path).fileName();
+        const QString key = file.left(file.size() - int(std::strlen(".kvnObj"))).toCaseFolded();
+        if (!byName.contains(key))
+          byName.insert(key, path);
+      }
+      it = m_libraries.insert(library, byName);
+    }
+    return it->value(name.toCaseFolded());
+  }
+
+private:
+  IkvnProjectManager* m_projects;
+  QHash<QString, QHash<QString, QString>> m_libraries;
+};
+
 } // namespace
 
 int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries)
@@ -160,6 +193,7 @@ int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawing
     return 0;
   }
   int restored = 0;
+  LibraryPackages packages(projects);
   const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
   for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it)
   {
@@ -201,11 +235,7 @@ int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawing
           kvnPathIsBelow(library, placedFrom) && QFileInfo(placedFrom).isFile())
         package = placedFrom;
       else
-      {
-        const QStringList found = projects->listProjectFiles(library, name + QStringLiteral(".kvnObj"), true);
-        if (!found.isEmpty())
-          package = found.first();
-      }
+        package = packages.named(library, name);
       if (!package.isEmpty())
         break;
     }

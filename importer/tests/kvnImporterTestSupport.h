@@ -4,6 +4,7 @@
 // What the importer's tests share: an answer for the next modal dialog, and
 // fake readers that record their calls and answer as a test tells them.
 #include "kvnImporterInterfaces.h"
+#include "kvnModalAnswer.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -32,17 +33,7 @@ inline void dropPendingAnswers() { qDeleteAll(pendingAnswers().children()); }
 template <class T>
 void answerNextModal(std::function<void(T*)> answer)
 {
-  auto* timer = new QTimer(&pendingAnswers());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-    if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-    {
-      timer->stop();
-      timer->deleteLater();
-      answer(dialog);
-    }
-  });
-  timer->start();
+  kvnAnswerNextModal<T>(&pendingAnswers(), std::move(answer));
 }
 
 // The fake readers share one record of their calls ("<reader> <path>") and

@@ -329,14 +329,7 @@ struct Commands
     }
     // What the steps took away is no longer selected: the palette and the
     // grips drop it with the selection.
-    bool dropped = false;
-    if (doc->selection)
-    {
-      const OdDbObjectIdArray ids = doc->selection->objectIdArray();
-      for (const OdDbObjectId& id : ids)
-        if (id.isNull() || id.isErased())
-          dropped = doc->selection->remove(id) || dropped;
-    }
+    const bool dropped = doc->dropErasedSelected(true);
     console->refreshDisplay(db);
     if (dropped)
       console->refreshSelection(db);

@@ -8,6 +8,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbSelectionSet.h"
 #include "OdRxObjectImpl.h"
 
 #include <QLineEdit>
@@ -31,10 +32,20 @@ public:
       m_doc->noteAppended(pObject->objectId());
     m_doc->noteChange();
   }
-  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
+  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override
+  {
+    note(pDb);
+    if (m_doc && pObject)
+      m_doc->noteGone(pObject->objectId());
+  }
   void objectReAppended(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
   void objectModified(const OdDbDatabase* pDb, const OdDbObject*) override { note(pDb); }
-  void objectErased(const OdDbDatabase* pDb, const OdDbObject*, bool) override { note(pDb); }
+  void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased) override
+  {
+    note(pDb);
+    if (m_doc && pObject && erased)
+      m_doc->noteGone(pObject->objectId());
+  }
   void headerSysVarChanged(const OdDbDatabase* pDb, const OdString&) override { note(pDb); }
 
 private:
@@ -159,4 +170,28 @@ OdDbObjectId kvnConsoleDocument::newestEntity() const
   for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
     last = it->objectId();
   return last;
+}
+
+void kvnConsoleDocument::noteGone(const OdDbObjectId& id)
+{
+  if (!m_selectionLost && selection && selection->isMember(id))
+    m_selectionLost = true;
+}
+
+bool kvnConsoleDocument::dropErasedSelected(bool always)
+{
+  if (!m_selectionLost && !always)
+    return false;
+  m_selectionLost = false;
+  if (selection.isNull())
+    return false;
+  OdDbSelectionSetPtr gone = OdDbSelectionSet::createObject(m_db.get());
+  const OdDbObjectIdArray& ids = selection->objectIdArray();
+  for (const OdDbObjectId& id : ids)
+    if (id.isNull() || id.isErased())
+      gone->append(id);
+  if (gone->numEntities() == 0)
+    return false;
+  selection->remove(gone.get());
+  return true;
 }

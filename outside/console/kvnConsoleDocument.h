@@ -83,6 +83,13 @@ public:
   OdDbObjectId newestEntity() const;
   void noteAppended(const OdDbObjectId& id) { m_newest = id; }
 
+  // A member of the working selection erased (or its append undone) marks
+  // the selection for dropErasedSelected.
+  void noteGone(const OdDbObjectId& id);
+  // Drops the erased members of the working selection in one pass, when one
+  // was marked or always; whether any went.
+  bool dropErasedSelected(bool always = false);
+
   OdDbSelectionSetPtr selection;
   QList<OdPropSource*> panels;
   kvnConsoleCommandContextPtr context;
@@ -92,6 +99,7 @@ private:
   OdDbDatabasePtr m_db;
   OdDbDatabaseReactorPtr m_reactor;
   OdDbObjectId m_newest;
+  bool m_selectionLost = false;
   bool m_dirty = false;
   bool m_markedClean = false;
 };

@@ -269,6 +269,8 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   const bool outerHasPrompt = m_input->hasPrompt();
   const OdVariant outerResult = m_runResult;
   m_runResult = OdVariant();
+  if (m_depth == 0)
+    dropErasedSelections();
   m_input->pushFrame(answers, echo);
   ++m_depth;
   m_active.push_back(
@@ -293,7 +295,10 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   const OdVariant result = m_runResult;
   m_runResult = outerResult;
   if (m_depth == 0)
+  {
     m_input->clearCancel();
+    dropErasedSelections();
+  }
   m_input->restorePrompt(outerPrompt, outerHasPrompt);
   promptShown(outerHasPrompt ? &outerPrompt : nullptr);
   if (failed && m_scriptActive)

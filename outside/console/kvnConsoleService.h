@@ -230,6 +230,9 @@ public:
   // A command of the stack ended; one run outside the console's texts (the
   // grip stretch, at depth 0) leaves no prompt behind.
   void commandFinished();
+  // Objects erased while selected leave the working selections (views, grips
+  // and palettes told), so no command takes them as selected.
+  void dropErasedSelections();
   // Closing every drawing went through: the application quits (by a queued
   // call, after the command has ended), or the handler runs instead.
   void quitApplication();

@@ -319,4 +319,12 @@ void kvnConsoleService::commandFinished()
     return;
   m_input->endPrompt();
   promptShown(nullptr);
+  dropErasedSelections();
+}
+
+void kvnConsoleService::dropErasedSelections()
+{
+  for (const auto& doc : m_docs)
+    if (doc->dropErasedSelected())
+      refreshSelection(doc->database());
 }

@@ -20,10 +20,15 @@ bool kvnTerrainChangeMeets(const TMeshChange& change, const OdDbObject* object)
   const OdDbEntity* entity = OdDbEntity::cast(object).get();
   if (!entity)
     return true;
-  // An entity that tells no extents (a solid, a placed block) by what it draws.
+  // An entity that tells no extents (a solid, a placed block) by what it
+  // draws: the recorder's extents, its recording not taken.
   OdGeExtents3d extents;
   if (entity->getGeomExtents(extents) != eOk || !extents.isValidExtents())
-    extents = odgiRecordDrawable(entity, nullptr).extents();
+  {
+    OdGiRecorder recorder;
+    recorder.record(entity);
+    extents = recorder.currentExtents();
+  }
   if (!extents.isValidExtents())
     return true;
   TBox2d box;

@@ -615,8 +615,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
       m_meshManager = meshes;
       // What the objects on the terrain read: the terrain and, for the solids, the base.
       if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
-        change = TMeshChange::between(m_terrainBuilder, terrain);
-        change.add(TMeshChange::between(m_baseSurfaceBuilder, base));
+        change = TMeshChange::between({{m_terrainBuilder, terrain}, {m_baseSurfaceBuilder, base}});
       }
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);

@@ -66,18 +66,9 @@ bool finite(const TBox2d& b)
 
 const int kMaxCellsAcross = 256;
 
-} // namespace
-
-TMeshChange TMeshChange::everywhere()
+// The boxes of the triangles one mesh has and the other has not, onto boxes.
+void changedBoxes(const TMeshBuilder& before, const TMeshBuilder& after, std::vector<TBox2d>& boxes)
 {
-  TMeshChange change;
-  change.m_everywhere = true;
-  return change;
-}
-
-TMeshChange TMeshChange::between(const TMeshBuilder& before, const TMeshBuilder& after)
-{
-  TMeshChange change;
   std::unordered_map<Key, std::vector<TBox2d>, KeyHash> left;
   left.reserve(size_t(before.triangleCount()));
   Key key;
@@ -92,10 +83,31 @@ TMeshChange TMeshChange::between(const TMeshBuilder& before, const TMeshBuilder&
     if (found != left.end() && !found->second.empty())
       found->second.pop_back();
     else
-      change.m_boxes.push_back(box);
+      boxes.push_back(box);
   }
   for (const auto& entry : left)
-    change.m_boxes.insert(change.m_boxes.end(), entry.second.begin(), entry.second.end());
+    boxes.insert(boxes.end(), entry.second.begin(), entry.second.end());
+}
+
+} // namespace
+
+TMeshChange TMeshChange::everywhere()
+{
+  TMeshChange change;
+  change.m_everywhere = true;
+  return change;
+}
+
+TMeshChange TMeshChange::between(const TMeshBuilder& before, const TMeshBuilder& after)
+{
+  return between({{before, after}});
+}
+
+TMeshChange TMeshChange::between(std::initializer_list<Meshes> meshes)
+{
+  TMeshChange change;
+  for (const Meshes& pair : meshes)
+    changedBoxes(pair.before, pair.after, change.m_boxes);
   for (const TBox2d& b : change.m_boxes)
     if (!finite(b))
       return everywhere();

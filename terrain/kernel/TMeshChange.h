@@ -8,6 +8,7 @@
 // triangles' boxes, so a question costs the cells of its box.
 #include "TPolyline.h"
 
+#include <initializer_list>
 #include <vector>
 
 class TMeshBuilder;
@@ -21,6 +22,14 @@ public:
   static TMeshChange everywhere();
   // The change from before to after.
   static TMeshChange between(const TMeshBuilder& before, const TMeshBuilder& after);
+  // The changes from each mesh before to its mesh after, together (their
+  // grid made once).
+  struct Meshes
+  {
+    const TMeshBuilder& before;
+    const TMeshBuilder& after;
+  };
+  static TMeshChange between(std::initializer_list<Meshes> meshes);
   // This change and other's.
   void add(const TMeshChange& other);
 

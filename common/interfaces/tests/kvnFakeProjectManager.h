@@ -26,6 +26,7 @@ public:
   QString m_root;           // empty: no project open
   QString drawingIdentity;  // the sub-folder drawingPathForKind uses
   QMap<QString, QVariant> info;
+  QStringList listedFolders;  // what listProjectFiles walked, a line a call
 
   QVariant projectInfoValue(const QString& key) override { return info.value(key); }
   void setProjectInfoValue(const QString& key, const QVariant& value) override { info.insert(key, value); }
@@ -105,6 +106,7 @@ public:
   }
   QStringList listProjectFiles(const QString& folder, const QString& pattern, bool recursive) override
   {
+    listedFolders.append(folder);
     QStringList found;
     QDirIterator it(folder, {pattern}, QDir::Files,
                     recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);

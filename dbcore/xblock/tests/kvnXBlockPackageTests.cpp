@@ -343,3 +343,38 @@ TEST_F(PackageTest, ABlocksMissingContentComesFromTheProjectAroundTheDrawingOrAL
     }
   }
 }
+
+// Blocks missing their content, each with a package of its name somewhere in
+// a content library: all are filled from one listing of the library, each
+// from its own package, the first of its name whatever its case.
+TEST_F(PackageTest, BlocksMissingTheirContentFindTheirPackagesInOneListingOfTheLibrary)
+{
+  const QString library = m_dir.filePath(QStringLiteral("library/Objects"));
+  const struct
+  {
+    const char* name;
+    const char* packageAt;  // below the library
+  } blocks[] = {{"Oak", "Trees/Oak.kvnObj"}, {"Ash", "Trees/Old/ASH.kvnObj"}, {"Elm", "Elm.kvnObj"}};
+  for (const auto& b : blocks)
+  {
+    OdDbObjectId blockId, containerId;
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::newBlockInContainer(m_pDb, blockId, containerId);
+    const QString name = QString::fromLatin1(b.name);
+    block->setName(OdString::fromQString(name));
+    block->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(name + QStringLiteral(".dwg")), OdString());
+    write(xBlocks() + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".dwg"), b.name);
+    block->exportToFile(OdString::fromQString(library + QLatin1Char('/') + QLatin1String(b.packageAt)));
+  }
+  m_projects.m_root = m_dir.filePath(QStringLiteral("fresh"));
+  m_projects.listedFolders.clear();
+
+  EXPECT_EQ(kvnDbXBlock::restoreMissingContent(m_pDb, QString(), {library}), 3);
+  EXPECT_EQ(m_projects.listedFolders.join(QLatin1Char('\n')).toStdString(), library.toStdString());
+  for (const auto& b : blocks)
+  {
+    const QString name = QString::fromLatin1(b.name);
+    EXPECT_EQ(kvn::testing::readFile(xBlocks() + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".dwg")),
+              QByteArray(b.name))
+      << b.name;
+  }
+}

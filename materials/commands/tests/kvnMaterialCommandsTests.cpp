@@ -11,6 +11,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnGalleryTestDoubles.h"
 #include "kvnMaterialTestFiles.h"
+#include "kvnModalAnswer.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingViewSystem.h"
 #include "kvnStubView.h"
@@ -685,13 +686,13 @@ TEST_F(MaterialCommandsTest, TheModalChooserAnswersTheChosenMaterialOrNothing)
   const OdDbObjectId stone = material("Stone");
   const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(stone);
   QDialog* shown = nullptr;
+  QObject answers;
   const auto answer = [&](const char* button) {
-    QTimer::singleShot(0, [&, button]() {
-      shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(shown, nullptr);
+    kvnAnswerNextModal<QDialog>(&answers, [&, button](QDialog* dialog) {
+      shown = dialog;
       EXPECT_EQ(shown->parent(), &m_window);
       shown->findChild<QPushButton*>(QLatin1String(button))->click();
-    });
+    }, 30000);
   };
   answer("okButton");
   EXPECT_EQ(m_module->selectMaterialModal(stone), reference);
@@ -717,20 +718,26 @@ TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDra
     asked << title;
     return int(QMessageBox::Yes);
   });
+  // Each dialog is answered once it shows, whatever runs before its own event loop.
+  QObject answers;
+  const int kShownWithin = 30000;
   const auto editThenPress = [&](const char* button, const OdChar* value) {
-    QTimer::singleShot(0, [&, button, value]() {
-      auto* shown = qobject_cast<Tavisto::MaterialsGalleryDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(shown, nullptr);
+    kvnAnswerNextModal<Tavisto::MaterialsGalleryDialog>(&answers, [&, button, value](Tavisto::MaterialsGalleryDialog* shown) {
       Tavisto::MaterialsGalleryWidget* gallery = shown->gallery();
       EXPECT_TRUE(gallery->editorVisible());
       EXPECT_FALSE(gallery->galleryVisible());
-      ASSERT_NE(gallery->editingItem(), nullptr);
+      if (!gallery->editingItem() || !gallery->editor())
+      {
+        ADD_FAILURE() << "the editor shows no material";
+        shown->reject();
+        return;
+      }
       EXPECT_EQ(gallery->editingItem()->filePath(), reference);
       EXPECT_TRUE(gallery->editor()->path().endsWith(QStringLiteral(".editing")));
       OdPropSource::Action_t action = OdPropSource::Action_t(0);
       gallery->editor()->source()->setPropertyValue(OD_T("NME_Preview/NME_previewUVScale"), value, action);
       shown->findChild<QPushButton*>(QLatin1String(button))->click();
-    });
+    }, kShownWithin);
   };
   editThenPress("cancelButton", OD_T("6"));
   m_module->editMaterialModal(stone);
@@ -743,13 +750,11 @@ TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDra
   EXPECT_EQ(uvScale(), 9.0) << "OK and Yes: written into the drawing material";
 
   // Choosing afterwards shows the browser without the editor.
-  QTimer::singleShot(0, [&]() {
-    auto* shown = qobject_cast<Tavisto::MaterialsGalleryDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(shown, nullptr);
+  kvnAnswerNextModal<Tavisto::MaterialsGalleryDialog>(&answers, [&](Tavisto::MaterialsGalleryDialog* shown) {
     EXPECT_FALSE(shown->gallery()->editorVisible());
     EXPECT_TRUE(shown->gallery()->galleryVisible());
     shown->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-  });
+  }, kShownWithin);
   EXPECT_EQ(m_module->selectMaterialModal(stone), QString());
   m_module->editMaterialModal(OdDbObjectId());  // nothing to edit: no dialog
 }

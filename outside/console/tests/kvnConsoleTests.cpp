@@ -943,6 +943,46 @@ TEST_F(ConsoleTest, UndoAndRedoGoThroughTheDrawing)
     QStringLiteral("<event-refresh:undo_state_changed>|<event-refresh:redo_state_changed>"), &probe);
 }
 
+// An object erased while it is selected (a command rebuilding it as a new
+// one, an undo taking its drawing back) leaves the working selection: views,
+// grips and palettes are told, and erase typed next asks for its objects in
+// place of erasing nothing.
+TEST_F(ConsoleTest, AnObjectErasedWhileSelectedLeavesTheWorkingSelection)
+{
+  kvnRefreshProbe probe;
+  kvnTestApplication::instance()->registerService(QStringLiteral("<event-refresh:selection_changed>"), &probe);
+  OdDbObjectId selected;
+  addCommand(QStringLiteral("drawline"), [&](OdEdCommandContext* ctx) {
+    selected = addLine(OdDbCommandContext::cast(ctx)->database(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  });
+  addCommand(QStringLiteral("rebuild"), [&](OdEdCommandContext* ctx) {
+    selected.openObject(OdDb::kForWrite)->erase();
+    addLine(OdDbCommandContext::cast(ctx)->database(), OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 0));
+  });
+  for (const char* taking : {"rebuild", "u"})
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    const OdDbObjectId other = addLine(current(), OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
+    m_console->executeCommand(QStringLiteral("drawline"));
+    m_console->workingSelectionSet(current())->append(selected);
+    probe.topics.clear();
+
+    m_console->executeCommand(QString::fromLatin1(taking));
+    ASSERT_TRUE(selected.isErased()) << taking;
+    EXPECT_EQ(m_console->workingSelectionSet(current())->numEntities(), 0u) << taking;
+    EXPECT_EQ(probe.topics, QStringList{QStringLiteral("<event-refresh:selection_changed>")}) << taking;
+
+    m_console->executeCommand(QStringLiteral("erase %1 \"\"").arg(other.getHandle().ascii().toQString()), true,
+                              nullptr, false);
+    EXPECT_TRUE(other.isErased()) << taking << ": erase asked for its objects";
+    const QStringList said = m_service->history().filter(QStringLiteral("object(s) erased."));
+    ASSERT_FALSE(said.isEmpty()) << taking;
+    EXPECT_EQ(said.last(), QStringLiteral("1 object(s) erased.")) << taking;
+    m_console->executeCommand(QStringLiteral("close No"));
+  }
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("<event-refresh:selection_changed>"), &probe);
+}
+
 TEST_F(ConsoleTest, JournalHasALinePerCall)
 {
   QTemporaryDir dir;

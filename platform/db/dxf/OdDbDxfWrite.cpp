@@ -276,37 +276,36 @@ private:
     return pStub && !pStub->isErased() ? value : kNone;
   }
 
-  // The saved form's: the entities' own extents. The exported form's: those
-  // of what is written, each entity the file gives as what it draws, and each
-  // block reference, by the extents of its drawing (a site object's own
-  // extents may leave out its heights).
+  // The saved form's: the entities' own extents. The exported form's are
+  // summed as model space is written (addWrittenExtents).
   bool modelSpaceExtents(OdGeExtents3d& extents)
   {
-    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
-    if (pModel.isNull())
-      return false;
-    if (!m_options.drawnForOtherPrograms)
-      return pModel->getGeomExtents(extents) == eOk && extents.isValidExtents();
-    OdGeExtents3d all;
-    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (m_options.drawnForOtherPrograms)
     {
-      OdDbEntityPtr pEnt = it->entity();
-      if (pEnt.isNull())
-        continue;
-      OdGeExtents3d own;
-      if (!knownToOthers(pEnt) || (kindOf(pEnt) & kReference))
-      {
-        OdDbObjectOpener::ReadScope scope(pEnt.get());
-        own = odgiRecordDrawable(pEnt, nullptr).extents();
-      }
-      if (!own.isValidExtents() && (pEnt->getGeomExtents(own) != eOk || !own.isValidExtents()))
-        continue;
-      all.addExt(own);
+      extents = m_writtenExtents;
+      return extents.isValidExtents();
     }
-    if (!all.isValidExtents())
-      return false;
-    extents = all;
-    return true;
+    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+    return !pModel.isNull() && pModel->getGeomExtents(extents) == eOk && extents.isValidExtents();
+  }
+
+  // The exported form's extents of an entity, into all: those of what it
+  // draws (drawn, when the entity is written as that, else recorded here
+  // for a block reference, by the extents of its drawing: a site object's
+  // own extents may leave out its heights), else its own.
+  void addWrittenExtents(OdGeExtents3d& all, const OdDbEntity* pEnt, const OdGeExtents3d* pDrawn = nullptr)
+  {
+    OdGeExtents3d own;
+    if (pDrawn)
+      own = *pDrawn;
+    else if (kindOf(pEnt) & kReference)
+    {
+      OdDbObjectOpener::ReadScope scope(const_cast<OdDbEntity*>(pEnt));
+      own = odgiRecordDrawable(pEnt, nullptr).extents();
+    }
+    if (!own.isValidExtents() && (pEnt->getGeomExtents(own) != eOk || !own.isValidExtents()))
+      return;
+    all.addExt(own);
   }
 
   // ---- HEADER ----
@@ -685,7 +684,7 @@ private:
   // what it draws, in the entity's coordinates: faces as polyface meshes
   // with their feature edges as lines, curves as polylines, texts as texts. Parts drawn on the entity's layer and in its
   // colour go on layer 0 and by block, so they follow the reference.
-  void drawnEntity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
+  void drawnEntity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace, OdGeExtents3d* pExtents)
   {
     OdDbObjectOpener::ReadScope scope(const_cast<OdDbEntity*>(pEnt));
     OdString kind = pEnt->isA()->name();
@@ -694,7 +693,7 @@ private:
     OdString base;
     base.format(L"%ls_%llX", blockNamePart(kind).c_str(), static_cast<unsigned long long>(handleOf(pEnt)));
     const MadeBlock block = beginMadeBlock(unusedBlockName(base));
-    drawnParts(pEnt, block.owner);
+    drawnParts(pEnt, block.owner, pExtents);
     endMadeBlock(block);
 
     objectHead(pEnt, OdString(L"INSERT"), owner);
@@ -779,9 +778,14 @@ private:
     return !layer || layer == pEnt->layerId() ? OdString(L"0") : OdDbSymbolTable::recordName(OdDbObjectId(layer));
   }
 
-  void drawnParts(const OdDbEntity* pEnt, OdUInt64 owner)
+  void drawnParts(const OdDbEntity* pEnt, OdUInt64 owner, OdGeExtents3d* pExtents)
   {
     const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    if (pExtents)
+    {
+      const OdGeExtents3d drawn = rec.extents();
+      addWrittenExtents(*pExtents, pEnt, &drawn);
+    }
     // The faces of every shell and grid first: edges between them are told by all.
     OdDbDxfFeatureEdges features;
     for (const OdGiRecord r : rec.records())
@@ -1135,7 +1139,7 @@ private:
     f().beginSection("ENTITIES");
     OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
     if (!pModel.isNull())
-      blockEntities(pModel, false);
+      blockEntities(pModel, false, m_options.drawnForOtherPrograms ? &m_writtenExtents : nullptr);
     OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(entitiesPaperSpace().openObject());
     if (!pPaper.isNull())
       blockEntities(pPaper, true);
@@ -1152,7 +1156,8 @@ private:
     return named.isNull() ? m_pDb->getPaperSpaceId() : named;
   }
 
-  void blockEntities(const OdDbBlockTableRecord* pBlock, bool paperSpace)
+  // With pExtents, those of what is written are summed there.
+  void blockEntities(const OdDbBlockTableRecord* pBlock, bool paperSpace, OdGeExtents3d* pExtents = nullptr)
   {
     const OdUInt64 owner = handleOf(pBlock);
     for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
@@ -1161,7 +1166,7 @@ private:
       if (pEnt.isNull())
         continue;
       m_pFiler->setPaperSpace(paperSpace);
-      entity(pEnt, owner, paperSpace);
+      entity(pEnt, owner, paperSpace, pExtents);
     }
     m_pFiler->setPaperSpace(false);
   }
@@ -1202,14 +1207,16 @@ private:
     return m_lastKind;
   }
 
-  void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
+  void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace, OdGeExtents3d* pExtents = nullptr)
   {
     // What other programs do not know comes with what it draws, or as that alone.
     if (!knownToOthers(pEnt) && m_options.drawnForOtherPrograms)
     {
-      drawnEntity(pEnt, owner, paperSpace);
+      drawnEntity(pEnt, owner, paperSpace, pExtents);
       return;
     }
+    if (pExtents)
+      addWrittenExtents(*pExtents, pEnt);
     if (!pEnt->isAProxy() && !knownToOthers(pEnt))
     {
       m_proxyGraphics.make(pEnt, m_graphics);
@@ -1403,6 +1410,7 @@ private:
   std::unordered_set<std::wstring> m_madeNames;
   OdDbSymbolTablePtr m_pBlocks;
   std::unordered_map<const OdRxClass*, bool> m_known;
+  OdGeExtents3d m_writtenExtents;  // of model space as exported
   std::unordered_map<const std::type_info*, unsigned> m_kinds;
   const std::type_info* m_lastType = nullptr;
   unsigned m_lastKind = 0;

@@ -172,6 +172,13 @@ TEST_F(DxfWriteTest, AnEntityOtherProgramsDoNotKnowIsExportedAsWhatItDraws)
   EXPECT_EQ(insert.value("color").toInt(), 1);
   EXPECT_EQ(insert.value("points").toArray().at(0).toArray(), (QJsonArray{0.0, 0.0, 0.0}));
   EXPECT_EQ(insert.value("name").toString(), "kvnDrawnEntity_" + handle);
+  // The header's extents are those of what it draws: the rising edge's top, the circle's far side.
+  const QJsonArray extents = exported.json.value("extents").toArray();
+  ASSERT_EQ(extents.size(), 2);
+  const double corners[2][3] = {{0, 0, 0}, {11, 11, 3}};
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(extents.at(c).toArray().at(k).toDouble(), corners[c][k], 1e-3) << c << " " << k;
   const QJsonArray parts = exported.json.value("blocks").toObject().value("kvnDrawnEntity_" + handle).toArray();
   // The two shells as polyface meshes, the 6 + 3 edges of their outlines as lines.
   const std::map<std::string, int> expected = {{"LINE", 9}, {"LWPOLYLINE", 2}, {"POLYLINE", 3}, {"TEXT", 1}};

@@ -10,13 +10,14 @@
 namespace {
 
 // A grid of n by n unit squares, each of two triangles, heights from z(x, y);
-// reversed lists the triangles last to first with their corners turned.
-void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed = false)
+// reversed lists the triangles last to first with their corners turned; the
+// grid starts at x = east.
+void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed = false, double east = 0.0)
 {
   mesh.reset();
   for (int y = 0; y <= n; ++y)
     for (int x = 0; x <= n; ++x)
-      mesh.addVertex(x, y, z(x, y));
+      mesh.addVertex(east + x, y, z(x, y));
   const auto at = [n](int x, int y) { return T_SINT32(y * (n + 1) + x + 1); };
   std::vector<TMeshTriangle> triangles;
   for (int y = 0; y < n; ++y)
@@ -106,4 +107,18 @@ TEST(TMeshChange, AMeshNewOrGoneChangesWhereItLies)
   sum.add(TMeshChange::everywhere());
   EXPECT_TRUE(sum.isEverywhere());
   EXPECT_TRUE(sum.meets(box(100, 100, 101, 101), 0.0));
+}
+
+// The terrain's and the base's changes taken together meet where either does.
+TEST(TMeshChange, TheChangesOfSeveralMeshesMeetWhereEachDoes)
+{
+  TMeshBuilder flat, bumped, empty, far;
+  grid(flat, 8, &slope);
+  grid(bumped, 8, &bump);
+  grid(far, 2, &slope, false, 100.0);
+  const TMeshChange both = TMeshChange::between({{flat, bumped}, {empty, far}});
+  EXPECT_TRUE(both.meets(box(0.5, 0.5, 1.5, 1.5), 0.0)) << "the bump";
+  EXPECT_TRUE(both.meets(box(101, 1, 101.5, 1.5), 0.0)) << "the mesh that came";
+  EXPECT_FALSE(both.meets(box(5, 5, 6, 6), 0.0));
+  EXPECT_FALSE(TMeshChange::between({{flat, flat}, {far, far}}).meets(box(-1000, -1000, 1000, 1000), 0.0));
 }
