@@ -5,6 +5,7 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnDbVersion.h"
+#include "kvnOdDbXBlocksManager.h"
 #include "kvnDxfCheck.h"
 
 #include <QJsonArray>
@@ -264,4 +265,105 @@ TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
   const QString bom = dir.filePath(QStringLiteral("bom.csv"));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), bom})) << history().toStdString();
   EXPECT_EQ(kvn::testing::readFile(bom).toStdString(), kvn::testing::readFile(fixture("siteobjects-bom.csv")).toStdString());
+}
+
+namespace {
+// A drawing's unit and place: lengths typed scaled, points moved east and north.
+struct SitePlace
+{
+  const char* name;
+  OdDb::UnitsValue units;
+  double scale, east, north;
+};
+
+// A typed line with its points put into the place (lines without a point as they are).
+QString placed(const char* line, const SitePlace& place)
+{
+  const QString text = QString::fromLatin1(line);
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() < 2)
+    return text;
+  QStringList out;
+  for (int i = 0; i < parts.size(); ++i)
+  {
+    bool number = false;
+    const double v = parts[i].toDouble(&number);
+    if (!number)
+      return text;
+    out << QString::number((v + (i == 0 ? place.east : i == 1 ? place.north : 0.0)) * place.scale, 'g', 12);
+  }
+  return out.join(QLatin1Char(','));
+}
+} // namespace
+
+// Each site kind on a terrain, typed at the console in metres, millimetres and
+// survey coordinates and saved as DXF from a 3D view: the header's extents are
+// the box ezdxf finds around what the entities draw, the heights of walls, hedges, fences,
+// stairs and ponds in them (the extents once held only their outlines).
+TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
+{
+  const char* const border[] = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0"};
+  const char* const kinds[][8] = {
+    {"constraincurve", "10,12,1", "50,14,2", "80,12", ""},
+    {"Building", "40,40", "52,40", "52,50", "40,50", ""},
+    {"wall", "70,40", "90,40", ""},
+    {"Fence", "70,60", "100,60", ""},
+    {"Fence", "20,20", "35,31", ""},
+    {"Swimpool", "10,30", "20,30", "20,35", "10,35", ""},
+    {"Patio", "30,30", "36,30", "36,36", "30,36", ""},
+    {"Stair", "", "60,30", "64,30", ""},
+    {"Curb", "2,2", "12,2", ""},
+    {"Hedge", "2,4", "12,4", ""},
+    {"lawn", "80,5", "95,5", "95,25", "80,25", ""},
+    {"Cone", "100,70"},
+    {"Road", "Road 2", "10,10", "60,20", "110,10", ""},
+    {"RoadJunction", "20,30"},
+    {"waterfall", "20,70", "30,70", ""},
+    {"Pond", "60,50", "70,50", "70,58", "60,58", "60,50"},
+  };
+  const SitePlace places[] = {{"metres", OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
+                              {"millimetres", OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
+                              {"survey", OdDb::kUnitsMeters, 1.0, 500000.0, 5000000.0}};
+  QTemporaryDir dir;
+  QStringList files;
+  QMap<QString, double> sizes;
+  for (const SitePlace& place : places)
+    for (const auto& kind : kinds)
+    {
+      OdDbDatabasePtr pDb = newDrawing();
+      pDb->setINSUNITS(place.units);
+      QStringList lines;
+      for (const char* line : border)
+        lines << placed(line, place);
+      for (const char* line : kind)
+        if (line)
+          lines << placed(line, place);
+      const QString file = dir.filePath(QStringLiteral("%1-%2-%3.dxf").arg(place.name).arg(files.size()).arg(kind[0]));
+      ASSERT_TRUE(m_console->runScript(lines)) << file.toStdString() << "\n" << history().toStdString();
+      {
+        // Saved as from a 3D view: the proxy graphics are what the objects draw in 3D.
+        const kvnOdDbXBlocksManager::DrawnRepresentation in3D(pDb, kvnDbXBlock::kCAD3D);
+        ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), file})) << history().toStdString();
+      }
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+      files << file;
+      sizes[file] = 145.0 * place.scale;
+    }
+  const QMap<QString, kvn::testing::DxfCheck> checks = kvn::testing::kvnDxfExtents(files);
+  for (const QString& file : files)
+  {
+    SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+    const kvn::testing::DxfCheck& check = checks.value(file);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const QJsonArray header = check.json.value("header").toArray(), drawn = check.json.value("drawn").toArray();
+    ASSERT_EQ(header.size(), 2);
+    ASSERT_EQ(drawn.size(), 2);
+    // Within a hundred-thousandth of the site's size (a curve's samples, not a lost height).
+    const double tolerance = 1e-5 * sizes.value(file);
+    for (int corner = 0; corner < 2; ++corner)
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(header[corner].toArray()[axis].toDouble(), drawn[corner].toArray()[axis].toDouble(), tolerance)
+          << (corner ? "max " : "min ") << "xyz"[axis];
+  }
 }
