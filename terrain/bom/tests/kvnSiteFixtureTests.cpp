@@ -6,6 +6,9 @@
 
 #include "kvnDbVersion.h"
 #include "kvnOdDbXBlocksManager.h"
+
+#include "OdAbstractViewPE.h"
+#include "OdDbViewportTableRecord.h"
 #include "kvnDxfCheck.h"
 
 #include <QJsonArray>
@@ -299,7 +302,8 @@ QString placed(const char* line, const SitePlace& place)
 // Each site kind on a terrain, typed at the console in metres, millimetres and
 // survey coordinates and saved as DXF from a 3D view: the header's extents are
 // the box ezdxf finds around what the entities draw, the heights of walls, hedges, fences,
-// stairs and ponds in them (the extents once held only their outlines).
+// stairs and ponds in them (the extents once held only their outlines), and a
+// 3D view zoomed to the extents shows them from top to bottom.
 TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
 {
   const char* const border[] = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0"};
@@ -327,6 +331,7 @@ TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
   QTemporaryDir dir;
   QStringList files;
   QMap<QString, double> sizes;
+  QMap<QString, QPair<double, double>> shown;
   for (const SitePlace& place : places)
     for (const auto& kind : kinds)
     {
@@ -344,6 +349,16 @@ TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
         // Saved as from a 3D view: the proxy graphics are what the objects draw in 3D.
         const kvnOdDbXBlocksManager::DrawnRepresentation in3D(pDb, kvnDbXBlock::kCAD3D);
         ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), file})) << history().toStdString();
+      }
+      {
+        // A front view, far wider than high, zoomed to the extents: what it shows of the heights.
+        OdDbViewportTableRecordPtr vport = pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+        OdAbstractViewPEPtr view = OdAbstractViewPE::cast(vport);
+        ASSERT_FALSE(view.isNull());
+        view->setView(vport, OdGePoint3d::kOrigin, -OdGeVector3d::kYAxis, OdGeVector3d::kZAxis, 1e4, 1.0, false);
+        ASSERT_TRUE(view->zoomExtents(vport, nullptr, 1.0));
+        const double middle = view->target(vport).z, half = view->fieldHeight(vport) / 2;
+        shown[file] = qMakePair(middle - half, middle + half);
       }
       ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
       files << file;
@@ -365,5 +380,7 @@ TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
       for (int axis = 0; axis < 3; ++axis)
         EXPECT_NEAR(header[corner].toArray()[axis].toDouble(), drawn[corner].toArray()[axis].toDouble(), tolerance)
           << (corner ? "max " : "min ") << "xyz"[axis];
+    EXPECT_LE(shown.value(file).first, drawn[0].toArray()[2].toDouble() + tolerance) << "the view's bottom";
+    EXPECT_GE(shown.value(file).second, drawn[1].toArray()[2].toDouble() - tolerance) << "the view's top";
   }
 }
