@@ -306,25 +306,12 @@ QString placed(const char* line, const SitePlace& place)
 // 3D view zoomed to the extents shows them from top to bottom.
 TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
 {
-  const char* const border[] = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0"};
-  const char* const kinds[][8] = {
-    {"constraincurve", "10,12,1", "50,14,2", "80,12", ""},
-    {"Building", "40,40", "52,40", "52,50", "40,50", ""},
-    {"wall", "70,40", "90,40", ""},
-    {"Fence", "70,60", "100,60", ""},
-    {"Fence", "20,20", "35,31", ""},
-    {"Swimpool", "10,30", "20,30", "20,35", "10,35", ""},
-    {"Patio", "30,30", "36,30", "36,36", "30,36", ""},
-    {"Stair", "", "60,30", "64,30", ""},
-    {"Curb", "2,2", "12,2", ""},
-    {"Hedge", "2,4", "12,4", ""},
-    {"lawn", "80,5", "95,5", "95,25", "80,25", ""},
-    {"Cone", "100,70"},
-    {"Road", "Road 2", "10,10", "60,20", "110,10", ""},
-    {"RoadJunction", "20,30"},
-    {"waterfall", "20,70", "30,70", ""},
-    {"Pond", "60,50", "70,50", "70,58", "60,58", "60,50"},
-  };
+  // The kept site's kinds one by one on its terrain, and a fence across the axes (its parts turned).
+  std::vector<const char* const*> kinds;
+  for (size_t i = 1; i < sizeof kSite / sizeof kSite[0]; ++i)
+    kinds.push_back(kSite[i]);
+  const char* const across[8] = {"Fence", "12,22", "24,30", ""};
+  kinds.push_back(across);
   const SitePlace places[] = {{"metres", OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
                               {"millimetres", OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
                               {"survey", OdDb::kUnitsMeters, 1.0, 500000.0, 5000000.0}};
@@ -333,16 +320,16 @@ TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
   QMap<QString, double> sizes;
   QMap<QString, QPair<double, double>> shown;
   for (const SitePlace& place : places)
-    for (const auto& kind : kinds)
+    for (const char* const* kind : kinds)
     {
       OdDbDatabasePtr pDb = newDrawing();
       pDb->setINSUNITS(place.units);
       QStringList lines;
-      for (const char* line : border)
-        lines << placed(line, place);
-      for (const char* line : kind)
+      for (const char* line : kSite[0])
         if (line)
           lines << placed(line, place);
+      for (int i = 0; i < 8 && kind[i]; ++i)
+        lines << placed(kind[i], place);
       const QString file = dir.filePath(QStringLiteral("%1-%2-%3.dxf").arg(place.name).arg(files.size()).arg(kind[0]));
       ASSERT_TRUE(m_console->runScript(lines)) << file.toStdString() << "\n" << history().toStdString();
       {
@@ -362,7 +349,7 @@ TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
       }
       ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
       files << file;
-      sizes[file] = 145.0 * place.scale;
+      sizes[file] = 75.0 * place.scale;
     }
   const QMap<QString, kvn::testing::DxfCheck> checks = kvn::testing::kvnDxfExtents(files);
   for (const QString& file : files)
