@@ -1,6 +1,7 @@
 // Fence builds: the column sort against the exchange sort it replaces and a
 // bare sort of the keys, straight round rails as prisms against pipe shells
-// of the same profile, and the layout along spines of growing length.
+// of the same profile, the layout along spines of growing length, and a
+// fence's extents from its parts' kept bounds against a recording of its drawing.
 #include "kvnDbFence.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnSweepHelpers.h"
@@ -10,6 +11,7 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdGiRecorder.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -257,6 +259,52 @@ void BM_FenceLayoutSpacing01(benchmark::State& state)
   kvnBenchExpect(state, "columns", columns, 10 * state.range(0) + 2);
 }
 BENCHMARK(BM_FenceLayoutSpacing01)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A fence's extents, as a saved drawing's header, a zoom or a pick asks them:
+// from its parts' kept bounds under their placements, against a recording of
+// its drawing, which visits every vertex of every placed part. A fence of ten
+// columns a metre; both give the same box.
+template <bool Recorded>
+void fenceExtents(benchmark::State& state)
+{
+  OdDbDatabasePtr db = kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh, kvnDbFence>();
+  const double length = double(state.range(0));
+  kvnDbFencePtr fence = kvnDbFence::createObject();
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(length, 0, 0));
+  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
+  OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(fence);
+  fence->resetUnits(db);
+  SFenceParameters p;
+  p.setDefaults(db);
+  p.ColumnSpacing = 0.1;
+  p.UVScrambling = false;
+  fence->setParams(p, true);
+  OdGeExtents3d extents;
+  for (auto _ : state)
+  {
+    if (Recorded)
+      extents = odgiRecordDrawable(fence.get(), nullptr).extents();
+    else
+      fence->getGeomExtents(extents);
+    benchmark::DoNotOptimize(extents);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(fence->columns().size()));
+  const OdGeExtents3d drawn = odgiRecordDrawable(fence.get(), nullptr).extents();
+  kvnBenchCheck(state, extents.isValidExtents() && drawn.isValidExtents(), "the fence has no extents");
+  kvnBenchCheck(state, extents.minPoint().distanceTo(drawn.minPoint()) < 1e-9 &&
+                         extents.maxPoint().distanceTo(drawn.maxPoint()) < 1e-9,
+                "the extents are not those of the drawing");
+  kvnBenchCheck(state, drawn.maxPoint().z > 0.5 && drawn.maxPoint().x >= length,
+                "the drawing is not the fence's: its top at " + std::to_string(drawn.maxPoint().z));
+}
+
+void BM_FenceExtentsKeptBounds(benchmark::State& state) { fenceExtents<false>(state); }
+BENCHMARK(BM_FenceExtentsKeptBounds)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FenceExtentsRecorded(benchmark::State& state) { fenceExtents<true>(state); }
+BENCHMARK(BM_FenceExtentsRecorded)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -78,6 +78,8 @@ QMap<QString, DxfCheck> checkAll(const QStringList& files, const QString& mode)
 
 QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files) { return checkAll(files, QString()); }
 
+QMap<QString, DxfCheck> kvnDxfExtents(const QStringList& files) { return checkAll(files, QStringLiteral("extents")); }
+
 QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files)
 {
   return checkAll(files, QStringLiteral("recover"));

@@ -27,6 +27,11 @@ QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files);
 // of other writers get wrong (for those files; never for the program's own).
 QMap<QString, DxfCheck> kvnDxfCheckRecovered(const QStringList& files);
 
+// Each file's extents by its path: json.header ($EXTMIN and $EXTMAX) and
+// json.drawn, ezdxf's box of the model space's entities (proxy graphics as
+// they draw; empty without entities).
+QMap<QString, DxfCheck> kvnDxfExtents(const QStringList& files);
+
 // Every entity's attributes as ezdxf reads them in an original and its copy
 // (tools/dxfcheck/attributes.py): json.compared, json.equal, json.differing
 // (each entity that differs: type, handle, place, keys, original, copy).

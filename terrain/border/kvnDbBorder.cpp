@@ -1043,8 +1043,7 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
   if (!meshesIn2D && !artistic && shows2D)
     return;
   if (pDraw->regenType() == kOdGiForExtents) {
-    // The surround stays out of the extents unless it is the first mesh.
-    const int surround = m_meshManager.findMeshByTag(3);
+    const int surround = surroundOutOfExtents();
     if (surround > 0) {
       CEntityMeshManager withoutSurround = m_meshManager;
       withoutSurround.setAllowDrawing(surround, false);
@@ -1060,6 +1059,21 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
     return;
   }
   m_meshManager.subDraw(pDraw, transparent);
+}
+
+// The surround stays out of the extents unless it is the first mesh.
+int kvnDbBorder::surroundOutOfExtents() const
+{
+  const int surround = m_meshManager.findMeshByTag(3);
+  return surround > 0 ? surround : -1;
+}
+
+OdResult kvnDbBorder::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d outline;
+  const OdResult res = kvnTerrainXSplineParent::subGetGeomExtents(outline);
+  return m_meshManager.withDrawnMeshes(res, outline, extents, surroundOutOfExtents());
 }
 
 OdResult kvnDbBorder::subTransformBy(const OdGeMatrix3d& xform)

@@ -123,6 +123,8 @@ public:
   // The meshes; transparent draws them three quarters opaque.
   void draw(OdGiCommonDraw* pDraw, bool transparent) const;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The outline with the terrain's meshes, the surround aside as when the extents are drawn.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   // Takes back a change of the update list recorded by itself.
   OdResult applyPartialUndo(OdDbDwgFiler* filer, OdRxClass* cls) override;
   OdResult subClose() override;
@@ -221,6 +223,8 @@ protected:
   void ifcBorderUndone();
 
 private:
+  // The index of the surround's mesh when the extents leave it out, else -1.
+  int surroundOutOfExtents() const;
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The record's parts its table files at its rows: the meshes, lists,
   // triangulations, units and bill as far as the version holds them; the

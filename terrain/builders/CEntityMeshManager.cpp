@@ -576,6 +576,26 @@ bool CEntityMeshManager::getGeomExtents(OdGeExtents3d& extents) const
   return any;
 }
 
+OdResult CEntityMeshManager::withDrawnMeshes(OdResult outlineResult, const OdGeExtents3d& outline,
+                                            OdGeExtents3d& extents, int leftOut) const
+{
+  OdGeExtents3d all;
+  if (outlineResult == eOk && outline.isValidExtents())
+    all = outline;
+  for (unsigned i = 0; i < m_entries.size(); ++i)
+  {
+    const SEntityMesh& entry = m_entries.at(i);
+    OdGeExtents3d own;
+    if (int(i) != leftOut && entry.allowDrawing && !entry.mesh.isNull() && entry.mesh->getGeomExtents(own) == eOk &&
+        own.isValidExtents())
+      all.addExt(own);
+  }
+  if (!all.isValidExtents())
+    return eInvalidExtents;
+  extents = all;
+  return eOk;
+}
+
 void CEntityMeshManager::subTransformBy(const OdGeMatrix3d& xform)
 {
   for (unsigned i = 0; i < m_entries.size(); ++i)

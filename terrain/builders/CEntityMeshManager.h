@@ -158,6 +158,12 @@ public:
   void setOdCadProperty(OdDbEntity* owner);
 
   bool getGeomExtents(OdGeExtents3d& extents) const;
+  // An owner's extents: its own (those its outline gave, with outlineResult)
+  // grown by the kept bounds of the meshes it draws (leftOut aside), so the
+  // heights it draws are in them and nothing is rebuilt. eInvalidExtents,
+  // extents untouched, when neither gives any.
+  OdResult withDrawnMeshes(OdResult outlineResult, const OdGeExtents3d& outline, OdGeExtents3d& extents,
+                           int leftOut = -1) const;
   void subTransformBy(const OdGeMatrix3d& xform);
   bool subDraw(OdGiCommonDraw* pDraw, bool translucent) const;
   virtual OdResult rayIntersect(const OdGeLinearEnt3d& ray, const OdGeMatrix3d& transform, int& marker,

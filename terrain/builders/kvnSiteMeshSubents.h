@@ -6,7 +6,8 @@
 // the class type, answered by the mesh that carries the marker (none for a
 // marker its mesh does not hold); with PointsOnly, only a point of that mesh
 // is a sub-entity. A path gives no markers back and takes no transform; its
-// class id and extents are left as they are.
+// class id and extents are left as they are. The object's extents are its
+// outline's (Base's) with its meshes' kept bounds: the heights it draws.
 #include "CEntityMeshManager.h"
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
@@ -18,6 +19,13 @@ template <class Base, class Entity, bool PointsOnly>
 class kvnSiteMeshSubentsOn : public Base
 {
 protected:
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override
+  {
+    this->assertReadEnabled();
+    OdGeExtents3d outline;
+    const OdResult res = Base::subGetGeomExtents(outline);
+    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).withDrawnMeshes(res, outline, extents);
+  }
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&, const OdGeMatrix3d&,
                                        OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* = nullptr) const override

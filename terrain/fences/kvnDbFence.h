@@ -200,6 +200,9 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
+  // What it draws: the spline, the path on the terrain and, in a drawing, the
+  // rails and each placed part by its template's kept bounds under its matrix.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   // The mesh of any of the three caches that carries the marker.
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;

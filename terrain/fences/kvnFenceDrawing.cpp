@@ -1,6 +1,7 @@
 // How the fence draws: rails and X boards in place, the column, cap and
 // board templates at every position under a model transform with a variant
-// order that is the same on every redraw, the gate leaves swung open; and how
+// order that is the same on every redraw, the gate leaves swung open; the
+// extents of that drawing; and how
 // its markers lead back to meshes and material slots.
 #include "kvnDbFence.h"
 #include "kvnDbFenceFiled.h"
@@ -57,6 +58,41 @@ bool kvnDbFence::subWorldDraw(OdGiWorldDraw* draw) const
   }
   m_filed->terrainPath.worldDraw(draw);
   return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbFence::subGetGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  OdGeExtents3d drawn;
+  if (kvnTerrainXSplineParent::subGetGeomExtents(drawn) != eOk)
+    drawn = OdGeExtents3d();
+  for (const OdGePoint3d& point : m_filed->terrainPath.points())
+    drawn.addPoint(point);
+  if (!objectId().isValid())
+  {
+    if (!drawn.isValidExtents())
+      return eInvalidExtents;
+    extents = drawn;
+    return eOk;
+  }
+  const PlacementVisitor bound = [&drawn](const OdGeMatrix3d& matrix, const CEntityMeshManager& cache,
+                                          const std::vector<int>& firsts) {
+    std::vector<kvnDbPolyMeshPtr> meshes;
+    for (int first : firsts)
+      chainMeshes(cache, first, meshes);
+    for (const kvnDbPolyMeshPtr& mesh : meshes)
+    {
+      OdGeExtents3d own;
+      if (mesh->getGeomExtents(own) != eOk || !own.isValidExtents())
+        continue;
+      own.transformBy(matrix);
+      drawn.addExt(own);
+    }
+  };
+  placeColumns(bound);
+  placeBoards(&bound);
+  placeGates(bound);
+  return m_filed->railMeshes.withDrawnMeshes(drawn.isValidExtents() ? eOk : eInvalidExtents, drawn, extents);
 }
 
 namespace {

@@ -239,7 +239,6 @@ protected:
   bool followShapeResults(bool ok);
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subClose() override;
   // The base erase decides; the default IFC project's bookkeeping follows and is only logged.
   OdResult subErase(bool erasing) override;

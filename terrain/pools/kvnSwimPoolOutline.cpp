@@ -370,20 +370,6 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
-OdResult kvnDbSwimPool::subGetGeomExtents(OdGeExtents3d& extents) const
-{
-  assertReadEnabled();
-  OdGeExtents3d own;
-  const OdResult base = kvnDbPolyShape::subGetGeomExtents(own);
-  OdGeExtents3d built;
-  if (m_filed->meshes.getGeomExtents(built))
-    own.addExt(built);
-  if (base != eOk && !own.isValidExtents())
-    return base;
-  extents = own;
-  return eOk;
-}
-
 bool kvnDbSwimPool::subWorldDraw(OdGiWorldDraw* draw) const
 {
   assertReadEnabled();

@@ -121,16 +121,9 @@ bool kvnProfileSolid::subWorldDraw(OdGiWorldDraw* pWd) const
 OdResult kvnProfileSolid::subGetGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
-  OdGeExtents3d profile, meshes;
-  const bool hasProfile = kvnTerrainXSplineParent::subGetGeomExtents(profile) == eOk && profile.isValidExtents();
-  const bool hasMeshes = meshManager().getMeshCount() > 0 && meshManager().getGeomExtents(meshes) &&
-                         meshes.isValidExtents();
-  if (!hasProfile && !hasMeshes)
-    return eInvalidExtents;
-  extents = hasProfile ? profile : meshes;
-  if (hasProfile && hasMeshes)
-    extents.addExt(meshes);
-  return eOk;
+  OdGeExtents3d profile;
+  const OdResult res = kvnTerrainXSplineParent::subGetGeomExtents(profile);
+  return meshManager().withDrawnMeshes(res, profile, extents);
 }
 
 OdResult kvnProfileSolid::subTransformBy(const OdGeMatrix3d& xform)

@@ -5,7 +5,7 @@
 // base of the entity class Entity: the rebuild switch, the spline's NURBS data
 // that tells a changed spline, the build of the body (the loft along the path
 // draped on the terrain, its meshes and its row, taken over only on success),
-// drawing, picking and sub-entities by marker, parameter copies with their
+// drawing and its extents, picking and sub-entities by marker, parameter copies with their
 // units, copies into other drawings and the filing of the shared fields.
 //
 // Entity derives from this and from kvnSiteMeshes, kvnSiteBom and
@@ -284,6 +284,14 @@ protected:
         draw->geometry().draw(mesh.get());
     }
     return kvnTerrainXSplineParent::subWorldDraw(draw);
+  }
+  // What it draws: the spline and the body's meshes.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override
+  {
+    assertReadEnabled();
+    OdGeExtents3d spline;
+    const OdResult res = kvnTerrainXSplineParent::subGetGeomExtents(spline);
+    return kvnSiteAccess::meshes(self()).withDrawnMeshes(res, spline, extents);
   }
 
   OdResult subClose() override

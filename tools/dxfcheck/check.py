@@ -382,6 +382,22 @@ def describe_file(path, recovering=False):
     return result
 
 
+def describe_extents(path):
+    """The header's $EXTMIN/$EXTMAX and ezdxf's own box of the model space's entities (proxy graphics as drawn)."""
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as error:
+        return {"error": "ezdxf.readfile: %s" % error}
+    from ezdxf import bbox
+    result = {"header": [point(doc.header[v]) for v in ("$EXTMIN", "$EXTMAX") if v in doc.header]}
+    try:
+        box = bbox.extents(doc.modelspace(), fast=False)
+        result["drawn"] = [point(box.extmin), point(box.extmax)] if box.has_data else []
+    except Exception as error:
+        result["error"] = "ezdxf.bbox: %s" % error
+    return result
+
+
 R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH", "FITSPLINE", "WEIGHTED")
 
 
@@ -550,11 +566,14 @@ if __name__ == "__main__":
         except Exception as error:
             print(json.dumps({"error": "ezdxf: %s" % error}))
         sys.exit(0)
+    if len(sys.argv) > 2 and sys.argv[1] == "extents":
+        print(json.dumps({"files": {path: describe_extents(path) for path in sys.argv[2:]}}))
+        sys.exit(0)
     if len(sys.argv) > 2 and sys.argv[1] == "recover":
         print(json.dumps({"files": {path: describe_file(path, True) for path in sys.argv[2:]}}))
         sys.exit(0)
     if len(sys.argv) < 2:
-        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py make FOLDER"}))
+        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py extents FILE... | check.py make FOLDER"}))
         sys.exit(2)
     if len(sys.argv) > 2:
         print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))

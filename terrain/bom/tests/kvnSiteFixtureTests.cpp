@@ -5,6 +5,10 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnDbVersion.h"
+#include "kvnOdDbXBlocksManager.h"
+
+#include "OdAbstractViewPE.h"
+#include "OdDbViewportTableRecord.h"
 #include "kvnDxfCheck.h"
 
 #include <QJsonArray>
@@ -264,4 +268,106 @@ TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
   const QString bom = dir.filePath(QStringLiteral("bom.csv"));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), bom})) << history().toStdString();
   EXPECT_EQ(kvn::testing::readFile(bom).toStdString(), kvn::testing::readFile(fixture("siteobjects-bom.csv")).toStdString());
+}
+
+namespace {
+// A drawing's unit and place: lengths typed scaled, points moved east and north.
+struct SitePlace
+{
+  const char* name;
+  OdDb::UnitsValue units;
+  double scale, east, north;
+};
+
+// A typed line with its points put into the place (lines without a point as they are).
+QString placed(const char* line, const SitePlace& place)
+{
+  const QString text = QString::fromLatin1(line);
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() < 2)
+    return text;
+  QStringList out;
+  for (int i = 0; i < parts.size(); ++i)
+  {
+    bool number = false;
+    const double v = parts[i].toDouble(&number);
+    if (!number)
+      return text;
+    out << QString::number((v + (i == 0 ? place.east : i == 1 ? place.north : 0.0)) * place.scale, 'g', 12);
+  }
+  return out.join(QLatin1Char(','));
+}
+} // namespace
+
+// Each site kind on a terrain, typed at the console in metres, millimetres and
+// survey coordinates and saved as DXF from a 3D view: the header's extents are
+// the box ezdxf finds around what the entities draw, the heights of walls, hedges, fences,
+// stairs and ponds in them (the extents once held only their outlines), and a
+// 3D view zoomed to the extents shows them from top to bottom.
+TEST_F(SiteFixtureTest, TheDxfHeaderExtentsHoldWhatTheSiteObjectsDraw)
+{
+  // The kept site's kinds one by one on its terrain, and a fence across the axes (its parts turned).
+  std::vector<const char* const*> kinds;
+  for (size_t i = 1; i < sizeof kSite / sizeof kSite[0]; ++i)
+    kinds.push_back(kSite[i]);
+  const char* const across[8] = {"Fence", "12,22", "24,30", ""};
+  kinds.push_back(across);
+  const SitePlace places[] = {{"metres", OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
+                              {"millimetres", OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
+                              {"survey", OdDb::kUnitsMeters, 1.0, 500000.0, 5000000.0}};
+  QTemporaryDir dir;
+  QStringList files;
+  QMap<QString, double> sizes;
+  QMap<QString, QPair<double, double>> shown;
+  for (const SitePlace& place : places)
+    for (const char* const* kind : kinds)
+    {
+      OdDbDatabasePtr pDb = newDrawing();
+      pDb->setINSUNITS(place.units);
+      QStringList lines;
+      for (const char* line : kSite[0])
+        if (line)
+          lines << placed(line, place);
+      for (int i = 0; i < 8 && kind[i]; ++i)
+        lines << placed(kind[i], place);
+      const QString file = dir.filePath(QStringLiteral("%1-%2-%3.dxf").arg(place.name).arg(files.size()).arg(kind[0]));
+      ASSERT_TRUE(m_console->runScript(lines)) << file.toStdString() << "\n" << history().toStdString();
+      {
+        // Saved as from a 3D view: the proxy graphics are what the objects draw in 3D.
+        const kvnOdDbXBlocksManager::DrawnRepresentation in3D(pDb, kvnDbXBlock::kCAD3D);
+        ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), file})) << history().toStdString();
+      }
+      {
+        // A front view, far wider than high, zoomed to the extents: what it shows of the heights.
+        OdDbViewportTableRecordPtr vport = pDb->activeViewportId().safeOpenObject(OdDb::kForWrite);
+        OdAbstractViewPEPtr view = OdAbstractViewPE::cast(vport);
+        ASSERT_FALSE(view.isNull());
+        view->setView(vport, OdGePoint3d::kOrigin, -OdGeVector3d::kYAxis, OdGeVector3d::kZAxis, 1e4, 1.0, false);
+        ASSERT_TRUE(view->zoomExtents(vport, nullptr, 1.0));
+        const double middle = view->target(vport).z, half = view->fieldHeight(vport) / 2;
+        shown[file] = qMakePair(middle - half, middle + half);
+      }
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+      files << file;
+      sizes[file] = 75.0 * place.scale;
+    }
+  const QMap<QString, kvn::testing::DxfCheck> checks = kvn::testing::kvnDxfExtents(files);
+  for (const QString& file : files)
+  {
+    SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+    const kvn::testing::DxfCheck& check = checks.value(file);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const QJsonArray header = check.json.value("header").toArray(), drawn = check.json.value("drawn").toArray();
+    ASSERT_EQ(header.size(), 2);
+    ASSERT_EQ(drawn.size(), 2);
+    // Within a hundred-thousandth of the site's size (a curve's samples, not a lost height).
+    const double tolerance = 1e-5 * sizes.value(file);
+    for (int corner = 0; corner < 2; ++corner)
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(header[corner].toArray()[axis].toDouble(), drawn[corner].toArray()[axis].toDouble(), tolerance)
+          << (corner ? "max " : "min ") << "xyz"[axis];
+    EXPECT_LE(shown.value(file).first, drawn[0].toArray()[2].toDouble() + tolerance) << "the view's bottom";
+    EXPECT_GE(shown.value(file).second, drawn[1].toArray()[2].toDouble() - tolerance) << "the view's top";
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "IkvnViewSystem.h"
 #include "kvnDbXBlock.h"
+#include "kvnDxfCheck.h"
 #include "kvnTestContentLibrary.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -16,6 +17,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QDomDocument>
 #include <QProcess>
 
@@ -504,6 +506,37 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
   // The plan's line, upright at the point picked on the terrain, seen from above.
   EXPECT_NEAR(extents.minPoint().distanceTo(OdGePoint3d(5, 5, 3)), 0.0, 1e-6);
   EXPECT_NEAR(extents.maxPoint().distanceTo(OdGePoint3d(7, 6, 3)), 0.0, 1e-6);
+}
+
+// Placed on the terrain and saved as DXF, the drawing's header extents are the
+// box ezdxf finds around what its entities draw, the placed object's among them.
+TEST_F(PlaceObjectCommandTest, APlacedObjectSavedAsDxfIsInTheHeaderExtents)
+{
+  withViews();
+  kvnRegisteredProject project;
+  projectXBlock(project.projects, QStringLiteral("Bench"));
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  kvnPlaceObjectCommand::options().blockName = OdString();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("19,10")});
+  ASSERT_EQ(placedObjectsIn(pDb).size(), 1u);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("placed.dxf"));
+  {
+    const kvnOdDbXBlocksManager::DrawnRepresentation in3D(pDb, kvnDbXBlock::kCAD3D);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), file}));
+  }
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfExtents({file}).value(file);
+  KVN_DXF_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  const QJsonArray header = check.json.value("header").toArray(), drawn = check.json.value("drawn").toArray();
+  ASSERT_EQ(header.size(), 2);
+  ASSERT_EQ(drawn.size(), 2);
+  // The plan's line of 2 from the point picked reaches beyond the terrain (0..20): the extents with it.
+  EXPECT_NEAR(drawn[1].toArray()[0].toDouble(), 21.0, 1e-6);
+  for (int corner = 0; corner < 2; ++corner)
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(header[corner].toArray()[axis].toDouble(), drawn[corner].toArray()[axis].toDouble(), 1e-6)
+        << (corner ? "max " : "min ") << "xyz"[axis];
 }
 
 // A project's xBlock named at "Path:" is the one placed, whatever the case
