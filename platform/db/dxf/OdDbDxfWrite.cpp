@@ -291,8 +291,8 @@ private:
 
   // The exported form's extents of an entity, into all: those of what it
   // draws (drawn, when the entity is written as that, else recorded here
-  // for a block reference, by the extents of its drawing: a site object's
-  // own extents may leave out its heights), else its own.
+  // for a block reference, by the extents of the drawing the export
+  // writes for it), else its own.
   void addWrittenExtents(OdGeExtents3d& all, const OdDbEntity* pEnt, const OdGeExtents3d* pDrawn = nullptr)
   {
     OdGeExtents3d own;
