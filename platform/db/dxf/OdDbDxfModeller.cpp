@@ -28,9 +28,9 @@
 //
 // The 2013 generation's data (version 21800) begins with an asmheader
 // record naming the modeller, counted with the bodies, has flags 12, and
-// gives a vertex an integer after its edge (the number of edges beginning
-// or ending at it) and a coedge one after its loop (0) that version 700
-// has not (text of a newer version may give them).
+// gives a vertex an integer after its edge (which end of it the vertex is:
+// 0 its start, 1 its end) and a coedge one after its loop (0) that version
+// 700 has not (text of version 21500 gives them too).
 #include "OdDbDxfModeller.h"
 
 #include <algorithm>
@@ -931,19 +931,22 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
     header.values.push_back(v);
     d.list.insert(d.list.begin(), std::move(header));
   }
-  // A vertex's number is that of the edges beginning or ending at it.
-  std::vector<OdInt64> edges(d.list.size());
-  for (const Record& r : d.list)
-    if (r.name == "edge")
+  // A vertex's number is which end of its edge it is: 0 its start, 1 its end.
+  std::vector<OdInt64> ends(d.list.size(), 0);
+  for (size_t i = 0; i < d.list.size(); ++i)
+    if (d.list[i].name == "vertex")
     {
-      const size_t start = afterPointer(r, 1) - 1, end = afterPointer(r, 2) - 1;
-      if (end >= r.values.size())
+      const Record& v = d.list[i];
+      const size_t at = afterPointer(v, 1) - 1;
+      const OdInt64 edge = at < v.values.size() ? v.values[at].i : -1;
+      if (edge < 0 || d.list[size_t(edge)].name != "edge")
+        continue;
+      const Record& e = d.list[size_t(edge)];
+      const size_t start = afterPointer(e, 1) - 1, end = afterPointer(e, 2) - 1;
+      if (end >= e.values.size())
         return refuse(why, "the edge record has fewer pointers than its kind");
-      const OdInt64 a = r.values[start].i, b = r.values[end].i;
-      if (a >= 0)
-        ++edges[size_t(a)];
-      if (b >= 0 && b != a)
-        ++edges[size_t(b)];
+      if (e.values[start].i != OdInt64(i) && e.values[end].i == OdInt64(i))
+        ends[i] = 1;
     }
   for (size_t i = 0; i < d.list.size(); ++i)
   {
@@ -955,7 +958,7 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
     if (at > r.values.size())
       return refuse(why, "the " + r.name + " record has fewer pointers than its kind");
     if (at == r.values.size() || r.values[at].tag != kInt)
-      r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? edges[i] : 0));
+      r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? ends[i] : 0));
   }
   d.version = kSabVersion;
   d.modeller = kSabModeller;

@@ -183,6 +183,58 @@ TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
   EXPECT_EQ(back.back(), "End-of-ACIS-data ");
 }
 
+// Text of version 700 gives a vertex no integer after its edge; the binary
+// form gives it which end of that edge the vertex is, 0 its start and 1 its
+// end (a closed edge's one vertex its start), as the 2013 generation's
+// modeller does.
+TEST(DxfModeller, AVertexTellsWhichEndOfItsEdgeItIs)
+{
+  // The square's edge open: from its vertex (record 8) to another (record 11) at the same point.
+  std::vector<std::string> open = squareSat();
+  open[10] = "edge $-1 -1 $-1 $8 0 $11 6.2831853071795862 $6 $9 forward @7 unknown #";
+  open.insert(open.end() - 1, "vertex $-1 -1 $-1 $7 $10 #");
+  // The other way round: the edge from record 11 to record 8.
+  std::vector<std::string> reversed = open;
+  reversed[10] = "edge $-1 -1 $-1 $11 0 $8 6.2831853071795862 $6 $9 forward @7 unknown #";
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> sat;
+    std::vector<OdInt32> ends;  // of the vertices in order
+  } cases[] = {
+    {"closed edge", squareSat(), {0}},
+    {"open edge", open, {0, 1}},
+    {"open edge, from the other vertex", reversed, {1, 0}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> sab;
+    std::string why;
+    ASSERT_TRUE(OdDbDxfModeller::sabOfSat(c.sat, sab, why)) << why;
+    const std::string bytes(sab.begin(), sab.end());
+    // After the name and the head (attributes, history): two pointers, then the integer (0x04).
+    const std::string name = "\x0d\x06vertex";
+    std::vector<OdInt32> ends;
+    for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+    {
+      const size_t k = at + name.size() + 20;
+      ASSERT_LT(k + 4, bytes.size());
+      EXPECT_EQ(bytes[k], '\x04');
+      OdInt32 end = 0;
+      for (int b = 3; b >= 0; --b)
+        end = OdInt32(OdUInt32(end) << 8 | OdUInt8(bytes[k + 1 + size_t(b)]));
+      ends.push_back(end);
+    }
+    EXPECT_EQ(ends, c.ends);
+    const std::vector<std::string> back = satOfSat(c.sat);
+    ASSERT_EQ(back.size(), c.sat.size());
+    for (size_t i = 3; i < back.size(); ++i)
+      EXPECT_EQ(back[i].substr(0, back[i].find_last_not_of(' ') + 1),
+                c.sat[i].substr(0, c.sat[i].find_last_not_of(' ') + 1));
+  }
+}
+
 // The records of curved faces and edges (cylinders and cones, spheres, tori,
 // circles and ellipses; finite and infinite bounds) come back through the
 // binary form, their numbers and words as they were, and the binary form
