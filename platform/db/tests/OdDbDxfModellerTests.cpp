@@ -288,7 +288,7 @@ TEST(DxfModeller, CurvedRecordsComeBackThroughTheBinaryForm)
   }
 }
 
-// What is not converted is refused with the reason: a version before 700,
+// What is not converted is refused with the reason: a version before 700 but 400,
 // history, a kind of record whose fields are not known here, a word, a
 // number or a character where the kind has none, a pointer past the data, a
 // cut short binary form or one of values its kind's text would not give.
@@ -305,7 +305,10 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
     std::vector<std::string> sat;
     const char* why;
   } cases[] = {
-    {"version 400", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"}, "older than 700"},
+    {"version 300", {"300 0 1 0", "@8 ASM-BODY @3 1.0 @0 ", "1 1e-06 1e-10", "End-of-ACIS-data"},
+     "older than 700 and not 400"},
+    {"version 400 of no modeller's header", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"},
+     "second line is no three strings"},
     {"history", edited(0, "700 0 1 1 "), "history"},
     {"unknown kind", edited(8, "spline-surface $-1 -1 $-1 forward { exactsur nubs 3 3 } I I I I #"),
      "spline-surface"},
@@ -457,8 +460,8 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
   }
 }
 
-// Data of solids, surfaces and bodies that is not converted (version 400,
-// the fake data of ezdxf's samples) is written as the drawing has it, told
+// Data of solids, surfaces and bodies that is not converted (the fake
+// version 400 data of ezdxf's samples) is written as the drawing has it, told
 // once with the count and the first one's reason; the file still comes.
 TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
 {
@@ -469,6 +472,6 @@ TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
   ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
   const std::string& told = m_runtime->services().warnings.front();
   EXPECT_NE(told.find("the modeller data of 8 entities written as the drawing has it"), std::string::npos) << told;
-  EXPECT_NE(told.find("older than 700"), std::string::npos) << told;
+  EXPECT_NE(told.find("the header's second line is no three strings"), std::string::npos) << told;
   EXPECT_FALSE(readFile(copy).contains("ACDSDATA"));
 }
