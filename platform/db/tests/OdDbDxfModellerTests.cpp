@@ -562,6 +562,8 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
     {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 3, 3},
     {"kept/curved-solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
+    // Text of version 400, as the 2000 generation's modeller writes it: a box and a triangle region.
+    {"kept/solids-400-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
   };
   for (const auto& c : cases)
   {
