@@ -31,6 +31,11 @@
 // gives a vertex an integer after its edge (which end of it the vertex is:
 // 0 its start, 1 its end) and a coedge one after its loop (0) that version
 // 700 has not (text of version 21500 gives them too).
+//
+// Text of version 400 (the 2000 generation's) gives no history numbers, no
+// pointer after them (attributes and transforms have none in either
+// version), and edges without the parameters of their ends and the
+// convexity; they are put in as version 700 gives them.
 #include "OdDbDxfModeller.h"
 
 #include <algorithm>
