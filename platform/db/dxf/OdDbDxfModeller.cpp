@@ -1020,6 +1020,11 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
   Data d;
   if (!satData(lines, d, why) || !pointersIn(d, why) || (d.version == kOldSatVersion && !edgesFrom400(d, why)))
     return false;
+  // Version 400 data of a modeller naming itself "ASM <version> <platform>"
+  // keeps that name, its version the asmheader's, as the 2013 generation does.
+  const size_t asmEnd = d.modeller.find(' ', 4);
+  const bool asm400 = d.version == kOldSatVersion && d.modeller.rfind("ASM ", 0) == 0 && asmEnd != std::string::npos &&
+                      asmEnd > 4;
   if (d.list.empty() || d.list[0].name != "asmheader")
   {
     shiftPointers(d, 0, 1);
@@ -1028,7 +1033,7 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
     header.values = {valueOf(kPointer, -1), valueOf(kInt, -1)};
     Value v;
     v.tag = kString;
-    v.s = kAsmVersion;
+    v.s = asm400 ? d.modeller.substr(4, asmEnd - 4) : kAsmVersion;
     header.values.push_back(v);
     d.list.insert(d.list.begin(), std::move(header));
   }
@@ -1062,7 +1067,8 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
       r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? ends[i] : 0));
   }
   d.version = kSabVersion;
-  d.modeller = kSabModeller;
+  if (!asm400)
+    d.modeller = kSabModeller;
   d.records = 0;
   d.bodies = bodiesIn(d);
   d.flags = 12;

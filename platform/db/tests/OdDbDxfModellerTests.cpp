@@ -187,12 +187,12 @@ namespace
 {
 // A region's text as the 2000 generation's modeller writes it (version 400:
 // no history numbers, no pointer after them, no edge's parameters or
-// convexity), a triangle of 4, 3 and 5 on bounded straight curves, the
+// convexity; the header's strings counted), a triangle of 4, 3 and 5 on bounded straight curves, the
 // solid's history on its face and one edge.
 std::vector<std::string> triangleSat400()
 {
   return {"400 23 1 0 ",
-          "13 Garden Studio 11 ACIS 4.0 NT 0 ",
+          "13 Garden Studio 20 ASM 231.5.0.1200 OSX 0 ",
           "1 9.999999999999999547e-07 1.000000000000000036e-10 ",
           "body $-1 $1 $-1 $-1 #",
           "lump $-1 $-1 $2 $0 #",
@@ -253,7 +253,8 @@ std::string tagsOf(const std::vector<OdUInt8>& sab, const std::string& name)
 // attributes and transforms) the pointer after it none, each edge the
 // parameters of its ends (its curve's bound there, else the signed distance
 // of its vertex along the line) and its convexity "unknown", the vertex's
-// and the coedge's integer; the header as for text of version 700. Edges
+// and the coedge's integer; the header as for text of version 700 but the
+// modeller's name of "ASM" kept, its version the asmheader's. Edges
 // whose parameters are not derived here (reversed, on other curves) are not
 // converted.
 TEST(DxfModeller, TextOfVersion400ConvertsAsThe2013GenerationWritesIt)
@@ -308,6 +309,11 @@ TEST(DxfModeller, TextOfVersion400ConvertsAsThe2013GenerationWritesIt)
     };
     for (const auto& k : kinds)
       EXPECT_EQ(tagsOf(sab, k.first), k.second) << k.first;
+    // The modeller's name kept, its version the asmheader's.
+    const std::string bytes(sab.begin(), sab.end());
+    EXPECT_NE(bytes.find("\x07\x14" "ASM 231.5.0.1200 OSX"), std::string::npos);
+    EXPECT_NE(bytes.find("\x0d\x09" "asmheader\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff\x07\x0c" "231.5.0.1200\x11"),
+              std::string::npos);
     EXPECT_EQ(tagsOf(sab, "straight-curve"),
               std::string(c.sat[19].find(" I I") == std::string::npos ? "\x0c\x13\x14\x0a\x06\x0a\x06" : "\x0c\x13\x14\x0b\x0b"));
     const std::vector<std::string> back = satOfSat(c.sat);
