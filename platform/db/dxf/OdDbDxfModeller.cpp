@@ -347,6 +347,12 @@ bool satRecord(SatText& t, Record& r, bool v400, std::string& why)
   const Kind* pKind = kindOf(r.name);
   if (!pKind)
     return refuse(why, "a record of the kind " + r.name + ", which is not converted");
+  // Of version 400 those of plane faces and straight edges, whose fields the 2013 generation's data shows.
+  static const char* const k400[] = {"body",  "lump",   "shell",         "face",           "loop",
+                                     "coedge", "edge",  "vertex",        "point",          "plane-surface",
+                                     "straight-curve", "transform", "persubent-acadSolidHistory-attrib"};
+  if (v400 && std::none_of(std::begin(k400), std::end(k400), [&](const char* k) { return r.name == k; }))
+    return refuse(why, "a record of the kind " + r.name + " in data of version 400, which is not converted");
   const char* numbers = v400 && r.name == "edge" ? "" : pKind->numbers;
   size_t choice = 0;
   bool boundFollows = false;

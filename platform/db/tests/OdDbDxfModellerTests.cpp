@@ -256,7 +256,8 @@ std::string tagsOf(const std::vector<OdUInt8>& sab, const std::string& name)
 // and the coedge's integer; the header as for text of version 700 but the
 // modeller's name of "ASM" kept, its version the asmheader's. Edges
 // whose parameters are not derived here (reversed, on other curves) are not
-// converted.
+// converted, nor records of other kinds than those of plane faces and
+// straight edges.
 TEST(DxfModeller, TextOfVersion400ConvertsAsThe2013GenerationWritesIt)
 {
   auto edited = [](std::vector<std::pair<size_t, std::string>> lines) {
@@ -277,7 +278,9 @@ TEST(DxfModeller, TextOfVersion400ConvertsAsThe2013GenerationWritesIt)
      edited({{19, "straight-curve $-1 -1.5 0 0 1 0 0 I I #"}, {22, "straight-curve $-1 4 3 0 -0.8 -0.6 0 I I #"}}),
      "edge $13 -1 $-1 $14 1.5 $15 5.5 $7 $16 forward @7 unknown #"},
     {"reversed", edited({{13, "edge $13 $14 $15 $7 $16 reversed #"}}), nullptr, "a reversed edge"},
-    {"on an ellipse", edited({{19, "ellipse-curve $-1 2 0 0 0 0 1 2 0 0 1 I I #"}}), nullptr, "on a ellipse-curve"},
+    {"on an ellipse", edited({{19, "ellipse-curve $-1 2 0 0 0 0 1 2 0 0 1 I I #"}}), nullptr, "ellipse-curve in data of version 400"},
+    {"a sphere", edited({{9, "sphere-surface $-1 0 0 0 4 1 0 0 0 0 1 forward_v I I I I #"}}), nullptr,
+     "sphere-surface in data of version 400"},
     {"a vertex off the bound", edited({{19, "straight-curve $-1 0 0 0 1 0 0 F 0 F 4.5 #"}}), nullptr,
      "lies off its curve's bound"},
   };
