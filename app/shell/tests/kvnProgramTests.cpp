@@ -784,7 +784,7 @@ TEST(QuillonOrbisProgram, solidsDataAndProxyGraphicsOfADxfFileComeBackThroughADr
 
 // A solid and a region of DXF files of R2000 and R2010 (modeller data as text
 // in the entity; ASCII and binary, in model space and in a block placed at
-// survey coordinates), and a cylinder, a sphere and a torus, opened at the console and saved as DXF (of the 2013
+// survey coordinates; of the 2000 generation's modeller's version 400), and a cylinder, a sphere and a torus, opened at the console and saved as DXF (of the 2013
 // generation, which keeps it as binary records of ACDSDATA): ezdxf reads the
 // same bodies, faces and records of the copy; the copy opened again is read
 // without repairs, and saved once more still gives them.
@@ -797,7 +797,8 @@ TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
     int solids;    // of them those of modeller data
   } files[] = {{"solids-R2000.dxf", 2, 2},        {"solids-R2010.dxf", 2, 2},
                {"solids-binary-R2010.dxf", 2, 2}, {"solids-in-block-R2010.dxf", 4, 2},
-               {"curved-solids-R2000.dxf", 3, 3}, {"curved-solids-binary-R2010.dxf", 3, 3}};
+               {"curved-solids-R2000.dxf", 3, 3}, {"curved-solids-binary-R2010.dxf", 3, 3},
+               {"solids-400-R2000.dxf", 2, 2}};
   for (const auto& file : files) {
     const char* name = file.name;
     SCOPED_TRACE(name);

@@ -31,6 +31,11 @@
 // gives a vertex an integer after its edge (which end of it the vertex is:
 // 0 its start, 1 its end) and a coedge one after its loop (0) that version
 // 700 has not (text of version 21500 gives them too).
+//
+// Text of version 400 (the 2000 generation's) gives no history numbers, no
+// pointer after them (attributes and transforms have none in either
+// version), and edges without the parameters of their ends and the
+// convexity; they are put in as version 700 gives them.
 #include "OdDbDxfModeller.h"
 
 #include <algorithm>
@@ -46,6 +51,7 @@ namespace OdDbDxfModeller
 namespace
 {
 const int kSatVersion = 700;
+const int kOldSatVersion = 400;
 const int kSabVersion = 21800;
 const char kSatModeller[] = "ACIS 32.0 NT";
 const char kSabModeller[] = "ACIS 218.00 NT";
@@ -292,8 +298,8 @@ bool satHeader(const std::vector<std::string>& lines, Data& d, std::string& why)
   d.records = OdInt32(n[1]);
   d.bodies = OdInt32(n[2]);
   d.flags = OdInt32(n[3]);
-  if (d.version < kSatVersion)
-    return refuse(why, "the data is of version " + std::to_string(d.version) + ", older than 700");
+  if (d.version < kSatVersion && d.version != kOldSatVersion)
+    return refuse(why, "the data is of version " + std::to_string(d.version) + ", older than 700 and not 400");
   if (d.flags & 1)
     return refuse(why, "the data has history");
   SatText second(lines[1]);
@@ -324,13 +330,30 @@ Value valueOf(Tag tag, OdInt64 i = 0)
   return v;
 }
 
-// The record's fields after its name, as its kind types them.
-bool satRecord(SatText& t, Record& r, std::string& why)
+// Whether a record of version 700 has a pointer more after its history
+// number than version 400 gives (all but attributes and transforms).
+bool pointerFrom700(const std::string& name)
+{
+  const std::string attrib = "-attrib";
+  return name != "transform" &&
+         !(name.size() > attrib.size() && name.compare(name.size() - attrib.size(), attrib.size(), attrib) == 0);
+}
+
+// The record's fields after its name, as its kind types them. Version 400
+// gives no history number and no pointer after it (they are put in as none)
+// and no edge's parameters (put in by edgesFrom400).
+bool satRecord(SatText& t, Record& r, bool v400, std::string& why)
 {
   const Kind* pKind = kindOf(r.name);
   if (!pKind)
     return refuse(why, "a record of the kind " + r.name + ", which is not converted");
-  const char* numbers = pKind->numbers;
+  // Of version 400 those of plane faces and straight edges, whose fields the 2013 generation's data shows.
+  static const char* const k400[] = {"body",  "lump",   "shell",         "face",           "loop",
+                                     "coedge", "edge",  "vertex",        "point",          "plane-surface",
+                                     "straight-curve", "transform", "persubent-acadSolidHistory-attrib"};
+  if (v400 && std::none_of(std::begin(k400), std::end(k400), [&](const char* k) { return r.name == k; }))
+    return refuse(why, "a record of the kind " + r.name + " in data of version 400, which is not converted");
+  const char* numbers = v400 && r.name == "edge" ? "" : pKind->numbers;
   size_t choice = 0;
   bool boundFollows = false;
   std::vector<std::string> plain;  // a transform's words
@@ -352,6 +375,15 @@ bool satRecord(SatText& t, Record& r, std::string& why)
         return refuse(why, "the " + r.name + " record names no attributes");
       r.values.push_back(valueOf(kPointer, i));
       ++head;
+      if (!v400)
+        continue;
+      r.values.push_back(valueOf(kInt, -1));
+      ++head;
+      if (pointerFrom700(r.name))
+      {
+        r.values.push_back(valueOf(kPointer, -1));
+        ++pointers;
+      }
       continue;
     }
     if (head == 1)
@@ -476,7 +508,7 @@ bool satData(const std::vector<std::string>& lines, Data& d, std::string& why)
       return refuse(why, "the data holds too many records");
     Record r;
     r.name = word;
-    if (!satRecord(t, r, why))
+    if (!satRecord(t, r, d.version == kOldSatVersion, why))
       return false;
     d.list.push_back(std::move(r));
   }
@@ -618,8 +650,8 @@ bool sabData(const OdUInt8* p, size_t n, Data& d, std::string& why)
   d.records = OdInt32(h[1]);
   d.bodies = OdInt32(h[2]);
   d.flags = OdInt32(h[3]);
-  if (d.version < kSatVersion)
-    return refuse(why, "the data is of version " + std::to_string(d.version) + ", older than 700");
+  if (d.version < kSatVersion && d.version != kOldSatVersion)
+    return refuse(why, "the data is of version " + std::to_string(d.version) + ", older than 700 and not 400");
   if (d.flags & 1)
     return refuse(why, "the data has history");
   std::string* strings[] = {&d.product, &d.modeller, &d.date};
@@ -828,6 +860,81 @@ OdInt32 bodiesIn(const Data& d)
   return n;
 }
 
+// Version 400 edges given the fields version 700 adds: the parameters of
+// their ends on the curve and the convexity, "unknown". An end's parameter
+// on a straight curve is its curve's bound there, else the signed distance
+// of its vertex's point from the root along the direction. Edges on other
+// curves, and reversed ones, are not converted: their parameters are not
+// derived here.
+bool edgesFrom400(Data& d, std::string& why)
+{
+  auto record = [&](const Value& v, const char* name) -> const Record* {
+    if (v.tag != kPointer || v.i < 0 || size_t(v.i) >= d.list.size() || d.list[size_t(v.i)].name != name)
+      return nullptr;
+    return &d.list[size_t(v.i)];
+  };
+  // The point of a vertex: [attribute, history, none, edge, point].
+  auto pointOf = [&](const Value& vertex, const double*& at) {
+    const Record* pVertex = record(vertex, "vertex");
+    const Record* pPoint = pVertex && pVertex->values.size() == 5 ? record(pVertex->values[4], "point") : nullptr;
+    if (!pPoint || pPoint->values.size() != 4 || pPoint->values[3].tag != kPosition)
+      return false;
+    at = pPoint->values[3].v;
+    return true;
+  };
+  for (Record& e : d.list)
+  {
+    if (e.name != "edge")
+      continue;
+    // [attribute, history, none, start, end, coedge, curve, sense]
+    if (e.values.size() != 8 || e.values[7].tag == kString)
+      return refuse(why, "the edge record of version 400 holds other values than its kind");
+    if (e.values[7].tag == kTrue)
+      return refuse(why, "a reversed edge of version 400, whose parameters are not derived here");
+    const Value& curve = e.values[6];
+    const Record* pCurve = record(curve, "straight-curve");
+    if (!pCurve)
+    {
+      const bool named = curve.tag == kPointer && curve.i >= 0 && size_t(curve.i) < d.list.size();
+      return refuse(why, "an edge of version 400 on " + (named ? "a " + d.list[size_t(curve.i)].name : "no curve") +
+                           ", whose parameters are not derived here");
+    }
+    // [attribute, history, none, root, direction, bound (its double), bound (its double)]
+    const std::vector<Value>& c = pCurve->values;
+    const double* ends[2];
+    if (c.size() < 7 || !pointOf(e.values[3], ends[0]) || !pointOf(e.values[4], ends[1]))
+      return refuse(why, "an edge of version 400 whose vertices or curve are cut short");
+    const double* root = c[3].v;
+    const double* dir = c[4].v;
+    size_t at = 5;
+    double t[2];
+    for (int k = 0; k < 2; ++k)
+    {
+      t[k] = (ends[k][0] - root[0]) * dir[0] + (ends[k][1] - root[1]) * dir[1] + (ends[k][2] - root[2]) * dir[2];
+      if (at >= c.size())
+        return refuse(why, "the straight-curve record of version 400 is cut short");
+      if (c[at].tag == kTrue)
+      {
+        if (at + 1 >= c.size() || std::fabs(c[at + 1].v[0] - t[k]) > d.resabs)
+          return refuse(why, "an edge of version 400 whose vertex lies off its curve's bound");
+        t[k] = c[at + 1].v[0];
+        ++at;
+      }
+      ++at;
+    }
+    Value start, end, convexity;
+    start.tag = end.tag = kDouble;
+    start.v[0] = t[0];
+    end.v[0] = t[1];
+    convexity.tag = kString;
+    convexity.s = "unknown";
+    e.values.insert(e.values.begin() + 5, end);
+    e.values.insert(e.values.begin() + 4, start);
+    e.values.push_back(convexity);
+  }
+  return true;
+}
+
 // Whether the binary record's values after its head are those its kind's
 // text gives: its numbers in order, no more choices than it has (a finite
 // bound followed by its double), no integer; a transform's one literal
@@ -917,8 +1024,13 @@ void shiftPointers(Data& d, OdInt64 at, OdInt64 shift)
 bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, std::string& why)
 {
   Data d;
-  if (!satData(lines, d, why) || !pointersIn(d, why))
+  if (!satData(lines, d, why) || !pointersIn(d, why) || (d.version == kOldSatVersion && !edgesFrom400(d, why)))
     return false;
+  // Version 400 data of a modeller naming itself "ASM <version> <platform>"
+  // keeps that name, its version the asmheader's, as the 2013 generation does.
+  const size_t asmEnd = d.modeller.find(' ', 4);
+  const bool asm400 = d.version == kOldSatVersion && d.modeller.rfind("ASM ", 0) == 0 && asmEnd != std::string::npos &&
+                      asmEnd > 4;
   if (d.list.empty() || d.list[0].name != "asmheader")
   {
     shiftPointers(d, 0, 1);
@@ -927,7 +1039,7 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
     header.values = {valueOf(kPointer, -1), valueOf(kInt, -1)};
     Value v;
     v.tag = kString;
-    v.s = kAsmVersion;
+    v.s = asm400 ? d.modeller.substr(4, asmEnd - 4) : kAsmVersion;
     header.values.push_back(v);
     d.list.insert(d.list.begin(), std::move(header));
   }
@@ -961,7 +1073,8 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
       r.values.insert(r.values.begin() + std::ptrdiff_t(at), valueOf(kInt, r.name == "vertex" ? ends[i] : 0));
   }
   d.version = kSabVersion;
-  d.modeller = kSabModeller;
+  if (!asm400)
+    d.modeller = kSabModeller;
   d.records = 0;
   d.bodies = bodiesIn(d);
   d.flags = 12;

@@ -10,8 +10,9 @@
 // transform; of the common curved ones: ellipse-curve, cone-surface,
 // sphere-surface, torus-surface; the history attribute of faces and edges,
 // persubent-acadSolidHistory-attrib); data holding any other kind (splines,
-// other attributes), history, or a version older than 700 is not converted,
-// why naming the first such.
+// other attributes), history, a version older than 700 but 400, or an edge
+// of version 400 whose parameters are not derived (reversed, not straight)
+// is not converted, why naming the first such.
 #include "OdaCommon.h"
 
 #include <string>

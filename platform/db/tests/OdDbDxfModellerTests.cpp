@@ -183,6 +183,154 @@ TEST(DxfModeller, TextOfThe2010GenerationsModellerConverts)
   EXPECT_EQ(back.back(), "End-of-ACIS-data ");
 }
 
+namespace
+{
+// A region's text as the 2000 generation's modeller writes it (version 400:
+// no history numbers, no pointer after them, no edge's parameters or
+// convexity; the header's strings counted), a triangle of 4, 3 and 5 on bounded straight curves, the
+// solid's history on its face and one edge.
+std::vector<std::string> triangleSat400()
+{
+  return {"400 23 1 0 ",
+          "13 Garden Studio 20 ASM 231.5.0.1200 OSX 0 ",
+          "1 9.999999999999999547e-07 1.000000000000000036e-10 ",
+          "body $-1 $1 $-1 $-1 #",
+          "lump $-1 $-1 $2 $0 #",
+          "shell $-1 $-1 $-1 $3 $-1 $1 #",
+          "face $4 $-1 $5 $2 $-1 $6 forward double out #",
+          "persubent-acadSolidHistory-attrib $-1 $-1 $-1 $3 1 2 1000000000 1001 #",
+          "loop $-1 $-1 $7 $3 #",
+          "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+          "coedge $-1 $8 $9 $-1 $10 forward $5 $-1 #",
+          "coedge $-1 $9 $7 $-1 $11 forward $5 $-1 #",
+          "coedge $-1 $7 $8 $-1 $12 forward $5 $-1 #",
+          "edge $13 $14 $15 $7 $16 forward #",
+          "edge $-1 $15 $17 $8 $18 forward #",
+          "edge $-1 $17 $14 $9 $19 forward #",
+          "persubent-acadSolidHistory-attrib $-1 $-1 $-1 $10 1 2 1000000000 51001 #",
+          "vertex $-1 $10 $20 #",
+          "vertex $-1 $10 $21 #",
+          "straight-curve $-1 0 0 0 1 0 0 F 0 F 4 #",
+          "vertex $-1 $11 $22 #",
+          "straight-curve $-1 4 0 0 0 1 0 F 0 F 3 #",
+          "straight-curve $-1 4 3 0 -0.8 -0.6 0 F 0 F 5 #",
+          "point $-1 0 0 0 #",
+          "point $-1 4 0 0 #",
+          "point $-1 4 3 0 #"};
+}
+
+// The tags of the first binary record of the name after its name and head.
+std::string tagsOf(const std::vector<OdUInt8>& sab, const std::string& name)
+{
+  std::string encoded;
+  for (size_t from = 0;;)
+  {
+    const size_t dash = name.find('-', from);
+    const std::string part = name.substr(from, dash == std::string::npos ? std::string::npos : dash - from);
+    encoded += std::string(1, dash == std::string::npos ? '\x0d' : '\x0e') + char(part.size()) + part;
+    if (dash == std::string::npos)
+      break;
+    from = dash + 1;
+  }
+  const std::string bytes(sab.begin(), sab.end());
+  const size_t at = bytes.find(encoded);
+  if (at == std::string::npos)
+    return "none";
+  std::string tags;
+  for (size_t k = at + encoded.size() + 10; k < bytes.size() && bytes[k] != '\x11';)
+  {
+    const char tag = bytes[k];
+    tags.push_back(tag);
+    k += tag == '\x07' && k + 1 < bytes.size() ? 2 + OdUInt8(bytes[k + 1])
+         : 1 + (tag == '\x0c' || tag == '\x04' ? 4 : tag == '\x06' ? 8 : tag == '\x13' || tag == '\x14' ? 24 : 0);
+  }
+  return tags;
+}
+} // namespace
+
+// Text of version 400 converts to the binary form as the 2013 generation
+// writes the same records: each record's history number and (but for
+// attributes and transforms) the pointer after it none, each edge the
+// parameters of its ends (its curve's bound there, else the signed distance
+// of its vertex along the line) and its convexity "unknown", the vertex's
+// and the coedge's integer; the header as for text of version 700 but the
+// modeller's name of "ASM" kept, its version the asmheader's. Edges
+// whose parameters are not derived here (reversed, on other curves) are not
+// converted, nor records of other kinds than those of plane faces and
+// straight edges.
+TEST(DxfModeller, TextOfVersion400ConvertsAsThe2013GenerationWritesIt)
+{
+  auto edited = [](std::vector<std::pair<size_t, std::string>> lines) {
+    std::vector<std::string> sat = triangleSat400();
+    for (const auto& l : lines)
+      sat[l.first] = l.second;
+    return sat;
+  };
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> sat;
+    const char* edge;  // the first edge as text of version 700 gives it back
+    const char* why = "";
+  } cases[] = {
+    {"bounded", triangleSat400(), "edge $13 -1 $-1 $14 0 $15 4 $7 $16 forward @7 unknown #"},
+    {"unbounded, the root before the start",
+     edited({{19, "straight-curve $-1 -1.5 0 0 1 0 0 I I #"}, {22, "straight-curve $-1 4 3 0 -0.8 -0.6 0 I I #"}}),
+     "edge $13 -1 $-1 $14 1.5 $15 5.5 $7 $16 forward @7 unknown #"},
+    {"reversed", edited({{13, "edge $13 $14 $15 $7 $16 reversed #"}}), nullptr, "a reversed edge"},
+    {"on an ellipse", edited({{19, "ellipse-curve $-1 2 0 0 0 0 1 2 0 0 1 I I #"}}), nullptr, "ellipse-curve in data of version 400"},
+    {"a sphere", edited({{9, "sphere-surface $-1 0 0 0 4 1 0 0 0 0 1 forward_v I I I I #"}}), nullptr,
+     "sphere-surface in data of version 400"},
+    {"a vertex off the bound", edited({{19, "straight-curve $-1 0 0 0 1 0 0 F 0 F 4.5 #"}}), nullptr,
+     "lies off its curve's bound"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> sab;
+    std::string why;
+    if (!c.edge)
+    {
+      EXPECT_FALSE(OdDbDxfModeller::sabOfSat(c.sat, sab, why));
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_TRUE(OdDbDxfModeller::sabOfSat(c.sat, sab, why)) << why;
+    // Each kind's tags after the head as the 2013 generation's data of a 400 region gives them.
+    const std::pair<const char*, const char*> kinds[] = {
+      {"body", "\x0c\x0c\x0c\x0c"},
+      {"lump", "\x0c\x0c\x0c\x0c"},
+      {"shell", "\x0c\x0c\x0c\x0c\x0c\x0c"},
+      {"face", "\x0c\x0c\x0c\x0c\x0c\x0c\x0b\x0a\x0b"},
+      {"persubent-acadSolidHistory-attrib", "\x0c\x0c\x0c\x04\x04\x04\x04"},
+      {"loop", "\x0c\x0c\x0c\x0c"},
+      {"plane-surface", "\x0c\x13\x14\x14\x0b\x0b\x0b\x0b\x0b"},
+      {"coedge", "\x0c\x0c\x0c\x0c\x0c\x0b\x0c\x04\x0c"},
+      {"edge", "\x0c\x0c\x06\x0c\x06\x0c\x0c\x0b\x07"},
+      {"vertex", "\x0c\x0c\x04\x0c"},
+      {"point", "\x0c\x13"},
+    };
+    for (const auto& k : kinds)
+      EXPECT_EQ(tagsOf(sab, k.first), k.second) << k.first;
+    // The modeller's name kept, its version the asmheader's.
+    const std::string bytes(sab.begin(), sab.end());
+    EXPECT_NE(bytes.find("\x07\x14" "ASM 231.5.0.1200 OSX"), std::string::npos);
+    EXPECT_NE(bytes.find("\x0d\x09" "asmheader\x0c\xff\xff\xff\xff\x04\xff\xff\xff\xff\x07\x0c" "231.5.0.1200\x11"),
+              std::string::npos);
+    EXPECT_EQ(tagsOf(sab, "straight-curve"),
+              std::string(c.sat[19].find(" I I") == std::string::npos ? "\x0c\x13\x14\x0a\x06\x0a\x06" : "\x0c\x13\x14\x0b\x0b"));
+    const std::vector<std::string> back = satOfSat(c.sat);
+    ASSERT_EQ(back.size(), c.sat.size() + 1);  // the end's name
+    EXPECT_EQ(back[0], "700 0 1 0 ");
+    EXPECT_EQ(back[3], "body $-1 -1 $-1 $1 $-1 $-1 #");
+    EXPECT_EQ(back[7], "persubent-acadSolidHistory-attrib $-1 -1 $-1 $-1 $3 1 2 1000000000 1001 #");
+    EXPECT_EQ(back[13], c.edge);
+    EXPECT_EQ(back[14], "edge $-1 -1 $-1 $15 0 $17 3 $8 $18 forward @7 unknown #");
+    EXPECT_EQ(back[17], "vertex $-1 -1 $-1 $10 $20 #");
+    EXPECT_EQ(back[23], "point $-1 -1 $-1 0 0 0 #");
+  }
+}
+
 // Text of version 700 gives a vertex no integer after its edge; the binary
 // form gives it which end of that edge the vertex is, 0 its start and 1 its
 // end (a closed edge's one vertex its start), as the 2013 generation's
@@ -288,7 +436,7 @@ TEST(DxfModeller, CurvedRecordsComeBackThroughTheBinaryForm)
   }
 }
 
-// What is not converted is refused with the reason: a version before 700,
+// What is not converted is refused with the reason: a version before 700 but 400,
 // history, a kind of record whose fields are not known here, a word, a
 // number or a character where the kind has none, a pointer past the data, a
 // cut short binary form or one of values its kind's text would not give.
@@ -305,7 +453,10 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
     std::vector<std::string> sat;
     const char* why;
   } cases[] = {
-    {"version 400", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"}, "older than 700"},
+    {"version 300", {"300 0 1 0", "@8 ASM-BODY @3 1.0 @0 ", "1 1e-06 1e-10", "End-of-ACIS-data"},
+     "older than 700 and not 400"},
+    {"version 400 of no modeller's header", {"400 0 1 0", "16 ASM-BODY 1.0 0 -1 #", "End-of-ACIS-data"},
+     "second line is no three strings"},
     {"history", edited(0, "700 0 1 1 "), "history"},
     {"unknown kind", edited(8, "spline-surface $-1 -1 $-1 forward { exactsur nubs 3 3 } I I I I #"),
      "spline-surface"},
@@ -420,6 +571,8 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
     {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
     {"kept/curved-solids-R2000.dxf", OdDb::kDHL_CURRENT, true, "ACDSDATA", 3, 3},
     {"kept/curved-solids-binary-R2010.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 3, 3},
+    // Text of version 400, as the 2000 generation's modeller writes it: a box and a triangle region.
+    {"kept/solids-400-R2000.dxf", OdDb::kDHL_CURRENT, false, "ACDSDATA", 2},
   };
   for (const auto& c : cases)
   {
@@ -457,8 +610,8 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
   }
 }
 
-// Data of solids, surfaces and bodies that is not converted (version 400,
-// the fake data of ezdxf's samples) is written as the drawing has it, told
+// Data of solids, surfaces and bodies that is not converted (the fake
+// version 400 data of ezdxf's samples) is written as the drawing has it, told
 // once with the count and the first one's reason; the file still comes.
 TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
 {
@@ -469,6 +622,6 @@ TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
   ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
   const std::string& told = m_runtime->services().warnings.front();
   EXPECT_NE(told.find("the modeller data of 8 entities written as the drawing has it"), std::string::npos) << told;
-  EXPECT_NE(told.find("older than 700"), std::string::npos) << told;
+  EXPECT_NE(told.find("the header's second line is no three strings"), std::string::npos) << told;
   EXPECT_FALSE(readFile(copy).contains("ACDSDATA"));
 }
