@@ -1026,6 +1026,11 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
   Data d;
   if (!satData(lines, d, why) || !pointersIn(d, why) || (d.version == kOldSatVersion && !edgesFrom400(d, why)))
     return false;
+  // No record points to an asmheader, as the binary form's reader requires.
+  for (const Record& r : d.list)
+    for (const Value& v : r.values)
+      if (v.tag == kPointer && v.i >= 0 && d.list[size_t(v.i)].name == "asmheader")
+        return refuse(why, "a record points to the asmheader record");
   // Version 400 data of a modeller naming itself "ASM <version> <platform>"
   // keeps that name, its version the asmheader's, as the 2013 generation does.
   const size_t asmEnd = d.modeller.find(' ', 4);

@@ -473,6 +473,10 @@ TEST(DxfModeller, DataThatIsNotConvertedIsRefusedWithTheReason)
     {"number too many", edited(13, "point $-1 -1 $-1 1.5 -2 0.125 7 #"), "more numbers"},
     {"pointer past the data", edited(4, "lump $-1 -1 $-1 $-1 $99 $0 #"), "points past the data"},
     {"no end", edited(14, ""), "does not end"},
+    {"a pointer to the asmheader",
+     {"21500 0 1 0 ", "16 Landscape Studio 20 ASM 223.0.1.1930 OSX 0 ", "1 9.999999999999999547e-07 1e-10 ",
+      "asmheader $-1 -1 @12 223.0.1.1930 #", "body $-1 -1 $-1 $0 $-1 $-1 #", "End-of-ASM-data "},
+     "points to the asmheader"},
     {"a control character", edited(13, "point $-1 -1 $-1 1.5 \x01 0.125 #"), "a character the text form does not give"},
   };
   for (const auto& c : cases)
