@@ -665,7 +665,7 @@ bool sabData(const OdUInt8* p, size_t n, Data& d, std::string& why)
   for (double* x : numbers)
   {
     OdUInt8 tag;
-    if (!b.byte(tag) || tag != kDouble || !b.real(*x))
+    if (!b.byte(tag) || tag != kDouble || !b.real(*x) || !std::isfinite(*x))
       return refuse(why, "the header holds no three numbers");
   }
   for (;;)
