@@ -967,7 +967,8 @@ TEST_F(AnnotationAndDataTest, DimensionMeasurementsFollowTheDefiningPoints)
   };
   const Case cases[] = {
     {"aligned 3-4-5", [&] { return aligned(OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0)); }, 5.0},
-    {"aligned in space", [&] { return aligned(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 3, 3)); }, 3.0},
+    {"aligned off its plane, measured in it", [&] { return aligned(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 3, 3)); },
+     std::sqrt(5.0)},
     {"rotated horizontal", [&] { return rotated(0.0); }, 3.0},
     {"rotated vertical", [&] { return rotated(kPi / 2); }, 4.0},
     {"rotated 45 degrees", [&] { return rotated(kPi / 4); }, 7.0 / std::sqrt(2.0)},
