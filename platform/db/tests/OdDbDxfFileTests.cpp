@@ -571,10 +571,12 @@ TEST_F(DxfFileTest, AlignedDimensionsMeasureInTheirPlane)
            QByteArray::number(code + 20).rightJustified(3) + "\n" + num(p.z) + "\n";
   };
   QByteArray records;
+  int handle = 0xF000;
   for (const Case& c : cases)
   {
     const OdGeVector3d n = c.normal.normal();
-    records += "  0\nDIMENSION\n100\nAcDbEntity\n  8\n0\n100\nAcDbDimension\n" + point(10, c.p2) +
+    records += "  0\nDIMENSION\n  5\n" + QByteArray::number(handle++, 16).toUpper() +
+               "\n100\nAcDbEntity\n  8\n0\n100\nAcDbDimension\n" + point(10, c.p2) +
                point(11, c.p1) + " 70\n33\n 42\n" + num(c.expected) + "\n" +
                point(210, OdGePoint3d::kOrigin + n) + "100\nAcDbAlignedDimension\n" + point(13, c.p1) +
                point(14, c.p2);
@@ -619,6 +621,13 @@ TEST_F(DxfFileTest, AlignedDimensionsMeasureInTheirPlane)
       EXPECT_EQ(measured, read[i]->xLine1Point().distanceTo(read[i]->xLine2Point()));
     }
   }
+  // ezdxf reads in the saved file what the fixture gives, the measurement too.
+  const DxfCheck compared = kvnDxfCompare(fixturePath, savedPath);
+  KVN_DXF_CHECK_REQUIRED(compared);
+  ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+  EXPECT_EQ(compared.json.value("compared").toInt(), int(std::size(cases)));
+  EXPECT_EQ(compared.json.value("equal").toInt(), int(std::size(cases)))
+    << QJsonDocument(compared.json.value("differing").toArray()).toJson().toStdString();
 }
 
 // ezdxf's polyface, polygon and subdivision meshes open with their vertices
