@@ -201,7 +201,8 @@ def describe(e, doc):
         d["attribs"].pop("pattern_name", None)  # a solid fill has no pattern, whatever its writer names it
     if e.dxftype() == "DIMENSION":
         # A block the file lacks is made anew, of a name of its own; a negative measurement is none taken.
-        if d["attribs"].get("geometry") not in doc.blocks:
+        geometry = d["attribs"].get("geometry")
+        if not isinstance(geometry, str) or geometry not in doc.blocks:
             d["attribs"].pop("geometry", None)
         if d["attribs"].get("actual_measurement", 0.0) < 0.0:
             d["attribs"].pop("actual_measurement")

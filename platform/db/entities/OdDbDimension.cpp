@@ -863,9 +863,17 @@ ODDB_DIM_POINT(OdDbAlignedDimension, xLine2Point, setXLine2Point, m_xLine2)
 ODDB_DIM_POINT(OdDbAlignedDimension, dimLinePoint, setDimLinePoint, m_dimLine)
 ODDB_DIM_VALUE(OdDbAlignedDimension, double, oblique, setOblique, m_oblique)
 
+// The distance in the dimension's plane, where its lines are drawn: a point
+// off the plane counts at its foot. Points in the plane (a height of rounding
+// only, its square below the length's precision) give their distance to the
+// last bit.
 double OdDbAlignedDimension::computeMeasurement() const
 {
-  return m_xLine1.distanceTo(m_xLine2);
+  const OdGeVector3d v = m_xLine2 - m_xLine1;
+  const double height = v.dotProduct(normal());
+  if (std::fabs(height) <= 1e-6 * v.length())
+    return std::sqrt(v.lengthSqrd() - height * height);
+  return (v - normal() * height).length();
 }
 ODDB_DIM_KIND_POINTS(OdDbAlignedDimension, &m_xLine1, &m_xLine2, &m_dimLine)
 OdDbDimKindFields OdDbAlignedDimension::kindFields() const

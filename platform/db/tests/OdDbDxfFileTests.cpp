@@ -528,6 +528,108 @@ TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
   }
 }
 
+// An aligned dimension measures in its plane, where its lines are drawn: a
+// definition point off the plane (as another program's file has one, of
+// survey coordinates) counts at its foot, and the measurement written (42)
+// is that distance; points in the plane, of the default normal or a tilted
+// one, keep their distance to the last bit.
+TEST_F(DxfFileTest, AlignedDimensionsMeasureInTheirPlane)
+{
+  struct Case
+  {
+    const char* name;
+    OdGePoint3d p1, p2;
+    OdGeVector3d normal;
+    bool inPlane;
+    double expected;
+  };
+  const OdGeVector3d tilted(0, 0.6, 0.8);
+  const OdGeVector3d across(3, 4, -3);  // at right angles to the tilted normal
+  const OdGePoint3d survey(512345.678, 6712345.25, 87.5);
+  const OdGePoint3d fileP1(-473.7587524534901, 10344.68927305872, 1.0);
+  const OdGePoint3d fileP2(-54.05474532926735, 11789.64909083308, 0.0);
+  const Case cases[] = {
+    {"another program's file, one point lifted", fileP1, fileP2, OdGeVector3d::kZAxis, false, 1504.679477024474},
+    {"in the plane", OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0), OdGeVector3d::kZAxis, true, 5.0},
+    {"in a raised plane", OdGePoint3d(1, 2, 7.5), OdGePoint3d(4, 6, 7.5), OdGeVector3d::kZAxis, true, 5.0},
+    {"lifted, millimetres", OdGePoint3d(0, 0, 0), OdGePoint3d(3000, 4000, 2500), OdGeVector3d::kZAxis, false, 5000.0},
+    {"survey, lifted", survey, survey + OdGeVector3d(30, 40, -12.25), OdGeVector3d::kZAxis, false, 50.0},
+    {"tilted plane", OdGePoint3d(0, 0, 0), OdGePoint3d::kOrigin + across, tilted, true, std::sqrt(34.0)},
+    {"tilted plane, lifted", OdGePoint3d(0, 0, 0), OdGePoint3d::kOrigin + across + tilted * 2.0, tilted, false,
+     std::sqrt(34.0)},
+    {"tilted plane, survey", survey, survey + across, tilted, true, std::sqrt(34.0)},
+    {"tilted plane, survey, lifted", survey - tilted * 0.5, survey + across + tilted * 3.0, tilted, false,
+     std::sqrt(34.0)},
+  };
+  const QString blank = dxfPath("blank.dxf");
+  m_pDb->writeFile(OdString::fromQString(blank), OdDb::kDxf);
+  QByteArray bytes = kvn::testing::readFile(blank);
+  auto num = [](double v) { return QByteArray::number(v, 'g', 17); };
+  auto point = [&](int code, const OdGePoint3d& p) {
+    return QByteArray::number(code).rightJustified(3) + "\n" + num(p.x) + "\n" +
+           QByteArray::number(code + 10).rightJustified(3) + "\n" + num(p.y) + "\n" +
+           QByteArray::number(code + 20).rightJustified(3) + "\n" + num(p.z) + "\n";
+  };
+  QByteArray records;
+  int handle = 0xF000;
+  for (const Case& c : cases)
+  {
+    const OdGeVector3d n = c.normal.normal();
+    records += "  0\nDIMENSION\n  5\n" + QByteArray::number(handle++, 16).toUpper() +
+               "\n100\nAcDbEntity\n  8\n0\n100\nAcDbDimension\n" + point(10, c.p2) +
+               point(11, c.p1) + " 70\n33\n 42\n" + num(c.expected) + "\n" +
+               point(210, OdGePoint3d::kOrigin + n) + "100\nAcDbAlignedDimension\n" + point(13, c.p1) +
+               point(14, c.p2);
+  }
+  const QByteArray entities("  2\nENTITIES\n");
+  bytes.insert(bytes.indexOf(entities) + entities.size(), records);
+  const QString fixturePath = dxfPath("aligned-off-plane.dxf");
+  {
+    QFile f(fixturePath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  OdDbDatabasePtr pRead = odDbReadDrawing(OdString::fromQString(fixturePath), &m_runtime->services());
+  ASSERT_FALSE(pRead.isNull());
+  const QString savedPath = dxfPath("aligned-off-plane-saved.dxf");
+  pRead->writeFile(OdString::fromQString(savedPath), OdDb::kDxf);
+  const QByteArray saved = kvn::testing::readFile(savedPath);
+  std::vector<double> written;
+  for (int at = saved.indexOf("  0\nDIMENSION\n"); at >= 0; at = saved.indexOf("  0\nDIMENSION\n", at + 1))
+  {
+    const int code = saved.indexOf("\n 42\n", at);
+    ASSERT_GE(code, 0);
+    const int start = code + 5;
+    written.push_back(saved.mid(start, saved.indexOf('\n', start) - start).trimmed().toDouble());
+  }
+  std::vector<OdDbAlignedDimensionPtr> read;
+  OdDbBlockTableRecordPtr pModel = pRead->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::cast(it->entity()))
+      read.push_back(pDim);
+  ASSERT_EQ(read.size(), std::size(cases));
+  ASSERT_EQ(written.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+  {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const double measured = read[i]->measurement();
+    EXPECT_NEAR(measured, c.expected, 1e-9 * std::max(1.0, c.expected));
+    EXPECT_NEAR(written[i], c.expected, 1e-9 * std::max(1.0, c.expected));
+    if (c.inPlane)
+    {
+      EXPECT_EQ(measured, read[i]->xLine1Point().distanceTo(read[i]->xLine2Point()));
+    }
+  }
+  // ezdxf reads in the saved file what the fixture gives, the measurement too.
+  const DxfCheck compared = kvnDxfCompare(fixturePath, savedPath);
+  KVN_DXF_CHECK_REQUIRED(compared);
+  ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+  EXPECT_EQ(compared.json.value("compared").toInt(), int(std::size(cases)));
+  EXPECT_EQ(compared.json.value("equal").toInt(), int(std::size(cases)))
+    << QJsonDocument(compared.json.value("differing").toArray()).toJson().toStdString();
+}
+
 // ezdxf's polyface, polygon and subdivision meshes open with their vertices
 // and faces (hidden edges and creases kept), with subclass sections and
 // without (R12, which has no subdivision meshes).

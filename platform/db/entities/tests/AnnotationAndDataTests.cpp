@@ -967,7 +967,8 @@ TEST_F(AnnotationAndDataTest, DimensionMeasurementsFollowTheDefiningPoints)
   };
   const Case cases[] = {
     {"aligned 3-4-5", [&] { return aligned(OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0)); }, 5.0},
-    {"aligned in space", [&] { return aligned(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 3, 3)); }, 3.0},
+    {"aligned off its plane, measured in it", [&] { return aligned(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 3, 3)); },
+     std::sqrt(5.0)},
     {"rotated horizontal", [&] { return rotated(0.0); }, 3.0},
     {"rotated vertical", [&] { return rotated(kPi / 2); }, 4.0},
     {"rotated 45 degrees", [&] { return rotated(kPi / 4); }, 7.0 / std::sqrt(2.0)},
@@ -978,6 +979,34 @@ TEST_F(AnnotationAndDataTest, DimensionMeasurementsFollowTheDefiningPoints)
     {"2-line, below", [&] { return twoLine(OdGePoint3d(1, -1, 0)); }, 2 * kPi / 3},
     {"ordinate x", [&] { return ordinate(true); }, 5.0},
     {"ordinate y", [&] { return ordinate(false); }, 6.0},
+    // The other kinds measure in the plane too: a point off it counts at its foot.
+    {"rotated, a point off its plane",
+     [] {
+       OdDbRotatedDimensionPtr p = OdDbRotatedDimension::createObject();
+       p->setXLine1Point(OdGePoint3d(0, 0, -2));
+       p->setXLine2Point(OdGePoint3d(3, 4, 7));
+       return p->measurement();
+     },
+     3.0},
+    {"3-point, points off its plane",
+     [] {
+       OdDb3PointAngularDimensionPtr p = OdDb3PointAngularDimension::createObject();
+       p->setCenterPoint(OdGePoint3d(1, 1, 0));
+       p->setXLine1Point(OdGePoint3d(2, 1, 5));
+       p->setXLine2Point(OdGePoint3d(1, 2, -3));
+       p->setArcPoint(OdGePoint3d(2, 2, 1));
+       return p->measurement();
+     },
+     kPi / 2},
+    {"ordinate, a point off its plane",
+     [] {
+       OdDbOrdinateDimensionPtr p = OdDbOrdinateDimension::createObject();
+       p->setOrigin(OdGePoint3d(1, 1, 0));
+       p->setDefiningPoint(OdGePoint3d(-4, 7, 9));
+       p->setUsingXAxis(true);
+       return p->measurement();
+     },
+     5.0},
     {"arc length quarter of radius 2",
      [] {
        OdDbArcDimensionPtr p = OdDbArcDimension::createObject();

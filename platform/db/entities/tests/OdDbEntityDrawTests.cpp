@@ -1047,6 +1047,13 @@ TEST_F(AnnotationDrawTest, EachDimensionKindShowsItsMeasurement)
        p->setDimLinePoint(OdGePoint3d(-4, 3, 0));
        return OdDbDimensionPtr(p.get());
      }, L"5", OdGiRecord::kPolyline},
+    {"aligned, one point off its plane", [] {
+       OdDbAlignedDimensionPtr p = OdDbAlignedDimension::createObject();
+       p->setXLine1Point(OdGePoint3d(0, 0, 1.5));
+       p->setXLine2Point(OdGePoint3d(3, 4, 0));
+       p->setDimLinePoint(OdGePoint3d(-4, 3, 0));
+       return OdDbDimensionPtr(p.get());
+     }, L"5", OdGiRecord::kPolyline},
     {"three-point angular", [] {
        OdDb3PointAngularDimensionPtr p = OdDb3PointAngularDimension::createObject();
        p->setCenterPoint(OdGePoint3d(0, 0, 0));
