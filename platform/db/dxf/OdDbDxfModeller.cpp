@@ -842,6 +842,7 @@ size_t afterPointer(const Record& r, int k)
   return r.values.size() + 1;
 }
 
+// Every pointer within the data, none to an asmheader (neither form gives one).
 bool pointersIn(const Data& d, std::string& why)
 {
   const OdInt64 n = OdInt64(d.list.size());
@@ -849,6 +850,8 @@ bool pointersIn(const Data& d, std::string& why)
     for (const Value& v : r.values)
       if (v.tag == kPointer && (v.i < -1 || v.i >= n))
         return refuse(why, "the " + r.name + " record points past the data");
+      else if (v.tag == kPointer && v.i >= 0 && d.list[size_t(v.i)].name == "asmheader")
+        return refuse(why, "a record points to the asmheader record");
   return true;
 }
 
@@ -1026,11 +1029,6 @@ bool sabOfSat(const std::vector<std::string>& lines, std::vector<OdUInt8>& sab, 
   Data d;
   if (!satData(lines, d, why) || !pointersIn(d, why) || (d.version == kOldSatVersion && !edgesFrom400(d, why)))
     return false;
-  // No record points to an asmheader, as the binary form's reader requires.
-  for (const Record& r : d.list)
-    for (const Value& v : r.values)
-      if (v.tag == kPointer && v.i >= 0 && d.list[size_t(v.i)].name == "asmheader")
-        return refuse(why, "a record points to the asmheader record");
   // Version 400 data of a modeller naming itself "ASM <version> <platform>"
   // keeps that name, its version the asmheader's, as the 2013 generation does.
   const size_t asmEnd = d.modeller.find(' ', 4);
@@ -1102,11 +1100,7 @@ bool satOfSab(const OdUInt8* p, size_t n, std::vector<std::string>& lines, std::
   for (Record& r : d.list)
     for (Value& v : r.values)
       if (v.tag == kPointer && v.i >= 0)
-      {
         v.i = number[size_t(v.i)];
-        if (v.i == -2)
-          return refuse(why, "a record points to the asmheader record");
-      }
   d.list.erase(std::remove_if(d.list.begin(), d.list.end(), [](const Record& r) { return r.name == "asmheader"; }),
                d.list.end());
   for (Record& r : d.list)
