@@ -58,7 +58,8 @@ public:
   kvnPointOnCurveMarker* marker() const { return m_marker.get(); }
 
 private:
-  OdDbCurve* curveUnderCursor(const OdGePoint3d& point) const;
+  // Open for read while the answer is held.
+  OdDbCurvePtr curveUnderCursor(const OdGePoint3d& point) const;
 
   kvnPointOnCurveMarkerPtr m_marker;
   OdGsView* m_view = nullptr;

@@ -6,6 +6,7 @@
 #include "kvnViewSystem.h"
 #include "kvnViewPicks.h"
 
+#include "OdDbAbstractViewportData.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbEntity.h"
 #include "OdDbGripRefresh.h"
@@ -218,14 +219,34 @@ void kvnViewCore::buildGraphics()
   m_pHighlightDevice->addView(m_pHighlightView);
   m_pHighlightModel = m_pHighlightDevice->createModel();
   m_dirty = m_highlightDirty = true;
+  linkViewport(true);
   if (m_host)
     m_host->graphicsBuilt();
+}
+
+// The drawing's active viewport answers this view as its graphics view, as
+// commands picking in "the active view" ask it; a preview or an embedded view
+// never takes that place.
+void kvnViewCore::linkViewport(bool link)
+{
+  if (m_pDb.isNull() || m_pHelper.isNull() || (m_kind != kDocument && m_kind != kHeadless))
+    return;
+  OdDbObjectPtr viewport = m_pDb->activeViewportId().openObject();
+  OdDbAbstractViewportDataPtr data = OdDbAbstractViewportData::cast(viewport);
+  if (data.isNull())
+    return;
+  OdGsView* mine = gsView();
+  if (link)
+    data->setGsView(viewport, mine);
+  else if (mine && data->gsView(viewport) == mine)
+    data->setGsView(viewport, nullptr);
 }
 
 void kvnViewCore::releaseGraphics()
 {
   if (m_host)
     m_host->graphicsReleasing();
+  linkViewport(false);
   if (!m_pLayoutReactor.isNull())
   {
     static_cast<LayoutReactor*>(m_pLayoutReactor.get())->attach(nullptr);

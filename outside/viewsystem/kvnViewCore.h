@@ -75,6 +75,8 @@ public:
   virtual QWidget* frame() { return nullptr; }
 
   Kind kind() const { return m_kind; }
+  // Links (or unlinks) this view as the graphics view of its drawing's active viewport.
+  void linkViewport(bool link);
   OdDbDatabase* drawing() const { return m_pDb.get(); }
   // Shows another drawing (an embedded view attached anew).
   void setDrawing(OdDbDatabase* db);

@@ -224,6 +224,13 @@ void kvnViewSystem::viewDestroyed(kvnViewCore* view)
     return;
   if (m_pActive == view)
     m_pActive = m_views.isEmpty() ? nullptr : m_views.last();
+  // The drawing's view opened last stands in as its active viewport's view.
+  for (auto it = m_views.crbegin(); it != m_views.crend(); ++it)
+    if ((*it)->drawing() == view->drawing())
+    {
+      (*it)->linkViewport(true);
+      break;
+    }
   if (view->kind() == kvnViewCore::kDocument)
     broadcast("window_removed", view->title());
 }
@@ -237,7 +244,10 @@ void kvnViewSystem::retire(QObject* view)
 void kvnViewSystem::viewActivated(kvnViewCore* view)
 {
   if (m_views.contains(view))
+  {
     m_pActive = view;
+    view->linkViewport(true);
+  }
 }
 
 bool kvnViewSystem::documentWindowMayClose(kvnViewCore* view)

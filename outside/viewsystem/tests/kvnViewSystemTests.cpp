@@ -15,6 +15,7 @@
 #include "kvnViewCore.h"
 #include "kvnViewSystem.h"
 
+#include "OdDbAbstractViewportData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDictionary.h"
@@ -1097,4 +1098,43 @@ TEST_F(ViewSystemTest, APaperLayoutShowsItsSheetAndAViewportAddedToIt)
   EXPECT_EQ(at(148.5, 170), 0xffffffu) << "above the viewport";
   m_pViews->closeAllDocuments(false);
   QApplication::processEvents();
+}
+
+// Commands that pick in the active view ask the drawing's active viewport for
+// its graphics view: each view of the drawing answers there while it is the
+// active one, a view of another drawing never, and nothing once it is closed.
+TEST_F(ViewSystemTest, TheActiveViewportAnswersTheActiveViewOfItsDrawing)
+{
+  const auto viewportView = [](OdDbDatabase* db) -> OdGsView* {
+    OdDbObjectPtr viewport = db->activeViewportId().openObject();
+    OdDbAbstractViewportDataPtr data = OdDbAbstractViewportData::cast(viewport);
+    return data.isNull() ? nullptr : data->gsView(viewport);
+  };
+  EXPECT_EQ(viewportView(m_pDb), nullptr);
+  kvnViewCore* first = topView();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->gsView(), nullptr);
+  EXPECT_EQ(viewportView(m_pDb), first->gsView());
+
+  OdDbDatabasePtr other = odDbCreateDatabase(&m_services, OdDb::kMetric);
+  kvnViewCore* otherView = dynamic_cast<kvnViewCore*>(m_pViews->viewOfDatabase(other, 0, 0, true));
+  ASSERT_NE(otherView, nullptr);
+  EXPECT_EQ(viewportView(other), otherView->gsView());
+  EXPECT_EQ(viewportView(m_pDb), first->gsView()) << "a view of another drawing takes nothing of this one";
+
+  kvnViewCore* second = dynamic_cast<kvnViewCore*>(m_pViews->viewOfDatabase(m_pDb, 0, 1, true));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(viewportView(m_pDb), second->gsView());
+  first->activate(true);
+  EXPECT_EQ(viewportView(m_pDb), first->gsView());
+
+  first->closeView();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(viewportView(m_pDb), second->gsView()) << "the drawing's view left open takes its place";
+  second->closeView();
+  otherView->closeView();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(viewportView(m_pDb), nullptr);
+  EXPECT_EQ(viewportView(other), nullptr);
 }
