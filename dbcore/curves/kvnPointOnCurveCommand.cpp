@@ -136,22 +136,21 @@ void kvnPointOnCurveTracker::removeDrawables(OdGsView* view)
   m_view = nullptr;
 }
 
-OdDbCurve* kvnPointOnCurveTracker::curveUnderCursor(const OdGePoint3d& point) const
+OdDbCurvePtr kvnPointOnCurveTracker::curveUnderCursor(const OdGePoint3d& point) const
 {
   if (!m_view)
-    return nullptr;
+    return OdDbCurvePtr();
   const OdDbObjectId picked = kvnHoverPick(nullptr, m_view, point);
   if (picked.isNull())
-    return nullptr;
-  OdDbObjectPtr object = picked.openObject();
-  OdDbCurve* curve = dynamic_cast<OdDbCurve*>(object.get());
-  return isSupported(curve) ? curve : nullptr;
+    return OdDbCurvePtr();
+  OdDbCurvePtr curve = OdDbCurve::cast(picked.openObject());
+  return isSupported(curve.get()) ? curve : OdDbCurvePtr();
 }
 
 void kvnPointOnCurveTracker::setValue(const OdGePoint3d& point)
 {
   if (!m_fixed)
-    if (OdDbCurve* under = curveUnderCursor(point))
+    if (OdDbCurvePtr under = curveUnderCursor(point))
       m_curve = under;
   if (m_curve.isNull())
     return;
@@ -198,8 +197,7 @@ void _pointoncurve_func(OdEdCommandContext* pCmdCtx)
     // A typed point is taken like a click at the same place.
     tracker.setValue(picked);
     double param = 0.0;
-    if (!tracker.curve() || tracker.markedPoint().isEqualTo(OdGePoint3d::kOrigin) ||
-        tracker.curve()->getParamAtPoint(tracker.markedPoint(), param) != eOk)
+    if (!tracker.curve() || tracker.curve()->getParamAtPoint(tracker.markedPoint(), param) != eOk)
       continue;
     const OdGePoint3d& p = tracker.markedPoint();
     io->putString(OdString().format(OD_T("%f,%f,%f"), p.x, p.y, p.z));

@@ -19,8 +19,8 @@ const char* const kServiceIds[] = {KVN_ISKPIMPORTER_IID, KVN_ZURUZEZUVED_IID,  K
                                    KVN_IMULTIIMPORTER_IID, KVN_IPTFIMPORTER_IID, KVN_IREVITIMPORTER_IID};
 enum Slot { Skp, Legacy, Assimp, Multi, Ptf, Revit };
 
-// The module-wide references: each keeps its service from initApp until the
-// library unloads, since the registry holds only guarded pointers.
+// The module-wide references: each keeps its service from initApp until
+// uninitApp, since the registry holds only guarded pointers.
 std::shared_ptr<QObject> g_services[kvnImporter::serviceCount];
 
 QObject* make(int slot)
@@ -87,6 +87,10 @@ void kvnImporter::uninitApp()
           app->unregisterService(id(KVN_QLNIMPORTER_IID), object);
         app->unregisterService(id(kServiceIds[slot]), object);
       }
+  // The readers end with the module, while the drawing library they may
+  // still hold drawings of is loaded.
+  for (std::shared_ptr<QObject>& service : g_services)
+    service.reset();
 
   if (m_drawingLibrary)
     m_drawingLibrary->release();

@@ -1982,6 +1982,19 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
      {"open", face, "polymesh_convert", "all", "", "data_grid_row_column_enabled[0]=true", "", "quit", "No"}, 0,
      {"Enabled (Face, 1) [data_grid_row_column_enabled[0]] = false", "Conversion done!",
       "Save changes to face.dxf? [Yes/No/Cancel]: No"}},
+    // A typed point on a polyline is picked, its start at the origin too.
+    {"pointoncurve, points typed on a polyline",
+     {"qnew", "pline", "0,0", "10,0", "", "zoom", "e", "pointoncurve", "0,0", "pointoncurve", "4,0", "quit", "No"}, 0,
+     {"0.000000,0.000000,0.000000", "4.000000,0.000000,0.000000"}},
+    // The importer ends with its module, before the drawing library: the run ends well.
+    {"a SketchUp model imported into a new file, then quit",
+     {"import", QStringLiteral(KVN_FUZZ_CORPUS "/skpmodel/real.skp"), "Ok", "quit"}, 0,
+     {"Import in a new file = true", "Command: quit"}},
+    // The pick finds the mesh in the drawing's view: only its change leaves the saved drawing changed.
+    {"polymeshSetSmoothAngle, the converted face picked",
+     {"open", face, "polymesh_convert", "all", "", "data_grid_row_column_enabled[0]=true", "", "saveas",
+      files.filePath("mesh.dwg"), "zoom", "e", "polymeshSetSmoothAngle", "", "0.5,0.5", "No", "quit", "No"},
+     0, {"Select a polymesh:", "Continue to select?", "Save changes to mesh.dwg? [Yes/No/Cancel]: No"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
