@@ -220,6 +220,12 @@ OdResult findRecord(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdStri
 OdDbDimension::OdDbDimension() = default;
 
 ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimensionStyle, setDimensionStyle, m_style)
+
+void OdDbDimension::subSetDatabaseDefaults(OdDbDatabase* pDb)
+{
+  if (m_style.isNull() && pDb)
+    m_style = pDb->getDIMSTYLE();
+}
 ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimBlockId, setDimBlockId, m_block)
 ODDB_GET_SET_REF(OdDbDimension, OdGePoint3d, dimBlockPosition, setDimBlockPosition, m_blockPosition)
 ODDB_GET(OdDbDimension, OdGePoint3d, textPosition, m_textPosition)

@@ -110,6 +110,8 @@ protected:
   virtual void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal);
 
   ODDB_ENTITY_GEOMETRY_OVERRIDES;
+  // A dimension without a style takes the drawing's current one (DIMSTYLE).
+  void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   ODDB_ENTITY_GRIP_POINT_OVERRIDES;
   ODDB_ENTITY_MOVE_GRIP_OVERRIDES;

@@ -501,10 +501,16 @@ TEST_F(DimLinearCommandTest, DimensionsSavedAsDxfAreReadByOtherProgramsAndOpenAg
   EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
   const QJsonArray entities = check.json.value(QStringLiteral("entities")).toArray();
   std::vector<double> measured;
+  QStringList styles;
   for (const QJsonValue& e : entities)
     if (e.toObject().value(QStringLiteral("type")).toString() == QLatin1String("DIMENSION"))
+    {
       measured.push_back(e.toObject().value(QStringLiteral("measurement")).toDouble());
+      styles << e.toObject().value(QStringLiteral("dimstyle")).toString();
+    }
   EXPECT_EQ(measured, (std::vector<double>{8.0, 5.0}));
+  // Each names the drawing's current style, as other programs look it up.
+  EXPECT_EQ(styles, (QStringList{QStringLiteral("Standard"), QStringLiteral("Standard")}));
 
   closeAndOpen(path);
   ASSERT_FALSE(m_pDb.isNull());
