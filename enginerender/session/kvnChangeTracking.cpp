@@ -213,8 +213,10 @@ void kvnDbUnrealRenderSession::updateEntity(OdDbObject* object, bool modified)
     removeFromViewer(target->objectId(), parentIdOf(target), modified);
   if (!view || !modified)
     return;
+  // Drawing is possible for the current drawing's session; a background
+  // drawing's change waits until its own session is active.
   if (possible && !kindOf<kvnDbAssetsSpawner>(target) && m_viewerWindow && !m_layoutHelper.isNull() &&
-      !m_database.isNull())
+      !m_database.isNull() && isActive())
     drawNow(target);
   else
     view->defer(target->objectId());

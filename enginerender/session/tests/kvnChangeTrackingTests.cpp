@@ -355,3 +355,35 @@ TEST_F(ChangeTrackingTest, AReferenceToAnExternalDrawingSendsTheDrawingsEntities
   session->objectModified(m_pDb, OdDbObjectPtr(block.openObject()).get());
   EXPECT_EQ(removalsSent().size(), 2);
 }
+
+// A change in a drawing in the background waits in its own session's pending
+// set while the current drawing's viewer draws, and goes once that drawing is
+// current again.
+TEST_F(ChangeTrackingTest, AChangeInABackgroundDrawingWaitsForItsOwnSession)
+{
+  const OdDbObjectId solid = append(box(1, 1, 1));
+  live();
+  kvnDbUnrealRenderSessionPtr background = session;
+  OdDbDatabasePtr front = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  front->setINSUNITS(OdDb::kUnitsMeters);
+  kvnDbUnrealRenderSessionPtr frontSession = OdRxObjectImpl<kvnDbUnrealRenderSession>::createObject();
+  frontSession->initialize(front.get());
+  frontSession->endTransaction(false);
+  frontSession->deliverViewerWindow(2);
+  console.current = front.get();
+  views.view.db = front.get();
+  ASSERT_TRUE(frontSession->isActive());
+  ASSERT_FALSE(background->isActive());
+
+  link()->calls.clear();
+  move(solid, 2.0);
+  EXPECT_TRUE(count("addInstance", solid) == 0) << "not drawn into a viewer in the background";
+  EXPECT_EQ(background->activeView()->m_pendingIds.count(solid), 1u);
+
+  console.current = m_pDb.get();
+  views.view.db = m_pDb.get();
+  ASSERT_TRUE(background->isActive());
+  background->activeView()->drawPendingObjects();
+  EXPECT_EQ(count("addInstance", solid), 1);
+  frontSession.release();
+}
