@@ -93,6 +93,24 @@ TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutThe
   EXPECT_EQ(found->contextObjectId(), menuObject);
   kvnFindService<IkvnSharedState>()->setContextObjectId(OdDbObjectId());
 
+  // The shared objects: the first object under a key stays; a clear releases them all.
+  {
+    kvnSharedState table;
+    const auto first = std::make_shared<int>(1);
+    table.putSharedObject(7, first);
+    table.putSharedObject(7, std::make_shared<int>(2));
+    table.putSharedObject(1ull << 40, std::make_shared<QString>(QStringLiteral("ramp")));
+    EXPECT_EQ(table.sharedObjectCount(), 2);
+    EXPECT_EQ(table.sharedObject(7), first);
+    EXPECT_EQ(*std::static_pointer_cast<QString>(table.sharedObject(1ull << 40)), QStringLiteral("ramp"));
+    EXPECT_EQ(table.sharedObject(8), nullptr);
+    EXPECT_EQ(first.use_count(), 2);
+    table.clearObjectCache();
+    EXPECT_EQ(table.sharedObjectCount(), 0);
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_TRUE(table.emptyString().isEmpty());
+  }
+
   kvnSharedState state;
   const OdDbObjectId apart(reinterpret_cast<OdDbStub*>(quintptr(0x20)));
   state.setContextObjectId(apart);
