@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QThread>
+#include <QDockWidget>
 #include <QUuid>
 
 #include <chrono>
@@ -94,6 +95,14 @@ QString kvnApplication::stableObjectName(QObject* object)
 {
   if (!object)
     return QString();
+  // A dock answers by the key it was placed under.
+  if (QDockWidget* dock = qobject_cast<QDockWidget*>(object))
+    if (m_windows)
+    {
+      const QString key = m_windows->dockKey(dock);
+      if (!key.isEmpty())
+        return key;
+    }
   if (object->objectName().isEmpty())
     object->setObjectName(QString::fromLatin1(object->metaObject()->className()) + QUuid::createUuid().toString());
   return object->objectName();

@@ -53,6 +53,10 @@ public:
   // A remote queue was named ("/remote:").
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   bool isConverterProgram() const override { return m_converterProgram; }
+  void setIntOption1(quint8 value) override { m_option1 = value; }
+  int intOption1() const override { return m_option1; }
+  void setIntOption2(int value) override { m_option2 = value; }
+  int intOption2() const override { return m_option2; }
 
   QString applicationName() const override;
   QString appConfigFolder() const override;
@@ -77,6 +81,8 @@ private:
   std::function<void()> m_saveProperties;
   bool m_converterProgram;
   QString m_translationsFolder;
+  quint8 m_option1 = 0;
+  int m_option2 = 0;
 };
 
 // The GUI thread, the adopted worker threads, held and blocked event

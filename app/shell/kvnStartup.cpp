@@ -317,6 +317,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!applyStartupSwitches(app, arguments))
     return endStartup(app, nullptr, 2);
 
+  kvnFindService<IkvnAppSettings>()->setIntOption2(1);
+  kvnFindService<IkvnAppSettings>()->setIntOption1(1);
   kvnPolyMeshSettings::setMaterialPanels(true);
 
   OdqMainWindow* window = new OdqMainWindow;

@@ -50,6 +50,13 @@ public:
   // shared shell code takes its converter forms.
   virtual bool isConverterProgram() const { return false; }
 
+  // Two application values the start-up turns on; what they switch is their
+  // readers' matter (a plain application keeps none).
+  virtual void setIntOption1(quint8 value) { (void)value; }
+  virtual int intOption1() const { return 0; }
+  virtual void setIntOption2(int value) { (void)value; }
+  virtual int intOption2() const { return 0; }
+
   // ---- Names and folders
   // "FixedAppName" of the Qt application when set ("/title:"), else the built-in name.
   virtual QString applicationName() const { return QCoreApplication::applicationName(); }

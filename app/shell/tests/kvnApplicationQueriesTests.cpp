@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -95,6 +96,22 @@ TEST(kvnQueries, smallQueries)
   const QString name = app()->stableObjectName(&nameless);
   EXPECT_TRUE(name.startsWith("QObject{")) << name.toStdString();
   EXPECT_EQ(app()->stableObjectName(&nameless), name);
+  // The two application values: what is set is read back.
+  IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
+  const int option1 = settings->intOption1(), option2 = settings->intOption2();
+  settings->setIntOption1(1);
+  settings->setIntOption2(7);
+  EXPECT_EQ(settings->intOption1(), 1);
+  EXPECT_EQ(settings->intOption2(), 7);
+  settings->setIntOption1(quint8(option1));
+  settings->setIntOption2(option2);
+  // A dock answers by its key, whatever its object name.
+  {
+    QDockWidget dock;
+    dock.setObjectName(QStringLiteral("layersDock"));
+    kvnFindService<IkvnMainWindow>()->watchDockWidget(QStringLiteral("LayerManager"), &dock);
+    EXPECT_EQ(app()->stableObjectName(&dock), QStringLiteral("LayerManager"));
+  }
 
   kvnFindService<IkvnAppSettings>()->settings().setValue("kvn/test/folder", "%Documents%/plans");
   EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settingWithPathVariables("kvn/test/folder", "x"), QDir::homePath() + "/plans");
