@@ -112,7 +112,12 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool preferCopy)
   {
     if (preferCopy || m_path.isEmpty())
       return tr("Empty Xml path name.");
-    path = m_path;
+    path = m_copyOf.isEmpty() ? m_path : m_copyOf;
+    // Loading again without a path resets a built-in document: its writable
+    // copy goes, and the built-in file is read.
+    const QString copyPath = writableCopyPath(path, false);
+    if (!copyPath.isEmpty() && copyPath != path && QFileInfo::exists(copyPath) && !QFile::remove(copyPath))
+      return tr("Access deneed to delete Xml file \"%1\".").arg(copyPath);
   }
   QString filePath = path;
   if (filePath.startsWith(QLatin1String("qrc:/")))
@@ -138,6 +143,7 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool preferCopy)
       {
         m_document = copy.m_document;
         m_path = copyPath;
+        m_copyOf = filePath;
         m_fromResource = false;
         m_modified = false;
         dropIndexes();
@@ -165,6 +171,7 @@ QString OdqXmlUtils::loadFile(const QString& pathIn, bool preferCopy)
 
   m_document = document;
   m_path = filePath;
+  m_copyOf.clear();
   m_fromResource = filePath.startsWith(QLatin1Char(':'));
   m_modified = false;
   dropIndexes();
@@ -199,6 +206,7 @@ QString OdqXmlUtils::loadFromString(const QString& xml, const QString& pathPrefi
     return tr("%1 - at line %2 column %3").arg(message).arg(line).arg(column);
   m_document = document;
   m_path.clear();
+  m_copyOf.clear();
   m_fromResource = false;
   m_modified = false;
   dropIndexes();

@@ -132,6 +132,8 @@ private:
   QDomDocument m_document;
   QString m_path;
   bool m_fromResource = false;
+  // The built-in document whose writable copy is loaded, else empty.
+  QString m_copyOf;
   bool m_modified = false;
   QString m_rootTag = QStringLiteral("Properties");
   QString m_pathPrefix;

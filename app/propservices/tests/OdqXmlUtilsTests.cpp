@@ -255,6 +255,11 @@ TEST(XmlDocument, WritableCopiesOfBuiltInDocumentsKeepTheUsersValues)
     ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/grid"), grid));
     EXPECT_EQ(grid.toInt(), 25);
     EXPECT_FALSE(doc.isModified());
+    // Loaded again without a path: the copy goes and the built-in values are back.
+    ASSERT_EQ(doc.loadFile(QString()), QString());
+    EXPECT_FALSE(QFileInfo::exists(copyPath));
+    ASSERT_TRUE(doc.findVariable(QStringLiteral("Vars/grid"), grid));
+    EXPECT_NE(grid.toInt(), 25);
   }
 
   // The program was updated (the stamp no longer matches): the built-in
