@@ -13,12 +13,14 @@
 #include "OdError.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -417,10 +419,25 @@ void OdqPropDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
   setPropertyModelData(editor, model, index);
 }
 
+QSize OdqPropDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+  QSize size = QItemDelegate::sizeHint(option, index);
+  size.setHeight(std::max(size.height(), 16));
+  return size;
+}
+
 void OdqPropDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                           const QModelIndex&) const
+                                           const QModelIndex& index) const
 {
   editor->setGeometry(option.rect);
+  // A palette's list opens at once.
+  const OdqPropertyItem* item = propertyItemOf(index);
+  if (!item)
+    return;
+  const OdqPropertyItemPtr parent = item->parent.toStrongRef();
+  const bool palette = item->type == OdqPropKind::Palette || (parent && parent->type == OdqPropKind::Palette);
+  if (QComboBox* combo = qobject_cast<QComboBox*>(editor); combo && palette)
+    combo->showPopup();
 }
 
 bool OdqPropDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

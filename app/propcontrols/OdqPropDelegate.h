@@ -37,6 +37,8 @@ public:
   explicit OdqPropDelegate(QObject* parent = nullptr) : QItemDelegate(parent) {}
 
   ODQ_PROP_EDITOR_OVERRIDES;
+  // The row height is never below 16 pixels.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -326,6 +327,42 @@ TEST_F(PropDelegateTest, InThePaletteAnEntryIsChosenFromItsListAndANumberTyped)
   QTest::keyClick(count->spinBox(), Qt::Key_Return);
   settle();
   EXPECT_TRUE(m_sent.isEmpty()) << "Enter without typing";
+}
+
+} // namespace
+
+namespace {
+
+// Row heights and the palette row's list, on the delegate itself.
+TEST(PropDelegateRules, ARowIsAtLeastSixteenPixelsHighAndAPalettesListOpensAtOnce)
+{
+  OdqPropertyModel model{QStringLiteral("Rules")};
+  ASSERT_TRUE(model.loadXml(QStringLiteral(R"(<Properties>
+  <Property Path="" Name="Pal" Type="palette"/>
+  <Property Path="Pal" Name="Swatch" Type="combo" Value="a"/>
+  <Property Path="" Name="Plant" Type="combo" Value="yew"/>
+</Properties>)")));
+  OdqPropDelegate delegate;
+  QStyleOptionViewItem option;
+  option.font.setPixelSize(4);
+  option.rect = QRect(0, 0, 120, 10);
+  EXPECT_GE(delegate.sizeHint(option, QModelIndex()).height(), 16);
+  EXPECT_GE(delegate.sizeHint(option, model.indexForPath(QStringLiteral("Plant"))).height(), 16);
+
+  for (const char* path : {"Pal", "Pal/Swatch", "Plant"})
+  {
+    SCOPED_TRACE(path);
+    QWidget host;
+    host.resize(200, 100);
+    host.show();
+    auto* combo = new QComboBox(&host);
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    combo->show();
+    delegate.updateEditorGeometry(combo, option, model.indexForPath(QString::fromLatin1(path)));
+    EXPECT_EQ(combo->geometry(), option.rect);
+    EXPECT_EQ(combo->view()->isVisible(), QLatin1String(path) != QLatin1String("Plant"));
+    combo->hidePopup();
+  }
 }
 
 } // namespace
