@@ -145,7 +145,7 @@ struct SSwimPoolEdge : kvnSiteTerrainEdgeRuns
 struct kvnDbSwimPoolIfcData : kvnSiteEntityIfcData
 {
   kvnDbSwimPoolIfcData()
-    : kvnSiteEntityIfcData(OD_T("SwimPool"), OD_T("CustomSwimPool"), OD_T("KVNCUSTOMSWIMPOOL"))
+    : kvnSiteEntityIfcData(OD_T("Swimming Pool"), OD_T("CustomSwimmingPool"), OD_T("KVNCUSTOMSWIMMINGPOOL"))
   {
   }
 };

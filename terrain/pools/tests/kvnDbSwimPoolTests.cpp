@@ -172,6 +172,9 @@ TEST_F(SwimPoolTest, NewPoolCarriesItsDefaultsAndAnIdentity)
   OdDAI::CompressedGUID guid;
   guid = pool->ifcData()->guid;
   EXPECT_TRUE(guid.isValid());
+  EXPECT_EQ(pool->ifcData()->name, OdString(OD_T("Swimming Pool")));
+  EXPECT_EQ(pool->ifcData()->objectType, OdString(OD_T("CustomSwimmingPool")));
+  EXPECT_EQ(pool->ifcData()->tag, OdString(OD_T("KVNCUSTOMSWIMMINGPOOL")));
   EXPECT_EQ(pool->getBOMForRead().getPrefix(), OdString(OD_T("SwimPool")));
   EXPECT_EQ(kvnDbSwimPool::getIniSectionName(), QStringLiteral("kvnDbSwimPool"));
   EXPECT_TRUE(kvnDbSwimPool::desc()->isDerivedFrom(kvnDbPolyShape::desc()));
