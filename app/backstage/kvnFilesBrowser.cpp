@@ -250,7 +250,7 @@ void addFileActions(projectFilesExplorer* browser, QListView* files)
     filter.setFlag(QDir::Hidden, on);
     browser->setFilter(filter);
   });
-  auto* show = new QAction(kvnBackstageView::tr("Show in folder"), files);
+  auto* show = new QAction(kvnBackstageView::tr("Open Containing Folder"), files);
   QObject::connect(show, &QAction::triggered, files, [files]() { openContainingFolder(files); });
   files->addActions({rename, remove, hidden, show});
 }

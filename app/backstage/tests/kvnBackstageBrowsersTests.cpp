@@ -457,7 +457,7 @@ TEST_F(BrowsersTest, FileActionsOfTheList)
   QStringList texts;
   for (QAction* action : browser->fileList()->actions())
     texts << action->text();
-  EXPECT_EQ(texts, (QStringList{"Rename", "Delete", "Show Hidden Files", "Show in folder"}));
+  EXPECT_EQ(texts, (QStringList{"Rename", "Delete", "Show Hidden Files", "Open Containing Folder"}));
 
   QStringList shown;
   projectFilesExplorer::setFileManagerCall([&](const QStringList& uris) {

@@ -59,6 +59,15 @@ TEST_F(CommandsTest, theBuiltInCustomizationNamesOnlyCommandsReferencesAndImages
     for (const QDomElement& ref : selectElements(root, QLatin1String(path), false))
       EXPECT_TRUE(group->item(ref.attribute("pUID"))) << ref.attribute("pUID").toStdString();
 
+  // The terrain border's selection is offered by name, with its help.
+  {
+    const auto select = group->macro(QStringLiteral("ID_SelectBorder"));
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->nameText(false), QStringLiteral("Terrain Select"));
+    EXPECT_EQ(commandName(select->command(false)), QStringLiteral("selectborder"));
+    EXPECT_EQ(select->helpElement().text(), QStringLiteral("Select the terrain border"));
+  }
+
   // What a new user gets: the application menu, six tabs, the quick access bar.
   EXPECT_TRUE(group->item(QStringLiteral("PMU_0001")));
   EXPECT_EQ(group->ribbonPages(false).size(), 6);
