@@ -1,6 +1,7 @@
 // "linetypes", "linetypesload" and "patternsload". Their dialogs are the
 // property dialogs' pages; from typed input they take file and name as words.
 #include "OdqAppModule.h"
+#include "kvnCommandStrings.h"
 #include "OdqCommandSupport.h"
 #include "OdqPatternFiles.h"
 #include "odqLinetypeImport.h"
@@ -108,7 +109,7 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
       odqPutLine(pCtx, message);
     return;
   }
-  const QString file = odqGetString(pCtx, QStringLiteral("LinetypeFile"));
+  const QString file = kvnUnquotedWord(odqGetString(pCtx, QStringLiteral("LinetypeFile")));
   if (file.isEmpty())
     return;
   OdStringArray lines;
@@ -149,7 +150,7 @@ void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)
     if (!odqPatternImportDialog(file, name) || file.isEmpty() || name.isEmpty())
       return;
   } else {
-    file = odqGetString(pCtx, QStringLiteral("PatternFile"));
+    file = kvnUnquotedWord(odqGetString(pCtx, QStringLiteral("PatternFile")));
     if (file.isEmpty())
       return;
     // The typed path names the pattern with a further word.

@@ -63,6 +63,18 @@ inline QString kvnQuotedWord(const QString& text)
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// A typed path or name as meant: one word in double quotes loses them (a
+// doubled quote inside is one quote); other text stays as it is.
+inline QString kvnUnquotedWord(const QString& text)
+{
+  const QString t = text.trimmed();
+  if (t.size() < 2 || !t.startsWith(QLatin1Char('"')) || !t.endsWith(QLatin1Char('"')))
+    return text;
+  QString inner = t.mid(1, t.size() - 2);
+  inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+  return inner;
+}
+
 // "<command> \"<path>\"".
 inline QString kvnCommandWithPath(const QString& command, const QString& path)
 {

@@ -13,6 +13,9 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cmath>
+#include <utility>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -100,6 +103,33 @@ int triangles(const QString& path)
   for (unsigned i = 0; i < scene->mNumMeshes; ++i)
     count += int(scene->mMeshes[i]->mNumFaces);
   return count;
+}
+
+// The triangles' area seen from above, and how many face downwards.
+std::pair<double, int> areaFromAbove(const QString& path)
+{
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+  if (!scene || !scene->mRootNode)
+    return {-1.0, -1};
+  double area = 0.0;
+  int downwards = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+  {
+    const aiMesh* mesh = scene->mMeshes[i];
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+    {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices != 3)
+        continue;
+      const aiVector3D a = mesh->mVertices[face.mIndices[0]], b = mesh->mVertices[face.mIndices[1]],
+                       c = mesh->mVertices[face.mIndices[2]];
+      const double z = double((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
+      area += std::fabs(z);
+      downwards += z < 0.0 ? 1 : 0;
+    }
+  }
+  return {area, downwards};
 }
 
 QByteArray digest(const QString& path)
@@ -240,6 +270,11 @@ TEST(ModelConvertProgram, ReductionKeepsFewerTriangles)
   const int kept = triangles(home("big.ply"));
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, 800);
+  // The reduced open grid is written once, without the back faces it shows:
+  // its 20 x 20 units seen from above, every triangle facing up.
+  const std::pair<double, int> seen = areaFromAbove(home("big.ply"));
+  EXPECT_NEAR(seen.first, 400.0, 1.0);
+  EXPECT_EQ(seen.second, 0);
 }
 
 TEST(ModelConvertProgram, FailuresNameTheirStage)

@@ -1145,9 +1145,10 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   }
   // The hidden-line shell held in the main one is its front half, drawn without corner attributes.
   const bool frontOfMain = hiddenLine && hiddenLineInMain;
-  // These views take the front faces only (the hidden-line shell has no others).
+  // These views take the front faces only (the hidden-line shell has no others);
+  // a writer too: the back faces are a display setting, not geometry.
   const bool frontOnly = hiddenLine || !d.doubleFaces || kind == OdGiViewKind::kViewDataCollector ||
-                         kind == OdGiViewKind::kMainDocumentView;
+                         kind == OdGiViewKind::kMainDocumentView || kind == OdGiViewKind::kGeometryExport;
   // Others draw the back faces too, made for the draw when not held.
   std::unique_ptr<VisualizationData> whole;
   if (!frontOnly && d.backHalfDerived)

@@ -137,6 +137,7 @@ public:
   void draw(const OdGiDrawable* pDrawable) override;
   void onTraitsModified() override;
   OdGiRegenType regenType() const override;
+  OdGiViewKind viewKind() const override { return OdGiViewKind::kGeometryExport; }
 
   kvnExportGeometrySimplifier& simplifier() const;
 };

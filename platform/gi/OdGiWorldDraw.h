@@ -60,7 +60,8 @@ enum class OdGiViewKind
   kNone = 0,
   kViewDataCollector, // collects the drawn data of a view (hidden-line data)
   kMainDocumentView,  // the main document view's own drawing
-  kRenderEngineView   // a render engine's view
+  kRenderEngineView,  // a render engine's view
+  kGeometryExport     // a writer taking the geometry (back faces for display only are not drawn)
 };
 
 class OdGiCommonDraw : public OdRxObject

@@ -1,4 +1,5 @@
 #include "kvnPointCloudCommand.h"
+#include "kvnCommandStrings.h"
 
 #include "IkvnDocuments.h"
 #include "IkvnConsole.h"
@@ -53,7 +54,7 @@ void kvnPointCloudCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   }
   if (typed)
   {
-    name = io->getString(prompt).toQString().trimmed();
+    name = kvnUnquotedWord(io->getString(prompt).toQString().trimmed());
     if (!name.isEmpty() && !isScanFile(name))
       if (IkvnProjectManager* projects = getProjectManager())
         for (int kind : {1, 0})

@@ -161,8 +161,11 @@ TEST_F(PointCloudCommandTest, ATypedNameIsFoundAsTypedThenInModelsThenInTheProje
     const char* typed;
     QString expected;
   };
+  const QString blank = write(QDir(m_dir.path()).filePath(QStringLiteral("site scan.rcs")));
+  const QByteArray quoted = ("\"" + blank + "\"").toUtf8();
   const Case cases[] = {
     {"here.rcs", typed},  // relative to the current folder, kept absolute
+    {quoted.constData(), blank},  // in quotes, as a name with blanks is typed
     {"trees.rcs", onlyModels},
     {"walls.rcs", onlyProject},
     {"ground.rcs", bothModels},
@@ -175,7 +178,7 @@ TEST_F(PointCloudCommandTest, ATypedNameIsFoundAsTypedThenInModelsThenInTheProje
     ASSERT_FALSE(attached().isEmpty());
     EXPECT_EQ(attached().last(), c.expected);
   }
-  EXPECT_EQ(attached().size(), 4);
+  EXPECT_EQ(attached().size(), 5);
   // Found nowhere, or a folder: the warning, nothing attached.
   for (const char* missing : {"nowhere.rcs", "Garden"})
   {
@@ -185,7 +188,7 @@ TEST_F(PointCloudCommandTest, ATypedNameIsFoundAsTypedThenInModelsThenInTheProje
     run({answer.c_str()});
     EXPECT_EQ(m_services.warnings, QStringList{QStringLiteral("File \"%1\" was not found").arg(QLatin1String(missing))});
   }
-  EXPECT_EQ(attached().size(), 4);
+  EXPECT_EQ(attached().size(), 5);
   QDir::setCurrent(previous);
 
   // The attachment keeps its absolute path through a save and an open.

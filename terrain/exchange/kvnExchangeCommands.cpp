@@ -1,4 +1,5 @@
 #include "kvnExchangeCommands.h"
+#include "kvnCommandStrings.h"
 
 #include "kvnSiteCommandSet.h"
 #include "kvnBomExport.h"
@@ -59,7 +60,7 @@ QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     {
       answer = keyword.keyword();
     }
-    name = kvnToQString(answer);
+    name = kvnUnquotedWord(kvnToQString(answer));
     if (!kvnExchangeTargetWritable(name))
       return name;
   }

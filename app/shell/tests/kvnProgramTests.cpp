@@ -2021,6 +2021,32 @@ TEST(QuillonOrbisProgram, aScriptAnswersEveryDialogAndEndsWithAnErrorWhenItHasNo
   }
 }
 
+// A path typed in double quotes, as a name with blanks is typed, is the path
+// itself for the commands that take a file as a plain word.
+TEST(QuillonOrbisProgram, aPathTypedInQuotesIsTakenAsThePath)
+{
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  QDir().mkpath(files.filePath("my files"));
+  const QString lin =
+    kvn::testing::writeFile(files.filePath("my files/paths.lin"), "*PATH_EDGE,Path edge __ __\nA,.5,-.25\n");
+  const QString pat =
+    kvn::testing::writeFile(files.filePath("my files/stripes.pat"), "*STRIPES,Stripes\n45, 0,0, 0,.125\n");
+  const QString exchange = files.filePath("my files/terrain.dwg");
+  const auto quoted = [](const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); };
+  ProgramRun run;
+  run.headless = true;
+  run.setScript({"qnew", "line", "0,0", "10,0", "", "linetypesload", quoted(lin), "PATH_EDGE", "patternsload",
+                 quoted(pat), "STRIPES", "vozizazoexport", quoted(exchange), "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  for (const char* refused : {"cannot be read", "was not found", "is not in"})
+    EXPECT_FALSE(result.output.contains(QLatin1String(refused))) << refused << "\n" << result.output.toStdString();
+  EXPECT_TRUE(QFileInfo(exchange).isFile()) << result.output.toStdString();
+}
+
 // Every command that asks for a file or opens a dialog takes its answers
 // from the script's next lines, headless and on a display (Xvfb): none opens
 // a dialog the script cannot answer, and the line after its answers runs as
