@@ -3352,6 +3352,32 @@ TEST(QuillonOrbisProgram, placedObjectsAndLawnsInOneSiteExportTwiceAlikeAndLeave
   EXPECT_LT(materials.size(), int(2 * std::size(rows))) << materials.join(' ').toStdString();
 }
 
+// Star images made at the console, then the drawing saved or the program
+// ended: the drawings the images were made with go, and with them their
+// watchers, without a crash or an abort, whatever the number of images.
+TEST(QuillonOrbisProgram, starImagesMadeAtTheConsoleThenSavedOrQuitEndWell)
+{
+  const struct
+  {
+    const char* images;
+    QStringList end;
+  } rows[] = {{"1", {"qsave", "quit"}}, {"2", {"qsave", "quit"}}, {"2", {"quit", "No"}}, {"3", {"qsave", "quit"}}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.images) + " then " + row.end.first().toStdString());
+    ProgramRun run;
+    run.headless = true;
+    run.setScript(QStringList{"line", "0,0", "1,0", "", "rendercrossimages", "crossout", "64", "Default", row.images,
+                              "None"} +
+                  row.end);
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("pure virtual")) << result.output.toStdString();
+  }
+}
+
 namespace {
 // Each LINE's and CIRCLE's points in the reader's answer as they stand in
 // model space: INSERTs walked into their blocks (moved and scaled, never
