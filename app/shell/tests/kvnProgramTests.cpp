@@ -3378,6 +3378,39 @@ TEST(QuillonOrbisProgram, starImagesMadeAtTheConsoleThenSavedOrQuitEndWell)
   }
 }
 
+// A site with a fountain, in metres and millimetres, saved away from the
+// project at the console and converted by kvnModelConvert: the converter
+// reads the fountain and writes each file, which assimp reads.
+TEST(QuillonOrbisProgram, aSiteWithAFountainConverts)
+{
+  ProgramRun run;
+  run.headless = true;
+  QStringList script;
+  for (const bool millimetres : {false, true})
+  {
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    script << "qnew" << "units" << (millimetres ? "Millimeters" : "Meters") << "border_create" << at(0, 0)
+           << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0) << "fountain_create" << at(95, 70) + ",0" << "saveas"
+           << run.home() + (millimetres ? "/fountain-mm.dwg" : "/fountain-m.dwg");
+  }
+  run.setScript(script << "quit");
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (const char* site : {"fountain-m", "fountain-mm"})
+    for (const char* suffix : {"glb", "obj"})
+    {
+      SCOPED_TRACE(std::string(site) + "." + suffix);
+      const QString file = run.home() + "/" + site + "." + suffix;
+      const RunResult converted = convertModelAs(run, {run.home() + "/" + site + ".dwg", file});
+      ASSERT_TRUE(converted.finished);
+      EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("cannot be read")) << converted.output.toStdString();
+      const AssimpInfo info = assimpInfo(file);
+      EXPECT_TRUE(info.read) << info.text.toStdString();
+    }
+}
+
 namespace {
 // Each LINE's and CIRCLE's points in the reader's answer as they stand in
 // model space: INSERTs walked into their blocks (moved and scaled, never
