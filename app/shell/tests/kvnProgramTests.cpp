@@ -3411,6 +3411,44 @@ TEST(QuillonOrbisProgram, aSiteWithAFountainConverts)
     }
 }
 
+// The same site typed in two runs (two users' homes), in metres and millimetres, each written by
+// "exportpdf3d" twice: the four files of a site are the same, and qpdf reads them.
+TEST(QuillonOrbisProgram, theSameSiteWritesTheSame3dPdfInEveryRun)
+{
+  QTemporaryDir folder;
+  const QString work = folder.path();
+  for (const char* pass : {"a", "b"})
+  {
+    ProgramRun run;
+    run.headless = true;
+    QStringList script;
+    for (const bool millimetres : {false, true})
+    {
+      const double s = millimetres ? 1000.0 : 1.0;
+      const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+      const QString base = work + "/" + (millimetres ? "mm-" : "m-") + pass;
+      script << "qnew" << "units" << (millimetres ? "Millimeters" : "Meters") << "border_create" << at(0, 0)
+             << at(60, 0) << at(60, 40) << at(0, 40) << at(0, 0) << "Building" << at(20, 10) << at(32, 10)
+             << at(32, 20) << at(20, 20) << "" << "lawn" << at(40, 5) << at(55, 5) << at(55, 25) << at(40, 25) << ""
+             << "exportpdf3d" << base + "-1.pdf" << "exportpdf3d" << base + "-2.pdf";
+    }
+    run.setScript(script << "quit" << "No" << "No");
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+  }
+  for (const char* unit : {"m", "mm"})
+  {
+    SCOPED_TRACE(unit);
+    const QString first = work + "/" + unit + "-a-1.pdf";
+    const QByteArray written = kvn::testing::readFile(first);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_FALSE(kvn::testing::qpdfChecked(first).isEmpty());
+    for (const char* other : {"-a-2.pdf", "-b-1.pdf", "-b-2.pdf"})
+      EXPECT_TRUE(kvn::testing::readFile(work + "/" + unit + other) == written) << other;
+  }
+}
+
 namespace {
 // Each LINE's and CIRCLE's points in the reader's answer as they stand in
 // model space: INSERTs walked into their blocks (moved and scaled, never
