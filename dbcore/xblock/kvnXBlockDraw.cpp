@@ -75,15 +75,16 @@ public:
       taken[id.database()].append(id);
     m_ids.clear();
     for (auto it = taken.begin(); it != taken.end(); ++it)
-      it.key()->removeReactor(this);
+      if (it.key())
+        it.key()->removeReactor(this);
     posted = false;
     return taken;
   }
   void goodbye(const OdDbDatabase* pDb) override
   {
     std::lock_guard<std::mutex> lock(mutex);
-    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [pDb](const OdDbObjectId& id) { return id.database() == pDb; }),
-                m_ids.end());
+    const auto gone = [pDb](const OdDbObjectId& id) { return id.database() == pDb; };
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), gone), m_ids.end());
   }
 
   bool posted = false;

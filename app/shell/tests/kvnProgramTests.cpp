@@ -3437,15 +3437,25 @@ TEST(QuillonOrbisProgram, theSameSiteWritesTheSame3dPdfInEveryRun)
       run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
   }
+  // The same bytes but for the time of writing and the identifier made with it.
+  const auto content = [](const QString& file) {
+    QString text = QString::fromLatin1(kvn::testing::readFile(file));
+    text.replace(QRegularExpression(QStringLiteral("\\(D:[0-9]{14}[^)]*\\)")), QStringLiteral("(D:)"));
+    text.replace(QRegularExpression(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
+    return text;
+  };
   for (const char* unit : {"m", "mm"})
   {
     SCOPED_TRACE(unit);
     const QString first = work + "/" + unit + "-a-1.pdf";
-    const QByteArray written = kvn::testing::readFile(first);
-    ASSERT_FALSE(written.isEmpty());
+    ASSERT_TRUE(QFileInfo(first).isFile());
     EXPECT_FALSE(kvn::testing::qpdfChecked(first).isEmpty());
     for (const char* other : {"-a-2.pdf", "-b-1.pdf", "-b-2.pdf"})
-      EXPECT_TRUE(kvn::testing::readFile(work + "/" + unit + other) == written) << other;
+    {
+      const QString file = work + "/" + unit + other;
+      EXPECT_EQ(QFileInfo(file).size(), QFileInfo(first).size()) << other;
+      EXPECT_TRUE(content(file) == content(first)) << other;
+    }
   }
 }
 
