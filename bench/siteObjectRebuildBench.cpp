@@ -1031,9 +1031,11 @@ std::vector<double> lawnFigures(const kvnDbLawn& lawn)
           double(lawn.resultCurves().size())};
 }
 
+// The faces' area is the pieces in place (the lawn's area, 153.69) and the
+// same pieces on the roll sheet, which is drawn no larger than the contour.
 const std::vector<double> kLandedLawn = {5, 153.690876037, 43.9646361974, 116.481710656, 72.5170744589,
                                           29.1204276641, 3, 7684.54380184, 161.375419839, 46.1628680072,
-                                          7, 86.5170744589, 14, 307.381752074, 181};
+                                          7, 86.5170744589, 14, 196.051923744, 181};
 
 // With the console loaded, only a drawing the console has open lays out its
 // shapes: the lawn is made in one of the scene's drawings when the scene runs.

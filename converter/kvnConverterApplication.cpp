@@ -29,7 +29,10 @@ QStringList kvnConverterApplication::moduleNames()
           QStringLiteral("kvnViewSystem.dll"),
           // The classes of the site objects and the terrain: without them a
           // drawing's site is read as proxies, which draw nothing.
-          QStringLiteral("kvnBimKit.dll"),        QStringLiteral("kvnTerrainModeller.dll")};
+          QStringLiteral("kvnBimKit.dll"),        QStringLiteral("kvnTerrainModeller.dll"),
+          // The water fountain's class: its records file their own fields
+          // before the entity's, which no proxy reads.
+          QStringLiteral("kvnEngineRender.dll")};
 }
 
 namespace {

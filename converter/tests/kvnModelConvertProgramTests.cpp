@@ -290,6 +290,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     int code;
     const char* line;
     QStringList before = {};  // the starts of the reader's messages printed before it
+    const char* reason = "";  // what the last line says besides
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
@@ -302,7 +303,10 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
      "read (134217729 bytes, at most 128 MB)",
      {"error: the file is too large to read", "Warning: The legacy file \""}},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
-    {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+    {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: ", {},
+     "was not written: the converter writes no file of the suffix \"nosuchformat\""},
+    {{home("grid.obj"), home("out.ifc")}, 8, "*** MODEL CONVERT: EXPORT FAILED: ", {},
+     "was not written: the converter writes no IFC file; the program's exportIfc command writes one"},
     // No folder is made for the output.
     {{home("grid.obj"), home("nofolder/out.glb")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
     {{home("grid.obj"), home("nofolder/scene.datasmith")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
@@ -317,6 +321,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     for (int k = 0; k < c.before.size(); ++k)
       EXPECT_TRUE(run.err[k].startsWith(c.before[k])) << run.err[k].toStdString();
     EXPECT_TRUE(run.err.last().startsWith(c.line)) << run.err.last().toStdString();
+    EXPECT_TRUE(run.err.last().contains(QLatin1String(c.reason))) << run.err.last().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
   EXPECT_FALSE(QFileInfo::exists(home("nofolder")));

@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QVector>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -50,38 +51,40 @@ OdDbBlockTableRecordPtr shownBlock(const OdDbBlockReference* instance)
   return record.isNull() ? record : OdDbXRefMan::drawnBlock(record);
 }
 
-// Blocks whose instances were asked for, per drawing; a drawing that goes
-// takes its requests with it.
+// Blocks whose instances were asked for; a drawing that goes takes its
+// requests with it. A request is held by its id alone and grouped by the
+// drawing the id names when taken: a drawing read from a file hands its
+// objects and reactors over to the database it was read for, so the database
+// a request was made in may be gone while its objects live on.
 class InstanceRequests : public OdStaticRxObject<OdDbDatabaseReactor>
 {
 public:
-  ~InstanceRequests() override
-  {
-    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
-      it.key()->removeReactor(this);
-  }
+  ~InstanceRequests() override { take(); }
   void add(const OdDbObjectId& id)
   {
     const OdDbDatabase* pDb = id.database();
     if (!pDb)
       return;
-    if (!m_blocks.contains(pDb))
-      pDb->addReactor(this);
-    m_blocks[pDb].append(id);
+    pDb->addReactor(this);
+    m_ids.append(id);
   }
   QMap<const OdDbDatabase*, QVector<OdDbObjectId>> take()
   {
-    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
-      it.key()->removeReactor(this);
     QMap<const OdDbDatabase*, QVector<OdDbObjectId>> taken;
-    taken.swap(m_blocks);
+    for (const OdDbObjectId& id : m_ids)
+      taken[id.database()].append(id);
+    m_ids.clear();
+    for (auto it = taken.begin(); it != taken.end(); ++it)
+      if (it.key())
+        it.key()->removeReactor(this);
     posted = false;
     return taken;
   }
   void goodbye(const OdDbDatabase* pDb) override
   {
     std::lock_guard<std::mutex> lock(mutex);
-    m_blocks.remove(pDb);
+    const auto gone = [pDb](const OdDbObjectId& id) { return id.database() == pDb; };
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), gone), m_ids.end());
   }
 
   bool posted = false;
@@ -89,7 +92,7 @@ public:
   std::mutex mutex;
 
 private:
-  QMap<const OdDbDatabase*, QVector<OdDbObjectId>> m_blocks;
+  QVector<OdDbObjectId> m_ids;
 };
 
 InstanceRequests& instanceRequests()

@@ -46,8 +46,11 @@ bool replaceXBlocksByRepresentation(OdDbDatabase* pDb, kvnDbXBlock::Representati
     const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
     for (auto it = blocks.cbegin(); done && it != blocks.cend(); ++it)
       done = replaceInBlock(it.value(), representation, replaced);
+    // The drawing keeps its identity: a new one would copy its resources
+    // into the project under that identity, and name the bound blocks by it,
+    // at every copy made.
     if (done && replaced)
-      done = kvnOdDbXBlocksManager::bindAndInsertDbXRefs(pDb, true);
+      kvnOdDbXBlocksManager::bindAndInsertDbXRefs(pDb, false);
   }
   catch (const OdError& e)
   {

@@ -40,6 +40,14 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
     selected("GEO-PY");
     written = exportObjViaScript(database, viewport, path, representation);
   }
+  else if (AssimpSceneReceiver::formatId(path.toQString()).isEmpty())
+  {
+    // Said in the words of the one who typed the name; IFC is the program's
+    // own command.
+    m_lastFailure = suffix == QLatin1String("ifc")
+                      ? QStringLiteral("the converter writes no IFC file; the program's exportIfc command writes one")
+                      : QStringLiteral("the converter writes no file of the suffix \"%1\"").arg(suffix);
+  }
   else
   {
     selected("ASSIMP");

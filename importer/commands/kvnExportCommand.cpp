@@ -7,10 +7,11 @@
 
 namespace
 {
-void print(OdEdUserIO* io, const QString& text)
+// A refused export is a failed command: its reason goes out as an error.
+void refuse(OdEdUserIO* io, const QString& text)
 {
   if (io)
-    io->putString(OdString::fromQString(text));
+    io->putError(OdString::fromQString(text));
 }
 } // namespace
 
@@ -18,7 +19,7 @@ bool exportCurrentDrawing(OdDbDatabasePtr pDb, OdEdUserIO* io)
 {
   if (pDb.isNull())
   {
-    print(io, QStringLiteral("Input file not found!"));
+    refuse(io, QStringLiteral("Input file not found!"));
     return false;
   }
   if (!io)
@@ -31,25 +32,16 @@ bool exportCurrentDrawing(OdDbDatabasePtr pDb, OdEdUserIO* io)
                            .toQString();
   if (output.trimmed().isEmpty())
   {
-    print(io, QStringLiteral("Output file cannot be created!"));
+    refuse(io, QStringLiteral("Output file cannot be created!"));
     return false;
   }
-  // Saved in place first, so the copy holds what the view shows; a drawing
-  // never saved has no file to copy.
+  // The copy is made from the drawing in memory; its file names where the
+  // drawing's resources are found, and is never written here.
   if (pDb->getFilename().isEmpty())
   {
-    io->putError(OD_T("Input file not found! The drawing was never saved: save it first."));
+    refuse(io, QStringLiteral("The drawing was never saved: save it first (qsave or saveas), then export it."));
     return false;
   }
-  try
-  {
-    pDb->save();
-  }
-  catch (const OdError&)
-  {
-    print(io, QStringLiteral("The current drawing cannot be saved!"));
-    return false;
-  }
-  const kvnResourceReporter reporter = [io](const QString& text) { print(io, text); };
+  const kvnResourceReporter reporter = [io](const QString& text) { refuse(io, text); };
   return copyDrawingWithResources(pDb, output, reporter);
 }

@@ -372,9 +372,13 @@ void forEachDbReactor(const OdDbDatabaseImpl* p, F f)
 {
   if (p->m_reactors.isEmpty())
     return;
-  auto reactors = p->m_reactors;
+  // A reactor one told removes (or ends, which removes it) is not told, nor
+  // touched: the list is looked at again before each.
+  const auto reactors = p->m_reactors;
   for (OdDbDatabaseReactor* r : reactors)
   {
+    if (!p->m_reactors.contains(r))
+      continue;
     OdDbDatabaseReactorPtr keep(r);
     f(r);
   }

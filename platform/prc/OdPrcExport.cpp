@@ -422,9 +422,11 @@ namespace {
 const OdGeVector3d kDefaultDirection(-0.9061268174850141, -0.3753290882162658, 0.1950955308899371);
 const OdGeVector3d kDefaultUp(0.1802448331954261, 0.07465966969910483, 0.9807842442794306);
 
-OdPrcUniqueId newId()
+// The file's and its structure's ids follow from the drawing's name: the
+// same drawing writes the same file.
+OdPrcUniqueId idFor(const OdString& drawingName, const char* role)
 {
-  return OdPrcUniqueId::generateUID();
+  return OdPrcUniqueId::fromName(drawingName + OD_T("|") + OdString(role));
 }
 
 } // namespace
@@ -579,12 +581,12 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
     return OdPrcFilePtr();
   OdPrcFilePtr pFile = OdPrcFile::createObject();
   pFile->setVersions(kOdPrcVersion, kOdPrcVersion);
-  pFile->fileStructureId() = newId();
+  pFile->fileStructureId() = idFor(drawingName, "file");
   pFile->modelFileData().setUnitFromCADFile(true);
   pFile->modelFileData().setUnit(millimetresPerUnit > 0.0 ? millimetresPerUnit : 1.0);
   OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
   pFs->setVersions(kOdPrcVersion, kOdPrcVersion);
-  pFs->fileStructureId() = newId();
+  pFs->fileStructureId() = idFor(drawingName, "structure");
   pFs->fileStructureGlobals().setTessellationChordHeightRatio(2000.0);
   pFs->fileStructureGlobals().setTessellationAngleDegree(40.0);
   pFile->addFileStructure(pFs);

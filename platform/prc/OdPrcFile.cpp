@@ -20,9 +20,10 @@ ODRX_CONS_DEFINE_MEMBERS(OdPrcCategory1LineStyle, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcFileStructure, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcFile, OdRxObject, RXIMPL_CONSTR)
 
-OdPrcUniqueId OdPrcUniqueId::generateUID()
+namespace {
+OdPrcUniqueId uniqueIdOf(const QUuid& uuid)
 {
-  const QByteArray bytes = QUuid::createUuid().toRfc4122();
+  const QByteArray bytes = uuid.toRfc4122();
   OdUInt32 w[4] = {0, 0, 0, 0};
   for (int i = 0; i < 16; ++i)
     w[i / 4] = (w[i / 4] << 8) | OdUInt8(bytes[i]);
@@ -32,6 +33,15 @@ OdPrcUniqueId OdPrcUniqueId::generateUID()
   id.id2 = w[2];
   id.id3 = w[3];
   return id;
+}
+} // namespace
+
+OdPrcUniqueId OdPrcUniqueId::generateUID() { return uniqueIdOf(QUuid::createUuid()); }
+
+OdPrcUniqueId OdPrcUniqueId::fromName(const OdString& name)
+{
+  static const QUuid kNamespace(QStringLiteral("{5f0c1a3e-8d2b-4c6e-9a71-3b4d2e6f8c10}"));
+  return uniqueIdOf(QUuid::createUuidV5(kNamespace, name.toQString()));
 }
 
 OdRxObject* OdPrcObjectId::openObject() const

@@ -36,6 +36,9 @@ struct OdPrcUniqueId
   OdUInt32 id0 = 0, id1 = 0, id2 = 0, id3 = 0;
 
   static OdPrcUniqueId generateUID();
+  // The same for the same name (a name-based UUID): a file written twice
+  // from the same content is the same.
+  static OdPrcUniqueId fromName(const OdString& name);
   bool isNull() const { return !(id0 | id1 | id2 | id3); }
   bool operator==(const OdPrcUniqueId& o) const { return id0 == o.id0 && id1 == o.id1 && id2 == o.id2 && id3 == o.id3; }
   bool operator!=(const OdPrcUniqueId& o) const { return !(*this == o); }

@@ -830,8 +830,8 @@ TEST(QuillonOrbisProgram, solidsOfOlderDxfFilesComeIntoTheCopysForm)
 // A DXF file's clipped image, opened at the console and written to another
 // folder by saveas (with the start-up project and without one) or by export:
 // once the program has ended and its working folder is gone, the copy names
-// a picture that is there, at the image's size and clip; the opened file,
-// which export saves in place first, still names its picture beside it.
+// a picture that is there, at the image's size and clip; the opened file
+// still names its picture beside it.
 TEST(QuillonOrbisProgram, anOpenedDrawingsImageNamesAPictureThatOutlivesTheProgram)
 {
   const struct
@@ -3320,6 +3320,182 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
   EXPECT_TRUE(away.output.contains("Left out of the export, their drawing not found: 1 object(s): \"Bench\""))
     << away.output.toStdString();
   EXPECT_TRUE(assimpInfo(work + "/nowhere.obj").read);
+}
+
+// Placed objects and lawns in one site, either placed first, one or two of
+// each, in metres and millimetres, saved into the project and exported for
+// other programs twice: no crash, the two files are the same and read by
+// ezdxf, and the exports put no resources into the project.
+TEST(QuillonOrbisProgram, placedObjectsAndLawnsInOneSiteExportTwiceAlikeAndLeaveTheProjectAsItWas)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+
+  const struct
+  {
+    const char* name;
+    bool placedFirst;
+    int each;
+    bool millimetres;
+  } rows[] = {{"placed-lawn-1-m", true, 1, false},  {"lawn-placed-1-m", false, 1, false},
+              {"placed-lawn-2-m", true, 2, false},  {"lawn-placed-2-m", false, 2, false},
+              {"placed-lawn-1-mm", true, 1, true},  {"lawn-placed-1-mm", false, 1, true},
+              {"placed-lawn-2-mm", true, 2, true},  {"lawn-placed-2-mm", false, 2, true}};
+  QStringList script;
+  for (const auto& row : rows)
+  {
+    const double s = row.millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    script << "qnew" << "units" << (row.millimetres ? "Millimeters" : "Meters")
+           << "border_create" << at(0, 0) << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0);
+    for (int i = 0; i < row.each; ++i)
+    {
+      const QStringList placed = {"PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", at(40 + 10 * i, 5 + 25 * i), ""};
+      const double y = 5 + 35 * i;
+      const QStringList lawn = {"lawn", at(80, y), at(95, y), at(95, y + 20), at(80, y + 20), ""};
+      script << (row.placedFirst ? placed : lawn) << (row.placedFirst ? lawn : placed);
+    }
+    script << "qsave" << row.name << "export" << work + "/" + row.name + "-1.dxf" << "export"
+           << work + "/" + row.name + "-2.dxf";
+  }
+  run.setScript(script << "saveproject" << "quit");
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << "ended in " << run.lastCommand().toStdString() << "\n" << result.output.toStdString();
+
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const QString first = work + "/" + row.name + "-1.dxf";
+    const QByteArray written = kvn::testing::readFile(first);
+    ASSERT_FALSE(written.isEmpty()) << result.output.toStdString();
+    EXPECT_TRUE(written == kvn::testing::readFile(work + "/" + row.name + "-2.dxf")) << "the same drawing, the same file";
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(first);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_TRUE(check.ok) << check.error.toStdString();
+    EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  }
+
+  // A resource folder per drawing (the sites, the start-up one, the bench's
+  // and its drawing's), none per export: fewer than the exports.
+  const QString unpacked = run.home() + "/unpacked";
+  QDir().mkpath(unpacked);
+  QStringList written, refused;
+  QString reason;
+  ASSERT_TRUE(kvnExtractArchive(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", unpacked, &written, &refused, &reason))
+    << reason.toStdString();
+  const QStringList materials = QDir(unpacked + "/Materials").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  EXPECT_LT(materials.size(), int(2 * std::size(rows))) << materials.join(' ').toStdString();
+}
+
+// Star images made at the console, then the drawing saved or the program
+// ended: the drawings the images were made with go, and with them their
+// watchers, without a crash or an abort, whatever the number of images.
+TEST(QuillonOrbisProgram, starImagesMadeAtTheConsoleThenSavedOrQuitEndWell)
+{
+  const struct
+  {
+    const char* images;
+    QStringList end;
+  } rows[] = {{"1", {"qsave", "quit"}}, {"2", {"qsave", "quit"}}, {"2", {"quit", "No"}}, {"3", {"qsave", "quit"}}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.images) + " then " + row.end.first().toStdString());
+    ProgramRun run;
+    run.headless = true;
+    run.setScript(QStringList{"line", "0,0", "1,0", "", "rendercrossimages", "crossout", "64", "Default", row.images,
+                              "None"} +
+                  row.end);
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("pure virtual")) << result.output.toStdString();
+  }
+}
+
+// A site with a fountain, in metres and millimetres, saved away from the
+// project at the console and converted by kvnModelConvert: the converter
+// reads the fountain and writes each file, which assimp reads.
+TEST(QuillonOrbisProgram, aSiteWithAFountainConverts)
+{
+  ProgramRun run;
+  run.headless = true;
+  QStringList script;
+  for (const bool millimetres : {false, true})
+  {
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    script << "qnew" << "units" << (millimetres ? "Millimeters" : "Meters") << "border_create" << at(0, 0)
+           << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0) << "fountain_create" << at(95, 70) + ",0" << "saveas"
+           << run.home() + (millimetres ? "/fountain-mm.dwg" : "/fountain-m.dwg");
+  }
+  run.setScript(script << "quit");
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (const char* site : {"fountain-m", "fountain-mm"})
+    for (const char* suffix : {"glb", "obj"})
+    {
+      SCOPED_TRACE(std::string(site) + "." + suffix);
+      const QString file = run.home() + "/" + site + "." + suffix;
+      const RunResult converted = convertModelAs(run, {run.home() + "/" + site + ".dwg", file});
+      ASSERT_TRUE(converted.finished);
+      EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("cannot be read")) << converted.output.toStdString();
+      const AssimpInfo info = assimpInfo(file);
+      EXPECT_TRUE(info.read) << info.text.toStdString();
+    }
+}
+
+// The same site typed in two runs (two users' homes), in metres and millimetres, each written by
+// "exportpdf3d" twice: the four files of a site are the same, and qpdf reads them.
+TEST(QuillonOrbisProgram, theSameSiteWritesTheSame3dPdfInEveryRun)
+{
+  QTemporaryDir folder;
+  const QString work = folder.path();
+  for (const char* pass : {"a", "b"})
+  {
+    ProgramRun run;
+    run.headless = true;
+    QStringList script;
+    for (const bool millimetres : {false, true})
+    {
+      const double s = millimetres ? 1000.0 : 1.0;
+      const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+      const QString base = work + "/" + (millimetres ? "mm-" : "m-") + pass;
+      script << "qnew" << "units" << (millimetres ? "Millimeters" : "Meters") << "border_create" << at(0, 0)
+             << at(60, 0) << at(60, 40) << at(0, 40) << at(0, 0) << "Building" << at(20, 10) << at(32, 10)
+             << at(32, 20) << at(20, 20) << "" << "lawn" << at(40, 5) << at(55, 5) << at(55, 25) << at(40, 25) << ""
+             << "exportpdf3d" << base + "-1.pdf" << "exportpdf3d" << base + "-2.pdf";
+    }
+    run.setScript(script << "quit" << "No" << "No");
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+  }
+  // The same bytes but for the time of writing and the identifier made with it.
+  const auto content = [](const QString& file) {
+    QString text = QString::fromLatin1(kvn::testing::readFile(file));
+    text.replace(QRegularExpression(QStringLiteral("\\(D:[0-9]{14}[^)]*\\)")), QStringLiteral("(D:)"));
+    text.replace(QRegularExpression(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
+    return text;
+  };
+  for (const char* unit : {"m", "mm"})
+  {
+    SCOPED_TRACE(unit);
+    const QString first = work + "/" + unit + "-a-1.pdf";
+    ASSERT_TRUE(QFileInfo(first).isFile());
+    EXPECT_FALSE(kvn::testing::qpdfChecked(first).isEmpty());
+    for (const char* other : {"-a-2.pdf", "-b-1.pdf", "-b-2.pdf"})
+    {
+      const QString file = work + "/" + unit + other;
+      EXPECT_EQ(QFileInfo(file).size(), QFileInfo(first).size()) << other;
+      EXPECT_TRUE(content(file) == content(first)) << other;
+    }
+  }
 }
 
 namespace {

@@ -530,42 +530,47 @@ TEST_F(ExportCommandTest, APictureOfTheDxfCopyIsBesideItWithItsSize)
   EXPECT_GT(kvn::testing::kvnInkShare(print.page), 0.3);
 }
 
-TEST_F(ExportCommandTest, EachRefusalLeavesTheOutputLocationAsItWas)
+// Each refusal is a failed command, says why in the user's words and leaves
+// the output location as it was; a drawing never saved is one of them.
+TEST_F(ExportCommandTest, EachRefusalFailsTheCommandAndLeavesTheOutputLocationAsItWas)
 {
-  ASSERT_TRUE(open(m_site));
   kvn::testing::writeFile(m_out + "/Taken.dwg", "taken");
   kvn::testing::writeFile(m_out + "/Blocked.dwg_Resources", "file");
-  const struct { QString target; const char* message; } cases[] = {
-    {m_out + "/Taken.dwg", "Output file already exists!"},
-    {m_out + "/none/Copy.dwg", "Output folder doesn't exist!"},
-    {m_out + "/Blocked.dwg", "Output resource folder cannot be created!"},
+  const struct { QString opened, target; const char* message; } cases[] = {
+    {m_site, m_out + "/Taken.dwg", "Output file already exists!"},
+    {m_site, m_out + "/none/Copy.dwg", "Output folder doesn't exist!"},
+    {m_site, m_out + "/Blocked.dwg", "Output resource folder cannot be created!"},
+    {QString(), m_out + "/Unsaved.dwg", "The drawing was never saved: save it first (qsave or saveas), then export it."},
   };
   for (const auto& c : cases)
   {
+    ASSERT_TRUE(c.opened.isEmpty() ? m_console->runScript({QStringLiteral("qnew")}) : open(c.opened));
     const QStringList before = below(m_out);
     m_console->clearHistory();
-    m_console->runScript({QStringLiteral("export"), c.target});
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("export"), c.target})) << c.message << ": a failed command";
     EXPECT_TRUE(printed().contains(QLatin1String(c.message))) << c.message << "\n" << printed().toStdString();
     EXPECT_EQ(below(m_out), before) << c.message;
   }
   EXPECT_EQ(kvn::testing::readFile(m_out + "/Taken.dwg"), QByteArray("taken"));
 }
 
-TEST_F(ExportCommandTest, TheDrawingIsSavedFirstEvenWhenTheExportFails)
+// The copy holds the drawing as it is in memory; the drawing's own file stays
+// as the user saved it, whether the export is written or refused.
+TEST_F(ExportCommandTest, TheCopyHoldsTheDrawingInMemoryAndItsFileStaysAsSaved)
 {
   ASSERT_TRUE(open(m_site));
-  OdDbDatabasePtr pDb = current();
-  OdDbObjectId added;
+  const QByteArray saved = kvn::testing::readFile(m_site);
   {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
     layer->setName(OD_T("Hedge"));
-    added = OdDbSymbolTablePtr(pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(layer);
+    OdDbSymbolTablePtr(current()->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(layer);
   }
   kvn::testing::writeFile(m_out + "/Taken.dwg", "taken");
-  m_console->runScript({QStringLiteral("export"), m_out + "/Taken.dwg"});
-  EXPECT_TRUE(printed().contains("Output file already exists!"));
-  OdDbDatabasePtr saved = m_services.readFile(OdString::fromQString(m_site));
-  EXPECT_TRUE(OdDbSymbolTablePtr(saved->getLayerTableId().safeOpenObject())->has(OD_T("Hedge")));
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("export"), m_out + "/Taken.dwg"}));
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("export"), m_out + "/Copy.dwg"})) << printed().toStdString();
+  EXPECT_TRUE(kvn::testing::readFile(m_site) == saved) << "the user's file is written only by a save";
+  OdDbDatabasePtr copy = m_services.readFile(OdString::fromQString(m_out + "/Copy.dwg"));
+  EXPECT_TRUE(OdDbSymbolTablePtr(copy->getLayerTableId().safeOpenObject())->has(OD_T("Hedge")));
 }
 
 TEST_F(ExportCommandTest, AControlDictionaryThatCannotBeErasedIsNamed)

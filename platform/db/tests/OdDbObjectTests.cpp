@@ -226,6 +226,43 @@ TEST_F(DbTest, ExtendedDataPerApplicationWithChecks)
   EXPECT_EQ(p->xDataApplications().size(), 1u);
 }
 
+// A reactor that a reactor told before it removes (as a reactor ending
+// removes itself) is not told, nor touched, at that notification: at a
+// drawing's goodbye, and at an object appended.
+TEST_F(DbTest, AReactorRemovedByOneToldBeforeItIsNotTold)
+{
+  struct Counting : OdStaticRxObject<OdDbDatabaseReactor>
+  {
+    int told = 0;
+    Counting* removes = nullptr;
+    void removeOther(const OdDbDatabase* pDb)
+    {
+      ++told;
+      if (removes)
+        pDb->removeReactor(removes);
+    }
+    void objectAppended(const OdDbDatabase* pDb, const OdDbObject*) override { removeOther(pDb); }
+    void goodbye(const OdDbDatabase* pDb) override { removeOther(pDb); }
+  };
+  for (const bool atGoodbye : {false, true})
+  {
+    SCOPED_TRACE(atGoodbye ? "goodbye" : "appended");
+    OdDbDatabasePtr pDb = newDatabase();
+    Counting first, second;
+    first.removes = &second;
+    pDb->addReactor(&first);
+    pDb->addReactor(&second);
+    if (atGoodbye)
+      pDb.release();
+    else
+      addTestObject(1, pDb.get());
+    EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(second.told, 0);
+    if (!pDb.isNull())
+      pDb->removeReactor(&first);
+  }
+}
+
 TEST_F(DbTest, ReactorsHearInTheOrderTheSystemRelieson)
 {
   std::vector<std::string> log;
