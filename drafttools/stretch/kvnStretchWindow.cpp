@@ -4,6 +4,7 @@
 #include "kvnEditTrackers.h"
 
 #include "OdDbArc.h"
+#include "OdDbEditScopes.h"
 #include "OdGiPathNode.h"
 #include "OdGsModel.h"
 #include "OdGsView.h"
@@ -174,6 +175,10 @@ void Selector::setPoint(const OdGePoint3d& point)
 
 void Selector::applyAll(const OdGeVector3d& displacement) const
 {
+  if (m_records.empty())
+    return;
+  // Each entity moves once: a follower moved by what it follows is not moved again.
+  OdDbTransformOnceScope once(m_records.begin()->second.entity()->database());
   for (const auto& entry : m_records)
     entry.second.apply(displacement);
 }

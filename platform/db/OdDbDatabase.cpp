@@ -1,4 +1,5 @@
 #include "OdDbDatabase.h"
+#include "OdDbEditScopes.h"
 #include "OdDbAuditInfo.h"
 
 #include "OdDbBlockTable.h"
@@ -373,6 +374,7 @@ void forEachDbReactor(const OdDbDatabaseImpl* p, F f)
   if (p->m_reactors.isEmpty())
     return;
   auto reactors = p->m_reactors;
+  OdDbRebuildScope rebuilding;
   for (OdDbDatabaseReactor* r : reactors)
   {
     OdDbDatabaseReactorPtr keep(r);
