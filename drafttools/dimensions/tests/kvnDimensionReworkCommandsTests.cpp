@@ -477,7 +477,8 @@ TEST_F(DimensionReworkTest, JoinAndBreakKeepTheSourcesLayerAndLeaveALockedOne)
     else
     {
       select("Select a dimension to break:", {b}, false);
-      pick("Click where to break:", OdGePoint3d(9, 1, 0));
+      if (!c.locked)
+        pick("Click where to break:", OdGePoint3d(9, 1, 0));
     }
     const int before = m_console->history().size();
     run(c.command);
