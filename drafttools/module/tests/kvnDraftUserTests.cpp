@@ -376,6 +376,36 @@ TEST_F(DraftUserTest, APickBeforeAnyZoomTakesTheEntityNearestThePoint)
   }
 }
 
+// Before any zoom, in a view far out (the window within a pixel or two), a
+// stretch window takes exactly the points inside it: the open line's end
+// moves, the locked line beside it is neither taken nor said.
+TEST_F(DraftUserTest, AStretchWindowBeforeAnyZoomTakesThePointsInsideIt)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+  } cases[] = {
+      {"Stretch", {"Stretch", "9,-1", "11,1", "0,0", "2,0", "Exit"}},
+      {"StretchVec", {"StretchVec", "0,0", "2,0", "9,-1", "11,1", "Exit"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf", false));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 100000, 100000, 50.0, false);
+    const QString text = said(c.typed);
+    EXPECT_FALSE(text.contains(QStringLiteral("locked layer"))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("stretched.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "Open"), (std::vector<Segment>{{{0, 0}, {12, 0}}})) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
 // The arc segment of an opened drawing's polyline picks on its curve after
 // the zoom, not on the chords of the far view it was first drawn in: a
 // click on the chord inside takes nothing, one on the curve the polyline.
