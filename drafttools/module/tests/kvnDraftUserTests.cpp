@@ -218,7 +218,7 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
 
 // ALL, a window and a crossing window at a selection prompt take what is
 // shown: the lines of the frozen and the off layer stay where they were,
-// the locked one is said and left.
+// the locked one is said and left, copies land on the source's layer.
 TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
 {
   const struct
@@ -232,6 +232,10 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
       {"erase crossing", {"erase", "C", "5,-1", "6,16", ""}, {}},
       {"move ALL", {"move", "ALL", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
       {"move window", {"move", "WINDOW", "-1,-1", "11,16", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+      {"rotate ALL", {"rotate", "ALL", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}},
+      {"scale crossing", {"scale", "C", "5,-1", "6,16", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
+      {"copy window", {"copy", "W", "-1,-1", "11,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
+      {"copy crossing", {"copy", "C", "5,-1", "6,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
   };
   for (const auto& c : cases)
   {
