@@ -11,7 +11,7 @@ thread_local int t_rebuilds = 0;
 
 OdDbDatabaseImpl* transformOnceOf(const OdDbObject* pEntity)
 {
-  OdDbDatabase* pDb = pEntity ? pEntity->database() : nullptr;
+  OdDbDatabase* pDb = pEntity && !pEntity->objectId().isNull() ? pEntity->database() : nullptr;
   if (!pDb || pDb->impl()->m_transformOnce == 0 || !pEntity->isKindOf(OdDbEntity::desc()))
     return nullptr;
   return pDb->impl();

@@ -51,9 +51,9 @@ OdResult odDbUserEditRefusal(const OdDbObject* pObject);
 // drag, a copy's matrix): while one lives, each entity of the drawing is
 // moved once, whoever else it follows. An entity's transformBy,
 // moveStretchPointsAt and moveGripPointsAt after its first change in the
-// scope change nothing, answering eOk; a follower rebuilding itself from
-// what it follows (a persistent reactor writing itself as it is told of the
-// change) counts as moved. So an attribute moved by its block reference, a
+// scope change nothing, answering eOk; a follower rebuilt from what it
+// follows (a persistent reactor writing itself as it is told of the change,
+// a dimension its association moves) counts as moved. So an attribute moved by its block reference, a
 // hatch rebuilt from its boundary or copies moved by their fill are not
 // moved again as members of the same selection. Scopes nest: the outermost
 // one counts.
@@ -82,7 +82,7 @@ public:
     const OdDbStub* m_pStub = nullptr;
     bool m_refused = false;
   };
-  // Counts pEntity as moved in its drawing's scope, if one lives.
+  // Counts pEntity as moved in its drawing's scope, if one lives (null: nothing).
   static void markMoved(const OdDbObject* pEntity);
 
 private:

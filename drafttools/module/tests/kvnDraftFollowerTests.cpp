@@ -1,9 +1,12 @@
 // Followers under the transforms typed at the console: an associative hatch
-// with its boundary, an attribute with its block reference; each selected
+// with its boundary, an attribute with its block reference, an associative
+// dimension with its line; each selected
 // alone or with what it follows, each moved once, to the place worked out
 // by hand; a mirrored attribute reads left to right with MIRRTEXT 0.
 #include "kvnDraftConsoleTest.h"
 #include "../../modify/tests/kvnModifySettings.h"
+#include "../../dimensions/kvnDimensionAssociation.h"
+#include "kvnSnapSelectionPointTracker.h"
 
 #include "kvnEditOptions.h"
 
@@ -11,6 +14,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbCircle.h"
+#include "OdDbDimension.h"
 #include "OdDbHatch.h"
 #include "OdGeMatrix3d.h"
 
@@ -42,7 +46,8 @@ protected:
   }
 
   // A circle of radius 3 at (0,0) and its associative solid hatch; a block
-  // reference at (20,10) with its attribute at (20,11).
+  // reference at (20,10) with its attribute at (20,11); a line and its
+  // associative dimension.
   void build()
   {
     OdDbCirclePtr circle = OdDbCircle::createObject();
@@ -75,6 +80,21 @@ protected:
     attribute->setHeight(0.5);
     attribute->setPosition(OdGePoint3d(20, 11, 0));
     m_attribute = reference->appendAttribute(attribute);
+    reference.release();
+    attribute.release();
+    // A line from (0,-10) to (10,-10) and its associative aligned dimension.
+    m_line = addLine(OdGePoint3d(0, -10, 0), OdGePoint3d(10, -10, 0));
+    OdDbAlignedDimensionPtr dim = OdDbAlignedDimension::createObject();
+    dim->setXLine1Point(OdGePoint3d(0, -10, 0));
+    dim->setXLine2Point(OdGePoint3d(10, -10, 0));
+    dim->setDimLinePoint(OdGePoint3d(5, -13, 0));
+    m_dimension = append(dim);
+    kvn::utils::tracker::SnapCandidate first, second;
+    first.object = second.object = m_line;
+    first.point = OdGePoint3d(0, -10, 0);
+    second.point = OdGePoint3d(10, -10, 0);
+    first.mode = second.mode = OdDb::kOsModeEnd;
+    ASSERT_TRUE(dimensions::associateDimension(dim, first, second));
   }
   OdGePoint3d circleCentre() const { return OdDbCirclePtr(m_circle.safeOpenObject())->center(); }
   // The centre of the hatch's extents (its loop's).
@@ -86,8 +106,10 @@ protected:
   }
   OdGePoint3d referencePosition() const { return OdDbBlockReferencePtr(m_reference.safeOpenObject())->position(); }
   OdDbAttributePtr attribute() const { return m_attribute.safeOpenObject(); }
+  OdDbAlignedDimensionPtr dimension() const { return m_dimension.safeOpenObject(); }
+  OdGePoint3d lineStart() const { return OdDbLinePtr(m_line.safeOpenObject())->startPoint(); }
 
-  OdDbObjectId m_circle, m_hatch, m_reference, m_attribute;
+  OdDbObjectId m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension;
 };
 
 void expectAt(const OdGePoint3d& actual, const OdGePoint3d& expected, const char* what)
@@ -129,11 +151,11 @@ TEST_F(DraftFollowerTest, EachTransformMovesAFollowerOnceWhoeverElseIsSelected)
       ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
       build();
       if (s.chosen == kOwner)
-        preselect({m_circle, m_reference});
+        preselect({m_circle, m_reference, m_line});
       else if (s.chosen == kFollower)
-        preselect({m_hatch, m_attribute});
+        preselect({m_hatch, m_attribute, m_dimension});
       else
-        preselect({m_circle, m_hatch, m_reference, m_attribute});
+        preselect({m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension});
       const int before = m_console->history().size();
       ASSERT_TRUE(m_console->runScript(t.typed));
       const std::string said = m_console->history().mid(before).join(QLatin1Char('|')).toStdString();
@@ -145,6 +167,9 @@ TEST_F(DraftFollowerTest, EachTransformMovesAFollowerOnceWhoeverElseIsSelected)
       expectAt(referencePosition(), placed(OdGePoint3d(20, 10, 0), owners), "the block reference");
       const OdDbAttributePtr a = attribute();
       expectAt(a->position(), placed(OdGePoint3d(20, 11, 0), true), "the attribute");
+      expectAt(lineStart(), placed(OdGePoint3d(0, -10, 0), owners), "the line");
+      expectAt(dimension()->xLine1Point(), placed(OdGePoint3d(0, -10, 0), true), "the dimension's first point");
+      expectAt(dimension()->xLine2Point(), placed(OdGePoint3d(10, -10, 0), true), "the dimension's second point");
       if (t.matrix.det() < 0.0)
       {
         EXPECT_FALSE(a->isMirroredInX()) << "not backward";
