@@ -13,6 +13,7 @@
 #include "kvnEditOptions.h"
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
+#include "OdDbDimension.h"
 
 #include <QDir>
 #include <QTest>
@@ -253,6 +254,42 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
     EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
     EXPECT_EQ(linesOn(entities, "Frozen"), (std::vector<Segment>{{{0, 10}, {10, 10}}})) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// Dimensions on a frozen or an off layer are not taken by a pick, ALL, a
+// window or a crossing window, though their points lie on Defpoints, which
+// is shown: every edit and dimension tool leaves them as they were.
+TEST_F(DraftUserTest, DimensionsOnHiddenLayersAreTakenByNoSelection)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+  } cases[] = {
+      {"erase pick", {"erase", "2.5,3", "8.5,13", ""}},
+      {"erase crossing", {"erase", "C", "-1,-1", "13,16", ""}},
+      {"erase window", {"erase", "W", "-1,-1", "13,16", ""}},
+      {"erase ALL", {"erase", "ALL", ""}},
+      {"move crossing", {"move", "C", "-1,-1", "13,16", "", "0,0", "5,5"}},
+      {"dimension_join ALL", {"dimension_join", "ALL", ""}},
+      {"dimension_break window", {"dimension_break", "W", "-1,-1", "13,16"}},
+  };
+  const std::vector<std::vector<double>> expected = {{0, 0, 5, 0}, {5, 0, 12, 0}, {0, 10, 5, 10}, {5, 10, 12, 10}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("hiddendims.dxf"));
+    const QString text = said(c.typed);
+    std::vector<std::vector<double>> left;
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (OdDbAlignedDimensionPtr dim = OdDbAlignedDimension::cast(id.openObject()); !dim.isNull())
+        left.push_back({dim->xLine1Point().x, dim->xLine1Point().y, dim->xLine2Point().x, dim->xLine2Point().y});
+    EXPECT_EQ(left, expected) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("erased.")) && !QString(c.name).endsWith(QLatin1String("ALL")))
+        << text.toStdString();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }
