@@ -14,6 +14,7 @@
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
 #include "OdDbDimension.h"
+#include "OdDbHatch.h"
 
 #include <QDir>
 #include <QTest>
@@ -854,6 +855,42 @@ TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
   EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
+}
+
+// The circle's centre grip dragged with the circle and its associative
+// hatch selected: the circle moves, the hatch with it, once.
+TEST_F(GripUserTest, DraggingACirclesCentreMovesItsHatchOnce)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
+  OdDbObjectId circle;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!OdDbCircle::cast(id.openObject()).isNull())
+        circle = id;
+  }
+  ASSERT_FALSE(circle.isNull());
+  OdDbObjectId hatch;
+  {
+    OdDbHatchPtr h = OdDbHatch::createObject();
+    h->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    hatch = append(h);
+    h->setAssociative(true);
+    h->appendLoop(OdDbHatch::kExternal | OdDbHatch::kOutermost, OdDbObjectIdArray{circle});
+  }
+  IkvnView* view = showSelected(circle);
+  ASSERT_TRUE(view);
+  preselect({circle, hatch});
+  getViewSystem()->updateViews(db());
+  drag(view, {0, 0, 0}, {-20, 10, 0});
+  const OdGePoint3d centre = OdDbCirclePtr(circle.safeOpenObject())->center();
+  EXPECT_NEAR(centre.x, -20, 0.2);
+  EXPECT_NEAR(centre.y, 10, 0.2);
+  OdGeExtents3d box;
+  ASSERT_EQ(OdDbEntityPtr(hatch.safeOpenObject())->getGeomExtents(box), eOk);
+  const OdGePoint3d middle = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
+  EXPECT_NEAR(middle.x, centre.x, 1e-6);
+  EXPECT_NEAR(middle.y, centre.y, 1e-6);
 }
 
 // An undo that takes back a selected line's drawing drops it from the
