@@ -49,12 +49,14 @@ OdResult odDbUserEditRefusal(const OdDbObject* pObject)
   if (!pObject->isKindOf(OdDbEntity::desc()) || pObject->objectId().getHandle().value() >= pImpl->m_userEditSeed)
     return eOk;
   OdDbEntityPtr pEntity = OdDbEntity::cast(pObject->objectId().openObject());
-  OdDbBlockTableRecordPtr pOwner =
-    pEntity.isNull() ? OdDbBlockTableRecordPtr() : OdDbBlockTableRecord::cast(pEntity->ownerId().openObject());
-  if (pOwner.isNull() || !pOwner->isLayout())
+  if (pEntity.isNull())
     return eOk;
   OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::cast(pEntity->layerId().openObject());
-  return !pLayer.isNull() && pLayer->isLocked() ? eOnLockedLayer : eOk;
+  if (pLayer.isNull() || !pLayer->isLocked())
+    return eOk;
+  // Of a layout: what a block definition holds is edited as the block.
+  OdDbBlockTableRecordPtr pOwner = OdDbBlockTableRecord::cast(pEntity->ownerId().openObject());
+  return !pOwner.isNull() && pOwner->isLayout() ? eOnLockedLayer : eOk;
 }
 
 OdDbTransformOnceScope::OdDbTransformOnceScope(OdDbDatabase* pDb) : m_pDb(pDb)
