@@ -15,6 +15,7 @@
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbEditScopes.h"
 #include "OdDbObject.h"
 #include "OdError.h"
 
@@ -539,6 +540,8 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
   const QString invalidParams = tr("Invalid params of OdPropServices::setValueXmlProps.");
   if (classNames.isEmpty() || path.isEmpty())
     return result = od(invalidParams);
+  // A value typed on a page is the user's edit: locked layers hold.
+  OdDbUserEditScope userEdit(id.database());
   const QString propertyPath = pathRule(path);
   const OdString sourcePath = od(propertyPath);
   QString error;
@@ -584,8 +587,11 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
   if (error.isEmpty())
   {
     const QString writeError = tr("OdPropServices::setValueXmlProps: setResBuf error.");
-    OdDbObjectPtr pObj = id.openObject(OdDb::kForWrite);
-    if (!OdDbDatabase::cast(baseDatabaseBy(id)).get() || pObj.isNull())
+    OdDbObjectPtr pObj;
+    const OdResult opened = id.openObject(pObj, OdDb::kForWrite);
+    if (opened == eOnLockedLayer)
+      error = sourceErrorText(OdError(opened));
+    else if (!OdDbDatabase::cast(baseDatabaseBy(id)).get() || pObj.isNull())
       error = writeError;
     else
     {

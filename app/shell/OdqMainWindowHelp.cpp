@@ -134,9 +134,10 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
   }
   if (mode == 1)
   {
+    // A dialog of one page is titled as its caller names it ("About ...").
     QDialog dialog(this);
-    if (!shown.isEmpty())
-      dialog.setWindowTitle(shown);
+    if (!title.isEmpty())
+      dialog.setWindowTitle(title);
     restoreWidgetGeometry(this, &dialog, QStringLiteral("modal"), 600, 350);
     auto* layout = new QVBoxLayout(&dialog);
     kvnHelpView* browser = kvnMakeHelpView(&dialog);

@@ -172,13 +172,13 @@ bool eraseSelectedEntities(IkvnConsole* console, OdDbDatabase* pDb, OdDbUserIO* 
   {
     if (!id.isValid() || id.isErased())
       continue;
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
     if (entity.isNull())
       continue;
     if (locks.locked(entity.get()))
       ++locked;
-    else
-      entity->erase();
+    else if (OdDbObjectPtr writable = id.openObject(OdDb::kForWrite); !writable.isNull())
+      writable->erase();
   }
   sayLockedLeftOut(pIO, locked);
   return true;

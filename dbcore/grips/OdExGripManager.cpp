@@ -4,6 +4,7 @@
 
 #include "IkvnConsole.h"
 #include "OdDbAbstractViewportData.h"
+#include "OdDbEditScopes.h"
 #include "OdDbEntity.h"
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
@@ -566,8 +567,12 @@ void OdExGripManager::runStretch()
     }
   }
   const OdGePoint3d target = projectToUcsPlane(point, basePoint);
-  for (const OdExGripDragPtr& d : drags)
-    d->applyMove(target);
+  {
+    // Each entity moves once: a follower moved by what it follows is not moved again.
+    OdDbTransformOnceScope once(drags.isEmpty() ? nullptr : drags.first()->draggedEntityId().database());
+    for (const OdExGripDragPtr& d : drags)
+      d->applyMove(target);
+  }
   applied = true;
   for (const OdExGripDragPtr& d : drags)
   {

@@ -16,6 +16,7 @@
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
+#include "OdDbEditScopes.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -345,6 +346,8 @@ void _lawnupdate_func(OdEdCommandContext* pCmdCtx)
   }
   if (!id.isValid() || id.isErased())
     return;
+  // The lawn's results built again from its inputs: the program's own rebuild.
+  OdDbRebuildScope rebuilding;
   OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
   if (object.isNull() || !object->isKindOf(kvnDbLawn::desc()))
     return;

@@ -12,6 +12,7 @@
 
 #include "kvnDimBreakTrackers.h"
 #include "kvnDrawingHelpers.h"
+#include "kvnSelectionHandOver.h"
 
 #include "OdDbDimension.h"
 #include "OdDbSelectionSet.h"
@@ -113,6 +114,7 @@ void runDimensionBreak(OdDbCommandContext* ctx)
       // Enter with nothing picked ends the repeats, as Esc does.
       return;
     }
+    set = kvn::utils::db::editableMembers(io, set);
     if (set->numEntities() != 1)
       continue;
     const OdDbObjectId id = set->objectIdArray().first();

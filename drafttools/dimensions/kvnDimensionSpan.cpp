@@ -119,7 +119,6 @@ OdDbDimensionPtr cloneDimensionInItsBlock(OdDbDatabase* pDb, const OdDbDimension
   OdDbDimensionPtr copy = OdDbDimension::cast(pair.value().openObject(OdDb::kForWrite));
   if (copy.isNull())
     throw OdError(eNotThatKindOfClass);
-  copy->setDatabaseDefaults(pDb);
   followCurvesOfCopy(copy);
   return copy;
 }

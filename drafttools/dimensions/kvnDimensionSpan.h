@@ -8,6 +8,8 @@
 //
 //   std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
 //   if (span) { OdDbDimensionPtr copy = copyWithSpan(pDb, *span); ... }
+#include "kvnSelectionHandOver.h"
+
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
 #include "OdDbSelectionSet.h"
@@ -80,6 +82,7 @@ void runSpanPasses(OdDbDatabase* pDb, OdDbUserIO* io, const OdString& prompt, Be
     OdDbSelectionSetPtr set;
     if (!selectLinearDimensions(io, prompt, set))
       return;
+    set = utils::db::editableMembers(io, set);
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;

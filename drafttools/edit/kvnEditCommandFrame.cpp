@@ -5,6 +5,7 @@
 
 #include "kvnServices.h"
 #include "IkvnViewSystem.h"
+#include "OdDbEditScopes.h"
 #include "OdDbEntity.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -61,6 +62,8 @@ void transformSelection(const OdDbSelectionSet* set, const OdGeMatrix3d& matrix)
 {
   if (!set)
     return;
+  // Each entity moves once: a follower moved by what it follows is not moved again.
+  OdDbTransformOnceScope once(set->database());
   OdDbSelectionSetIteratorPtr it = set->newIterator();
   for (; !it->done(); it->next())
   {

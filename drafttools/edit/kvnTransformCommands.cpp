@@ -15,7 +15,9 @@
 
 #include "kvnDrawingHelpers.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbGeometricEntities.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbText.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -26,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 using namespace kvn::drafttools;
 
@@ -58,6 +61,26 @@ void readableAgain(OdDbText* text, const OdDbDatabase* pDb)
   }
   if (!text->isDefaultAlignment())
     text->adjustAlignment(pDb);
+}
+
+// The texts of the entities: each text, and each block reference's
+// attributes, once.
+OdDbObjectIdArray textsOf(const OdDbObjectIdArray& ids)
+{
+  std::set<OdDbObjectId> texts;
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbObjectPtr object = id.openObject();
+    if (OdDbText::cast(object).get())
+      texts.insert(id);
+    else if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(object); !reference.isNull())
+      for (OdDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step())
+        texts.insert(it->objectId());
+  }
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : texts)
+    out.append(id);
+  return out;
 }
 
 // One pass's edit in its own transaction and undo step: clones of the
@@ -402,7 +425,7 @@ void _mirror_func(OdEdCommandContext* pCmdCtx)
       applyPass(scope, set.get(), matrices, options.doDeleteOriginal, committed, [&](const OdDbObjectIdArray& edited) {
         if (!readable)
           return;
-        for (const OdDbObjectId& id : edited)
+        for (const OdDbObjectId& id : textsOf(edited))
           if (OdDbTextPtr text = OdDbText::cast(id.openObject(OdDb::kForWrite)); !text.isNull())
             readableAgain(text.get(), scope.db.get());
       });

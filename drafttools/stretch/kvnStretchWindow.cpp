@@ -4,11 +4,13 @@
 #include "kvnEditTrackers.h"
 
 #include "OdDbArc.h"
+#include "OdDbEditScopes.h"
 #include "OdGiPathNode.h"
 #include "OdGsModel.h"
 #include "OdGsView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvn {
 namespace drafttools {
@@ -55,20 +57,38 @@ private:
   bool m_upgraded = false;
 };
 
+// Whether the stretch would move the entity: a point of it inside the
+// window, or none to give (it moves whole).
+bool hasPointInside(const OdDbEntity* entity, const StretchWindow& window)
+{
+  OdGePoint3dArray points;
+  if (entity->isKindOf(OdDbArc::desc()))
+    entity->getGripPoints(points);
+  else
+    entity->getStretchPoints(points);
+  return points.isEmpty() || std::any_of(points.begin(), points.end(), [&](const OdGePoint3d& p) { return window.contains(p); });
+}
+
 } // namespace
 
 void StretchWindow::setCorners(const OdGePoint3d& c1, const OdGePoint3d& c2)
 {
   const OdGePoint2d a = onDevice(view, c1), b = onDevice(view, c2);
+  left = std::min(a.x, b.x);
+  right = std::max(a.x, b.x);
+  bottom = std::min(a.y, b.y);
+  top = std::max(a.y, b.y);
   using utils::tracker::roundToDeviceCoordinate;
-  min = OdGsDCPoint(roundToDeviceCoordinate(std::min(a.x, b.x)), roundToDeviceCoordinate(std::min(a.y, b.y)));
-  max = OdGsDCPoint(roundToDeviceCoordinate(std::max(a.x, b.x)), roundToDeviceCoordinate(std::max(a.y, b.y)));
+  min = OdGsDCPoint(roundToDeviceCoordinate(std::floor(left)), roundToDeviceCoordinate(std::floor(bottom)));
+  max = OdGsDCPoint(roundToDeviceCoordinate(std::ceil(right)), roundToDeviceCoordinate(std::ceil(top)));
 }
 
 bool StretchWindow::contains(const OdGePoint3d& world) const
 {
+  // A point on an edge, as typed, counts though the device's numbers round it off.
+  const double tolerance = 1e-9 * std::max({1.0, std::fabs(left), std::fabs(right), std::fabs(bottom), std::fabs(top)});
   const OdGePoint2d p = onDevice(view, world);
-  return double(min.x) <= p.x && p.x <= double(max.x) && double(min.y) <= p.y && p.y <= double(max.y);
+  return left - tolerance <= p.x && p.x <= right + tolerance && bottom - tolerance <= p.y && p.y <= top + tolerance;
 }
 
 StretchRecord::StretchRecord(OdDbEntity* entity, const StretchWindow* window)
@@ -114,12 +134,17 @@ bool Selector::add(const OdDbObjectId& id)
 {
   if (id.isNull() || m_records.count(id))
     return false;
-  if (OdDbEntityPtr read = OdDbEntity::cast(id.openObject()); !read.isNull() && m_locks.locked(read.get()))
+  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+  // The view's selection takes whole pixels: what has no point inside the window stays out.
+  if (entity.isNull() || !hasPointInside(entity.get(), m_window))
+    return false;
+  if (m_locks.locked(entity.get()))
   {
     ++m_lockedOut;
     return false;
   }
-  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+  entity.release();
+  entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
   if (entity.isNull())
     return false;
   m_records.emplace(id, StretchRecord(entity.get(), &m_window));
@@ -174,6 +199,10 @@ void Selector::setPoint(const OdGePoint3d& point)
 
 void Selector::applyAll(const OdGeVector3d& displacement) const
 {
+  if (m_records.empty())
+    return;
+  // Each entity moves once: a follower moved by what it follows is not moved again.
+  OdDbTransformOnceScope once(m_records.begin()->second.entity()->database());
   for (const auto& entry : m_records)
     entry.second.apply(displacement);
 }

@@ -26,12 +26,15 @@ struct StretchWindow
 {
   OdGsView* view = nullptr;
   OdGeVector3d displacement;
+  // The pixels the window touches (for the view's selection), rounded
+  // outwards; OdError 310 for a coordinate outside 32 bits.
   OdGsDCPoint min, max;
+  // The window on the device as the corners lie, not rounded: in a view far
+  // out it may lie within one pixel.
+  double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
 
-  // The device rectangle of two world corners, each coordinate rounded to
-  // the nearest integer; OdError 310 for one outside 32 bits.
   void setCorners(const OdGePoint3d& c1, const OdGePoint3d& c2);
-  // Edges included.
+  // Edges included: of the window as the corners give it.
   bool contains(const OdGePoint3d& world) const;
 };
 
@@ -73,9 +76,10 @@ public:
 
   // Each hit entity once; answers kSkipDrawable.
   OdUInt32 selected(const OdGiPathNode& pathNode, const OdGiViewport& viewInfo) override;
-  // Opened for write; objects that do not open or are not entities are
-  // passed over, entities on a locked layer counted in lockedOut(). False
-  // when nothing was added.
+  // Opened for write when it has a point inside the window; objects that do
+  // not open, are not entities or have no point inside are passed over,
+  // entities on a locked layer with a point inside counted in lockedOut().
+  // False when nothing was added.
   bool add(const OdDbObjectId& id);
   unsigned lockedOut() const { return m_lockedOut; }
 

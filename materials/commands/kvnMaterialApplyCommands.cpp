@@ -218,7 +218,7 @@ bool selectedSource(OdDbDatabase* pDb, OdEdUserIO* io, kvnMaterialStudioModule* 
   source = gallerySource(module);
   if (!source.valid || source.path.isEmpty())
   {
-    io->putString(OD_T("Not material selected!"));
+    io->putString(OD_T("No material selected!"));
     return false;
   }
   resolveSource(module, pDb, source);

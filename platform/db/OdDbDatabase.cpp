@@ -1,4 +1,5 @@
 #include "OdDbDatabase.h"
+#include "OdDbEditScopes.h"
 #include "OdDbAuditInfo.h"
 
 #include "OdDbBlockTable.h"
@@ -375,6 +376,7 @@ void forEachDbReactor(const OdDbDatabaseImpl* p, F f)
   // A reactor one told removes (or ends, which removes it) is not told, nor
   // touched: the list is looked at again before each.
   const auto reactors = p->m_reactors;
+  OdDbRebuildScope rebuilding;
   for (OdDbDatabaseReactor* r : reactors)
   {
     if (!p->m_reactors.contains(r))

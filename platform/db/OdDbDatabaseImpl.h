@@ -351,6 +351,12 @@ public:
   int m_undoBlocked = 0;
   int m_drawing = 0;  // OdDbDrawingScope depth
   int m_upkeep = 0;   // OdDbUpkeepScope depth
+  int m_userEdits = 0;           // OdDbUserEditScope depth
+  OdUInt64 m_userEditSeed = 0;   // the handle seed when the outermost one began
+  // OdDbTransformOnceScope depth, and the entities it moved: how many of
+  // their moves run now (a move nested in an entity's own move is its own).
+  int m_transformOnce = 0;
+  std::unordered_map<const OdDbStub*, int> m_movedOnce;
   bool m_applying = false;
   bool m_undoing = false;  // undo() or redo() applies a step
   std::vector<OdDbUndoLog> m_redo;

@@ -1,4 +1,5 @@
 #include "OdDbEntity.h"
+#include "OdDbEditScopes.h"
 #include "OdDbAccessors.h"
 #include "OdDbLineWeightUtils.h"
 
@@ -604,6 +605,9 @@ void OdDbEntity::subSetDatabaseDefaults(OdDbDatabase*) {}
 OdResult OdDbEntity::transformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
+  const OdDbTransformOnceScope::Move move(this);
+  if (!move)
+    return eOk;
   OdResult res = subTransformBy(xform);
   if (res == eOk)
     recordGraphicsModified();
@@ -711,6 +715,9 @@ OdResult OdDbEntity::getGripPoints(OdDbGripDataPtrArray& grips, const double cur
 OdResult OdDbEntity::moveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
+  const OdDbTransformOnceScope::Move move(this);
+  if (!move)
+    return eOk;
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
   {
     const OdResult res = pPE->moveGripPointsAt(this, indices, offset);
@@ -723,6 +730,9 @@ OdResult OdDbEntity::moveGripPointsAt(const OdIntArray& indices, const OdGeVecto
 OdResult OdDbEntity::moveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags)
 {
   assertWriteEnabled();
+  const OdDbTransformOnceScope::Move move(this);
+  if (!move)
+    return eOk;
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
   {
     const OdResult res = pPE->moveGripPointsAt(this, grips, offset, bitFlags);
@@ -747,6 +757,9 @@ OdResult OdDbEntity::getStretchPoints(OdGePoint3dArray& stretchPoints) const
 OdResult OdDbEntity::moveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
+  const OdDbTransformOnceScope::Move move(this);
+  if (!move)
+    return eOk;
   if (OdDbGripPointsPEPtr pPE = odDbOverridingGripPointsPE(this))
   {
     const OdResult res = pPE->moveStretchPointsAt(this, indices, offset);

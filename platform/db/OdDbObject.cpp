@@ -12,6 +12,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdDbXrecord.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbEditScopes.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
@@ -34,6 +35,7 @@ void forEachReactor(const OdDbObject::Extra* pExtra, F f)
   if (!pExtra || pExtra->reactors.isEmpty())
     return;
   auto reactors = pExtra->reactors;
+  OdDbRebuildScope rebuilding;
   for (OdDbObjectReactor* pReactor : reactors)
   {
     OdDbObjectReactorPtr keep(pReactor);
@@ -47,6 +49,7 @@ void forEachPersistentReactor(const OdDbObject::Extra* pExtra, F f)
   if (!pExtra || pExtra->persistentReactors.isEmpty())
     return;
   OdDbObjectIdArray ids = pExtra->persistentReactors;
+  OdDbRebuildScope rebuilding;
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr pReactor = id.openObject(OdDb::kForNotify);
@@ -201,6 +204,12 @@ OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObject
   }
   if (openMode == OdDb::kForWrite && (pObject->m_flags & (OdDbObject::kClosing | OdDbObject::kNotifying)))
     return eWasNotifying;
+  if (openMode == OdDb::kForWrite && !(pObject->m_flags & OdDbObject::kOpenWrite))
+  {
+    const OdResult refused = odDbUserEditRefusal(pObject);
+    if (refused != eOk)
+      return refused;
+  }
   OdResult res = pObject->subOpen(openMode);
   if (res != eOk)
     return res;
@@ -378,6 +387,9 @@ void OdDbObject::upgradeOpen()
     throw OdError_WithId(eNotOpenForRead, getDbHandle().ascii());
   if (m_flags & (kClosing | kNotifying))
     throw OdError_WithId(eWasNotifying, getDbHandle().ascii());
+  const OdResult refused = odDbUserEditRefusal(this);
+  if (refused != eOk)
+    throw OdError_WithId(refused, getDbHandle().ascii());
   m_flags |= kOpenWrite;
   upgradeOpenInternal();
 }
@@ -401,6 +413,8 @@ void OdDbObject::upgradeFromNotify(bool& wasWritable)
   wasWritable = (m_flags & kOpenWrite) != 0;
   if (!wasWritable)
     m_flags |= kOpenWrite;
+  // A follower rebuilding itself from what it follows has moved with it.
+  OdDbTransformOnceScope::markMoved(this);
 }
 
 void OdDbObject::downgradeToNotify(bool wasWritable)

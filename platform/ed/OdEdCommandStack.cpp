@@ -1,6 +1,7 @@
 #include "OdEdCommandStack.h"
 
 #include "OdEdCommandContext.h"
+#include "OdDbEditScopes.h"
 #include "OdEdException.h"
 #include "OdEdInitialize.h"
 #include "OdRxInitAppUndo.h"
@@ -118,6 +119,8 @@ public:
       r->commandWillStart(pCmd, pCmdCtx);
     try
     {
+      // What the command changes is the user's edit: locked layers hold.
+      OdDbUserEditScope userEdit(OdDbDatabase::cast(pCmdCtx ? pCmdCtx->baseDatabase() : nullptr).get());
       pCmd->execute(pCmdCtx);
     }
     catch (const OdEdCancel&)

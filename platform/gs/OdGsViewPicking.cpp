@@ -220,6 +220,14 @@ public:
     m_shown[layerId] = shown;
     return shown;
   }
+  // An entity of the drawing on a layer off or frozen (in the drawing or the
+  // view) is not picked, also by its parts on other layers (a dimension's
+  // points on Defpoints, a reference's contents).
+  bool hidesWhole(OdDbStub* entityId)
+  {
+    OdGsEntityTraits entity;
+    return entityId && odgsDatabaseLink().entityTraits(entityId, entity) && entity.layer && !(*this)(entity.layer);
+  }
 
 private:
   const OdGsViewImpl& m_view;
@@ -325,7 +333,7 @@ private:
 
 bool NodePicker::pick(OdGsNode* pNode, Hit& hit)
 {
-  if (!m_model.showsIn(pNode, &m_view))
+  if (!m_model.showsIn(pNode, &m_view) || m_layerVisible.hidesWhole(pNode->id()))
     return false;
   const OdGiRecordedGeometry& rec = pNode->recording();
   if (rec.isEmpty())

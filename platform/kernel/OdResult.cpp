@@ -108,6 +108,7 @@ const ResultText kResultTexts[] = {
     {eCannotScaleNonUniformly, L"Cannot scale non-uniformly"},
     {eInvalidPlotSettings, L"Invalid plot settings"},
     {eNotCurrentDatabase, L"Not current database"},
+    {eOnLockedLayer, L"On a locked layer"},
     {eNoDatabase, L"No Database"},
     {eNotScaledOrthogonal, L"Transform is not scaled orthogonal"},
     {eInvalidAxis, L"Invalid axis"},

@@ -106,6 +106,7 @@ enum OdResult
   eCannotScaleNonUniformly = 97,
   eInvalidPlotSettings = 98,
   eNotCurrentDatabase = 99,
+  eOnLockedLayer = 100,             // a user's edit opening an entity of a locked layer for write
   eNoDatabase = 122,
   eNotScaledOrthogonal = 136,       // a transform that skews or mirrors what cannot be skewed
   eInvalidAxis = 148,

@@ -192,9 +192,9 @@ void kvnProjectBrowserTree::deleteFile()
     return;
   IkvnMessages* app = kvnFindService<IkvnMessages>();
   const int answer =
-    app ? app->messageBox(tr("Overwrite?"), tr("Do you really want to delete this file?"), QString(), QString(),
+    app ? app->messageBox(tr("Delete file?"), tr("Do you really want to delete this file?"), QString(), QString(),
                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, 0)
-        : QMessageBox::question(window(), tr("Overwrite?"), tr("Do you really want to delete this file?"),
+        : QMessageBox::question(window(), tr("Delete file?"), tr("Do you really want to delete this file?"),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
   if (answer != QMessageBox::Yes)
     return;

@@ -3,6 +3,7 @@
 #include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 #include "OdPropBase.h"
+#include "OdDbEditScopes.h"
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -908,6 +909,8 @@ void kvnExtractSectionCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = contextDatabase(pCmdCtx);
+  // The terrain and what stands on it are built from their inputs: the program's own rebuild.
+  OdDbRebuildScope rebuilding;
   // The build a change queued rebuilds what stands where the terrain changed;
   // one typed without a request, everything on it.
   const bool queued = kvnDbBorder::isTerrainBuildRequested(pDb.get());

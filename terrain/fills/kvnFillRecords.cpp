@@ -656,12 +656,11 @@ OdResult readFillPathAndUnits(OdDbDwgFiler* filer, int version, OdDbDatabase* pD
 
 void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform)
 {
-  IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(nullptr) : OdDbSelectionSetPtr();
+  // A copy moved with its fill in one selection moves once (OdDbTransformOnceScope).
   for (const FillPlacement& placement : placements)
   {
     const OdDbObjectId id = placement.blockReferenceId;
-    if (!id.isValid() || id.isErased() || (!selection.isNull() && selection->isMember(id)))
+    if (!id.isValid() || id.isErased())
       continue;
     OdDbEntityPtr reference = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
     if (!reference.isNull())

@@ -5,6 +5,7 @@
 #include "kvnTerrainModellerTables.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbEditScopes.h"
 #include "OdDbEntity.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
@@ -39,6 +40,8 @@ void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDbObjectId id = app->objectIdFromReference(kvnToQString(text), pDb.get());
   if (id.isNull() || id.isErased())
     return;
+  // The program's own rebuild of the entity from its inputs: a locked layer does not hold it back.
+  OdDbRebuildScope rebuilding;
   OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
   rebuild(pEntity.get());
 }

@@ -10,6 +10,7 @@
 
 #include "OdDbCircle.h"
 #include "OdDbEllipse.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
 #include "OdDbMLeader.h"
 #include "OdError.h"
@@ -413,6 +414,28 @@ TEST_F(Objects, RefusedEditsChangeNothing)
   EXPECT_EQ(qs(services().setValueXmlProps(result, m_circle, classNamesOf(m_circle), OdString(), OD_T("1"),
                                            OdString(), action)),
             QStringLiteral("Invalid params of OdPropServices::setValueXmlProps."));
+}
+
+// A value typed on a page for an entity on a locked layer is refused, "on
+// a locked layer", by a pattern and by a source alike, the entity left as it
+// was; unlocked, the same value lands.
+TEST_F(Objects, EditsOfAnEntityOnALockedLayerAreRefused)
+{
+  const OdDbObjectId layer = OdDbEntity::cast(m_line.openObject())->layerId();
+  const auto lock = [&](bool locked) {
+    OdDbLayerTableRecord::cast(layer.openObject(OdDb::kForWrite))->setIsLocked(locked);
+  };
+  OdDbEntity::cast(m_circle.openObject(OdDb::kForWrite))->setLayer(layer);
+  lock(true);
+  EXPECT_TRUE(edit(m_line, "Pages/Entity/EntityStyle/Layer", QStringLiteral("0")).contains(QStringLiteral("locked layer")));
+  EXPECT_EQ(OdDbEntity::cast(m_line.openObject())->layerId(), layer);
+  EXPECT_TRUE(edit(m_circle, "Pages/Circle/Geometry/Radius", QStringLiteral("4")).contains(QStringLiteral("locked layer")));
+  EXPECT_DOUBLE_EQ(radius(), 2.5);
+  lock(false);
+  EXPECT_EQ(edit(m_line, "Pages/Entity/EntityStyle/Layer", QStringLiteral("0")), QString());
+  EXPECT_EQ(qs(OdDbEntity::cast(m_line.openObject())->layer()), QStringLiteral("0"));
+  EXPECT_EQ(edit(m_circle, "Pages/Circle/Geometry/Radius", QStringLiteral("4")), QString());
+  EXPECT_DOUBLE_EQ(radius(), 4.0);
 }
 
 TEST_F(Objects, PossibleValuesComeFromSources)

@@ -152,14 +152,15 @@ TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
   EXPECT_EQ(m_window->helpDock()->windowTitle(), QString()) << "an empty title shows none";
 }
 
-// The modal page "about" opens: a dialog with room for its page, which shows
-// the program's names and numbers in place of its placeholders.
+// The modal page "about" opens: a dialog of the title asked with room for its
+// page, which shows the program's names and numbers in place of its placeholders.
 TEST_F(HelpBrowserTest, TheAboutDialogShowsItsPageFilledInWithRoomForIt)
 {
   QSize size;
-  QString shown;
+  QString shown, title;
   OdqPropertyDialog::setDialogHandler([&](QDialog* dialog) {
     size = dialog->size();
+    title = dialog->windowTitle();
     for (QWidget* child : dialog->findChildren<QWidget*>())
       if (kvnHelpView* view = kvnHelpViewOf(child))
       {
@@ -170,6 +171,7 @@ TEST_F(HelpBrowserTest, TheAboutDialogShowsItsPageFilledInWithRoomForIt)
   });
   EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/about.html"), QStringLiteral("About"), 1));
   OdqPropertyDialog::setDialogHandler(OdqPropertyDialog::DialogHandler());
+  EXPECT_EQ(title, QStringLiteral("About")) << "titled as asked, not as a browser";
   EXPECT_GE(size.width(), 400);
   EXPECT_GE(size.height(), 250);
   ASSERT_FALSE(shown.isEmpty());

@@ -574,7 +574,7 @@ TEST(QuillonOrbisProgram, aMaterialPickedFromThePoolIsAppliedToItsWaterAndASolid
   EXPECT_TRUE(result.output.contains("startMatsServer result: true")) << result.output.toStdString();
   EXPECT_EQ(lines.filter("Material \"Walltiles White\" applied.").size(), 2) << lines.join('\n').toStdString();
   EXPECT_EQ(lines.filter("Material \"Global\" applied.").size(), 1) << lines.join('\n').toStdString();
-  EXPECT_TRUE(lines.filter("Not material selected!").isEmpty()) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter("No material selected!").isEmpty()) << lines.join('\n').toStdString();
 
   const QByteArray thumbnailBytes = kvn::testing::readFile(coping + ".jpg");
   int kept = 0;

@@ -15,6 +15,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
+#include "OdDbLayerTable.h"
 #include "OdDbLine.h"
 #include "OdEdException.h"
 #include "OdGeLine3d.h"
@@ -441,6 +442,66 @@ TEST_F(DimensionReworkTest, BreakClicksBeyondTheEndsChangeNothing)
   run("dimension_break");
   ASSERT_EQ(dims().size(), 1u);
   expectPoints(dims()[0], OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), "unchanged");
+}
+
+// Join and break rework dimensions of a free layer into new ones on that
+// layer, not the current one; dimensions of a locked layer are said and
+// left as they were, nothing new made.
+TEST_F(DimensionReworkTest, JoinAndBreakKeepTheSourcesLayerAndLeaveALockedOne)
+{
+  const struct
+  {
+    const char* command;
+    bool locked;
+  } cases[] = {{"dimension_join", false}, {"dimension_join", true}, {"dimension_break", false}, {"dimension_break", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.command) + (c.locked ? " locked" : " free"));
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    OdDbObjectId layer;
+    {
+      OdDbLayerTablePtr layers = db()->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::createObject();
+      record->setName(OD_T("DIMS"));
+      layer = layers->add(record);
+    }
+    const OdDbObjectId a = aligned(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), OdGePoint3d(2.5, 3, 0));
+    const OdDbObjectId b = aligned(OdGePoint3d(5, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(8.5, 3, 0));
+    for (const OdDbObjectId& id : {a, b})
+      OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setLayer(layer);
+    OdDbLayerTableRecordPtr(layer.safeOpenObject(OdDb::kForWrite))->setIsLocked(c.locked);
+    const bool join = std::string(c.command) == "dimension_join";
+    if (join)
+      select("Select linear dimensions to join:", {a, b});
+    else
+    {
+      select("Select a dimension to break:", {b}, false);
+      if (!c.locked)
+        pick("Click where to break:", OdGePoint3d(9, 1, 0));
+    }
+    const int before = m_console->history().size();
+    run(c.command);
+    const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+    const std::vector<OdDbAlignedDimensionPtr> all = dims();
+    EXPECT_EQ(said.contains(QStringLiteral("locked layer")), c.locked) << said.toStdString();
+    if (c.locked)
+    {
+      ASSERT_EQ(all.size(), 2u) << said.toStdString();
+      expectPoints(all[0], OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), "the first, as it was");
+      expectPoints(all[1], OdGePoint3d(5, 0, 0), OdGePoint3d(12, 0, 0), "the second, as it was");
+    }
+    else
+    {
+      ASSERT_EQ(all.size(), join ? 1u : 3u) << said.toStdString();
+      if (join)
+        expectPoints(all[0], OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), "the joined");
+      else
+        expectPoints(all[2], OdGePoint3d(9, 0, 0), OdGePoint3d(12, 0, 0), "the new half");
+    }
+    for (const OdDbAlignedDimensionPtr& dim : all)
+      EXPECT_EQ(dim->layerId(), layer);
+  }
 }
 
 TEST_F(DimensionReworkTest, BreakInABlockAndOfARotatedDimensionInALayout)

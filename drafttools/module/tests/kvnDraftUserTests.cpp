@@ -13,6 +13,8 @@
 #include "kvnEditOptions.h"
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
+#include "OdDbDimension.h"
+#include "OdDbHatch.h"
 
 #include <QDir>
 #include <QTest>
@@ -218,7 +220,7 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
 
 // ALL, a window and a crossing window at a selection prompt take what is
 // shown: the lines of the frozen and the off layer stay where they were,
-// the locked one is said and left.
+// the locked one is said and left, copies land on the source's layer.
 TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
 {
   const struct
@@ -232,6 +234,10 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
       {"erase crossing", {"erase", "C", "5,-1", "6,16", ""}, {}},
       {"move ALL", {"move", "ALL", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
       {"move window", {"move", "WINDOW", "-1,-1", "11,16", "", "0,0", "5,5"}, {{{5, 5}, {15, 5}}}},
+      {"rotate ALL", {"rotate", "ALL", "", "0,0", "1,0", "0,1"}, {{{0, 0}, {0, 10}}}},
+      {"scale crossing", {"scale", "C", "5,-1", "6,16", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
+      {"copy window", {"copy", "W", "-1,-1", "11,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
+      {"copy crossing", {"copy", "C", "5,-1", "6,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
   };
   for (const auto& c : cases)
   {
@@ -249,6 +255,42 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
     EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
     EXPECT_EQ(linesOn(entities, "Frozen"), (std::vector<Segment>{{{0, 10}, {10, 10}}})) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// Dimensions on a frozen or an off layer are not taken by a pick, ALL, a
+// window or a crossing window, though their points lie on Defpoints, which
+// is shown: every edit and dimension tool leaves them as they were.
+TEST_F(DraftUserTest, DimensionsOnHiddenLayersAreTakenByNoSelection)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+  } cases[] = {
+      {"erase pick", {"erase", "2.5,3", "8.5,13", ""}},
+      {"erase crossing", {"erase", "C", "-1,-1", "13,16", ""}},
+      {"erase window", {"erase", "W", "-1,-1", "13,16", ""}},
+      {"erase ALL", {"erase", "ALL", ""}},
+      {"move crossing", {"move", "C", "-1,-1", "13,16", "", "0,0", "5,5"}},
+      {"dimension_join ALL", {"dimension_join", "ALL", ""}},
+      {"dimension_break window", {"dimension_break", "W", "-1,-1", "13,16"}},
+  };
+  const std::vector<std::vector<double>> expected = {{0, 0, 5, 0}, {5, 0, 12, 0}, {0, 10, 5, 10}, {5, 10, 12, 10}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("hiddendims.dxf"));
+    const QString text = said(c.typed);
+    std::vector<std::vector<double>> left;
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (OdDbAlignedDimensionPtr dim = OdDbAlignedDimension::cast(id.openObject()); !dim.isNull())
+        left.push_back({dim->xLine1Point().x, dim->xLine1Point().y, dim->xLine2Point().x, dim->xLine2Point().y});
+    EXPECT_EQ(left, expected) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("erased.")) && !QString(c.name).endsWith(QLatin1String("ALL")))
+        << text.toStdString();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }
@@ -372,6 +414,36 @@ TEST_F(DraftUserTest, APickBeforeAnyZoomTakesTheEntityNearestThePoint)
     QStringList expected{QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("EF")};
     expected.removeOne(QString::fromLatin1(c.gone));
     EXPECT_EQ(left, expected) << text.toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
+}
+
+// Before any zoom, in a view far out (the window within a pixel or two), a
+// stretch window takes exactly the points inside it: the open line's end
+// moves, the locked line beside it is neither taken nor said.
+TEST_F(DraftUserTest, AStretchWindowBeforeAnyZoomTakesThePointsInsideIt)
+{
+  const struct
+  {
+    const char* name;
+    QStringList typed;
+  } cases[] = {
+      {"Stretch", {"Stretch", "9,-1", "11,1", "0,0", "2,0", "Exit"}},
+      {"StretchVec", {"StretchVec", "0,0", "2,0", "9,-1", "11,1", "Exit"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openFixture("locked.dxf", false));
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 100000, 100000, 50.0, false);
+    const QString text = said(c.typed);
+    EXPECT_FALSE(text.contains(QStringLiteral("locked layer"))) << text.toStdString();
+    QJsonArray entities;
+    ASSERT_NO_FATAL_FAILURE(saved("stretched.dxf", entities));
+    EXPECT_EQ(linesOn(entities, "Open"), (std::vector<Segment>{{{0, 0}, {12, 0}}})) << text.toStdString();
+    EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }
@@ -783,6 +855,42 @@ TEST_F(GripUserTest, DraggingACirclesCentreAndQuadrantGripsChangesIt)
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(circles[0].value(QStringLiteral("radius")).toDouble(), 15, 0.2);
   EXPECT_NEAR(circles[0].value(QStringLiteral("points")).toArray().at(0).toArray().at(0).toDouble(), -20, 0.2);
+}
+
+// The circle's centre grip dragged with the circle and its associative
+// hatch selected: the circle moves, the hatch with it, once.
+TEST_F(GripUserTest, DraggingACirclesCentreMovesItsHatchOnce)
+{
+  ASSERT_NO_FATAL_FAILURE(openFixture("curves.dxf"));
+  OdDbObjectId circle;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!OdDbCircle::cast(id.openObject()).isNull())
+        circle = id;
+  }
+  ASSERT_FALSE(circle.isNull());
+  OdDbObjectId hatch;
+  {
+    OdDbHatchPtr h = OdDbHatch::createObject();
+    h->setPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    hatch = append(h);
+    h->setAssociative(true);
+    h->appendLoop(OdDbHatch::kExternal | OdDbHatch::kOutermost, OdDbObjectIdArray{circle});
+  }
+  IkvnView* view = showSelected(circle);
+  ASSERT_TRUE(view);
+  preselect({circle, hatch});
+  getViewSystem()->updateViews(db());
+  drag(view, {0, 0, 0}, {-20, 10, 0});
+  const OdGePoint3d centre = OdDbCirclePtr(circle.safeOpenObject())->center();
+  EXPECT_NEAR(centre.x, -20, 0.2);
+  EXPECT_NEAR(centre.y, 10, 0.2);
+  OdGeExtents3d box;
+  ASSERT_EQ(OdDbEntityPtr(hatch.safeOpenObject())->getGeomExtents(box), eOk);
+  const OdGePoint3d middle = box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0;
+  EXPECT_NEAR(middle.x, centre.x, 1e-6);
+  EXPECT_NEAR(middle.y, centre.y, 1e-6);
 }
 
 // An undo that takes back a selected line's drawing drops it from the

@@ -299,7 +299,7 @@ TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAft
   const QByteArray library = kvnReadMaterialFile(m_brick);
   const QCursor original = m_views.view.cursor;
   const auto output = run("applymaterial", {OD_T("20,10,0"), OD_T("5,95,0"), OD_T("20,60,0")});
-  EXPECT_FALSE(printed(output, "Not material selected!"));
+  EXPECT_FALSE(printed(output, "No material selected!"));
   const OdDbObjectId painted = materialOf(first);
   ASSERT_FALSE(painted.isNull());
   EXPECT_NE(painted, m_db->byLayerMaterialId());
@@ -396,7 +396,7 @@ TEST_F(MaterialCommandsTest, WithoutASelectionOrServicesTheCommandsEndAtOnce)
 {
   line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
   showDrawing();
-  EXPECT_TRUE(printed(run("applymaterial", {OD_T("20,10,0")}), "Not material selected!"));
+  EXPECT_TRUE(printed(run("applymaterial", {OD_T("20,10,0")}), "No material selected!"));
   EXPECT_TRUE(printed(run("injectmaterial", {OD_T("20,10,0")}), "No material selected!"));
   selectInGallery("Stones", 0);
   app()->unregisterService(QStringLiteral("kvn.IProjMan"), &m_projects);

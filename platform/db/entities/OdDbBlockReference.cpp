@@ -362,10 +362,15 @@ OdResult OdDbBlockReference::subTransformBy(const OdGeMatrix3d& xform)
   const OdResult res = OdDbBlockReference::setBlockTransform(xform * blockTransform());
   if (res != eOk)
     return res;
-  for (const OdDbObjectId& id : m_attributes)
+  // Only the reference owning them moves its attributes: a copy outside the
+  // drawing (a drag's preview) shares their ids but not them.
+  const OdDbObjectId self = objectId();
+  for (const OdDbObjectId& id : self.isNull() ? OdDbObjectIdArray() : m_attributes)
   {
     OdDbEntityPtr pAttr = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-    if (!pAttr.isNull() && pAttr->transformBy(xform) != eOk)
+    if (pAttr.isNull() || pAttr->ownerId() != self)
+      continue;
+    if (pAttr->transformBy(xform) != eOk)
     {
       // Text does not scale non-uniformly: the attribute keeps its size and moves.
       OdDbAttributePtr pText = OdDbAttribute::cast(pAttr.get());

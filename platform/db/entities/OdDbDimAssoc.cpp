@@ -13,6 +13,7 @@
 #include "OdDbOsnapPointRef.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbEditScopes.h"
 
 ODRX_DEFINE_MEMBERS_EX(OdDbDimAssoc, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("DIMASSOC"), ODDB_ANNO_APP)
@@ -156,6 +157,8 @@ void OdDbDimAssoc::modified(const OdDbObject* pObject)
   if (!moved[0] && !moved[1])
     return;
   OdDbObjectPtr pDimObject = m_dim.isNull() || m_dim.isErased() ? OdDbObjectPtr() : m_dim.openObject(OdDb::kForWrite);
+  // The dimension follows its curves: in one transform with them it has moved.
+  OdDbTransformOnceScope::markMoved(pDimObject.get());
   if (OdDbAlignedDimension* pDim = OdDbAlignedDimension::cast(pDimObject).get())
   {
     if (moved[0])

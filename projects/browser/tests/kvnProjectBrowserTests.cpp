@@ -306,7 +306,7 @@ TEST_F(BrowserTest, DeleteFileAsksAndRemovesFilesOnly)
   select(drawing);
   item("Delete File")->trigger();
   EXPECT_TRUE(QFileInfo::exists(drawing));
-  EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Overwrite?: Do you really want to delete this file?")});
+  EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Delete file?: Do you really want to delete this file?")});
   boxAnswer = QMessageBox::Yes;
   item("Delete File")->trigger();
   EXPECT_FALSE(QFileInfo::exists(drawing));

@@ -9,6 +9,7 @@
 #include "kvnInvalidateEntityCommand.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbEditScopes.h"
 #include "OdDbSelectionSet.h"
 #include "OdStaticRxObject.h"
 #include "OdRxClass.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -347,19 +349,17 @@ TEST_F(AreaFillLifeTest, AMoveCarriesTheCopiesOnceAndSeatsThemOnTheTerrain)
     SCOPED_TRACE(selected);
     kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
     const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0));
-    OdDbSelectionSetPtr set;
+    // A command's one transform of a selection holding the copies too: each moves once.
+    std::optional<OdDbTransformOnceScope> once;
     if (selected)
     {
-      // The running command moves the selected copies itself.
-      set = OdDbSelectionSet::createObject(m_pDb);
-      for (const FillPlacement& p : fill->placements())
-        set->append(p.blockReferenceId);
-      m_console->setWorkingSelectionSet(m_pDb, set);
+      once.emplace(m_pDb);
       for (const FillPlacement& p : fill->placements())
         OdDbEntity::cast(p.blockReferenceId.safeOpenObject(OdDb::kForWrite).get())->transformBy(move);
     }
     takeQueued();
     ASSERT_EQ(fill->transformBy(move), eOk);
+    once.reset();
     EXPECT_TRUE(takeQueued().isEmpty()) << "a move lays nothing out again";
     for (size_t i = 0; i < before.size(); ++i)
     {
@@ -368,8 +368,6 @@ TEST_F(AreaFillLifeTest, AMoveCarriesTheCopiesOnceAndSeatsThemOnTheTerrain)
       EXPECT_NEAR(now.x, before[i].x + (selected ? 20 : 10), 1e-9);
       EXPECT_NEAR(now.z, 1.5, 1e-9);
     }
-    if (selected)
-      m_console->setWorkingSelectionSet(m_pDb, nullptr);
   }
 }
 
