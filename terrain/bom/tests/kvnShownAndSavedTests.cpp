@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 namespace {
 
 // A drawing's unit and place: lengths typed scaled, points moved east and north (metres).
@@ -27,6 +29,8 @@ struct Place
   double scale;
   OdGePoint2d origin;
 };
+
+void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 
 const Place kPlaces[] = {{"metres", OdDb::kUnitsMeters, 1.0, OdGePoint2d()},
                          {"millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGePoint2d()},
@@ -145,16 +149,19 @@ protected:
     }
   }
 
-  // Saved before and after showing the objects: the same file and bill.
-  void expectShowingChangesNothing(OdDbDatabase* pDb, const std::vector<OdDbObjectId>& ids, const QString& name)
+  // Saved before and after showing the objects: the same file and bill. The file saved after.
+  QString expectShowingChangesNothing(OdDbDatabase* pDb, const std::vector<OdDbObjectId>& ids, const QString& name)
   {
-    ASSERT_FALSE(ids.empty());
+    EXPECT_FALSE(ids.empty());
+    // In sight, as a user looks at what he selects.
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("zoom"), QStringLiteral("Extents")})) << history().toStdString();
     const QString before = saved(name + QStringLiteral("-A"));
     showEach(pDb, ids);
     const QString after = saved(name + QStringLiteral("-B"));
     EXPECT_EQ(changes(before, after).toStdString(), "");
     EXPECT_EQ(kvn::testing::readFile(after + QStringLiteral(".csv")).toStdString(),
               kvn::testing::readFile(before + QStringLiteral(".csv")).toStdString());
+    return after;
   }
 
   // The model space's entities from the handle on.
@@ -241,6 +248,7 @@ TEST_F(ShownAndSavedTest, EveryKindOfAnotherWritersDrawingShownIsSavedAsBefore)
   KVN_DXF_CHECK_REQUIRED(made);
   const QJsonArray files = made.json.value(QStringLiteral("made")).toArray();
   ASSERT_GT(files.size(), 30);
+  QStringList saved;
   for (const QJsonValue& file : files)
   {
     const QString name = file.toObject().value(QStringLiteral("file")).toString();
@@ -249,7 +257,11 @@ TEST_F(ShownAndSavedTest, EveryKindOfAnotherWritersDrawingShownIsSavedAsBefore)
     OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
     ASSERT_FALSE(pDb.isNull());
     ASSERT_NE(getViewSystem()->viewOfDatabase(pDb, 0, 0, true), nullptr);
-    expectShowingChangesNothing(pDb, madeSince(pDb, OdDbHandle()), QFileInfo(name).baseName());
+    saved << expectShowingChangesNothing(pDb, madeSince(pDb, OdDbHandle()), QFileInfo(name).baseName());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
+  // What was saved after showing reads in the other writer's reader.
+  const QMap<QString, kvn::testing::DxfCheck> read = kvn::testing::kvnDxfCheckAll(saved);
+  for (const QString& file : saved)
+    EXPECT_EQ(kvn::testing::kvnDxfFaults(read.value(file)).join('\n').toStdString(), "") << file.toStdString();
 }
