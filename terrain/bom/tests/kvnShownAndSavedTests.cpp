@@ -37,8 +37,8 @@ const Place kPlaces[] = {{"metres", OdDb::kUnitsMeters, 1.0, OdGePoint2d()},
                          {"survey metres", OdDb::kUnitsMeters, 1.0, OdGePoint2d(500000.0, 5000000.0)},
                          {"survey millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGePoint2d(500000.0, 5000000.0)}};
 
-// Drafting kinds as typed at the console, points in metres; a command left
-// waiting at the end is cancelled.
+// Drafting kinds as typed at the console, points in metres; "^C" ends a
+// command that would go on asking.
 const Step kDrafted[] = {
   {"line", {"line", "@0,0", "@10,3", ""}},
   {"polyline with an arc", {"pline", "@0,10", "@10,10", "Arc", "@15,15", "Line", "@20,10", ""}},
@@ -49,6 +49,11 @@ const Step kDrafted[] = {
   {"circle", {"circle", "@30,5", "@33,5"}},
   {"hatch of the circle", {"circle", "@60,5", "@63,5", "hatch", "@63,5", "", ""}},
   {"help line", {"hl2p", "@40,0", "@50,10"}},
+  {"help circle", {"hlc2p", "@70,0", "@74,0"}},
+  {"help point", {"hlpoint", "@80,0"}},
+  {"spline of the draft tools", {"xspline", "@0,50", "@5,55", "@10,50", ""}},
+  {"2D shape", {"shape2d", "Rect", "@0,60", "@10,60", "@10,65", "^C"}},
+  {"light", {"addlight", "@30,60", "@34,60", "^C"}},
 };
 
 // The group pairs of a DXF file one by one, with where each stands (section,
@@ -231,8 +236,7 @@ TEST_F(ShownAndSavedTest, EveryDraftingKindTypedAndShownIsSavedAsBefore)
       for (const char* line : kind.lines)
         lines << scaled(line, place.scale, place.origin);
       m_console->runScript(lines);
-      if (!m_console->isIdle())
-        m_console->cancelRunningCommand(pDb);
+      EXPECT_TRUE(m_console->isIdle());
       const std::vector<OdDbObjectId> made = madeSince(pDb, seed);
       ASSERT_FALSE(made.empty()) << history().toStdString();
       expectShowingChangesNothing(pDb, made, fileName(what));
