@@ -95,6 +95,11 @@ DxfCheck kvnMakeDxfSamples(const QString& folder)
   return runCheck({QStringLiteral("make"), QFileInfo(folder).absoluteFilePath()});
 }
 
+DxfCheck kvnMakeDxfKindSamples(const QString& folder)
+{
+  return runCheck({QStringLiteral("make-kinds"), QFileInfo(folder).absoluteFilePath()});
+}
+
 QStringList kvnDxfFaults(const DxfCheck& check)
 {
   QStringList faults;

@@ -40,6 +40,10 @@ DxfCheck kvnDxfCompare(const QString& original, const QString& copy);
 // Writes ezdxf's small files, one per entity kind and version, into folder;
 // json.made lists them (file, kind, version, binary).
 DxfCheck kvnMakeDxfSamples(const QString& folder);
+// Writes one R2018 drawing in metres per drafting kind, with the settings
+// other writers give (hatches of every pattern source, every dimension kind,
+// a picture beside its file, an attribute), into folder; json.made lists them.
+DxfCheck kvnMakeDxfKindSamples(const QString& folder);
 
 // The faults an outside reader found: audit errors and what its recovering
 // reader reported (empty when the file is clean).

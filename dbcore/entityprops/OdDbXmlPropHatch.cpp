@@ -150,7 +150,17 @@ bool OdDbXmlPropHatch::getPropertyValues(OdPropContext& root) const
   OdDbDatabase* db = nullptr;
   if (!hatchAndDrawing(*this, hatch, db))
     return false;
-  normalizeHatch(hatch);
+  // Shown as the combos can show it, without changing the hatch: a copy
+  // takes what the page would fill in.
+  if (hatchNeedsNormalizing(hatch))
+  {
+    OdDbHatchPtr shown = OdDbHatch::cast(hatch->clone());
+    if (!shown.isNull())
+    {
+      normalizeHatch(shown, db);
+      hatch = shown;
+    }
+  }
   double area = 0.0;
   hatch->getArea(area);
   area = kvnFieldEntityUnitTransform::fixArea(db, area);
@@ -224,6 +234,10 @@ bool OdDbXmlPropHatch::getPropertyPossibleValues(const OdString& path, OdStringA
   if (name == OD_T("PatternName"))
   {
     values = hatchPatternNames(OdDbDatabasePtr(db), hatch->patternType());
+    // The hatch's own pattern first when the drawing lists it not, so that the combo shows it.
+    const OdString own = hatch->patternName();
+    if (!own.isEmpty() && !values.contains(own))
+      values.insertAt(0, own);
     // One picture path a name (empty where there is none), so that the combo
     // pairs each name with its own picture.
     for (const OdString& pattern : values)

@@ -45,6 +45,7 @@ kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbE
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml kvnHatchPatternIcons
+    kvnRecordingFiler
   DEPENDS kvnTextEditor
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
     ${CMAKE_SOURCE_DIR}/dbcore/texts/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests

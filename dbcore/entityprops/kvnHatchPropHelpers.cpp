@@ -281,6 +281,29 @@ void setHatchPattern(OdDbHatch* hatch, OdDbDatabase* database, int patternType, 
 
 void normalizeHatch(OdDbHatchPtr hatch) { normalizeHatch(hatch, hatch.isNull() ? nullptr : hatch->database()); }
 
+namespace {
+
+bool gradientLacksColours(const OdDbHatch* hatch)
+{
+  unsigned int count = 0;
+  OdCmColorArray colors;
+  OdGeDoubleArray values;
+  hatch->getGradientColors(count, colors, values);
+  return colors.size() < 2;
+}
+
+} // namespace
+
+bool hatchNeedsNormalizing(const OdDbHatch* hatch)
+{
+  if (!hatch)
+    return false;
+  if (hatch->hatchObjectType() == OdDbHatch::kGradientObject)
+    return gradientLacksColours(hatch) || hatch->gradientName().isEmpty();
+  return hatch->hatchObjectType() == OdDbHatch::kHatchObject && hatch->patternName().isEmpty() &&
+         managerOf(hatch->database());
+}
+
 void normalizeHatch(OdDbHatchPtr hatch, OdDbDatabase* database)
 {
   if (hatch.isNull())
@@ -319,13 +342,14 @@ void normalizeHatch(OdDbHatchPtr hatch, OdDbDatabase* database)
   }
   if (hatch->hatchObjectType() != OdDbHatch::kHatchObject)
     return;
+  // A named pattern is kept with its own definition lines, whether or not the
+  // manager lists the name (another program's pattern, one of a file read).
+  if (!hatch->patternName().isEmpty())
+    return;
   OdDbDatabasePtr db(database);
   if (!managerOf(db.get()))
     return;
   const OdStringArray names = hatchPatternNames(db, hatch->patternType());
-  const OdString current = hatch->patternName();
-  if (!current.isEmpty() && names.contains(current))
-    return;
   forWrite();
   switch (hatch->patternType())
   {

@@ -28,10 +28,15 @@ OdString morePatternsText();
 OdStringArray hatchPatternNames(OdDbDatabasePtr database, int patternType);
 // Appends the picture of each name that has one; names without a picture add nothing.
 void hatchPatternIcons(int patternType, const OdStringArray& names, OdStringArray& icons);
+// Brings a hatch into a state the palette's combos show: a gradient gets two
+// colours and a name, a pattern without a name the first listed one. A named
+// pattern keeps its name and definition lines.
 void normalizeHatch(OdDbHatchPtr hatch);
 // The same for a hatch outside its drawing (an edited copy): names and
 // pattern lines come from the drawing given.
 void normalizeHatch(OdDbHatchPtr hatch, OdDbDatabase* database);
+// Whether normalizeHatch would change the hatch in its drawing.
+bool hatchNeedsNormalizing(const OdDbHatch* hatch);
 // The pattern of that name as the drawing's manager and measurement define it.
 void setHatchPattern(OdDbHatch* hatch, OdDbDatabase* database, int patternType, const OdString& name);
 

@@ -26,23 +26,23 @@ bool isTrue(const OdString& value)
   return value.toQString().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
-// The roof's page source, the roof joining the building's drawing first when
-// it has no id yet (the roof source works through the roof's id). The roof is
-// filed inside the building: its id changes nothing the building holds, so
-// the building is not opened for write (a shown page is no edit of it, and no
-// terrain build), and the id is upkeep, which leaves the redo list as it is.
+// The roof's page source. The roof is filed inside the building and has no
+// id of its own: the source holds it in place, so that a shown page takes
+// nothing of the drawing (no handle, no edit of the building, no terrain
+// build). A roof an earlier run gave an id is described through it.
 OdPropBasePtr roofSource(const kvnDbBuilding& building)
 {
   const OdDbEntity* held = building.getHatZone();
   if (!held || !held->isKindOf(kvnDbPitchedRoof::desc()) || !building.database())
     return OdPropBasePtr();
-  if (!held->objectId().isValid())
-  {
-    OdDbUpkeepScope upkeep(building.database());
-    building.database()->addOdDbObject(const_cast<OdDbEntity*>(held));
-  }
   OdPropBasePtr source = OdDbXmlPropPitchedRoof::create();
-  source->setObjectStub(held->objectId());
+  if (held->objectId().isValid())
+    source->setObjectStub(held->objectId());
+  else
+  {
+    source->setHeldObject(const_cast<OdDbEntity*>(held));
+    source->setDatabase(building.database());
+  }
   return source;
 }
 
@@ -101,6 +101,9 @@ bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdStr
   {
     if (!building->isWriteEnabled())
       building->upgradeOpen();
+    // A roof held in the building is changed as part of it, in its undo step.
+    if (!building->getHatZone()->objectId().isValid())
+      building->assertWriteEnabled();
     if (roof->setPropertyValue(name, value, action))
     {
       IkvnConsole* console = getConsole();

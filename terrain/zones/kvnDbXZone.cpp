@@ -282,9 +282,8 @@ void kvnDbXZone::dwgOutFields(OdDbDwgFiler* filer) const
     m_radial->dwgOutFields(filer);
   if (grid)
     m_grid->dwgOutFields(filer);
-  filer->wrInt32(m_internalGripCount);
-  filer->wrInt32(m_internalSkipCount);
-  filer->wrInt32(m_baseGripCount);
+  for (OdInt32 count : m_filedGripCounts)
+    filer->wrInt32(count);
   m_xzoneUnits.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
   // A file keeps the link only while it names the zone's spawner.
@@ -387,6 +386,9 @@ OdResult kvnDbXZone::dwgInFields(OdDbDwgFiler* filer)
   m_internalGripCount = record.internalGrips;
   m_internalSkipCount = record.internalSkip;
   m_baseGripCount = record.baseGrips;
+  m_filedGripCounts[0] = record.internalGrips;
+  m_filedGripCounts[1] = record.internalSkip;
+  m_filedGripCounts[2] = record.baseGrips;
   if (record.hasUnits)
     m_xzoneUnits = record.units;
   if (record.hasBom)

@@ -128,10 +128,13 @@ private:
   kvnZoneEntityType m_centralShape = kPlane;
   OdDbObjectId m_spawnerId;
   bool m_constraint = true;
-  // Filed; the grip lists set them as they are asked.
+  // The grip lists set them as they are asked.
   mutable OdInt32 m_internalGripCount = 0;
   mutable OdInt32 m_internalSkipCount = 0;
   mutable OdInt32 m_baseGripCount = 0;
+  // The counts the record holds, as read (zero for a new zone): a grip list
+  // asked for (a shown zone) changes no record.
+  OdInt32 m_filedGripCounts[3] = {0, 0, 0};
   // The central entity, when there is one, and its grips after its outline's.
   OdDbEntity* centralEntity() const;
   void internalGrips(OdGePoint3dArray& points) const;

@@ -9,11 +9,17 @@ check.py compare ORIGINAL COPY
 check.py make FOLDER  writes one small DXF file per entity kind and version
                       into FOLDER (and one with every kind), and prints their
                       names and what each holds as JSON.
+check.py make-kinds FOLDER
+                      writes one R2018 drawing in metres per drafting kind
+                      (hatches of every pattern source among them) and a
+                      picture, and prints their names as JSON.
 """
 import io
 import json
 import os
+import struct
 import sys
+import zlib
 
 import ezdxf
 from ezdxf import recover
@@ -554,9 +560,109 @@ def make(folder):
     return 0
 
 
+def png(path):
+    """A 16 x 16 picture of a colour ramp."""
+    raw = b"".join(b"\0" + bytes(sum(([x * 16 % 256, y * 16 % 256, 128] for x in range(16)), [])) for y in range(16))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def make_kinds(folder):
+    """One R2018 drawing in metres per drafting kind with the settings other writers give: lines, polylines
+    with arcs and widths, splines, texts, every dimension kind (one with overrides), hatches of every pattern
+    source (solid, predefined ones this program has and has not, a predefined name with definition lines of its
+    own, user-defined, a gradient), a picture, a block reference with an attribute, a 3D polyline, an ellipse,
+    an arc with a thickness and a circle."""
+    os.makedirs(folder, exist_ok=True)
+    png(os.path.join(folder, "img.png"))
+    made = []
+
+    def hatch(msp, kind, name):
+        h = msp.add_hatch(color=5)
+        if kind == "solid":
+            h.set_solid_fill(color=5)
+        elif kind == "predefined":
+            h.set_pattern_fill(name, scale=0.5, angle=15)
+        elif kind == "own lines":
+            h.set_pattern_fill(name, scale=1.0, definition=[[45, (0, 0), (0, 0.5), [0.3, -0.2]]])
+        elif kind == "user":
+            h.set_pattern_fill("_USER", scale=1, angle=30, definition=[[30, (0, 0), (0.866, 0.5), []]])
+            h.dxf.pattern_type = 0
+        else:
+            h.set_gradient((255, 0, 0), (0, 0, 255), rotation=30, name="LINEAR")
+        h.paths.add_polyline_path([(0, 0), (10, 0), (10, 6), (0, 6)], is_closed=True)
+
+    def blockatt(doc, msp):
+        b = doc.blocks.new("TAG")
+        b.add_circle((0, 0), 1)
+        b.add_attdef("NAME", (0, -2), dxfattribs={"height": 0.5, "prompt": "Name?"})
+        r = msp.add_blockref("TAG", (10, 10), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 20})
+        r.add_auto_attribs({"NAME": "Oak 1"})
+
+    middle = ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER
+    kinds = {
+        "line": lambda d, m: m.add_line((0, 0), (10, 3), dxfattribs={"color": 3, "lineweight": 35,
+                                                                     "linetype": "DASHED", "ltscale": 2}),
+        "plarc": lambda d, m: m.add_lwpolyline([(0, 0, 0, 0, 0.5), (10, 0, 0, 0, 0), (10, 5, 0.2, 0.4, -1), (0, 5)],
+                                               format="xyseb", close=True, dxfattribs={"const_width": 0}),
+        "plwide": lambda d, m: m.add_lwpolyline([(0, 0, 0.5, 0.5, 0), (10, 0, 0.5, 0.5, 0)], format="xyseb",
+                                                dxfattribs={"const_width": 0.5, "elevation": 2.5}),
+        "splinefit": lambda d, m: m.add_spline_control_frame([(0, 0), (3, 4), (7, 1), (10, 5), (14, 0)]),
+        "splinecv": lambda d, m: m.add_open_spline([(0, 0), (3, 4), (7, 1), (10, 5), (14, 0)], degree=3),
+        "text": lambda d, m: m.add_text("Hello 1", dxfattribs={"height": 2.5, "rotation": 30, "width": 0.8,
+                                                               "oblique": 15}).set_placement((1, 1), align=middle),
+        "mtext": lambda d, m: m.add_mtext("Line one\\PLine {\\fArial|b1;two}", dxfattribs={
+            "char_height": 1.5, "width": 20, "insert": (0, 10), "attachment_point": 5, "line_spacing_factor": 1.3}),
+        "dimlin": lambda d, m: m.add_linear_dim(base=(5, 3), p1=(0, 0), p2=(10, 0)).render(),
+        "dimali": lambda d, m: m.add_aligned_dim(p1=(0, 0), p2=(10, 5), distance=2).render(),
+        "dimrot": lambda d, m: m.add_linear_dim(base=(5, 8), p1=(0, 0), p2=(10, 5), angle=30).render(),
+        "dimang": lambda d, m: m.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (10, 0)),
+                                                    line2=((0, 0), (10, 10))).render(),
+        "dimang3p": lambda d, m: m.add_angular_dim_3p(base=(5, 5), center=(0, 0), p1=(10, 0), p2=(0, 10)).render(),
+        "dimrad": lambda d, m: m.add_radius_dim(center=(0, 0), radius=5, angle=45).render(),
+        "dimdia": lambda d, m: m.add_diameter_dim(center=(0, 0), radius=5, angle=45).render(),
+        "dimord": lambda d, m: m.add_ordinate_x_dim(feature_location=(4, 3), offset=(2, 4)).render(),
+        "dimarc": lambda d, m: m.add_arc_dim_cra(center=(0, 0), radius=5, start_angle=0, end_angle=90,
+                                                 distance=2).render(),
+        "dimovr": lambda d, m: m.add_linear_dim(base=(5, 3), p1=(0, 0), p2=(10, 0), override={
+            "dimtxt": 0.7, "dimclrd": 1, "dimdec": 3, "dimpost": "<> m"}).render(),
+        "hatch_SOLID": lambda d, m: hatch(m, "solid", "SOLID"),
+        "hatch_ANSI31": lambda d, m: hatch(m, "predefined", "ANSI31"),
+        "hatch_NET": lambda d, m: hatch(m, "predefined", "NET"),
+        "hatch_AR-SAND": lambda d, m: hatch(m, "predefined", "AR-SAND"),
+        "hatch_BRSTONE2": lambda d, m: hatch(m, "predefined", "BRSTONE2"),
+        "hatch_GRAVEL": lambda d, m: hatch(m, "own lines", "GRAVEL"),
+        "hatch_USER": lambda d, m: hatch(m, "user", "_USER"),
+        "hatch_GRAD": lambda d, m: hatch(m, "gradient", ""),
+        "image": lambda d, m: m.add_image(d.add_image_def(filename="img.png", size_in_pixel=(16, 16)), insert=(0, 0),
+                                          size_in_units=(8, 8), rotation=10),
+        "blockatt": blockatt,
+        "poly3d": lambda d, m: m.add_polyline3d([(0, 0, 0), (5, 0, 2), (5, 5, 4)]),
+        "ellipse": lambda d, m: m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5, start_param=0, end_param=4),
+        "arc": lambda d, m: m.add_arc((0, 0), 5, 10, 200, dxfattribs={"thickness": 1.5}),
+        "circle": lambda d, m: m.add_circle((0, 0), 4),
+    }
+    for kind, add in kinds.items():
+        doc = ezdxf.new("R2018", setup=True)
+        doc.header["$INSUNITS"] = 6
+        add(doc, doc.modelspace())
+        name = kind + ".dxf"
+        doc.saveas(os.path.join(folder, name))
+        made.append({"file": name, "kind": kind, "version": "R2018"})
+    print(json.dumps({"made": made}))
+    return 0
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         sys.exit(make(sys.argv[2]))
+    if len(sys.argv) == 3 and sys.argv[1] == "make-kinds":
+        sys.exit(make_kinds(sys.argv[2]))
     if len(sys.argv) == 4 and sys.argv[1] == "compare":
         # Every entity's attributes in an original and its copy (attributes.py).
         sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -573,7 +679,7 @@ if __name__ == "__main__":
         print(json.dumps({"files": {path: describe_file(path, True) for path in sys.argv[2:]}}))
         sys.exit(0)
     if len(sys.argv) < 2:
-        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py extents FILE... | check.py make FOLDER"}))
+        print(json.dumps({"error": "usage: check.py FILE... | check.py recover FILE... | check.py extents FILE... | check.py make FOLDER | check.py make-kinds FOLDER"}))
         sys.exit(2)
     if len(sys.argv) > 2:
         print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))

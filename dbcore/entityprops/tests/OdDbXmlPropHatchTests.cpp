@@ -8,11 +8,13 @@
 #include "kvnFakeConsole.h"
 #include "kvnHatchPropHelpers.h"
 #include "kvnHatchPatternIconsTesting.h"
+#include "kvnRecordingFiler.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHatch.h"
+#include "OdDbTaggedFiler.h"
 
 #include <QDomDocument>
 #include <QStringList>
@@ -88,6 +90,14 @@ protected:
   }
 
   OdDbHatchPtr open(const OdDbObjectId& id) { return id.safeOpenObject(); }
+
+  // Every field the hatch's record holds, its ids too.
+  std::vector<kvnFiledField> filed(const OdDbObjectId& id)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+    open(id)->dwgOutFields(filer);
+    return kvnFiledFields(*filer, 0, true);
+  }
 };
 
 } // namespace
@@ -112,17 +122,89 @@ TEST_F(HatchPageTest, PatternAndGradientHatchesPublishTheirFifteenRows)
   EXPECT_EQ(find(gradient, "GradientColor0").attribute("Value"), QString("red"));
 }
 
-TEST_F(HatchPageTest, AOneColourGradientIsGivenItsSecondColourWhenRead)
+TEST_F(HatchPageTest, AOneColourGradientIsShownWithASecondColourAndKeptAsItIs)
 {
   const OdDbObjectId id = addHatch(true, 1);
+  const std::vector<kvnFiledField> before = filed(id);
   const QDomDocument doc = page(id);
   EXPECT_EQ(find(doc, "GradientColor1").attribute("Value"), QString("yellow"));
+  EXPECT_TRUE(filed(id) == before);
   unsigned count = 0;
   OdCmColorArray colors;
   OdGeDoubleArray values;
   open(id)->getGradientColors(count, colors, values);
-  ASSERT_EQ(colors.size(), 2u);
-  EXPECT_DOUBLE_EQ(values[1], 1.0);
+  EXPECT_EQ(colors.size(), 1u);
+}
+
+// Patterns the drawing's manager does not list, as the hatch command and
+// other programs' files give them: shown under their own name, first among
+// the choices, and kept with their definition lines, also through an edit of
+// another row.
+TEST_F(HatchPageTest, APatternTheDrawingDoesNotListIsShownAndKeptWithItsLines)
+{
+  struct Case
+  {
+    const char* what;
+    OdDbHatch::HatchPatternType type;
+    const char* name;
+    int lines;
+    bool listed;
+  } cases[] = {
+    {"the hatch command's default", OdDbHatch::kPreDefined, "BRSTONE", 0, false},
+    {"another program's predefined pattern", OdDbHatch::kPreDefined, "AR-SAND", 2, false},
+    {"a predefined name with lines of its own", OdDbHatch::kPreDefined, "GRAVEL", 1, false},
+    {"a name in other letters", OdDbHatch::kPreDefined, "ansi31", 1, false},
+    {"a custom pattern of a file", OdDbHatch::kCustomDefined, "STONES", 3, false},
+    {"a listed pattern", OdDbHatch::kPreDefined, "NET", 2, true},
+  };
+  kvnInitHatchPatternIcons();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId id = addHatch(false);
+    OdHatchPattern lines;
+    for (int i = 0; i < c.lines; ++i)
+    {
+      OdHatchPatternLine line;
+      line.m_dLineAngle = 0.3 * i;
+      line.m_basePoint.set(0.1 * i, 0.0);
+      line.m_patternOffset.set(0.0, 0.7 + i);
+      line.m_dashes.append(0.2);
+      line.m_dashes.append(-0.1);
+      lines.append(line);
+    }
+    {
+      OdDbHatchPtr hatch = id.safeOpenObject(OdDb::kForWrite);
+      hatch->setPattern(c.type, OdString(c.name), lines);
+      hatch->setPatternAngle(0.25);
+    }
+    const std::vector<kvnFiledField> before = filed(id);
+    EXPECT_EQ(find(page(id), "PatternName").attribute("Value"), QString(c.name));
+    EXPECT_TRUE(filed(id) == before) << "reading the page wrote the hatch";
+
+    OdStringArray values, icons;
+    ASSERT_TRUE(source(id)->getPropertyPossibleValues(OD_T("HatchProperties/PatternName"), values, icons));
+    OdArray<OdString>::size_type at = 0;
+    ASSERT_TRUE(values.find(OdString(c.name), at));
+    const unsigned more = c.type == OdDbHatch::kCustomDefined ? 1u : 0u;
+    EXPECT_EQ(values.size(), hatchPatternNames(m_pDb, c.type).size() + more + (c.listed ? 0u : 1u));
+    EXPECT_TRUE(c.listed || at == 0);
+    EXPECT_EQ(icons[at], patternIconName(OdString(c.name)));
+
+    OdPropSource::Action_t action = 0;
+    ASSERT_TRUE(set(id, "HatchProperties/PatternScaling", OD_T("2"), action));
+    const OdDbHatchPtr hatch = open(id);
+    EXPECT_EQ(hatch->patternName(), OdString(c.name));
+    EXPECT_EQ(hatch->patternType(), c.type);
+    EXPECT_DOUBLE_EQ(hatch->patternScale(), 2.0);
+    const OdHatchPattern kept = hatch->pattern();
+    ASSERT_EQ(kept.size(), lines.size());
+    for (unsigned i = 0; i < kept.size(); ++i)
+    {
+      EXPECT_EQ(kept[i].m_patternOffset, lines[i].m_patternOffset) << i;
+      EXPECT_EQ(kept[i].m_dashes, lines[i].m_dashes) << i;
+    }
+  }
 }
 
 TEST_F(HatchPageTest, TheAreaIsShownInSquareMetresOrSquareFeetByDrawingUnit)

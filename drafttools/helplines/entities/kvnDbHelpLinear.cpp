@@ -367,9 +367,13 @@ OdResult kvnDbHelpLinear::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
   const OdResult res = kvnDbHelpCurve::subTransformBy(xform);
-  if (res == eOk && m_visibleValid)
+  if (res != eOk)
+    return res;
+  if (m_visibleValid)
     for (OdGePoint3d& grip : m_grips)
       grip.transformBy(xform);
+  for (OdGePoint3d& grip : m_filedGrips)
+    grip.transformBy(xform);
   return res;
 }
 
@@ -432,7 +436,7 @@ void linearSnaps(LinearKind kind, OdDb::OsnapMode mode, const OdGePoint3d& base,
 void kvnDbHelpLinear::writeLinearFields(OdDbDwgFiler* pFiler) const
 {
   pFiler->wrInt64(kvnDbHelpLinear::VER1);
-  for (const OdGePoint3d& grip : m_grips)
+  for (const OdGePoint3d& grip : m_filedGrips)
     pFiler->wrPoint3d(grip);
 }
 
@@ -447,6 +451,7 @@ OdResult kvnDbHelpLinear::readLinearFields(OdDbDwgFiler* pFiler)
     for (OdGePoint3d& grip : grips)
       grip = pFiler->rdPoint3d();
     std::copy(grips, grips + 3, m_grips);
+    std::copy(grips, grips + 3, m_filedGrips);
   }
   m_visibleValid = false;
   return eOk;

@@ -99,6 +99,10 @@ private:
   mutable bool m_openEnd = false;
   mutable OdGePoint3d m_grips[3];
   mutable bool m_visibleValid = false;
+  // The grips the record holds: as read (zero for a new line) and moved with
+  // the line; the view's grips above never reach the record, so a shown line
+  // saves as before.
+  OdGePoint3d m_filedGrips[3];
 };
 
 class kvnDbHelpLine : public kvnDbHelpConcrete<kvnDbHelpLinear, 2165024>

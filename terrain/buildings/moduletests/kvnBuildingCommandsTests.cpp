@@ -6,6 +6,7 @@
 #include "OdDbXmlPropBuilding.h"
 #include "../../builders/tests/kvnPageXml.h"
 #include "kvnDbBuilding.h"
+#include "kvnDbPitchedRoof.h"
 #include "kvnDbPatio.h"
 #include "kvnDbCuttingShape.h"
 #include "kvnDbPlaceObjectOnSurface.h"
@@ -616,10 +617,10 @@ TEST_F(BuildingCommandsTest, ACuttingShapeDrawnByItsCommandOpensTheWallOfTheBuil
 }
 
 // The palette shows what a window selection takes: reading a building's pages,
-// the roof's among them (which gives the roof its id), asks for no terrain
-// build, for a building drawn at the console (its terrain build run) and one
+// the roof's among them, asks for no terrain build and takes no handle of the
+// drawing, for a building drawn at the console (its terrain build run) and one
 // of a drawing read back; nor does a change that does not rebuild it.
-TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
+TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuildAndTakeNoHandle)
 {
   OdDbDatabasePtr drawn = newDrawing();
   drawn->setINSUNITS(OdDb::kUnitsMeters);
@@ -642,6 +643,7 @@ TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
     const std::vector<OdDbObjectId> ids = buildingsIn(pDb);
     ASSERT_EQ(ids.size(), 1u);
     takeQueuedBuilds(pDb);
+    const OdDbHandle seed = pDb->handseed();
     for (OdPropBasePtr page : {OdPropBasePtr(OdDbXmlPropBuilding::createObject()),
                                OdPropBasePtr(OdDbXmlPropBuildingRoof::createObject()),
                                OdPropBasePtr(OdDbXmlPropBuildingMaterial::createObject())})
@@ -652,7 +654,20 @@ TEST_F(BuildingCommandsTest, ThePalettesPagesOfABuildingAskForNoTerrainBuild)
     {
       kvnDbBuildingPtr building = ids[0].safeOpenObject();
       ASSERT_NE(static_cast<const kvnDbBuilding&>(*building).getHatZone(), nullptr);
-      EXPECT_TRUE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
+      EXPECT_FALSE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
+    }
+    EXPECT_EQ(pDb->handseed(), seed);
+    // An edit on the roof's page reaches the roof the building holds.
+    {
+      OdPropBasePtr page = OdDbXmlPropBuildingRoof::createObject();
+      page->setObjectStub(ids[0]);
+      OdPropSource::Action_t action = 0;
+      EXPECT_TRUE(page->setPropertyValue(OD_T("Pitched Roof/0/gutter_height"), OD_T("4.5"), action));
+      kvnDbBuildingPtr building = ids[0].safeOpenObject();
+      const kvnDbPitchedRoof* roof =
+        kvnDbPitchedRoof::cast(static_cast<const kvnDbBuilding&>(*building).getHatZone()).get();
+      ASSERT_NE(roof, nullptr);
+      EXPECT_DOUBLE_EQ(roof->Edge(0).gutterHeight, 4.5);
     }
     QStringList queued = takeQueued();
     EXPECT_TRUE(queued.isEmpty()) << queued.join(' ').toStdString();

@@ -228,18 +228,22 @@ TEST_F(BuildingPagesTest, ChoicesAndTheToolPanelEditTheRecordOnly)
   EXPECT_NE(params(id).RoofHeight, 4.0);
 }
 
-TEST_F(BuildingPagesTest, TheRoofPageShowsThePitchedRoofAndGivesItAnId)
+// The roof is shown in place, as the building holds it: it gets no id, the drawing no new handle.
+TEST_F(BuildingPagesTest, TheRoofPageShowsThePitchedRoofInPlace)
 {
   const OdDbObjectId id = addBuilding(WALL_TYPE_WALL, Pitches);
   {
     kvnDbBuildingPtr building = id.safeOpenObject();
     ASSERT_NE(static_cast<const kvnDbBuilding&>(*building).getHatZone(), nullptr);
   }
+  const OdDbHandle seed = id.database()->handseed();
   const QString roof = xmlOf(source(id, OdDbXmlPropBuildingRoof::createObject()));
   EXPECT_FALSE(roof.isEmpty());
+  EXPECT_TRUE(roof.contains(QStringLiteral("Max Pitch Deviation"))) << roof.toStdString();
   EXPECT_FALSE(roof.contains(QStringLiteral("Building Params")));
   kvnDbBuildingPtr building = id.safeOpenObject();
-  EXPECT_TRUE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
+  EXPECT_FALSE(static_cast<const kvnDbBuilding&>(*building).getHatZone()->objectId().isValid());
+  EXPECT_EQ(id.database()->handseed(), seed);
   building = nullptr;
 
   // A plane roof has none: the page stays empty.

@@ -366,9 +366,22 @@ TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
   kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject(OdDb::kForWrite));
   ASSERT_FALSE(zone->getRadialEntityPtr().isNull());
   const kvnDbRadialTerrainZonePtr radial = zone->getRadialEntityPtr();
+  // The record a save writes; asking for the grips (a shown zone) changes it not.
+  auto filed = [&] {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+    zone->dwgOutFields(filer);
+    return filer->takeData();
+  };
+  const std::vector<OdUInt8> record = filed();
 
   OdGePoint3dArray grips;
   ASSERT_EQ(zone->getGripPoints(grips), eOk);
+  OdDbGripDataPtrArray shown;
+  ASSERT_EQ(zone->getGripPoints(shown, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  EXPECT_TRUE(filed() == record) << "the grips a selection shows are not saved";
+  for (const OdDbGripDataPtr& grip : shown)
+    if (grip->gripOpStatFunc())
+      grip->gripOpStatFunc()(grip.get(), zone->objectId(), OdDbGripOperations::kGripEnd);
   OdGePoint3dArray inner;
   for (const OdGePoint3dArray& spoke : radial->spokes())
     for (unsigned j = 1; j < spoke.size(); ++j)

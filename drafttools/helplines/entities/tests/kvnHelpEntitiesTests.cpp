@@ -323,6 +323,38 @@ TEST_F(HelpEntitiesTest, StraightGripsLieOnThePartInsideTheView)
   }
 }
 
+// The grips a selection shows are the view's: the record saves what it held
+// before, in any view, and moves that with the line.
+TEST_F(HelpEntitiesTest, TheGripsOfASelectionAreNotFiled)
+{
+  ASSERT_NE(activeView(), nullptr);
+  IkvnView* view = getViewSystem()->viewOfDatabase(m_db.get(), 0, 0, false);
+  for (const OdDbEntityPtr& e : {OdDbEntityPtr(helpLine(OdGePoint3d(0, 50, 0), OdGePoint3d(1, 50, 0))),
+                                 OdDbEntityPtr(helpRay(OdGePoint3d(20, 30, 0), OdGePoint3d(21, 30, 0))),
+                                 OdDbEntityPtr(helpSegment(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0)))})
+  {
+    SCOPED_TRACE(e->isA()->name().toQString().toStdString());
+    const std::vector<OdUInt8> before = record(e, m_db);
+    OdGePoint3dArray grips;
+    ASSERT_EQ(e->getGripPoints(grips), eOk);
+    ASSERT_EQ(grips.size(), 3u);
+    EXPECT_TRUE(record(e, m_db) == before) << "shown in one view";
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 200, 200, 50.0, false);
+    grips.clear();
+    ASSERT_EQ(e->getGripPoints(grips), eOk);
+    EXPECT_TRUE(record(e, m_db) == before) << "shown in another";
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
+    // The grips a record holds move with the line.
+    ASSERT_EQ(e->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 0))), eOk);
+    const std::vector<OdUInt8> moved = record(e, m_db);
+    OdDbEntityPtr back = OdDbEntity::cast(e->isA()->create());
+    ASSERT_EQ(readInto(back, m_db, moved), eOk);
+    ASSERT_EQ(back->transformBy(OdGeMatrix3d::translation(OdGeVector3d(-1, -2, 0))), eOk);
+    EXPECT_TRUE(record(back, m_db) == before) << "moved there and back";
+    EXPECT_FALSE(moved == before);
+  }
+}
+
 TEST_F(HelpEntitiesTest, OneGripRefreshKeepsItsView)
 {
   ASSERT_NE(activeView(), nullptr);
