@@ -55,7 +55,7 @@ struct kvnCurbBimRecord : kvnADbBimWall
 
 std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 {
-  return std::make_shared<kvnSiteEntityIfcData>(OD_T("Curb"), OD_T("CustomCurb"), OD_T("KVNCUSTOMCURB"));
+  return std::make_shared<kvnSiteEntityIfcData>(OD_T("Curb"), OD_T("CustomTCurb"), OD_T("KVNCUSTOMCURB"));
 }
 
 }

@@ -302,7 +302,7 @@ TEST_F(SiteIfcExportTest, TheExportedSiteHoldsTheProjectsStoreysAndEveryProductA
     if (p.second.kind == "kvnDbCurb")
     {
       EXPECT_NEAR(r.max[2] - r.min[2], 0.15, 1e-3);
-      EXPECT_EQ(r.attributes["ObjectType"].toString(), QStringLiteral("CustomCurb"));
+      EXPECT_EQ(r.attributes["ObjectType"].toString(), QStringLiteral("CustomTCurb"));
       EXPECT_EQ(r.attributes["Tag"].toString(), QStringLiteral("KVNCUSTOMCURB"));
       EXPECT_EQ(r.attributes["PredefinedType"].toString(), QStringLiteral("USERDEFINED"));
     }
