@@ -12,6 +12,11 @@
 #include "kvnHelpView.h"
 #include "kvnReadableFile.h"
 
+#include "OdGsDevice.h"
+#include "OdRxDictionary.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxVariantValue.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -103,6 +108,38 @@ bool listsCommands(const QUrl& url)
 {
   QFile file(resourcePath(url));
   return !file.fileName().isEmpty() && file.open(QIODevice::ReadOnly) && file.readAll().contains(kCommandsMarker);
+}
+
+// The renderer's product data in place of its macros, from the properties of
+// a device of its graphics module; the page stays as it is without the module.
+void fillRendererMacros(QString& text)
+{
+  if (!text.contains(QLatin1String("$(CAUSTIC")))
+    return;
+  OdGsModulePtr module;
+  for (const OdChar* name : {OD_T("kvnOdOpenRL.txv"), OD_T("WinOpenRL.txv")})
+    if ((module = OdGsModule::cast(odrxDynamicLinker()->loadModule(name, true))).get())
+      break;
+  OdGsDevicePtr device = module.isNull() ? OdGsDevicePtr() : module->createDevice();
+  OdRxDictionaryPtr properties = device.isNull() ? OdRxDictionaryPtr() : device->properties();
+  if (properties.isNull())
+    return;
+  static const char* const kPairs[][2] = {
+    {"$(CAUSTIC_VER_STR)", "OpenRLProductVersionVI"}, {"$(CAUSTIC_VER_STR)", "OpenRLVersion"},
+    {"$(CAUSTIC_COMPANY_NAME)", "OpenRLCompanyVI"},   {"$(CAUSTIC_COMPANY_NAME)", "OpenRLVendor"},
+    {"$(CAUSTIC_PRODUCT_NAME)", "OpenRLProductNameVI"}, {"$(CAUSTIC_PRODUCT_NAME)", "OpenRLRenderer"},
+  };
+  for (const auto& pair : kPairs)
+  {
+    const OdString key = OdString::fromQString(QString::fromLatin1(pair[1]));
+    if (!properties->has(key))
+      continue;
+    const OdRxObjectPtr held = properties->getAt(key);
+    const OdRxVariantValueImpl* value = dynamic_cast<const OdRxVariantValueImpl*>(held.get());
+    const QString shown = value && value->isString() ? value->getString().toQString() : QString();
+    if (!shown.isEmpty())
+      text.replace(QLatin1String(pair[0]), shown, Qt::CaseInsensitive);
+  }
 }
 
 } // namespace
@@ -270,6 +307,7 @@ QString OdqMainWindow::themedHelpHtml(const QString& html)
   QString text = html;
   if (kvnApplication* app = kvnApplication::instance())
     app->expandAboutMacros(text);
+  fillRendererMacros(text);
   const QPalette palette = QApplication::palette();
   const QColor base = palette.color(QPalette::Base);
   const QColor bright = palette.color(QPalette::BrightText);

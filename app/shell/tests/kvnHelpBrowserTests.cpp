@@ -13,6 +13,12 @@
 #include "OdEdCommandStack.h"
 #include "OdqPropertyDialog.h"
 #include "OdStaticRxObject.h"
+#include "OdGsBitmapDevice.h"
+#include "OdGsDevice.h"
+#include "OdRxDictionary.h"
+#include "OdRxDynamicLinker.h"
+#include "OdRxModule.h"
+#include "OdRxVariantValue.h"
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
@@ -230,6 +236,47 @@ TEST_F(HelpBrowserTest, PagesTakeThePalettesColoursWhateverTheLetterCase)
   const QString plain = QStringLiteral("<p>no colours</p>");
   EXPECT_EQ(OdqMainWindow::themedHelpHtml(plain), plain) << "a page without them is left alone";
   QApplication::setPalette(before);
+}
+
+namespace {
+// A renderer's graphics module whose devices tell its product data.
+class FakeRendererModule : public OdGsModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+  OdGsDevicePtr createDevice() override
+  {
+    OdGsDevicePtr device = createBitmapDevice();
+    OdRxDictionaryPtr properties = device->properties();
+    properties->putAt(OD_T("OpenRLProductVersionVI"), OdRxVariantValue(OdString(OD_T(""))));
+    properties->putAt(OD_T("OpenRLVersion"), OdRxVariantValue(OdString(OD_T("2.4"))));
+    properties->putAt(OD_T("OpenRLCompanyVI"), OdRxVariantValue(OdString(OD_T("Lumen Works"))));
+    properties->putAt(OD_T("OpenRLRenderer"), OdRxVariantValue(OdString(OD_T("Lumen"))));
+    return device;
+  }
+  OdGsDevicePtr createBitmapDevice() override
+  {
+    return OdGsDevicePtr(OdRxObjectImpl<OdGsBitmapDevice, OdGsDevice>::createObject());
+  }
+};
+OdRxModule* createFakeRendererModule(const OdString& name)
+{
+  return OdRxStaticModule<FakeRendererModule>::createModule(name);
+}
+} // namespace
+
+// The renderer's macros take its product data when its module is there
+// (the second property of a macro where the first is empty or missing), and
+// stay as they are without it.
+TEST_F(HelpBrowserTest, RendererMacrosTakeTheProductDataOfItsModule)
+{
+  const QString page = QStringLiteral("<p>$(CAUSTIC_VER_STR) of $(Caustic_Company_Name): $(CAUSTIC_PRODUCT_NAME)</p>");
+  EXPECT_EQ(OdqMainWindow::themedHelpHtml(page), page) << "no renderer module";
+  odrxRegisterBuiltInModule(OD_T("kvnOdOpenRL.txv"), &createFakeRendererModule);
+  EXPECT_EQ(OdqMainWindow::themedHelpHtml(page), QStringLiteral("<p>2.4 of Lumen Works: Lumen</p>"));
+  odrxDynamicLinker()->unloadModule(OD_T("kvnOdOpenRL.txv"));
+  odrxUnregisterBuiltInModule(OD_T("kvnOdOpenRL.txv"));
 }
 
 TEST_F(HelpBrowserTest, LinksOfHelpPages)
