@@ -2068,6 +2068,41 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
   }
 }
 
+// A dialog answered from a script shows its label rows and the values that
+// cannot be set as text; a warning (nothing to set, one button) is closed by
+// its button without taking a line, so the next line runs as a command.
+TEST(QuillonOrbisProgram, aDialogsTextRowsAreShownAndAWarningTakesNoAnswer)
+{
+  const struct
+  {
+    const char* name;
+    QStringList lines;
+    const char* said;
+  } cases[] = {
+    {"select_delete", {"select_delete"}, "Select delete:\n  No selection available!\nSelect delete: Close"},
+    {"unselect_by_color", {"unselect_by_color"}, "Unselect by color:\n  No selection available!"},
+    {"unselect_by_polygon", {"unselect_by_polygon"}, "  No selection available!"},
+    {"scale2p", {"select_all", "scale2p", "0,0", "0,0", "5,0", "OK"}, "Scale by two points:\n  Old Size: 5\n"},
+    {"scaleunits", {"scaleunits", "0,0", "0,0", "5,0", "OK"}, "Scale Units:\n  Old Size: 5\n"},
+  };
+  QStringList script{"line", "0,0", "5,0", ""};
+  for (const auto& c : cases)
+    script << c.lines << QStringLiteral("syswindow after-%1").arg(c.name);
+  ProgramRun run;
+  run.headless = true;
+  run.setScript(script << "quit" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QString said = run.consoleLines().join('\n');
+  for (const auto& c : cases)
+  {
+    EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(c.name))) << c.name << "\n" << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String(c.said))) << c.name << "\n" << said.toStdString();
+  }
+  EXPECT_EQ(result.exitCode, 0) << said.toStdString();
+}
+
 // Every command the program registers, run from the start-up script with
 // real inputs (a real file where it asks for one, the dialog's options and
 // buttons as lines) or cancelled at its first question, headless and on a
@@ -2131,7 +2166,13 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
   } rows[] = {
     {"import", {model, "Units=Millimeters", "Ok"},
      {"  Units = Millimeters (", "Options: name=value, or Change file, Reset, Ok, Cancel <Ok>: Ok"}},
-    {"text_styles", {"Cancel"}, {"Text Styles: name=value, or New Style, Set Current Style, Cancel"}},
+    // A line a dialog cannot take is passed over; a line that names a
+    // command is refused as a prompt refuses it, which cancels the dialog.
+    {"text_styles", {"Layer=Paths", "syswindow text_styles-left-open"},
+     {"Text Styles: name=value, or New Style, Set Current Style, Cancel",
+      "\"Layer=Paths\" is neither an option nor a button of Text Styles.",
+      "\"syswindow text_styles-left-open\" is neither an option nor a button of Text Styles.",
+      "The script's answer is refused: the command is cancelled."}},
     {"about", {"OK"}, {"name=value, or OK <OK>: OK"}},
     {"exportpdf", {pdf}, {"Enter the PDF file name"}},
     {"plot", {"OK", plot}, {"Plot to file OK", "Plot to file " + plot}},
@@ -2145,12 +2186,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
-    // A line a dialog cannot take is passed over; a line that names a
-    // command is refused as a prompt refuses it, which cancels the dialog.
-    {"select_delete", {"Layer=Paths", "syswindow select_delete-left-open"},
-     {"\"Layer=Paths\" is neither an option nor a button of Select delete.",
-      "\"syswindow select_delete-left-open\" is neither an option nor a button of Select delete.",
-      "The script's answer is refused: the command is cancelled."}},
+    // A warning is read, not answered: the next line is a command.
+    {"select_delete", {}, {"Select delete:\n  No selection available!\nSelect delete: Close"}},
     {"circle", {"0,0", "2"}, {}},
     {"view", {"Top"}, {}},
     {"delay", {"10"}, {}},
