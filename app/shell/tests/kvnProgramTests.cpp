@@ -35,6 +35,8 @@
 #include "OdPrcFile.h"
 #include "OdPrcTestSupport.h"
 
+#include "kvnHelpCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -2355,6 +2357,18 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     for (const QString& command : named)
       EXPECT_TRUE(registered.contains(command, Qt::CaseInsensitive))
         << "\"" << command.toStdString() << "\" is named here but not registered";
+    // Every registered command has its line in the help's list: a macro's
+    // help of the shipped customisation, else the shell's table.
+    const QHash<QString, QString> described =
+      kvnCommandDescriptions(QString::fromUtf8(kvn::testing::readFile(QStringLiteral(KVN_SHELL_RESOURCES "/data/html/commands.txt"))));
+    const QString cui = QString::fromUtf8(kvn::testing::readFile(QStringLiteral(KVN_SHELL_RESOURCES "/DEFAULTCUI.cui")));
+    QSet<QString> macros;
+    const QRegularExpression macro(QStringLiteral("<Command>([^<]*)</Command><HelpString[^>]*>[^<]+</HelpString>"));
+    for (QRegularExpressionMatchIterator it = macro.globalMatch(cui); it.hasNext();)
+      macros.insert(kvnMacroCommandName(it.next().captured(1)));
+    for (const QString& command : registered)
+      EXPECT_TRUE(described.contains(command.toLower()) || macros.contains(command.toLower()))
+        << "\"" << command.toStdString() << "\" has no line in the help's command list";
     for (const QString& written : {pdf, plot, pdf3d, table})
       EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
         << written.toStdString() << "\n" << said.toStdString();
