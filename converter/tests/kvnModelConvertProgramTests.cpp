@@ -253,7 +253,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   {
     QStringList args;
     int code;
-    const char* line;
+    QString line;
     QStringList before = {};  // the starts of the reader's messages printed before it
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
@@ -268,6 +268,9 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
      {"error: the file is too large to read", "Warning: The legacy file \""}},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
+    // The outside conversion script's absence is the cause said.
+    {{home("grid.obj"), home("site.geo")}, 8,
+     "*** MODEL CONVERT: EXPORT FAILED: \"" + home("site.geo") + "\" was not written: the conversion script \""},
     // No folder is made for the output.
     {{home("grid.obj"), home("nofolder/out.glb")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
     {{home("grid.obj"), home("nofolder/scene.datasmith")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
