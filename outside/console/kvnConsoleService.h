@@ -100,6 +100,7 @@ public:
   using IkvnConsole::openDatabases;
   void makeCurrent(OdRxObject* db) override;
   OdString databaseFilePath(OdRxObject* db) const override;
+  bool fileOfDatabaseMoved(OdRxObject* db, const QString& path) override;
   bool isDatabaseModified(OdRxObject* db) const override;
   void setDatabaseModified(OdRxObject* db, bool modified) override;
   OdDbObjectId newestEntity(OdRxObject* db) const override;
