@@ -261,15 +261,6 @@ public:
   virtual void openDatabases(QList<OdDbDatabase*>& databases) const = 0;
   virtual void makeCurrent(OdRxObject* db) = 0;
   virtual OdString databaseFilePath(OdRxObject* db) const = 0;
-  // The file of an open drawing was moved to path (renamed beside it): the
-  // drawing is saved there from now on and its windows take the new name.
-  // False when the drawing is not open or another open drawing has that file.
-  virtual bool fileOfDatabaseMoved(OdRxObject* db, const QString& path)
-  {
-    (void)db;
-    (void)path;
-    return false;
-  }
   virtual bool isDatabaseModified(OdRxObject* db) const = 0;
   // False: closing asks nothing.
   virtual void setDatabaseModified(OdRxObject* db, bool modified) = 0;

@@ -2105,6 +2105,40 @@ TEST(QuillonOrbisProgram, aDialogsTextRowsAreShownAndAWarningTakesNoAnswer)
   EXPECT_EQ(result.exitCode, 0) << said.toStdString();
 }
 
+// A command that only selects is no undo step in the program: the first "u"
+// after it takes back the line drawn before; "select_delete" is one.
+TEST(QuillonOrbisProgram, selectingIsNoUndoStep)
+{
+  const struct
+  {
+    const char* name;
+    QStringList between;
+    int linesAfterUndo;
+  } cases[] = {
+    {"select_all", {"select_all"}, 0},
+    {"select_all, unselect_all", {"select_all", "unselect_all"}, 0},
+    {"select_inverse", {"select_all", "select_inverse"}, 0},
+    {"select_delete", {"select_all", "select_delete"}, 1},
+  };
+  ProgramRun run;
+  run.headless = true;
+  QStringList script;
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    script << "qnew" << "line" << "0,0" << "5,5" << "" << cases[i].between << "u" << "saveas"
+           << QStringLiteral("%1/%2.dxf").arg(run.home()).arg(i);
+  run.setScript(script << "quit" << "No" << "No" << "No" << "No" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (int i = 0; i < int(std::size(cases)); ++i)
+  {
+    SCOPED_TRACE(cases[i].name);
+    const QByteArray dxf = kvn::testing::readFile(QStringLiteral("%1/%2.dxf").arg(run.home()).arg(i));
+    ASSERT_FALSE(dxf.isEmpty()) << run.consoleLines().join('\n').toStdString();
+    EXPECT_EQ(dxf.count("\nLINE\n"), cases[i].linesAfterUndo) << run.consoleLines().join('\n').toStdString();
+  }
+}
+
 // Every command the program registers, run from the start-up script with
 // real inputs (a real file where it asks for one, the dialog's options and
 // buttons as lines) or cancelled at its first question, headless and on a
