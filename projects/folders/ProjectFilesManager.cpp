@@ -10,6 +10,7 @@
 #include "IkvnDocuments.h"
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
+#include "IkvnDrawingFiles.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -904,16 +905,17 @@ bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& valu
   if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
     return false;
   IkvnConsole* console = getConsole();
+  IkvnDrawingFiles* drawings = kvnFindService<IkvnDrawingFiles>();
   // What was open there and where each file lay, taken before the rename.
   QList<QPair<OdDbDatabase*, QString>> open;
-  if (console)
+  if (console && drawings)
     for (OdDbDatabase* pDb : kvnOpenDrawingsAt(from))
       open.append({pDb, QDir::cleanPath(console->databaseFilePath(pDb).toQString())});
   // Renamed on disk; the file model hears it from its watcher as any change.
   if (!QDir().rename(from, to))
     return false;
   for (const auto& drawing : open)
-    console->fileOfDatabaseMoved(drawing.first, to + drawing.second.mid(from.size()));
+    drawings->fileOfDatabaseMoved(drawing.first, to + drawing.second.mid(from.size()));
   return true;
 }
 
