@@ -2139,6 +2139,25 @@ TEST(QuillonOrbisProgram, selectingIsNoUndoStep)
   }
 }
 
+// What a drawing's activation adds (its IFC project shown) is no undo step:
+// after an output and a switch to another drawing and back, the first "u"
+// takes back the line drawn before.
+TEST(QuillonOrbisProgram, theFirstUndoAfterASwitchOfDrawingsTakesBackTheLastEdit)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString d0 = run.home() + "/d0.dwg", d1 = run.home() + "/d1.dwg", out = run.home() + "/d0u.dxf";
+  run.setScript({"saveas", d0, "qnew", "saveas", d1, "open", d0, "line", "0,0", "5,5", "",
+                 "exportBom", run.home() + "/x.csv", "open", d1, "open", d0, "u", "saveas", out,
+                 "quit", "No", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QByteArray dxf = kvn::testing::readFile(out);
+  ASSERT_FALSE(dxf.isEmpty()) << result.output.toStdString();
+  EXPECT_EQ(dxf.count("\nLINE\n"), 0) << result.output.toStdString();
+}
+
 // Every command the program registers, run from the start-up script with
 // real inputs (a real file where it asks for one, the dialog's options and
 // buttons as lines) or cancelled at its first question, headless and on a
