@@ -2,6 +2,8 @@
 #include "kvnDrawingServices.h"
 #include "kvnMaterialCopies.h"
 
+#include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
@@ -140,10 +142,10 @@ void kvnDrawingMaterials::copyMaterialToDrawing(OdDbObject* pSourceObject, OdDbD
   pMaterials->setAt(OdString::fromQString(newReference), pMaterial);
 
   // The source material's own files, copied under the new reference.
-  if (sourceMaterials.isEmpty() || targetMaterials.isEmpty() || sourceReference.isEmpty())
-    return;
   const QFileInfoList files =
-    QDir(sourceMaterials).entryInfoList({sourceReference + QStringLiteral("*")}, QDir::Files, QDir::Unsorted);
+    sourceMaterials.isEmpty() || targetMaterials.isEmpty() || sourceReference.isEmpty()
+      ? QFileInfoList()
+      : QDir(sourceMaterials).entryInfoList({sourceReference + QStringLiteral("*")}, QDir::Files, QDir::Unsorted);
   for (const QFileInfo& file : files) {
     QString name = file.fileName();
     name.replace(sourceReference, newReference);
@@ -153,4 +155,10 @@ void kvnDrawingMaterials::copyMaterialToDrawing(OdDbObject* pSourceObject, OdDbD
     if (target.toLower().endsWith(QLatin1String(".xml")))
       kvnFixMaterialXmlImages(mapping.targetTextures, mapping.sourceTextures, target);
   }
+
+  // The shown drawing's gallery lists the new material at once.
+  IkvnConsole* console = getConsole();
+  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+  if (console && materials && console->currentDatabase() == pTarget)
+    materials->invalidateSessionGallery();
 }

@@ -104,8 +104,10 @@ void kvnBimKit::drawingChanged()
   if (m_dock)
     m_dock->dropModels();
   m_confs->cutBack();
-  // What the activation adds to the drawing is no edit of the user's.
+  // What the activation adds to the drawing is no edit of the user's, nor a
+  // step that undo would take back.
   const bool wasModified = !pDb.isNull() && console->isDatabaseModified(pDb);
+  OdDbUpkeepScope upkeep(pDb.get());
   if (!pDb.isNull())
   {
     step("show the drawing's IFC projects", [&]() { showDrawingProjects(pDb); });

@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbObject.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUuid>
 #include <QtPlugin>
@@ -69,6 +70,22 @@ public:
   virtual QString objectReferenceOf(const OdDbObject* pObject)
   {
     return pObject ? objectReference(pObject->objectId()) : QString();
+  }
+  // Whether a text has the form of an object reference (parts joined by "_",
+  // a hexadecimal handle last); whether it names an object is not asked.
+  static bool hasReferenceForm(const QString& text)
+  {
+    const QString bare = text.trimmed();
+    bool hex = false;
+    bare.section(QLatin1Char('_'), -1).toULongLong(&hex, 16);
+    return bare.count(QLatin1Char('_')) >= 2 && hex;
+  }
+  // What a command says of an answer that is no object reference at all.
+  static QString noObjectText(const QString& reference)
+  {
+    return QCoreApplication::translate("IkvnDrawingIdentity", "\"%1\" names no object of the drawing: an object's "
+                                                               "reference is asked for.")
+      .arg(reference.trimmed());
   }
   OdDbObjectId objectFromReference(const QString& reference, OdDbDatabase* pDb)
   {

@@ -91,6 +91,14 @@ float single(const QJsonValue& value)
 QString text(const QJsonValue& value) { return value.isString() ? value.toString() : QString(); }
 } // namespace
 
+QString loadingOptionKey(bool LoadingOptions::*field)
+{
+  for (const Keyed<bool>& flag : kFlags)
+    if (flag.field == field)
+      return QString::fromLatin1(flag.key);
+  return QString();
+}
+
 bool LoadingOptions::readJson(const QString& path, bool keepSourceFilename, bool keepDestinationFilename)
 {
   QFile file(path);

@@ -114,6 +114,9 @@ struct LoadingOptions
   const QMap<QString, QString>& fileNames() const { return destinationFilenames; }
 };
 
+// The key of a flag in an options file; empty for a field the file does not keep.
+QString loadingOptionKey(bool LoadingOptions::*field);
+
 // The built-in options of a fresh import of a lower-case suffix: those of the
 // import commands and of the converter program.
 void applyBuiltInImportDefaults(LoadingOptions& options, const QString& suffix);

@@ -288,7 +288,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   {
     QStringList args;
     int code;
-    const char* line;
+    QString line;
     QStringList before = {};  // the starts of the reader's messages printed before it
     const char* reason = "";  // what the last line says besides
   } cases[] = {
@@ -307,6 +307,9 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
      "was not written: the converter writes no file of the suffix \"nosuchformat\""},
     {{home("grid.obj"), home("out.ifc")}, 8, "*** MODEL CONVERT: EXPORT FAILED: ", {},
      "was not written: the converter writes no IFC file; the program's exportIfc command writes one"},
+    // The outside conversion script's absence is the cause said.
+    {{home("grid.obj"), home("site.geo")}, 8,
+     "*** MODEL CONVERT: EXPORT FAILED: \"" + home("site.geo") + "\" was not written: the conversion script \""},
     // No folder is made for the output.
     {{home("grid.obj"), home("nofolder/out.glb")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},
     {{home("grid.obj"), home("nofolder/scene.datasmith")}, 4, "*** MODEL CONVERT: OUTPUT FAILED: the folder "},

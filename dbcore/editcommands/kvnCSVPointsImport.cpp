@@ -163,9 +163,10 @@ bool kvnCSVPointsImport::readLine(QTextStream& in, QStringList& fields, bool& to
 
 double kvnCSVPointsImport::number(const QString& field, bool& ok) const
 {
+  // A comma left in a field is a decimal comma: with the comma separator it
+  // can only have come from inside quotes.
   QString text = field.trimmed();
-  if (separator == ';')
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
   const double value = QLocale::c().toDouble(text, &ok);
   ok = ok && std::isfinite(value);
   return ok ? value : 0.0;

@@ -7,8 +7,8 @@
 // behind the last ':' ("mm", "cm", "m", "km", "in", "ft", "ya"; metres
 // otherwise); a bare "X", "Y" or "Z" of any case is that coordinate in the
 // drawing's own unit. Fields are split per RFC 4180 (double quotes around a
-// field, "" inside one); with ';' as separator a decimal comma reads as a
-// point. Numbers use the C locale.
+// field, "" inside one); a comma left in a field (inside quotes with the comma
+// separator, anywhere with another) is a decimal comma. Numbers use the C locale.
 //
 // A row whose coordinate field is missing or not a finite number is refused
 // and counted (skippedRows, with each line in skippedLines); blank lines are

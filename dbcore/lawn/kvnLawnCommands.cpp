@@ -335,22 +335,33 @@ void _lawnupdate_func(OdEdCommandContext* pCmdCtx)
   if (!console->keywordPromptMode() && !console->hasTextInput(pCmdCtx))
     return;
   OdDbObjectId id;
+  QString text;
   try
   {
-    const OdString text = pCmdCtx->userIO()->getString(OD_T("Object ID:"), OdEd::kInpDefault, OdString());
-    id = app->objectFromReference(text.toQString().trimmed(), db);
+    text = pCmdCtx->userIO()->getString(OD_T("Object ID:"), OdEd::kInpDefault, OdString()).toQString().trimmed();
+    id = app->objectFromReference(text, db);
   }
   catch (const OdEdCancel&)
   {
     return;
   }
+  // A word that is no reference is said; one of an object gone since it was
+  // posted is passed over.
   if (!id.isValid() || id.isErased())
+  {
+    if (!IkvnDrawingIdentity::hasReferenceForm(text))
+      pCmdCtx->userIO()->putError(OdString::fromQString(IkvnDrawingIdentity::noObjectText(text)));
     return;
+  }
   // The lawn's results built again from its inputs: the program's own rebuild.
   OdDbRebuildScope rebuilding;
   OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
   if (object.isNull() || !object->isKindOf(kvnDbLawn::desc()))
+  {
+    pCmdCtx->userIO()->putError(
+      OdString::fromQString(QObject::tr("\"%1\" is not a lawn: nothing was updated.").arg(text)));
     return;
+  }
   kvnDbLawn* lawn = static_cast<kvnDbLawn*>(object.get());
   lawn->invalidateResults(true);
   lawn->updateResults();

@@ -98,8 +98,6 @@ const VisualizationData& kvnDbPolyMesh::getVisData() const
 }
 const VisualizationData& kvnDbPolyMesh::getHLVisData() const
 {
-  // Held apart from here on, as a reader of the record expects it.
-  holdHiddenLineApart(*m_d);
   return m_d->hiddenLine.get();
 }
 const OdArray<Surface>& kvnDbPolyMesh::getSurfaces() const { return m_d->surfaces; }
@@ -178,10 +176,7 @@ void kvnDbPolyMesh::dwgOutFields(OdDbDwgFiler* filer) const
     wholeMainShellOf(d).dwgOutFields(filer);
   else
     d.main.dwgOutFields(filer);
-  if (d.hiddenLineIsMainFront)
-    frontShellOf(d.main, !d.backHalfDerived).dwgOutFields(filer);
-  else
-    d.hiddenLine.get().dwgOutFields(filer);
+  d.hiddenLine.get().dwgOutFields(filer);
   writeRecords(filer, d.surfaces);
   const OdInt32 mapped = static_cast<OdInt32>(
     std::count_if(d.faceToSurface.begin(), d.faceToSurface.end(), [](OdUInt32 s) { return s != kNoSurface; }));

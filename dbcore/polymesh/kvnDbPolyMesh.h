@@ -331,6 +331,17 @@ public:
   struct Data;
 
 private:
+  // The shells of merged corners (computeSurfaces run inside): the main one
+  // with or without back faces, and the hidden-line one. A corner of the
+  // hidden-line shell is merged by its position, its normal (averaged over
+  // its surface) and its edge, unless an edge of its vertex is smooth and
+  // not visible; its back faces use the front vertices.
+  void createShellWithMergedVertices();
+  void createShellWithMergedVerticesNoDoubleFaces();
+  void createShellWithMergedVerticesHL();
+  void createShellWithMergedVerticesNoDoubleFacesHL();
+  void fillMainShell(bool doubleFaces);
+  void fillHiddenLineShell(bool doubleFaces);
   // The topology emptied for a new build, on a mesh open for write.
   Data& startBuild();
   bool rayIntersectLoop(const OdGeLinearEnt3d& line, const kvn::polymesh::Face& face,

@@ -161,9 +161,6 @@ struct kvnDbPolyMesh::Data
   std::vector<OdUInt32> faceToSurface;
   OdArray<OdUInt32> edgeToSurface;
   bool doubleFaces = false;
-  // The hidden-line shell is the main shell's front half (what a fill of the
-  // front faces without corner attributes makes) and is not held apart.
-  bool hiddenLineIsMainFront = false;
   // A double-faced main shell holds its front half only: the back half (the
   // front turned over and offset behind it) is made from it when drawn or
   // filed, and held again (holdBackHalf) before the front or the faces change
@@ -184,16 +181,9 @@ struct kvnDbPolyMesh::Data
   mutable std::mutex rayIndexLock;
 };
 
-// The hidden-line shell a double-faced main shell stands for: its front
-// half (vertices, face list, edge visibilities, markers and materials)
-// without corner attributes, as a fill of the front faces makes it.
-kvn::polymesh::VisualizationData frontShellOf(const kvn::polymesh::VisualizationData& main, bool backHeld = true);
 // The main shell whole, its back half made when it is not held.
 kvn::polymesh::VisualizationData wholeMainShellOf(const kvnDbPolyMesh::Data& d);
 // The back half held in the main shell again (under the data's lock).
 void holdBackHalf(kvnDbPolyMesh::Data& d);
-// The hidden-line shell held apart again, before the main shell's drawn
-// materials change (the hidden-line shell keeps its own, as it always did).
-void holdHiddenLineApart(kvnDbPolyMesh::Data& d);
 
 #endif

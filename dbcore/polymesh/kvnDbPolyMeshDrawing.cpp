@@ -2,6 +2,10 @@
 #include "kvnDbPolyMeshData.h"
 #include "kvnPolyMeshSettings.h"
 
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
 using namespace kvn::polymesh;
 
 // ---------------------------------------------------------------- classification
@@ -793,40 +797,6 @@ void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool 
 
 } // namespace
 
-VisualizationData frontShellOf(const VisualizationData& main, bool backHeld)
-{
-  VisualizationData front;
-  auto half = [](OdInt32 count, OdUInt32 size) { return count > 0 ? std::min(OdUInt32(count), size) : 0u; };
-  const OdUInt32 vertices = half(main.drawingVertexCount, main.vertexList.size());
-  const OdUInt32 listSize = half(main.faceListSize, main.faceList.size());
-  const OdUInt32 halves = backHeld ? 2 : 1;
-  front.vertexList.assign(main.vertexList.begin(), main.vertexList.begin() + vertices);
-  front.faceList.assign(main.faceList.begin(), main.faceList.begin() + listSize);
-  const OdArray<OdUInt8>& visibilities = main.edgeData.visibilities;
-  front.edgeData.visibilities.assign(visibilities.begin(), visibilities.begin() + visibilities.size() / halves);
-  const FaceData& faces = main.faceData;
-  front.faceData.selectionMarkers.assign(faces.selectionMarkers.begin(),
-                                         faces.selectionMarkers.begin() + faces.selectionMarkers.size() / halves);
-  front.faceData.materials.assign(faces.materials.begin(), faces.materials.begin() + faces.materials.size() / halves);
-  front.drawingVertexCount = static_cast<OdInt32>(front.vertexList.size());
-  front.faceListSize = static_cast<OdInt32>(front.faceList.size());
-  const VisualizationData& c = front;
-  front.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
-  front.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
-                                                                                 : c.faceData.selectionMarkers.asArrayPtr());
-  if (!c.faceData.materials.isEmpty())
-    front.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
-  return front;
-}
-
-void holdHiddenLineApart(kvnDbPolyMesh::Data& d)
-{
-  if (!d.hiddenLineIsMainFront)
-    return;
-  d.hiddenLine.own() = frontShellOf(d.main, !d.backHalfDerived);
-  d.hiddenLineIsMainFront = false;
-}
-
 namespace
 {
 // Appends to a double-faced shell's front half of N vertices its back half:
@@ -838,8 +808,10 @@ namespace
 // its marker and material. faces gives each face's holes (the records after
 // its outer loop) and, for a shell without normals, the normal a vertex is
 // moved back along (that of the first face using it). False, with the shell
-// unchanged, when the face list does not follow the faces.
-bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double offset)
+// unchanged, when the face list does not follow the faces. onFrontVertices:
+// the back loops use the front vertices (the hidden-line shell), the back
+// vertices are still appended, unused.
+bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double offset, bool onFrontVertices = false)
 {
   const OdUInt32 nv = v.vertexList.size();
   const OdUInt32 listSize = v.faceList.size();
@@ -874,7 +846,7 @@ bool appendBackHalf(VisualizationData& v, const Face* faces, OdUInt32 nf, double
           return false;
         if (!ownNormals && firstFace[static_cast<std::size_t>(front)] == kNoFace)
           firstFace[static_cast<std::size_t>(front)] = fi;
-        backList.push_back(static_cast<OdInt32>(nv) + front);
+        backList.push_back(onFrontVertices ? front : static_cast<OdInt32>(nv) + front);
         // Back corners k and k+1 are front corners c and c-1 (the last two
         // wrap): the front edge that joins them.
         if (!visibilities.isEmpty())
@@ -986,50 +958,236 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  // The drawn byte of every edge comes with the surfaces' pass.
-  CompactTopology topology;
-  computeSurfacesOf(d, topology, true);
-  const std::vector<OdUInt8>& edgeVisibility = topology.edgeVisibility;
   d.startMarker = startMarker < 1 ? 1 : startMarker;
   d.doubleFaces = doubleFaces;
   d.mergedVertices = mergedVertices;
   d.hiddenLineMode = hiddenLine ? 1 : 0;
-
-  // A double-faced shell holds its front half: the back half is made from it.
-  ShellFill shells(d, edgeVisibility, mergedVertices);
-  shells.fill(d.main, false, true);
-  d.backHalfDerived = doubleFaces;
-  // Without back faces the hidden-line shell would repeat the main one corner
-  // for corner (the merge of corners reads no attributes): it is not made.
-  // With them it is the main shell's front half (the front pass merges its
-  // corners alike): drawn and filed from there, not held a second time.
   d.hiddenLine.reset();
-  d.hiddenLineIsMainFront = false;
-  if (hiddenLine && doubleFaces)
+  if (mergedVertices)
   {
-    d.hiddenLineIsMainFront = true;
-    setupShellForHLData();
+    if (doubleFaces)
+      createShellWithMergedVertices();
+    else
+      createShellWithMergedVerticesNoDoubleFaces();
+    if (hiddenLine)
+    {
+      if (doubleFaces)
+        createShellWithMergedVerticesHL();
+      else
+        createShellWithMergedVerticesNoDoubleFacesHL();
+      setupShellForHLData();
+    }
   }
-  else if (hiddenLine)
-    d.hiddenLineMode = 3;
+  else
+  {
+    CompactTopology topology;
+    computeSurfacesOf(d, topology, true);
+    ShellFill shells(d, topology.edgeVisibility, false);
+    shells.fill(d.main, false, true);
+    d.backHalfDerived = doubleFaces;
+    // One drawn vertex per corner either way: the main shell serves hidden lines.
+    if (hiddenLine)
+      d.hiddenLineMode = 3;
+  }
   updateGeometryExtents();
   d.visualizationBuilt = true;
   const OdInt64 drawnFaces = static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
   return d.startMarker - 1 + (d.backHalfDerived ? 2 * drawnFaces : drawnFaces);
 }
 
+void kvnDbPolyMesh::createShellWithMergedVertices() { fillMainShell(true); }
+void kvnDbPolyMesh::createShellWithMergedVerticesNoDoubleFaces() { fillMainShell(false); }
+void kvnDbPolyMesh::createShellWithMergedVerticesHL() { fillHiddenLineShell(true); }
+void kvnDbPolyMesh::createShellWithMergedVerticesNoDoubleFacesHL() { fillHiddenLineShell(false); }
+
+void kvnDbPolyMesh::fillMainShell(bool doubleFaces)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  // The drawn byte of every edge comes with the surfaces' pass.
+  CompactTopology topology;
+  computeSurfacesOf(d, topology, true);
+  // A double-faced shell holds its front half: the back half is made from it.
+  ShellFill shells(d, topology.edgeVisibility, true);
+  shells.fill(d.main, false, true);
+  d.backHalfDerived = doubleFaces;
+}
+
+namespace
+{
+// A corner of the hidden-line shell: merged with an equal one drawn before
+// (positions and normals equal within the default tolerance, tags equal).
+struct HiddenLineCorner
+{
+  OdGePoint3d position;
+  OdGeVector3d normal;
+  OdInt32 tag;  // -1 at a vertex counted smooth, else the corner's edge
+};
+
+// The bits of a double, every zero alike.
+std::uint64_t hashBits(double value)
+{
+  if (value == 0.0)
+    return 0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+struct HiddenLineCornerHash
+{
+  std::size_t operator()(const HiddenLineCorner& c) const
+  {
+    const std::uint64_t m = 0xc6a4a7935bd1e995ULL;
+    std::uint64_t seed = 0;
+    const auto combine = [&](std::uint64_t k) {
+      k *= m;
+      k ^= k >> 47;
+      k *= m;
+      seed ^= k;
+      seed *= m;
+      seed += 0xe6546b64;
+    };
+    for (double v : {c.position.x, c.position.y, c.position.z, c.normal.x, c.normal.y, c.normal.z})
+      combine(hashBits(v));
+    combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(c.tag)));
+    return static_cast<std::size_t>(seed);
+  }
+};
+
+struct HiddenLineCornerEqual
+{
+  bool operator()(const HiddenLineCorner& a, const HiddenLineCorner& b) const
+  {
+    return a.tag == b.tag && a.position.isEqualTo(b.position, OdGeContext::gTol) &&
+           a.normal.isEqualTo(b.normal, OdGeContext::gTol);
+  }
+};
+} // namespace
+
+void kvnDbPolyMesh::fillHiddenLineShell(bool doubleFaces)
+{
+  assertWriteEnabled();
+  Data& d = *m_d;
+  CompactTopology topology;
+  computeSurfacesOf(d, topology, false);
+  const OdUInt32 nf = d.faces.size(), nv = d.vertices.size(), ne = d.edges.size();
+  const Face* faces = d.faces.getPtr();
+  const Edge* edges = d.edges.getPtr();
+  const Vertex* vertices = d.vertices.getPtr();
+  const auto surfaceOf = [&](Id f) { return f < d.faceToSurface.size() ? d.faceToSurface[f] : kNoSurface; };
+  // The corner's attributes: smooth where an edge of its vertex is smooth and
+  // not visible; the normal averaged over the faces of the vertex's edges in
+  // the face's surface, smooth or not.
+  const auto cornerOf = [&](Id v, Id e, Id f) {
+    const Vertex& vertex = vertices[v];
+    bool smooth = false;
+    for (Id ve : vertex.getEdgeIds())
+      if (ve < ne && edges[ve].hasSmooth() && edges[ve].visibility() != Edge::kVisible)
+        smooth = true;
+    HiddenLineCorner corner{vertex.getPosition(), faces[f].getNormal().normal(OdGeContext::gTol),
+                            smooth ? -1 : static_cast<OdInt32>(e)};
+    const OdUInt32 s = surfaceOf(f);
+    if (s == kNoSurface)
+      return corner;
+    OdGeVector3d sum;
+    int count = 0;
+    for (Id ve : vertex.getEdgeIds())
+    {
+      if (ve >= ne || ve >= d.edgeToSurface.size() || d.edgeToSurface[ve] != s)
+        continue;
+      for (Id ef : edges[ve].getFaceIds())
+      {
+        if (ef >= nf || faces[ef].getNormal().isZeroLength(OdGeContext::gTol))
+          continue;
+        sum += faces[ef].getNormal().normal(OdGeContext::gTol);
+        ++count;
+      }
+    }
+    if (count > 0)
+    {
+      const OdGeVector3d mean = sum / count;
+      if (!mean.isZeroLength(OdGeContext::gTol))
+        corner.normal = mean.normal(OdGeContext::gTol);
+    }
+    return corner;
+  };
+
+  VisualizationData& out = d.hiddenLine.own();
+  out.clear();
+  out.edgeData.clear();
+  OdUInt32 corners = 0, loops = 0;
+  for (Id f = 0; f < nf; ++f)
+  {
+    corners += faces[f].getOuterLoop().size();
+    loops += 1 + faces[f].getInnerLoops().size();
+    for (const IdArray& hole : faces[f].getInnerLoops())
+      corners += hole.size();
+  }
+  out.faceList.reserve(corners + loops);
+  out.edgeData.reserve(corners);
+  out.faceData.reserve(nf);
+  std::unordered_map<HiddenLineCorner, OdInt32, HiddenLineCornerHash, HiddenLineCornerEqual> merged;
+  merged.reserve(corners);
+  const auto emitLoop = [&](IdSpan loop, const Id* loopEdges, OdUInt32 edgeCount, Id f, bool hole) {
+    const OdUInt32 n = loop.size();
+    const Id* ids = loop.getPtr();
+    out.faceList.append(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
+    for (OdUInt32 k = 0; k < n; ++k)
+    {
+      const Id v = ids[k];
+      if (v >= nv || k >= edgeCount || loopEdges[k] >= ne)
+        throw OdError_InvalidIndex();
+      const Id e = loopEdges[k];
+      const HiddenLineCorner corner = cornerOf(v, e, f);
+      const auto found = merged.emplace(corner, static_cast<OdInt32>(out.vertexList.size()));
+      if (found.second)
+      {
+        out.vertexList.append(corner.position);
+        out.vertexData.normals.append(corner.normal);
+      }
+      out.faceList.append(found.first->second);
+      out.edgeData.appendData(static_cast<OdUInt8>(edges[e].visibility()));
+    }
+  };
+  for (Id f = 0; f < nf; ++f)
+  {
+    const Face& face = faces[f];
+    out.faceData.selectionMarkers.append(static_cast<OdGsMarker>(d.startMarker + f));
+    out.faceData.materials.append(d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : face.materialId());
+    emitLoop(face.getOuterLoop(), face.getOuterLoopEdges().data(), face.getOuterLoopEdges().size(), f, false);
+    const IdArrays& holes = face.getInnerLoops();
+    const IdArrays& holeEdges = face.getInnerLoopsEdges();
+    for (OdUInt32 h = 0; h < holes.size(); ++h)
+    {
+      const bool withEdges = h < holeEdges.size();
+      emitLoop(holes[h], withEdges ? holeEdges[h].getPtr() : nullptr, withEdges ? holeEdges[h].size() : 0, f, true);
+    }
+  }
+  // No texture coordinates: all zero.
+  out.vertexData.zeroCoordinates = out.vertexList.size();
+  out.drawingVertexCount = static_cast<OdInt32>(out.vertexList.size());
+  out.faceListSize = static_cast<OdInt32>(out.faceList.size());
+  const VisualizationData& c = out;
+  out.vertexDescriptor.setNormals(c.vertexData.normals.isEmpty() ? nullptr : c.vertexData.normals.asArrayPtr());
+  out.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
+  out.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
+                                                                               : c.faceData.selectionMarkers.asArrayPtr());
+  // The back faces: the front loops turned over on the front vertices.
+  if (doubleFaces)
+    appendBackHalf(out, faces, nf, 0.0, true);
+}
+
 void kvnDbPolyMesh::setupShellForHLData()
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  const OdUInt32 hiddenLineVertices = d.hiddenLineIsMainFront ? static_cast<OdUInt32>(std::max(d.main.drawingVertexCount, 0))
-                                                             : d.hiddenLine.get().vertexList.size();
+  const OdUInt32 hiddenLineVertices = d.hiddenLine.get().vertexList.size();
   const OdUInt32 mainVertices = d.main.vertexList.size() * (d.backHalfDerived ? 2 : 1);
   if (hiddenLineVertices == mainVertices)
   {
     d.hiddenLineMode = 3;
     d.hiddenLine.clear();
-    d.hiddenLineIsMainFront = false;
   }
   else
     d.hiddenLineMode = 2;
@@ -1129,8 +1287,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   // view while the drawing's document view draws hidden lines.
   const OdGiViewKind kind = pWd->viewKind();
   bool hiddenLine = false;
-  const bool hiddenLineInMain = d.hiddenLineIsMainFront;
-  if (!d.hiddenLine.get().vertexList.isEmpty() || (hiddenLineInMain && d.main.drawingVertexCount > 0))
+  if (!d.hiddenLine.get().vertexList.isEmpty())
   {
     if (kind == OdGiViewKind::kViewDataCollector)
       hiddenLine = true;
@@ -1143,9 +1300,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
                               gsView->mode() == OdGsView::kGouraudShadedWithWireframe);
     }
   }
-  // The hidden-line shell held in the main one is its front half, drawn without corner attributes.
-  const bool frontOfMain = hiddenLine && hiddenLineInMain;
-  // These views take the front faces only (the hidden-line shell has no others);
+  // These views take the front faces only (the hidden-line shell is drawn whole);
   // a writer too: the back faces are a display setting, not geometry.
   const bool frontOnly = hiddenLine || !d.doubleFaces || kind == OdGiViewKind::kViewDataCollector ||
                          kind == OdGiViewKind::kMainDocumentView || kind == OdGiViewKind::kGeometryExport;
@@ -1153,9 +1308,9 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   std::unique_ptr<VisualizationData> whole;
   if (!frontOnly && d.backHalfDerived)
     whole.reset(new VisualizationData(wholeMainShellOf(d)));
-  const VisualizationData& v = whole ? *whole : hiddenLine && !frontOfMain ? d.hiddenLine.get() : d.main;
-  OdInt32 points = frontOfMain ? d.main.drawingVertexCount : static_cast<OdInt32>(v.vertexList.size());
-  OdInt32 faceListSize = frontOfMain ? d.main.faceListSize : static_cast<OdInt32>(v.faceList.size());
+  const VisualizationData& v = whole ? *whole : hiddenLine ? d.hiddenLine.get() : d.main;
+  OdInt32 points = static_cast<OdInt32>(v.vertexList.size());
+  OdInt32 faceListSize = static_cast<OdInt32>(v.faceList.size());
   if (points < 1 || faceListSize < 1)
     return true;
   if (d.doubleFaces && !hiddenLine && frontOnly && !d.backHalfDerived)
@@ -1168,7 +1323,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   if (placed)
     geometry.pushModelTransform(d.transformation);
   const OdGiEdgeData* edges = v.edgeData.visibilities.isEmpty() ? nullptr : &v.edgeDescriptor;
-  const OdGiVertexData* vertexData = frontOfMain || v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
+  const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
   geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
                  vertexData);
   if (kvnPolyMeshSettings::showNormals())

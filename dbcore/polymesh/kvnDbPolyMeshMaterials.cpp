@@ -132,7 +132,6 @@ OdResult kvnDbPolyMesh::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectI
     return eInvalidInput;
   assertWriteEnabled();
   Data& d = *m_d;
-  holdHiddenLineApart(d);
   const OdUInt32 n = d.faces.size();
   OdArray<OdDbStub*>& drawn = d.main.faceData.materials;
   if (!d.main.faceDescriptor.materials() || drawn.size() < n)
@@ -209,7 +208,6 @@ OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  holdHiddenLineApart(d);
   OdDbStub* const m = materialId.stub();
   Face* faces = d.faces.asArrayPtr();
   const long n = static_cast<long>(d.faces.size());
@@ -230,7 +228,6 @@ OdResult kvnDbPolyMesh::replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  holdHiddenLineApart(d);
   if (d.materialMode == kSingleMaterial)
   {
     d.currentMaterial = to;
@@ -266,7 +263,6 @@ OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbSt
   if (!material)
     return eNullObjectPointer;
   Data& d = *m_d;
-  holdHiddenLineApart(d);
   if (!replaced)
   {
     OdDbDatabasePtr pDb(database());
@@ -299,7 +295,6 @@ OdResult kvnDbPolyMesh::resetAllFacesToCurrentMaterial()
 {
   assertWriteEnabled();
   Data& d = *m_d;
-  holdHiddenLineApart(d);
   if (d.currentMaterial.isNull())
     return eNullObjectId;
   OdDbStub* const m = d.currentMaterial.stub();

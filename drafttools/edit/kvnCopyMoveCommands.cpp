@@ -1,9 +1,9 @@
 // "copy": copies of the selection along the line from a base point to a
 // second point, fitted between them or repeated at the picked distance, pass
 // after pass while multiple insertion is on. "move": the selection (the
-// working one when it holds what may be edited) moved once from a base point
-// to a second point. Both end quietly on any exception; finished passes
-// stay, an open one is rolled back.
+// working one when it holds what may be edited) moved step after step, each
+// from the last second point. Both end quietly on any exception; finished
+// passes and steps stay, an open one is rolled back; the selection is let go.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnEditCommandFrame.h"
@@ -83,6 +83,7 @@ void _copy_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
+    SelectionLetGoAtEnd letGo(scope);
     QSettings* settings = scope.settings();
     CopyOptions options;
     options.load(settings);
@@ -125,8 +126,10 @@ void _move_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
-    // The working selection when it holds what may be edited; else one
-    // picked, asked again while what was picked lies on locked layers only.
+    SelectionLetGoAtEnd letGo(scope);
+    // What was selected before the command when it holds what may be edited
+    // (the prompt does not ignore the pick-first set); else one picked,
+    // asked again while what was picked lies on locked layers only.
     OdDbSelectionSetPtr set = editableMembers(scope, scope.console->workingSelectionSet(scope.db.get()));
     while (!holdsEntity(set.get()))
     {
@@ -135,26 +138,31 @@ void _move_func(OdEdCommandContext* pCmdCtx)
         return;
       set = editableMembers(scope, picked);
     }
-    const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
+    OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
     const double reach = siteReach(scope.db.get());
-    const OdGeExtents3d extents = extentsWithinReach(set.get(), reach);
-    move::MoveTracker tracker(base, set.get());
-    OdGeVector3d by;
-    for (;;)
+    // Step after step, each from the last second point, until a prompt ends
+    // by Esc, Enter or an answer it refuses; each step is undone on its own.
+    for (bool first = true;; first = false)
     {
-      const OdGePoint3d second =
-        scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
-      // Where no site object can be built the objects are not taken: they stay.
-      by = second - base;
-      if (withinSiteReach(reach, extents, second, by))
-        break;
-      scope.io->putString(OdString::fromQString(
-        QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")
-          .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6)));
+      const OdGeExtents3d extents = extentsWithinReach(set.get(), reach);
+      move::MoveTracker tracker(base, set.get());
+      OdGePoint3d second;
+      for (;;)
+      {
+        second = scope.io->getPoint(tr("Specify second point:"), 132, nullptr, OdString::kEmpty, &tracker);
+        // Where no site object can be built the objects are not taken: they stay.
+        if (withinSiteReach(reach, extents, second, second - base))
+          break;
+        scope.io->putString(OdString::fromQString(
+          QObject::tr("The objects would lie farther than %1 km from the origin; nothing was moved.")
+            .arg(kvnSiteCoordinateLimit / 1000.0, 0, 'g', 6)));
+      }
+      if (!first)
+        scope.db->startUndoRecord();
+      kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
+      transformSelection(set.get(), OdGeMatrix3d::translation(second - base));
+      step.commit();
+      base = second;
     }
-    kvn::utils::DatabaseTransactionScope step(scope.db.get(), true);
-    transformSelection(set.get(), OdGeMatrix3d::translation(by));
-    step.commit();
-    letGoOfSelection(scope);
   });
 }

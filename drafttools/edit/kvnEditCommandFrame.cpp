@@ -107,6 +107,18 @@ void letGoOfSelection(const EditScope& scope)
   scope.console->clearSelection(scope.db.get());
 }
 
+SelectionLetGoAtEnd::~SelectionLetGoAtEnd()
+{
+  try
+  {
+    if (holdsEntity(m_scope.console->workingSelectionSet(m_scope.db.get()).get()))
+      letGoOfSelection(m_scope);
+  }
+  catch (...)
+  {
+  }
+}
+
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set)
 {
   if (!holdsEntity(set))

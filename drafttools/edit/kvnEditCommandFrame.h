@@ -86,6 +86,20 @@ OdDbObjectIdArray liveMembers(const OdDbSelectionSet* set);
 // before.
 void letGoOfSelection(const EditScope& scope);
 
+// Lets go of the selection of the command's own drawing when the run ends,
+// done or ended by an exception: the next command asks for its own.
+class SelectionLetGoAtEnd
+{
+public:
+  explicit SelectionLetGoAtEnd(const EditScope& scope) : m_scope(scope) {}
+  ~SelectionLetGoAtEnd();
+  SelectionLetGoAtEnd(const SelectionLetGoAtEnd&) = delete;
+  SelectionLetGoAtEnd& operator=(const SelectionLetGoAtEnd&) = delete;
+
+private:
+  const EditScope& m_scope;
+};
+
 // The valid, not erased members of the set erased, after the selection of
 // the command's own drawing is let go.
 void eraseOriginals(const EditScope& scope, const OdDbSelectionSet* set);

@@ -315,6 +315,7 @@ using namespace kvn::drafttools;
 void _moveto_func(OdEdCommandContext* pCmdCtx)
 {
   runEditCommand(pCmdCtx, [&](const EditScope& scope) {
+    SelectionLetGoAtEnd letGo(scope);
     scope.settings();
     OdDbSelectionSetPtr set = editSelection(scope, OdString::fromQString(QObject::tr("Select entities to move:")));
     const double newZ = scope.io->getReal(OdString::fromQString(QObject::tr("New z:")), 0, 0.0);

@@ -138,6 +138,7 @@ void _rotate_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly([&]() {
     EditScope scope(pCmdCtx);
+    SelectionLetGoAtEnd letGo(scope);
     QSettings* settings = scope.settings();
     RotateOptions options;
     options.load(settings);
@@ -302,6 +303,7 @@ OdGeMatrix3d scaleByFactors(ScaleInput& in, const OdDbSelectionSet* set)
 void _scale_func(OdEdCommandContext* pCmdCtx)
 {
   runEditCommand(pCmdCtx, [&](const EditScope& scope) {
+    SelectionLetGoAtEnd letGo(scope);
     QSettings* settings = scope.settings();
     ScaleOptions options;
     options.load(settings);
@@ -362,6 +364,7 @@ void _scale_func(OdEdCommandContext* pCmdCtx)
 void _mirror_func(OdEdCommandContext* pCmdCtx)
 {
   runEditCommand(pCmdCtx, [&](const EditScope& scope) {
+    SelectionLetGoAtEnd letGo(scope);
     QSettings* settings = scope.settings();
     MirrorOptions options;
     options.load(settings);

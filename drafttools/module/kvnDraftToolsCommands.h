@@ -126,12 +126,32 @@
 KVN_DRAFTTOOLS_COMMANDS(KVN_DRAFTTOOLS_BODY_OF)
 #undef KVN_DRAFTTOOLS_BODY_OF
 
+constexpr bool kvnDraftStartsWith(const char* text, const char* start)
+{
+  return !*start || (*text == *start && kvnDraftStartsWith(text + 1, start + 1));
+}
+constexpr bool kvnDraftSameText(const char* a, const char* b)
+{
+  return *a == *b && (!*a || kvnDraftSameText(a + 1, b + 1));
+}
+// Whether a command only changes the selection ("select_..." and
+// "unselect_..." but "select_delete"): it is no undo step of its own.
+constexpr bool kvnDraftSelectsOnly(const char* name)
+{
+  return (kvnDraftStartsWith(name, "select_") || kvnDraftStartsWith(name, "unselect_")) &&
+         !kvnDraftSameText(name, "select_delete");
+}
+
 #define KVN_DRAFTTOOLS_DECLARE_COMMAND(Name, Body)                                                  \
   class _##Name##_cmd : public OdEdCommand                                                         \
   {                                                                                                \
   public:                                                                                          \
     OdString groupName() const override { return OdString(KVN_DRAFTTOOLS_COMMAND_GROUP); }   \
     OdString globalName() const override { return OdString(OD_T(#Name)); }                         \
+    OdInt32 flags() const override                                                                 \
+    {                                                                                              \
+      return OdEdCommand::flags() | (kvnDraftSelectsOnly(#Name) ? OdEdCommand::kNoUndoMarker : 0); \
+    }                                                                                              \
     void execute(OdEdCommandContext* pCmdCtx) override { _##Body##_func(pCmdCtx); }                \
   };
 KVN_DRAFTTOOLS_COMMANDS(KVN_DRAFTTOOLS_DECLARE_COMMAND)

@@ -38,7 +38,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   else if (suffix == QLatin1String("geo"))
   {
     selected("GEO-PY");
-    written = exportObjViaScript(database, viewport, path, representation);
+    written = exportObjViaScript(database, viewport, path, representation, &m_lastFailure);
   }
   else if (AssimpSceneReceiver::formatId(path.toQString()).isEmpty())
   {

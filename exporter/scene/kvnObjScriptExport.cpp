@@ -27,9 +27,11 @@ QString baseOf(const QString& path)
   return dot < 0 ? name : name.left(dot);
 }
 
-bool failed(const QString& cause)
+bool failed(const QString& cause, QString* failure)
 {
   qDebug().noquote() << QStringLiteral("GEO export: %1").arg(cause);
+  if (failure)
+    *failure = cause;
   return false;
 }
 
@@ -52,17 +54,18 @@ QStringList objScriptArguments(const QString& legacyFolder, const QString& objPa
           target.fileName()};
 }
 
-bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation)
+bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                        QString* failure)
 {
   const QString target = path.toQString();
   if (database.isNull() || target.isEmpty() || viewportId.isNull())
     return false;
   IkvnProjectManager* projects = getProjectManager();
   if (!projects)
-    return failed(QStringLiteral("no project manager"));
+    return failed(QStringLiteral("no project manager"), failure);
   const QString models = projects->projectPathForKind(1, QString(), true);
   if (models.isEmpty())
-    return failed(QStringLiteral("no models folder"));
+    return failed(QStringLiteral("no models folder"), failure);
   const QString base = baseOf(target);
   const QString obj = models + QLatin1Char('/') + base + QStringLiteral(".obj");
   qDebug().noquote() << QStringLiteral("Exporting obj in temp path") << obj;
@@ -72,7 +75,7 @@ bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const
   const bool written = exportGeneral3dFile(database, viewportId, OdString::fromQString(obj), representation);
   database.release();
   if (!written || !QFileInfo(obj).isFile())
-    return failed(QStringLiteral("Unable to export temp obj"));
+    return failed(QStringLiteral("the intermediate OBJ file was not written"), failure);
 
   IkvnAppSettings* application = kvnFindService<IkvnAppSettings>();
   QString pyGeo = QCoreApplication::applicationDirPath() + QStringLiteral("/py_geo");
@@ -85,7 +88,8 @@ bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const
   }
   const QDir pyGeoDir(pyGeo);
   if (!pyGeoDir.exists(QStringLiteral("convOBJtoMD.py")))
-    return failed(QStringLiteral("the conversion script \"%1\" is missing").arg(pyGeoDir.filePath("convOBJtoMD.py")));
+    return failed(
+      QStringLiteral("the conversion script \"%1\" is missing").arg(pyGeoDir.filePath("convOBJtoMD.py")), failure);
   const QString bundled = pyGeoDir.filePath(QStringLiteral("python3"));
   const QString program = QFileInfo(bundled).isExecutable() ? bundled : QStringLiteral("python3");
 
@@ -99,13 +103,14 @@ bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start(program, objScriptArguments(legacy, obj, target));
   if (!process.waitForStarted())
-    return failed(QStringLiteral("the interpreter \"%1\" did not start: %2").arg(program, process.errorString()));
+    return failed(QStringLiteral("the interpreter \"%1\" did not start: %2").arg(program, process.errorString()),
+                  failure);
   process.waitForFinished(-1);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return failed(QStringLiteral("the conversion script failed (exit code %1)").arg(process.exitCode()));
+    return failed(QStringLiteral("the conversion script failed (exit code %1)").arg(process.exitCode()), failure);
   const QFileInfo result(targetFile);
   if (!result.isFile() || (existed && result.lastModified() == before))
-    return failed(QStringLiteral("the conversion script wrote no \"%1\"").arg(targetFile));
+    return failed(QStringLiteral("the conversion script wrote no \"%1\"").arg(targetFile), failure);
 
   copyFolderContents(models + QLatin1Char('/') + base + QStringLiteral("_Textures"),
                      targetFolder + QLatin1Char('/') + baseOf(target) + QStringLiteral("_Textures"), true,

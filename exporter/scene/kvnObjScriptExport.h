@@ -24,9 +24,10 @@ QStringList objScriptArguments(const QString& legacyFolder, const QString& objPa
 // without a drawing, path, viewport or project, when the OBJ was not
 // written this run, the interpreter or script is missing or does not
 // start, or the script fails or writes no target; a debug line names the
-// cause. The process's working folder stays as it was. The reference
-// handed over is released.
-bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
+// cause, and so does failure when given. The process's working folder stays
+// as it was. The reference handed over is released.
+bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                        QString* failure = nullptr);
 
 // Copies the files of source into destination (made with its parents),
 // sub-folders too when recursive; an existing file there is kept and its

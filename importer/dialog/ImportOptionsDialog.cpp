@@ -573,14 +573,28 @@ void ImportOptionsDialog::refreshWidgets()
 void ImportOptionsDialog::connectWidgets()
 {
   QList<QMetaObject::Connection>& c = m_connections;
-  const auto flag = [this, &c](QAbstractButton* box, bool LoadingOptions::*field) {
+  // A flag's widget is named by the key of the options file: a script types
+  // that name or the shown one.
+  const auto named = [](QWidget* widget, bool LoadingOptions::*field) {
+    if (widget && widget->objectName().isEmpty())
+      widget->setObjectName(loadingOptionKey(field));
+  };
+  const auto flag = [this, &c, named](QAbstractButton* box, bool LoadingOptions::*field) {
+    named(box, field);
     if (box)
       c.append(connect(box, &QAbstractButton::clicked, this, [this, field](bool checked) { m_options.*field = checked; }));
   };
-  const auto groupFlag = [this, &c](QGroupBox* box, bool LoadingOptions::*field) {
+  const auto groupFlag = [this, &c, named](QGroupBox* box, bool LoadingOptions::*field) {
+    named(box, field);
     if (box)
       c.append(connect(box, &QGroupBox::clicked, this, [this, field](bool checked) { m_options.*field = checked; }));
   };
+  named(m_currentFile, &LoadingOptions::loadInCurrentFile);
+  named(m_single, &LoadingOptions::placeAfterImport);
+  named(m_multi, &LoadingOptions::multiInsert);
+  named(m_open, &LoadingOptions::openAfterImport);
+  named(m_smooth, &LoadingOptions::enableSmoothNormalsAngle);
+  named(m_silhouette, &LoadingOptions::enableEdgeVisibilityAngle);
   c.append(connect(m_changeFile, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::ChangeFile); }));
   c.append(connect(m_ok, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::Accepted); }));
   c.append(connect(m_cancel, &QPushButton::clicked, this, [this] { finish(ImportOptionsResult::Cancelled); }));

@@ -38,6 +38,7 @@ public:
           m_service->setHostAppServices(pServices);
         app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
         app->registerService(QString::fromLatin1(IkvnPasswordAsker::serviceId()), m_service);
+        app->registerService(QString::fromLatin1(IkvnDrawingFiles::serviceId()), m_service);
       }
       else
         std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
@@ -61,6 +62,7 @@ public:
     {
       app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
       app->unregisterService(QString::fromLatin1(IkvnPasswordAsker::serviceId()), m_service);
+      app->unregisterService(QString::fromLatin1(IkvnDrawingFiles::serviceId()), m_service);
     }
     delete m_service.data();
   }

@@ -6,6 +6,7 @@
 // The widgets (kvnConsoleDock) only show what this object holds; without a
 // main window (or with KVN_HEADLESS set) it runs headless and prints to stdout.
 #include "IkvnConsole.h"
+#include "IkvnDrawingFiles.h"
 #include "IkvnPasswordAsker.h"
 #include "kvnConsoleInput.h"
 
@@ -31,10 +32,10 @@ class kvnConsoleDock;
 class kvnConsoleDocument;
 class kvnConsoleCommandContext;
 
-class kvnConsoleService : public QObject, public IkvnConsole, public IkvnPasswordAsker
+class kvnConsoleService : public QObject, public IkvnConsole, public IkvnPasswordAsker, public IkvnDrawingFiles
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnConsole IkvnPasswordAsker)
+  Q_INTERFACES(IkvnConsole IkvnPasswordAsker IkvnDrawingFiles)
 
 public:
   // The group of the console's own commands on the command stack.
@@ -100,6 +101,7 @@ public:
   using IkvnConsole::openDatabases;
   void makeCurrent(OdRxObject* db) override;
   OdString databaseFilePath(OdRxObject* db) const override;
+  bool fileOfDatabaseMoved(OdRxObject* db, const QString& path) override;
   bool isDatabaseModified(OdRxObject* db) const override;
   void setDatabaseModified(OdRxObject* db, bool modified) override;
   OdDbObjectId newestEntity(OdRxObject* db) const override;

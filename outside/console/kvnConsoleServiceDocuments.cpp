@@ -83,6 +83,26 @@ OdString kvnConsoleService::databaseFilePath(OdRxObject* db) const
   return OdString::fromQString(path);
 }
 
+bool kvnConsoleService::fileOfDatabaseMoved(OdRxObject* db, const QString& path)
+{
+  kvnConsoleDocument* doc = db ? resolve(db) : nullptr;
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (!doc || path.trimmed().isEmpty())
+    return false;
+  for (const auto& other : m_docs)
+    if (other.get() != doc && other->path == absolute)
+      return false;
+  if (doc->path == absolute)
+    return true;
+  const QString before = documentName(doc);
+  doc->path = absolute;
+  if (IkvnViewSystem* views = getViewSystem())
+    views->refreshWindows(doc->database());
+  output(QStringLiteral("%1 is now \"%2\".").arg(before, absolute));
+  broadcast("drawing_history_changed", absolute);
+  return true;
+}
+
 bool kvnConsoleService::isDatabaseModified(OdRxObject* db) const
 {
   kvnConsoleDocument* doc = resolve(db);

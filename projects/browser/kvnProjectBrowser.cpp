@@ -8,6 +8,7 @@
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandStrings.h"
+#include "kvnFileNames.h"
 
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -169,7 +170,13 @@ void kvnProjectBrowserTree::tell(const QString& text)
 
 void kvnProjectBrowserTree::newDrawing()
 {
-  runCommand(QLatin1String(kvnCmdQNew), false);
+  // Made in the folder chosen under a free name and saved there at once, so
+  // that its saves stay in the project.
+  const QString folder = currentPath();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return;
+  const QString path = QDir(folder).absoluteFilePath(uniqueFileName(QStringLiteral("Drawing.dwg"), folder));
+  runCommand(kvnCommandWithPath(QLatin1String(kvnCmdQNew), path), false);
 }
 
 void kvnProjectBrowserTree::openFile()
@@ -190,6 +197,12 @@ void kvnProjectBrowserTree::deleteFile()
   const QString path = currentPath();
   if (path.isEmpty() || !QFileInfo::exists(path))
     return;
+  // An open drawing keeps its file: a save would only write it again.
+  if (!kvnOpenDrawingsAt(path).isEmpty())
+  {
+    tell(tr("\"%1\" is open: close it before deleting it.").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
   IkvnMessages* app = kvnFindService<IkvnMessages>();
   const int answer =
     app ? app->messageBox(tr("Delete file?"), tr("Do you really want to delete this file?"), QString(), QString(),

@@ -10,6 +10,7 @@
 #include "IkvnDocuments.h"
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
+#include "IkvnDrawingFiles.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -870,6 +871,52 @@ QVariant ProjectFilesManager::data(const QModelIndex& index, int role) const
   }
   m_tips.insert(path, Tip{stamp, info.size(), html});
   return html.isEmpty() ? base : QVariant(html);
+}
+
+QList<OdDbDatabase*> kvnOpenDrawingsAt(const QString& path)
+{
+  QList<OdDbDatabase*> found;
+  IkvnConsole* console = getConsole();
+  if (!console || path.isEmpty())
+    return found;
+  const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QList<OdDbDatabase*> open;
+  console->openDatabases(open);
+  for (OdDbDatabase* pDb : open)
+  {
+    const QString file = QDir::cleanPath(console->databaseFilePath(pDb).toQString());
+    if (!file.isEmpty() && (file == target || file.startsWith(target + QLatin1Char('/'))))
+      found.append(pDb);
+  }
+  return found;
+}
+
+bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (role != Qt::EditRole || index.column() != 0 || !(flags(index) & Qt::ItemIsEditable))
+    return QSortFilterProxyModel::setData(index, value, role);
+  const QString from = QDir::cleanPath(QFileInfo(filePathAt(index)).absoluteFilePath());
+  const QString name = value.toString();
+  if (name.isEmpty() || name == QFileInfo(from).fileName())
+    return !name.isEmpty();
+  if (!kvnProjectFolders::isPlainSegment(name) || name.contains(QLatin1Char('\\')))
+    return false;
+  const QString to = QFileInfo(from).absolutePath() + QLatin1Char('/') + name;
+  if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+    return false;
+  IkvnConsole* console = getConsole();
+  IkvnDrawingFiles* drawings = kvnFindService<IkvnDrawingFiles>();
+  // What was open there and where each file lay, taken before the rename.
+  QList<QPair<OdDbDatabase*, QString>> open;
+  if (console && drawings)
+    for (OdDbDatabase* pDb : kvnOpenDrawingsAt(from))
+      open.append({pDb, QDir::cleanPath(console->databaseFilePath(pDb).toQString())});
+  // Renamed on disk; the file model hears it from its watcher as any change.
+  if (!QDir().rename(from, to))
+    return false;
+  for (const auto& drawing : open)
+    drawings->fileOfDatabaseMoved(drawing.first, to + drawing.second.mid(from.size()));
+  return true;
 }
 
 Qt::ItemFlags ProjectFilesManager::flags(const QModelIndex& index) const

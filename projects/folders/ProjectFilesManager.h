@@ -44,6 +44,8 @@ class OdDbDatabase;
 QUuid kvnReadDrawingIdentity(QString text);
 // The import record read from its text: empty for text that is not a JSON object.
 QJsonObject kvnReadImportPaths(const QByteArray& text);
+// The open drawings whose files are the path or lie below it (a folder).
+QList<OdDbDatabase*> kvnOpenDrawingsAt(const QString& path);
 
 class ProjectFilesManager : public QSortFilterProxyModel
 {
@@ -166,6 +168,8 @@ public:
   void drawingsChanged();
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // A rename; the open drawings of the file or folder renamed follow it.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:

@@ -923,6 +923,10 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
     if (IkvnDrawingIdentity* identities = kvnFindService<IkvnDrawingIdentity>())
       trigger = identities->objectIdFromReference(kvnToQString(text), pDb.get());
+    // A word that is no reference is said; the build runs as one without a trigger.
+    if ((!trigger.isValid() || trigger.isErased()) && !kvnToQString(text).trimmed().isEmpty() &&
+        !IkvnDrawingIdentity::hasReferenceForm(kvnToQString(text)))
+      pCmdCtx->userIO()->putError(OdString::fromQString(IkvnDrawingIdentity::noObjectText(kvnToQString(text))));
   }
   if (!trigger.isValid() || trigger.isErased()) {
     trigger = OdDbObjectId();

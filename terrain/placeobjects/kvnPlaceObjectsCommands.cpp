@@ -939,9 +939,14 @@ void kvnRecalcEntityPlaceObjectsCommand::executeCommand(OdEdCommandContext* pCmd
     return;
   }
   const OdDbObjectId id = app->objectIdFromReference(text.toQString(), pDb.get());
+  // A word that is no reference is said; one of an object gone since it was
+  // posted is passed over.
   if (!id.isValid() || id.isErased())
   {
-    qCDebug(lcPlaceObjects) << "RecalcEntityPlaceObjects: no object for" << text.toQString();
+    if (!IkvnDrawingIdentity::hasReferenceForm(text.toQString()))
+      pCmdCtx->userIO()->putError(OdString::fromQString(IkvnDrawingIdentity::noObjectText(text.toQString())));
+    else
+      qCDebug(lcPlaceObjects) << "RecalcEntityPlaceObjects: no object for" << text.toQString();
     return;
   }
   OdDbObjectPtr object;

@@ -758,6 +758,9 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 
 } // namespace
 
+#include "IkvnConsole.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnMaterialCopies.h"
 
@@ -773,6 +776,17 @@ public:
   {
     return projectPathForKind(kind, identities.value(pDb), absolute);
   }
+};
+
+// A material module that counts the refreshes of the shown gallery.
+class GalleryCounter : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  void invalidateSessionGallery() override { ++refreshes; }
+  int refreshes = 0;
 };
 
 TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
@@ -809,7 +823,20 @@ TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
                           ("<m><string>Image</string><string>" + outside + "</string></m>").toUtf8());
   kvn::testing::writeFile(root + "/Materials/src/unrelated.xml", "<m/>");
 
+  // Copied into the shown drawing, its gallery is refreshed; into another, not.
+  GalleryCounter gallery;
+  kvnFakeConsole console;
+  console.current = pTarget.get();
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &gallery));
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console));
   kvnFindService<IkvnDrawingMaterials>()->copyMaterialToDrawing(pStone, pTarget);
+  EXPECT_EQ(gallery.refreshes, 1);
+  OdDbDatabasePtr pHidden = newDrawing();
+  projects.identities.insert(pHidden.get(), "other");
+  kvnFindService<IkvnDrawingMaterials>()->copyMaterialToDrawing(pStone, pHidden);
+  EXPECT_EQ(gallery.refreshes, 1);
+  app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+  app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &gallery);
 
   OdDbDictionaryPtr pDict = pTarget->getMaterialDictionaryId(false).safeOpenObject();
   OdDbMaterialPtr pCopy;

@@ -35,6 +35,8 @@
 #include "OdPrcFile.h"
 #include "OdPrcTestSupport.h"
 
+#include "kvnHelpCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -2107,6 +2109,94 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
   }
 }
 
+// A dialog answered from a script shows its label rows and the values that
+// cannot be set as text; a warning (nothing to set, one button) is closed by
+// its button without taking a line, so the next line runs as a command.
+TEST(QuillonOrbisProgram, aDialogsTextRowsAreShownAndAWarningTakesNoAnswer)
+{
+  const struct
+  {
+    const char* name;
+    QStringList lines;
+    const char* said;
+  } cases[] = {
+    {"select_delete", {"select_delete"}, "Select delete:\n  No selection available!\nSelect delete: Close"},
+    {"unselect_by_color", {"unselect_by_color"}, "Unselect by color:\n  No selection available!"},
+    {"unselect_by_polygon", {"unselect_by_polygon"}, "  No selection available!"},
+    {"scale2p", {"select_all", "scale2p", "0,0", "0,0", "5,0", "OK"}, "Scale by two points:\n  Old Size: 5\n"},
+    {"scaleunits", {"scaleunits", "0,0", "0,0", "5,0", "OK"}, "Scale Units:\n  Old Size: 5\n"},
+  };
+  QStringList script{"line", "0,0", "5,0", ""};
+  for (const auto& c : cases)
+    script << c.lines << QStringLiteral("syswindow after-%1").arg(c.name);
+  ProgramRun run;
+  run.headless = true;
+  run.setScript(script << "quit" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QString said = run.consoleLines().join('\n');
+  for (const auto& c : cases)
+  {
+    EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(c.name))) << c.name << "\n" << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String(c.said))) << c.name << "\n" << said.toStdString();
+  }
+  EXPECT_EQ(result.exitCode, 0) << said.toStdString();
+}
+
+// A command that only selects is no undo step in the program: the first "u"
+// after it takes back the line drawn before; "select_delete" is one.
+TEST(QuillonOrbisProgram, selectingIsNoUndoStep)
+{
+  const struct
+  {
+    const char* name;
+    QStringList between;
+    int linesAfterUndo;
+  } cases[] = {
+    {"select_all", {"select_all"}, 0},
+    {"select_all, unselect_all", {"select_all", "unselect_all"}, 0},
+    {"select_inverse", {"select_all", "select_inverse"}, 0},
+    {"select_delete", {"select_all", "select_delete"}, 1},
+  };
+  ProgramRun run;
+  run.headless = true;
+  QStringList script;
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    script << "qnew" << "line" << "0,0" << "5,5" << "" << cases[i].between << "u" << "saveas"
+           << QStringLiteral("%1/%2.dxf").arg(run.home()).arg(i);
+  run.setScript(script << "quit" << "No" << "No" << "No" << "No" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (int i = 0; i < int(std::size(cases)); ++i)
+  {
+    SCOPED_TRACE(cases[i].name);
+    const QByteArray dxf = kvn::testing::readFile(QStringLiteral("%1/%2.dxf").arg(run.home()).arg(i));
+    ASSERT_FALSE(dxf.isEmpty()) << run.consoleLines().join('\n').toStdString();
+    EXPECT_EQ(dxf.count("\nLINE\n"), cases[i].linesAfterUndo) << run.consoleLines().join('\n').toStdString();
+  }
+}
+
+// What a drawing's activation adds (its IFC project shown) is no undo step:
+// after an output and a switch to another drawing and back, the first "u"
+// takes back the line drawn before.
+TEST(QuillonOrbisProgram, theFirstUndoAfterASwitchOfDrawingsTakesBackTheLastEdit)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString d0 = run.home() + "/d0.dwg", d1 = run.home() + "/d1.dwg", out = run.home() + "/d0u.dxf";
+  run.setScript({"saveas", d0, "qnew", "saveas", d1, "open", d0, "line", "0,0", "5,5", "",
+                 "exportBom", run.home() + "/x.csv", "open", d1, "open", d0, "u", "saveas", out,
+                 "quit", "No", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  const QByteArray dxf = kvn::testing::readFile(out);
+  ASSERT_FALSE(dxf.isEmpty()) << result.output.toStdString();
+  EXPECT_EQ(dxf.count("\nLINE\n"), 0) << result.output.toStdString();
+}
+
 // Every command the program registers, run from the start-up script with
 // real inputs (a real file where it asks for one, the dialog's options and
 // buttons as lines) or cancelled at its first question, headless and on a
@@ -2170,7 +2260,13 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
   } rows[] = {
     {"import", {model, "Units=Millimeters", "Ok"},
      {"  Units = Millimeters (", "Options: name=value, or Change file, Reset, Ok, Cancel <Ok>: Ok"}},
-    {"text_styles", {"Cancel"}, {"Text Styles: name=value, or New Style, Set Current Style, Cancel"}},
+    // A line a dialog cannot take is passed over; a line that names a
+    // command is refused as a prompt refuses it, which cancels the dialog.
+    {"text_styles", {"Layer=Paths", "syswindow text_styles-left-open"},
+     {"Text Styles: name=value, or New Style, Set Current Style, Cancel",
+      "\"Layer=Paths\" is neither an option nor a button of Text Styles.",
+      "\"syswindow text_styles-left-open\" is neither an option nor a button of Text Styles.",
+      "The script's answer is refused: the command is cancelled."}},
     {"about", {"OK"}, {"name=value, or OK <OK>: OK"}},
     {"exportpdf", {pdf}, {"Enter the PDF file name"}},
     {"plot", {"OK", plot}, {"Plot to file OK", "Plot to file " + plot}},
@@ -2184,12 +2280,8 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     {"polymeshManager", {"all", "", "Close"}, {"Explode and merge polymeshes by material, Convert to SubDMesh, Close"}},
     {"modelstatistics", {"Close"}, {"Flat block and merge polymeshes, Close <Close>: Close"}},
     {"reducemodeldialog", {"Cancel"}, {"Cancel, Apply, Execute Preview, Reset to Default <Cancel>: Cancel"}},
-    // A line a dialog cannot take is passed over; a line that names a
-    // command is refused as a prompt refuses it, which cancels the dialog.
-    {"select_delete", {"Layer=Paths", "syswindow select_delete-left-open"},
-     {"\"Layer=Paths\" is neither an option nor a button of Select delete.",
-      "\"syswindow select_delete-left-open\" is neither an option nor a button of Select delete.",
-      "The script's answer is refused: the command is cancelled."}},
+    // A warning is read, not answered: the next line is a command.
+    {"select_delete", {}, {"Select delete:\n  No selection available!\nSelect delete: Close"}},
     {"circle", {"0,0", "2"}, {}},
     {"view", {"Top"}, {}},
     {"delay", {"10"}, {}},
@@ -2357,6 +2449,18 @@ TEST(QuillonOrbisProgram, everyCommandRunsFromAStartupScriptWithItsAnswersAndNon
     for (const QString& command : named)
       EXPECT_TRUE(registered.contains(command, Qt::CaseInsensitive))
         << "\"" << command.toStdString() << "\" is named here but not registered";
+    // Every registered command has its line in the help's list: a macro's
+    // help of the shipped customisation, else the shell's table.
+    const QHash<QString, QString> described =
+      kvnCommandDescriptions(QString::fromUtf8(kvn::testing::readFile(QStringLiteral(KVN_SHELL_RESOURCES "/data/html/commands.txt"))));
+    const QString cui = QString::fromUtf8(kvn::testing::readFile(QStringLiteral(KVN_SHELL_RESOURCES "/DEFAULTCUI.cui")));
+    QSet<QString> macros;
+    const QRegularExpression macro(QStringLiteral("<Command>([^<]*)</Command><HelpString[^>]*>[^<]+</HelpString>"));
+    for (QRegularExpressionMatchIterator it = macro.globalMatch(cui); it.hasNext();)
+      macros.insert(kvnMacroCommandName(it.next().captured(1)));
+    for (const QString& command : registered)
+      EXPECT_TRUE(described.contains(command.toLower()) || macros.contains(command.toLower()))
+        << "\"" << command.toStdString() << "\" has no line in the help's command list";
     for (const QString& written : {pdf, plot, pdf3d, table})
       EXPECT_TRUE(QFileInfo(written).isFile() && kvn::testing::readFile(written).startsWith("%PDF"))
         << written.toStdString() << "\n" << said.toStdString();

@@ -63,6 +63,11 @@ TEST_F(CsvPointsTest, FieldsUnitsAndSeparatorsConvertIntoTheDrawingsUnit)
     {"yaw kept, y:m ignored, extra fields", "X:m,y:m,Yaw:deg,Roll,Pitch\n1,9,45,2,3,77,88\n", ',',
      {1, 0, 0, 45, 2, 3}},
     {"kilometres, inches, yards", "X:km,Y:in,Z:ya\n0.002,10,2\n", ',', {2, 0.254, 2 * 0.9144, 0, 0, 0}},
+    {"decimal commas inside quotes", "\"X:m\",\"Y:m\",\"Z:m\"\n\"12,5\",\"3,25\",\"0\"\n", ',',
+     {12.5, 3.25, 0, 0, 0, 0}},
+    {"quoted millimetres with a decimal comma", "\"X:mm\",\"Y:mm\",\"Z:mm\"\n\"5000\",\"6000,5\",\"0\"\n", ',',
+     {5, 6.0005, 0, 0, 0, 0}},
+    {"tabs with decimal commas", "X:m\tY:m\tZ:m\n1,5\t2,25\t0\n", '\t', {1.5, 2.25, 0, 0, 0, 0}},
     {"quotes and a separator inside them", "\"X:m\",\"Label, text\",\"Y:m\"\n1,\"a,b\",2\n", ',',
      {1, 2, 0, 0, 0, 0}},
   };
@@ -104,10 +109,6 @@ TEST_F(CsvPointsTest, RowsWithoutANumberAreRefusedAndCounted)
   EXPECT_TRUE(csv.skippedLines().at(0).startsWith(QStringLiteral("line 3:")));
   EXPECT_TRUE(csv.skippedLines().at(1).startsWith(QStringLiteral("line 5:")));
   EXPECT_TRUE(csv.skippedLines().at(2).startsWith(QStringLiteral("line 7:")));
-  // A decimal comma is no number with the comma separator.
-  kvnCSVPointsImport quoted(write("\"X:m\",\"Y:m\"\n\"12,5\",\"3,25\"\n", "quoted.csv"), ',');
-  EXPECT_FALSE(quoted.WICFileImport(m_pDb));
-  EXPECT_EQ(quoted.skippedRows(), 1);
 }
 
 TEST_F(CsvPointsTest, FarRowsAreRefusedAndTheSplineGoesThroughTheRest)

@@ -357,12 +357,17 @@ TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
     QString argument;
     bool scriptMode;
     int expectedRolls;
+    QString said;  // the error said, if any
   };
+  const QString otherReference = kvnFindService<IkvnDrawingIdentity>()->objectReference(other);
   const Case cases[] = {
-    {"outside script mode nothing is read", reference, false, -1},
-    {"another entity", kvnFindService<IkvnDrawingIdentity>()->objectReference(other), true, -1},
-    {"a reference naming nothing", QStringLiteral("nothing_here"), true, -1},
-    {"the lawn, from a script", reference, true, 0},
+    {"outside script mode nothing is read", reference, false, -1, QString()},
+    {"another entity", otherReference, true, -1, "\"" + otherReference + "\" is not a lawn: nothing was updated."},
+    {"a reference naming nothing", QStringLiteral("nothing_here"), true, -1,
+     "\"nothing_here\" names no object of the drawing: an object's reference is asked for."},
+    {"a word of the script", QStringLiteral("lawn"), true, -1,
+     "\"lawn\" names no object of the drawing: an object's reference is asked for."},
+    {"the lawn, from a script", reference, true, 0, QString()},
   };
   const int before = kvnDbLawn::cast(lawns[0].openObject())->getCountRolls();
   for (const Case& c : cases)
@@ -372,6 +377,12 @@ TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
     const std::wstring text = c.argument.toStdWString();
     m_scripts.push_back({text.c_str()});
     _lawnupdate_func(next());
+    const std::vector<OdString>& errors = m_pSource->errors();
+    if (c.said.isEmpty())
+      EXPECT_TRUE(errors.empty());
+    else
+      EXPECT_TRUE(errors.size() == 1 && errors.front().toQString() == c.said)
+        << (errors.empty() ? std::string() : errors.front().toQString().toStdString());
     kvnDbLawnPtr l = kvnDbLawn::cast(lawns[0].openObject());
     // Strips of 1 m instead of 2.5 m need more roll.
     if (c.expectedRolls < 0)

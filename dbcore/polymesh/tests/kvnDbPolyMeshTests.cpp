@@ -1272,58 +1272,77 @@ TEST_F(PolyMeshTest, CountsValidityAndShellData)
   EXPECT_TRUE(mesh->didBackFaces());
 }
 
-// A doubled mesh's hidden-line shell is the front half of its ordinary shell:
-// the record read back holds it so and writes the same bytes again; after a
-// drawn material changes, the hidden-line shell keeps the materials it was
-// made with, in the mesh and through the file, while the ordinary one follows.
-TEST_F(PolyMeshTest, TheHiddenLineShellOfADoubledMeshIsItsFrontAndKeepsItsMaterials)
+// The hidden-line shell of a doubled mesh: two triangles sharing a flat edge,
+// their texture coordinates apart at the shared corners. The ordinary shell
+// keeps those corners apart; the hidden-line one merges them (smooth, equal
+// normals, no texture coordinates) and is kept. Its back faces are the front
+// loops turned over on the front vertices: (a, b, c) gives (b, a, c); the
+// vertex list has 2N entries, N to 2N-1 reversed in normal and used by no face.
+TEST_F(PolyMeshTest, TheHiddenLineShellOfADoubledMeshTurnsItsFacesOverOnTheFrontVertices)
 {
-  const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();
-  kvnDbPolyMeshPtr mesh = cubeWithMaterials({a.stub(), b.stub(), a.stub(), b.stub(), a.stub(), b.stub()}, 5.0);
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)};
+  const OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+                                  OdGePoint3d(1, 1, 0)};
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 2, 1, 3}, 30.0, &uvqs));
+  // The second face's coordinates at the shared corners differ from the first's.
+  for (OdGePoint3d& t : mesh->faces()[1].uvqs())
+    t.x += 0.5;
   mesh->setupVisualization(10, true, true, true);
   ASSERT_EQ(mesh->hiddenLineMode(), 2);
-  auto writtenBytes = [&](const kvnDbPolyMesh* m) {
-    OdSmartPtr<OdDbTaggedFiler> f = filer();
-    m->dwgOutFields(f);
-    return std::vector<OdUInt8>(f->data(), f->data() + f->length());
-  };
-  auto readBack = [&](const kvnDbPolyMesh* m) {
-    OdSmartPtr<OdDbTaggedFiler> f = filer();
-    m->dwgOutFields(f);
-    f->rewind();
-    kvnDbPolyMeshPtr back = kvnDbPolyMesh::createObject();
-    EXPECT_EQ(back->dwgInFields(f), eOk);
-    return back;
-  };
-  const std::vector<OdUInt8> bytes = writtenBytes(mesh);
-  kvnDbPolyMeshPtr back = readBack(mesh);
   const VisualizationData& main = mesh->getVisData();
-  const VisualizationData& hidden = back->getHLVisData();
-  ASSERT_EQ(hidden.vertexList.size(), 24u);
-  EXPECT_EQ(hidden.drawingVertexCount, 24);
-  for (OdUInt32 i = 0; i < 24; ++i)
-    EXPECT_EQ(hidden.vertexList[i], main.vertexList[i]) << i;
-  ASSERT_EQ(OdInt32(hidden.faceList.size()), main.faceListSize);
-  for (OdUInt32 i = 0; i < hidden.faceList.size(); ++i)
-    EXPECT_EQ(hidden.faceList[i], main.faceList[i]) << i;
-  EXPECT_EQ(hidden.edgeData.visibilities.size(), main.edgeData.visibilities.size() / 2);
-  ASSERT_EQ(hidden.faceData.selectionMarkers.size(), 6u);
-  for (OdUInt32 i = 0; i < 6; ++i)
-  {
-    EXPECT_EQ(hidden.faceData.selectionMarkers[i], 10 + OdGsMarker(i)) << i;
-    EXPECT_EQ(hidden.faceData.materials[i], i % 2 ? b.stub() : a.stub()) << i;
-  }
-  EXPECT_TRUE(hidden.vertexData.normals.isEmpty());
-  EXPECT_EQ(writtenBytes(back), bytes) << "read back, the record writes the same bytes";
+  EXPECT_EQ(main.drawingVertexCount, 6);
 
-  ASSERT_EQ(mesh->setGsMarkerMaterial(10, b), eOk);
-  EXPECT_EQ(mesh->getVisData().faceData.materials[0], b.stub());
-  kvnDbPolyMeshPtr changed = readBack(mesh);
-  for (const kvnDbPolyMesh* m : {mesh.get(), changed.get()})
+  const VisualizationData& hidden = mesh->getHLVisData();
+  const OdInt32 n = 4;
+  ASSERT_EQ(hidden.drawingVertexCount, n);
+  ASSERT_EQ(OdInt32(hidden.vertexList.size()), 2 * n);
+  ASSERT_EQ(hidden.faceListSize, 8);
+  ASSERT_EQ(hidden.faceList.size(), 16u);
+  const OdInt32* front = hidden.faceList.getPtr();
+  const OdInt32* back = front + 8;
+  for (int loop = 0; loop < 2; ++loop)
   {
-    EXPECT_EQ(m->getVisData().faceData.materials[0], b.stub());
-    EXPECT_EQ(m->getHLVisData().faceData.materials[0], a.stub()) << "the hidden-line shell keeps its materials";
+    SCOPED_TRACE(loop);
+    const OdInt32* f = front + 4 * loop;
+    const OdInt32* b = back + 4 * loop;
+    ASSERT_EQ(f[0], 3);
+    ASSERT_EQ(b[0], 3);
+    EXPECT_EQ(b[1], f[2]);
+    EXPECT_EQ(b[2], f[1]);
+    EXPECT_EQ(b[3], f[3]);
+    for (int k = 1; k <= 3; ++k)
+    {
+      EXPECT_LT(f[k], n);
+      EXPECT_LT(b[k], n) << "the back faces use the front vertices";
+    }
   }
+  // The shared corners are one drawn vertex each: (1, 2) of the first face, (2, 1) of the second.
+  EXPECT_EQ(front[2], front[4 + 2]);
+  EXPECT_EQ(front[3], front[4 + 1]);
+  ASSERT_EQ(OdInt32(hidden.vertexData.normals.size()), 2 * n);
+  for (OdInt32 j = 0; j < n; ++j)
+  {
+    EXPECT_EQ(hidden.vertexList[j + n], hidden.vertexList[j]) << j;
+    EXPECT_TRUE(hidden.vertexData.normals[j + n].isEqualTo(-hidden.vertexData.normals[j])) << j;
+  }
+  ASSERT_EQ(hidden.faceData.selectionMarkers.size(), 4u);
+  for (OdUInt32 i = 0; i < 2; ++i)
+  {
+    EXPECT_EQ(hidden.faceData.selectionMarkers[i], 10 + OdGsMarker(i));
+    EXPECT_EQ(hidden.faceData.selectionMarkers[i + 2], 10 + OdGsMarker(i)) << "a back face has its front's marker";
+  }
+  EXPECT_EQ(hidden.vertexDescriptor.mappingCoords(), nullptr);
+  EXPECT_NE(hidden.vertexDescriptor.normals(), nullptr);
+
+  // Filed and read back, the record is the same.
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
+  mesh->dwgOutFields(f);
+  f->rewind();
+  kvnDbPolyMeshPtr read = kvnDbPolyMesh::createObject();
+  ASSERT_EQ(read->dwgInFields(f), eOk);
+  EXPECT_EQ(read->getHLVisData().vertexList.size(), hidden.vertexList.size());
+  EXPECT_EQ(read->getHLVisData().faceList.size(), hidden.faceList.size());
 }
 
 TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
@@ -1952,7 +1971,7 @@ TEST_F(PolyMeshTest, SetupAnswersItsLastMarkerAndKeepsOrDropsTheHiddenLineShell)
     OdUInt8 mode;
   };
   const Case cases[] = {
-    {0, false, false, 6, 1, 0},    {-5, false, true, 6, 1, 3},   {100, true, true, 111, 100, 2},
+    {0, false, false, 6, 1, 0},    {-5, false, true, 6, 1, 3},   {100, true, true, 111, 100, 3},
     {100, true, false, 111, 100, 0}, {7, false, true, 12, 7, 3},
   };
   for (const Case& c : cases)
@@ -1969,7 +1988,8 @@ TEST_F(PolyMeshTest, SetupAnswersItsLastMarkerAndKeepsOrDropsTheHiddenLineShell)
     for (int round = 0; round < 2; ++round)
     {
       EXPECT_EQ(mesh->hiddenLineMode(), c.mode) << round;
-      EXPECT_EQ(mesh->getHLVisData().vertexList.size(), c.mode == 2 ? 24u : 0u) << round;
+      // The hard cube's hidden-line shell has the ordinary one's corners: it is dropped.
+      EXPECT_EQ(mesh->getHLVisData().vertexList.size(), 0u) << round;
       EXPECT_EQ(mesh->getVisData().vertexList.size(), c.doubleFaces ? 48u : 24u) << round;
       EXPECT_EQ(mesh->getVisData().faceData.selectionMarkers[0], c.storedStart) << round;
       EXPECT_TRUE(mesh->resetVisualization());
@@ -1981,7 +2001,7 @@ TEST_F(PolyMeshTest, SetupAnswersItsLastMarkerAndKeepsOrDropsTheHiddenLineShell)
   mesh->setupVisualization(true, true);
   EXPECT_EQ(mesh->startGsMarker(), 50);
   EXPECT_EQ(mesh->getVisData().vertexList.size(), 48u);
-  EXPECT_EQ(mesh->hiddenLineMode(), 2);
+  EXPECT_EQ(mesh->hiddenLineMode(), 3);
 }
 
 // One point, edge or face of a drawing record at a time: a face in no surface
@@ -2088,9 +2108,10 @@ OdGiRecordedMesh drawnShell(const kvnDbPolyMesh* mesh, OdGiViewKind kind)
 
 } // namespace
 
-// The view-data collector draws the hidden-line shell, or the front half of a
-// doubled ordinary shell; the main document view the front half; other views,
-// and a mesh outside a drawing, the whole ordinary shell.
+// The view-data collector draws the hidden-line shell, or (none held, as for
+// the hard cube, whose hidden-line shell has the ordinary one's corners) the
+// front half of a doubled ordinary shell; the main document view the front
+// half; other views, and a mesh outside a drawing, the whole ordinary shell.
 TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
 {
   struct Case
@@ -2103,7 +2124,7 @@ TEST_F(PolyMeshTest, TheShellDrawnFollowsTheViewKind)
   };
   const Case cases[] = {
     {"ordinary view", true, OdGiViewKind::kNone, 48, true},
-    {"collector", true, OdGiViewKind::kViewDataCollector, 24, false},
+    {"collector", true, OdGiViewKind::kViewDataCollector, 24, true},
     {"collector without a hidden-line shell", false, OdGiViewKind::kViewDataCollector, 24, true},
     {"main document view", true, OdGiViewKind::kMainDocumentView, 24, true},
     {"render engine view", true, OdGiViewKind::kRenderEngineView, 48, true},
@@ -2373,7 +2394,9 @@ TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
 // edges: read back and written again they are the same bytes, and they are
 // the bytes this layout has always had (their hash; the values of its back
 // half changed once, when back loops kept their last corner and back
-// vertices moved along their own normals).
+// vertices moved along their own normals; its hidden-line record is empty
+// since that shell merges its corners by its own rule and, having the
+// ordinary one's corners here, is not held).
 TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
 {
   kvnDbPolyMeshPtr mesh = doubledMeshOfHoleMaterialsAndUvqs();
@@ -2391,8 +2414,8 @@ TEST_F(PolyMeshTest, AFiledMeshReadBackFilesTheSameBytes)
   OdUInt64 hash = 14695981039346656037ull;
   for (OdUInt64 i = 0; i < first->length(); ++i)
     hash = (hash ^ first->data()[i]) * 1099511628211ull;
-  EXPECT_EQ(first->length(), 9138u);
-  EXPECT_EQ(hash, 17914603779858504074ull);
+  EXPECT_EQ(first->length(), 8260u);
+  EXPECT_EQ(hash, 3496300112459206245ull);
 }
 
 // Lists kept in place and past it: copies, moves and growth across the

@@ -52,14 +52,16 @@ unsigned int drawnPoints(const kvnDbPolyMesh* mesh)
 
 TEST_F(PolyMeshViewTest, HiddenLineModesOfTheDocumentViewDrawTheHiddenLineShell)
 {
-  // A unit cube drawn with back faces (48 points) and a hidden-line shell of its front (24).
-  OdGePoint3dArray points;
-  for (int i = 0; i < 8; ++i)
-    points.append(OdGePoint3d(i & 1, (i >> 1) & 1, (i >> 2) & 1));
-  const OdArray<OdInt32> faces{4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4,
-                               4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5};
+  // Two triangles sharing a flat edge, their texture coordinates apart at the
+  // shared corners: drawn with back faces on 12 points, and a hidden-line
+  // shell of 4 merged corners and their 4 turned-over copies.
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)};
+  const OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+                                  OdGePoint3d(1, 1, 0)};
   kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+  ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 2, 1, 3}, 30.0, &uvqs));
+  for (OdGePoint3d& t : mesh->faces()[1].uvqs())
+    t.x += 0.5;
   mesh->setupVisualization(1, true, true, true);
   ASSERT_EQ(mesh->hiddenLineMode(), 2);
   {
@@ -76,10 +78,10 @@ TEST_F(PolyMeshViewTest, HiddenLineModesOfTheDocumentViewDrawTheHiddenLineShell)
     unsigned int points;
   };
   const Case cases[] = {
-    {OdGsView::kHiddenLine, 24},
-    {OdGsView::kGouraudShadedWithWireframe, 24},
-    {OdGsView::kWireframe, 48},
-    {OdGsView::kFlatShaded, 48},
+    {OdGsView::kHiddenLine, 8},
+    {OdGsView::kGouraudShadedWithWireframe, 8},
+    {OdGsView::kWireframe, 12},
+    {OdGsView::kFlatShaded, 12},
   };
   for (const Case& c : cases)
   {

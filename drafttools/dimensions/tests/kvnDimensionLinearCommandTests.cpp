@@ -344,7 +344,8 @@ TEST_F(DimensionLinearCommandTest, AnAssociativeDimensionFollowsItsLineScaledAnd
   EXPECT_NEAR(measured, 20.0, 1e-9);
   m_console->runScript({QStringLiteral("scale"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("3")});
   expectPoints(dimension(dimId), {0, 0, 0}, {60, 0, 0}, {5, -5, 0});
-  m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,2")});
+  m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,2"),
+                        QString()});
   expectPoints(dimension(dimId), {1, 2, 0}, {61, 2, 0}, {5, -5, 0});
 }
 

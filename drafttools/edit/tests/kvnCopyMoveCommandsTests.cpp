@@ -103,10 +103,9 @@ TEST_F(CopyMoveCommandsTest, CopyAsksForTheSelectionAndRepeatsTheDistance)
   settings().setValue(copyKeyRoot().toQString() + QStringLiteral("/copiesCount"), 3);
   m_console->runScript({QStringLiteral("copy"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("10,0")});
   EXPECT_EQ(starts(), (std::vector<double>{0, 10, 20, 30}));
+  EXPECT_TRUE(m_props.values.value(QStringLiteral("Vars/DidSelectEntities"))) << "handed to the console for the run";
   OdDbSelectionSetPtr set = m_console->workingSelectionSet(db());
-  ASSERT_FALSE(set.isNull());
-  EXPECT_EQ(set->numEntities(), 1u) << "the selection was handed to the console";
-  EXPECT_TRUE(m_props.values.value(QStringLiteral("Vars/DidSelectEntities")));
+  EXPECT_TRUE(set.isNull() || set->numEntities() == 0) << "and let go when the copy ends";
 }
 
 TEST_F(CopyMoveCommandsTest, CopyTakesThePickedPointAfterTheCursorMoved)
@@ -172,30 +171,65 @@ TEST_F(CopyMoveCommandsTest, WithoutADrawingContextTheCommandEndsQuietly)
   SUCCEED();
 }
 
-// A move is one step from the base point to the second point; the script's
-// next line is the next command. A relative second point starts at the base.
-TEST_F(CopyMoveCommandsTest, AMoveIsOneStepAndUndoTakesItBack)
+// Three second points in a row move the selection three times, each from the
+// point before; Esc at the fourth keeps all three, and undo takes back one.
+// Enter ends the steps too, and the script's next line is a command.
+TEST_F(CopyMoveCommandsTest, MoveStepsAreRelativeUntilEscAndEachIsUndoneOnItsOwn)
 {
   const OdDbObjectId a = addLine(0), b = addLine(5);
   m_console->runScript({QStringLiteral("move"), handle(a), handle(b), handle(db()->getLayerZeroId()), QString(),
-                        QStringLiteral("0,0"), QStringLiteral("1,2"), QStringLiteral("circle"), QStringLiteral("50,50"),
-                        QStringLiteral("1")});
-  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0)));
-  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(6, 2, 0)));
+                        QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("1,2"), QStringLiteral("@3,0"),
+                        QStringLiteral("^C")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(4, 2, 0)));
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(9, 2, 0)));
   EXPECT_TRUE(m_console->isIdle()) << "a layer in the selection is passed over";
+  m_console->runScript({QStringLiteral("undo")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0))) << "undo takes back one step";
+  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(6, 2, 0)));
+
+  m_console->runScript({QStringLiteral("move"), handle(a), QString(), QStringLiteral("0,0"), QStringLiteral("1,0"),
+                        QString(), QStringLiteral("circle"), QStringLiteral("50,50"), QStringLiteral("1")});
+  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(2, 2, 0)));
   int circles = 0;
   {
     OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
     for (const OdDbObjectId& id : space->entityIds())
       circles += OdDbCircle::cast(id.openObject()).isNull() ? 0 : 1;
   }
-  EXPECT_EQ(circles, 1) << "the line after the move is a command";
-  m_console->runScript({QStringLiteral("move"), handle(a), handle(b), QString(), QStringLiteral("1,2"),
-                        QStringLiteral("@3,0")});
-  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(4, 2, 0)));
-  EXPECT_TRUE(startOf(b).isEqualTo(OdGePoint3d(9, 2, 0)));
-  m_console->runScript({QStringLiteral("undo")});
-  EXPECT_TRUE(startOf(a).isEqualTo(OdGePoint3d(1, 2, 0))) << "undo takes back one move";
+  EXPECT_EQ(circles, 1) << "the line after the move's Enter is a command";
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+// The edits that hand their picked selection to the console let go of it when
+// they end, done or cancelled: the next edit asks "Select objects:" and takes
+// the answers written for it.
+TEST_F(CopyMoveCommandsTest, AnEditDoneOrCancelledLeavesNoSelectionForTheNext)
+{
+  const struct
+  {
+    const char* name;
+    QStringList answers;  // after the command and the line picked
+  } cases[] = {
+    {"copy", {QString(), QStringLiteral("0,0"), QStringLiteral("5,0")}},
+    {"copy", {QString(), QStringLiteral("^C")}},
+    {"rotate", {QString(), QStringLiteral("^C")}},
+    {"mirror", {QString(), QStringLiteral("^C")}},
+    {"moveto", {QString(), QStringLiteral("0")}},
+    {"moveto", {QString(), QStringLiteral("^C")}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.name) + " " + c.answers.join(QLatin1Char(' ')).toStdString());
+    const OdDbObjectId a = addLine(0);
+    m_console->runScript(QStringList{QString::fromLatin1(c.name), handle(a)} + c.answers);
+    OdDbSelectionSetPtr left = m_console->workingSelectionSet(db());
+    EXPECT_TRUE(left.isNull() || left->numEntities() == 0);
+    const OdGePoint3d before = startOf(a);
+    m_console->runScript({QStringLiteral("move"), handle(a), QString(), QStringLiteral("0,0"), QStringLiteral("0,2"),
+                          QString()});
+    EXPECT_TRUE(startOf(a).isEqualTo(before + OdGeVector3d(0, 2, 0)));
+    EXPECT_TRUE(m_console->isIdle());
+  }
 }
 
 // What is selected before the command is moved, not asked for: after

@@ -756,9 +756,9 @@ TEST_F(DraftUserTest, TypedPointsAreTakenInTheCurrentUcs)
                              "line", "2,3", "@0,2", "",
                              "line", "1,-2", "@4<90", "",
                              // The corner's line along x, picked at UCS (0,5), moved 1 along the UCS y.
-                             "move", "0,5", "", "0,0", "@0,1",
+                             "move", "0,5", "", "0,0", "@0,1", "",
                              // The first line drawn, picked at UCS (2.5,0), moved to UCS x 3.
-                             "move", "2.5,0", "", "0,0", "3,0"});
+                             "move", "2.5,0", "", "0,0", "3,0", ""});
   ASSERT_TRUE(db()->getUCSXDIR().isEqualTo(OdGeVector3d::kYAxis)) << text.toStdString();
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("ucs.dxf", entities));

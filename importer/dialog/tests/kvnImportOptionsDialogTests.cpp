@@ -6,6 +6,7 @@
 #include "kvnFilenameValidator.h"
 #include "kvnImporterTestSupport.h"
 
+#include "OdqTypedDialog.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
@@ -289,6 +290,66 @@ TEST_F(ImportOptionsDialogTest, EveryWidgetWritesItsField)
 
   d->findChild<QLineEdit*>()->setText("grove.dwg");
   EXPECT_EQ(o.destinationFilename, folder("IFC/grove.dwg"));
+}
+
+// Typed at the console, a flag is named by its key in the options file as
+// well as by the text the dialog shows.
+TEST_F(ImportOptionsDialogTest, AFlagIsTypedByItsKeyOrItsShownName)
+{
+  LoadingOptions o = record(ImporterHelperType::Assimp, "/models/tree.ifc");
+  o.importerFileType = ImporterFileType::Ifc;
+  o.importMaterials = true;
+  auto d = open(o);
+  const OdqTypedDialogParts parts = odqWidgetDialogParts(d.get());
+  const auto typed = [&](const QString& name, const QString& value) {
+    for (const OdqTypedOption& option : parts.options())
+      if (option.key == name || option.aliases.contains(name))
+        return option.set && option.set(value);
+    return false;
+  };
+  // The follow-ups are one choice: each taken by its key, then by its name.
+  const struct
+  {
+    const char* key;
+    const char* shown;
+    bool LoadingOptions::*field;
+  } followUps[] = {
+    {"openAfterImport", "Open", &LoadingOptions::openAfterImport},
+    {"multiInsert", "Multi insert in current drawing", &LoadingOptions::multiInsert},
+    {"placeAfterImport", "Single insert in current drawing", &LoadingOptions::placeAfterImport},
+  };
+  for (const auto& f : followUps)
+    for (const char* name : {f.key, f.shown})
+    {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(typed(QStringLiteral("None"), QStringLiteral("true")));
+      EXPECT_FALSE(o.*f.field);
+      ASSERT_TRUE(typed(QLatin1String(name), QStringLiteral("true")));
+      EXPECT_TRUE(o.*f.field);
+    }
+  const struct
+  {
+    const char* key;
+    const char* shown;
+    bool LoadingOptions::*field;
+  } flags[] = {
+    {"createBackFaces", "Create back faces", &LoadingOptions::createBackFaces},
+    {"enableSmoothNormalsAngle", "Smooth if normals angle is less than [0: no smooth, 180: all smooth]",
+     &LoadingOptions::enableSmoothNormalsAngle},
+    {"importedFileInBlock", "Create block for the whole imported model", &LoadingOptions::importedFileInBlock},
+  };
+  for (const auto& f : flags)
+  {
+    SCOPED_TRACE(f.key);
+    ASSERT_TRUE(typed(QLatin1String(f.key), QStringLiteral("true")));
+    EXPECT_TRUE(o.*f.field);
+    ASSERT_TRUE(typed(QLatin1String(f.shown), QStringLiteral("false")));
+    EXPECT_FALSE(o.*f.field);
+  }
+  ASSERT_TRUE(typed(QStringLiteral("importMaterials"), QStringLiteral("false")));
+  EXPECT_FALSE(o.importMaterials);
+  ASSERT_TRUE(typed(QStringLiteral("loadInCurrentFile"), QStringLiteral("true")));
+  EXPECT_TRUE(o.loadInCurrentFile);
 }
 
 TEST_F(ImportOptionsDialogTest, ResetPutsTheOpeningValuesBackButKeepsTheNames)

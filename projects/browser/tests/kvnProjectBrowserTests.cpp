@@ -9,6 +9,7 @@
 #include "kvnFileNames.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 
 #include <QAction>
@@ -263,7 +264,8 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
   item("Import to Block")->trigger();
   item("Place Model As Group")->trigger();
   item("Open File")->trigger();
-  EXPECT_EQ(consoleCalls(), (QStringList{QStringLiteral("queue: qnew"), QStringLiteral("queue: insertxblockprj Red_Bench"),
+  EXPECT_EQ(consoleCalls(), (QStringList{QStringLiteral("queue: qnew \"%1/Models/Drawing.dwg\"").arg(m_root),
+                                         QStringLiteral("queue: insertxblockprj Red_Bench"),
                                          QStringLiteral("queue: exportxblockprj \"Red Bench\""),
                                          QStringLiteral("queue: modifyxblockprj \"Red Bench\""),
                                          QStringLiteral("queue: placemodel \"%1\"").arg(plan),
@@ -317,6 +319,107 @@ TEST_F(BrowserTest, DeleteFileAsksAndRemovesFilesOnly)
   item("Delete File")->trigger();
   EXPECT_TRUE(QFileInfo(folder).isDir());
   EXPECT_EQ(app()->messageBoxes.size(), 4);
+}
+
+// Every browser action on a drawing open and closed, then qsave, close and
+// a new open: one file per drawing, where the browser shows it, holding what
+// was drawn. A renamed open drawing is saved under its new name; a new one is
+// made and saved in the folder chosen; an open one is not deleted.
+TEST_F(BrowserTest, EachActionOnADrawingLeavesOneFileWhereTheBrowserShowsIt)
+{
+  openEmptyProject();
+  const QString models = m_root + QStringLiteral("/Models");
+  const QString terrace = models + QStringLiteral("/Terrace-mm.dwg");
+  const QString patio = models + QStringLiteral("/Patio-mm.dwg");
+  addCommand(QStringLiteral("browsernew"), [&](OdEdCommandContext*) {
+    select(models);
+    item("New Drawing")->trigger();
+  });
+  const auto entities = [this]() {
+    OdDbDatabase* pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    return int(space->entityIds().size());
+  };
+  enum Action { New, Rename, Delete, Open };
+  const struct
+  {
+    const char* name;
+    Action action;
+    bool open;            // the drawing open during the action
+    QString kept;         // the one file left in Models, empty: none
+    int lines;            // what it holds when opened again
+  } cases[] = {
+    {"new", New, true, models + QStringLiteral("/Drawing.dwg"), 1},
+    {"rename open", Rename, true, patio, 2},
+    {"rename closed", Rename, false, patio, 2},
+    {"delete open", Delete, true, terrace, 2},
+    {"delete closed", Delete, false, QString(), 0},
+    {"open open", Open, true, terrace, 2},
+    {"open closed", Open, false, terrace, 2},
+  };
+  boxAnswer = QMessageBox::Yes;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : QDir(models).entryList(QDir::Files))
+      QFile::remove(QDir(models).filePath(name));
+    QCoreApplication::processEvents();
+    if (c.action == New)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("browsernew")}));
+    }
+    else
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"") + terrace + QLatin1Char('"'),
+                                        QStringLiteral("line"), QStringLiteral("0,0"),
+                                        QStringLiteral("1,1"), QString(), QStringLiteral("qsave")}));
+      if (!c.open)
+      {
+        ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+      }
+    }
+    QCoreApplication::processEvents();
+    switch (c.action)
+    {
+    case New:
+      break;
+    case Rename:
+      ASSERT_TRUE(tree()->files()->setData(tree()->files()->indexForPath(terrace), QStringLiteral("Patio-mm.dwg")));
+      break;
+    case Delete:
+      select(terrace);
+      item("Delete File")->trigger();
+      break;
+    case Open:
+      select(terrace);
+      item("Open File")->trigger();
+      break;
+    }
+    QCoreApplication::processEvents();
+    if (!c.kept.isEmpty())
+    {
+      if (c.action == Rename && !c.open)
+      {
+        ASSERT_TRUE(m_console->runScript({QStringLiteral("open \"") + patio + QLatin1Char('"')}));
+      }
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("line"), QStringLiteral("2,2"), QStringLiteral("3,3"), QString(),
+                                        QStringLiteral("qsave"), QStringLiteral("close")}));
+    }
+    else if (c.open)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+    }
+    EXPECT_EQ(QDir(models).entryList(QDir::Files),
+              c.kept.isEmpty() ? QStringList() : QStringList{QFileInfo(c.kept).fileName()});
+    QList<OdDbDatabase*> open;
+    m_console->openDatabases(open);
+    EXPECT_TRUE(open.isEmpty());
+    if (c.kept.isEmpty())
+      continue;
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("open \"") + c.kept + QLatin1Char('"')}));
+    EXPECT_EQ(entities(), c.lines);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  }
 }
 
 // Import File asks through the console and copies into the current folder.

@@ -205,7 +205,8 @@ protected:
     }
     if (form != Form::kClick)
       move << QString();
-    move << scaled("@0,0", d) << scaled("@3,2", d);
+    // Enter ends the move's steps.
+    move << scaled("@0,0", d) << scaled("@3,2", d) << QString();
     m_console->clearHistory();
     m_console->runScript(move);
     const QString said = m_console->history().join(QLatin1Char('\n'));

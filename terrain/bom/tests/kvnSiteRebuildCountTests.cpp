@@ -171,7 +171,7 @@ TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
     const auto before = records(pDb, others);
     m_console->clearHistory();
     QStringList move{QStringLiteral("move"), buildings[0].getHandle().ascii().toQString(), QString()};
-    move << scaled({"@0,0", "@5,3"}, units.second);
+    move << scaled({"@0,0", "@5,3"}, units.second) << QString();
     ASSERT_TRUE(m_console->runScript(move));
     const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(builds("Building"), 1) << history;

@@ -58,7 +58,7 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
       SCOPED_TRACE("moved");
       kvn::testing::expectUndoneAndRedone(m_console, pDb,
                                           {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
-                                           scaled("@0,0", units.second), scaled("@3,2", units.second)});
+                                           scaled("@0,0", units.second), scaled("@3,2", units.second), QString()});
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(SitePaletteUndoRedoTest, EveryKindShownInThePropertiesDockIsMovedUndoneAn
     ASSERT_NE(shown(pDb, made), nullptr);
     const kvn::testing::DrawnSite before = kvn::testing::drawnSite(pDb);
     // What the palette shows is the selection the move takes.
-    m_console->runScript({QStringLiteral("move"), QStringLiteral("0,0"), QStringLiteral("3,2")});
+    m_console->runScript({QStringLiteral("move"), QStringLiteral("0,0"), QStringLiteral("3,2"), QString()});
     ASSERT_NE(shown(pDb, made), nullptr);
     expectUndoneAndRedoneTyped(pDb, before, kvn::testing::drawnSite(pDb));
   }

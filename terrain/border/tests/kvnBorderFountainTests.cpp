@@ -181,6 +181,6 @@ TEST_F(BorderTest, AFountainMadeAndMovedIsUndoneAndRedoneExactly)
     space.release();
     ASSERT_FALSE(made.isEmpty());
     kvn::testing::expectUndoneAndRedone(m_console, pDb,
-                                        {QStringLiteral("move"), made, QString(), at(0, 0), at(3, 2)});
+                                        {QStringLiteral("move"), made, QString(), at(0, 0), at(3, 2), QString()});
   }
 }

@@ -399,11 +399,16 @@ TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrig
   EXPECT_FALSE(historyHas(QStringLiteral("Terrain time = ")));
   const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
   const QString id1 = kvnDbBorder::cast(borderId.safeOpenObject().get())->getBOMForRead().getId().toQString();
-  for (const QString& reference : {kvnFindService<IkvnDrawingIdentity>()->objectReference(line), QStringLiteral("garbage")}) {
+  // A word that is no reference is said, and the build runs as one without a
+  // trigger; a reference of an object gone since it was posted is passed over.
+  for (const QString& reference : {kvnFindService<IkvnDrawingIdentity>()->objectReference(line),
+                                   QStringLiteral("nothing_kvnDbWall_FFFFF"), QStringLiteral("garbage")}) {
     SCOPED_TRACE(reference.toStdString());
     m_console->clearHistory();
-    EXPECT_TRUE(m_console->runScript({QStringLiteral("BuildTerrain ") + reference}));
+    const bool word = reference == QLatin1String("garbage");
+    EXPECT_EQ(m_console->runScript({QStringLiteral("BuildTerrain ") + reference}), !word);
     EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
+    EXPECT_EQ(historyHas(QStringLiteral("\"garbage\" names no object of the drawing")), word);
   }
   // The line a locked session posts for its counted changes.
   m_console->clearHistory();

@@ -454,8 +454,15 @@ TEST_F(PlaceObjectOwnerTest, RecalcCommandWorksOnlyFromACommandStringAndEndsQuie
   EXPECT_TRUE(owner(m_ownerId, OdDb::kForRead)->recalcs.empty());
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(m_ownerId));
   EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
-  // A reference of nothing, or of an object that owns no placed objects.
+  // A reference of nothing, or of an object that owns no placed objects; a
+  // word that is no reference is said.
+  m_console->clearHistory();
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects nothing_kvnDbWall_FFFFF"));
+  EXPECT_TRUE(m_console->history().filter(QStringLiteral("names no object")).isEmpty());
+  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects export"));
+  EXPECT_TRUE(m_console->history().contains(
+    QStringLiteral("\"export\" names no object of the drawing: an object's reference is asked for.")))
+    << m_console->history().join(QLatin1Char('\n')).toStdString();
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
   EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
 }
