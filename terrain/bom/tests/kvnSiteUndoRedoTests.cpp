@@ -4,6 +4,8 @@
 // object's record, its bill and the terrain's.
 #include "kvnBorderTestFixture.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnBomExport.h"
 #include "kvnUndoneAndRedone.h"
 #include "../../../drafttools/module/tests/kvnGripViewHost.h"
 
@@ -148,6 +150,49 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
                                           {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
                                            scaled("@0,0", units.second), scaled("@3,2", units.second)});
     }
+}
+
+// Every kind copied and mirrored at the console: each copy has a bill ID of
+// its own, as a new object has.
+TEST_F(SiteUndoRedoTest, EveryKindCopiedOrMirroredTakesABillIdOfItsOwn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  const auto idOf = [](const OdDbObjectId& id) {
+    const CBillOfMaterials* bom = kvnBomOf(OdDbEntityPtr(id.safeOpenObject()));
+    return bom ? bom->getId().toQString().toStdString() : std::string();
+  };
+  for (const Step& kind : kKinds)
+  {
+    SCOPED_TRACE(kind.what);
+    OdDbDatabasePtr pDb;
+    const OdDbObjectId made = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+    ASSERT_FALSE(made.isNull());
+    const std::string original = idOf(made);
+    if (original.empty())
+      continue;
+    const QString handle = made.getHandle().ascii().toQString();
+    std::vector<std::string> ids{original};
+    for (const QStringList& edit : {QStringList{QStringLiteral("copy"), handle, QString(), QStringLiteral("0,0"),
+                                                QStringLiteral("3,2"), QString()},
+                                    QStringList{QStringLiteral("mirror"), handle, QString(), QStringLiteral("60,0"),
+                                                QStringLiteral("60,10"), QString()}})
+    {
+      const OdDbHandle seed = pDb->handseed();
+      // Esc at the idle command line between the edits: each selects anew.
+      m_console->clearSelection(pDb);
+      m_console->runScript(edit);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+        if (it->objectId().getHandle() >= seed && it->entity()->isA() == made.safeOpenObject()->isA())
+          ids.push_back(idOf(it->objectId()));
+    }
+    EXPECT_EQ(ids.size(), 3u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    std::vector<std::string> distinct = ids;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << ids[0] << " " << (ids.size() > 1 ? ids[1] : "") << " "
+                                           << (ids.size() > 2 ? ids[2] : "");
+  }
 }
 
 // "move" by 10^15 (past the 10,000 km any site object may lie from the
