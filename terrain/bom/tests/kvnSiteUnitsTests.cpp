@@ -76,6 +76,9 @@ const Step kAlone[] = {
   {"wall of four points", {"wall", "@60,30", "@80,34", "@90,50", "@100,45", ""}},
   {"hedge of three segments", {"Hedge", "@60,30", "@80,34", "@90,50", "@100,45", ""}},
   {"curb of three segments", {"Curb", "@60,30", "@80,34", "@90,50", "@100,45", ""}},
+  // Its side slopes run down to a terrain of relief.
+  {"road on relief",
+   {"constraincurve", "@15,17,1", "@55,19,2", "@85,17", "", "Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}},
   // Built about the origin wherever its profile stands.
   {"revolve", {"Revolve", "@10,2", "@14,2", "@14,4", "@10,2"}},
 };
@@ -108,15 +111,18 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
   }
 
-  // The point moved by at (in metres) and scaled into the drawing's unit.
+  // The point (x,y or x,y,z) moved by at (in metres) and scaled into the drawing's unit.
   static QString scaled(const char* line, double unit, const OdGeVector2d& at = OdGeVector2d())
   {
     if (line[0] != '@')
       return QString::fromLatin1(line);
     const QStringList xy = QString::fromLatin1(line + 1).split(QLatin1Char(','));
-    return QStringLiteral("%1,%2")
-      .arg((xy[0].toDouble() + at.x) * unit, 0, 'g', 15)
-      .arg((xy[1].toDouble() + at.y) * unit, 0, 'g', 15);
+    QString point = QStringLiteral("%1,%2")
+                      .arg((xy[0].toDouble() + at.x) * unit, 0, 'g', 15)
+                      .arg((xy[1].toDouble() + at.y) * unit, 0, 'g', 15);
+    if (xy.size() > 2)
+      point += QStringLiteral(",%1").arg(xy[2].toDouble() * unit, 0, 'g', 15);
+    return point;
   }
 
   static double metres(const BomRow& row, double unit)
@@ -488,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
                                          "extrude", "fountain", "pond", "radial zone", "offset zone", "maze",
                                          "slanted wall", "reversed wall", "upward wall", "downward wall",
                                          "wall of three segments", "wall of four points", "hedge of three segments",
-                                         "curb of three segments", "revolve"),
+                                         "curb of three segments", "road on relief", "revolve"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), ' ', '_');
