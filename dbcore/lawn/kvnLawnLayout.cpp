@@ -389,7 +389,18 @@ bool kvnDbLawn::layOut(bool optimized, TablePlace& tables)
   m_layoutDatabase = database();
   OdDbDatabase* db = database();
   const double turn = optimized ? m_angle : kPi / 2.0 - m_angle;
-  const OdGeMatrix3d R = OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  // Laid out from the first contour's lower left corner, turned: the same
+  // layout wherever the lawn lies (survey coordinates included).
+  OdGeVector3d anchor;
+  if (sourceEntitySize() > 0)
+    if (OdDbEntityPtr first = sourceEntityAt(0))
+    {
+      OdGeExtents3d box;
+      if (first->getGeomExtents(box) == eOk && box.isValidExtents())
+        anchor = OdGeVector3d(box.minPoint().x, box.minPoint().y, 0.0);
+    }
+  const OdGeMatrix3d R =
+    OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin) * OdGeMatrix3d::translation(-anchor);
   const OdGeMatrix3d Rinv = R.inverse();
   m_lawnArea = 0.0;
   m_lawnPerimeter = 0.0;
