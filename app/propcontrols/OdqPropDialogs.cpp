@@ -547,49 +547,6 @@ bool isTypedOption(const OdqPropertyItem& item)
   }
 }
 
-// Whether a row only shows its text: a label, or a value that cannot be set.
-bool isShownOnly(const OdqPropertyItem& item)
-{
-  switch (item.type)
-  {
-  case OdqPropKind::Label:
-    return true;
-  case OdqPropKind::Category:
-  case OdqPropKind::Palette:
-  case OdqPropKind::Image:
-  case OdqPropKind::Toolbar:
-  case OdqPropKind::ButtonsBar:
-  case OdqPropKind::TabControl:
-  case OdqPropKind::Grid:
-  case OdqPropKind::Tree:
-  case OdqPropKind::Ref:
-  case OdqPropKind::None:
-    return false;
-  default:
-    return !item.enabled || item.readOnly;
-  }
-}
-
-// The shown-only rows as text; those in a grid row belong to its option's title.
-void collectTexts(const OdqPropertyItemPtr& item, QStringList& texts)
-{
-  if (!item || item->hidden)
-    return;
-  const OdqPropertyItemPtr parent = item->parent.toStrongRef();
-  const bool inRow = parent && parent->type != OdqPropKind::Category && parent->level >= 0;
-  if (isShownOnly(*item) && !inRow)
-  {
-    const QString shown = item->columnText(0), value = item->columnText(1);
-    // A label without a name of its own shows its text alone.
-    if (shown.isEmpty() || shown == item->name)
-      texts.append(value);
-    else
-      texts.append(value.isEmpty() ? shown : QStringLiteral("%1: %2").arg(shown, value));
-  }
-  for (const OdqPropertyItemPtr& child : item->children)
-    collectTexts(child, texts);
-}
-
 void collectOptions(const OdqPropertyItemPtr& item, QList<OdqPropertyItemPtr>& options)
 {
   if (!item || item->hidden)
@@ -673,14 +630,6 @@ int OdqPropDialogWork::execTyped(OdqPropDialogData& dialog)
       options.append(option);
     }
     return options;
-  };
-  parts.texts = [sources]() {
-    QStringList texts;
-    for (const OdqPropSourceDataPtr& record : sources)
-      if (record && record->model)
-        collectTexts(record->model->rootItem(), texts);
-    texts.removeAll(QString());
-    return texts;
   };
   return odqAnswerDialogTyped(widget, parts);
 }

@@ -338,9 +338,6 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
       {
         // What the dialog shows, as a person would read it.
         console->putMessage(title + QLatin1Char(':'));
-        const QStringList texts = parts.texts ? parts.texts() : QStringList();
-        for (const QString& text : texts)
-          console->putMessage(QStringLiteral("  ") + text);
         for (const OdqTypedOption& option : options)
         {
           const QString choices =
@@ -351,15 +348,6 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
           console->putMessage(QStringLiteral("  %1 = %2%3").arg(name, option.value, choices));
         }
         listed = true;
-        // A message: nothing to answer, its one button closes it.
-        if (options.isEmpty() && buttons.size() == 1 && !texts.isEmpty())
-        {
-          console->putMessage(QStringLiteral("%1: %2").arg(title, names.first()));
-          buttons.first()->click();
-          if (widget && !finished && watch->closed)
-            widget->reject();
-          break;
-        }
       }
       const QString prompt =
         QStringLiteral("%1: name=value, or %2 <%3>:")

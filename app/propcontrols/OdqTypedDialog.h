@@ -6,9 +6,7 @@
 // rows, other dialogs their check boxes, radio buttons, lists, number and text
 // fields). What the dialog shows is listed; each line is "name=value" for an
 // option, a button's text, or Enter for its default button; a cancelled
-// prompt is its Cancel. A dialog with nothing to set and one button is a
-// message: it is listed and closed by that button without an answer. The
-// dialog is never shown.
+// prompt is its Cancel. The dialog is never shown.
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -37,8 +35,6 @@ struct OdqTypedDialogParts
   // The buttons that can be pressed now, and the one Enter presses (none:
   // Enter cancels); read again after every answer too.
   std::function<QList<QAbstractButton*>(QAbstractButton*& enter)> buttons;
-  // The rows shown as text only (labels, values that cannot be set), in order.
-  std::function<QStringList()> texts;
 };
 
 // Whether a dialog run now is answered at the console: without a display
