@@ -329,6 +329,46 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
   }
 }
 
+// Depths no pool can have, typed in the Properties palette of a pool in a
+// metre and a millimetre drawing: each refused with the value as typed and
+// the range in the drawing's unit; the pool keeps its depth.
+TEST_F(SiteUndoRedoTest, APaletteValueAPoolCannotHaveIsRefusedWithItsRange)
+{
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+    const char* range;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0, "from 0.2 to 20 m."}, {OdDb::kUnitsMillimeters, 1000.0, "from 200 to 20000 mm."}};
+  for (const auto& d : drawings)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(d.units);
+    QStringList pool{QStringLiteral("Swimpool")};
+    for (const char* p : {"@10,10", "@20,10", "@20,15", "@10,15"})
+      pool << scaled(p, d.unit);
+    m_console->runScript(pool << QString());
+    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
+    ASSERT_EQ(all.size(), 1u);
+    const OdDbObjectId made = all.back();
+    const CBillOfMaterials before = *kvnBomOf(OdDbEntityPtr(made.safeOpenObject()));
+    for (const char* value : {"-2", "nan", "1e9", "0", "1e15"})
+    {
+      SCOPED_TRACE(testing::Message() << value << " in " << d.unit);
+      OdString refusal;
+      OdPropSource::Action_t action = 0;
+      getPropServices()->setValueXmlProps(refusal, made, odPropClassNames(made),
+                                          OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OdString(value), OdString(),
+                                          action);
+      const QString why = std::string(value) == "nan" ? QStringLiteral("it is no number.")
+                                                      : QStringLiteral("it must be a number %1").arg(d.range);
+      EXPECT_EQ(refusal.toQString().toStdString(),
+                QStringLiteral("\"%1\" is refused for Depth: %2").arg(value, why).toStdString());
+      EXPECT_TRUE(*kvnBomOf(OdDbEntityPtr(made.safeOpenObject())) == before) << "the pool is as it was";
+    }
+  }
+}
+
 namespace {
 
 // The row of a name in the palette, searched through the whole tree.
