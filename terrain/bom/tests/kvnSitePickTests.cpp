@@ -269,6 +269,25 @@ TEST_F(SitePickTest, APointTypedOnTheObjectPicksItInEveryUnitAndPlace)
     }
 }
 
+// A crossing box of 0.3 m about a point inside an object on the lot takes
+// the object (what it draws there), not the terrain border about both.
+TEST_F(SitePickTest, ACrossingBoxInsideAnObjectTakesIt)
+{
+  const Kind kinds[] = {
+    {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@45.7,44.7", false},
+    {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}, "@61,50", "@60.7,49.7",
+     false},
+    {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}, "@81,50", "@80.7,49.7",
+     false},
+  };
+  for (const Drawing& d : kDrawings)
+    for (const Kind& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + d.what);
+      pickAndMove(kind, d, Form::kCrossing);
+    }
+}
+
 // A window that holds nothing whole says so and asks for objects again: the
 // points after it are answers to that prompt, not commands.
 TEST_F(SitePickTest, AWindowAroundNothingSaysSoAndAsksAgain)
