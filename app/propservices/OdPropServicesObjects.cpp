@@ -544,6 +544,8 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
   OdDbUserEditScope userEdit(id.database());
   const QString propertyPath = pathRule(path);
   const OdString sourcePath = od(propertyPath);
+  // A reason left from an edit before is none of this one's.
+  odPropSourceRefusal();
   QString error;
   LazyObjectData objectData(id);
   bool applied = false;
@@ -583,7 +585,12 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
     }
   }
   if (!applied)
-    return result = od(tr("OdPropServices::setValueXmlProps error : path to set value was not found."));
+  {
+    // A source that refused the value said why.
+    const OdString reason = odPropSourceRefusal();
+    return result = reason.isEmpty() ? od(tr("OdPropServices::setValueXmlProps error : path to set value was not found."))
+                                     : reason;
+  }
   if (error.isEmpty())
   {
     const QString writeError = tr("OdPropServices::setValueXmlProps: setResBuf error.");

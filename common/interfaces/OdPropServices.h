@@ -135,7 +135,8 @@ public:
                                            const OdStringArray& classNames) = 0;
   virtual bool getPossibleValues(const OdDbObjectId& id, const OdStringArray& classNames, const OdString& path,
                                  OdStringArray& values, OdStringArray& icons) = 0;
-  // Applies an edited value; the result is empty on success, else the message to show.
+  // Applies an edited value; the result is empty on success, else the message to show
+  // (the reason a source gave with odPropSourceRefuses, when it gave one).
   virtual OdString& setValueXmlProps(OdString& result, const OdDbObjectId& id, const OdStringArray& classNames,
                                      const OdString& path, const OdString& value, const OdString& wantedCode,
                                      OdPropSource::Action_t& action) = 0;
@@ -291,5 +292,11 @@ inline bool odSubEntPathFromText(const QString& text, OdDbDatabase* pDb, OdDbFul
   path = read;
   return true;
 }
+
+// A property source that refuses a value says why: the text the edit's
+// result then shows (and the console); always false, to end the edit with.
+// odPropSourceRefusal takes the last reason given and clears it.
+bool odPropSourceRefuses(const OdString& reason);
+OdString odPropSourceRefusal();
 
 #endif

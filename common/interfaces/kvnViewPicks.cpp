@@ -95,10 +95,34 @@ OdDbObjectIdArray kvnTopIdsSelected(OdGsView* pView, const OdGsDCPoint* points, 
   pView->select(points, count, &collector, mode);
   if (mode != OdGsView::kCrossing || count < 2)
     return collector.ids;
+  // Of the closed outlines that hold the box, the innermost is crossed in
+  // what it draws there (a building's roof, a pond's water on the terrain);
+  // one holding the box alone (the terrain border about it) is not.
   OdDbObjectIdArray crossed;
+  OdDbObjectId innermost;
+  double least = HUGE_VAL;
+  int holding = 0;
   for (const OdDbObjectId& id : collector.ids)
+  {
     if (!boxInsideOutline(pView, points[0], points[1], id))
+    {
       crossed.append(id);
+      continue;
+    }
+    ++holding;
+    OdGeExtents3d box;
+    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+    const double area = !entity.isNull() && entity->getGeomExtents(box) == eOk && box.isValidExtents()
+                          ? (box.maxPoint().x - box.minPoint().x) * (box.maxPoint().y - box.minPoint().y)
+                          : HUGE_VAL;
+    if (area < least)
+    {
+      least = area;
+      innermost = id;
+    }
+  }
+  if (holding >= 2 && !innermost.isNull())
+    crossed.append(innermost);
   return crossed;
 }
 

@@ -12,7 +12,8 @@
 // The top-level entities the view's selection of the device points hits; a
 // crossing box takes a closed outline where it crosses its edge or holds it,
 // not where the box lies wholly within it (a terrain border is crossed at
-// its edge, as it is picked there).
+// its edge, as it is picked there), but for the innermost of two or more
+// outlines that hold the box (a building on the lot).
 OdDbObjectIdArray kvnTopIdsSelected(OdGsView* pView, const OdGsDCPoint* points, int count,
                                     OdGsView::SelectionMode mode);
 

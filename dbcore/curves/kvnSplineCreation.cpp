@@ -11,6 +11,7 @@
 #include "kvnDbCoreDrawing.h"
 #include "kvnEntityStyleToolbar.h"
 #include "kvnDbXSpline.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 #include "kvnSplineTrackers.h"
@@ -346,7 +347,13 @@ bool kvnSplineCreationTracker::moveTrailingEnd(const OdGePoint3d& cursor)
   kvnDbXSpline::recalcTangents(points, modes, closed, true, nullptr, 0.25);
   OdGeDoubleArray knots;
   kvnDbXSpline::recomputeKnots(points, knots);
-  if (!m_allowSelfIntersection && c > 4)
+  // A point beyond the site's reach (10,000 km) is past the modeller's
+  // precision: the finished curve's check refuses it, with its reason.
+  const double reach = kvnFieldEntityUnitTransform::getDefaultDistance(m_database.get(), 1e7);
+  bool withinReach = true;
+  for (const OdGePoint3d& p : points)
+    withinReach = withinReach && std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= reach;
+  if (!m_allowSelfIntersection && c > 4 && withinReach)
   {
     OdGeDoubleArray weights;
     weights.resize(points.size(), 1.0);

@@ -1,6 +1,7 @@
 #ifndef KVN_PROP_EDIT_REFUSAL_H
 #define KVN_PROP_EDIT_REFUSAL_H
-// A palette edit that changes nothing says why: on the console and in the log.
+// A palette edit that changes nothing says why: on the console, in the log
+// and as the edit's result.
 #include <QString>
 
 // Always false, so a source can end its edit with it.

@@ -389,7 +389,21 @@ bool kvnDbLawn::layOut(bool optimized, TablePlace& tables)
   m_layoutDatabase = database();
   OdDbDatabase* db = database();
   const double turn = optimized ? m_angle : kPi / 2.0 - m_angle;
-  const OdGeMatrix3d R = OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+  // Laid out from the kilometre grid's point nearest the first contour,
+  // turned: the layout of the lawn near the origin, whatever survey
+  // coordinates it lies at.
+  OdGeVector3d anchor;
+  const double square = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1000.0);
+  if (sourceEntitySize() > 0 && square > 0.0)
+    if (OdDbEntityPtr first = sourceEntityAt(0))
+    {
+      OdGeExtents3d box;
+      if (first->getGeomExtents(box) == eOk && box.isValidExtents())
+        anchor = OdGeVector3d(std::round(box.center().x / square) * square,
+                              std::round(box.center().y / square) * square, 0.0);
+    }
+  const OdGeMatrix3d R =
+    OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin) * OdGeMatrix3d::translation(-anchor);
   const OdGeMatrix3d Rinv = R.inverse();
   m_lawnArea = 0.0;
   m_lawnPerimeter = 0.0;

@@ -215,11 +215,33 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BS
   return ocApproximateWireFromBSpline(curve, tessellate, angularDeflection, 0.01);
 }
 
+namespace {
+TopoDS_Wire chainedWire(const opencascade::handle<Geom_BSplineCurve>& curve, bool tessellate, double angularDeflection,
+  double curvatureDeflection);
+} // namespace
+
 TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
   double angularDeflection, double curvatureDeflection)
 {
   if (curve.IsNull())
     return TopoDS_Wire();
+  // Edges the modeller cannot make (points beyond its precision's reach)
+  // give no wire.
+  try
+  {
+    return chainedWire(curve, tessellate, angularDeflection, curvatureDeflection);
+  }
+  catch (const Standard_Failure&)
+  {
+    return TopoDS_Wire();
+  }
+}
+
+namespace {
+
+TopoDS_Wire chainedWire(const opencascade::handle<Geom_BSplineCurve>& curve, bool tessellate, double angularDeflection,
+  double curvatureDeflection)
+{
   EdgeChain chain;
   if (curve->Degree() == 1)
   {
@@ -263,6 +285,8 @@ TopoDS_Wire kvnOCTools::ocApproximateWireFromBSpline(opencascade::handle<Geom_BS
   wire.Closed(curve->IsClosed());
   return wire;
 }
+
+} // namespace
 
 TopoDS_Wire kvnOCTools::ocApproximateWireFromBSplineEx(opencascade::handle<Geom_BSplineCurve> curve,
   double angularDeflection, double curvatureDeflection)

@@ -6,7 +6,9 @@
 #include "ExDbUserIO.h"
 #include "IkvnViewSystem.h"
 #include "OdDbCurve.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbObjectIterator.h"
 #include "OdDbEntity.h"
 #include "OdGiPathNode.h"
 #include "OdGsSelectionReactor.h"
@@ -318,9 +320,70 @@ OdGsDCPoint pixelOf(const OdGePoint2d& screen)
   return OdGsDCPoint(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
 }
 
+// What the model space of the drawing holds; invalid where it is empty.
+OdGeExtents3d modelExtentsOf(OdDbDatabase* pDb)
+{
+  OdGeExtents3d all;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  if (space.isNull())
+    return all;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    OdGeExtents3d box;
+    if (!entity.isNull() && entity->getGeomExtents(box) == eOk && box.isValidExtents())
+      all.addExt(box);
+  }
+  return all;
+}
+
+// Whether the pixel lies in the view's part of the device.
+bool shownIn(OdGsView* pGs, const OdGePoint2d& screen)
+{
+  OdGsDCRect rect;
+  pGs->getViewport(rect);
+  const double x0 = std::min(rect.m_min.x, rect.m_max.x), x1 = std::max(rect.m_min.x, rect.m_max.x);
+  const double y0 = std::min(rect.m_min.y, rect.m_max.y), y1 = std::max(rect.m_min.y, rect.m_max.y);
+  return x1 > x0 && y1 > y0 && screen.x >= x0 && screen.x <= x1 && screen.y >= y0 && screen.y <= y1;
+}
+
+// The view's camera, put back when the pick is done.
+class SavedCamera
+{
+public:
+  explicit SavedCamera(OdGsView* pGs)
+    : m_pGs(pGs), m_position(pGs->position()), m_target(pGs->target()), m_up(pGs->upVector()),
+      m_width(pGs->fieldWidth()), m_height(pGs->fieldHeight()),
+      m_projection(pGs->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel)
+  {
+  }
+  ~SavedCamera() { m_pGs->setView(m_position, m_target, m_up, m_width, m_height, m_projection); }
+  SavedCamera(const SavedCamera&) = delete;
+  SavedCamera& operator=(const SavedCamera&) = delete;
+
+private:
+  OdGsView* m_pGs;
+  OdGePoint3d m_position, m_target;
+  OdGeVector3d m_up;
+  double m_width, m_height;
+  OdGsView::Projection m_projection;
+};
+
+OdDbObjectId pickAtPixelOf(OdGsView* pGs, IkvnView* view, const OdGePoint3d& point)
+{
+  OdGePoint2d screen;
+  if (!view->worldToScreen(point, screen))
+    return OdDbObjectId();
+  const OdGsDCPoint pixel = pixelOf(screen);
+  return kvnNearestPicked(kvnTopIdsSelected(pGs, &pixel, 1, OdGsView::kPoint), point);
+}
+
 // A point typed at a selection prompt picks as a click there would: of what
 // lies under the pick box in the drawing's first view, the entity nearest
-// the point in the drawing (the box of a view far out spans much of it).
+// the point in the drawing (the box of a view far out spans much of it). A
+// point the view does not show picks as a click would in the view showing
+// the whole drawing about the point: the pick box keeps its size to the
+// drawing whatever the unit, the place and the view left from before.
 OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGePoint3d& point)
 {
   if (!pDb || !ExDbUserIO::parsePoint(OdString::fromQString(text.trimmed()), OdGePoint3d::kOrigin, point, pDb))
@@ -330,8 +393,19 @@ OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGeP
   OdGePoint2d screen;
   if (!pGs || !view->worldToScreen(point, screen))
     return OdDbObjectIdArray();
-  const OdGsDCPoint pixel = pixelOf(screen);
-  const OdDbObjectId picked = kvnNearestPicked(kvnTopIdsSelected(pGs, &pixel, 1, OdGsView::kPoint), point);
+  OdDbObjectId picked;
+  const OdGeExtents3d drawing = modelExtentsOf(pDb);
+  if (shownIn(pGs, screen) || !drawing.isValidExtents())
+    picked = pickAtPixelOf(pGs, view, point);
+  else
+  {
+    const SavedCamera camera(pGs);
+    pGs->zoomExtents(drawing.minPoint(), drawing.maxPoint());
+    const OdGeVector3d eye = pGs->position() - pGs->target();
+    pGs->setView(point + eye, point, pGs->upVector(), pGs->fieldWidth(), pGs->fieldHeight(),
+                 pGs->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
+    picked = pickAtPixelOf(pGs, view, point);
+  }
   return picked.isNull() ? OdDbObjectIdArray() : OdDbObjectIdArray{picked};
 }
 

@@ -113,6 +113,14 @@ void CBillOfMaterials::assignId(OdDbDatabase* pDb)
     assignNewId(pDb);
 }
 
+bool CBillOfMaterials::takeIdIfCopied(OdDbDatabase* pDb)
+{
+  if (m_ownId || m_id.isEmpty() || !pDb)
+    return false;
+  assignNewId(pDb);
+  return true;
+}
+
 void CBillOfMaterials::addRow(const OdString& name, int kind, double value)
 {
   addRow(name, OdString(), OdString(), kind, value);

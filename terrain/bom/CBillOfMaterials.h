@@ -59,6 +59,9 @@ public:
   // record (a file, undo) stays; a bill without one, or copied from another
   // object's record, takes a new one.
   void assignId(OdDbDatabase* pDb);
+  // A copy's bill, its record naming the original's id, takes an id of its
+  // own in the drawing; the rows stay. False for any other bill.
+  bool takeIdIfCopied(OdDbDatabase* pDb);
 
   // A value that is not finite (a broken build's NaN or infinity) adds no row.
   void addRow(const OdString& name, int kind, double value);

@@ -22,7 +22,7 @@ public:
 
   kvnObjectsLegend();
 
-  // The text height of a legend never built (the command's).
+  // The text height of a legend never built; the command takes it in metres.
   static constexpr double kDefaultTextHeight = 0.3;
 
   // Stores the layout values and lays the table out for the drawing's

@@ -98,11 +98,19 @@ double cross(const OdGePoint3d& o, const OdGePoint3d& a, const OdGePoint3d& b)
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Segments a-b and c-d cross in plan at a point inside both.
+// Segments a-b and c-d cross in plan at a point inside both. A point within
+// the rounding of the coordinates' size from the other line lies on it: no
+// crossing (collinear samples of one side, whatever the unit).
 bool segmentsCross(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, const OdGePoint3d& d)
 {
-  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  const double size = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
+                                std::fabs(c.y), std::fabs(d.x), std::fabs(d.y), 1e-300});
+  const double near = 1e-12 * size;
+  const double ab = a.distanceTo(b), cd = c.distanceTo(d);
+  const auto side = [](double v, double tol) { return v > tol ? 1 : (v < -tol ? -1 : 0); };
+  const int s1 = side(cross(c, d, a), near * cd), s2 = side(cross(c, d, b), near * cd);
+  const int s3 = side(cross(a, b, c), near * ab), s4 = side(cross(a, b, d), near * ab);
+  return s1 * s2 < 0 && s3 * s4 < 0;
 }
 
 // The closed outline, sampled along its parameter, crosses itself in plan.

@@ -111,7 +111,10 @@ bool CSplineArcOffsetter::build()
     before->D1(before->LastParameter(), e, te);
     after->D1(after->FirstParameter(), s, ts);
     gp_Pnt join = e;
-    if (e.Distance(s) > 0.001)
+    // Lengths in proportion to the offset, whatever the drawing's unit: the
+    // tangents reach the corner of any turn below about 178 degrees.
+    const double width = std::fabs(m_offset);
+    if (e.Distance(s) > 0.005 * width)
     {
       gp_Pnt2d crossing;
       bool found = singleCrossing(flatPieces[previous], flatPieces[j], crossing);
@@ -119,7 +122,7 @@ bool CSplineArcOffsetter::build()
       {
         const gp_Vec te1 = te.Magnitude() > 0 ? te.Normalized() : te;
         const gp_Vec ts1 = ts.Magnitude() > 0 ? ts.Normalized() : ts;
-        const gp_Pnt e2 = e.Translated(te1 * 10.0), s2 = s.Translated(ts1 * -10.0);
+        const gp_Pnt e2 = e.Translated(te1 * 50.0 * width), s2 = s.Translated(ts1 * -50.0 * width);
         if (e.Distance(e2) > 0 && s.Distance(s2) > 0)
         {
           const opencascade::handle<Geom2d_Curve> a(

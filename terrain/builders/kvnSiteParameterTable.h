@@ -10,6 +10,7 @@
 // Beside it, the named rows of a kind's bill of materials.
 #include "CBillOfMaterials.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnPropEditRefusal.h"
 #include "kvnSiteDictionary.h"
 #include "kvnSiteStoredFields.h"
 #include "kvnTerrainCommandSupport.h"
@@ -486,6 +487,10 @@ const kvnSiteParameter<Params>* kvnEditParameterPage(OdDbDatabase* db, const OdS
     }
     else
       taken = kvnReadDrawingLength(db, value, p.*r.real);
+    // Text that is no number says so, in the row's name.
+    if (!taken)
+      kvnRefusePropertyEdit(QObject::tr("\"%1\" is refused for %2: it is no number.")
+                              .arg(value.toQString().trimmed(), QObject::tr(r.label ? r.label : r.name)));
     return &r;
   }
   return nullptr;
@@ -605,6 +610,23 @@ const kvnSiteParameter<Params>* kvnChangedOutOfRange(OdDbDatabase* db, const Par
       return &r;
   }
   return nullptr;
+}
+
+// The refusal of a value typed for a row with a range, said in the user's
+// words: the text as typed, the row's name, and the range in the drawing's
+// unit. Always false.
+template <class Params>
+bool kvnRefuseOutOfRange(OdDbDatabase* db, const kvnSiteParameter<Params>& row, const OdString& typed)
+{
+  const bool length = row.isLength();
+  const double scale = length ? kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0) : 1.0;
+  const QString unit = length ? kvnFieldEntityUnitTransform::getDistanceSuffix(db, 0).toQString() : QString();
+  const QString name = QObject::tr(row.label ? row.label : row.name);
+  return kvnRefusePropertyEdit(QObject::tr("\"%1\" is refused for %2: it must be a number from %3 to %4%5.")
+                                 .arg(typed.toQString().trimmed(), name)
+                                 .arg(row.low * scale)
+                                 .arg(row.high * scale)
+                                 .arg(unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
 }
 
 // Every length, and count per area, of the table converted once.

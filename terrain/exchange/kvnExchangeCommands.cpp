@@ -4,6 +4,8 @@
 #include "kvnSiteCommandSet.h"
 #include "kvnBomExport.h"
 #include "kvnObjectsLegend.h"
+#include "kvnDbBorder.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "kvnVozizazoExchange.h"
 
@@ -25,7 +27,9 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbObjectIterator.h"
 #include "OdEdCommandContext.h"
 
 namespace {
@@ -145,11 +149,40 @@ void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                            false, pDb.get());
 }
 
+namespace {
+
+// Where a new legend stands: at the lower left corner of the terrain
+// border, else of what the drawing holds, else at the origin.
+OdGePoint3d legendCorner(OdDbDatabase* pDb)
+{
+  OdGeExtents3d box;
+  const OdDbObjectId border = kvnDbBorder::getMainBorderId(pDb);
+  OdDbEntityPtr entity = border.isNull() ? OdDbEntityPtr() : OdDbEntity::cast(border.openObject());
+  if (entity.isNull() || entity->getGeomExtents(box) != eOk || !box.isValidExtents())
+  {
+    box = OdGeExtents3d();
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+    for (OdDbObjectIteratorPtr it = space.isNull() ? OdDbObjectIteratorPtr() : space->newIterator();
+         !it.isNull() && !it->done(); it->step())
+    {
+      OdGeExtents3d one;
+      OdDbEntityPtr e = it->entity();
+      if (!e.isNull() && e->getGeomExtents(one) == eOk && one.isValidExtents())
+        box.addExt(one);
+    }
+  }
+  return box.isValidExtents() ? OdGePoint3d(box.minPoint().x, box.minPoint().y, 0.0) : OdGePoint3d::kOrigin;
+}
+
+} // namespace
+
 void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
     return;
+  // Placed before it joins the drawing, so that it is not its own corner.
+  const OdGePoint3d corner = legendCorner(pDb);
   kvnObjectsLegendPtr legend = kvnObjectsLegend::createObject();
   legend->setDatabaseDefaults(pDb);
   legend->resetUnits(pDb);
@@ -158,7 +191,9 @@ void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnCommandUtilities::addToDataBase(pDb, legend);
   try
   {
-    legend->BuildLegend(OdGePoint3d::kOrigin, OD_T("Standard"), kvnObjectsLegend::kDefaultTextHeight);
+    // Its texts as high in every unit: the height is in metres.
+    legend->BuildLegend(corner, OD_T("Standard"),
+                        kvnFieldEntityUnitTransform::getDefaultDistance(pDb, kvnObjectsLegend::kDefaultTextHeight));
   }
   catch (...)
   {

@@ -231,6 +231,10 @@ OdResult kvnDbFence::subErase(bool erasing)
 OdResult kvnDbFence::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
+  // A copy keeps its body and takes a bill id of its own.
+  OdDbDatabase* db = database();
+  if (isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    m_filed->bom.takeIdIfCopied(db);
   if (ifcClosedUpdating(true))
     updateModifiedEntity();
   return res;

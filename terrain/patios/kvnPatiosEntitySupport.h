@@ -246,7 +246,12 @@ protected:
       self().ifcClosed(this->isUndoing());
     if (this->isModified() && this->isWriteEnabled() && this->database() && !this->isUndoing() &&
         !this->isOdDbObjectIdsInFlux())
+    {
+      // A copy keeps its body and takes a bill id of its own.
+      if (!this->database()->isDatabaseLoading())
+        kvnSiteAccess::bom(self()).takeIdIfCopied(this->database());
       self().updateModifiedEntity();
+    }
     return res;
   }
   // The owner's id still names the source in a copy to another drawing; the

@@ -63,6 +63,15 @@ bool withinDepthRange(OdDbDatabase* db, double depth)
   return true;
 }
 
+// The refusal of a point's depth, with the range of the pool's depth row.
+bool refuseDepth(OdDbDatabase* db, const OdString& typed)
+{
+  for (const kvnSwimPoolParameter& r : kvnSwimPoolParameters())
+    if (r.real == &SSwimPoolParameters::Depth)
+      return kvnRefuseOutOfRange(db, r, typed);
+  return false;
+}
+
 } // namespace
 
 bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString& path, const OdString& value, Action_t&)
@@ -85,9 +94,9 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   {
     if (params == pool->getParameters())
       return true;
-    // A value outside what a pool can be built with is refused; the pool stays.
-    if (kvnChangedOutOfRange(db, pool->getParameters(), params, kvnSwimPoolParameters()))
-      return false;
+    // A value outside what a pool can be built with is refused, with its range; the pool stays.
+    if (const auto* row = kvnChangedOutOfRange(db, pool->getParameters(), params, kvnSwimPoolParameters()))
+      return kvnRefuseOutOfRange(db, *row, value);
     if (std::fabs(params.Depth - depthBefore) > kTolerance)
       pool->setAllDepths(params.Depth, false);
     pool->setParameters(params);
@@ -112,10 +121,10 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   {
     const int index = pointIndex(key.rest);
     double depth = 0.0;
-    // A depth that does not read, or that no pool can have, is refused.
+    // A depth that does not read, or that no pool can have, is refused with its range.
     if (index >= 0 && index < int(depths.size()) &&
         (!kvnReadDrawingLength(db, value, depth) || !withinDepthRange(db, depth)))
-      return false;
+      return refuseDepth(db, value);
     if (index >= 0 && index < int(depths.size()) && std::fabs(depth - depths[unsigned(index)]) > kTolerance)
     {
       depths[unsigned(index)] = depth;
@@ -129,7 +138,7 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
     double depth = 0.0;
     if (index >= 0 && index < int(hopperDepths.size()) &&
         (!kvnReadDrawingLength(db, value, depth) || !withinDepthRange(db, depth)))
-      return false;
+      return refuseDepth(db, value);
     if (index >= 0 && index < int(hopperDepths.size()))
     {
       hopperDepths[unsigned(index)] = depth;

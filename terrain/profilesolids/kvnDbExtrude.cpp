@@ -63,7 +63,9 @@ bool kvnDbExtrude::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
 {
   opencascade::handle<Geom_BSplineCurve> curve;
   TopoDS_Wire wire;
-  if (!profileInSolidFrame(placement, curve, wire))
+  // Built about the origin and placed where the profile stands.
+  OdGeVector3d shift;
+  if (!profileInSolidFrame(placement, curve, wire, &shift))
     return false;
   const double elevation = param(0), height = param(1), taper = param(2);
   const bool closed = isClosed();
@@ -102,6 +104,6 @@ bool kvnDbExtrude::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
     return false;
   if (!kvnSolidOneFaceGroup(textures, solid))
     return false;
-  placeOrigin(placement, OdGePoint3d((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, elevation));
+  placeOrigin(placement, OdGePoint3d((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, elevation) + shift);
   return true;
 }

@@ -54,7 +54,9 @@ bool kvnDbRevolve::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
 {
   opencascade::handle<Geom_BSplineCurve> curve;
   TopoDS_Wire wire;
-  if (!profileInSolidFrame(placement, curve, wire))
+  // Built about the origin and placed where the profile stands.
+  OdGeVector3d shift;
+  if (!profileInSolidFrame(placement, curve, wire, &shift))
     return false;
   const double elevation = param(0), distance = param(1);
   // The rotation centre of the profile as the build sees it.
@@ -82,7 +84,7 @@ bool kvnDbRevolve::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
   const TopoDS_Shape solid = revol.Shape();
   if (!kvnSolidOneFaceGroup(textures, solid))
     return false;
-  placeOrigin(placement, axis);
+  placeOrigin(placement, axis + shift);
   return true;
 }
 

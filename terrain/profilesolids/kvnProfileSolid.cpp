@@ -53,16 +53,16 @@ bool kvnProfileSolid::sized() const
 }
 
 bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
-                                          TopoDS_Wire& wire) const
+                                          TopoDS_Wire& wire, OdGeVector3d* shift) const
 {
   // Only the copy lies flat; the entity's spline keeps its heights.
   const double elevation = param(0);
-  return curveInSolidFrame(*this, placement, &elevation, curve, wire);
+  return curveInSolidFrame(*this, placement, &elevation, curve, wire, nullptr, shift);
 }
 
 bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
                                         opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire,
-                                        OdDbDatabase* db)
+                                        OdDbDatabase* db, OdGeVector3d* shift)
 {
   kvnNurbsData d(&spline);
   if (d.points.size() < 2)
@@ -72,6 +72,12 @@ bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatr
   const OdGeMatrix3d unturn = rotation.inverse();
   for (OdGePoint3d& p : d.points)
     p.transformBy(unturn);
+  if (shift)
+  {
+    *shift = OdGeVector3d(d.points[0].x, d.points[0].y, 0.0);
+    for (OdGePoint3d& p : d.points)
+      p -= *shift;
+  }
   curve = kvnOCTools::ocConvertCurve(d.degree, d.rational, d.points, d.weights, d.knots, false);
   if (curve.IsNull())
     return false;

@@ -35,18 +35,21 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   // A spline turned back by the placement's rotation, its poles at *flatAt
   // when given, and its polygon, as fine as a centimetre in the unit of db
-  // (the spline's drawing when null).
+  // (the spline's drawing when null). With shift, moved in plan by -*shift
+  // so that its first point stands at the origin: the modeller's tolerances
+  // hold at survey coordinates.
   static bool curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
                                 opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire,
-                                OdDbDatabase* db = nullptr);
+                                OdDbDatabase* db = nullptr, OdGeVector3d* shift = nullptr);
 
 protected:
   kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
 
   // The profile as the build sees it: turned back by the placement's rotation,
-  // every pole at Elevation, as a polygon of kWireAngle. False without a curve.
+  // every pole at Elevation, as a polygon of kWireAngle, moved by -*shift in
+  // plan when given (as curveInSolidFrame). False without a curve.
   bool profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
-                           TopoDS_Wire& wire) const;
+                           TopoDS_Wire& wire, OdGeVector3d* shift = nullptr) const;
   // Whether the profile's curve data differ from the snapshot; the first
   // control point of each when they do.
   bool profileChanged(OdGePoint3d* firstBefore = nullptr, OdGePoint3d* firstNow = nullptr) const;

@@ -128,6 +128,14 @@ bool kvnProfileSolidCommand::drawInto(OdEdCommandContext* pCmdCtx, OdDbDatabase*
   // Built from this profile: its close has nothing left to build again.
   solid->refreshSplinePrevParams();
   solid->setParameterValues(values().numbers, true);
+  if (solid->meshManager().getMeshCount() == 0)
+  {
+    // A solid the modeller does not make is no object: the build said why.
+    pCmdCtx->userIO()->putString(
+      OdString::fromQString(QObject::tr("The profile gives no solid: nothing is added to the drawing.")));
+    solid->erase(true);
+    return false;
+  }
   return true;
 }
 

@@ -19,12 +19,12 @@ OdGePoint2d vertex(const CRoadSectionLine& line, OdInt32 i)
   return p;
 }
 
-// The nearest crossing of the ray from p at angle a (1000 long) with the
+// The nearest crossing of the ray from p at angle a (reach long) with the
 // terrain profile.
-bool rayHit(const TPolyline& profile, const OdGePoint2d& p, double a, OdGePoint2d& hit)
+bool rayHit(const TPolyline& profile, const OdGePoint2d& p, double a, double reach, OdGePoint2d& hit)
 {
   const OdGePoint3d from(p.x, p.y, 0.0);
-  const OdGePoint3d to(p.x + 1000.0 * std::cos(a), p.y + 1000.0 * std::sin(a), 0.0);
+  const OdGePoint3d to(p.x + reach * std::cos(a), p.y + reach * std::sin(a), 0.0);
   std::vector<OdGePoint3d> crossings;
   if (profile.segmentIntersections(from, to, crossings) <= 0 || crossings.empty())
     return false;
@@ -423,8 +423,10 @@ void CSideSlope_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d&
   const double least = metres(0.05), depth = metres(0.2);
   const OdGePoint2d fallback(p1.x + sigma * least, p1.y - least);
   OdGePoint2d p2;
-  if (!rayHit(*terrainProfile, p1, slopeAngle(sl, true, rightSide), p2) &&
-      !rayHit(*terrainProfile, p1, slopeAngle(-sl, false, rightSide), p2))
+  // The slope meets the terrain within a kilometre, in every unit.
+  const double reach = metres(1000.0);
+  if (!rayHit(*terrainProfile, p1, slopeAngle(sl, true, rightSide), reach, p2) &&
+      !rayHit(*terrainProfile, p1, slopeAngle(-sl, false, rightSide), reach, p2))
     p2 = fallback;
   if (distance2d(OdGePoint3d(p1.x, p1.y, 0.0), OdGePoint3d(p2.x, p2.y, 0.0)) < least)
     p2 = fallback;

@@ -168,7 +168,11 @@ OdResult kvnDbWall::subClose()
   if (db && !db->isDatabaseLoading())
     ifcClosed(isUndoing());
   if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() && !isOdDbObjectIdsInFlux())
+  {
+    // A copy keeps its body and takes a bill id of its own.
+    m_bom.takeIdIfCopied(db);
     updateModifiedEntity();
+  }
   return res;
 }
 

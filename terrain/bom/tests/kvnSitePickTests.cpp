@@ -41,6 +41,21 @@ const Kind kKinds[] = {
   {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@43,38", false},
 };
 
+// Kinds picked by a point typed on their outline or path, which a distance
+// in metres in the ranking took for the border in millimetres.
+const Kind kPointKinds[] = {
+  {"torus", {"Torus", "@100,10"}, "@101.5039,10", "", false},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}, "@106,46", "", false},
+  {"constraint curve", {"constraincurve", "@30,62", "@45,66", "@58,62", ""}, "@45,66", "", false},
+  {"combined zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}, "@15,50", "", false},
+  {"grid zone", {"gridterrainzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}, "@25,50", "", false},
+  {"slanted wall", {"wall", "@70,38", "@90,42", ""}, "@80,40", "", false},
+  {"wall of three segments", {"wall", "@60,30", "@80,34", "@90,50", "@100,45", ""}, "@70,32", "", false},
+  {"reversed hedge", {"Hedge", "@12,4", "@2,4", ""}, "@7,4", "", false},
+  {"slanted hedge", {"Hedge", "@2,4", "@12,8", ""}, "@7,6", "", false},
+  {"fence of three segments", {"Fence", "@70,60", "@85,64", "@90,70", "@100,68", ""}, "@77.5,62", "", false},
+};
+
 struct Drawing
 {
   const char* what;
@@ -138,16 +153,19 @@ protected:
   }
 
   // The site of 120 by 80 m with the kind on it, in a view that shows it
-  // whole from above; then "move" by 3,2 m of what the form selects.
-  void pickAndMove(const Kind& kind, const Drawing& d, Form form)
+  // whole from above (or in the view a new drawing starts with, a unit
+  // about the origin, as a script finds it); then "move" by 3,2 m of what
+  // the form selects.
+  void pickAndMove(const Kind& kind, const Drawing& d, Form form, bool zoomed = true)
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(d.units);
     IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     const OdGePoint3d centre((60 + d.at.x) * d.unit, (40 + d.at.y) * d.unit, 0.0);
-    view->setView(centre + OdGeVector3d(0, 0, 200 * d.unit), centre, OdGeVector3d::kYAxis, 130 * d.unit,
-                  90 * d.unit, 0, false);
+    if (zoomed)
+      view->setView(centre + OdGeVector3d(0, 0, 200 * d.unit), centre, OdGeVector3d::kYAxis, 130 * d.unit,
+                    90 * d.unit, 0, false);
     QStringList border{QStringLiteral("border_create")};
     for (const char* p : {"@0,0", "@120,0", "@120,80", "@0,80", "@0,0"})
       border << scaled(p, d);
@@ -232,6 +250,43 @@ TEST_F(SitePickTest, TheObjectPickedBoxedOrLastIsTheOneThatMoves)
         SCOPED_TRACE(std::string(kind.what) + " by " + form.second + " in " + d.what);
         pickAndMove(kind, d, form.first);
       }
+}
+
+// A point typed on each kind picks it, in every unit and place, in the view
+// left as a new drawing starts (showing none of the site) and in the view
+// showing it.
+TEST_F(SitePickTest, APointTypedOnTheObjectPicksItInEveryUnitAndPlace)
+{
+  const Drawing drawings[] = {kDrawings[0], kDrawings[1], kDrawings[2],
+                              {"survey coordinates in millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d(2.6e6, 1.2e6)}};
+  for (const Drawing& d : drawings)
+    for (const Kind& kind : kPointKinds)
+    {
+      for (const bool zoomed : {false, true})
+      {
+        SCOPED_TRACE(std::string(kind.what) + " in " + d.what + (zoomed ? " shown" : " off the view"));
+        pickAndMove(kind, d, Form::kPoint, zoomed);
+      }
+    }
+}
+
+// A crossing box of 0.3 m about a point inside an object on the lot takes
+// the object (what it draws there), not the terrain border about both.
+TEST_F(SitePickTest, ACrossingBoxInsideAnObjectTakesIt)
+{
+  const Kind kinds[] = {
+    {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}, "@46,45", "@45.7,44.7", false},
+    {"radial zone", {"radialterrainzone", "@55,44", "@67,44", "@67,56", "@55,56", "@55,44"}, "@61,50", "@60.7,49.7",
+     false},
+    {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}, "@81,50", "@80.7,49.7",
+     false},
+  };
+  for (const Drawing& d : kDrawings)
+    for (const Kind& kind : kinds)
+    {
+      SCOPED_TRACE(std::string(kind.what) + " in " + d.what);
+      pickAndMove(kind, d, Form::kCrossing);
+    }
 }
 
 // A window that holds nothing whole says so and asks for objects again: the

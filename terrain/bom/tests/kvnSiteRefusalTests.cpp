@@ -100,10 +100,15 @@ TEST_F(SiteRefusalTest, ValuesNoObjectCanBeBuiltOfAreRefusedInMetresAndMillimetr
     std::vector<const char*> lines;
     const char* message;
     int left;  // objects made of what was taken
+    const char* row = "";  // and the bill's row of their area in square metres
+    double area = 0.0;
   } cases[] = {
     // The crossing corner is not taken: the pool is the triangle of the others.
     {"bow-tie pool", {"Swimpool", "10,30", "20,35", "20,30", "10,35", ""},
-     "The point would make the curve cross itself; it is not taken.", 1},
+     "The point would make the curve cross itself; it is not taken.", 1, "Water area", 25.0},
+    {"bow-tie border", {"border_create", "0,0", "120,80", "120,0", "0,80", "0,0"},
+     "The point would make the curve cross itself; it is not taken.", 1, "Area", 4800.0},
+    {"building towards x = 1e15", {"Building", "40,40", "1e15,40", "1e15,50", "40,50", ""}, kFar, 0},
     {"waterfall of no length", {"waterfall", "20,70", "20,70", ""}, kNoLength, 0},
     {"maze of no size", {"mazecreate", "60,10", "60,10", "60,10"}, kNoSize, 0},
     {"maze of 10^7 m", {"mazecreate", "0,0", "1e7,1e7", "3,3"}, kLarge, 0},
@@ -140,7 +145,8 @@ TEST_F(SiteRefusalTest, ValuesNoObjectCanBeBuiltOfAreRefusedInMetresAndMillimetr
       }
       else
       {
-        EXPECT_TRUE(kvnBomCsv(pDb).contains(QStringLiteral(",,Water area,Area,%1,").arg(25 * d.unit * d.unit).toUtf8()))
+        EXPECT_TRUE(kvnBomCsv(pDb).contains(
+          QStringLiteral(",,%1,Area,%2,").arg(QLatin1String(c.row)).arg(c.area * d.unit * d.unit).toUtf8()))
           << kvnBomCsv(pDb).toStdString();
       }
       EXPECT_EQ(m_console->history().filter(QString::fromLatin1(c.message)).size(), 1) << history().toStdString();

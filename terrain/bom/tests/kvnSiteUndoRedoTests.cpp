@@ -4,6 +4,8 @@
 // object's record, its bill and the terrain's.
 #include "kvnSitePaletteFixture.h"
 
+#include "CBillOfMaterials.h"
+#include "kvnBomExport.h"
 #include "../../../drafttools/module/tests/kvnGripViewHost.h"
 
 #include "OdDbGripData.h"
@@ -60,6 +62,49 @@ TEST_F(SiteUndoRedoTest, EveryKindMadeAndMovedIsUndoneAndRedoneExactly)
                                           {QStringLiteral("move"), made.getHandle().ascii().toQString(), QString(),
                                            scaled("@0,0", units.second), scaled("@3,2", units.second), QString()});
     }
+}
+
+// Every kind copied and mirrored at the console: each copy has a bill ID of
+// its own, as a new object has.
+TEST_F(SiteUndoRedoTest, EveryKindCopiedOrMirroredTakesABillIdOfItsOwn)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  const auto idOf = [](const OdDbObjectId& id) {
+    const CBillOfMaterials* bom = kvnBomOf(OdDbEntityPtr(id.safeOpenObject()));
+    return bom ? bom->getId().toQString().toStdString() : std::string();
+  };
+  for (const Step& kind : kKinds)
+  {
+    SCOPED_TRACE(kind.what);
+    OdDbDatabasePtr pDb;
+    const OdDbObjectId made = madeOnASite(kind, OdDb::kUnitsMeters, 1.0, pDb);
+    ASSERT_FALSE(made.isNull());
+    const std::string original = idOf(made);
+    if (original.empty())
+      continue;
+    const QString handle = made.getHandle().ascii().toQString();
+    std::vector<std::string> ids{original};
+    for (const QStringList& edit : {QStringList{QStringLiteral("copy"), handle, QString(), QStringLiteral("0,0"),
+                                                QStringLiteral("3,2"), QString()},
+                                    QStringList{QStringLiteral("mirror"), handle, QString(), QStringLiteral("60,0"),
+                                                QStringLiteral("60,10"), QString()}})
+    {
+      const OdDbHandle seed = pDb->handseed();
+      // Esc at the idle command line between the edits: each selects anew.
+      m_console->clearSelection(pDb);
+      m_console->runScript(edit);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+        if (it->objectId().getHandle() >= seed && it->entity()->isA() == made.safeOpenObject()->isA())
+          ids.push_back(idOf(it->objectId()));
+    }
+    EXPECT_EQ(ids.size(), 3u) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    std::vector<std::string> distinct = ids;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << ids[0] << " " << (ids.size() > 1 ? ids[1] : "") << " "
+                                           << (ids.size() > 2 ? ids[2] : "");
+  }
 }
 
 // "move" by 10^15 (past the 10,000 km any site object may lie from the
@@ -193,6 +238,46 @@ TEST_F(SiteUndoRedoTest, APaletteEditIsUndoneAndRedoneExactly)
     ASSERT_TRUE(refusal.isEmpty()) << refusal.toQString().toStdString();
     m_console->runQueueNow();
     kvn::testing::expectUndoneAndRedone(m_console, pDb, before, kvn::testing::drawnSite(pDb));
+  }
+}
+
+// Depths no pool can have, typed in the Properties palette of a pool in a
+// metre and a millimetre drawing: each refused with the value as typed and
+// the range in the drawing's unit; the pool keeps its depth.
+TEST_F(SiteUndoRedoTest, APaletteValueAPoolCannotHaveIsRefusedWithItsRange)
+{
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double unit;
+    const char* range;
+  } drawings[] = {{OdDb::kUnitsMeters, 1.0, "from 0.2 to 20 m."}, {OdDb::kUnitsMillimeters, 1000.0, "from 200 to 20000 mm."}};
+  for (const auto& d : drawings)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(d.units);
+    QStringList pool{QStringLiteral("Swimpool")};
+    for (const char* p : {"@10,10", "@20,10", "@20,15", "@10,15"})
+      pool << scaled(p, d.unit);
+    m_console->runScript(pool << QString());
+    const std::vector<OdDbObjectId> all = modelSpaceIdsOf<OdDbEntity>(pDb);
+    ASSERT_EQ(all.size(), 1u);
+    const OdDbObjectId made = all.back();
+    const CBillOfMaterials before = *kvnBomOf(OdDbEntityPtr(made.safeOpenObject()));
+    for (const char* value : {"-2", "nan", "1e9", "0", "1e15"})
+    {
+      SCOPED_TRACE(testing::Message() << value << " in " << d.unit);
+      OdString refusal;
+      OdPropSource::Action_t action = 0;
+      getPropServices()->setValueXmlProps(refusal, made, odPropClassNames(made),
+                                          OD_T("Pages/SwimPool/Swim Pool Params/Depth"), OdString(value), OdString(),
+                                          action);
+      const QString why = std::string(value) == "nan" ? QStringLiteral("it is no number.")
+                                                      : QStringLiteral("it must be a number %1").arg(d.range);
+      EXPECT_EQ(refusal.toQString().toStdString(),
+                QStringLiteral("\"%1\" is refused for Depth: %2").arg(value, why).toStdString());
+      EXPECT_TRUE(*kvnBomOf(OdDbEntityPtr(made.safeOpenObject())) == before) << "the pool is as it was";
+    }
   }
 }
 

@@ -105,6 +105,48 @@ TEST_F(ObjectsLegendTest, TheCommandLaysTheTableOutAndLeavesTheDrawingsTableStyl
   EXPECT_TRUE(recorder.takeRecording().extents().isValidExtents());
 }
 
+// "legend" typed on a lot in metres and millimetres, at the origin and at
+// survey coordinates: the table has the metre sizes and stands at the lot's
+// lower left corner.
+TEST_F(ObjectsLegendTest, TheLegendTypedInEveryUnitAndPlaceHasItsMetreSizeAtTheLot)
+{
+  const struct
+  {
+    const char* what;
+    OdDb::UnitsValue units;
+    double unit;
+    OdGeVector2d at;
+  } places[] = {{"metres", OdDb::kUnitsMeters, 1.0, OdGeVector2d()},
+                {"millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d()},
+                {"survey metres", OdDb::kUnitsMeters, 1.0, OdGeVector2d(2.6e6, 1.2e6)},
+                {"survey millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGeVector2d(2.6e6, 1.2e6)},
+                {"survey metres south west", OdDb::kUnitsMeters, 1.0, OdGeVector2d(-5.e5, -5.e5)}};
+  for (const auto& p : places)
+  {
+    SCOPED_TRACE(p.what);
+    m_pDb = newDrawing();
+    m_pDb->setINSUNITS(p.units);
+    const auto typed = [&](double x, double y) {
+      return QStringLiteral("%1,%2").arg((x + p.at.x) * p.unit, 0, 'f', 3).arg((y + p.at.y) * p.unit, 0, 'f', 3);
+    };
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("border_create"), typed(0, 0), typed(120, 0), typed(120, 80),
+                                      typed(0, 80), typed(0, 0)}));
+    furnish();
+    m_console->runScript({QStringLiteral("legend")});
+    const std::vector<kvnObjectsLegendPtr> made = legends();
+    ASSERT_EQ(made.size(), 1u);
+    const OdDbTable* table = made[0]->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_NEAR(table->rowHeight(0) / p.unit, 2.4, 1e-9);
+    EXPECT_NEAR(table->columnWidth(1) / p.unit, 6.0, 1e-9);
+    OdDbTableCell cell;
+    ASSERT_EQ(table->getCell(0, 0, cell), eOk);
+    EXPECT_NEAR(cell.textHeight / p.unit, 1.2, 1e-9);
+    EXPECT_NEAR(table->position().x / p.unit, p.at.x, 1e-6);
+    EXPECT_NEAR(table->position().y / p.unit, p.at.y, 1e-6);
+  }
+}
+
 // "legend" typed with a fill placed: the console says what the table lists,
 // and the table is drawn whatever representation the drawing shows (what the
 // export and a saved file's proxy graphics record), once, without asking for

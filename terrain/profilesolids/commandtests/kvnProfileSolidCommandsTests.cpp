@@ -114,6 +114,17 @@ TEST_F(ProfileSolidCommandsTest, MultipleInsertionGoesOnWithTheNextProfile)
     EXPECT_GT(r->meshManager().getMeshCount(), 0);
 }
 
+// A build that gives no solid (numbers that are none) is refused: no empty
+// object stays in the drawing.
+TEST_F(ProfileSolidCommandsTest, AProfileThatGivesNoSolidLeavesNoObject)
+{
+  kvnRevolveCommand::revolveValues() = {{std::nan(""), 0.0, 2.0 * M_PI}};
+  OdStaticRxObject<kvnRevolveCommand> revolve;
+  run(revolve, {OD_T("10,0"), OD_T("14,0"), OD_T("14,2"), OD_T("10,0")});
+  EXPECT_TRUE(made<kvnDbRevolve>().empty());
+  EXPECT_TRUE(printed("The profile gives no solid: nothing is added to the drawing."));
+}
+
 TEST_F(ProfileSolidCommandsTest, TheDrawnSplineBecomesTheSectionOfASweep)
 {
   OdStaticRxObject<kvnSweepCommand> command;
