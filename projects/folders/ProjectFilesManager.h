@@ -25,6 +25,7 @@
 // in the working folder ("/objects/bench.fbx", lower-cased), values the
 // source paths. The record is only ever looked up by name; nothing in it is
 // used as a path to write or delete.
+#include <QDir>
 #include <QFileSystemModel>
 #include <QJsonObject>
 #include <QLockFile>
@@ -116,7 +117,16 @@ public:
   // replaced or changed since, or gone.
   bool packBackFileChangedElsewhere() const;
   // What the end does: true when the folder may go; the reason otherwise.
-  bool packBackIfChanged(QString* message = nullptr) const;
+  bool packBackIfChanged(QString* message = nullptr);
+  // The folder was read from a damaged project file: before anything is
+  // packed into that file, it is copied beside itself as it is
+  // ("<name>.damaged.kvnPrj", numbered when taken), so that nothing it held
+  // is lost.
+  void keepDamagedOriginal(const QString& projectFile) { m_damagedFile = QDir::cleanPath(projectFile); }
+  QString damagedProjectFile() const { return m_damagedFile; }
+  // Before a save into target: the copy of the damaged file it is (kept, empty
+  // when target is none); false with the reason when the copy cannot be made.
+  bool keepDamagedOriginalBefore(const QString& target, QString* kept, QString* error);
   // The end of the project, once: a folder made here is packed back when it
   // changed and removed, or kept with its record when it cannot be packed
   // (false, with where the work is); then the lock goes.
@@ -193,6 +203,7 @@ private:
   bool m_packBack = false;
   bool m_finished = false;
   QString m_packBackFile;
+  QString m_damagedFile;
   QString m_keepReason;
   Listing m_packBackListing;
   // The project file's identity when it was named (empty: there was none).
