@@ -263,9 +263,17 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
             ~EventHold() { kvnFindService<IkvnEventLoop>()->holdEventProcessing(false); }
           } hold(app);
           try {
+            // A refused project leaves the working folder as it was.
+            const QString before = projects->projectPathForDrawing(0, nullptr, true);
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
+            // A script written for that project does not run without it.
+            IkvnConsole* console = getConsole();
+            if (console && projects->projectPathForDrawing(0, nullptr, true) == before &&
+                console->endScriptedRun(QStringLiteral("The start-up project \"%1\" did not open")
+                                          .arg(QDir::toNativeSeparators(s.projectFile))))
+              return;
             remoteMode->start(kvnFindService<IkvnMainWindow>()->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, kvnFindService<IkvnAppSettings>()->applicationName(), e.description().toQString(),

@@ -31,6 +31,7 @@
 #include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
+#include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
 #include "OdPrcFile.h"
 #include "OdPrcTestSupport.h"
@@ -1209,14 +1210,55 @@ TEST(QuillonOrbisProgram, aDxfFilesPreviewPictureIsKeptBySaveAs)
 }
 
 // A project file that does not open is left exactly as it was.
+// A scripted start on a project file of which nothing reads ends with the
+// reason and an error status, the script unrun (no "saveproject" takes
+// "quit" as a name); one with an empty end record appended, as a broken copy
+// leaves it, opens with what reads, and its save keeps the damaged file beside.
 TEST(QuillonOrbisProgram, aProjectThatDoesNotOpenIsNeverWrittenOver)
 {
-  ProgramRun run;
-  const QString project = kvn::testing::writeFile(run.home() + "/MirrelOrbis/Projects/Broken.kvnPrj", "not an archive");
-  run.setScript({"quit"});
-  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  EXPECT_EQ(kvn::testing::readFile(project), QByteArray("not an archive")) << result.output.toStdString();
+  const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  const struct
+  {
+    const char* what;
+    bool damaged;  // else nothing reads
+  } cases[] = {{"not an archive", false}, {"an end record appended", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.headless = true;
+    const QString projects = run.home() + "/MirrelOrbis/Projects";
+    QByteArray original = "not an archive";
+    if (c.damaged)
+    {
+      kvn::testing::writeFile(run.home() + "/site/ProjectInfo.json", "{\"Name\": \"Garden\"}");
+      QString error;
+      ASSERT_TRUE(kvnWriteArchive(run.home() + "/good.kvnPrj", run.home() + "/site", {"ProjectInfo.json"}, &error));
+      original = kvn::testing::readFile(run.home() + "/good.kvnPrj") + endRecord;
+    }
+    const QString project = kvn::testing::writeFile(projects + "/Broken.kvnPrj", original);
+    run.setScript({"line", "0,0", "1,1", "", "qsave", "saveproject", "quit", "No"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(projects + "/quit.kvnPrj")) << result.output.toStdString();
+    if (!c.damaged)
+    {
+      EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+      EXPECT_TRUE(result.output.contains("not a zip archive")) << result.output.toStdString();
+      EXPECT_FALSE(result.output.contains("Command: line")) << result.output.toStdString();
+      EXPECT_EQ(kvn::testing::readFile(project), original) << result.output.toStdString();
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("22 bytes after the end of the archive are not read")) << result.output.toStdString();
+    EXPECT_EQ(kvn::testing::readFile(projects + "/Broken.damaged.kvnPrj"), original) << result.output.toStdString();
+    QStringList members;
+    QString error;
+    EXPECT_TRUE(kvnReadArchive(project, [&](const kvnArchiveMember& m) { members << m.name; return true; }, nullptr,
+                               &error)) << error.toStdString();
+    EXPECT_TRUE(members.contains("ProjectInfo.json")) << members.join(", ").toStdString();
+    EXPECT_TRUE(members.filter(QRegularExpression("^Models/.*\\.dwg$")).size() == 1) << members.join(", ").toStdString();
+  }
 }
 
 TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
