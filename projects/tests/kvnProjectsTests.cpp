@@ -595,6 +595,24 @@ TEST_F(ProjectsTest, WorkingFoldersAreTheUsersOwnAndPrivate)
       << files->rootPath().toStdString();
   }
 
+  // A home whose "Working" is the user's own link to a folder of theirs (another
+  // disk): the working folders are made there, private.
+  {
+    const QString data = m_dir.filePath(QStringLiteral("linked home/.local/share"));
+    const QString disk = m_dir.filePath(QStringLiteral("other disk/work"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(data + QLatin1Char('/') + name));
+    ASSERT_TRUE(QFile::link(disk, data + QLatin1Char('/') + name + QStringLiteral("/Working")));
+    EnvironmentValue linkedHome("XDG_DATA_HOME", data);
+    EXPECT_EQ(ProjectFilesManager::workingFoldersParent(), QFileInfo(disk).canonicalFilePath());
+    QString error;
+    std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&error);
+    ASSERT_TRUE(files) << error.toStdString();
+    EXPECT_EQ(QFileInfo(files->rootPath()).absolutePath(), QFileInfo(disk).canonicalFilePath());
+    EXPECT_EQ(modeOf(disk), 0700);
+    EXPECT_EQ(modeOf(files->rootPath()), 0700);
+  }
+
   // A temporary folder that does not exist changes nothing.
   {
     EnvironmentValue missing("TMPDIR", m_dir.filePath(QStringLiteral("no such folder")));
