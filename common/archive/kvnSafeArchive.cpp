@@ -33,6 +33,20 @@ QString tr(const char* text)
   return QCoreApplication::translate("kvnSafeArchive", text);
 }
 
+// A member name as the texts show it: each control character spelt "\xNN",
+// so that no name can steer the terminal that prints it.
+QString shown(const QString& name)
+{
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      out += c;
+  return out;
+}
+
 const qint64 kBlock = 1 << 20;
 
 quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
@@ -114,12 +128,12 @@ public:
               QString* error)
   {
     if (e.flags & 0x1)
-      return fail(error, tr("the member \"%1\" is encrypted").arg(e.name));
+      return fail(error, tr("the member \"%1\" is encrypted").arg(shown(e.name)));
     if (e.size > quint64(maxBytes))
-      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(maxBytes >> 20));
     if (e.method != 0 && e.method != 8)
-      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
-    const QString damaged = tr("the member \"%1\" is damaged").arg(e.name);
+      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(shown(e.name)));
+    const QString damaged = tr("the member \"%1\" is damaged").arg(shown(e.name));
     const quint64 dataAt = e.dataOffset;
     const quint64 fileSize = quint64(m_device->size());
     if (dataAt > fileSize || e.compressedSize > fileSize - dataAt)
@@ -186,7 +200,7 @@ public:
   {
     out.clear();
     if (e.size > quint64(maxBytes) || e.size > quint64(std::numeric_limits<int>::max()))
-      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(maxBytes >> 20));
     out.reserve(int(e.size));
     const bool ok = stream(
       e, maxBytes,
@@ -254,7 +268,7 @@ private:
       if (length < 0)
         return fail(error, tr("the archive is damaged"));
       if (e.localOffset >= quint64(size) || !readDataOffset(e))
-        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+        return fail(error, tr("the member \"%1\" is damaged").arg(shown(e.name)));
       m_entries.append(e);
       pos += length;
     }
@@ -387,7 +401,7 @@ private:
       at = qint64(e.dataOffset + e.compressedSize);
     }
     for (const QString& name : cut)
-      damage->append(tr("the member \"%1\" is cut short").arg(name));
+      damage->append(tr("the member \"%1\" is cut short").arg(shown(name)));
     if (m_entries.isEmpty())
       return fail(error, cut.isEmpty() ? tr("not a zip archive") : damage->join(QStringLiteral("; ")));
     damage->prepend(tr("%1; %2 members are read from their own headers").arg(why).arg(m_entries.size()));
@@ -421,11 +435,11 @@ private:
       const ZipEntry& e = m_entries[order[k]];
       const quint64 end = e.dataOffset + e.compressedSize;
       if (end < e.dataOffset || end > directoryAt)
-        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
+        return fail(error, tr("the member \"%1\" is damaged").arg(shown(e.name)));
       if (k + 1 < order.size() && end > m_entries[order[k + 1]].localOffset) {
         m_refused = true;
         return fail(error, tr("the members \"%1\" and \"%2\" share their data")
-                             .arg(e.name, m_entries[order[k + 1]].name));
+                             .arg(shown(e.name), shown(m_entries[order[k + 1]].name)));
       }
     }
     return true;
@@ -694,7 +708,7 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
     }
     if (e.size > quint64(limits.maxMemberBytes)) {
       if (error)
-        *error = tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(limits.maxMemberBytes >> 20);
+        *error = tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(limits.maxMemberBytes >> 20);
       return false;
     }
     total += qint64(e.size);
@@ -735,7 +749,7 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
         refuse(e.name);
         continue;
       }
-      damage->append(tr("the archive holds \"%1\" more than once; a later copy is kept as \"%2\"").arg(e.name, beside));
+      damage->append(tr("the archive holds \"%1\" more than once; a later copy is kept as \"%2\"").arg(shown(e.name), shown(beside)));
     }
     // The target folder is fresh and its owner removes it on failure, so a
     // member is written in place; a link there is never followed.
