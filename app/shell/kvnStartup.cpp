@@ -313,6 +313,9 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     return 1;
   }
 
+  // The empty temporary folders runs of this user's left when they were killed.
+  kvnRemoveStaleRunFolders();
+
   QStringList arguments = app->arguments();
   if (!arguments.isEmpty())
     arguments.removeFirst();
