@@ -13,16 +13,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QtPlugin>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #define KVN_APPSETTINGS_IID "kvn.IAppSettings"
 
@@ -30,8 +25,7 @@
 // "<application>/Working" in the user's own data location (XDG_DATA_HOME,
 // else ~/.local/share), which no other user or home shares and a restart of
 // the machine keeps. Empty without a data location or for a name that is no
-// plain folder name. A "Working" that is a link of the user's own to a
-// folder of the user's own (on another disk) stands for that folder.
+// plain folder name.
 inline QString kvnWorkingFoldersFolder(const QString& applicationName)
 {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -39,13 +33,7 @@ inline QString kvnWorkingFoldersFolder(const QString& applicationName)
       applicationName == QLatin1String(".") || applicationName == QLatin1String("..") ||
       applicationName.contains(QLatin1Char('/')) || applicationName.contains(QLatin1Char('\\')))
     return QString();
-  const QString path = QDir(data).filePath(applicationName + QStringLiteral("/Working"));
-  const QByteArray native = QFile::encodeName(path);
-  struct stat link, target;
-  if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid == ::getuid() &&
-      ::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode) && target.st_uid == ::getuid())
-    return QFileInfo(path).canonicalFilePath();
-  return path;
+  return QDir(data).filePath(applicationName + QStringLiteral("/Working"));
 }
 
 class IkvnAppSettings

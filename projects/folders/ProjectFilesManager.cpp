@@ -493,7 +493,8 @@ bool ProjectFilesManager::packBackIfChanged(QString* message)
 
 QString ProjectFilesManager::workingFoldersParent()
 {
-  return kvnWorkingFoldersFolder(applicationName());
+  // A "Working" that is the user's own link to a folder of theirs stands for that folder.
+  return kvnOwnFolderBehindLink(kvnWorkingFoldersFolder(applicationName()));
 }
 
 QString ProjectFilesManager::legacyWorkingFoldersParent()

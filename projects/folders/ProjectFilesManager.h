@@ -4,7 +4,8 @@
 // The working folder of the current project and the item model the project
 // browser shows of it. A working folder made here lies in the user's own
 // working-folders folder (kvnWorkingFoldersFolder: "<data>/<application>/
-// Working/<32 hex digits>", both made with mode 0700), beside its lock "<32 hex digits>.lock", which is held for the
+// Working/<32 hex digits>", both made with mode 0700; a "Working" that is the
+// user's own link to a folder of theirs stands for that folder), beside its lock "<32 hex digits>.lock", which is held for the
 // folder's life and tells other instances that the folder is in use. Only a
 // folder made here is removed again, then its lock; one unpacked from a project
 // file whose files changed is packed back into it first (packBackInto). A
