@@ -289,8 +289,9 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
 
 // Model files that claim more than they hold, as hostile files do: a binary
 // glTF file whose header or chunk length lies, a 3MF file whose components
-// nest two by two forty deep. Each is refused within the memory its size
-// allows, with the reason, and no output is written.
+// nest two by two forty deep, one whose model inflates to 1.25 GB. Each is
+// refused within the memory its size allows, with the reason, and no output
+// is written.
 TEST(ModelConvertProgram, ModelFilesClaimingMoreThanTheyHoldAreRefusedWithinTheirBound)
 {
   const auto u32 = [](quint32 v) {
@@ -315,22 +316,31 @@ TEST(ModelConvertProgram, ModelFilesClaimingMoreThanTheyHoldAreRefusedWithinThei
              QByteArray::number(id - 1) + "\"/><component objectid=\"" + QByteArray::number(id - 1) +
              "\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></components></object>";
   model += "</resources><build><item objectid=\"41\"/></build></model>";
-  const QString staging = home("fanout");
-  kvn::testing::writeFile(staging + "/3D/3dmodel.model", model);
-  kvn::testing::writeFile(staging + "/[Content_Types].xml",
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
-                          "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
-                          "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" ContentType="
-                          "\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>");
-  kvn::testing::writeFile(staging + "/_rels/.rels",
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas."
-                          "openxmlformats.org/package/2006/relationships\"><Relationship Target=\"/3D/3dmodel.model\" "
-                          "Id=\"rel0\" Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
-                          "</Relationships>");
-  QString error;
-  ASSERT_TRUE(kvnWriteArchive(home("fanout.3mf"), staging, {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"},
-                              &error))
-    << error.toStdString();
+  // The package of a model member: written from the bytes, or a sparse file
+  // of that many zeros (1.25 GB of them pack into about a megabyte).
+  const auto package = [&](const QString& name, const QByteArray& bytes, qint64 zeros) {
+    const QString staging = home(name);
+    kvn::testing::writeFile(staging + "/[Content_Types].xml",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
+                            "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+                            "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" ContentType="
+                            "\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>");
+    kvn::testing::writeFile(staging + "/_rels/.rels",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas."
+                            "openxmlformats.org/package/2006/relationships\"><Relationship Target=\"/3D/3dmodel.model\" "
+                            "Id=\"rel0\" Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
+                            "</Relationships>");
+    const QString member = kvn::testing::writeFile(staging + "/3D/3dmodel.model", bytes);
+    if (zeros > 0)
+      QFile::resize(member, zeros);
+    QString error;
+    EXPECT_TRUE(kvnWriteArchive(home(name + ".3mf"), staging, {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"},
+                                &error))
+      << error.toStdString();
+    QFile::remove(member);
+  };
+  package("fanout", model, 0);
+  package("inflating", QByteArray(), qint64(5) << 28);
   const struct
   {
     QString file;
@@ -342,6 +352,7 @@ TEST(ModelConvertProgram, ModelFilesClaimingMoreThanTheyHoldAreRefusedWithinThei
     {home("chunk.glb"), glb(whole, 0xFFFFFF00u),
      "a chunk of the binary glTF file says it holds 4294967040 bytes, more than the 31 left in the file"},
     {home("fanout.3mf"), QByteArray(), "MB a file of its size may take"},
+    {home("inflating.3mf"), QByteArray(), "MB a file of its size may take"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
