@@ -54,13 +54,14 @@ int kvnFuzzScriptBounds(const uint8_t* data, size_t size)
   const int length = 17 * (data[0] | (data[1] << 8));
   const QByteArray text(reinterpret_cast<const char*>(data + 2), int(size - 2));
   QByteArray line = text.repeated(length / text.size() + 1).left(length);
-  const QByteArray bytes = text + '\n' + line.replace('\n', ' ');
+  const QByteArray bytes = text + '\n' + line.replace('\n', ' ').replace('\r', ' ');
+  // Lines end at LF, CR LF or CR, as the reader ends them.
   int longest = 0;
   for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at <= bytes.size();)
   {
-    int end = bytes.indexOf('\n', at);
-    if (end < 0)
-      end = bytes.size();
+    int end = at;
+    while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+      ++end;
     longest = std::max(longest, end - at);
     at = end + 1;
   }

@@ -1,4 +1,5 @@
-// General 3D files: the first byte chooses OBJ, PLY, STL or glTF, the rest is
+// General 3D files: the first byte chooses OBJ, PLY, STL or glTF (with bit 7
+// set: binary glTF or 3MF, by bit 0), the rest is
 // the file, imported through the general 3D reader into a new drawing. A
 // refused file must leave the drawing without blocks; an accepted one must
 // hold a model block whose references each name a block of one valid mesh.
@@ -28,7 +29,8 @@ int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   static const char* const kSuffixes[] = {"obj", "ply", "stl", "gltf"};
-  const char* suffix = kSuffixes[data[0] % 4];
+  static const char* const kWholeFiles[] = {"glb", "3mf"};
+  const char* suffix = (data[0] & 0x80) ? kWholeFiles[data[0] & 1] : kSuffixes[data[0] % 4];
   const QString path = kvnFuzzWrite(QStringLiteral("input.") + QLatin1String(suffix),
                                     QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();

@@ -1,6 +1,7 @@
 // "menu", "cuiload" and "cuiunload": customisation files into the
 // customisation manager and out of it.
 #include "OdqAppModule.h"
+#include "kvnTempFolder.h"
 #include "OdqCmdCustomization.h"
 #include "OdqCommandSupport.h"
 
@@ -111,7 +112,7 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
 
   // An archive of customisation files: its members go into a fresh folder of
   // our own, never to a path made from a member name alone.
-  QTemporaryDir folder;
+  QTemporaryDir folder(kvnRunTemporaryTemplate());
   QStringList written, refused;
   QString error;
   if (!folder.isValid()) {

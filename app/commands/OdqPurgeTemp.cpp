@@ -13,7 +13,7 @@ QString odqWorkingFoldersRoot()
 {
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
-  return kvnWorkingFoldersFolder(name);
+  return kvnOwnFolderBehindLink(kvnWorkingFoldersFolder(name));
 }
 
 QString odqCurrentWorkingFolder()

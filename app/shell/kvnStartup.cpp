@@ -263,9 +263,17 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
             ~EventHold() { kvnFindService<IkvnEventLoop>()->holdEventProcessing(false); }
           } hold(app);
           try {
+            // A refused project leaves the working folder as it was.
+            const QString before = projects->projectPathForDrawing(0, nullptr, true);
             projects->openProject(OdString::fromQString(s.projectFile), OdString::fromQString(s.projectName),
                                   OdString::fromQString(s.projectDescription), s.resetTemplateOnOpen,
                                   deleteAfterOpen, false);
+            // A script written for that project does not run without it.
+            IkvnConsole* console = getConsole();
+            if (console && projects->projectPathForDrawing(0, nullptr, true) == before &&
+                console->endScriptedRun(QStringLiteral("The start-up project \"%1\" did not open")
+                                          .arg(QDir::toNativeSeparators(s.projectFile))))
+              return;
             remoteMode->start(kvnFindService<IkvnMainWindow>()->mainWindow(), s.remoteQueueId);
           } catch (const OdError& e) {
             kvnShowShellBox(QMessageBox::Critical, kvnFindService<IkvnAppSettings>()->applicationName(), e.description().toQString(),
@@ -304,6 +312,9 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     std::fprintf(stderr, "The platform did not start: %s\n", e.what());
     return 1;
   }
+
+  // The empty temporary folders runs of this user's left when they were killed.
+  kvnRemoveStaleRunFolders();
 
   QStringList arguments = app->arguments();
   if (!arguments.isEmpty())

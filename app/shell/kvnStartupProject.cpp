@@ -1,4 +1,5 @@
 #include "kvnStartupProject.h"
+#include "kvnTempFolder.h"
 #include "IkvnDrawingUnits.h"
 
 #include "kvnArchiveWriter.h"
@@ -35,7 +36,7 @@ bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* ser
     return refuse(QStringLiteral("a file of that name exists"));
   if (!services)
     return refuse(QStringLiteral("the platform is not running"));
-  QTemporaryDir work;
+  QTemporaryDir work(kvnRunTemporaryTemplate());
   if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("Models")))
     return refuse(QStringLiteral("no folder to make it in (%1)")
                     .arg(work.isValid() ? QStringLiteral("Models cannot be made in %1").arg(work.path()) : work.errorString()));

@@ -5,6 +5,7 @@
 #include "kvnBoundedImage.h"
 #include "kvnConversions.h"
 #include "kvnSafeArchive.h"
+#include "kvnSafeRemoval.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -18,11 +19,15 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +134,8 @@ bool ThumbnailEntry::write(const QString& cacheFile) const
   QSaveFile file(cacheFile);
   if (!file.open(QIODevice::WriteOnly))
     return false;
+  // Readable by the user alone before anything is in it.
+  ::fchmod(file.handle(), 0600);
   QDataStream out(&file);
   out << path << modified << size << qint32(images.size());
   for (auto it = images.rbegin(); it != images.rend(); ++it)
@@ -209,7 +216,40 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
 kvnThumbnailCache::kvnThumbnailCache(const QString& contentFolder, const QString& cacheFolder)
   : m_contentFolder(contentFolder), m_cacheFolder(cacheFolder)
 {
-  QDir().mkpath(m_cacheFolder);
+  // The pictures show the user's files: the folder is the user's alone.
+  const QByteArray native = QFile::encodeName(m_cacheFolder);
+  struct stat info;
+  if (QDir().mkpath(m_cacheFolder) && ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+      info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+    ::chmod(native.constData(), 0700);
+  prune();
+}
+
+void kvnThumbnailCache::prune()
+{
+  // Only the cache's own files: names of the key's form, plain files.
+  static const QRegularExpression keyName(QStringLiteral("^[A-Za-z0-9+_]{24}$"));
+  QFileInfoList files;
+  for (const QFileInfo& file : QDir(m_cacheFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                                                   QDir::Time))
+    if (keyName.match(file.fileName()).hasMatch())
+      files.append(file);
+  int kept = 0;
+  for (const QFileInfo& file : files) {
+    // The newest first: an entry past the bound, or of a file that is gone
+    // (a working folder of an ended run), goes.
+    ThumbnailEntry entry;
+    QFile in(file.filePath());
+    if (in.open(QIODevice::ReadOnly)) {
+      QDataStream stream(&in);
+      stream >> entry.path;
+    }
+    const bool gone = entry.path.isEmpty() || (!isResourcePath(entry.path) && !QFileInfo::exists(entry.path));
+    if (gone || kept >= kMaxCacheEntries)
+      kvnRemoveFile(file.filePath());
+    else
+      ++kept;
+  }
 }
 
 QString kvnThumbnailCache::thumbnailKey(const QString& path) const

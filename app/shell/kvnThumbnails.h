@@ -2,7 +2,10 @@
 #define KVN_THUMBNAILS_H
 
 // Thumbnails of files: one record per file with its pictures by size, kept
-// in memory and in a cache file per record under "<config>/thumbnails".
+// in memory and in a cache file per record under "<config>/thumbnails" (the
+// folder 0700, each file 0600: the pictures show the user's files). Each
+// cache's start drops the entries of files that are gone and keeps the
+// newest kMaxCacheEntries.
 //
 // Cache file (a Qt data stream): path, modified (date-time), size (qint64),
 // count (qint32), then count entries from the largest to the smallest:
@@ -58,6 +61,7 @@ class kvnThumbnailCache
 public:
   // contentFolder: keys are made of paths relative to it.
   kvnThumbnailCache(const QString& contentFolder, const QString& cacheFolder);
+  static const int kMaxCacheEntries = 2000;
 
   QImage fileThumbnail(const QString& path, int width, int height);
   // MD5 of the relative path, Base64, made a safe file name.
@@ -67,6 +71,7 @@ public:
   QString cacheFolder() const { return m_cacheFolder; }
 
 private:
+  void prune();
   QImage thumbnailEntryFor(const QString& path, const QSize& size, const QColor& background);
   void writeThumbnailEntry(const ThumbnailEntry& entry, const QString& cacheFile) const;
 

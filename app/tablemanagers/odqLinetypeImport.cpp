@@ -1,4 +1,5 @@
 #include "odqLinetypeImport.h"
+#include "kvnTempFolder.h"
 #include "odqStatePage.h"
 
 #include "IkvnAppSettings.h"
@@ -408,7 +409,7 @@ bool loadLinetypesFromLines(OdDbDatabase* pDb, const QString& file, const OdStri
 {
   // The platform's loader reads UTF-8: the lines go to it as decoded here,
   // whatever the file's own encoding.
-  QTemporaryDir folder;
+  QTemporaryDir folder(kvnRunTemporaryTemplate());
   QSaveFile copy(folder.filePath(QFileInfo(file).fileName()));
   QStringList text;
   for (const OdString& line : lines)

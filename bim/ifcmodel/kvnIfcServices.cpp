@@ -5,6 +5,8 @@
 #include "OdGsDevice.h"
 #include "OdRxDynamicLinker.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace kvn
@@ -100,3 +102,20 @@ kvnIfcRunTime::~kvnIfcRunTime()
 
 const OdString kvnIfcServices::product() { return OD_T("ODA IFC SDK"); }
 const OdString kvnIfcServices::companyName() { return OD_T("Open Design Alliance"); }
+
+QString kvn::ifc::composeFailure(OdIfcFile* file, OdResult composed)
+{
+  if (composed == eNullPtr)
+    return QStringLiteral("it holds no model");
+  if (composed != eCopyFailed)
+    return QString();
+  QString why = QStringLiteral("no product of it has a shape that can be built");
+  QStringList skipped;
+  if (file)
+    for (const auto& skip : file->composeSkips())
+      if (skipped.size() < 3)
+        skipped << QStringLiteral("%1: %2").arg(QString::fromStdString(skip.first)).arg(skip.second);
+  if (!skipped.isEmpty())
+    why += QStringLiteral(" (left out: %1)").arg(skipped.join(QStringLiteral(", ")));
+  return why;
+}

@@ -5,6 +5,7 @@
 // services in one object, and a manager that keeps the run time, the graphics
 // system and the IFC run time started while at least one manager lives.
 #include "OdIfcFile.h"
+#include <QString>
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
@@ -65,6 +66,11 @@ public:
 private:
   static unsigned int s_counter;
 };
+// Why composing the file's entities failed, for the user: composeEntities'
+// result 55 (no product has a shape that can be built, with the first of the
+// items left out) or 418 (no model); empty for any other result.
+QString composeFailure(OdIfcFile* file, OdResult composed);
+
 } // namespace ifc
 } // namespace kvn
 

@@ -1087,20 +1087,10 @@ OdIfcFilePtr kvnDbIfcProjectInstance::readComposedFile(OdDbDatabase* pDb, OdDAI:
     throw OdError(eFileReadError, OdError(eFileReadError).description() + OD_T(": ") + file->errorMessage());
   file->getContext().getGeometryComposeTypes().append(OdIfc::kComposeType);
   const OdResult composed = file->composeEntities();
-  if (composed == eCopyFailed)
-  {
-    // Nothing composes: the products' shapes and what was left out of them.
-    QString why = QStringLiteral("no product of it has a shape that can be built");
-    QStringList skipped;
-    for (const auto& skip : file->composeSkips())
-      if (skipped.size() < 3)
-        skipped << QStringLiteral("%1: %2").arg(QString::fromStdString(skip.first)).arg(skip.second);
-    if (!skipped.isEmpty())
-      why += QStringLiteral(" (left out: %1)").arg(skipped.join(QStringLiteral(", ")));
+  // Nothing composes: the products' shapes and what was left out of them.
+  const QString why = kvn::ifc::composeFailure(file.get(), composed);
+  if (!why.isEmpty())
     throw OdError(composed, OdString::fromQString(why));
-  }
-  if (composed == eNullPtr)
-    throw OdError(composed, OD_T("it holds no model"));
   OdDAI::ModelPtr read = file->getModel(OdDAI::Model::kReadOnly);
   if (read.isNull())
     throw OdError(eNullPtr);

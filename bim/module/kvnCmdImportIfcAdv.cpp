@@ -104,10 +104,11 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
   if (file.isNull() || file->readFile(path) != eOk)
     endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"), file.isNull() ? OdString() : file->errorMessage());
   const OdResult composed = file->composeEntities();
-  if (composed == OdResult(55))
-    endWith(io, QT_TRANSLATE_NOOP("QObject", "Internal file error!"));
-  if (composed == OdResult(418))
-    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot compose entities!"));
+  const QString failure = kvn::ifc::composeFailure(file.get(), composed);
+  if (composed == eCopyFailed)
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Internal file error!"), OdString::fromQString(failure));
+  if (composed == eNullPtr)
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot compose entities!"), OdString::fromQString(failure));
 
   const OdDAIObjectId projectId = file->getProjectId();
   if (projectId.isValid())

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -30,6 +31,20 @@ namespace {
 QString tr(const char* text)
 {
   return QCoreApplication::translate("kvnSafeArchive", text);
+}
+
+// A member name as the texts show it: each control character spelt "\xNN",
+// so that no name can steer the terminal that prints it.
+QString shown(const QString& name)
+{
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      out += c;
+  return out;
 }
 
 const qint64 kBlock = 1 << 20;
@@ -60,95 +75,50 @@ public:
   {
   }
 
-  bool open(QString* error)
+  // Reads the directory. With damage given, a damaged archive is read as far
+  // as it can be: the directory of an earlier end record when the last one
+  // names none that ends there (bytes appended), else the directory's entries
+  // found by their signature and the members by their local headers; each
+  // problem is listed in damage.
+  bool open(QString* error, QStringList* damage = nullptr)
   {
     if (!m_device || !m_device->isOpen() || m_device->isSequential())
       return fail(error, tr("not a zip archive"));
     const qint64 size = m_device->size();
-    if (size < 22)
-      return fail(error, tr("not a zip archive"));
     const qint64 tail = qMin<qint64>(size, 65535 + 22);
     QByteArray end;
-    if (!readAt(size - tail, tail, end))
-      return fail(error, tr("not a zip archive"));
+    if (size < 22 || !readAt(size - tail, tail, end))
+      return damage ? recover(error, damage, tr("it has no directory")) : fail(error, tr("not a zip archive"));
     const uchar* p = reinterpret_cast<const uchar*>(end.constData());
-    int at = -1;
-    for (int i = int(tail) - 22; i >= 0; --i)
-      if (u32(p + i) == 0x06054b50u) {
-        at = i;
-        break;
+    // The end records, last first: the first whose directory ends where it
+    // starts is the archive's; bytes after it are no part of the archive.
+    int last = -1;
+    for (int i = int(tail) - 22; i >= 0; --i) {
+      if (u32(p + i) != 0x06054b50u)
+        continue;
+      if (last < 0)
+        last = i;
+      QString reason;
+      bool whole = false;
+      m_entries.clear();
+      if (readDirectory(p + i, size - tail + i, &reason, &whole) && whole) {
+        const qint64 after = size - (size - tail + i + 22 + u16(p + i + 20));
+        if (damage && after > 0)
+          damage->append(tr("%1 bytes after the end of the archive are not read").arg(after));
+        return true;
       }
-    if (at < 0)
+      if (m_refused)
+        return fail(error, reason);
+    }
+    if (damage)
+      return recover(error, damage, last < 0 ? tr("it has no directory") : tr("its directory is damaged"));
+    if (last < 0)
       return fail(error, tr("not a zip archive"));
-    const quint16 disk = u16(p + at + 4), cdDisk = u16(p + at + 6);
-    quint64 count = u16(p + at + 10);
-    quint64 cdSize = u32(p + at + 12), cdOffset = u32(p + at + 16);
-    if (disk != 0 || cdDisk != 0)
-      return fail(error, tr("split archives are not read"));
-    if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu) {
-      // The Zip64 end record, through its locator just before the end record.
-      const qint64 endAt = size - tail + at;
-      QByteArray locator, record;
-      if (endAt < 20 || !readAt(endAt - 20, 20, locator))
-        return fail(error, tr("the archive is damaged"));
-      const uchar* l = reinterpret_cast<const uchar*>(locator.constData());
-      const quint64 recordAt = u64(l + 8);
-      if (u32(l) != 0x07064b50u || u32(l + 4) != 0 || u32(l + 16) > 1 || recordAt > quint64(endAt - 20) ||
-          !readAt(qint64(recordAt), 56, record))
-        return fail(error, tr("the archive is damaged"));
-      const uchar* r = reinterpret_cast<const uchar*>(record.constData());
-      if (u32(r) != 0x06064b50u || u32(r + 16) != 0 || u32(r + 20) != 0 || u64(r + 24) != u64(r + 32))
-        return fail(error, tr("the archive is damaged"));
-      count = u64(r + 32);
-      cdSize = u64(r + 40);
-      cdOffset = u64(r + 48);
-      if (cdOffset > recordAt || cdSize > recordAt - cdOffset)
-        return fail(error, tr("the archive is damaged"));
-    }
-    if (cdOffset > quint64(size) || cdSize > quint64(size) - cdOffset)
-      return fail(error, tr("the archive is damaged"));
-    // Every entry takes at least 46 bytes of the directory.
-    if (count > cdSize / 46 + 1)
-      return fail(error, tr("the archive is damaged"));
-    if (count > quint64(m_maxMembers))
-      return fail(error, tr("the archive has more than %1 members").arg(m_maxMembers));
-    QByteArray directory;
-    if (!readAt(qint64(cdOffset), qint64(cdSize), directory))
-      return fail(error, tr("the archive is damaged"));
-    const uchar* d = reinterpret_cast<const uchar*>(directory.constData());
-    qint64 pos = 0;
-    m_entries.reserve(int(count));
-    for (quint64 i = 0; i < count; ++i) {
-      if (pos + 46 > directory.size() || u32(d + pos) != 0x02014b50u)
-        return fail(error, tr("the archive is damaged"));
-      ZipEntry e;
-      const quint16 madeBy = u16(d + pos + 4);
-      e.flags = u16(d + pos + 8);
-      e.method = u16(d + pos + 10);
-      e.crc = u32(d + pos + 16);
-      e.compressedSize = u32(d + pos + 20);
-      e.size = u32(d + pos + 24);
-      const int nameLength = u16(d + pos + 28), extraLength = u16(d + pos + 30), commentLength = u16(d + pos + 32);
-      const quint32 external = u32(d + pos + 38);
-      e.localOffset = u32(d + pos + 42);
-      if (pos + 46 + nameLength + extraLength + commentLength > directory.size())
-        return fail(error, tr("the archive is damaged"));
-      const QByteArray rawName(directory.constData() + pos + 46, nameLength);
-      e.name = (e.flags & 0x800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
-      if (rawName.contains('\0'))
-        e.name = QStringLiteral("\\0");  // never a safe name
-      if ((madeBy >> 8) == 3) {
-        e.fileType = (external >> 16) & S_IFMT;
-        e.mode = (external >> 16) & 07777;
-      }
-      if (!readZip64Extra(d + pos + 46 + nameLength, extraLength, e))
-        return fail(error, tr("the archive is damaged"));
-      if (e.localOffset >= quint64(size) || !readDataOffset(e))
-        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-      m_entries.append(e);
-      pos += 46 + nameLength + extraLength + commentLength;
-    }
-    return noOverlap(cdOffset, error);
+    // No end record of a directory that ends there: the last one, as far as
+    // it reads.
+    m_entries.clear();
+    bool whole = false;
+    return readDirectory(p + last, size - tail + last, error, &whole);
   }
 
   const QVector<ZipEntry>& entries() const { return m_entries; }
@@ -158,12 +128,12 @@ public:
               QString* error)
   {
     if (e.flags & 0x1)
-      return fail(error, tr("the member \"%1\" is encrypted").arg(e.name));
+      return fail(error, tr("the member \"%1\" is encrypted").arg(shown(e.name)));
     if (e.size > quint64(maxBytes))
-      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(maxBytes >> 20));
     if (e.method != 0 && e.method != 8)
-      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
-    const QString damaged = tr("the member \"%1\" is damaged").arg(e.name);
+      return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(shown(e.name)));
+    const QString damaged = tr("the member \"%1\" is damaged").arg(shown(e.name));
     const quint64 dataAt = e.dataOffset;
     const quint64 fileSize = quint64(m_device->size());
     if (dataAt > fileSize || e.compressedSize > fileSize - dataAt)
@@ -230,7 +200,7 @@ public:
   {
     out.clear();
     if (e.size > quint64(maxBytes) || e.size > quint64(std::numeric_limits<int>::max()))
-      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(maxBytes >> 20));
+      return fail(error, tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(maxBytes >> 20));
     out.reserve(int(e.size));
     const bool ok = stream(
       e, maxBytes,
@@ -245,6 +215,201 @@ public:
   }
 
 private:
+  // The directory the end record at endAt names; whole when it ends just
+  // where the end record (or its Zip64 record) starts.
+  bool readDirectory(const uchar* p, qint64 endAt, QString* error, bool* whole)
+  {
+    const qint64 size = m_device->size();
+    const quint16 disk = u16(p + 4), cdDisk = u16(p + 6);
+    quint64 count = u16(p + 10);
+    quint64 cdSize = u32(p + 12), cdOffset = u32(p + 16);
+    quint64 directoryEnd = quint64(endAt);
+    if (disk != 0 || cdDisk != 0)
+      return fail(error, tr("split archives are not read"));
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu) {
+      // The Zip64 end record, through its locator just before the end record.
+      QByteArray locator, record;
+      if (endAt < 20 || !readAt(endAt - 20, 20, locator))
+        return fail(error, tr("the archive is damaged"));
+      const uchar* l = reinterpret_cast<const uchar*>(locator.constData());
+      const quint64 recordAt = u64(l + 8);
+      if (u32(l) != 0x07064b50u || u32(l + 4) != 0 || u32(l + 16) > 1 || recordAt > quint64(endAt - 20) ||
+          !readAt(qint64(recordAt), 56, record))
+        return fail(error, tr("the archive is damaged"));
+      const uchar* r = reinterpret_cast<const uchar*>(record.constData());
+      if (u32(r) != 0x06064b50u || u32(r + 16) != 0 || u32(r + 20) != 0 || u64(r + 24) != u64(r + 32))
+        return fail(error, tr("the archive is damaged"));
+      count = u64(r + 32);
+      cdSize = u64(r + 40);
+      cdOffset = u64(r + 48);
+      directoryEnd = recordAt;
+      if (cdOffset > recordAt || cdSize > recordAt - cdOffset)
+        return fail(error, tr("the archive is damaged"));
+    }
+    if (cdOffset > quint64(size) || cdSize > quint64(size) - cdOffset)
+      return fail(error, tr("the archive is damaged"));
+    *whole = cdOffset + cdSize == directoryEnd;
+    // Every entry takes at least 46 bytes of the directory.
+    if (count > cdSize / 46 + 1)
+      return fail(error, tr("the archive is damaged"));
+    if (count > quint64(m_maxMembers)) {
+      m_refused = true;
+      return fail(error, tr("the archive has more than %1 members").arg(m_maxMembers));
+    }
+    QByteArray directory;
+    if (!readAt(qint64(cdOffset), qint64(cdSize), directory))
+      return fail(error, tr("the archive is damaged"));
+    const uchar* d = reinterpret_cast<const uchar*>(directory.constData());
+    qint64 pos = 0;
+    m_entries.reserve(int(count));
+    for (quint64 i = 0; i < count; ++i) {
+      ZipEntry e;
+      const qint64 length = readCentralRecord(d + pos, directory.size() - pos, e);
+      if (length < 0)
+        return fail(error, tr("the archive is damaged"));
+      if (e.localOffset >= quint64(size) || !readDataOffset(e))
+        return fail(error, tr("the member \"%1\" is damaged").arg(shown(e.name)));
+      m_entries.append(e);
+      pos += length;
+    }
+    return noOverlap(cdOffset, error);
+  }
+
+  // One record of the directory at d (left bytes there); its length, or -1
+  // when it is none or does not fit.
+  static qint64 readCentralRecord(const uchar* d, qint64 left, ZipEntry& e)
+  {
+    if (left < 46 || u32(d) != 0x02014b50u)
+      return -1;
+    const quint16 madeBy = u16(d + 4);
+    e.flags = u16(d + 8);
+    e.method = u16(d + 10);
+    e.crc = u32(d + 16);
+    e.compressedSize = u32(d + 20);
+    e.size = u32(d + 24);
+    const int nameLength = u16(d + 28), extraLength = u16(d + 30), commentLength = u16(d + 32);
+    const quint32 external = u32(d + 38);
+    e.localOffset = u32(d + 42);
+    if (46 + nameLength + extraLength + commentLength > left)
+      return -1;
+    setName(e, QByteArray(reinterpret_cast<const char*>(d) + 46, nameLength));
+    if ((madeBy >> 8) == 3) {
+      e.fileType = (external >> 16) & S_IFMT;
+      e.mode = (external >> 16) & 07777;
+    }
+    if (!readZip64Extra(d + 46 + nameLength, extraLength, e))
+      return -1;
+    return 46 + nameLength + extraLength + commentLength;
+  }
+
+  static void setName(ZipEntry& e, const QByteArray& rawName)
+  {
+    e.name = (e.flags & 0x800) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
+    if (rawName.contains('\0'))
+      e.name = QStringLiteral("\\0");  // never a safe name
+  }
+
+  // The position of the next signature at or after from, or -1; the file is
+  // read once in blocks however many signatures are asked for.
+  qint64 findSignature(quint32 signature, qint64 from)
+  {
+    const char key[4] = {char(signature & 0xFF), char((signature >> 8) & 0xFF), char((signature >> 16) & 0xFF),
+                         char(signature >> 24)};
+    const QByteArray wanted(key, 4);
+    const qint64 size = m_device->size();
+    for (qint64 at = qMax<qint64>(from, 0); at + 4 <= size;) {
+      if (at < m_scanAt || at + 4 > m_scanAt + m_scan.size()) {
+        m_scanAt = at;
+        if (!readAt(at, qMin<qint64>(kBlock, size - at), m_scan)) {
+          m_scan.clear();
+          return -1;
+        }
+      }
+      const int found = m_scan.indexOf(wanted, int(at - m_scanAt));
+      if (found >= 0)
+        return m_scanAt + found;
+      at = m_scanAt + m_scan.size() - 3;
+    }
+    return -1;
+  }
+
+  // A damaged archive read as far as it can be: the members from their local
+  // headers in file order, with what the directory's entries found by their
+  // signature add (the Unix kind and mode, sizes a header leaves to a
+  // trailing record).
+  bool recover(QString* error, QStringList* damage, const QString& why)
+  {
+    m_entries.clear();
+    const qint64 size = m_device->size();
+    QMap<quint64, ZipEntry> central;
+    int tried = 0;
+    for (qint64 at = findSignature(0x02014b50u, 0); at >= 0 && tried++ < 2 * m_maxMembers;
+         at = findSignature(0x02014b50u, at + 4)) {
+      QByteArray fixed, record;
+      if (!readAt(at, 46, fixed))
+        break;
+      const uchar* f = reinterpret_cast<const uchar*>(fixed.constData());
+      if (!readAt(at, qMin<qint64>(46 + u16(f + 28) + u16(f + 30) + u16(f + 32), size - at), record))
+        break;
+      ZipEntry e;
+      if (readCentralRecord(reinterpret_cast<const uchar*>(record.constData()), record.size(), e) > 0 &&
+          e.localOffset < quint64(size) && !central.contains(e.localOffset))
+        central.insert(e.localOffset, e);
+    }
+    int unknownSize = 0;
+    QStringList cut;
+    for (qint64 at = findSignature(0x04034b50u, 0); at >= 0; at = findSignature(0x04034b50u, at)) {
+      QByteArray local;
+      if (!readAt(at, 30, local))
+        break;
+      const uchar* l = reinterpret_cast<const uchar*>(local.constData());
+      ZipEntry e;
+      e.flags = u16(l + 6);
+      e.method = u16(l + 8);
+      e.crc = u32(l + 14);
+      e.compressedSize = u32(l + 18);
+      e.size = u32(l + 22);
+      e.localOffset = quint64(at);
+      const int nameLength = u16(l + 26), extraLength = u16(l + 28);
+      QByteArray rest;
+      if (!readAt(at + 30, nameLength + extraLength, rest)) {
+        at += 4;
+        continue;
+      }
+      setName(e, rest.left(nameLength));
+      e.dataOffset = quint64(at) + 30 + quint64(nameLength + extraLength);
+      const auto fromDirectory = central.constFind(e.localOffset);
+      if (fromDirectory != central.constEnd() && fromDirectory->name == e.name) {
+        e = *fromDirectory;
+        e.dataOffset = quint64(at) + 30 + quint64(nameLength + extraLength);
+      } else if (!readZip64Extra(reinterpret_cast<const uchar*>(rest.constData()) + nameLength, extraLength, e) ||
+                 ((e.flags & 0x8) && e.compressedSize == 0 && e.size == 0 && !e.name.endsWith(QLatin1Char('/')))) {
+        // Its sizes stand in a record after its data: where it ends is not known.
+        ++unknownSize;
+        at += 4;
+        continue;
+      }
+      if (e.compressedSize > quint64(size) - e.dataOffset) {
+        cut.append(e.name);
+        at += 4;
+        continue;
+      }
+      if (m_entries.size() >= m_maxMembers)
+        return fail(error, tr("the archive has more than %1 members").arg(m_maxMembers));
+      m_entries.append(e);
+      // The next member starts after this one's data.
+      at = qint64(e.dataOffset + e.compressedSize);
+    }
+    for (const QString& name : cut)
+      damage->append(tr("the member \"%1\" is cut short").arg(shown(name)));
+    if (m_entries.isEmpty())
+      return fail(error, cut.isEmpty() ? tr("not a zip archive") : damage->join(QStringLiteral("; ")));
+    damage->prepend(tr("%1; %2 members are read from their own headers").arg(why).arg(m_entries.size()));
+    if (unknownSize > 0)
+      damage->append(tr("%1 members whose size is not known are left out").arg(unknownSize));
+    return noOverlap(quint64(size), error);
+  }
+
   // Where the entry's data starts, from its local header: the 30 fixed bytes,
   // then the name and the extra field of the lengths that header states.
   bool readDataOffset(ZipEntry& e)
@@ -259,7 +424,7 @@ private:
 
   // Each entry's local header, name, extra field and data lie before the
   // next entry and the directory: no two members share bytes.
-  bool noOverlap(quint64 directoryAt, QString* error) const
+  bool noOverlap(quint64 directoryAt, QString* error)
   {
     QVector<int> order(m_entries.size());
     for (int i = 0; i < order.size(); ++i)
@@ -270,10 +435,12 @@ private:
       const ZipEntry& e = m_entries[order[k]];
       const quint64 end = e.dataOffset + e.compressedSize;
       if (end < e.dataOffset || end > directoryAt)
-        return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
-      if (k + 1 < order.size() && end > m_entries[order[k + 1]].localOffset)
+        return fail(error, tr("the member \"%1\" is damaged").arg(shown(e.name)));
+      if (k + 1 < order.size() && end > m_entries[order[k + 1]].localOffset) {
+        m_refused = true;
         return fail(error, tr("the members \"%1\" and \"%2\" share their data")
-                             .arg(e.name, m_entries[order[k + 1]].name));
+                             .arg(shown(e.name), shown(m_entries[order[k + 1]].name)));
+      }
     }
     return true;
   }
@@ -329,6 +496,11 @@ private:
   QIODevice* m_device;
   int m_maxMembers;
   QVector<ZipEntry> m_entries;
+  // Members that share their data, or too many of them: refused whole, never recovered.
+  bool m_refused = false;
+  // The block findSignature searches, and where it starts in the file.
+  QByteArray m_scan;
+  qint64 m_scanAt = 0;
 };
 
 bool isLinkOrDevice(const ZipEntry& e)
@@ -468,9 +640,28 @@ bool kvnReadArchiveMembers(const QString& archivePath, const QStringList& member
   });
 }
 
+namespace {
+
+// "a/b (2).c" for "a/b.c" and the number 2: a name beside the member's own.
+QString numberedName(const QString& name, int number)
+{
+  const int slash = name.lastIndexOf(QLatin1Char('/'));
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const int at = dot > slash + 1 ? dot : name.size();
+  return name.left(at) + QStringLiteral(" (%1)").arg(number) + name.mid(at);
+}
+
+bool pathTaken(const QString& path)
+{
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
                        QStringList* refused, QString* error, const kvnArchiveLimits& limits,
-                       const std::function<void(int, int, const QString&)>& progress)
+                       const std::function<void(int, int, const QString&)>& progress, QStringList* damage)
 {
   const QString root = QFileInfo(targetFolder).canonicalFilePath();
   if (root.isEmpty() || !QFileInfo(root).isDir()) {
@@ -485,7 +676,7 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
     return false;
   }
   ZipReader zip(&file, limits.maxMembers);
-  if (!zip.open(error))
+  if (!zip.open(error, damage))
     return false;
   auto refuse = [&](const QString& name) {
     if (refused)
@@ -517,12 +708,13 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
     }
     if (e.size > quint64(limits.maxMemberBytes)) {
       if (error)
-        *error = tr("the member \"%1\" is larger than %2 MB").arg(e.name).arg(limits.maxMemberBytes >> 20);
+        *error = tr("the member \"%1\" is larger than %2 MB").arg(shown(e.name)).arg(limits.maxMemberBytes >> 20);
       return false;
     }
     total += qint64(e.size);
   }
   const int count = zip.entries().size();
+  QSet<QString> writtenHere;
   for (int index = 0; index < count; ++index) {
     const ZipEntry& e = zip.entries()[index];
     if (progress)
@@ -542,6 +734,23 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
       refuse(e.name);
       continue;
     }
+    // A name the archive holds again keeps the copy written first; the
+    // later one is written beside it under a number.
+    if (damage && writtenHere.contains(path)) {
+      QString beside;
+      for (int number = 2; beside.isEmpty() || pathTaken(path); ++number) {
+        beside = numberedName(e.name, number);
+        if (!placeOf(beside, path)) {
+          path.clear();
+          break;
+        }
+      }
+      if (path.isEmpty()) {
+        refuse(e.name);
+        continue;
+      }
+      damage->append(tr("the archive holds \"%1\" more than once; a later copy is kept as \"%2\"").arg(shown(e.name), shown(beside)));
+    }
     // The target folder is fresh and its owner removes it on failure, so a
     // member is written in place; a link there is never followed.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
@@ -552,6 +761,7 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
       return false;
     }
     int writeError = 0;
+    QString readError;
     const bool streamed = zip.stream(
       e, limits.maxMemberBytes,
       [&](const char* bytes, qint64 length) {
@@ -567,18 +777,29 @@ bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, 
         }
         return true;
       },
-      error);
+      &readError);
     if (::close(fd) != 0 && !writeError)
       writeError = errno;
+    // A member that does not read is left out of a damaged archive read as
+    // far as it can be; the rest of it is still read.
+    if (!streamed && !writeError && damage) {
+      ::unlink(QFile::encodeName(path).constData());
+      damage->append(readError);
+      continue;
+    }
     if (written)
       written->append(path);
+    writtenHere.insert(path);
     if (writeError) {
       if (error)
         *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromLocal8Bit(strerror(writeError)));
       return false;
     }
-    if (!streamed)
+    if (!streamed) {
+      if (error)
+        *error = readError;
       return false;
+    }
     ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0644, 0);
   }
   return true;

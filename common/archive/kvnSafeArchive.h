@@ -68,8 +68,16 @@ struct kvnArchiveLimits
 // nowhere. A member that inflates past its stated size or fails its CRC ends
 // the extraction with an error. On an error the files written so far stay
 // inside targetFolder, whose owner removes it.
+// With damage given, a damaged archive is read as far as it can be, each
+// problem listed there: bytes after its end are left, a directory that does
+// not read gives way to the members' own headers, a member that does not read
+// (encrypted, cut short, of a wrong size or checksum) is left out, and a name
+// held twice keeps the copy written first, the later one written beside it
+// as "name (2).ext". Members that share their data and the limits still
+// refuse the archive.
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,
                        QStringList* refused, QString* error, const kvnArchiveLimits& limits = kvnArchiveLimits(),
-                       const std::function<void(int, int, const QString&)>& progress = {});
+                       const std::function<void(int, int, const QString&)>& progress = {},
+                       QStringList* damage = nullptr);
 
 #endif

@@ -145,3 +145,14 @@ QString kvnMakePrivateFolder(const QString& parent, const QString& prefix, QStri
   }
   return path;
 }
+
+QString kvnOwnFolderBehindLink(const QString& path)
+{
+  const QByteArray native = QFile::encodeName(path);
+  struct stat link, target;
+  if (!path.isEmpty() && ::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+      link.st_uid == ::geteuid() && ::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode) &&
+      target.st_uid == ::geteuid())
+    return QFileInfo(path).canonicalFilePath();
+  return path;
+}

@@ -30,4 +30,9 @@ bool kvnRemoveEmptyFolder(const QString& path, QString* error = nullptr);
 // parent must exist. Empty, with the reason in error, when none can be made.
 QString kvnMakePrivateFolder(const QString& parent, const QString& prefix, QString* error = nullptr);
 
+// The folder a path stands for: when it is a link of this user's own to a
+// folder of this user's own (a folder moved to another disk), that folder's
+// canonical path; else the path as it is.
+QString kvnOwnFolderBehindLink(const QString& path);
+
 #endif

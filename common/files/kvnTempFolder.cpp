@@ -1,12 +1,16 @@
 #include "kvnTempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,4 +97,38 @@ kvnTempFolderChoice kvnSettleTempFolder(const QString& name)
                                   "can take its place; work that needs temporary files stops with this reason.")
                      .arg(named, refusal);
   return choice;
+}
+
+QString kvnRunTemporaryTemplate()
+{
+  return QDir(QDir::tempPath())
+    .filePath(QCoreApplication::applicationName() + QStringLiteral("-%1-XXXXXX").arg(qint64(::getpid())));
+}
+
+int kvnRemoveStaleRunFolders()
+{
+  const QString name = QCoreApplication::applicationName();
+  if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    return 0;
+  const QRegularExpression form(QStringLiteral("^%1-([0-9]{1,10})-[A-Za-z0-9]{6}$")
+                                  .arg(QRegularExpression::escape(name)));
+  const QDir temp(QDir::tempPath());
+  int removed = 0;
+  for (const QString& entry : temp.entryList({name + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+  {
+    const QRegularExpressionMatch match = form.match(entry);
+    if (!match.hasMatch())
+      continue;
+    const qint64 pid = match.captured(1).toLongLong();
+    // A process that runs (or that this user may not signal) still has it.
+    if (pid <= 0 || pid > INT_MAX || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+      continue;
+    const QByteArray native = QFile::encodeName(temp.filePath(entry));
+    struct stat info;
+    // rmdir removes an empty folder only.
+    if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::rmdir(native.constData()) == 0)
+      ++removed;
+  }
+  return removed;
 }

@@ -22,4 +22,13 @@ kvnTempFolderChoice kvnSettleTempFolder(const QString& name);
 // Why no temporary folder can be made in folder; empty when one can.
 QString kvnTempFolderRefusal(const QString& folder);
 
+// The template of a temporary folder of this process, for QTemporaryDir:
+// "<temp>/<application>-<process id>-XXXXXX", so that a folder a killed run
+// leaves is known by the process it was made for.
+QString kvnRunTemporaryTemplate();
+// Removes the empty folders of that form in the temporary folder that are
+// this user's own and whose process no longer runs (never one with anything
+// in it, a link, or another user's); the number removed.
+int kvnRemoveStaleRunFolders();
+
 #endif

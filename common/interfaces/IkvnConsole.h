@@ -71,6 +71,15 @@ public:
   // The stored result text ("setob" stores the chosen item, empty when none).
   virtual void setCommandResult(const OdString& text) = 0;
   virtual OdString storedCommandResult() const = 0;
+  // A run started with the program's own script that cannot go on (its
+  // start-up project was refused): the reason is said, nothing of the script
+  // runs and the program ends with an error status. False, doing nothing,
+  // when the run has no such script.
+  virtual bool endScriptedRun(const QString& reason)
+  {
+    (void)reason;
+    return false;
+  }
 
   // ---- The running command and its input
 

@@ -330,6 +330,87 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   EXPECT_FALSE(QFileInfo::exists(home("nofolder")));
 }
 
+// Model files that claim more than they hold, as hostile files do: a binary
+// glTF file whose header or chunk length lies, a 3MF file whose components
+// nest two by two forty deep, one whose model inflates to 1.25 GB. Each is
+// refused within the memory its size allows, with the reason, and no output
+// is written.
+TEST(ModelConvertProgram, ModelFilesClaimingMoreThanTheyHoldAreRefusedWithinTheirBound)
+{
+  const auto u32 = [](quint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  const QByteArray json = "{\"asset\": {\"version\": \"2.0\"}}  ";
+  const auto glb = [&](quint32 length, quint32 chunk) {
+    return QByteArray("glTF") + u32(2) + u32(length) + u32(chunk) + QByteArray("JSON") + json;
+  };
+  const quint32 whole = quint32(12 + 8 + json.size());
+  // Object 1 a triangle, each next one two of the one before, side by side.
+  QByteArray model = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><model unit=\"millimeter\" xml:lang=\"en-US\" "
+                     "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>"
+                     "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/>"
+                     "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles>"
+                     "<triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>";
+  for (int id = 2; id <= 41; ++id)
+    model += QByteArray("<object id=\"") + QByteArray::number(id) + "\" type=\"model\"><components><component objectid=\"" +
+             QByteArray::number(id - 1) + "\"/><component objectid=\"" + QByteArray::number(id - 1) +
+             "\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></components></object>";
+  model += "</resources><build><item objectid=\"41\"/></build></model>";
+  // The package of a model member: written from the bytes, or a sparse file
+  // of that many zeros (1.25 GB of them pack into about a megabyte).
+  const auto package = [&](const QString& name, const QByteArray& bytes, qint64 zeros) {
+    const QString staging = home(name);
+    kvn::testing::writeFile(staging + "/[Content_Types].xml",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
+                            "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+                            "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" ContentType="
+                            "\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>");
+    kvn::testing::writeFile(staging + "/_rels/.rels",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas."
+                            "openxmlformats.org/package/2006/relationships\"><Relationship Target=\"/3D/3dmodel.model\" "
+                            "Id=\"rel0\" Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
+                            "</Relationships>");
+    const QString member = kvn::testing::writeFile(staging + "/3D/3dmodel.model", bytes);
+    if (zeros > 0)
+      QFile::resize(member, zeros);
+    QString error;
+    EXPECT_TRUE(kvnWriteArchive(home(name + ".3mf"), staging, {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"},
+                                &error))
+      << error.toStdString();
+    QFile::remove(member);
+  };
+  package("fanout", model, 0);
+  package("inflating", QByteArray(), qint64(5) << 28);
+  const struct
+  {
+    QString file;
+    QByteArray bytes;  // empty: written above
+    const char* says;
+  } cases[] = {
+    {home("length.glb"), glb(0xFFFFFFF0u, quint32(json.size())),
+     "the binary glTF file says it holds 4294967280 bytes, but it has 51"},
+    {home("chunk.glb"), glb(whole, 0xFFFFFF00u),
+     "a chunk of the binary glTF file says it holds 4294967040 bytes, more than the 31 left in the file"},
+    {home("fanout.3mf"), QByteArray(), "MB a file of its size may take"},
+    {home("inflating.3mf"), QByteArray(), "MB a file of its size may take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    if (!c.bytes.isEmpty())
+      kvn::testing::writeFile(c.file, c.bytes);
+    const ProgramRun run = convert({c.file, home("claimed.glb")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 5);
+    ASSERT_FALSE(run.err.isEmpty());
+    EXPECT_TRUE(run.err.last().startsWith("*** MODEL CONVERT: IMPORT FAILED: ")) << run.err.join('\n').toStdString();
+    EXPECT_TRUE(run.err.last().contains(c.says)) << run.err.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home("claimed.glb")));
+  }
+}
+
 // A warning of the reader is printed as it comes; none waits on a box that nobody sees.
 TEST(ModelConvertProgram, AReadersWarningsReachStandardError)
 {

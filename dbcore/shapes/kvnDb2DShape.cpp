@@ -324,10 +324,14 @@ void kvnDb2DRect::fixYAxis(const OdGeVector2d& xAxis, OdGeVector2d& yAxis)
     return;
   const OdGeVector2d u = xAxis.normal(OdGeContext::gTol);
   const double d = u.dotProduct(yAxis);
-  // What is left of d after one correction is rounding: a second read of the
-  // corrected edge keeps it as it is, so a record reads back unchanged.
+  // The edge becomes its part along the perpendicular of x, so what is left
+  // of d is rounding of that perpendicular alone: a second read keeps the
+  // corrected edge as it is, and a record reads back unchanged.
   if (std::fabs(d) > 1e-12 * yAxis.length())
-    yAxis -= u * d;
+  {
+    const OdGeVector2d across(-u.y, u.x);
+    yAxis = across * across.dotProduct(yAxis);
+  }
 }
 
 OdGeVector2d kvnDb2DRect::xEdge() const

@@ -3,6 +3,7 @@
 // the safe extractor into another project.
 #include "kvnDbXBlock.h"
 #include "kvnSafeRemoval.h"
+#include "kvnFileNames.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "kvnArchiveWriter.h"
@@ -250,7 +251,7 @@ int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawing
       say(tr("The package %1 of the xBlock %2 is refused: %3")
             .arg(QDir::toNativeSeparators(package), name,
                  refused.isEmpty() ? (reason.isEmpty() ? tr("it holds no %1").arg(missing) : reason)
-                                   : tr("the entry \"%1\" is not allowed").arg(refused.first())));
+                                   : tr("the entry \"%1\" is not allowed").arg(kvnEscapedControls(refused.first()))));
       continue;
     }
     placeUnpacked(extracted.path(), content, root);
@@ -375,7 +376,8 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
       if (!read || !refused.isEmpty())
         return refuse(tr("The package %1 is refused: %2")
                         .arg(QDir::toNativeSeparators(source),
-                             refused.isEmpty() ? reason : tr("the entry \"%1\" is not allowed").arg(refused.first())));
+                             refused.isEmpty() ? reason
+                                               : tr("the entry \"%1\" is not allowed").arg(kvnEscapedControls(refused.first()))));
       // The block is made from the package's own descriptor: one that is
       // missing or does not read refuses the package.
       kvnXBlockInfo theirs = kvnOdDbXBlocksManager::sizedXBlockInfo();

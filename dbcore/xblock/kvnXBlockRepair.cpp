@@ -2,6 +2,7 @@
 // descriptor or package, and new identities for a package's drawings.
 #include "kvnDbXBlock.h"
 #include "kvnSafeRemoval.h"
+#include "kvnFileNames.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "kvnArchiveWriter.h"
@@ -50,7 +51,7 @@ public:
       kvnRemoveFolderTree(m_path);
       throw OdError(eInvalidInput, OdString::fromQString(tr("The package %1 cannot be unpacked: %2")
                                                           .arg(QDir::toNativeSeparators(package),
-                                                               error.isEmpty() ? refused.join(QLatin1String(", ")) : error)));
+                                                               error.isEmpty() ? kvnEscapedControls(refused.join(QLatin1String(", "))) : error)));
     }
   }
   ~Unpacked() { kvnRemoveFolderTree(m_path); }

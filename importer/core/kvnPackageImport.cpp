@@ -1,6 +1,7 @@
 #include "kvnPackageImport.h"
 
 #include "kvnModelPackageReader.h"
+#include "kvnFileNames.h"
 #include "kvnRenderSessionsSuspended.h"
 
 #include "IkvnConsole.h"
@@ -119,10 +120,11 @@ void importPackageFile(OdDbDatabasePtr pDb, const QString& packagePath, bool ena
   QStringList refused;
   if (!kvnExtractArchive(packagePath, folder, nullptr, &refused, &error, limits))
     return report(failure, QStringLiteral("%1 is not a readable render package: %2").arg(fileName, error));
+  // Names are shown as the console shows them: no member steers the terminal.
   if (!refused.isEmpty())
     if (OdDbHostAppServices* services = pDb->appServices())
-      services->warning(OdString::fromQString(
-        QStringLiteral("%1: members left out: %2").arg(fileName, refused.join(QStringLiteral(", ")))));
+      services->warning(OdString::fromQString(QStringLiteral("%1: members left out: %2")
+                                                .arg(fileName, kvnEscapedControls(refused.join(QStringLiteral(", "))))));
   QFile model(QDir(folder).filePath(QStringLiteral("Model.bin")));
   if (!model.open(QIODevice::ReadOnly))
     return report(failure, QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));

@@ -183,6 +183,7 @@ public:
   // Without a window the end of that script ends the program too, the
   // changed drawings kept the same way.
   void setEndsProgramWhenAnswersRunOut(bool ends) { m_endsWhenAnswersRunOut = ends; }
+  bool endScriptedRun(const QString& reason) override;
   // Whether a prompt now finds no answer for that reason (said once).
   bool scriptHasNoAnswerFor(const QString& prompt);
 

@@ -436,6 +436,30 @@ void kvnConsoleService::endForLackOfAnswers()
     QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
+bool kvnConsoleService::endScriptedRun(const QString& reason)
+{
+  if (!m_endsWhenAnswersRunOut || m_endingForLackOfAnswers)
+    return false;
+  m_endingForLackOfAnswers = true;
+  m_queueTimer.stop();
+  m_queue.clear();
+  clearScript();
+  output(QStringLiteral("%1: the script is not run, and the program ends with an error.").arg(reason), true);
+  while (!m_docs.empty())
+    closeDocument(m_docs.back()->database(), false);
+  m_scriptActive = false;
+  ++m_scriptFailures;
+  emit scriptFinished();
+  if (m_quitHandler)
+  {
+    m_quitHandler();
+    return true;
+  }
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+  return true;
+}
+
 bool kvnConsoleService::keepChangedDrawings(const QString& reason)
 {
   // Each changed drawing goes into the working folder (one from elsewhere as a

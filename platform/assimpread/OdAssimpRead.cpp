@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -219,7 +221,10 @@ struct ReaderDone
   if (!scene)
   {
     const char* reason = importer.GetErrorString();
-    const std::string text = reason && *reason ? reason : "the file cannot be read";
+    std::string text = reason && *reason ? reason : "the file cannot be read";
+    if (text.find("bad_alloc") != std::string::npos && request.memoryLimit > 0)
+      text = "reading it takes more than the " + std::to_string(request.memoryLimit >> 20) +
+             " MB a file of its size may take";
     writeAll(fd, text.data(), text.size());
     finishRead(control, kChildRefused);
   }
@@ -790,6 +795,87 @@ ChildRead readIsolated(const Job& job)
   return readInChild(job);
 }
 
+// A binary glTF file whose header or chunks claim more bytes than it has:
+// the reader would take what they claim before it finds out.
+bool glbClaimsTooMuch(const OdAssimpReadRequest& r, std::string& why)
+{
+  int fd = -1;
+  size_t size = r.size;
+  if (!r.bytes)
+  {
+    struct stat st;
+    fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+      if (fd >= 0)
+        ::close(fd);
+      return false;
+    }
+    size = size_t(st.st_size);
+  }
+  auto u32At = [&](size_t at, uint32_t& value) {
+    unsigned char b[4];
+    if (at > size || size - at < 4)
+      return false;
+    if (r.bytes)
+      std::memcpy(b, r.bytes + at, 4);
+    else if (::pread(fd, b, 4, off_t(at)) != 4)
+      return false;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+  };
+  uint32_t magic = 0, length = 0;
+  bool tooMuch = false;
+  if (u32At(0, magic) && magic == 0x46546C67u && u32At(8, length))
+  {
+    if (length > size)
+    {
+      why = "the binary glTF file says it holds " + std::to_string(length) + " bytes, but it has " +
+            std::to_string(size);
+      tooMuch = true;
+    }
+    uint32_t chunk = 0;
+    for (size_t at = 12; !tooMuch && at + 8 <= size_t(length) && u32At(at, chunk); at += 8 + size_t(chunk))
+      if (size_t(chunk) > size_t(length) - at - 8)
+      {
+        why = "a chunk of the binary glTF file says it holds " + std::to_string(chunk) + " bytes, more than the " +
+              std::to_string(size_t(length) - at - 8) + " left in the file";
+        tooMuch = true;
+      }
+  }
+  if (fd >= 0)
+    ::close(fd);
+  return tooMuch;
+}
+
+// The bytes a read takes in: the file's, or for a glTF file whose buffers and
+// pictures lie beside it those of its folder's files.
+size_t readSource(const OdAssimpReadRequest& r)
+{
+  if (r.bytes)
+    return r.size;
+  struct stat st;
+  if (r.path.empty() || ::stat(r.path.c_str(), &st) != 0)
+    return 0;
+  size_t total = size_t(std::max<off_t>(st.st_size, 0));
+  const std::string::size_type dot = r.path.rfind('.');
+  std::string suffix = dot == std::string::npos ? std::string() : r.path.substr(dot + 1);
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (suffix != "gltf")
+    return total;
+  const std::string::size_type slash = r.path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : r.path.substr(0, slash + 1);
+  if (DIR* d = ::opendir(folder.c_str()))
+  {
+    total = 0;
+    while (const dirent* e = ::readdir(d))
+      if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+        total += size_t(std::max<off_t>(st.st_size, 0));
+    ::closedir(d);
+  }
+  return total;
+}
+
 // The request with its limits worked out and its path made absolute: the reader runs in
 // another folder's process.
 OdAssimpReadRequest settled(const OdAssimpReadRequest& request)
@@ -799,6 +885,12 @@ OdAssimpReadRequest settled(const OdAssimpReadRequest& request)
   {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
     r.memoryLimit = pages > 0 && pageSize > 0 ? size_t(pages) / 4 * 3 * size_t(pageSize) : 0;
+    // Never more than what the file can hold: a file of a few bytes that
+    // claims gigabytes (a chunk length, a zip member, components nesting
+    // components) is refused at that bound, not at the machine's.
+    const size_t byFile = std::max(odAssimpReadFloorBytes, readSource(r) * odAssimpReadBytesPerFileByte);
+    if (r.memoryLimit == 0 || byFile < r.memoryLimit)
+      r.memoryLimit = byFile;
   }
   if (r.timeLimit == 0)
     r.timeLimit = 600;
@@ -878,6 +970,8 @@ OdAssimpReadResult odAssimpReadProtected(const OdAssimpReadRequest& original)
     result.error = "no file name";
     return result;
   }
+  if (glbClaimsTooMuch(request, result.error))
+    return result;
   ChildRead child = readIsolated(job);
   if (!child.fault.empty())
   {

@@ -20,6 +20,10 @@ class Importer;
 }
 struct aiScene;
 
+// The memory a read may take by the size of what it reads.
+const size_t odAssimpReadBytesPerFileByte = 100;
+const size_t odAssimpReadFloorBytes = size_t(1) << 30;
+
 struct OdAssimpReadRequest
 {
   // A file read by its path, so that companion files (".mtl", glTF buffers,
@@ -40,7 +44,9 @@ struct OdAssimpReadRequest
   std::vector<std::pair<std::string, bool>> boolProperties;
 
   // The child's limits: address space in bytes and wall-clock seconds; 0
-  // takes the defaults (three quarters of the memory, ten minutes).
+  // takes the defaults (three quarters of the memory, but never more than
+  // odAssimpReadBytesPerFileByte for each byte of the file, of its folder for
+  // a glTF file, or odAssimpReadFloorBytes where that is more; ten minutes).
   size_t memoryLimit = 0;
   unsigned int timeLimit = 0;
   // Names the reader in the crash texts ("the <readerName> fails on this file").

@@ -144,6 +144,19 @@ bool Composer::halfSpace(Record* it, const TopoDS_Shape& other, TopoDS_Shape& ou
   return true;
 }
 
+namespace
+{
+// More faces than a representation may hold (counted up to the bound).
+bool tooManyFaces(const TopoDS_Shape& s)
+{
+  long n = 0;
+  for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next())
+    if (++n > Composer::kMaxPieces)
+      return true;
+  return false;
+}
+} // namespace
+
 bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
 {
   // A chain of booleans through their first operands, ((A - B) - C) - D, outermost first, is composed
@@ -193,7 +206,14 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
     skip(chain[k], "modelling failed");
     return k == 0 ? false : failFrom(k - 1);
   };
-  // One step's boolean of a with b at level k; false (skipped from k out) when it leaves nothing.
+  // The solid of level k is a once it stands: another level or item using
+  // that boolean as an operand takes it as it is.
+  auto made = [&](size_t k) {
+    if (k > 0)
+      m_shapes[chain[k]] = {true, a};
+  };
+  // One step's boolean of a with b at level k; false (skipped from k out) when
+  // it leaves nothing or more faces than a representation may hold.
   auto apply = [&](size_t k, BOPAlgo_Operation op, const TopoDS_Shape& b) {
     return guarded(k, [&] {
       bool clean = false;
@@ -203,7 +223,13 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
         skip(chain[k], "empty result");
         return k == 0 ? false : failFrom(k - 1);
       }
+      if (tooManyFaces(result))
+      {
+        skip(chain[k], "too large");
+        return k == 0 ? false : failFrom(k - 1);
+      }
       a = clean ? result : healed(result);
+      made(k);
       return hasFaces(a) || (k > 0 && failFrom(k - 1));
     });
   };
@@ -240,9 +266,10 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
             toolList.Append(t);
           bool clean = false;
           const TopoDS_Shape result = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
-          if (clean && hasFaces(result))
+          if (clean && hasFaces(result) && !tooManyFaces(result))
           {
             a = result;
+            made(last);
             done = true;
           }
         }
@@ -287,7 +314,7 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
 
 bool Composer::shapes(Record* rep, std::vector<TopoDS_Shape>& out)
 {
-  m_budget = kBudget;
+  startRepresentation();
   const Value& items = m_r.at(rep, "items");
   if (items.kind() != Value::kList)
     return false;
@@ -305,7 +332,7 @@ bool Composer::shapes(Record* rep, std::vector<TopoDS_Shape>& out)
 
 bool Composer::cutRepresentation(Record* rep, const std::vector<TopoDS_Shape>& tools, Pieces& out)
 {
-  m_budget = kBudget;
+  startRepresentation();
   const Value& items = m_r.at(rep, "items");
   if (items.kind() != Value::kList)
     return false;

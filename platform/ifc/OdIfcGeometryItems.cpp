@@ -108,10 +108,16 @@ bool Composer::step(const Record* r)
   return false;
 }
 
+void Composer::startRepresentation()
+{
+  m_budget = kBudget;
+  m_shapes.clear();
+}
+
 bool Composer::representation(Record* rep, Pieces& out, int depth)
 {
   if (depth == 0)
-    m_budget = kBudget;
+    startRepresentation();
   if (!rep || depth > kMaxDepth || !step(rep))
     return false;
   const Value& items = m_r.at(rep, "items");
@@ -798,6 +804,21 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "nested too deep");
     return false;
   }
+  // An operand used again (booleans of one boolean with itself, level on
+  // level) is the solid made the first time.
+  const auto made = m_shapes.find(it);
+  if (made != m_shapes.end())
+  {
+    out = made->second.second;
+    return made->second.first;
+  }
+  const bool ok = solid(it, out, depth);
+  m_shapes[it] = {ok, ok ? out : TopoDS_Shape()};
+  return ok;
+}
+
+bool Composer::solid(Record* it, TopoDS_Shape& out, int depth)
+{
   // The sweep's shape at the item's position; the item skipped when modelling failed.
   auto placedSweep = [&](BRepBuilderAPI_MakeShape& sweep) {
     if (!sweep.IsDone())

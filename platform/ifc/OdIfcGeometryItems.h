@@ -157,6 +157,8 @@ private:
   bool bsplineFace(Record* item, TopoDS_Shape& out);
   bool halfSpace(Record* item, const TopoDS_Shape& other, TopoDS_Shape& out);
   bool booleanShape(Record* item, TopoDS_Shape& out, int depth);
+  // shape's work for an item not made before.
+  bool solid(Record* item, TopoDS_Shape& out, int depth);
   bool facesShape(Record* item, TopoDS_Shape& out, int depth);
   bool primitive(Record* item, int kind, TopoDS_Shape& out);
   bool tapered(Record* item, TopoDS_Shape& out);
@@ -176,12 +178,18 @@ private:
   std::unordered_map<const Record*, PiecesPtr> m_mappedPieces;
   std::unordered_map<const Record*, std::shared_ptr<const std::vector<TopoDS_Shape>>> m_mappedSolids;
   long m_budget = 0;                   // steps left for the representation being composed
+  // The solids of the representation being composed, each made once however
+  // often it is an operand (false: it could not be made).
+  std::unordered_map<const Record*, std::pair<bool, TopoDS_Shape>> m_shapes;
+  // A fresh budget and no solids made yet: a representation starts.
+  void startRepresentation();
 
 public:
   // One step of a walk below a representation; false (counted once) when its budget is spent.
   bool step(const Record* r);
   static const long kBudget = 200000;
-  // The most pieces a mapped item places in one representation.
+  // The most pieces a mapped item places in one representation, and the most
+  // faces a boolean's result may have.
   static const long kMaxPieces = 1 << 16;
 };
 

@@ -46,7 +46,8 @@ OdIpcEventBlock* openBlock(OdIpcSharedMemory& memory, const std::string& name, s
   for (;;)
   {
     const OdIpcSharedMemory::Outcome outcome = memory.open(name);
-    if (outcome == OdIpcSharedMemory::Outcome::kMissing)
+    // Missing, or another user's (who never sets it up for this one): at once.
+    if (outcome == OdIpcSharedMemory::Outcome::kMissing || outcome == OdIpcSharedMemory::Outcome::kDenied)
     {
       error = memory.error();
       return nullptr;

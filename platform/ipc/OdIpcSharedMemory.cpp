@@ -8,9 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+// What this user's objects' system names start with, after the "/".
+std::string userPrefix()
+{
+  return "kvn-" + std::to_string(::geteuid()) + "-";
+}
+} // namespace
+
 std::string odIpcObjectName(const std::string& name)
 {
-  return "/" + name;
+  return "/" + userPrefix() + name;
 }
 
 namespace
@@ -66,12 +75,24 @@ OdIpcSharedMemory::Outcome OdIpcSharedMemory::open(const std::string& name)
   if (fd < 0)
   {
     m_error = errorText("shm_open");
-    return errno == ENOENT ? Outcome::kMissing : Outcome::kFailed;
+    return errno == ENOENT ? Outcome::kMissing : errno == EACCES ? Outcome::kDenied : Outcome::kFailed;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || info.st_size <= 0)
+  if (::fstat(fd, &info) != 0)
   {
-    m_error = info.st_size <= 0 ? std::string("empty shared-memory object") : errorText("fstat");
+    m_error = errorText("fstat");
+    ::close(fd);
+    return Outcome::kFailed;
+  }
+  if (info.st_uid != ::geteuid())
+  {
+    m_error = "the shared-memory object " + name + " is another user's";
+    ::close(fd);
+    return Outcome::kDenied;
+  }
+  if (info.st_size <= 0)
+  {
+    m_error = "empty shared-memory object";
     ::close(fd);
     return Outcome::kFailed;
   }
@@ -130,14 +151,22 @@ bool OdIpcSharedMemory::inspect(const std::string& name, unsigned* pMode, size_t
 
 std::vector<std::string> OdIpcSharedMemory::names()
 {
-  // The system keeps its shared-memory objects as the files of this folder.
+  // The system keeps its shared-memory objects as the files of this folder;
+  // this user's are those of its prefix that it owns, told without opening them.
   std::vector<std::string> found;
   DIR* folder = ::opendir("/dev/shm");
   if (!folder)
     return found;
+  const std::string prefix = userPrefix();
   while (const dirent* entry = ::readdir(folder))
-    if (entry->d_name[0] != '.')
-      found.emplace_back(entry->d_name);
+  {
+    struct stat info;
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 || !entry->d_name[prefix.size()] ||
+        ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid() ||
+        !S_ISREG(info.st_mode))
+      continue;
+    found.emplace_back(entry->d_name + prefix.size());
+  }
   ::closedir(folder);
   return found;
 }

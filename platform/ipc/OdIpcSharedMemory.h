@@ -1,8 +1,10 @@
 #ifndef OD_IPC_SHARED_MEMORY_H
 #define OD_IPC_SHARED_MEMORY_H
 
-// A named shared-memory object (POSIX shm, the name "/" + the given name),
-// readable and writable by its owner only, mapped whole.
+// A named shared-memory object (POSIX shm, the system name "/kvn-<user id>-"
+// + the given name, so that the objects of two users never share a name),
+// readable and writable by its owner only, mapped whole. An object another
+// user owns is never opened: its name may be planted by anyone.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ public:
     kDone,
     kExists,     // create: an object of that name is already there
     kMissing,    // open: there is no object of that name
+    kDenied,     // open: the object is another user's
     kFailed,
   };
 
@@ -27,7 +30,7 @@ public:
   // with its room reserved, so that a full shared-memory file system fails here
   // and not at the first write. Mapped on success.
   Outcome create(const std::string& name, size_t size);
-  // Opens an existing object and maps it whole.
+  // Opens an existing object of this user's and maps it whole.
   Outcome open(const std::string& name);
   // Unmaps and closes; the name stays.
   void close();
@@ -44,7 +47,8 @@ public:
   static bool exists(const std::string& name);
   // The object's permission bits and size, for checks; false when it is not there.
   static bool inspect(const std::string& name, unsigned* pMode, size_t* pSize);
-  // The names of the objects there are (of every program: the caller picks its own).
+  // The names of this user's objects (of every program of theirs: the caller
+  // picks its own); another user's are never listed.
   static std::vector<std::string> names();
 
 private:
@@ -56,7 +60,7 @@ private:
   size_t m_size = 0;
 };
 
-// The system name of an object: "/" followed by the name.
+// The system name of an object: "/kvn-<user id>-" followed by the name.
 std::string odIpcObjectName(const std::string& name);
 
 #endif

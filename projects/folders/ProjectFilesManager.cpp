@@ -437,7 +437,31 @@ bool ProjectFilesManager::packBackFileChangedElsewhere() const
   return !m_packBackFile.isEmpty() && fileStamp(m_packBackFile) != m_packBackStamp;
 }
 
-bool ProjectFilesManager::packBackIfChanged(QString* message) const
+bool ProjectFilesManager::keepDamagedOriginalBefore(const QString& target, QString* kept, QString* error)
+{
+  if (m_damagedFile.isEmpty() || QDir::cleanPath(target) != m_damagedFile || !QFileInfo(m_damagedFile).isFile())
+    return true;
+  const QFileInfo original(m_damagedFile);
+  const QString stem = original.fileName().endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive)
+                         ? original.fileName().chopped(7)
+                         : original.fileName();
+  QString copy = original.dir().filePath(stem + QStringLiteral(".damaged.kvnPrj"));
+  for (int number = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++number)
+    copy = original.dir().filePath(stem + QStringLiteral(".damaged-%1.kvnPrj").arg(number));
+  // The copy is made whole beside the target before the target is replaced.
+  if (!QFile::copy(m_damagedFile, copy))
+  {
+    if (error)
+      *error = QStringLiteral("the damaged project file could not be kept as \"%1\"").arg(copy);
+    return false;
+  }
+  m_damagedFile.clear();
+  if (kept)
+    *kept = copy;
+  return true;
+}
+
+bool ProjectFilesManager::packBackIfChanged(QString* message)
 {
   if (!m_packBack || m_root.isEmpty() || !QFileInfo(m_root).isDir() || listing(m_root) == m_packBackListing)
     return true;
@@ -451,8 +475,14 @@ bool ProjectFilesManager::packBackIfChanged(QString* message) const
     return false;
   }
   QString reason;
-  if (!m_packBackFile.isEmpty() && archiveWriter()(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
+  QString kept;
+  if (!m_packBackFile.isEmpty() && keepDamagedOriginalBefore(m_packBackFile, &kept, &reason) &&
+      archiveWriter()(m_packBackFile, m_root, kvnArchiveFilesBelow(m_root, true), &reason))
+  {
+    if (!kept.isEmpty())
+      qWarning().noquote() << QStringLiteral("The damaged project file \"%1\" is kept as \"%2\".").arg(m_packBackFile, kept);
     return true;
+  }
   if (message)
     *message = m_packBackFile.isEmpty()
                  ? QStringLiteral("The project has no project file; its work is kept in %1.").arg(m_root)
@@ -464,7 +494,8 @@ bool ProjectFilesManager::packBackIfChanged(QString* message) const
 
 QString ProjectFilesManager::workingFoldersParent()
 {
-  return kvnWorkingFoldersFolder(applicationName());
+  // A "Working" that is the user's own link to a folder of theirs stands for that folder.
+  return kvnOwnFolderBehindLink(kvnWorkingFoldersFolder(applicationName()));
 }
 
 QString ProjectFilesManager::legacyWorkingFoldersParent()

@@ -4,7 +4,8 @@
 // The working folder of the current project and the item model the project
 // browser shows of it. A working folder made here lies in the user's own
 // working-folders folder (kvnWorkingFoldersFolder: "<data>/<application>/
-// Working/<32 hex digits>", both made with mode 0700), beside its lock "<32 hex digits>.lock", which is held for the
+// Working/<32 hex digits>", both made with mode 0700; a "Working" that is the
+// user's own link to a folder of theirs stands for that folder), beside its lock "<32 hex digits>.lock", which is held for the
 // folder's life and tells other instances that the folder is in use. Only a
 // folder made here is removed again, then its lock; one unpacked from a project
 // file whose files changed is packed back into it first (packBackInto). A
@@ -25,6 +26,7 @@
 // in the working folder ("/objects/bench.fbx", lower-cased), values the
 // source paths. The record is only ever looked up by name; nothing in it is
 // used as a path to write or delete.
+#include <QDir>
 #include <QFileSystemModel>
 #include <QJsonObject>
 #include <QLockFile>
@@ -118,7 +120,16 @@ public:
   // replaced or changed since, or gone.
   bool packBackFileChangedElsewhere() const;
   // What the end does: true when the folder may go; the reason otherwise.
-  bool packBackIfChanged(QString* message = nullptr) const;
+  bool packBackIfChanged(QString* message = nullptr);
+  // The folder was read from a damaged project file: before anything is
+  // packed into that file, it is copied beside itself as it is
+  // ("<name>.damaged.kvnPrj", numbered when taken), so that nothing it held
+  // is lost.
+  void keepDamagedOriginal(const QString& projectFile) { m_damagedFile = QDir::cleanPath(projectFile); }
+  QString damagedProjectFile() const { return m_damagedFile; }
+  // Before a save into target: the copy of the damaged file it is (kept, empty
+  // when target is none); false with the reason when the copy cannot be made.
+  bool keepDamagedOriginalBefore(const QString& target, QString* kept, QString* error);
   // The end of the project, once: a folder made here is packed back when it
   // changed and removed, or kept with its record when it cannot be packed
   // (false, with where the work is); then the lock goes.
@@ -197,6 +208,7 @@ private:
   bool m_packBack = false;
   bool m_finished = false;
   QString m_packBackFile;
+  QString m_damagedFile;
   QString m_keepReason;
   Listing m_packBackListing;
   // The project file's identity when it was named (empty: there was none).

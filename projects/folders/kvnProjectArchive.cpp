@@ -102,17 +102,17 @@ bool packProjectFolder(const QString& archivePath, const QString& folder, QStrin
   return kvnWriteArchive(archivePath, folder, entries, error, options);
 }
 
-bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error, QStringList* leftOut)
+bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error, QStringList* leftOut,
+                       QStringList* damage)
 {
   const QStorageInfo volume(folder);
   const kvnArchiveLimits limits = projectUnpackLimits(archivePath, volume.isValid() ? volume.bytesAvailable() : 0);
-  QStringList written, refused;
+  QStringList written, refused, problems;
   QString reason;
   Progress progress(tr("Opening Project"));
-  const bool extracted = kvnExtractArchive(archivePath, folder, &written, &refused, &reason, limits,
-                                           [&progress](int index, int count, const QString& name) {
-                                             progress(index, count, name);
-                                           });
+  const bool extracted = kvnExtractArchive(
+    archivePath, folder, &written, &refused, &reason, limits,
+    [&progress](int index, int count, const QString& name) { progress(index, count, name); }, &problems);
   // Nothing of it can be read: refused with its reason.
   if (extracted && written.isEmpty() && !refused.isEmpty())
   {
@@ -120,8 +120,16 @@ bool unpackProjectFile(const QString& archivePath, const QString& folder, QStrin
       *error = tr("the archive holds only the unsafe entry \"%1\"").arg(kvnEscapedControls(refused.first()));
     return false;
   }
+  if (extracted && written.isEmpty() && !problems.isEmpty())
+  {
+    if (error)
+      *error = tr("nothing in it can be read (%1)").arg(problems.join(QStringLiteral("; ")));
+    return false;
+  }
   if (leftOut)
     *leftOut = refused;
+  if (damage)
+    *damage = problems;
   if (!extracted && error)
     *error = reason;
   return extracted;

@@ -23,15 +23,17 @@ bool packProjectFolder(const QString& archivePath, const QString& folder, QStrin
 const qint64 kProjectUnpackRatio = 100;
 const qint64 kProjectUnpackFloorBytes = qint64(64) << 20;
 const qint64 kProjectUnpackMaxBytes = qint64(32) << 30;
-// Unpacks into the folder, which must exist. A damaged or hostile archive
-// (members that share their data, a member that does not inflate) is refused
-// whole with its reason; the caller removes the folder. An entry that cannot
-// be written safely (an unsafe name, a link, a device, a setuid entry) is
-// left out and listed in leftOut; the rest is unpacked (an archive of
-// nothing else is refused). The limits above,
-// checked before anything is written (the refusal says which one the
-// archive passed), and up to 500,000 entries.
+// Unpacks into the folder, which must exist. A damaged archive is read as
+// far as it can be and each problem listed in damage (bytes after its end,
+// a directory that does not read, a member that does not, a name held
+// twice: see kvnExtractArchive); one of which nothing can be read, and a
+// hostile one (members that share their data), are refused whole with the
+// reason; the caller removes the folder. An entry that cannot be written
+// safely (an unsafe name, a link, a device, a setuid entry) is left out and
+// listed in leftOut; the rest is unpacked (an archive of nothing else is
+// refused). The limits above, checked before anything is written (the
+// refusal says which one the archive passed), and up to 500,000 entries.
 bool unpackProjectFile(const QString& archivePath, const QString& folder, QString* error,
-                       QStringList* leftOut = nullptr);
+                       QStringList* leftOut = nullptr, QStringList* damage = nullptr);
 
 #endif

@@ -162,7 +162,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
   if (m_project && exists && !asNewProject)
     m_project->filesManager()->packBackInto(deleteAfterOpen ? QString() : archive);
   // Only a project file that was unpacked whole is deleted.
-  if (deleteAfterOpen && exists)
+  if (deleteAfterOpen && exists && m_project && m_project->filesManager()->damagedProjectFile().isEmpty())
     kvnRemoveFile(archive);
 }
 
@@ -337,12 +337,19 @@ bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
       console->executeCommandFor(QLatin1String(kvnCmdQSave), false, current, false);
       makePreviewFrom(console->databaseFileName(current).toQString());
     }
-  // The old project file stays until the new one is complete.
-  if (!packProjectFolder(path, workingFolder(), &error))
+  // The old project file stays until the new one is complete; a damaged one
+  // is kept beside it.
+  QString kept;
+  if (!m_project->filesManager()->keepDamagedOriginalBefore(path, &kept, &error) ||
+      !packProjectFolder(path, workingFolder(), &error))
   {
     tell(tr("Save Project"), tr("The project was not saved to \"%1\": %2").arg(QDir::toNativeSeparators(path), error));
     return false;
   }
+  if (!kept.isEmpty())
+    tell(tr("Save Project"), tr("The project is saved to \"%1\"; the damaged file it was opened from is kept as "
+                                "\"%2\".")
+                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
   setCurrentProjectFile(path);
   m_project->filesManager()->packBackInto(path);
   if (IkvnServices* app = IkvnServices::instance())

@@ -239,9 +239,23 @@ std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QStrin
   // A damaged or hostile archive refuses the whole project; the files
   // manager takes its folder with it. Entries that cannot be written safely
   // are left out, and the user is told which.
-  QStringList leftOut;
-  if (!unpackProjectFile(archive, folder, &reason, &leftOut))
+  QStringList leftOut, damage;
+  if (!unpackProjectFile(archive, folder, &reason, &leftOut, &damage))
     return refuse(QStringLiteral("cannot open the project %1: %2").arg(archive, reason));
+  // A damaged file opens with what could be read, and stays as it is until
+  // a save into it has kept it beside.
+  if (!damage.isEmpty())
+  {
+    QStringList shown;
+    for (const QString& problem : damage)
+      shown.append(kvnEscapedControls(problem));
+    tell(tr("Open Project"),
+         tr("The project file %1 is damaged (%2). It opens with what could be read; the file itself stays as it is, "
+            "and the first save into it keeps it beside the new one as \"%3\".")
+           .arg(QDir::toNativeSeparators(archive), shown.join(QStringLiteral("; ")),
+                QFileInfo(archive).completeBaseName() + QStringLiteral(".damaged.kvnPrj")));
+    files->keepDamagedOriginal(archive);
+  }
   if (!leftOut.isEmpty())
   {
     QStringList shown;

@@ -595,6 +595,24 @@ TEST_F(ProjectsTest, WorkingFoldersAreTheUsersOwnAndPrivate)
       << files->rootPath().toStdString();
   }
 
+  // A home whose "Working" is the user's own link to a folder of theirs (another
+  // disk): the working folders are made there, private.
+  {
+    const QString data = m_dir.filePath(QStringLiteral("linked home/.local/share"));
+    const QString disk = m_dir.filePath(QStringLiteral("other disk/work"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(data + QLatin1Char('/') + name));
+    ASSERT_TRUE(QFile::link(disk, data + QLatin1Char('/') + name + QStringLiteral("/Working")));
+    EnvironmentValue linkedHome("XDG_DATA_HOME", data);
+    EXPECT_EQ(ProjectFilesManager::workingFoldersParent(), QFileInfo(disk).canonicalFilePath());
+    QString error;
+    std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&error);
+    ASSERT_TRUE(files) << error.toStdString();
+    EXPECT_EQ(QFileInfo(files->rootPath()).absolutePath(), QFileInfo(disk).canonicalFilePath());
+    EXPECT_EQ(modeOf(disk), 0700);
+    EXPECT_EQ(modeOf(files->rootPath()), 0700);
+  }
+
   // A temporary folder that does not exist changes nothing.
   {
     EnvironmentValue missing("TMPDIR", m_dir.filePath(QStringLiteral("no such folder")));
@@ -668,6 +686,9 @@ TEST_F(ProjectsTest, AProjectArchiveWithUnsafeEntriesOpensWithTheRestAndSaysWhic
   }
 }
 
+// A project file of which nothing reads is refused whole, its unpacking
+// folder gone; one whose second member is damaged or cut off opens with the
+// first and says so (the table of damaged files is in kvnProjectSessionTests).
 TEST_F(ProjectsTest, BrokenProjectArchivesAreRefusedWhole)
 {
   open();
@@ -691,9 +712,8 @@ TEST_F(ProjectsTest, BrokenProjectArchivesAreRefusedWhole)
   };
   const Case cases[] = {
     {"broken record", kvnMakeTestZip({{QStringLiteral("ProjectInfo.json"), "[1"}})},
-    {"bad checksum", badCrc},
-    {"truncated", truncated},
     {"not a zip", "just text"},
+    {"only a cut member", whole.left(40)},
   };
   // Unpacking folders go to the user's working folders; the temporary folder is not used.
   const QString temporaryRoot = m_dir.filePath(QStringLiteral("tmp"));
@@ -724,6 +744,20 @@ TEST_F(ProjectsTest, BrokenProjectArchivesAreRefusedWhole)
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", savedTmp);
+  for (const Case& c : {Case{"bad checksum", badCrc}, Case{"truncated", truncated}})
+  {
+    SCOPED_TRACE(c.what);
+    const QString archive = writeBytes(m_dir.filePath(QStringLiteral("damaged.kvnPrj")), c.bytes);
+    app()->messageBoxes.clear();
+    QString error;
+    ASSERT_TRUE(m_manager->openProjectArchive(archive, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(m_manager->workingFolder() + QStringLiteral("/Models/model.dwg")), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(m_manager->workingFolder() + QStringLiteral("/Textures/big.jpg")));
+    ASSERT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(app()->messageBoxes.first().contains(QStringLiteral("\"Textures/big.jpg\" is")))
+      << app()->messageBoxes.first().toStdString();
+    EXPECT_EQ(readAll(archive), c.bytes);
+  }
   // A missing file and a folder each say what they are.
   const QString folder = m_dir.filePath(QStringLiteral("folder.kvnPrj"));
   ASSERT_TRUE(QDir().mkpath(folder));

@@ -20,6 +20,7 @@
 #include "OdPsPlotStyleTable.h"
 #include "OdRxDynamicLinker.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <quazip.h>
@@ -185,6 +186,52 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_TRUE(kvnFindService<IkvnDocuments>()->isImageFileName("A.JPEG"));
   EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.gif"));
   EXPECT_FALSE(kvnFindService<IkvnDocuments>()->isImageFileName("a.exr"));
+}
+
+// The cache is the user's alone and does not grow run after run: its folder
+// 0700 and each entry 0600 whatever the umask, the entries of files that are
+// gone (a working folder of an ended run) dropped at the next start, and only
+// the newest kMaxCacheEntries kept; files not of the cache's own stay.
+TEST(kvnThumbnails, theCacheIsPrivateAndBounded)
+{
+  QTemporaryDir dir;
+  const QString cacheFolder = QDir(dir.path()).filePath("thumbnails");
+  ASSERT_TRUE(QDir().mkpath(cacheFolder));
+  ASSERT_EQ(::chmod(QFile::encodeName(cacheFolder).constData(), 0755), 0);
+  const QString kept = kvn::testing::writeFile(QDir(dir.path()).filePath("kept.png"), pngBytes(picture(8, 8, Qt::red)));
+  const QString gone = QDir(dir.path()).filePath("Working/0123/Templates/uvChecker.png");
+  const auto entryFor = [&](const QString& path, const QString& name) {
+    ThumbnailEntry entry;
+    entry.path = path;
+    EXPECT_TRUE(entry.write(QDir(cacheFolder).filePath(name)));
+  };
+  const QString keptKey = "keptkeptkeptkeptkeptkep_", goneKey = "gonegonegonegonegonegon_";
+  entryFor(kept, keptKey);
+  entryFor(gone, goneKey);
+  const QString other = kvn::testing::writeFile(QDir(cacheFolder).filePath("notes.txt"), "mine");
+  const mode_t umaskBefore = ::umask(0);
+  {
+    kvnThumbnailCache cache(dir.path(), cacheFolder);
+    cache.setWriteAllowed([] { return true; });
+    struct stat folder;
+    ASSERT_EQ(::stat(QFile::encodeName(cacheFolder).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo::exists(QDir(cacheFolder).filePath(keptKey)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(cacheFolder).filePath(goneKey))) << "the entry of a file that is gone";
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(cache.fileThumbnail(kept, 8, 8).size(), QSize(8, 8));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(cacheFolder).filePath(cache.thumbnailKey(kept))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  ::umask(umaskBefore);
+  // Past the bound: the oldest go.
+  const QByteArray bytes = kvn::testing::readFile(QDir(cacheFolder).filePath(keptKey));
+  for (int i = 0; i < kvnThumbnailCache::kMaxCacheEntries + 5; ++i)
+    kvn::testing::writeFile(QDir(cacheFolder).filePath(QString("entry%1").arg(i, 19, 10, QChar('0'))), bytes);
+  kvnThumbnailCache again(dir.path(), cacheFolder);
+  EXPECT_EQ(QDir(cacheFolder).entryList(QDir::Files).size(), kvnThumbnailCache::kMaxCacheEntries + 1)
+    << "the newest entries and the file not of the cache";
 }
 
 // Pictures whose headers claim 100000 x 100000 pixels (40 GB read whole) are

@@ -31,6 +31,7 @@
 #include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
+#include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
 #include "OdPrcFile.h"
 #include "OdPrcTestSupport.h"
@@ -1211,14 +1212,92 @@ TEST(QuillonOrbisProgram, aDxfFilesPreviewPictureIsKeptBySaveAs)
 }
 
 // A project file that does not open is left exactly as it was.
+// A scripted start on a project file of which nothing reads ends with the
+// reason and an error status, the script unrun (no "saveproject" takes
+// "quit" as a name). A damaged one (bytes appended, as a broken copy leaves
+// it; cut at a member boundary; a member twice; the directory lost; a member
+// encrypted or of a wrong size) opens with what reads and says what was
+// skipped, and its save keeps the damaged file beside: nothing on disk is
+// less after the save than before.
 TEST(QuillonOrbisProgram, aProjectThatDoesNotOpenIsNeverWrittenOver)
 {
-  ProgramRun run;
-  const QString project = kvn::testing::writeFile(run.home() + "/MirrelOrbis/Projects/Broken.kvnPrj", "not an archive");
-  run.setScript({"quit"});
-  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  EXPECT_EQ(kvn::testing::readFile(project), QByteArray("not an archive")) << result.output.toStdString();
+  QTemporaryDir dir;
+  const QByteArray info = "{\"Name\": \"Garden\"}", bark(6000, 'b'), notes = "plant the hedge in March";
+  kvn::testing::writeFile(dir.filePath("site/ProjectInfo.json"), info);
+  kvn::testing::writeFile(dir.filePath("site/Textures/bark.jpg"), bark);
+  kvn::testing::writeFile(dir.filePath("site/Textures/barn.jpg"), bark);
+  kvn::testing::writeFile(dir.filePath("site/Models/notes.txt"), notes);
+  const QStringList order{"ProjectInfo.json", "Textures/bark.jpg", "Textures/barn.jpg", "Models/notes.txt"};
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(dir.filePath("good.kvnPrj"), dir.filePath("site"), order, &error)) << error.toStdString();
+  const QByteArray good = kvn::testing::readFile(dir.filePath("good.kvnPrj"));
+  QVector<int> local, central;
+  for (int at = good.indexOf("PK\x03\x04"); at >= 0; at = good.indexOf("PK\x03\x04", at + 4))
+    local.append(at);
+  for (int at = good.indexOf("PK\x01\x02"); at >= 0; at = good.indexOf("PK\x01\x02", at + 4))
+    central.append(at);
+  ASSERT_EQ(local.size(), 4);
+  ASSERT_EQ(central.size(), 4);
+  // Both headers of member k changed at the same offsets from their fixed parts.
+  const auto forged = [&](int k, int localAt, int centralAt, const QByteArray& value) {
+    QByteArray bytes = good;
+    bytes.replace(local[k] + localAt, value.size(), value);
+    bytes.replace(central[k] + centralAt, value.size(), value);
+    return bytes;
+  };
+  QByteArray lost = good;
+  lost.replace(central[0], 4, "JUNK");
+  const QStringList all = order;
+  const struct
+  {
+    QString what;
+    QByteArray bytes;
+    QStringList kept;  // empty: refused
+    QString said;
+  } cases[] = {
+    {"not an archive", "not an archive", {}, "not a zip archive"},
+    {"an end record appended", good + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), all,
+     "22 bytes after the end of the archive are not read"},
+    {"cut before the second member", good.left(local[1]), {"ProjectInfo.json"}, "from their own headers"},
+    {"cut before the directory", good.left(central[0]), all, "from their own headers"},
+    {"the directory lost", lost, all, "its directory is damaged"},
+    {"a member twice", forged(2, 30 + 12, 46 + 12, "k"),
+     {"ProjectInfo.json", "Textures/bark.jpg", "Textures/bark (2).jpg", "Models/notes.txt"},
+     "\"Textures/bark.jpg\" more than once"},
+    {"an encrypted member", forged(3, 6, 8, QByteArray("\x01", 1)), all.mid(0, 3), "\"Models/notes.txt\" is encrypted"},
+    {"a member of a wrong size", forged(1, 22, 24, QByteArray("\x10\x27\0\0", 4)),
+     QStringList{all[0], all[2], all[3]}, "\"Textures/bark.jpg\" is damaged"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what.toStdString());
+    ProgramRun run;
+    run.headless = true;
+    const QString projects = run.home() + "/MirrelOrbis/Projects";
+    const QString project = kvn::testing::writeFile(projects + "/Broken.kvnPrj", c.bytes);
+    run.setScript({"line", "0,0", "1,1", "", "qsave", "saveproject", "quit", "No"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Broken.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(projects + "/quit.kvnPrj")) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(c.said)) << result.output.toStdString();
+    if (c.kept.isEmpty())
+    {
+      EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+      EXPECT_FALSE(result.output.contains("Command: line")) << result.output.toStdString();
+      EXPECT_EQ(kvn::testing::readFile(project), c.bytes) << result.output.toStdString();
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_EQ(kvn::testing::readFile(projects + "/Broken.damaged.kvnPrj"), c.bytes) << result.output.toStdString();
+    QMap<QString, QByteArray> members;
+    EXPECT_TRUE(kvnReadArchive(project, [&](const kvnArchiveMember& m) { members.insert(m.name, m.data); return true; },
+                               nullptr, &error)) << error.toStdString();
+    for (const QString& name : c.kept)
+      EXPECT_TRUE(members.contains(name)) << name.toStdString() << ": " << QStringList(members.keys()).join(", ").toStdString();
+    EXPECT_EQ(members.value("Models/notes.txt", notes), notes);
+    EXPECT_EQ(QStringList(members.keys()).filter(QRegularExpression("^Models/.*\\.dwg$")).size(), 1)
+      << "the drawing of the run";
+  }
 }
 
 TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)

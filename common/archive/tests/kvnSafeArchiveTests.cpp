@@ -354,12 +354,17 @@ TEST(kvnSafeArchive, SharedDataAndAWholePastTheLimitWriteNothing)
     const QString target = dir.filePath("target");
     QDir(target).removeRecursively();
     QDir().mkpath(target);
-    QStringList written;
-    QString error;
-    EXPECT_FALSE(kvnExtractArchive(archive, target, &written, nullptr, &error, c.limits));
-    EXPECT_EQ(error, QString::fromUtf8(c.error));
-    EXPECT_TRUE(written.isEmpty());
-    EXPECT_TRUE(QDir(target).isEmpty());
+    // Read strictly or as far as it can be: the same refusal.
+    for (const bool salvage : {false, true})
+    {
+      QStringList written, damage;
+      QString error;
+      EXPECT_FALSE(kvnExtractArchive(archive, target, &written, nullptr, &error, c.limits, {},
+                                     salvage ? &damage : nullptr));
+      EXPECT_EQ(error, QString::fromUtf8(c.error));
+      EXPECT_TRUE(written.isEmpty());
+      EXPECT_TRUE(QDir(target).isEmpty());
+    }
   }
   QByteArray data;
   const QString archive = kvn::testing::writeFile(dir.filePath("shared.zip"), shared);
@@ -396,6 +401,126 @@ TEST(kvnWriteArchive, AWriteCutShortKeepsTheOldArchive)
   // The system's reason follows what could not be done (a full disk: "No space left on device").
   EXPECT_TRUE(error.endsWith(QStringLiteral(": File too large"))) << error.toStdString();
   EXPECT_EQ(kvn::testing::readFile(dir.filePath("old.zip")), QByteArray("old archive"));
+}
+
+// What a damaged archive still gives when it is read as far as it can be,
+// as projects are opened: the members that read, byte for byte, and the
+// problems said; read strictly (packages, customisation archives), a damaged
+// member refuses the archive.
+TEST(kvnSafeArchive, ADamagedArchiveReadAsFarAsItCanBeKeepsWhatReads)
+{
+  QTemporaryDir dir;
+  const QString root = dir.filePath("tree");
+  const QMap<QString, QByteArray> files{{"Models/model.dwg", noise(9000, 11)},
+                                         {"ProjectInfo.json", "{\"Name\": \"Garden\"}"},
+                                         {"Textures/bark.jpg", QByteArray(6000, 'b')}};
+  for (auto it = files.begin(); it != files.end(); ++it)
+    writeBytes(root + "/" + it.key(), it.value());
+  const QString archive = dir.filePath("good.zip");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(archive, root, files.keys(), &error)) << error.toStdString();
+  const QByteArray good = kvn::testing::readFile(archive);
+  // Each member's local header, in archive order, and the directory.
+  QVector<int> local;
+  for (int at = good.indexOf(QByteArray("PK\x03\x04", 4)); at >= 0; at = good.indexOf(QByteArray("PK\x03\x04", 4), at + 4))
+    local.append(at);
+  const int directory = good.indexOf(QByteArray("PK\x01\x02", 4));
+  ASSERT_EQ(local.size(), 3);
+  ASSERT_GT(directory, local.last());
+  const QStringList names = files.keys();
+  const auto withFlag = [&](int member, quint16 flag) {
+    QByteArray forged = good;
+    forged[local[member] + 6] = char(forged[local[member] + 6] | flag);
+    int record = directory;
+    for (int i = 0; i < member; ++i)
+      record = forged.indexOf(QByteArray("PK\x01\x02", 4), record + 4);
+    forged[record + 8] = char(forged[record + 8] | flag);
+    return forged;
+  };
+  const auto withSize = [&](int member, quint32 size) {
+    QByteArray forged = good;
+    std::memcpy(forged.data() + local[member] + 22, &size, 4);
+    int at = directory;
+    for (int i = 0; i < member; ++i)
+      at = forged.indexOf(QByteArray("PK\x01\x02", 4), at + 4);
+    std::memcpy(forged.data() + at + 24, &size, 4);
+    return forged;
+  };
+  QByteArray lost = good;
+  lost.replace(directory, 4, "JUNK");
+  QByteArray twice = makeZip({{"Models/model.dwg", files.value("Models/model.dwg")},
+                              {"ProjectInfo.json", files.value("ProjectInfo.json")},
+                              {"Models/model.dwg", "nineteen junk bytes"}});
+
+  struct Case
+  {
+    QString what;
+    QByteArray bytes;
+    QMap<QString, QByteArray> kept;  // what the folder holds after
+    QString said;                    // part of what is said
+  };
+  std::vector<Case> cases{
+    {"an empty end record appended", good + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), files,
+     "22 bytes after the end of the archive"},
+    {"junk appended", good + noise(100, 3), files, "100 bytes after the end of the archive"},
+    {"the directory lost", lost, files, "its directory is damaged; 3 members are read from their own headers"},
+    {"a member twice, the later one junk", twice,
+     {{"Models/model.dwg", files.value("Models/model.dwg")},
+      {"ProjectInfo.json", files.value("ProjectInfo.json")},
+      {"Models/model (2).dwg", "nineteen junk bytes"}},
+     "the archive holds \"Models/model.dwg\" more than once; a later copy is kept as \"Models/model (2).dwg\""},
+    {"an encrypted member", withFlag(1, 0x1), {{names[0], files[names[0]]}, {names[2], files[names[2]]}},
+     "the member \"ProjectInfo.json\" is encrypted"},
+    {"a member of a wrong size", withSize(2, 5000), {{names[0], files[names[0]]}, {names[1], files[names[1]]}},
+     "the member \"Textures/bark.jpg\" is damaged"},
+  };
+  // Cut at every member's start, in the middle of its data and at the
+  // directory: the members before the cut.
+  for (int k = 0; k <= local.size(); ++k)
+  {
+    const int at = k < local.size() ? local[k] : directory;
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < k; ++i)
+      before.insert(names[i], files[names[i]]);
+    cases.push_back({QString("cut before member %1").arg(k), good.left(at), before,
+                     k == 0 ? "not a zip archive" : "from their own headers"});
+    if (k < local.size())
+      cases.push_back({QString("cut inside member %1").arg(k), good.left(at + 60), before,
+                       QString("the member \"%1\" is cut short").arg(names[k])});
+  }
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what.toStdString());
+    const QString damaged = kvn::testing::writeFile(dir.filePath("damaged.zip"), c.bytes);
+    const QString target = dir.filePath("target");
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QStringList written, damage;
+    error.clear();
+    const bool read = kvnExtractArchive(damaged, target, &written, nullptr, &error, kvnArchiveLimits(), {}, &damage);
+    // Only an archive of which nothing reads is refused.
+    EXPECT_EQ(read, !c.kept.isEmpty()) << error.toStdString();
+    QMap<QString, QByteArray> found;
+    QDirIterator it(target, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+      const QString path = it.next();
+      found.insert(QDir(target).relativeFilePath(path), kvn::testing::readFile(path));
+    }
+    EXPECT_EQ(found.keys(), c.kept.keys());
+    EXPECT_TRUE(found == c.kept);
+    EXPECT_EQ(written.size(), c.kept.size());
+    const QString said = (damage + QStringList(error)).join("; ");
+    EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    // Read strictly, only the appended bytes still read whole.
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    const bool strict = kvnExtractArchive(damaged, target, nullptr, nullptr, &error);
+    if (c.what.contains("appended") || c.what.contains("twice"))
+      EXPECT_TRUE(strict) << error.toStdString();
+    else
+      EXPECT_FALSE(strict);
+  }
 }
 
 } // namespace

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,4 +185,48 @@ TEST(TempFolder, AnUnusableTemporaryFolderGivesWayToAPrivateFolderOfTheUsers)
     qunsetenv("XDG_RUNTIME_DIR");
   else
     qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+}
+
+// The empty temporary folders runs left when they were killed are removed at
+// the next start: only those of this user's whose process is gone; one with
+// something in it, one of a running process, a link, a folder of an older
+// name and anything else stay.
+TEST(TempFolder, StaleEmptyFoldersOfEndedRunsAreRemoved)
+{
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  const QString savedName = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(QStringLiteral("kvnStaleTest"));
+  // A process that has ended.
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const QString dead = QStringLiteral("kvnStaleTest-%1-").arg(child);
+  const QString live = QStringLiteral("kvnStaleTest-%1-").arg(::getpid());
+  const QDir dir(temp.path());
+  for (const QString& folder : {dead + "a1B2c3", dead + "d4E5f6", live + "g7H8i9", QString("kvnStaleTest-j1K2l3"),
+                                QString("other-%1-m4N5o6").arg(child)})
+    ASSERT_TRUE(dir.mkpath(folder));
+  kvn::testing::writeFile(dir.filePath(dead + "d4E5f6/arrow.png"), "x");
+  ASSERT_TRUE(QFile::link(dir.filePath(live + "g7H8i9"), dir.filePath(dead + "p7Q8r9")));
+
+  QTemporaryDir made(kvnRunTemporaryTemplate());
+  ASSERT_TRUE(made.isValid());
+  EXPECT_TRUE(QFileInfo(made.path()).fileName().startsWith(live)) << made.path().toStdString();
+  EXPECT_EQ(kvnRemoveStaleRunFolders(), 1);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(dead + "a1B2c3")));
+  for (const QString& kept : {dead + "d4E5f6", live + "g7H8i9", QString("kvnStaleTest-j1K2l3"),
+                              QString("other-%1-m4N5o6").arg(child), dead + "p7Q8r9"})
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(kept)) || QFileInfo(dir.filePath(kept)).isSymLink()) << kept.toStdString();
+  EXPECT_TRUE(QFileInfo(made.path()).isDir()) << "the folder of this run stays";
+
+  QCoreApplication::setApplicationName(savedName);
+  if (savedTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", savedTmp);
 }

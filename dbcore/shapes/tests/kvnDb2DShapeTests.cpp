@@ -364,9 +364,21 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
     EXPECT_EQ(back->numCurves(), 4);
   }
 
-  // A skewed y edge is made square when read, and the squared rectangle reads back exactly as it writes.
-  for (const OdGeVector2d& x : {OdGeVector2d(3, 0.7), OdGeVector2d(-1e5, 3.3), OdGeVector2d(0.001, 17)})
+  // A skewed y edge is made square when read, and the squared rectangle reads
+  // back exactly as it writes: also a y edge nearly along x (what is left of
+  // it is mostly rounding) and edges of very different lengths.
+  const std::pair<OdGeVector2d, OdGeVector2d> edges[] = {
+    {OdGeVector2d(3, 0.7), OdGeVector2d(0.3, 2.9)},
+    {OdGeVector2d(-1e5, 3.3), OdGeVector2d(0.3, 2.9)},
+    {OdGeVector2d(0.001, 17), OdGeVector2d(0.3, 2.9)},
+    {OdGeVector2d(3, 0.7), OdGeVector2d(3e6, 0.7e6 + 1e-3)},
+    {OdGeVector2d(0.1, 0.3), OdGeVector2d(1e8 + 0.3, 3e8)},
+    {OdGeVector2d(2.2, 2.2), OdGeVector2d(2.2, 2.2 + 1e-9)},
+  };
+  for (const auto& edge : edges)
   {
+    const OdGeVector2d& x = edge.first;
+    SCOPED_TRACE(testing::Message() << x.x << "," << x.y << " / " << edge.second.x << "," << edge.second.y);
     OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
     r->OdDbCurve::dwgOutFields(f);
     f->wrInt32(0);
@@ -376,11 +388,12 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
     f->wrInt32(0);
     f->wrPoint2d(OdGePoint2d(2, 3));
     f->wrVector2d(x);
-    f->wrVector2d(OdGeVector2d(0.3, 2.9));
+    f->wrVector2d(edge.second);
     f->rewind();
     kvnDb2DRectPtr once = kvnDb2DRect::createObject();
     ASSERT_EQ(once->dwgInFields(f), eOk);
-    EXPECT_NEAR(once->xEdge().dotProduct(once->yEdge()), 0.0, 1e-9 * once->xEdge().length());
+    EXPECT_NEAR(once->xEdge().dotProduct(once->yEdge()), 0.0,
+                1e-9 * once->xEdge().length() * std::max(1.0, once->yEdge().length()));
     kvnDb2DRectPtr twice = refiled<kvnDb2DRect>(once, OdDb::kCopyFiler);
     ASSERT_FALSE(twice.isNull());
     EXPECT_EQ(twice->yEdge().x, once->yEdge().x);

@@ -1,4 +1,5 @@
 #include "kvnDimPropCatalogue.h"
+#include "kvnTempFolder.h"
 
 #include "kvnDimOptionProperties.h"
 #include "kvnDimOverrideData.h"
@@ -332,7 +333,7 @@ DimPropCatalogue::DimPropCatalogue()
   arrowheadLabelByBlock = *arrowheadNames();
   arrowheadBlockByLabel = arrowheadsByDisplayName();
   arrowheadLabels = *arrowheadDisplayList(arrowheadLabelByBlock);
-  arrowheadImageFolder.reset(new QTemporaryDir());
+  arrowheadImageFolder.reset(new QTemporaryDir(kvnRunTemporaryTemplate()));
 }
 
 const PropertyKey& DimPropCatalogue::find(KeyKind kind, const char* key) const

@@ -239,8 +239,9 @@ TEST_F(PackageImportTest, PackagesWithoutMaterialsOrModelOrWithAFailingModel)
 }
 
 // Members that may not be unpacked (a path out of the folder, an absolute
-// path) are left out and named; the rest is imported, nothing is written
-// outside the package's folder, and that folder goes.
+// path, a name holding a terminal's escape) are left out and named, their
+// control characters spelt out as the console shows them; the rest is
+// imported, nothing is written outside the package's folder, and that folder goes.
 TEST_F(PackageImportTest, MembersLeftOutAreNamedAndNothingLandsOutside)
 {
   const QString path = m_dir.filePath(QStringLiteral("hostile.blo"));
@@ -249,7 +250,8 @@ TEST_F(PackageImportTest, MembersLeftOutAreNamedAndNothingLandsOutside)
     ASSERT_TRUE(zip.open(QuaZip::mdCreate));
     const QList<QPair<QString, QByteArray>> members{{"Model.bin", model()},
                                                     {"../escaped.txt", "out"},
-                                                    {"/tmp/absolute.txt", "out"}};
+                                                    {"/tmp/absolute.txt", "out"},
+                                                    {"\x1b]0;owned\x07title.txt", "out"}};
     for (const auto& m : members)
     {
       QuaZipFile file(&zip);
@@ -266,7 +268,8 @@ TEST_F(PackageImportTest, MembersLeftOutAreNamedAndNothingLandsOutside)
   EXPECT_FALSE(placed.isNull());
   ASSERT_EQ(m_services.warnings.size(), 1u);
   const QString warning = QString::fromStdString(m_services.warnings.front());
-  EXPECT_EQ(warning, QStringLiteral("hostile.blo: members left out: ../escaped.txt, /tmp/absolute.txt"));
+  EXPECT_EQ(warning, QStringLiteral("hostile.blo: members left out: ../escaped.txt, /tmp/absolute.txt, "
+                                    "\\x1b]0;owned\\x07title.txt"));
   EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("escaped.txt"))));
   EXPECT_FALSE(QFileInfo::exists(m_services.temp + QStringLiteral("/escaped.txt")));
   EXPECT_EQ(unpacked(), 0);

@@ -15,6 +15,7 @@
 #include "OdEdUserIO.h"
 #include "kvnCallJournal.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -496,7 +497,7 @@ TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack
   for (const QJsonObject& args : journalArgs(journal, QLatin1String("kvnViewer"), QLatin1String("start")))
     queueId = args.value(QStringLiteral("queueId")).toInt();
   ASSERT_NE(queueId, 0);
-  const QString segment = QStringLiteral("/dev/shm/%1_Sender").arg(queueId);
+  const QString segment = QStringLiteral("/dev/shm/kvn-%1-%2_Sender").arg(::geteuid()).arg(queueId);
   EXPECT_TRUE(QFileInfo::exists(segment));
   closeNavigation();
   EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(segment); })) << "the closed view left its channel behind";

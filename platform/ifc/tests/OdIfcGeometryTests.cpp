@@ -1313,6 +1313,42 @@ TEST(IfcGeometry, MapsThatMapEachOtherTwiceComposeOnceAndAreBounded)
   }
 }
 
+// Booleans that each take the one below as both operands, as a hostile file
+// nests them: each is made once, so forty levels are forty booleans of one
+// box, which stands whole without a word.
+TEST(IfcGeometry, BooleansOfOneBooleanTwiceAreMadeOnce)
+{
+  const struct
+  {
+    const char* what;
+    const char* op;
+    int levels;
+  } cases[] = {
+    {"forty unions", "UNION", 40},
+    {"forty intersections", "INTERSECTION", 40},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Writer w;
+    w.project();
+    int solid = w.box(0, 0, 0, 1, 1, 1);
+    for (int level = 0; level < c.levels; ++level)
+      solid = w.add(std::string("IFCBOOLEANRESULT(.") + c.op + ".," + ref(solid) + "," + ref(solid) + ")");
+    const int product = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {solid});
+    OdIfcFilePtr file = readText(w.text());
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    CaptureSimplifier s;
+    drawAlone(OdIfc::drawableOf(file->getModelInMode()->getInstance(std::uint64_t(product)).openObject().get()), s);
+    const std::map<std::string, int> skips = file->composeSkips();
+    EXPECT_TRUE(skips.empty()) << skips.begin()->first;
+    const Mesh& m = s.byInstance[std::uint64_t(product)];
+    EXPECT_NEAR(m.volume(), 1.0, 1e-6);
+    expectBox(m, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), 1e-6, c.what);
+  }
+}
+
 TEST(IfcGeometry, DegenerateItemsAreSkippedAndCounted)
 {
   struct Case

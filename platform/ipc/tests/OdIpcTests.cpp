@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,45 @@ TEST_F(IpcTest, SharedMemoryIsCreatedOnceZeroFilledOwnerOnlyAndSeenByOpeners)
     EXPECT_EQ(again.open(name), OdIpcSharedMemory::Outcome::kMissing);
     EXPECT_FALSE(OdIpcSharedMemory::unlink(name));
   }
+}
+
+// Objects another user leaves (mode 0600, as that user's programs make them)
+// under this user's names and under bare channel names: never opened, never
+// listed, and an event among them is refused at once, not waited for.
+TEST_F(IpcTest, AnotherUsersObjectsAreNeitherOpenedNorListed)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "an object of another user can only be planted as root";
+  const uid_t other = 65534;
+  const std::string mine = use("planted_SenderData");
+  const std::string bare = "/dev/shm/" + testName("bare_SenderData");
+  for (const std::string& path : {"/dev/shm" + odIpcObjectName(mine), bare})
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, 4096), 0);
+    ASSERT_EQ(::fchown(fd, other, other), 0);
+    ::close(fd);
+  }
+  OdIpcSharedMemory memory;
+  EXPECT_EQ(memory.open(mine), OdIpcSharedMemory::Outcome::kDenied) << memory.error();
+  EXPECT_FALSE(memory.isOpen());
+  OdIpcProcessStamp creator, opener;
+  EXPECT_FALSE(OdIpcEvent::readOwners(mine, &creator, &opener));
+  OdIpcEvent event;
+  EXPECT_FALSE(event.createOrOpen(mine, false));
+  for (const std::string& listed : OdIpcSharedMemory::names())
+  {
+    EXPECT_NE(listed, mine);
+    EXPECT_EQ(listed.find("bare_SenderData"), std::string::npos) << listed;
+  }
+  // This user's own objects are listed by the names they were made with.
+  const std::string own = use("own");
+  OdIpcSharedMemory made;
+  ASSERT_EQ(made.create(own, 64), OdIpcSharedMemory::Outcome::kDone) << made.error();
+  const std::vector<std::string> names = OdIpcSharedMemory::names();
+  EXPECT_NE(std::find(names.begin(), names.end(), own), names.end());
+  EXPECT_EQ(::unlink(bare.c_str()), 0);
 }
 
 TEST_F(IpcTest, EventStatesAreAutoResetAndAnOpenedEventKeepsItsState)

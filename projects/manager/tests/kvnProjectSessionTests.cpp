@@ -937,6 +937,137 @@ TEST_F(SessionTest, RecoveredWorkOfASavedNewProjectIsSavedAtTheEnd)
   }
 }
 
+// Damaged project files, as copies and disks leave them: each opens with what
+// reads and says what was skipped; the file itself stays until a save into
+// it, by the user or at the end, has kept it beside the new one as it was.
+// Nothing on disk is less after a save than before.
+TEST_F(SessionTest, ADamagedProjectFileOpensWithWhatReadsAndASaveKeepsItBeside)
+{
+  const QByteArray info("{\"Name\": \"Garden\"}"), bark(6000, 'b');
+  const std::vector<kvnTestZipMember> members{{QStringLiteral("ProjectInfo.json"), info},
+                                              {QStringLiteral("Models/"), QByteArray()},
+                                              {QStringLiteral("Models/model.dwg"), drawingBytes()},
+                                              {QStringLiteral("Textures/bark.jpg"), bark}};
+  const QByteArray good = kvnMakeTestZip(members);
+  const QByteArray localSignature("PK\x03\x04", 4), centralSignature("PK\x01\x02", 4);
+  QVector<int> local, central;
+  for (int at = good.indexOf(localSignature); at >= 0; at = good.indexOf(localSignature, at + 4))
+    local.append(at);
+  for (int at = good.indexOf(centralSignature); at >= 0; at = good.indexOf(centralSignature, at + 4))
+    central.append(at);
+  ASSERT_EQ(local.size(), 4);
+  ASSERT_EQ(central.size(), 4);
+  // Both headers of member k changed at the same offsets from their fixed parts.
+  const auto forged = [&](int k, int localAt, int centralAt, const QByteArray& value) {
+    QByteArray bytes = good;
+    bytes.replace(local[k] + localAt, value.size(), value);
+    bytes.replace(central[k] + centralAt, value.size(), value);
+    return bytes;
+  };
+  QByteArray lost = good;
+  lost.replace(central[0], 4, "JUNK");
+  const QMap<QString, QByteArray> all{{QStringLiteral("ProjectInfo.json"), info},
+                                      {QStringLiteral("Models/model.dwg"), drawingBytes()},
+                                      {QStringLiteral("Textures/bark.jpg"), bark}};
+  auto without = [&](const QString& name) {
+    QMap<QString, QByteArray> kept = all;
+    kept.remove(name);
+    return kept;
+  };
+  struct Case
+  {
+    QString what;
+    QByteArray bytes;
+    QMap<QString, QByteArray> kept;  // empty: the file is refused
+    QString said;
+  };
+  std::vector<Case> cases{
+    {QStringLiteral("an empty end record appended"), good + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), all,
+     QStringLiteral("22 bytes after the end of the archive are not read")},
+    {QStringLiteral("the directory lost"), lost, all, QStringLiteral("its directory is damaged")},
+    {QStringLiteral("a member twice, the later one junk"),
+     kvnMakeTestZip({members[0], members[2], {QStringLiteral("Models/model.dwg"), "nineteen junk bytes"}}),
+     {{QStringLiteral("ProjectInfo.json"), info},
+      {QStringLiteral("Models/model.dwg"), drawingBytes()},
+      {QStringLiteral("Models/model (2).dwg"), "nineteen junk bytes"}},
+     QStringLiteral("\"Models/model.dwg\" more than once")},
+    {QStringLiteral("an encrypted member"), forged(3, 6, 8, QByteArray("\x01", 1)),
+     without(QStringLiteral("Textures/bark.jpg")), QStringLiteral("\"Textures/bark.jpg\" is encrypted")},
+    {QStringLiteral("a member of a wrong size"), forged(3, 22, 24, QByteArray("\x10\x27\0\0", 4)),
+     without(QStringLiteral("Textures/bark.jpg")), QStringLiteral("\"Textures/bark.jpg\" is damaged")},
+  };
+  // Cut at every member boundary and at the directory: the members before the cut.
+  const QStringList order{QStringLiteral("ProjectInfo.json"), QString(), QStringLiteral("Models/model.dwg"),
+                          QStringLiteral("Textures/bark.jpg")};
+  for (int k = 0; k <= local.size(); ++k)
+  {
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < k; ++i)
+      if (!order[i].isEmpty())
+        before.insert(order[i], all.value(order[i]));
+    cases.push_back({QStringLiteral("cut before member %1").arg(k), good.left(k < local.size() ? local[k] : central[0]),
+                     before, k == 0 ? QStringLiteral("not a zip archive") : QStringLiteral("from their own headers")});
+  }
+
+  const QString archive = m_dir.filePath(QStringLiteral("site.kvnPrj"));
+  const QString beside = m_dir.filePath(QStringLiteral("site.damaged.kvnPrj"));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what.toStdString());
+    QFile::remove(beside);
+    writeFile(archive, c.bytes);
+    // Open it (as a start on a copy that goes after opening does).
+    app()->messageBoxes.clear();
+    const QString before = m_manager->workingFolder();
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, true, false);
+    m_console->runQueueNow();
+    const QString said = app()->messageBoxes.join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    EXPECT_EQ(app()->messageBoxes.size(), 1) << said.toStdString();
+    EXPECT_EQ(readFile(archive), c.bytes) << "a damaged file is neither deleted nor changed by opening it";
+    if (c.kept.isEmpty())
+    {
+      EXPECT_EQ(m_manager->workingFolder(), before) << "refused whole";
+      continue;
+    }
+    const QString folder = m_manager->workingFolder();
+    ASSERT_NE(folder, before);
+    for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
+      EXPECT_EQ(readFile(folder + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+    if (c.kept.contains(QStringLiteral("Models/model.dwg")))
+    {
+      EXPECT_EQ(m_console->documentCount(), 1) << "the main drawing opens";
+    }
+    closeDrawings();
+
+    // Save into it: the damaged file is kept beside, whole, and the new one holds everything read.
+    app()->messageBoxes.clear();
+    ASSERT_TRUE(m_manager->saveProjectTo(archive));
+    EXPECT_EQ(readFile(beside), c.bytes);
+    EXPECT_TRUE(app()->messageBoxes.join(QLatin1Char('\n')).contains(beside));
+    for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
+    {
+      QByteArray member;
+      EXPECT_TRUE(kvnReadArchiveMember(archive, it.key(), member)) << it.key().toStdString();
+      // The project writes its record anew.
+      EXPECT_TRUE(it.key() == QStringLiteral("ProjectInfo.json") || member == it.value()) << it.key().toStdString();
+    }
+
+    // The end after a change, opened again: packed back, the damaged file kept beside first.
+    QFile::remove(beside);
+    writeFile(archive, c.bytes);
+    m_manager->openProject(OdString::fromQString(archive), OdString(), OdString(), false, false, false);
+    m_console->runQueueNow();
+    writeFile(m_manager->workingFolder() + QStringLiteral("/Models/notes.txt"), "planted on Monday");
+    closeDrawings();
+    endProgram();
+    EXPECT_EQ(readFile(beside), c.bytes);
+    QByteArray notes;
+    EXPECT_TRUE(kvnReadArchiveMember(archive, QStringLiteral("Models/notes.txt"), notes));
+    startProgram();
+  }
+}
+
 // Names typed without a folder: projects go into the user's projects folder
 // with their suffix, drawings into the project's drawing folder; nothing lands
 // in the program's current folder.
