@@ -573,7 +573,7 @@ OdString DxfReader::decoded(std::string_view raw) const
 // The number of any spelling from_chars reads, the general way.
 bool DxfReader::generalReal(std::string_view value, double& v)
 {
-  const std::string_view s = trimmed(value);
+  const std::string_view s = numeral(value);
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
@@ -588,7 +588,7 @@ double DxfReader::real(const Tag& t) const
 
 bool DxfReader::integerOf(const Tag& t, OdInt64& v)
 {
-  std::string_view s = trimmed(t.value());
+  std::string_view s = numeral(t.value());
   v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr != s.data() + s.size() && *r.ptr == '.')
@@ -617,7 +617,7 @@ OdInt64 DxfReader::itemInteger(const Tag& t)
   OdInt64 v = 0;
   if (integerOf(t, v))
     return v;
-  const std::string_view s = trimmed(t.value());
+  const std::string_view s = numeral(t.value());
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr == s.data())
     fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));

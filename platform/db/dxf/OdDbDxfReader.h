@@ -445,6 +445,15 @@ private:
       s.remove_suffix(1);
     return s;
   }
+  // A number's spelling without its blanks and a leading "+" (which the
+  // grammar allows and from_chars does not).
+  static std::string_view numeral(std::string_view s)
+  {
+    s = trimmed(s);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '+' && s[1] != '-')
+      s.remove_prefix(1);
+    return s;
+  }
   OdString text(std::string_view raw) const;
   // A text's characters from the file's encoding (carets as they are).
   OdString decoded(std::string_view raw) const;

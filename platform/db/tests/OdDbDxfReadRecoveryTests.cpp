@@ -570,6 +570,35 @@ TEST_F(DxfRecoveryTest, IntegerWithTrailingCharactersIsReadByItsDigits)
   EXPECT_NE(told()[0].find("256QSW"), std::string::npos) << told()[0];
 }
 
+// Numbers written with a leading "+", as the grammar allows (reals with
+// exponents, integers), read as written and untold, on the common lines'
+// quick path (runs of 1) and the general one; "+-" stays no number.
+TEST_F(DxfRecoveryTest, NumbersWithALeadingPlusAreRead)
+{
+  const QByteArray plus = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n 62\n+3\n100\nAcDbLine\n 10\n+15\n 20\n"
+                          "+1.5E+001\n 30\n+0\n 11\n100\n 21\n+.5\n 31\n0\n";
+  const QByteArray plain = "  0\nLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n"
+                           " 11\n100\n 21\n100\n 31\n0\n";
+  for (size_t run : {size_t(1), size_t(1000)})
+  {
+    OdDbDatabasePtr pDb = readBytes(fileOfEntities(plus + plain), run);
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = pModel->newIterator();
+    ASSERT_FALSE(it->done()) << run;
+    OdDbLinePtr pLine = OdDbLine::cast(it->entity());
+    ASSERT_FALSE(pLine.isNull()) << run;
+    EXPECT_TRUE(pLine->startPoint().isEqualTo(OdGePoint3d(15, 15, 0))) << run;
+    EXPECT_TRUE(pLine->endPoint().isEqualTo(OdGePoint3d(100, 0.5, 0))) << run;
+    EXPECT_EQ(pLine->colorIndex(), 3) << run;
+    it->step();
+    ASSERT_FALSE(it->done()) << run;
+    EXPECT_TRUE(told().empty()) << run << " " << told()[0];
+  }
+  OdDbDatabasePtr pDb = readBytes(fileOfEntities(QByteArray(plus).replace("+15", "+-15") + plain), 1000);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("group 10 holds no number"), std::string::npos) << told()[0];
+}
+
 // A file cut off right after the name of its last section (nothing of it
 // lost) opens with all it has, told once.
 TEST_F(DxfRecoveryTest, FileCutOffAfterTheNameOfASectionOpens)
