@@ -22,6 +22,12 @@ OdGsRecordStyleResolver::OdGsRecordStyleResolver(const OdGsViewImpl& view, const
     m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
   if (pContext && pContext->isPlotGeneration() && pContext->plotStyleType() == OdGiContext::kPsByColor)
     m_pPlotStyles = pContext;
+  m_whiteAsBlack = pContext && pContext->isPlotGeneration() && odcmIsLightBackground(pContext->paletteBackground());
+}
+
+QRgb OdGsRecordStyleResolver::ink(QRgb c) const
+{
+  return m_whiteAsBlack && qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255 ? qRgba(0, 0, 0, qAlpha(c)) : c;
 }
 
 OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiTraitsData& traits,
@@ -74,7 +80,7 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
   switch (c.colorMethod())
   {
   case OdCmEntityColor::kByColor:
-    return qRgba(c.red(), c.green(), c.blue(), alpha);
+    return ink(qRgba(c.red(), c.green(), c.blue(), alpha));
   case OdCmEntityColor::kByACI:
   case OdCmEntityColor::kByDgnIndex:
   {
@@ -83,9 +89,9 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
     ODCOLORREF plotted = 0;
     int screening = 100;
     if (!m_pPlotStyles || !m_pPlotStyles->plotStyleColor(shown, plotted, screening))
-      return paletteColor(shown, alpha);
+      return ink(paletteColor(shown, alpha));
     // The style's colour (or the object's), screened towards white.
-    const QRgb full = plotted == 0xFF000000u ? paletteColor(shown, alpha) : odgsToQRgb(plotted, alpha);
+    const QRgb full = ink(plotted == 0xFF000000u ? paletteColor(shown, alpha) : odgsToQRgb(plotted, alpha));
     const auto screen = [screening](int channel) { return 255 - (255 - channel) * screening / 100; };
     return qRgba(screen(qRed(full)), screen(qGreen(full)), screen(qBlue(full)), alpha);
   }
