@@ -466,9 +466,9 @@ TEST_F(ExportPdfCommandTest, TheModelSpaceStandsUprightOnThePageAsItLies)
 
 // Files another program wrote whose ink is white: a layer of true colour
 // 255,255,255 (beside colour 7), a layer of colour 255, an entity of its own
-// true white, and colour 7 itself, print black on the white page; a page
-// on which nothing shows (its only line on a layer turned off) is written
-// and said.
+// true white, and colour 7 itself, print black on the white page, as do a
+// multileader, a helix and a table drawn from their items; a page on which
+// nothing shows (its only line on a layer turned off) is written and said.
 TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
 {
   const QByteArray tables =
@@ -483,20 +483,27 @@ TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
   const struct
   {
     const char* name;
-    QByteArray entities;
+    QByteArray entities;  // empty: the fixture of that name
     bool ink;
   } cases[] = {{"white-truecolor-layer", line("0", "") + circle, true},
                {"colour-255-layer", line("WHITE255", ""), true},
                {"white-truecolor-entity", line("HIDDEN", "") + line("WHITE255", " 62\n255\n420\n16777215\n"), true},
                {"colour-7", line("0", " 62\n7\n"), true},
-               {"layer-off", line("HIDDEN", ""), false}};
+               {"layer-off", line("HIDDEN", ""), false},
+               {"kept/mleader-text.dxf", QByteArray(), true},
+               {"kept/helix.dxf", QByteArray(), true},
+               {"kept/table.dxf", QByteArray(), true}};
   const QString pdftoppm = tool("pdftoppm");
   ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const QString path = m_dir.filePath(QLatin1String(c.name) + QStringLiteral(".dxf"));
-    kvn::testing::writeFile(path, tables + c.entities + "  0\nENDSEC\n  0\nEOF\n");
+    QString path = QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QLatin1String(c.name));
+    if (!c.entities.isEmpty())
+    {
+      path = m_dir.filePath(QLatin1String(c.name) + QStringLiteral(".dxf"));
+      kvn::testing::writeFile(path, tables + c.entities + "  0\nENDSEC\n  0\nEOF\n");
+    }
     m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
     m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
     ASSERT_NE(m_pDb, nullptr);
@@ -505,7 +512,7 @@ TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
     answer(QDialog::Accepted);
     const QString said = runExport().join('\n');
     ASSERT_TRUE(QFileInfo(m_target).isFile()) << said.toStdString();
-    const QImage page = pageInMillimetres(c.name);
+    const QImage page = pageInMillimetres(QFileInfo(path).baseName());
     ASSERT_FALSE(page.isNull());
     int count = 0;
     inkBox(page, 250, &count);
