@@ -1694,6 +1694,28 @@ std::string differing(const DxfCheck& compared)
 }
 } // namespace
 
+// A multi-line attribute's embedded text moves with its reference: moved
+// by (100, 5) and scaled twice, the copy's embedded object stands where the
+// attribute does, twice as high.
+TEST_F(DxfFileTest, AMultiLineAttributesTextMovesWithItsReference)
+{
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("kept/attrib-mtext.dxf")), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(it->objectId().safeOpenObject(OdDb::kForWrite));
+  ASSERT_FALSE(pRef.isNull());
+  OdDbObjectIteratorPtr a = pRef->attributeIterator();
+  ASSERT_FALSE(a->done());
+  EXPECT_TRUE(OdDbAttribute::cast(a->entity())->hasEmbeddedMText());
+  ASSERT_EQ(pRef->transformBy(OdGeMatrix3d::translation(OdGeVector3d(100, 5, 0)) * OdGeMatrix3d::scaling(2.0)), eOk);
+  pRef = nullptr;
+  const QString copy = dxfPath("moved-attribute.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const QByteArray text = kvn::testing::readFile(copy);
+  EXPECT_TRUE(text.contains("101\nEmbedded Object\n 10\n140.0\n 20\n29.0\n 30\n0.0\n 40\n4.0\n")) << text.toStdString();
+}
+
 // Other programs' multileaders (of text and of a block), helices and tables,
 // kept as their items, draw what their items hold: their extents are ezdxf's
 // box of what it draws of them (a text's width estimated otherwise, a
@@ -1759,7 +1781,8 @@ TEST_F(DxfFileTest, MultileadersHelicesAndTablesOfOtherProgramsDrawWhatTheyHold)
 
 // What a file keeps as it is comes back with every group it had: wipeouts
 // with their boundary, a multileader with its context data, leader lines and
-// proxy graphics, TRACE and SHAPE of a file without subclass markers,
+// proxy graphics, multi-line attributes and definitions with their embedded
+// text, TRACE and SHAPE of a file without subclass markers,
 // modeller-geometry surfaces with their matrices and settings, and the text
 // of a file in a code page (a euro sign in ANSI_1252); saved as either
 // version, and after a save as a drawing file opened again, ezdxf reads every
@@ -1779,6 +1802,8 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
                         {"kept/mleader-block.dxf", {"MULTILEADER"}},
                         {"kept/helix.dxf", {"HELIX", "LINE"}},
                         {"kept/table.dxf", {"ACAD_TABLE"}},
+                        {"kept/attrib-mtext.dxf", {"INSERT"}},
+                        {"kept/attdef-mtext.dxf", {"INSERT", "ATTDEF"}},
                         {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
                         {"kept/surfaces.dxf",
                          {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",
