@@ -10,6 +10,7 @@ void DxfReader::header(const Section& s)
 {
   std::string codePage;
   OdUInt32 codePageLine = 0;
+  std::string_view cmlStyle;
   for (const Record& r : s.records)
     for (const Tag* t = r.begin; t < r.end; ++t)
     {
@@ -28,6 +29,8 @@ void DxfReader::header(const Section& s)
           codePage = std::string(trimmed(v->value()));
           codePageLine = v->line();
         }
+        else if (var == "$CMLSTYLE" && v->code() == 2)
+          cmlStyle = v->value();
         else if (var == "$INSUNITS" && v->code() == 70)
           m_insUnits = static_cast<int>(integer(*v));
         else if (var == "$MEASUREMENT" && v->code() == 70)
@@ -67,6 +70,7 @@ void DxfReader::header(const Section& s)
     repaired(codePageLine, "texts of a code page not known read as ANSI_1252",
              L"the code page " + OdString(codePage.c_str()) + L" is not known");
   m_pImpl->m_dxfCodePage = named;
+  m_pImpl->m_dxfCmlStyle = text(trimmed(cmlStyle));
 }
 
 namespace

@@ -788,6 +788,8 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
+  // The characters of texts in a code page that were no characters of it.
+  mutable std::atomic<size_t> m_replacedCharacters{0};
   bool m_allUtf8 = false;
   OdCodePageId m_codePage = CP_ANSI_1252;  // of the texts where they are not UTF-8
   std::string m_version = "AC1009";

@@ -367,6 +367,11 @@ private:
       var("DIMSTYLE");
       f().text(2, nameOfId(h.DIMSTYLE));
     }
+    if (!m_pImpl->m_dxfCmlStyle.isEmpty())
+    {
+      var("CMLSTYLE");
+      f().text(2, m_pImpl->m_dxfCmlStyle);
+    }
     // The dimension variables.
     const OdDbDimVarValues& d = m_pImpl->m_dimVars;
 #define ODDB_DXF_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                     \
