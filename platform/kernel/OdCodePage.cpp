@@ -119,7 +119,7 @@ const char* odCodePageName(OdCodePageId codePage)
   return resolve(codePage).name;
 }
 
-std::wstring odCodePageToWide(const char* text, int len, OdCodePageId codePage, size_t* pReplaced)
+std::wstring odCodePageToWide(const char* text, int len, OdCodePageId codePage)
 {
   if (!text)
     return std::wstring();
@@ -138,17 +138,7 @@ std::wstring odCodePageToWide(const char* text, int len, OdCodePageId codePage, 
       out += static_cast<OdChar>(static_cast<unsigned char>(text[i]));
     return out;
   }
-  // Read with a space after it (a trail byte of no code page): a lead byte
-  // the text ends with, which the codecs drop, becomes U+FFFD as one before
-  // any other byte that is no trail does.
-  QByteArray bytes(text, len);
-  bytes.append(' ');
-  QString wide = r.codec->toUnicode(bytes);
-  if (wide.endsWith(QLatin1Char(' ')))
-    wide.chop(1);
-  if (pReplaced)
-    *pReplaced += size_t(wide.count(QChar(QChar::ReplacementCharacter)));
-  return wide.toStdWString();
+  return r.codec->toUnicode(text, len).toStdWString();
 }
 
 std::string odWideToCodePage(const OdChar* text, int len, OdCodePageId codePage)

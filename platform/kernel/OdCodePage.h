@@ -65,10 +65,8 @@ enum OdCodePageId
 const char* odCodePageName(OdCodePageId codePage);
 
 // Decodes len bytes of text in codePage (len < 0: up to the terminating zero).
-// Code pages without a codec are read as Latin-1. Bytes that are no
-// character of the code page (a lead byte without its trail, at the end too)
-// become U+FFFD, each counted in *pReplaced when given.
-std::wstring odCodePageToWide(const char* text, int len, OdCodePageId codePage, size_t* pReplaced = nullptr);
+// Code pages without a codec are read as Latin-1.
+std::wstring odCodePageToWide(const char* text, int len, OdCodePageId codePage);
 // Encodes wide text into codePage; characters the code page lacks become '?'.
 std::string odWideToCodePage(const OdChar* text, int len, OdCodePageId codePage);
 

@@ -544,7 +544,7 @@ OdString DxfReader::decoded(std::string_view raw) const
     // Bytes the code page has no character for (a lead byte without its
     // trail) become U+FFFD, counted to be told once.
     size_t replaced = 0;
-    w = odCodePageToWide(raw.data(), static_cast<int>(raw.size()), m_codePage, &replaced);
+    w = OdDbDxfCodePage::toWide(raw, m_codePage, replaced);
     if (!m_quiet)
       m_replacedCharacters += replaced;
   }
