@@ -171,6 +171,21 @@ void DxfReader::applyHeader()
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
 }
 
+// The name of the table's record that is name in another case; empty for none.
+OdString DxfReader::recordNamedAnyCase(const char* kind, const OdString& name) const
+{
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableOf(kind).openObject());
+  if (pTable.isNull() || name.isEmpty())
+    return OdString();
+  for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
+  {
+    const OdString record = it->getRecord()->getName();
+    if (record.iCompare(name) == 0)
+      return record;
+  }
+  return OdString();
+}
+
 void DxfReader::applyHeaderRecords()
 {
   for (const HeaderRecord& h : m_headerRecords)
@@ -179,7 +194,19 @@ void DxfReader::applyHeaderRecords()
       continue;  // an empty name is only an arrow's: its default block
     try
     {
-      m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, recordNameOf(h.kind, h.record)).get());
+      const OdString name = recordNameOf(h.kind, h.record);
+      try
+      {
+        m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, name).get());
+      }
+      catch (const OdError& e)
+      {
+        // Names are the same whatever their case ("_Oblique" the block "_OBLIQUE").
+        const OdString same = e.code() == eKeyNotFound ? recordNamedAnyCase(h.kind, name) : OdString();
+        if (same.isEmpty())
+          throw;
+        m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, same).get());
+      }
     }
     catch (const OdError& e)
     {

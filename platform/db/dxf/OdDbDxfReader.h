@@ -859,6 +859,7 @@ private:
   void recordRenamed(std::string_view kind, const OdString& fileName, const OdString& madeName);
   // The record's name in the drawing for the file's (the same unless renamed).
   OdString recordNameOf(std::string_view kind, const OdString& fileName) const;
+  OdString recordNamedAnyCase(const char* kind, const OdString& name) const;
   // Whether the table of that kind renamed any record.
   bool anyRenamed(std::string_view kind) const
   {

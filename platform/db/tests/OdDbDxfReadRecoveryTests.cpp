@@ -601,7 +601,7 @@ TEST_F(DxfRecoveryTest, NumbersWithALeadingPlusAreRead)
 
 // What another program's header gives comes back in the copy: the current
 // multiline style, unitless drawings (INSUNITS 0), the dimension arrow
-// "_Oblique" with its block, angles to their last digit; an R11 dimension
+// "_Oblique" of the block "_OBLIQUE", angles to their last digit; an R11 dimension
 // names the drawing's style; broken bytes of a code page are told.
 TEST_F(DxfRecoveryTest, HeaderVariablesAndStylesComeBackAsTheFileHasThem)
 {
@@ -610,7 +610,7 @@ TEST_F(DxfRecoveryTest, HeaderVariablesAndStylesComeBackAsTheFileHasThem)
     "  9\n$DIMBLK\n  1\n_Oblique\n  0\nENDSEC\n"
     "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n  0\nLAYER\n  2\nEDGE\n 70\n0\n 62\n3\n  6\nCONTINUOUS\n"
     "  0\nLAYER\n  2\nPOSTS\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
-    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n_Oblique\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n  3\n_Oblique\n"
+    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n_OBLIQUE\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n  3\n_OBLIQUE\n"
     "  0\nLINE\n  8\n0\n 10\n-0.5\n 20\n-0.5\n 30\n0\n 11\n0.5\n 21\n0.5\n 31\n0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
     "  0\nSECTION\n  2\nENTITIES\n"
     "  0\nPOLYLINE\n  8\nEDGE\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n0\n"
@@ -623,7 +623,7 @@ TEST_F(DxfRecoveryTest, HeaderVariablesAndStylesComeBackAsTheFileHasThem)
   const std::string copy = written(pDb);
   EXPECT_NE(copy.find("$INSUNITS\n 70\n0\n"), std::string::npos);
   EXPECT_NE(copy.find("$CMLSTYLE\n  2\nGARDEN\n"), std::string::npos);
-  EXPECT_NE(copy.find("$DIMBLK\n  1\n_Oblique\n"), std::string::npos);
+  EXPECT_NE(copy.find("$DIMBLK\n  1\n_OBLIQUE\n"), std::string::npos);
   EXPECT_NE(copy.find(" 50\n33.333333333333336\n"), std::string::npos);
   EXPECT_NE(copy.find(" 51\n123.45678901234567\n"), std::string::npos);
   EXPECT_TRUE(told().empty()) << told()[0];
