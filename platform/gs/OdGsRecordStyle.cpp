@@ -38,7 +38,8 @@ OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiT
   s.visible = layer(traits.layer).visible && (traits.drawFlags & OdGiSubEntityTraits::kDrawIsInvisible) == 0;
   if (!s.visible)
     return s;
-  s.color = color(node, traits, record);
+  // White strokes and texts plot black; fills keep it (a wipeout masks in the paper's colour).
+  s.color = s.filled ? color(node, traits, record) : ink(color(node, traits, record));
   s.width = lineWidth(node, traits, record);
   return s;
 }
@@ -80,7 +81,7 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
   switch (c.colorMethod())
   {
   case OdCmEntityColor::kByColor:
-    return ink(qRgba(c.red(), c.green(), c.blue(), alpha));
+    return qRgba(c.red(), c.green(), c.blue(), alpha);
   case OdCmEntityColor::kByACI:
   case OdCmEntityColor::kByDgnIndex:
   {
@@ -89,9 +90,9 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
     ODCOLORREF plotted = 0;
     int screening = 100;
     if (!m_pPlotStyles || !m_pPlotStyles->plotStyleColor(shown, plotted, screening))
-      return ink(paletteColor(shown, alpha));
+      return paletteColor(shown, alpha);
     // The style's colour (or the object's), screened towards white.
-    const QRgb full = ink(plotted == 0xFF000000u ? paletteColor(shown, alpha) : odgsToQRgb(plotted, alpha));
+    const QRgb full = plotted == 0xFF000000u ? paletteColor(shown, alpha) : odgsToQRgb(plotted, alpha);
     const auto screen = [screening](int channel) { return 255 - (255 - channel) * screening / 100; };
     return qRgba(screen(qRed(full)), screen(qGreen(full)), screen(qBlue(full)), alpha);
   }

@@ -5,7 +5,7 @@
 // visibility of each record (ByLayer and ByBlock resolved through the
 // drawing, index colours through the device's logical palette, lineweights
 // in pixels, a plot's colour-dependent plot style table applied to index
-// colours, white plotted black on a light page), what each render mode does with faces and edges, the light of
+// colours, white strokes and texts plotted black on a light page), what each render mode does with faces and edges, the light of
 // shaded modes, and the outlines of texts. The bitmap device and the OpenGL
 // views share it, so that both show a drawing alike.
 #include "OdCmEntityColor.h"
@@ -63,7 +63,7 @@ public:
 
 private:
   QRgb paletteColor(int index, OdUInt8 alpha) const;
-  // White as a plot on a light page shows it: black.
+  // White as a plot on a light page shows a stroke or text of it: black.
   QRgb ink(QRgb color) const;
   QRgb plainColor(const OdCmEntityColor& c, OdUInt8 alpha) const;
   QRgb blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha);

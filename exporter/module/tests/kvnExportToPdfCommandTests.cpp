@@ -467,8 +467,9 @@ TEST_F(ExportPdfCommandTest, TheModelSpaceStandsUprightOnThePageAsItLies)
 // Files another program wrote whose ink is white: a layer of true colour
 // 255,255,255 (beside colour 7), a layer of colour 255, an entity of its own
 // true white, and colour 7 itself, print black on the white page, as do a
-// multileader, a helix and a table drawn from their items; a page on which
-// nothing shows (its only line on a layer turned off) is written and said.
+// multileader, a helix and a table drawn from their items; a white fill keeps
+// the paper's colour (as a wipeout masks in it); a page on which nothing
+// shows (its only line on a layer turned off, a white fill) is written and said.
 TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
 {
   const QByteArray tables =
@@ -490,6 +491,8 @@ TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
                {"white-truecolor-entity", line("HIDDEN", "") + line("WHITE255", " 62\n255\n420\n16777215\n"), true},
                {"colour-7", line("0", " 62\n7\n"), true},
                {"layer-off", line("HIDDEN", ""), false},
+               {"white-fill", "  0\nSOLID\n  8\n0\n 62\n255\n 10\n0\n 20\n0\n 30\n0\n 11\n100\n 21\n0\n 31\n0\n 12\n0\n 22\n"
+                              "50\n 32\n0\n 13\n100\n 23\n50\n 33\n0\n", false},
                {"kept/mleader-text.dxf", QByteArray(), true},
                {"kept/helix.dxf", QByteArray(), true},
                {"kept/table.dxf", QByteArray(), true}};
