@@ -8,6 +8,7 @@
 #include "kvnBoundedImage.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
 #include "OdDbObjectIterator.h"
@@ -319,32 +320,35 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
     raiseResourceError(QStringLiteral("Image dictionary not available!"), reporter, log);
   const QStringList models = {projectFolder(1)};
   std::set<OdDbObjectId> resized;
+  QStringList missing;
   for (OdDbDictionaryIteratorPtr it = pImages->newIterator(); !it->done(); it->next())
   {
     OdDbRasterImageDefPtr pDef = OdDbRasterImageDef::cast(it->objectId().openObject(OdDb::kForWrite));
     if (pDef.isNull())
       raiseResourceError(QStringLiteral("Raster image not valid!"), reporter, log);
     const QString stored = pDef->sourceFileName().toQString();
-    QString source = locate(stored, drawingFolder, models);
-    // A missing picture is replaced by the default one under its own name.
-    QString fileName = storedFileName(source.isEmpty() ? stored : source);
-    const bool replaced = source.isEmpty();
-    if (replaced)
-      source = defaultImage;
+    const QString source = locate(stored, drawingFolder, models);
+    // A missing picture keeps its name and size (the drawing shows the
+    // default one in its place), told below.
+    if (source.isEmpty())
+    {
+      if (!stored.isEmpty())
+        missing << stored;
+      continue;
+    }
+    QString fileName = storedFileName(source);
     if (!QFileInfo(source).isFile())
       raiseResourceError(QStringLiteral("Raster image not available!"), reporter, log);
     if (copyInto(source, targetFolder, fileName))
     {
       pDef->setSourceFileName(OdString::fromQString(joined(relativePrefix, fileName)));
       // A copy into the working folder keeps where the picture came from.
-      if (!replaced)
-        if (IkvnProjectManager* projects = getProjectManager())
-          projects->recordImportSource(QDir::cleanPath(QDir(targetFolder).absoluteFilePath(fileName)), source);
-      // The size in pixels of the picture now named (other programs place it by that); a
-      // replaced one stands in for the picture at the picture's size. An icon or SVG holding
-      // pictures past the bound gives none (its decoder would decode them to tell it).
+      if (IkvnProjectManager* projects = getProjectManager())
+        projects->recordImportSource(QDir::cleanPath(QDir(targetFolder).absoluteFilePath(fileName)), source);
+      // The size in pixels of the picture now named (other programs place it by that). An
+      // icon or SVG holding pictures past the bound gives none (its decoder would decode them to tell it).
       const QSize pixels = kvnReadBoundedImageSize(QDir(targetFolder).filePath(fileName), nullptr, kvnAnyImageSide);
-      if (!replaced && pixels.isValid() && !pixels.isEmpty() &&
+      if (pixels.isValid() && !pixels.isEmpty() &&
           pDef->size() != OdGeVector2d(pixels.width(), pixels.height()))
       {
         pDef->setSize(OdGeVector2d(pixels.width(), pixels.height()));
@@ -376,6 +380,15 @@ bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabaseP
               }
             }
           }
+  if (!missing.isEmpty())
+  {
+    const QString text = QStringLiteral("%1 picture(s) of \"%2\" not found, kept by their names and sizes: %3")
+                           .arg(missing.size())
+                           .arg(QFileInfo(drawingPath).fileName(), missing.join(QStringLiteral(", ")));
+    logLine(log, text + QLatin1Char('\n'));
+    if (OdDbHostAppServices* services = db->appServices())
+      services->warning(OdString::fromQString(text));
+  }
   return true;
 }
 

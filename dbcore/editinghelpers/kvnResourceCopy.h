@@ -46,8 +46,9 @@ bool kvnSameFileContent(const QString& a, const QString& b);
 
 // The raster image definitions of the image dictionary ("ACAD_IMAGE_DICT",
 // created when missing). A relative file is looked for beside the drawing,
-// then in the project's "/Models" folder; a missing one becomes the default
-// image. Each definition gets the size in pixels of the picture it names.
+// then in the project's "/Models" folder; a missing one keeps its name and
+// size, the missing ones told once through the drawing's host services. Each
+// definition copied gets the size in pixels of the picture it names.
 // False at once without a database, drawing file or default image.
 bool copyRasterImageResources(const kvnResourceReporter* reporter, OdDbDatabasePtr pDb, const QString& drawingPath,
                               const QString& defaultImage, const QString& relativePrefix,

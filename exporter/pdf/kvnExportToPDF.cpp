@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -178,6 +179,9 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   // The file is a PDF whatever plotter the layout names: a plotter of
   // another program, or one without such a paper, gives way to the PDF
   // device for the export (taken back with the rest).
+  // The model fitted to the page is printed as the PDF device prints it, within its sheet's border.
+  if (!paperLayout)
+    pValidator->setPlotCfgName(pLayout, OD_T("PDF"), OdString());
   OdResult media = pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true);
   if (media != eOk && pValidator->setPlotCfgName(pLayout, OD_T("PDF"), OdString()) == eOk)
     media = pValidator->setClosestMediaName(pLayout, w, h, OdDbPlotSettings::kMillimeters, true);
@@ -191,6 +195,20 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
   // The drawing stands upright on the page as the page lies.
   if (pLayout->plotRotation() != OdDbPlotSettings::k0degrees)
     pValidator->setPlotRotation(pLayout, OdDbPlotSettings::k0degrees);
+  if (!paperLayout)
+  {
+    // The page keeps the sheet's border, as a plot of the model does.
+    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    pLayout->getPlotPaperMargins(left, bottom, right, top);  // millimetres whatever the paper's units
+    if (page.set(w, h, std::max(page.leftMargin(), left), std::max(page.rightMargin(), right),
+                 std::max(page.topMargin(), top), std::max(page.bottomMargin(), bottom)))
+    {
+      if (params.pageParameters.empty())
+        params.pageParameters.push_back(page);
+      else
+        params.pageParameters[0] = page;
+    }
+  }
   pLayout = nullptr;
 
   OdMemoryStreamPtr pStream = OdMemoryStream::createNew();
@@ -240,5 +258,9 @@ bool kvn::pdf::finishExport(OdEdCommandContext* pCmdCtx, const OdPdfExport& expo
       names.append(name.toQString());
     say(pCmdCtx, tr("Options the PDF writer does not support were left out: %1").arg(names.join(QStringLiteral(", "))));
   }
+  for (const OdString& name : exporter.blankLayouts())
+    say(pCmdCtx, tr("The page of the layout \"%1\" shows nothing: what it holds is hidden, off the page or in the "
+                    "paper's colour.")
+                   .arg(name.toQString()));
   return true;
 }

@@ -282,6 +282,10 @@ public:
   // The code page of the texts of the DXF file read (CP_UNDEFINED: none),
   // which the DXF files of versions before 2007 written from it take. Not filed.
   OdCodePageId m_dxfCodePage = CP_UNDEFINED;
+  // The current multiline style the DXF file read names ($CMLSTYLE; empty:
+  // none), written back to the DXF files written from the drawing; filed
+  // with what DXF keeps (OdDbDrawingKept.cpp).
+  OdString m_dxfCmlStyle;
   // The ACDSDATA section of a DXF file of the 2013 generation (its solids'
   // modeller data), each record from its 0 item as kept items are, for the
   // files of that generation written from the drawing; a record naming an

@@ -174,7 +174,8 @@ void checkDrawingFrame(const OdUInt8* pHead, size_t headSize, size_t size, const
 // that goes on after its variables must go on with its mark; what follows
 // it (n bytes at p, none without it) is read once the objects are.
 void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::vector<OdDbObject*>& written);
-void checkKeptDxfMark(OdDbTaggedFiler* pFiler, Reader& r);
+// Whether the kept data holds the current multiline style (its second form).
+bool checkKeptDxfMark(OdDbTaggedFiler* pFiler, Reader& r);
 void readKeptDxf(OdDbDatabase* pDb, const OdUInt8* p, size_t n, Reader& r);
 
 // Reads a whole drawing into pDb, which takes it over only once all of it is read.

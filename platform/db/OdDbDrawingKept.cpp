@@ -8,6 +8,9 @@
 //   UInt32 count, per entity with proxy graphics: SoftPointerId entity,
 //          UInt32 length, Bytes the graphics
 //
+// "DXFKEPT2" (only when the file named a current multiline style) adds
+//   String the style's name ($CMLSTYLE)
+//
 // Only what belongs to objects written goes in (an erased solid's records
 // stay out, and all of them when none names a solid left, as in DXF).
 #include "OdDbDrawingFormat.h"
@@ -23,6 +26,7 @@ namespace OdDbDrawingFormat
 namespace
 {
 const OdChar kKeptMark[] = L"DXFKEPT1";
+const OdChar kKeptWithStyleMark[] = L"DXFKEPT2";
 
 OdDbObjectId idOf(const OdDbStub* pStub) { return OdDbObjectId(const_cast<OdDbStub*>(pStub)); }
 
@@ -62,7 +66,8 @@ void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::v
 {
   const auto& records = pImpl->m_dsRecords;
   const auto& graphics = pImpl->m_keptProxyGraphics;
-  if (records.empty() && graphics.empty())
+  const bool style = !pImpl->m_dxfCmlStyle.isEmpty();
+  if (records.empty() && graphics.empty() && !style)
     return;
   std::vector<OdUInt8> isWritten(pImpl->numStubs());
   for (const OdDbObject* pObj : written)
@@ -75,13 +80,13 @@ void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::v
   for (const auto& g : graphics)
     if (kept(g.first))
       withGraphics.emplace_back(g.first, &g.second);
-  if (dsRecords.empty() && withGraphics.empty())
+  if (dsRecords.empty() && withGraphics.empty() && !style)
     return;
   // In the order of the handles: a drawing saved twice gives the same bytes.
   std::sort(withGraphics.begin(), withGraphics.end(),
             [](const auto& a, const auto& b) { return a.first->m_handle < b.first->m_handle; });
 
-  pFiler->wrString(kKeptMark);
+  pFiler->wrString(style ? kKeptWithStyleMark : kKeptMark);
   pFiler->wrUInt32(static_cast<OdUInt32>(dsRecords.size()));
   for (const OdDbDatabaseImpl::KeptDsRecord* pRecord : dsRecords)
   {
@@ -101,14 +106,19 @@ void writeKeptDxf(OdDbDatabaseImpl* pImpl, OdDbTaggedFiler* pFiler, const std::v
     pFiler->wrSoftPointerId(idOf(g.first));
     writeBytes(pFiler, g.second->data(), g.second->size());
   }
+  if (style)
+    pFiler->wrString(pImpl->m_dxfCmlStyle);
 }
 
-void checkKeptDxfMark(OdDbTaggedFiler* pFiler, Reader& r)
+// Whether the kept data holds the multiline style (its second form).
+bool checkKeptDxfMark(OdDbTaggedFiler* pFiler, Reader& r)
 {
   if (pFiler->atEnd())
-    return;
-  if (pFiler->nextKind() != OdDbTaggedFiler::kString || pFiler->rdString() != kKeptMark)
+    return false;
+  const OdString mark = pFiler->nextKind() == OdDbTaggedFiler::kString ? pFiler->rdString() : OdString();
+  if (mark != kKeptMark && mark != kKeptWithStyleMark)
     r.fail(eInvalidDrawing, L"the header variables do not match this program's");
+  return mark == kKeptWithStyleMark;
 }
 
 void readKeptDxf(OdDbDatabase* pDb, const OdUInt8* p, size_t n, Reader& r)
@@ -118,7 +128,7 @@ void readKeptDxf(OdDbDatabase* pDb, const OdUInt8* p, size_t n, Reader& r)
   OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
   pFiler->openForRead(p, n);
   pFiler->setContext(L"DXF data kept with the header variables");
-  checkKeptDxfMark(pFiler, r);
+  const bool style = checkKeptDxfMark(pFiler, r);
   // The smallest record, item and entity's graphics as filed.
   const size_t kRecordBytes = 2 + 5, kItemBytes = 5 + 5 + 5, kGraphicsBytes = 9 + 5 + 5;
   std::vector<OdDbDatabaseImpl::KeptDsRecord> records(readCount(pFiler, kRecordBytes, r));
@@ -139,10 +149,12 @@ void readKeptDxf(OdDbDatabase* pDb, const OdUInt8* p, size_t n, Reader& r)
     const OdDbStub* pEntity = readEntity(pFiler, r);
     readBytes(pFiler, graphics[pEntity], r);
   }
+  const OdString cmlStyle = style ? pFiler->rdString() : OdString();
   if (!pFiler->atEnd())
     r.fail(eInvalidDrawing, L"the header variables do not match this program's");
   OdDbDatabaseImpl* pImpl = pDb->impl();
   pImpl->m_dsRecords.swap(records);
   pImpl->m_keptProxyGraphics.swap(graphics);
+  pImpl->m_dxfCmlStyle = cmlStyle;
 }
 } // namespace OdDbDrawingFormat

@@ -81,6 +81,10 @@ public:
 
 protected:
   OdDbProxyEntity();
+  // Kept DXF items of kinds whose items say what they show are drawn from
+  // them (OdDbEntityDraw2.cpp): a multileader's leader lines, arrowheads and
+  // text or block, a helix's curve, a table's block. Others draw nothing.
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override;
 };
 typedef OdSmartPtr<OdDbProxyEntity> OdDbProxyEntityPtr;
 

@@ -40,6 +40,13 @@ QRgb OdGsPainterDevice::policyColor(QRgb color) const
   }
 }
 
+void OdGsPainterDevice::noteInk(QRgb color)
+{
+  const QRgb paper = odgsToQRgb(m_background);
+  if (qAlpha(color) > 0 && (color & 0xFFFFFFu) != (paper & 0xFFFFFFu))
+    m_inked = true;
+}
+
 namespace
 {
 inline QColor toColor(QRgb c)
@@ -70,6 +77,7 @@ protected:
     bool dot = true;
     for (int i = 1; i < line.size() && dot; ++i)
       dot = std::fabs(line[i].x() - line[0].x()) < 1e-9 && std::fabs(line[i].y() - line[0].y()) < 1e-9;
+    m_device.noteInk(m_color);
     QPen pen(toColor(m_color), std::max(1.0, m_width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
@@ -138,6 +146,7 @@ private:
 
   void fill(const QPainterPath& path, QRgb color)
   {
+    m_device.noteInk(color);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(toColor(color));
     m_painter.drawPath(path);
@@ -205,6 +214,7 @@ private:
     m_painter.save();
     m_painter.setTransform(map, true);
     m_painter.setFont(font);
+    m_device.noteInk(m_color);
     m_painter.setPen(toColor(m_color));
     m_painter.drawText(QPointF(0.0, 0.0), t.text.toQString());
     m_painter.restore();
@@ -220,6 +230,7 @@ private:
     const double reach = 4.0 * (window.width() + window.height()) + std::hypot(a.x, a.y);
     const OdGePoint3d from = record.kind == OdGiRecord::kRay ? a : a - d * reach;
     const OdGePoint3d to = a + d * reach;
+    m_device.noteInk(m_color);
     m_painter.setPen(QPen(toColor(m_color), std::max(1.0, m_width)));
     m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
   }
@@ -263,6 +274,7 @@ private:
     const double W = picture.width(), H = picture.height();
     const QTransform map((pu.x() - o.x()) / W, (pu.y() - o.y()) / W, -(pv.x() - o.x()) / H, -(pv.y() - o.y()) / H,
                          pv.x(), pv.y());
+    m_device.noteInk();
     m_painter.save();
     m_painter.setTransform(map, true);
     m_painter.drawImage(QPointF(0.0, 0.0), picture);

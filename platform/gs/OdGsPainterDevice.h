@@ -68,6 +68,12 @@ public:
 
   // A colour as the policy paints it.
   QRgb policyColor(QRgb color) const;
+  // Whether anything was painted since the last reset that shows on the
+  // background: a stroke, fill or text of another colour, or a picture.
+  bool inked() const { return m_inked; }
+  void resetInk() { m_inked = false; }
+  void noteInk(QRgb color);
+  void noteInk() { m_inked = true; }
 
 private:
   QPainter* m_pPainter = nullptr;
@@ -75,6 +81,7 @@ private:
   bool m_textAsGeometry = false;
   double m_devicePerInch = 0.0, m_colorDpi = 0.0, m_monoDpi = 0.0;
   bool m_inUpdate = false;
+  bool m_inked = false;
 };
 
 // 0.3 r + 0.59 g + 0.11 b, truncated.

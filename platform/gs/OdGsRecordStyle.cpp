@@ -22,6 +22,12 @@ OdGsRecordStyleResolver::OdGsRecordStyleResolver(const OdGsViewImpl& view, const
     m_lwScale = 96.0 / 2540.0;  // a hundredth of a millimetre at 96 pixels per inch
   if (pContext && pContext->isPlotGeneration() && pContext->plotStyleType() == OdGiContext::kPsByColor)
     m_pPlotStyles = pContext;
+  m_whiteAsBlack = pContext && pContext->isPlotGeneration() && odcmIsLightBackground(pContext->paletteBackground());
+}
+
+QRgb OdGsRecordStyleResolver::ink(QRgb c) const
+{
+  return m_whiteAsBlack && qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255 ? qRgba(0, 0, 0, qAlpha(c)) : c;
 }
 
 OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiTraitsData& traits,
@@ -32,7 +38,8 @@ OdGsRecordStyle OdGsRecordStyleResolver::style(const OdGsNode& node, const OdGiT
   s.visible = layer(traits.layer).visible && (traits.drawFlags & OdGiSubEntityTraits::kDrawIsInvisible) == 0;
   if (!s.visible)
     return s;
-  s.color = color(node, traits, record);
+  // White strokes and texts plot black; fills keep it (a wipeout masks in the paper's colour).
+  s.color = s.filled ? color(node, traits, record) : ink(color(node, traits, record));
   s.width = lineWidth(node, traits, record);
   return s;
 }

@@ -5,7 +5,7 @@
 // visibility of each record (ByLayer and ByBlock resolved through the
 // drawing, index colours through the device's logical palette, lineweights
 // in pixels, a plot's colour-dependent plot style table applied to index
-// colours), what each render mode does with faces and edges, the light of
+// colours, white strokes and texts plotted black on a light page), what each render mode does with faces and edges, the light of
 // shaded modes, and the outlines of texts. The bitmap device and the OpenGL
 // views share it, so that both show a drawing alike.
 #include "OdCmEntityColor.h"
@@ -63,6 +63,8 @@ public:
 
 private:
   QRgb paletteColor(int index, OdUInt8 alpha) const;
+  // White as a plot on a light page shows a stroke or text of it: black.
+  QRgb ink(QRgb color) const;
   QRgb plainColor(const OdCmEntityColor& c, OdUInt8 alpha) const;
   QRgb blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha);
   OdDb::LineWeight blockLineWeight(const OdGsNode& node, OdInt32 drawableIndex);
@@ -74,6 +76,7 @@ private:
   const ODCOLORREF* m_pPalette = nullptr;
   int m_numColors = 0;
   double m_lwScale = 0.0;
+  bool m_whiteAsBlack = false;  // a plot on a light page
   std::unordered_map<OdDbStub*, OdGsLayerStyle> m_layers;
   std::vector<OdDbStub*>* m_pLayerLog = nullptr;
 };

@@ -154,9 +154,10 @@ void drawLayoutDevice(LayoutDevice& device, QPainter& painter)
   device.pDevice->setPainter(nullptr);
 }
 
-// The views of one layout onto the painter, fitted as the parameters ask.
+// The views of one layout onto the painter, fitted as the parameters ask;
+// inked tells whether anything shows on the paper.
 bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExportParameters& params,
-                 QPdfWriter& writer, QPainter& painter)
+                 QPdfWriter& writer, QPainter& painter, bool& inked)
 {
   OdDbLayoutPtr pLayout = layoutId.safeOpenObject();
   const bool quarterTurn =
@@ -231,6 +232,7 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
   }
   drawLayoutDevice(device, painter);
   painter.restore();
+  inked = device.pDevice->inked();
   return true;
 }
 
@@ -319,6 +321,7 @@ public:
   OdUInt32 exportPdf(PdfExportParameters& params) override
   {
     m_ignored = odPdfIgnoredOptions(params.exportFlags);
+    m_blank.clear();
     if (params.layouts.empty())
       return kNoLayout;
     if (params.outputStream.isNull())
@@ -362,8 +365,11 @@ public:
         {
           if (i > 0 && !writer.newPage())
             throw OdError(eInvalidInput);
-          if (!paintLayout(pDb, layouts[i], params, writer, painter))
+          bool inked = false;
+          if (!paintLayout(pDb, layouts[i], params, writer, painter, inked))
             throw OdError(eInvalidInput);
+          if (!inked)
+            m_blank.push_back(params.layouts[unsigned(i)]);
         }
       }
       catch (const OdError&)
@@ -427,9 +433,11 @@ public:
     return content;
   }
   OdStringArray ignoredOptions() const override { return m_ignored; }
+  OdStringArray blankLayouts() const override { return m_blank; }
 
 private:
   OdStringArray m_ignored;
+  OdStringArray m_blank;
 };
 
 class PdfExportModuleImpl : public OdPdfExportModule

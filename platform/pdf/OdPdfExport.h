@@ -38,6 +38,8 @@ public:
   // The options set for the last export that it could not honour, by the
   // names the settings dialog gives them.
   virtual OdStringArray ignoredOptions() const = 0;
+  // The layouts of the last export whose page shows nothing on the paper.
+  virtual OdStringArray blankLayouts() const { return OdStringArray(); }
 };
 typedef OdSmartPtr<OdPdfExport> OdPdfExportPtr;
 

@@ -101,6 +101,14 @@ def _paths(e, doc):
     return paths
 
 
+def _with_embedded_text(e, d):
+    """A multi-line attribute's (or definition's) embedded MTEXT: its text and insertion point, in d."""
+    if e.has_embedded_mtext_entity:
+        m = e.virtual_mtext_entity()
+        d["embeddedMText"] = [m.text, list(m.dxf.insert)]
+    return d
+
+
 def _kind(e, doc):
     """The kind's own content beside its dxfattribs."""
     t = e.dxftype()
@@ -143,7 +151,9 @@ def _kind(e, doc):
     elif t in ("3DSOLID", "REGION", "BODY") or t.endswith("SURFACE"):
         d["acis"] = _plain(getattr(e, "sat", None) or getattr(e, "sab", None) or [], doc)
     elif t == "INSERT":
-        d["attributes"] = [_attribs(a, doc) for a in e.attribs]
+        d["attributes"] = [_with_embedded_text(a, _attribs(a, doc)) for a in e.attribs]
+    elif t == "ATTDEF":
+        _with_embedded_text(e, d)
     if t in ("EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE"):
         for name in ("transformation_matrix_extruded_entity", "sweep_entity_transformation_matrix",
                      "path_entity_transformation_matrix", "transformation_matrix_revolved_entity",

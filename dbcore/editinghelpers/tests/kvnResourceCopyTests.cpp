@@ -27,6 +27,13 @@
 
 namespace {
 
+// Host services keeping what they are told.
+struct TellingServices : ExHostAppServices
+{
+  void warning(const char*, const OdString& message) override { told.push_back(message.toQString()); }
+  QStringList told;
+};
+
 class ResourceCopyTest : public ::testing::Test
 {
 protected:
@@ -105,7 +112,7 @@ protected:
 
   QTemporaryDir m_dir;
   OdStaticRxObject<ExSystemServices> m_system;
-  OdStaticRxObject<ExHostAppServices> m_services;
+  OdStaticRxObject<TellingServices> m_services;
   OdRxModulePtr m_dbModule;
   OdDbDatabasePtr m_pDb;
   QString m_drawing, m_picture;
@@ -133,9 +140,12 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
 
   EXPECT_EQ(sourceOf(beside), QString("../project/Images/id1/site.png"));
   EXPECT_EQ(sourceOf(models), QString("../project/Images/id1/tree.png"));
-  // A picture found nowhere: the default one, copied under the missing file's name.
-  EXPECT_EQ(sourceOf(gone), QString("../project/Images/id1/lost.png"));
-  EXPECT_EQ(kvn::testing::readFile(target + "/lost.png"), QByteArray("missing"));
+  // A picture found nowhere keeps its name (no stand-in is copied under it), told once.
+  EXPECT_EQ(sourceOf(gone), QString("/nowhere/lost.png"));
+  EXPECT_FALSE(QFileInfo::exists(target + "/lost.png"));
+  ASSERT_EQ(m_services.told.size(), 1);
+  EXPECT_TRUE(m_services.told[0].contains("1 picture(s) of \"plan.dwg\" not found")) << m_services.told[0].toStdString();
+  EXPECT_TRUE(m_services.told[0].contains("/nowhere/lost.png")) << m_services.told[0].toStdString();
   EXPECT_EQ(kvn::testing::readFile(target + "/tree.png"), QByteArray("models"));
   // A full path is taken as it is, outside the drawing's folder and the project too.
   EXPECT_EQ(sourceOf(absolute), QString("../project/Images/id1/bark.png"));
@@ -190,7 +200,8 @@ TEST_F(ResourceCopyTest, aPictureHoldingAPictureBeyondTheBoundGivesNoSizeAndIsNo
 // definition takes the picture's size, and each image keeps its place and
 // size in the drawing and its clip, given in the picture's pixels (the
 // boundary's edges half a pixel out of the outer pixels' centres). A missing
-// picture's stand-in takes the picture's size, the clip as it was.
+// picture keeps its name and size, the clip as it was, however often the
+// drawing is opened.
 TEST_F(ResourceCopyTest, anImageOfAPictureOfAnotherSizeKeepsItsPlaceAndClip)
 {
   const QString target = m_dir.filePath("project/Images/id1");
@@ -222,7 +233,10 @@ TEST_F(ResourceCopyTest, anImageOfAPictureOfAnotherSizeKeepsItsPlaceAndClip)
     images.push_back(OdDbBlockTableRecordPtr(m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))
                        ->appendOdDbEntity(pImage));
   }
-  ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../Images/id1", target, nullptr));
+  // Twice, as the drawing's copy is opened again.
+  for (int round = 0; round < 2; ++round)
+    ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../project/Images/id1", target,
+                                         nullptr));
   for (size_t i = 0; i < images.size(); ++i)
   {
     SCOPED_TRACE(cases[i].file);

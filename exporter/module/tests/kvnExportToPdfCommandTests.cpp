@@ -453,9 +453,82 @@ TEST_F(ExportPdfCommandTest, TheModelSpaceStandsUprightOnThePageAsItLies)
   EXPECT_NEAR(box.height(), box.width() / 2.0, 4);
   EXPECT_NEAR(box.center().y(), page.height() / 2.0, 3);
   EXPECT_NEAR(box.center().x(), page.width() / 2.0, 3);
+  // Inside the sheet's 5 mm border, as a plot keeps it.
+  EXPECT_GE(box.left(), 4);
+  EXPECT_GE(page.width() - 1 - box.right(), 4);
+  EXPECT_GT(box.width(), 195);
   // The hatch 60..90 x 0..20 at the box's lower right.
   const QPoint hatch(box.left() + int(box.width() * 0.75), box.bottom() - int(box.height() * 0.2));
   EXPECT_LT(qGray(page.pixel(hatch)), 200);
   const QPoint turned(box.left() + int(box.width() * 0.25), box.top() + int(box.height() * 0.2));
   EXPECT_GT(qGray(page.pixel(turned)), 200);
+}
+
+// Files another program wrote whose ink is white: a layer of true colour
+// 255,255,255 (beside colour 7), a layer of colour 255, an entity of its own
+// true white, and colour 7 itself, print black on the white page, as do a
+// multileader, a helix and a table drawn from their items; a white fill keeps
+// the paper's colour (as a wipeout masks in it); a page on which nothing
+// shows (its only line on a layer turned off, a white fill) is written and said.
+TEST_F(ExportPdfCommandTest, WhiteInkPrintsBlackAndABlankPageIsSaid)
+{
+  const QByteArray tables =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n"
+    "  2\nLAYER\n 70\n3\n  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n420\n16777215\n  6\nCONTINUOUS\n  0\nLAYER\n  2\n"
+    "WHITE255\n 70\n0\n 62\n255\n  6\nCONTINUOUS\n  0\nLAYER\n  2\nHIDDEN\n 70\n0\n 62\n-7\n  6\nCONTINUOUS\n"
+    "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  const auto line = [](const char* layer, const char* colour) {
+    return QByteArray("  0\nLINE\n  8\n") + layer + "\n" + colour + " 10\n0\n 20\n0\n 30\n0\n 11\n100\n 21\n50\n 31\n0\n";
+  };
+  const QByteArray circle = "  0\nCIRCLE\n  8\n0\n 10\n50\n 20\n25\n 30\n0\n 40\n20\n";
+  const struct
+  {
+    const char* name;
+    QByteArray entities;  // empty: the fixture of that name
+    bool ink;
+  } cases[] = {{"white-truecolor-layer", line("0", "") + circle, true},
+               {"colour-255-layer", line("WHITE255", ""), true},
+               {"white-truecolor-entity", line("HIDDEN", "") + line("WHITE255", " 62\n255\n420\n16777215\n"), true},
+               {"colour-7", line("0", " 62\n7\n"), true},
+               {"layer-off", line("HIDDEN", ""), false},
+               {"white-fill", "  0\nSOLID\n  8\n0\n 62\n255\n 10\n0\n 20\n0\n 30\n0\n 11\n100\n 21\n0\n 31\n0\n 12\n0\n 22\n"
+                              "50\n 32\n0\n 13\n100\n 23\n50\n 33\n0\n", false},
+               {"kept/mleader-text.dxf", QByteArray(), true},
+               {"kept/helix.dxf", QByteArray(), true},
+               {"kept/table.dxf", QByteArray(), true}};
+  const QString pdftoppm = tool("pdftoppm");
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed (scripts/install-deps)";
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString path = QDir(QStringLiteral(KVN_DB_FIXTURES)).filePath(QLatin1String(c.name));
+    if (!c.entities.isEmpty())
+    {
+      path = m_dir.filePath(QLatin1String(c.name) + QStringLiteral(".dxf"));
+      kvn::testing::writeFile(path, tables + c.entities + "  0\nENDSEC\n  0\nEOF\n");
+    }
+    m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
+    ASSERT_NE(m_pDb, nullptr);
+    ASSERT_EQ(m_console->databaseFilePath(m_pDb).toQString(), path);
+    QFile::remove(m_target);
+    answer(QDialog::Accepted);
+    const QString said = runExport().join('\n');
+    ASSERT_TRUE(QFileInfo(m_target).isFile()) << said.toStdString();
+    const QImage page = pageInMillimetres(QFileInfo(path).baseName());
+    ASSERT_FALSE(page.isNull());
+    int count = 0;
+    inkBox(page, 250, &count);
+    if (c.ink)
+    {
+      EXPECT_GT(count, 100) << "the line, black, across the page";
+      EXPECT_FALSE(said.contains(QStringLiteral("shows nothing"))) << said.toStdString();
+    }
+    else
+    {
+      EXPECT_EQ(count, 0);
+      EXPECT_TRUE(said.contains(QStringLiteral("The page of the layout \"Model\" shows nothing"))) << said.toStdString();
+    }
+    m_console->executeCommand(QStringLiteral("close"));
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -71,5 +72,17 @@ const char* nameOf(OdCodePageId codePage)
     if (n.id == codePage)
       return n.name;
   return "ANSI_1252";
+}
+std::wstring toWide(std::string_view text, OdCodePageId codePage, size_t& replaced)
+{
+  // Read with a space after it, a trail byte of no code page: a lead byte
+  // the text ends with becomes U+FFFD as one before any other byte does.
+  std::string bytes(text);
+  bytes.push_back(' ');
+  std::wstring wide = odCodePageToWide(bytes.data(), static_cast<int>(bytes.size()), codePage);
+  if (!wide.empty() && wide.back() == L' ')
+    wide.pop_back();
+  replaced += static_cast<size_t>(std::count(wide.begin(), wide.end(), L'\xFFFD'));
+  return wide;
 }
 } // namespace OdDbDxfCodePage

@@ -3,7 +3,11 @@
 #include "OdDbDxfModellerWrite.h"
 
 #include "OdDbDxfWriter.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbProxyObject.h"
+#include "OdDbSymbolTable.h"
 
 #include <algorithm>
 
@@ -104,6 +108,41 @@ void ModellerData::writeSection(TextFiler& f) const
   for (const auto& item : made)
     f.spelled(item.first, item.second);
   f.endSection();
+}
+
+bool ModellerData::textConverts(OdDbDatabase* pDb, OdString& why)
+{
+  OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(pDb->getBlockTableId().openObject());
+  if (pBlocks.isNull())
+    return true;
+  for (OdDbSymbolTableIteratorPtr b = pBlocks->newIterator(); !b->done(); b->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(b->getRecord().get());
+    if (pBlock.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      const OdDbProxyEntity* pProxy = pEnt.isNull() || !pEnt->isAProxy() ? nullptr
+                                                                         : dynamic_cast<const OdDbProxyEntity*>(pEnt.get());
+      if (!pProxy || !pProxy->proxyData().fromDxf)
+        continue;
+      const OdDbProxyData& d = pProxy->proxyData();
+      OdDbDxfModeller::Geometry g;
+      if (!OdDbDxfModeller::geometryOf(d.dxfItems, g) || !g.text || g.linked)
+        continue;
+      std::vector<std::string> lines;
+      std::vector<OdUInt8> sab;
+      std::string fault = "its text is not encoded as DXF encodes it";
+      if (OdDbDxfModeller::decodedLines(d.dxfItems, g.from, g.to, lines) && OdDbDxfModeller::sabOfSat(lines, sab, fault))
+        continue;
+      why = OdString().format(L"the %ls %llX: ", d.originalDxfName.c_str(),
+                              static_cast<unsigned long long>(handleOf(pProxy))) +
+            OdString(fault.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 void ModellerData::warnUnconverted(OdDbDatabase* pDb) const

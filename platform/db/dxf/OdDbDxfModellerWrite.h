@@ -44,6 +44,11 @@ public:
   // then those of the data convert made.
   void writeSection(TextFiler& f) const;
 
+  // Whether every entity's modeller text a file of the older generations
+  // gave converts to the 2013 generation's binary form; else the first
+  // that does not in why.
+  static bool textConverts(OdDbDatabase* pDb, OdString& why);
+
   // One warning to the drawing's services of the entities whose data was
   // written unconverted; none when all were converted.
   void warnUnconverted(OdDbDatabase* pDb) const;

@@ -11,6 +11,8 @@
 // takes the drawing over only when all of it was read.
 #include "OdDbDxfReader.h"
 
+#include "OdDbDxfCodePage.h"
+
 namespace OdDbDxfReading
 {
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
@@ -300,6 +302,11 @@ void DxfReader::read()
   applyHeaderRecords();
   olderDimensionPrecision();
   keepDsRecords();
+  if (const size_t replaced = m_replacedCharacters)
+    repaired(0, "characters of texts that the code page cannot read replaced by U+FFFD",
+             OdString().format(L"%llu bytes of texts are no characters of the code page %hs",
+                               (unsigned long long)replaced, OdDbDxfCodePage::nameOf(m_codePage)),
+             replaced);
   // Kept after every read that may still change an entity.
   for (auto& kept : m_proxyGraphics)
     if (!kept.first->isErased())
@@ -533,7 +540,14 @@ OdString DxfReader::decoded(std::string_view raw) const
   if (m_utf8)
     w = OdString(raw.data(), static_cast<int>(raw.size()), CP_UTF_8).c_str();
   else if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    w = odCodePageToWide(raw.data(), static_cast<int>(raw.size()), m_codePage);
+  {
+    // Bytes the code page has no character for (a lead byte without its
+    // trail) become U+FFFD, counted to be told once.
+    size_t replaced = 0;
+    w = OdDbDxfCodePage::toWide(raw, m_codePage, replaced);
+    if (!m_quiet)
+      m_replacedCharacters += replaced;
+  }
   else
   {
     w.reserve(raw.size());
@@ -573,7 +587,7 @@ OdString DxfReader::decoded(std::string_view raw) const
 // The number of any spelling from_chars reads, the general way.
 bool DxfReader::generalReal(std::string_view value, double& v)
 {
-  const std::string_view s = trimmed(value);
+  const std::string_view s = numeral(value);
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
@@ -588,7 +602,7 @@ double DxfReader::real(const Tag& t) const
 
 bool DxfReader::integerOf(const Tag& t, OdInt64& v)
 {
-  std::string_view s = trimmed(t.value());
+  std::string_view s = numeral(t.value());
   v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec == std::errc() && r.ptr != s.data() + s.size() && *r.ptr == '.')
@@ -617,7 +631,7 @@ OdInt64 DxfReader::itemInteger(const Tag& t)
   OdInt64 v = 0;
   if (integerOf(t, v))
     return v;
-  const std::string_view s = trimmed(t.value());
+  const std::string_view s = numeral(t.value());
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr == s.data())
     fail(t.line(), OdString().format(L"group %d holds no integer", t.code()));

@@ -10,6 +10,7 @@ void DxfReader::header(const Section& s)
 {
   std::string codePage;
   OdUInt32 codePageLine = 0;
+  std::string_view cmlStyle;
   for (const Record& r : s.records)
     for (const Tag* t = r.begin; t < r.end; ++t)
     {
@@ -28,6 +29,8 @@ void DxfReader::header(const Section& s)
           codePage = std::string(trimmed(v->value()));
           codePageLine = v->line();
         }
+        else if (var == "$CMLSTYLE" && v->code() == 2)
+          cmlStyle = v->value();
         else if (var == "$INSUNITS" && v->code() == 70)
           m_insUnits = static_cast<int>(integer(*v));
         else if (var == "$MEASUREMENT" && v->code() == 70)
@@ -67,6 +70,7 @@ void DxfReader::header(const Section& s)
     repaired(codePageLine, "texts of a code page not known read as ANSI_1252",
              L"the code page " + OdString(codePage.c_str()) + L" is not known");
   m_pImpl->m_dxfCodePage = named;
+  m_pImpl->m_dxfCmlStyle = text(trimmed(cmlStyle));
 }
 
 namespace
@@ -167,6 +171,21 @@ void DxfReader::applyHeader()
     m_pDb->setMEASUREMENT(static_cast<OdDb::MeasurementValue>(m_measurement));
 }
 
+// The name of the table's record that is name in another case; empty for none.
+OdString DxfReader::recordNamedAnyCase(const char* kind, const OdString& name) const
+{
+  OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(tableOf(kind).openObject());
+  if (pTable.isNull() || name.isEmpty())
+    return OdString();
+  for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
+  {
+    const OdString record = it->getRecord()->getName();
+    if (record.iCompare(name) == 0)
+      return record;
+  }
+  return OdString();
+}
+
 void DxfReader::applyHeaderRecords()
 {
   for (const HeaderRecord& h : m_headerRecords)
@@ -175,7 +194,19 @@ void DxfReader::applyHeaderRecords()
       continue;  // an empty name is only an arrow's: its default block
     try
     {
-      m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, recordNameOf(h.kind, h.record)).get());
+      const OdString name = recordNameOf(h.kind, h.record);
+      try
+      {
+        m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, name).get());
+      }
+      catch (const OdError& e)
+      {
+        // Names are the same whatever their case ("_Oblique" the block "_OBLIQUE").
+        const OdString same = e.code() == eKeyNotFound ? recordNamedAnyCase(h.kind, name) : OdString();
+        if (same.isEmpty())
+          throw;
+        m_pDb->setSysVar(h.name, OdResBuf::newRb(OdResBuf::kRtString, same).get());
+      }
     }
     catch (const OdError& e)
     {

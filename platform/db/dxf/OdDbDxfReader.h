@@ -445,6 +445,15 @@ private:
       s.remove_suffix(1);
     return s;
   }
+  // A number's spelling without its blanks and a leading "+" (which the
+  // grammar allows and from_chars does not).
+  static std::string_view numeral(std::string_view s)
+  {
+    s = trimmed(s);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '+' && s[1] != '-')
+      s.remove_prefix(1);
+    return s;
+  }
   OdString text(std::string_view raw) const;
   // A text's characters from the file's encoding (carets as they are).
   OdString decoded(std::string_view raw) const;
@@ -779,6 +788,8 @@ private:
   bool m_binary;
   size_t m_entityRun;
   bool m_utf8 = false;
+  // The characters of texts in a code page that were no characters of it.
+  mutable std::atomic<size_t> m_replacedCharacters{0};
   bool m_allUtf8 = false;
   OdCodePageId m_codePage = CP_ANSI_1252;  // of the texts where they are not UTF-8
   std::string m_version = "AC1009";
@@ -848,6 +859,7 @@ private:
   void recordRenamed(std::string_view kind, const OdString& fileName, const OdString& madeName);
   // The record's name in the drawing for the file's (the same unless renamed).
   OdString recordNameOf(std::string_view kind, const OdString& fileName) const;
+  OdString recordNamedAnyCase(const char* kind, const OdString& name) const;
   // Whether the table of that kind renamed any record.
   bool anyRenamed(std::string_view kind) const
   {

@@ -367,6 +367,11 @@ private:
       var("DIMSTYLE");
       f().text(2, nameOfId(h.DIMSTYLE));
     }
+    if (!m_pImpl->m_dxfCmlStyle.isEmpty())
+    {
+      var("CMLSTYLE");
+      f().text(2, m_pImpl->m_dxfCmlStyle);
+    }
     // The dimension variables.
     const OdDbDimVarValues& d = m_pImpl->m_dimVars;
 #define ODDB_DXF_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                     \
@@ -1433,10 +1438,28 @@ OdString recordNameOf(const OdDbObject* pObj)
   return name.makeUpper();
 }
 
+namespace
+{
+// The generation a file of the 2013 one is written as: the 2000 one
+// (text) when modeller text of the older generations does not convert to
+// the binary form, so that every reader finds the data; told once.
+OdDb::DwgVersion generationFor(OdDbDatabase* pDb, OdDb::DwgVersion version)
+{
+  OdString why;
+  if (version <= OdDb::kDHL_1800 || OdDbDxfWriting::ModellerData::textConverts(pDb, why))
+    return version;
+  if (pDb->appServices())
+    pDb->appServices()->warning(
+      L"DXF: written as R2000 (AC1015), the generation whose text form the drawing's modeller data has (" + why +
+      L")");
+  return OdDb::kDHL_1015;
+}
+} // namespace
+
 void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version, const WriteOptions& options)
 {
   std::string text;
-  DxfWriter writer(pDb, version, options);
+  DxfWriter writer(pDb, generationFor(pDb, version), options);
   writer.write([&text](const char* p, size_t n) { text.append(p, n); });
   out.swap(text);
 }
@@ -1444,7 +1467,7 @@ void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version, const 
 void write(OdDbDatabase* pDb, const std::function<void(const char*, size_t)>& put, OdDb::DwgVersion version,
            const WriteOptions& options)
 {
-  DxfWriter writer(pDb, version, options);
+  DxfWriter writer(pDb, generationFor(pDb, version), options);
   writer.write(put);
 }
 

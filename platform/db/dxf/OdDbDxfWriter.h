@@ -485,8 +485,18 @@ public:
   void wrUInt64(int gc, OdUInt64 value) override { integer(gc, static_cast<OdInt64>(value)); }
   void wrHandle(int gc, OdDbHandle value) override { hex(gc, value.value()); }
   void wrObjectId(int gc, OdDbObjectId value) override { hex(gc, value.isNull() ? 0 : value.getHandle().value()); }
-  // Degrees to 15 digits: a right angle comes back as 90, not 90.00000000000001.
-  void wrAngle(int gc, double value, int) override { real(gc, value * kRadToDeg, 15); }
+  // Degrees to 15 digits where they read back as the same angle (a right
+  // angle comes back as 90, not 90.00000000000001), else to every digit
+  // they need (17 at most), as coordinates are.
+  void wrAngle(int gc, double value, int) override
+  {
+    const double degrees = value * kRadToDeg;
+    char text[40];
+    const auto r = std::to_chars(text, text + sizeof text, degrees, std::chars_format::general, 15);
+    double back = 0.0;
+    std::from_chars(text, r.ptr, back);
+    real(gc, degrees, back * (3.14159265358979323846 / 180.0) == value ? 15 : 0);
+  }
   void wrDouble(int gc, double value, int) override { real(gc, value); }
   void wrPoint2d(int gc, const OdGePoint2d& v, int) override { point(gc, v.x, v.y, nullptr); }
   void wrPoint3d(int gc, const OdGePoint3d& v, int) override { point(gc, v.x, v.y, &v.z); }

@@ -27,6 +27,22 @@ const OdInt16 kBlockReferenceVersion = 1;
 
 // The blocks the walks of this thread are inside, outermost first.
 thread_local std::vector<const OdDbBlockTableRecord*> t_expanding;
+// The entities the outermost extents walk of this thread placed one by
+// one; past the limit the blocks below are placed as boxes.
+constexpr OdUInt32 kMaxPlacedOneByOne = 1u << 16;
+thread_local OdUInt32 t_placedOneByOne = 0;
+thread_local int t_extentsDepth = 0;
+struct ExtentsWalk
+{
+  ExtentsWalk()
+  {
+    if (t_extentsDepth++ == 0)
+      t_placedOneByOne = 0;
+  }
+  ~ExtentsWalk() { --t_extentsDepth; }
+  ExtentsWalk(const ExtentsWalk&) = delete;
+  ExtentsWalk& operator=(const ExtentsWalk&) = delete;
+};
 
 OdGePoint3d blockOrigin(const OdDbObjectId& blockId)
 {
@@ -121,13 +137,14 @@ OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, O
   OdDbBlockTableRecordPtr pRecord = OdDbBlockTableRecord::cast(blockId.openObject().get());
   if (pRecord.isNull())
     return eInvalidExtents;
-  const bool outermost = OdDbBlockExpansion::depth() == 0;
+  const ExtentsWalk walk;
   const OdDbBlockExpansion expansion(pRecord);
   if (!expansion.entered())
     return eSelfReference;
-  // The block's box placed: exact where the transform keeps boxes, and for
-  // the blocks inside others.
-  if (!outermost || keepsBoxes(xform))
+  // The block's box placed: exact where the transform keeps boxes (the box
+  // measured exactly in the block's own coordinates), and once the walk
+  // has placed its share of entities one by one.
+  if (keepsBoxes(xform) || t_placedOneByOne >= kMaxPlacedOneByOne)
   {
     OdGeExtents3d box;
     const OdResult res = blockExtents(pRecord, box);
@@ -138,7 +155,9 @@ OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, O
     }
     return res;
   }
-  // A turned reference: its own entities placed one by one.
+  // A turned reference: its own entities placed one by one, the references
+  // among them by their own placement after this one (a box turned again at
+  // each level would grow with the depth).
   OdDbBlockTableRecordPtr pBlock = OdDbXRefMan::drawnBlock(pRecord);
   if (pBlock.isNull())
     return eInvalidExtents;
@@ -148,9 +167,27 @@ OdResult placedExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, O
     OdDbEntityPtr pEnt = it->entity();
     if (pEnt.isNull())
       continue;
+    ++t_placedOneByOne;
     OdGeExtents3d ext;
     OdDbEntityPtr pCopy;
-    if (pEnt->getTransformedCopy(xform, pCopy) == eOk && pCopy->getGeomExtents(ext) == eOk)
+    if (pEnt->isA() == OdDbBlockReference::desc())
+    {
+      const OdDbBlockReference* pRef = static_cast<const OdDbBlockReference*>(pEnt.get());
+      if (placedExtents(pRef->blockTableRecord(), xform * pRef->blockTransform(), ext) == eOk)
+        any = true;
+      for (OdDbObjectIteratorPtr a = pRef->attributeIterator(); !a->done(); a->step())
+      {
+        OdDbEntityPtr pAttr = a->entity(), pPlaced;
+        OdGeExtents3d box;
+        if (!pAttr.isNull() && pAttr->getTransformedCopy(xform, pPlaced) == eOk && pPlaced->getGeomExtents(box) == eOk)
+        {
+          ext.addExt(box);
+          any = true;
+        }
+      }
+      extents.addExt(ext);
+    }
+    else if (pEnt->getTransformedCopy(xform, pCopy) == eOk && pCopy->getGeomExtents(ext) == eOk)
     {
       extents.addExt(ext);
       any = true;

@@ -532,6 +532,9 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
   }
   if (normal.isZeroLength())
     return eInvalidInput;
+  // Files of R11 name no style: the drawing's current one.
+  if (style.isNull() && pDb)
+    style = pDb->getDIMSTYLE();
   m_otherItems = others;
   m_block = block;
   m_style = style;

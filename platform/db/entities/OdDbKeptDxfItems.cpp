@@ -46,3 +46,29 @@ const OdResBuf* OdDbKeptDxfItems::find(int groupCode) const
       return p.get();
   return nullptr;
 }
+
+void OdDbKeptDxfItems::transformEmbedded(const OdGeMatrix3d& xform)
+{
+  bool embedded = false;
+  for (OdResBufPtr& p : m_items)
+  {
+    const int code = p->restype();
+    if (code == 101)
+      embedded = true;
+    if (!embedded || (code != 10 && code != 11 && code != 40 && code != 41 && code != 46))
+      continue;
+    // Kept items are shared by copies: the placed one is a new item.
+    OdResBufPtr placed = p->copyRb();
+    if (code == 10)
+      placed->setPoint3d(xform * p->getPoint3d());
+    else if (code == 11)
+    {
+      OdGeVector3d v = xform * p->getVector3d();
+      if (!v.isZeroLength())
+        placed->setVector3d(v.normal());
+    }
+    else
+      placed->setDouble(p->getDouble() * xform.scale());
+    p = placed;
+  }
+}

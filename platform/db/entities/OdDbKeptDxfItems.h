@@ -7,6 +7,7 @@
 // their object ids translated like the class's own.
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdGeMatrix3d.h"
 #include "OdResBuf.h"
 
 #include <vector>
@@ -23,6 +24,9 @@ public:
   void dwgIn(OdDbDwgFiler* pFiler);
   // The first kept item of a group code (null when there is none).
   const OdResBuf* find(int groupCode) const;
+  // An embedded object's items (those after the first 101) placed by
+  // xform: its point (10), direction (11) and sizes (40, 41, 46).
+  void transformEmbedded(const OdGeMatrix3d& xform);
 
 private:
   std::vector<OdResBufPtr> m_items;  // never changed once kept: copies share them

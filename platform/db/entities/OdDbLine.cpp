@@ -416,7 +416,8 @@ void OdDbLine::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbCurve::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbLine"));
-  pFiler->wrDouble(39, thicknessValue());
+  // No thickness where it is none, as other programs write lines.
+  pFiler->wrDoubleOpt(39, thicknessValue());
   pFiler->wrPoint3d(10, m_start);
   pFiler->wrPoint3d(11, m_end);
   pFiler->wrVector3d(210, normalValue());

@@ -95,7 +95,7 @@ void OdDbPoint::dxfOutFields(OdDbDxfFiler* pFiler) const
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbPoint"));
   pFiler->wrPoint3d(10, m_position);
-  pFiler->wrDouble(39, m_thickness);
+  pFiler->wrDoubleOpt(39, m_thickness);
   pFiler->wrVector3d(210, m_normal);
   pFiler->wrAngle(50, m_ecsRotation);
 }

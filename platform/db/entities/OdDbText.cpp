@@ -18,6 +18,8 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbAttribute, OdDbText, "ATTRIB");
 namespace
 {
 const OdInt16 kTextVersion = 1;
+// Attributes and definitions: 2 adds the kept DXF items (only when there are any).
+const OdInt16 kAttributeVersion = 2;
 
 OdString normalizedTag(const OdString& tag)
 {
@@ -363,9 +365,11 @@ void readAttributeFields(OdDbDwgFiler* pFiler, OdString& tag, OdInt16& flags, Od
 
 // The attribute section after the text's: 280 version (files of 2010 on),
 // 3 prompt (definitions), 2 tag, 70 flags, 73 field length, 74 vertical mode,
-// 280 lock.
+// 280 lock; other items and a multi-line attribute's embedded MTEXT (101
+// and its items) kept as the file gave them.
 void writeAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, const OdString* pPrompt, const OdString& tag,
-                       OdInt16 flags, OdInt16 fieldLength, OdInt16 verticalMode, bool lock)
+                       OdInt16 flags, OdInt16 fieldLength, OdInt16 verticalMode, bool lock,
+                       const OdDbKeptDxfItems& others)
 {
   pFiler->wrSubclassMarker(marker);
   if (pFiler->dwgVersion() >= OdDb::kDHL_1024)
@@ -377,16 +381,19 @@ void writeAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, const OdStrin
   pFiler->wrInt16(73, fieldLength);
   pFiler->wrInt16(74, verticalMode);
   pFiler->wrInt16(280, OdInt16(lock ? 1 : 0));
+  others.dxfOut(pFiler);
 }
 
 // Reads the attribute section into the fields, all of them or (on an error,
 // an empty tag or a vertical mode out of range) none.
 OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& tag, OdString* pPrompt,
-                          OdInt16& flags, OdInt16& fieldLength, OdInt16& verticalMode, bool& lock)
+                          OdInt16& flags, OdInt16& fieldLength, OdInt16& verticalMode, bool& lock,
+                          OdDbKeptDxfItems& kept)
 {
   OdString newTag = tag, prompt = pPrompt ? *pPrompt : OdString();
   OdInt16 newFlags = flags, length = fieldLength, vertical = verticalMode;
   bool newLock = lock, first = true;
+  OdDbKeptDxfItems others;
   const OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
     const bool version = first && code == 280;
     first = false;
@@ -406,12 +413,31 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
     case 73: length = pFiler->rdInt16(); break;
     case 74: vertical = pFiler->rdInt16(); break;
     case 280: newLock = pFiler->rdInt16() != 0; break;
-    default: break;
+    default: others.keep(pFiler); break;
     }
     return eOk;
   });
   if (res != eOk)
     return res;
+  // A multi-line attribute's embedded text object, up to the extended data.
+  if (!pFiler->atEOF() && pFiler->nextItem() == 101)
+  {
+    others.keep(pFiler);
+    while (!pFiler->atEOF())
+    {
+      const int code = pFiler->nextItem();
+      if (code == 100 || code == 101 || code == -3 || code == 1001)
+      {
+        pFiler->pushBackItem();
+        break;
+      }
+      others.keep(pFiler);
+    }
+  }
+  else if (!pFiler->atEOF())
+    pFiler->pushBackItem();
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
   if (newTag.isEmpty() || vertical < OdDb::kTextBase || vertical > OdDb::kTextTop)
     return eInvalidInput;
   tag = newTag;
@@ -421,6 +447,7 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
   fieldLength = length;
   verticalMode = vertical;
   lock = newLock;
+  kept = others;
   return eOk;
 }
 } // namespace
@@ -428,9 +455,12 @@ OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& 
 void OdDbAttributeDefinition::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbText::dwgOutFields(pFiler);
-  pFiler->wrInt16(kTextVersion);
+  // A definition without a file's items keeps the record it had before them.
+  pFiler->wrInt16(m_otherItems.empty() ? kTextVersion : kAttributeVersion);
   writeAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
   pFiler->wrString(m_prompt);
+  if (!m_otherItems.empty())
+    m_otherItems.dwgOut(pFiler);
 }
 
 OdResult OdDbAttributeDefinition::dwgInFields(OdDbDwgFiler* pFiler)
@@ -438,10 +468,14 @@ OdResult OdDbAttributeDefinition::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbText::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbAttributeDefinition")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kAttributeVersion, OD_T("OdDbAttributeDefinition"), version))
     return status(pFiler);
   readAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
   m_prompt = pFiler->rdString();
+  m_otherItems.clear();
+  if (version >= 2)
+    m_otherItems.dwgIn(pFiler);
   return status(pFiler);
 }
 
@@ -450,7 +484,7 @@ void OdDbAttributeDefinition::dxfOutFields(OdDbDxfFiler* pFiler) const
   OdDbEntity::dxfOutFields(pFiler);
   writeTextDxf(pFiler, false);
   writeAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), &m_prompt, m_tag, m_attFlags, m_attFieldLength,
-                    OdInt16(verticalMode()), m_lockPosition);
+                    OdInt16(verticalMode()), m_lockPosition, m_otherItems);
 }
 
 OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
@@ -463,7 +497,7 @@ OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
     return res;
   OdInt16 vertical = OdInt16(verticalMode());
   res = readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), m_tag, &m_prompt, m_attFlags, m_attFieldLength,
-                       vertical, m_lockPosition);
+                       vertical, m_lockPosition, m_otherItems);
   if (res == eOk)
     setVerticalMode(OdDb::TextVertMode(vertical));
   return res;
@@ -518,11 +552,29 @@ void OdDbAttribute::setAttributeFromBlock(const OdDbAttributeDefinition* pDefini
   }
 }
 
+OdResult OdDbAttribute::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = OdDbText::subTransformBy(xform);
+  if (res == eOk)
+    m_otherItems.transformEmbedded(xform);
+  return res;
+}
+
+OdResult OdDbAttributeDefinition::subTransformBy(const OdGeMatrix3d& xform)
+{
+  const OdResult res = OdDbText::subTransformBy(xform);
+  if (res == eOk)
+    m_otherItems.transformEmbedded(xform);
+  return res;
+}
+
 void OdDbAttribute::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbText::dwgOutFields(pFiler);
-  pFiler->wrInt16(kTextVersion);
+  pFiler->wrInt16(m_otherItems.empty() ? kTextVersion : kAttributeVersion);
   writeAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+  if (!m_otherItems.empty())
+    m_otherItems.dwgOut(pFiler);
 }
 
 OdResult OdDbAttribute::dwgInFields(OdDbDwgFiler* pFiler)
@@ -530,9 +582,13 @@ OdResult OdDbAttribute::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbText::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbAttribute")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kAttributeVersion, OD_T("OdDbAttribute"), version))
     return status(pFiler);
   readAttributeFields(pFiler, m_tag, m_attFlags, m_attFieldLength, m_lockPosition);
+  m_otherItems.clear();
+  if (version >= 2)
+    m_otherItems.dwgIn(pFiler);
   return status(pFiler);
 }
 
@@ -541,7 +597,7 @@ void OdDbAttribute::dxfOutFields(OdDbDxfFiler* pFiler) const
   OdDbEntity::dxfOutFields(pFiler);
   writeTextDxf(pFiler, false);
   writeAttributeDxf(pFiler, OD_T("AcDbAttribute"), nullptr, m_tag, m_attFlags, m_attFieldLength,
-                    OdInt16(verticalMode()), m_lockPosition);
+                    OdInt16(verticalMode()), m_lockPosition, m_otherItems);
 }
 
 OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
@@ -554,7 +610,7 @@ OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
     return res;
   OdInt16 vertical = OdInt16(verticalMode());
   res = readAttributeDxf(pFiler, OD_T("AcDbAttribute"), m_tag, nullptr, m_attFlags, m_attFieldLength,
-                       vertical, m_lockPosition);
+                       vertical, m_lockPosition, m_otherItems);
   if (res == eOk)
     setVerticalMode(OdDb::TextVertMode(vertical));
   return res;

@@ -6,6 +6,7 @@
 // tag, prompt and the default text). Extents and alignment measure the text
 // with its style's TrueType font (odDbTextWidth).
 #include "OdDbEntity.h"
+#include "OdDbKeptDxfItems.h"
 
 class OdDbDatabase;
 
@@ -116,12 +117,19 @@ public:
   bool lockPositionInBlock() const { return m_lockPosition; }
   OdInt16 fieldLength() const { return m_attFieldLength; }
 
+  // Whether a file gave the attribute as a multi-line text (an embedded
+  // MTEXT object after its attribute items), kept to be written back.
+  bool hasEmbeddedMText() const { return m_otherItems.find(101) != nullptr; }
+
 protected:
   void setFlag(OdInt16 bit, bool on) { m_attFlags = OdInt16(on ? (m_attFlags | bit) : (m_attFlags & ~bit)); }
   OdString m_tag;
   OdInt16 m_attFlags = 0;
   OdInt16 m_attFieldLength = 0;
   bool m_lockPosition = false;
+  // The attribute section's items the class has no field for and the
+  // embedded object after it, as the file gave them.
+  OdDbKeptDxfItems m_otherItems;
 };
 
 class OdDbAttributeDefinition : public OdDbText, public OdDbAttributeFields
@@ -150,6 +158,7 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 private:
   OdString m_prompt;
@@ -174,6 +183,9 @@ public:
   void setAttributeFromBlock(const OdDbAttributeDefinition* pDefinition, const OdGeMatrix3d& blockTransform);
 
   ODDB_DECLARE_FILING_OVERRIDES;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 };
 
 #endif

@@ -108,7 +108,10 @@ TEST_F(DrawingKeptDxfTest, SolidsDataAndProxyGraphicsComeBackThroughADrawingFile
   eraseAll(pNoSolid, L"DIMENSION");
   const OdString bare = tempFile("bare.dwg");
   pNoSolid->writeFile(bare, OdDb::kDwg);
-  EXPECT_FALSE(readFile(bare.toQString()).contains("DXFKEPT"));
+  // Of what DXF keeps only the current multiline style the file named is left.
+  EXPECT_FALSE(readFile(bare.toQString()).contains("DXFKEPT1"));
+  EXPECT_TRUE(readFile(bare.toQString()).contains("DXFKEPT2"));
+  EXPECT_NE(dxfOf(read(bare)).find("$CMLSTYLE\n  2\nStandard\n"), std::string::npos);
 }
 
 // Of a solid and a region with modeller data, the region erased before the
@@ -138,7 +141,7 @@ TEST_F(DrawingKeptDxfTest, DamagedKeptDataRefusesTheDrawing)
   const OdString path = tempFile("kept.dwg");
   pDb->writeFile(path, OdDb::kDwg);
   const QByteArray bytes = readFile(path.toQString());
-  const int mark = bytes.indexOf("DXFKEPT1");
+  const int mark = bytes.indexOf("DXFKEPT");
   ASSERT_GT(mark, 0);
   // The proxy graphics of the mesh (92 bytes): their length, twice.
   QByteArray length;

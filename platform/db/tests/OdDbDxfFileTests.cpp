@@ -823,8 +823,8 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    // Cut after the whole groups of its first half.
-    {"cut off", lines.mid(0, lines.size() / 4 * 2).join('\n') + '\n', "does not end"},
+    // Cut after a whole group inside a section (the line's end point's x).
+    {"cut off", lines.mid(0, lineEnd + 1).join('\n') + '\n', "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"a line missing", [&] {
        QList<QByteArray> copy = lines;
@@ -1694,9 +1694,95 @@ std::string differing(const DxfCheck& compared)
 }
 } // namespace
 
+// A multi-line attribute's embedded text moves with its reference: moved
+// by (100, 5) and scaled twice, the copy's embedded object stands where the
+// attribute does, twice as high.
+TEST_F(DxfFileTest, AMultiLineAttributesTextMovesWithItsReference)
+{
+  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(fixture("kept/attrib-mtext.dxf")), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  OdDbObjectIteratorPtr it = pModel->newIterator();
+  ASSERT_FALSE(it->done());
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::cast(it->objectId().safeOpenObject(OdDb::kForWrite));
+  ASSERT_FALSE(pRef.isNull());
+  OdDbObjectIteratorPtr a = pRef->attributeIterator();
+  ASSERT_FALSE(a->done());
+  EXPECT_TRUE(OdDbAttribute::cast(a->entity())->hasEmbeddedMText());
+  ASSERT_EQ(pRef->transformBy(OdGeMatrix3d::translation(OdGeVector3d(100, 5, 0)) * OdGeMatrix3d::scaling(2.0)), eOk);
+  pRef = nullptr;
+  const QString copy = dxfPath("moved-attribute.dxf");
+  pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+  const QByteArray text = kvn::testing::readFile(copy);
+  EXPECT_TRUE(text.contains("101\nEmbedded Object\n 10\n140.0\n 20\n29.0\n 30\n0.0\n 40\n4.0\n")) << text.toStdString();
+}
+
+// Other programs' multileaders (of text and of a block), helices and tables,
+// kept as their items, draw what their items hold: their extents are ezdxf's
+// box of what it draws of them (a text's width estimated otherwise, a
+// circle's drawn as a polygon), and a copy's header extents are ezdxf's box
+// of the copy.
+TEST_F(DxfFileTest, MultileadersHelicesAndTablesOfOtherProgramsDrawWhatTheyHold)
+{
+  const struct
+  {
+    const char* file;
+    const char* kind;
+    double textSlack;  // how far the box's right side may lie from ezdxf's (a text's width)
+  } cases[] = {{"kept/mleader-text.dxf", "MULTILEADER", 12.0},
+               {"kept/mleader-block.dxf", "MULTILEADER", 0.0},
+               {"kept/helix.dxf", "HELIX", 0.0},
+               {"kept/table.dxf", "ACAD_TABLE", 0.0}};
+  const auto expectBox = [](const QJsonArray& box, const OdGePoint3d& low, const OdGePoint3d& high, double slack) {
+    ASSERT_EQ(box.size(), 2);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      EXPECT_NEAR(box[0].toArray()[axis].toDouble(), low[unsigned(axis)], 1e-3) << "min " << "xyz"[axis];
+      EXPECT_NEAR(box[1].toArray()[axis].toDouble(), high[unsigned(axis)], axis == 0 ? slack + 1e-3 : 1e-3)
+        << "max " << "xyz"[axis];
+    }
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const QString source = fixture(c.file);
+    const DxfCheck original = kvnDxfExtents({source}).value(source);
+    KVN_DXF_CHECK_REQUIRED(original);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    const QJsonArray drawn = original.json.value("drawn").toArray();
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    int kept = 0;
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    {
+      OdDbProxyEntityPtr pProxy = OdDbProxyEntity::cast(it->entity());
+      if (pProxy.isNull() || pProxy->originalDxfName() != OdString(c.kind))
+        continue;
+      ++kept;
+      OdGeExtents3d own;
+      ASSERT_EQ(pProxy->getGeomExtents(own), eOk) << "drawn as nothing";
+    }
+    EXPECT_EQ(kept, 1) << c.kind;
+    OdGeExtents3d model;
+    ASSERT_EQ(pModel->getGeomExtents(model), eOk);
+    expectBox(drawn, model.minPoint(), model.maxPoint(), c.textSlack);
+    const QString copy = dxfPath("drawn-copy.dxf");
+    pDb->writeFile(OdString::fromQString(copy), OdDb::kDxf);
+    const DxfCheck copied = kvnDxfExtents({copy}).value(copy);
+    ASSERT_TRUE(copied.ok) << copied.error.toStdString();
+    const QJsonArray header = copied.json.value("header").toArray();
+    ASSERT_EQ(header.size(), 2);
+    const auto corner = [&header](int k) {
+      const QJsonArray p = header[k].toArray();
+      return OdGePoint3d(p[0].toDouble(), p[1].toDouble(), p[2].toDouble());
+    };
+    expectBox(copied.json.value("drawn").toArray(), corner(0), corner(1), c.textSlack);
+  }
+}
+
 // What a file keeps as it is comes back with every group it had: wipeouts
 // with their boundary, a multileader with its context data, leader lines and
-// proxy graphics, TRACE and SHAPE of a file without subclass markers,
+// proxy graphics, multi-line attributes and definitions with their embedded
+// text, TRACE and SHAPE of a file without subclass markers,
 // modeller-geometry surfaces with their matrices and settings, and the text
 // of a file in a code page (a euro sign in ANSI_1252); saved as either
 // version, and after a save as a drawing file opened again, ezdxf reads every
@@ -1713,6 +1799,11 @@ TEST_F(DxfFileTest, KeptEntitiesComeBackWithEveryGroup)
                         {"kept/multileader.dxf", {"MULTILEADER", "LINE"}},
                         {"kept/multileader-references.dxf", {"MULTILEADER"}},
                         {"kept/code-page-R2000.dxf", {"MULTILEADER"}},
+                        {"kept/mleader-block.dxf", {"MULTILEADER"}},
+                        {"kept/helix.dxf", {"HELIX", "LINE"}},
+                        {"kept/table.dxf", {"ACAD_TABLE"}},
+                        {"kept/attrib-mtext.dxf", {"INSERT"}},
+                        {"kept/attdef-mtext.dxf", {"INSERT", "ATTDEF"}},
                         {"kept/r12-trace-shape.dxf", {"TRACE", "SHAPE", "LINE"}},
                         {"kept/surfaces.dxf",
                          {"EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "SURFACE", "3DSOLID",

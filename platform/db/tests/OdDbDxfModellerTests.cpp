@@ -614,18 +614,39 @@ TEST_F(DxfModellerTest, SolidsComeIntoTheOtherGenerationsForm)
   }
 }
 
-// Data of solids, surfaces and bodies that is not converted (the fake
-// version 400 data of ezdxf's samples) is written as the drawing has it, told
-// once with the count and the first one's reason; the file still comes.
-TEST_F(DxfModellerTest, DataNotConvertedIsWrittenAsItIsAndTold)
+// Modeller text of the older generations that does not convert to the
+// binary form (the fake version 400 data of ezdxf's samples, version 106 of
+// R13 and R14 with a record of a kind not known here) is never written as
+// text into a file of the 2013 generation, where no reader looks for it: the
+// file is written as R2000, the generation of the data's form, told once
+// with the first one's reason; ezdxf reads every entity of it as the
+// original's, its data among them.
+TEST_F(DxfModellerTest, DataNotConvertedIsWrittenInTheGenerationOfItsForm)
 {
-  OdDbDatabasePtr pDb = read(fixture("kept/surfaces.dxf"));
-  ASSERT_FALSE(pDb.isNull());
-  m_runtime->services().warnings.clear();
-  const QString copy = written(pDb, "copy.dxf", OdDb::kDHL_CURRENT);
-  ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
-  const std::string& told = m_runtime->services().warnings.front();
-  EXPECT_NE(told.find("the modeller data of 8 entities written as the drawing has it"), std::string::npos) << told;
-  EXPECT_NE(told.find("the header's second line is no three strings"), std::string::npos) << told;
-  EXPECT_FALSE(readFile(copy).contains("ACDSDATA"));
+  const struct
+  {
+    const char* file;
+    const char* why;
+  } cases[] = {{"kept/surfaces.dxf", "the header's second line is no three strings"},
+               {"kept/solids-106-R2000.dxf", "older than 700 and not 400"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    OdDbDatabasePtr pDb = read(fixture(c.file));
+    ASSERT_FALSE(pDb.isNull());
+    m_runtime->services().warnings.clear();
+    const QString copy = written(pDb, "copy.dxf", OdDb::kDHL_CURRENT);
+    ASSERT_EQ(m_runtime->services().warnings.size(), 1u);
+    const std::string& told = m_runtime->services().warnings.front();
+    EXPECT_NE(told.find("written as R2000 (AC1015)"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.why), std::string::npos) << told;
+    const QByteArray text = readFile(copy);
+    EXPECT_TRUE(text.contains("$ACADVER\n  1\nAC1015\n"));
+    EXPECT_FALSE(text.contains("ACDSDATA"));
+    const kvn::testing::DxfCheck compared = kvn::testing::kvnDxfCompare(fixture(c.file), copy);
+    KVN_DXF_CHECK_REQUIRED(compared);
+    ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+    EXPECT_EQ(compared.json.value("compared").toInt(), compared.json.value("equal").toInt())
+      << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(2000).toStdString();
+  }
 }

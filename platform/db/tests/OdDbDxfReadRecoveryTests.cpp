@@ -570,6 +570,86 @@ TEST_F(DxfRecoveryTest, IntegerWithTrailingCharactersIsReadByItsDigits)
   EXPECT_NE(told()[0].find("256QSW"), std::string::npos) << told()[0];
 }
 
+// Numbers written with a leading "+", as the grammar allows (reals with
+// exponents, integers), read as written and untold, on the common lines'
+// quick path (runs of 1) and the general one; "+-" stays no number.
+TEST_F(DxfRecoveryTest, NumbersWithALeadingPlusAreRead)
+{
+  const QByteArray plus = "  0\nLINE\n  5\n30\n100\nAcDbEntity\n  8\n0\n 62\n+3\n100\nAcDbLine\n 10\n+15\n 20\n"
+                          "+1.5E+001\n 30\n+0\n 11\n100\n 21\n+.5\n 31\n0\n";
+  const QByteArray plain = "  0\nLINE\n  5\n31\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n"
+                           " 11\n100\n 21\n100\n 31\n0\n";
+  for (size_t run : {size_t(1), size_t(1000)})
+  {
+    OdDbDatabasePtr pDb = readBytes(fileOfEntities(plus + plain), run);
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIteratorPtr it = pModel->newIterator();
+    ASSERT_FALSE(it->done()) << run;
+    OdDbLinePtr pLine = OdDbLine::cast(it->entity());
+    ASSERT_FALSE(pLine.isNull()) << run;
+    EXPECT_TRUE(pLine->startPoint().isEqualTo(OdGePoint3d(15, 15, 0))) << run;
+    EXPECT_TRUE(pLine->endPoint().isEqualTo(OdGePoint3d(100, 0.5, 0))) << run;
+    EXPECT_EQ(pLine->colorIndex(), 3) << run;
+    it->step();
+    ASSERT_FALSE(it->done()) << run;
+    EXPECT_TRUE(told().empty()) << run << " " << told()[0];
+  }
+  OdDbDatabasePtr pDb = readBytes(fileOfEntities(QByteArray(plus).replace("+15", "+-15") + plain), 1000);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("group 10 holds no number"), std::string::npos) << told()[0];
+}
+
+// What another program's header gives comes back in the copy: the current
+// multiline style, unitless drawings (INSUNITS 0), the dimension arrow
+// "_Oblique" of the block "_OBLIQUE", angles to their last digit; an R11 dimension
+// names the drawing's style; broken bytes of a code page are told.
+TEST_F(DxfRecoveryTest, HeaderVariablesAndStylesComeBackAsTheFileHasThem)
+{
+  const QByteArray file =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$INSUNITS\n 70\n0\n  9\n$CMLSTYLE\n  2\nGARDEN\n"
+    "  9\n$DIMBLK\n  1\n_Oblique\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n  0\nLAYER\n  2\nEDGE\n 70\n0\n 62\n3\n  6\nCONTINUOUS\n"
+    "  0\nLAYER\n  2\nPOSTS\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n_OBLIQUE\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n  3\n_OBLIQUE\n"
+    "  0\nLINE\n  8\n0\n 10\n-0.5\n 20\n-0.5\n 30\n0\n 11\n0.5\n 21\n0.5\n 31\n0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nPOLYLINE\n  8\nEDGE\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n 70\n0\n"
+    "  0\nVERTEX\n  8\nEDGE\n 10\n0\n 20\n0\n 30\n0\n  0\nVERTEX\n  8\nPOSTS\n 10\n5\n 20\n0\n 30\n0\n"
+    "  0\nVERTEX\n  8\nEDGE\n 10\n5\n 20\n5\n 30\n0\n  0\nSEQEND\n  8\nEDGE\n"
+    "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n2\n 50\n33.333333333333336\n 51\n123.45678901234567\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+  OdDbDatabasePtr pDb = readBytes(file, 1000);
+  EXPECT_EQ(int(pDb->getINSUNITS()), 0);
+  const std::string copy = written(pDb);
+  EXPECT_NE(copy.find("$INSUNITS\n 70\n0\n"), std::string::npos);
+  EXPECT_NE(copy.find("$CMLSTYLE\n  2\nGARDEN\n"), std::string::npos);
+  EXPECT_NE(copy.find("$DIMBLK\n  1\n_OBLIQUE\n"), std::string::npos);
+  EXPECT_NE(copy.find(" 50\n33.333333333333336\n"), std::string::npos);
+  EXPECT_NE(copy.find(" 51\n123.45678901234567\n"), std::string::npos);
+  EXPECT_TRUE(told().empty()) << told()[0];
+  // An R11 dimension names no style: its copy names the drawing's.
+  const QByteArray r11 = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\n"
+                         "ENTITIES\n  0\nDIMENSION\n  8\n0\n 10\n0\n 20\n5\n 30\n0\n 11\n5\n 21\n6\n 31\n0\n 70\n1\n"
+                         " 13\n0\n 23\n0\n 33\n0\n 14\n10\n 24\n0\n 34\n0\n  0\nENDSEC\n  0\nEOF\n";
+  pDb = readBytes(r11, 1000);
+  const std::string dimension = written(pDb);
+  const size_t at = dimension.find("AcDbDimension\n");
+  ASSERT_NE(at, std::string::npos);
+  const size_t style = dimension.find("\n  3\n", at);
+  ASSERT_NE(style, std::string::npos);
+  EXPECT_EQ(dimension.substr(style, 14), "\n  3\nStandard\n") << dimension.substr(at, 400);
+  // Texts of ANSI_932 with broken lead bytes: the characters replaced are counted and told once.
+  const QByteArray broken = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n"
+                            "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
+                            " 40\n1\n  1\n\x82\xA0\x82\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n2\n 30\n0\n 40\n1\n  1\nab\x81\n"
+                            "  0\nENDSEC\n  0\nEOF\n";
+  pDb = readBytes(broken, 1000);
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_NE(told()[0].find("2 characters of texts that the code page cannot read replaced by U+FFFD"), std::string::npos)
+    << told()[0];
+  EXPECT_NE(told()[0].find("ANSI_932"), std::string::npos) << told()[0];
+}
+
 // A file cut off right after the name of its last section (nothing of it
 // lost) opens with all it has, told once.
 TEST_F(DxfRecoveryTest, FileCutOffAfterTheNameOfASectionOpens)

@@ -101,6 +101,51 @@ TEST_F(NestedBlockTest, ExtentsOfBlocksDoubledOverFortyLevels)
   expectBox(extents, OdGePoint3d::kOrigin, OdGePoint3d(width, 0, 0));
 }
 
+// Blocks nested 8 and 20 deep, each placing the next at (1,0) scaled 1.1 and
+// turned 10 degrees, the innermost holding a line of 10 (as another
+// program's drawing has them), placed plainly and turned in model space:
+// the extents are the line's own placed end points at every depth, not a
+// box turned again at each level; without turns as before.
+TEST_F(NestedBlockTest, ExtentsOfNestedTurnedBlocksAreThoseOfTheirContent)
+{
+  const struct
+  {
+    int levels;
+    double turn, outerTurn;
+  } cases[] = {{8, 10.0, 0.0}, {20, 10.0, 0.0}, {8, 10.0, 30.0}, {2, 45.0, 0.0}, {8, 0.0, 0.0}, {20, 0.0, 90.0}};
+  int made = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.levels << " levels turned " << c.turn << ", placed turned " << c.outerTurn);
+    const OdString prefix = OdString().format(L"T%d_", made++);
+    OdDbBlockTableRecordPtr pInner = addBlock(prefix + OdString().format(L"%d", c.levels));
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setEndPoint(OdGePoint3d(10, 0, 0));
+    pInner->appendOdDbEntity(pLine);
+    OdDbObjectId below = pInner->objectId();
+    OdGeMatrix3d placed = OdGeMatrix3d::rotation(c.outerTurn * kPi / 180.0, OdGeVector3d::kZAxis);
+    for (int level = c.levels - 1; level >= 0; --level)
+    {
+      OdDbBlockTableRecordPtr pBlock = addBlock(prefix + OdString().format(L"%d", level));
+      OdDbBlockReferencePtr pRef = reference(below, OdGePoint3d(1, 0, 0), c.turn * kPi / 180.0);
+      pRef->setScaleFactors(OdGeScale3d(1.1, 1.1, 1.1));
+      pBlock->appendOdDbEntity(pRef);
+      below = pBlock->objectId();
+    }
+    const OdGeMatrix3d step = OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)) *
+                              OdGeMatrix3d::rotation(c.turn * kPi / 180.0, OdGeVector3d::kZAxis) *
+                              OdGeMatrix3d::scaling(1.1);
+    for (int level = 0; level < c.levels; ++level)
+      placed = placed * step;
+    OdGeExtents3d expected;
+    expected.addPoint(placed * OdGePoint3d::kOrigin);
+    expected.addPoint(placed * OdGePoint3d(10, 0, 0));
+    OdGeExtents3d extents;
+    ASSERT_EQ(extentsOf(insert(below, c.outerTurn * kPi / 180.0), extents), eOk);
+    expectBox(extents, expected.minPoint(), expected.maxPoint());
+  }
+}
+
 // Blocks of references only, ending in an empty block or deeper than a walk
 // goes: no extents, found at once for every block's reference (as the view
 // measures every entity of every block when a drawing opens).
