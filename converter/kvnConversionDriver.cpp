@@ -272,6 +272,8 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   try {
     if (!exporter->exportModel(pDb, OdString::fromQString(outputPath), 4))
       outcome = failed(kvnConversionStage::Export, "EXPORT", notWritten(outputPath, exporter->lastFailure()));
+    else if (!exporter->lastNote().isEmpty())
+      qInfo().noquote() << exporter->lastNote();
   } catch (...) {
     outcome = failed(kvnConversionStage::Export, "EXPORT", kvnExceptionText(std::current_exception()));
   }

@@ -190,6 +190,39 @@ bool writeColladaRootTranslation(const QString& path, double x, double y, double
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush();
 }
 
+// Each node's meshes moved by the node's transform (after its parents'),
+// every transform then the identity. Each mesh belongs to one node.
+void bakeNodeTransforms(aiScene* scene)
+{
+  std::vector<std::pair<aiNode*, aiMatrix4x4>> nodes;
+  if (scene->mRootNode)
+    nodes.emplace_back(scene->mRootNode, aiMatrix4x4());
+  while (!nodes.empty())
+  {
+    aiNode* node = nodes.back().first;
+    const aiMatrix4x4 world = nodes.back().second * node->mTransformation;
+    nodes.pop_back();
+    node->mTransformation = aiMatrix4x4();
+    if (!world.Equal(aiMatrix4x4(), 0.0f))
+    {
+      aiMatrix3x3 turn(world);
+      turn.Inverse().Transpose();
+      for (unsigned k = 0; k < node->mNumMeshes; ++k)
+      {
+        aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+        {
+          mesh->mVertices[i] = world * mesh->mVertices[i];
+          if (mesh->mNormals)
+            mesh->mNormals[i] = (turn * mesh->mNormals[i]).NormalizeSafe();
+        }
+      }
+    }
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      nodes.emplace_back(node->mChildren[i], world);
+  }
+}
+
 // glTF 2 is written by a writer of our own, which shares meshes among nodes.
 bool isGltf(const QString& format) { return format == QLatin1String("gltf2") || format == QLatin1String("glb2"); }
 
@@ -780,8 +813,10 @@ bool AssimpSceneReceiver::writeScene()
     turnSceneToZUp(m_scene.get());
     m_turnedToZUp = true;
   }
-  // glTF's unit is the metre, 3MF's the millimetre the writer declares.
-  const double scale = isGltf(format) ? m_metresPerUnit : format == QLatin1String("3mf") ? 1000.0 * m_metresPerUnit : 1.0;
+  // glTF's and X3D's unit is the metre, 3MF's the millimetre the writer declares.
+  const double scale = isGltf(format) || format == QLatin1String("x3d") ? m_metresPerUnit
+                       : format == QLatin1String("3mf")                  ? 1000.0 * m_metresPerUnit
+                                                                          : 1.0;
   if (scale != m_scaled)
   {
     scaleScene(m_scene.get(), scale / m_scaled);
@@ -816,6 +851,10 @@ bool AssimpSceneReceiver::writeScene()
       m.c4 += rootTranslation.z;
     }
   }
+  // The library's 3DS writer places a node's meshes through the origin
+  // mirrored: the nodes' transforms go into the vertices.
+  if (format == QLatin1String("3ds"))
+    bakeNodeTransforms(m_scene.get());
   aiReturn result = aiReturn_FAILURE;
   bool writeFailed = false;
   try
@@ -904,7 +943,8 @@ QString kvnExportUnitName(double metresPerUnit)
   return QStringLiteral("units of %1 m").arg(metresPerUnit, 0, 'g', 10);
 }
 
-bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation)
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                         QString* note)
 {
   const QString target = path.toQString();
   if (database.isNull() || target.isEmpty() || viewportId.isNull())
@@ -950,6 +990,13 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
     if (exportDatabaseView(database, viewportId, &receiver, representation) == 0)
       throw OdError(eEmptySet, OdString::fromQString(kvnNothingToExport()));
     written = receiver.writeScene();
+    const QString format = AssimpSceneReceiver::formatId(target);
+    const QStringList unitless = {QStringLiteral("obj"), QStringLiteral("stl"), QStringLiteral("stlb"),
+                                  QStringLiteral("ply"), QStringLiteral("plyb"), QStringLiteral("x"),
+                                  QStringLiteral("3ds")};
+    if (written && note && unitless.contains(format))
+      *note = QStringLiteral("\"%1\" is written in %2, the drawing's unit: the format declares none.")
+                .arg(info.absoluteFilePath(), receiver.unitName());
   }
   database.release();
   return written;

@@ -239,7 +239,9 @@ QString kvnExportUnitName(double metresPerUnit);
 // null drawing, an empty path or viewport id, a folder that does not exist,
 // a suffix the library does not write, and a write that failed. A drawing
 // that draws no faces writes nothing and throws OdError (eEmptySet) with
-// kvnNothingToExport.
-bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
+// kvnNothingToExport. note, when given, gets the unit a format declaring
+// none (OBJ, STL, PLY, X, 3DS) was written in.
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                         QString* note = nullptr);
 
 #endif

@@ -2954,6 +2954,10 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     const RunResult converted = convertModel({site, file});
     ASSERT_TRUE(converted.finished);
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    // A format declaring no unit of its own: the line says the drawing's.
+    const bool unitless = QStringList{"obj", "stl", "ply", "3ds", "x"}.contains(suffix);
+    EXPECT_EQ(converted.output.contains("\"" + file + "\" is written in metres, the drawing's unit"), unitless)
+      << converted.output.toStdString();
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
     const OdGeExtents3d read(extents.minPoint() * format.perMetre, extents.maxPoint() * format.perMetre);

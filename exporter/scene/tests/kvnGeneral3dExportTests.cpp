@@ -770,7 +770,9 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
   const Format formats[] = {{"glb", 1.0, false, true, true},  {"gltf", 1.0, false, true, true},
                             {"dae", 1.0, false, true, true},  {"fbx", 1.0, false, false, true},
                             {"3mf", 1000.0, true, true, true}, {"obj", 0.0, false, true, true},
-                            {"stl", 0.0, false, false, false}};
+                            {"stl", 0.0, false, false, false}, {"ply", 0.0, false, false, false},
+                            {"3ds", 0.0, false, false, true},  {"x", 0.0, false, false, false},
+                            {"x3d", 1.0, false, false, false}};
   const struct
   {
     OdDb::UnitsValue units;
@@ -839,8 +841,9 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
         // A millimetre; single precision's step where the format holds no more.
         const double far = std::max(std::fabs(site.x), std::fabs(site.y)) * k;
         const double tolerance = std::max(1e-3 * k, f.full ? 0.0 : 2.0 * far * std::numeric_limits<float>::epsilon());
-        const std::vector<size_t> objects =
-          suffix == "stl" ? std::vector<size_t>{} : std::vector<size_t>{0, 1};
+        // STL and PLY hold one mesh, X3D one mesh a material.
+        const bool oneMesh = suffix == "stl" || suffix == "ply" || suffix == "x3d";
+        const std::vector<size_t> objects = oneMesh ? std::vector<size_t>{} : std::vector<size_t>{0, 1};
         for (size_t w : objects)
         {
           SCOPED_TRACE(w == 0 ? "the drawing's box" : "the placed box");
@@ -874,7 +877,7 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
             EXPECT_NEAR(got.maxPoint()[a], want.maxPoint()[a], tolerance) << "axis " << a;
           }
         }
-        if (suffix == "stl")
+        if (oneMesh)
         {
           OdGeExtents3d got;
           for (const ReadObject& r : read)
