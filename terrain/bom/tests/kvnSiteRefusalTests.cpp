@@ -140,7 +140,7 @@ TEST_F(SiteRefusalTest, ValuesNoObjectCanBeBuiltOfAreRefusedInMetresAndMillimetr
       }
       else
       {
-        EXPECT_TRUE(kvnBomCsv(pDb).contains(QStringLiteral(",,Water area,Area,%1,").arg(25 * d.unit * d.unit).toUtf8()))
+        EXPECT_TRUE(kvnBomCsv(pDb).contains(QStringLiteral(",,Water area,Area,%1,").arg(kvnBomNumber(25 * d.unit * d.unit)).toUtf8()))
           << kvnBomCsv(pDb).toStdString();
       }
       EXPECT_EQ(m_console->history().filter(QString::fromLatin1(c.message)).size(), 1) << history().toStdString();
