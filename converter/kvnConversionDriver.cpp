@@ -247,10 +247,11 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
                   reason.isEmpty() ? QStringLiteral("no drawing was read from ") + quoted(inputPath) : reason);
   }
   debugLine(QStringLiteral("IMPORT COMPLETED"));
-  // Placed objects find their drawings in the project around the input or a content library.
+  // Placed objects find their drawings in what the input carries, the project around it or a content library.
   if (type == ImporterHelperType::Drawing)
     kvnDbXBlock::restoreMissingContent(pDb.get(), QFileInfo(inputPath).absolutePath(),
-                                       {projects->contentLibraryPathForKind(2), programObjectsLibrary()});
+                                       {projects->contentLibraryPathForKind(2), programObjectsLibrary()},
+                                       QFileInfo(inputPath).absoluteFilePath());
 
   if (options.reduceMeshes) {
     OdArray<OdDbObjectId> ids;

@@ -3278,7 +3278,17 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
       placedBench(drawing, work + "/" + site.name, site.millimetres ? 1000.0 : 1.0);
     }
 
+  // Saved away from the project, the drawing carries the bench's content
+  // beside it: with no library left it converts with the bench, at its place.
+  {
+    SCOPED_TRACE("carried away-mm");
+    ASSERT_TRUE(QFileInfo(work + "/away-m.dwg_Resources/xBlocks/Bench").isDir());
+    ASSERT_TRUE(QFileInfo(work + "/away-mm.dwg_Resources/xBlocks/Bench").isDir());
+    placedBench(work + "/away-mm.dwg", work + "/carried-away-mm", 1000.0);
+  }
+
   // The bench's drawing nowhere: the rest converts, the bench is named.
+  ASSERT_TRUE(QDir(work + "/away-m.dwg_Resources/xBlocks").removeRecursively());
   const RunResult away = convertModelAs(run, {work + "/away-m.dwg", work + "/nowhere.obj"});
   ASSERT_TRUE(away.finished);
   EXPECT_EQ(away.exitCode, 0) << away.output.toStdString();
