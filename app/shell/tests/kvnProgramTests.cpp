@@ -3265,14 +3265,62 @@ QMap<QString, OdGeExtents3d> kindBoxesInFile(const QString& file, double unitsPe
   }
   return found;
 }
+// Each kind's box in a 3D PDF as the PRC reader reads its model: the
+// occurrences named "<class> <handle>", their tessellations' points under the
+// root occurrence's placement, in drawing units.
+QMap<QString, OdGeExtents3d> kindBoxesInPdf(const QString& file, QString& failure)
+{
+  QMap<QString, OdGeExtents3d> found;
+  const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
+  if (streams.size() != 1)
+  {
+    failure = QStringLiteral("%1 3D streams").arg(streams.size());
+    return found;
+  }
+  odPrcInitialize();
+  OdString error;
+  OdPrcFilePtr prc = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  if (prc.isNull() || prc->modelFileData().startRootOccurrences().isEmpty())
+  {
+    failure = QStringLiteral("the PRC model does not read: ") + error.toQString();
+    return found;
+  }
+  const auto* root =
+    dynamic_cast<const OdPrcProductOccurrence*>(prc->modelFileData().startRootOccurrences()[0].openObject());
+  if (!root)
+    return found;
+  const OdGeMatrix3d placed = root->hasLocation() ? root->location() : OdGeMatrix3d::kIdentity;
+  for (const OdPrcObjectId& sonId : root->referencesOfProductOccurrence().getSonProductOccurrences())
+  {
+    const auto* son = dynamic_cast<const OdPrcProductOccurrence*>(sonId.openObject());
+    const auto* part = son ? dynamic_cast<const OdPrcPartDefinition*>(
+                               son->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject())
+                           : nullptr;
+    if (!part)
+      continue;
+    OdGeExtents3d& box = found[son->name().name().toQString().section(QLatin1Char(' '), 0, 0)];
+    for (const OdPrcObjectId& itemId : part->representationItem())
+    {
+      const auto* body = dynamic_cast<const OdPrcPolyBrepModel*>(itemId.openObject());
+      const auto* tess = body ? dynamic_cast<const OdPrc3dTess*>(body->representationItemContent().tessellation().get())
+                              : nullptr;
+      if (!tess)
+        continue;
+      for (OdUInt32 k = 0; k + 2 < tess->coordinates().size(); k += 3)
+        box.addPoint(placed * OdGePoint3d(tess->coordinates()[k], tess->coordinates()[k + 1], tess->coordinates()[k + 2]));
+    }
+  }
+  return found;
+}
 } // namespace
 
 // A site of every kind and a placed object of the user's own, in metres and
 // in millimetres, far from the origin (survey coordinates, both signs),
 // saved outside its project and converted to the formats that keep full
-// precision: each kind stands within a millimetre of the drawing, at its
-// size, as the file writes it (the library's reader and the glTF validator
-// read each file); the object's content travels with the drawing.
+// precision, and written as a 3D PDF: each kind stands within a millimetre of
+// the drawing, at its size, as the file writes it (the library's reader, the
+// glTF validator and qpdf read each file); the object's content travels with
+// the drawing.
 TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMillimetre)
 {
   ProgramRun run;
@@ -3300,7 +3348,7 @@ TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMill
            << "wall" << at(5, 5) << at(35, 5) << "" << "Fence" << at(5, 40) << at(30, 40) << ""
            << "Curb" << at(40, 55) << at(60, 55) << "" << "Hedge" << at(40, 60) << at(60, 60) << ""
            << "Cone" << at(110, 50) << "PlaceObjectOnSurface" << "Benches/Bench.kvnObj" << "" << at(30, 25) << ""
-           << "saveas" << work + "/" + d.name + ".dwg";
+           << "saveas" << work + "/" + d.name + ".dwg" << "exportpdf3d" << work + "/" + d.name + ".pdf";
   }
   run.setScript(script << "quit" << "No");
   const RunResult result =
@@ -3332,6 +3380,26 @@ TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMill
     for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbFence", "kvnDbCurb",
                              "kvnDbHedge", "kvnDbCone"})
       EXPECT_TRUE(drawn.contains(kind)) << kind;
+    {
+      SCOPED_TRACE("pdf");
+      const QString pdf = work + "/" + d.name + ".pdf";
+      EXPECT_FALSE(kvn::testing::qpdfChecked(pdf).isEmpty());
+      QString failure;
+      const QMap<QString, OdGeExtents3d> read = kindBoxesInPdf(pdf, failure);
+      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+      for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
+      {
+        SCOPED_TRACE(it.key().toStdString());
+        // The placed object is named by its own class.
+        const QString kind = read.contains(it.key()) ? it.key() : QStringLiteral("kvnDbPlaceObjectOnSurface");
+        ASSERT_TRUE(read.contains(kind)) << "the kind's occurrence";
+        for (int a = 0; a < 3; ++a)
+        {
+          EXPECT_NEAR(read[kind].minPoint()[a], it.value().minPoint()[a], 1e-3 * d.unit) << "axis " << a;
+          EXPECT_NEAR(read[kind].maxPoint()[a], it.value().maxPoint()[a], 1e-3 * d.unit) << "axis " << a;
+        }
+      }
+    }
     for (const char* suffix : {"glb", "obj", "3mf"})
     {
       SCOPED_TRACE(suffix);
