@@ -3548,8 +3548,12 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
     placedBench(work + "/away-mm.dwg", work + "/carried-away-mm", 1000.0);
   }
 
-  // The bench's drawing nowhere: the rest converts, the bench is named.
+  // The bench's drawing nowhere the drawing names: the rest converts, the
+  // bench is named; a file of its name in the folder the converter starts
+  // from is not taken for it.
   ASSERT_TRUE(QDir(work + "/away-m.dwg_Resources/xBlocks").removeRecursively());
+  ASSERT_TRUE(QFileInfo(work + "/bench.dwg").isFile());
+  run.workingFolder = work;
   const RunResult away = convertModelAs(run, {work + "/away-m.dwg", work + "/nowhere.obj"});
   ASSERT_TRUE(away.finished);
   EXPECT_EQ(away.exitCode, 0) << away.output.toStdString();
