@@ -165,6 +165,22 @@ void scaleScene(aiScene* scene, double factor)
   });
 }
 
+// A comment naming the unit in the PLY header, after its format line.
+bool writePlyUnitComment(const QString& path, const QString& unit)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray bytes = file.readAll();
+  file.close();
+  const int format = bytes.indexOf("\nformat ");
+  const int end = format < 0 ? -1 : bytes.indexOf('\n', format + 1);
+  if (end < 0 || bytes.indexOf("end_header") < end)
+    return false;
+  bytes.insert(end + 1, "comment Unit: " + unit.toUtf8() + '\n');
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 // The translation of the root's matrix (the node "RootNode" opening the visual
 // scene, its matrix first) set in the file's text at full precision.
 bool writeColladaRootTranslation(const QString& path, double x, double y, double z)
@@ -897,6 +913,11 @@ bool AssimpSceneReceiver::writeScene()
                                    origin.z * m_metresPerUnit))
   {
     qDebug().noquote() << QStringLiteral("Export: the COLLADA root's translation could not be written");
+    return false;
+  }
+  if ((format == QLatin1String("ply") || format == QLatin1String("plyb")) && !writePlyUnitComment(staged, unitName()))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the PLY file's unit could not be said");
     return false;
   }
   QString layoutError;

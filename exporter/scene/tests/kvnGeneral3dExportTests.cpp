@@ -920,6 +920,10 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
         {
           EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "# Unit: metres\n" : "# Unit: millimetres\n"));
         }
+        if (suffix == "ply")
+        {
+          EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "\ncomment Unit: metres\n" : "\ncomment Unit: millimetres\n"));
+        }
         if (suffix.startsWith("gl"))
         {
           const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
