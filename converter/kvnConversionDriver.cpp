@@ -247,10 +247,11 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
                   reason.isEmpty() ? QStringLiteral("no drawing was read from ") + quoted(inputPath) : reason);
   }
   debugLine(QStringLiteral("IMPORT COMPLETED"));
-  // Placed objects find their drawings in the project around the input or a content library.
+  // Placed objects find their drawings in what the input carries, the project around it or a content library.
   if (type == ImporterHelperType::Drawing)
     kvnDbXBlock::restoreMissingContent(pDb.get(), QFileInfo(inputPath).absolutePath(),
-                                       {projects->contentLibraryPathForKind(2), programObjectsLibrary()});
+                                       {projects->contentLibraryPathForKind(2), programObjectsLibrary()},
+                                       QFileInfo(inputPath).absoluteFilePath());
 
   if (options.reduceMeshes) {
     OdArray<OdDbObjectId> ids;
@@ -272,6 +273,8 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   try {
     if (!exporter->exportModel(pDb, OdString::fromQString(outputPath), 4))
       outcome = failed(kvnConversionStage::Export, "EXPORT", notWritten(outputPath, exporter->lastFailure()));
+    else if (!exporter->lastNote().isEmpty())
+      qInfo().noquote() << exporter->lastNote();
   } catch (...) {
     outcome = failed(kvnConversionStage::Export, "EXPORT", kvnExceptionText(std::current_exception()));
   }

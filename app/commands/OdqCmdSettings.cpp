@@ -77,14 +77,16 @@ QStringList odqRestoredNameLines(const QStringList& names)
 void OdqCmd_Print::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); }
 void OdqCmd_Plot::execute(OdEdCommandContext* pCtx) { odqRunPlotCommand(pCtx); }
 
-// The page setup and the preview live in the plot dialog; the commands only answer.
-// Neither does work of its own: each says where the user finds it.
+// The page setup lives in the plot dialog, and there is no preview; the
+// commands only answer. Neither does work of its own: each says where the
+// user finds it, the page setup as a line (a script goes on), the missing
+// preview as its error.
 void OdqCmd_PageSetup::execute(OdEdCommandContext* pCtx)
 {
   if (!pCtx->baseDatabase())
     throw OdError(eNoDatabase);
-  throw OdError(eNotImplementedYet,
-                OdString::fromQString(QObject::tr("page setups are made, named and applied in the plot dialog: type \"plot\"")));
+  pCtx->userIO()->putString(
+    OdString::fromQString(QObject::tr("Page setups are made, named and applied in the plot dialog: type \"plot\".")));
 }
 void OdqCmd_PlotPreview::execute(OdEdCommandContext* pCtx)
 {

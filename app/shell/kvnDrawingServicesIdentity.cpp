@@ -11,6 +11,7 @@
 #include "OdDbXRefMan.h"
 #include "OdError.h"
 #include "kvnResourceCopy.h"
+#include "kvnDbXBlock.h"
 #include "kvnObjectReferences.h"
 
 #include <QDir>
@@ -48,7 +49,8 @@ OdDbFieldPtr guidField(OdDbDatabase* pDb, OdDb::OpenMode mode)
 QString newIdentity() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 // A drawing written to a file outside the working folder names pictures that
-// stay after the program ends (kvnNamePicturesForFile); a write that fails
+// stay after the program ends (kvnNamePicturesForFile) and carries its placed
+// objects' content (kvnDbXBlock::carryContentForFile); a write that fails
 // takes the names and copies back. One watch serves every drawing read.
 class PictureNamesWatch : public OdDbDatabaseReactor
 {
@@ -62,10 +64,12 @@ public:
     OdDbDatabase* db = const_cast<OdDbDatabase*>(pDb);
     try
     {
-      m_pending[pDb] = kvnNamePicturesForFile(
-        db, db->getFilename().toQString(), QDir::cleanPath(QFileInfo(target).absoluteFilePath()),
-        projects->projectPathForKind(0, QString(), true),
-        [projects](const QString& file) { return projects->importSourceOf(file); });
+      const QString file = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+      const QString working = projects->projectPathForKind(0, QString(), true);
+      m_pending[pDb] = kvnNamePicturesForFile(db, db->getFilename().toQString(), file, working,
+                                              [projects](const QString& file) { return projects->importSourceOf(file); });
+      // The placed objects' content goes with it too.
+      kvnDbXBlock::carryContentForFile(db, file, working, m_pending[pDb]);
     }
     catch (const OdError& e)
     {

@@ -25,6 +25,9 @@ public:
   // Why the last exportModel that answered false failed, where the exporter
   // gave a reason (empty otherwise).
   virtual QString lastFailure() const { return QString(); }
+  // What the last exportModel that wrote its file has to say of it (the
+  // unit of a format declaring none), or empty.
+  virtual QString lastNote() const { return QString(); }
 };
 
 Q_DECLARE_INTERFACE(kvnIExporter, KVN_IEXPORTER_IID)

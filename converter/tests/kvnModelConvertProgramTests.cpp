@@ -188,7 +188,11 @@ TEST(ModelConvertProgram, ConvertsAModelToEveryFormat)
       SCOPED_TRACE(output.toStdString());
       ASSERT_TRUE(run.finished);
       EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
-      EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."}));
+      // A format declaring no unit of its own: a line says the drawing's it is written in.
+      QStringList out{"*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."};
+      if (QStringList{"obj", "stl", "ply"}.contains(suffix))
+        out << "\"" + output + "\" is written in metres, the drawing's unit: the format declares none.";
+      EXPECT_EQ(run.out, out);
       EXPECT_TRUE(run.err.isEmpty()) << run.err.join('\n').toStdString();
       EXPECT_EQ(triangles(output), 18);
     }
@@ -266,7 +270,8 @@ TEST(ModelConvertProgram, ReductionKeepsFewerTriangles)
   const ProgramRun run = convert({obj, home("big.ply"), "reduction=30", "triangulate"});
   EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
   EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option CRUNCH GEOMETRIES TO  30 %",
-                                  "*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."}));
+                                  "*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started...",
+                                  "\"" + home("big.ply") + "\" is written in metres, the drawing's unit: the format declares none."}));
   const int kept = triangles(home("big.ply"));
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, 800);

@@ -489,6 +489,8 @@ void kvnTakeBackPictureNames(kvnPictureRenames& renames)
       pDef->setSourceFileName(named.second);
   for (const QString& copy : renames.copies)
     kvnRemoveFile(copy);
+  for (const QString& folder : renames.folders)
+    QDir().rmdir(folder);
   if (!renames.folder.isEmpty())
     QDir().rmdir(renames.folder);
   renames = kvnPictureRenames();

@@ -68,6 +68,7 @@ struct kvnPictureRenames
   std::vector<std::pair<OdDbObjectId, OdString>> before;  // each definition's name before
   QStringList copies;  // the files copied
   QString folder;      // the resource folder made, empty when none
+  QStringList folders; // folders made inside it, innermost first
 };
 kvnPictureRenames kvnNamePicturesForFile(OdDbDatabase* pDb, const QString& drawingPath, const QString& target,
                                          const QString& workingFolder,

@@ -29,6 +29,7 @@ class OdGeMatrix3d;
 class OdGiViewportDraw;
 class OdGiWorldDraw;
 class QString;
+struct kvnPictureRenames;
 
 class kvnDbXBlock : public OdDbEntity
 {
@@ -187,7 +188,19 @@ public:
   // or a folder above it), else the block's package in the first of the
   // libraries (their objects folders) that holds one: the package it was
   // placed from, or one of its name. The number of blocks filled.
-  static int restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries);
+  // A drawing written outside its project carries its blocks' content
+  // (drawingFile given: "<file name>_Resources/xBlocks/<name>" beside it is
+  // looked in first).
+  static int restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries,
+                                   const QString& drawingFile = QString());
+  // The content folders of the drawing's blocks carried beside a drawing
+  // about to be written to target outside the working folder, as its
+  // pictures are: each block's plain files copied into "<target file
+  // name>_Resources/xBlocks/<name>" (a file already there of the same name
+  // kept); the copies and folders made added to renames, to take back when
+  // the write fails.
+  static void carryContentForFile(OdDbDatabase* pDb, const QString& target, const QString& workingFolder,
+                                  kvnPictureRenames& renames);
   // ---- Repair of content outside any drawing. path: a package (ending in
   // "kvnObj") or a descriptor file. Only the representations the map names
   // change; a key outside 0..4 raises eInvalidIndex before anything is

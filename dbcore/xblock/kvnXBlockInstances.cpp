@@ -191,15 +191,17 @@ OdSmartPtr<OdDbBlockReference> kvnDbXBlock::getInstanceForRepresentation(Represe
   OdDbBlockReferencePtr instance;
   QString wanted = m_subObjectPaths[r].toQString();
   if (!wanted.isEmpty() && !isAsset(wanted)) {
-    if (!QFileInfo::exists(wanted) && getProjectManager()) {
+    // A relative name is the content folder's, never the current folder's.
+    const bool relative = QFileInfo(wanted).isRelative();
+    if ((relative || !QFileInfo::exists(wanted)) && getProjectManager()) {
       try {
         const QString inFolder = localArchivePath().toQString() + QLatin1Char('/') + QFileInfo(wanted).fileName();
-        if (QFileInfo::exists(inFolder))
+        if (relative || QFileInfo::exists(inFolder))
           wanted = inFolder;
       } catch (const OdError&) {
       }
     }
-    wanted = QFileInfo(wanted).absoluteFilePath();
+    wanted = QFileInfo(wanted).isRelative() ? QString() : QFileInfo(wanted).absoluteFilePath();
   }
   const OdDbObjectId instanceId = instanceIdOf(r);
   if (!instanceId.isNull())

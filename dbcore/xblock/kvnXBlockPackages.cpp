@@ -9,6 +9,7 @@
 #include "kvnArchiveWriter.h"
 #include "kvnCommandHelpers.h"
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnResourceCopy.h"
 #include "kvnSafeArchive.h"
 
 #include "IkvnDocuments.h"
@@ -34,6 +35,7 @@
 #include <QHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -178,7 +180,57 @@ private:
 
 } // namespace
 
-int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries)
+namespace {
+const char* const kCarriedXBlocks = "_Resources/xBlocks/";
+} // namespace
+
+void kvnDbXBlock::carryContentForFile(OdDbDatabase* pDb, const QString& target, const QString& workingFolder,
+                                      kvnPictureRenames& renames)
+{
+  if (!pDb || target.isEmpty() || !QDir::isAbsolutePath(target) || workingFolder.isEmpty() ||
+      kvnPathIsBelow(workingFolder, target))
+    return;
+  QString xBlocks;
+  try
+  {
+    xBlocks = kvnOdDbXBlocksManager::xBlocksFolder();
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  const QFileInfo output(target);
+  const QString resources = output.absolutePath() + QLatin1Char('/') + output.fileName() + QStringLiteral("_Resources");
+  const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
+  for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it)
+  {
+    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(it.value());
+    const QString name = block.isNull() ? QString() : block->getName().toQString();
+    const QString content = xBlocks + QLatin1Char('/') + name;
+    if (!isFolderName(name) || !QFileInfo(content).isDir())
+      continue;
+    const QString carried = resources + QStringLiteral("/xBlocks/") + name;
+    // The folders this write makes, the innermost first.
+    for (const QString& folder : {carried, resources + QStringLiteral("/xBlocks"), resources})
+      if (!QFileInfo::exists(folder) && !renames.folders.contains(folder) && folder != renames.folder)
+        renames.folders.prepend(folder);
+    std::sort(renames.folders.begin(), renames.folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    if (!QDir().mkpath(carried))
+      continue;
+    for (const QFileInfo& info : QDir(content).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+    {
+      const QString copy = carried + QLatin1Char('/') + info.fileName();
+      if (info.isSymLink() || !info.isFile() || QFileInfo::exists(copy))
+        continue;
+      if (QFile::copy(info.absoluteFilePath(), copy))
+        renames.copies << copy;
+    }
+  }
+}
+
+int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawingFolder, const QStringList& libraries,
+                                       const QString& drawingFile)
 {
   IkvnProjectManager* projects = getProjectManager();
   if (!pDb || !projects)
@@ -216,6 +268,19 @@ int kvnDbXBlock::restoreMissingContent(OdDbDatabase* pDb, const QString& drawing
     }
     if (missing.isEmpty())
       continue;
+    // The drawing carries it, written outside its project.
+    if (!drawingFile.isEmpty())
+    {
+      const QFileInfo drawing(drawingFile);
+      const QString carried =
+        drawing.absolutePath() + QLatin1Char('/') + drawing.fileName() + QLatin1String(kCarriedXBlocks) + name;
+      if (QFileInfo(carried + QLatin1Char('/') + missing).isFile())
+      {
+        copyPlainFiles(carried, content);
+        ++restored;
+        continue;
+      }
+    }
     // The project the drawing lies in keeps the block's content folder.
     const QString around = drawingFolder.isEmpty() ? QString() : contentAround(drawingFolder, name, missing);
     if (!around.isEmpty())

@@ -1,6 +1,7 @@
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnSafeRemoval.h"
 
+#include "kvn3mfWriter.h"
 #include "kvnExportGeometryDevice.h"
 #include "kvnFbxBinaryLayout.h"
 #include "kvnGltfWriter.h"
@@ -13,6 +14,7 @@
 
 #include "OdDbLight.h"
 #include "OdDbMaterial.h"
+#include "OdGeExtents3d.h"
 #include "OdError.h"
 #include "OdParallelFor.h"
 #include "OdUnitsFormatter.h"
@@ -27,9 +29,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -159,6 +163,47 @@ void scaleScene(aiScene* scene, double factor)
     node.mTransformation.b4 *= f;
     node.mTransformation.c4 *= f;
   });
+}
+
+// A comment naming the unit in the PLY header, after its format line.
+bool writePlyUnitComment(const QString& path, const QString& unit)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray bytes = file.readAll();
+  file.close();
+  const int format = bytes.indexOf("\nformat ");
+  const int end = format < 0 ? -1 : bytes.indexOf('\n', format + 1);
+  if (end < 0 || bytes.indexOf("end_header") < end)
+    return false;
+  bytes.insert(end + 1, "comment Unit: " + unit.toUtf8() + '\n');
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The translation of the root's matrix (the node "RootNode" opening the visual
+// scene, its matrix first) set in the file's text at full precision.
+bool writeColladaRootTranslation(const QString& path, double x, double y, double z)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray text = file.readAll();
+  file.close();
+  static const QRegularExpression rootMatrix(
+    QStringLiteral("<visual_scene[^>]*>\\s*<node id=\"RootNode\"[^>]*>\\s*<matrix[^>]*>([^<]*)</matrix>"));
+  const int scene = text.indexOf("<visual_scene");
+  if (scene < 0)
+    return false;
+  const QRegularExpressionMatch m = rootMatrix.match(QString::fromLatin1(text.mid(scene, 4096)));
+  QStringList cells = m.captured(1).simplified().split(QLatin1Char(' '));
+  if (!m.hasMatch() || cells.size() != 16)
+    return false;
+  const double translation[3] = {x, y, z};
+  for (int r = 0; r < 3; ++r)
+    cells[4 * r + 3] = QString::number(translation[r], 'g', 17);
+  text.replace(scene + m.capturedStart(1), m.capturedLength(1), cells.join(QLatin1Char(' ')).toLatin1());
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush();
 }
 
 // Each node's meshes moved by the node's transform (after its parents'),
@@ -350,6 +395,23 @@ MeshData& AssimpSceneReceiver::meshOf(const OdDbObjectId& material)
   return *mesh;
 }
 
+const OdGeVector3d& AssimpSceneReceiver::localPoint(const OdGePoint3d& first)
+{
+  if (!m_current->localKnown)
+  {
+    m_current->localKnown = true;
+    if (first.asVector().length() * m_metresPerUnit > kvnFarFromOrigin)
+      m_current->local = wholeMetres(first.asVector());
+  }
+  return m_current->local;
+}
+
+OdGeVector3d AssimpSceneReceiver::wholeMetres(const OdGeVector3d& v) const
+{
+  const double metre = 1.0 / m_metresPerUnit;
+  return OdGeVector3d(std::round(v.x / metre) * metre, std::round(v.y / metre) * metre, std::round(v.z / metre) * metre);
+}
+
 void AssimpSceneReceiver::makeRoom(MeshData& mesh, OdUInt32 left)
 {
   const size_t held = mesh.positions.size();
@@ -378,12 +440,13 @@ void AssimpSceneReceiver::addTriangle(int i0, int i1, int i2, int, const OdDbObj
   aiVector3D* p = mesh->positions.end();
   aiVector3D* n = mesh->normals.end();
   aiVector3D* t = mesh->texCoords.end();
+  const OdGeVector3d& local = localPoint(vertices[i0]);
   for (int i : {i0, i1, i2})
   {
     const OdGePoint3d& v = vertices[i];
     const OdGeVector3d& vn = normals[i];
     const OdGePoint3d& vt = texCoords[i];
-    *p++ = yUp(v.x, v.y, v.z);
+    *p++ = yUp(v.x - local.x, v.y - local.y, v.z - local.z);
     *n++ = yUp(vn.x, vn.y, vn.z);
     *t++ = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
   }
@@ -403,6 +466,7 @@ void AssimpSceneReceiver::addTriangles(const kvnExportTriangleRun& run)
     return;
   }
   MeshData& mesh = meshOf(run.material);
+  const OdGeVector3d local = count > 0 ? localPoint(run.vertices[run.corners[0]]) : OdGeVector3d();
   for (OdUInt32 done = 0; done < count;)
   {
     makeRoom(mesh, m_primitiveLeft);
@@ -422,7 +486,7 @@ void AssimpSceneReceiver::addTriangles(const kvnExportTriangleRun& run)
       {
         const OdGePoint3d& v = run.vertices[corners[c]];
         const OdGePoint3d& vt = texCoords[c];
-        p[c] = yUp(v.x, v.y, v.z);
+        p[c] = yUp(v.x - local.x, v.y - local.y, v.z - local.z);
         n[c] = normal;
         t[c] = aiVector3D(ai_real(vt.x), ai_real(vt.y), ai_real(vt.z));
       }
@@ -498,7 +562,7 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   }
   if (meshes.empty())
     return;
-  Placement placed{current, m_occurrenceNames.take(), m_placementMeshes.size(), unsigned(meshes.size()), aiMatrix4x4()};
+  Placement placed{current, m_occurrenceNames.take(), m_placementMeshes.size(), unsigned(meshes.size()), OdGeMatrix3d()};
   m_placementMeshes.insert(m_placementMeshes.end(), meshes.begin(), meshes.end());
   // Shared meshes keep the name of their first occurrence.
   if (!m_shareMeshes || m_meshes[meshes[0]]->mName.length == 0)
@@ -507,16 +571,13 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
     for (unsigned index : meshes)
       m_meshes[index]->mName = meshName;
   }
-  const OdGeMatrix3d transform = yUpTransform(m_transform);
-  aiMatrix4x4& m = placed.transform;
-  ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
-                          {&m.b1, &m.b2, &m.b3, &m.b4},
-                          {&m.c1, &m.c2, &m.c3, &m.c4},
-                          {&m.d1, &m.d2, &m.d3, &m.d4}};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      *cells[r][c] = ai_real(transform.entry[r][c]);
+  placed.transform = m_transform * OdGeMatrix3d::translation(current->local);
   m_placements.push_back(placed);
+}
+
+QString AssimpSceneReceiver::unitName() const
+{
+  return kvnExportUnitName(m_metresPerUnit);
 }
 
 QString AssimpSceneReceiver::nodeName(const Placement& placed) const
@@ -662,6 +723,18 @@ void AssimpSceneReceiver::attachScene()
     std::copy(m_meshes.begin(), m_meshes.end(), scene.mMeshes);
   }
   aiNode* root = scene.mRootNode;
+  // The scene's origin: the middle of the points the entities are kept
+  // from, when that lies far from the drawing's origin.
+  OdGeExtents3d anchors;
+  for (const Placement& placed : m_placements)
+    anchors.addPoint(OdGePoint3d::kOrigin + placed.transform.translation());
+  if (anchors.isValidExtents())
+  {
+    const OdGeVector3d middle = (anchors.minPoint().asVector() + anchors.maxPoint().asVector()) / 2.0;
+    if (middle.length() * m_metresPerUnit > kvnFarFromOrigin)
+      m_origin = OdGePoint3d::kOrigin + wholeMetres(middle);
+  }
+  const OdGeMatrix3d fromOrigin = OdGeMatrix3d::translation(-m_origin.asVector());
   if (!m_placements.empty())
   {
     const size_t count = m_placements.size();
@@ -675,7 +748,15 @@ void AssimpSceneReceiver::attachScene()
       node->mNumMeshes = placed.meshCount;
       node->mMeshes = new unsigned[placed.meshCount];
       std::copy_n(m_placementMeshes.begin() + std::ptrdiff_t(placed.meshFirst), placed.meshCount, node->mMeshes);
-      node->mTransformation = placed.transform;
+      const OdGeMatrix3d transform = yUpTransform(fromOrigin * placed.transform);
+      aiMatrix4x4& m = node->mTransformation;
+      ai_real* cells[4][4] = {{&m.a1, &m.a2, &m.a3, &m.a4},
+                              {&m.b1, &m.b2, &m.b3, &m.b4},
+                              {&m.c1, &m.c2, &m.c3, &m.c4},
+                              {&m.d1, &m.d2, &m.d3, &m.d4}};
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          *cells[r][c] = ai_real(transform.entry[r][c]);
     }, 4096);
     m_placements = std::vector<Placement>();
     m_placementMeshes = std::vector<unsigned>();
@@ -748,21 +829,48 @@ bool AssimpSceneReceiver::writeScene()
     turnSceneToZUp(m_scene.get());
     m_turnedToZUp = true;
   }
-  // The 3MF writer places every mesh as it is: the nodes' transforms go into the vertices.
-  if (format == QLatin1String("3mf"))
-    bakeNodeTransforms(m_scene.get());
-  // glTF's unit is the metre, 3MF's the millimetre the writer declares.
-  const double scale = isGltf(format) ? m_metresPerUnit : format == QLatin1String("3mf") ? 1000.0 * m_metresPerUnit : 1.0;
+  // glTF's and X3D's unit is the metre, 3MF's the millimetre the writer declares.
+  const double scale = isGltf(format) || format == QLatin1String("x3d") ? m_metresPerUnit
+                       : format == QLatin1String("3mf")                  ? 1000.0 * m_metresPerUnit
+                                                                          : 1.0;
   if (scale != m_scaled)
   {
     scaleScene(m_scene.get(), scale / m_scaled);
     m_scaled = scale;
   }
-  // COLLADA: the root's scale is written as the asset's unit, in metres.
+  // The scene's origin in the file's axes and unit: at full precision
+  // where our writers write it, else the root's translation.
+  const bool zUp = format == QLatin1String("3ds") || format == QLatin1String("3mf");
+  kvnSceneOrigin origin;
+  origin.x = m_origin.x * scale;
+  origin.y = (zUp ? m_origin.y : m_origin.z) * scale;
+  origin.z = (zUp ? m_origin.z : -m_origin.y) * scale;
+  const bool ownOrigin = isGltf(format) || format == QLatin1String("obj") || format == QLatin1String("3mf");
+  const aiVector3D rootTranslation(ai_real(origin.x), ai_real(origin.y), ai_real(origin.z));
+  // COLLADA: the root's scale takes drawing units to metres, its
+  // translation (in metres) written again in full once the file is there.
   if (format == QLatin1String("collada"))
-    m_scene->mRootNode->mTransformation = aiMatrix4x4(aiVector3D(ai_real(m_metresPerUnit)), aiQuaternion(), aiVector3D());
+    m_scene->mRootNode->mTransformation =
+      aiMatrix4x4(aiVector3D(ai_real(m_metresPerUnit)), aiQuaternion(), rootTranslation * ai_real(m_metresPerUnit));
   else
     m_scene->mRootNode->mTransformation = aiMatrix4x4();
+  // The other writers leave the root's transform out: the origin goes into
+  // the nodes' translations, once, in single precision.
+  if (!ownOrigin && format != QLatin1String("collada") && !m_originInNodes && !origin.isZero())
+  {
+    m_originInNodes = true;
+    for (unsigned c = 0; c < m_scene->mRootNode->mNumChildren; ++c)
+    {
+      aiMatrix4x4& m = m_scene->mRootNode->mChildren[c]->mTransformation;
+      m.a4 += rootTranslation.x;
+      m.b4 += rootTranslation.y;
+      m.c4 += rootTranslation.z;
+    }
+  }
+  // The library's 3DS writer places a node's meshes through the origin
+  // mirrored: the nodes' transforms go into the vertices.
+  if (format == QLatin1String("3ds"))
+    bakeNodeTransforms(m_scene.get());
   aiReturn result = aiReturn_FAILURE;
   bool writeFailed = false;
   try
@@ -771,7 +879,12 @@ bool AssimpSceneReceiver::writeScene()
     if (format == QLatin1String("obj"))
     {
       // Streamed: the library's writer holds its whole text and a copy of the scene.
-      if (kvnWriteObj(*m_scene, staged, error))
+      if (kvnWriteObj(*m_scene, staged, error, origin, unitName()))
+        result = aiReturn_SUCCESS;
+    }
+    else if (format == QLatin1String("3mf"))
+    {
+      if (kvnWrite3mf(*m_scene, staged, target.absolutePath(), error, origin))
         result = aiReturn_SUCCESS;
     }
     else if (!isGltf(format))
@@ -781,7 +894,7 @@ bool AssimpSceneReceiver::writeScene()
       result = exporter.Export(m_scene.get(), format.toStdString(), staged.toUtf8().toStdString(), aiProcess_FlipUVs);
       error = QString::fromUtf8(exporter.GetErrorString());
     }
-    else if (kvnWriteGltf(*m_scene, staged, format == QLatin1String("glb2"), error))
+    else if (kvnWriteGltf(*m_scene, staged, format == QLatin1String("glb2"), error, origin))
       result = aiReturn_SUCCESS;
     if (result != aiReturn_SUCCESS)
       qDebug().noquote() << QStringLiteral("Export: the %1 writer failed: %2").arg(format, error);
@@ -795,6 +908,18 @@ bool AssimpSceneReceiver::writeScene()
     qDebug().noquote() << QStringLiteral("Export: writing \"%1\" failed").arg(m_outputPath);
   if (result != aiReturn_SUCCESS || writeFailed || !QFileInfo(staged).isFile())
     return false;
+  if (format == QLatin1String("collada") && !origin.isZero() &&
+      !writeColladaRootTranslation(staged, origin.x * m_metresPerUnit, origin.y * m_metresPerUnit,
+                                   origin.z * m_metresPerUnit))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the COLLADA root's translation could not be written");
+    return false;
+  }
+  if ((format == QLatin1String("ply") || format == QLatin1String("plyb")) && !writePlyUnitComment(staged, unitName()))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the PLY file's unit could not be said");
+    return false;
+  }
   QString layoutError;
   if (format == QLatin1String("fbx") && !kvnFbxCloseNodeListsInFile(staged, layoutError))
   {
@@ -825,7 +950,22 @@ bool AssimpSceneReceiver::writeScene()
   return true;
 }
 
-bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation)
+QString kvnExportUnitName(double metresPerUnit)
+{
+  const struct
+  {
+    double metres;
+    const char* name;
+  } units[] = {{1.0, "metres"}, {0.001, "millimetres"}, {0.01, "centimetres"}, {1000.0, "kilometres"},
+               {0.0254, "inches"}, {0.3048, "feet"}, {0.9144, "yards"}};
+  for (const auto& unit : units)
+    if (std::fabs(metresPerUnit - unit.metres) <= 1e-9 * unit.metres)
+      return QString::fromLatin1(unit.name);
+  return QStringLiteral("units of %1 m").arg(metresPerUnit, 0, 'g', 10);
+}
+
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                         QString* note)
 {
   const QString target = path.toQString();
   if (database.isNull() || target.isEmpty() || viewportId.isNull())
@@ -871,6 +1011,13 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
     if (exportDatabaseView(database, viewportId, &receiver, representation) == 0)
       throw OdError(eEmptySet, OdString::fromQString(kvnNothingToExport()));
     written = receiver.writeScene();
+    const QString format = AssimpSceneReceiver::formatId(target);
+    const QStringList unitless = {QStringLiteral("obj"), QStringLiteral("stl"), QStringLiteral("stlb"),
+                                  QStringLiteral("ply"), QStringLiteral("plyb"), QStringLiteral("x"),
+                                  QStringLiteral("3ds")};
+    if (written && note && unitless.contains(format))
+      *note = QStringLiteral("\"%1\" is written in %2, the drawing's unit: the format declares none.")
+                .arg(info.absoluteFilePath(), receiver.unitName());
   }
   database.release();
   return written;

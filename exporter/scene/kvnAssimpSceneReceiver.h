@@ -10,6 +10,14 @@
 // material context, shared by the later ones), one library material per
 // drawing material after the default "default_empty_white"; vertices stay
 // in entity coordinates, unshared.
+// Far from the origin (past kvnFarFromOrigin metres) single precision
+// would snap what it holds: an entity's vertices are kept from a point of
+// its own (its first vertex, rounded) and the scene from an origin of its
+// own (the middle of the entities' points, rounded) that the root carries:
+// at full precision in glTF (the root's translation), COLLADA (the root's
+// matrix, written again), OBJ and 3MF (each vertex written from it in
+// double precision); in the other formats, which write single precision
+// only, added to the nodes' translations.
 // Everything is turned from the drawing's Z-up frame into the library's
 // Y-up one, (x, y, z) to (x, z, -y): the inverse of the import's turn.
 #include "kvnExportGeometryDevice.h"
@@ -28,6 +36,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Metres from the origin past which the export keeps vertices from points
+// of their own.
+constexpr double kvnFarFromOrigin = 1000.0;
 
 // Corners in an array the library's mesh takes over as it is.
 class kvnCornerArray
@@ -126,6 +138,13 @@ public:
   // unit, in drawing units.
   void setMetresPerUnit(double metres) { m_metresPerUnit = metres > 0.0 ? metres : 1.0; }
 
+  // The unit the formats without one of their own are written in: the drawing's.
+  QString unitName() const;
+
+  // The scene's own origin in drawing units and axes (zero near the
+  // origin), known once the scene is complete.
+  const OdGePoint3d& sceneOrigin() const { return m_origin; }
+
   // The format id for a target path ("collada" for "dae", glTF 2 for
   // "gltf" and "glb"); empty when the library writes no such format.
   static QString formatId(const QString& path);
@@ -138,8 +157,16 @@ private:
     std::map<int, MeshData> pending;
     std::vector<unsigned> meshes;
     QString name;
+    // The point the vertices are kept from, in entity coordinates.
+    OdGeVector3d local;
+    bool localKnown = false;
     bool made = false;
   };
+  // The point the current entity's vertices are kept from, fixed by its
+  // first vertex.
+  const OdGeVector3d& localPoint(const OdGePoint3d& first);
+  // A vector rounded to whole metres.
+  OdGeVector3d wholeMetres(const OdGeVector3d& v) const;
 
   aiMesh* makeMesh(int material, MeshData& data) const;
   // The mesh of the current occurrence taking a material as drawn.
@@ -172,6 +199,9 @@ private:
   // The scene turned back to Z-up for a writer that keeps coordinates as they are.
   bool m_turnedToZUp = false;
   double m_metresPerUnit = 1.0;
+  OdGePoint3d m_origin;
+  // The origin added to the nodes' translations (for the writers leaving the root's out).
+  bool m_originInNodes = false;
   // The scale the scene's coordinates were given for the format's unit.
   double m_scaled = 1.0;
   // An occurrence's node as the walk leaves it: its entity's name and meshes
@@ -185,7 +215,9 @@ private:
     quint64 suffix;
     size_t meshFirst;
     unsigned meshCount;
-    aiMatrix4x4 transform;
+    // From the entity's own point to the drawing, until the scene's origin
+    // is known.
+    OdGeMatrix3d transform;
   };
   std::vector<Placement> m_placements;
   QString nodeName(const Placement& placed) const;
@@ -199,12 +231,17 @@ private:
   QStringList m_copied;
 };
 
+// The name of a length unit of so many metres ("millimetres").
+QString kvnExportUnitName(double metresPerUnit);
+
 // Writes the drawing to path in the format of its suffix, xBlocks in the
 // representation given; the reference handed over is released. False for a
 // null drawing, an empty path or viewport id, a folder that does not exist,
 // a suffix the library does not write, and a write that failed. A drawing
 // that draws no faces writes nothing and throws OdError (eEmptySet) with
-// kvnNothingToExport.
-bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation);
+// kvnNothingToExport. note, when given, gets the unit a format declaring
+// none (OBJ, STL, PLY, X, 3DS) was written in.
+bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
+                         QString* note = nullptr);
 
 #endif

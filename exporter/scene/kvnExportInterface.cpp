@@ -23,6 +23,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   const OdDbObjectId viewport = database.isNull() ? OdDbObjectId() : database->activeViewportId();
   bool written = false;
   m_lastFailure.clear();
+  m_lastNote.clear();
   if (suffix == QLatin1String("datasmith") || suffix == QLatin1String("udatasmith"))
   {
     selected("DATASMITH");
@@ -51,7 +52,7 @@ bool kvnExportInterface::exportModel(OdDbDatabasePtr database, const OdString& p
   else
   {
     selected("ASSIMP");
-    written = exportGeneral3dFile(database, viewport, path, representation);
+    written = exportGeneral3dFile(database, viewport, path, representation, &m_lastNote);
   }
   database.release();
   return written;

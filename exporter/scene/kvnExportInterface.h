@@ -17,9 +17,11 @@ public:
   // outside script; anything else, no suffix too: the general 3D export.
   bool exportModel(OdDbDatabasePtr database, const OdString& path, int representation) override;
   QString lastFailure() const override { return m_lastFailure; }
+  QString lastNote() const override { return m_lastNote; }
 
 private:
   QString m_lastFailure;
+  QString m_lastNote;
 };
 
 #endif

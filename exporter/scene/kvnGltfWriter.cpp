@@ -423,7 +423,7 @@ void writeHead(const rapidjson::Document& materials, JsonWriter& json)
   json.EndArray();
 }
 
-void writeNodes(const GltfParts& parts, JsonWriter& json)
+void writeNodes(const GltfParts& parts, const kvnSceneOrigin& origin, JsonWriter& json)
 {
   writeKey(json, "nodes");
   json.StartArray();
@@ -450,6 +450,15 @@ void writeNodes(const GltfParts& parts, JsonWriter& json)
       for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
           writeFloat(json, m[r][c]);
+      json.EndArray();
+    }
+    // The root (identity) carries the scene's origin.
+    if (i == 0 && !origin.isZero())
+    {
+      writeKey(json, "translation");
+      json.StartArray();
+      for (double v : {origin.x, origin.y, origin.z})
+        json.Double(v);
       json.EndArray();
     }
     if (parts.nodeGroup[i] >= 0 && parts.groups[size_t(parts.nodeGroup[i])].gltfMesh >= 0)
@@ -662,7 +671,8 @@ bool writeBinary(const QString& path, Write write, const BinaryBuffer& buffer, Q
 
 } // namespace
 
-bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error)
+bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error,
+                  const kvnSceneOrigin& origin)
 {
   if (!scene.mRootNode)
   {
@@ -683,7 +693,7 @@ bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QStrin
   const auto write = [&](JsonWriter& json) {
     json.StartObject();
     writeHead(materials, json);
-    writeNodes(parts, json);
+    writeNodes(parts, origin, json);
     if (parts.gltfMeshes > 0)
     {
       writeMeshes(scene, parts, json);

@@ -10,12 +10,15 @@
 // them after its flip and the export's). Materials, textures, images and samplers are
 // the library's glTF 2 writer's own, taken from its output for a scene of
 // the materials alone.
-#include <QString>
+// The root node gets the scene's origin as its translation, in double
+// precision.
+#include "kvnSceneMaterials.h"
 
-struct aiScene;
+#include <QString>
 
 // False with the reason in error when the scene cannot be written; what
 // was written of the files then is the caller's to remove.
-bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error);
+bool kvnWriteGltf(const aiScene& scene, const QString& path, bool binary, QString& error,
+                  const kvnSceneOrigin& origin = kvnSceneOrigin());
 
 #endif

@@ -1,8 +1,6 @@
 #include "kvnObjWriter.h"
 #include "kvnSceneMaterials.h"
 
-#include "kvnFlatIdMap.h"
-
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -23,41 +21,6 @@
 
 namespace
 {
-// Distinct triples of floats, numbered from 0 in the order first met (-0 as 0).
-class ValueIndex
-{
-public:
-  // The number of the triple and whether it is new.
-  std::pair<uint32_t, bool> enter(float x, float y, float z)
-  {
-    const Triple key{{x + 0.0f, y + 0.0f, z + 0.0f}};
-    const auto found = m_ids.emplace(key, uint32_t(m_ids.size()));
-    return {found.id, found.created};
-  }
-  uint32_t count() const { return uint32_t(m_ids.size()); }
-
-private:
-  typedef std::array<float, 3> Triple;
-  struct TripleHash
-  {
-    size_t operator()(const Triple& t) const
-    {
-      uint32_t bits[3];
-      std::memcpy(bits, t.data(), sizeof bits);
-      uint64_t h = 1469598103934665603ull;
-      for (uint32_t b : bits)
-        h = (h ^ b) * 1099511628211ull;
-      return size_t(h);
-    }
-  };
-  // Alike in every bit (so a NaN meets itself).
-  struct TripleEqual
-  {
-    bool operator()(const Triple& a, const Triple& b) const { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
-  };
-  kvnFlatIdMap<Triple, TripleHash, TripleEqual> m_ids{0};
-};
-
 // Text to a file through a buffer; the first failure is kept.
 class ObjOut
 {
@@ -69,6 +32,13 @@ public:
   {
     char s[96];
     const int n = std::snprintf(s, sizeof s, "%s %.9g %.9g %.9g\n", tag, double(x), double(y), double(z));
+    m_buffer.append(s, size_t(n));
+    flushIfFull();
+  }
+  void position(const std::array<double, 3>& p)
+  {
+    char s[96];
+    const int n = std::snprintf(s, sizeof s, "v %.15g %.15g %.15g\n", p[0], p[1], p[2]);
     m_buffer.append(s, size_t(n));
     flushIfFull();
   }
@@ -154,12 +124,13 @@ bool writeMaterials(const aiScene& scene, const QString& path, QString& error)
 }
 
 // One mesh under its node's whole transform: its distinct values, then its faces.
-void writeMesh(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& toWorld, uint32_t base[3], ObjOut& out)
+void writeMesh(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& toWorld, const kvnSceneOrigin& origin,
+               uint32_t base[3], ObjOut& out)
 {
   aiMatrix3x3 normalMatrix(toWorld);
   normalMatrix.Inverse().Transpose();
   const bool uv = mesh.HasTextureCoords(0), normal = mesh.HasNormals();
-  ValueIndex positions, uvs, normals;
+  kvnValueIndex positions, uvs, normals;
   std::vector<uint32_t> corners;
   size_t triangles = 0;
   for (unsigned f = 0; f < mesh.mNumFaces; ++f)
@@ -169,7 +140,7 @@ void writeMesh(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& toWo
     const aiVector3D p = toWorld * mesh.mVertices[i];
     const auto at = positions.enter(p.x, p.y, p.z);
     if (at.second)
-      out.line("v", p.x, p.y, p.z);
+      out.position(origin.placed(toWorld, mesh.mVertices[i]));
     corners.push_back(base[0] + at.first);
     if (uv)
     {
@@ -212,14 +183,18 @@ void writeMesh(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& toWo
 }
 } // namespace
 
-bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error)
+bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error, const kvnSceneOrigin& origin,
+                 const QString& unit)
 {
   const QFileInfo info(path);
   const QString mtl = info.completeBaseName() + QStringLiteral(".mtl");
   if (!writeMaterials(scene, info.absoluteDir().filePath(mtl), error))
     return false;
   ObjOut out(path);
-  out.text("# File produced by the OBJ writer of the export\n\nmtllib " + mtl.toStdString() + "\n");
+  out.text("# File produced by the OBJ writer of the export\n");
+  if (!unit.isEmpty())
+    out.text("# Unit: " + unit.toStdString() + "\n");
+  out.text("\nmtllib " + mtl.toStdString() + "\n");
   uint32_t base[3] = {0, 0, 0};
   // The nodes depth first, each under the transforms of those above it.
   std::vector<std::pair<const aiNode*, aiMatrix4x4>> stack;
@@ -232,7 +207,7 @@ bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error)
     stack.pop_back();
     for (unsigned m = 0; m < pNode->mNumMeshes; ++m)
       if (pNode->mMeshes[m] < scene.mNumMeshes && scene.mMeshes[pNode->mMeshes[m]])
-        writeMesh(scene, *scene.mMeshes[pNode->mMeshes[m]], toWorld, base, out);
+        writeMesh(scene, *scene.mMeshes[pNode->mMeshes[m]], toWorld, origin, base, out);
     for (unsigned c = pNode->mNumChildren; c-- > 0;)
       if (pNode->mChildren[c])
         stack.emplace_back(pNode->mChildren[c], toWorld * pNode->mChildren[c]->mTransformation);

@@ -7,13 +7,15 @@
 // them) and normals each written once per distinct value within the mesh,
 // before its group of faces. The materials (".mtl" beside it, named by the
 // "mtllib" line) are the library's OBJ writer's own, taken from its output
-// for a scene of the materials alone.
-#include <QString>
+// for a scene of the materials alone. Positions are written from the
+// scene's origin in double precision; the head's comment names the unit.
+#include "kvnSceneMaterials.h"
 
-struct aiScene;
+#include <QString>
 
 // False with the reason in error when the scene cannot be written; what
 // was written of the files then is the caller's to remove.
-bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error);
+bool kvnWriteObj(const aiScene& scene, const QString& path, QString& error,
+                 const kvnSceneOrigin& origin = kvnSceneOrigin(), const QString& unit = QString());
 
 #endif

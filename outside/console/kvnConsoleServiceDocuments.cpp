@@ -344,6 +344,9 @@ bool kvnConsoleService::newDrawing(const QString& templatePath)
       // Without a template the drawing works in the unit of the current one (the project's).
       if (OdDbDatabase* current = m_current ? OdDbDatabase::cast(m_current->database()).get() : nullptr)
         kvnChangeDrawingUnit(db, kvnDrawingUnit(current), false);
+      // Its resources go as a read drawing's do (a save outside the project carries them).
+      if (IkvnDocuments* documents = kvnFindService<IkvnDocuments>())
+        documents->relocateDrawingResources(db, QString());
     }
     else
     {

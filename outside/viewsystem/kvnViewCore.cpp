@@ -156,6 +156,43 @@ void kvnViewCore::setDrawing(OdDbDatabase* db)
   invalidateImage();
 }
 
+void kvnViewCore::showDrawingOutOfView()
+{
+  OdGsView* pView = gsView();
+  OdGsModelImpl* pModel = dynamic_cast<OdGsModelImpl*>(mainModel());
+  if ((m_kind != kDocument && m_kind != kHeadless) || m_pDb.isNull() || !pView || !pModel ||
+      dynamic_cast<OdGsPaperLayoutHelper*>(m_pHelper.get()))
+    return;
+  if (m_recordViewChecked || m_size.isEmpty())
+    return;
+  updateRecordings();
+  const OdGeExtents3d extents = pModel->extents();
+  if (!extents.isValidExtents())
+    return;
+  m_recordViewChecked = true;
+  const OdGePoint3d low = extents.minPoint(), high = extents.maxPoint();
+  // The extents' corners across and up the view, about its target.
+  const OdGeVector3d eye = pView->position() - pView->target();
+  if (eye.isZeroLength() || pView->upVector().isZeroLength())
+    return;
+  const OdGeVector3d up = pView->upVector().normal(), side = up.crossProduct(eye.normal());
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  for (int corner = 0; corner < 8; ++corner)
+  {
+    const OdGePoint3d p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    const OdGeVector3d d = p - pView->target();
+    left = std::min(left, d.dotProduct(side));
+    right = std::max(right, d.dotProduct(side));
+    bottom = std::min(bottom, d.dotProduct(up));
+    top = std::max(top, d.dotProduct(up));
+  }
+  const double w = pView->fieldWidth() / 2.0, h = pView->fieldHeight() / 2.0;
+  const bool outside = right < -w || left > w || top < -h || bottom > h;
+  const bool dot = std::max(right - left, top - bottom) < 1e-3 * std::min(w, h);
+  if (outside || dot)
+    zoomToExtents();
+}
+
 QString kvnViewCore::title() const
 {
   const QString path = m_pDb.isNull() ? QString() : m_pDb->getFilename().toQString();
@@ -219,6 +256,8 @@ void kvnViewCore::buildGraphics()
   m_pHighlightDevice->addView(m_pHighlightView);
   m_pHighlightModel = m_pHighlightDevice->createModel();
   m_dirty = m_highlightDirty = true;
+  m_recordViewChecked = false;
+  showDrawingOutOfView();
   linkViewport(true);
   if (m_host)
     m_host->graphicsBuilt();
@@ -293,6 +332,7 @@ void kvnViewCore::resizeDevice(const QSize& size, bool shown)
                    pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
   if (!m_pHighlightDevice.isNull())
     m_pHighlightDevice->onSize(outputRect(size));
+  showDrawingOutOfView();
   invalidateImage();
 }
 

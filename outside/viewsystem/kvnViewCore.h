@@ -109,6 +109,11 @@ public:
   void redrawDrawable(const OdDbObjectId& id);
   void appendDrawable(const OdDbObjectId& id);
   void zoomToExtents();
+  // A drawing's view, as a document (or headless) view builds it from the record, shows the drawing whole
+  // where its record shows nothing of the drawing's extents or only a dot of
+  // them (a drawing saved without a view of it, far from the origin): once
+  // a build, when the view has a size and the drawing extents.
+  void showDrawingOutOfView();
 
   // ---- camera moves in device pixels
   // Zooms by the factor keeping the world point under the pixel in place.
@@ -255,6 +260,8 @@ private:
   // A paint asked for by a change and not yet drawn.
   bool m_paintAsked = false;
   bool m_layoutViewportsChanged = false;
+  // Whether the view the record gave was checked against the drawing (showDrawingOutOfView).
+  bool m_recordViewChecked = false;
   QImage m_highlight;
   OdDbObjectIdArray m_shown;
   OdDbObjectIdArray m_highlighted;

@@ -497,7 +497,7 @@ OdUInt32 OdPrcTextureStyles::materialOf(const OdString& path)
 
 OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const OdPrcCapturedEntity& e,
                                          OdPrcExportContext& context, OdPrcTextureStyles& textures,
-                                         OdGeExtents3d& box)
+                                         OdGeExtents3d& box, const OdGePoint3d& origin)
 {
   OdPrc3dTessPtr pTess = OdPrc3dTess::createObject();
   pTess->setIsCalculated(true);
@@ -526,12 +526,13 @@ OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const Od
         pTess->textureCoordinate().push_back(t.uv[i][1]);
       }
       pTess->triangulatedIndex().push_back(pTess->coordinates().size());
+      const OdGePoint3d local = OdGePoint3d::kOrigin + (t.points[i] - origin);
       for (int k = 0; k < 3; ++k)
       {
-        pTess->coordinates().push_back(float(t.points[i][k]));
+        pTess->coordinates().push_back(float(local[k]));
         pTess->normalCoordinate().push_back(float(t.normals[i][k]));
       }
-      box.addPoint(t.points[i]);
+      box.addPoint(local);
     }
   }
   // A face for each run of triangles of one colour, or of one texture.
@@ -591,8 +592,27 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   pFs->fileStructureGlobals().setTessellationAngleDegree(40.0);
   pFile->addFileStructure(pFs);
 
+  // Far from the drawing's origin (past a kilometre) single precision
+  // snaps: the triangles are kept from the middle of the model, in whole
+  // metres, where the root occurrence is placed.
+  OdGeExtents3d all;
+  for (const OdPrcCapturedEntity& e : entities)
+    for (const OdPrcCapturedTriangle& t : e.triangles)
+      for (const OdGePoint3d& p : t.points)
+        all.addPoint(p);
+  const double metre = 1000.0 / (millimetresPerUnit > 0.0 ? millimetresPerUnit : 1.0);
+  OdGePoint3d origin;
+  if (all.isValidExtents())
+  {
+    const OdGePoint3d middle = all.minPoint() + (all.maxPoint() - all.minPoint()) / 2.0;
+    if (middle.asVector().length() > 1000.0 * metre)
+      origin.set(std::round(middle.x / metre) * metre, std::round(middle.y / metre) * metre,
+                 std::round(middle.z / metre) * metre);
+  }
   OdPrcProductOccurrencePtr pRoot = OdPrcProductOccurrence::createObject();
   pRoot->name().setName(drawingName);
+  if (origin != OdGePoint3d::kOrigin)
+    pRoot->setLocation(OdGeMatrix3d::translation(origin.asVector()));
   const OdPrcObjectId rootId = pFs->addObject(pRoot);
   pFs->fileStructureTree().productOccurrence().push_back(rootId);
   pFs->fileStructureTree().internalData().setRootProductOccurrence(rootId);
@@ -602,7 +622,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
   for (const OdPrcCapturedEntity& e : entities)
   {
     OdGeExtents3d box;
-    OdPrc3dTessPtr pTess = odPrcCapturedTessellation(*pFs, e, context, textures, box);
+    OdPrc3dTessPtr pTess = odPrcCapturedTessellation(*pFs, e, context, textures, box, origin);
     OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
     pBody->representationItemContent().name().setName(e.className);
     pBody->representationItemContent().tessellation() = OdPrcBaseTessDataPtr(pTess.get());
@@ -624,7 +644,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
     const OdPrcObjectId occId = pFs->addObject(pOcc);
     pFs->fileStructureTree().productOccurrence().push_back(occId);
     pRoot->referencesOfProductOccurrence().getSonProductOccurrences().push_back(occId);
-    extents.addExt(box);
+    extents.addExt(OdGeExtents3d(box.minPoint() + origin.asVector(), box.maxPoint() + origin.asVector()));
   }
   return pFile;
 }

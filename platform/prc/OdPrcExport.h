@@ -164,10 +164,12 @@ private:
 // structure: corners in order, a face for each run of triangles of one
 // colour (the context's line style of it and the entity's alpha) or of one
 // picture (its texture style, each corner with its coordinates); points
-// and normals merged. box takes the corners' box.
+// and normals merged. box takes the corners' box. The corners are written
+// from origin (single precision from there), as the occurrence placed
+// there holds them.
 OdPrc3dTessPtr odPrcCapturedTessellation(OdPrcFileStructure& structure, const OdPrcCapturedEntity& entity,
                                          OdPrcExportContext& context, OdPrcTextureStyles& textures,
-                                         OdGeExtents3d& box);
+                                         OdGeExtents3d& box, const OdGePoint3d& origin = OdGePoint3d::kOrigin);
 
 // All in a single view: one occurrence per model-space entity that yields
 // triangles, named with its class name and handle, under one root
@@ -190,7 +192,10 @@ private:
 };
 
 // The single view's PRC file of captured entities, ready to write; null for
-// none. Its unit: the millimetres of one drawing unit.
+// none. Its unit: the millimetres of one drawing unit. A model lying past a
+// kilometre from the origin has its root occurrence placed at its middle
+// (in whole metres) and its triangles kept from there; extents are the
+// drawing's.
 OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<OdPrcCapturedEntity>& entities,
                                  OdPrcExportContext& context, OdGeExtents3d& extents,
                                  double millimetresPerUnit = 1.0,

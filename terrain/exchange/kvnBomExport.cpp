@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,7 +79,21 @@ QString kvnBomCsvField(const QString& text)
 
 QString kvnBomNumber(double value)
 {
-  return QString::number(value, 'g', 6);
+  if (!std::isfinite(value))
+    return QString::number(value);
+  // Six significant digits, whole numbers in full: never an exponent.
+  const double size = std::fabs(value);
+  const int leading = size > 0.0 ? int(std::floor(std::log10(size))) : 0;
+  const int decimals = std::min(15, std::max(0, 5 - leading));
+  QString text = QString::number(value, 'f', decimals);
+  if (text.contains(QLatin1Char('.')))
+  {
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+      text.chop(1);
+  }
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 QByteArray kvnBomCsv(OdDbDatabase* pDb)

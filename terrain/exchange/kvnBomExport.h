@@ -20,7 +20,8 @@ const CBillOfMaterials* kvnBomOf(const OdDbEntity* pEntity);
 // comma, a double quote or a line break; otherwise as it stands.
 QString kvnBomCsvField(const QString& text);
 
-// The value in general notation, six significant digits ("1.23457e+06").
+// The value in fixed notation, six significant digits, whole numbers in
+// full ("1234567", "1234.57", "0.00001"), as a millimetre bill's areas need.
 QString kvnBomNumber(double value);
 
 // The CSV text of every visited record: model space first, then every other

@@ -235,6 +235,22 @@ struct kvnDbStair::StairBuild
   opencascade::handle<Geom_BSplineCurve> curve;
   TopoDS_Wire spine;
   TopoDS_Shape cut, solid;
+  // Far from the origin the solids are swept near it, along the line and
+  // with the cut moved by -offset (a double's rounding there is past the
+  // modeller's tolerance), and placed back by their location.
+  gp_Vec offset;
+  opencascade::handle<Geom_BSplineCurve> localCurve;
+  TopoDS_Wire localSpine;
+  TopoDS_Shape localCut;
+  TopoDS_Shape placedBack(TopoDS_Shape shape) const
+  {
+    if (shape.IsNull() || offset.Magnitude() == 0.0)
+      return shape;
+    gp_Trsf back;
+    back.SetTranslation(offset);
+    shape.Move(TopLoc_Location(back));
+    return shape;
+  }
   double u0 = 0.0, du = 0.0, deflection = 0.0;
   // The treads' quads, then the risers'.
   std::vector<TopoDS_Shape> quads;
@@ -325,6 +341,27 @@ void kvnDbStair::sweepFlightBody(StairBuild& s, QElapsedTimer& phase)
   s.length = spineProps.Mass();
   phase.start();
   s.cut = kvnPatioOwners::poolInteriorShape(m_filed.cutEntityId);
+  // Past a kilometre from the origin, the line's start in whole metres.
+  const gp_Pnt first = s.curve->Pole(1);
+  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0);
+  if (gp_Vec(first.XYZ()).Magnitude() > 1000.0 * metre && metre > 0.0)
+    s.offset = gp_Vec(std::round(first.X() / metre) * metre, std::round(first.Y() / metre) * metre, 0.0);
+  s.localCurve = s.curve;
+  s.localSpine = s.spine;
+  s.localCut = s.cut;
+  if (s.offset.Magnitude() > 0.0)
+  {
+    s.localCurve = opencascade::handle<Geom_BSplineCurve>::DownCast(s.curve->Copy());
+    for (int i = 1; i <= s.localCurve->NbPoles(); ++i)
+      s.localCurve->SetPole(i, s.localCurve->Pole(i).Translated(-s.offset));
+    s.localSpine = kvnOCTools::ocApproximateWireFromBSpline(s.localCurve, false, kSpineDeflection);
+    if (!s.cut.IsNull())
+    {
+      gp_Trsf there;
+      there.SetTranslation(-s.offset);
+      s.localCut = s.cut.Moved(TopLoc_Location(there));
+    }
+  }
   NCollection_List<TopoDS_Shape> treadQuads, riserQuads;
   TopoDS_Shape section = MakeStairSection(treadQuads, riserQuads);
   if (section.IsNull())
@@ -336,11 +373,11 @@ void kvnDbStair::sweepFlightBody(StairBuild& s, QElapsedTimer& phase)
   gp_Vec tangent;
   s.curve->D1(s.u0, start, tangent);
   s.du = tangent.Magnitude() < 1e-9 ? 1e-4 * (s.curve->LastParameter() - s.u0) : 0.0;
-  kvnSweep::placeProfileOnCurve(s.curve, section, s.u0, s.du, p.ReverseSide);
-  s.solid = kvnSweep::makePipeShellSolid(s.spine, &section, nullptr, kvnSweep::zAxisDirection(), false);
+  kvnSweep::placeProfileOnCurve(s.localCurve, section, s.u0, s.du, p.ReverseSide);
+  s.solid = kvnSweep::makePipeShellSolid(s.localSpine, &section, nullptr, kvnSweep::zAxisDirection(), false);
   if (s.solid.IsNull())
     throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
-  s.solid = clipped(s.solid, s.cut);
+  s.solid = s.placedBack(clipped(s.solid, s.localCut));
   for (const TopoDS_Shape& q : treadQuads)
     s.quads.push_back(q);
   s.treadCount = s.quads.size();
@@ -385,9 +422,9 @@ void kvnDbStair::sweepCoverings(StairBuild& s)
       TopoDS_Shape quad = s.quads[i];
       if (quad.IsNull())
         return;
-      kvnSweep::placeProfileOnCurve(s.curve, quad, s.u0, s.du, p.ReverseSide);
-      s.coverings[i] =
-        clipped(kvnSweep::makePipeShellSolid(s.spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), s.cut);
+      kvnSweep::placeProfileOnCurve(s.localCurve, quad, s.u0, s.du, p.ReverseSide);
+      s.coverings[i] = s.placedBack(
+        clipped(kvnSweep::makePipeShellSolid(s.localSpine, &quad, nullptr, kvnSweep::zAxisDirection(), false), s.localCut));
       // Treads count their tops, risers their fronts.
       s.coveringAreas[i] =
         faceAreas(s.coverings[i], s.curve, p.ReverseSide, i < s.treadCount ? FaceAreas::kUp : FaceAreas::kFront);

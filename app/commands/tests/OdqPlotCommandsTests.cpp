@@ -180,17 +180,26 @@ protected:
   kvnFakeProjectManager projects{projectDir.path()};
 };
 
-TEST_F(PlotCommandsTest, PreviewAndPageSetupAnswerWithTheirErrors)
+// Each says where the user finds what it names: the preview, which there
+// is not, as its error; the page setup, which the plot dialog makes, as a
+// line that fails no script.
+TEST_F(PlotCommandsTest, PreviewAndPageSetupSayWhereTheUserFindsThem)
 {
   answerDialogs({[](OdqPlotDialog*) { return 1; }});
-  // Each says where the user finds what it names.
-  const std::pair<const char*, const char*> said[] = {{"preview", "\"exportpdf\" writes the layout as a PDF file"},
-                                                      {"pagesetup", "in the plot dialog: type \"plot\""}};
-  for (const auto& command : said)
+  const struct
   {
+    const char* command;
+    const char* text;
+    bool error;
+  } said[] = {{"preview", "\"exportpdf\" writes the layout as a PDF file", true},
+              {"pagesetup", "in the plot dialog: type \"plot\"", false}};
+  for (const auto& c : said)
+  {
+    SCOPED_TRACE(c.command);
     clearLines();
-    run(command.first);
-    EXPECT_TRUE(lines().join("|").contains(QLatin1String(command.second))) << lines().join("|").toStdString();
+    run(c.command);
+    EXPECT_TRUE(lines().join("|").contains(QLatin1String(c.text))) << lines().join("|").toStdString();
+    EXPECT_EQ(m_catcher.errors.join("|").contains(QLatin1String(c.text)), c.error) << m_catcher.errors.join("|").toStdString();
   }
   EXPECT_EQ(shown, 0);
 }

@@ -3176,6 +3176,10 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     const RunResult converted = convertModel({site, file});
     ASSERT_TRUE(converted.finished);
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+    // A format declaring no unit of its own: the line says the drawing's.
+    const bool unitless = QStringList{"obj", "stl", "ply", "3ds", "x"}.contains(suffix);
+    EXPECT_EQ(converted.output.contains("\"" + file + "\" is written in metres, the drawing's unit"), unitless)
+      << converted.output.toStdString();
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
     const OdGeExtents3d read(extents.minPoint() * format.perMetre, extents.maxPoint() * format.perMetre);
@@ -3392,6 +3396,267 @@ RunResult convertModelAs(ProgramRun& run, const QStringList& arguments)
 }
 } // namespace
 
+namespace {
+// Each kind's box as a converted file holds it, at the precision the file
+// writes, in the drawing's axes and unit: glTF from its JSON (the root's
+// translation, the nodes' matrices over their meshes' bounds), OBJ from its
+// groups' vertices, 3MF from its objects' vertices. Kinds by the name of their
+// node, group or object ("-kvnDbWall_").
+QMap<QString, OdGeExtents3d> kindBoxesInFile(const QString& file, double unitsPerMetre)
+{
+  QMap<QString, OdGeExtents3d> found;
+  const QRegularExpression kindOf(QStringLiteral("-(kvnDb[A-Za-z]+)_"));
+  const auto add = [&](const QString& name, const OdGePoint3d& p) {
+    const QRegularExpressionMatch m = kindOf.match(name);
+    if (m.hasMatch())
+      found[m.captured(1)].addPoint(p);
+  };
+  const QByteArray bytes = kvn::testing::readFile(file);
+  if (file.endsWith(".glb"))
+  {
+    quint32 length = 0;
+    std::memcpy(&length, bytes.constData() + 12, 4);
+    const QJsonObject gltf = QJsonDocument::fromJson(bytes.mid(20, int(length))).object();
+    const QJsonArray nodes = gltf.value("nodes").toArray(), meshes = gltf.value("meshes").toArray(),
+                     accessors = gltf.value("accessors").toArray();
+    const QJsonObject root = nodes.at(0).toObject();
+    const QJsonArray t = root.value("translation").toArray();
+    const OdGeVector3d origin = t.size() == 3 ? OdGeVector3d(t[0].toDouble(), t[1].toDouble(), t[2].toDouble()) : OdGeVector3d();
+    for (const QJsonValue& c : root.value("children").toArray())
+    {
+      const QJsonObject node = nodes.at(c.toInt()).toObject();
+      OdGeMatrix3d m;
+      const QJsonArray cells = node.value("matrix").toArray();
+      if (cells.size() == 16)
+        for (int col = 0; col < 4; ++col)
+          for (int row = 0; row < 4; ++row)
+            m.entry[row][col] = cells[4 * col + row].toDouble();
+      if (!node.contains("mesh"))
+        continue;
+      for (const QJsonValue& primitive : meshes.at(node.value("mesh").toInt()).toObject().value("primitives").toArray())
+      {
+        const QJsonObject a = accessors.at(primitive.toObject().value("attributes").toObject().value("POSITION").toInt()).toObject();
+        const QJsonArray lo = a.value("min").toArray(), hi = a.value("max").toArray();
+        for (int corner = 0; corner < 8; ++corner)
+        {
+          const OdGePoint3d local((corner & 1 ? hi : lo)[0].toDouble(), (corner & 2 ? hi : lo)[1].toDouble(),
+                                  (corner & 4 ? hi : lo)[2].toDouble());
+          const OdGePoint3d y = m * local + origin;
+          add(node.value("name").toString(), OdGePoint3d(y.x, -y.z, y.y) * unitsPerMetre);
+        }
+      }
+    }
+  }
+  else if (file.endsWith(".obj"))
+  {
+    std::vector<OdGePoint3d> points;
+    QString group;
+    for (const QByteArray& line : bytes.split('\n'))
+    {
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() >= 4 && f[0] == "v")
+        points.emplace_back(f[1].toDouble(), -f[3].toDouble(), f[2].toDouble());
+      else if (f[0] == "g" && f.size() > 1)
+        group = QString::fromUtf8(f[1]);
+      else if (f[0] == "f")
+        for (int i = 1; i < f.size(); ++i)
+        {
+          const size_t index = size_t(f[i].split('/').first().toLong());
+          if (index >= 1 && index <= points.size())
+            add(group, points[index - 1]);
+        }
+    }
+  }
+  else if (file.endsWith(".3mf"))
+  {
+    QByteArray model;
+    if (!kvnReadArchiveMember(file, "3D/3DModel.model", model))
+      return found;
+    const QRegularExpression named(QStringLiteral("name=\"([^\"]*)\""));
+    const QRegularExpression vertex(QStringLiteral("<vertex x=\"([^\"]+)\" y=\"([^\"]+)\" z=\"([^\"]+)\""));
+    for (const QString& object : QString::fromUtf8(model).split("<object ").mid(1))
+    {
+      const QString name = named.match(object).captured(1);
+      for (auto it = vertex.globalMatch(object); it.hasNext();)
+      {
+        const QRegularExpressionMatch v = it.next();
+        add(name, OdGePoint3d(v.captured(1).toDouble(), v.captured(2).toDouble(), v.captured(3).toDouble()) *
+                    (unitsPerMetre / 1000.0));
+      }
+    }
+  }
+  return found;
+}
+// Each kind's box in a 3D PDF as the PRC reader reads its model: the
+// occurrences named "<class> <handle>", their tessellations' points under the
+// root occurrence's placement, in drawing units.
+QMap<QString, OdGeExtents3d> kindBoxesInPdf(const QString& file, QString& failure)
+{
+  QMap<QString, OdGeExtents3d> found;
+  const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
+  if (streams.size() != 1)
+  {
+    failure = QStringLiteral("%1 3D streams").arg(streams.size());
+    return found;
+  }
+  odPrcInitialize();
+  OdString error;
+  OdPrcFilePtr prc = OdPrcFile::readFile(streams[0].data(), streams[0].size(), error);
+  if (prc.isNull() || prc->modelFileData().startRootOccurrences().isEmpty())
+  {
+    failure = QStringLiteral("the PRC model does not read: ") + error.toQString();
+    return found;
+  }
+  const auto* root =
+    dynamic_cast<const OdPrcProductOccurrence*>(prc->modelFileData().startRootOccurrences()[0].openObject());
+  if (!root)
+    return found;
+  const OdGeMatrix3d placed = root->hasLocation() ? root->location() : OdGeMatrix3d::kIdentity;
+  for (const OdPrcObjectId& sonId : root->referencesOfProductOccurrence().getSonProductOccurrences())
+  {
+    const auto* son = dynamic_cast<const OdPrcProductOccurrence*>(sonId.openObject());
+    const auto* part = son ? dynamic_cast<const OdPrcPartDefinition*>(
+                               son->referencesOfProductOccurrence().getCorrespondingPartDefinition().openObject())
+                           : nullptr;
+    if (!part)
+      continue;
+    OdGeExtents3d& box = found[son->name().name().toQString().section(QLatin1Char(' '), 0, 0)];
+    for (const OdPrcObjectId& itemId : part->representationItem())
+    {
+      const auto* body = dynamic_cast<const OdPrcPolyBrepModel*>(itemId.openObject());
+      const auto* tess = body ? dynamic_cast<const OdPrc3dTess*>(body->representationItemContent().tessellation().get())
+                              : nullptr;
+      if (!tess)
+        continue;
+      for (OdUInt32 k = 0; k + 2 < tess->coordinates().size(); k += 3)
+        box.addPoint(placed * OdGePoint3d(tess->coordinates()[k], tess->coordinates()[k + 1], tess->coordinates()[k + 2]));
+    }
+  }
+  return found;
+}
+} // namespace
+
+// A site of every kind and a placed object of the user's own, in metres and
+// in millimetres, far from the origin (survey coordinates, both signs),
+// saved outside its project and converted to the formats that keep full
+// precision, and written as a 3D PDF: each kind stands within a millimetre of
+// the drawing, at its size, as the file writes it (the library's reader, the
+// glTF validator and qpdf read each file); the object's content travels with
+// the drawing.
+TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMillimetre)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+  const struct
+  {
+    const char* name;
+    const char* units;
+    double unit, x, y;  // drawing units a metre; the lot's corner in metres
+  } drawings[] = {{"survey-m", "Meters", 1.0, 2600000.0, 1200000.0},
+                  {"survey-mm", "Millimeters", 1000.0, 2600000.0, 1200000.0},
+                  {"negative-mm", "Millimeters", 1000.0, -500000.0, -500000.0}};
+  QStringList script;
+  for (const auto& d : drawings)
+  {
+    const auto at = [&d](double x, double y) {
+      return QString("%1,%2").arg((d.x + x) * d.unit, 0, 'f', 3).arg((d.y + y) * d.unit, 0, 'f', 3);
+    };
+    script << "qnew" << "units" << d.units << "border_create" << at(0, 0) << at(120, 0) << at(120, 80) << at(0, 80)
+           << at(0, 0) << "Road" << "Road 2" << at(10, 70) << at(60, 70) << at(110, 70) << ""
+           << "Building" << at(70, 10) << at(82, 10) << at(82, 19) << at(70, 19) << at(70, 10) << ""
+           << "wall" << at(5, 5) << at(35, 5) << "" << "Fence" << at(5, 40) << at(30, 40) << ""
+           << "Curb" << at(40, 55) << at(60, 55) << "" << "Hedge" << at(40, 60) << at(60, 60) << ""
+           << "Cone" << at(110, 50) << "PlaceObjectOnSurface" << "Benches/Bench.kvnObj" << "" << at(30, 25) << ""
+           << "saveas" << work + "/" + d.name + ".dwg" << "exportpdf3d" << work + "/" + d.name + ".pdf";
+  }
+  run.setScript(script << "quit" << "No");
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (const auto& d : drawings)
+  {
+    SCOPED_TRACE(d.name);
+    const QString site = work + "/" + d.name + ".dwg";
+    ASSERT_TRUE(QFileInfo(site).isFile()) << result.output.toStdString();
+    // Each kind's box as the drawing draws it.
+    QMap<QString, OdGeExtents3d> drawn;
+    {
+      OdDbDatabasePtr pDb = run.readDrawing(site, {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+      ASSERT_FALSE(pDb.isNull());
+      const kvnOdDbXBlocksManager::DrawnRepresentation navigation(pDb.get(), kvnDbXBlock::kNavigation3D);
+      kvnViewDataCollector::CollectCallback collect = [&](const OdDbObjectId& entity, const OdDbObjectId&,
+                                                          const kvnViewDataCollector::MeshData& mesh,
+                                                          const OdDbObjectId&, const OdDbObjectId&,
+                                                          const OdGeMatrix3d& toModel) {
+        if (mesh.triangleCount() == 0)
+          return;
+        OdGeExtents3d& box = drawn[entity.openObject()->isA()->name().toQString()];
+        for (const OdGePoint3d& p : mesh.points)
+          box.addPoint(toModel * p);
+      };
+      kvnViewDataCollector::Statics::collectData(pDb, &collect, false, false);
+    }
+    for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbFence", "kvnDbCurb",
+                             "kvnDbHedge", "kvnDbCone"})
+      EXPECT_TRUE(drawn.contains(kind)) << kind;
+    {
+      SCOPED_TRACE("pdf");
+      const QString pdf = work + "/" + d.name + ".pdf";
+      EXPECT_FALSE(kvn::testing::qpdfChecked(pdf).isEmpty());
+      QString failure;
+      const QMap<QString, OdGeExtents3d> read = kindBoxesInPdf(pdf, failure);
+      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+      for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
+      {
+        SCOPED_TRACE(it.key().toStdString());
+        // The placed object is named by its own class.
+        const QString kind = read.contains(it.key()) ? it.key() : QStringLiteral("kvnDbPlaceObjectOnSurface");
+        ASSERT_TRUE(read.contains(kind)) << "the kind's occurrence";
+        for (int a = 0; a < 3; ++a)
+        {
+          EXPECT_NEAR(read[kind].minPoint()[a], it.value().minPoint()[a], 1e-3 * d.unit) << "axis " << a;
+          EXPECT_NEAR(read[kind].maxPoint()[a], it.value().maxPoint()[a], 1e-3 * d.unit) << "axis " << a;
+        }
+      }
+    }
+    for (const char* suffix : {"glb", "obj", "3mf"})
+    {
+      SCOPED_TRACE(suffix);
+      const QString file = work + "/" + d.name + "." + suffix;
+      const RunResult converted = convertModel({site, file});
+      ASSERT_TRUE(converted.finished);
+      ASSERT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
+      EXPECT_TRUE(assimpInfo(file).read);
+      if (QLatin1String(suffix) == QLatin1String("glb"))
+      {
+        const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+        ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+        EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+      }
+      const QMap<QString, OdGeExtents3d> read = kindBoxesInFile(file, QLatin1String(suffix) == QLatin1String("obj") ? 1.0 : d.unit);
+      EXPECT_TRUE(read.contains("kvnDbBox")) << "the placed object";
+      for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
+      {
+        SCOPED_TRACE(it.key().toStdString());
+        // The placed object's mesh is named after what its drawing holds.
+        const QString kind = read.contains(it.key()) ? it.key() : QStringLiteral("kvnDbBox");
+        ASSERT_TRUE(read.contains(kind)) << "the kind's meshes";
+        const OdGeExtents3d& want = it.value();
+        const OdGeExtents3d& got = read[kind];
+        for (int a = 0; a < 3; ++a)
+        {
+          EXPECT_NEAR(got.minPoint()[a], want.minPoint()[a], 1e-3 * d.unit) << "axis " << a;
+          EXPECT_NEAR(got.maxPoint()[a], want.maxPoint()[a], 1e-3 * d.unit) << "axis " << a;
+        }
+      }
+    }
+  }
+}
+
 // An object of the user's own, made at the console into a content package
 // (a box saved as a drawing, defined as an xBlock, exported), put into the
 // content library and placed on a site in metres and in millimetres: the
@@ -3496,7 +3761,21 @@ TEST(QuillonOrbisProgram, aPlacedObjectOfTheUsersOwnIsPublishedExportedAndConver
       placedBench(drawing, work + "/" + site.name, site.millimetres ? 1000.0 : 1.0);
     }
 
-  // The bench's drawing nowhere: the rest converts, the bench is named.
+  // Saved away from the project, the drawing carries the bench's content
+  // beside it: with no library left it converts with the bench, at its place.
+  {
+    SCOPED_TRACE("carried away-mm");
+    ASSERT_TRUE(QFileInfo(work + "/away-m.dwg_Resources/xBlocks/Bench").isDir());
+    ASSERT_TRUE(QFileInfo(work + "/away-mm.dwg_Resources/xBlocks/Bench").isDir());
+    placedBench(work + "/away-mm.dwg", work + "/carried-away-mm", 1000.0);
+  }
+
+  // The bench's drawing nowhere the drawing names: the rest converts, the
+  // bench is named; a file of its name in the folder the converter starts
+  // from is not taken for it.
+  ASSERT_TRUE(QDir(work + "/away-m.dwg_Resources/xBlocks").removeRecursively());
+  ASSERT_TRUE(QFileInfo(work + "/bench.dwg").isFile());
+  run.workingFolder = work;
   const RunResult away = convertModelAs(run, {work + "/away-m.dwg", work + "/nowhere.obj"});
   ASSERT_TRUE(away.finished);
   EXPECT_EQ(away.exitCode, 0) << away.output.toStdString();

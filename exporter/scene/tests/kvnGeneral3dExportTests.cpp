@@ -30,13 +30,16 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -612,11 +615,148 @@ TEST_F(General3dExportTest, TheServiceChoosesByTheSuffixAndReleasesTheDrawing)
 
 } // namespace
 
-// Each format in its own unit, in a metre and in a millimetre drawing: a
-// 2 x 3 x 1 m box placed at (5, 4, 0) m reads back through the library's
-// readers at its size in the unit the format defines (glTF metres, 3MF
-// millimetres Z up, COLLADA and FBX the unit they declare, read in metres;
-// the formats without a unit in drawing units), and each file says its unit.
+namespace {
+// An object's box as a file holds it, in double precision, with its colour.
+struct ReadObject
+{
+  OdGeExtents3d box;
+  aiColor4D colour{0, 0, 0, 0};
+  bool coloured = false;
+};
+
+// The nodes of a scene with their transforms from the root, in double
+// precision; the root's own translation given at full precision by the
+// file (the reader keeps single precision only).
+void readMeshes(const aiScene& scene, const OdGeVector3d* rootTranslation, std::vector<ReadObject>& found)
+{
+  const auto toGe = [](const aiMatrix4x4& m) {
+    OdGeMatrix3d g;
+    const ai_real* cells = &m.a1;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        g.entry[r][c] = double(cells[4 * r + c]);
+    return g;
+  };
+  // The file's root: the reader's, or its child of that name (COLLADA's).
+  const aiNode* fileRoot = scene.mRootNode->FindNode("RootNode");
+  if (!fileRoot)
+    fileRoot = scene.mRootNode;
+  std::vector<std::pair<const aiNode*, OdGeMatrix3d>> nodes{{scene.mRootNode, OdGeMatrix3d()}};
+  while (!nodes.empty())
+  {
+    const aiNode* node = nodes.back().first;
+    OdGeMatrix3d own = toGe(node->mTransformation);
+    if (node == fileRoot && rootTranslation)
+    {
+      own.entry[0][3] = rootTranslation->x;
+      own.entry[1][3] = rootTranslation->y;
+      own.entry[2][3] = rootTranslation->z;
+    }
+    const OdGeMatrix3d m = nodes.back().second * own;
+    nodes.pop_back();
+    for (unsigned k = 0; k < node->mNumMeshes; ++k)
+    {
+      const aiMesh* mesh = scene.mMeshes[node->mMeshes[k]];
+      ReadObject read;
+      for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+        read.box.addPoint(m * OdGePoint3d(mesh->mVertices[i].x, mesh->mVertices[i].y, mesh->mVertices[i].z));
+      const aiMaterial* material = scene.mMaterials[mesh->mMaterialIndex];
+      read.coloured = aiGetMaterialColor(material, AI_MATKEY_BASE_COLOR, &read.colour) == AI_SUCCESS ||
+                      aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &read.colour) == AI_SUCCESS;
+      found.push_back(read);
+    }
+    // In the file's order.
+    for (unsigned c = node->mNumChildren; c-- > 0;)
+      nodes.emplace_back(node->mChildren[c], m);
+  }
+}
+
+// The root's translation as the file writes it, in full: glTF's root node,
+// COLLADA's first node of the scene; false for the others.
+bool rootTranslationIn(const QString& file, OdGeVector3d& translation)
+{
+  translation = OdGeVector3d();
+  const QByteArray bytes = readAll(file);
+  if (file.endsWith(".gltf") || file.endsWith(".glb"))
+  {
+    QByteArray json = bytes;
+    if (file.endsWith(".glb"))
+    {
+      quint32 length = 0;
+      std::memcpy(&length, bytes.constData() + 12, 4);
+      json = bytes.mid(20, int(length));
+    }
+    const QJsonArray t = QJsonDocument::fromJson(json).object().value("nodes").toArray().at(0).toObject().value("translation").toArray();
+    if (t.size() == 3)
+      translation = OdGeVector3d(t[0].toDouble(), t[1].toDouble(), t[2].toDouble());
+    return true;
+  }
+  if (file.endsWith(".dae"))
+  {
+    const QString text = QString::fromUtf8(bytes);
+    const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("<visual_scene[^>]*>\\s*<node id=\"RootNode\"[^>]*>\\s*<matrix[^>]*>([^<]*)</matrix>")).match(text);
+    const QStringList cells = m.captured(1).simplified().split(' ');
+    if (cells.size() == 16)
+      translation = OdGeVector3d(cells[3].toDouble(), cells[7].toDouble(), cells[11].toDouble());
+    return true;
+  }
+  return false;
+}
+
+// The positions an OBJ file's groups or a 3MF model's objects write, in
+// full: each group's or object's box.
+std::vector<ReadObject> textBoxes(const QString& file)
+{
+  std::vector<ReadObject> found;
+  if (file.endsWith(".3mf"))
+  {
+    QByteArray model;
+    if (!kvnReadArchiveMember(file, "3D/3DModel.model", model))
+      return found;
+    const QString text = QString::fromUtf8(model);
+    const QRegularExpression vertex(QStringLiteral("<vertex x=\"([^\"]+)\" y=\"([^\"]+)\" z=\"([^\"]+)\""));
+    for (const QString& object : text.split("<object ").mid(1))
+    {
+      ReadObject read;
+      for (auto it = vertex.globalMatch(object); it.hasNext();)
+      {
+        const QRegularExpressionMatch m = it.next();
+        read.box.addPoint(OdGePoint3d(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()));
+      }
+      found.push_back(read);
+    }
+    return found;
+  }
+  std::vector<OdGePoint3d> points;
+  for (const QByteArray& line : readAll(file).split('\n'))
+  {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 4 && f[0] == "v")
+      points.emplace_back(f[1].toDouble(), f[2].toDouble(), f[3].toDouble());
+    else if (f[0] == "g")
+      found.emplace_back();
+    else if (f[0] == "f" && !found.empty())
+      for (int i = 1; i < f.size(); ++i)
+      {
+        const size_t index = size_t(f[i].split('/').first().toLong());
+        if (index >= 1 && index <= points.size())
+          found.back().box.addPoint(points[index - 1]);
+      }
+  }
+  return found;
+}
+} // namespace
+
+// Each format in its own unit, in a metre and in a millimetre drawing, at
+// the origin and far from it (survey coordinates, both signs): a 2 x 3 x 1 m
+// box of the drawing and a 1 x 1 x 2 m box placed as a block read back
+// through the library's readers at their size, within a millimetre, in the
+// unit the format defines (glTF metres, 3MF millimetres Z up, COLLADA and FBX
+// the unit they declare, read in metres; the formats without a unit in
+// drawing units), each in its own colour; each file says its unit. The
+// formats holding positions and placements in single precision only (STL,
+// FBX as the library reads it) are held to that precision.
 TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
 {
   struct Format
@@ -624,76 +764,176 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
     const char* suffix;
     double readPerMetre;  // reader units per metre; 0: drawing units
     bool zUp;
+    bool full;      // positions in double precision
+    bool coloured;  // materials with colours
   };
-  const Format formats[] = {{"glb", 1.0, false},    {"gltf", 1.0, false}, {"dae", 1.0, false}, {"fbx", 1.0, false},
-                            {"3mf", 1000.0, true},  {"obj", 0.0, false},  {"stl", 0.0, false}};
+  const Format formats[] = {{"glb", 1.0, false, true, true},  {"gltf", 1.0, false, true, true},
+                            {"dae", 1.0, false, true, true},  {"fbx", 1.0, false, false, true},
+                            {"3mf", 1000.0, true, true, true}, {"obj", 0.0, false, true, true},
+                            {"stl", 0.0, false, false, false}, {"ply", 0.0, false, false, false},
+                            {"3ds", 0.0, false, false, true},  {"x", 0.0, false, false, false},
+                            {"x3d", 1.0, false, false, false}};
   const struct
   {
     OdDb::UnitsValue units;
     double perMetre;
   } drawings[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
-  for (const auto& drawing : drawings)
+  const struct
   {
-    SCOPED_TRACE(drawing.perMetre == 1.0 ? "metres" : "millimetres");
-    m_pDb->setINSUNITS(drawing.units);
-    const double u = drawing.perMetre;
-    const OdDbObjectId block = newBlock(drawing.perMetre == 1.0 ? OD_T("BoxM") : OD_T("BoxMM"));
-    append(CaptureDrawingTest::box(2 * u, 3 * u, 1 * u), block);
-    const OdDbObjectId placed = insert(block, OdGeMatrix3d::translation(OdGeVector3d(5 * u, 4 * u, 0)));
-    for (const Format& f : formats)
+    const char* name;
+    double x, y;  // metres
+  } sites[] = {{"origin", 0.0, 0.0}, {"survey", 2600000.0, 1200000.0}, {"negative", -500000.0, -500000.0}};
+  const OdDbObjectId red = newMaterial(OD_T("Red"), 255, 0, 0), blue = newMaterial(OD_T("Blue"), 0, 0, 255);
+  for (const auto& drawing : drawings)
+    for (const auto& site : sites)
     {
-      SCOPED_TRACE(f.suffix);
-      QDir(m_out).removeRecursively();
-      QDir().mkpath(m_out);
-      const QString file = m_out + "/site." + f.suffix;
-      ASSERT_TRUE(exportTo(QStringLiteral("site.") + f.suffix));
-      Assimp::Importer importer;
-      // FBX read in metres: the file's scale from its unit.
-      const aiScene* scene = importer.ReadFile(file.toStdString(), aiProcess_PreTransformVertices |
-                                                                     (f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u));
-      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-      aiVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
-      for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-        for (unsigned i = 0; i < scene->mMeshes[m]->mNumVertices; ++i)
+      SCOPED_TRACE(std::string(drawing.perMetre == 1.0 ? "metres " : "millimetres ") + site.name);
+      m_pDb->setINSUNITS(drawing.units);
+      const double u = drawing.perMetre;
+      const OdGeVector3d at(site.x * u, site.y * u, 0.0);
+      const OdDbObjectId block = newBlock(OdString::fromQString(QStringLiteral("Box%1%2").arg(u).arg(site.name)));
+      OdDb3dSolidPtr content = CaptureDrawingTest::box(1 * u, 1 * u, 2 * u);
+      append(content, block);
+      content->setMaterial(m_pDb->byBlockMaterialId());
+      content.release();
+      const OdDbObjectId placed = insert(block, OdGeMatrix3d::translation(at + OdGeVector3d(10 * u, 4 * u, 0)),
+                                         OdDbObjectId(), blue);
+      OdDb3dSolidPtr solid = CaptureDrawingTest::box(2 * u, 3 * u, 1 * u, OdGePoint3d::kOrigin + at + OdGeVector3d(5 * u, 4 * u, 0));
+      const OdDbObjectId drawn = append(solid);
+      solid->setMaterial(red);
+      solid.release();
+      for (const Format& f : formats)
+      {
+        SCOPED_TRACE(f.suffix);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const QString file = m_out + "/site." + f.suffix;
+        ASSERT_TRUE(exportTo(QStringLiteral("site.") + f.suffix));
+        Assimp::Importer importer;
+        // FBX read in metres: the file's scale from its unit.
+        const aiScene* scene =
+          importer.ReadFile(file.toStdString(), f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        std::vector<ReadObject> read;
+        OdGeVector3d root;
+        readMeshes(*scene, rootTranslationIn(file, root) ? &root : nullptr, read);
+        const QString suffix = QString::fromLatin1(f.suffix);
+        if (suffix == "obj" || suffix == "3mf")
         {
-          const aiVector3D& v = scene->mMeshes[m]->mVertices[i];
-          lo = aiVector3D(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
-          hi = aiVector3D(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+          // The positions as written; the colours as the reader gives them.
+          std::vector<ReadObject> written = textBoxes(file);
+          ASSERT_EQ(written.size(), read.size());
+          for (size_t i = 0; i < read.size(); ++i)
+            read[i].box = written[i].box;
         }
-      // The box from (5, 4, 0) to (7, 7, 1) m, in the reader's unit and axes.
-      const double k = f.readPerMetre > 0.0 ? f.readPerMetre : u;
-      const aiVector3D wantLo = f.zUp ? aiVector3D(5, 4, 0) * ai_real(k) : aiVector3D(5, 0, -7) * ai_real(k);
-      const aiVector3D wantHi = f.zUp ? aiVector3D(7, 7, 1) * ai_real(k) : aiVector3D(7, 1, -4) * ai_real(k);
-      const double tolerance = 1e-4 * k;
-      for (int a = 0; a < 3; ++a)
-      {
-        EXPECT_NEAR(lo[a], wantLo[a], tolerance) << "axis " << a;
-        EXPECT_NEAR(hi[a], wantHi[a], tolerance) << "axis " << a;
+        // The boxes from (5, 4, 0) to (7, 7, 1) m and from (10, 4, 0) to (11, 5, 2) m, in the reader's unit and axes.
+        const double k = f.readPerMetre > 0.0 ? f.readPerMetre : u;
+        const auto inFile = [&](double x, double y, double z) {
+          x += site.x, y += site.y;
+          return f.zUp ? OdGePoint3d(x * k, y * k, z * k) : OdGePoint3d(x * k, z * k, -y * k);
+        };
+        const struct
+        {
+          OdGePoint3d a, b;
+          aiColor4D colour;
+        } wanted[] = {{inFile(5, 4, 0), inFile(7, 7, 1), aiColor4D(1, 0, 0, 1)},
+                      {inFile(10, 4, 0), inFile(11, 5, 2), aiColor4D(0, 0, 1, 1)}};
+        // A millimetre; single precision's step where the format holds no more.
+        const double far = std::max(std::fabs(site.x), std::fabs(site.y)) * k;
+        const double tolerance = std::max(1e-3 * k, f.full ? 0.0 : 2.0 * far * std::numeric_limits<float>::epsilon());
+        // STL and PLY hold one mesh, X3D one mesh a material.
+        const bool oneMesh = suffix == "stl" || suffix == "ply" || suffix == "x3d";
+        const std::vector<size_t> objects = oneMesh ? std::vector<size_t>{} : std::vector<size_t>{0, 1};
+        for (size_t w : objects)
+        {
+          SCOPED_TRACE(w == 0 ? "the drawing's box" : "the placed box");
+          OdGeExtents3d want;
+          want.addPoint(wanted[w].a);
+          want.addPoint(wanted[w].b);
+          OdGeExtents3d got;
+          int meshes = 0;
+          for (const ReadObject& r : read)
+            if (r.box.isValidExtents() && want.contains(r.box.minPoint() + (r.box.maxPoint() - r.box.minPoint()) / 2.0))
+            {
+              got.addPoint(r.box.minPoint());
+              got.addPoint(r.box.maxPoint());
+              ++meshes;
+              if (f.coloured)
+              {
+                EXPECT_TRUE(r.coloured);
+                EXPECT_NEAR(r.colour.r, wanted[w].colour.r, 1e-3);
+                EXPECT_NEAR(r.colour.g, wanted[w].colour.g, 1e-3);
+                EXPECT_NEAR(r.colour.b, wanted[w].colour.b, 1e-3);
+              }
+            }
+          std::string seen;
+          for (const ReadObject& r : read)
+            if (r.box.isValidExtents())
+              seen += " [" + std::to_string(r.box.minPoint().x) + " " + std::to_string(r.box.minPoint().y) + " " + std::to_string(r.box.minPoint().z) + " / " + std::to_string(r.box.maxPoint().x) + " " + std::to_string(r.box.maxPoint().y) + " " + std::to_string(r.box.maxPoint().z) + "]";
+          ASSERT_GT(meshes, 0) << "the object is not where it stands:" << seen;
+          for (int a = 0; a < 3; ++a)
+          {
+            EXPECT_NEAR(got.minPoint()[a], want.minPoint()[a], tolerance) << "axis " << a;
+            EXPECT_NEAR(got.maxPoint()[a], want.maxPoint()[a], tolerance) << "axis " << a;
+          }
+        }
+        if (oneMesh)
+        {
+          OdGeExtents3d got;
+          for (const ReadObject& r : read)
+            if (r.box.isValidExtents())
+            {
+              got.addPoint(r.box.minPoint());
+              got.addPoint(r.box.maxPoint());
+            }
+          OdGeExtents3d want;
+          for (const auto& w : wanted)
+          {
+            want.addPoint(w.a);
+            want.addPoint(w.b);
+          }
+          for (int a = 0; a < 3; ++a)
+          {
+            EXPECT_NEAR(got.minPoint()[a], want.minPoint()[a], tolerance) << "axis " << a;
+            EXPECT_NEAR(got.maxPoint()[a], want.maxPoint()[a], tolerance) << "axis " << a;
+          }
+        }
+        if (suffix == "dae")
+        {
+          const QRegularExpressionMatch unit =
+              QRegularExpression(QStringLiteral("<unit name=\"meter\" meter=\"([0-9.e-]+)\"")).match(QString::fromUtf8(readAll(file)));
+          ASSERT_TRUE(unit.hasMatch());
+          // The unit, or the metre and the root's scale where the root stands away from the origin.
+          const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("<node id=\"RootNode\"[^>]*>\\s*<matrix[^>]*>([^ ]+) "))
+                                                 .match(QString::fromUtf8(readAll(file)));
+          const double scale = root.hasMatch() ? root.captured(1).toDouble() : 1.0;
+          EXPECT_NEAR(unit.captured(1).toDouble() * scale, 1.0 / u, 1e-6 / u);
+          EXPECT_TRUE(readAll(file).contains("<up_axis>Y_UP</up_axis>"));
+        }
+        if (suffix == "3mf")
+        {
+          QByteArray model;
+          ASSERT_TRUE(kvnReadArchiveMember(file, "3D/3DModel.model", model));
+          EXPECT_TRUE(model.contains("unit=\"millimeter\""));
+        }
+        if (suffix == "obj")
+        {
+          EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "# Unit: metres\n" : "# Unit: millimetres\n"));
+        }
+        if (suffix == "ply")
+        {
+          EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "\ncomment Unit: metres\n" : "\ncomment Unit: millimetres\n"));
+        }
+        if (suffix.startsWith("gl"))
+        {
+          const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+          ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+          EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
+        }
       }
-      const QString suffix = QString::fromLatin1(f.suffix);
-      if (suffix == "dae")
-      {
-        const QRegularExpressionMatch unit =
-            QRegularExpression(QStringLiteral("<unit name=\"meter\" meter=\"([0-9.e-]+)\"")).match(QString::fromUtf8(readAll(file)));
-        ASSERT_TRUE(unit.hasMatch());
-        EXPECT_NEAR(unit.captured(1).toDouble(), 1.0 / u, 1e-6 / u);
-        EXPECT_TRUE(readAll(file).contains("<up_axis>Y_UP</up_axis>"));
-      }
-      if (suffix == "3mf")
-      {
-        QByteArray model;
-        ASSERT_TRUE(kvnReadArchiveMember(file, "3D/3DModel.model", model));
-        EXPECT_TRUE(model.contains("unit=\"millimeter\""));
-      }
-      if (suffix.startsWith("gl"))
-      {
-        const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
-        ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
-        EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
-      }
+      OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->erase();
+      OdDbEntityPtr(drawn.safeOpenObject(OdDb::kForWrite))->erase();
     }
-    OdDbEntityPtr(placed.safeOpenObject(OdDb::kForWrite))->erase();
-  }
 }
 
 // The material's record gives the colour and texture the view draws: each

@@ -9,6 +9,7 @@
 #include "OdAssimpRead.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFileNames.h"
+#include "kvnSafeArchive.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -22,6 +23,7 @@
 #include <assimp/scene.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -413,6 +415,46 @@ OdGeMatrix3d assimpNodeMatrix(const aiNode& node)
   return frame * m * back;
 }
 
+OdGeMatrix3d assimpFileFrame(const QString& path)
+{
+  if (QFileInfo(path).suffix().compare(QLatin1String("3mf"), Qt::CaseInsensitive) != 0)
+    return OdGeMatrix3d();
+  // The model part the package's relationships name, else the usual names.
+  QStringList parts;
+  QByteArray bytes;
+  if (kvnReadArchiveMember(path, QStringLiteral("_rels/.rels"), bytes, 1 << 20))
+  {
+    static const QRegularExpression target(QStringLiteral("Target=\"/?([^\"]+\\.model)\""),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = target.match(QString::fromUtf8(bytes));
+    if (m.hasMatch())
+      parts << m.captured(1);
+  }
+  parts << QStringLiteral("3D/3dmodel.model") << QStringLiteral("3D/3DModel.model");
+  double metres = 0.001;
+  for (const QString& part : parts)
+    if (kvnReadArchiveMember(path, part, bytes))
+    {
+      static const QRegularExpression unit(QStringLiteral("<model\\b[^>]*\\bunit=\"([a-z]+)\""));
+      const QRegularExpressionMatch m = unit.match(QString::fromUtf8(bytes.left(4096)));
+      const QString name = m.captured(1);
+      metres = name == QLatin1String("micron")       ? 1e-6
+               : name == QLatin1String("centimeter") ? 0.01
+               : name == QLatin1String("inch")       ? 0.0254
+               : name == QLatin1String("foot")       ? 0.3048
+               : name == QLatin1String("meter")      ? 1.0
+                                                     : 0.001;
+      break;
+    }
+  // The Y-up turn given back, (x, y, z) to (x, z, -y), and the unit.
+  OdGeMatrix3d frame;
+  frame.entry[1][1] = 0.0;
+  frame.entry[1][2] = 1.0;
+  frame.entry[2][1] = -1.0;
+  frame.entry[2][2] = 0.0;
+  return OdGeMatrix3d::scaling(metres) * frame;
+}
+
 bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& options, OdDbDatabase* pDb,
                           OdDbObjectId& referenceId, OdDbObjectId& blockId)
 {
@@ -506,7 +548,8 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
   const double unitFactor = unitFactorOf(options);
   std::vector<std::pair<const aiNode*, OdGeMatrix3d>> open;
   if (scene.mRootNode)
-    open.emplace_back(scene.mRootNode, OdGeMatrix3d::scaling(1.0 / unitFactor));
+    open.emplace_back(scene.mRootNode,
+                      OdGeMatrix3d::scaling(1.0 / unitFactor) * assimpFileFrame(QString::fromUtf8(pathUtf8)));
   while (!open.empty())
   {
     const aiNode* node = open.back().first;

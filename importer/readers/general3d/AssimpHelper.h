@@ -78,4 +78,11 @@ constexpr unsigned int kvnAssimpMaxNodeDepth = 10000;
 // The file's node matrix as a drawing matrix (translation in the fourth column).
 OdGeMatrix3d assimpNodeMatrix(const aiNode& node);
 
+// What the file's own frame adds above its root, in the library's Y-up
+// frame: the identity, but for a 3MF package, Z up in the unit its model
+// declares (millimetres unless it says), whose coordinates the library
+// keeps as they are: the unit in metres and the turn the meshes' Y-up turn
+// takes back.
+OdGeMatrix3d assimpFileFrame(const QString& path);
+
 #endif

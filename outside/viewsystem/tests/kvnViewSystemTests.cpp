@@ -316,6 +316,49 @@ TEST_F(ViewSystemTest, ImageHoldsTheEntitiesPixelsWhereTheyAre)
   EXPECT_TRUE(m_pViews->viewImage(&stranger, true).isNull());
 }
 
+// A drawing opened with the view its record gives (one saved without a view
+// of it keeps the default at the origin): far from the origin, in metres and
+// in millimetres, the view shows the drawing whole; a drawing the record's
+// view meets keeps that view.
+TEST_F(ViewSystemTest, ADrawingItsRecordedViewMissesOpensShownWhole)
+{
+  const struct
+  {
+    const char* name;
+    double x, y, unit;
+  } drawings[] = {{"origin", 0.0, 0.0, 1.0},
+                  {"survey metres", 2600000.0, 1200000.0, 1.0},
+                  {"survey millimetres", 2600000000.0, 1200000000.0, 1000.0},
+                  {"negative millimetres", -500000000.0, -500000000.0, 1000.0}};
+  for (const auto& d : drawings)
+  {
+    SCOPED_TRACE(d.name);
+    m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    const OdGePoint3d low(d.x, d.y, 0.0), high(d.x + 120.0 * d.unit, d.y + 80.0 * d.unit, 0.0);
+    line(low, high, 1);
+    circle(low + (high - low) / 2.0, 10.0 * d.unit, 3);
+    IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+    kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+    ASSERT_NE(core, nullptr);
+    const QSize size = core->deviceSize();
+    ASSERT_FALSE(size.isEmpty());
+    if (d.x == 0.0)
+    {
+      EXPECT_TRUE(view->target().isEqualTo(OdGePoint3d::kOrigin)) << "the recorded view";
+      continue;
+    }
+    for (const OdGePoint3d& p : {low, high, low + (high - low) / 2.0})
+    {
+      const QPointF at = core->worldToPixel(p);
+      EXPECT_GE(at.x(), -1.0);
+      EXPECT_LE(at.x(), size.width() + 1.0);
+      EXPECT_GE(at.y(), -1.0);
+      EXPECT_LE(at.y(), size.height() + 1.0);
+    }
+    EXPECT_LT(view->fieldWidth(), 200.0 * d.unit) << "the drawing is no dot in the view";
+  }
+}
+
 TEST_F(ViewSystemTest, PickSelectsTheLineUnderThePixelAndShowsItsGrips)
 {
   const OdDbObjectId a = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);

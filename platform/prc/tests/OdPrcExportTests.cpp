@@ -222,6 +222,96 @@ TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
   EXPECT_NEAR(shown[1].b, ODGETBLUE(blue) / 255.0, 1e-9);
 }
 
+// A box of the drawing and one placed as a block, in metres and in
+// millimetres, at the origin and far from it (survey coordinates, both
+// signs), read back from the written PRC file: each within a millimetre of
+// where it stands, at its size (its corners under the root's placement,
+// which carries the model's middle when it lies far away, the triangles
+// kept from there), in its colour; the extents are the drawing's.
+TEST_F(PrcExportTest, ASiteFarFromTheOriginReadsBackWithinAMillimetre)
+{
+  const struct
+  {
+    const char* name;
+    double x, y;  // metres
+  } sites[] = {{"origin", 0.0, 0.0}, {"survey", 2600000.0, 1200000.0}, {"negative", -500000.0, -500000.0}};
+  int n = 0;
+  for (const double u : {1.0, 1000.0})
+    for (const auto& site : sites)
+    {
+      SCOPED_TRACE(std::string(u == 1.0 ? "metres " : "millimetres ") + site.name);
+      {
+        OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+          it->objectId().safeOpenObject(OdDb::kForWrite)->erase();
+      }
+      const OdGeVector3d at(site.x * u, site.y * u, 0.0);
+      box(2.0 * u, at + OdGeVector3d(5, 4, 1) * u, 1);
+      OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+      block->setName(OdString::fromQString(QStringLiteral("Bench%1").arg(n++)));
+      const OdDbObjectId blockId = blocks->add(block);
+      blocks = nullptr;
+      block = nullptr;
+      box(1.0 * u, OdGeVector3d(0, 0, 0.5) * u, 0, blockId);
+      OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+      ref->setDatabaseDefaults(m_pDb);
+      ref->setBlockTableRecord(blockId);
+      ref->setPosition(OdGePoint3d::kOrigin + at + OdGeVector3d(10, 4, 0) * u);
+      ref->setColorIndex(5);
+      append(ref);
+
+      const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
+      ASSERT_EQ(entities.size(), 2u);
+      OdPrcExportContextPtr context = OdPrcExportContext::createObject();
+      OdGeExtents3d extents;
+      OdPrcFilePtr written = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1000.0 / u);
+      ASSERT_FALSE(written.isNull());
+      OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+      written->writeFile(stream);
+      OdString error;
+      OdPrcFilePtr file = OdPrcFile::readFile(stream->data(), size_t(stream->length()), error);
+      ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+      const auto* root =
+        dynamic_cast<OdPrcProductOccurrence*>(file->modelFileData().startRootOccurrences()[0].openObject());
+      ASSERT_NE(root, nullptr);
+      EXPECT_EQ(root->hasLocation(), site.x != 0.0) << "placed only when far";
+      const OdGeMatrix3d placed = root->hasLocation() ? root->location() : OdGeMatrix3d::kIdentity;
+      const OdPrcFileStructure& structure = *file->fileStructures()[0];
+      const auto& tessellations = structure.fileStructureTessellation().tessellations();
+      ASSERT_EQ(tessellations.size(), 2u);
+      const struct
+      {
+        OdGePoint3d low, high;
+        OdUInt32 colour;
+      } wanted[] = {{OdGePoint3d(4, 3, 0), OdGePoint3d(6, 5, 2), odcmAcadLightPalette()[1]},
+                    {OdGePoint3d(9.5, 3.5, 0), OdGePoint3d(10.5, 4.5, 1), odcmAcadLightPalette()[5]}};
+      for (size_t i = 0; i < 2; ++i)
+      {
+        SCOPED_TRACE(i == 0 ? "the drawing's box" : "the placed box");
+        const OdPrc3dTess& tess = static_cast<const OdPrc3dTess&>(*tessellations[i]);
+        OdGeExtents3d got;
+        for (OdUInt32 k = 0; k + 2 < tess.coordinates().size(); k += 3)
+          got.addPoint(placed * OdGePoint3d(tess.coordinates()[k], tess.coordinates()[k + 1], tess.coordinates()[k + 2]));
+        const OdGePoint3d low = OdGePoint3d::kOrigin + at + wanted[i].low.asVector() * u;
+        const OdGePoint3d high = OdGePoint3d::kOrigin + at + wanted[i].high.asVector() * u;
+        for (int a = 0; a < 3; ++a)
+        {
+          EXPECT_NEAR(got.minPoint()[a], low[a], 1e-3 * u) << "axis " << a;
+          EXPECT_NEAR(got.maxPoint()[a], high[a], 1e-3 * u) << "axis " << a;
+        }
+        const auto* style =
+          dynamic_cast<const OdPrcCategory1LineStyle*>(tess.faceTessellation()[0].lineAttributes()[0].openObject());
+        ASSERT_NE(style, nullptr);
+        const OdPrcRgbColor c = structure.fileStructureGlobals().colors()[style->color()];
+        EXPECT_NEAR(c.r, ODGETRED(wanted[i].colour) / 255.0, 1e-9);
+        EXPECT_NEAR(c.b, ODGETBLUE(wanted[i].colour) / 255.0, 1e-9);
+      }
+      EXPECT_NEAR(extents.minPoint().x, at.x + 4 * u, 1e-3 * u);
+      EXPECT_NEAR(extents.maxPoint().y, at.y + 5 * u, 1e-3 * u);
+    }
+}
+
 // The PDF export with the single-view context: one page with one 3D
 // annotation over the printable area, its stream a PRC file of one
 // occurrence per entity under the drawing's root; checked by qpdf.

@@ -177,11 +177,15 @@ TEST_F(BillOfMaterialsTest, UnitsConvertByKindAndPropertiesCarryTheSuffix)
   EXPECT_TRUE(text.contains(QStringLiteral("suffix=\"\""))) << text;
 }
 
-TEST_F(BillOfMaterialsTest, NumbersAreWrittenInGeneralNotation)
+// Numbers in fixed notation, as a metre bill's and a millimetre one's
+// (square and cubic millimetres of a site) read alike.
+TEST_F(BillOfMaterialsTest, NumbersAreWrittenInFixedNotation)
 {
   struct Case { double value; const char* text; };
-  const Case cases[] = {{12.5, "12.5"}, {1234.567, "1234.57"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
-                        {123456.0, "123456"}, {1234567.0, "1.23457e+06"}, {0.1, "0.1"}, {-3.0, "-3"}};
+  const Case cases[] = {{12.5, "12.5"},           {1234.567, "1234.57"},      {0.0001, "0.0001"},
+                        {0.00001, "0.00001"},     {123456.0, "123456"},       {1234567.0, "1234567"},
+                        {0.1, "0.1"},             {-3.0, "-3"},               {0.0, "0"},
+                        {3e8, "300000000"},       {5.12e10, "51200000000"},   {177824000.4, "177824000"}};
   for (const Case& c : cases)
     EXPECT_EQ(kvnBomNumber(c.value), QString::fromLatin1(c.text)) << c.text;
 }

@@ -146,7 +146,7 @@ TEST_F(SiteRefusalTest, ValuesNoObjectCanBeBuiltOfAreRefusedInMetresAndMillimetr
       else
       {
         EXPECT_TRUE(kvnBomCsv(pDb).contains(
-          QStringLiteral(",,%1,Area,%2,").arg(QLatin1String(c.row)).arg(c.area * d.unit * d.unit).toUtf8()))
+          QStringLiteral(",,%1,Area,%2,").arg(QLatin1String(c.row)).arg(kvnBomNumber(c.area * d.unit * d.unit)).toUtf8()))
           << kvnBomCsv(pDb).toStdString();
       }
       EXPECT_EQ(m_console->history().filter(QString::fromLatin1(c.message)).size(), 1) << history().toStdString();

@@ -187,39 +187,59 @@ TEST_F(DbStairTest, ARequestDuringABuildIsDroppedOrRunsOnceAfterIt)
   expectRequestsDuringABuildRunOnceAfterIt<kvnDbStair>(stair, [](kvnDbStair* s, bool force) { s->Build(force); });
 }
 
+// One curved flight in a metre and a millimetre drawing, at the origin and
+// far from it (survey coordinates, both signs): the same meshes, each at its
+// size and where the flight stands, and the same length.
 TEST_F(DbStairTest, AMetreAndAMillimetreDrawingOfOneCurvedFlightGiveTheSameMeshes)
 {
   kvnDbStairPtr metres = addArcStair();
   metres->setParams(0.0, 1.0, 0.2, 0.3, 0.3, false, 0.02, 0.02, true);
-  OdDbDatabasePtr mmDb = newDrawing();
-  ASSERT_FALSE(mmDb.isNull());
-  stampKvnDbVersion(mmDb);
-  mmDb->setINSUNITS(OdDb::kUnitsMillimeters);
-  kvnDbStairPtr millimetres = addArcStair(mmDb, 1000.0);
-  millimetres->setParams(0.0, 1000.0, 200.0, 300.0, 300.0, false, 20.0, 20.0, true);
   const CEntityMeshManager& m = metres->meshes();
-  const CEntityMeshManager& mm = millimetres->meshes();
   ASSERT_EQ(m.getMeshCount(), 2 * 6 + 1);
-  ASSERT_EQ(mm.getMeshCount(), m.getMeshCount()) << m_console->history().join(QLatin1Char('\n')).toStdString();
-  for (int i = 0; i < m.getMeshCount(); ++i)
+  const double length = rowValue(metres->getBOMForRead(), "Length");
+  const struct
   {
-    SCOPED_TRACE(i);
-    kvnDbPolyMeshPtr a, b;
-    ASSERT_TRUE(m.getMeshAt(i, a) && mm.getMeshAt(i, b));
-    EXPECT_EQ(slotOf(mm, i), slotOf(m, i));
-    // The curved faces are sampled at 3 cm in either unit: at 0.03 drawing
-    // units the millimetre flight had tens of times the triangles. The
-    // mesher's own size rules still differ a little between the two scales.
-    const double faces = double(a->getFaces().size());
-    EXPECT_NEAR(double(b->getFaces().size()), faces, 2.0 + 0.25 * faces);
-    OdGeExtents3d ea, eb;
-    ASSERT_EQ(a->getGeomExtents(ea), eOk);
-    ASSERT_EQ(b->getGeomExtents(eb), eOk);
-    const double size = 1000.0 * (ea.maxPoint() - ea.minPoint()).length();
-    EXPECT_NEAR((eb.maxPoint() - eb.minPoint()).length(), size, 1e-5 * size);
+    const char* name;
+    double unit, x, y;  // drawing units a metre; the arc's centre in metres
+  } drawings[] = {{"millimetres", 1000.0, 0.0, 0.0},
+                  {"survey metres", 1.0, 2600000.0, 1200000.0},
+                  {"survey millimetres", 1000.0, 2600000.0, 1200000.0},
+                  {"negative millimetres", 1000.0, -500000.0, -500000.0}};
+  for (const auto& d : drawings)
+  {
+    SCOPED_TRACE(d.name);
+    OdDbDatabasePtr pDb = newDrawing();
+    ASSERT_FALSE(pDb.isNull());
+    stampKvnDbVersion(pDb);
+    pDb->setINSUNITS(d.unit == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    const OdGeVector3d centre(d.x * d.unit, d.y * d.unit, 0.0);
+    kvnDbStairPtr other = addArcStair(pDb, d.unit, centre);
+    const double u = d.unit;
+    other->setParams(0.0, 1.0 * u, 0.2 * u, 0.3 * u, 0.3 * u, false, 0.02 * u, 0.02 * u, true);
+    const CEntityMeshManager& mm = other->meshes();
+    ASSERT_EQ(mm.getMeshCount(), m.getMeshCount()) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < m.getMeshCount(); ++i)
+    {
+      SCOPED_TRACE(i);
+      kvnDbPolyMeshPtr a, b;
+      ASSERT_TRUE(m.getMeshAt(i, a) && mm.getMeshAt(i, b));
+      EXPECT_EQ(slotOf(mm, i), slotOf(m, i));
+      // The curved faces are sampled at 3 cm in either unit: at 0.03 drawing
+      // units the millimetre flight had tens of times the triangles. The
+      // mesher's own size rules still differ a little between the two scales.
+      const double faces = double(a->getFaces().size());
+      EXPECT_NEAR(double(b->getFaces().size()), faces, 2.0 + 0.25 * faces);
+      OdGeExtents3d ea, eb;
+      ASSERT_EQ(a->getGeomExtents(ea), eOk);
+      ASSERT_EQ(b->getGeomExtents(eb), eOk);
+      for (int k = 0; k < 3; ++k)
+      {
+        EXPECT_NEAR(eb.minPoint()[k], ea.minPoint()[k] * u + centre[k], 1e-3 * u) << "axis " << k;
+        EXPECT_NEAR(eb.maxPoint()[k], ea.maxPoint()[k] * u + centre[k], 1e-3 * u) << "axis " << k;
+      }
+    }
+    EXPECT_NEAR(rowValue(other->getBOMForRead(), "Length"), length * u, 1e-4 * length * u);
   }
-  const double length = 1000.0 * rowValue(metres->getBOMForRead(), "Length");
-  EXPECT_NEAR(rowValue(millimetres->getBOMForRead(), "Length"), length, 1e-4 * length);
 }
 
 TEST_F(DbStairTest, TheFlightIsTheSameOnOneThreadAndOnMany)

@@ -77,10 +77,11 @@ protected:
 
   // A stair along the open line.
   kvnDbStairPtr addStair(const OdGePoint3dArray& line) { return addSplineEntity<kvnDbStair>(line); }
-  // A stair along a quarter arc of radius 6 (times the scale) about the origin,
-  // in model space of the drawing (the test's one by default), open for write
-  // (not yet built).
-  kvnDbStairPtr addArcStair(OdDbDatabase* pDb = nullptr, double scale = 1.0)
+  // A stair along a quarter arc of radius 6 (times the scale) about the origin
+  // (or the point given), in model space of the drawing (the test's one by
+  // default), open for write (not yet built).
+  kvnDbStairPtr addArcStair(OdDbDatabase* pDb = nullptr, double scale = 1.0,
+                            const OdGeVector3d& centre = OdGeVector3d())
   {
     if (!pDb)
       pDb = m_pDb;
@@ -88,7 +89,7 @@ protected:
     for (int i = 0; i <= 8; ++i)
     {
       const double a = 0.5 * M_PI * i / 8.0;
-      arc.push_back(OdGePoint3d(6.0 * scale * std::cos(a), 6.0 * scale * std::sin(a), 0.0));
+      arc.push_back(OdGePoint3d(6.0 * scale * std::cos(a), 6.0 * scale * std::sin(a), 0.0) + centre);
     }
     kvnDbStairPtr stair = kvnDbStair::createObject();
     kvnDbXSpline::fromPassingPoints(arc, kvnOdDbSplineStaticEx::Spline, OdSmartPtr<kvnDbXSpline>(stair.get()));

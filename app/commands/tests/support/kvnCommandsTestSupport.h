@@ -126,16 +126,22 @@ public:
   void warning(const char*, const OdString& message) override { texts << message.toQString(); }
 };
 
-// Keeps the lines the console prints.
+// Keeps the lines the console prints, and apart those it prints as errors.
 class kvnLineCatcher : public QObject
 {
   Q_OBJECT
 
 public:
   QStringList lines;
+  QStringList errors;
 
 public slots:
-  void take(const QString& text, bool /*error*/) { lines.append(text); }
+  void take(const QString& text, bool error)
+  {
+    lines.append(text);
+    if (error)
+      errors.append(text);
+  }
 };
 
 class CommandsTest : public kvnModuleTest
@@ -148,7 +154,11 @@ protected:
   void run(const QString& text);
   bool printed(const QString& text) const;
   QStringList lines() const { return m_catcher.lines; }
-  void clearLines() { m_catcher.lines.clear(); }
+  void clearLines()
+  {
+    m_catcher.lines.clear();
+    m_catcher.errors.clear();
+  }
   kvnLineCatcher m_catcher;
   IkvnConsole* m_console = nullptr;
 };

@@ -2,6 +2,7 @@
 // here: the read's settings, the mesh arrays, the scene checks, the blocks,
 // references and materials it builds, and the refusals.
 #include "AssimpHelper.h"
+#include "kvnArchiveWriter.h"
 #include "kvnAssimpMaterials.h"
 #include "kvnClaimedPictures.h"
 
@@ -588,6 +589,67 @@ TEST_F(General3dImportTest, NodesPlaceOneMeshTwiceInTheDrawingsFrameAndUnits)
   for (const auto& v : mesh->getVertices())
     up = up || v.getPosition().isEqualTo(OdGePoint3d(0, 0, 1));
   EXPECT_TRUE(up);
+}
+
+// A 3MF package is Z up in the unit its model declares: a triangle with a
+// corner 1 m, 2 m and 3 m along the axes, written in millimetres, in metres
+// and in the unit left to its default, comes into a millimetre drawing at
+// (1000, 2000, 3000), z up.
+TEST_F(General3dImportTest, A3mfPackageIsReadInItsUnitAndZUp)
+{
+  withMaterials(true);
+  const struct
+  {
+    const char* unit;
+    double value;  // the corner's coordinate of 1 m in the file's unit
+  } units[] = {{" unit=\"millimeter\"", 1000.0}, {" unit=\"meter\"", 1.0}, {"", 1000.0}};
+  int n = 0;
+  for (const auto& u : units)
+  {
+    SCOPED_TRACE(u.unit);
+    const QString folder = write(QStringLiteral("pkg%1/3D/3dmodel.model").arg(n),
+                                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model%1 xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">"
+                                                "<resources><object id=\"1\" type=\"model\"><mesh><vertices>"
+                                                "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"%2\" y=\"%3\" z=\"%4\"/><vertex x=\"0\" y=\"%3\" z=\"0\"/>"
+                                                "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object></resources>"
+                                                "<build><item objectid=\"1\"/></build></model>\n")
+                                   .arg(QLatin1String(u.unit))
+                                   .arg(u.value)
+                                   .arg(2 * u.value)
+                                   .arg(3 * u.value)
+                                   .toUtf8())
+                             .section(QLatin1Char('/'), 0, -3);
+    write(QStringLiteral("pkg%1/[Content_Types].xml").arg(n),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>\n");
+    write(QStringLiteral("pkg%1/_rels/.rels").arg(n),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
+          "</Relationships>\n");
+    const QString file = QFileInfo(folder).absolutePath() + QStringLiteral("/model%1.3mf").arg(n++);
+    QString error;
+    ASSERT_TRUE(kvnWriteArchive(file, folder, {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"}, &error))
+      << error.toStdString();
+    LoadingOptions options;
+    options.unitScale = 0.001;  // a drawing in millimetres
+    Built b = import(file, options);
+    ASSERT_TRUE(b.ok) << b.error;
+    OdGeExtents3d box;
+    for (const OdDbEntityPtr& e : entities(b.block))
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(e);
+      ASSERT_FALSE(reference.isNull());
+      for (const OdDbEntityPtr& inside : entities(reference->blockTableRecord()))
+        for (const auto& v : kvnDbPolyMesh::cast(inside)->getVertices())
+          box.addPoint(reference->blockTransform() * v.getPosition());
+    }
+    ASSERT_TRUE(box.isValidExtents());
+    EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(0, 0, 0), OdGeTol(1e-6)))
+      << box.minPoint().x << " " << box.minPoint().y << " " << box.minPoint().z;
+    EXPECT_TRUE(box.maxPoint().isEqualTo(OdGePoint3d(1000, 2000, 3000), OdGeTol(1e-3)))
+      << box.maxPoint().x << " " << box.maxPoint().y << " " << box.maxPoint().z;
+  }
 }
 
 TEST_F(General3dImportTest, TheModelReferenceIsLeftOutWhenItIsPlacedAfterTheImport)
