@@ -163,8 +163,15 @@ void kvnViewCore::showDrawingOutOfView()
   if ((m_kind != kDocument && m_kind != kHeadless) || m_pDb.isNull() || !pView || !pModel ||
       dynamic_cast<OdGsPaperLayoutHelper*>(m_pHelper.get()))
     return;
-  if (m_recordViewChecked || m_size.isEmpty())
+  // Only a drawing read from a file has a view of its own recorded, which may miss it.
+  if (m_recordViewChecked || m_size.isEmpty() || m_pDb->getFilename().isEmpty())
     return;
+  // A camera set since (a command's, an animation's) is the one to keep.
+  if (!pView->position().isEqualTo(m_builtPosition) || !pView->target().isEqualTo(m_builtTarget))
+  {
+    m_recordViewChecked = true;
+    return;
+  }
   updateRecordings();
   const OdGeExtents3d extents = pModel->extents();
   if (!extents.isValidExtents())
@@ -257,6 +264,11 @@ void kvnViewCore::buildGraphics()
   m_pHighlightModel = m_pHighlightDevice->createModel();
   m_dirty = m_highlightDirty = true;
   m_recordViewChecked = false;
+  if (OdGsView* pBuilt = gsView())
+  {
+    m_builtPosition = pBuilt->position();
+    m_builtTarget = pBuilt->target();
+  }
   showDrawingOutOfView();
   linkViewport(true);
   if (m_host)

@@ -262,6 +262,8 @@ private:
   bool m_layoutViewportsChanged = false;
   // Whether the view the record gave was checked against the drawing (showDrawingOutOfView).
   bool m_recordViewChecked = false;
+  // Where the view looked when its graphics were built (the drawing's recorded view).
+  OdGePoint3d m_builtPosition, m_builtTarget;
   QImage m_highlight;
   OdDbObjectIdArray m_shown;
   OdDbObjectIdArray m_highlighted;

@@ -118,9 +118,9 @@ TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
   EXPECT_FALSE(identity.isEmpty());
   EXPECT_NE(identity, sourceIdentity.toQString());
   EXPECT_EQ(kvn::testing::readFile(source), sourceBytes) << "the source is untouched";
-  // The picture is referred to relatively, in the project folder of the new identity.
-  EXPECT_EQ(imagePath(pCopy), "../Images/" + identity + "/site.jpg");
-  EXPECT_TRUE(QFileInfo(m_root + "/Images/" + identity + "/site.jpg").isFile());
+  // The picture found nowhere keeps its name: no stand-in is copied under it.
+  EXPECT_EQ(imagePath(pCopy), QStringLiteral("pics\\site.jpg"));
+  EXPECT_FALSE(QFileInfo(m_root + "/Images/" + identity + "/site.jpg").exists());
   pCopy.release();
 
   // The copy on disk is the renewed drawing.

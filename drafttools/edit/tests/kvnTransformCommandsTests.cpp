@@ -246,7 +246,7 @@ TEST_F(TransformCommandsTest, ScaleByThreeFactorsCopiesOrReplaces)
     EXPECT_EQ(hasLine(P(2, 1), P(2, 2)), copy);
     EXPECT_EQ(lines().size(), copy ? 2u : 1u);
     OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
-    EXPECT_EQ(working.isNull() || working->numEntities() == 0, !copy) << "the originals' selection is cleared";
+    EXPECT_TRUE(working.isNull() || working->numEntities() == 0) << "the edit lets go of its selection";
   }
 }
 
@@ -538,7 +538,8 @@ TEST_F(MoveToTest, ParallelEntitiesMoveAndLinesFlatten)
   EXPECT_TRUE(hasLine(P(0, 0, 2), P(0, 0, 2))) << "a line always gets the elevation at both ends";
   m_console->runScript({QStringLiteral("undo")});
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, 5))) << "one undo step";
-  m_console->runScript({QStringLiteral("moveto"), QString()});
+  // The command let go of its selection: the circle is picked again.
+  m_console->runScript({QStringLiteral("moveto"), handle(circle), QString(), QString()});
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, 0))) << "Enter gives 0";
 }
 
@@ -548,8 +549,7 @@ TEST_F(MoveToTest, WithoutASelectionTheCommandAsksForOne)
   m_console->runScript({QStringLiteral("moveto"), handle(circle), QString(), QStringLiteral("-1")});
   EXPECT_TRUE(same(centerOf(circle), P(1, 1, -1)));
   OdDbSelectionSetPtr working = m_console->workingSelectionSet(db());
-  ASSERT_FALSE(working.isNull());
-  EXPECT_EQ(working->numEntities(), 1u) << "the picked set stays the drawing's selection";
+  EXPECT_TRUE(working.isNull() || working->numEntities() == 0) << "the edit lets go of what it picked";
 }
 
 TEST_F(MoveToTest, AnEntityAlreadyThereIsNotTouched)
@@ -560,6 +560,7 @@ TEST_F(MoveToTest, AnEntityAlreadyThereIsNotTouched)
   CountingCircle::transforms = 0;
   m_console->runScript({QStringLiteral("moveto"), QStringLiteral("2")});
   EXPECT_EQ(CountingCircle::transforms, 0);
+  preselect({circle});
   m_console->runScript({QStringLiteral("moveto"), QStringLiteral("3")});
   EXPECT_EQ(CountingCircle::transforms, 1);
   m_console->runScript({QStringLiteral("qnew")});

@@ -315,7 +315,11 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
   {
     EXPECT_EQ(command->groupName(), OD_T("vIraz"));
     EXPECT_EQ(command->localName(), command->globalName());
-    EXPECT_EQ(command->flags(), 0);
+    // A command that only changes the selection is no undo step of its own.
+    const QString name = command->globalName().toQString();
+    const bool selectsOnly = (name.startsWith(QLatin1String("select_")) || name.startsWith(QLatin1String("unselect_"))) &&
+                             name != QLatin1String("select_delete");
+    EXPECT_EQ(command->flags(), selectsOnly ? OdEdCommand::kNoUndoMarker : 0) << name.toStdString();
     EXPECT_EQ(odedRegCmds()->lookupCmd(command->globalName(), OdEdCommandStack::kGlobalNames, OD_T("vIraz")).get(),
               command)
         << command->globalName().toQString();

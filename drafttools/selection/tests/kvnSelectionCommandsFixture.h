@@ -4,6 +4,7 @@
 // The selection commands typed at the console, with their dialogs answered
 // by a recording stand-in of the dialogs' widget work: it reads the page
 // each dialog writes and sends the edits a user would make.
+#include "OdDbAbstractViewportData.h"
 #include "kvnDraftToolsModule.h"
 
 #include "OdPropServicesImpl.h"
@@ -228,6 +229,10 @@ protected:
   {
     OdDbObjectPtr vp = db()->activeViewportId().safeOpenObject(OdDb::kForWrite);
     OdAbstractViewPE::cast(vp)->setView(vp, OdGePoint3d(50, 50, 0), OdGeVector3d::kZAxis, up, 100, 100, false);
+    // The drawing's view, where it has one, looks the same way.
+    OdDbAbstractViewportDataPtr data = OdDbAbstractViewportData::cast(vp);
+    if (OdGsView* view = data.isNull() ? nullptr : data->gsView(vp))
+      view->setView(OdGePoint3d(50, 50, 1), OdGePoint3d(50, 50, 0), up, 100, 100);
   }
   OdDbObjectId line(double x0, double y0, double x1, double y1, bool hidden = false)
   {

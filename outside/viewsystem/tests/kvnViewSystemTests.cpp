@@ -337,6 +337,11 @@ TEST_F(ViewSystemTest, ADrawingItsRecordedViewMissesOpensShownWhole)
     const OdGePoint3d low(d.x, d.y, 0.0), high(d.x + 120.0 * d.unit, d.y + 80.0 * d.unit, 0.0);
     line(low, high, 1);
     circle(low + (high - low) / 2.0, 10.0 * d.unit, 3);
+    // Saved with the new drawing's view and opened again, as a user reopens it.
+    const OdString path = OdString::fromQString(m_dir.filePath(QStringLiteral("site.dwg")));
+    m_pDb->writeFile(path);
+    m_pDb = m_services.readFile(path);
+    ASSERT_FALSE(m_pDb.isNull());
     IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
     kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
     ASSERT_NE(core, nullptr);

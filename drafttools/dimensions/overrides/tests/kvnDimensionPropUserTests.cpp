@@ -187,6 +187,10 @@ TEST_F(DimensionPropUserTest, ThePaletteFollowsARotateAndItsUndo)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("1,0"),
                                     QStringLiteral("0,1")}));
   QCoreApplication::processEvents();
+  // The edit let go of its selection: the dimension selected again shows its new angle.
+  m_console->workingSelectionSet(db())->append(id);
+  getPropSystem()->refreshPalette(db());
+  QCoreApplication::processEvents();
   EXPECT_EQ(angle(), QStringLiteral("90"));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
   QCoreApplication::processEvents();
