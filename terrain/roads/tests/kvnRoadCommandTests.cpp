@@ -11,6 +11,9 @@
 #include "kvnDbPolyMesh.h"
 
 #include "IkvnAppSettings.h"
+#include "IkvnPropSystem.h"
+#include "kvnTestServices.h"
+#include "OdDbSelectionSet.h"
 #include "OdDbObjectIterator.h"
 
 #include <QSettings>
@@ -48,6 +51,20 @@ protected:
   }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+};
+
+// The property system's palette refreshes, counted.
+struct CountedPaletteRefreshes : kvnServiceFake<IkvnPropSystem>
+{
+  int refreshes = 0;
+  void refreshPalette(OdRxObject*) override { ++refreshes; }
+  OdDbSelectionSetPtr paletteSelection(int) override { return OdDbSelectionSetPtr(); }
+  OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override { return OdDbFullSubentPathArray(); }
+  QString subentPathText(const OdDbFullSubentPath&) const override { return QString(); }
+  QString objectKindName(const OdDbObjectId&, bool) const override { return QString(); }
+  OdDbFullSubentPath hotGripPathOf(OdRxObject*) const override { return OdDbFullSubentPath(); }
+  QString hotGripText(const OdDbFullSubentPath&) const override { return QString(); }
+  IkvnValueConverterRegistry* valueConverters() override { return nullptr; }
 };
 
 } // namespace
@@ -274,4 +291,27 @@ TEST_F(RoadCommandTest, AMillimetreRoadIsTheMetreRoadScaled)
     for (size_t i = 0; i < metres.bill.size(); ++i)
       EXPECT_NEAR(other.bill[i], metres.bill[i], 1e-6 * std::max(1.0, metres.bill[i])) << c.unit << " row " << i;
   }
+}
+
+// A rebuilt road that the working selection holds has its palette shown
+// again; one outside it leaves the palette alone.
+TEST_F(RoadCommandTest, ARebuiltRoadInTheWorkingSelectionRefreshesThePalette)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript(road("Road 2", {"0,0", "50,0", "100,0"}));
+  const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+  ASSERT_EQ(roads.size(), 1u) << history().toStdString();
+  for (const bool selected : {true, false})
+  {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    if (selected)
+      selection->append(roads[0]);
+    m_console->setWorkingSelectionSet(pDb, selection);
+    CountedPaletteRefreshes props;
+    kvnDbRoad::cast(roads[0].safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
+    EXPECT_EQ(props.refreshes > 0, selected);
+  }
+  m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
 }
