@@ -11,8 +11,7 @@
 #include "kvnDbPolyMesh.h"
 
 #include "IkvnAppSettings.h"
-#include "IkvnPropSystem.h"
-#include "kvnTestServices.h"
+#include "../../builders/tests/kvnCountedPaletteRefreshes.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbObjectIterator.h"
 
@@ -51,20 +50,6 @@ protected:
   }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
-};
-
-// The property system's palette refreshes, counted.
-struct CountedPaletteRefreshes : kvnServiceFake<IkvnPropSystem>
-{
-  int refreshes = 0;
-  void refreshPalette(OdRxObject*) override { ++refreshes; }
-  OdDbSelectionSetPtr paletteSelection(int) override { return OdDbSelectionSetPtr(); }
-  OdDbFullSubentPathArray currentSubentPart(OdRxObject*) override { return OdDbFullSubentPathArray(); }
-  QString subentPathText(const OdDbFullSubentPath&) const override { return QString(); }
-  QString objectKindName(const OdDbObjectId&, bool) const override { return QString(); }
-  OdDbFullSubentPath hotGripPathOf(OdRxObject*) const override { return OdDbFullSubentPath(); }
-  QString hotGripText(const OdDbFullSubentPath&) const override { return QString(); }
-  IkvnValueConverterRegistry* valueConverters() override { return nullptr; }
 };
 
 } // namespace
@@ -309,7 +294,7 @@ TEST_F(RoadCommandTest, ARebuiltRoadInTheWorkingSelectionRefreshesThePalette)
     if (selected)
       selection->append(roads[0]);
     m_console->setWorkingSelectionSet(pDb, selection);
-    CountedPaletteRefreshes props;
+    kvnCountedPaletteRefreshes props;
     kvnDbRoad::cast(roads[0].safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
     EXPECT_EQ(props.refreshes > 0, selected);
   }
