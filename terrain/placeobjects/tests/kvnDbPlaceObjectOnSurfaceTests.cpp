@@ -268,37 +268,15 @@ TEST_F(PlacedObjectTest, ARotationAboutTheVerticalIsKeptAndAMoveMovesTheInsertPo
   EXPECT_TRUE((placed(id, OdDb::kForRead)->blockTransform() * OdGeVector3d::kXAxis).isEqualTo(OdGeVector3d::kYAxis));
 }
 
-namespace {
-QStringList g_traceLines;
-QtMessageHandler g_previousTraceHandler = nullptr;
-void keepPlaceObjectTraces(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-  if (context.category && QLatin1String(context.category) == QLatin1String("kvn.terrain.placeobjects"))
-    g_traceLines << message;
-  else if (g_previousTraceHandler)
-    g_previousTraceHandler(type, context, message);
-}
-} // namespace
-
 // The trace lines of a move go to this module's logging category, never to the console.
 TEST_F(PlacedObjectTest, TraceLinesGoToTheLoggingCategoryAndNeverToTheConsole)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(5, 0, 0));
-  QLoggingCategory::setFilterRules(QStringLiteral("kvn.terrain.placeobjects.debug=true"));
-  g_traceLines.clear();
-  g_previousTraceHandler = qInstallMessageHandler(keepPlaceObjectTraces);
-  struct Restore
-  {
-    ~Restore()
-    {
-      qInstallMessageHandler(g_previousTraceHandler);
-      QLoggingCategory::setFilterRules(QString());
-    }
-  } restore;
+  kvnPlaceObjectTraces traces;
   m_console->clearHistory();
   ASSERT_EQ(placed(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
-  EXPECT_TRUE(g_traceLines.join(QLatin1Char('\n')).contains(QLatin1String("Received TransformBy"))) << g_traceLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(traces.text().contains(QLatin1String("Received TransformBy"))) << traces.text().toStdString();
   for (const QString& line : m_console->history())
     EXPECT_FALSE(line.contains(QLatin1String("Received"))) << line.toStdString();
 }
