@@ -1,6 +1,7 @@
 // A reduced drawing: the drawing itself or a copy of it read back from a
 // file in a fresh temporary folder.
 #include "kvnMeshReducer.h"
+#include "OdDbDatabaseFileName.h"
 
 #include "IkvnMainWindow.h"
 #include "IkvnDrawingUnits.h"
@@ -85,8 +86,8 @@ void kvnMeshReducer::runBehindBusyWindow(const std::function<void()>& work, QWid
     std::rethrow_exception(error);
 }
 
-// The copy keeps the drawing's file name: it is written through a stream,
-// which leaves the name alone.
+// The drawing keeps its file name (it is written through a stream, which
+// leaves the name alone), and the copy read from the temporary file takes it.
 OdDbDatabasePtr kvnMeshReducer::copyDrawing(OdDbDatabase* pDb)
 {
   QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("kvnMeshReduce-XXXXXX")));
@@ -103,6 +104,7 @@ OdDbDatabasePtr kvnMeshReducer::copyDrawing(OdDbDatabase* pDb)
     throw OdError(eNoDatabase);
   OdDbDatabasePtr pCopy = pServices->readFile(odPath, false, false, Oda::kShareDenyNo, OdPassword());
   kvnChangeDrawingUnit(pCopy, kvnDrawingUnit(pDb), false);
+  odDbSetFilename(pCopy, pDb->getFilename());
   return pCopy;
 }
 

@@ -956,6 +956,9 @@ void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
 
 OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces, bool mergedVertices, bool hiddenLine)
 {
+  // Without faces there is nothing to show: the mesh stays as it is.
+  if (m_d->faces.empty())
+    return startMarker;
   assertWriteEnabled();
   Data& d = *m_d;
   d.startMarker = startMarker < 1 ? 1 : startMarker;
@@ -1275,7 +1278,9 @@ void kvnDbPolyMesh::setFaceData(OdUInt32 faceId, OdInt64 marker, VisualizationDa
 void kvnDbPolyMesh::updateGeometryExtents()
 {
   OdGeExtents3d extents;
-  for (const Vertex& v : m_d->vertices)
+  // Fewer than three vertices span no face: the extents stay empty.
+  if (m_d->vertices.size() >= 3)
+    for (const Vertex& v : m_d->vertices)
     extents.addPoint(OdGePoint3d(v.getPosition()).transformBy(m_d->transformation));
   m_d->extents = extents;
 }
@@ -1283,6 +1288,8 @@ void kvnDbPolyMesh::updateGeometryExtents()
 bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   const Data& d = *m_d;
+  if (!d.visualizationBuilt)
+    return true;
   // The hidden-line shell for the view-data collector, and for an ordinary
   // view while the drawing's document view draws hidden lines.
   const OdGiViewKind kind = pWd->viewKind();

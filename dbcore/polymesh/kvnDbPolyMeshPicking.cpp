@@ -162,7 +162,7 @@ OdResult kvnDbPolyMesh::subTransformBy(const OdGeMatrix3d& xform)
 
 OdResult kvnDbPolyMesh::subGetGeomExtents(OdGeExtents3d& extents) const
 {
-  if (!m_d->extents.isValidExtents())
+  if (!m_d->visualizationBuilt || !m_d->extents.isValidExtents())
     return eInvalidExtents;
   extents = m_d->extents;
   return eOk;

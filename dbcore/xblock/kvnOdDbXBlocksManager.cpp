@@ -539,6 +539,9 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
       const QString missingImage = app ? app->missingTextureFile() : QString();
       scanned = importDrawingCopy(console ? console->messageSink() : nullptr, source, temporary, missingImage,
                                   QString(), QString(), g_log);
+      // The copy's external references become its own blocks: the folder holds it whole.
+      if (!scanned.isNull() && bindImportedXRefs(scanned))
+        scanned->writeFile(OdString::fromQString(temporary), OdDb::kDwg, OdDb::kDHL_CURRENT, false);
       if (QFileInfo::exists(target) && !kvnRemoveFile(target))
       {
         kvnRemoveFile(temporary);

@@ -290,8 +290,9 @@ QList<kvnBlockPartAnimations> splitBlockAnimations(const QString& text)
   QList<kvnBlockPartAnimations> parts;
   for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
   {
+    // A scene and its animations: exactly one ":" (an empty part between two is no entry either).
     const QStringList pieces = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (pieces.size() != 2)
+    if (pieces.size() != 2 || entry.count(QLatin1Char(':')) != 1)
       continue;
     parts.append({pieces[0], pieces[1].split(QLatin1Char(','), Qt::SkipEmptyParts)});
   }

@@ -23,6 +23,7 @@
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
+#include "OdDbDatabaseFileName.h"
 #include "OdDbDrawingPreview.h"
 #include "OdDbDxfFile.h"
 #include "OdDbBlockTableRecord.h"
@@ -688,6 +689,12 @@ void OdDbDatabase::saveAs(const OdString& fileName, OdDb::DwgVersion version)
 }
 
 OdString OdDbDatabase::getFilename() const { return m_pImpl->m_fileName; }
+
+void odDbSetFilename(OdDbDatabase* pDb, const OdString& fileName)
+{
+  if (OdDbDatabaseImpl* impl = OdDbDatabaseImpl::of(pDb))
+    impl->m_fileName = fileName;
+}
 
 OdDb::DwgVersion OdDbDatabase::originalFileVersion(OdDb::MaintReleaseVer* pMaintReleaseVer) const
 {

@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "OdDbXRefMan.h"
 #include "kvnBorderTrackedPass.h"
 #include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
@@ -1023,7 +1024,10 @@ bool kvnDbBorder::subWorldDraw(OdGiWorldDraw* pWd) const
     drawCurve(pWd);
     return true;
   }
+  // Inside an external reference, the drawing that holds the reference decides.
   OdDbDatabase* pDb = database();
+  if (OdDbDatabase* host = OdDbXRefMan::hostDatabase(pDb))
+    pDb = host;
   if (getMainBorderId(pDb) != objectId())
     return true;
   bool transparent = false;
@@ -1049,6 +1053,9 @@ void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
                            ? drawn == kvnDbXBlock::kCAD2D || drawn == kvnDbXBlock::kArtistic2D
                            : app && app->activeViewportShows2D(database());
   if (!meshesIn2D && !artistic && shows2D)
+    return;
+  // An external drawing's terrain is not drawn: the holding drawing's stands for it.
+  if (OdDbXRefMan::hostDatabase(database()))
     return;
   if (pDraw->regenType() == kOdGiForExtents) {
     const int surround = surroundOutOfExtents();

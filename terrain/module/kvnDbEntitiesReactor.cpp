@@ -43,12 +43,11 @@ void attach(const OdDbObjectId& entityId, const OdDbObjectId& reactorId)
     entity->addPersistentReactor(reactorId);
 }
 
-// The record's version, which must be known: a drawing of another version is refused.
-void readKnownVersion(OdDbDwgFiler* filer, OdInt32 known)
+// The record's version word: every writer has written 0 and one layout, so
+// any value reads (a record of another layout fails on its fields' kinds).
+void readVersionWord(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version != known)
-    throw OdError(eInvalidDrawing, OdString().format(OD_T("The entities reactor was written in version %d, which this version does not know"), version));
+  filer->rdInt32();
 }
 
 } // namespace
@@ -212,7 +211,7 @@ OdResult kvnDbEntitiesReactor::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
   return kvnReadStampedFields<OdDbObject>(*this, pFiler, &kvnDbEntitiesReactor::dwgInFields_20211018_1111, [&] {
-    readKnownVersion(pFiler, kVersion);
+    readVersionWord(pFiler);
     return readFields(pFiler);
   });
 }
@@ -220,7 +219,7 @@ OdResult kvnDbEntitiesReactor::dwgInFields(OdDbDwgFiler* pFiler)
 OdResult kvnDbEntitiesReactor::dwgInFields_20211018_1111(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  readKnownVersion(pFiler, kVersion);
+  readVersionWord(pFiler);
   const OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;

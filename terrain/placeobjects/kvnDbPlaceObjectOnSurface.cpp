@@ -1065,6 +1065,10 @@ OdGeMatrix3d kvnDbPlaceObjectOnSurface::updateDraggingObjectPosition(OdGePoint3d
     m_filed.normal = normal;
     m_filed.ownerGsMarker = marker;
   }
+  const tagT_POINT3D& at = m_filed.insertPoint;
+  const auto& p = m_filed.params;
+  qCDebug(lcPlaceObjects) << "Received UpdateDrag: InsertPoint:" << at.x << at.y << at.z << "ExtraAng:" << p.extraAngleX
+                          << p.extraAngleY << p.extraAngleZ << "Scale:" << p.scaleX << p.scaleY << p.scaleZ;
   CreateXBlock(false);
   return m_placementMatrix;
 }

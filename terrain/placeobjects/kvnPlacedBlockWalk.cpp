@@ -9,6 +9,7 @@
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
+#include "kvnOdDbXBlocksManager.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -31,14 +32,42 @@ void walk(const OdDbObjectId& blockId, const OdGeMatrix3d& matrix,
   }
   if (block.isNull())
     return;
+  // An external reference's entities are the model space of its drawing.
+  if (block->isFromExternalReference())
+  {
+    OdDbDatabase* attached = OdDbXRefMan::xrefDatabase(block);
+    block = attached ? OdDbBlockTableRecord::cast(attached->getModelSpaceId().openObject(OdDb::kForRead).get())
+                     : OdDbBlockTableRecordPtr();
+    if (block.isNull())
+      return;
+  }
   for (OdDbObjectIteratorPtr it = block->newIterator(true, true); !it->done(); it->step(true, true))
   {
     OdDbEntityPtr entity = it->entity(OdDb::kForRead);
     if (entity.isNull())
       continue;
     visit(entity.get(), matrix);
+    OdGeMatrix3d m = matrix;
+    // A content block shows the instance of the drawing's current representation, scaled about its origin.
+    if (kvnDbXBlock* xblock = kvnDbXBlock::cast(entity.get()).get())
+    {
+      const kvnDbXBlock::RepresentationType type =
+        kvnOdDbXBlocksManager::currentRepresentationType(xblock->database(), 0);
+      OdSmartPtr<OdDbBlockReference> instance;
+      try
+      {
+        instance = xblock->getInstanceForRepresentation(type, true, false);
+      }
+      catch (const OdError&)
+      {
+      }
+      if (instance.isNull())
+        continue;
+      m = matrix * OdGeMatrix3d::scaling(xblock->getScaleForRepr(type, true));
+      entity = instance;
+    }
     if (OdDbBlockReference* reference = OdDbBlockReference::cast(entity.get()).get())
-      walk(reference->blockTableRecord(), matrix * reference->blockTransform(), visit, depth + 1);
+      walk(reference->blockTableRecord(), m * reference->blockTransform(), visit, depth + 1);
   }
 }
 

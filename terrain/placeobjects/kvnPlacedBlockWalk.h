@@ -22,7 +22,9 @@ class kvnDbFbxSceneWrapper;
 class kvnDbPolyMesh;
 
 // Calls visit for every unerased entity of the block and of the blocks nested
-// in it, with the matrix that maps it into world coordinates; nesting deeper
+// in it, with the matrix that maps it into world coordinates; a content block
+// is entered through its instance for the drawing's current representation
+// (an external reference through its drawing's model space); nesting deeper
 // than kvnMaxBlockNesting is not followed.
 constexpr int kvnMaxBlockNesting = 32;
 void kvnWalkBlock(const OdDbObjectId& blockId, const OdGeMatrix3d& matrix,

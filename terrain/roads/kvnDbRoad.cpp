@@ -412,6 +412,7 @@ void kvnDbRoad::convertUnitsIfChanged()
 {
   if (!m_unitTransform.ODAUnitChanged(database()))
     return;
+  m_bom.convertUnits(m_unitTransform);
   for (CRoadSectionManager& section : m_sections)
     section.convertUnits(m_unitTransform);
   for (double& e : m_pointElevations)

@@ -9,6 +9,7 @@
 #include "kvnRoadLofts.h"
 #include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
+#include "kvnSiteScaffold.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
@@ -361,6 +362,7 @@ void kvnDbRoad::BuildRoad(bool force)
   const double leftWidth = std::max(0.0, std::fabs(section.leftOuterPoint().x) - half);
   const double rightWidth = std::max(0.0, std::fabs(section.rightOuterPoint().x) - half);
   kvnAddBomRows(m_bom, kBomRows, {length, roadWay * length, leftWidth * length, rightWidth * length});
+  kvnRefreshPaletteWhenSelected(this);
   m_building = false;
   pause.release();
   m_rebuildCheck = true;

@@ -274,14 +274,31 @@ struct kvnDbRoadJunction::Build
       prism2d(E, F - T, at(inner, k), at(outer, k), at(inner, k + 1), at(outer, k + 1), footpath, la, lb);
   }
 
+  // The mouth's asphalt slab; an empty compound when any step fails, and the
+  // rest of the junction builds without it.
   TopoDS_Shape makeEngagementAsphalt(std::array<gp_Pnt, 7> pts, bool squared) const
   {
     BRep_Builder builder;
     TopoDS_Compound result;
     builder.MakeCompound(result);
+    try
+    {
+      addEngagementAsphalt(pts, squared, builder, result);
+    }
+    catch (const Standard_Failure&)
+    {
+      builder.MakeCompound(result);
+    }
+    return result;
+  }
+
+  void addEngagementAsphalt(std::array<gp_Pnt, 7>& pts, bool squared, BRep_Builder& builder,
+                            TopoDS_Compound& result) const
+  {
     for (gp_Pnt& pt : pts)
       pt.SetZ(E - T);
     BRepBuilderAPI_MakeWire wire;
+    bool curvesMade = true;
     auto segment = [&](int a, int b) {
       if (pts[a].Distance(pts[b]) > 1e-7)
         wire.Add(BRepBuilderAPI_MakeEdge(pts[a], pts[b]).Edge());
@@ -289,8 +306,9 @@ struct kvnDbRoadJunction::Build
     auto curve = [&](int a, int b, int c) {
       opencascade::handle<Geom_TrimmedCurve> t = arc(pts[a], pts[b], pts[c]);
       if (t.IsNull())
-        throw BuildFailed();
-      wire.Add(BRepBuilderAPI_MakeEdge(t).Edge());
+        curvesMade = false;
+      else
+        wire.Add(BRepBuilderAPI_MakeEdge(t).Edge());
     };
     segment(3, 0);
     curve(0, 1, 2);
@@ -302,26 +320,25 @@ struct kvnDbRoadJunction::Build
     else
       segment(2, 5);
     curve(5, 4, 3);
-    if (!wire.IsDone())
-      return result;
+    if (!curvesMade || !wire.IsDone())
+      return;
     TopoDS_Wire w0 = wire.Wire();
     TopoDS_Wire fixed = kvnOCTools::fixWire(w0, TopoDS_Face(), 0.001, true, false, true, true, true, true, true,
                                             true, true, true, true, true, true, true, true, true, true, true, true,
                                             true, true, true, true, true, true);
     BRepBuilderAPI_MakeFace face(fixed.IsNull() ? w0 : fixed, false);
     if (!face.IsDone())
-      return result;
+      return;
     OdGeVector3d normal = kvnDbCoreModule::ucsNormal(db);
     if (normal.isZeroLength())
       normal = OdGeVector3d::kZAxis;
     normal.normalize();
     BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x * T, normal.y * T, normal.z * T), false, true);
     if (!prism.IsDone())
-      return result;
+      return;
     ShapeFix_Shape fix(prism.Shape());
     fix.Perform();
     builder.Add(result, fix.Shape());
-    return result;
   }
 
   void BuildPedestrianCrossing(double width, double length, double wA, double wB, bool pathA, bool pathB, gp_Pnt2d pp,

@@ -490,6 +490,26 @@ TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom
   return shape;
 }
 
+void kvnDbGridTerrainZone::assignMaterialManager(const kvnOCMaterialManager* manager)
+{
+  assertWriteEnabled();
+  if (!manager || manager == m_materialManager.get())
+    return;
+  if (!m_materialManager)
+  {
+    m_materialManager = createMaterialManager(hostDatabase());
+    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+  }
+  m_materialManager->Assign(manager);
+}
+
+void kvnDbGridTerrainZone::updatePolyMesh(int slot)
+{
+  assertWriteEnabled();
+  if (m_materialManager && !m_surfaceMesh.isNull())
+    kvnApplyMaterialSlot(*m_materialManager, slot, m_surfaceMesh.get());
+}
+
 void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const
 {
   assertReadEnabled();
@@ -705,6 +725,8 @@ void kvnDbGridTerrainZone::refreshInternalGrid(bool)
     }
   }
   m_gridBuilt = true;
+  if (!m_surfaceMesh.isNull() && hostDatabase())
+    m_surfaceMesh->setDatabaseDefaults(hostDatabase());
 }
 
 OdGeNurbCurve3d kvnDbGridTerrainZone::getSplineFromPoints(const OdGePoint3dArray& points, double angle)

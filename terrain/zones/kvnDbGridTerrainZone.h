@@ -126,6 +126,10 @@ public:
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
+  // The slots of the manager copied into the zone's own (made first when it has none).
+  void assignMaterialManager(const kvnOCMaterialManager* manager);
+  // The slot's material on the surface mesh.
+  void updatePolyMesh(int slot);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   // A zone held inside another entity builds for that entity's drawing.
   void setHostDatabase(OdDbDatabase* pDb) { m_hostDb = pDb; }

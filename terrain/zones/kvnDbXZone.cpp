@@ -6,6 +6,7 @@
 #include "XZoneInternalGripAppData.h"
 #include "kvnGripPointUtils.h"
 #include "kvnZoneHeightGrip.h"
+#include "kvnSiteScaffold.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "TMeshBuilder.h"
@@ -201,6 +202,8 @@ void kvnDbXZone::refreshInternalEntity()
   if (!m_grid.isNull())
   {
     m_grid->setHostDatabase(database());
+    if (materialManager())
+      m_grid->assignMaterialManager(materialManager().get());
     if (made)
       m_grid->resetGridElevations();
     m_grid->invalidateGrid(true, true, false);
@@ -218,6 +221,7 @@ void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
     m_radial->AddTriangles(&local);
   if (!m_grid.isNull())
     m_grid->AddTriangles(&local);
+  kvnRefreshPaletteWhenSelected(this);
   builder->append(&local, true);
 }
 
@@ -252,11 +256,18 @@ void kvnDbXZone::updateAllPolyMesh(int slot)
 {
   assertWriteEnabled();
   updatePolyMesh(slot);
-  if (m_radial.isNull())
-    return;
-  if (materialManager())
-    m_radial->assignMaterialManager(materialManager().get());
-  m_radial->updatePolyMesh(slot);
+  if (!m_grid.isNull())
+  {
+    if (materialManager())
+      m_grid->assignMaterialManager(materialManager().get());
+    m_grid->updatePolyMesh(slot);
+  }
+  if (!m_radial.isNull())
+  {
+    if (materialManager())
+      m_radial->assignMaterialManager(materialManager().get());
+    m_radial->updatePolyMesh(slot);
+  }
 }
 
 OdResult kvnDbXZone::setMaterial(OdDbObjectId materialId, bool doSubents)

@@ -335,6 +335,7 @@ TEST_F(MeshReduceCommandTest, CopyKeepsTheFileNameAndLeavesTheDrawingAlone)
   ASSERT_FALSE(pCopy.isNull());
   EXPECT_NE(pCopy.get(), m_pDb.get());
   EXPECT_EQ(m_pDb->getFilename().toQString(), path);
+  EXPECT_EQ(pCopy->getFilename().toQString(), path) << "the copy takes it, not its temporary file's";
   EXPECT_EQ(report, reportOf(1, 128, 64, 1, 0));
   EXPECT_TRUE(id.safeOpenObject()->isKindOf(OdDbSubDMesh::desc()));
   QFile::remove(path);

@@ -2655,3 +2655,46 @@ TEST_F(PolyMeshTest, InvisibleEdgesAreTheSilhouettesBetweenCoplanarFaces)
   for (const Edge& e : visible->getEdges())
     EXPECT_EQ(e.visibility(), Edge::kVisible);
 }
+
+// What a mesh that cannot show anything answers: one without faces is left
+// as it was (the start marker given back), one with fewer than three
+// vertices has no extents, and one never set up neither draws nor has extents.
+TEST_F(PolyMeshTest, AMeshWithNothingToShowDrawsNothingAndHasNoExtents)
+{
+  using kvn::testing::HandLoop;
+  const std::vector<OdGePoint3d> triangle{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
+  const std::vector<OdGePoint3d> pair{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+  const struct
+  {
+    const char* name;
+    kvnDbPolyMeshPtr mesh;
+    bool setUp, ready;
+  } cases[] = {
+    {"no faces", kvnDbPolyMesh::createObject(), true, false},
+    {"two vertices", kvn::testing::handMadeMesh(pair, {HandLoop({0, 1})}), true, true},
+    {"never set up", kvn::testing::handMadeMesh(triangle, {HandLoop({0, 1, 2})}), false, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.setUp)
+    {
+      const OdInt64 last = c.mesh->setupVisualization(7, false, true, false);
+      if (c.mesh->faces().isEmpty())
+      {
+        EXPECT_EQ(last, 7) << "the start marker comes back";
+      }
+      c.mesh->setupVisualization(true, false);
+    }
+    // A move stores the extents again.
+    ASSERT_EQ(c.mesh->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3))), eOk);
+    EXPECT_EQ(c.mesh->isVisualizationBuilt(), c.ready);
+    OdGeExtents3d extents;
+    EXPECT_EQ(c.mesh->getGeomExtents(extents), eInvalidExtents);
+    if (c.ready)
+      continue;
+    OdGiRecorder recorder;
+    recorder.record(c.mesh.get());
+    EXPECT_FALSE(recorder.currentExtents().isValidExtents()) << "drawn";
+  }
+}

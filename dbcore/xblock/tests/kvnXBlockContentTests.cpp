@@ -9,6 +9,13 @@
 #include "kvnDbStarImagePolygon.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbBlockTable.h"
+#include "OdDbLine.h"
+#include "OdDbXRefMan.h"
+#include "IkvnDrawingMaterials.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "kvnTestServices.h"
 #include <QImage>
 
 #include <QObject>
@@ -82,6 +89,62 @@ TEST_F(ContentTest, EngineAssetsBecomePackReferencesOnlyWithTheEngine)
   const kvnXBlockInfo info = readInfo(infoFile(QStringLiteral("Tree")));
   for (int r = 0; r < kvnDbXBlock::kRepresentations; ++r)
     EXPECT_EQ(info.subObjectPaths[r], OdString(OD_T("Pak:Trees/Resources/Trees.pak:Oak")));
+}
+
+// A drawing brought in whole: its external references are bound into the
+// copy in the folder, which draws without the files beside its source.
+TEST_F(ContentTest, AnImportedDrawingsExternalReferencesAreBoundIntoTheCopy)
+{
+  const QString part = m_dir.filePath(QStringLiteral("other/part.dwg"));
+  QDir().mkpath(QFileInfo(part).absolutePath());
+  {
+    OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(2, 3, 0));
+    space->appendOdDbEntity(line);
+    drawing->writeFile(OdString::fromQString(part));
+  }
+  const QString source = m_dir.filePath(QStringLiteral("other/Bench.dwg"));
+  {
+    OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    drawing->writeFile(OdString::fromQString(source));
+    ASSERT_FALSE(OdDbXRefMan::attach(drawing, OdString::fromQString(part), OD_T("Part"), false).isNull());
+    drawing->writeFile(OdString::fromQString(source));
+  }
+  // The import's picture for images it does not find.
+  struct MissingPicture : kvnServiceFake<IkvnDrawingMaterials>
+  {
+    QString path;
+    QString missingTexturePath() override { return path; }
+  } materials;
+  materials.path = write(m_dir.filePath(QStringLiteral("missing.png")), "png");
+  // The drawings read through the test's host services.
+  struct Documents : kvnServiceFake<IkvnDocuments>
+  {
+    OdDbHostAppServices* services = nullptr;
+    OdDbHostAppServices* hostAppServices() const override { return services; }
+    OdDbDatabasePtr readDrawingFile(const OdString& fileName, bool, bool, Oda::FileShareMode,
+                                    const OdPassword&) override
+    {
+      return services->readFile(fileName);
+    }
+  } documents;
+  documents.services = &m_runtime->services();
+  // The copy's new identity.
+  struct Identities : kvnServiceFake<IkvnDrawingIdentity>
+  {
+    int made = 0;
+    OdString renewDbGuid(OdDbDatabase*, bool) override { return OdString().format(OD_T("%032d"), ++made); }
+  } identities;
+  OdString animations;
+  EXPECT_EQ(assure(source, animations, "Bench"), OdString(OD_T("Bench.dwg")));
+  OdDbDatabasePtr copy = m_runtime->services().readFile(OdString::fromQString(xBlocks() + QStringLiteral("/Bench/Bench.dwg")));
+  OdDbBlockTablePtr table = copy->getBlockTableId().safeOpenObject();
+  ASSERT_TRUE(table->has(OD_T("Part")));
+  OdDbBlockTableRecordPtr bound = table->getAt(OD_T("Part")).safeOpenObject();
+  EXPECT_FALSE(bound->isFromExternalReference());
+  EXPECT_EQ(bound->numEntities(), 1u) << "the part's line";
 }
 
 TEST_F(ContentTest, AFailingImportKeepsTheRepresentationItHad)

@@ -36,7 +36,7 @@ protected:
     block->setUnitForRepr(kvnDbXBlock::kCAD3D, OdDb::kUnitsDecimeters);
     block->setScaleForRepr(kvnDbXBlock::kRender3D, 2.5);
     block->setFootPrint(OdGeVector3d(1, 2, 3));
-    block->setSubObjectAnimations(kvnDbXBlock::kArtistic2D, OD_T("deer:Walk,Run;broken;a:b:c;"));
+    block->setSubObjectAnimations(kvnDbXBlock::kArtistic2D, OD_T("deer:Walk,Run;broken;a:b:c;oak::Sway;"));
     block->setSubObjectAnimations(kvnDbXBlock::kRender3D, OD_T("only:bad:parts"));
     block->setAnimationAssetsSelection(OD_T("1:deer:Run"));
   }
@@ -120,6 +120,7 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   EXPECT_FALSE(row(doc, e + QStringLiteral("/1 Animations"), QStringLiteral("deerSpeed")).isNull());
   EXPECT_TRUE(row(doc, e + QStringLiteral("/1 Animations"), QStringLiteral("broken")).isNull());
   EXPECT_TRUE(row(doc, e + QStringLiteral("/1 Animations"), QStringLiteral("a")).isNull());
+  EXPECT_TRUE(row(doc, e + QStringLiteral("/1 Animations"), QStringLiteral("oak")).isNull()) << "two \":\", one empty";
 
   const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
   for (int i = 0; i < all.size(); ++i)

@@ -490,6 +490,7 @@ void revexImporter::importLights(const QString& lightFile, const QString& packag
                                      number(text(l, "Height")), text(l, "ShapeVisible") == QLatin1String("true"));
     light->setLightType(kind.type);
     shadow.shadowsOn = text(l, "ShadowsOn") == QLatin1String("true");
+    light->setCastShadows(shadow.shadowsOn);
     const QColor colour(text(l, "Color"));
     OdCmColor cm;
     cm.setRGB(OdUInt8(colour.red()), OdUInt8(colour.green()), OdUInt8(colour.blue()));

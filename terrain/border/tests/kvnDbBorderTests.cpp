@@ -19,6 +19,10 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
 #include "OdGiRecorder.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbXRefMan.h"
+#include "kvnDbVersion.h"
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -527,6 +531,45 @@ TEST_F(BorderTest, OnlyTheMainBorderDrawsOnceItIsInADrawing)
   }
   ASSERT_EQ(a->meshManager().getMeshCount(), 1);
   EXPECT_EQ(a->meshManager().findMeshByTag(1), 0);
+}
+
+// A border in an external reference's drawing is judged against the drawing
+// that holds the reference, and an external drawing's terrain draws nothing:
+// the holding drawing's own terrain takes its place.
+TEST_F(BorderTest, ABorderInAnExternalReferenceDrawsNothing)
+{
+  QTemporaryDir dir;
+  const QString site = dir.filePath(QStringLiteral("site.dwg"));
+  {
+    OdDbDatabasePtr external = newDrawing();
+    stampKvnDbVersion(external);
+    external->setINSUNITS(OdDb::kUnitsMeters);
+    addBorder(external, square(20.0), true);
+    external->writeFile(OdString::fromQString(site));
+  }
+  for (const bool hostHasTerrain : {false, true})
+  {
+    SCOPED_TRACE(hostHasTerrain ? "the holding drawing has a terrain" : "the holding drawing has none");
+    OdDbDatabasePtr host = newDrawing();
+    host->setINSUNITS(OdDb::kUnitsMeters);
+    if (hostHasTerrain)
+      addBorder(host, square(30.0), true);
+    host->writeFile(OdString::fromQString(dir.filePath(QStringLiteral("host.dwg"))));
+    const OdDbObjectId record = OdDbXRefMan::attach(host, OdString::fromQString(site), OD_T("site"), false);
+    ASSERT_FALSE(record.isNull());
+    OdDbDatabase* attached = OdDbXRefMan::xrefDatabase(OdDbBlockTableRecordPtr(record.safeOpenObject()));
+    ASSERT_NE(attached, nullptr);
+    const OdDbObjectId inside = kvnDbBorder::getMainBorderId(attached);
+    ASSERT_FALSE(inside.isNull()) << "the external drawing's own main border";
+    kvnDbBorderPtr border = kvnDbBorder::cast(inside.safeOpenObject().get());
+    ASSERT_GT(border->meshManager().getMeshCount(), 0);
+    OdGiRecorder recorder;
+    recorder.record(border.get());
+    EXPECT_FALSE(recorder.currentExtents().isValidExtents());
+    OdGiRecorder meshes;
+    border->draw(&meshes.worldDraw(), false);
+    EXPECT_FALSE(meshes.currentExtents().isValidExtents()) << "its meshes neither";
+  }
 }
 
 TEST_F(BorderTest, AMarkerNamesOneClassSubentityOfTheBorder)

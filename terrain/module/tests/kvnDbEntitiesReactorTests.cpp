@@ -17,10 +17,15 @@
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbDrawingFormat.h"
+#include "OdDbObjectIterator.h"
+#include <cstring>
 #include "OdEdCommandContext.h"
 #include "../../../dbcore/cadutils/tests/kvnIdArray.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -277,9 +282,9 @@ TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
   stampKvnDbVersion(pDb);
   readsBack(false);
 
-  // A count beyond the record, a negative count and an unknown version: refused, nothing taken.
+  // A count beyond the record and a negative count: refused, nothing taken.
   struct Case { const char* name; OdInt32 version, count; };
-  for (const Case& c : {Case{"beyond", 0, 1000000}, Case{"negative", 0, -1}, Case{"version", 7, 0}}) {
+  for (const Case& c : {Case{"beyond", 0, 1000000}, Case{"negative", 0, -1}}) {
     SCOPED_TRACE(c.name);
     OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     reactor->OdDbObject::dwgOutFields(f.get());
@@ -297,4 +302,56 @@ TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
     EXPECT_EQ(target->actionCommand(), OdString(OD_T("kept")));
     EXPECT_TRUE(target->observedEntities().isEmpty());
   }
+}
+
+// The version word is read and its value passed over: a drawing whose
+// reactor carries another one opens whole, the reactor with its settings and
+// everything else of the drawing with it.
+TEST_F(EntitiesReactorTest, AnyVersionWordReadsAndTheDrawingOpensWhole)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("reactor.dwg"));
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    stampKvnDbVersion(pDb);
+    const OdDbObjectId host = addLine(pDb, 0.0), a = addLine(pDb, 1.0), b = addLine(pDb, 2.0);
+    kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a, b}), OD_T("ReactorProbe versioned"), true,
+                                                       false, true);
+    pDb->writeFile(OdString::fromQString(path));
+  }
+  // The reactor's record: the version word 0, then its command.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  const QByteArray command("ReactorProbe versioned");
+  QByteArray record;
+  record.append(char(OdDbTaggedFiler::kInt32)).append(4, '\0').append(char(OdDbTaggedFiler::kString));
+  const OdUInt32 length = OdUInt32(command.size());
+  record.append(reinterpret_cast<const char*>(&length), 4).append(command);
+  const int at = bytes.indexOf(record);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(bytes.indexOf(record, at + 1), -1);
+  bytes[at + 1] = char(7);
+  const OdUInt32 crc = OdDbDrawingFormat::crc32(reinterpret_cast<const OdUInt8*>(bytes.constData()),
+                                                size_t(bytes.size() - 8));
+  std::memcpy(bytes.data() + bytes.size() - 8, &crc, 4);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+  file.close();
+
+  OdDbDatabasePtr read = OdDbDatabase::createObject();
+  read->readFile(OdString::fromQString(path));
+  OdDbBlockTableRecordPtr space = read->getModelSpaceId().safeOpenObject();
+  int lines = 0;
+  OdDbObjectId host;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbLine::cast(it->entity().get()).get() && lines++ == 0)
+      host = it->objectId();
+  EXPECT_EQ(lines, 3) << "the rest of the drawing";
+  kvnDbEntitiesReactorPtr reactor = reactorOf(host);
+  ASSERT_FALSE(reactor.isNull());
+  EXPECT_EQ(reactor->actionCommand(), OdString(command.constData()));
+  EXPECT_EQ(reactor->observedEntities().size(), 2u);
+  EXPECT_TRUE(reactor->selectHost() && reactor->selectFired() && !reactor->selectObserved());
 }

@@ -1,6 +1,11 @@
 #include "kvnPlaceObjectsTestFixture.h"
 #include "kvnDbXBlock.h"
 #include "kvnFakeIfcProject.h"
+#include "kvnDbBorder.h"
+#include "kvnDbCuttingShape.h"
+#include "kvnPlacedBlockWalk.h"
+#include "kvnRegisteredProject.h"
+#include "kvnTestBlocks.h"
 
 #include "kvnDbVersion.h"
 
@@ -263,37 +268,15 @@ TEST_F(PlacedObjectTest, ARotationAboutTheVerticalIsKeptAndAMoveMovesTheInsertPo
   EXPECT_TRUE((placed(id, OdDb::kForRead)->blockTransform() * OdGeVector3d::kXAxis).isEqualTo(OdGeVector3d::kYAxis));
 }
 
-namespace {
-QStringList g_traceLines;
-QtMessageHandler g_previousTraceHandler = nullptr;
-void keepPlaceObjectTraces(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-  if (context.category && QLatin1String(context.category) == QLatin1String("kvn.terrain.placeobjects"))
-    g_traceLines << message;
-  else if (g_previousTraceHandler)
-    g_previousTraceHandler(type, context, message);
-}
-} // namespace
-
 // The trace lines of a move go to this module's logging category, never to the console.
 TEST_F(PlacedObjectTest, TraceLinesGoToTheLoggingCategoryAndNeverToTheConsole)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(5, 0, 0));
-  QLoggingCategory::setFilterRules(QStringLiteral("kvn.terrain.placeobjects.debug=true"));
-  g_traceLines.clear();
-  g_previousTraceHandler = qInstallMessageHandler(keepPlaceObjectTraces);
-  struct Restore
-  {
-    ~Restore()
-    {
-      qInstallMessageHandler(g_previousTraceHandler);
-      QLoggingCategory::setFilterRules(QString());
-    }
-  } restore;
+  kvnPlaceObjectTraces traces;
   m_console->clearHistory();
   ASSERT_EQ(placed(id)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
-  EXPECT_TRUE(g_traceLines.join(QLatin1Char('\n')).contains(QLatin1String("Received TransformBy"))) << g_traceLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(traces.text().contains(QLatin1String("Received TransformBy"))) << traces.text().toStdString();
   for (const QString& line : m_console->history())
     EXPECT_FALSE(line.contains(QLatin1String("Received"))) << line.toStdString();
 }
@@ -528,4 +511,52 @@ TEST_F(PlacedObjectTest, TheDefaultIfcProjectListsThePlacedObject)
   EXPECT_EQ(object->getVisDataAt(0, 0), nullptr);
   EXPECT_FALSE(object->areVisDataTriangulated(0));
   EXPECT_TRUE(object->getTransformation().isEqualTo(OdGeMatrix3d::kIdentity));
+}
+
+// A catalog object's cutting shapes and terrain borders lie in the drawing of
+// its content block's current representation (2D CAD without a view): the
+// walk enters it, scaled about the block's origin, and finds both.
+TEST_F(PlacedObjectTest, CuttingShapesAndSubBordersInsideAContentBlocksRepresentationAreFound)
+{
+  kvnRegisteredProject project;
+  const QString content = project.dir.filePath(QStringLiteral("window.dwg"));
+  {
+    OdDbDatabasePtr drawing = newDrawing();
+    stampKvnDbVersion(drawing);
+    drawing->setINSUNITS(OdDb::kUnitsMeters);
+    OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
+    shape->setDatabaseDefaults(drawing);
+    shape->resetUnits(drawing);
+    OdGePoint3dArray outline;
+    for (const OdGePoint3d& p : {OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 1, 0), OdGePoint3d(1, 1, 0)})
+      outline.append(p);
+    shape->setPassingPoints(outline, kvnDbXSpline::PointTangentsMode::Sharp);
+    shape->toggleOpenClosed();
+    space->appendOdDbEntity(shape);
+    space.release();
+    addBorder(drawing, {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(0, 4, 0)}, false);
+    drawing->writeFile(OdString::fromQString(content));
+  }
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  pDb->writeFile(OdString::fromQString(project.dir.filePath(QStringLiteral("site.dwg"))));
+  const OdDbObjectId container = kvn::testing::newBlock(pDb, OD_T("Window container"));
+  {
+    kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+    kvn::testing::appendTo(container, xblock);
+    xblock->setName(OD_T("Window"));
+    xblock->setStoredSubObjectPath(kvnDbXBlock::kCAD2D, OdString::fromQString(content), OdString());
+    xblock->setScaleForRepr(kvnDbXBlock::kCAD2D, 2.0);
+    xblock->setUnitForRepr(kvnDbXBlock::kCAD2D, OdDb::kUnitsMeters);
+  }
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(10, 0, 0));
+  placed(id)->OdDbBlockReference::setBlockTableRecord(container);
+
+  OdArray<OdDbObjectId> shapes;
+  OdArray<OdGeMatrix3d> matrices;
+  ASSERT_EQ(placed(id, OdDb::kForRead)->GetCutFillSplineArray(&shapes, matrices), 1);
+  ASSERT_EQ(matrices.size(), 1u);
+  EXPECT_TRUE((matrices[0] * OdGePoint3d(1, 0, 0)).isEqualTo(OdGePoint3d(12, 0, 0))) << "scaled about the origin";
+  EXPECT_EQ(kvnCountBlockEntities(container, kvnDbBorder::desc()), 1) << "the sub-borders counted";
 }

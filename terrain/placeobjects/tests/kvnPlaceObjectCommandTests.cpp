@@ -418,6 +418,20 @@ TEST_F(PlaceObjectCommandTest, EachPassShowsTheInsertToolbarAndTakesItAway)
   EXPECT_EQ(count("removeToolPanel", false) - removed, 4);
 }
 
+// A drag step traces the point it was given and the placement it ends with.
+TEST_F(PlaceObjectCommandTest, ADragStepTracesTheClickAndThePlacement)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 1, 0));
+  kvnPlaceObjectTraces traces;
+  placed(id)->updateDraggingObjectPosition(OdGePoint3d(5, 5, 0));
+  const QString text = traces.text();
+  EXPECT_TRUE(text.contains(QLatin1String("Received UpdateDrag: ClickedAt:"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("Received UpdateDrag: InsertPoint:"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("ExtraAng:")) && text.contains(QLatin1String("Scale:")));
+}
+
 TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeavesItUnderTheCursor)
 {
   withViews();

@@ -15,6 +15,9 @@
 #include "kvnOdEdCommand.h"
 #include "kvnTestSetob.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
+
 class kvnTestPlacedObjectOwner : public kvnDbConstrainCurve
 {
 public:
@@ -138,6 +141,46 @@ protected:
     OdGeVector3d n;
     placed(id, OdDb::kForRead)->getInsertPoint(p, n);
     return toGePoint(p);
+  }
+};
+
+// The trace lines of the placed objects' logging category while it lives,
+// debug lines switched on; other messages go where they went before.
+class kvnPlaceObjectTraces
+{
+public:
+  kvnPlaceObjectTraces()
+  {
+    lines().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("kvn.terrain.placeobjects.debug=true"));
+    previous() = qInstallMessageHandler(&keep);
+  }
+  ~kvnPlaceObjectTraces()
+  {
+    qInstallMessageHandler(previous());
+    QLoggingCategory::setFilterRules(QString());
+  }
+  kvnPlaceObjectTraces(const kvnPlaceObjectTraces&) = delete;
+  kvnPlaceObjectTraces& operator=(const kvnPlaceObjectTraces&) = delete;
+  QString text() const { return lines().join(QLatin1Char('\n')); }
+
+private:
+  static QStringList& lines()
+  {
+    static QStringList kept;
+    return kept;
+  }
+  static QtMessageHandler& previous()
+  {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+  }
+  static void keep(QtMsgType type, const QMessageLogContext& context, const QString& message)
+  {
+    if (context.category && QLatin1String(context.category) == QLatin1String("kvn.terrain.placeobjects"))
+      lines() << message;
+    else if (previous())
+      previous()(type, context, message);
   }
 };
 

@@ -456,3 +456,26 @@ TEST_F(RoadTest, TheDefaultIfcProjectListsTheRoad)
   EXPECT_EQ(road->getGUID(0), road->ifcData().guid);
   EXPECT_EQ(road->getVisDataCount(0), static_cast<unsigned long>(road->meshes().getMeshCount()));
 }
+
+// The drawing's unit changed without converting its objects: a road moved
+// afterwards brings its lengths and its bill into the new unit, the bill in
+// millimetres as the rebuilt road gives it.
+TEST_F(RoadTest, ARoadMovedAfterAUnitChangeGivesItsBillInTheNewUnit)
+{
+  kvnDbRoadPtr road = kvnAppendRoad(m_pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), OdGePoint3d(200, 0, 0)});
+  road->resetUnits(m_pDb);
+  road->setParams(ROAD_SECTION_ROAD2, true);
+  std::vector<double> before;
+  for (int i = 0; i < road->getBOMForRead().rowCount(); ++i)
+    before.push_back(road->getBOMForRead().rowAt(i)->value);
+  ASSERT_EQ(before.size(), 4u);
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  ASSERT_EQ(road->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, 0, 0))), eOk);
+  const CBillOfMaterials& bom = road->getBOMForRead();
+  ASSERT_EQ(bom.rowCount(), 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    const double factor = bom.rowAt(i)->kind == kBomArea ? 1e6 : 1e3;
+    EXPECT_NEAR(bom.rowAt(i)->value, before[i] * factor, 1e-6 * factor * before[i]) << i;
+  }
+}

@@ -11,6 +11,8 @@
 #include "kvnDbPolyMesh.h"
 
 #include "IkvnAppSettings.h"
+#include "../../builders/tests/kvnCountedPaletteRefreshes.h"
+#include "OdDbSelectionSet.h"
 #include "OdDbObjectIterator.h"
 
 #include <QSettings>
@@ -274,4 +276,27 @@ TEST_F(RoadCommandTest, AMillimetreRoadIsTheMetreRoadScaled)
     for (size_t i = 0; i < metres.bill.size(); ++i)
       EXPECT_NEAR(other.bill[i], metres.bill[i], 1e-6 * std::max(1.0, metres.bill[i])) << c.unit << " row " << i;
   }
+}
+
+// A rebuilt road that the working selection holds has its palette shown
+// again; one outside it leaves the palette alone.
+TEST_F(RoadCommandTest, ARebuiltRoadInTheWorkingSelectionRefreshesThePalette)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_console->runScript(road("Road 2", {"0,0", "50,0", "100,0"}));
+  const std::vector<OdDbObjectId> roads = roadsIn(pDb);
+  ASSERT_EQ(roads.size(), 1u) << history().toStdString();
+  for (const bool selected : {true, false})
+  {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    if (selected)
+      selection->append(roads[0]);
+    m_console->setWorkingSelectionSet(pDb, selection);
+    kvnCountedPaletteRefreshes props;
+    kvnDbRoad::cast(roads[0].safeOpenObject(OdDb::kForWrite))->BuildRoad(true);
+    EXPECT_EQ(props.refreshes > 0, selected);
+  }
+  m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
 }

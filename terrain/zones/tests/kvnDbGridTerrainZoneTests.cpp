@@ -411,6 +411,21 @@ double distanceOutside(const OdGePoint3dArray& polygon, const OdGePoint3d& p)
 
 // The trimmed surface used to swing up to 0.27 outside a sharp corner of the
 // outline (the trim curve projected across the corner as one smooth piece).
+// A refresh of the grid alone gives the surface mesh the drawing's defaults again.
+TEST_F(GridZoneTest, AGridRefreshGivesTheSurfaceMeshTheDrawingsDefaults)
+{
+  kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
+  zone->setParams(0, 6, 6, 0.0, 0.0, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  zone->getSurfaceMesh()->setColorIndex(3);
+  zone->getSurfaceMesh()->setLineWeight(OdDb::kLnWt050);
+  zone->invalidateGrid(true, false, false);
+  kvnDbPolyMeshPtr defaults = kvnDbPolyMesh::createObject();
+  defaults->setDatabaseDefaults(zone->database());
+  EXPECT_EQ(zone->getSurfaceMesh()->color(), defaults->color());
+  EXPECT_EQ(zone->getSurfaceMesh()->lineWeight(), defaults->lineWeight());
+}
+
 TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideSharpCorners)
 {
   OdGePoint3dArray diamond;

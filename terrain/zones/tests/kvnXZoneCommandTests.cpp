@@ -23,6 +23,8 @@
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnCountedPaletteRefreshes.h"
+#include "OdDbSelectionSet.h"
 
 #include <QSettings>
 
@@ -342,6 +344,35 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
   ASSERT_FALSE(grid->getSurfaceMesh().isNull());
   EXPECT_GT(grid->getSurfaceMesh()->getFaces().size(), 0u);
   expectTrianglesBeyondTheRings(zone, "the band and the grid");
+  {
+    // The grid shows the zone's slots, also after a material refresh.
+    ASSERT_TRUE(grid->materialManager());
+    kvnMaterialData centre, band;
+    grid->materialManager()->getMaterialData(0, centre);
+    zone->materialManager()->getMaterialData(0, band);
+    EXPECT_EQ(centre.iniName, band.iniName) << "from the build";
+    zone->upgradeOpen();
+    zone->materialManager()->setVisibleName(0, QStringLiteral("Edited"));
+    zone->updateAllPolyMesh(0);
+    QString shown;
+    zone->getGridEntityPtr()->materialManager()->getVisibleName(0, shown);
+    EXPECT_EQ(shown, QStringLiteral("Edited")) << "from the refresh";
+    zone->downgradeOpen();
+  }
+  // Handing its triangles to the terrain refreshes the palette when the zone is selected.
+  for (const bool selected : {true, false})
+  {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    if (selected)
+      selection->append(zone->objectId());
+    m_console->setWorkingSelectionSet(pDb, selection);
+    kvnCountedPaletteRefreshes props;
+    TMeshBuilder terrain;
+    zone->AddTriangles(&terrain, nullptr);
+    EXPECT_EQ(props.refreshes > 0, selected);
+  }
+  m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
 
   kvnDbXZonePtr read;
   ASSERT_NO_FATAL_FAILURE(readBack(zone, pDb, read));

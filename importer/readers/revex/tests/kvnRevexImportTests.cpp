@@ -64,9 +64,11 @@ QByteArray material(const char* name, const char* texture, const char* metal = "
          "</Kind></MentalRayDefinition><MappedGeometries><Key>1</Key></MappedGeometries></MaterialExport>";
 }
 
-QByteArray light(const char* type, const char* source, const char* target, const char* ies = "")
+QByteArray light(const char* type, const char* source, const char* target, const char* ies = "",
+                 const char* shadows = "false")
 {
-  return QByteArray("<LightExport><Name>") + type + "</Name><Active>true</Active><LightType>" + type +
+  return QByteArray("<LightExport><Name>") + type + "</Name><Active>true</Active><ShadowsOn>" + shadows +
+         "</ShadowsOn><LightType>" + type +
          "</LightType><Color>#ff8000</Color><IntensityUnits>10</IntensityUnits><IntensityValue>3</IntensityValue>"
          "<Distribution>4</Distribution><Width>2</Width><Height>3</Height><IES_File>" + ies + "</IES_File>"
          "<Source>" + source + "</Source><Target>" + target + "</Target></LightExport>";
@@ -159,7 +161,7 @@ TEST_F(RevexImportTest, APackageGivesOneBlockWithItsMeshesMaterialsAndLights)
                   "<!-- written by the exporter -->")},
     {QStringLiteral("model.lights"),
      "<Lights>" +
-       light("Point", "<X>1</X><Y>2</Y><Z>3</Z>", "<X>1</X><Y>2</Y><Z>3</Z>") +
+       light("Point", "<X>1</X><Y>2</Y><Z>3</Z>", "<X>1</X><Y>2</Y><Z>3</Z>", "", "true") +
        light("SPOT", "<X>1</X><Y>2</Y><Z>3</Z>", "<X>1</X><Y>2</Y><Z>3</Z>") +
        light("AreaRectangle", "<X>0</X><Y>0</Y><Z>5</Z>", "<X>0</X><Y>0</Y><Z>0</Z>") +
        light("Photometric", "<X>0</X><Y>0</Y><Z>5</Z>", "<X>0</X><Y>0</Y><Z>0</Z>", "C:\\lamps\\downlight.ies") +
@@ -206,6 +208,8 @@ TEST_F(RevexImportTest, APackageGivesOneBlockWithItsMeshesMaterialsAndLights)
   // Lights by their kinds.
   EXPECT_EQ(lights["Point"]->lightType(), OdDbLight::kPointLight);
   EXPECT_FALSE(lights["Point"]->hasTarget());
+  EXPECT_TRUE(lights["Point"]->castShadows()) << "its shadows on";
+  EXPECT_FALSE(lights["SPOT"]->castShadows()) << "its shadows off";
   EXPECT_EQ(lights["SPOT"]->lightType(), OdDbLight::kSpotLight);
   EXPECT_TRUE(lights["SPOT"]->hasTarget());
   EXPECT_EQ(lights["SPOT"]->targetLocation(), OdGePoint3d(1, 2, -1));
