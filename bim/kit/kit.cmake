@@ -50,7 +50,7 @@ if(TARGET kvnPsetCatalogueTests)
   target_compile_definitions(kvnPsetCatalogueTests PRIVATE
     KVN_PSET_DATA_DIR="${bimkit_dir}/psets" KVN_PSET_GENERATED_DIR="${pset_out}"
     KVN_PSET_GENERATOR="$<TARGET_FILE:kvnPsetGenerator>" KVN_PSET_TEST_QM="${pset_test_qm}"
-    KVN_LUPDATE="${kvn_lupdate}" KVN_PSET_NOT_YET_FILE="${bimkit_dir}/tests/kvnPsetEnumsNotYet.txt"
+    KVN_LUPDATE="${kvn_lupdate}"
     KVN_CATALOGUE_KEYS_UNKNOWN_FILE="${bimkit_dir}/tests/kvnCatalogueKeysUnknownToSchema.txt")
 endif()
 

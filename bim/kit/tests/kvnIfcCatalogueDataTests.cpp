@@ -170,6 +170,69 @@ TEST(CatalogueDataTest, TheMapsHoldTheKnownListsOnlyAndLookUpExactly)
   EXPECT_EQ(&maps.getApplicableClasses(), &ConstMaps::getInstance().getApplicableClasses());
 }
 
+// Every list filled: the totals and list lengths the catalogue states, and
+// lists that once had no source looked up in the built maps.
+TEST(CatalogueDataTest, EveryListIsFilledAsTheCatalogueCountsIt)
+{
+  const auto lengths = [](const Lists& lists, size_t& total) {
+    std::map<size_t, size_t> byLength;
+    total = 0;
+    for (const auto& entry : lists.items)
+    {
+      EXPECT_TRUE(lists.known(entry.first)) << entry.first;
+      ++byLength[entry.second.size()];
+      total += entry.second.size();
+    }
+    return byLength;
+  };
+  size_t values = 0, names = 0;
+  const std::map<size_t, size_t> enumLengths = {
+    {1, 1},   {2, 6},   {3, 6},   {4, 9},   {5, 96},  {6, 80},  {7, 40},  {8, 28},
+    {9, 19},  {10, 16}, {11, 10}, {12, 3},  {13, 2},  {14, 7},  {15, 3},  {16, 3},
+    {17, 3},  {18, 2},  {19, 1},  {21, 3},  {24, 1},  {28, 1},  {29, 1},  {54, 1}};
+  EXPECT_EQ(lengths(readLists("psetenums.tsv"), values), enumLengths);
+  EXPECT_EQ(values, 2529u);
+  const Lists classes = readLists("psetclasses.tsv");
+  const std::map<size_t, size_t> classLengths = {{1, 688}, {2, 85}, {3, 38}, {4, 35}, {5, 10}, {6, 7}, {7, 6},
+                                                 {8, 2},   {9, 1},  {12, 1}, {13, 1}, {17, 1}, {19, 1}};
+  EXPECT_EQ(lengths(classes, names), classLengths);
+  EXPECT_EQ(names, 1332u);
+  std::set<std::string> distinct;
+  for (const auto& entry : classes.items)
+    distinct.insert(entry.second.begin(), entry.second.end());
+  EXPECT_EQ(distinct.size(), 640u);
+
+  const ConstMaps& maps = ConstMaps::getInstance();
+  const std::map<std::string, Texts> enumRows = {
+    {"PEnum_AddressType", {"DISTRIBUTIONPOINT", "HOME", "OFFICE", "SITE", "OTHER", "NOTKNOWN", "UNSET"}},
+    {"PEnum_AntennaType", {"CEILING", "PANEL", "YAGI", "OTHER", "NOTKNOWN", "UNSET"}},
+    {"PEnum_BranchLineDirection",
+     {"LEFTDEVIATION", "LEFT_LEFTDEVIATION", "LEFT_RIGHTDEVIATION", "RIGHTDEVIATION", "RIGHT_LEFTDEVIATION",
+      "RIGHT_RIGHTDEVIATION", "SYMETRIC", "OTHER", "NOTKNOWN", "UNSET"}},
+  };
+  for (const auto& row : enumRows)
+  {
+    Texts found;
+    for (const auto& value : maps.getEnumTypes().at(wide(row.first)))
+      found.push_back(std::string(value.first.begin(), value.first.end()));
+    EXPECT_EQ(found, row.second) << row.first;
+  }
+  const std::map<std::string, Texts> classRows = {
+    {"ifcannotation/superelevationevent", {"Pset_Superelevation"}},
+    {"ifcrailwaypart/trackstructure", {"Pset_RailwayTrackStructurePart"}},
+    {"ifcreferent", {"Pset_ReferentCommon", "Pset_Stationing"}},
+    {"ifcreferent/position", {"Pset_LinearReferencingMethod"}},
+    {"ifccommunicationsappliancetype/antenna", {"Pset_CommunicationsApplianceTypeAntenna"}},
+  };
+  for (const auto& row : classRows)
+  {
+    std::vector<std::wstring> expected;
+    for (const std::string& name : row.second)
+      expected.push_back(wide(name));
+    EXPECT_EQ(maps.getApplicableClasses().at(wide(row.first)), expected) << row.first;
+  }
+}
+
 TEST(CatalogueDataTest, EveryListedSetIsOneCreatePSetMakes)
 {
   std::set<std::wstring> names;

@@ -490,15 +490,6 @@ TEST(GeneratedPsetsTest, EveryEmptyDescriptionIsListedAsUndefinedAndNoOtherIs)
 
 TEST(GeneratedPsetsTest, EnumeratedEntriesNameCatalogueEnumerationsAndTablesTwoTypes)
 {
-  // Enumerations the catalogue does not have yet: this list only shrinks.
-  std::set<std::string> notYet;
-  {
-    std::ifstream in(KVN_PSET_NOT_YET_FILE);
-    ASSERT_TRUE(in);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#')
-        notYet.insert(line);
-  }
   const ConstMaps::EnumTypes& enums = ConstMaps::getInstance().getEnumTypes();
   std::set<std::string> missing;
   for (const auto& set : dataRows())
@@ -514,7 +505,7 @@ TEST(GeneratedPsetsTest, EnumeratedEntriesNameCatalogueEnumerationsAndTablesTwoT
         EXPECT_EQ(r.type.compare(comma + 1, 3, "Ifc"), 0) << r.type;
         EXPECT_EQ(r.type.find(' '), std::string::npos) << r.type;
       }
-  EXPECT_EQ(missing, notYet);
+  EXPECT_EQ(missing, std::set<std::string>());
 }
 
 TEST(GeneratedQtosTest, EveryQuantitySetHoldsItsOneQuantity)
