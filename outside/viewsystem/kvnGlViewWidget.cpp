@@ -1219,12 +1219,13 @@ void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
     entry.frame = cache.frame;
     // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again,
     // as does a node built off screen that shows.
-    const bool offScreen = !pNode->isUnbounded() && !onScreen(pNode->extents());
-    const bool zoomed = entry.curves && (entry.coarse ? !offScreen
-                                                      : settings.deviation < entry.deviation * 0.5 ||
-                                                          settings.deviation > entry.deviation * 4.0);
+    const auto offScreen = [&] { return !pNode->isUnbounded() && !onScreen(pNode->extents()); };
+    const bool zoomed = entry.curves && !entry.coarse &&
+                        (settings.deviation < entry.deviation * 0.5 || settings.deviation > entry.deviation * 4.0);
     if (!entry.built || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
-      build(entry, *pNode, frameKey, offScreen);
+      build(entry, *pNode, frameKey, offScreen());
+    else if (entry.coarse && !offScreen())
+      build(entry, *pNode, frameKey, false);
     const bool isHighlighted =
       pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
     if (isHighlighted)
