@@ -93,6 +93,23 @@ void formSharedGroups(const std::vector<OdExGripData*>& ranked, std::vector<std:
 const double kMergeCell = 2.0 * kSharedTol.equalPoint();
 long long mergeCellOf(double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / kMergeCell))); }
 
+// The cells along one axis that may hold points within the tolerance of v:
+// a point in the cell's far half has none in the near neighbour (with room
+// for rounding; far out, where cells are wide in doubles, both neighbours).
+void mergeReach(double v, long long cell, long long& from, long long& to)
+{
+  from = cell - 1;
+  to = cell + 1;
+  const double at = v / kMergeCell;
+  if (!(std::fabs(at) < 1e13))
+    return;
+  const double part = at - std::floor(at);
+  if (part > 0.6)
+    from = cell;
+  else if (part < 0.4)
+    to = cell;
+}
+
 } // namespace
 
 void OdBaseGripManager::resolveSharedGrips()
@@ -162,13 +179,15 @@ void OdBaseGripManager::markOccupied(long long x, long long y)
 template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d& point, F f) const
 {
   const long long cx = mergeCellOf(point.x), cy = mergeCellOf(point.y);
+  long long x0, x1, y0, y1;
+  mergeReach(point.x, cx, x0, x1);
+  mergeReach(point.y, cy, y0, y1);
   const size_t n = m_mergeGrips.size();
-  for (long long x = cx - 1; x <= cx + 1; ++x)
+  for (long long x = x0; x <= x1; ++x)
   {
-    const long long y0 = cy - 1, y1 = cy + 1;
-    bool any[3];
-    for (int d = 0; d < 3; ++d)
-      any[d] = mayHoldGrips(x, y0 + d);
+    bool any[3] = {false, false, false};
+    for (long long y = y0; y <= y1; ++y)
+      any[y - y0] = mayHoldGrips(x, y);
     if (!any[0] && !any[1] && !any[2])
       continue;
     // The cells of one column are side by side in the index.
@@ -176,9 +195,9 @@ template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d&
       if (OdExGripData* g = m_mergeGrips[k])
         if (coincident(g->point, point, kSharedTol))
           f(g);
-    for (int d = 0; d < 3 && !m_mergeAddedCells.empty(); ++d)
+    for (long long y = y0; y <= y1 && !m_mergeAddedCells.empty(); ++y)
     {
-      auto it = any[d] ? m_mergeAddedCells.find({x, y0 + d}) : m_mergeAddedCells.end();
+      auto it = any[y - y0] ? m_mergeAddedCells.find({x, y}) : m_mergeAddedCells.end();
       if (it != m_mergeAddedCells.end())
         for (OdExGripData* g : it->second)
           if (coincident(g->point, point, kSharedTol))

@@ -563,6 +563,7 @@ struct kvnGlViewWidget::Cache
     std::vector<InfiniteLine> infinite;
     double deviation = 0.0;
     bool curves = false;
+    bool coarse = false;  // built off screen: its curves at the fewest segments until it shows
     OdUInt32 frame = 0;
   };
 
@@ -649,6 +650,14 @@ int kvnGlViewWidget::sharedBufferCount() const
 }
 
 int kvnGlViewWidget::drawCalls() const { return m_pCache->drawCalls; }
+
+qint64 kvnGlViewWidget::bufferBytesHeld() const
+{
+  qint64 bytes = 0;
+  for (const Cache::Pool* pPool : {&m_pCache->vertexPool, &m_pCache->glyphPool, &m_pCache->strokePool})
+    bytes += qint64(pPool->live) * pPool->elementSize;
+  return bytes;
+}
 
 int kvnGlViewWidget::framesPainted() const { return int(m_pCache->frame); }
 
@@ -1035,7 +1044,8 @@ struct kvnGlViewWidget::Cache::Frame
 
   // The model's nodes, each built again when stale, faces first, and its xlines and rays.
   void drawModel(OdGsModelImpl* pModel);
-  void build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey);
+  // Off screen, a node's curves take the fewest segments; it is built again when it shows.
+  void build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey, bool offScreen);
   void drawInfinite(const std::vector<const InfiniteLine*>& lines);
   OdGeMatrix3d toClip = OdGeMatrix3d();  // world to clip space
 
@@ -1076,6 +1086,8 @@ struct kvnGlViewWidget::Cache::Frame
         for (int j = 0; j < 4; ++j)
           c[r] += toClip.entry[r][j] * p[j];
       const double w = 1.1 * c[3];
+      if (w <= 0.0)
+        return true;  // behind the eye: not told apart here
       outside[0] += c[0] < -w;
       outside[1] += c[0] > w;
       outside[2] += c[1] < -w;
@@ -1130,7 +1142,7 @@ void kvnGlViewWidget::Cache::Frame::drawInfinite(const std::vector<const Infinit
   runs.forget();
 }
 
-void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey)
+void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey, bool offScreen)
 {
   std::vector<Vertex>& vertices = cache.scratch;
   std::vector<Vertex>& lines = cache.lineScratch;
@@ -1142,6 +1154,11 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
   const bool depth = settings.mode.depthTest();
   NodeBuilder builder(settings, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite,
                       cache.sharedGlyphs ? &glyphs : nullptr, &cache.glyphTable);
+  const OdGeExtents3d box = node.extents();
+  const double coarse = box.isValidExtents() ? (box.maxPoint() - box.minPoint()).length() : 0.0;
+  offScreen = offScreen && coarse > settings.deviation;
+  if (offScreen)
+    builder.setDeviation(coarse);
   entry.layers.clear();
   styles.setLayerLog(&entry.layers);
   builder.build(node);
@@ -1180,6 +1197,7 @@ void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, Od
   entry.fingerprint = nodeFingerprint(node, entry.layers, styles, frameKey);
   entry.deviation = settings.deviation;
   entry.curves = builder.hasCurves();
+  entry.coarse = offScreen && entry.curves;
   ++cache.built;
 }
 
@@ -1199,10 +1217,15 @@ void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
       continue;
     Cache::Entry& entry = cache.entries[pNode];
     entry.frame = cache.frame;
-    // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
-    const bool zoomed = entry.curves && (settings.deviation < entry.deviation * 0.5 || settings.deviation > entry.deviation * 4.0);
+    // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again,
+    // as does a node built off screen that shows.
+    const auto offScreen = [&] { return !pNode->isUnbounded() && !onScreen(pNode->extents()); };
+    const bool zoomed = entry.curves && !entry.coarse &&
+                        (settings.deviation < entry.deviation * 0.5 || settings.deviation > entry.deviation * 4.0);
     if (!entry.built || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
-      build(entry, *pNode, frameKey);
+      build(entry, *pNode, frameKey, offScreen());
+    else if (entry.coarse && !offScreen())
+      build(entry, *pNode, frameKey, false);
     const bool isHighlighted =
       pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
     if (isHighlighted)

@@ -12,6 +12,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
+#include "OdDbCircle.h"
 #include "OdDbSolid.h"
 #include "OdDbText.h"
 #include "OdGiContextForDbDatabase.h"
@@ -528,4 +529,30 @@ TEST(GlAvailability, FalseUnderOffscreen)
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 0) << output.constData();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+}
+
+// Circles off screen take the fewest segments, and their true shape when
+// they show: zoomed in on one and panned to another, the picture is the
+// bitmap device's, and the buffers hold little more than at the fit view.
+TEST_F(GlViewTest, CurvesOffScreenCostLittleAndShowWhole)
+{
+  for (int i = 0; i < 400; ++i)
+  {
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pCircle->setCenter(OdGePoint3d(5 + (i % 20) * 4.5, 5 + (i / 20) * 3.5, 0));
+    pCircle->setRadius(0.5);
+    pCircle->setColorIndex(1);
+    append(pCircle);
+  }
+  glImage();
+  const qint64 fit = m_pWidget->bufferBytesHeld();
+  const QRgb red = qRgb(255, 0, 0);
+  const OdGePoint3d targets[] = {OdGePoint3d(50, 36.5, 0), OdGePoint3d(59, 40, 0)};
+  for (const OdGePoint3d& target : targets)
+  {
+    SCOPED_TRACE(target.x);
+    view()->setView(target + OdGeVector3d::kZAxis * 10, target, OdGeVector3d::kYAxis, 4, 3);
+    expectSamePicture(bitmapImage(), glImage(), {red});
+    EXPECT_LT(m_pWidget->bufferBytesHeld(), fit * 3 / 2);
+  }
 }
