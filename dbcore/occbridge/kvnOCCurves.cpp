@@ -618,3 +618,26 @@ OdSharedPtr<OdGeCurve3d> kvnOCTools::odDbCurveToGeCurve(const OdDbCurve* entity,
   }
   return OdSharedPtr<OdGeCurve3d>(curve);
 }
+
+// ---- Diagnostics ----
+
+void kvnOCTools::dumpCurve(const Geom_Curve*, const char*) {}
+void kvnOCTools::dumpCurve(const OdDbCurve*, const char*) {}
+void kvnOCTools::dumpCurve(const OdGeCurve3d*, const char*) {}
+void kvnOCTools::dumpNurbCurve(const OdGeNurbCurve3d*) {}
+
+bool kvnOCTools::checkConvertedCurves(const OdGeCurve3d* curve, opencascade::handle<Geom_Curve> converted)
+{
+  bool same = curve && !converted.IsNull();
+  if (same)
+  {
+    OdGePoint3d s, e;
+    same = curve->hasStartPoint(s) && curve->hasEndPoint(e) &&
+           s.isEqualTo(ocPtConv(converted->Value(converted->FirstParameter()))) &&
+           e.isEqualTo(ocPtConv(converted->Value(converted->LastParameter())));
+  }
+  if (!same)
+    dumpCurve(curve, "checkConvertedCurves GeCurve Dump:");
+  converted.Nullify();
+  return same;
+}
