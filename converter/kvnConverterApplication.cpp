@@ -3,7 +3,7 @@
 
 #include "kvnQueuedCallGuard.h"
 
-#include "IkvnPhysicsRenderModule.h"
+#include "kvnRenderSessions.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbSelectionSet.h"
@@ -136,16 +136,15 @@ void kvnConverterApplication::broadcastRefresh(const QString& topic, const QStri
   dispatchRefresh(topic, data);
 }
 
+// As the program does: every renderer's sessions, the real-time engine's included.
 void kvnConverterGraphics::suspendRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
-    physics->suspendSessionDbReactors();
+  kvnSuspendRenderSessions();
 }
 
 void kvnConverterGraphics::resumeRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
-    physics->resumeSessionDbReactors();
+  kvnResumeRenderSessions();
 }
 
 int kvnConverterMessages::messageBox(const QString& title, const QString& text, const QString& informative,

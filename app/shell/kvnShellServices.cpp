@@ -1,13 +1,12 @@
 // The shell services' settings, event loop, messages and graphics.
 #include "kvnShellServices.h"
+
+#include "kvnRenderSessions.h"
 #include "IkvnMessages.h"
 #include "IkvnGraphics.h"
 
 #include "IkvnConsole.h"
 #include "IkvnDocuments.h"
-#include "IkvnEngineRender.h"
-#include "IkvnPhysicsRenderModule.h"
-#include "IkvnRadeonRenderModule.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
@@ -345,22 +344,12 @@ bool kvnGraphics::isRenderLockPending() const
 
 void kvnGraphics::suspendRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
-    physics->suspendSessionDbReactors();
-  if (IkvnRadeonRenderModule* radeon = kvnRegisteredAs<IkvnRadeonRenderModule>())
-    radeon->suspendSessionDbReactors();
-  if (IkvnEngineRender* engine = kvnRegisteredAs<IkvnEngineRender>())
-    engine->suspendSessionDbReactors();
+  kvnSuspendRenderSessions();
 }
 
 void kvnGraphics::resumeRenderSessions()
 {
-  if (IkvnPhysicsRenderModule* physics = kvnRegisteredAs<IkvnPhysicsRenderModule>())
-    physics->resumeSessionDbReactors();
-  if (IkvnRadeonRenderModule* radeon = kvnRegisteredAs<IkvnRadeonRenderModule>())
-    radeon->resumeSessionDbReactors();
-  if (IkvnEngineRender* engine = kvnRegisteredAs<IkvnEngineRender>())
-    engine->resumeSessionDbReactors();
+  kvnResumeRenderSessions();
 }
 
 const OdGiTextStyle* kvnGraphics::textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic,

@@ -39,6 +39,11 @@ public:
   // update list. False when the kind had nothing to let go of or its mend
   // failed (a fill whose plants could not all be copied keeps none of the source's).
   virtual bool afterCopy(OdDbEntity* clone, OdDbDatabase* pDb) = 0;
+  // Whether the entity registers itself with the terrain once placed.
+  virtual bool isKindIStaticRegisteredToTerrain(OdDbEntity* entity) const = 0;
+  // Such an entity put on the main border's update list; false for another
+  // kind, a null entity or no drawing.
+  virtual bool staticRegisterToTerrain(OdDbEntity* entity, OdDbDatabase* pDb) const = 0;
 };
 
 // The terrain modeller of the running application: null unless exactly one

@@ -18,7 +18,8 @@ namespace testing
 // layers, linetypes, blocks (name: entities), entities (model space), counts, paperspace, classes,
 // drawOrder (model space's handles as drawn), layouts (paper layout name: its entities' types);
 // each entity with type, handle, layer, color, linetype, points and its kind's values; an entity with proxy
-// graphics also with proxyGraphics (the types of what they draw) and proxyExtents (their box's corners).
+// graphics also with proxyGraphics (the types of what they draw), proxyExtents (their box's corners) and
+// proxyPieceExtents (the corners of each one's box, in drawing order).
 using DxfCheck = OutsideCheck;
 DxfCheck kvnDxfCheck(const QString& file);
 // Several files in one run of the reader: each file's answer by its path as given.

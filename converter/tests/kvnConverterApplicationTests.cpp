@@ -13,6 +13,7 @@
 #include "OdRxDynamicLinker.h"
 #include "OdqHostBoxes.h"
 #include "OdqServices.h"
+#include "kvnFakeEngineRender.h"
 #include "kvnRefreshProbe.h"
 #include "kvnTestSupport.h"
 
@@ -117,6 +118,27 @@ TEST(ConverterApplication, RefreshGoesStraightToSubscribers)
   // No render service here: both do nothing.
   kvnFindService<IkvnGraphics>()->suspendRenderSessions();
   kvnFindService<IkvnGraphics>()->resumeRenderSessions();
+}
+
+// As in the program, the real-time engine's sessions are suspended and
+// resumed with the other renderers'.
+TEST(ConverterApplication, RenderSessionSuspensionsReachTheEngineRenderer)
+{
+  // The loaded engine module stands aside for a counting one.
+  const QString id = QStringLiteral("kvn.IUnrealRender");
+  QObject* loaded = app()->findService(id);
+  if (loaded)
+    app()->unregisterService(id, loaded);
+  kvnFakeEngineRender engine;
+  ASSERT_TRUE(app()->registerService(id, &engine));
+  kvnFindService<IkvnGraphics>()->suspendRenderSessions();
+  kvnFindService<IkvnGraphics>()->suspendRenderSessions();
+  kvnFindService<IkvnGraphics>()->resumeRenderSessions();
+  app()->unregisterService(id, &engine);
+  if (loaded)
+    app()->registerService(id, loaded);
+  EXPECT_EQ(engine.suspended, 2);
+  EXPECT_EQ(engine.resumed, 1);
 }
 
 TEST(ConverterApplication, EntityBoxMeasuredEachTime)

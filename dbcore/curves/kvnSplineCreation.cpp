@@ -805,6 +805,9 @@ SplineCreationRun::Next SplineCreationRun::nextPoint(kvnSplineCreationTracker& t
     }
     if (canCreate)
       return Done;
+    // Too few points to finish: said, unlike a cancel, which the user asked for.
+    io->putString(closeOnFinish ? tr("A closed outline needs at least three points.")
+                                : tr("A curve needs at least two points."));
     fail();
     throw OdEdCancel();
   }

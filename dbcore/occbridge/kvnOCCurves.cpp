@@ -21,9 +21,12 @@
 #include <GC_MakeArcOfEllipse.hxx>
 #include <GC_MakeSegment.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_OffsetCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeExtend_ComplexCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -81,14 +84,23 @@ namespace
     return kvnOCTools::convertToGeCurve(BRepLib_MakeEdge(curve, first, last).Edge());
   }
 
-  // A Bezier or B-spline curve as a drawing NURBS curve between the points.
+  // A Bezier or B-spline curve between the parameters f and l as a drawing
+  // NURBS curve of that piece alone: a spline entity made of it keeps no
+  // interval, so a piece of a whole turn would come back whole.
   template <class Curve>
-  OdSharedPtr<OdGeCurve3d> nurbsOf(const opencascade::handle<Curve>& curve, const OdGePoint3d& pf,
-    const OdGePoint3d& pl)
+  OdSharedPtr<OdGeCurve3d> nurbsOf(const opencascade::handle<Curve>& curve, double f, double l,
+    const OdGePoint3d& pf, const OdGePoint3d& pl)
   {
+    opencascade::handle<Curve> piece = curve;
+    const double eps = Precision::PConfusion();
+    if (l - f > eps && (f > curve->FirstParameter() + eps || l < curve->LastParameter() - eps))
+    {
+      piece = opencascade::handle<Curve>::DownCast(curve->Copy());
+      piece->Segment(f, l);
+    }
     auto* nurb = new OdGeNurbCurve3d;
     OdSharedPtr<OdGeCurve3d> result(nurb);
-    kvnOCTools::ocConvertCurve(curve.get(), *nurb);
+    kvnOCTools::ocConvertCurve(piece.get(), *nurb);
     kvnOCTools::setCurveInterval(result.get(), pf, pl, true, true);
     return result;
   }
@@ -133,12 +145,12 @@ namespace
     }
     case GeomAbs_BezierCurve:
     {
-      result = nurbsOf(adaptor.Bezier(), pf, pl);
+      result = nurbsOf(adaptor.Bezier(), f, l, pf, pl);
       break;
     }
     case GeomAbs_BSplineCurve:
     {
-      result = nurbsOf(adaptor.BSpline(), pf, pl);
+      result = nurbsOf(adaptor.BSpline(), f, l, pf, pl);
       break;
     }
     case GeomAbs_OffsetCurve:
@@ -605,4 +617,27 @@ OdSharedPtr<OdGeCurve3d> kvnOCTools::odDbCurveToGeCurve(const OdDbCurve* entity,
     throw OdError(OD_T("Unable to extract ge curve"));
   }
   return OdSharedPtr<OdGeCurve3d>(curve);
+}
+
+// ---- Diagnostics ----
+
+void kvnOCTools::dumpCurve(const Geom_Curve*, const char*) {}
+void kvnOCTools::dumpCurve(const OdDbCurve*, const char*) {}
+void kvnOCTools::dumpCurve(const OdGeCurve3d*, const char*) {}
+void kvnOCTools::dumpNurbCurve(const OdGeNurbCurve3d*) {}
+
+bool kvnOCTools::checkConvertedCurves(const OdGeCurve3d* curve, opencascade::handle<Geom_Curve> converted)
+{
+  bool same = curve && !converted.IsNull();
+  if (same)
+  {
+    OdGePoint3d s, e;
+    same = curve->hasStartPoint(s) && curve->hasEndPoint(e) &&
+           s.isEqualTo(ocPtConv(converted->Value(converted->FirstParameter()))) &&
+           e.isEqualTo(ocPtConv(converted->Value(converted->LastParameter())));
+  }
+  if (!same)
+    dumpCurve(curve, "checkConvertedCurves GeCurve Dump:");
+  converted.Nullify();
+  return same;
 }

@@ -166,6 +166,14 @@ public:
     double first = 0.0, double last = 0.0);
   static void reverseCurve(Geom_Curve* curve);
   static void reverseCurve(OdGeCurve3d* curve);
+  // Diagnostic entry points: they read the curve and change nothing.
+  static void dumpCurve(const Geom_Curve* curve, const char* label);
+  static void dumpCurve(const OdDbCurve* curve, const char* label);
+  static void dumpCurve(const OdGeCurve3d* curve, const char* label);
+  static void dumpNurbCurve(const OdGeNurbCurve3d* curve);
+  // Whether a conversion kept the ends (within the global tolerance), the
+  // drawing curve dumped once when it did not; the handle is let go.
+  static bool checkConvertedCurves(const OdGeCurve3d* curve, opencascade::handle<Geom_Curve> converted);
   static void extendCurve(opencascade::handle<Geom_BoundedCurve>& curve, double startLength, double endLength);
   static void copySplineData(OdDbSpline* source, OdDbSpline* target, OdGePlane* plane, bool copyProperties);
   static void copySplineData(OdGeNurbCurve3d* source, OdGeNurbCurve3d* target, OdGePlane* plane);

@@ -85,19 +85,27 @@ void kvnMultiReimportFileCommand::execute(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
   OdEdUserIO* io = pCmdCtx->userIO();
-  runQuietly(
-    pCmdCtx,
-    [&] {
-      const QString path = io->getString(OD_T("Path to the file to reimport")).toQString();
-      if (path.isEmpty() || !QFileInfo(path).isFile())
-      {
-        print(pCmdCtx, "File doesn't exist!");
-        throw OdEdCancel();
-      }
-      if (reimportImportedDrawing(path, pDb, io, pCmdCtx))
-        return true;
-      print(pCmdCtx, "Reimport failed!");
-      return false;
-    },
-    nullptr);
+  // A refusal is said as an error, which fails the command (a script counts
+  // it); only the user's own cancel ends it quietly.
+  bool done = false;
+  try
+  {
+    const QString path = io->getString(OD_T("Path to the file to reimport")).toQString();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+    {
+      io->putError(OdString("File doesn't exist!"));
+      return;
+    }
+    done = reimportImportedDrawing(path, pDb, io, pCmdCtx);
+  }
+  catch (const OdEdKeyword&)
+  {
+    return;
+  }
+  catch (const OdEdCancel&)
+  {
+    return;
+  }
+  if (!done)
+    io->putError(OdString("Reimport failed!"));
 }

@@ -753,16 +753,17 @@ struct EraseBorderUnlessKept
   }
 };
 
-// One lot boundary a drawing: said on the command line (a box that closes
-// itself leaves no trace there) and in the box.
+// One lot boundary a drawing: said once, by the box (which the program puts
+// on the command line where no one sees it); without a box service on the
+// command line.
 void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnMessages* app, int closeAfter)
 {
   const QString text = QObject::tr("Lot boundary already exists");
-  if (OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr)
-    io->putString(OdString::fromQString(QObject::tr("Warning: %1").arg(text)));
   if (app)
     app->messageBox(QObject::tr("Warning"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok,
                     closeAfter);
+  else if (OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr)
+    io->putString(OdString::fromQString(QObject::tr("Warning: %1").arg(text)));
 }
 } // namespace
 

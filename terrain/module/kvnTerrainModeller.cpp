@@ -4,7 +4,9 @@
 
 #include "kvnTerrainModellerTables.h"
 
+#include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
+#include "kvnOCTools.h"
 #include "kvnSiteKinds.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -140,4 +142,47 @@ OdDbEntityPtr kvnTerrainModeller::createXSpline(OdEdCommandContext* pCmdCtx,
 OdDbEntityPtr kvnTerrainModeller::createClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag)
 {
   return kvnCreateClosedXSpline(pCmdCtx, flag);
+}
+
+bool kvnTerrainModeller::isSplineAutoIntersecting(OdSmartPtr<OdDbSpline> spline, double tolerance)
+{
+  return kvnOCTools::ocIsCurveAutoIntersecting(spline.get(), tolerance);
+}
+
+bool kvnTerrainModeller::isSplineAutoIntersecting(int degree, bool rational, bool, bool,
+                                                  const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
+                                                  const OdGeDoubleArray& weights, double controlPointTolerance,
+                                                  double)
+{
+  return kvnOCTools::ocIsCurveAutoIntersecting(degree, rational, controlPoints, knots, weights, controlPointTolerance);
+}
+
+void kvnTerrainModeller::getSplinePlaneIntersectionsOC(const OdGePlane& plane, const OdGeNurbCurve3d* curve,
+                                                       OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                                       OdGePoint3d& from)
+{
+  kvnOCTools::ocCurvePlaneIntersection(plane, curve, points, params, sort, from);
+}
+
+void kvnTerrainModeller::getSplinePlaneIntersectionsOC(const OdGePlane& plane, const OdDbSpline* spline,
+                                                       OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                                       OdGePoint3d& from)
+{
+  kvnOCTools::ocCurvePlaneIntersection(plane, spline, points, params, sort, from);
+}
+
+void kvnTerrainModeller::getSplinePlaneIntersectionsOC(const OdGePoint3d& planeOrigin,
+                                                       const OdGeVector3d& planeNormal, int degree, bool rational,
+                                                       const OdGePoint3dArray& controlPoints,
+                                                       const OdGeKnotVector& knots, const OdGeDoubleArray& weights,
+                                                       OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                                       OdGePoint3d& from)
+{
+  kvnOCTools::ocCurvePlaneIntersection(planeOrigin, planeNormal, degree, rational, controlPoints, knots.getArray(),
+                                       weights, points, params, sort, from);
+}
+
+void kvnTerrainModeller::assureDbAppInitialized(OdDbDatabasePtr pDb, const wchar_t* appName)
+{
+  kvnDbCoreModule::assureDbAppInitialized(pDb, OdString(appName ? appName : L""));
 }

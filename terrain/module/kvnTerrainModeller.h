@@ -12,6 +12,10 @@
 
 #include "kvnOdDbSplineStaticEx.h"
 
+#include "OdDbSpline.h"
+#include "OdGeKnotVector.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGePlane.h"
 #include "OdRxModule.h"
 
 #include <memory>
@@ -45,6 +49,27 @@ public:
   // Writes a spline's fit or NURBS data to the debug log (kvnConstrainCurveEditing.cpp).
   static void dumpSpline(const OdDbEntity* entity);
 
+  // Geometry of the terrain's splines, answered by the geometry kernel.
+  static bool isSplineAutoIntersecting(OdSmartPtr<OdDbSpline> spline, double tolerance);
+  // The spline's NURBS data; closed, periodic and the knot tolerance change nothing.
+  static bool isSplineAutoIntersecting(int degree, bool rational, bool closed, bool periodic,
+                                       const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
+                                       const OdGeDoubleArray& weights, double controlPointTolerance,
+                                       double knotTolerance);
+  static void getSplinePlaneIntersectionsOC(const OdGePlane& plane, const OdGeNurbCurve3d* curve,
+                                            OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                            OdGePoint3d& from);
+  static void getSplinePlaneIntersectionsOC(const OdGePlane& plane, const OdDbSpline* spline,
+                                            OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                            OdGePoint3d& from);
+  static void getSplinePlaneIntersectionsOC(const OdGePoint3d& planeOrigin, const OdGeVector3d& planeNormal,
+                                            int degree, bool rational, const OdGePoint3dArray& controlPoints,
+                                            const OdGeKnotVector& knots, const OdGeDoubleArray& weights,
+                                            OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort,
+                                            OdGePoint3d& from);
+  // Adds the registered application of that name when the drawing lacks it.
+  static void assureDbAppInitialized(OdDbDatabasePtr pDb, const wchar_t* appName);
+
   // ---- The terrain modeller service
   OdDbObjectId getMainBorderId(OdDbDatabase* pDb) override;
   bool getElevation(const OdRxObjectPtr& border, double x, double y, double& z, bool useBase) const override;
@@ -53,6 +78,8 @@ public:
   void unlockMainBorderReactor(OdDbDatabase* pDb) const override;
   void rebuildTerrain(OdDbDatabase* pDb) const override;
   bool afterCopy(OdDbEntity* clone, OdDbDatabase* pDb) override;
+  bool isKindIStaticRegisteredToTerrain(OdDbEntity* entity) const override;
+  bool staticRegisterToTerrain(OdDbEntity* entity, OdDbDatabase* pDb) const override;
 
 private:
   std::unique_ptr<kvnSiteCommandSet> m_commands;

@@ -367,6 +367,54 @@ bool kvnDbOffsetTerrainZone::wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d
   return curve.set(d.degree, knots, d.points, d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
 }
 
+opencascade::handle<Geom_BSplineCurve> kvnDbOffsetTerrainZone::makeOffsetCurveAtZone(int ring) const
+{
+  assertReadEnabled();
+  const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);
+  TopoDS_Wire wire;
+  OdGeNurbCurve3d curve;
+  if (outline.IsNull() || !makeOffsetWire(outline, -getCumulativeOffset(ring), wire, nullptr, OdGeVector3d::kIdentity) ||
+      !wireToCuve(wire, curve))
+    return opencascade::handle<Geom_BSplineCurve>();
+  return kvnOCTools::ocConvertCurve(&curve, false);
+}
+
+OdResult kvnDbOffsetTerrainZone::findPointOnOffsetCurve(const OdGePoint3d& point, int ring, OdGePoint3d& result,
+                                                        bool exact) const
+{
+  assertReadEnabled();
+  if (ring < 0 || ring >= int(m_ringCurves.size()) || m_ringCurves[ring].numControlPoints() == 0)
+    return eInvalidIndex;
+  const OdGeNurbCurve3d& curve = m_ringCurves[ring];
+  if (exact)
+  {
+    gp_Pnt closest;
+    const OdResult res = kvnOCTools::getClosestPointToCurve(kvnOCTools::ocConvertCurve(&curve, false),
+                                                            kvnOCTools::ocPtConv(point), closest);
+    if (res == eOk)
+      result = kvnOCTools::ocPtConv(closest);
+    return res;
+  }
+  // The first nearest knot point wins; the end only when strictly nearer.
+  double best = 999999999.0;
+  const OdGeKnotVector& knots = curve.knots();
+  for (int i = 0; i < knots.length(); ++i)
+  {
+    if (i > 0 && knots[i] == knots[i - 1])
+      continue;
+    const OdGePoint3d at = curve.evalPoint(knots[i]);
+    if (at.distanceTo(point) < best)
+    {
+      best = at.distanceTo(point);
+      result = at;
+    }
+  }
+  OdGePoint3d end;
+  if (curve.hasEndPoint(end) && end.distanceTo(point) < best)
+    result = end;
+  return eOk;
+}
+
 TopoDS_Wire kvnDbOffsetTerrainZone::outlineWire() const
 {
   const opencascade::handle<Geom_BSplineCurve> outline = kvnOCTools::ocConvertCurve(this, false);

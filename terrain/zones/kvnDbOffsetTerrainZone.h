@@ -109,6 +109,13 @@ public:
   bool makeOffsetWire(const opencascade::handle<Geom_BSplineCurve>& curve, double offset, TopoDS_Wire& wire,
     const OdGeVector3d* normal, const OdGeVector3d& translation) const;
   static bool wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d& curve);
+  // The outline as it is drawn (no ring displacements) offset to the ring's
+  // cumulative distance, as a spline; null when the offset fails.
+  opencascade::handle<Geom_BSplineCurve> makeOffsetCurveAtZone(int ring) const;
+  // The point of the ring's curve nearest to the point: its closest point
+  // when exact, else the nearest of its points at its distinct knots and its
+  // end; eInvalidIndex for a ring without a curve.
+  OdResult findPointOnOffsetCurve(const OdGePoint3d& point, int ring, OdGePoint3d& result, bool exact) const;
   // The outline's points as the ring mesh takes them for its boundary.
   OdGePoint3dArray outlineBoundary() const;
 

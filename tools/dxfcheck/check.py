@@ -163,6 +163,9 @@ def describe(e):
             box = bbox.extents(virtual)
             if box.has_data:
                 d["proxyExtents"] = [point(box.extmin), point(box.extmax)]
+            # The box of each thing drawn, in drawing order.
+            pieces = [bbox.extents([v]) for v in virtual]
+            d["proxyPieceExtents"] = [[point(b.extmin), point(b.extmax)] if b.has_data else [] for b in pieces]
         except Exception as error:  # the reader's own failure is the answer
             d["proxyGraphicsError"] = str(error)
     return d

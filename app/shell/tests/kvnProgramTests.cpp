@@ -4591,3 +4591,16 @@ TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
     check(c);
   }
 }
+
+// A second lot boundary is refused and said once on the command line: the
+// text of the box that no one sees.
+TEST(QuillonOrbisProgram, aSecondLotBoundaryIsRefusedOnce)
+{
+  ProgramRun run;
+  run.headless = true;
+  run.setScript({"border_create", "0,0", "40,0", "40,30", "0,30", "0,0", "border_create", "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.output.count(QStringLiteral("Lot boundary already exists")), 1) << result.output.toStdString();
+}

@@ -39,6 +39,10 @@ public:
   }
   void setGameTimeSeconds(float seconds) override { gameTimes << seconds; }
   void setSceneSettings(const QString&, const QVariant&, bool, bool) override {}
+  // How often its sessions' drawing reactors were suspended and resumed.
+  int suspended = 0, resumed = 0;
+  void suspendSessionDbReactors() override { ++suspended; }
+  void resumeSessionDbReactors() override { ++resumed; }
 };
 
 #endif

@@ -18,6 +18,8 @@ public:
   void unlockMainBorderReactor(OdDbDatabase*) const override {}
   void rebuildTerrain(OdDbDatabase*) const override {}
   bool afterCopy(OdDbEntity*, OdDbDatabase*) override { return false; }
+  bool isKindIStaticRegisteredToTerrain(OdDbEntity*) const override { return false; }
+  bool staticRegisterToTerrain(OdDbEntity*, OdDbDatabase*) const override { return false; }
 };
 
 #endif

@@ -210,6 +210,10 @@ TEST_F(LawnCommandTest, OpenDrawnContourMakesNoLawn)
   EXPECT_TRUE(all<kvnDbLawn>().empty());
   EXPECT_EQ(countInDrawing<kvnDbLawn>(), 0) << "no lawn without an owner either";
   EXPECT_FALSE(kvnLawnContinuationPending());
+  // Said, unlike a cancel.
+  const std::vector<OdString>& said = m_pSource->output();
+  EXPECT_NE(std::find(said.begin(), said.end(), OdString(OD_T("A closed outline needs at least three points."))),
+            said.end());
 }
 
 TEST_F(LawnCommandTest, PickedContourRunsLawnASecondTimeAndTakesItsLook)

@@ -7,6 +7,7 @@
 #include "IkvnAppProps.h"
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
+#include "kvnDxfCheck.h"
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -26,9 +27,14 @@
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 
+#include <QJsonArray>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QObject>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -636,6 +642,63 @@ TEST_F(DbCoreModuleTest, EditingCommandsRunAtTheConsoleAndUndoTakesEachBack)
     EXPECT_EQ(classes(), QStringList({run.made})) << m_console->history().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
     EXPECT_TRUE(classes().isEmpty());
+  }
+  EXPECT_TRUE(m_console->isIdle());
+}
+
+// Two shapes drawn at the console and combined: the saved shape, as ezdxf
+// draws it, is the outline of the result, each arc only where it bounds it.
+TEST_F(DbCoreModuleTest, ShapeBooleansOfCirclesSaveTheArcsThatBoundTheResult)
+{
+  using Box = std::array<double, 4>;  // x from, x to, y from, y to
+  const QStringList circleB = {QStringLiteral("circle"), QStringLiteral("12,0"), QStringLiteral("10")};
+  const QStringList rectangle = {QStringLiteral("comprect"), QStringLiteral("5,-5"), QStringLiteral("20,5")};
+  const double c = 5 * std::sqrt(3.0);  // where the rectangle's long sides cross the circle
+  const struct
+  {
+    const char* name;
+    QStringList second;
+    const char* command;
+    std::vector<Box> pieces;  // ordered by their lower corner
+  } cases[] = {
+    {"circle and circle, union", circleB, "xunion", {{-10, 6, -10, 10}, {6, 22, -10, 10}}},
+    {"circle minus circle", circleB, "xsubtract", {{-10, 6, -10, 10}, {2, 6, -8, 8}}},
+    {"circle and circle, intersection", circleB, "xintersect", {{2, 6, -8, 8}, {6, 10, -8, 8}}},
+    {"circle and rectangle, union", rectangle, "xunion",
+     {{-10, c, -10, 10}, {c, 20, -5, -5}, {c, 20, 5, 5}, {20, 20, -5, 5}}},
+    {"circle minus rectangle", rectangle, "xsubtract", {{-10, c, -10, 10}, {5, 5, -5, 5}, {5, c, -5, -5}, {5, c, 5, 5}}},
+    {"circle and rectangle, intersection", rectangle, "xintersect",
+     {{5, 5, -5, 5}, {5, c, -5, -5}, {5, c, 5, 5}, {c, 10, -5, 5}}},
+  };
+  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+  QTemporaryDir dir;
+  int n = 0;
+  for (const auto& run : cases)
+  {
+    SCOPED_TRACE(run.name);
+    m_console->clearHistory();
+    const QString path = dir.filePath(QStringLiteral("shape%1.dxf").arg(++n));
+    QStringList script = {QStringLiteral("qnew"), QStringLiteral("circle"), QStringLiteral("0,0"), QStringLiteral("10")};
+    script << run.second << QString::fromLatin1(run.command) << QStringLiteral("ALL") << QString()
+           << QStringLiteral("saveas") << path;
+    ASSERT_TRUE(m_console->runScript(script)) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const QJsonArray entities = check.json.value(QStringLiteral("entities")).toArray();
+    ASSERT_EQ(entities.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    std::vector<Box> pieces;
+    for (const QJsonValue& piece : entities.at(0).toObject().value(QStringLiteral("proxyPieceExtents")).toArray())
+    {
+      const QJsonArray lo = piece.toArray().at(0).toArray(), hi = piece.toArray().at(1).toArray();
+      pieces.push_back({lo.at(0).toDouble(), hi.at(0).toDouble(), lo.at(1).toDouble(), hi.at(1).toDouble()});
+    }
+    std::sort(pieces.begin(), pieces.end());
+    ASSERT_EQ(pieces.size(), run.pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+      for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(pieces[i][k], run.pieces[i][k], 0.05) << "piece " << i << ", value " << k;
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
   EXPECT_TRUE(m_console->isIdle());
 }

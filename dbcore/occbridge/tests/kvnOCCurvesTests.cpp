@@ -275,3 +275,15 @@ TEST(kvnOCToolsCurves, IntervalFittingAndEntities)
   }
   odDbUnregisterGeometricEntities();
 }
+
+// A conversion that kept the ends passes the check; one that moved an end,
+// or nothing to compare, does not.
+TEST(kvnOCToolsCurves, ConvertedCurvesAreCheckedByTheirEnds)
+{
+  const OdGeCircArc3d arc(OdGePoint3d(1, 2, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 3.0, 0.5, 2.0);
+  EXPECT_TRUE(kvnOCTools::checkConvertedCurves(&arc, kvnOCTools::convertToGeomCurve(&arc)));
+  const OdGeLineSeg3d segment(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  EXPECT_FALSE(kvnOCTools::checkConvertedCurves(&segment, opencascade::handle<Geom_Curve>(GC_MakeSegment(gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0)).Value())));
+  EXPECT_FALSE(kvnOCTools::checkConvertedCurves(&segment, opencascade::handle<Geom_Curve>()));
+  EXPECT_FALSE(kvnOCTools::checkConvertedCurves(nullptr, kvnOCTools::convertToGeomCurve(&arc)));
+}

@@ -204,10 +204,12 @@ TEST_F(ImporterCommandsTest, ReimportFileRefusesWhatWasNotImported)
   for (const auto& c : cases)
   {
     m_console->clearHistory();
-    m_console->runScript({QStringLiteral("reimportFile"), m_root + QLatin1String(c.file)});
+    // A refusal fails the script's line, said as an error with no cancel mark.
+    EXPECT_FALSE(m_console->runScript({QStringLiteral("reimportFile"), m_root + QLatin1String(c.file)})) << c.file;
     for (const QString& line : c.lines)
       EXPECT_TRUE(printed().contains(line)) << c.file << "\n" << printed().toStdString();
     EXPECT_EQ(printed().contains("Reimport failed!"), c.lines.size() > 1) << c.file;
+    EXPECT_FALSE(printed().contains("*Cancel*")) << c.file << "\n" << printed().toStdString();
     EXPECT_TRUE(m_console->isIdle());
   }
   EXPECT_TRUE(kvnFakeReaders::calls().isEmpty());
@@ -229,8 +231,9 @@ TEST_F(ImporterCommandsTest, ReimportFileRebuildsWithTheRecordedChoicesOrSaysItF
   const QByteArray before = kvn::testing::readFile(drawing);
   answerOptions("Ok");
   m_console->clearHistory();
-  m_console->runScript({QStringLiteral("reimportFile"), drawing});
+  EXPECT_FALSE(m_console->runScript({QStringLiteral("reimportFile"), drawing}));
   EXPECT_TRUE(printed().contains("Reimport failed!")) << printed().toStdString();
+  EXPECT_FALSE(printed().contains("*Cancel*")) << printed().toStdString();
   EXPECT_EQ(kvn::testing::readFile(drawing), before);
 }
 

@@ -6,6 +6,8 @@
 // picked at its edge only, stays.
 #include "kvnBorderTestFixture.h"
 
+#include "IkvnPicking.h"
+#include "IkvnTerrainModellerModule.h"
 #include "IkvnViewSystem.h"
 #include "OdDbCurve.h"
 
@@ -302,4 +304,57 @@ TEST_F(SitePickTest, AWindowAroundNothingSaysSoAndAsksAgain)
   EXPECT_TRUE(historyHas(QStringLiteral("No objects found.")));
   EXPECT_EQ(m_console->history().filter(QStringLiteral("Select objects:")).size(), 2)
     << m_console->history().join(QLatin1Char('\n')).toStdString();
+}
+
+// The terrain point under a clicked point is picked through the drawing's
+// view with the terrain's pick filter, which is taken away again; off the
+// terrain, and in a drawing without one, the point is where the line of sight
+// meets the ground plane z = 0, and the answer is false.
+TEST_F(SitePickTest, TheClickedPointElevationIsPickedThroughTheViewElseMeetsTheGround)
+{
+  IkvnTerrainModellerModule* service = getTerrainModeller();
+  ASSERT_NE(service, nullptr);
+  IkvnPicking* picking = kvnFindService<IkvnPicking>();
+  ASSERT_NE(picking, nullptr);
+  const struct
+  {
+    const char* name;
+    bool terrain;
+    OdGeVector3d eye;  // from the target
+    OdGePoint3d picked;
+    bool found;
+    OdGePoint3d expected;
+  } cases[] = {
+    {"from above, on the terrain", true, OdGeVector3d(0, 0, 200), OdGePoint3d(5, 5, 0), true, OdGePoint3d(5, 5, 6)},
+    {"from above, off the terrain", true, OdGeVector3d(0, 0, 200), OdGePoint3d(30, 5, 0), false,
+     OdGePoint3d(30, 5, 0)},
+    // Looking down at 45 degrees towards +y: the line of sight through
+    // (10, 14, 0) meets the terrain 6 higher, 6 nearer.
+    {"at a slant, on the terrain", true, OdGeVector3d(0, -100, 100), OdGePoint3d(10, 14, 0), true,
+     OdGePoint3d(10, 8, 6)},
+    {"at a slant, without a terrain", false, OdGeVector3d(0, -100, 100), OdGePoint3d(10, 4, 3), false,
+     OdGePoint3d(10, 7, 0)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    IkvnView* view = getViewSystem()->viewOfDatabase(pDb.get(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    if (c.terrain)
+      addBorder(pDb, square(20.0, 6.0), true);
+    const OdGePoint3d target(10, 10, 0);
+    // Up is +y seen from above, else up the slant.
+    const OdGeVector3d up = c.eye.y == 0 ? OdGeVector3d::kYAxis : OdGeVector3d(0, 1, 1).normal();
+    view->setView(target + c.eye, target, up, 60, 40, 0, false);
+    view->refresh(true);
+    QCoreApplication::processEvents();
+    OdDbSelectionFilter* before = picking->selectionFilter(0);
+    OdGePoint3d result;
+    EXPECT_EQ(service->getClickedPointElevation(pDb, c.picked, result), c.found);
+    EXPECT_TRUE(result.isEqualTo(c.expected, OdGeTol(1e-6))) << result.x << "," << result.y << "," << result.z;
+    EXPECT_EQ(picking->selectionFilter(0), before);
+    getViewSystem()->closeAllDocuments(false);
+  }
 }

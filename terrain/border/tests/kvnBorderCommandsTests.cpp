@@ -138,6 +138,19 @@ TEST_F(BorderTest, TheTerrainServiceAnswersThroughTheMainBorder)
   // A copied fence follows the terrain: it goes on the main border's update list.
   service->afterCopy(OdDbEntity::cast(fence.safeOpenObject(OdDb::kForWrite).get()).get(), pDb);
   EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().size(), 1u);
+  // Registering by hand: only a kind that follows the terrain, only with a drawing.
+  const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
+  OdDbEntityPtr fenceEntity = OdDbEntity::cast(fence.safeOpenObject().get());
+  OdDbEntityPtr lineEntity = OdDbEntity::cast(line.safeOpenObject().get());
+  EXPECT_TRUE(service->isKindIStaticRegisteredToTerrain(fenceEntity.get()));
+  EXPECT_FALSE(service->isKindIStaticRegisteredToTerrain(lineEntity.get()));
+  EXPECT_FALSE(service->isKindIStaticRegisteredToTerrain(nullptr));
+  EXPECT_FALSE(service->staticRegisterToTerrain(fenceEntity.get(), nullptr));
+  EXPECT_FALSE(service->staticRegisterToTerrain(lineEntity.get(), pDb));
+  EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().size(), 1u);
+  EXPECT_TRUE(service->staticRegisterToTerrain(fenceEntity.get(), pDb));
+  fenceEntity.release();
+  lineEntity.release();
   m_console->clearHistory();
   service->rebuildTerrain(pDb);
   EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));

@@ -433,9 +433,12 @@ TEST_F(ImportTest, BorderImportCommandWarnsCancelsAndImports)
   m_console->runScript({QStringLiteral("border_import"), file});
   EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Warning: Lot boundary already exists")});
   EXPECT_EQ(contourLines(pDb).size(), 2u);
-  // Said on the command line too, by either command: the box closes by itself.
+  // Either command says it by the box alone (the program puts a box's text
+  // on the command line; this application does not).
+  app()->messageBoxes.clear();
   m_console->runScript({QStringLiteral("border_create")});
-  EXPECT_EQ(m_console->history().filter(QStringLiteral("Warning: Lot boundary already exists")).size(), 2)
+  EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Warning: Lot boundary already exists")});
+  EXPECT_TRUE(m_console->history().filter(QStringLiteral("Lot boundary already exists")).isEmpty())
     << m_console->history().join(QLatin1Char('\n')).toStdString();
 }
 

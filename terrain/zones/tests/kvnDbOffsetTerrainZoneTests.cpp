@@ -6,6 +6,7 @@
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOCTools.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -329,4 +330,45 @@ TEST_F(OffsetZoneTest, TheDefaultIfcProjectListsTheZoneUnderItsOwnKey)
 TEST_F(OffsetZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
 {
   expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbOffsetTerrainZone>(square(10.0, 1.0)));
+}
+
+// The offset curve of a ring is the outline as drawn offset to the ring's
+// cumulative distance; a point is found on a ring exactly or at its knots.
+TEST_F(OffsetZoneTest, OffsetCurvesAndPointsOnThemFollowTheRings)
+{
+  kvnDbOffsetTerrainZonePtr zone = addZone(10.0);
+  setRings(zone, rings({{2.0, 1.0}, {3.0, 0.0}}));
+  ASSERT_EQ(zone->ringCurves().size(), 2u);
+  const struct
+  {
+    int ring;
+    double half;
+  } offsets[] = {{0, 8.0}, {1, 5.0}};
+  for (const auto& o : offsets)
+  {
+    const opencascade::handle<Geom_BSplineCurve> curve = zone->makeOffsetCurveAtZone(o.ring);
+    ASSERT_FALSE(curve.IsNull()) << o.ring;
+    OdGeExtents3d box;
+    for (int i = 0; i <= 200; ++i)
+    {
+      const double t = curve->FirstParameter() + (curve->LastParameter() - curve->FirstParameter()) * i / 200.0;
+      box.addPoint(kvnOCTools::ocPtConv(curve->Value(t)));
+    }
+    EXPECT_NEAR(box.maxPoint().x, o.half, 0.05) << o.ring;
+    EXPECT_NEAR(box.minPoint().y, -o.half, 0.05) << o.ring;
+  }
+  // Beside the middle of ring 0's right side: exactly on it, or at a knot of it.
+  const OdGePoint3d beside(9.0, 0.3, 1.0);
+  OdGePoint3d exact, knot;
+  ASSERT_EQ(zone->findPointOnOffsetCurve(beside, 0, exact, true), eOk);
+  EXPECT_NEAR(exact.x, 8.0, 0.05);
+  EXPECT_NEAR(exact.y, 0.3, 0.05);
+  ASSERT_EQ(zone->findPointOnOffsetCurve(beside, 0, knot, false), eOk);
+  EXPECT_GE(knot.distanceTo(beside), exact.distanceTo(beside) - 1e-9);
+  const OdGeNurbCurve3d& ring0 = zone->ringCurves()[0];
+  bool atKnot = false;
+  for (int i = 0; i < ring0.knots().length(); ++i)
+    atKnot = atKnot || ring0.evalPoint(ring0.knots()[i]).isEqualTo(knot);
+  EXPECT_TRUE(atKnot);
+  EXPECT_EQ(zone->findPointOnOffsetCurve(beside, 2, knot, false), eInvalidIndex);
 }
