@@ -71,9 +71,8 @@ struct GlyphInstance
   GLubyte color[4];
 };
 
-// The glyphs seen so far, every level of each as segments, for the glyph
-// program's textures: (x0, y0, x1, y1) per segment, and per glyph and level
-// (first segment, count).
+// The glyphs seen so far, every level of each as segments, for the glyph program's
+// textures: (x0, y0, x1, y1) per segment, and per glyph and level (first segment, count).
 struct GlyphTable
 {
   // Four texels of four floats a glyph, one per level, as the shader reads them.
@@ -653,10 +652,8 @@ int kvnGlViewWidget::drawCalls() const { return m_pCache->drawCalls; }
 
 qint64 kvnGlViewWidget::bufferBytesHeld() const
 {
-  qint64 bytes = 0;
-  for (const Cache::Pool* pPool : {&m_pCache->vertexPool, &m_pCache->glyphPool, &m_pCache->strokePool})
-    bytes += qint64(pPool->live) * pPool->elementSize;
-  return bytes;
+  const auto held = [](const Cache::Pool& pool) { return qint64(pool.live) * pool.elementSize; };
+  return held(m_pCache->vertexPool) + held(m_pCache->glyphPool) + held(m_pCache->strokePool);
 }
 
 int kvnGlViewWidget::framesPainted() const { return int(m_pCache->frame); }
@@ -765,8 +762,7 @@ void bindVertices(QOpenGLFunctions& gl)
 // Eye-space depth range [zMin, zMax] (z towards the camera) of a world box.
 void depthRange(const OdGeExtents3d& ext, const OdGeMatrix3d& viewing, double& zMin, double& zMax)
 {
-  zMin = 1e300;
-  zMax = -1e300;
+  zMin = 1e300, zMax = -1e300;
   const OdGePoint3d lo = ext.minPoint(), hi = ext.maxPoint();
   for (int k = 0; k < 8; ++k)
   {
@@ -1217,8 +1213,7 @@ void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
       continue;
     Cache::Entry& entry = cache.entries[pNode];
     entry.frame = cache.frame;
-    // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again,
-    // as does a node built off screen that shows.
+    // Curves are built for their zoom; zooming far, or a node built off screen showing, builds them again.
     const auto offScreen = [&] { return !pNode->isUnbounded() && !onScreen(pNode->extents()); };
     const bool zoomed = entry.curves && !entry.coarse &&
                         (settings.deviation < entry.deviation * 0.5 || settings.deviation > entry.deviation * 4.0);

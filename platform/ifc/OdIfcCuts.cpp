@@ -155,6 +155,32 @@ bool tooManyFaces(const TopoDS_Shape& s)
       return true;
   return false;
 }
+// The tools cut from a in one boolean; false, a as it was, unless that gives
+// a clean result of faces a representation may hold.
+bool cutAllAtOnce(TopoDS_Shape& a, const std::vector<TopoDS_Shape>& tools)
+{
+  try
+  {
+    TopTools_ListOfShape arguments, toolList;
+    arguments.Append(a);
+    for (const TopoDS_Shape& t : tools)
+      toolList.Append(t);
+    bool clean = false;
+    const TopoDS_Shape result = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
+    if (clean && hasFaces(result) && !tooManyFaces(result))
+    {
+      a = result;
+      return true;
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  catch (const std::exception&)
+  {
+  }
+  return false;
+}
 } // namespace
 
 bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
@@ -255,31 +281,9 @@ bool Composer::booleanShape(Record* it, TopoDS_Shape& out, int depth)
         solids = solids && solidsOnly(b);
       }
       const size_t last = j + 1; // the run's outermost level
-      bool done = false;
-      if (tools.size() > 1 && solids)
-      {
-        try
-        {
-          TopTools_ListOfShape arguments, toolList;
-          arguments.Append(a);
-          for (const TopoDS_Shape& t : tools)
-            toolList.Append(t);
-          bool clean = false;
-          const TopoDS_Shape result = booleanOf(BOPAlgo_CUT, arguments, toolList, &clean);
-          if (clean && hasFaces(result) && !tooManyFaces(result))
-          {
-            a = result;
-            made(last);
-            done = true;
-          }
-        }
-        catch (const Standard_Failure&)
-        {
-        }
-        catch (const std::exception&)
-        {
-        }
-      }
+      const bool done = tools.size() > 1 && solids && cutAllAtOnce(a, tools);
+      if (done)
+        made(last);
       // Else step by step, as the chain reads.
       for (size_t n = 0; !done && n < tools.size(); ++n)
         if (!apply(k - n, BOPAlgo_CUT, tools[n]))
