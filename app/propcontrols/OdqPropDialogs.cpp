@@ -525,15 +525,14 @@ void OdqPropDialogWork::setButtonHandler(OdqPropDialogData& dialog, OdPropDialog
 
 namespace
 {
-// Whether a row is one a user sets a value in.
-bool isTypedOption(const OdqPropertyItem& item)
+// The kinds of rows that hold no value of their own (pages, pictures, bars, grids).
+bool holdsNoValue(int type)
 {
-  switch (item.type)
+  switch (type)
   {
   case OdqPropKind::Category:
   case OdqPropKind::Palette:
   case OdqPropKind::Image:
-  case OdqPropKind::Label:
   case OdqPropKind::Toolbar:
   case OdqPropKind::ButtonsBar:
   case OdqPropKind::TabControl:
@@ -541,33 +540,22 @@ bool isTypedOption(const OdqPropertyItem& item)
   case OdqPropKind::Tree:
   case OdqPropKind::Ref:
   case OdqPropKind::None:
-    return false;
+    return true;
   default:
-    return item.enabled && !item.readOnly && !item.hidden;
+    return false;
   }
+}
+
+// Whether a row is one a user sets a value in.
+bool isTypedOption(const OdqPropertyItem& item)
+{
+  return item.type != OdqPropKind::Label && !holdsNoValue(item.type) && item.enabled && !item.readOnly && !item.hidden;
 }
 
 // Whether a row only shows its text: a label, or a value that cannot be set.
 bool isShownOnly(const OdqPropertyItem& item)
 {
-  switch (item.type)
-  {
-  case OdqPropKind::Label:
-    return true;
-  case OdqPropKind::Category:
-  case OdqPropKind::Palette:
-  case OdqPropKind::Image:
-  case OdqPropKind::Toolbar:
-  case OdqPropKind::ButtonsBar:
-  case OdqPropKind::TabControl:
-  case OdqPropKind::Grid:
-  case OdqPropKind::Tree:
-  case OdqPropKind::Ref:
-  case OdqPropKind::None:
-    return false;
-  default:
-    return !item.enabled || item.readOnly;
-  }
+  return item.type == OdqPropKind::Label || (!holdsNoValue(item.type) && (!item.enabled || item.readOnly));
 }
 
 // The shown-only rows as text; those in a grid row belong to its option's title.

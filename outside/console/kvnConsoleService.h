@@ -291,6 +291,7 @@ private:
   bool hasScriptCommand() const;
   // The end scriptHasNoAnswerFor announced, at depth 0.
   void endForLackOfAnswers();
+  void closeAndExitWithError();
   // Writes each changed drawing into the project's working folder, which is
   // then kept for the next start; false when one could not be kept.
   bool keepChangedDrawings(const QString& reason);

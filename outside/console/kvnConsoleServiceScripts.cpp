@@ -422,6 +422,12 @@ void kvnConsoleService::endForLackOfAnswers()
   clearScript();
   keepChangedDrawings(QStringLiteral("The script of the run had no answer left for a question; its drawings were not "
                                      "saved into the project."));
+  closeAndExitWithError();
+}
+
+// The script's end with an error: its drawings closed, the run ended with status 1.
+void kvnConsoleService::closeAndExitWithError()
+{
   while (!m_docs.empty())
     closeDocument(m_docs.back()->database(), false);
   m_scriptActive = false;
@@ -445,18 +451,7 @@ bool kvnConsoleService::endScriptedRun(const QString& reason)
   m_queue.clear();
   clearScript();
   output(QStringLiteral("%1: the script is not run, and the program ends with an error.").arg(reason), true);
-  while (!m_docs.empty())
-    closeDocument(m_docs.back()->database(), false);
-  m_scriptActive = false;
-  ++m_scriptFailures;
-  emit scriptFinished();
-  if (m_quitHandler)
-  {
-    m_quitHandler();
-    return true;
-  }
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, []() { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+  closeAndExitWithError();
   return true;
 }
 
