@@ -165,6 +165,15 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
     return;
   const QString file = askOutputFile(io, database, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"),
                                      QStringLiteral(".dwg"));
+  // Without the saver no lines are made, whatever the view shows.
+  if (kvnViewProductions::flatViewSaverLibrary().isEmpty())
+  {
+    io->putError(OdString::fromQString(
+      tr("No hidden lines: the hidden-line library kvnFlatViewSaver.so is not installed with the program. \"%1\" "
+         "was not written.")
+        .arg(file)));
+    return;
+  }
   OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
   if (lines.isNull())
     return;

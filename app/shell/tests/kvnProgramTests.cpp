@@ -1662,6 +1662,24 @@ TEST(QuillonOrbisProgram, withoutThePrcLibraryExportPdf3dSaysWhyAndWritesNothing
   EXPECT_TRUE(QDir(run.home()).entryList({"*.pdf"}, QDir::Files).isEmpty());
 }
 
+// Without the hidden-line library beside the program "kvnFlatViewSaver"
+// says so, not that the view is empty, and writes nothing.
+TEST(QuillonOrbisProgram, withoutTheHiddenLineLibraryTheFlatViewSaverSaysWhy)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString program = run.programFolderWithout({"kvnFlatViewSaver.so"});
+  run.setScript({"Box", "5,5", "zoom", "e", "kvnFlatViewSaver", "plan", "saveproject", "quit", "No"});
+  const RunResult result = run.run(program, {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("the hidden-line library kvnFlatViewSaver.so is not installed with the program"))
+    << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
+  QByteArray written;
+  EXPECT_FALSE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written));
+}
+
 // The platform's variables outlive the run, and one edited in the settings
 // file between two runs is what the second run uses (and saves again).
 TEST(QuillonOrbisProgram, systemVariablesPersistBetweenTwoRuns)
