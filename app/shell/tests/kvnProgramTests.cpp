@@ -4463,10 +4463,17 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
     EXPECT_EQ(commandErrors(run).join('\n').toStdString(), refused.join('\n').toStdString());
     EXPECT_EQ(result.exitCode, 1) << "ended in " << run.lastCommand().toStdString() << "\n"
                                   << result.output.toStdString();
+    // The project saved with its drawing last saved as DXF: no picture read from it.
+    EXPECT_FALSE(result.output.contains("cannot be the project preview")) << result.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dwg"));
     EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dxf"));
 
-    // The bill of the site, the same in each round.
+    // The bill of the site, the same in each round. The exported DXF files
+    // of the two rounds are not compared: a headless "zoom e" leaves the
+    // drawing's active viewport record at its centre 0,0 and height 1 until a
+    // "plot" writes the view into it, so the first round's export differs.
+    // The 3D PDF files neither: the name of the drawing saved as DXF is in
+    // the second round's.
     const QByteArray bill = kvn::testing::readFile(base + "-1.csv");
     EXPECT_FALSE(bill.isEmpty());
     EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";
