@@ -4469,11 +4469,10 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
     EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dxf"));
 
     // The bill of the site, the same in each round. The exported DXF files
-    // of the two rounds are not compared: a headless "zoom e" leaves the
-    // drawing's active viewport record at its centre 0,0 and height 1 until a
-    // "plot" writes the view into it, so the first round's export differs.
-    // The 3D PDF files neither: the name of the drawing saved as DXF is in
-    // the second round's.
+    // of the two rounds are not compared: the active viewport record follows
+    // no zoom, but "plot" writes the view into it, so an export before the
+    // first plot differs from one after it. The 3D PDF files neither: the
+    // drawing's name, changed by "saveas", is in the model.
     const QByteArray bill = kvn::testing::readFile(base + "-1.csv");
     EXPECT_FALSE(bill.isEmpty());
     EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";
