@@ -174,15 +174,19 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
         .arg(file)));
     return;
   }
-  OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
+  int surfaces = 0;
+  OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false, &surfaces);
   if (lines.isNull())
     return;
-  // Nothing in view (or no lines made): said, and no empty drawing written.
+  // Nothing in view, or nothing with a surface (or no lines made): said, and no empty drawing written.
   OdDbBlockTableRecordPtr space = lines->getModelSpaceId().safeOpenObject();
   if (space->newIterator()->done())
   {
     io->putError(OdString::fromQString(
-      tr("No hidden lines: nothing of the drawing is in the current view. \"%1\" was not written.").arg(file)));
+      (surfaces == 0 ? tr("No hidden lines: nothing of the drawing has a surface (lines and texts have none). "
+                          "\"%1\" was not written.")
+                     : tr("No hidden lines: nothing of the drawing is in the current view. \"%1\" was not written."))
+        .arg(file)));
     return;
   }
   lines->writeFile(OdString::fromQString(file));

@@ -1662,22 +1662,38 @@ TEST(QuillonOrbisProgram, withoutThePrcLibraryExportPdf3dSaysWhyAndWritesNothing
   EXPECT_TRUE(QDir(run.home()).entryList({"*.pdf"}, QDir::Files).isEmpty());
 }
 
-// Without the hidden-line library beside the program "kvnFlatViewSaver"
-// says so, not that the view is empty, and writes nothing.
-TEST(QuillonOrbisProgram, withoutTheHiddenLineLibraryTheFlatViewSaverSaysWhy)
+// "kvnFlatViewSaver" where it can make no lines says why, not that the view
+// is empty, and writes nothing: without its library beside the program, and
+// on a drawing of lines only, which have no surface to take lines from.
+TEST(QuillonOrbisProgram, theFlatViewSaverSaysWhyItWritesNothing)
 {
-  ProgramRun run;
-  run.headless = true;
-  const QString program = run.programFolderWithout({"kvnFlatViewSaver.so"});
-  run.setScript({"Box", "5,5", "zoom", "e", "kvnFlatViewSaver", "plan", "saveproject", "quit", "No"});
-  const RunResult result = run.run(program, {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
-  EXPECT_TRUE(result.output.contains("the hidden-line library kvnFlatViewSaver.so is not installed with the program"))
-    << result.output.toStdString();
-  EXPECT_FALSE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
-  QByteArray written;
-  EXPECT_FALSE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written));
+  const struct
+  {
+    const char* name;
+    const char* left;  // a file left out of the program's folder
+    QStringList drawn;
+    const char* said;
+  } rows[] = {
+    {"without its library", "kvnFlatViewSaver.so", {"Box", "5,5"},
+     "the hidden-line library kvnFlatViewSaver.so is not installed with the program"},
+    {"lines only", nullptr, {"line", "0,0", "10,10", ""}, "nothing of the drawing has a surface"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    run.headless = true;
+    const QString program =
+      row.left ? run.programFolderWithout({QString::fromLatin1(row.left)}) : QStringLiteral(KVN_PROGRAM_PATH);
+    run.setScript(row.drawn + QStringList{"zoom", "e", "kvnFlatViewSaver", "plan", "saveproject", "quit", "No"});
+    const RunResult result = run.run(program, {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(row.said)) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
+    QByteArray written;
+    EXPECT_FALSE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written));
+  }
 }
 
 // The platform's variables outlive the run, and one edited in the settings
