@@ -4459,7 +4459,8 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
       script << placed;
     }
     const QString base = work + "/" + unit;
-    script << "zoom" << "e" << "qsave" << "site-" + unit;
+    // An export just before the first round's: the same drawing, the same file.
+    script << "zoom" << "e" << "qsave" << "site-" + unit << "export" << base + "-0-export.dxf";
     for (const QString round : {"1", "2"})
       script << everyOutput(base + "-" + round, unit + "-" + round);
     // The same files again: "export" keeps a file that is there.
@@ -4493,6 +4494,9 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
     EXPECT_FALSE(bill.isEmpty());
     EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";
     EXPECT_TRUE(QFileInfo(base + "-new.csv").isFile());
+    const QByteArray exported = kvn::testing::readFile(base + "-0-export.dxf");
+    EXPECT_FALSE(exported.isEmpty());
+    EXPECT_TRUE(exported == kvn::testing::readFile(base + "-1-export.dxf")) << "the same drawing, the same file";
 
     // Each round's files read by their readers (ezdxf: the first round's, it reads slowly).
     for (const QString round : {"-1", "-2", "-new"})
