@@ -165,15 +165,28 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
     return;
   const QString file = askOutputFile(io, database, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"),
                                      QStringLiteral(".dwg"));
-  OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
+  // Without the saver no lines are made, whatever the view shows.
+  if (kvnViewProductions::flatViewSaverLibrary().isEmpty())
+  {
+    io->putError(OdString::fromQString(
+      tr("No hidden lines: the hidden-line library kvnFlatViewSaver.so is not installed with the program. \"%1\" "
+         "was not written.")
+        .arg(file)));
+    return;
+  }
+  int surfaces = 0;
+  OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false, &surfaces);
   if (lines.isNull())
     return;
-  // Nothing in view (or no lines made): said, and no empty drawing written.
+  // Nothing in view, or nothing with a surface (or no lines made): said, and no empty drawing written.
   OdDbBlockTableRecordPtr space = lines->getModelSpaceId().safeOpenObject();
   if (space->newIterator()->done())
   {
     io->putError(OdString::fromQString(
-      tr("No hidden lines: nothing of the drawing is in the current view. \"%1\" was not written.").arg(file)));
+      (surfaces == 0 ? tr("No hidden lines: nothing of the drawing has a surface (lines and texts have none). "
+                          "\"%1\" was not written.")
+                     : tr("No hidden lines: nothing of the drawing is in the current view. \"%1\" was not written."))
+        .arg(file)));
     return;
   }
   lines->writeFile(OdString::fromQString(file));

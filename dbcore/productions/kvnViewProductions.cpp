@@ -225,8 +225,10 @@ kvnflat::ViewSettings hiddenLineSettings(const HiddenLineCamera& camera, bool fl
 
 // The drawing's meshes to the saver: each with its entity's colour, under
 // its owner's handle when it has one.
-void addMeshes(kvnflat::IFlatViewSaver* saver, const OdDbDatabasePtr& database)
+// The number of meshes handed to the saver.
+int addMeshes(kvnflat::IFlatViewSaver* saver, const OdDbDatabasePtr& database)
 {
+  int meshes = 0;
   OdDbObjectId openId;
   OdDbEntityPtr entity;
   kvnViewDataCollector::CollectCallback callback =
@@ -249,9 +251,11 @@ void addMeshes(kvnflat::IFlatViewSaver* saver, const OdDbDatabasePtr& database)
           saver->addMesh(owner.getHandle().ascii().c_str(), &data, &entityRecord);
         else
           saver->addMesh(id.getHandle().ascii().c_str(), &data, &materialRecord);
+        ++meshes;
       };
   kvnViewDataCollector::Statics::collectData(database, &callback, false, true);
   entity.release();
+  return meshes;
 }
 
 // The saver's lines in the new drawing: on numbered layers, in numbered
@@ -375,8 +379,10 @@ void HiddenLineDrawing::insertBlocks()
 
 } // namespace
 
-OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, bool flag)
+OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, bool flag, int* surfaces)
 {
+  if (surfaces)
+    *surfaces = 0;
   if (database.isNull() || !database->appServices())
     return OdDbDatabasePtr();
   OdDbDatabasePtr result = database->appServices()->createDatabase(true, OdDb::kEnglish);
@@ -400,7 +406,9 @@ OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, 
     return result;
   saver->setOutputFolder((work.path() + QLatin1Char('/')).toUtf8().constData());
   saver->setViewSettings(hiddenLineSettings(camera, flag));
-  addMeshes(saver.get(), database);
+  const int meshes = addMeshes(saver.get(), database);
+  if (surfaces)
+    *surfaces = meshes;
 
   if (!saver->process())
     return result;

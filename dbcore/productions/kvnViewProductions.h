@@ -117,7 +117,8 @@ public:
   // active viewport without a view), on
   // numbered layers in blocks "Block_<n>" each inserted once; empty (with
   // the source's units) when the saver is missing or gives nothing.
-  static OdDbDatabasePtr renderHiddenLines(OdDbDatabasePtr database, bool flag);
+  // surfaces: set to the number of meshes handed to the saver.
+  static OdDbDatabasePtr renderHiddenLines(OdDbDatabasePtr database, bool flag, int* surfaces = nullptr);
 
   // The saver's window: the whole field, widened or heightened to the frame's
   // aspect (a frame without size keeps the field's), 9 % larger, cut to the

@@ -388,7 +388,9 @@ QString kvnProjectManagerModule::makePreviewFrom(const QString& file)
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return QString();
   QImage picture;
-  if (file.toLower().endsWith(QLatin1String(".dwg")))
+  // A drawing of any of the program's formats is no picture: its own preview, if it has one.
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix == QLatin1String("dwg") || suffix == QLatin1String("dxf") || suffix == QLatin1String("dwt"))
   {
     if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
       picture = app->drawingFilePreview(file);

@@ -5,6 +5,7 @@
 #include "kvnDxfCheck.h"
 #include "kvnModuleTable.h"
 #include "kvnGltfCheck.h"
+#include "kvnIfcCheck.h"
 #include "kvnImageChecks.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -1659,6 +1660,40 @@ TEST(QuillonOrbisProgram, withoutThePrcLibraryExportPdf3dSaysWhyAndWritesNothing
   EXPECT_FALSE(result.output.contains("Unknown command \"EXPORTPDF3D\"")) << result.output.toStdString();
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_TRUE(QDir(run.home()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+// "kvnFlatViewSaver" where it can make no lines says why, not that the view
+// is empty, and writes nothing: without its library beside the program, and
+// on a drawing of lines only, which have no surface to take lines from.
+TEST(QuillonOrbisProgram, theFlatViewSaverSaysWhyItWritesNothing)
+{
+  const struct
+  {
+    const char* name;
+    const char* left;  // a file left out of the program's folder
+    QStringList drawn;
+    const char* said;
+  } rows[] = {
+    {"without its library", "kvnFlatViewSaver.so", {"Box", "5,5"},
+     "the hidden-line library kvnFlatViewSaver.so is not installed with the program"},
+    {"lines only", nullptr, {"line", "0,0", "10,10", ""}, "nothing of the drawing has a surface"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    run.headless = true;
+    const QString program =
+      row.left ? run.programFolderWithout({QString::fromLatin1(row.left)}) : QStringLiteral(KVN_PROGRAM_PATH);
+    run.setScript(row.drawn + QStringList{"zoom", "e", "kvnFlatViewSaver", "plan", "saveproject", "quit", "No"});
+    const RunResult result = run.run(program, {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(row.said)) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("nothing of the drawing is in the current view")) << result.output.toStdString();
+    QByteArray written;
+    EXPECT_FALSE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written));
+  }
 }
 
 // The platform's variables outlive the run, and one edited in the settings
@@ -4603,4 +4638,225 @@ TEST(QuillonOrbisProgram, aSecondLotBoundaryIsRefusedOnce)
     run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.output.count(QStringLiteral("Lot boundary already exists")), 1) << result.output.toStdString();
+}
+
+namespace {
+// Every kind of site object as the console makes it, points in metres; a
+// placed object before the lawn and, in the second of each, after it.
+const struct
+{
+  const char* kind;
+  QStringList lines;  // "@x,y" (or "@x,y,z"): a point in metres
+} kEveryKind[] = {
+  {"road", {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""}},
+  {"rural road", {"Road", "Rural", "@10,76", "@50,77", ""}},
+  {"road junction", {"RoadJunction", "@90,60"}},
+  {"zone", {"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}},
+  {"building", {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""}},
+  {"wall", {"wall", "@70,40", "@90,40", ""}},
+  {"fence", {"Fence", "@70,60", "@100,60", ""}},
+  {"pool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
+  {"patio", {"Patio", "", "@30,30", "@36,30", "@36,36", "@30,36", ""}},
+  {"stair", {"Stair", "", "@60,30", "@64,30", ""}},
+  {"curb", {"Curb", "@2,2", "@12,2", ""}},
+  {"hedge", {"Hedge", "@2,4", "@12,4", ""}},
+  {"placed object", {"PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "@75,15", ""}},
+  {"lawn", {"lawn", "@80,5", "@95,5", "@95,25", "@80,25", ""}},
+  {"cone", {"Cone", "@100,70"}},
+  {"contour line", {"contourline", "@60,74", "@110,74", ""}},
+  {"constraint curve", {"constraincurve", "@30,62", "@45,66", "@58,62", ""}},
+  {"sweep", {"Sweep", "@100,40", "@102,40", "@102,42", "@100,42", ""}},
+  {"extrude", {"extrude_vertical", "@104,46", "@108,46", "@108,48", ""}},
+  {"fountain", {"fountain_create", "@15,60,0"}},
+  {"pond", {"Pond", "@100,24", "@112,24", "@112,34", "@100,34", "@100,24", ""}},
+};
+
+// Every output command of a drawing, its files named after base, its
+// productions in the project after name.
+QStringList everyOutput(const QString& base, const QString& name)
+{
+  return {"export", base + "-export.dwg", "export", base + "-export.dxf", "saveas", base + "-saveas.dxf", "qsave",
+          "exportIfc", base + ".ifc", "exportpdf", base + ".pdf", "exportpdf3d", base + "-3d.pdf", "plot",
+          base + "-plot.pdf", "exportBom", base + ".csv", "rendercrossimages", "cross1-" + name, "64", "Default", "1",
+          "None", "rendercrossimages", "cross3-" + name, "64", "Default", "3", "None", "kvnFlatViewSaver",
+          "flat-" + name};
+}
+
+// The console's error lines of a run, each after the command it came in.
+QStringList commandErrors(const ProgramRun& run)
+{
+  QStringList errors;
+  QString command;
+  for (const QJsonObject& line : run.journalCalls("consoleLine"))
+  {
+    const QString text = line.value("text").toString();
+    if (text.startsWith("Command: "))
+      command = text.mid(9);
+    else if (line.value("error").toBool())
+      errors << command + ": " + text;
+  }
+  return errors;
+}
+} // namespace
+
+// A site of two of every kind (two placed objects from the content library,
+// one before the lawns and one after them), in metres and millimetres, saved
+// into the project and sent through every output command twice in a row,
+// then a third time to the first files, then after "qnew" on an unsaved
+// drawing; the exported drawing is then converted to every format the
+// converter writes. No run crashes; only "export" refuses, a file that is
+// there and a drawing never saved, and the run's status counts those; each
+// file is read by its outside reader (ezdxf, web-ifc, qpdf, assimp,
+// gltf-validator); the bills of the three outputs of the site are the same
+// bytes.
+TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndTheConverter)
+{
+  ProgramRun run;
+  run.headless = true;
+  const QString work = run.home() + "/work";
+  QDir().mkpath(work);
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+
+  for (const bool millimetres : {false, true})
+  {
+    const QString unit = millimetres ? "mm" : "m";
+    SCOPED_TRACE(unit.toStdString());
+    const double s = millimetres ? 1000.0 : 1.0;
+    // The point moved by dx metres and scaled into the drawing's unit.
+    const auto at = [s](const QString& line, double dx) {
+      if (!line.startsWith('@'))
+        return line;
+      QStringList xyz = line.mid(1).split(',');
+      for (int i = 0; i < xyz.size(); ++i)
+        xyz[i] = QString::number((xyz[i].toDouble() + (i == 0 ? dx : 0.0)) * s, 'g', 12);
+      return xyz.join(',');
+    };
+    QStringList script = {"qnew", "units", millimetres ? "Millimeters" : "Meters", "border_create"};
+    for (const char* corner : {"@0,0", "@240,0", "@240,80", "@0,80", "@0,0"})
+      script << at(corner, 0);
+    // The second of each 120 m on, its placed object after its lawn.
+    for (const double dx : {0.0, 120.0})
+    {
+      QStringList placed;
+      for (const auto& kind : kEveryKind)
+      {
+        QStringList lines;
+        for (const QString& line : kind.lines)
+          lines << at(line, dx);
+        if (dx > 0 && QByteArray(kind.kind) == "placed object")
+          placed = lines;
+        else
+          script << lines;
+      }
+      script << placed;
+    }
+    const QString base = work + "/" + unit;
+    // An export just before the first round's: the same drawing, the same file.
+    script << "zoom" << "e" << "qsave" << "site-" + unit << "export" << base + "-0-export.dxf";
+    for (const QString round : {"1", "2"})
+      script << everyOutput(base + "-" + round, unit + "-" + round);
+    // The same files again: "export" keeps a file that is there.
+    script << everyOutput(base + "-1", unit + "-1");
+    // A drawing never saved: "export" asks for a save, the others write.
+    script << "qnew" << "Box" << at("@5,5", 0) << "zoom" << "e" << everyOutput(base + "-new", unit + "-new");
+    run.setScript(script << "saveproject" << "quit" << "No");
+    QFile::remove(run.journalPath());
+    const RunResult result =
+      run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << "ended in " << run.lastCommand().toStdString() << "\n"
+                                 << result.output.toStdString();
+    const QStringList refused = {"export: Output file already exists!", "export: Output file already exists!",
+                                 "export: The drawing was never saved: save it first (qsave or saveas), then export it.",
+                                 "export: The drawing was never saved: save it first (qsave or saveas), then export it.",
+                                 "quit: The program ends after 4 failed script command(s)."};
+    EXPECT_EQ(commandErrors(run).join('\n').toStdString(), refused.join('\n').toStdString());
+    EXPECT_EQ(result.exitCode, 1) << "ended in " << run.lastCommand().toStdString() << "\n"
+                                  << result.output.toStdString();
+    // The project saved with its drawing last saved as DXF: no picture read from it.
+    EXPECT_FALSE(result.output.contains("cannot be the project preview")) << result.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dwg"));
+    EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dxf"));
+
+    // The bill of the site, the same in each round. The exported DXF files
+    // of the two rounds are not compared: the active viewport record follows
+    // no zoom, but "plot" writes the view into it, so an export before the
+    // first plot differs from one after it. The 3D PDF files neither: the
+    // drawing's name, changed by "saveas", is in the model.
+    const QByteArray bill = kvn::testing::readFile(base + "-1.csv");
+    EXPECT_FALSE(bill.isEmpty());
+    EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";
+    EXPECT_TRUE(QFileInfo(base + "-new.csv").isFile());
+    const QByteArray exported = kvn::testing::readFile(base + "-0-export.dxf");
+    EXPECT_FALSE(exported.isEmpty());
+    EXPECT_TRUE(exported == kvn::testing::readFile(base + "-1-export.dxf")) << "the same drawing, the same file";
+
+    // Each round's files read by their readers (ezdxf: the first round's, it reads slowly).
+    for (const QString round : {"-1", "-2", "-new"})
+    {
+      SCOPED_TRACE(round.toStdString());
+      for (const char* pdf : {".pdf", "-3d.pdf", "-plot.pdf"})
+      {
+        const QString file = base + round + pdf;
+        ASSERT_TRUE(QFileInfo(file).isFile()) << pdf;
+        EXPECT_FALSE(kvn::testing::qpdfChecked(file).isEmpty()) << pdf;
+      }
+      const kvn::testing::IfcCheck ifc = kvn::testing::kvnIfcCheck(base + round + ".ifc", {"--no-meshes"});
+      KVN_IFC_CHECK_REQUIRED(ifc);
+      EXPECT_TRUE(ifc.ok) << ifc.error.toStdString();
+      EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(ifc).join('\n').toStdString(), "");
+    }
+    for (const QString& file : {base + "-1-export.dxf", base + "-1-saveas.dxf", base + "-new-saveas.dxf"})
+    {
+      SCOPED_TRACE(file.toStdString());
+      const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(file);
+      KVN_DXF_CHECK_REQUIRED(check);
+      EXPECT_TRUE(check.ok) << check.error.toStdString();
+      EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+    }
+    // The productions in the project (no outside reader reads a DWG file: the program's own).
+    for (const QString name : {"cross1-", "cross3-", "flat-"})
+      for (const QString round : {"1", "2", "new"})
+      {
+        const QString member = "Objects/" + name + unit + "-" + round + ".dwg";
+        SCOPED_TRACE(member.toStdString());
+        QByteArray written;
+        ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", member, written));
+        EXPECT_FALSE(run.readDrawing(kvn::testing::writeFile(run.home() + "/production.dwg", written), {}).isNull());
+      }
+
+    // The exported site through the converter to every format it writes.
+    const QString site = base + "-1-export.dwg";
+    for (const char* suffix : {"dae", "obj", "gltf", "glb", "stl", "ply", "3ds", "3mf", "fbx", "x", "x3d", "dxf", "dwg"})
+    {
+      SCOPED_TRACE(suffix);
+      const QString file = base + "-converted." + suffix;
+      const RunResult converted = convertModelAs(run, {site, file});
+      ASSERT_TRUE(converted.finished);
+      EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("Left out")) << converted.output.toStdString();
+      EXPECT_FALSE(converted.output.contains("cannot be read")) << converted.output.toStdString();
+      const QByteArray format(suffix);
+      if (format == "dxf")
+      {
+        const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(file);
+        EXPECT_TRUE(check.ok) << check.error.toStdString();
+      }
+      // A fountain is read by the engine module's class only: a proxy of it cannot be read.
+      else if (format == "dwg")
+        EXPECT_FALSE(run.readDrawing(file, {"kvnDbCore", "kvnEngineRender"}).isNull());
+      else
+      {
+        const AssimpInfo info = assimpInfo(file);
+        EXPECT_TRUE(info.read) << info.text.toStdString();
+        EXPECT_GT(info.faces, 0) << info.text.toStdString();
+      }
+      if (format == "gltf" || format == "glb")
+      {
+        const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);
+        ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
+        EXPECT_TRUE(check.ok) << check.error.toStdString();
+        EXPECT_EQ(check.json.value("numErrors").toInt(), 0) << QJsonDocument(check.json).toJson().toStdString();
+      }
+    }
+  }
 }

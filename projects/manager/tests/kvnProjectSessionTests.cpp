@@ -527,6 +527,18 @@ TEST_F(SessionTest, PreviewsComeFromDrawingsAndImages)
   green.save(image, "PNG");
   EXPECT_EQ(m_manager->makePreviewFrom(image), image);
   EXPECT_GT(qGreen(QImage(preview).pixel(4, 4)), 200);
+  // A drawing saved as DXF or a template: its preview, no warning that it is no picture.
+  for (const char* name : {"/Models/site.dxf", "/Models/site.DWT"})
+  {
+    SCOPED_TRACE(name);
+    const QString exchange = writeFile(root + QLatin1String(name), QByteArray("0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n"));
+    app()->drawingPreviews.insert(exchange, blue);
+    QString made;
+    EXPECT_TRUE(kvn::testing::warningsOf([&] { made = m_manager->makePreviewFrom(exchange); }).isEmpty());
+    EXPECT_EQ(made, exchange);
+    EXPECT_GT(qBlue(QImage(preview).pixel(4, 4)), 200);
+    EXPECT_EQ(m_manager->makePreviewFrom(image), image);
+  }
   EXPECT_TRUE(m_manager->makePreviewFrom(m_dir.filePath(QStringLiteral("gone.dwg"))).isEmpty());
   EXPECT_TRUE(m_manager->makePreviewFrom(root + QStringLiteral("/Models/site.dwg.txt")).isEmpty());
   EXPECT_TRUE(m_manager->savePreviewImage(QImage()).isEmpty());
