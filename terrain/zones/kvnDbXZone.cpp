@@ -30,6 +30,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXZone, kvnDbOffsetTerrainZone, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
@@ -138,6 +139,26 @@ void kvnDbXZone::refreshInternalGrid()
     return;
   kvnDbOffsetTerrainZone::refreshInternalGrid();
   refreshInternalEntity();
+  // The bill: the zone's area in plan.
+  double start = 0.0, end = 0.0;
+  double area = 0.0;
+  if (getStartParam(start) == eOk && getEndParam(end) == eOk && end > start)
+  {
+    const int samples = 64 * std::max(1, numControlPoints());
+    OdGePoint3d prev;
+    getPointAtParam(start, prev);
+    for (int i = 1; i <= samples; ++i)
+    {
+      OdGePoint3d p;
+      if (getPointAtParam(start + (end - start) * i / samples, p) != eOk)
+        continue;
+      area += prev.x * p.y - p.x * prev.y;
+      prev = p;
+    }
+  }
+  m_bom.clearRows();
+  m_bom.assignId(database());
+  m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, std::fabs(area) / 2.0);
 }
 
 void kvnDbXZone::refreshInternalEntity()
