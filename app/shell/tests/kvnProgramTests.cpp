@@ -498,7 +498,7 @@ TEST(QuillonOrbisProgram, theConsolesUnitsConvertsTheSiteAndUndoTakesItBack)
   }
 }
 
-// A site with relief, a road, zones, a maze and the kinds that lie on the
+// A site with relief, a road, a zone, a maze and the kinds that stand on the
 // terrain, drawn in metres and converted with "units": each object is rebuilt
 // at its converted size on the converted terrain, so the bill is the one of
 // the same site typed in millimetres.
@@ -517,7 +517,12 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Hedge", "30,30", "50,34", "",
                             "Curb", "30,40", "50,44", "",
                             "wall", "95,30", "110,36", "",
-                            "Building", "40,52", "52,52", "52,62", "40,62", ""};
+                            "Building", "40,52", "52,52", "52,62", "40,62", "",
+                            "Fence", "70,60", "100,60", "",
+                            "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
+                            "Stair", "", "60,40", "64,40", "",
+                            "lawn", "80,40", "95,40", "95,55", "80,55", "",
+                            "Cone", "100,70"};
   const auto inMillimetres = [](const QString& line) {
     const QStringList xyz = line.split(QLatin1Char(','));
     if (xyz.size() < 2)
