@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include "IkvnConsole.h"
+#include "IkvnTerrainModellerModule.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -203,8 +204,18 @@ void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue
   }
   const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(factor, OdGePoint3d::kOrigin);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step()) {
-    OdDbEntityPtr pEntity = it->entity(OdDb::kForWrite);
+  // The terrain's border goes last: the terrain it builds as it closes reads
+  // every converted input (contours, curves, zones, roads).
+  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  const OdDbObjectId border = terrain ? terrain->getMainBorderId(pDb) : OdDbObjectId();
+  OdDbObjectIdArray ids;
+  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+    if (it->objectId() != border)
+      ids.push_back(it->objectId());
+  if (border.isValid() && !border.isErased())
+    ids.push_back(border);
+  for (const OdDbObjectId& id : ids) {
+    OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
     if (pEntity.isNull())
       continue;
     if (OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pEntity.get())) {
@@ -220,6 +231,18 @@ void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue
         pDimension->setDimlunit(OdUInt16(pDb->getLUNITS()));
       }
     pEntity->transformBy(scaling);
+  }
+  // Each object rebuilt while the others were converted read a terrain half
+  // converted: the terrain is built again from the converted site, then every
+  // object on it once, at its converted size.
+  if (border.isValid() && from != to) {
+    terrain->rebuildTerrain(pDb);
+    IkvnConsole* console = getConsole();
+    IkvnDrawingIdentity* identity = kvnFindService<IkvnDrawingIdentity>();
+    if (console && identity)
+      for (const OdDbObjectId& id : ids)
+        if (id != border && !id.isErased())
+          console->runCommandNow(QStringLiteral("InvalidateEntity ") + identity->objectReference(id), false, pDb);
   }
   if (IkvnViewSystem* views = getViewSystem())
     views->refreshViews(pDb);

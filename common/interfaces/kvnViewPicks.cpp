@@ -1,5 +1,6 @@
 #include "kvnViewPicks.h"
 
+#include "IkvnTerrainModellerModule.h"
 #include "OdDbCurve.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
@@ -121,6 +122,16 @@ OdDbObjectIdArray kvnTopIdsSelected(OdGsView* pView, const OdGsDCPoint* points, 
       innermost = id;
     }
   }
+  // The terrain draws nothing under what cuts it (a pond): its border holds
+  // the box all the same.
+  if (holding == 1 && !innermost.isNull())
+    if (IkvnTerrainModellerModule* terrain = getTerrainModeller())
+    {
+      const OdDbObjectId border = terrain->getMainBorderId(innermost.database());
+      if (border.isValid() && border != innermost && !collector.ids.contains(border) &&
+          boxInsideOutline(pView, points[0], points[1], border))
+        ++holding;
+    }
   if (holding >= 2 && !innermost.isNull())
     crossed.append(innermost);
   return crossed;

@@ -535,7 +535,10 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
   const bool unitChanged = objectId().isValid() && units.ODAUnitChanged(database());
   const double spacing = unitChanged ? units.convertDistance(m_filed->params.ColumnSpacing)
                                      : m_filed->params.ColumnSpacing;
-  if (scaled)
+  // A change of the drawing's unit converts the whole fence, its place too.
+  if (unitChanged)
+    used = xform;
+  else if (scaled)
   {
     const OdGePoint3d first = m_spine.vertexCount() > 0 ? m_spine.firstVertex()->getPoint() : OdGePoint3d::kOrigin;
     double length3d = 0.0;

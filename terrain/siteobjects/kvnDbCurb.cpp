@@ -247,7 +247,16 @@ OdResult kvnDbCurb::subTransformBy(const OdGeMatrix3d& xform)
   const double sx = ax.length(), sy = ay.length(), sz = az.length();
   OdGeMatrix3d applied;
   bool rebuild = false;
-  if (std::fabs(sx - 1.0) > kEps || std::fabs(sy - 1.0) > kEps || std::fabs(sz - 1.0) > kEps)
+  OdDbDatabase* db = database();
+  if (db && m_unitTransform.ODAUnitChanged(db))
+  {
+    // A change of the drawing's unit converts the whole curb, its place and its section.
+    m_params.convertUnits(m_unitTransform);
+    m_bom.convertUnits(m_unitTransform);
+    applied = xform;
+    rebuild = true;
+  }
+  else if (std::fabs(sx - 1.0) > kEps || std::fabs(sy - 1.0) > kEps || std::fabs(sz - 1.0) > kEps)
   {
     // Scaling scales the path about its first vertex; the section keeps its size.
     if (m_terrainPath.length() * sx > 0.001 + kEps && m_terrainPath.firstVertex())

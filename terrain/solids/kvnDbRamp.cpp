@@ -3,6 +3,7 @@
 
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "OdRxClass.h"
 
@@ -11,6 +12,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRamp, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
@@ -37,7 +39,10 @@ bool kvnDbRamp::subWorldDraw(OdGiWorldDraw* pWd) const
 
 bool kvnDbRamp::buildShape(kvnOCTextureManager& textures) const
 {
-  const double width = param(0), length = param(1), height1 = param(2), height2 = param(3);
+  // The least height of an end is a centimetre in the drawing's unit.
+  const double least = kvnFieldEntityUnitTransform::getDefaultDistance(database(), kMinLength);
+  const double width = param(0), length = param(1);
+  const double height1 = std::max(param(2), least), height2 = std::max(param(3), least);
   // The wedge from the corner at -X, -Y: its face at y = 0 is height 1 high,
   // the one at y = length height 2.
   const gp_Ax2 corner(gp_Pnt(-width / 2.0, -length / 2.0, 0.0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));

@@ -31,6 +31,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbXZone, kvnDbOffsetTerrainZone, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
@@ -139,6 +140,33 @@ void kvnDbXZone::refreshInternalGrid()
     return;
   kvnDbOffsetTerrainZone::refreshInternalGrid();
   refreshInternalEntity();
+  // The bill: the zone's area in plan, about its first point (the same
+  // wherever the zone lies).
+  double start = 0.0, end = 0.0;
+  double area = 0.0;
+  OdGePoint3d first;
+  if (getStartParam(start) == eOk && getEndParam(end) == eOk && end > start && getPointAtParam(start, first) == eOk)
+  {
+    const int samples = 64 * std::max(1, numControlPoints());
+    OdGeVector3d prev;
+    for (int i = 1; i <= samples; ++i)
+    {
+      OdGePoint3d p;
+      if (getPointAtParam(start + (end - start) * i / samples, p) != eOk)
+        continue;
+      const OdGeVector3d v = p - first;
+      area += prev.x * v.y - v.x * prev.y;
+      prev = v;
+    }
+  }
+  area = std::fabs(area) / 2.0;
+  m_bom.assignId(database());
+  // The same outline moved keeps its row as filed, not one rounded afresh.
+  if (m_bom.rowCount() == 1 && m_bom.rowAt(0)->kind == kBomArea &&
+      std::fabs(m_bom.rowAt(0)->value - area) <= 1e-9 * area)
+    return;
+  m_bom.clearRows();
+  m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, area);
 }
 
 void kvnDbXZone::refreshInternalEntity()

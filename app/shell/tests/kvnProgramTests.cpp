@@ -499,6 +499,64 @@ TEST(QuillonOrbisProgram, theConsolesUnitsConvertsTheSiteAndUndoTakesItBack)
   }
 }
 
+// A site with relief, a road, a zone, a maze and the kinds that stand on the
+// terrain, drawn in metres and converted with "units": each object is rebuilt
+// at its converted size on the converted terrain, so the bill is the one of
+// the same site typed in millimetres.
+TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  // Points in metres; the millimetre site types each coordinate a thousand times larger.
+  const QStringList site = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                            "contourline", "30,70", "60,72", "90,70", "",
+                            "constraincurve", "10,12,1", "50,14,2", "80,12", "",
+                            "xzone", "5,50", "25,50", "25,70", "5,70", "5,50",
+                            "Road", "Road 2", "10,10", "60,20", "110,10", "",
+                            "mazecreate", "60,10", "90,30", "3,3",
+                            "Hedge", "30,30", "50,34", "",
+                            "Curb", "30,40", "50,44", "",
+                            "wall", "95,30", "110,36", "",
+                            "Building", "40,52", "52,52", "52,62", "40,62", "",
+                            "Fence", "70,60", "100,60", "",
+                            "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
+                            "Stair", "", "60,40", "64,40", "",
+                            "lawn", "80,40", "95,40", "95,55", "80,55", "",
+                            "Cone", "100,70"};
+  const auto inMillimetres = [](const QString& line) {
+    const QStringList xyz = line.split(QLatin1Char(','));
+    if (xyz.size() < 2)
+      return line;
+    QStringList scaled;
+    for (const QString& c : xyz)
+      scaled << QString::number(c.toDouble() * 1000.0, 'g', 15);
+    return scaled.join(QLatin1Char(','));
+  };
+  QStringList typed;
+  for (const QString& line : site)
+    typed << inMillimetres(line);
+  const QString converted = run.home() + "/converted.csv", reference = run.home() + "/typed.csv";
+  QStringList script;
+  script << "qnew" << "units" << "Meters" << site << "units" << "Millimeters" << "exportBom \"" + converted + "\"";
+  script << "qnew" << "units" << "Millimeters" << typed << "exportBom \"" + reference + "\"";
+  script << "quit" << "No" << "No";
+  run.setScript(script);
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  const BillNumbers expected = billNumbers(kvn::testing::readFile(reference));
+  const BillNumbers bill = billNumbers(kvn::testing::readFile(converted));
+  ASSERT_FALSE(expected.numbers.isEmpty()) << result.output.toStdString();
+  SCOPED_TRACE(("converted:\n" + kvn::testing::readFile(converted) + "typed:\n" + kvn::testing::readFile(reference))
+                 .toStdString());
+  EXPECT_EQ(bill.texts, expected.texts);
+  ASSERT_EQ(bill.numbers.size(), expected.numbers.size());
+  for (int i = 0; i < bill.numbers.size(); ++i)
+    EXPECT_NEAR(bill.numbers[i], expected.numbers[i], 1e-4 * std::fabs(expected.numbers[i])) << "number " << i;
+}
+
 // The profile solids and a cutting shape drawn by their commands come back
 // with the saved project, built from their filed meshes.
 TEST(QuillonOrbisProgram, profileSolidsAndACuttingShapeComeBackWithTheProject)

@@ -282,6 +282,7 @@ TEST_F(SitePickTest, ACrossingBoxInsideAnObjectTakesIt)
      false},
     {"offset zone", {"offsetterrainzone", "@75,44", "@87,44", "@87,56", "@75,56", "@75,44"}, "@81,50", "@80.7,49.7",
      false},
+    {"pond", {"Pond", "@60,50", "@70,50", "@70,58", "@60,58", "@60,50", ""}, "@65,54", "@64.7,53.7", false},
   };
   for (const Drawing& d : kDrawings)
     for (const Kind& kind : kinds)

@@ -337,6 +337,35 @@ TEST_F(SiteUnitsTest, TheSameSiteInCentimetresAndMillimetresGivesTheSameBill)
   }
 }
 
+// The combined zone typed at the console bills under an ID of its own with
+// its area in plan, the same in metres and millimetres.
+TEST_F(SiteUnitsTest, TheCombinedZoneBillsItsIdAndArea)
+{
+  double metreArea = 0.0;
+  for (const auto& u : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+  {
+    SCOPED_TRACE(u.second);
+    const Bill bill = runSite(u.first, u.second, "zone");
+    const auto area = bill.find("kvnDbXZone#0 Area");
+    ASSERT_NE(area, bill.end()) << history().toStdString();
+    // The outline runs through the corners of a square of 20 m, bulging beyond its sides.
+    EXPECT_GT(area->second, 400.0);
+    EXPECT_LT(area->second, 20.0 * 20.0 * 3.15 / 2.0);
+    if (metreArea == 0.0)
+      metreArea = area->second;
+    EXPECT_NEAR(area->second, metreArea, 1e-6 * metreArea);
+    OdDbDatabasePtr pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (it->entity()->isA()->name() == OdString(OD_T("kvnDbXZone")))
+      {
+        const CBillOfMaterials* rows = kvnBomOf(it->entity());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->getId().toQString().startsWith(QLatin1String("X."))) << rows->getId().toQString().toStdString();
+      }
+  }
+}
+
 // Saved and opened again, every object of a millimetre drawing builds what the
 // same object builds in a metre drawing: its size and what it draws do not
 // depend on the unit.

@@ -25,10 +25,12 @@
 #include "OdDbHostAppServices.h"
 #include "OdEdException.h"
 #include "OdEdInputSource.h"
+#include "OdGiRecorder.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -221,6 +223,38 @@ TEST_F(SolidCommandsTest, TheRampLiesAtThePickedPointAndTheOthersWhereTheDragSho
   frameOf(ramps[0])->meshManager().getGeomExtents(e);
   EXPECT_NEAR(e.minPoint().x, 3.0, 1e-9) << "its footprint centred on the point";
   EXPECT_NEAR(e.minPoint().y, 3.5, 1e-9);
+}
+
+// The ramp typed with its low end at zero height keeps the least edge of one
+// centimetre there in every unit.
+TEST_F(SolidCommandsTest, TheRampsLowEdgeIsOneCentimetreInEveryUnit)
+{
+  for (const auto& u : {std::make_pair(OdDb::kUnitsMeters, 1.0), std::make_pair(OdDb::kUnitsMillimeters, 1000.0)})
+  {
+    SCOPED_TRACE(u.second);
+    kCommands[3].reset();
+    m_console->executeCommand(QStringLiteral("qnew"));
+    current()->setINSUNITS(u.first);
+    m_console->executeCommand(QStringLiteral("Ramp %1,%2,0").arg(4.0 * u.second).arg(5.0 * u.second));
+    const std::vector<OdDbEntityPtr> ramps = placed(kCommands[3]);
+    ASSERT_EQ(ramps.size(), 1u) << history().toStdString();
+    // The drawn vertices at the low end (the least y) span its edge's height.
+    const OdGiRecordedGeometry drawn = odgiRecordDrawable(ramps[0], nullptr);
+    double low = 1e300;
+    for (const auto& mesh : drawn.store().meshes)
+      for (const OdGePoint3d& v : mesh->vertices)
+        low = std::min(low, v.y);
+    double bottom = 1e300, top = -1e300;
+    for (const auto& mesh : drawn.store().meshes)
+      for (const OdGePoint3d& v : mesh->vertices)
+        if (std::fabs(v.y - low) <= 1e-6 * u.second)
+        {
+          bottom = std::min(bottom, v.z);
+          top = std::max(top, v.z);
+        }
+    ASSERT_LT(bottom, top);
+    EXPECT_NEAR((top - bottom) / u.second, 0.01, 1e-6);
+  }
 }
 
 // ---- the box on the terrain
