@@ -315,7 +315,7 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
   EXPECT_EQ(objectsIn(pDb), objectsBefore) << "no object left behind";
 }
 
-TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
+TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithItsIdAndArea)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
@@ -326,7 +326,15 @@ TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
   EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), path}));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("XZone,,,,,\n")) << "the record is never filled";
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], QByteArray("XZone,X.1,,,,"));
+  // Its area in plan: the outline through the square's corners bulges beyond its sides.
+  const QList<QByteArray> area = lines[1].split(',');
+  ASSERT_EQ(area.size(), 6) << lines[1].toStdString();
+  EXPECT_EQ(area[2] + "," + area[3], QByteArray("Area,Area"));
+  EXPECT_GT(area[4].toDouble(), 400.0);
+  EXPECT_LT(area[4].toDouble(), 20.0 * 20.0 * 3.15 / 2.0);
 }
 
 TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRecord)
