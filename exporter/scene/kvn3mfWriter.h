@@ -1,7 +1,7 @@
 #ifndef KVN_3MF_WRITER_H
 #define KVN_3MF_WRITER_H
 
-// A library scene written as a 3MF package (the core specification): one
+// A library scene written as a 3MF package (the format's core): one
 // object per mesh under its node's whole transform, its distinct vertices
 // written from the scene's origin in double precision (the full precision
 // of the text, in millimetres as the model declares, Z up), one build item
