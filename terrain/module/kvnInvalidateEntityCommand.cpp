@@ -1,5 +1,6 @@
 #include "kvnInvalidateEntityCommand.h"
 
+#include "IkvnConsole.h"
 #include "IkvnDrawingIdentity.h"
 #include "kvnConversions.h"
 #include "kvnTerrainModellerTables.h"
@@ -32,6 +33,10 @@ bool kvnInvalidateEntityCommand::rebuild(OdDbEntity* pEntity)
 
 void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
+  IkvnConsole* console = getConsole();
+  // A posted rebuild waits for a console that takes prompts.
+  if (console && !console->promptsEnabled())
+    return;
   OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
   const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("Object ID:")));
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
@@ -42,6 +47,10 @@ void kvnInvalidateEntityCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   // The program's own rebuild of the entity from its inputs: a locked layer does not hold it back.
   OdDbRebuildScope rebuilding;
-  OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-  rebuild(pEntity.get());
+  OdDbObjectPtr pObject = id.openObject(OdDb::kForWrite);
+  if (pObject.isNull())
+    return;
+  rebuild(OdDbEntity::cast(pObject.get()).get());
+  if (console)
+    console->refreshDisplay(nullptr);
 }

@@ -34,6 +34,8 @@ public:
   OdRxObject* current = nullptr;  // what currentDatabase answers
   OdDbSelectionSetPtr selection;  // what workingSelectionSet answers
   bool segmentLengths = false;    // what segmentLengthsEnabled answers
+  bool prompts = true;            // what promptsEnabled answers
+  int refreshes = 0;              // refreshDisplay calls
 
   OdVariant runCommandNow(const QString& command, bool echo, OdRxObject* db) override
   {
@@ -58,7 +60,7 @@ public:
   bool hasTextInputForDatabase(OdRxObject*) const override { return false; }
   bool hasMoreTextInput() const override { return false; }
   bool keywordPromptMode() const override { return false; }
-  bool promptsEnabled() const override { return true; }
+  bool promptsEnabled() const override { return prompts; }
   void resetInput(OdRxObject*) override {}
   void commandAborted(OdRxObject*) override {}
   void promptChanged() override {}
@@ -91,7 +93,7 @@ public:
   void removeToolPanel(OdRxObject*, OdPropSource*) override {}
   void refreshToolPanels() override {}
   void printLine(const OdString& text, int) override { printed = text.toQString(); }
-  void refreshDisplay(OdRxObject*) override {}
+  void refreshDisplay(OdRxObject*) override { ++refreshes; }
   void entitiesChanged(OdRxObject*) override {}
   void refreshGrips(OdRxObject*) override {}
   bool saveWithoutResults() const override { return false; }

@@ -6,6 +6,9 @@
 
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
+#include "kvnInvalidateEntityCommand.h"
+#include "IkvnDrawingIdentity.h"
+#include "../../border/tests/kvnStepSource.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnIfcDataTree.h"
 #include "kvnModuleTest.h"
@@ -20,6 +23,7 @@
 #include "OdDbMaterial.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbIdMapping.h"
+#include "OdDbLine.h"
 #include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDAI.h"
@@ -33,6 +37,8 @@
 #include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QStringList>
+
+#include <cstring>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -476,6 +482,59 @@ TEST_F(ConeTest, AScaleScalesTheNumbersAndQueuesARebuild)
   c->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1.0, 1.0, 3.0)));
   EXPECT_EQ(m_console.calls, 1);
   EXPECT_NEAR(c->placement().getCsZAxis().length(), 1.0, 1e-12);
+}
+
+// The queued rebuild as the console runs it: "InvalidateEntity" and the reference.
+TEST_F(ConeTest, InvalidateEntityRebuildsTheScaledConeAndRefreshesOnlyWhenItOpensAnObject)
+{
+  kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
+  c->transformBy(OdGeMatrix3d::scaling(2.0));
+  const QString posted = m_console.last.text;
+  ASSERT_TRUE(posted.startsWith(QStringLiteral("InvalidateEntity "))) << posted.toStdString();
+  const OdString reference = OdString::fromQString(posted.mid(int(std::strlen("InvalidateEntity "))));
+  const OdDbObjectId id = c->objectId();
+  c.release();
+
+  OdStaticRxObject<kvnInvalidateEntityCommand> command;
+  auto run = [&](const OdString& answer) {
+    OdStaticRxObject<kvnStepSource> source;
+    source.steps = {[answer] { return OdEdInputEvent::makeText(answer); }};
+    runCommandWith(command, source, m_pDb);
+    return source.next;
+  };
+  auto top = [&] { return solidExtents(kvnDbConePtr(id.safeOpenObject())).maxPoint().z; };
+
+  // Prompts off: nothing asked, nothing built.
+  m_console.prompts = false;
+  m_console.refreshes = 0;
+  EXPECT_EQ(run(reference), 0u);
+  EXPECT_NEAR(top(), 3.0, 1e-9);
+  EXPECT_EQ(m_console.refreshes, 0);
+  m_console.prompts = true;
+
+  // Answers that name no object end quietly, with no refresh.
+  for (const OdString& answer : {OdString(OD_T("Model")), OdString(), OdString(OD_T("a_b"))})
+    run(answer);
+  EXPECT_EQ(m_console.refreshes, 0);
+  EXPECT_NEAR(top(), 3.0, 1e-9);
+
+  EXPECT_EQ(run(reference), 1u);
+  EXPECT_NEAR(top(), 6.0, 1e-9);
+  EXPECT_EQ(m_console.refreshes, 1);
+
+  // An entity of a kind that does not rebuild opens and refreshes, unchanged.
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(m_pDb);
+  line->setEndPoint(OdGePoint3d(1, 0, 0));
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId lineId = space->appendOdDbEntity(line);
+  line.release();
+  space.release();
+  IkvnDrawingIdentity* identity = kvnFindService<IkvnDrawingIdentity>();
+  ASSERT_NE(identity, nullptr);
+  run(OdString::fromQString(identity->objectReference(lineId)));
+  EXPECT_EQ(m_console.refreshes, 2);
+  EXPECT_EQ(OdDbLinePtr(lineId.safeOpenObject())->endPoint(), OdGePoint3d(1, 0, 0));
 }
 
 TEST_F(ConeTest, AUnitChangeConvertsTheNumbersAndQueuesARebuild)
