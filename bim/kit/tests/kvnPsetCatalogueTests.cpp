@@ -508,6 +508,85 @@ TEST(GeneratedPsetsTest, EnumeratedEntriesNameCatalogueEnumerationsAndTablesTwoT
   EXPECT_EQ(missing, std::set<std::string>());
 }
 
+namespace {
+
+QString descriptionOf(const char* set, const char* key)
+{
+  std::unique_ptr<DwgSerializableProps> made = createPSet(wide(std::string("Pset_") + set));
+  if (!made)
+    return QStringLiteral("<no set %1>").arg(set);
+  const auto found = made->getProps().find(wide(key));
+  return found == made->getProps().end() ? QStringLiteral("<no key %1>").arg(key) : found->second.description;
+}
+
+} // namespace
+
+// A description is the definition of its property, with its set's own comment after an empty line
+// where the set has one; a property without a definition reads "None".
+TEST(GeneratedPsetsTest, DescriptionsAreTheDefinitionsWithTheirSetsComments)
+{
+  const std::pair<const char*, const char*> none[] = {
+    {"AirSideSystemInformation", "TotalAirFlow"}, {"AirSideSystemInformation", "AirFlowSensible"},
+    {"AirTerminalBoxPHistory", "AirFlowCurve"}, {"AirTerminalOccurrence", "AirFlowType"},
+    {"AirToAirHeatRecoveryTypeCommon", "PrimaryAirFlowRateRange"},
+    {"AirToAirHeatRecoveryTypeCommon", "SecondaryAirFlowRateRange"}};
+  for (const auto& p : none)
+    EXPECT_EQ(descriptionOf(p.first, p.second).toStdString(), "None") << p.first << " " << p.second;
+
+  // One text wherever the key stands without a comment of its set.
+  const struct
+  {
+    const char* key;
+    std::vector<const char*> sets;
+  } same[] = {
+    {"Reference", {"CivilElementCommon", "CommunicationsApplianceTypeCommon", "CoilTypeCommon", "ColumnCommon",
+                   "CoolingTowerTypeCommon", "CurtainWallCommon", "EvaporatorTypeCommon", "FanTypeCommon",
+                   "FurnitureTypeCommon", "RailingCommon", "ReinforcementBarPitchOfSlab"}},
+    {"Status", {"CompressorTypeCommon", "CondenserTypeCommon", "ControllerTypeCommon", "FurnitureTypeCommon",
+                "SensorPHistory", "SensorTypeCommon"}},
+    {"HasSoundAttenuator", {"AirTerminalBoxTypeCommon", "AirTerminalTypeCommon"}},
+    {"FireRating", {"CoveringCommon", "CurtainWallCommon"}},
+    {"CoverageArea", {"SensorTypeGasSensor", "SensorTypeHeatSensor"}},
+  };
+  for (const auto& s : same)
+    for (const char* set : s.sets)
+    {
+      EXPECT_FALSE(descriptionOf(set, s.key).isEmpty()) << set << " " << s.key;
+      EXPECT_EQ(descriptionOf(set, s.key).toStdString(), descriptionOf(s.sets.front(), s.key).toStdString())
+          << set << " " << s.key;
+    }
+  EXPECT_EQ(descriptionOf("Asset", "AssetAccountingType").toStdString(),
+            descriptionOf("Risk", "RiskType").toStdString());
+  EXPECT_TRUE(descriptionOf("DistributionBoardTypeCommon", "Reference").contains(QStringLiteral("deprecated")));
+
+  // A set's comment: the shared definition, an empty line, the set's own paragraph.
+  const QString reference = descriptionOf("ReinforcementBarPitchOfSlab", "Reference");
+  const QString footing = descriptionOf("ReinforcementBarCountOfIndependentFooting", "Reference");
+  EXPECT_TRUE(footing.startsWith(reference + QStringLiteral("\n\n"))) << footing.toStdString();
+  const std::pair<const char*, const char*> commented[] = {
+    {"FlowInstrumentPHistory", "Value"}, {"FlowInstrumentTypeThermometer", "DisplaySize"},
+    {"FlowMeterTypeWaterMeter", "ConnectionSize"}, {"FurnitureTypeCommon", "NominalHeight"},
+    {"MaterialFuel", "CombustionTemperature"}, {"RailwayBalise", "OperationalTemperatureRange"}};
+  for (const auto& p : commented)
+    EXPECT_TRUE(descriptionOf(p.first, p.second).contains(QStringLiteral("\n\n"))) << p.first << " " << p.second;
+  const std::pair<const char*, const char*> own[][2] = {
+    {{"BoilerTypeSteam", "HeatOutput"}, {"BoilerTypeWater", "HeatOutput"}},
+    {{"CableSegmentTypeConductorSegment", "OverallDiameter"}, {"CableSegmentTypeCoreSegment", "OverallDiameter"}},
+    {{"ControllerPHistory", "Status"}, {"ControllerTypeCommon", "Status"}},
+    {{"ProtectiveDeviceTypeEarthLeakageCircuitBreaker", "Sensitivity"},
+     {"ProtectiveDeviceTypeResidualCurrentSwitch", "Sensitivity"}}};
+  for (const auto& pair : own)
+    EXPECT_NE(descriptionOf(pair[0].first, pair[0].second).toStdString(),
+              descriptionOf(pair[1].first, pair[1].second).toStdString())
+        << pair[0].first << " " << pair[1].first;
+
+  // The longest enumeration's text, whole: one line an item.
+  const QString filters = descriptionOf("FilterTypeAirParticleFilter", "AirParticleFilterType");
+  EXPECT_EQ(filters.size(), 1408);
+  EXPECT_EQ(filters.count(QLatin1Char('\n')), 14);
+  EXPECT_TRUE(filters.contains(QStringLiteral("\nCoarseMetalScreen: Filter made of metal screen.\n")));
+}
+
 TEST(GeneratedQtosTest, EveryQuantitySetHoldsItsOneQuantity)
 {
   const struct
