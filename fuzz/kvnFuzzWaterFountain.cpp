@@ -1,6 +1,7 @@
 // The filed record of the water fountain, as a drawing file holds it: this
-// writer's record, the earlier writers' layouts (without the common entity
-// data, without the jets, the version word alone). A refused record must
+// writer's record (the common entity data first), the earlier writers'
+// layout (the fountain's items first; without the common entity data,
+// without the jets, the version word alone). A refused record must
 // leave the fountain as it was; one that reads must write and read back the
 // same, and draw.
 #include "kvnFuzzBodies.h"
@@ -65,9 +66,24 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
   f->setWaterColor(255);
   f->setColorIndex(4);
   f->setTransform(OdGeMatrix3d::translation(OdGeVector3d(10, 5, 1)));
-  const std::vector<OdUInt8> record = kvnFuzzRecordOf(f, pDb);
+  out.emplace_back(QStringLiteral("waterfountain.bin"), kvnFuzzBytes(kvnFuzzRecordOf(f, pDb)));
+  // The earlier layout: the version word and the fountain's items, then the common data.
+  OdSmartPtr<OdDbTaggedFiler> w = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  w->wrInt16(2);
+  w->wrBool(f->active());
+  w->wrDouble(f->lifetime());
+  w->wrDouble(f->spawnRate());
+  w->wrDouble(f->spreadWidth());
+  w->wrInt32(OdInt32(f->waterColor()));
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      w->wrDouble(f->transform()[row][column]);
+  w->wrDouble(f->jetPower());
+  w->wrDouble(f->spreadStartWidth());
+  f->OdDbEntity::dwgOutFields(w);
+  const std::vector<OdUInt8> record(w->data(), w->data() + w->length());
   const size_t word = 3, transformEnd = word + 2 + 3 * 9 + 5 + 16 * 9, items = transformEnd + 2 * 9;
-  out.emplace_back(QStringLiteral("waterfountain.bin"), kvnFuzzBytes(record));
+  out.emplace_back(QStringLiteral("waterfountain-v2.bin"), kvnFuzzBytes(record));
   out.emplace_back(QStringLiteral("waterfountain-items.bin"), kvnFuzzBytes(head(record, items)));
   std::vector<OdUInt8> old = head(record, transformEnd);
   if (old.size() > 2)

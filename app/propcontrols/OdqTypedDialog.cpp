@@ -351,8 +351,13 @@ int odqAnswerDialogTyped(QDialog* dialog, const OdqTypedDialogParts& parts)
           console->putMessage(QStringLiteral("  %1 = %2%3").arg(name, option.value, choices));
         }
         listed = true;
-        // A message: nothing to answer, its one button closes it.
-        if (options.isEmpty() && buttons.size() == 1 && !texts.isEmpty())
+        // A message: nothing to answer, its one button closes it (a page
+        // shown whole, its one button the default, too). A next line naming
+        // that button is its answer, as scripts written for the prompt have it.
+        QString next;
+        const bool answered = console->peekTextInput(next) && buttons.size() == 1 &&
+                              next.trimmed().compare(names.first(), Qt::CaseInsensitive) == 0;
+        if (options.isEmpty() && buttons.size() == 1 && (!texts.isEmpty() || enter == buttons.first()) && !answered)
         {
           console->putMessage(QStringLiteral("%1: %2").arg(title, names.first()));
           buttons.first()->click();

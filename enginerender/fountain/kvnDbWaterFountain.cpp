@@ -6,6 +6,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeEllipArc3d.h"
@@ -135,6 +136,9 @@ OdResult kvnDbWaterFountain::subTransformBy(const OdGeMatrix3d& xform)
 void kvnDbWaterFountain::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   assertReadEnabled();
+  // The common entity data first: a drawing read where this class is not
+  // loaded keeps the fountain whole as a proxy of it.
+  OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
   pFiler->wrBool(m_fields.active);
   pFiler->wrDouble(m_fields.lifetime);
@@ -146,42 +150,102 @@ void kvnDbWaterFountain::dwgOutFields(OdDbDwgFiler* pFiler) const
       pFiler->wrDouble(m_fields.transform[row][column]);
   pFiler->wrDouble(m_fields.jetPower);
   pFiler->wrDouble(m_fields.spreadStartWidth);
-  OdDbEntity::dwgOutFields(pFiler);
+}
+
+namespace {
+
+// The version word's refusals: a newer writer's, or one no writer wrote.
+OdResult versionRefusal(OdInt16 version, OdInt16 first, OdInt16 last)
+{
+  if (version > last)
+    return eInvalidFileVersion;
+  return version < first ? eInvalidDrawing : eOk;
+}
+
+} // namespace
+
+void kvnDbWaterFountain::readOwnFields(OdDbDwgFiler* pFiler, OdInt16 version, Fields& read)
+{
+  read.active = pFiler->rdBool();
+  read.lifetime = pFiler->rdDouble();
+  read.spawnRate = pFiler->rdDouble();
+  read.spreadWidth = pFiler->rdDouble();
+  read.waterColor = OdUInt32(pFiler->rdInt32());
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      read.transform[row][column] = pFiler->rdDouble();
+  if (version >= 2)
+  {
+    read.jetPower = pFiler->rdDouble();
+    read.spreadStartWidth = pFiler->rdDouble();
+  }
+  else
+  {
+    read.jetPower = kOldJetPower;
+    read.spreadStartWidth = kOldSpreadStartWidth;
+  }
 }
 
 OdResult kvnDbWaterFountain::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
+  // Records of versions 0 to 2 lead with the fountain's version word and
+  // end with the common data; later ones start with the common data, whose
+  // first item is never a 16-bit word.
+  const OdDbTaggedFiler* tagged = dynamic_cast<const OdDbTaggedFiler*>(pFiler);
+  if (tagged && tagged->nextKind() == OdDbTaggedFiler::kInt16)
+    return dwgInFieldsOwnFirst(pFiler);
+
+  // The common data as it was, put back when the rest is refused.
+  OdSmartPtr<OdDbTaggedFiler> kept = OdDbTaggedFiler::create(OdDb::kCopyFiler, database());
+  OdDbEntity::dwgOutFields(kept);
+  const auto putBack = [&]() {
+    kept->rewind();
+    OdDbEntity::dwgInFields(kept);
+  };
+  Fields read;
+  try
+  {
+    OdResult res = OdDbEntity::dwgInFields(pFiler);
+    const OdInt16 version = res == eOk ? pFiler->rdInt16() : OdInt16(0);
+    if (res == eOk && pFiler->filerStatus() == eOk)
+      res = versionRefusal(version, kFirstEntityFirstVersion, kVersion);
+    if (res == eOk)
+    {
+      readOwnFields(pFiler, version, read);
+      res = pFiler->filerStatus();
+    }
+    if (res != eOk)
+    {
+      putBack();
+      return res;
+    }
+  }
+  catch (...)
+  {
+    putBack();
+    throw;
+  }
+  m_fields = read;
+  return eOk;
+}
+
+OdResult kvnDbWaterFountain::dwgInFieldsOwnFirst(OdDbDwgFiler* pFiler)
+{
   const OdInt16 version = pFiler->rdInt16();
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
+  // A newer writer's word, or one no writer of this layout wrote.
   if (version > kVersion)
     return eInvalidFileVersion;
-  if (version < 0)
+  if (version < 0 || version >= kFirstEntityFirstVersion)
     return eInvalidDrawing;
 
   // Everything is read before anything is taken over.
   Fields read;
   if (pFiler->bytesLeft() != 0)
   {
-    read.active = pFiler->rdBool();
-    read.lifetime = pFiler->rdDouble();
-    read.spawnRate = pFiler->rdDouble();
-    read.spreadWidth = pFiler->rdDouble();
-    read.waterColor = OdUInt32(pFiler->rdInt32());
-    for (int column = 0; column < 4; ++column)
-      for (int row = 0; row < 4; ++row)
-        read.transform[row][column] = pFiler->rdDouble();
-    if (version >= 2)
-    {
-      read.jetPower = pFiler->rdDouble();
-      read.spreadStartWidth = pFiler->rdDouble();
-    }
-    else
-    {
-      read.jetPower = kOldJetPower;
-      read.spreadStartWidth = kOldSpreadStartWidth;
-    }
+    readOwnFields(pFiler, version, read);
     if (pFiler->filerStatus() != eOk)
       return pFiler->filerStatus();
     // Records of the first writers end here: the common data keeps its defaults.

@@ -16,8 +16,10 @@ class kvnDbWaterFountain : public kvnIUEAssetPlaceHolder, public OdDbEntity, pub
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWaterFountain);
 
-  // The version word of the record this build writes.
-  static constexpr OdInt16 kVersion = 2;
+  // The version word of the record this build writes; records from this
+  // version on hold the common entity data before the fountain's own.
+  static constexpr OdInt16 kVersion = 3;
+  static constexpr OdInt16 kFirstEntityFirstVersion = 3;
 
   kvnDbWaterFountain();
   ~kvnDbWaterFountain() override;
@@ -78,6 +80,11 @@ private:
     double spreadStartWidth = 0.5;
     double jetPower = 1.5;
   };
+  // The fountain's items after the version word; those a version lacks take their defaults.
+  static void readOwnFields(OdDbDwgFiler* pFiler, OdInt16 version, Fields& read);
+  // A record of the layout that leads with the version word (versions 0 to 2).
+  OdResult dwgInFieldsOwnFirst(OdDbDwgFiler* pFiler);
+
   Fields m_fields;
   OdUInt32 m_buildVersion = 0;
 };

@@ -184,6 +184,8 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
         if (m_secret || isSecretPrompt(prompt))
           frame.secret.push_back(frame.total - static_cast<int>(frame.words.size()) - 1);
         m_scriptAnswered = m_pConsole->isScriptRunning();
+        if (tookPanelOption(word, prompt))
+          continue;
         return textAnswer(word, prompt, true);
       }
       // The words named objects and ran out: that ends the selection.
@@ -201,6 +203,8 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       switch (event.type)
       {
       case OdEdInputEvent::kText:
+        if (tookPanelOption(event.text.toQString(), prompt))
+          continue;
         return textAnswer(event.text.toQString(), prompt, false);
       case OdEdInputEvent::kPick:
         echoAnswer(QStringLiteral("%1,%2,%3").arg(event.point.x).arg(event.point.y).arg(event.point.z));
@@ -227,6 +231,8 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       if (cancels == 0)
       {
         m_scriptAnswered = true;
+        if (tookPanelOption(line, prompt))
+          continue;
         return textAnswer(line, prompt, false);
       }
       if (!rest.isEmpty())
@@ -265,6 +271,27 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     wait(interactive);
     pumped = true;
   }
+}
+
+bool kvnConsoleInput::tookPanelOption(const QString& text, const OdEdPromptInfo& prompt)
+{
+  // A text or a path may hold "=" of its own.
+  if (prompt.kind == OdEdInputKind::kString || prompt.kind == OdEdInputKind::kFilePath)
+    return false;
+  const QString said = m_pConsole->typeToolPanelOption(text);
+  if (said.isEmpty())
+    return false;
+  echoAnswer(text);
+  m_pConsole->output(said);
+  // A panel that must start the command's input again asks it by a queued
+  // call, which ends this prompt before its next answer is read.
+  m_waiting = true;
+  {
+    kvnPromptWaitFilter filter(this);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  }
+  m_waiting = false;
+  return true;
 }
 
 OdEdInputEvent kvnConsoleInput::cancelPrompt()

@@ -130,6 +130,8 @@ private:
   // The waiting prompt ends as Esc ends it.
   OdEdInputEvent cancelPrompt();
   OdEdInputEvent textAnswer(const QString& text, const OdEdPromptInfo& prompt, bool fromWords);
+  // A panel option typed at the prompt ("Name=value"): set, and the prompt asks again.
+  bool tookPanelOption(const QString& text, const OdEdPromptInfo& prompt);
   void echoAnswer(const QString& answer);
   void wake();
   // Runs posted events once (headless) or waits for input (interactive).

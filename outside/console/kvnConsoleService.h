@@ -195,6 +195,10 @@ public:
   // What tool panels show of a property source; the property system sets it.
   void setToolPanelDescriber(std::function<QString(OdPropSource*)> describer);
   QList<OdPropSource*> toolPanels(OdRxObject* db) const;
+  // An answer "Name=value" naming an option of a tool panel shown for the
+  // running command's drawing (by its key or its shown name) sets the option
+  // as the panel would: what to say of it, empty when it names none.
+  QString typeToolPanelOption(const QString& answer);
 
   // Every line the console printed, oldest first (the last few thousand).
   QStringList history() const { return m_history; }

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -83,6 +84,46 @@ QList<OdPropSource*> kvnConsoleService::toolPanels(OdRxObject* db) const
 {
   kvnConsoleDocument* doc = resolve(db);
   return doc ? doc->panels : QList<OdPropSource*>();
+}
+
+QString kvnConsoleService::typeToolPanelOption(const QString& answer)
+{
+  const int equals = answer.indexOf(QLatin1Char('='));
+  const QString name = answer.left(equals).trimmed();
+  if (equals <= 0 || name.isEmpty())
+    return QString();
+  const QString value = answer.mid(equals + 1).trimmed();
+  for (OdPropSource* source : toolPanels(selectionDatabase()))
+  {
+    OdString xml;
+    if (!source || !source->getPropertyValuesXml(xml))
+      continue;
+    // The rows one after another: read under a root of their own.
+    QXmlStreamReader reader(QStringLiteral("<Rows>%1</Rows>").arg(xml.toQString()));
+    while (!reader.atEnd())
+    {
+      if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Property"))
+        continue;
+      const QXmlStreamAttributes attributes = reader.attributes();
+      const QString item = attributes.value(QLatin1String("Name")).toString();
+      // A panel's names carry its scope as "#scope#key".
+      const QString key = item.mid(item.lastIndexOf(QLatin1Char('#')) + 1);
+      const QString shown = attributes.value(QLatin1String("VisibleName")).toString();
+      if (key.compare(name, Qt::CaseInsensitive) != 0 && shown.compare(name, Qt::CaseInsensitive) != 0)
+        continue;
+      const QString parent = attributes.value(QLatin1String("Path")).toString();
+      const QString path = parent.isEmpty() ? item : parent + QLatin1Char('/') + item;
+      OdPropSource::Action_t action = 0;
+      const QString title = shown.isEmpty() ? key : shown;
+      const QString said =
+        source->setPropertyValue(OdString::fromQString(path), OdString::fromQString(value), action)
+          ? QStringLiteral("%1 = %2").arg(title, value)
+          : QStringLiteral("%1 keeps %2.").arg(title, attributes.value(QLatin1String("Value")).toString());
+      refreshToolPanels();
+      return said;
+    }
+  }
+  return QString();
 }
 
 void kvnConsoleService::setToolPanelDescriber(std::function<QString(OdPropSource*)> describer)

@@ -24,6 +24,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLayout.h"
 #include "OdDbLine.h"
+#include "OdDbProxyObject.h"
 #include "OdDbPolyline.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbMText.h"
@@ -1376,6 +1377,25 @@ TEST(QuillonOrbisProgram, startsUnderXvfbAndQuitsThroughTheConsole)
   EXPECT_TRUE(QFileInfo::exists(run.config() + "/MirrelOrbis/settings/appProps.xml"));
 }
 
+// Started with "/title:Other" the program is named Other (its documents and
+// data folders, where the start-up project is made) and still keeps
+// its settings in the built-in name's file: a setting changed at the console
+// is in MirrelOrbis.ini and no other settings file is written.
+TEST(QuillonOrbisProgram, aTitleGivenAtStartNamesTheProgramAndKeepsTheBuiltInSettingsFile)
+{
+  ProgramRun run;
+  run.setScript({"wipeout", "ByRect=true", "0,0", "4,0", "4,3", "quit", "No"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH),
+                                   {QStringLiteral("/project:Default.kvnPrj"), QStringLiteral("/title:Other")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_TRUE(QFileInfo(run.home() + "/Other/Projects/Default.kvnPrj").isFile()) << entriesBelow(run.home()).join(' ').toStdString();
+  ASSERT_TRUE(QFileInfo::exists(run.settingsFile())) << entriesBelow(run.config()).join(' ').toStdString();
+  QSettings settings(run.settingsFile(), QSettings::IniFormat);
+  EXPECT_FALSE(settings.allKeys().filter("doWipoutBy").isEmpty()) << settings.allKeys().join(' ').toStdString();
+  EXPECT_EQ(entriesBelow(run.config()).filter(".ini"), QStringList{"MirrelOrbis/settings/MirrelOrbis.ini"});
+}
+
 // The help page's web engine starts whoever runs the program (as root too,
 // as on a fresh machine and in CI) and the program goes on to quit.
 TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
@@ -2282,8 +2302,9 @@ TEST(QuillonOrbisProgram, fileAndDialogCommandsTakeTheirAnswersFromAScriptHeadle
 }
 
 // A dialog answered from a script shows its label rows and the values that
-// cannot be set as text; a warning (nothing to set, one button) is closed by
-// its button without taking a line, so the next line runs as a command.
+// cannot be set as text; a warning or a page (nothing to set, one button) is
+// closed by its button without taking a line, so the next line runs as a
+// command, unless that line names the button. Headless and on a display.
 TEST(QuillonOrbisProgram, aDialogsTextRowsAreShownAndAWarningTakesNoAnswer)
 {
   const struct
@@ -2297,23 +2318,36 @@ TEST(QuillonOrbisProgram, aDialogsTextRowsAreShownAndAWarningTakesNoAnswer)
     {"unselect_by_polygon", {"unselect_by_polygon"}, "  No selection available!"},
     {"scale2p", {"select_all", "scale2p", "0,0", "0,0", "5,0", "OK"}, "Scale by two points:\n  Old Size: 5\n"},
     {"scaleunits", {"scaleunits", "0,0", "0,0", "5,0", "OK"}, "Scale Units:\n  Old Size: 5\n"},
+    {"about", {"about"}, "About MirrelOrbis:\nAbout MirrelOrbis: OK"},
+    {"about-OK", {"about", "OK"}, "About MirrelOrbis: name=value, or OK <OK>: OK"},
   };
   QStringList script{"line", "0,0", "5,0", ""};
   for (const auto& c : cases)
     script << c.lines << QStringLiteral("syswindow after-%1").arg(c.name);
-  ProgramRun run;
-  run.headless = true;
-  run.setScript(script << "quit" << "No");
-  const RunResult result =
-    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  ASSERT_TRUE(result.finished) << result.output.toStdString();
-  const QString said = run.consoleLines().join('\n');
-  for (const auto& c : cases)
+  script << "quit" << "No";
+  const bool display =
+    !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xauth").isEmpty();
+  for (const bool onDisplay : {false, true})
   {
-    EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(c.name))) << c.name << "\n" << said.toStdString();
-    EXPECT_TRUE(said.contains(QLatin1String(c.said))) << c.name << "\n" << said.toStdString();
+    SCOPED_TRACE(onDisplay ? "on a display" : "headless");
+    if (onDisplay && !display)
+      continue;
+    ProgramRun run;
+    run.headless = !onDisplay;
+    run.setScript(script);
+    const RunResult result =
+      onDisplay ? run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                          QStringLiteral(KVN_RUN_UNDER_XVFB))
+                : run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    const QString said = run.consoleLines().join('\n');
+    for (const auto& c : cases)
+    {
+      EXPECT_TRUE(said.contains(QStringLiteral("No window \"after-%1\".").arg(c.name))) << c.name << "\n" << said.toStdString();
+      EXPECT_TRUE(said.contains(QLatin1String(c.said))) << c.name << "\n" << said.toStdString();
+    }
+    EXPECT_EQ(result.exitCode, 0) << said.toStdString();
   }
-  EXPECT_EQ(result.exitCode, 0) << said.toStdString();
 }
 
 // A command that only selects is no undo step in the program: the first "u"
@@ -3974,7 +4008,9 @@ TEST(QuillonOrbisProgram, starImagesMadeAtTheConsoleThenSavedOrQuitEndWell)
 
 // A site with a fountain, in metres and millimetres, saved away from the
 // project at the console and converted by kvnModelConvert: the converter
-// reads the fountain and writes each file, which assimp reads.
+// reads the fountain and writes each file, which assimp reads. Read where
+// the engine's module is not loaded, the drawing opens whole, the fountain
+// kept as a proxy with its layer beside the border and a line.
 TEST(QuillonOrbisProgram, aSiteWithAFountainConverts)
 {
   ProgramRun run;
@@ -3985,12 +4021,34 @@ TEST(QuillonOrbisProgram, aSiteWithAFountainConverts)
     const double s = millimetres ? 1000.0 : 1.0;
     const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
     script << "qnew" << "units" << (millimetres ? "Millimeters" : "Meters") << "border_create" << at(0, 0)
-           << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0) << "fountain_create" << at(95, 70) + ",0" << "saveas"
-           << run.home() + (millimetres ? "/fountain-mm.dwg" : "/fountain-m.dwg");
+           << at(120, 0) << at(120, 80) << at(0, 80) << at(0, 0) << "fountain_create" << at(95, 70) + ",0" << "line"
+           << at(10, 10) << at(30, 10) << "" << "saveas" << run.home() + (millimetres ? "/fountain-mm.dwg" : "/fountain-m.dwg");
   }
   run.setScript(script << "quit");
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (const char* site : {"fountain-m", "fountain-mm"})
+  {
+    SCOPED_TRACE(site);
+    OdDbDatabasePtr pDb = run.readDrawing(run.home() + "/" + site + ".dwg", {"kvnDbCore", "kvnTerrainModeller"});
+    ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
+    ASSERT_TRUE(odrxClassDictionary()->getAt(OD_T("kvnDbWaterFountain")).isNull()) << "read without the engine's class";
+    QStringList kinds;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+    ASSERT_FALSE(space.isNull());
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      const OdDbProxyEntityPtr proxy = OdDbProxyEntity::cast(entity);
+      kinds << (proxy.isNull() ? entity->isA()->name().toQString() : "proxy of " + proxy->originalClassName().toQString());
+      if (!proxy.isNull())
+      {
+        EXPECT_EQ(entity->layer(), OdString(OD_T("0")));
+      }
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"OdDbLine", "kvnDbBorder", "proxy of kvnDbWaterFountain"})) << kinds.join(' ').toStdString();
+  }
   for (const char* site : {"fountain-m", "fountain-mm"})
     for (const char* suffix : {"glb", "obj"})
     {
@@ -4899,7 +4957,7 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
         const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(file);
         EXPECT_TRUE(check.ok) << check.error.toStdString();
       }
-      // A fountain is read by the engine module's class only: a proxy of it cannot be read.
+      // The fountain read by the engine module's class.
       else if (format == "dwg")
         EXPECT_FALSE(run.readDrawing(file, {"kvnDbCore", "kvnEngineRender"}).isNull());
       else

@@ -1345,6 +1345,62 @@ TEST_F(PolyMeshTest, TheHiddenLineShellOfADoubledMeshTurnsItsFacesOverOnTheFront
   EXPECT_EQ(read->getHLVisData().faceList.size(), hidden.faceList.size());
 }
 
+// Two triangles sharing a smooth edge in one surface: with equal texture
+// coordinates at the shared corners those corners are one drawn vertex each
+// with the averaged normal and the others keep their face's normal; with
+// different ones nothing merges (six vertices) but the corners at the shared
+// edge carry the averaged normal in both faces. The same holds where the
+// shared edge is shown: a surface is drawn smooth whether its edges show.
+TEST_F(PolyMeshTest, TwoTrianglesOnASmoothEdgeMergeTheirSharedCornersWithTheAveragedNormal)
+{
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+                                OdGePoint3d(1, 1, 0.2)};
+  const OdArray<OdGePoint3d> uvqs{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
+                                  OdGePoint3d(1, 1, 0)};
+  struct Case
+  {
+    const char* what;
+    bool sameCoordinates;
+    bool edgeShown;
+    OdUInt32 vertices;
+  };
+  const Case cases[] = {{"equal texture coordinates", true, false, 4},
+                        {"different texture coordinates", false, false, 6},
+                        {"the shared edge shown", true, true, 4}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2, 3, 2, 1, 3}, 30.0, &uvqs));
+    OdUInt32 shared = 0xFFFFFFFFu;
+    for (OdUInt32 e = 0; e < mesh->edges().size(); ++e)
+      if (mesh->edges()[e].getFaceIds().size() == 2)
+        shared = e;
+    ASSERT_NE(shared, 0xFFFFFFFFu);
+    ASSERT_TRUE(mesh->edges()[shared].hasSmooth());
+    ASSERT_EQ(mesh->edges()[shared].visibility(), Edge::kSilhouette);
+    if (c.edgeShown)
+      mesh->edges()[shared].setVisibility(Edge::kVisible);
+    if (!c.sameCoordinates)
+      for (OdGePoint3d& t : mesh->faces()[1].uvqs())
+        t.x += 0.5;
+    mesh->setupVisualization(1, false, true, false);
+    const VisualizationData& v = mesh->getVisData();
+    ASSERT_EQ(v.vertexList.size(), c.vertices);
+    ASSERT_EQ(v.faceList.size(), 8u);
+    const OdGeVector3d n0 = mesh->faces()[0].getNormal().normal(), n1 = mesh->faces()[1].getNormal().normal();
+    const OdGeVector3d mean = ((n0 + n1) / 2).normal();
+    // Face 0 is (0, 1, 2), face 1 (2, 1, 3): points 1 and 2 are shared.
+    const OdInt32* f = v.faceList.getPtr();
+    const auto normalAt = [&](OdInt32 index) { return v.vertexData.normals[OdUInt32(index)]; };
+    EXPECT_TRUE(normalAt(f[1]).isEqualTo(n0)) << "an unshared corner keeps its face's normal";
+    EXPECT_TRUE(normalAt(f[7]).isEqualTo(n1));
+    for (int k : {2, 3, 5, 6})
+      EXPECT_TRUE(normalAt(f[k]).isEqualTo(mean, OdGeTol(1e-9))) << k;
+    EXPECT_EQ(f[2] == f[6] && f[3] == f[5], c.sameCoordinates);
+  }
+}
+
 TEST_F(PolyMeshTest, UsedMaterialsAndTheirMode)
 {
   const OdDbObjectId a = m_pDb->getModelSpaceId(), b = m_pDb->getPaperSpaceId();

@@ -126,3 +126,41 @@ TEST_F(WipeoutTest, AMethodChangedOnThePanelStartsANewPass)
   EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());
   EXPECT_TRUE(wipeouts().empty());
 }
+
+// An option of the tool panel typed at a prompt as Name=value, by its key or
+// its shown name, is set as the panel sets it; the prompt asks again.
+TEST_F(WipeoutTest, APanelOptionTypedAtAPromptIsSetAsThePanelSetsIt)
+{
+  struct Case
+  {
+    const char* name;
+    int method;
+    QStringList lines;
+    const char* said;
+    int methodAfter;
+  };
+  const QStringList rectangle = {QStringLiteral("0,0"), QStringLiteral("4,0"), QStringLiteral("4,3")};
+  const Case cases[] = {
+    {"the method by its key", 0, QStringList{QStringLiteral("ByRect=true")} + rectangle, "By rects = true", 1},
+    {"the method by its shown name", 0, QStringList{QStringLiteral("by rects = true")} + rectangle,
+     "By rects = true", 1},
+    {"a value the panel refuses", 1, QStringList{QStringLiteral("MaxAngularDeflection=steep")} + rectangle,
+     "keeps", 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    stampKvnDbVersion(db());
+    setOption("doWipoutBy", c.method);
+    const int before = m_console->history().size();
+    m_console->runScript(QStringList{QStringLiteral("wipeout")} + c.lines);
+    const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+    EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Invalid point"))) << said.toStdString();
+    ASSERT_EQ(wipeouts().size(), 1u) << said.toStdString();
+    EXPECT_TRUE(wipeouts()[0]->boundary()[0].isEqualTo(OdGePoint3d(0, 0, 0))) << "the typed rectangle";
+    EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(),
+              c.methodAfter);
+  }
+}

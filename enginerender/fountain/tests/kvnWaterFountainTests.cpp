@@ -12,6 +12,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbMaterial.h"
+#include "OdDbProxyObject.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiRecorder.h"
@@ -328,12 +329,44 @@ TEST_F(FountainTest, TheRecordRoundTripsWithTheCommonEntityDataThroughEveryFiler
     EXPECT_EQ(back->materialId(), water);
     EXPECT_EQ(back->color(), blue);
   }
-  // The Part's items come first, the version word leading.
+  // The common data comes first, then the version word and the fountain's items.
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
   f->dwgOutFields(filer);
   filer->rewind();
-  EXPECT_EQ(filer->rdInt16(), 2);
-  EXPECT_TRUE(filer->rdBool());
+  EXPECT_NE(filer->nextKind(), int(OdDbTaggedFiler::kInt16));
+}
+
+// Where the fountain's class is not loaded, its record is read as a proxy
+// entity: the common data it begins with (layer, colour) is the proxy's, the
+// rest kept as it is; the proxy writes the same record back, which the class
+// reads as the fountain it was.
+TEST_F(FountainTest, AProxyOfTheFountainKeepsItsCommonDataAndGivesTheFountainBack)
+{
+  const OdDbObjectId fountains = layer(OD_T("Fountains"));
+  kvnDbWaterFountainPtr f = setUpFountain();
+  append(f);
+  f->setLayer(fountains);
+  f->setColorIndex(5);
+  OdSmartPtr<OdDbTaggedFiler> record = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  f->dwgOutFields(record);
+  record->rewind();
+  OdDbObjectPtr made;
+  odDbNewProxy(true, made);
+  OdDbEntityPtr proxy = OdDbEntity::cast(made);
+  ASSERT_FALSE(proxy.isNull());
+  ASSERT_EQ(proxy->dwgInFields(record), eOk);
+  EXPECT_TRUE(record->atEnd());
+  EXPECT_EQ(proxy->layerId(), fountains);
+  EXPECT_EQ(proxy->colorIndex(), 5);
+  OdSmartPtr<OdDbTaggedFiler> again = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  proxy->dwgOutFields(again);
+  ASSERT_EQ(std::vector<OdUInt8>(again->data(), again->data() + again->length()),
+            std::vector<OdUInt8>(record->data(), record->data() + record->length()));
+  again->rewind();
+  kvnDbWaterFountainPtr back = kvnDbWaterFountain::createObject();
+  ASSERT_EQ(back->dwgInFields(again), eOk);
+  expectFields(back);
+  EXPECT_EQ(back->layerId(), fountains);
 }
 
 TEST_F(FountainTest, ASavedDrawingGivesTheFountainBackWithItsLayerAndColour)
@@ -373,6 +406,7 @@ TEST_F(FountainTest, RecordsOfTheEarlierWritersReadWithTheDefaultsOfWhatTheyLack
     {0, true, false, 1.0, 0.25, "version 0"},
     {2, false, false, 1.5, 0.5, "the version word alone"},
     {1, false, false, 1.5, 0.5, "an old version word alone"},
+    {2, true, true, 4.0, 0.75, "version 2 with the common data after its items"},
   };
   for (const Case& c : cases)
   {
@@ -382,11 +416,21 @@ TEST_F(FountainTest, RecordsOfTheEarlierWritersReadWithTheDefaultsOfWhatTheyLack
       writeItems(filer, c.version, c.jets);
     else
       filer->wrInt16(c.version);
+    // The common data of the earlier layout: another fountain's, on layer 0.
+    const bool common = QByteArray(c.what).contains("common data");
+    if (common)
+    {
+      kvnDbWaterFountainPtr other = setUpFountain();
+      append(other);
+      other->setColorIndex(3);
+      other->OdDbEntity::dwgOutFields(filer);
+    }
     filer->rewind();
     kvnDbWaterFountainPtr back = kvnDbWaterFountain::createObject();
     append(back);
     back->setLayer(fountains);
     ASSERT_EQ(back->dwgInFields(filer), eOk);
+    EXPECT_TRUE(filer->atEnd());
     if (c.items)
     {
       EXPECT_TRUE(back->active());
@@ -397,12 +441,18 @@ TEST_F(FountainTest, RecordsOfTheEarlierWritersReadWithTheDefaultsOfWhatTheyLack
       EXPECT_FALSE(back->active());
     EXPECT_EQ(back->jetPower(), c.jetPower);
     EXPECT_EQ(back->spreadStartWidth(), c.spreadStartWidth);
-    EXPECT_EQ(back->layerId(), fountains) << "the common data is left as it was";
-    // Written again it is a record of this writer.
+    if (common)
+      EXPECT_EQ(back->colorIndex(), 3) << "the common data read after the items";
+    else
+      EXPECT_EQ(back->layerId(), fountains) << "the common data is left as it was";
+    // Written again it is a record of this writer: the common data first.
     OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
     back->dwgOutFields(out);
     out->rewind();
-    EXPECT_EQ(out->rdInt16(), kvnDbWaterFountain::kVersion);
+    EXPECT_NE(out->nextKind(), int(OdDbTaggedFiler::kInt16));
+    kvnDbWaterFountainPtr rewritten = kvnDbWaterFountain::createObject();
+    ASSERT_EQ(rewritten->dwgInFields(out), eOk);
+    EXPECT_EQ(rewritten->jetPower(), c.jetPower);
   }
 }
 
@@ -410,11 +460,14 @@ TEST_F(FountainTest, NewerVersionsAndRecordsCutShortAreRefusedAndNothingIsTakenO
 {
   kvnDbWaterFountainPtr whole = setUpFountain();
   append(whole);
+  whole->setColorIndex(3);
   OdSmartPtr<OdDbTaggedFiler> full = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
   whole->dwgOutFields(full);
   const OdUInt64 length = full->length();
   const OdUInt64 items = 1 + 2 + (1 + 1) + 3 * 9 + 5 + 16 * 9 + 2 * 9;  // tag and value of each item
   ASSERT_GT(length, items);
+  // The version word follows the common data.
+  const OdUInt64 word = length - items;
 
   struct Case
   {
@@ -424,19 +477,20 @@ TEST_F(FountainTest, NewerVersionsAndRecordsCutShortAreRefusedAndNothingIsTakenO
     OdResult result;
     const char* what;
   } cases[] = {
-    {3, 0, false, eInvalidFileVersion, "a newer writer's record"},
+    {4, 0, false, eInvalidFileVersion, "a newer writer's record"},
     {OdInt16(0x7FFF), 0, false, eInvalidFileVersion, "the largest version word"},
     {-1, 0, false, eInvalidDrawing, "a negative version word"},
-    {2, 40, true, eOk, "cut inside the items"},
-    {2, items - 1, true, eOk, "cut in the last item"},
-    {2, items + 3, true, eOk, "cut inside the common data"},
+    {2, 0, false, eInvalidDrawing, "an earlier version word behind the common data"},
+    {3, word + 40, true, eOk, "cut inside the items"},
+    {3, length - 1, true, eOk, "cut in the last item"},
+    {3, word - 3, true, eOk, "cut inside the common data"},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     std::vector<OdUInt8> bytes(full->data(), full->data() + length);
-    bytes[1] = OdUInt8(c.version & 0xFF);
-    bytes[2] = OdUInt8((c.version >> 8) & 0xFF);
+    bytes[size_t(word) + 1] = OdUInt8(c.version & 0xFF);
+    bytes[size_t(word) + 2] = OdUInt8((c.version >> 8) & 0xFF);
     if (c.cut)
       bytes.resize(size_t(c.cut));
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
@@ -444,13 +498,22 @@ TEST_F(FountainTest, NewerVersionsAndRecordsCutShortAreRefusedAndNothingIsTakenO
     kvnDbWaterFountainPtr target = kvnDbWaterFountain::createObject();
     append(target);
     const OdDbObjectId layerBefore = target->layerId();
+    const OdUInt16 colorBefore = target->colorIndex();
     if (c.throws)
       EXPECT_THROW(target->dwgInFields(filer), OdError);
     else
       EXPECT_EQ(target->dwgInFields(filer), c.result);
     expectDefaults(target);
     EXPECT_EQ(target->layerId(), layerBefore);
+    EXPECT_EQ(target->colorIndex(), colorBefore) << "the common data read is put back";
   }
+  // A record leading with a version word of the later layout was written by no writer.
+  OdSmartPtr<OdDbTaggedFiler> mixed = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  writeItems(mixed, 3, true);
+  mixed->rewind();
+  kvnDbWaterFountainPtr target = kvnDbWaterFountain::createObject();
+  EXPECT_EQ(target->dwgInFields(mixed), eInvalidDrawing);
+  expectDefaults(target);
 }
 
 TEST_F(FountainTest, TheElevationUpdateMovesTheFountainUpOnlyWhenATerrainHeightIsFound)
