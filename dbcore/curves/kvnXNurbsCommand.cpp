@@ -7,6 +7,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
+#include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
 
@@ -25,11 +26,21 @@ void _xnurbs_func(OdEdCommandContext* pCmdCtx)
     throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
   OdDbDatabase* db = ctx->database();
   OdEdUserIO* io = ctx->userIO();
-  // A cancel at any prompt leaves the drawing as it was.
-  const OdGePoint3d first = io->getPoint(tr("Specify first corner:"));
-  const OdGePoint3d opposite = io->getPoint(tr("Specify opposite corner:"));
-  const int rows = io->getInt(tr("Number of Rows"));
-  const int columns = io->getInt(tr("Number of Columns"));
+  OdGePoint3d first, opposite;
+  int rows = 8, columns = 8;
+  // A cancel at any prompt ends the command quietly, the drawing as it was;
+  // Enter at a count takes eight.
+  try
+  {
+    first = io->getPoint(tr("Specify first corner:"), 67);
+    opposite = io->getPoint(tr("Specify opposite corner:"), 75);
+    rows = io->getInt(tr("Number of Rows"), 0, 8);
+    columns = io->getInt(tr("Number of Columns"), 0, 8);
+  }
+  catch (const OdEdCancel&)
+  {
+    return;
+  }
   kvnDbXNurbsPtr surface = kvnDbXNurbs::fromRectAndSize(first, opposite, rows, columns);
   surface->setDatabaseDefaults(db);
   OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);

@@ -34,11 +34,13 @@ QString kvnImageWorldFileObject::worldFileName(const QString& imagePath)
   const QFileInfo image(imagePath);
   const QString folder = QFileInfo(image.absolutePath()).canonicalFilePath();
   const QString suffix = image.suffix();
-  if (folder.isEmpty() || suffix.isEmpty() || image.baseName().isEmpty())
+  // Only the last suffix is replaced: "plan.v2.tif" has "plan.v2.tfw".
+  const QString base = image.completeBaseName();
+  if (folder.isEmpty() || suffix.isEmpty() || base.isEmpty())
     return QString();
   const QString extension = QString(suffix.front()) + suffix.back() +
                             (suffix == suffix.toUpper() ? QLatin1Char('W') : QLatin1Char('w'));
-  return folder + QLatin1Char('/') + image.baseName() + QLatin1Char('.') + extension;
+  return folder + QLatin1Char('/') + base + QLatin1Char('.') + extension;
 }
 
 bool kvnImageWorldFileObject::load(const QString& imagePath)

@@ -2,6 +2,7 @@
 // asked on the command line, with the views updated after each change.
 #include "kvnFbxCommandSet.h"
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnKeywordPrompt.h"
 
 #include "IkvnViewSystem.h"
 
@@ -12,7 +13,6 @@
 #include "OdError.h"
 
 #include <QObject>
-#include <QStringList>
 
 namespace
 {
@@ -52,13 +52,10 @@ void runFor(OdDbUserIO* io, const kvnDbFbxSceneWrapperPtr& wrapper)
   io->putString(tr("Mesh Name ") + OdString::fromQString(kvnFbx::sceneNameOf(wrapper->getSourceFile().toQString())));
   const OdArray<OdString> animations = wrapper->getAnimationNames();
   const OdArray<OdString> poses = wrapper->getPoses();
-  // "[A/B/C/D]" and "A B C D ", from the one translatable list.
-  const QStringList keywords = QObject::tr("SetTime SetPose SetAnimation Exit").split(QLatin1Char(' '));
-  const OdString prompt = OdString::fromQString(QLatin1Char('[') + keywords.join(QLatin1Char('/')) + QLatin1Char(']'));
-  const OdString list = OdString::fromQString(keywords.join(QLatin1Char(' ')) + QLatin1Char(' '));
+  const KeywordPrompt keywords(tr("SetTime SetPose SetAnimation Exit"));
   for (;;)
   {
-    const int choice = io->getKeyword(prompt, list, 0, 0);
+    const int choice = io->getKeyword(keywords.promptText(), keywords.keywordList(), 0, 0);
     if (choice == 0)
     {
       const OdInt32 now = wrapper->getCurrentAnimationTime();

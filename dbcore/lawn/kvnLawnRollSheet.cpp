@@ -208,7 +208,7 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
     const double cutX = a + k * newUsed;
     kvnDbLawn::Segment cut;
     cut.start = OdGePoint3d(cutX, c, h);
-    cut.end = OdGePoint3d(cutX, c + m_settings.rollWidth, h);
+    cut.end = OdGePoint3d(cutX, d, h);
     cut.color = red();
     cut.linetype = 1;
     m_cutLines.push_back(cut);

@@ -6,6 +6,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnImageInsertCommand.h"
+#include "kvnImageWorldFileObject.h"
 #include "kvnImportCommands.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnPdfInsertCommand.h"
@@ -202,6 +203,32 @@ TEST_F(ImportCommandsTest, ImageWithWorldFileIsPlacedByOnePoint)
   OdDbRasterImageDefPtr def = all[0]->imageDefId().safeOpenObject();
   EXPECT_TRUE(def->sourceFileName().toQString().endsWith(QLatin1String("Images/site/aerial.png")));
   EXPECT_EQ(m_console.history.count(QStringLiteral("view top")), 1);
+}
+
+TEST_F(ImportCommandsTest, TheWorldFileIsNamedAfterTheImageWithoutItsLastSuffix)
+{
+  struct Case
+  {
+    const char* image;
+    const char* worldFile;
+  };
+  for (const Case& c : {Case{"photo.jpg", "photo.jgw"}, Case{"SITE.TIF", "SITE.TFW"},
+                        Case{"plan.v2.png", "plan.v2.pgw"}, Case{"a.b.c.Tif", "a.b.c.Tfw"}})
+    EXPECT_EQ(QFileInfo(kvnImageWorldFileObject::worldFileName(m_dir.filePath(QLatin1String(c.image)))).fileName(),
+              QLatin1String(c.worldFile));
+  // A dotted name takes its own world file, not the one of the shorter name beside it.
+  const QString path = picture(QStringLiteral("plan.v2.png"), 40, 20, 3780);
+  write("0.5\n0\n0\n-0.5\n1000\n2000\n", QStringLiteral("plan.v2.pgw"));
+  write("2\n0\n0\n-2\n1000\n2000\n", QStringLiteral("plan.pgw"));
+  choose(path);
+  imageInsertOptions().Rotation = 0.0;
+  _imageinsert_func(context({OD_T("5,6")}));
+  const auto all = rasterImages();
+  ASSERT_EQ(all.size(), 1u);
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  all[0]->getOrientation(origin, u, v);
+  EXPECT_TRUE(u.isEqualTo(OdGeVector3d(20, 0, 0), OdGeTol(1e-9))) << u.x << "," << u.y;
 }
 
 TEST_F(ImportCommandsTest, ImageSizeFromResolutionAndWorldFilesThatAreIgnored)

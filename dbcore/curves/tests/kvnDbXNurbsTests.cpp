@@ -481,6 +481,23 @@ TEST_F(XNurbsTest, CommandAddsTheSurfaceAtTheConsole)
   EXPECT_EQ(entitiesInModelSpace(), before + 1);
 }
 
+TEST_F(XNurbsTest, EnterAtTheCountsGivesEightRowsAndColumnsAndEscEndsQuietly)
+{
+  _xnurbs_func(context({OD_T("0,0"), OD_T("7,7"), OD_T(""), OD_T("")}));
+  OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+  kvnDbXNurbsPtr found;
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    found = kvnDbXNurbs::cast(it->objectId().openObject());
+  ASSERT_FALSE(found.isNull());
+  EXPECT_EQ(def(found).countU, 3 * 8 - 2);
+  EXPECT_EQ(def(found).countV, 3 * 8 - 2);
+  EXPECT_TRUE(found->meshValid());
+
+  const int before = entitiesInModelSpace();
+  EXPECT_NO_THROW(_xnurbs_func(context({OD_T("0,0")})));
+  EXPECT_EQ(entitiesInModelSpace(), before);
+}
+
 TEST_F(XNurbsTest, SavedAndOpenedDrawingKeepsTheSurfaceWithItsMesh)
 {
   stampDrawing();

@@ -378,6 +378,9 @@ TEST_F(LawnLayoutTest, RollSheetDrawsOnePieceRollAsThePartSays)
     ASSERT_TRUE(sheet.build({{0}}, entities, faces, labels, cuts, results));
     ASSERT_EQ(cuts.size(), 1u);
     EXPECT_NEAR(cuts.front().start.x, c.cut, 1e-9);
+    // The cut runs across the roll as drawn, from its lower to its upper edge.
+    EXPECT_TRUE(cuts.front().start.isEqualTo(OdGePoint3d(c.cut, c.low.y, 0)));
+    EXPECT_TRUE(cuts.front().end.isEqualTo(OdGePoint3d(c.cut, c.high.y, 0))) << cuts.front().end.y;
     EXPECT_EQ(cuts.front().linetype, 1);
     std::set<OdString> texts;
     for (const kvnDbLawn::Label& l : labels)

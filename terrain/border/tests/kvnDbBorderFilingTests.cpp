@@ -258,7 +258,7 @@ TEST(WorldFileImage, NamesFollowTheImagesSuffix)
   const QString folder = QFileInfo(dir.path()).canonicalFilePath();
   struct Case { const char* image; const char* world; };
   const Case cases[] = {{"site.tif", "site.tfw"}, {"SITE.JPG", "SITE.JGW"}, {"site.jpeg", "site.jgw"},
-                        {"site.png", "site.pgw"}, {"plan.v2.tif", "plan.tfw"}, {"site", ""}};
+                        {"site.png", "site.pgw"}, {"plan.v2.tif", "plan.v2.tfw"}, {"site", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
     const QString expected = *c.world ? folder + QLatin1Char('/') + QLatin1String(c.world) : QString();
