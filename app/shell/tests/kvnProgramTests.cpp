@@ -4317,8 +4317,8 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
   const QVector3D grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
   // Each object with the materials of its slots. The lawn takes its
   // outline's material and the bench its drawing's, both the drawing's own
-  // (grey), which in the 3D PDF gives the object's colour (index 7: black on
-  // the light page); the 3D PDF names the placed object by its own class.
+  // (grey), also in the 3D PDF, where the object has no colour of its own
+  // (index 7); the 3D PDF names the placed object by its own class.
   const struct
   {
     const char* kind;
@@ -4408,10 +4408,9 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
         }
         ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
         bool own = false;
+        EXPECT_FALSE(m.colour.isNull()) << "black";
         if (object.drawingMaterial)
-          own = pdf ? m.colour.isNull() : (m.colour - grey).length() < near;
-        else
-          EXPECT_FALSE(m.colour.isNull()) << "black";
+          own = (m.colour - grey).length() < near;
         for (const char* name : object.materials)
           own = own || (m.colour - colourOf(name)).length() < near;
         EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "
