@@ -133,7 +133,8 @@ struct MaterialColor
   OdGeMatrix3d mapping;
 };
 
-MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture)
+MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture,
+                              const OdPrcColourFinder& findColour = OdPrcColourFinder())
 {
   MaterialColor result;
   OdDbMaterialPtr pMaterial = OdDbMaterial::cast(OdDbObjectId(material).openObject().get());
@@ -145,7 +146,14 @@ MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& find
   const OdString mapFile = map.source() == OdDbMaterialMap::kFile ? map.sourceFileName() : OdString();
   result.texture = findTexture ? findTexture(OdDbObjectId(material), mapFile) : mapFile;
   result.mapping = map.mapper().transform();
-  const OdCmEntityColor& c = color.color();
+  // The colour the program gives the material (its record's), else its own.
+  OdCmEntityColor c = color.color();
+  if (findColour)
+  {
+    OdCmEntityColor given;
+    if (findColour(OdDbObjectId(material), given) && given.isByColor())
+      c = given;
+  }
   result.material = c.isByColor();
   result.own = result.material && color.method() == OdDbMaterialColor::kOverride;
   result.r = c.red();
@@ -162,6 +170,7 @@ public:
   OdPrcCapturedEntity* pEntity = nullptr;
   OdDbStub* traitsMaterial = nullptr;  // of the traits in force
   OdPrcTextureFinder findTexture;
+  OdPrcColourFinder findColour;
 
   // The face's own material, else the traits': its colour where it gives one.
   MaterialColor faceColor()
@@ -174,7 +183,7 @@ public:
       return MaterialColor();
     auto found = m_materialColors.find(material);
     if (found == m_materialColors.end())
-      found = m_materialColors.emplace(material, materialColorOf(material, findTexture)).first;
+      found = m_materialColors.emplace(material, materialColorOf(material, findTexture, findColour)).first;
     return found->second;
   }
 
@@ -375,10 +384,13 @@ struct OdPrcEntityCapture::Impl
   CaptureView* capture = nullptr;
 };
 
-OdPrcEntityCapture::OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture) : m(new Impl)
+OdPrcEntityCapture::OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture,
+                                       const OdPrcColourFinder& findColour)
+  : m(new Impl)
 {
   m->pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
   m->pDevice->simplifier.findTexture = findTexture;
+  m->pDevice->simplifier.findColour = findColour;
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
   pContext->setDatabase(pDb, true);
   m->pDevice->setUserGiContext(pContext);
@@ -409,12 +421,13 @@ bool OdPrcEntityCapture::capture(const OdDbEntity* pEntity, OdPrcCapturedEntity&
   return true;
 }
 
-std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture,
+                                                        const OdPrcColourFinder& findColour)
 {
   std::vector<OdPrcCapturedEntity> entities;
   if (!pDb)
     return entities;
-  OdPrcEntityCapture capture(pDb, findTexture);
+  OdPrcEntityCapture capture(pDb, findTexture, findColour);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
   {
@@ -664,7 +677,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
 bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, const OdDbObjectId&,
                                                             OdPdf3dContent& content)
 {
-  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture);
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture, m_findColour);
   OdString name = OdString::fromQString(QFileInfo(pDb->getFilename().toQString()).completeBaseName());
   if (name.isEmpty())
     name = OD_T("Drawing");

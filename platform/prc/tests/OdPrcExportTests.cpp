@@ -210,6 +210,23 @@ TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
       ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}), (std::vector<int>{solids[i].r, solids[i].g, solids[i].b}))
         << "solid " << i;
 
+  // The colour the program gives a material (its record's) in place of the
+  // drawing material's own: over the overriding one's, and where the object
+  // has no colour of its own.
+  const OdPrcColourFinder recorded = [&](const OdDbObjectId&, OdCmEntityColor& c) {
+    c.setRGB(0, 128, 0);
+    return true;
+  };
+  const std::vector<OdPrcCapturedEntity> given = odPrcCaptureModelSpace(m_pDb, OdPrcTextureFinder(), recorded);
+  ASSERT_EQ(given.size(), 4u);
+  for (size_t i = 0; i < given.size(); ++i)
+  {
+    const OdPrcCapturedTriangle& t = given[i].triangles.at(0);
+    EXPECT_EQ((std::vector<int>{t.red, t.green, t.blue}),
+              i == 1 ? (std::vector<int>{solids[1].r, solids[1].g, solids[1].b}) : (std::vector<int>{0, 128, 0}))
+      << "solid " << i;
+  }
+
   OdPrcExportContextPtr context = OdPrcExportContext::createObject();
   OdGeExtents3d extents;
   OdPrcFilePtr file = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1.0);
