@@ -951,16 +951,22 @@ bool AssimpSceneReceiver::writeScene()
   if (!ownOrigin && !rootOrigin && !m_originInNodes && !origin.isZero())
   {
     m_originInNodes = true;
+    // A name met twice (cut at the library's length) names no one node: its nodes keep single precision.
+    std::vector<QByteArray> twice;
     for (unsigned c = 0; c < m_scene->mRootNode->mNumChildren; ++c)
     {
       const aiNode* node = m_scene->mRootNode->mChildren[c];
       aiMatrix4x4& m = m_scene->mRootNode->mChildren[c]->mTransformation;
-      m_nodeTranslations.emplace(QByteArray(node->mName.C_Str(), int(node->mName.length)),
-                                 std::array<double, 3>{{origin.x + m.a4, origin.y + m.b4, origin.z + m.c4}});
+      const QByteArray name(node->mName.C_Str(), int(node->mName.length));
+      if (!m_nodeTranslations.emplace(name, std::array<double, 3>{{origin.x + m.a4, origin.y + m.b4, origin.z + m.c4}})
+             .second)
+        twice.push_back(name);
       m.a4 += rootTranslation.x;
       m.b4 += rootTranslation.y;
       m.c4 += rootTranslation.z;
     }
+    for (const QByteArray& name : twice)
+      m_nodeTranslations.erase(name);
   }
   // The library's 3DS writer places a node's meshes through the origin
   // mirrored: the nodes' transforms go into the vertices.
