@@ -68,7 +68,7 @@ void readText(const QString& suffix, const QString& text, Collect& c)
   if (suffix == QLatin1String("dae"))
   {
     static const QRegularExpression node(
-      QStringLiteral("<node\\b([^>]*)>\\s*<matrix[^>]*>([^<]*)</matrix>"));
+      QStringLiteral("<node\\b([^>]{0,4096})>\\s*<matrix[^>]{0,4096}>([^<]{0,4096})</matrix>"));
     static const QRegularExpression nameOf(QStringLiteral("\\bname=\"([^\"]*)\""));
     static const QRegularExpression idOf(QStringLiteral("\\bid=\"([^\"]*)\""));
     for (auto it = node.globalMatch(text); it.hasNext();)
@@ -83,14 +83,16 @@ void readText(const QString& suffix, const QString& text, Collect& c)
   }
   else if (suffix == QLatin1String("x3d"))
   {
-    static const QRegularExpression transform(
-      QStringLiteral("<Transform\\b[^>]*\\bDEF=['\"]([^'\"]*)['\"][^>]*\\btranslation=['\"]([^'\"]*)['\"]"));
+    static const QRegularExpression transform(QStringLiteral("<Transform\\b([^>]{0,4096})>"));
+    static const QRegularExpression defOf(QStringLiteral("\\bDEF=['\"]([^'\"]*)['\"]"));
+    static const QRegularExpression translationOf(QStringLiteral("\\btranslation=['\"]([^'\"]*)['\"]"));
     for (auto it = transform.globalMatch(text); it.hasNext();)
     {
-      const QRegularExpressionMatch m = it.next();
-      const QStringList cells = numbers(m.captured(2));
+      const QString attributes = it.next().captured(1);
+      const QStringList cells = numbers(translationOf.match(attributes).captured(1));
       if (cells.size() == 3)
-        c.add(m.captured(1).toUtf8(), cells[0].toDouble(), cells[1].toDouble(), cells[2].toDouble());
+        c.add(defOf.match(attributes).captured(1).toUtf8(), cells[0].toDouble(), cells[1].toDouble(),
+              cells[2].toDouble());
     }
   }
   else if (suffix == QLatin1String("x"))
@@ -98,7 +100,7 @@ void readText(const QString& suffix, const QString& text, Collect& c)
     // Row vectors, the translation last; the format's left hand turned
     // back as the library turns it.
     static const QRegularExpression frame(
-      QStringLiteral("\\bFrame\\s+([^\\s{]+)\\s*\\{\\s*FrameTransformMatrix\\s*\\{([^;]*);;"));
+      QStringLiteral("\\bFrame\\s+([^\\s{]{1,4096})\\s*\\{\\s*FrameTransformMatrix\\s*\\{([^;]{0,4096});;"));
     for (auto it = frame.globalMatch(text); it.hasNext();)
     {
       const QRegularExpressionMatch m = it.next();
@@ -117,6 +119,8 @@ void readFbx(const QByteArray& bytes, Collect& c)
     return;
   const QByteArray model("\x05ModelL", 7);
   const QByteArray key("\x0f\0\0\0Lcl TranslationS\x0f\0\0\0Lcl TranslationS\0\0\0\0S\x01\0\0\0A", 50);
+  // Each search goes on from the last: the walk stays linear in the file.
+  int p = -2;
   for (int at = bytes.indexOf(model); at >= 0;)
   {
     const int next = bytes.indexOf(model, at + 1);
@@ -125,7 +129,8 @@ void readFbx(const QByteArray& bytes, Collect& c)
       break;
     std::memcpy(&length, bytes.constData() + at + 16, 4);
     const QByteArray name = bytes.mid(at + 20, int(std::min<quint32>(length, 4096))).split('\0').first();
-    const int p = bytes.indexOf(key, at);
+    if (p != -1 && p < at)
+      p = bytes.indexOf(key, at);
     const int values = p + key.size();
     if (p >= 0 && (next < 0 || p < next) && values + 27 <= bytes.size() && bytes[values] == 'D' &&
         bytes[values + 9] == 'D' && bytes[values + 18] == 'D')
