@@ -761,9 +761,11 @@ std::vector<ReadObject> textBoxes(const QString& file)
 // through the library's readers at their size, within a millimetre, in the
 // unit the format defines (glTF metres, 3MF millimetres Z up, COLLADA and FBX
 // the unit they declare, read in metres; the formats without a unit in
-// drawing units), each in its own colour; each file says its unit. The
-// formats holding positions and placements in single precision only (STL,
-// FBX as the library reads it) are held to that precision.
+// drawing units), each in its own colour; each file says its unit. Where
+// the library reads single precision only, the positions are the file's own
+// (OBJ, PLY, 3MF vertices; glTF, COLLADA, X3D and X roots', FBX nodes'
+// translations); STL and 3DS, which hold no more, are held to that
+// precision and say so.
 TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
 {
   struct Format
