@@ -21,6 +21,7 @@ int kvnFuzzSurround(const uint8_t* data, size_t size);
 int kvnFuzzFbx(const uint8_t* data, size_t size);
 int kvnFuzzGeneral3d(const uint8_t* data, size_t size);
 int kvnFuzzOpacityMask(const uint8_t* data, size_t size);
+int kvnFuzzNodeTranslations(const uint8_t* data, size_t size);
 int kvnFuzzSkpModel(const uint8_t* data, size_t size);
 int kvnFuzzSkpJson(const uint8_t* data, size_t size);
 int kvnFuzzModelPackage(const uint8_t* data, size_t size);

@@ -771,6 +771,7 @@ const struct
   {"layerfilterexpression", &kvnFuzzLayerFilterExpressionSeeds},
   {"pdfsettings", &kvnFuzzPdfSettingsSeeds},
   {"csvpoints", &kvnFuzzCsvPointsSeeds},
+  {"nodetranslations", &kvnFuzzNodeTranslationsSeeds},
   {"pdfimport", &kvnFuzzPdfImportSeeds},
   {"prcfile", &kvnFuzzPrcFileSeeds},
   {"datasmithmaterial", &kvnFuzzDatasmithMaterialSeeds},

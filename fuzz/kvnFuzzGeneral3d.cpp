@@ -9,6 +9,7 @@
 
 #include "AssimpHelper.h"
 #include "kvnAssimpMaterials.h"
+#include "kvnFileNodeTranslations.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockReference.h"
@@ -20,6 +21,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 
 int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
 {
@@ -95,4 +97,32 @@ int kvnFuzzOpacityMask(const uint8_t* data, size_t size)
   if (!written.isValid() || std::max(written.width(), written.height()) > kOpacityMaskMaxSide)
     kvnFuzzFail("an opacity mask past its bound");
   return 0;
+}
+
+// The nodes' translations a model file writes in full: the first byte
+// chooses glTF, binary glTF, COLLADA, X3D, X or FBX, the rest is the file.
+// Every translation read has a name.
+int kvnFuzzNodeTranslations(const uint8_t* data, size_t size)
+{
+  if (size < 1)
+    return 0;
+  static const char* const kSuffixes[] = {"gltf", "glb", "dae", "x3d", "x", "fbx"};
+  const QString path = kvnFuzzWrite(QStringLiteral("input.") + QLatin1String(kSuffixes[data[0] % 6]),
+                                    QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
+  const QHash<QByteArray, std::array<double, 3>> read = kvnFileNodeTranslations(path);
+  for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+    if (it.key().isEmpty())
+      kvnFuzzFail("a translation without a node name");
+  return 0;
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzNodeTranslationsSeeds()
+{
+  return {{QStringLiteral("gltf"), QByteArray(1, 0) + R"({"nodes":[{"name":"Far","translation":[2600000.1234,12.5,-1200000.5678]},{"name":"M","matrix":[1,0,0,0,0,1,0,0,0,0,1,0,5,6,7,1]}]})"},
+          {QStringLiteral("dae"), QByteArray(1, 2) + R"(<COLLADA><library_visual_scenes><visual_scene id="s"><node id="RootNode" name="RootNode"><matrix>1 0 0 2600000.25 0 1 0 0 0 0 1 -1200000.5 0 0 0 1</matrix></node></visual_scene></library_visual_scenes></COLLADA>)"},
+          {QStringLiteral("x3d"), QByteArray(1, 3) + "<X3D><Scene><Transform DEF='RootNode' translation='2600009.0 0.0 -1200004.0'></Transform></Scene></X3D>"},
+          {QStringLiteral("x"), QByteArray(1, 4) + "xof 0303txt 0032\nFrame RootNode {\n FrameTransformMatrix {\n 1.0, 0.0, 0.0, 0.0,\n 0.0, 1.0, 0.0, 0.0,\n 0.0, 0.0, 1.0, 0.0,\n 2600009000.0, 0.0, 1200004000.0, 1.0;;\n }\n}\n"},
+          {QStringLiteral("fbx"), QByteArray(1, 5) + QByteArray("Kaydara FBX Binary  \0\x1a\0\x4c\x1d\0\0", 27) +
+                                    QByteArray("\x05ModelL\x01\0\0\0\0\0\0\0S\x0f\0\0\0RootNode\0\x01ModelS\x0f\0\0\0Lcl TranslationS\x0f\0\0\0Lcl TranslationS\0\0\0\0S\x01\0\0\0AD", 87) +
+                                    QByteArray(8, '\x40') + 'D' + QByteArray(8, 0) + 'D' + QByteArray(8, 0)}};
 }

@@ -112,6 +112,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzLayerFilterExpressionSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfSettingsSeeds();
 // CSV point tables; PDF pages drawn with Qt's PDF writer.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzNodeTranslationsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPdfImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPrcFileSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzDatasmithMaterialSeeds();

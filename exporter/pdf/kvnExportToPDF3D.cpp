@@ -18,6 +18,9 @@
 
 #include "kvnBoundedImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -67,6 +70,16 @@ OdString kvn::pdf::diffuseTextureFile(const OdDbObjectId& material, const OdStri
   else if (recorded.kind == kvnRecordedDiffuse::kConstant)
     file.clear();
   return QFileInfo(file).isFile() ? OdString::fromQString(QFileInfo(file).absoluteFilePath()) : OdString();
+}
+
+bool kvn::pdf::diffuseRecordColour(const OdDbObjectId& material, OdCmEntityColor& colour)
+{
+  const kvnRecordedDiffuse recorded = kvnRecordedDiffuseOf(material);
+  if (recorded.kind != kvnRecordedDiffuse::kConstant)
+    return false;
+  const auto byte = [](float v) { return OdUInt8(std::lround(255.0 * std::min(1.0f, std::max(0.0f, v)))); };
+  colour.setRGB(byte(recorded.colour.x()), byte(recorded.colour.y()), byte(recorded.colour.z()));
+  return true;
 }
 
 bool kvn::pdf::pictureAsPng(const OdString& path, std::vector<OdUInt8>& png)
@@ -122,6 +135,7 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
     if (auto* pSingleView = dynamic_cast<OdPrcContextForPdfExport_AllInSingleView*>(pContext.get()))
     {
       pSingleView->setTextureFinder(&kvn::pdf::diffuseTextureFile);
+      pSingleView->setColourFinder(&kvn::pdf::diffuseRecordColour);
       pSingleView->setPictureConverter(&kvn::pdf::pictureAsPng);
     }
     params.prcContext = pContext;

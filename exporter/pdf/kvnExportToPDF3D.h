@@ -5,6 +5,7 @@
 // drawing's model as one interactive 3D view, through the PDF writer and
 // the PRC modules' single-view context; the file is written beside the
 // chosen one and renamed over it when complete.
+#include "OdCmColor.h"
 #include "OdDbObjectId.h"
 #include "OdRxObject.h"
 
@@ -26,6 +27,10 @@ OdRxObjectPtr createSingleViewPrcContext();
 // The picture file of a material's diffuse colour (empty: none), as the
 // 3D PDF's capture finds it: the material record's texture, else mapFile.
 OdString diffuseTextureFile(const OdDbObjectId& material, const OdString& mapFile);
+
+// The diffuse colour of a material's record, as the scene exports take it
+// over the drawing material's own; false when the record gives none.
+bool diffuseRecordColour(const OdDbObjectId& material, OdCmEntityColor& colour);
 
 // A picture file Qt reads (BMP, TGA, TIFF ...) as PNG bytes, read within the
 // bounded reader's limits; false when it does not read.

@@ -6,6 +6,7 @@
 #include "kvnFbxBinaryLayout.h"
 #include "kvnGltfWriter.h"
 #include "kvnObjWriter.h"
+#include "kvnPlyWriter.h"
 #include "kvnRecordedDiffuse.h"
 #include "kvnResourceCopy.h"
 
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,45 +167,76 @@ void scaleScene(aiScene* scene, double factor)
   });
 }
 
-// A comment naming the unit in the PLY header, after its format line.
-bool writePlyUnitComment(const QString& path, const QString& unit)
+// The cells after the marks (each found after the one before) up to
+// `close`, split by `separator`, each by where it stands in the text.
+struct TextCell
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  QByteArray bytes = file.readAll();
-  file.close();
-  const int format = bytes.indexOf("\nformat ");
-  const int end = format < 0 ? -1 : bytes.indexOf('\n', format + 1);
-  if (end < 0 || bytes.indexOf("end_header") < end)
-    return false;
-  bytes.insert(end + 1, "comment Unit: " + unit.toUtf8() + '\n');
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+  int at, length;
+};
+std::vector<TextCell> textCells(const QByteArray& text, std::initializer_list<const char*> marks, const char* close,
+                                char separator)
+{
+  std::vector<TextCell> cells;
+  int at = 0;
+  for (const char* mark : marks)
+  {
+    at = text.indexOf(mark, at);
+    if (at < 0)
+      return cells;
+    at += int(std::strlen(mark));
+  }
+  const int end = text.indexOf(close, at);
+  for (int start = at; end >= 0 && start <= end;)
+  {
+    const int cut = std::min(text.indexOf(separator, start) < 0 ? end : text.indexOf(separator, start), end);
+    int first = start, last = cut;
+    while (first < last && std::isspace(uchar(text[first])))
+      ++first;
+    while (last > first && std::isspace(uchar(text[last - 1])))
+      --last;
+    if (last > first)
+      cells.push_back({first, last - first});
+    start = cut + 1;
+  }
+  return cells;
 }
 
-// The translation of the root's matrix (the node "RootNode" opening the visual
-// scene, its matrix first) set in the file's text at full precision.
-bool writeColladaRootTranslation(const QString& path, double x, double y, double z)
+// The root's translation set in the file's bytes at full precision, in the
+// file's axes: COLLADA's root matrix (the node "RootNode" opening the visual
+// scene), X3D's transform "RootNode" and X's frame "RootNode" (row vectors:
+// the translation is the matrix's last row; the writer turns Z for the
+// format's left hand).
+bool setRootTranslation(QByteArray& bytes, const QString& format, const double t[3])
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  std::vector<TextCell> cells;
+  std::vector<std::pair<size_t, double>> set;
+  if (format == QLatin1String("collada"))
+  {
+    cells = textCells(bytes, {"<visual_scene", "<node id=\"RootNode\"", "<matrix", ">"}, "</matrix>", ' ');
+    set = {{3, t[0]}, {7, t[1]}, {11, t[2]}};
+  }
+  else if (format == QLatin1String("x3d"))
+  {
+    cells = textCells(bytes, {"<Transform DEF='RootNode'", "translation='"}, "'", ' ');
+    set = {{0, t[0]}, {1, t[1]}, {2, t[2]}};
+  }
+  else if (format == QLatin1String("x"))
+  {
+    cells = textCells(bytes, {"Frame RootNode {", "FrameTransformMatrix {"}, ";;", ',');
+    set = {{12, t[0]}, {13, t[1]}, {14, -t[2]}};
+  }
+  if (cells.size() != (format == QLatin1String("x3d") ? 3u : 16u))
     return false;
-  QByteArray text = file.readAll();
-  file.close();
-  static const QRegularExpression rootMatrix(
-    QStringLiteral("<visual_scene[^>]*>\\s*<node id=\"RootNode\"[^>]*>\\s*<matrix[^>]*>([^<]*)</matrix>"));
-  const int scene = text.indexOf("<visual_scene");
-  if (scene < 0)
-    return false;
-  const QRegularExpressionMatch m = rootMatrix.match(QString::fromLatin1(text.mid(scene, 4096)));
-  QStringList cells = m.captured(1).simplified().split(QLatin1Char(' '));
-  if (!m.hasMatch() || cells.size() != 16)
-    return false;
-  const double translation[3] = {x, y, z};
-  for (int r = 0; r < 3; ++r)
-    cells[4 * r + 3] = QString::number(translation[r], 'g', 17);
-  text.replace(scene + m.capturedStart(1), m.capturedLength(1), cells.join(QLatin1Char(' ')).toLatin1());
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() && file.flush();
+  // From the last, so that the cells before stay where they are; always
+  // with a point, as the writers write them.
+  for (auto it = set.rbegin(); it != set.rend(); ++it)
+  {
+    QByteArray number = QByteArray::number(it->second, 'g', 17);
+    if (!number.contains('.') && !number.contains('e'))
+      number += ".0";
+    bytes.replace(cells[it->first].at, cells[it->first].length, number);
+  }
+  return true;
 }
 
 // Each node's meshes moved by the node's transform (after its parents'),
@@ -575,6 +608,12 @@ void AssimpSceneReceiver::endEntity(OdDbEntity* entity)
   m_placements.push_back(placed);
 }
 
+double AssimpSceneReceiver::singlePrecisionStep() const
+{
+  const double far = std::max({std::fabs(m_origin.x), std::fabs(m_origin.y), std::fabs(m_origin.z)});
+  return far > 0.0 ? std::ldexp(1.0, std::ilogb(far) - 23) * m_metresPerUnit : 0.0;
+}
+
 QString AssimpSceneReceiver::unitName() const
 {
   return kvnExportUnitName(m_metresPerUnit);
@@ -804,6 +843,51 @@ QString AssimpSceneReceiver::formatId(const QString& path)
   return QString();
 }
 
+bool AssimpSceneReceiver::finishWrittenFile(const QString& format, const QString& staged,
+                                            const kvnSceneOrigin& origin) const
+{
+  QString layoutError;
+  if (format == QLatin1String("fbx") && !kvnFbxCloseNodeListsInFile(staged, layoutError))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the FBX file could not be laid out: %1").arg(layoutError);
+    return false;
+  }
+  const bool collada = format == QLatin1String("collada");
+  const bool rootOrigin =
+    !origin.isZero() && (collada || format == QLatin1String("x3d") || format == QLatin1String("x"));
+  if (!rootOrigin && format != QLatin1String("fbx"))
+    return true;
+  QFile file(staged);
+  QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  file.close();
+  // COLLADA's root translation in metres, the others' in the file's unit.
+  const double k = collada ? m_metresPerUnit : 1.0;
+  const double translation[3] = {origin.x * k, origin.y * k, origin.z * k};
+  if (rootOrigin && !setRootTranslation(bytes, format, translation))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the %1 root's translation could not be written").arg(format);
+    return false;
+  }
+  if (format == QLatin1String("fbx") && !m_nodeTranslations.empty() &&
+      kvnFbxSetModelTranslations(bytes, m_nodeTranslations) != m_nodeTranslations.size())
+  {
+    qDebug().noquote() << QStringLiteral("Export: the FBX nodes' translations could not be written");
+    return false;
+  }
+  // FBX: the unit in centimetres per unit of the file.
+  if (format == QLatin1String("fbx") && !kvnFbxSetUnitScaleFactor(bytes, 100.0 * m_metresPerUnit))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the FBX file's unit could not be set");
+    return false;
+  }
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+  {
+    qDebug().noquote() << QStringLiteral("Export: writing \"%1\" failed").arg(staged);
+    return false;
+  }
+  return true;
+}
+
 bool AssimpSceneReceiver::writeScene()
 {
   attachScene();
@@ -845,27 +929,44 @@ bool AssimpSceneReceiver::writeScene()
   origin.x = m_origin.x * scale;
   origin.y = (zUp ? m_origin.y : m_origin.z) * scale;
   origin.z = (zUp ? m_origin.z : -m_origin.y) * scale;
-  const bool ownOrigin = isGltf(format) || format == QLatin1String("obj") || format == QLatin1String("3mf");
+  const bool ownOrigin = isGltf(format) || format == QLatin1String("obj") || format == QLatin1String("3mf") ||
+                         format == QLatin1String("ply") || format == QLatin1String("plyb");
+  // COLLADA, X3D and X: the root's translation, written again at full
+  // precision once the file is there.
+  const bool rootOrigin = format == QLatin1String("collada") || format == QLatin1String("x3d") ||
+                          format == QLatin1String("x");
   const aiVector3D rootTranslation(ai_real(origin.x), ai_real(origin.y), ai_real(origin.z));
   // COLLADA: the root's scale takes drawing units to metres, its
-  // translation (in metres) written again in full once the file is there.
+  // translation in metres.
   if (format == QLatin1String("collada"))
     m_scene->mRootNode->mTransformation =
       aiMatrix4x4(aiVector3D(ai_real(m_metresPerUnit)), aiQuaternion(), rootTranslation * ai_real(m_metresPerUnit));
+  else if (rootOrigin)
+    aiMatrix4x4::Translation(rootTranslation, m_scene->mRootNode->mTransformation);
   else
     m_scene->mRootNode->mTransformation = aiMatrix4x4();
-  // The other writers leave the root's transform out: the origin goes into
-  // the nodes' translations, once, in single precision.
-  if (!ownOrigin && format != QLatin1String("collada") && !m_originInNodes && !origin.isZero())
+  // FBX (whose writer leaves the root out), STL and 3DS: the origin goes
+  // into the nodes' translations, once; FBX's doubles are written again at
+  // full precision.
+  if (!ownOrigin && !rootOrigin && !m_originInNodes && !origin.isZero())
   {
     m_originInNodes = true;
+    // A name met twice (cut at the library's length) names no one node: its nodes keep single precision.
+    std::vector<QByteArray> twice;
     for (unsigned c = 0; c < m_scene->mRootNode->mNumChildren; ++c)
     {
+      const aiNode* node = m_scene->mRootNode->mChildren[c];
       aiMatrix4x4& m = m_scene->mRootNode->mChildren[c]->mTransformation;
+      const QByteArray name(node->mName.C_Str(), int(node->mName.length));
+      if (!m_nodeTranslations.emplace(name, std::array<double, 3>{{origin.x + m.a4, origin.y + m.b4, origin.z + m.c4}})
+             .second)
+        twice.push_back(name);
       m.a4 += rootTranslation.x;
       m.b4 += rootTranslation.y;
       m.c4 += rootTranslation.z;
     }
+    for (const QByteArray& name : twice)
+      m_nodeTranslations.erase(name);
   }
   // The library's 3DS writer places a node's meshes through the origin
   // mirrored: the nodes' transforms go into the vertices.
@@ -880,6 +981,11 @@ bool AssimpSceneReceiver::writeScene()
     {
       // Streamed: the library's writer holds its whole text and a copy of the scene.
       if (kvnWriteObj(*m_scene, staged, error, origin, unitName()))
+        result = aiReturn_SUCCESS;
+    }
+    else if (format == QLatin1String("ply") || format == QLatin1String("plyb"))
+    {
+      if (kvnWritePly(*m_scene, staged, format == QLatin1String("plyb"), error, origin, unitName()))
         result = aiReturn_SUCCESS;
     }
     else if (format == QLatin1String("3mf"))
@@ -908,37 +1014,8 @@ bool AssimpSceneReceiver::writeScene()
     qDebug().noquote() << QStringLiteral("Export: writing \"%1\" failed").arg(m_outputPath);
   if (result != aiReturn_SUCCESS || writeFailed || !QFileInfo(staged).isFile())
     return false;
-  if (format == QLatin1String("collada") && !origin.isZero() &&
-      !writeColladaRootTranslation(staged, origin.x * m_metresPerUnit, origin.y * m_metresPerUnit,
-                                   origin.z * m_metresPerUnit))
-  {
-    qDebug().noquote() << QStringLiteral("Export: the COLLADA root's translation could not be written");
+  if (!finishWrittenFile(format, staged, origin))
     return false;
-  }
-  if ((format == QLatin1String("ply") || format == QLatin1String("plyb")) && !writePlyUnitComment(staged, unitName()))
-  {
-    qDebug().noquote() << QStringLiteral("Export: the PLY file's unit could not be said");
-    return false;
-  }
-  QString layoutError;
-  if (format == QLatin1String("fbx") && !kvnFbxCloseNodeListsInFile(staged, layoutError))
-  {
-    qDebug().noquote() << QStringLiteral("Export: the FBX file could not be laid out: %1").arg(layoutError);
-    return false;
-  }
-  // FBX: the unit in centimetres per unit of the file.
-  if (format == QLatin1String("fbx"))
-  {
-    QFile file(staged);
-    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.close();
-    if (!kvnFbxSetUnitScaleFactor(bytes, 100.0 * m_metresPerUnit) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.flush())
-    {
-      qDebug().noquote() << QStringLiteral("Export: the FBX file's unit could not be set");
-      return false;
-    }
-  }
   const QDir folder(target.absolutePath());
   for (const QString& name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden))
     if (std::rename(QFile::encodeName(QDir(staging.path()).filePath(name)).constData(),
@@ -1018,6 +1095,12 @@ bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, cons
     if (written && note && unitless.contains(format))
       *note = QStringLiteral("\"%1\" is written in %2, the drawing's unit: the format declares none.")
                 .arg(info.absoluteFilePath(), receiver.unitName());
+    // STL and 3DS hold single precision only: their step this far from the origin.
+    const double step = receiver.singlePrecisionStep();
+    if (written && note && step > 0.002 && (format.startsWith(QLatin1String("stl")) || format == QLatin1String("3ds")))
+      *note += QStringLiteral(" Its coordinates are single precision: within %1 m of the drawing this far from "
+                              "the origin.")
+                 .arg(step / 2.0, 0, 'g', 3);
   }
   database.release();
   return written;

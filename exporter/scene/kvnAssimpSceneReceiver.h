@@ -14,13 +14,14 @@
 // would snap what it holds: an entity's vertices are kept from a point of
 // its own (its first vertex, rounded) and the scene from an origin of its
 // own (the middle of the entities' points, rounded) that the root carries:
-// at full precision in glTF (the root's translation), COLLADA (the root's
-// matrix, written again), OBJ and 3MF (each vertex written from it in
-// double precision); in the other formats, which write single precision
-// only, added to the nodes' translations.
+// at full precision in glTF (the root's translation), COLLADA, X3D, X and
+// FBX (the root's translation, written again), OBJ, PLY and 3MF (each
+// vertex written from it in double precision); in STL and 3DS, which hold
+// single precision only, added to the nodes' translations.
 // Everything is turned from the drawing's Z-up frame into the library's
 // Y-up one, (x, y, z) to (x, z, -y): the inverse of the import's turn.
 #include "kvnExportGeometryDevice.h"
+#include "kvnSceneMaterials.h"
 
 #include "OdDbDatabase.h"
 
@@ -31,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -141,6 +143,10 @@ public:
   // The unit the formats without one of their own are written in: the drawing's.
   QString unitName() const;
 
+  // The step of single precision at the scene's origin, in metres (0 at
+  // the drawing's origin).
+  double singlePrecisionStep() const;
+
   // The scene's own origin in drawing units and axes (zero near the
   // origin), known once the scene is complete.
   const OdGePoint3d& sceneOrigin() const { return m_origin; }
@@ -169,6 +175,9 @@ private:
   OdGeVector3d wholeMetres(const OdGeVector3d& v) const;
 
   aiMesh* makeMesh(int material, MeshData& data) const;
+  // A written file's last touches: the FBX layout and unit, the root's
+  // translation at full precision. False, said on the log, when they fail.
+  bool finishWrittenFile(const QString& format, const QString& staged, const kvnSceneOrigin& origin) const;
   // The mesh of the current occurrence taking a material as drawn.
   MeshData& meshOf(const OdDbObjectId& material);
   // Room for three more corners; left: what the primitive may still bring
@@ -200,8 +209,10 @@ private:
   bool m_turnedToZUp = false;
   double m_metresPerUnit = 1.0;
   OdGePoint3d m_origin;
-  // The origin added to the nodes' translations (for the writers leaving the root's out).
+  // The origin added to the nodes' translations (for the writers leaving the root's out),
+  // and their translations so at full precision, by node name.
   bool m_originInNodes = false;
+  std::unordered_map<QByteArray, std::array<double, 3>> m_nodeTranslations;
   // The scale the scene's coordinates were given for the format's unit.
   double m_scaled = 1.0;
   // An occurrence's node as the walk leaves it: its entity's name and meshes
@@ -240,7 +251,8 @@ QString kvnExportUnitName(double metresPerUnit);
 // a suffix the library does not write, and a write that failed. A drawing
 // that draws no faces writes nothing and throws OdError (eEmptySet) with
 // kvnNothingToExport. note, when given, gets the unit a format declaring
-// none (OBJ, STL, PLY, X, 3DS) was written in.
+// none (OBJ, STL, PLY, X, 3DS) was written in, and for STL and 3DS far from
+// the origin how near single precision holds the drawing.
 bool exportGeneral3dFile(OdDbDatabasePtr database, OdDbObjectId viewportId, const OdString& path, int representation,
                          QString* note = nullptr);
 

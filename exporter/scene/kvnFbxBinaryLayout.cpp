@@ -229,6 +229,59 @@ bool kvnFbxCloseNodeListsInFile(const QString& path, QString& error)
   return true;
 }
 
+namespace
+{
+// A string property: 'S', its length (uint32), its bytes.
+QByteArray stringProperty(const QByteArray& text)
+{
+  QByteArray key(1, 'S');
+  for (int i = 0; i < 4; ++i)
+    key.append(char((text.size() >> (8 * i)) & 0xFF));
+  return key.append(text);
+}
+
+void putDouble(QByteArray& bytes, int at, double value)
+{
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  for (int i = 0; i < 8; ++i)
+    bytes[at + i] = char((bits >> (8 * i)) & 0xFF);
+}
+} // namespace
+
+size_t kvnFbxSetModelTranslations(QByteArray& bytes, const std::unordered_map<QByteArray, std::array<double, 3>>& byName)
+{
+  // A model record: its name "Model", its id (L), its name property
+  // "<name>\0\1Model" (S); its P record "Lcl Translation",
+  // "Lcl Translation", "", "A" and three doubles comes before the next model.
+  const QByteArray modelRecord("\x05ModelL", 7);
+  const QByteArray key = stringProperty("Lcl Translation") + stringProperty("Lcl Translation") + stringProperty("") +
+                         stringProperty("A");
+  size_t set = 0;
+  for (int model = bytes.indexOf(modelRecord); model >= 0;)
+  {
+    const int nameAt = model + modelRecord.size() + 8;
+    const int next = bytes.indexOf(modelRecord, model + 1);
+    if (nameAt + 5 > bytes.size() || bytes[nameAt] != 'S')
+      break;
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+      length = (length << 8) | uchar(bytes[nameAt + 1 + i]);
+    const QByteArray name = bytes.mid(nameAt + 5, int(length));
+    const auto found = byName.find(name.left(name.indexOf(QByteArray("\0\1", 2))));
+    const int at = found == byName.end() ? -1 : bytes.indexOf(key, nameAt);
+    if (at >= 0 && (next < 0 || at < next) && at + key.size() + 27 <= bytes.size() && bytes[at + key.size()] == 'D' &&
+        bytes[at + key.size() + 9] == 'D' && bytes[at + key.size() + 18] == 'D')
+    {
+      for (int a = 0; a < 3; ++a)
+        putDouble(bytes, at + key.size() + 1 + 9 * a, found->second[size_t(a)]);
+      ++set;
+    }
+    model = next;
+  }
+  return set;
+}
+
 bool kvnFbxSetUnitScaleFactor(QByteArray& bytes, double centimetresPerUnit)
 {
   // A P record's properties: the name, "double", "Number", "" (strings of

@@ -16,7 +16,11 @@
 // writes the same records again with a null record after every nested list
 // (and in every record that has neither properties nor nested records).
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
+
+#include <array>
+#include <unordered_map>
 
 // The file laid out again in `out`; false with the reason in `error` when
 // `in` is not a binary FBX file whose records stay inside it.
@@ -31,5 +35,9 @@ bool kvnFbxCloseNodeListsInFile(const QString& path, QString& error);
 // per unit) set in place in the bytes; false, bytes as they were, when the
 // file has no such double property.
 bool kvnFbxSetUnitScaleFactor(QByteArray& bytes, double centimetresPerUnit);
+
+// The "Lcl Translation" of each model named in `byName` set in place in
+// the bytes (three doubles); the number of models so set.
+size_t kvnFbxSetModelTranslations(QByteArray& bytes, const std::unordered_map<QByteArray, std::array<double, 3>>& byName);
 
 #endif

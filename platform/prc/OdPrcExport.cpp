@@ -95,6 +95,8 @@ namespace {
 struct ShownColor
 {
   OdUInt8 r = 255, g = 255, b = 255, a = 255;
+  // Index 7, the colour of no choice (black on the light page).
+  bool unchosen = false;
 };
 
 ShownColor plainColor(const OdCmEntityColor& c)
@@ -110,6 +112,7 @@ ShownColor plainColor(const OdCmEntityColor& c)
   {
     // Index colours as a light page shows them: 7 is black there.
     const OdInt16 index = c.colorIndex();
+    s.unchosen = !(index > 0 && index < 256) || index == 7;
     const ODCOLORREF ref = odcmAcadLightPalette()[index > 0 && index < 256 ? index : 7];
     s.r = ODGETRED(ref);
     s.g = ODGETGREEN(ref);
@@ -118,17 +121,20 @@ ShownColor plainColor(const OdCmEntityColor& c)
   return s;
 }
 
-// The diffuse colour a material gives its faces: set when it overrides the object's.
+// The diffuse colour a material gives its faces: own when it overrides the
+// object's; else its colour is what the faces show where the object has no
+// colour of its own (index 7), as the scene exports show them.
 struct MaterialColor
 {
-  bool own = false;
+  bool own = false, material = false;
   OdUInt8 r = 0, g = 0, b = 0;
   // The diffuse map's picture file and its mapping, if the map is a file.
   OdString texture;
   OdGeMatrix3d mapping;
 };
 
-MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture)
+MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& findTexture,
+                              const OdPrcColourFinder& findColour = OdPrcColourFinder())
 {
   MaterialColor result;
   OdDbMaterialPtr pMaterial = OdDbMaterial::cast(OdDbObjectId(material).openObject().get());
@@ -140,10 +146,16 @@ MaterialColor materialColorOf(OdDbStub* material, const OdPrcTextureFinder& find
   const OdString mapFile = map.source() == OdDbMaterialMap::kFile ? map.sourceFileName() : OdString();
   result.texture = findTexture ? findTexture(OdDbObjectId(material), mapFile) : mapFile;
   result.mapping = map.mapper().transform();
-  if (color.method() != OdDbMaterialColor::kOverride)
-    return result;
-  const OdCmEntityColor& c = color.color();
-  result.own = true;
+  // The colour the program gives the material (its record's), else its own.
+  OdCmEntityColor c = color.color();
+  if (findColour)
+  {
+    OdCmEntityColor given;
+    if (findColour(OdDbObjectId(material), given) && given.isByColor())
+      c = given;
+  }
+  result.material = c.isByColor();
+  result.own = result.material && color.method() == OdDbMaterialColor::kOverride;
   result.r = c.red();
   result.g = c.green();
   result.b = c.blue();
@@ -158,6 +170,7 @@ public:
   OdPrcCapturedEntity* pEntity = nullptr;
   OdDbStub* traitsMaterial = nullptr;  // of the traits in force
   OdPrcTextureFinder findTexture;
+  OdPrcColourFinder findColour;
 
   // The face's own material, else the traits': its colour where it gives one.
   MaterialColor faceColor()
@@ -170,7 +183,7 @@ public:
       return MaterialColor();
     auto found = m_materialColors.find(material);
     if (found == m_materialColors.end())
-      found = m_materialColors.emplace(material, materialColorOf(material, findTexture)).first;
+      found = m_materialColors.emplace(material, materialColorOf(material, findTexture, findColour)).first;
     return found->second;
   }
 
@@ -208,35 +221,43 @@ public:
         t.uv[i][1] = axis == 2 ? p.y : p.z;
       }
     }
-    if (c.own)
+    if (c.material)
     {
       t.red = c.r;
       t.green = c.g;
       t.blue = c.b;
     }
     pEntity->triangles.push_back(t);
-    m_ownColor.push_back(c.own);
+    m_ownColor.push_back(c.own ? kOwn : c.material ? kMaterials : kEntitys);
   }
 
   // The triangles of the entity just drawn without a colour of their
-  // material's take the entity's.
-  void colorTheRest(OdUInt8 r, OdUInt8 g, OdUInt8 b)
+  // material's take the entity's; where the entity shows no colour of its
+  // own, those of a material deferring to it keep the material's.
+  void colorTheRest(const ShownColor& entity)
   {
     if (!pEntity)
       return;
     for (size_t i = 0; i < pEntity->triangles.size() && i < m_ownColor.size(); ++i)
-      if (!m_ownColor[i])
+      if (m_ownColor[i] == kEntitys || (m_ownColor[i] == kMaterials && !entity.unchosen))
       {
-        pEntity->triangles[i].red = r;
-        pEntity->triangles[i].green = g;
-        pEntity->triangles[i].blue = b;
+        pEntity->triangles[i].red = entity.r;
+        pEntity->triangles[i].green = entity.g;
+        pEntity->triangles[i].blue = entity.b;
       }
     m_ownColor.clear();
   }
 
 private:
+  // Whose colour a triangle shows.
+  enum Source : OdUInt8
+  {
+    kOwn,        // its material's, overriding the entity's
+    kMaterials,  // its material's where the entity has none of its own
+    kEntitys
+  };
   std::map<OdDbStub*, MaterialColor> m_materialColors;
-  std::vector<bool> m_ownColor;
+  std::vector<Source> m_ownColor;
 };
 
 class CaptureView : public OdGsBaseVectorizeViewDef
@@ -266,7 +287,7 @@ public:
     m_colors.clear();
     draw(pEntity);
     const ShownColor c = m_first;
-    pSimplifier->colorTheRest(c.r, c.g, c.b);
+    pSimplifier->colorTheRest(c);
     pSimplifier->pEntity = nullptr;
     if (record.triangles.empty())
       return;
@@ -363,10 +384,13 @@ struct OdPrcEntityCapture::Impl
   CaptureView* capture = nullptr;
 };
 
-OdPrcEntityCapture::OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture) : m(new Impl)
+OdPrcEntityCapture::OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture,
+                                       const OdPrcColourFinder& findColour)
+  : m(new Impl)
 {
   m->pDevice = OdRxObjectImpl<CaptureDevice>::createObject();
   m->pDevice->simplifier.findTexture = findTexture;
+  m->pDevice->simplifier.findColour = findColour;
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
   pContext->setDatabase(pDb, true);
   m->pDevice->setUserGiContext(pContext);
@@ -397,12 +421,13 @@ bool OdPrcEntityCapture::capture(const OdDbEntity* pEntity, OdPrcCapturedEntity&
   return true;
 }
 
-std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture)
+std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture,
+                                                        const OdPrcColourFinder& findColour)
 {
   std::vector<OdPrcCapturedEntity> entities;
   if (!pDb)
     return entities;
-  OdPrcEntityCapture capture(pDb, findTexture);
+  OdPrcEntityCapture capture(pDb, findTexture, findColour);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
   {
@@ -652,7 +677,7 @@ OdPrcFilePtr odPrcSingleViewFile(const OdString& drawingName, const std::vector<
 bool OdPrcContextForPdfExport_AllInSingleView::exportDrawing(OdDbDatabase* pDb, const OdDbObjectId&,
                                                             OdPdf3dContent& content)
 {
-  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture);
+  const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(pDb, m_findTexture, m_findColour);
   OdString name = OdString::fromQString(QFileInfo(pDb->getFilename().toQString()).completeBaseName());
   if (name.isEmpty())
     name = OD_T("Drawing");

@@ -13,6 +13,7 @@
 #include "OdPrcFile.h"
 
 #include "OdDbDatabase.h"
+#include "OdCmColor.h"
 #include "OdGeExtents3d.h"
 
 #include <functional>
@@ -107,8 +108,12 @@ struct OdPrcCapturedEntity
 // The picture file a material's diffuse map stands for, as the program finds
 // it (empty: none); without a finder, the map's file as it is named.
 typedef std::function<OdString(const OdDbObjectId& material, const OdString& mapFile)> OdPrcTextureFinder;
+// The diffuse colour the program gives a material where it gives one of its
+// own (true), in place of the drawing material's.
+typedef std::function<bool(const OdDbObjectId& material, OdCmEntityColor& colour)> OdPrcColourFinder;
 std::vector<OdPrcCapturedEntity> odPrcCaptureModelSpace(OdDbDatabase* pDb,
-                                                        const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
+                                                        const OdPrcTextureFinder& findTexture = OdPrcTextureFinder(),
+                                                        const OdPrcColourFinder& findColour = OdPrcColourFinder());
 
 // Whether a material of the drawing has a diffuse picture the finder finds:
 // without one, no capture lays a picture on any face.
@@ -118,7 +123,8 @@ bool odPrcHasTexturedMaterial(OdDbDatabase* pDb, const OdPrcTextureFinder& findT
 class OdPrcEntityCapture
 {
 public:
-  OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture = OdPrcTextureFinder());
+  OdPrcEntityCapture(OdDbDatabase* pDb, const OdPrcTextureFinder& findTexture = OdPrcTextureFinder(),
+                     const OdPrcColourFinder& findColour = OdPrcColourFinder());
   ~OdPrcEntityCapture();
   OdPrcEntityCapture(const OdPrcEntityCapture&) = delete;
   OdPrcEntityCapture& operator=(const OdPrcEntityCapture&) = delete;
@@ -183,11 +189,14 @@ public:
   bool exportDrawing(OdDbDatabase* pDb, const OdDbObjectId& layoutId, OdPdf3dContent& content) override;
   // How the capture finds the materials' picture files.
   void setTextureFinder(const OdPrcTextureFinder& findTexture) { m_findTexture = findTexture; }
+  // How the capture finds the colours the program gives materials.
+  void setColourFinder(const OdPrcColourFinder& findColour) { m_findColour = findColour; }
   // How pictures of other formats than PNG and JPEG become PNG pictures.
   void setPictureConverter(const OdPrcPictureConverter& convert) { m_convert = convert; }
 
 private:
   OdPrcTextureFinder m_findTexture;
+  OdPrcColourFinder m_findColour;
   OdPrcPictureConverter m_convert;
 };
 

@@ -30,7 +30,9 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopLoc_Location.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -168,6 +170,27 @@ bool kvnDbPond::runBuild(QString& failure)
       throw OdError(eInvalidInput, OD_T("the outline is no curve"));
     double lowest = 0.0;
     assignElevations(rim.get(), depths, lowest);
+    // Past a kilometre from the origin the pond is built near it, from the
+    // rim's start in whole metres (a double's rounding there is past the
+    // modeller's tolerance: offsets and triangulations lose faces), and its
+    // surfaces placed back by their location.
+    gp_Vec offset;
+    const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+    const gp_Pnt first = rim->Pole(1);
+    if (metre > 0.0 && std::hypot(first.X(), first.Y()) > 1000.0 * metre)
+    {
+      offset = gp_Vec(std::round(first.X() / metre) * metre, std::round(first.Y() / metre) * metre, 0.0);
+      rim->Translate(-offset);
+    }
+    const auto placedBack = [&offset](TopoDS_Shape shape) {
+      if (!shape.IsNull() && offset.Magnitude() > 0.0)
+      {
+        gp_Trsf back;
+        back.SetTranslation(offset);
+        shape.Move(TopLoc_Location(back));
+      }
+      return shape;
+    };
     const double firstLevel = lowest - m_params.depth;
     opencascade::handle<Geom_BSplineCurve> bottomCurve = opencascade::handle<Geom_BSplineCurve>::DownCast(rim->Copy());
     for (int i = 1; i <= bottomCurve->NbPoles(); ++i)
@@ -221,7 +244,7 @@ bool kvnDbPond::runBuild(QString& failure)
         if (!ring.IsNull())
         {
           ring.Reverse();
-          add(surfaceOf(m_materialManager, ring, k));
+          add(surfaceOf(m_materialManager, placedBack(ring), k));
         }
       }
       if (k < inners)
@@ -235,10 +258,10 @@ bool kvnDbPond::runBuild(QString& failure)
     if (!bottom.IsNull())
     {
       bottom.Reverse();
-      add(surfaceOf(m_materialManager, bottom, steps - 1));
+      add(surfaceOf(m_materialManager, placedBack(bottom), steps - 1));
     }
     if (!water.IsNull())
-      add(surfaceOf(m_materialManager, water, kWaterSlot));
+      add(surfaceOf(m_materialManager, placedBack(water), kWaterSlot));
   }, failure);
   if (!built)
     return false;

@@ -7,6 +7,7 @@
 #include "kvnGltfCheck.h"
 #include "kvnIfcCheck.h"
 #include "kvnImageChecks.h"
+#include "kvnModelFileTranslations.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnThumbnails.h"
@@ -41,6 +42,9 @@
 #include "kvnHelpCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -3532,7 +3536,8 @@ namespace {
 QMap<QString, OdGeExtents3d> kindBoxesInFile(const QString& file, double unitsPerMetre)
 {
   QMap<QString, OdGeExtents3d> found;
-  const QRegularExpression kindOf(QStringLiteral("-(kvnDb[A-Za-z]+)_"));
+  // X writes the name's "-" as "_".
+  const QRegularExpression kindOf(QStringLiteral("[-_](kvnDb[A-Za-z]+)_"));
   const auto add = [&](const QString& name, const OdGePoint3d& p) {
     const QRegularExpressionMatch m = kindOf.match(name);
     if (m.hasMatch())
@@ -3592,6 +3597,56 @@ QMap<QString, OdGeExtents3d> kindBoxesInFile(const QString& file, double unitsPe
           if (index >= 1 && index <= points.size())
             add(group, points[index - 1]);
         }
+    }
+  }
+  else if (file.endsWith(".ply"))
+  {
+    // One vertex list, no names: the site's box ("site"), x, y, z first of each text line.
+    const int body = bytes.indexOf("end_header\n") + 11;
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("element vertex (\\d+)")).match(QString::fromLatin1(bytes.left(body)));
+    const QList<QByteArray> lines = bytes.mid(body).split('\n');
+    for (int i = 0; i < count.captured(1).toInt() && i < lines.size(); ++i)
+    {
+      const QList<QByteArray> v = lines[i].split(' ');
+      if (v.size() >= 3)
+        found["site"].addPoint(OdGePoint3d(v[0].toDouble(), -v[2].toDouble(), v[1].toDouble()) * unitsPerMetre);
+    }
+  }
+  else if (file.endsWith(".x3d") || file.endsWith(".x") || file.endsWith(".fbx"))
+  {
+    // The library's reading of the nodes and meshes, its translations
+    // replaced by the file's own at full precision, composed in double.
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file.toStdString(), 0u);
+    if (!scene || !scene->mRootNode)
+      return found;
+    const std::map<std::string, OdGeVector3d> translations = kvn::testing::nodeTranslationsIn(file);
+    std::vector<std::pair<const aiNode*, OdGeMatrix3d>> nodes{{scene->mRootNode, OdGeMatrix3d()}};
+    while (!nodes.empty())
+    {
+      const aiNode* node = nodes.back().first;
+      OdGeMatrix3d own;
+      const ai_real* cells = &node->mTransformation.a1;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          own.entry[r][c] = double(cells[4 * r + c]);
+      const auto named = translations.find(node->mName.C_Str());
+      if (named != translations.end())
+        for (int r = 0; r < 3; ++r)
+          own.entry[r][3] = named->second[r];
+      const OdGeMatrix3d m = nodes.back().second * own;
+      nodes.pop_back();
+      for (unsigned k = 0; k < node->mNumMeshes; ++k)
+      {
+        const aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i)
+        {
+          const OdGePoint3d y = m * OdGePoint3d(mesh->mVertices[i].x, mesh->mVertices[i].y, mesh->mVertices[i].z);
+          add(QString::fromUtf8(node->mName.C_Str()), OdGePoint3d(y.x, -y.z, y.y) * unitsPerMetre);
+        }
+      }
+      for (unsigned c = 0; c < node->mNumChildren; ++c)
+        nodes.emplace_back(node->mChildren[c], m);
     }
   }
   else if (file.endsWith(".3mf"))
@@ -3668,8 +3723,9 @@ QMap<QString, OdGeExtents3d> kindBoxesInPdf(const QString& file, QString& failur
 // saved outside its project and converted to the formats that keep full
 // precision, and written as a 3D PDF: each kind stands within a millimetre of
 // the drawing, at its size, as the file writes it (the library's reader, the
-// glTF validator and qpdf read each file); the object's content travels with
-// the drawing.
+// glTF validator and qpdf read each file; X3D, X and FBX through the
+// library's reading with the translations the file holds in full, PLY as
+// one mesh of the site); the object's content travels with the drawing.
 TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMillimetre)
 {
   ProgramRun run;
@@ -3749,7 +3805,7 @@ TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMill
         }
       }
     }
-    for (const char* suffix : {"glb", "obj", "3mf"})
+    for (const char* suffix : {"glb", "obj", "3mf", "ply", "x3d", "x", "fbx"})
     {
       SCOPED_TRACE(suffix);
       const QString file = work + "/" + d.name + "." + suffix;
@@ -3764,7 +3820,23 @@ TEST(QuillonOrbisProgram, aSiteFarFromTheOriginReachesTheModelFormatsWithinAMill
         ASSERT_TRUE(check.available) << check.skipMessage.toStdString();
         EXPECT_EQ(check.json.value("numErrors").toInt(-1), 0) << QJsonDocument(check.json).toJson().toStdString();
       }
-      const QMap<QString, OdGeExtents3d> read = kindBoxesInFile(file, QLatin1String(suffix) == QLatin1String("obj") ? 1.0 : d.unit);
+      // glTF, X3D and 3MF in metres (3MF's millimetres read so), the others in drawing units.
+      const bool metres = QStringList{"glb", "3mf", "x3d"}.contains(QLatin1String(suffix));
+      const QMap<QString, OdGeExtents3d> read = kindBoxesInFile(file, metres ? d.unit : 1.0);
+      if (QLatin1String(suffix) == QLatin1String("ply"))
+      {
+        // One mesh of the whole site, its box the drawing's.
+        OdGeExtents3d want;
+        for (const OdGeExtents3d& box : drawn)
+          want.addExt(box);
+        ASSERT_TRUE(read.value("site").isValidExtents());
+        for (int a = 0; a < 3; ++a)
+        {
+          EXPECT_NEAR(read["site"].minPoint()[a], want.minPoint()[a], 1e-3 * d.unit) << "axis " << a;
+          EXPECT_NEAR(read["site"].maxPoint()[a], want.maxPoint()[a], 1e-3 * d.unit) << "axis " << a;
+        }
+        continue;
+      }
       EXPECT_TRUE(read.contains("kvnDbBox")) << "the placed object";
       for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
       {
@@ -4375,8 +4447,8 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
   const QVector3D grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
   // Each object with the materials of its slots. The lawn takes its
   // outline's material and the bench its drawing's, both the drawing's own
-  // (grey), which in the 3D PDF gives the object's colour (index 7: black on
-  // the light page); the 3D PDF names the placed object by its own class.
+  // (grey), also in the 3D PDF, where the object has no colour of its own
+  // (index 7); the 3D PDF names the placed object by its own class.
   const struct
   {
     const char* kind;
@@ -4466,10 +4538,9 @@ TEST(QuillonOrbisProgram, eachSiteObjectCarriesItsOwnMaterialsIntoEveryModelForm
         }
         ASSERT_TRUE(m.coloured) << "neither a colour nor a texture";
         bool own = false;
+        EXPECT_FALSE(m.colour.isNull()) << "black";
         if (object.drawingMaterial)
-          own = pdf ? m.colour.isNull() : (m.colour - grey).length() < near;
-        else
-          EXPECT_FALSE(m.colour.isNull()) << "black";
+          own = (m.colour - grey).length() < near;
         for (const char* name : object.materials)
           own = own || (m.colour - colourOf(name)).length() < near;
         EXPECT_TRUE(own) << "a colour of none of its materials: " << m.colour.x() << " " << m.colour.y() << " "

@@ -10,6 +10,7 @@
 #include "kvnMaterialSurfaceLayer.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnGltfCheck.h"
+#include "kvnModelFileTranslations.h"
 #include "kvnSafeArchive.h"
 #include "kvnTestSupport.h"
 
@@ -625,9 +626,10 @@ struct ReadObject
 };
 
 // The nodes of a scene with their transforms from the root, in double
-// precision; the root's own translation given at full precision by the
-// file (the reader keeps single precision only).
-void readMeshes(const aiScene& scene, const OdGeVector3d* rootTranslation, std::vector<ReadObject>& found)
+// precision; the translations of the nodes named given at full precision by
+// the file (the reader keeps single precision only).
+void readMeshes(const aiScene& scene, const std::map<std::string, OdGeVector3d>& translations,
+                std::vector<ReadObject>& found)
 {
   const auto toGe = [](const aiMatrix4x4& m) {
     OdGeMatrix3d g;
@@ -637,20 +639,17 @@ void readMeshes(const aiScene& scene, const OdGeVector3d* rootTranslation, std::
         g.entry[r][c] = double(cells[4 * r + c]);
     return g;
   };
-  // The file's root: the reader's, or its child of that name (COLLADA's).
-  const aiNode* fileRoot = scene.mRootNode->FindNode("RootNode");
-  if (!fileRoot)
-    fileRoot = scene.mRootNode;
   std::vector<std::pair<const aiNode*, OdGeMatrix3d>> nodes{{scene.mRootNode, OdGeMatrix3d()}};
   while (!nodes.empty())
   {
     const aiNode* node = nodes.back().first;
     OdGeMatrix3d own = toGe(node->mTransformation);
-    if (node == fileRoot && rootTranslation)
+    const auto named = translations.find(node->mName.C_Str());
+    if (named != translations.end())
     {
-      own.entry[0][3] = rootTranslation->x;
-      own.entry[1][3] = rootTranslation->y;
-      own.entry[2][3] = rootTranslation->z;
+      own.entry[0][3] = named->second.x;
+      own.entry[1][3] = named->second.y;
+      own.entry[2][3] = named->second.z;
     }
     const OdGeMatrix3d m = nodes.back().second * own;
     nodes.pop_back();
@@ -669,39 +668,6 @@ void readMeshes(const aiScene& scene, const OdGeVector3d* rootTranslation, std::
     for (unsigned c = node->mNumChildren; c-- > 0;)
       nodes.emplace_back(node->mChildren[c], m);
   }
-}
-
-// The root's translation as the file writes it, in full: glTF's root node,
-// COLLADA's first node of the scene; false for the others.
-bool rootTranslationIn(const QString& file, OdGeVector3d& translation)
-{
-  translation = OdGeVector3d();
-  const QByteArray bytes = readAll(file);
-  if (file.endsWith(".gltf") || file.endsWith(".glb"))
-  {
-    QByteArray json = bytes;
-    if (file.endsWith(".glb"))
-    {
-      quint32 length = 0;
-      std::memcpy(&length, bytes.constData() + 12, 4);
-      json = bytes.mid(20, int(length));
-    }
-    const QJsonArray t = QJsonDocument::fromJson(json).object().value("nodes").toArray().at(0).toObject().value("translation").toArray();
-    if (t.size() == 3)
-      translation = OdGeVector3d(t[0].toDouble(), t[1].toDouble(), t[2].toDouble());
-    return true;
-  }
-  if (file.endsWith(".dae"))
-  {
-    const QString text = QString::fromUtf8(bytes);
-    const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("<visual_scene[^>]*>\\s*<node id=\"RootNode\"[^>]*>\\s*<matrix[^>]*>([^<]*)</matrix>")).match(text);
-    const QStringList cells = m.captured(1).simplified().split(' ');
-    if (cells.size() == 16)
-      translation = OdGeVector3d(cells[3].toDouble(), cells[7].toDouble(), cells[11].toDouble());
-    return true;
-  }
-  return false;
 }
 
 // The positions an OBJ file's groups or a 3MF model's objects write, in
@@ -726,6 +692,47 @@ std::vector<ReadObject> textBoxes(const QString& file)
       }
       found.push_back(read);
     }
+    return found;
+  }
+  if (file.endsWith(".ply") || file.endsWith(".plyb"))
+  {
+    // The vertex element's x, y, z as the header declares them, as text or little-endian binary.
+    const QByteArray bytes = readAll(file);
+    const int body = bytes.indexOf("end_header\n") + 11;
+    long count = 0;
+    std::vector<QByteArray> types;
+    bool inVertex = false;
+    for (const QByteArray& line : bytes.left(body).split('\n'))
+    {
+      const QList<QByteArray> w = line.simplified().split(' ');
+      if (w[0] == "element")
+        inVertex = w.value(1) == "vertex", count = inVertex ? w.value(2).toLong() : count;
+      else if (w[0] == "property" && inVertex)
+        types.push_back(w.value(1));
+    }
+    ReadObject read;
+    const bool binary = bytes.contains("format binary_little_endian");
+    const QList<QByteArray> words = binary ? QList<QByteArray>() : bytes.mid(body).simplified().split(' ');
+    size_t record = 0;
+    for (const QByteArray& t : types)
+      record += t == "double" ? 8 : 4;
+    for (long i = 0; i < count; ++i)
+    {
+      double v[3];
+      for (int a = 0; a < 3; ++a)
+        if (!binary)
+          v[a] = words.value(int(i * long(types.size()) + a)).toDouble();
+        else if (types[size_t(a)] == "double")
+          std::memcpy(&v[a], bytes.constData() + body + i * long(record) + 8 * a, 8);
+        else
+        {
+          float f;
+          std::memcpy(&f, bytes.constData() + body + i * long(record) + 4 * a, 4);
+          v[a] = f;
+        }
+      read.box.addPoint(OdGePoint3d(v[0], v[1], v[2]));
+    }
+    found.push_back(read);
     return found;
   }
   std::vector<OdGePoint3d> points;
@@ -754,9 +761,11 @@ std::vector<ReadObject> textBoxes(const QString& file)
 // through the library's readers at their size, within a millimetre, in the
 // unit the format defines (glTF metres, 3MF millimetres Z up, COLLADA and FBX
 // the unit they declare, read in metres; the formats without a unit in
-// drawing units), each in its own colour; each file says its unit. The
-// formats holding positions and placements in single precision only (STL,
-// FBX as the library reads it) are held to that precision.
+// drawing units), each in its own colour; each file says its unit. Where
+// the library reads single precision only, the positions are the file's own
+// (OBJ, PLY, 3MF vertices; glTF, COLLADA, X3D and X roots', FBX nodes'
+// translations); STL and 3DS, which hold no more, are held to that
+// precision and say so.
 TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
 {
   struct Format
@@ -768,11 +777,12 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
     bool coloured;  // materials with colours
   };
   const Format formats[] = {{"glb", 1.0, false, true, true},  {"gltf", 1.0, false, true, true},
-                            {"dae", 1.0, false, true, true},  {"fbx", 1.0, false, false, true},
+                            {"dae", 1.0, false, true, true},  {"fbx", 1.0, false, true, true},
                             {"3mf", 1000.0, true, true, true}, {"obj", 0.0, false, true, true},
-                            {"stl", 0.0, false, false, false}, {"ply", 0.0, false, false, false},
-                            {"3ds", 0.0, false, false, true},  {"x", 0.0, false, false, false},
-                            {"x3d", 1.0, false, false, false}};
+                            {"stl", 0.0, false, false, false}, {"ply", 0.0, false, true, false},
+                            {"3ds", 0.0, false, false, true},  {"x", 0.0, false, true, false},
+                            {"x3d", 1.0, false, true, false},  {"stlb", 0.0, false, false, false},
+                            {"plyb", 0.0, false, true, false}};
   const struct
   {
     OdDb::UnitsValue units;
@@ -808,20 +818,29 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
         QDir(m_out).removeRecursively();
         QDir().mkpath(m_out);
         const QString file = m_out + "/site." + f.suffix;
-        ASSERT_TRUE(exportTo(QStringLiteral("site.") + f.suffix));
+        QString note;
+        ASSERT_TRUE(exportGeneral3dFile(m_pDb, m_pDb->activeViewportId(), OdString::fromQString(file), 4, &note));
         Assimp::Importer importer;
+        // The binary forms read by the format's own suffix.
+        const QString readable = QString(f.suffix).endsWith('b') ? file + "." + QString(f.suffix).left(3) : file;
+        ASSERT_TRUE(readable == file || QFile::copy(file, readable));
         // FBX read in metres: the file's scale from its unit.
         const aiScene* scene =
-          importer.ReadFile(file.toStdString(), f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u);
+          importer.ReadFile(readable.toStdString(), f.suffix == QLatin1String("fbx") ? unsigned(aiProcess_GlobalScale) : 0u);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
         std::vector<ReadObject> read;
-        OdGeVector3d root;
-        readMeshes(*scene, rootTranslationIn(file, root) ? &root : nullptr, read);
+        // FBX's in drawing units, read in metres.
+        std::map<std::string, OdGeVector3d> translations = kvn::testing::nodeTranslationsIn(file);
+        for (auto& t : translations)
+          t.second *= f.suffix == QLatin1String("fbx") ? 1.0 / u : 1.0;
+        readMeshes(*scene, translations, read);
         const QString suffix = QString::fromLatin1(f.suffix);
-        if (suffix == "obj" || suffix == "3mf")
+        if (suffix == "obj" || suffix == "3mf" || suffix.startsWith("ply"))
         {
           // The positions as written; the colours as the reader gives them.
           std::vector<ReadObject> written = textBoxes(file);
+          if (suffix.startsWith("ply"))
+            read.resize(1);
           ASSERT_EQ(written.size(), read.size());
           for (size_t i = 0; i < read.size(); ++i)
             read[i].box = written[i].box;
@@ -842,7 +861,7 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
         const double far = std::max(std::fabs(site.x), std::fabs(site.y)) * k;
         const double tolerance = std::max(1e-3 * k, f.full ? 0.0 : 2.0 * far * std::numeric_limits<float>::epsilon());
         // STL and PLY hold one mesh, X3D one mesh a material.
-        const bool oneMesh = suffix == "stl" || suffix == "ply" || suffix == "x3d";
+        const bool oneMesh = suffix.startsWith("stl") || suffix.startsWith("ply") || suffix == "x3d";
         const std::vector<size_t> objects = oneMesh ? std::vector<size_t>{} : std::vector<size_t>{0, 1};
         for (size_t w : objects)
         {
@@ -920,10 +939,13 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
         {
           EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "# Unit: metres\n" : "# Unit: millimetres\n"));
         }
-        if (suffix == "ply")
+        if (suffix.startsWith("ply"))
         {
           EXPECT_TRUE(readAll(file).contains(u == 1.0 ? "\ncomment Unit: metres\n" : "\ncomment Unit: millimetres\n"));
         }
+        // STL and 3DS say how near their single precision holds a site this far.
+        const bool single = suffix.startsWith("stl") || suffix == "3ds";
+        EXPECT_EQ(note.contains("single precision"), single && site.x != 0.0) << note.toStdString();
         if (suffix.startsWith("gl"))
         {
           const kvn::testing::OutsideCheck check = kvn::testing::kvnGltfCheck(file);

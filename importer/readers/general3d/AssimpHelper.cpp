@@ -1,4 +1,5 @@
 #include "AssimpHelper.h"
+#include "kvnFileNodeTranslations.h"
 #include "kvnReaderFailures.h"
 #include "OdParallelFor.h"
 
@@ -394,7 +395,7 @@ std::string checkAssimpScene(const aiScene& scene)
   return std::string();
 }
 
-OdGeMatrix3d assimpNodeMatrix(const aiNode& node)
+OdGeMatrix3d assimpNodeMatrix(const aiNode& node, const std::array<double, 3>* translation)
 {
   const aiMatrix4x4& t = node.mTransformation;
   const float* rows[4] = {t[0], t[1], t[2], t[3]};
@@ -402,6 +403,12 @@ OdGeMatrix3d assimpNodeMatrix(const aiNode& node)
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       m.entry[r][c] = double(rows[r][c]);
+  // The file's own translation where it is the one read, to its last digit.
+  bool agrees = translation != nullptr;
+  for (int r = 0; agrees && r < 3; ++r)
+    agrees = std::fabs(m.entry[r][3] - (*translation)[size_t(r)]) <= 1e-6 * std::fabs((*translation)[size_t(r)]) + 1e-6;
+  for (int r = 0; agrees && r < 3; ++r)
+    m.entry[r][3] = (*translation)[size_t(r)];
   // The vertices are turned into the drawing's Z-up frame, so the node's
   // matrix is too: C * m * C^-1, C taking (x, y, z) to (x, -z, y).
   OdGeMatrix3d frame;
@@ -546,6 +553,7 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
 
   // Every node's references, flat in the model block, without recursion.
   const double unitFactor = unitFactorOf(options);
+  const QHash<QByteArray, std::array<double, 3>> translations = kvnFileNodeTranslations(QString::fromUtf8(pathUtf8));
   std::vector<std::pair<const aiNode*, OdGeMatrix3d>> open;
   if (scene.mRootNode)
     open.emplace_back(scene.mRootNode,
@@ -553,7 +561,9 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
   while (!open.empty())
   {
     const aiNode* node = open.back().first;
-    const OdGeMatrix3d world = open.back().second * assimpNodeMatrix(*node);
+    const auto own = translations.constFind(QByteArray(node->mName.C_Str(), int(node->mName.length)));
+    const OdGeMatrix3d world =
+      open.back().second * assimpNodeMatrix(*node, own == translations.constEnd() ? nullptr : &own.value());
     open.pop_back();
     for (unsigned int k = 0; k < node->mNumMeshes; ++k)
     {

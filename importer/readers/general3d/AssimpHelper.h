@@ -75,8 +75,10 @@ kvnAssimpMeshArrays assimpMeshArrays(const aiMesh& mesh);
 std::string checkAssimpScene(const aiScene& scene);
 constexpr unsigned int kvnAssimpMaxNodeDepth = 10000;
 
-// The file's node matrix as a drawing matrix (translation in the fourth column).
-OdGeMatrix3d assimpNodeMatrix(const aiNode& node);
+// The file's node matrix as a drawing matrix (translation in the fourth
+// column); its translation the one given (the file's at full precision)
+// where that is the one the library read.
+OdGeMatrix3d assimpNodeMatrix(const aiNode& node, const std::array<double, 3>* translation = nullptr);
 
 // What the file's own frame adds above its root, in the library's Y-up
 // frame: the identity, but for a 3MF package, Z up in the unit its model

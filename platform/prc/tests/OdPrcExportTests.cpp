@@ -168,8 +168,10 @@ TEST_F(PrcExportTest, ModelSpaceIsCapturedWithTheColoursShown)
 }
 
 // A solid whose material gives its own diffuse colour shows that colour; one
-// whose material takes the object's shows its own colour. The single-view file
-// gives each entity one face, coloured so.
+// whose material takes the object's shows its own colour, unless it has none
+// of its own (index 7, also through its layer): then its material's, as the
+// scene exports show it. The single-view file gives each entity one face,
+// coloured so.
 TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
 {
   const auto material = [&](const OdChar* name, OdDbMaterialColor::Method method) {
@@ -185,27 +187,52 @@ TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
   };
   const OdDbObjectId own = material(OD_T("Brick"), OdDbMaterialColor::kOverride);
   const OdDbObjectId inherited = material(OD_T("Plain"), OdDbMaterialColor::kInherit);
-  for (const auto& placed : {std::make_pair(own, 0.0), std::make_pair(inherited, 3.0)})
+  const OdUInt32 blue = odcmAcadLightPalette()[5];
+  const struct
   {
-    OdDbEntityPtr solid = box(1.0, OdGeVector3d(placed.second, 0, 0), 5).safeOpenObject(OdDb::kForWrite);
-    solid->setMaterial(placed.first);
+    OdDbObjectId material;
+    OdInt16 colour;  // 256: by layer (layer 0's 7)
+    int r, g, b;
+  } solids[] = {{own, 5, 200, 10, 20},
+                {inherited, 5, ODGETRED(blue), ODGETGREEN(blue), ODGETBLUE(blue)},
+                {inherited, 7, 200, 10, 20},
+                {inherited, 256, 200, 10, 20}};
+  double x = 0.0;
+  for (const auto& solid : solids)
+  {
+    OdDbEntityPtr entity = box(1.0, OdGeVector3d(x += 3.0, 0, 0), solid.colour).safeOpenObject(OdDb::kForWrite);
+    entity->setMaterial(solid.material);
   }
   const std::vector<OdPrcCapturedEntity> entities = odPrcCaptureModelSpace(m_pDb);
-  ASSERT_EQ(entities.size(), 2u);
-  const OdUInt32 blue = odcmAcadLightPalette()[5];
-  for (const OdPrcCapturedTriangle& t : entities[0].triangles)
-    ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}), (std::vector<int>{200, 10, 20})) << "the material's colour";
-  for (const OdPrcCapturedTriangle& t : entities[1].triangles)
-    ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}),
-              (std::vector<int>{ODGETRED(blue), ODGETGREEN(blue), ODGETBLUE(blue)}))
-      << "the object's colour";
+  ASSERT_EQ(entities.size(), 4u);
+  for (size_t i = 0; i < entities.size(); ++i)
+    for (const OdPrcCapturedTriangle& t : entities[i].triangles)
+      ASSERT_EQ((std::vector<int>{t.red, t.green, t.blue}), (std::vector<int>{solids[i].r, solids[i].g, solids[i].b}))
+        << "solid " << i;
+
+  // The colour the program gives a material (its record's) in place of the
+  // drawing material's own: over the overriding one's, and where the object
+  // has no colour of its own.
+  const OdPrcColourFinder recorded = [&](const OdDbObjectId&, OdCmEntityColor& c) {
+    c.setRGB(0, 128, 0);
+    return true;
+  };
+  const std::vector<OdPrcCapturedEntity> given = odPrcCaptureModelSpace(m_pDb, OdPrcTextureFinder(), recorded);
+  ASSERT_EQ(given.size(), 4u);
+  for (size_t i = 0; i < given.size(); ++i)
+  {
+    const OdPrcCapturedTriangle& t = given[i].triangles.at(0);
+    EXPECT_EQ((std::vector<int>{t.red, t.green, t.blue}),
+              i == 1 ? (std::vector<int>{solids[1].r, solids[1].g, solids[1].b}) : (std::vector<int>{0, 128, 0}))
+      << "solid " << i;
+  }
 
   OdPrcExportContextPtr context = OdPrcExportContext::createObject();
   OdGeExtents3d extents;
   OdPrcFilePtr file = odPrcSingleViewFile(OD_T("site"), entities, *context, extents, 1.0);
   ASSERT_FALSE(file.isNull());
   const OdPrcFileStructure& structure = *file->fileStructures()[0];
-  ASSERT_EQ(structure.fileStructureTessellation().tessellations().size(), 2u);
+  ASSERT_EQ(structure.fileStructureTessellation().tessellations().size(), 4u);
   std::vector<OdPrcRgbColor> shown;
   for (const OdPrcBaseTessDataPtr& data : structure.fileStructureTessellation().tessellations())
   {
@@ -220,6 +247,8 @@ TEST_F(PrcExportTest, ATriangleShowsItsMaterialsColourWhereTheMaterialGivesOne)
   EXPECT_NEAR(shown[0].r, 200 / 255.0, 1e-9);
   EXPECT_NEAR(shown[0].g, 10 / 255.0, 1e-9);
   EXPECT_NEAR(shown[1].b, ODGETBLUE(blue) / 255.0, 1e-9);
+  EXPECT_NEAR(shown[2].r, 200 / 255.0, 1e-9) << "the material's where the object has no colour";
+  EXPECT_NEAR(shown[3].r, 200 / 255.0, 1e-9);
 }
 
 // A box of the drawing and one placed as a block, in metres and in

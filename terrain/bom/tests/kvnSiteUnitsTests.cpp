@@ -191,10 +191,17 @@ protected:
         bill[key + " drawn bottom"] = drawn.minPoint().z / unit;
         bill[key + " drawn top"] = drawn.maxPoint().z / unit;
       }
-      double points = double(recorded.store().points.size());
+      double points = double(recorded.store().points.size()), faces = 0.0;
       for (const auto& mesh : recorded.store().meshes)
+      {
         points += double(mesh->vertices.size());
+        // A shell's face list: each face its corner count, then its corners.
+        for (unsigned i = 0; i < mesh->faceList.size(); i += unsigned(std::abs(mesh->faceList[i])) + 1u)
+          faces += 1.0;
+        faces += double(std::max(0, mesh->rows - 1) * std::max(0, mesh->columns - 1));
+      }
       bill[key + " drawn points"] = points;
+      bill[key + " drawn faces"] = faces;
       if (const kvnDbBorder* border = kvnDbBorder::cast(entity).get())
       {
         // The terrain in about as many triangles, whatever the unit.
@@ -221,14 +228,15 @@ protected:
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
   // How near a row of another bill must come to the reference's: the same
-  // value in metres; about as many triangles (a twentieth), and about as
+  // value in metres; about as many triangles and faces drawn (a twentieth), and about as
   // many points drawn (a tenth and eight: a zone's plane triangulation
   // merges its points by the size of its coordinates).
   static double tolerance(const Bill::value_type& row)
   {
     if (row.first.find("drawn points") != std::string::npos)
       return 0.1 * std::fabs(row.second) + 8.0;
-    const double part = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+    const bool count = row.first.find("triangles") != std::string::npos || row.first.find("drawn faces") != std::string::npos;
+    const double part = count ? 0.05 : 1e-3;
     return part * std::max(1.0, std::fabs(row.second));
   }
 

@@ -591,6 +591,61 @@ TEST_F(General3dImportTest, NodesPlaceOneMeshTwiceInTheDrawingsFrameAndUnits)
   EXPECT_TRUE(up);
 }
 
+// A node far from the origin (survey coordinates with millimetres, in the
+// file's metres and Y up) comes into a millimetre drawing at its full
+// position, not at the library's single-precision step of a quarter metre:
+// in each format that writes node translations as text or doubles.
+TEST_F(General3dImportTest, ANodeAtSurveyCoordinatesIsPlacedToTheMillimetre)
+{
+  withMaterials(false);
+  const QByteArray t = "2600000.1234 12.5 -1200000.5678";
+  const struct
+  {
+    const char* name;
+    QByteArray text;
+  } files[] = {
+    {"far.gltf", twoNodeGltf("[2600000.1234,12.5,-1200000.5678]", "[0,0,0]")
+                   .replace(R"("nodes":[{"mesh":0)", R"("nodes":[{"name":"Far","mesh":0)")},
+    {"far.dae", R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="g" name="g"><mesh>
+<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="Far" name="Far"><matrix>1 0 0 2600000.1234 0 1 0 12.5 0 0 1 -1200000.5678 0 0 0 1</matrix><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>
+)"},
+    {"far.x3d", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile='Interchange' version='3.3'><Scene><Transform DEF='Far' translation='" + t +
+                  "'><Shape><IndexedFaceSet coordIndex='0 1 2 -1'><Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape></Transform></Scene></X3D>\n"},
+    // X is left-handed: its Z is the other way.
+    {"far.x", "xof 0303txt 0032\nFrame Far {\n FrameTransformMatrix {\n 1.0, 0.0, 0.0, 0.0,\n 0.0, 1.0, 0.0, 0.0,\n 0.0, 0.0, 1.0, 0.0,\n "
+                "2600000.1234, 12.5, 1200000.5678, 1.0;;\n }\n Mesh m {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n 1;\n 3;0,1,2;;\n }\n}\n"},
+  };
+  for (const auto& f : files)
+  {
+    SCOPED_TRACE(f.name);
+    LoadingOptions options;
+    options.unitScale = 0.001;  // a drawing in millimetres
+    Built b = import(write(QString::fromLatin1(f.name), f.text), options);
+    ASSERT_TRUE(b.ok) << b.error;
+    bool far = false;
+    for (const OdDbEntityPtr& e : entities(b.block))
+    {
+      const OdGeMatrix3d m = OdDbBlockReference::cast(e)->blockTransform();
+      if (m(0, 3) < 1e6)
+        continue;
+      far = true;
+      // The file's (x, y, z) is the drawing's (x, -z, y), in millimetres.
+      EXPECT_NEAR(m(0, 3), 2600000123.4, 1e-2);
+      EXPECT_NEAR(m(1, 3), 1200000567.8, 1e-2);
+      EXPECT_NEAR(m(2, 3), 12500.0, 1e-2);
+    }
+    EXPECT_TRUE(far) << "the far node's reference";
+  }
+}
+
 // A 3MF package is Z up in the unit its model declares: a triangle with a
 // corner 1 m, 2 m and 3 m along the axes, written in millimetres, in metres
 // and in the unit left to its default, comes into a millimetre drawing at
