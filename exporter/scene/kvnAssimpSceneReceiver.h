@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -219,7 +220,7 @@ private:
     // is known.
     OdGeMatrix3d transform;
   };
-  std::vector<Placement> m_placements;
+  std::deque<Placement> m_placements;  // a million copies grow it without moving any
   QString nodeName(const Placement& placed) const;
   std::vector<unsigned> m_placementMeshes;
   std::vector<aiMaterial*> m_materials;
