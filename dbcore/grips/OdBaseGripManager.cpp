@@ -172,6 +172,7 @@ OdBaseGripManager::~OdBaseGripManager()
     if (!r.second.drawable.isNull())
       static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
   entityRecords.clear();
+  ++m_recordsDropped;
 }
 
 int OdBaseGripManager::addDrawables(OdGsView*) { return 0; }
@@ -303,7 +304,10 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     ~LeaveViews()
     {
       if (emptied != manager->entityRecords.end())
+      {
         manager->entityRecords.erase(emptied);
+        ++manager->m_recordsDropped;
+      }
       if (!drawable.isNull())
         manager->removeGripFromViews(drawable, true);
     }
@@ -628,6 +632,20 @@ void OdBaseGripManager::normalisePending()
   m_erasedSinceMarked.clear();
 }
 
+OdBaseGripManager::GripRecords::iterator OdBaseGripManager::foundRecord(OdDbStub* id)
+{
+  if (m_foundRecords.empty())
+    m_foundRecords.resize(8192);
+  const OdUInt64 h = OdUInt64(reinterpret_cast<std::uintptr_t>(id)) * 0x9E3779B97F4A7C15ull;
+  FoundRecord& slot = m_foundRecords[size_t(h >> 51)];
+  if (slot.id == id && slot.dropped == m_recordsDropped)
+    return slot.it;
+  const GripRecords::iterator it = entityRecords.find(id);
+  if (it != entityRecords.end())
+    slot = FoundRecord{id, it, m_recordsDropped};
+  return it;
+}
+
 void OdBaseGripManager::settleModified()
 {
   m_settleQueued = false;
@@ -653,8 +671,7 @@ void OdBaseGripManager::settleModified()
     GripRecords::iterator next = entityRecords.end();
     for (OdDbStub* id : pending)
     {
-      const GripRecords::iterator found =
-        next != entityRecords.end() && next->first == id ? next : entityRecords.find(id);
+      const GripRecords::iterator found = next != entityRecords.end() && next->first == id ? next : foundRecord(id);
       next = found != entityRecords.end() ? std::next(found) : entityRecords.end();
       const unsigned dropped = m_recordsDropped;
       rebuildEntityGripsImpl(id, pSet.get(), &pass, nullptr, &found);

@@ -136,7 +136,7 @@ void OdBaseGripManager::dropMergeIndex()
   m_mergeChurn = 0;
   m_mergeX = std::vector<long long>();
   m_mergeY = std::vector<long long>();
-  m_mergeDirectory = std::vector<std::pair<long long, long long>>();
+  m_mergeCellStart = std::vector<OdUInt32>();
   m_mergeGrips = std::vector<OdExGripData*>();
   m_mergeAddedCells.clear();
   m_mergeOccupied = std::vector<OdUInt64>();
@@ -146,22 +146,18 @@ void OdBaseGripManager::dropMergeIndex()
 
 size_t OdBaseGripManager::firstIndexedAt(long long x, long long y) const
 {
-  // The directory, small enough to stay in the cache, narrows the search to 64 places.
-  const std::pair<long long, long long> cell(x, y);
-  const size_t block =
-    size_t(std::lower_bound(m_mergeDirectory.begin(), m_mergeDirectory.end(), cell) - m_mergeDirectory.begin());
-  if (block == 0)
-    return 0;
-  size_t lo = (block - 1) * 64, hi = std::min(m_mergeGrips.size(), block * 64);
-  while (lo < hi)
+  const size_t n = m_mergeGrips.size();
+  if (m_mergeCellStart.empty())
+    return n;
+  const size_t mask = m_mergeCellStart.size() - 1;
+  for (size_t h = CellHash()({x, y}) & mask;; h = (h + 1) & mask)
   {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (m_mergeX[mid] < x || (m_mergeX[mid] == x && m_mergeY[mid] < y))
-      lo = mid + 1;
-    else
-      hi = mid;
+    const OdUInt32 k = m_mergeCellStart[h];
+    if (k == ~OdUInt32(0))
+      return n;
+    if (m_mergeX[k] == x && m_mergeY[k] == y)
+      return k;
   }
-  return lo;
 }
 
 bool OdBaseGripManager::mayHoldGrips(long long x, long long y) const
@@ -190,8 +186,12 @@ template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d&
       any[y - y0] = mayHoldGrips(x, y);
     if (!any[0] && !any[1] && !any[2])
       continue;
-    // The cells of one column are side by side in the index.
-    for (size_t k = firstIndexedAt(x, y0); k < n && m_mergeX[k] == x && m_mergeY[k] <= y1; ++k)
+    // The cells of one column are side by side in the index, from the first one held.
+    size_t first = n;
+    for (long long y = y0; y <= y1 && first == n; ++y)
+      if (any[y - y0])
+        first = firstIndexedAt(x, y);
+    for (size_t k = first; k < n && m_mergeX[k] == x && m_mergeY[k] <= y1; ++k)
       if (OdExGripData* g = m_mergeGrips[k])
         if (coincident(g->point, point, kSharedTol))
           f(g);
@@ -374,16 +374,26 @@ void OdBaseGripManager::resolveAllSharedGrips()
     m_mergeGrips[k] = all[byCell[k]];
   m_mergeX = std::move(kx);
   m_mergeY = std::move(ky);
-  m_mergeDirectory.clear();
-  for (size_t k = 0; k < n; k += 64)
-    m_mergeDirectory.emplace_back(m_mergeX[k], m_mergeY[k]);
   size_t words = 64;
   while (words * 64 < 4 * n)
     words *= 2;
   m_mergeOccupied.assign(words, 0);
+  size_t cells = 0;
+  for (size_t k = 0; k < n; ++k)
+    cells += k == 0 || m_mergeX[k] != m_mergeX[k - 1] || m_mergeY[k] != m_mergeY[k - 1];
+  size_t slots = 64;
+  while (slots < 2 * cells)
+    slots *= 2;
+  m_mergeCellStart.assign(n ? slots : 0, ~OdUInt32(0));
   for (size_t k = 0; k < n; ++k)
     if (k == 0 || m_mergeX[k] != m_mergeX[k - 1] || m_mergeY[k] != m_mergeY[k - 1])
+    {
       markOccupied(m_mergeX[k], m_mergeY[k]);
+      size_t h = CellHash()({m_mergeX[k], m_mergeY[k]}) & (slots - 1);
+      while (m_mergeCellStart[h] != ~OdUInt32(0))
+        h = (h + 1) & (slots - 1);
+      m_mergeCellStart[h] = OdUInt32(k);
+    }
   m_mergeIndexed = true;
   if (paired.empty())
     return;

@@ -163,7 +163,17 @@ private:
   static EntityGripSet recordOf(const OdExGripDataPtrArray& made, bool bySubentity);
   void showEntityGrips(const OdDbObjectId& id, EntityGripSet& placed, OdGiDrawablePtr& kept,
                        const OdExGripDataPtrArray& made, bool flag, GripPass& pass);
-  unsigned m_recordsDropped = 0;  // counts dropEntityGrips' erasures
+  unsigned m_recordsDropped = 0;  // counts the erasures of records
+  // Records the settling of edits found, by the entity's hash (a drag edits
+  // the same entities again and again); an entry holds while no record went.
+  struct FoundRecord
+  {
+    OdDbStub* id = nullptr;
+    GripRecords::iterator it;
+    unsigned dropped = 0;
+  };
+  std::vector<FoundRecord> m_foundRecords;
+  GripRecords::iterator foundRecord(OdDbStub* id);
   size_t m_shownGrips = 0;  // the grips of all records
   // Ends the record's grips (the entity told, the drawable left the views
   // or taken into pKeep); the record stays in entityRecords.
@@ -175,7 +185,7 @@ private:
   void resolveChangedSharedGrips();
   void noteMergeChange(size_t grips);
   void dropMergeIndex();
-  // The first place of the index at or after cell (x, y).
+  // The first place of cell (x, y) in the index; the index's size when it has none.
   size_t firstIndexedAt(long long x, long long y) const;
   // Calls f on the indexed grips within the merge tolerance of the point.
   template <class F> void forMergeNeighbours(const OdGePoint3d& point, F f) const;
@@ -196,7 +206,8 @@ private:
   // a share of churn the index is dropped and the next merge takes all.
   bool m_mergeIndexed = false;
   std::vector<long long> m_mergeX, m_mergeY;
-  std::vector<std::pair<long long, long long>> m_mergeDirectory;  // the cell of every 64th place
+  // The first place of each indexed cell, open-addressed by the cell's hash (empty: ~0).
+  std::vector<OdUInt32> m_mergeCellStart;
   std::vector<OdExGripData*> m_mergeGrips;
   struct CellHash
   {

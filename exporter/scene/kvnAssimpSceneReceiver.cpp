@@ -797,7 +797,7 @@ void AssimpSceneReceiver::attachScene()
         for (int c = 0; c < 4; ++c)
           *cells[r][c] = ai_real(transform.entry[r][c]);
     }, 4096);
-    m_placements = std::vector<Placement>();
+    std::deque<Placement>().swap(m_placements);
     m_placementMeshes = std::vector<unsigned>();
   }
   // Textures into the export's folder, references rewritten to the copies,

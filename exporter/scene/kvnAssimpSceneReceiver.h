@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -230,7 +231,7 @@ private:
     // is known.
     OdGeMatrix3d transform;
   };
-  std::vector<Placement> m_placements;
+  std::deque<Placement> m_placements;  // a million copies grow it without moving any
   QString nodeName(const Placement& placed) const;
   std::vector<unsigned> m_placementMeshes;
   std::vector<aiMaterial*> m_materials;

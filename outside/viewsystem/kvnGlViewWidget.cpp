@@ -1202,11 +1202,11 @@ void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
   const OdGsView::RenderMode over = pModel->renderModeOverride();
   settings.mode = OdGsModeStyle(over != OdGsView::kNone ? over : view.mode());
   const OdUInt64 frameKey = settings.key(pDevice);
-  if (settings.mode.depthTest())
-    gl.glEnable(GL_DEPTH_TEST);
-  else
-    gl.glDisable(GL_DEPTH_TEST);
+  settings.mode.depthTest() ? gl.glEnable(GL_DEPTH_TEST) : gl.glDisable(GL_DEPTH_TEST);
   std::vector<const InfiniteLine*> modelInfinite;
+  // Room for an entry of every node at once: a first frame of many nodes rehashes none.
+  if (cache.entries.bucket_count() < pModel->nodes().size())
+    cache.entries.reserve(pModel->nodes().size());
   for (const auto& pNode : pModel->nodes())
   {
     if (!pNode || !pModel->showsIn(pNode, &view))

@@ -374,7 +374,10 @@ bool kvnViewCore::followCurrentLayout()
 
 void kvnViewCore::updateRecordings()
 {
-  if (!m_pWidget || !m_pWidget->glWidget())
+  // A headless view's frames are bitmaps, as are those of a widget without
+  // OpenGL; a document's view not given its widget yet records only (its
+  // bitmap frame, when one is asked for, is drawn then).
+  if (m_pWidget ? !m_pWidget->glWidget() : m_kind != kDocument)
   {
     image();
     return;

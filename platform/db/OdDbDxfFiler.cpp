@@ -225,7 +225,7 @@ bool OdDbDxfFiler::atEOF()
   OdResBufPtr pNext = readItem();
   if (pNext.isNull())
     return true;
-  m_pPushedBack = pNext;
+  m_pPushedBack = std::move(pNext);
   return false;
 }
 

@@ -456,6 +456,37 @@ TEST_F(GripTest, EntitiesOnALockedLayerShowNoGrips)
   EXPECT_EQ(gripsAt(30, 40).size(), 1u);
 }
 
+// An entity edited again after its grips went (its layer locked, then open
+// again) shows them anew where it is: no record found before stands for it.
+TEST_F(GripTest, EntityEditedAfterItsGripsWentShowsThemAnew)
+{
+  OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr locked = OdDbLayerTableRecord::createObject();
+  locked->setName(OD_T("Locked"));
+  locked->setIsLocked(true);
+  const OdDbObjectId lockedId = layers->add(locked);
+  locked.release();
+  layers.release();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(10, 40, 0), OdGePoint3d(30, 40, 0));
+  const OdDbObjectId open = OdDbEntityPtr(a.safeOpenObject())->layerId();
+  select({a, b});
+  moveLine(a, OdGeVector3d(0, 5, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gripsAt(30, 15).size(), 1u);
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setLayer(lockedId);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grips().entityRecords.count(a), 0u);
+  OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->setLayer(open);
+  QCoreApplication::processEvents();
+  moveLine(a, OdGeVector3d(0, 5, 0));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(grips().entityRecords.count(a), 1u);
+  EXPECT_TRUE(gripsAt(30, 15).empty());
+  EXPECT_EQ(gripsAt(30, 20).size(), 1u);
+  EXPECT_EQ(gripsAt(30, 40).size(), 1u);
+}
+
 // ---- Hover
 
 TEST_F(GripTest, HoverTurnsTheGripAndEndsOnce)

@@ -342,25 +342,32 @@ TEST_F(ViewSystemTest, ADrawingItsRecordedViewMissesOpensShownWhole)
     m_pDb->writeFile(path);
     m_pDb = m_services.readFile(path);
     ASSERT_FALSE(m_pDb.isNull());
+    // A headless view, and a document's view before its widget comes, which
+    // draws no bitmap frame for it (its widget draws the frames).
     IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
-    kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
-    ASSERT_NE(core, nullptr);
-    const QSize size = core->deviceSize();
-    ASSERT_FALSE(size.isEmpty());
-    if (d.x == 0.0)
+    const int frames = int(journalCalls().count(QStringLiteral("IkvnView::frameDrawn")));
+    kvnDocumentView document(nullptr, m_pDb, kvnViewCore::kDocument, nullptr, false);
+    EXPECT_EQ(journalCalls().count(QStringLiteral("IkvnView::frameDrawn")), frames);
+    for (kvnViewCore* core : {dynamic_cast<kvnViewCore*>(view), static_cast<kvnViewCore*>(&document)})
     {
-      EXPECT_TRUE(view->target().isEqualTo(OdGePoint3d::kOrigin)) << "the recorded view";
-      continue;
+      ASSERT_NE(core, nullptr);
+      const QSize size = core->deviceSize();
+      ASSERT_FALSE(size.isEmpty());
+      if (d.x == 0.0)
+      {
+        EXPECT_TRUE(core->target().isEqualTo(OdGePoint3d::kOrigin)) << "the recorded view";
+        continue;
+      }
+      for (const OdGePoint3d& p : {low, high, low + (high - low) / 2.0})
+      {
+        const QPointF at = core->worldToPixel(p);
+        EXPECT_GE(at.x(), -1.0);
+        EXPECT_LE(at.x(), size.width() + 1.0);
+        EXPECT_GE(at.y(), -1.0);
+        EXPECT_LE(at.y(), size.height() + 1.0);
+      }
+      EXPECT_LT(core->fieldWidth(), 200.0 * d.unit) << "the drawing is no dot in the view";
     }
-    for (const OdGePoint3d& p : {low, high, low + (high - low) / 2.0})
-    {
-      const QPointF at = core->worldToPixel(p);
-      EXPECT_GE(at.x(), -1.0);
-      EXPECT_LE(at.x(), size.width() + 1.0);
-      EXPECT_GE(at.y(), -1.0);
-      EXPECT_LE(at.y(), size.height() + 1.0);
-    }
-    EXPECT_LT(view->fieldWidth(), 200.0 * d.unit) << "the drawing is no dot in the view";
   }
 }
 

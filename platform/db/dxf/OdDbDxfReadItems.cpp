@@ -311,7 +311,22 @@ const Tag* DxfReader::laterCoordinate(const Tag* t, const Tag* to, int wanted, i
   return nullptr;
 }
 
-OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
+OdString DxfReader::internedText(int code, std::string_view raw)
+{
+  const bool name = code == 100 || code == 8 || code == 6 || code == 7 || code == 2 || code == 3 || code == 1001;
+  // ASCII alone: a text of other characters may count characters its code page lacks.
+  if (!name || raw.size() > 64 || std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return text(raw);
+  const auto it = m_interned.find(raw);
+  if (it != m_interned.end())
+    return it->second;
+  OdString made = text(raw);
+  if (m_interned.size() < 4096)
+    m_interned.emplace(raw, made);
+  return made;
+}
+
+void DxfReader::typedValue(const Tag& t, bool inXData, OdResBuf& rb)
 {
   const int code = t.code();
   switch (OdDxfCode::_getType(code))
@@ -319,13 +334,13 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
   case OdDxfCode::Point:
   case OdDxfCode::Double:
   case OdDxfCode::Angle:
-    return OdResBuf::newRb(code, real(t));
+    return rb.setDouble(real(t));
   case OdDxfCode::Integer8:
   {
     const OdInt64 v = itemInteger(t);
     if (v < -128 || v > 255)
       fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
-    return OdResBuf::newRb(code, static_cast<OdInt8>(v));
+    return rb.setInt8(static_cast<OdInt8>(v));
   }
   case OdDxfCode::Integer16:
   {
@@ -340,19 +355,19 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
                OdString().format(L"the lineweight %lld made %d", (long long)v, nearest));
       v = nearest;
     }
-    return OdResBuf::newRb(code, static_cast<OdInt16>(v));
+    return rb.setInt16(static_cast<OdInt16>(v));
   }
   case OdDxfCode::Integer32:
   {
     const OdInt64 v = itemInteger(t);
     if (v < -2147483648LL || v > 4294967295LL)
       fail(t.line(), OdString().format(L"group %d holds %lld, which does not fit", code, (long long)v));
-    return OdResBuf::newRb(code, static_cast<OdInt32>(v));
+    return rb.setInt32(static_cast<OdInt32>(v));
   }
   case OdDxfCode::Integer64:
-    return OdResBuf::newRb(code, itemInteger(t));
+    return rb.setInt64(itemInteger(t));
   case OdDxfCode::Bool:
-    return OdResBuf::newRb(code, itemInteger(t) != 0);
+    return rb.setBool(itemInteger(t) != 0);
   case OdDxfCode::BinaryChunk:
   {
     OdBinaryData data;
@@ -361,24 +376,20 @@ OdResBufPtr DxfReader::typedValue(const Tag& t, bool inXData)
       fail(t.line(), L"binary data of an odd number of digits");
     if (!appendHexBytes(hex, data))
       fail(t.line(), L"binary data with a character that is no hexadecimal digit");
-    return OdResBuf::newRb(code, data);
+    return rb.setBinaryChunk(data);
   }
   case OdDxfCode::ObjectId:
   case OdDxfCode::SoftPointerId:
   case OdDxfCode::HardPointerId:
   case OdDxfCode::SoftOwnershipId:
   case OdDxfCode::HardOwnershipId:
-    return OdResBuf::newRb(code, idOf(parseHex(t.value())));
+    return rb.setObjectId(idOf(parseHex(t.value())));
   case OdDxfCode::Handle:
-  {
-    OdResBufPtr rb = OdResBuf::newRb(code);
-    rb->setHandle(OdDbHandle(parseHex(t.value())));
-    return rb;
-  }
+    return rb.setHandle(OdDbHandle(parseHex(t.value())));
   default:
     if (inXData && code == 1005)
-      return OdResBuf::newRb(code, idOf(parseHex(t.value())));
-    return OdResBuf::newRb(code, text(t.value()));
+      return rb.setObjectId(idOf(parseHex(t.value())));
+    return rb.setString(internedText(code, t.value()));
   }
 }
 
@@ -461,17 +472,20 @@ void DxfReader::typedItem(ItemWalk& w, OdResBufPtr& rb)
       if (const Tag* zLater = laterCoordinate(t, to, code + 20, code, w.from, w.joined))
         z = real(*zLater);
     }
-    rb = OdResBuf::newRb(code, OdGePoint3d(x, y, z));
+    rb = w.buffer(code);
+    rb->setPoint3d(OdGePoint3d(x, y, z));
     return;
   }
   // An entity names records by the file's names, which the records may not have.
   if (const char* table = namedTableOf(code, w))
     if (anyRenamed(table))
     {
-      rb = OdResBuf::newRb(code, recordNameOf(table, text(t->value())));
+      rb = w.buffer(code);
+      rb->setString(recordNameOf(table, text(t->value())));
       return;
     }
-  rb = typedValue(*t, w.inXData);
+  rb = w.buffer(code);
+  typedValue(*t, w.inXData, *rb);
 }
 
 const char* DxfReader::namedTableOf(int code, const ItemWalk& w)
@@ -1037,6 +1051,7 @@ public:
     : m_reader(reader), m_walk(r, r.begin + 1, r.end, false), m_defaults(defaultsOf(r))
   {
     m_walk.mainOnly = true;
+    m_walk.spares = reader.m_spares;
   }
   OdResBufPtr next() override
   {
@@ -1061,6 +1076,7 @@ public:
     {
     }
     m_walk.mainOnly = false;
+    m_walk.spares = nullptr;  // the extended data's items are kept in a chain
     OdResBufPtr xdata;
     m_reader.collect(m_walk, nullptr, &xdata);
     return xdata;

@@ -657,7 +657,26 @@ private:
     std::vector<OdUInt8> joined;
     const Tag* app = nullptr;      // the 1001 group of the application's extended data
     const Tag* dropped = nullptr;  // that of an application whose extended data the walk dropped
+    // Items no one holds any longer, filled again (null: each item is new).
+    OdResBufPtr* spares = nullptr;
+    // An item of the code to fill: a spare no one else holds, else a new one.
+    OdResBufPtr buffer(int code)
+    {
+      if (spares)
+        for (int k = 0; k < kSpares; ++k)
+          if (spares[k].isNull() || spares[k]->numRefs() == 1)
+          {
+            if (spares[k].isNull())
+              spares[k] = OdResBuf::newRb(code);
+            spares[k]->setRestype(code);
+            return spares[k];
+          }
+      return OdResBuf::newRb(code);
+    }
+    static constexpr int kSpares = 4;
   };
+  // The spares of the walks of item streams.
+  OdResBufPtr m_spares[ItemWalk::kSpares];
   // The walk's next item (null at its end); t passes the groups it takes.
   OdResBufPtr nextItem(ItemWalk& w);
   void typedItem(ItemWalk& w, OdResBufPtr& rb);
@@ -671,8 +690,12 @@ private:
   class ItemStream;
   // Whether the record of an object of a class of the platform's reads from an item stream.
   bool streams(const Pending& p, const OdDbObject* pObj);
-  // The item of a group that is no point, typed by its code.
-  OdResBufPtr typedValue(const Tag& t, bool inXData);
+  // The value of a group that is no point, typed by its code, into rb.
+  void typedValue(const Tag& t, bool inXData, OdResBuf& rb);
+  // text(raw), made once for the names many records repeat (subclass
+  // markers, layers, linetypes, styles, blocks, applications).
+  OdString internedText(int code, std::string_view raw);
+  std::unordered_map<std::string_view, OdString> m_interned;
 
   OdDbObjectPtr makeReserved(Pending& p);
 
