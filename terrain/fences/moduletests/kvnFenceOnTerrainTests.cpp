@@ -6,6 +6,7 @@
 #include "TTerrainAccess.h"
 #include "kvnDbFence.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnRecordingViewSystem.h"
 #include "kvnTestApplication.h"
 
 #include "OdError.h"
@@ -35,6 +36,14 @@ protected:
     fence->setParams(p, true);
     return id;
   }
+};
+
+// A view system that keeps the objects it was asked to redraw.
+class RedrawRecordingViews : public kvnRecordingViewSystem
+{
+public:
+  OdDbObjectIdArray redrawn;
+  void redrawObject(const OdDbObjectId& id, OdRxObject*) override { redrawn.append(id); }
 };
 
 bool listed(const OdDbObjectId& borderId, const OdDbObjectId& id)
@@ -91,7 +100,11 @@ TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFen
   ASSERT_FALSE(selection.isNull());
   selection->append(fenceId);
   takeQueued();
+  RedrawRecordingViews views;
+  kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IViewSystem"), &views);
   m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IViewSystem"), &views);
+  EXPECT_TRUE(views.redrawn.contains(fenceId)) << "the fence is drawn again with its gate";
   const OdArray<SFenceGate> placed = gates();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_NEAR(placed[0].station, 4.0, 1e-6);
