@@ -131,6 +131,8 @@ void kvnFenceGateCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   placeGate(fence, gate, point);
   fence->recordGraphicsModified(true);
   gate.saveToSettings(db);
+  if (IkvnViewSystem* views = getViewSystem())
+    views->redrawObject(fence->objectId(), db.get());
   if (IkvnConsole* console = getConsole())
     console->queueCommand(QStringLiteral("FenceGate"), false, db.get(), 0);
 }

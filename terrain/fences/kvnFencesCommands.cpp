@@ -16,10 +16,6 @@
 
 #include <memory>
 
-namespace {
-
-} // namespace
-
 SFenceParameters& kvnFenceCommand::panelParameters()
 {
   static SFenceParameters parameters;
@@ -66,15 +62,22 @@ bool kvnFenceCommand::getPropertyValues(OdPropContext& root) const
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull())
     return false;
-  return panelParameters().getPropertyValues(db, root);
+  if (!panelParameters().getPropertyValues(db, root))
+    return false;
+  // The run's material slots follow the page.
+  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
+    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
+  return true;
 }
 
-bool kvnFenceCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool kvnFenceCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull())
     return false;
-  return panelParameters().setPropertyValue(db, path, value);
+  if (panelParameters().setPropertyValue(db, path, value))
+    return true;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
 bool kvnFenceCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const

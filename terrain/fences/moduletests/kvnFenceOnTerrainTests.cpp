@@ -1,13 +1,17 @@
 // A fence in a drawing with a main terrain border, the module loaded as the
 // program loads it: the fence stands on the terrain, joins the border's update
-// list and leaves it when erased.
+// list and leaves it when erased; the Fence command's panel at the console.
 #include "kvnBorderTestFixture.h"
 
 #include "TTerrainAccess.h"
 #include "kvnDbFence.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnRecordingViewSystem.h"
 #include "kvnTestApplication.h"
 
 #include "OdError.h"
+
+#include <QSettings>
 
 namespace {
 
@@ -32,6 +36,14 @@ protected:
     fence->setParams(p, true);
     return id;
   }
+};
+
+// A view system that keeps the objects it was asked to redraw.
+class RedrawRecordingViews : public kvnRecordingViewSystem
+{
+public:
+  OdDbObjectIdArray redrawn;
+  void redrawObject(const OdDbObjectId& id, OdRxObject*) override { redrawn.append(id); }
 };
 
 bool listed(const OdDbObjectId& borderId, const OdDbObjectId& id)
@@ -88,7 +100,11 @@ TEST_F(FenceOnTerrainTest, FenceGateAtTheConsolePlacesTheGateOnThePreselectedFen
   ASSERT_FALSE(selection.isNull());
   selection->append(fenceId);
   takeQueued();
+  RedrawRecordingViews views;
+  kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IViewSystem"), &views);
   m_console->runScript({ QStringLiteral("FenceGate"), QStringLiteral("4,0.4,0") });
+  kvnTestApplication::instance()->unregisterService(QStringLiteral("kvn.IViewSystem"), &views);
+  EXPECT_TRUE(views.redrawn.contains(fenceId)) << "the fence is drawn again with its gate";
   const OdArray<SFenceGate> placed = gates();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_NEAR(placed[0].station, 4.0, 1e-6);
@@ -163,4 +179,38 @@ TEST_F(FenceOnTerrainTest, AConversionToMillimetresLaysTheFenceOutWithItsConvert
   for (size_t i = 0; i < metres.first.size(); ++i)
     EXPECT_NEAR(millimetres.first[i], 1000.0 * metres.first[i], 1e-3) << i;
   EXPECT_LE(millimetres.second, 2 * metres.second + 8) << "the path draped at the converted spacing";
+}
+
+// The Fence command's panel shows the run's material slots after the fence
+// page: a slot typed at the prompt goes into the fence drawn, and the next run
+// on the same drawing still offers it.
+TEST_F(FenceOnTerrainTest, AMaterialSlotTypedAtTheFencePromptGoesIntoThisAndTheNextFence)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  QSettings().remove(QStringLiteral("kvnDbFence"));
+  QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 1);
+  m_console->runScript({ QStringLiteral("Fence"), QStringLiteral("0,0"), QStringLiteral("Scale X=3"),
+                         QStringLiteral("10,0"), QString() });
+  EXPECT_TRUE(m_console->history().contains(QStringLiteral("Scale X = 3"))) << "the panel took the slot";
+  m_console->runScript({ QStringLiteral("Fence"), QStringLiteral("0,5"), QStringLiteral("10,5"), QString() });
+  std::vector<kvnDbFencePtr> fences;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    kvnDbFencePtr fence = kvnDbFence::cast(it->objectId().safeOpenObject().get());
+    if (!fence.isNull())
+      fences.push_back(fence);
+  }
+  ASSERT_EQ(fences.size(), 2u);
+  for (const kvnDbFencePtr& fence : fences)
+  {
+    ASSERT_TRUE(fence->materialManager());
+    double rotation, scaleX, scaleY, shiftX, shiftY;
+    bool mirrorX, mirrorY;
+    fence->materialManager()->getData(0, rotation, scaleX, scaleY, shiftX, shiftY, mirrorX, mirrorY);
+    EXPECT_DOUBLE_EQ(scaleX, 3.0) << "the Boards slot as typed";
+    EXPECT_DOUBLE_EQ(scaleY, 1.0);
+  }
 }
