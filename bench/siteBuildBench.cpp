@@ -5,12 +5,17 @@
 // hedge, lawn, cone, a 3 by 3 maze, waterfall, pond, solids, profile solids,
 // building), then the last building moved.
 //   BM_SiteBuild/N  the whole site made and the move, in a new drawing each run
+//   BM_LargeSite/N/U  N tiles of every kind (with a road and its junction) in
+//                     rows of five, in metres (U 1) or millimetres (U 1000):
+//                     time, peak memory and the builds of each kind per object
 // The build time should grow with N, not with N squared. After the timed
 // loop the case checks what the console says was built: each building once;
 // each hedge a few times at most, whatever N (once as made, again only when
 // a later object changes the triangles under it, as the next tile's terrain
 // lines do over the long triangles of the empty border beside it); for the
 // move, only the building and the terrain.
+#include "kvnDbBorder.h"
+#include "kvnDbBox.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbHedge.h"
 #include "kvnLogElapsed.h"
@@ -26,6 +31,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,15 +63,24 @@ const std::vector<std::vector<const char*>> kTile = {
   {"Sweep", "@20,0", "@22,0", "@22,2", "@20,2", ""},
   {"Building", "@40,40", "@52,40", "@52,50", "@40,50", ""},
 };
+// What the large site's tiles hold besides.
+const std::vector<std::vector<const char*>> kRoads = {
+  {"Road", "Road 2", "@10,10", "@60,20", "@110,10", ""},
+  {"RoadJunction", "@20,30"},
+};
 constexpr double kTileX = 130.0, kTileY = 90.0;
+constexpr int kRow = 5;
 
-QString shifted(const char* line, double dx, double dy)
+// A point of a tile's command at dx,dy, in drawing units of `unit` to the metre.
+QString shifted(const char* line, double dx, double dy, double unit = 1.0)
 {
   if (line[0] != '@')
     return QString::fromLatin1(line);
   QStringList xyz = QString::fromLatin1(line + 1).split(QLatin1Char(','));
-  xyz[0] = QString::number(xyz[0].toDouble() + dx, 'g', 12);
-  xyz[1] = QString::number(xyz[1].toDouble() + dy, 'g', 12);
+  xyz[0] = QString::number((xyz[0].toDouble() + dx) * unit, 'g', 12);
+  xyz[1] = QString::number((xyz[1].toDouble() + dy) * unit, 'g', 12);
+  if (xyz.size() > 2)
+    xyz[2] = QString::number(xyz[2].toDouble() * unit, 'g', 12);
   return xyz.join(QLatin1Char(','));
 }
 
@@ -103,8 +122,35 @@ public:
     return pDb;
   }
 
+  // A new drawing in metres (unit 1) or millimetres (unit 1000) with the tiles
+  // of every kind in rows of five.
+  OdDbDatabasePtr makeLargeSite(int tiles, double unit)
+  {
+    OdDbDatabasePtr pDb = newDrawing(m_console);
+    if (pDb.isNull())
+      return pDb;
+    pDb->setINSUNITS(unit == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    m_console->clearHistory();
+    const int rows = (tiles + kRow - 1) / kRow;
+    const double w = std::min(tiles, kRow) * kTileX, h = rows * kTileY;
+    QStringList border{QStringLiteral("border_create")};
+    for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(w, 0), OdGePoint2d(w, h), OdGePoint2d(0, h), OdGePoint2d(0, 0)})
+      border << QString::number(p.x * unit, 'g', 12) + QLatin1Char(',') + QString::number(p.y * unit, 'g', 12);
+    m_console->runScript(border);
+    for (int t = 0; t < tiles; ++t)
+      for (const auto* list : {&kTile, &kRoads})
+        for (const std::vector<const char*>& command : *list)
+        {
+          QStringList lines;
+          for (const char* line : command)
+            lines << shifted(line, (t % kRow) * kTileX + 5.0, (t / kRow) * kTileY + 5.0, unit);
+          m_console->runScript(lines);
+        }
+    return pDb;
+  }
+
   // The last building moved by 5,3 m; the history then tells of the move's builds only.
-  void moveLastBuilding(OdDbDatabase* pDb)
+  void moveLastBuilding(OdDbDatabase* pDb, double unit = 1.0)
   {
     OdDbObjectId last;
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
@@ -113,7 +159,7 @@ public:
         last = it->objectId();
     m_console->clearHistory();
     m_console->runScript({QStringLiteral("move"), last.getHandle().ascii().toQString(), QString(),
-                          QStringLiteral("0,0"), QStringLiteral("5,3")});
+                          QStringLiteral("0,0"), shifted("@5,3", 0.0, 0.0, unit)});
   }
 
   // The builds of the kind the history tells of.
@@ -175,9 +221,86 @@ void BM_SiteBuild(benchmark::State& state)
   kvnBenchExpect(state, "hedge, box and fence builds of the move", moveBuilds[2], 0);
 }
 
+// The resident size ("VmRSS:") or its peak since the last reset ("VmHWM:"), in MB (Linux's own count; 0 elsewhere).
+double statusMegabytes(const char* field)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0)
+      return std::stod(line.substr(std::strlen(field))) / 1024.0;
+  return 0.0;
+}
+
+void resetPeak()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_LargeSite(benchmark::State& state)
+{
+  const int tiles = int(state.range(0));
+  const double unit = double(state.range(1));
+  int boxes = 0, hedges = 0, buildings = 0, triangles = 0;
+  double area = 0.0;
+  std::map<std::string, int> builds;
+  const char* kinds[] = {"Terrain", "Box", "Hedge", "Curb", "Building", "Fence", "Road"};
+  resetPeak();
+  state.counters["start MB"] = statusMegabytes("VmRSS:");
+  for (auto _ : state)
+  {
+    OdDbDatabasePtr pDb = g_scene->makeLargeSite(tiles, unit);
+    if (pDb.isNull())
+    {
+      state.SkipWithError("no new drawing");
+      return;
+    }
+    for (const char* kind : kinds)
+      builds[kind] = g_scene->builds(kind);
+    g_scene->moveLastBuilding(pDb, unit);
+    builds["Terrain of the move"] = g_scene->builds("Terrain");
+    state.PauseTiming();
+    boxes = countOf(pDb, kvnDbBox::desc());
+    hedges = countOf(pDb, kvnDbHedge::desc());
+    buildings = countOf(pDb, kvnDbBuilding::desc());
+    kvnDbBorderPtr border = kvnDbBorder::getMainBorderId(pDb).openObject();
+    triangles = border.isNull() ? 0 : int(border->terrainBuilder().triangleCount());
+    area = border.isNull() ? 0.0 : border->terrainBuilder().surfaceArea() / (unit * unit);
+    border.release();
+    g_scene->close(pDb);
+    state.ResumeTiming();
+  }
+  state.counters["peak MB"] = statusMegabytes("VmHWM:");
+  state.counters["triangles"] = triangles;
+  state.counters["terrain builds"] = builds["Terrain"];
+  state.counters["box builds each"] = boxes ? double(builds["Box"]) / boxes : 0.0;
+  state.counters["hedge builds each"] = hedges ? double(builds["Hedge"]) / hedges : 0.0;
+  state.counters["curb builds each"] = double(builds["Curb"]) / tiles;
+  state.counters["fence builds each"] = double(builds["Fence"]) / tiles;
+  state.counters["road builds each"] = double(builds["Road"]) / tiles;
+  const int rows = (tiles + kRow - 1) / kRow;
+  const double lot = std::min(tiles, kRow) * kTileX * rows * kTileY;
+  kvnBenchExpect(state, "buildings", buildings, tiles);
+  kvnBenchExpect(state, "boxes", boxes, tiles);
+  kvnBenchCheck(state, hedges >= 4 * tiles, "the mazes and hedges made too few hedges");
+  // The terrain is the lot less the holes of ponds, pools and buildings, the same in both units.
+  static std::map<int, double> areaInMetres;
+  const double metres = unit == 1.0 ? (areaInMetres[tiles] = area) : areaInMetres.count(tiles) ? areaInMetres[tiles] : area;
+  kvnBenchCheck(state, triangles > 0 && area > 0.9 * lot && area < lot && std::abs(area - metres) < 1e-6 * lot,
+                "the terrain's area " + std::to_string(area) + " m2 for the lot's " + std::to_string(lot) +
+                  " and the metre site's " + std::to_string(metres));
+  kvnBenchExpect(state, "building builds as the site was made", builds["Building"], tiles);
+  kvnBenchExpect(state, "terrain builds of the move", builds["Terrain of the move"], 1);
+}
+
 } // namespace
 
 BENCHMARK(BM_SiteBuild)->Arg(2)->Arg(8)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_LargeSite)
+  ->ArgsProduct({{5, 10, 20}, {1, 1000}})
+  ->ArgNames({"tiles", "unit"})
+  ->Unit(benchmark::kSecond)
+  ->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -52,6 +52,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class OdGeCurve3d;
 class OdGeNurbCurve3d;
@@ -195,8 +196,9 @@ public:
     OdGeVector3d planeNormal, bool removeCollinear = false, double tolerance = 1e-6, TopoDS_Vertex* start = nullptr);
   // The vertex where a walk of the wire starts (the wire explorer's first); null for a wire without edges.
   static TopoDS_Vertex ocWireStartVertex(const TopoDS_Wire& wire);
+  // The curve's points at the deflection; with parameters, each point's parameter on the curve too.
   static void ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
-    double deflection);
+    double deflection, std::vector<double>* parameters = nullptr);
   static void ocCurveToPolyline_Tan(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
     double angularDeflection);
   static void ocCurveToPolyline2D(opencascade::handle<Geom_Curve> curve, OdGePoint2dArray& points,

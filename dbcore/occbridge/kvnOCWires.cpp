@@ -451,7 +451,7 @@ void kvnOCTools::ocWireToPolyline2D(const TopoDS_Wire& wire, OdGePoint2dArray& p
 }
 
 void kvnOCTools::ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,
-  double deflection)
+  double deflection, std::vector<double>* parameters)
 {
   if (curve.IsNull())
     throw Standard_NullObject("ocCurveToPolyline: null curve");
@@ -460,6 +460,8 @@ void kvnOCTools::ocCurveToPolyline(opencascade::handle<Geom_Curve> curve, OdGePo
   points.reserve(points.size() + unsigned(params.size()));
   for (double u : params)
     points.append(ocPtConv(adaptor.Value(u)));
+  if (parameters)
+    parameters->insert(parameters->end(), params.begin(), params.end());
 }
 
 void kvnOCTools::ocCurveToPolyline_Tan(opencascade::handle<Geom_Curve> curve, OdGePoint3dArray& points,

@@ -3,8 +3,6 @@
 #include "TMeshConversions.h"
 #include "kvnOCTools.h"
 
-#include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomLib_Tool.hxx>
 #include <Standard_Failure.hxx>
 
 #include <cmath>
@@ -45,19 +43,13 @@ void CObjectTerrainConstrain::setCurve(const opencascade::handle<Geom_BSplineCur
   if (m_curve.IsNull())
     return;
   OdGePoint3dArray points;
-  kvnOCTools::ocCurveToPolyline(m_curve, points, deflection);
-  for (const OdGePoint3d& p : points)
+  std::vector<double> parameters;
+  kvnOCTools::ocCurveToPolyline(m_curve, points, deflection, &parameters);
+  // Each point is sampled at its parameter: no search on the curve, whatever the unit.
+  for (unsigned int i = 0; i < points.size(); ++i)
   {
-    const gp_Pnt point(p.x, p.y, p.z);
-    double u = 0.0;
-    // A failed search falls back to the projection onto the curve.
-    if (!GeomLib_Tool::Parameter(m_curve, point, 0.01, u))
-    {
-      GeomAPI_ProjectPointOnCurve projection(point, m_curve);
-      u = projection.NbPoints() > 0 ? projection.LowerDistanceParameter() : m_curve->FirstParameter();
-    }
-    TVertex* v = m_outline->appendPoint(p);
-    v->setCurveParameter(u);
+    TVertex* v = m_outline->appendPoint(points[i]);
+    v->setCurveParameter(parameters[i]);
     v->setValue(m_slopeDistance);
   }
   m_outline->closeIfEndsMeet();

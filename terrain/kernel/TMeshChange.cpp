@@ -66,27 +66,232 @@ bool finite(const TBox2d& b)
 
 const int kMaxCellsAcross = 256;
 
-// The boxes of the triangles one mesh has and the other has not, onto boxes.
-void changedBoxes(const TMeshBuilder& before, const TMeshBuilder& after, std::vector<TBox2d>& boxes)
+// The corners in plan of the triangle of a key.
+std::array<double, 6> cornersOf(const Key& key)
 {
-  std::unordered_map<Key, std::vector<TBox2d>, KeyHash> left;
+  return {key.c[0], key.c[1], key.c[3], key.c[4], key.c[6], key.c[7]};
+}
+
+// Whether the triangle of the corners meets the box (edges touching count):
+// no edge of the triangle's separates them (the box's own axes the caller tried).
+bool triangleMeetsBox(const std::array<double, 6>& t, const TBox2d& box)
+{
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    const double nx = t[size_t(2 * j + 1)] - t[size_t(2 * i + 1)], ny = t[size_t(2 * i)] - t[size_t(2 * j)];
+    const double edge = nx * t[size_t(2 * i)] + ny * t[size_t(2 * i + 1)];
+    const double apex = nx * t[size_t(2 * k)] + ny * t[size_t(2 * k + 1)];
+    double lo = nx * box.minX + ny * box.minY, hi = lo;
+    for (const double d : {nx * box.maxX + ny * box.minY, nx * box.minX + ny * box.maxY, nx * box.maxX + ny * box.maxY}) {
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    // The triangle lies between its edge's line and its apex along the normal.
+    if (hi < std::min(edge, apex) || lo > std::max(edge, apex))
+      return false;
+  }
+  return true;
+}
+
+// The plan box of a key's triangle.
+TBox2d boxOf(const Key& k)
+{
+  TBox2d b;
+  b.minX = std::min({k.c[0], k.c[3], k.c[6]});
+  b.maxX = std::max({k.c[0], k.c[3], k.c[6]});
+  b.minY = std::min({k.c[1], k.c[4], k.c[7]});
+  b.maxY = std::max({k.c[1], k.c[4], k.c[7]});
+  return b;
+}
+
+bool boxesMeet(const TBox2d& a, const TBox2d& b)
+{
+  return a.maxX >= b.minX && a.minX <= b.maxX && a.maxY >= b.minY && a.minY <= b.maxY;
+}
+
+// Whether the two triangles meet in plan (edges touching count): no edge of
+// either separates them.
+bool trianglesMeet(const Key& a, const Key& b)
+{
+  for (const Key* t : {&a, &b}) {
+    const Key& o = t == &a ? b : a;
+    for (int i = 0; i < 3; ++i) {
+      const size_t p = size_t(3 * i), q = size_t(3 * ((i + 1) % 3)), r = size_t(3 * ((i + 2) % 3));
+      const double nx = t->c[q + 1] - t->c[p + 1], ny = t->c[p] - t->c[q];
+      const double edge = nx * t->c[p] + ny * t->c[p + 1], apex = nx * t->c[r] + ny * t->c[r + 1];
+      double lo = nx * o.c[0] + ny * o.c[1], hi = lo;
+      for (size_t j = 3; j < 9; j += 3) {
+        const double d = nx * o.c[j] + ny * o.c[j + 1];
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+      if (hi < std::min(edge, apex) || lo > std::max(edge, apex))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Whether the point lies in the key's triangle in plan (on its edges too, to a rounding).
+bool holds(const Key& t, double x, double y)
+{
+  double sign = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t p = size_t(3 * i), q = size_t(3 * ((i + 1) % 3));
+    const double ex = t.c[q] - t.c[p], ey = t.c[q + 1] - t.c[p + 1];
+    const double cross = ex * (y - t.c[p + 1]) - ey * (x - t.c[p]);
+    const double slack = 1e-12 * (std::fabs(ex) + std::fabs(ey)) * (1.0 + std::fabs(x) + std::fabs(y));
+    if (std::fabs(cross) <= slack)
+      continue;
+    if (sign != 0.0 && (cross > 0.0) != (sign > 0.0))
+      return false;
+    sign = cross;
+  }
+  return true;
+}
+
+// The height of the key's triangle's plane at x, y; false for a triangle upright or of no area.
+bool heightOn(const Key& t, double x, double y, double& z)
+{
+  const double ax = t.c[3] - t.c[0], ay = t.c[4] - t.c[1], az = t.c[5] - t.c[2];
+  const double bx = t.c[6] - t.c[0], by = t.c[7] - t.c[1], bz = t.c[8] - t.c[2];
+  const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+  if (std::fabs(nz) <= 1e-12 * (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by)))
+    return false;
+  z = t.c[2] - (nx * (x - t.c[0]) + ny * (y - t.c[1])) / nz;
+  return true;
+}
+
+// The keys in the cells of a grid over their boxes, for the keys near a box.
+class KeyGrid
+{
+public:
+  explicit KeyGrid(const std::vector<Key>& keys) : m_keys(keys)
+  {
+    if (keys.empty())
+      return;
+    m_extent = boxOf(keys.front());
+    for (const Key& k : keys) {
+      const TBox2d b = boxOf(k);
+      m_extent.minX = std::min(m_extent.minX, b.minX);
+      m_extent.minY = std::min(m_extent.minY, b.minY);
+      m_extent.maxX = std::max(m_extent.maxX, b.maxX);
+      m_extent.maxY = std::max(m_extent.maxY, b.maxY);
+    }
+    m_across = std::max(1, std::min(kMaxCellsAcross, int(std::sqrt(double(keys.size())))));
+    m_cells.assign(size_t(m_across) * size_t(m_across), {});
+    for (size_t i = 0; i < keys.size(); ++i)
+      forCells(boxOf(keys[i]), [&](std::vector<int>& cell) { cell.push_back(int(i)); });
+  }
+
+  // f(key) for each key whose box meets the box, once each.
+  template <class F>
+  void forNear(const TBox2d& box, F&& f)
+  {
+    ++m_epoch;
+    m_seen.resize(m_keys.size(), 0);
+    forCells(box, [&](std::vector<int>& cell) {
+      for (int i : cell)
+        if (m_seen[size_t(i)] != m_epoch && boxesMeet(boxOf(m_keys[size_t(i)]), box)) {
+          m_seen[size_t(i)] = m_epoch;
+          f(m_keys[size_t(i)]);
+        }
+    });
+  }
+
+private:
+  int cellOf(double v, double lo, double hi) const
+  {
+    const double size = (hi - lo) / m_across;
+    return size > 0.0 ? std::max(0, std::min(m_across - 1, int((v - lo) / size))) : 0;
+  }
+  template <class F>
+  void forCells(const TBox2d& b, F&& f)
+  {
+    if (m_cells.empty() || !boxesMeet(b, m_extent))
+      return;
+    for (int r = cellOf(b.minY, m_extent.minY, m_extent.maxY); r <= cellOf(b.maxY, m_extent.minY, m_extent.maxY); ++r)
+      for (int c = cellOf(b.minX, m_extent.minX, m_extent.maxX); c <= cellOf(b.maxX, m_extent.minX, m_extent.maxX); ++c)
+        f(m_cells[size_t(r) * size_t(m_across) + size_t(c)]);
+  }
+  const std::vector<Key>& m_keys;
+  TBox2d m_extent;
+  int m_across = 0;
+  std::vector<std::vector<int>> m_cells;
+  std::vector<unsigned> m_seen;
+  unsigned m_epoch = 0;
+};
+
+// Whether the other mesh's changed triangles read the heights of t over all of
+// it: t's corners and middle lie in them, and every one meeting t lies in t's
+// plane with t's flag.
+bool readsTheSame(const Key& t, KeyGrid& other)
+{
+  const double mx = (t.c[0] + t.c[3] + t.c[6]) / 3.0, my = (t.c[1] + t.c[4] + t.c[7]) / 3.0;
+  const double scale = std::max({std::fabs(t.c[0]), std::fabs(t.c[1]), std::fabs(t.c[2])}) + 1.0;
+  const double size = std::max({std::fabs(t.c[3] - t.c[0]), std::fabs(t.c[6] - t.c[0]), std::fabs(t.c[4] - t.c[1]),
+                                std::fabs(t.c[7] - t.c[1])});
+  const double tolerance = 1e-12 * scale + 1e-9 * size;
+  const double points[4][2] = {{t.c[0], t.c[1]}, {t.c[3], t.c[4]}, {t.c[6], t.c[7]}, {mx, my}};
+  bool covered[4] = {false, false, false, false};
+  bool same = true, any = false;
+  other.forNear(boxOf(t), [&](const Key& s) {
+    if (!same || !trianglesMeet(t, s))
+      return;
+    any = true;
+    for (size_t j = 0; j < 9 && same; j += 3) {
+      double z = 0.0;
+      same = s.visible == t.visible && heightOn(t, s.c[j], s.c[j + 1], z) && std::fabs(z - s.c[j + 2]) <= tolerance;
+    }
+    for (int i = 0; i < 4; ++i)
+      covered[i] = covered[i] || holds(s, points[i][0], points[i][1]);
+  });
+  return same && any && covered[0] && covered[1] && covered[2] && covered[3];
+}
+
+// The triangles one mesh has and the other has not, onto boxes and their
+// corners in plan, less those over which both meshes read the same heights (a
+// plane triangulated again).
+void changedTriangles(const TMeshBuilder& before, const TMeshBuilder& after, std::vector<TBox2d>& boxes,
+                      std::vector<std::array<double, 6>>& corners)
+{
+  std::unordered_map<Key, int, KeyHash> left;
   left.reserve(size_t(before.triangleCount()));
   Key key;
   TBox2d box;
   for (T_SINT32 k = 1; k <= before.triangleCount(); ++k)
     if (keyOf(before, k, key, box))
-      left[key].push_back(box);
+      ++left[key];
+  std::vector<Key> gone, made;
   for (T_SINT32 k = 1; k <= after.triangleCount(); ++k) {
     if (!keyOf(after, k, key, box))
       continue;
     const auto found = left.find(key);
-    if (found != left.end() && !found->second.empty())
-      found->second.pop_back();
+    if (found != left.end() && found->second > 0)
+      --found->second;
     else
-      boxes.push_back(box);
+      made.push_back(key);
   }
   for (const auto& entry : left)
-    boxes.insert(boxes.end(), entry.second.begin(), entry.second.end());
+    gone.insert(gone.end(), size_t(entry.second), entry.first);
+  // With a corner that is not finite every changed triangle counts.
+  const auto finiteKey = [](const Key& t) {
+    return std::all_of(t.c.begin(), t.c.end(), [](double v) { return std::isfinite(v); });
+  };
+  const bool plain =
+    !std::all_of(made.begin(), made.end(), finiteKey) || !std::all_of(gone.begin(), gone.end(), finiteKey);
+  const std::vector<Key> none;
+  KeyGrid goneGrid(plain ? none : gone), madeGrid(plain ? none : made);
+  for (const Key& t : made)
+    if (plain || !readsTheSame(t, goneGrid)) {
+      boxes.push_back(boxOf(t));
+      corners.push_back(cornersOf(t));
+    }
+  for (const Key& t : gone)
+    if (plain || !readsTheSame(t, madeGrid)) {
+      boxes.push_back(boxOf(t));
+      corners.push_back(cornersOf(t));
+    }
 }
 
 } // namespace
@@ -107,7 +312,7 @@ TMeshChange TMeshChange::between(std::initializer_list<Meshes> meshes)
 {
   TMeshChange change;
   for (const Meshes& pair : meshes)
-    changedBoxes(pair.before, pair.after, change.m_boxes);
+    changedTriangles(pair.before, pair.after, change.m_boxes, change.m_corners);
   for (const TBox2d& b : change.m_boxes)
     if (!finite(b))
       return everywhere();
@@ -124,6 +329,7 @@ void TMeshChange::add(const TMeshChange& other)
     return;
   }
   m_boxes.insert(m_boxes.end(), other.m_boxes.begin(), other.m_boxes.end());
+  m_corners.insert(m_corners.end(), other.m_corners.begin(), other.m_corners.end());
   index();
 }
 
@@ -185,7 +391,8 @@ bool TMeshChange::meets(const TBox2d& box, double tolerance) const
     for (int c = columnOf(grown.minX); c <= columnOf(grown.maxX); ++c)
       for (int i : m_cells[size_t(r) * size_t(m_columns) + size_t(c)]) {
         const TBox2d& b = m_boxes[size_t(i)];
-        if (b.maxX >= grown.minX && b.minX <= grown.maxX && b.maxY >= grown.minY && b.minY <= grown.maxY)
+        if (b.maxX >= grown.minX && b.minX <= grown.maxX && b.maxY >= grown.minY && b.minY <= grown.maxY &&
+            triangleMeetsBox(m_corners[size_t(i)], grown))
           return true;
       }
   return false;

@@ -5,9 +5,11 @@
 // triangles (corners with their heights, and the flag) one of them has and the
 // other has not. A reader of the mesh whose plan box meets none of them reads
 // the same heights from both. Kept as the cells of a grid over the changed
-// triangles' boxes, so a question costs the cells of its box.
+// triangles' boxes, so a question costs the cells of its box; a box meets a
+// long triangle only where it meets the triangle, not its box.
 #include "TPolyline.h"
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -44,6 +46,8 @@ private:
   int rowOf(double y) const;
   bool m_everywhere = false;
   std::vector<TBox2d> m_boxes;
+  // Each changed triangle's corners in plan (x, y of each), as m_boxes.
+  std::vector<std::array<double, 6>> m_corners;
   // The grid over the boxes' extent: each cell lists the boxes that meet it.
   TBox2d m_extent;
   int m_columns = 0, m_rows = 0;

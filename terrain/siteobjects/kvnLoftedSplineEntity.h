@@ -188,6 +188,9 @@ protected:
         if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
           throw OdError(eInvalidInput, OD_T("the spline gives no path"));
         path.assignStations(0.0);
+        // Lofted and meshed about the path's start (the modeller's tolerances are absolute), then moved back.
+        const OdGeVector3d shift = kvn::siteobjects::localShift(db, path);
+        kvn::siteobjects::movePath(path, -shift);
         ThruSectionsAlgo loft(path);
         me.setUpLoft(loft);
         if (!loft.build() || loft.pieceCount() <= 0)
@@ -196,6 +199,9 @@ protected:
                                         kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false,
                                         false, 0.0, 0.0, 50, 80.0))
           throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
+        kvn::siteobjects::movePath(path, shift);
+        if (!shift.isZeroLength())
+          meshes.subTransformBy(OdGeMatrix3d::translation(shift));
         static const kvnSiteBomRow rows[] = {{QT_TRANSLATE_NOOP("QObject", "Length on terrain"), kBomLength}};
         kvnAddBomRows(bom, rows, {path.length()});
       },

@@ -53,6 +53,22 @@ bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPoly
   return path.vertexCount() >= 2;
 }
 
+OdGeVector3d localShift(OdDbDatabase* db, const TPolyline& path)
+{
+  const TVertex* first = path.firstVertex();
+  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
+  if (!first || !(metre > 0.0) || !std::isfinite(first->x()) || !std::isfinite(first->y()) ||
+      std::hypot(first->x(), first->y()) <= 1000.0 * metre)
+    return OdGeVector3d();
+  return OdGeVector3d(std::round(first->x() / metre) * metre, std::round(first->y() / metre) * metre, 0.0);
+}
+
+void movePath(TPolyline& path, const OdGeVector3d& by)
+{
+  for (TVertex* v = path.firstVertex(); v; v = path.nextVertex(v))
+    v->setXY(v->x() + by.x, v->y() + by.y);
+}
+
 double clampPercent(double percent)
 {
   if (!(percent > 0.0) || !std::isfinite(percent))

@@ -7,6 +7,7 @@
 // into the drawing.
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
+#include "OdGeVector3d.h"
 #include "TPolyline.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -31,6 +32,11 @@ bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
 // 0.1 m go (the plan vertices stay); false without a terrain or a path of two
 // vertices.
 bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
+// Where the body of a path past a kilometre from the origin is built about:
+// the path's start in whole metres in plan (else none).
+OdGeVector3d localShift(OdDbDatabase* db, const TPolyline& path);
+// Every vertex of the path moved by the vector in plan.
+void movePath(TPolyline& path, const OdGeVector3d& by);
 void printLine(const QString& text);
 // The percent held to 0-100; 0 for a value that is not finite.
 double clampPercent(double percent);

@@ -495,11 +495,6 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
 // the same lot at the origin.
 TEST_P(SiteKindUnitsTest, TheDefaultObjectAtSurveyCoordinatesIsTheObjectAtTheOrigin)
 {
-  // Draped on the terrain across many of its triangles, whose number differs
-  // at survey coordinates: they draw another number of points.
-  for (const char* draped : {"hedge of three segments", "curb of three segments"})
-    if (std::string(GetParam()) == draped)
-      GTEST_SKIP() << "drawn along the terrain's triangles";
   IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   ASSERT_NE(app, nullptr);
   const struct

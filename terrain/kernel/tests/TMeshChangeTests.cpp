@@ -11,8 +11,9 @@ namespace {
 
 // A grid of n by n unit squares, each of two triangles, heights from z(x, y);
 // reversed lists the triangles last to first with their corners turned; the
-// grid starts at x = east.
-void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed = false, double east = 0.0)
+// grid starts at x = east; turned splits each square along its other diagonal.
+void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed = false, double east = 0.0,
+          bool turned = false)
 {
   mesh.reset();
   for (int y = 0; y <= n; ++y)
@@ -26,6 +27,11 @@ void grid(TMeshBuilder& mesh, int n, double (*z)(double, double), bool reversed 
       TMeshTriangle a, b;
       a.a = at(x, y), a.b = at(x + 1, y), a.c = at(x + 1, y + 1);
       b.a = at(x, y), b.b = at(x + 1, y + 1), b.c = at(x, y + 1);
+      if (turned)
+      {
+        a.a = at(x, y), a.b = at(x + 1, y), a.c = at(x, y + 1);
+        b.a = at(x + 1, y), b.b = at(x + 1, y + 1), b.c = at(x, y + 1);
+      }
       triangles.push_back(a);
       triangles.push_back(b);
     }
@@ -121,4 +127,58 @@ TEST(TMeshChange, TheChangesOfSeveralMeshesMeetWhereEachDoes)
   EXPECT_TRUE(both.meets(box(101, 1, 101.5, 1.5), 0.0)) << "the mesh that came";
   EXPECT_FALSE(both.meets(box(5, 5, 6, 6), 0.0));
   EXPECT_FALSE(TMeshChange::between({{flat, flat}, {far, far}}).meets(box(-1000, -1000, 1000, 1000), 0.0));
+}
+
+// A long thin triangle raised at one corner: a box inside its box but beside
+// it is not met; one on it, or grown onto it by the tolerance, is.
+TEST(TMeshChange, ALongTriangleMeetsTheBoxesOnItNotThoseBesideIt)
+{
+  TMeshBuilder before, after;
+  for (TMeshBuilder* mesh : {&before, &after})
+  {
+    mesh->addVertex(0, 0, 0);
+    mesh->addVertex(10, 0, 0);
+    mesh->addVertex(10, 1, mesh == &after ? 1.0 : 0.0);
+    TMeshTriangle t;
+    t.a = 1, t.b = 2, t.c = 3;
+    mesh->appendTriangle(t);
+  }
+  const TMeshChange change = TMeshChange::between(before, after);
+  const struct
+  {
+    TBox2d box;
+    double tolerance;
+    bool meets;
+  } cases[] = {
+    {box(1, 0.8, 1.5, 0.95), 0.0, false}, // above the long edge, in the triangle's box
+    {box(8, 0.1, 8.5, 0.3), 0.0, true},   // inside it
+    {box(1, 0.8, 1.5, 0.95), 0.7, true},  // grown onto it
+    {box(0, -1, 10, 0), 0.0, true},       // touching its lower edge
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(change.meets(c.box, c.tolerance), c.meets)
+      << c.box.minX << "," << c.box.minY << " " << c.box.maxX << "," << c.box.maxY << " by " << c.tolerance;
+}
+
+// A plane triangulated again reads the same heights everywhere: no change;
+// the same grid with one corner raised changes there only; a saddle
+// triangulated again reads other heights in every square.
+TEST(TMeshChange, APlaneTriangulatedAgainIsNoChange)
+{
+  TMeshBuilder before, after, raised;
+  grid(before, 4, &slope);
+  grid(after, 4, &slope, false, 0.0, true);
+  const TMeshChange same = TMeshChange::between(before, after);
+  EXPECT_FALSE(same.meets(box(0, 0, 4, 4), 0.0));
+  grid(raised, 4, &bump, false, 0.0, true);
+  const TMeshChange bumped = TMeshChange::between(before, raised);
+  EXPECT_TRUE(bumped.meets(box(0.9, 0.9, 1.1, 1.1), 0.0));
+  EXPECT_FALSE(bumped.meets(box(3.2, 3.2, 3.8, 3.8), 0.0));
+  TMeshBuilder saddle, turnedSaddle;
+  const auto xy = [](double x, double y) { return x * y; };
+  grid(saddle, 4, xy);
+  grid(turnedSaddle, 4, xy, false, 0.0, true);
+  const TMeshChange saddled = TMeshChange::between(saddle, turnedSaddle);
+  EXPECT_TRUE(saddled.meets(box(3.2, 3.2, 3.8, 3.8), 0.0));
+  EXPECT_TRUE(saddled.meets(box(0.4, 0.4, 0.6, 0.6), 0.0));
 }
