@@ -284,3 +284,33 @@ TEST_F(DrawingKeptDxfTest, PolylineVerticesKeepTheirOwnLayers)
     EXPECT_EQ(vertexLayersOf(pBack).size(), 3u);
   }
 }
+
+// Dimensions of a file ezdxf wrote (2000 generation and R12) whose type says
+// their block is not theirs alone, beside one whose type says it is, keep
+// that type in the DXF file written from them, also through a drawing file:
+// ezdxf reads every dimension of the copies as the original's.
+TEST_F(DrawingKeptDxfTest, ADimensionsTypeKeepsWhetherItsBlockIsItsOwn)
+{
+  for (const char* name : {"dimension_block_bits.dxf", "dimension_block_bits_R12.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = read(OdString::fromQString(fixture(name)));
+    OdDbDatabasePtr pBack = throughDrawingFile(pDb, "dimensions.dwg");
+    const struct
+    {
+      OdDbDatabase* pDb;
+      const char* file;
+    } written[] = {{pDb.get(), "read.dxf"}, {pBack.get(), "back.dxf"}};
+    for (const auto& w : written)
+    {
+      const OdString path = tempFile(w.file);
+      w.pDb->writeFile(path, OdDb::kDxf);
+      const DxfCheck compared = kvnDxfCompare(fixture(name), path.toQString());
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(compared.json.value("kinds").toObject().value("DIMENSION").toArray(), (QJsonArray{3, 3})) << w.file;
+      EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+        << w.file << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    }
+  }
+}
