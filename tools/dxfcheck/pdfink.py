@@ -6,8 +6,8 @@ exportpdf OUT/NNNN/page.pdf, quit, with a home of its own), renders the first pa
 grey) and counts its ink (pixels darker than 250). Whether the drawing has something visible is ezdxf's: a
 model-space entity on a layer that is on and thawed, with a box of some size (ezdxf's bbox). Prints one line a
 file that is not as it should be (no PDF, or no ink where something is visible) and one table of the totals:
-files, exported, with ink, blank where nothing is visible, blank though something is, not exported; the program's
-"shows nothing" notice counted beside. Run from the project's root after a build.
+files, refused, said to hold nothing to draw, not exported, exported, with ink, blank where nothing is visible,
+blank though something is; the program's "shows nothing" notice counted beside. Run from the project's root after a build.
 """
 import concurrent.futures
 import json
@@ -22,21 +22,22 @@ import roundtrip  # noqa: E402
 
 def visible(path):
     """How many model-space entities ezdxf finds visible, or None when ezdxf cannot read the file."""
+    import ezdxf
+    from ezdxf import bbox, recover
     try:
-        import ezdxf
-        from ezdxf import bbox
         doc = ezdxf.readfile(path)
     except Exception:
-        return None
+        try:  # other programs' faults mended as ezdxf's recovering reader mends them
+            doc = recover.readfile(path)[0]
+        except Exception:
+            return None
     layers = {l.dxf.name.lower(): l for l in doc.layers}
     count = 0
     for e in doc.modelspace():
-        layer = layers.get(e.dxf.get("layer", "0").lower())
-        if layer is not None and (layer.is_off() or layer.is_frozen()):
-            continue
-        if e.dxf.get("invisible", 0):
-            continue
-        try:
+        try:  # entities ezdxf keeps as tags only have no attributes
+            layer = layers.get(e.dxf.get("layer", "0").lower())
+            if layer is not None and (layer.is_off() or layer.is_frozen()) or e.dxf.get("invisible", 0):
+                continue
             box = bbox.extents([e], fast=True)
         except Exception:
             continue
@@ -79,7 +80,10 @@ def one(program, source, work):
     if refused:
         return dict(result, refused=refused[0][:200])
     if not os.path.isfile(pdf):
-        told = [line for line in output.splitlines() if "rror" in line or "not" in line]
+        told = [line for line in output.splitlines() if line.startswith("Nothing to export")]
+        if told:
+            return dict(result, nothing=told[0][:200])
+        told = [line for line in output.splitlines() if "rror" in line or "not written" in line]
         return dict(result, failed=(told[0] if told else "no PDF written")[:200])
     result["saidNothing"] = "shows nothing" in output
     result["ink"] = ink(pdf, work)
@@ -102,12 +106,17 @@ def main(argv):
     files = sorted(os.path.join(d, f) for d, _, names in os.walk(folder) for f in names if f.lower().endswith(".dxf"))
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         results = list(pool.map(lambda a: one(program, a[1], os.path.join(out, "%04d" % a[0])), enumerate(files)))
-    rows = {"files": len(files), "refused": 0, "not exported": 0, "exported": 0, "with ink": 0,
-            "blank, nothing visible": 0, "blank though something is visible": 0, "said blank": 0}
+    rows = {"files": len(files), "refused": 0, "nothing to draw (said)": 0, "not exported": 0, "exported": 0,
+            "with ink": 0, "blank, nothing visible": 0, "blank though something is visible": 0, "said blank": 0}
     for r in results:
         name = os.path.relpath(r["file"], folder)
         if "refused" in r:
             rows["refused"] += 1
+            continue
+        if "nothing" in r:
+            rows["nothing to draw (said)"] += 1
+            if r["visible"]:
+                print("nothing drawn  %s: %s visible entities by ezdxf" % (name, r["visible"]))
             continue
         if "failed" in r:
             rows["not exported"] += 1
