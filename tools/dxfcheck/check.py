@@ -44,6 +44,10 @@ def edge_ends(edge):
     return point(edge.start_point) + point(edge.end_point)
 
 
+# The layers of each heavy polyline's vertices by the polyline's handle, of the file read last.
+VERTEX_LAYERS = {}
+
+
 def describe(e):
     d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
          "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
@@ -95,6 +99,10 @@ def describe(e):
         d["closed"] = [e.is_m_closed, e.is_n_closed]
     elif t == "POLYLINE":
         d["points"] = [point(v.dxf.location) for v in e.vertices]
+        # The vertices' layers where one is not the polyline's (as read: ezdxf's audit moves them).
+        layers = VERTEX_LAYERS.get(d["handle"], [])
+        if any(layer != d["layer"] for layer in layers):
+            d["vertexLayers"] = layers
     elif t == "INSERT":
         d["name"] = e.dxf.name
         d["points"] = [point(e.dxf.insert)]
@@ -328,6 +336,9 @@ def describe_file(path, recovering=False):
         doc = recover.readfile(path)[0] if recovering else ezdxf.readfile(path)
     except Exception as error:
         return {"error": "ezdxf.%s: %s" % ("recover.readfile" if recovering else "readfile", error)}
+    VERTEX_LAYERS.clear()
+    VERTEX_LAYERS.update({e.dxf.handle: [attribute(v, "layer", "0") for v in e.vertices]
+                          for e in doc.entitydb.values() if e.dxftype() == "POLYLINE"})
     auditor = doc.audit()
     result["auditErrors"] = [str(e.message) for e in auditor.errors]
     result["auditFixes"] = [str(e.message) for e in auditor.fixes]

@@ -18,19 +18,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import attributes  # noqa: E402
 
 
-def round_trip(program, source, work):
+def run(program, work, lines, timeout=120):
+    """The console output of the program running the script of lines headless in work (a home of its own there),
+    or None when it did not end within timeout seconds."""
     os.makedirs(os.path.join(work, "home"), exist_ok=True)
-    copy = os.path.join(work, "copy.dxf")
     script = os.path.join(work, "s.scr")
     with open(script, "w") as f:
-        f.write("open\n%s\nsaveas\n%s\nquit\n" % (source, copy))
+        f.write("".join(line + "\n" for line in lines))
     env = dict(os.environ, HOME=os.path.join(work, "home"), KVN_HEADLESS="1", QT_QPA_PLATFORM="offscreen",
                KVN_CONSOLE_SCRIPT=script)
     try:
-        run = subprocess.run([program, "/project:Default.kvnPrj"], cwd=work, env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=120)
-        output = run.stdout.decode("utf-8", "replace")
+        done = subprocess.run([program, "/project:Default.kvnPrj"], cwd=work, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=timeout)
     except subprocess.TimeoutExpired:
+        return None
+    return done.stdout.decode("utf-8", "replace")
+
+
+def round_trip(program, source, work):
+    copy = os.path.join(work, "copy.dxf")
+    output = run(program, work, ["open", source, "saveas", copy, "quit"])
+    if output is None:
         return None, "timed out"
     refused = [line for line in output.splitlines() if "Cannot open" in line]
     if refused:  # the copy is then the drawing open before: not the file's

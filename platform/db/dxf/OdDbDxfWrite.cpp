@@ -1282,7 +1282,6 @@ private:
         f().hex(5, newHandle());
         f().hex(330, handle);
         m_pFiler->setPaperSpace(paperSpace);
-        pVertex->setLayer(pEnt->layerId(), false);
         pVertex->dxfOutFields(m_pFiler.get());
       }
       sequence = true;

@@ -22,6 +22,9 @@ ODDB_DEFINE_STANDARD_CLASS(OdDb3dPolyline, OdDbCurve, "POLYLINE");
 namespace
 {
 const OdInt16 kHeavyPolylineVersion = 1;
+// A polyline whose vertices have layers of their own: the list is followed by
+// those layers (older files, and polylines without such vertices, are 1).
+const OdInt16 kVertexLayersVersion = 2;
 const OdInt16 kDefaultSplineSegments = 8;
 
 // Walks copies of vertices (entities in no database).
@@ -188,12 +191,24 @@ struct VertexList
       throw OdError_InvalidIndex();
   }
 
-  static OdDbObjectId append(OdDbObject* owner, Records& records, const TVertex* pVertex)
+  // The record of pVertex in owner's list: its data and its layer when that
+  // is another of owner's drawing.
+  static Data recordOf(const OdDbEntity* owner, const TVertex* pVertex)
+  {
+    Data d = pVertex->data();
+    const OdDbObjectId layer = pVertex->layerId();
+    const bool own = !layer.isNull() && layer != owner->layerId() && owner->database() &&
+                     layer.database() == owner->database();
+    d.layer = own ? layer : OdDbObjectId();
+    return d;
+  }
+
+  static OdDbObjectId append(OdDbEntity* owner, Records& records, const TVertex* pVertex)
   {
     if (!pVertex)
       throw OdError(eNullEntityPointer);
     owner->assertWriteEnabled();
-    records.append(pVertex->data());
+    records.append(recordOf(owner, pVertex));
     return OdDbObjectId::kNull;
   }
 
@@ -209,17 +224,39 @@ struct VertexList
     checkIndex(records, index);
     OdSmartPtr<TVertex> pVertex = TVertex::createObject();
     pVertex->setPropertiesFrom(owner);
+    if (!records[index].layer.isNull() && !records[index].layer.isErased())
+      pVertex->setLayer(records[index].layer, false, true);
     pVertex->setData(records[index]);
     return pVertex;
   }
 
-  static void set(OdDbObject* owner, Records& records, unsigned int index, const TVertex* pVertex)
+  static void set(OdDbEntity* owner, Records& records, unsigned int index, const TVertex* pVertex)
   {
     checkIndex(records, index);
     if (!pVertex)
       throw OdError(eNullEntityPointer);
     owner->assertWriteEnabled();
-    records[index] = pVertex->data();
+    records[index] = recordOf(owner, pVertex);
+  }
+
+  static void clearLayers(OdDbEntity* owner, Records& records)
+  {
+    for (const Data& d : records)
+      if (!d.layer.isNull())
+      {
+        owner->assertWriteEnabled();
+        for (Data& e : records)
+          e.layer = OdDbObjectId();
+        return;
+      }
+  }
+
+  static OdInt16 version(const Records& records)
+  {
+    for (const Data& d : records)
+      if (!d.layer.isNull())
+        return kVertexLayersVersion;
+    return kHeavyPolylineVersion;
   }
 
   static void remove(OdDbObject* owner, Records& records, unsigned int index)
@@ -260,15 +297,19 @@ struct VertexList
     records = result;
   }
 
+  // The list as the polyline's version (version(records)) has it.
   static void dwgOut(OdDbDwgFiler* pFiler, const Records& records)
   {
     pFiler->wrInt32(OdInt32(records.size()));
     for (const Data& d : records)
       Record::file(d, OdDbDwgFieldsOut{pFiler});
+    if (version(records) >= kVertexLayersVersion)
+      for (const Data& d : records)
+        pFiler->wrHardPointerId(d.layer);
   }
 
   // The list is left as it was when the count cannot be read.
-  static OdResult dwgIn(OdDbDwgFiler* pFiler, Records& records)
+  static OdResult dwgIn(OdDbDwgFiler* pFiler, Records& records, OdInt16 version)
   {
     OdInt32 count = 0;
     if (!rdCount(pFiler, count))
@@ -280,6 +321,10 @@ struct VertexList
       Record::file(d, OdDbDwgFieldsIn{pFiler});
       records.append(d);
     }
+    if (version >= kVertexLayersVersion)
+      for (Data& d : records)
+        if (status(pFiler) == eOk)
+          d.layer = pFiler->rdHardPointerId();
     return status(pFiler);
   }
 };
@@ -434,6 +479,22 @@ OdDb2dPolyline::OdDb2dPolyline() = default;
 OdDbObjectId OdDb2dPolyline::appendVertex(OdDb2dVertex* pVertex)
 {
   return Vertex2dList::append(this, m_vertices, pVertex);
+}
+
+OdResult OdDb2dPolyline::setLayer(const OdString& layerName, bool doSubents, bool allowHiddenLayer)
+{
+  const OdResult res = OdDbCurve::setLayer(layerName, doSubents, allowHiddenLayer);
+  if (res == eOk && doSubents)
+    Vertex2dList::clearLayers(this, m_vertices);
+  return res;
+}
+
+OdResult OdDb2dPolyline::setLayer(OdDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
+{
+  const OdResult res = OdDbCurve::setLayer(layerId, doSubents, allowHiddenLayer);
+  if (res == eOk && doSubents)
+    Vertex2dList::clearLayers(this, m_vertices);
+  return res;
 }
 
 OdDbObjectIteratorPtr OdDb2dPolyline::vertexIterator() const { return Vertex2dList::iterator(this, m_vertices); }
@@ -660,7 +721,7 @@ void OdDb2dPolyline::fileFields(Self& self, const Io& io)
 void OdDb2dPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
-  pFiler->wrInt16(kHeavyPolylineVersion);
+  pFiler->wrInt16(Vertex2dList::version(m_vertices));
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   Vertex2dList::dwgOut(pFiler, m_vertices);
 }
@@ -670,10 +731,11 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbCurve::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb2dPolyline")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kVertexLayersVersion, OD_T("OdDb2dPolyline"), version))
     return status(pFiler);
   fileFields(*this, OdDbDwgFieldsIn{pFiler});
-  return Vertex2dList::dwgIn(pFiler, m_vertices);
+  return Vertex2dList::dwgIn(pFiler, m_vertices, version);
 }
 
 void OdDb2dPolyline::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -759,6 +821,22 @@ OdDb3dPolyline::OdDb3dPolyline(OdDb::Poly3dType type, const OdGePoint3dArray& ve
 OdDbObjectId OdDb3dPolyline::appendVertex(OdDb3dPolylineVertex* pVertex)
 {
   return Vertex3dList::append(this, m_vertices, pVertex);
+}
+
+OdResult OdDb3dPolyline::setLayer(const OdString& layerName, bool doSubents, bool allowHiddenLayer)
+{
+  const OdResult res = OdDbCurve::setLayer(layerName, doSubents, allowHiddenLayer);
+  if (res == eOk && doSubents)
+    Vertex3dList::clearLayers(this, m_vertices);
+  return res;
+}
+
+OdResult OdDb3dPolyline::setLayer(OdDbObjectId layerId, bool doSubents, bool allowHiddenLayer)
+{
+  const OdResult res = OdDbCurve::setLayer(layerId, doSubents, allowHiddenLayer);
+  if (res == eOk && doSubents)
+    Vertex3dList::clearLayers(this, m_vertices);
+  return res;
 }
 
 OdDbObjectIteratorPtr OdDb3dPolyline::vertexIterator() const { return Vertex3dList::iterator(this, m_vertices); }
@@ -963,7 +1041,7 @@ OdResult OdDb3dPolyline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 void OdDb3dPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
-  pFiler->wrInt16(kHeavyPolylineVersion);
+  pFiler->wrInt16(Vertex3dList::version(m_vertices));
   pFiler->wrInt16(m_polyType);
   pFiler->wrBool(m_closed);
   Vertex3dList::dwgOut(pFiler, m_vertices);
@@ -974,12 +1052,13 @@ OdResult OdDb3dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbCurve::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb3dPolyline")))
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kVertexLayersVersion, OD_T("OdDb3dPolyline"), version))
     return status(pFiler);
   m_polyType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k3dSimplePoly, OdDb::k3dCubicSplinePoly,
                                        L"the polyline type"));
   m_closed = pFiler->rdBool();
-  return Vertex3dList::dwgIn(pFiler, m_vertices);
+  return Vertex3dList::dwgIn(pFiler, m_vertices, version);
 }
 
 void OdDb3dPolyline::dxfOutFields(OdDbDxfFiler* pFiler) const

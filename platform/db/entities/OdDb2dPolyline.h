@@ -6,7 +6,9 @@
 // vertices are filed with the polyline, so they go along through the file,
 // undo and every clone. appendVertex copies a vertex in; vertexIterator
 // walks copies of the vertices (objects in no database: change them and
-// write them back with setVertexAt). Spline fitting keeps the vertices as
+// write them back with setVertexAt). A vertex keeps a layer of its own (as
+// other programs' files have it) until the polyline's layer is set with its
+// vertices (doSubents). Spline fitting keeps the vertices as
 // control vertices and adds the fit vertices the curve then runs through.
 // Parameters are vertex indices along the curve's vertices.
 #include "OdDbCurve.h"
@@ -78,6 +80,8 @@ public:
     bool tangentUsed = false;
     OdInt16 type = OdDb::k2dVertex;
     OdInt32 identifier = 0;
+    // In a polyline's list: the vertex's own layer, null for the polyline's.
+    OdDbObjectId layer;
   };
 
   OdDb::Vertex2dType vertexType() const;
@@ -118,6 +122,8 @@ public:
   {
     OdGePoint3d position;
     OdInt16 type = OdDb::k3dSimpleVertex;
+    // In a polyline's list: the vertex's own layer, null for the polyline's.
+    OdDbObjectId layer;
   };
 
   OdDb::Vertex3dType vertexType() const;
@@ -145,6 +151,10 @@ public:
 
   // The vertex data is copied; the result is the null id (vertices are filed with the polyline).
   OdDbObjectId appendVertex(OdDb2dVertex* pVertex);
+  // With doSubents the vertices take the layer too.
+  OdResult setLayer(const OdString& layerName, bool doSubents = true, bool allowHiddenLayer = false) override;
+  OdResult setLayer(OdDbObjectId layerId, bool doSubents = true, bool allowHiddenLayer = false) override;
+
   // All vertices, fit and control vertices included.
   OdDbObjectIteratorPtr vertexIterator() const;
   unsigned int numVerts() const;
@@ -219,6 +229,10 @@ public:
   OdDb3dPolyline(OdDb::Poly3dType type, const OdGePoint3dArray& vertices, bool closed = false);
 
   OdDbObjectId appendVertex(OdDb3dPolylineVertex* pVertex);
+  // With doSubents the vertices take the layer too.
+  OdResult setLayer(const OdString& layerName, bool doSubents = true, bool allowHiddenLayer = false) override;
+  OdResult setLayer(OdDbObjectId layerId, bool doSubents = true, bool allowHiddenLayer = false) override;
+
   OdDbObjectIteratorPtr vertexIterator() const;
   unsigned int numVerts() const;
   OdDb3dPolylineVertexPtr vertexAt(unsigned int index) const;

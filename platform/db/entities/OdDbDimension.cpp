@@ -42,8 +42,8 @@ namespace
 {
 const double kPi = 3.141592653589793;
 const double kTwoPi = 6.283185307179586;
-// 2: the kept items of a file.
-const OdInt16 kDimVersion = 2;
+// 2: the kept items of a file; 3: and whether the block is shared.
+const OdInt16 kDimVersion = 3;
 // The kinds' own sections are still of their first version.
 const OdInt16 kDimKindVersion = 1;
 const int kTalnCode = 392;
@@ -421,18 +421,22 @@ OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
   m_otherItems.clear();
   if (version >= 2)
     m_otherItems.dwgIn(pFiler);
+  m_blockShared = version >= 3 && pFiler->rdBool();
   return pFiler->filerStatus();
 }
 
 void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
-  // A dimension without a file's items keeps the record it had before them.
-  pFiler->wrInt16(m_otherItems.empty() ? OdInt16(1) : kDimVersion);
+  // A dimension without a file's items or shared block keeps the record it had before them.
+  const OdInt16 version = m_blockShared ? kDimVersion : m_otherItems.empty() ? OdInt16(1) : OdInt16(2);
+  pFiler->wrInt16(version);
   fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
-  if (!m_otherItems.empty())
+  if (version >= 2)
     m_otherItems.dwgOut(pFiler);
+  if (version >= 3)
+    pFiler->wrBool(m_blockShared);
 }
 
 namespace
@@ -452,7 +456,8 @@ void OdDbDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrPoint3d(10, dxfDefinitionPoint());
   pFiler->wrPoint3d(11, m_textPosition);
   pFiler->wrPoint3d(12, m_blockPosition);
-  pFiler->wrInt16(70, static_cast<OdInt16>(dimensionType() | kDxfOwnBlock | (m_defaultTextPosition ? 0 : kDxfUserText)));
+  pFiler->wrInt16(70, static_cast<OdInt16>(dimensionType() | (m_blockShared ? 0 : kDxfOwnBlock) |
+                                           (m_defaultTextPosition ? 0 : kDxfUserText)));
   pFiler->wrInt16(71, m_attachment);
   pFiler->wrInt16(72, m_lineSpacingStyle);
   pFiler->wrDouble(41, m_lineSpacingFactor);
@@ -480,6 +485,7 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
   double oblique = 0.0;
   bool hasDefinitionPoint = false, hasOblique = false;
   OdInt16 flags = dimensionType();
+  bool shared = m_blockShared;
   OdDbKeptDxfItems others;
   while (!pFiler->atEOF())
   {
@@ -510,6 +516,7 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
     case 70:
       flags = pFiler->rdInt16();
       m_defaultTextPosition = (flags & kDxfUserText) == 0;
+      shared = (flags & kDxfOwnBlock) == 0;
       break;
     case 71: m_attachment = pFiler->rdInt16(); break;
     case 72:
@@ -536,6 +543,7 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
   if (style.isNull() && pDb)
     style = pDb->getDIMSTYLE();
   m_otherItems = others;
+  m_blockShared = shared;
   m_block = block;
   m_style = style;
   m_normal = normal.normal();

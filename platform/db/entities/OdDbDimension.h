@@ -135,6 +135,8 @@ private:
   OdInt16 m_attachment = 5;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
   bool m_defaultTextPosition = true;
+  // A file's type said the block is not this dimension's alone (without the bit other writers set).
+  bool m_blockShared = false;
   // Items of a file's common section this class has no field for (the arrows' flips).
   OdDbKeptDxfItems m_otherItems;
 

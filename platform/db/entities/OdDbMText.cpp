@@ -525,7 +525,10 @@ void OdDbMText::dxfOutFields(OdDbDxfFiler* pFiler) const
     pFiler->wrString(7, recordName(m_style));
   pFiler->wrVector3d(210, m_normal);
   pFiler->wrVector3d(11, m_direction);
-  pFiler->wrAngle(50, rotation());
+  // The angle, in the plane of the normal, only where it is the direction's
+  // angle also to readers that leave the normal out.
+  if (m_normal.isCodirectionalTo(OdGeVector3d::kZAxis))
+    pFiler->wrAngle(50, rotation());
   pFiler->wrInt16(73, m_lineSpacingStyle);
   pFiler->wrDouble(44, m_lineSpacing);
   m_otherItems.dxfOut(pFiler);

@@ -1,9 +1,11 @@
 // What a drawing read from DXF keeps for the DXF files written from it (the
 // solids' ACDSDATA records, the proxy graphics of entities read here), saved
 // in a drawing file and read back.
+#include "OdDb2dPolyline.h"
 #include "OdDbCoreTestUtils.h"
 #include "OdDbDrawingFormat.h"
 #include "OdDbDxfFile.h"
+#include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbProxyObject.h"
 
@@ -185,4 +187,130 @@ TEST_F(DrawingKeptDxfTest, DamagedKeptDataRefusesTheDrawing)
     EXPECT_NE(refused.description().find(c.told), -1) << refused.description().toUtf8();
   }
   EXPECT_FALSE(read(path).isNull());
+}
+
+namespace
+{
+typedef std::vector<std::vector<std::string>> VertexLayers;
+
+// The layers of each heavy polyline's vertices, in a file as ezdxf reads them
+// (polylines whose vertices are all on the polyline's layer left out).
+VertexLayers vertexLayersOf(const DxfCheck& check)
+{
+  VertexLayers found;
+  for (const QJsonValue& v : check.json.value("entities").toArray())
+    if (v.toObject().contains("vertexLayers"))
+    {
+      found.emplace_back();
+      for (const QJsonValue& layer : v.toObject().value("vertexLayers").toArray())
+        found.back().push_back(layer.toString().toStdString());
+    }
+  return found;
+}
+
+// The same of a drawing's model space.
+VertexLayers vertexLayersOf(OdDbDatabase* pDb)
+{
+  VertexLayers found;
+  for (const OdDbCurvePtr& pCurve : kvnModelSpaceOf<OdDbCurve>(pDb))
+  {
+    const OdDb2dPolyline* p2d = dynamic_cast<const OdDb2dPolyline*>(pCurve.get());
+    const OdDb3dPolyline* p3d = dynamic_cast<const OdDb3dPolyline*>(pCurve.get());
+    if (!p2d && !p3d)
+      continue;
+    std::vector<std::string> layers;
+    bool own = false;
+    for (OdDbObjectIteratorPtr it = p2d ? p2d->vertexIterator() : p3d->vertexIterator(); !it->done(); it->step())
+    {
+      layers.push_back(it->entity()->layer().toUtf8());
+      own = own || it->entity()->layerId() != pCurve->layerId();
+    }
+    if (own)
+      found.push_back(layers);
+  }
+  return found;
+}
+} // namespace
+
+// Vertices of heavy polylines on layers of their own (a file ezdxf wrote, of
+// the 2000 generation and of R12) keep them in the drawing, through a drawing
+// file, in copies within the drawing and into another, and in each DXF file
+// written from them; the polyline's layer set with its vertices takes them along.
+TEST_F(DrawingKeptDxfTest, PolylineVerticesKeepTheirOwnLayers)
+{
+  const VertexLayers expected = {{"EDGE", "POSTS", "0", "GATES"}, {"POSTS", "GATES", "EDGE"}};
+  for (const char* name : {"polyline_vertex_layers.dxf", "polyline_vertex_layers_R12.dxf"})
+  {
+    SCOPED_TRACE(name);
+    const DxfCheck original = kvnDxfCheck(fixture(name));
+    KVN_DXF_CHECK_REQUIRED(original);
+    ASSERT_EQ(vertexLayersOf(original), expected);
+    OdDbDatabasePtr pDb = read(OdString::fromQString(fixture(name)));
+    EXPECT_EQ(vertexLayersOf(pDb), expected);
+    OdDbDatabasePtr pBack = throughDrawingFile(pDb, "vertices.dwg");
+    EXPECT_EQ(vertexLayersOf(pBack), expected);
+
+    OdDbObjectIdArray ids;
+    for (const OdDbObjectId& id : kvnModelSpaceIdsOf(pBack, OdDbCurve::desc()))
+      ids.append(id);
+    OdDbDatabasePtr pOther = newDatabase();
+    OdDbIdMappingPtr pMap = OdDbIdMapping::createObject();
+    pBack->wblockCloneObjects(ids, pOther->getModelSpaceId(), *pMap, OdDb::kDrcIgnore);
+    EXPECT_EQ(vertexLayersOf(pOther), expected);
+    pMap = OdDbIdMapping::createObject();
+    pBack->deepCloneObjects(ids, pBack->getModelSpaceId(), *pMap);
+    VertexLayers twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(vertexLayersOf(pBack), twice);
+
+    const struct
+    {
+      OdDbDatabase* pDb;
+      const VertexLayers& layers;
+      const char* file;
+    } written[] = {{pDb.get(), expected, "read.dxf"}, {pBack.get(), twice, "back.dxf"}, {pOther.get(), expected, "other.dxf"}};
+    for (const auto& w : written)
+    {
+      const OdString path = tempFile(w.file);
+      w.pDb->writeFile(path, OdDb::kDxf);
+      const DxfCheck copy = kvnDxfCheck(path.toQString());
+      EXPECT_EQ(kvnDxfFaults(copy).join("\n").toStdString(), "") << w.file;
+      EXPECT_EQ(vertexLayersOf(copy), w.layers) << w.file;
+    }
+
+    OdDbCurvePtr pFirst = ids[0].safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(pFirst->setLayer(OD_T("POSTS")), eOk);
+    pFirst->downgradeOpen();
+    EXPECT_EQ(vertexLayersOf(pBack).size(), 3u);
+  }
+}
+
+// Dimensions of a file ezdxf wrote (2000 generation and R12) whose type says
+// their block is not theirs alone, beside one whose type says it is, keep
+// that type in the DXF file written from them, also through a drawing file:
+// ezdxf reads every dimension of the copies as the original's.
+TEST_F(DrawingKeptDxfTest, ADimensionsTypeKeepsWhetherItsBlockIsItsOwn)
+{
+  for (const char* name : {"dimension_block_bits.dxf", "dimension_block_bits_R12.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = read(OdString::fromQString(fixture(name)));
+    OdDbDatabasePtr pBack = throughDrawingFile(pDb, "dimensions.dwg");
+    const struct
+    {
+      OdDbDatabase* pDb;
+      const char* file;
+    } written[] = {{pDb.get(), "read.dxf"}, {pBack.get(), "back.dxf"}};
+    for (const auto& w : written)
+    {
+      const OdString path = tempFile(w.file);
+      w.pDb->writeFile(path, OdDb::kDxf);
+      const DxfCheck compared = kvnDxfCompare(fixture(name), path.toQString());
+      KVN_DXF_CHECK_REQUIRED(compared);
+      ASSERT_TRUE(compared.ok) << compared.error.toStdString();
+      EXPECT_EQ(compared.json.value("kinds").toObject().value("DIMENSION").toArray(), (QJsonArray{3, 3})) << w.file;
+      EXPECT_EQ(compared.json.value("equal").toInt(), compared.json.value("compared").toInt())
+        << w.file << QJsonDocument(compared.json.value("differing").toArray()).toJson().left(3000).toStdString();
+    }
+  }
 }

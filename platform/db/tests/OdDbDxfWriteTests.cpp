@@ -13,6 +13,7 @@
 #include "entities/OdDbHatch.h"
 #include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbMText.h"
 #include "entities/OdDbSortentsTable.h"
 #include "entities/OdDbViewport.h"
 #include "entities/OdDbVisualStyle.h"
@@ -523,4 +524,47 @@ TEST_F(DxfWriteTest, ALayoutReadFromDxfHasTheViewportsOfItsBlock)
     EXPECT_EQ(OdDbViewportPtr(viewports[1].safeOpenObject())->viewHeight(), 40.0);
     EXPECT_EQ(OdDbViewportPtr(viewports[2].safeOpenObject())->viewHeight(), 12.0);
   }
+}
+
+// A paragraph text facing down (normal -z, as mirrored texts of other
+// programs are) is written with its direction alone: a reader that takes the
+// rotation angle without the normal (LibreCAD) prints it as it prints the
+// other program's file, which gives the direction alone; one facing up keeps
+// its angle beside the direction.
+TEST_F(DxfWriteTest, AParagraphTextFacingDownIsGivenByItsDirectionAlone)
+{
+  const struct
+  {
+    OdGeVector3d normal;
+    OdGeVector3d direction;
+    OdGePoint3d at;
+  } texts[] = {{OdGeVector3d::kZAxis, OdGeVector3d(1, 1, 0), OdGePoint3d(0, 0, 0)},
+               {-OdGeVector3d::kZAxis, OdGeVector3d(1, 1, 0), OdGePoint3d(0, 40, 0)}};
+  for (const auto& t : texts)
+  {
+    OdDbMTextPtr pText = OdDbMText::createObject();
+    add(pText);
+    pText->setNormal(t.normal);
+    pText->setLocation(t.at);
+    pText->setTextHeight(2.5);
+    pText->setDirection(t.direction.normal());
+    pText->setContents(OD_T("Hedge of hornbeam along the path"));
+  }
+  const QString copy = written("texts.dxf", false);
+  QByteArray text = kvn::testing::readFile(copy);
+  const int up = text.indexOf("AcDbMText\n"), down = text.indexOf("AcDbMText\n", up + 1);
+  ASSERT_GT(down, up);
+  ASSERT_GT(up, 0);
+  EXPECT_NE(text.mid(up, down - up).indexOf("\n 50\n45.0\n"), -1);
+  // The other program's file: the facing-down text without an angle.
+  QByteArray other = text;
+  const int angle = other.indexOf("\n 50\n", down);
+  if (angle > 0 && angle < other.indexOf("\n  0\n", down))
+    other.remove(angle, other.indexOf('\n', angle + 5) - angle);
+  const DxfPrint printed = kvnLibreCadPrint(copy, m_dir.path()),
+                 original = kvnLibreCadPrint(writeFile(m_dir.filePath("other.dxf"), other), m_dir.path());
+  KVN_DXF_CHECK_REQUIRED(printed);
+  ASSERT_FALSE(printed.page.isNull() || original.page.isNull()) << printed.error.toStdString();
+  const DxfPrintDifference difference = kvnPrintDifference(original.page, printed.page);
+  EXPECT_LT(difference.missing + difference.extra, 0.01);
 }
