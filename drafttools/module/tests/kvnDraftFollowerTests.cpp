@@ -7,6 +7,8 @@
 #include "../../modify/tests/kvnModifySettings.h"
 #include "../../dimensions/kvnDimensionAssociation.h"
 #include "kvnSnapSelectionPointTracker.h"
+#include "kvnDbHelpEntityDevider.h"
+#include "kvnDbHelpLinear.h"
 
 #include "kvnEditOptions.h"
 
@@ -95,6 +97,14 @@ protected:
     second.point = OdGePoint3d(10, -10, 0);
     first.mode = second.mode = OdDb::kOsModeEnd;
     ASSERT_TRUE(dimensions::associateDimension(dim, first, second));
+    dim.release();
+    // A line from (0,20) to (10,20) and a divider keeping three marks on it.
+    m_curve = addLine(OdGePoint3d(0, 20, 0), OdGePoint3d(10, 20, 0));
+    kvnDbHelpEntityDeviderPtr divider = kvnDbHelpEntityDevider::createObject();
+    ASSERT_EQ(divider->set(2, 1.0, true), eOk);
+    m_divider = append(divider);
+    divider->attach(OdDbEntity::cast(m_curve.safeOpenObject()));
+    divider->rebuild();
   }
   OdGePoint3d circleCentre() const { return OdDbCirclePtr(m_circle.safeOpenObject())->center(); }
   // The centre of the hatch's extents (its loop's).
@@ -108,14 +118,28 @@ protected:
   OdDbAttributePtr attribute() const { return m_attribute.safeOpenObject(); }
   OdDbAlignedDimensionPtr dimension() const { return m_dimension.safeOpenObject(); }
   OdGePoint3d lineStart() const { return OdDbLinePtr(m_line.safeOpenObject())->startPoint(); }
+  // The middle of the divider's first mark.
+  OdGePoint3d firstMark() const
+  {
+    kvnDbHelpEntityDeviderPtr divider = m_divider.safeOpenObject();
+    EXPECT_EQ(divider->numEntities(), 3);
+    if (divider->numEntities() == 0)
+      return OdGePoint3d(1e9, 1e9, 1e9);
+    kvnDbHelpSegmentPtr mark = kvnDbHelpSegment::cast(divider->entityAt(0));
+    OdGePoint3d start, end;
+    mark->getStartPoint(start);
+    mark->getEndPoint(end);
+    return start + (end - start) / 2;
+  }
 
-  OdDbObjectId m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension;
+  OdDbObjectId m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension, m_curve, m_divider;
 };
 
 void expectAt(const OdGePoint3d& actual, const OdGePoint3d& expected, const char* what)
 {
   EXPECT_TRUE(actual.isEqualTo(expected, OdGeTol(1e-9)))
-      << what << " at " << actual.x << "," << actual.y << ", not " << expected.x << "," << expected.y;
+      << what << " at " << actual.x << "," << actual.y << "," << actual.z << ", not " << expected.x << ","
+      << expected.y << "," << expected.z;
 }
 
 // Each transform of the edit commands with the owner alone, the follower
@@ -136,6 +160,7 @@ TEST_F(DraftFollowerTest, EachTransformMovesAFollowerOnceWhoeverElseIsSelected)
       {"scale 2 about 10,0", {"scale", "10,0", "2"}, OdGeMatrix3d::scaling(2.0, OdGePoint3d(10, 0, 0))},
       {"mirror about x 15", {"mirror", "15,0", "15,10"},
        OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d(15, 0, 0), OdGeVector3d::kXAxis))},
+      {"moveto 2", {"moveto", "2"}, OdGeMatrix3d::translation(OdGeVector3d(0, 0, 2))},
   };
   enum Chosen { kOwner = 1, kFollower = 2, kBoth = 3 };
   const struct
@@ -151,11 +176,11 @@ TEST_F(DraftFollowerTest, EachTransformMovesAFollowerOnceWhoeverElseIsSelected)
       ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
       build();
       if (s.chosen == kOwner)
-        preselect({m_circle, m_reference, m_line});
+        preselect({m_circle, m_reference, m_line, m_curve});
       else if (s.chosen == kFollower)
-        preselect({m_hatch, m_attribute, m_dimension});
+        preselect({m_hatch, m_attribute, m_dimension, m_divider});
       else
-        preselect({m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension});
+        preselect({m_circle, m_hatch, m_reference, m_attribute, m_line, m_dimension, m_curve, m_divider});
       const int before = m_console->history().size();
       ASSERT_TRUE(m_console->runScript(t.typed));
       const std::string said = m_console->history().mid(before).join(QLatin1Char('|')).toStdString();
@@ -170,6 +195,8 @@ TEST_F(DraftFollowerTest, EachTransformMovesAFollowerOnceWhoeverElseIsSelected)
       expectAt(lineStart(), placed(OdGePoint3d(0, -10, 0), owners), "the line");
       expectAt(dimension()->xLine1Point(), placed(OdGePoint3d(0, -10, 0), true), "the dimension's first point");
       expectAt(dimension()->xLine2Point(), placed(OdGePoint3d(10, -10, 0), true), "the dimension's second point");
+      // The marks stay on their curve: moved with it, never without it.
+      expectAt(firstMark(), placed(OdGePoint3d(0, 20, 0), owners), "the divider's first mark");
       if (t.matrix.det() < 0.0)
       {
         EXPECT_FALSE(a->isMirroredInX()) << "not backward";
