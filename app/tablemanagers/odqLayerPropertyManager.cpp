@@ -753,6 +753,7 @@ void writeOperationsToolbar(PageWriter& w, odqLayerPropertyManager* m, OdDbDatab
              {"alignment", QStringLiteral("justify")}});
   w.element(toolbar, QStringLiteral("LayersState"), QStringLiteral("combo"),
             {{"Value", m->currentLayersState},
+             {"VisibleName", QObject::tr("States")},
              {"Comment", QObject::tr("Saved Layer States")},
              {"minwidth", QStringLiteral("90")},
              {"label_align", QStringLiteral("right")},
