@@ -5,10 +5,12 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEditScopes.h"
 #include "OdDbEntity.h"
+#include "OdDbHatch.h"
 #include "OdDbIdMapping.h"
 
 #include <QObject>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,26 @@ private:
   unsigned m_total;
   unsigned m_done = 0;
 };
+
+// A copied associative hatch whose boundary was not copied with it follows
+// no curve: else a change of the source's boundary would pull the copy back.
+void letGoOfSources(const OdDbObjectId& id, const std::set<OdDbObjectId>& copies)
+{
+  OdDbHatchPtr hatch = OdDbHatch::cast(id.openObject());
+  if (hatch.isNull() || !hatch->associative())
+    return;
+  OdDbObjectIdArray followed;
+  hatch->getAssocObjIds(followed);
+  for (const OdDbObjectId& curve : followed)
+  {
+    if (copies.count(curve))
+      continue;
+    hatch->upgradeOpen();
+    hatch->removeAssocObjIds();
+    hatch->setAssociative(false);
+    return;
+  }
+}
 
 } // namespace
 
@@ -92,6 +114,11 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
   }
   for (const OdDbIdMappingPtr& map : maps)
     pDb->translateClonedIds(*map);
+  std::set<OdDbObjectId> copies;
+  for (const auto& clone : clones)
+    copies.insert(clone.first);
+  for (const auto& clone : clones)
+    letGoOfSources(clone.first, copies);
   // Each copy moves once: one rebuilt from a copy it follows is not moved again.
   OdDbTransformOnceScope once(pDb);
   for (const auto& [id, k] : clones)

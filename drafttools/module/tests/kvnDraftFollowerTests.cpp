@@ -160,6 +160,11 @@ protected:
         OdGeExtents3d box;
         e->getGeomExtents(box);
         out.push_back(at("hatch", box.minPoint() + (box.maxPoint() - box.minPoint()) / 2.0));
+        // What the copied hatch follows: the copied circle, the circle, nothing.
+        OdDbObjectIdArray followed;
+        OdDbHatchPtr(e)->getAssocObjIds(followed);
+        out.push_back(followed.isEmpty() ? "hatch follows nothing"
+                                         : followed[0] == m_circle ? "hatch follows the circle" : "hatch follows a copy");
       }
       else if (OdDbBlockReferencePtr r = OdDbBlockReference::cast(e); !r.isNull())
       {
@@ -196,7 +201,8 @@ protected:
 // The copies the table's copy makes of what was chosen (1 the owners, 2 the
 // followers), sorted as copies() gives them: each copied once under the
 // matrix; an attribute only with its reference, a divider's marks on the
-// copied curve when it is copied too, else on their own.
+// copied curve when it is copied too, else on their own; a copied hatch
+// follows the copied circle, or nothing when copied alone.
 std::vector<std::string> expectedCopies(const OdGeMatrix3d& m, int chosen)
 {
   const auto at = [&](const char* kind, const OdGePoint3d& p, bool moved = true) {
@@ -217,6 +223,7 @@ std::vector<std::string> expectedCopies(const OdGeMatrix3d& m, int chosen)
   if (chosen & 2)
   {
     out.push_back(at("hatch", OdGePoint3d(0, 0, 0)));
+    out.push_back(chosen & 1 ? "hatch follows a copy" : "hatch follows nothing");
     out.push_back(at("dimension", OdGePoint3d(0, -10, 0)));
     out.push_back("divider");
     out.push_back(at("mark", OdGePoint3d(0, 20, 0), chosen & 1));
