@@ -484,6 +484,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
     dialog.takeScriptedPlot();
   else
   {
+    dialog.readyToPlot();
     for (;;)
     {
       const int result = execDialog(&dialog);

@@ -173,6 +173,14 @@ void OdqPlotDialog::takeScriptedPlot()
     m_plotToFile->setChecked(true);
 }
 
+void OdqPlotDialog::readyToPlot()
+{
+  if (m_devices && m_devices->currentText() == QLatin1String("None"))
+    takeScriptedPlot();
+  if (m_ok)
+    m_ok->setFocus();
+}
+
 void OdqPlotDialog::buildLayout(bool extended)
 {
   auto* top = new QVBoxLayout(this);

@@ -50,6 +50,10 @@ public:
   // as the dialog opens them, to a file of the device when it writes files
   // (PDF, PNG), else to a PDF file.
   void takeScriptedPlot();
+  // The plot of a user at the window: a layout naming no plotter opens on the
+  // file device a script takes, so OK plots; OK holds the focus, so Enter
+  // plots and text typed lands in no field.
+  void readyToPlot();
 
   void fillPlotArea();
   void fillPlotOffset();

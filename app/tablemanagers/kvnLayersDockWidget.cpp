@@ -57,7 +57,11 @@ void kvnLayersDockWidget::rebuild(bool closing)
   if (!area)
   {
     area = new QScrollArea(this);
-    auto* layout = new QVBoxLayout(area);
+    // The manager's boxes in the area's scrolled content: a short dock
+    // scrolls them, it never squeezes the tool buttons out of sight.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("LayersContent"));
+    auto* layout = new QVBoxLayout(content);
     odqLayerPropertyManager* manager = nullptr;
     try
     {
@@ -69,11 +73,12 @@ void kvnLayersDockWidget::rebuild(bool closing)
     }
     if (!manager)
     {
+      delete content;
       delete area;
       return;
     }
     area->setProperty(kManagerProperty, QVariant::fromValue(manager));
-    auto* top = new QGroupBox(area);
+    auto* top = new QGroupBox(content);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(4, 2, 4, 1);
     top->setMaximumHeight(250);
@@ -93,12 +98,15 @@ void kvnLayersDockWidget::rebuild(bool closing)
     layout->addWidget(top);
     if (manager->layersModel)
     {
-      auto* grid = new QGroupBox(area);
+      auto* grid = new QGroupBox(content);
       new QVBoxLayout(grid);
       layout->addWidget(grid, 1);
       manager->layersModel->setScrollArea(grid);
       manager->layersModel->updateWidgets(QStringLiteral("Layers"), false);
     }
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
     area->setMinimumWidth(450);
     m_areas.insert(pDb, area);
   }

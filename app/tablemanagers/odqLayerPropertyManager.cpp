@@ -726,8 +726,11 @@ void writeOperationsToolbar(PageWriter& w, odqLayerPropertyManager* m, OdDbDatab
   const QString toolbar = QStringLiteral("LayersOperations/LayersOperationsToolbar");
   w.element(QString(), kOperations, QStringLiteral("category"),
             {{"expandable", QStringLiteral("false")}, {"VisibleName", QString()}});
+  // As wide as the dock's least width: the filter row below may be wider
+  // and scroll, the buttons stay in sight.
   w.element(kOperations, QStringLiteral("LayersOperationsToolbar"), QStringLiteral("category"),
-            {{"expandable", QStringLiteral("false")}, {"layout", QStringLiteral("horizontal")}, {"VisibleName", QString()}});
+            {{"expandable", QStringLiteral("false")}, {"layout", QStringLiteral("horizontal")}, {"VisibleName", QString()},
+             {"maxwidth", QStringLiteral("400")}});
   w.element(toolbar, QStringLiteral("AddLayer"), QStringLiteral("boolpictured"),
             {{"Value", QStringLiteral("false")},
              {"Enabled", boolText(true)},
@@ -750,6 +753,7 @@ void writeOperationsToolbar(PageWriter& w, odqLayerPropertyManager* m, OdDbDatab
              {"alignment", QStringLiteral("justify")}});
   w.element(toolbar, QStringLiteral("LayersState"), QStringLiteral("combo"),
             {{"Value", m->currentLayersState},
+             {"VisibleName", QObject::tr("States")},
              {"Comment", QObject::tr("Saved Layer States")},
              {"minwidth", QStringLiteral("90")},
              {"label_align", QStringLiteral("right")},

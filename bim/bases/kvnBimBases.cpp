@@ -377,6 +377,8 @@ bool kvnADbBimWall::getPropertyValuesHelper(OdPropContext& ctx, const OdString& 
   bool described = false;
   {
     OdPropContext tabs = ctx.addProperty(tabName, OdString(), OD_T("tabcontrol"));
+    // Its row shows a name of its own, not the record's class.
+    tabs.setVisibleName(tr("IFC"));
     {
       OdPropContext base = tabs.addCategory(OD_T("Base"));
       base.setVisibleName(tr("Base"));

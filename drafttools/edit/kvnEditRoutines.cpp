@@ -3,10 +3,16 @@
 #include "IkvnMessages.h"
 #include "IkvnTerrainModellerModule.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbEditScopes.h"
 #include "OdDbEntity.h"
+#include "OdDbHatch.h"
 #include "OdDbIdMapping.h"
 
 #include <QObject>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace kvn {
 namespace drafttools {
@@ -37,6 +43,26 @@ private:
   unsigned m_done = 0;
 };
 
+// A copied associative hatch whose boundary was not copied with it follows
+// no curve: else a change of the source's boundary would pull the copy back.
+void letGoOfSources(const OdDbObjectId& id, const std::set<OdDbObjectId>& copies)
+{
+  OdDbHatchPtr hatch = OdDbHatch::cast(id.openObject());
+  if (hatch.isNull() || !hatch->associative())
+    return;
+  OdDbObjectIdArray followed;
+  hatch->getAssocObjIds(followed);
+  for (const OdDbObjectId& curve : followed)
+  {
+    if (copies.count(curve))
+      continue;
+    hatch->upgradeOpen();
+    hatch->removeAssocObjIds();
+    hatch->setAssociative(false);
+    return;
+  }
+}
+
 } // namespace
 
 bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>& transforms, OdDbDatabase* pDb,
@@ -48,6 +74,13 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
     return true;
   IkvnTerrainModellerModule* terrain = getTerrainModeller();
   CloneProgress progress(set->numEntities() * transforms.size());
+  // One map a matrix: what the copies of one matrix refer to among themselves
+  // (a hatch its boundary, a divider its curve) is translated to the copies.
+  std::vector<OdDbIdMappingPtr> maps;
+  for (unsigned k = 0; k < transforms.size(); ++k)
+    maps.push_back(OdDbIdMapping::createObject());
+  std::vector<std::pair<OdDbObjectId, unsigned>> clones;  // each clone and its matrix, source by source
+  bool cloned = true;
   for (const OdDbObjectId& id : set->objectIdArray())
   {
     if (!id.isValid() || id.isErased() || id.database() != pDb)
@@ -57,30 +90,50 @@ bool cloneByTransforms(const OdDbSelectionSet* set, const OdArray<OdGeMatrix3d>&
       continue;
     const OdDbObjectId owner = source->ownerId();
     source.release();
+    // An entity of no block (an attribute) is copied with what owns it.
+    if (OdDbObjectPtr held = owner.openObject(); !held.isNull() && !held->isKindOf(OdDbBlockTableRecord::desc()))
+      continue;
     // Held open for all its copies, so that each clone finds it open.
     const OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(owner.openObject(OdDb::kForWrite));
     if (space.isNull())
-      return false;
-    const OdDbObjectIdArray one{id};
-    for (const OdGeMatrix3d& matrix : transforms)
     {
-      OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-      pDb->deepCloneObjects(one, owner, *map);
-      OdDbIdPair pair(id);
-      if (!map->compute(pair) || !pair.isCloned() || pair.value().isNull())
-        return false;
-      OdDbEntityPtr clone = OdDbEntity::cast(pair.value().openObject(OdDb::kForWrite));
-      if (clone.isNull())
-        return false;
-      if (terrain)
-        terrain->afterCopy(clone.get(), pDb);
-      clone->transformBy(matrix);
-      if (made)
-        made->append(clone->objectId());
-      progress.step();
+      cloned = false;
+      break;
     }
+    const OdDbObjectIdArray one{id};
+    for (unsigned k = 0; k < transforms.size() && cloned; ++k)
+    {
+      pDb->deepCloneObjects(one, owner, *maps[k], true);
+      OdDbIdPair pair(id);
+      cloned = maps[k]->compute(pair) && pair.isCloned() && !pair.value().isNull();
+      if (cloned)
+        clones.emplace_back(pair.value(), k);
+    }
+    if (!cloned)
+      break;
   }
-  return true;
+  for (const OdDbIdMappingPtr& map : maps)
+    pDb->translateClonedIds(*map);
+  std::set<OdDbObjectId> copies;
+  for (const auto& clone : clones)
+    copies.insert(clone.first);
+  for (const auto& clone : clones)
+    letGoOfSources(clone.first, copies);
+  // Each copy moves once: one rebuilt from a copy it follows is not moved again.
+  OdDbTransformOnceScope once(pDb);
+  for (const auto& [id, k] : clones)
+  {
+    OdDbEntityPtr clone = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
+    if (clone.isNull())
+      return false;
+    if (terrain)
+      terrain->afterCopy(clone.get(), pDb);
+    clone->transformBy(transforms[k]);
+    if (made)
+      made->append(id);
+    progress.step();
+  }
+  return cloned;
 }
 
 } // namespace drafttools

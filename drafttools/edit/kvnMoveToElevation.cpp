@@ -8,8 +8,10 @@
 
 #include "IkvnMessages.h"
 #include "OdDb2dPolyline.h"
+#include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
 #include "OdDbDimension.h"
+#include "OdDbEditScopes.h"
 #include "OdDbHatch.h"
 #include "OdDbLine.h"
 #include "OdDbMText.h"
@@ -231,6 +233,28 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
   return flattenDimension(e, z, n) || flattenOther(e, z, n);
 }
 
+// The plane the entity lies in: its own, a block reference's through its
+// position, a dimension's through its flat extents; false for none.
+bool planeOf(const OdDbEntity* entity, OdGePlane& plane)
+{
+  OdDb::Planarity planarity = OdDb::kNonPlanar;
+  if (entity->getPlane(plane, planarity) == eOk)
+    return planarity == OdDb::kPlanar;
+  if (const OdDbBlockReference* reference = OdDbBlockReference::cast(entity).get())
+  {
+    plane.set(reference->position(), reference->normal());
+    return true;
+  }
+  const OdDbDimension* dimension = OdDbDimension::cast(entity).get();
+  OdGeExtents3d box;
+  if (!dimension || !dimension->normal().isParallelTo(OdGeVector3d::kZAxis) ||
+      dimension->getGeomExtents(box) != eOk || !box.isValidExtents() ||
+      std::fabs(box.maxPoint().z - box.minPoint().z) > 1e-10)
+    return false;
+  plane.set(box.minPoint(), dimension->normal());
+  return true;
+}
+
 bool askToModifyTilted()
 {
   IkvnMessages* app = kvnFindService<IkvnMessages>();
@@ -254,6 +278,8 @@ bool moveSelectionToElevation(const OdDbSelectionSet* set, OdDbDatabase* pDb, do
   const OdGePlane ucs(pDb->getUCSORG(), pDb->getUCSXDIR(), pDb->getUCSYDIR());
   const OdGeVector3d normal = ucs.normal();
   bool asked = false, modifyTilted = false;
+  // Each entity once: an attribute lifted with its reference, a hatch with its boundary.
+  OdDbTransformOnceScope once(pDb);
   for (const OdDbObjectId& id : set->objectIdArray())
   {
     if (id.isNull() || id.isErased())
@@ -265,9 +291,7 @@ bool moveSelectionToElevation(const OdDbSelectionSet* set, OdDbDatabase* pDb, do
     if (entity.isNull())
       throw OdError(eNotThatKindOfClass);
     OdGePlane plane;
-    OdDb::Planarity planarity = OdDb::kNonPlanar;
-    const bool planar = entity->getPlane(plane, planarity) == eOk && planarity == OdDb::kPlanar;
-    if (!planar)
+    if (!planeOf(entity, plane))
     {
       if (OdDbLinePtr line = OdDbLine::cast(entity))
       {

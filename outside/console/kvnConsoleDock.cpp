@@ -97,9 +97,11 @@ kvnConsoleDock::kvnConsoleDock(kvnConsoleService* console, QWidget* parent)
   setWidget(body);
 
   connect(m_line, &QLineEdit::returnPressed, this, &kvnConsoleDock::lineEntered);
-  // Esc ends the running command; with none, it clears the selection.
+  // Esc ends the running command or the waiting prompt of one run outside
+  // the console (the grip stretch); with none, it clears the selection.
   connect(m_line, &kvnCommandLineEdit::cancelRequested, this, [this]() {
-    if (m_console->activeCommandName(nullptr).isEmpty())
+    if (m_console->activeCommandName(nullptr).isEmpty() &&
+        m_console->pendingPrompt(nullptr).kind == IkvnPendingPrompt::kNone)
     {
       if (OdRxObject* db = m_console->currentDatabase())
         m_console->clearSelection(db);

@@ -557,7 +557,8 @@ void kvnConsoleService::cancelRunningCommand(OdRxObject* db)
 {
   if (journalOn())
     note("cancelRunningCommand", QJsonObject{{QStringLiteral("db"), databaseText(db)}});
-  if (m_depth > 0)
+  // A command object run outside the console (the grip stretch) waits at depth 0.
+  if (m_depth > 0 || (m_input->isWaiting() && m_input->hasPrompt()))
     m_input->requestCancel();
 }
 

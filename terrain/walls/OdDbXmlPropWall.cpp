@@ -204,6 +204,7 @@ bool OdDbXmlPropWall::getPropertyValues(OdPropContext& root) const
   {
     // The tabs of the wall's and the coping's IFC records; their panels show inside them.
     OdPropContext tabs = root.addProperty(kBimTabs, OdString(), OD_T("tabcontrol"));
+    tabs.setVisibleName(tr("IFC"));
     OdPropContext general = tabs.addCategory(OD_T("General"));
     general.setVisibleName(tr("General"));
     OdPropContext generalWall = general.addCategory(OD_T("Wall"));

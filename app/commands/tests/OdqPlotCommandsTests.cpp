@@ -639,6 +639,35 @@ TEST_F(PlotAtTheWindowTest, TheFileComesFromTheDialogAndABareNameGoesBesideThePr
   EXPECT_TRUE(QDir(models).entryList(QDir::Files).isEmpty());
 }
 
+// "plot" typed at the window over a drawing whose layout names no plotter:
+// the dialog opens with the PDF device writing a file and a paper, OK
+// holding the focus, so Enter plots (the host's file dialog names the file)
+// and a path typed goes to no field of the dialog.
+TEST_F(PlotAtTheWindowTest, TheDialogOpensReadyToPlotAndEnterPlots)
+{
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  services.answer = QStringLiteral("Opened");
+  QString device, paper;
+  bool toFile = false, okFocused = false;
+  answerDialogs({[&](OdqPlotDialog* d) {
+    device = d->findChild<QComboBox*>(QStringLiteral("devices"))->currentText();
+    paper = d->findChild<QComboBox*>(QStringLiteral("papers"))->currentText();
+    toFile = d->findChild<QCheckBox*>(QStringLiteral("plotToFile"))->isChecked();
+    okFocused = d->focusWidget() == d->findChild<QWidget*>(QStringLiteral("ok"));
+    return 1;
+  }});
+  run(QStringLiteral("plot"));
+  EXPECT_EQ(device, QStringLiteral("PDF"));
+  EXPECT_NE(paper, QStringLiteral("None"));
+  EXPECT_FALSE(paper.isEmpty());
+  EXPECT_TRUE(toFile);
+  EXPECT_TRUE(okFocused);
+  EXPECT_FALSE(printed(QStringLiteral("No plotter is assigned."))) << lines().join("|").toStdString();
+  EXPECT_EQ(services.asked.size(), 1) << lines().join("|").toStdString();
+  EXPECT_TRUE(QFileInfo(documents + QStringLiteral("/Opened.pdf")).isFile()) << lines().join("|").toStdString();
+  QFile::remove(documents + QStringLiteral("/Opened.pdf"));
+}
+
 // A lot typed in the console in a metre drawing, with a line across it,
 // plotted to its extents, fitted and centred: the lot's border is on the
 // page, its sides and the line inked, its box in the middle of the page.

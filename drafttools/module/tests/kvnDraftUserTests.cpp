@@ -15,6 +15,7 @@
 #include "OdDbCircle.h"
 #include "OdDbDimension.h"
 #include "OdDbHatch.h"
+#include "OdRxClass.h"
 
 #include <QDir>
 #include <QTest>
@@ -215,12 +216,14 @@ TEST_F(DraftUserTest, SelectAllThenEraseLeavesFrozenOffAndLockedLayers)
   EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) on a locked layer"))) << text.toStdString();
   QJsonArray entities;
   ASSERT_NO_FATAL_FAILURE(saved("erased.dxf", entities));
-  EXPECT_EQ(layersOf(entities), (QStringList{QStringLiteral("Locked"), QStringLiteral("Frozen"), QStringLiteral("Off")}));
+  EXPECT_EQ(layersOf(entities), (QStringList{QStringLiteral("Locked"), QStringLiteral("Frozen"), QStringLiteral("Off"),
+                                              QStringLiteral("Frozen"), QStringLiteral("Off")}));
 }
 
 // ALL, a window and a crossing window at a selection prompt take what is
-// shown: the lines of the frozen and the off layer stay where they were,
-// the locked one is said and left, copies land on the source's layer.
+// shown: the lines and polylines of the frozen and the off layer stay where
+// they were, a pick there takes nothing, the locked one is said and left;
+// copies and what an edit makes land on the source's layer.
 TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
 {
   const struct
@@ -228,6 +231,8 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
     const char* name;
     QStringList typed;
     std::vector<Segment> openAfter;
+    QStringList openOthers = {};  // what else is on a shown free layer, as "class layer", sorted
+    bool lockedSaid = true;
   } cases[] = {
       {"erase ALL", {"erase", "ALL", ""}, {}},
       {"erase window", {"erase", "W", "-1,-1", "11,16", ""}, {}},
@@ -238,7 +243,18 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
       {"scale crossing", {"scale", "C", "5,-1", "6,16", "", "0,0", "2"}, {{{0, 0}, {20, 0}}}},
       {"copy window", {"copy", "W", "-1,-1", "11,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
       {"copy crossing", {"copy", "C", "5,-1", "6,16", "", "0,0", "0,20"}, {{{0, 0}, {10, 0}}, {{0, 20}, {10, 20}}}},
+      {"explode ALL", {"explode", "ALL", ""}, {{{0, 0}, {10, 0}}}},
+      {"explode crossing", {"explode", "C", "19,9", "25,19", ""}, {{{0, 0}, {10, 0}}}, {}, false},
+      {"select_all block", {"select_all", "block", "B1", "0,0"}, {}, {"OdDbBlockReference 0"}},
+      // A pick on a hidden polyline is refused; the open line picked then
+      // becomes the curve.
+      {"approxspline picks",
+       {"approxspline", "0.5", "24,11.5", "approxspline", "0.5", "24,16.5", "approxspline", "0.5", "5,0"},
+       {}, {"OdDbSpline Open"}, false},
+      {"projecttoxy picks", {"projecttoxy", "24,11.5", "projecttoxy", "24,16.5", "projecttoxy", "5,0"}, {},
+       {"kvnDbXSpline Open"}, false},
   };
+  const std::vector<double> frozenCorners = {20, 10, 24, 10, 24, 13, 20, 13}, offCorners = {20, 15, 24, 15, 24, 18, 20, 18};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -248,13 +264,39 @@ TEST_F(DraftUserTest, SelectionKeywordsTakeNothingOfFrozenOrOffLayers)
     {
       EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) erased."))) << text.toStdString();
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("1 object(s) on a locked layer"))) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("1 object(s) on a locked layer")), c.lockedSaid) << text.toStdString();
+    EXPECT_TRUE(m_console->isIdle());
     QJsonArray entities;
     ASSERT_NO_FATAL_FAILURE(saved("taken.dxf", entities));
     EXPECT_EQ(linesOn(entities, "Open"), c.openAfter) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Locked"), std::vector<Segment>{kLockedLine});
     EXPECT_EQ(linesOn(entities, "Frozen"), (std::vector<Segment>{{{0, 10}, {10, 10}}})) << text.toStdString();
     EXPECT_EQ(linesOn(entities, "Off"), (std::vector<Segment>{{{0, 15}, {10, 15}}})) << text.toStdString();
+    // What else is shown and free, from the drawing (ezdxf reads no layer
+    // of a class of ours); the hidden polylines whole where they were.
+    QStringList open;
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (const OdDbObjectId& id : space->entityIds())
+    {
+      const OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
+      const QString layer = e.isNull() ? QString() : e->layer().toQString();
+      if (!e.isNull() && !OdDbLine::cast(e).get() && !QStringList{"Locked", "Frozen", "Off"}.contains(layer))
+        open << e->isA()->name().toQString() + QLatin1Char(' ') + layer;
+    }
+    std::vector<std::vector<double>> hidden;
+    for (const QJsonValue& v : entities)
+    {
+      const QJsonObject e = v.toObject();
+      if (e.value(QStringLiteral("type")).toString() != QLatin1String("LWPOLYLINE"))
+        continue;
+      std::vector<double> corners;
+      for (const QJsonValue& p : e.value(QStringLiteral("points")).toArray())
+        corners.insert(corners.end(), {p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()});
+      hidden.push_back(corners);
+    }
+    open.sort();
+    EXPECT_EQ(open, c.openOthers) << text.toStdString();
+    EXPECT_EQ(hidden, (std::vector<std::vector<double>>{frozenCorners, offCorners})) << text.toStdString();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   }
 }

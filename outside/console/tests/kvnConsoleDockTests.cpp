@@ -128,6 +128,44 @@ TEST_F(ConsoleDockTest, APromptOfACommandRunOutsideTheConsoleGoesWhenItEnds)
   EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
 }
 
+// Esc pressed in the command line ends the prompt of a command run outside
+// the console's texts (the grip stretch): a click in the view after it is a
+// click, not the stretch point.
+TEST_F(ConsoleDockTest, EscInTheCommandLineEndsAPromptOfACommandRunOutsideIt)
+{
+  bool cancelled = false;
+  addCommand(QStringLiteral("stretchlike"), [&](OdEdCommandContext* ctx) {
+    try
+    {
+      ctx->userIO()->getPoint(OD_T("Specify stretch point:"));
+    }
+    catch (const OdEdCancel&)
+    {
+      cancelled = true;
+    }
+  });
+  OdEdCommandPtr command = odedRegCmds()->lookupCmd(OD_T("stretchlike"));
+  ASSERT_FALSE(command.isNull());
+  // Esc in the command line once the prompt waits; a click after it.
+  QMetaObject::invokeMethod(
+    m_service,
+    [this]() {
+      m_prompts.append(m_service->dock()->promptLabel()->text());
+      QLineEdit* edit = m_service->dock()->lineEdit();
+      edit->setFocus();
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(edit, &escape);
+      QMetaObject::invokeMethod(m_service, [this]() { m_service->pushPick(OdGePoint3d(5, 5, 0)); },
+                                Qt::QueuedConnection);
+    },
+    Qt::QueuedConnection);
+  odedRegCmds()->executeCommand(command.get(), m_service->commandContext());
+  EXPECT_EQ(m_prompts.value(0), QStringLiteral("Specify stretch point:"));
+  EXPECT_TRUE(cancelled) << "the stretch point was taken after Esc";
+  EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
+  EXPECT_EQ(m_service->pendingPrompt(nullptr).kind, IkvnPendingPrompt::kNone);
+}
+
 TEST_F(ConsoleDockTest, EnterAtTheIdleCommandLineRunsTheText)
 {
   QString got;

@@ -18,6 +18,7 @@
 #include "OdGeNurbCurve3d.h"
 #include "OdGePlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <memory>
@@ -629,6 +630,43 @@ void OdDbHatch::removeAssocObjIds()
   listenTo(all, false);
 }
 
+namespace {
+
+// The elevation along normal of the plane all the curves lie in (pOpen stands
+// for its own id); false when one is not planar, not parallel or elsewhere.
+bool commonElevation(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, const OdGeVector3d& normal,
+                     double& elevation)
+{
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(normal);
+  bool first = true;
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbObjectPtr pHeld;
+    const OdDbObject* pObject = pOpen && pOpen->objectId() == id ? pOpen : nullptr;
+    if (!pObject)
+    {
+      pHeld = id.openObject();
+      pObject = pHeld.get();
+    }
+    const OdDbEntity* pEntity = pObject && pObject->isKindOf(OdDbEntity::desc())
+                                    ? static_cast<const OdDbEntity*>(pObject)
+                                    : nullptr;
+    OdGePlane plane;
+    OdDb::Planarity planarity = OdDb::kNonPlanar;
+    if (!pEntity || pEntity->getPlane(plane, planarity) != eOk || planarity != OdDb::kPlanar ||
+        !plane.normal().isParallelTo(normal))
+      return false;
+    const double z = (toPlane * plane.pointOnPlane()).z;
+    if (!first && std::fabs(z - elevation) > 1e-10 * std::max(1.0, std::fabs(z)))
+      return false;
+    elevation = z;
+    first = false;
+  }
+  return !first;
+}
+
+} // namespace
+
 void OdDbHatch::modified(const OdDbObject* pObject)
 {
   if (!pObject || !m_associative || pObject->isErased())
@@ -648,6 +686,13 @@ void OdDbHatch::modified(const OdDbObject* pObject)
     upgradeFromNotify(wasWritable);
     assertWriteEnabled();
     m_loops[i] = rebuilt;
+    // Boundaries lifted together along the normal take the hatch with them.
+    OdDbObjectIdArray all;
+    for (const Loop& loop : m_loops)
+      all.append(loop.assocIds);
+    double elevation = m_elevation;
+    if (commonElevation(all, pObject, m_normal, elevation))
+      m_elevation = elevation;
     downgradeToNotify(wasWritable);
   }
 }

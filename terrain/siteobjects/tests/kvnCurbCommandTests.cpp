@@ -5,6 +5,8 @@
 #include "OdGeLine3d.h"
 #include "OdPropContext.h"
 
+#include <QRegularExpression>
+
 class CurbCommandTest : public SiteObjectCommandTest
 {
 protected:
@@ -187,6 +189,10 @@ TEST_F(CurbCommandTest, TheBimPageOfCurbsAndHedgesShowsAndTakesTheirBimData)
     ASSERT_TRUE(c.page->getPropertyValuesXml(xml));
     for (const char* part : {"kvnADbBimWall_TabCtx", "_name", "_description", "Predefined type"})
       EXPECT_TRUE(xml.toQString().contains(QLatin1String(part))) << part << "\n" << xml.toQString().toStdString();
+    // The palette shows the tabs' row by a name of its own, not the record's class.
+    const QRegularExpression tabRow(QStringLiteral("<Property [^>]*Type=\"tabcontrol\"[^>]*>"));
+    const QString row = tabRow.match(xml.toQString()).captured();
+    EXPECT_TRUE(row.contains(QStringLiteral("VisibleName=\"IFC\""))) << row.toStdString();
     OdPropSource::Action_t action = OdPropSource::Action_t();
     EXPECT_TRUE(c.page->setPropertyValue(OD_T("kvnADbBimWall_TabCtx/Base/kvnADbBimRoot/_name"), OD_T("Front edge"), action));
     OdDbObjectPtr object = c.id.safeOpenObject();

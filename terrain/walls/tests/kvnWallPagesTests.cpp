@@ -112,6 +112,8 @@ TEST_F(WallPagesTest, TheWallPageShowsTheParametersInOrderAndOneRowPerPoint)
   EXPECT_FALSE(bom.contains(QStringLiteral("Wall Params")));
   const QString bim = xmlOf(source(id, OdDbXmlPropWallBimData::createObject()));
   EXPECT_TRUE(bim.contains(QStringLiteral("kvnADbBimWall_TabCtx"))) << bim.toStdString();
+  // Its tabs' row shows a name of its own, not the record's class.
+  EXPECT_TRUE(bim.contains(QStringLiteral("Type=\"tabcontrol\" VisibleName=\"IFC\""))) << bim.toStdString();
 
   // Not a wall: nothing is written.
   OdPropBasePtr other = source(m_pDb->getModelSpaceId());
