@@ -658,6 +658,8 @@ IkvnView* documentViewOf(OdDbDatabase* db)
 
 void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*elevation*/, bool dragging)
 {
+  if (!gsNode())
+    qCDebug(lcPlaceObjects) << "GS_NULL - kvnDbPlaceObjectOnSurface";
   assertWriteEnabled();
   OdDbDatabase* db = database();
   IkvnView* docView = documentViewOf(db);
@@ -701,15 +703,20 @@ void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*eleva
   {
     if (entity.isNull())
       qCDebug(lcPlaceObjects) << "Pick not acquired, Clicked entity is null";
-    else if (haveOwner() && entity->objectId().isValid() && entity->objectId() != m_filed.ownerId && !dragging)
+    else
     {
-      OdDbObjectPtr holder;
-      if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
+      if (haveOwner() && entity->objectId().isValid() && entity->objectId() != m_filed.ownerId && !dragging)
       {
-        owner->removePlacedObject(objectId());
-        qCDebug(lcPlaceObjects) << "Removing Object From Parent.";
+        OdDbObjectPtr holder;
+        if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
+        {
+          owner->removePlacedObject(objectId());
+          qCDebug(lcPlaceObjects) << "Removing Object From Parent.";
+        }
+        m_filed.ownerId = OdDbObjectId();
       }
-      m_filed.ownerId = OdDbObjectId();
+      qCDebug(lcPlaceObjects).noquote() << "Picked entity is not a placed objects manager. " +
+                                               entity->isA()->name().toQString();
     }
   }
   else
@@ -735,7 +742,7 @@ void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*eleva
   }
   qCDebug(lcPlaceObjects) << "PointOnEntity:" << "DoInsertObject:" << !dragging << "InsertPoint:" << finalPoint.x
                           << finalPoint.y << finalPoint.z << "IsDragging:" << m_dragging
-                          << "OwnerSet:" << haveOwner() << "InvalidateCalled:" << invalidated;
+                          << "IdValid:" << objectId().isValid() << "OwnerSet:" << haveOwner() << "InvalidateCalled:" << invalidated;
 }
 
 void kvnDbPlaceObjectOnSurface::PointOnEntityZUp(const OdGePoint3d& point)

@@ -22,6 +22,7 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnSiteObjectPath.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnCloneIntoOtherDrawing.h"
 
 #include <QElapsedTimer>
@@ -197,8 +198,11 @@ void kvnDbCurb::setUpLoft(ThruSectionsAlgo& loft) const
 
 void kvnDbCurb::BuildCurb()
 {
+  // The materials' set-up is timed as "Curb Material", the build as "Curbe".
+  if (!isRebuildDisabled())
+    kvnStartSiteMaterials(*this, QStringLiteral("Curb"));
   TPolyline path;
-  buildLofted(OD_T("kvnDbCurb::BuildCurb"), QStringLiteral("Curb"),
+  buildLofted(OD_T("kvnDbCurb::BuildCurb"), QStringLiteral("Curbe"),
               QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body"), path);
 }
 

@@ -126,7 +126,7 @@ TEST_F(SiteRebuildCountTest, EachKindIsBuiltOnceWhenMade)
 {
   const Typed kinds[] = {
     {"Hedge", {"Hedge", "@2,4", "@12,4", ""}},
-    {"Curb", {"Curb", "@2,2", "@12,2", ""}},
+    {"Curbe", {"Curb", "@2,2", "@12,2", ""}},
     {"Wall", {"wall", "@70,40", "@90,40", ""}},
     {"Fence", {"Fence", "@70,60", "@100,60", ""}},
     {"SwimPool", {"Swimpool", "@10,30", "@20,30", "@20,35", "@10,35", ""}},
@@ -278,7 +278,7 @@ TEST_F(SiteRebuildCountTest, ATerrainChangeMeetsASolidWhereItIsDrawn)
 // beside the road is, in metres and millimetres; they drew nothing before.
 TEST_F(SiteRebuildCountTest, AHedgeOrCurbTypedOnARoadIsBuilt)
 {
-  const Typed kinds[] = {{"Hedge", {"Hedge", "@30,18", "@50,22", ""}}, {"Curb", {"Curb", "@30,18", "@50,22", ""}}};
+  const Typed kinds[] = {{"Hedge", {"Hedge", "@30,18", "@50,22", ""}}, {"Curbe", {"Curb", "@30,18", "@50,22", ""}}};
   for (const auto& units : kUnits)
     for (const Typed& kind : kinds)
     {

@@ -432,6 +432,21 @@ TEST_F(PlaceObjectCommandTest, ADragStepTracesTheClickAndThePlacement)
   EXPECT_TRUE(text.contains(QLatin1String("ExtraAng:")) && text.contains(QLatin1String("Scale:")));
 }
 
+// A drop on the terrain traces an object not yet drawn, the kind of entity it
+// landed on and whether the object is in the drawing.
+TEST_F(PlaceObjectCommandTest, ADropOnTheTerrainTracesWhatItLandedOn)
+{
+  withViews();
+  OdDbDatabasePtr pDb = drawingWithTerrain();
+  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 1, 0));
+  kvnPlaceObjectTraces traces;
+  placed(id)->dragFinished(OdGePoint3d(5, 5, 0));
+  const QString text = traces.text();
+  for (const char* line : {"GS_NULL - kvnDbPlaceObjectOnSurface", "Picked entity is not a placed objects manager. kvnDb",
+                           "IdValid: true OwnerSet:"})
+    EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+}
+
 TEST_F(PlaceObjectCommandTest, TheTrackerPutsThePreviewOnTheTerrainAndOffItLeavesItUnderTheCursor)
 {
   withViews();

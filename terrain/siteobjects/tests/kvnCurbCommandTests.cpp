@@ -109,16 +109,16 @@ TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
   OdPropBasePtr main = OdDbXmlPropCurb::createObject();
   main->setObjectStub(curbs[0]);
   const OdString id = kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().getId();
-  const int builds = buildsOf("Curb");
+  const int builds = buildsOf("Curbe");
   OdPropSource::Action_t action = OdPropSource::Action_t();
   // The same width: success without a rebuild.
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.3"), action));
-  EXPECT_EQ(buildsOf("Curb"), builds);
+  EXPECT_EQ(buildsOf("Curbe"), builds);
   EXPECT_TRUE(main->setPropertyValue(OD_T("##0CurbWidth"), OD_T("0.45"), action));
   {
     kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
     EXPECT_NEAR(curb->getParams().width, 0.45, 1e-12);
-    EXPECT_EQ(buildsOf("Curb"), builds + 1);
+    EXPECT_EQ(buildsOf("Curbe"), builds + 1);
     EXPECT_EQ(curb->getBOMForRead().getId(), id) << "a rebuild keeps the bill's id";
   }
   EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("false"), action));

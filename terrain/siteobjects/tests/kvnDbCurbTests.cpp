@@ -104,9 +104,9 @@ TEST_F(CurbTest, TransformsAreRefusedMovedOrRebuiltByTheirKind)
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(start));
   // Without a terrain every transform rebuilds, the bill keeping its id.
   const OdString id = curb->getBOMForRead().getId();
-  const int builds = buildsOf("Curb");
+  const int builds = buildsOf("Curbe");
   EXPECT_EQ(curb->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0))), eOk);
-  EXPECT_EQ(buildsOf("Curb"), builds + 1);
+  EXPECT_EQ(buildsOf("Curbe"), builds + 1);
   EXPECT_EQ(curb->getBOMForRead().getId(), id);
   EXPECT_TRUE(curb->terrainPath().firstVertex()->getPoint().isEqualTo(OdGePoint3d(0, 5, 0)));
   // Scaling by 2 about any point scales the path about its first vertex; the section keeps its size.

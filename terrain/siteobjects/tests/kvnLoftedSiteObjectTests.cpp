@@ -10,6 +10,8 @@ struct Curb
     return CurbTest::addCurb(pDb, through);
   }
   static void build(kvnDbCurb& curb) { curb.BuildCurb(); }
+  static constexpr const char* materialTime = "Curb Material";
+  static constexpr const char* buildTime = "Curbe";
 };
 
 struct Hedge
@@ -19,6 +21,8 @@ struct Hedge
     return HedgeTest::addHedge(pDb, through);
   }
   static void build(kvnDbHedge& hedge) { hedge.BuildHedge(); }
+  static constexpr const char* materialTime = "Hedge Material";
+  static constexpr const char* buildTime = "Hedge";
 };
 
 } // namespace
@@ -54,4 +58,20 @@ TYPED_TEST(LoftedSiteObjectTest, AFailedBuildKeepsThePreviousBodyAndRowAndANeste
   EXPECT_EQ(object->getBOMForRead().getId(), id);
   EXPECT_TRUE(this->historyHas(QStringLiteral("the build failed")));
   EXPECT_FALSE(object->isRebuildDisabled());
+}
+
+// The first build times the making of the materials and the build, each under its own name; a
+// later build times only itself.
+TYPED_TEST(LoftedSiteObjectTest, TheBuildsTimingLinesCarryTheKindsNames)
+{
+  OdDbDatabasePtr pDb = this->newDrawing();
+  this->m_console->clearHistory();
+  auto object = TypeParam::add(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
+  ASSERT_GT(object->meshManager().getMeshCount(), 0);
+  EXPECT_EQ(this->buildsOf(TypeParam::materialTime), 1) << this->m_console->history().join('\n').toStdString();
+  const int builds = this->buildsOf(TypeParam::buildTime);
+  EXPECT_GE(builds, 1);
+  TypeParam::build(*object);
+  EXPECT_EQ(this->buildsOf(TypeParam::buildTime), builds + 1);
+  EXPECT_EQ(this->buildsOf(TypeParam::materialTime), 1);
 }

@@ -51,7 +51,7 @@ OdGeExtents3d meshExtents(const Entity& object)
 class SiteObjectTest : public BorderTest
 {
 protected:
-  // The builds of the kind the console has told of ("Curb time = ...").
+  // The builds of the kind the console has told of ("Hedge time = ...").
   int buildsOf(const char* kind) const
   {
     return m_console->history().filter(QRegularExpression(QStringLiteral("^%1 time = ").arg(QLatin1String(kind)))).size();
