@@ -181,6 +181,7 @@ void kvnDbSwimPool::setHopperDepth(double depth)
 {
   assertWriteEnabled();
   m_filed->hopper.depth = depth;
+  m_needsRebuild = true;
 }
 double kvnDbSwimPool::hopperDepth() const { return m_filed->hopper.depth; }
 OdSmartPtr<kvnDbXSpline> kvnDbSwimPool::hopperOutline() const { return m_filed->hopper.outline; }

@@ -64,8 +64,8 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
     }
   }
   // Unassigned poles take the height on the line between their nearest
-  // assigned neighbours, by pole index, searching at most one turn; a pole
-  // without two distinct assigned neighbours takes Depth below the top.
+  // assigned neighbours, by pole index, searching at most one turn; with a
+  // single assigned pole all take its height, with none Depth below the top.
   const double fallback = level - std::fabs(m_filed->params.Depth);
   std::vector<double> z(size_t(poles + 1), 0.0);
   for (int i = 1; i <= poles; ++i)
@@ -86,8 +86,10 @@ void kvnDbSwimPool::AssignLinearElevation(opencascade::handle<Geom_BSplineCurve>
       ++stepsC;
     } while (!assigned[size_t(c)] && stepsC < poles);
     gp_Pnt pole = curve->Pole(i);
-    if (!assigned[size_t(b)] || !assigned[size_t(c)] || b == c)
+    if (!assigned[size_t(b)] || !assigned[size_t(c)])
       pole.SetZ(fallback);
+    else if (b == c)
+      pole.SetZ(z[size_t(b)]);
     else
     {
       // Along the pole sequence, wrapping over its ends.

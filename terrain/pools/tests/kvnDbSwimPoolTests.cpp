@@ -188,6 +188,18 @@ TEST_F(SwimPoolTest, NewPoolCarriesItsDefaultsAndAnIdentity)
   EXPECT_EQ(edge.epClosureType, SWIMPOOL_CLOSURE_SQUARE);
 }
 
+TEST_F(SwimPoolTest, TheHopperDepthMarksTheRebuildAndBuildsNothingYet)
+{
+  kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 6, 4));
+  pool->build(true);
+  ASSERT_FALSE(pool->needsRebuild());
+  const OdUInt32 built = pool->buildVersion();
+  pool->setHopperDepth(1.5);
+  EXPECT_DOUBLE_EQ(pool->hopperDepth(), 1.5);
+  EXPECT_TRUE(pool->needsRebuild());
+  EXPECT_EQ(pool->buildVersion(), built) << "marked, not built";
+}
+
 TEST_F(SwimPoolTest, SettersMarkTheRebuildAndEqualRecordsChangeNothing)
 {
   kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 6, 4));

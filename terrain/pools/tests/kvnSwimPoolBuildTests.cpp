@@ -599,9 +599,9 @@ TEST_F(SwimPoolBuildTest, DepthSearchesEndAndFallBackToTheDepth)
   // The outline's vertices are (0,0) (9,0) (9,6) (0,6), each 1 below the top at 0.
   const Case cases[] = {
     { "no pole meets a vertex", { { 1, 1, 0 }, { 2, 1, 0 }, { 3, 2, 0 }, { 4, 2, 0 } }, { -1.6, -1.6, -1.6, -1.6 } },
-    { "one pole meets a vertex, the others meet it from both sides",
+    { "one pole meets a vertex: the others take its height",
       { { 9, 0, 0 }, { 2, 1, 0 }, { 3, 2, 0 }, { 4, 2, 0 } },
-      { -1.0, -1.6, -1.6, -1.6 } },
+      { -1.0, -1.0, -1.0, -1.0 } },
   };
   for (const Case& c : cases)
   {
