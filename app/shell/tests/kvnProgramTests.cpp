@@ -4589,6 +4589,84 @@ TEST(QuillonOrbisProgram, theHiddenLineDrawingOfTheCurrentViewHoldsAllItShows)
   }
 }
 
+// The hidden-line drawing of a site seen from above, typed at the console in
+// metres and millimetres: the placed Bench gives its outline, in a block of
+// its own, and the building its roof's hips and ridge inside its outline.
+TEST(QuillonOrbisProgram, theHiddenLineDrawingHoldsThePlacedObjectAndTheBuildingsFaces)
+{
+  for (const bool millimetres : {false, true})
+  {
+    SCOPED_TRACE(millimetres ? "millimetres" : "metres");
+    ProgramRun run;
+    run.headless = true;
+    const QString work = run.home() + "/work";
+    QDir().mkpath(work);
+    ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    run.setScript({"qnew", "units", millimetres ? "Millimeters" : "Meters", "border_create", at(0, 0), at(120, 0),
+                   at(120, 80), at(0, 80), at(0, 0), "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", at(40, 5), "",
+                   "Building", at(40, 40), at(52, 40), at(52, 50), at(40, 50), "", "zoom", "e", "kvnFlatViewSaver",
+                   "plan", "saveproject", "quit", "No"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    QByteArray written;
+    ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written))
+      << result.output.toStdString();
+    OdDbDatabasePtr pDb = run.readDrawing(kvn::testing::writeFile(run.home() + "/plan.dwg", written), {});
+    ASSERT_FALSE(pDb.isNull());
+    struct Line
+    {
+      OdGePoint2d from, to;
+      OdString block;
+    };
+    std::vector<Line> lines;
+    OdGeExtents3d all;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get()))
+      {
+        OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+        for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+          if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+          {
+            lines.push_back({l->startPoint().convert2d(), l->endPoint().convert2d(), block->getName()});
+            all.addPoint(l->startPoint());
+            all.addPoint(l->endPoint());
+          }
+      }
+    ASSERT_FALSE(lines.empty()) << result.output.toStdString();
+    // The lines lie about the view's target: the lot's corner is their lowest left point.
+    const OdGeVector2d toSite = OdGePoint2d::kOrigin - all.minPoint().convert2d();
+    const auto within = [&](const OdGePoint2d& p, double x0, double y0, double x1, double y1) {
+      const OdGePoint2d q = p + toSite;
+      const double tolerance = 1e-3 * s;
+      return q.x >= x0 * s - tolerance && q.x <= x1 * s + tolerance && q.y >= y0 * s - tolerance &&
+             q.y <= y1 * s + tolerance;
+    };
+    int onBench = 0, onRoof = 0;
+    std::set<OdString> benchBlocks, otherBlocks;
+    for (const Line& line : lines)
+    {
+      if (within(line.from, 39, 4, 41, 6) && within(line.to, 39, 4, 41, 6))
+      {
+        ++onBench;
+        benchBlocks.insert(line.block);
+      }
+      else
+        otherBlocks.insert(line.block);
+      // Inside the eaves' outline (39..53 x 39..51), off it: a hip or the ridge.
+      const OdGePoint2d mid = line.from + (line.to - line.from) * 0.5;
+      onRoof += within(mid, 39.5, 39.5, 52.5, 50.5);
+    }
+    EXPECT_EQ(onBench, 4) << "the Bench's outline, 2 x 2 m about the picked point";
+    EXPECT_EQ(benchBlocks.size(), 1u);
+    for (const OdString& block : benchBlocks)
+      EXPECT_EQ(otherBlocks.count(block), 0u) << "the Bench shares its block";
+    EXPECT_EQ(onRoof, 5) << "four hips and a ridge";
+  }
+}
+
 // A lawn typed beside a pool on a lot, exported to DXF as the user does and
 // read by ezdxf: its roll sheet and tables lie beside it, off the pool, inside
 // the lot where the lot has room; the sheet's texts tell the true lengths. In
