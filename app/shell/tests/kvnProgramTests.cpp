@@ -14,6 +14,7 @@
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
@@ -4589,6 +4590,53 @@ TEST(QuillonOrbisProgram, theHiddenLineDrawingOfTheCurrentViewHoldsAllItShows)
   }
 }
 
+// "plot" leaves the drawing as it was: the exports after it are those before
+// it (the active viewport record keeps its own view, not the screen's), and
+// quitting asks to save nothing. In metres and millimetres.
+TEST(QuillonOrbisProgram, aPlotLeavesTheDrawingAndItsExportsAsTheyWere)
+{
+  for (const bool millimetres : {false, true})
+  {
+    SCOPED_TRACE(millimetres ? "millimetres" : "metres");
+    ProgramRun run;
+    run.headless = true;
+    const QString work = run.home() + "/work";
+    QDir().mkpath(work);
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    run.setScript({"qnew", "units", millimetres ? "Millimeters" : "Meters", "line", at(0, 0), at(100, 50), "",
+                   "Box", at(5, 5), "zoom", "e", "qsave", "plotted", "export", work + "/before.dxf", "exportpdf",
+                   work + "/before.pdf", "plot", work + "/plot.pdf", "export", work + "/after.dxf", "exportpdf",
+                   work + "/after.pdf", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Save changes to")) << result.output.toStdString();
+    ASSERT_TRUE(QFileInfo(work + "/plot.pdf").isFile()) << result.output.toStdString();
+    const QByteArray pdf = kvn::testing::readFile(work + "/before.pdf");
+    EXPECT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf == kvn::testing::readFile(work + "/after.pdf")) << "the same drawing, the same PDF";
+    // The active viewport of each exported drawing, as the program reads it.
+    const auto viewOf = [&](const QString& file) {
+      OdDbDatabasePtr pDb = run.readDrawing(file, {});
+      std::vector<double> values;
+      if (pDb.isNull())
+        return values;
+      OdDbObjectPtr viewport = pDb->activeViewportId().safeOpenObject();
+      OdAbstractViewPEPtr pe = OdAbstractViewPE::cast(viewport);
+      const OdGePoint3d target = pe->target(viewport);
+      const OdGeVector3d direction = pe->direction(viewport), up = pe->upVector(viewport);
+      const OdGeVector2d offset = pe->viewOffset(viewport);
+      values = {target.x, target.y, target.z, direction.x, direction.y, direction.z, up.x, up.y, up.z,
+                pe->fieldWidth(viewport), pe->fieldHeight(viewport), offset.x, offset.y};
+      return values;
+    };
+    const std::vector<double> before = viewOf(work + "/before.dxf");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before, viewOf(work + "/after.dxf")) << "the viewport record took the screen's view";
+  }
+}
+
 // The hidden-line drawing of a site seen from above, typed at the console in
 // metres and millimetres: the placed Bench gives its outline, in a block of
 // its own, and the building its roof's hips and ridge inside its outline.
@@ -4914,10 +4962,9 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
     EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dxf"));
 
     // The bill of the site, the same in each round. The exported DXF files
-    // of the two rounds are not compared: the active viewport record follows
-    // no zoom, but "plot" writes the view into it, so an export before the
-    // first plot differs from one after it. The 3D PDF files neither: the
-    // drawing's name, changed by "saveas", is in the model.
+    // of the two rounds are not compared (the plot's part is
+    // aPlotLeavesTheDrawingAndItsExportsAsTheyWere). The 3D PDF files neither:
+    // the drawing's name, changed by "saveas", is in the model.
     const QByteArray bill = kvn::testing::readFile(base + "-1.csv");
     EXPECT_FALSE(bill.isEmpty());
     EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";
