@@ -34,6 +34,7 @@
 #include "GripAppDataWrapper.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
+#include "kvnLawnNeighbours.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnViewDataCollector.h"
@@ -145,6 +146,7 @@ void registerLawn(kvnDbCoreModule&)
 
 void unregisterLawn(kvnDbCoreModule&)
 {
+  kvnLawnNeighbours::stop();
   kvnDbLawn::unregisterPropertySources();
   kvnDbLawn::rxUninit();
 }

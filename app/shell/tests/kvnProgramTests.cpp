@@ -4718,7 +4718,8 @@ TEST(QuillonOrbisProgram, theHiddenLineDrawingHoldsThePlacedObjectAndTheBuilding
 // A lawn typed beside a pool on a lot, exported to DXF as the user does and
 // read by ezdxf: its roll sheet and tables lie beside it, off the pool, inside
 // the lot where the lot has room; the sheet's texts tell the true lengths. In
-// metres and millimetres.
+// metres and millimetres, the pool typed before the lawn and after it (the
+// export reads the drawing back with the lawn filed before the pool).
 TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
 {
   struct Case
@@ -4727,12 +4728,16 @@ TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
     bool millimetres;
     double lotWidth, lotHeight;
     bool room;  // the lot has room for the sheet and the tables beside the lawn
+    bool poolAfter;  // the pool typed after the lawn
   };
   const Case cases[] = {
-    {"a lot with room", false, 40, 35, true},
-    {"a lot with room, millimetres", true, 40, 35, true},
-    {"a tight lot", false, 30, 25, false},
-    {"a tight lot, millimetres", true, 30, 25, false},
+    {"a lot with room", false, 40, 35, true, false},
+    {"a lot with room, millimetres", true, 40, 35, true, false},
+    {"a tight lot", false, 30, 25, false, false},
+    {"a tight lot, millimetres", true, 30, 25, false, false},
+    {"a lot with room, the pool after the lawn", false, 40, 35, true, true},
+    {"a lot with room, the pool after the lawn, millimetres", true, 40, 35, true, true},
+    {"a tight lot, the pool after the lawn, millimetres", true, 30, 25, false, true},
   };
   const auto check = [](const Case& c) {
     const double s = c.millimetres ? 1000.0 : 1.0;
@@ -4743,10 +4748,11 @@ TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
     QStringList script;
     if (c.millimetres)
       script << "units" << "Millimeters" << "No";
+    const QStringList typedPool = {"Swimpool", at(16, 8), at(26, 8), at(26, 18), at(16, 18), ""};
+    const QStringList typedLawn = {"lawn", at(5, 5), at(12.5, 5), at(12.5, 20), at(5, 20), at(5, 5)};
     script << "border_create" << at(0, 0) << at(c.lotWidth, 0) << at(c.lotWidth, c.lotHeight) << at(0, c.lotHeight)
-           << at(0, 0) << "Swimpool" << at(16, 8) << at(26, 8) << at(26, 18) << at(16, 18) << ""
-           << "lawn" << at(5, 5) << at(12.5, 5) << at(12.5, 20) << at(5, 20) << at(5, 5)
-           << "export" << file << "quit" << "No";
+           << at(0, 0) << (c.poolAfter ? typedLawn : typedPool) << (c.poolAfter ? typedPool : typedLawn) << "export"
+           << file << "quit" << "No";
     run.setScript(script);
     const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
