@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbEntity.h"
+#include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
 #include "OdGeExtents3d.h"
 
@@ -206,6 +207,12 @@ class CommandsDone : public OdEdCommandStackReactor
 public:
   void addRef() override {}
   void release() override {}
+  // The drawing a command works in is watched from its first command on (a drawing read from a file too).
+  void commandWillStart(OdEdCommand*, OdEdCommandContext* pCmdCtx) override
+  {
+    if (pCmdCtx)
+      kvnLawnNeighbours::watch(OdDbDatabase::cast(pCmdCtx->baseDatabase()).get());
+  }
   void commandEnded(OdEdCommand*, OdEdCommandContext*) override { neighbours().commandDone(); }
   void commandCancelled(OdEdCommand*, OdEdCommandContext*) override { neighbours().commandDone(); }
   void commandFailed(OdEdCommand*, OdEdCommandContext*) override { neighbours().commandDone(); }
@@ -226,6 +233,16 @@ OdEdCommandStack*& listenedTo()
 
 } // namespace
 
+void kvnLawnNeighbours::start()
+{
+  OdEdCommandStackPtr commands = odedRegCmds();
+  if (!commands.isNull() && commands.get() != listenedTo())
+  {
+    commands->addReactor(&commandsDone());
+    listenedTo() = commands.get();
+  }
+}
+
 void kvnLawnNeighbours::watch(OdDbDatabase* pDb)
 {
   // A drawing being read is not the one it is read for: that is watched when its lawns first draw.
@@ -233,12 +250,7 @@ void kvnLawnNeighbours::watch(OdDbDatabase* pDb)
     return;
   neighbours().drawingOf(pDb);
   pDb->addReactor(&neighbours());
-  OdEdCommandStackPtr commands = odedRegCmds();
-  if (!commands.isNull() && commands.get() != listenedTo())
-  {
-    commands->addReactor(&commandsDone());
-    listenedTo() = commands.get();
-  }
+  start();
 }
 
 

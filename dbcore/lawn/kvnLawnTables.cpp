@@ -1,7 +1,6 @@
 // The lawn's two tables (rolls and material report) and its drawing:
 // labels, cut lines and the tables, none of them in the database.
 #include "kvnDbLawn.h"
-#include "kvnLawnNeighbours.h"
 #include "kvnLawnPlacement.h"
 #include "kvnLawnReport.h"
 
@@ -206,9 +205,6 @@ bool kvnDbLawn::subWorldDraw(OdGiWorldDraw* draw) const
   assertReadEnabled();
   if (!kvnDbPolyShapeBase::subWorldDraw(draw))
     return false;
-  // A lawn of a drawing read from a file follows its neighbours once shown.
-  if (database() && objectId().isValid())
-    kvnLawnNeighbours::watch(database());
   OdDbDatabase* db = database() ? database() : m_layoutDatabase.get();
   for (const Label& label : m_labels)
   {

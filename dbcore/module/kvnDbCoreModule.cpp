@@ -142,6 +142,7 @@ void registerLawn(kvnDbCoreModule&)
 {
   kvnDbLawn::rxInit();
   kvnDbLawn::registerPropertySources();
+  kvnLawnNeighbours::start();
 }
 
 void unregisterLawn(kvnDbCoreModule&)

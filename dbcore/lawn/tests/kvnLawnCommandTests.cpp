@@ -467,6 +467,15 @@ TEST_F(LawnCommandTest, ObjectsMadeMovedOrErasedNearALawnLayItOutOnceAfterTheCom
     m_scripts.push_back({reference.c_str()});
     _lawnupdate_func(next());
     m_console.scriptMode = false;
+    // The drawing saved and opened again: its lawn follows from the first command in it.
+    m_pDb = savedAndReread();
+    ASSERT_FALSE(m_pDb.isNull());
+    m_console.open = {m_pDb.get()};
+    const std::vector<OdDbObjectId> read = all<kvnDbLawn>();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(command([&] { line(8, 1, 9, 2); }),
+              QStringList{"lawnupdate " + kvnFindService<IkvnDrawingIdentity>()->objectReference(read[0])})
+      << "read from a file";
   }
 }
 
