@@ -282,23 +282,53 @@ bool choosePlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& 
   return true;
 }
 
-// The plot's drawing context and views: the screen's view, the white paper's
-// palette and the plot style table.
-OdGsLayoutHelperPtr setupPlotContext(const OdDbDatabasePtr& pDb, const OdDbLayoutPtr& pLayout,
-                                     const OdDbPlotSettingsPtr& pSettings, const OdGsDevicePtr& pDevice,
-                                     const OdGiContextForDbDatabasePtr& pContext, IkvnViewSystem* views)
+// The plot shows what the screen shows: while it lives the viewport the plot
+// draws holds the screen's view, and then its own again, as upkeep (no undo,
+// nothing for a save).
+class ScreenViewForPlot
+{
+public:
+  ScreenViewForPlot(OdDbDatabase* pDb, OdDbLayout* pLayout, IkvnViewSystem* views) : m_pDb(pDb)
+  {
+    IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
+    OdGsView* pScreen = view ? view->graphicsView() : nullptr;
+    const OdDbObjectId viewportId = pScreen ? activeViewportOf(pDb, pLayout) : OdDbObjectId();
+    if (viewportId.isNull())
+      return;
+    const OdDbUpkeepScope upkeep(pDb);
+    OdDbObjectPtr pViewport = viewportId.safeOpenObject(OdDb::kForWrite);
+    OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
+    m_saved = OdDbObject::cast(pViewport->clone());
+    if (pData.isNull() || m_saved.isNull())
+      return;
+    m_viewportId = viewportId;
+    pData->setView(pViewport, pScreen);
+  }
+  ~ScreenViewForPlot()
+  {
+    if (m_viewportId.isNull())
+      return;
+    const OdDbUpkeepScope upkeep(m_pDb);
+    // Every field as it was, bit for bit.
+    OdDbObjectPtr pViewport = m_viewportId.openObject(OdDb::kForWrite);
+    if (!pViewport.isNull())
+      pViewport->copyFrom(m_saved);
+  }
+  ScreenViewForPlot(const ScreenViewForPlot&) = delete;
+  ScreenViewForPlot& operator=(const ScreenViewForPlot&) = delete;
+
+private:
+  OdDbDatabase* m_pDb;
+  OdDbObjectId m_viewportId;
+  OdDbObjectPtr m_saved;
+};
+
+// The plot's drawing context and views: the white paper's palette and the
+// plot style table.
+OdGsLayoutHelperPtr setupPlotContext(const OdDbDatabasePtr& pDb, const OdDbPlotSettingsPtr& pSettings,
+                                     const OdGsDevicePtr& pDevice, const OdGiContextForDbDatabasePtr& pContext)
 {
   pContext->setDatabase(pDb);
-  if (IkvnView* view = views->viewOfDatabase(pDb, 0, 0, false))
-    if (OdGsView* pScreen = view->graphicsView())
-    {
-      // The plot shows what the screen shows.
-      const OdDbObjectId viewportId = activeViewportOf(pDb, pLayout);
-      OdDbObjectPtr pViewport = viewportId.isNull() ? OdDbObjectPtr() : viewportId.safeOpenObject(OdDb::kForWrite);
-      OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
-      if (!pData.isNull())
-        pData->setView(pViewport, pScreen);
-    }
   IkvnAppProps* props = getAppProps();
   pContext->enableGsModel(props ? props->boolValue(OD_T("Vars/dwggscache"), true) : true);
   pContext->setPlotGeneration(true);
@@ -534,7 +564,8 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
     pDevice = pVectors;
   }
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-  OdGsLayoutHelperPtr pHelper = setupPlotContext(pDb, pLayout, pSettings, pDevice, pContext, views);
+  const ScreenViewForPlot screenView(pDb, pLayout, views);
+  OdGsLayoutHelperPtr pHelper = setupPlotContext(pDb, pSettings, pDevice, pContext);
   if (!paintPlot(pCtx, output, raster, printer.get(), partFile, pDb, pLayout, pSettings, pHelper, pContext, plotDpi,
                  pVectors.get()))
     return;

@@ -8,6 +8,7 @@
 #include "kvnServices.h"
 
 #include "OdDbObjectId.h"
+#include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGePlane.h"
 #include "OdGePoint2d.h"
@@ -141,6 +142,10 @@ public:
   virtual OdDbObjectId activeViewportObject() const = 0;
   // The device with the views of the drawing's active layout; null without graphics.
   virtual OdGsLayoutHelper* layoutHelper() const { return nullptr; }
+  // A box about all the view's graphics hold of the drawing, brought up to
+  // date without a walk of the drawing (it may be larger after moves and
+  // erases); invalid when nothing is drawn or the view keeps no graphics.
+  virtual OdGeExtents3d drawingExtents() { return OdGeExtents3d(); }
 
   void refresh() { refresh(false); }
   void setDisplayModeName(const QString& text) { setModeText(text); }

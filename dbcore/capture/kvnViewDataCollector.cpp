@@ -15,6 +15,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyFaceMesh.h"
 #include "OdDbSubDMesh.h"
+#include "OdDbXRefMan.h"
 #include "OdError.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGs.h"
@@ -762,7 +763,9 @@ void kvnViewDataCollectorView::report()
         placed.clear();
       else if (path.size() >= 2 && !placed.first(OdDbPlacementMix().addPointer(blockId.stub()).add(transform).key()))
         return;
-      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+      // An external reference places its drawing's model space, as the view draws it.
+      OdDbBlockTableRecordPtr block =
+          OdDbXRefMan::drawnBlock(OdDbBlockTableRecord::cast(blockId.openObject().get()).get());
       if (block.isNull())
         return;
       path.push_back(blockId);
@@ -779,7 +782,8 @@ void kvnViewDataCollectorView::report()
         if (meshes != view.m_entityMeshes.end())
         {
           OdDbEntityPtr entity = it->entity();
-          const OdDbObjectId owner = entity.isNull() ? blockId : entity->ownerId();
+          // An external drawing's entities are the host's reference block's.
+          const OdDbObjectId owner = entity.isNull() || block->objectId() != blockId ? blockId : entity->ownerId();
           for (const auto& material : meshes->second)
             view.m_callback(id, material.first, material.second, blockId, owner, transform);
           continue;

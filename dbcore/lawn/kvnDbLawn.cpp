@@ -1,4 +1,5 @@
 #include "kvnDbLawn.h"
+#include "kvnLawnNeighbours.h"
 
 #include "kvnColorUtils.h"
 #include "kvnFiledCounts.h"
@@ -262,6 +263,7 @@ void kvnDbLawn::subSetDatabaseDefaults(OdDbDatabase* pDb)
   kvnDbPolyShapeBase::subSetDatabaseDefaults(pDb);
   // A lawn made in a drawing starts in that drawing's unit.
   m_unitTransform.Reset(pDb);
+  kvnLawnNeighbours::watch(pDb);
 }
 
 OdSmartPtr<kvnDbPolyShapeBase> kvnDbLawn::clone(OdDbDatabase* pDb) const
@@ -632,7 +634,20 @@ OdResult kvnDbLawn::readFiled(OdDbDwgFiler* filer)
   // brings its layout back: laid out now, it would follow sources the step
   // has not restored yet.
   if (filer->filerType() != OdDb::kUndoFiler)
-    invalidateResults(false);
+  {
+    // Read with its drawing: laid out once the objects filed after it are
+    // read too, so that its sheet and tables keep off them.
+    OdDbDatabase* db = database();
+    const OdDbObjectId id = objectId();
+    if (db && db->isDatabaseLoading() && id.isValid())
+      db->runWhenRead([id]() {
+        OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+        if (kvnDbLawn* lawn = kvnDbLawn::cast(object.get()).get())
+          lawn->invalidateResults(false);
+      });
+    else
+      invalidateResults(false);
+  }
   getTextStyle();
   return eOk;
 }

@@ -1,4 +1,5 @@
 #include "kvnLawnCommands.h"
+#include "kvnLawnNeighbours.h"
 #include "kvnSiteCurveCheck.h"
 #include "OdDbCurve.h"
 
@@ -353,6 +354,7 @@ void _lawnupdate_func(OdEdCommandContext* pCmdCtx)
       pCmdCtx->userIO()->putError(OdString::fromQString(IkvnDrawingIdentity::noObjectText(text)));
     return;
   }
+  kvnLawnNeighbours::laidOut(db, id);
   // The lawn's results built again from its inputs: the program's own rebuild.
   OdDbRebuildScope rebuilding;
   OdDbObjectPtr object = id.openObject(OdDb::kForWrite);

@@ -6,6 +6,7 @@ target_sources(kvnDbCore_lawn PRIVATE ${lawn_dir}/kvnDbLawn.h ${lawn_dir}/kvnDbL
   ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp
   ${lawn_dir}/kvnLawnRollSheet.h ${lawn_dir}/kvnLawnRollSheet.cpp ${lawn_dir}/kvnLawnLayout.cpp
   ${lawn_dir}/kvnLawnPlacement.h ${lawn_dir}/kvnLawnPlacement.cpp
+  ${lawn_dir}/kvnLawnNeighbours.h ${lawn_dir}/kvnLawnNeighbours.cpp
   ${lawn_dir}/kvnLawnTables.cpp
   ${lawn_dir}/kvnLawnCommands.h ${lawn_dir}/kvnLawnCommands.cpp
   ${lawn_dir}/OdDbXmlPropLawn.h ${lawn_dir}/OdDbXmlPropLawn.cpp)

@@ -34,6 +34,7 @@
 #include "GripAppDataWrapper.h"
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
+#include "kvnLawnNeighbours.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnViewDataCollector.h"
@@ -141,10 +142,12 @@ void registerLawn(kvnDbCoreModule&)
 {
   kvnDbLawn::rxInit();
   kvnDbLawn::registerPropertySources();
+  kvnLawnNeighbours::start();
 }
 
 void unregisterLawn(kvnDbCoreModule&)
 {
+  kvnLawnNeighbours::stop();
   kvnDbLawn::unregisterPropertySources();
   kvnDbLawn::rxUninit();
 }

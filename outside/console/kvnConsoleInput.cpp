@@ -6,9 +6,7 @@
 #include "ExDbUserIO.h"
 #include "IkvnViewSystem.h"
 #include "OdDbCurve.h"
-#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
-#include "OdDbObjectIterator.h"
 #include "OdDbEntity.h"
 #include "OdGiPathNode.h"
 #include "OdGsSelectionReactor.h"
@@ -347,23 +345,6 @@ OdGsDCPoint pixelOf(const OdGePoint2d& screen)
   return OdGsDCPoint(OdInt32(std::lround(screen.x)), OdInt32(std::lround(screen.y)));
 }
 
-// What the model space of the drawing holds; invalid where it is empty.
-OdGeExtents3d modelExtentsOf(OdDbDatabase* pDb)
-{
-  OdGeExtents3d all;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
-  if (space.isNull())
-    return all;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr entity = it->entity();
-    OdGeExtents3d box;
-    if (!entity.isNull() && entity->getGeomExtents(box) == eOk && box.isValidExtents())
-      all.addExt(box);
-  }
-  return all;
-}
-
 // Whether the pixel lies in the view's part of the device.
 bool shownIn(OdGsView* pGs, const OdGePoint2d& screen)
 {
@@ -421,8 +402,9 @@ OdDbObjectIdArray pickAtTypedPoint(const QString& text, OdDbDatabase* pDb, OdGeP
   if (!pGs || !view->worldToScreen(point, screen))
     return OdDbObjectIdArray();
   OdDbObjectId picked;
-  const OdGeExtents3d drawing = modelExtentsOf(pDb);
-  if (shownIn(pGs, screen) || !drawing.isValidExtents())
+  // The drawing's box as the view's graphics keep it: no walk of the drawing per point.
+  const OdGeExtents3d drawing = shownIn(pGs, screen) ? OdGeExtents3d() : view->drawingExtents();
+  if (!drawing.isValidExtents())
     picked = pickAtPixelOf(pGs, view, point);
   else
   {

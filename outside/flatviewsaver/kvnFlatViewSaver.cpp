@@ -29,11 +29,17 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace {
+
+// Two faces folding by more than this meet in a line, whatever the mesh
+// says of the edge (a roof's hips and ridge); finer facets of one curved
+// surface fold by less.
+const double kCosCreaseAngle = std::cos(30.0 * M_PI / 180.0);
 
 struct Mesh
 {
@@ -178,6 +184,10 @@ public:
 
 private:
   gp_Ax2 viewAxes() const;
+  // A face seen edge on whose edges all bound other faces too (inside a
+  // roof's slabs, a wall's end): it covers nothing, and left to the hidden
+  // line removal it hides the lines it lies along.
+  bool hidesNothing(const MeshFaces& m, size_t face, const gp_Ax2& axes, const gp_Pnt& eye) const;
   // The edges that give lines, in the view's plane about the target: feature
   // edges and silhouettes; the other edges between two faces made smooth.
   void findLineEdges(MeshFaces& m, const gp_Ax2& axes, const gp_Pnt& eye, BRep_Builder& builder,
@@ -235,6 +245,23 @@ void FlatViewSaver::addMesh(const wchar_t* owner, ISolidData2* data, ISolidAttr*
   m_meshes.push_back(std::move(mesh));
 }
 
+bool FlatViewSaver::hidesNothing(const MeshFaces& m, size_t face, const gp_Ax2& axes, const gp_Pnt& eye) const
+{
+  for (const std::pair<int, int>& key : m.faceEdges[face])
+    if (m.edges.at(key).faces.size() < 2)
+      return false;
+  gp_Dir view = axes.Direction();
+  if (!m_settings.orthographic)
+  {
+    const std::pair<int, int>& edge = m.faceEdges[face][0];
+    const gp_Pnt a = BRep_Tool::Pnt(m.vertices[size_t(edge.first)]), b = BRep_Tool::Pnt(m.vertices[size_t(edge.second)]);
+    const gp_Pnt mid((a.XYZ() + b.XYZ()) * 0.5);
+    if (eye.Distance(mid) > 1e-12)
+      view = gp_Dir(gp_Vec(mid, eye));
+  }
+  return std::fabs(m.normals[face].Dot(view)) < 1e-9;
+}
+
 gp_Ax2 FlatViewSaver::viewAxes() const
 {
   const gp_Pnt target(m_settings.target[0], m_settings.target[1], m_settings.target[2]);
@@ -260,6 +287,7 @@ MeshFaces::MeshFaces(const Mesh& mesh)
       vertices.push_back(BRepBuilderAPI_MakeVertex(p));
     same[i] = found.first->second;
   }
+  std::set<std::array<int, 3>> seen;
   for (size_t t = 0; t < mesh.triangles.size(); ++t)
   {
     const int a = same[mesh.triangles[t][0]], b = same[mesh.triangles[t][1]], c = same[mesh.triangles[t][2]];
@@ -267,6 +295,11 @@ MeshFaces::MeshFaces(const Mesh& mesh)
                  &pc = BRep_Tool::Pnt(vertices[c]);
     const gp_Vec cross = gp_Vec(pa, pb).Crossed(gp_Vec(pa, pc));
     if (a == b || b == c || a == c || cross.Magnitude() < 1e-18)
+      continue;
+    // A face drawn again the other way round (a back face for display) is one face.
+    std::array<int, 3> corners3{a, b, c};
+    std::sort(corners3.begin(), corners3.end());
+    if (!seen.insert(corners3).second)
       continue;
     BRepBuilderAPI_MakeWire wire;
     std::array<std::pair<int, int>, 3> keys;
@@ -309,6 +342,10 @@ void FlatViewSaver::findLineEdges(MeshFaces& m, const gp_Ax2& axes, const gp_Pnt
   for (auto& entry : m.edges)
   {
     MeshFaces::EdgeUse& use = entry.second;
+    // Faces turned either way: the fold is the smaller angle between their planes.
+    if (use.faces.size() == 2 &&
+        std::fabs(normals[size_t(use.faces[0])].Dot(normals[size_t(use.faces[1])])) < kCosCreaseAngle)
+      use.feature = true;
     if (use.feature)
       features.add(project(entry.first));
     if (use.faces.size() != 2 || use.feature)
@@ -396,8 +433,9 @@ bool FlatViewSaver::process()
         continue;
       TopoDS_Compound shell;
       builder.MakeCompound(shell);
-      for (const TopoDS_Face& f : m.faces)
-        builder.Add(shell, f);
+      for (size_t f = 0; f < m.faces.size(); ++f)
+        if (!hidesNothing(m, f, axes, eye))
+          builder.Add(shell, m.faces[f]);
       // The edges that give lines, in the view's plane about the target: feature edges and silhouettes.
       SegmentIndex features, silhouettes;
       findLineEdges(m, axes, eye, builder, features, silhouettes);

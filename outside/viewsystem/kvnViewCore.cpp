@@ -602,14 +602,21 @@ void kvnViewCore::appendDrawable(const OdDbObjectId& id)
   invalidateImage();
 }
 
+OdGeExtents3d kvnViewCore::drawingExtents()
+{
+  OdGsModelImpl* pModel = dynamic_cast<OdGsModelImpl*>(mainModel());
+  if (!pModel)
+    return OdGeExtents3d();
+  updateRecordings();
+  return pModel->extents();
+}
+
 void kvnViewCore::zoomToExtents()
 {
   OdGsView* pView = gsView();
-  OdGsModelImpl* pModel = dynamic_cast<OdGsModelImpl*>(mainModel());
-  if (!pView || !pModel)
+  if (!pView)
     return;
-  updateRecordings();
-  const OdGeExtents3d ext = pModel->extents();
+  const OdGeExtents3d ext = drawingExtents();
   if (!ext.isValidExtents())
     return;
   pView->zoomExtents(ext.minPoint(), ext.maxPoint());

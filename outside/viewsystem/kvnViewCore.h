@@ -182,6 +182,7 @@ public:
   void setViewCursor(const QCursor& cursor) override;
   OdDbObjectId activeViewportObject() const override;
   OdGsLayoutHelper* layoutHelper() const override { return m_pHelper.get(); }
+  OdGeExtents3d drawingExtents() override;
 
   // ---- editing host (owned; destroyed before the view's graphics)
   IkvnViewEditingHost* editingHost() const { return m_host.get(); }

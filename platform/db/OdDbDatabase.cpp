@@ -1028,6 +1028,19 @@ OdDbDatabasePtr odDbCreateDatabase(OdDbHostAppServices* pServices, OdDb::Measure
   return pDb;
 }
 
+void OdDbDatabase::runWhenRead(std::function<void()> work)
+{
+  if (!work)
+    return;
+  if (isDatabaseLoading())
+  {
+    std::lock_guard<std::mutex> guard(m_pImpl->m_whenReadLock);
+    m_pImpl->m_whenRead.push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
 bool OdDbDatabase::isDatabaseLoading() const
 {
   return m_pImpl->m_loading;

@@ -22,6 +22,7 @@
 #include "OdRxObject.h"
 #include "OdRxSystemServices.h"
 
+#include <functional>
 #include <memory>
 
 class OdStreamBuf;
@@ -314,6 +315,11 @@ public:
   OdString getFilename() const;
   // True while readFile fills the drawing (the database being filled included).
   bool isDatabaseLoading() const;
+  // Work that needs the whole drawing (an object laid out among the objects
+  // filed after it): while the drawing is read, run once every object is
+  // read (in the order asked, before loading ends); otherwise run now. Safe
+  // from the threads that read objects.
+  void runWhenRead(std::function<void()> work);
   OdDb::DwgVersion originalFileVersion(OdDb::MaintReleaseVer* pMaintReleaseVer = nullptr) const;
   // A password for the next saves (empty: none). The file keeps only a
   // salted key check and encrypts the objects; the password itself is not kept.

@@ -403,6 +403,8 @@ public:
   bool m_hasPassword = false;
   std::atomic<bool> m_modified{false};  // set by objects read on several threads
   bool m_loading = false;
+  std::mutex m_whenReadLock;
+  std::vector<std::function<void()>> m_whenRead;  // runWhenRead's work, while loading
   OdDb::DwgVersion m_originalVersion = OdDb::kDHL_CURRENT;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
 };

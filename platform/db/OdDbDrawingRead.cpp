@@ -1064,6 +1064,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   Reader r(pBody, bodySize, shown);
   OdDbDatabaseImpl* pImpl = pDb->impl();
   pImpl->m_loading = true;
+  pImpl->m_whenRead.clear();
   if (version > OdDb::kDHL_CURRENT && version != OdDb::kDHL_Unknown && version != OdDb::kDHL_Max)
     r.fail(eInvalidDrawing, OdString().format(L"the drawing names the version %u, which no drawing has", version));
   pImpl->m_originalVersion = static_cast<OdDb::DwgVersion>(version);
@@ -1088,6 +1089,17 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   if (pImpl->m_blockTable.isNull() || pImpl->m_modelSpace.isNull() || pImpl->m_layerTable.isNull() ||
       pImpl->m_nod.isNull())
     r.fail(eInvalidDrawing, L"the drawing lacks its standard tables");
+  // What waited for the whole drawing; work that fails leaves the drawing as read.
+  std::vector<std::function<void()>> whenRead;
+  whenRead.swap(pImpl->m_whenRead);
+  for (const std::function<void()>& work : whenRead)
+    try
+    {
+      work();
+    }
+    catch (const OdError&)
+    {
+    }
   pImpl->m_loading = false;
   pImpl->m_modified = false;
 }

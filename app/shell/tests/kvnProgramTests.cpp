@@ -15,6 +15,7 @@
 #include "kvnShellTestSupport.h"
 #include "kvnTestSupport.h"
 
+#include "OdAbstractViewPE.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
@@ -4718,10 +4719,136 @@ TEST(QuillonOrbisProgram, theHiddenLineDrawingOfTheCurrentViewHoldsAllItShows)
   }
 }
 
+// "plot" leaves the drawing as it was: the exports after it are those before
+// it (the active viewport record keeps its own view, not the screen's), and
+// quitting asks to save nothing. In metres and millimetres.
+TEST(QuillonOrbisProgram, aPlotLeavesTheDrawingAndItsExportsAsTheyWere)
+{
+  for (const bool millimetres : {false, true})
+  {
+    SCOPED_TRACE(millimetres ? "millimetres" : "metres");
+    ProgramRun run;
+    run.headless = true;
+    const QString work = run.home() + "/work";
+    QDir().mkpath(work);
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    run.setScript({"qnew", "units", millimetres ? "Millimeters" : "Meters", "line", at(0, 0), at(100, 50), "",
+                   "Box", at(5, 5), "zoom", "e", "qsave", "plotted", "export", work + "/before.dxf", "exportpdf",
+                   work + "/before.pdf", "plot", work + "/plot.pdf", "export", work + "/after.dxf", "exportpdf",
+                   work + "/after.pdf", "quit"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains("Save changes to")) << result.output.toStdString();
+    ASSERT_TRUE(QFileInfo(work + "/plot.pdf").isFile()) << result.output.toStdString();
+    const QByteArray pdf = kvn::testing::readFile(work + "/before.pdf");
+    EXPECT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf == kvn::testing::readFile(work + "/after.pdf")) << "the same drawing, the same PDF";
+    // The active viewport of each exported drawing, as the program reads it.
+    const auto viewOf = [&](const QString& file) {
+      OdDbDatabasePtr pDb = run.readDrawing(file, {});
+      std::vector<double> values;
+      if (pDb.isNull())
+        return values;
+      OdDbObjectPtr viewport = pDb->activeViewportId().safeOpenObject();
+      OdAbstractViewPEPtr pe = OdAbstractViewPE::cast(viewport);
+      const OdGePoint3d target = pe->target(viewport);
+      const OdGeVector3d direction = pe->direction(viewport), up = pe->upVector(viewport);
+      const OdGeVector2d offset = pe->viewOffset(viewport);
+      values = {target.x, target.y, target.z, direction.x, direction.y, direction.z, up.x, up.y, up.z,
+                pe->fieldWidth(viewport), pe->fieldHeight(viewport), offset.x, offset.y};
+      return values;
+    };
+    const std::vector<double> before = viewOf(work + "/before.dxf");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before, viewOf(work + "/after.dxf")) << "the viewport record took the screen's view";
+  }
+}
+
+// The hidden-line drawing of a site seen from above, typed at the console in
+// metres and millimetres: the placed Bench gives its outline, in a block of
+// its own, and the building its roof's hips and ridge inside its outline.
+TEST(QuillonOrbisProgram, theHiddenLineDrawingHoldsThePlacedObjectAndTheBuildingsFaces)
+{
+  for (const bool millimetres : {false, true})
+  {
+    SCOPED_TRACE(millimetres ? "millimetres" : "metres");
+    ProgramRun run;
+    run.headless = true;
+    const QString work = run.home() + "/work";
+    QDir().mkpath(work);
+    ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+    const double s = millimetres ? 1000.0 : 1.0;
+    const auto at = [s](double x, double y) { return QString("%1,%2").arg(x * s).arg(y * s); };
+    run.setScript({"qnew", "units", millimetres ? "Millimeters" : "Meters", "border_create", at(0, 0), at(120, 0),
+                   at(120, 80), at(0, 80), at(0, 0), "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", at(40, 5), "",
+                   "Building", at(40, 40), at(52, 40), at(52, 50), at(40, 50), "", "zoom", "e", "kvnFlatViewSaver",
+                   "plan", "saveproject", "quit", "No"});
+    const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+    ASSERT_TRUE(result.finished) << result.output.toStdString();
+    QByteArray written;
+    ASSERT_TRUE(kvnReadArchiveMember(run.home() + "/MirrelOrbis/Projects/Default.kvnPrj", "Objects/plan.dwg", written))
+      << result.output.toStdString();
+    OdDbDatabasePtr pDb = run.readDrawing(kvn::testing::writeFile(run.home() + "/plan.dwg", written), {});
+    ASSERT_FALSE(pDb.isNull());
+    struct Line
+    {
+      OdGePoint2d from, to;
+      OdString block;
+    };
+    std::vector<Line> lines;
+    OdGeExtents3d all;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get()))
+      {
+        OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+        for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+          if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+          {
+            lines.push_back({l->startPoint().convert2d(), l->endPoint().convert2d(), block->getName()});
+            all.addPoint(l->startPoint());
+            all.addPoint(l->endPoint());
+          }
+      }
+    ASSERT_FALSE(lines.empty()) << result.output.toStdString();
+    // The lines lie about the view's target: the lot's corner is their lowest left point.
+    const OdGeVector2d toSite = OdGePoint2d::kOrigin - all.minPoint().convert2d();
+    const auto within = [&](const OdGePoint2d& p, double x0, double y0, double x1, double y1) {
+      const OdGePoint2d q = p + toSite;
+      const double tolerance = 1e-3 * s;
+      return q.x >= x0 * s - tolerance && q.x <= x1 * s + tolerance && q.y >= y0 * s - tolerance &&
+             q.y <= y1 * s + tolerance;
+    };
+    int onBench = 0, onRoof = 0;
+    std::set<OdString> benchBlocks, otherBlocks;
+    for (const Line& line : lines)
+    {
+      if (within(line.from, 39, 4, 41, 6) && within(line.to, 39, 4, 41, 6))
+      {
+        ++onBench;
+        benchBlocks.insert(line.block);
+      }
+      else
+        otherBlocks.insert(line.block);
+      // Inside the eaves' outline (39..53 x 39..51), off it: a hip or the ridge.
+      const OdGePoint2d mid = line.from + (line.to - line.from) * 0.5;
+      onRoof += within(mid, 39.5, 39.5, 52.5, 50.5);
+    }
+    EXPECT_EQ(onBench, 4) << "the Bench's outline, 2 x 2 m about the picked point";
+    EXPECT_EQ(benchBlocks.size(), 1u);
+    for (const OdString& block : benchBlocks)
+      EXPECT_EQ(otherBlocks.count(block), 0u) << "the Bench shares its block";
+    EXPECT_EQ(onRoof, 5) << "four hips and a ridge";
+  }
+}
+
 // A lawn typed beside a pool on a lot, exported to DXF as the user does and
 // read by ezdxf: its roll sheet and tables lie beside it, off the pool, inside
 // the lot where the lot has room; the sheet's texts tell the true lengths. In
-// metres and millimetres.
+// metres and millimetres, the pool typed before the lawn and after it (the
+// export reads the drawing back with the lawn filed before the pool).
 TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
 {
   struct Case
@@ -4730,12 +4857,16 @@ TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
     bool millimetres;
     double lotWidth, lotHeight;
     bool room;  // the lot has room for the sheet and the tables beside the lawn
+    bool poolAfter;  // the pool typed after the lawn
   };
   const Case cases[] = {
-    {"a lot with room", false, 40, 35, true},
-    {"a lot with room, millimetres", true, 40, 35, true},
-    {"a tight lot", false, 30, 25, false},
-    {"a tight lot, millimetres", true, 30, 25, false},
+    {"a lot with room", false, 40, 35, true, false},
+    {"a lot with room, millimetres", true, 40, 35, true, false},
+    {"a tight lot", false, 30, 25, false, false},
+    {"a tight lot, millimetres", true, 30, 25, false, false},
+    {"a lot with room, the pool after the lawn", false, 40, 35, true, true},
+    {"a lot with room, the pool after the lawn, millimetres", true, 40, 35, true, true},
+    {"a tight lot, the pool after the lawn, millimetres", true, 30, 25, false, true},
   };
   const auto check = [](const Case& c) {
     const double s = c.millimetres ? 1000.0 : 1.0;
@@ -4746,10 +4877,11 @@ TEST(QuillonOrbisProgram, aLawnsRollSheetAndTablesLieBesideItOffItsNeighbours)
     QStringList script;
     if (c.millimetres)
       script << "units" << "Millimeters" << "No";
+    const QStringList typedPool = {"Swimpool", at(16, 8), at(26, 8), at(26, 18), at(16, 18), ""};
+    const QStringList typedLawn = {"lawn", at(5, 5), at(12.5, 5), at(12.5, 20), at(5, 20), at(5, 5)};
     script << "border_create" << at(0, 0) << at(c.lotWidth, 0) << at(c.lotWidth, c.lotHeight) << at(0, c.lotHeight)
-           << at(0, 0) << "Swimpool" << at(16, 8) << at(26, 8) << at(26, 18) << at(16, 18) << ""
-           << "lawn" << at(5, 5) << at(12.5, 5) << at(12.5, 20) << at(5, 20) << at(5, 5)
-           << "export" << file << "quit" << "No";
+           << at(0, 0) << (c.poolAfter ? typedLawn : typedPool) << (c.poolAfter ? typedPool : typedLawn) << "export"
+           << file << "quit" << "No";
     run.setScript(script);
     const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
@@ -4965,10 +5097,9 @@ TEST(QuillonOrbisProgram, aSiteOfTwoOfEveryKindGoesThroughEveryOutputTwiceAndThe
     EXPECT_FALSE(QFileInfo::exists(base + "-new-export.dxf"));
 
     // The bill of the site, the same in each round. The exported DXF files
-    // of the two rounds are not compared: the active viewport record follows
-    // no zoom, but "plot" writes the view into it, so an export before the
-    // first plot differs from one after it. The 3D PDF files neither: the
-    // drawing's name, changed by "saveas", is in the model.
+    // of the two rounds are not compared (the plot's part is
+    // aPlotLeavesTheDrawingAndItsExportsAsTheyWere). The 3D PDF files neither:
+    // the drawing's name, changed by "saveas", is in the model.
     const QByteArray bill = kvn::testing::readFile(base + "-1.csv");
     EXPECT_FALSE(bill.isEmpty());
     EXPECT_TRUE(bill == kvn::testing::readFile(base + "-2.csv")) << "the same site, the same bill";

@@ -6,7 +6,10 @@
 #include "kvnOcFaceItem.h"
 #include "kvnLawnCommandSet.h"
 
+#include "OdDbLine.h"
 #include "OdDbPolyline.h"
+#include "OdEdCommandStack.h"
+#include "OdRxObjectImpl.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
@@ -395,6 +398,85 @@ TEST_F(LawnCommandTest, LawnUpdateLaysOutTheNamedLawnOnly)
       EXPECT_GT(l->getCountRolls(), before);
   }
   EXPECT_FALSE(other.isErased());
+}
+
+// A command's changes near a lawn lay it out again once the command ends:
+// one "lawnupdate" for the lawn however many objects the command made, moved
+// or erased near it, none while that is still to run, none for objects far
+// away, for a change in height only (a terrain build) or for the command
+// that made the lawn. In metres and millimetres.
+TEST_F(LawnCommandTest, ObjectsMadeMovedOrErasedNearALawnLayItOutOnceAfterTheCommand)
+{
+  struct Edit : OdEdCommand
+  {
+    std::function<void()> body;
+    OdString groupName() const override { return OD_T("testing"); }
+    OdString globalName() const override { return OD_T("testedit"); }
+    void execute(OdEdCommandContext*) override { body(); }
+  };
+  for (const double s : {1.0, 1000.0})
+  {
+    SCOPED_TRACE(s);
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    m_pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    stampDrawing();
+    m_console.open = {m_pDb.get()};
+    const auto at = [s](double x, double y) { return OdString::fromQString(QString("%1,%2").arg(x * s).arg(y * s)); };
+    const OdString corners[] = {at(0, 0), at(6, 0), at(6, 6), at(0, 6)};
+    lawn({{corners[0].c_str(), corners[1].c_str(), corners[2].c_str(), corners[3].c_str(), OD_T("")}});
+    const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
+    ASSERT_EQ(lawns.size(), 1u);
+    const QString update = "lawnupdate " + kvnFindService<IkvnDrawingIdentity>()->objectReference(lawns[0]);
+    const auto line = [&](double x0, double y0, double x1, double y1) {
+      OdDbLinePtr l = OdDbLine::createObject();
+      l->setStartPoint(OdGePoint3d(x0 * s, y0 * s, 0));
+      l->setEndPoint(OdGePoint3d(x1 * s, y1 * s, 0));
+      return addToModelSpace(l);
+    };
+    const auto command = [&](std::function<void()> body) {
+      m_console.queued.clear();
+      OdSmartPtr<Edit> edit = OdRxObjectImpl<Edit>::createObject();
+      edit->body = std::move(body);
+      odedRegCmds()->executeCommand(edit.get(), next());
+      return m_console.queued;
+    };
+    const auto moved = [&](const OdDbObjectId& id, const OdGeVector3d& by) {
+      OdDbEntityPtr e = id.openObject(OdDb::kForWrite);
+      e->transformBy(OdGeMatrix3d::translation(by * s));
+    };
+    // The command that made the lawn (ended with the next one) laid it out among its changes.
+    EXPECT_EQ(command([] {}), QStringList());
+    OdDbObjectId near, far;
+    EXPECT_EQ(command([&] {
+                near = line(8, 1, 9, 2);
+                line(8, 3, 9, 4);
+                far = line(100, 100, 101, 101);
+              }),
+              QStringList{update});
+    EXPECT_EQ(command([&] { line(8, 5, 9, 6); }), QStringList()) << "the layout is still to run";
+    m_console.scriptMode = true;
+    const std::wstring reference = update.mid(11).toStdWString();
+    m_scripts.push_back({reference.c_str()});
+    _lawnupdate_func(next());
+    EXPECT_EQ(command([&] { moved(far, OdGeVector3d(5, 5, 0)); }), QStringList()) << "far away";
+    EXPECT_EQ(command([&] { moved(near, OdGeVector3d(0, 0, 1)); }), QStringList()) << "in height only";
+    EXPECT_EQ(command([&] { moved(far, OdGeVector3d(-95, -95, 0)); }), QStringList{update}) << "moved near it";
+    m_scripts.push_back({reference.c_str()});
+    _lawnupdate_func(next());
+    EXPECT_EQ(command([&] { near.openObject(OdDb::kForWrite)->erase(); }), QStringList{update}) << "erased";
+    m_scripts.push_back({reference.c_str()});
+    _lawnupdate_func(next());
+    m_console.scriptMode = false;
+    // The drawing saved and opened again: its lawn follows from the first command in it.
+    m_pDb = savedAndReread();
+    ASSERT_FALSE(m_pDb.isNull());
+    m_console.open = {m_pDb.get()};
+    const std::vector<OdDbObjectId> read = all<kvnDbLawn>();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(command([&] { line(8, 1, 9, 2); }),
+              QStringList{"lawnupdate " + kvnFindService<IkvnDrawingIdentity>()->objectReference(read[0])})
+      << "read from a file";
+  }
 }
 
 } // namespace

@@ -304,3 +304,29 @@ TEST_F(ProductionCommandTest, SaveAbcSaysWhyNothingIsWrittenAndHandsOverTheMeshe
   _saveAbc_func(context({OD_T("")}));
   EXPECT_EQ(path, m_root.path() + QStringLiteral("/Objects/Drawing.abc"));
 }
+// Faces folding sharply meet in a line though the captured mesh calls their
+// edge smooth (a fold under the shading's feature angle): a pyramid seen from
+// above shows its four hips, each from the apex.
+TEST_F(HiddenLinesTest, FacesFoldingSharplyMeetInALine)
+{
+  OdDb3dSolidPtr pyramid = OdDb3dSolid::createObject();
+  pyramid->createPyramid(3, 4, 5, 0.0);
+  append(pyramid);
+  look(OdGeVector3d(0, 0, 10));
+  OdDbDatabasePtr drawing = kvnViewProductions::renderHiddenLines(m_pDb, false);
+  ASSERT_FALSE(drawing.isNull());
+  EXPECT_EQ(linesOf(drawing).byLayer["1"], 8);
+  // The apex at the origin, seen about the target (1, 1.5).
+  int fromApex = 0;
+  OdDbBlockTableRecordPtr ms = drawing->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
+    OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+    for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+      if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+        for (const OdGePoint3d& end : {l->startPoint(), l->endPoint()})
+          fromApex += end.distanceTo(OdGePoint3d(-1, -1.5, 0)) < 1e-5;
+  }
+  EXPECT_EQ(fromApex, 4);
+}
