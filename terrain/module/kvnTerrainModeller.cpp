@@ -7,6 +7,7 @@
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
+#include "kvnParametricSolid.h"
 #include "kvnSiteKinds.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -67,6 +68,8 @@ void kvnTerrainModeller::initApp()
     module->addRef();
   }
 
+  // The solids' IFC description is the text of the language the module loads in.
+  kvnSolidNotAvailableText();
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere)
       row.rxInit();

@@ -52,8 +52,14 @@ private:
 
 } // namespace
 
+const OdString& kvnSolidNotAvailableText()
+{
+  static const OdString text = kvnTerrainTr(QObject::tr("N/A"));
+  return text;
+}
+
 kvnSolidIfcData::kvnSolidIfcData(const OdString& name, const OdString& objectType, const OdString& tag)
-  : name(name), description(kvnTerrainTr(QObject::tr("N/A"))), objectType(objectType), tag(tag)
+  : name(name), description(kvnSolidNotAvailableText()), objectType(objectType), tag(tag)
 {
 }
 

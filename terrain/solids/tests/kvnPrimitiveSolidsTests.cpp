@@ -36,7 +36,9 @@
 #include "../../builders/tests/kvnPageXml.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTranslator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -617,6 +619,31 @@ TEST_F(PrimitiveSolidsTest, CopiesGetANewIdentityInsideTheDrawingAndKeepItOutsid
     ASSERT_TRUE(frameOf(moved)->meshManager().getMeshAt(0, mesh));
     EXPECT_EQ(mesh->getCurrentMaterial().database(), other.get()) << "the material remapped into the copy's drawing";
   }
+}
+
+// A language chosen during the session: it knows one word.
+class OneWordTranslator : public QTranslator
+{
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+  {
+    return QLatin1String(source) == QLatin1String("N/A") ? QStringLiteral("k. A.") : QString();
+  }
+};
+
+TEST_F(PrimitiveSolidsTest, ALanguageChosenLaterLeavesTheDescriptionOfNewSolidsAsTheModuleLoadedIt)
+{
+  const auto description = [](const SolidCase& c) {
+    return frameOf(c.create())->ifcData().description.toQString().toStdString();
+  };
+  const std::string loaded = description(kSolids[0]);
+  OneWordTranslator later;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&later));
+  EXPECT_EQ(QObject::tr("N/A").toStdString(), "k. A.") << "the new language is in force";
+  for (const SolidCase& c : kSolids)
+    EXPECT_EQ(description(c), loaded) << c.name;
+  QCoreApplication::removeTranslator(&later);
 }
 
 TEST_F(PrimitiveSolidsTest, ErasingIsNeverRefusedAndAnUnerasePutsTheSolidBackIntoTheProject)
