@@ -21,6 +21,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdGsView.h"
 #include "OdStaticRxObject.h"
 
 #include <QCheckBox>
@@ -53,6 +54,15 @@ const char* const kvnAnimationEditorWidget::kCreateCommand =
 // A reactor on the edited animation. Undo and redo read the animation's tracks
 // anew, so the tree's rows and the track objects it follows are rebuilt after
 // them (queued: the restore is still telling its reactors).
+struct kvnAnimationEditorWidget::UserView
+{
+  OdDbDatabase* db;
+  OdGePoint3d position, target;
+  OdGeVector3d up;
+  double width, height, lensLength;
+  bool perspective;
+};
+
 class kvnAnimationEditorWidget::UndoWatch : public OdStaticRxObject<OdDbObjectReactor>
 {
 public:
@@ -652,14 +662,36 @@ void kvnAnimationEditorWidget::updateCameraView()
     animation->downgradeOpen();
   }
   const kvnAnimationTrackPtr selected = constOf(animation)->selectedTrack();
+  OdDbDatabase* db = animation->database();
+  IkvnViewSystem* views = getViewSystem();
+  IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
+  OdGsView* shown = view ? view->graphicsView() : nullptr;
   if (checked && isCameraTrack(selected))
+  {
+    if (shown && (!m_userView || m_userView->db != db))
+      m_userView.reset(new UserView{db, shown->position(), shown->target(), shown->upVector(), shown->fieldWidth(),
+                                    shown->fieldHeight(), shown->lensLength(), shown->isPerspective()});
     constOf(animation)->updateCurrentView(selected);
+    return;
+  }
+  animation.release();
+  // Unticked: the view the user had before the camera took it.
+  if (!checked && m_userView && m_userView->db == db && view)
+  {
+    const UserView v = *m_userView;
+    m_userView.reset();
+    view->setView(v.position, v.target, v.up, v.width, v.height, v.lensLength, v.perspective);
+    views->updateViews(db);
+  }
 }
 
 void kvnAnimationEditorWidget::refresh(const QString& qsKey, const QString&)
 {
   if (qsKey == QLatin1String("<event-refresh:database_closed>"))
+  {
+    m_userView.reset();
     selectAnimation(OdDbObjectId());
+  }
   else if (qsKey == QLatin1String("<event-refresh:layout_changed>"))
     checkActiveProductionButtons(QModelIndex());
   else if (getConsole())

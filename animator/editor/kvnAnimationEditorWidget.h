@@ -198,6 +198,9 @@ private:
   // Told when undo or redo restores the edited animation.
   class UndoWatch;
   std::unique_ptr<UndoWatch> m_undoWatch;
+  // The user's view while "Animation Camera" shows the animation's camera.
+  struct UserView;
+  std::unique_ptr<UserView> m_userView;
 };
 
 #endif

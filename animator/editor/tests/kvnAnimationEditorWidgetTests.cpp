@@ -127,6 +127,35 @@ TEST_F(EditorWidgetTest, ANewCameraAnimationOpensWithItsCutReadyForProduction)
   EXPECT_TRUE(button("production")->isEnabled());
 }
 
+// "Animation Camera" ticked on the camera track shows the animation's camera;
+// unticked, the view is the user's again, as it was before.
+TEST_F(EditorWidgetTest, UntickingTheAnimationCameraGivesTheUsersViewBack)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("circle 20,10 5"), QStringLiteral("zoom e"),
+                                    QStringLiteral("createanimation")}));
+  QCoreApplication::processEvents();
+  IkvnView* shown = view();
+  ASSERT_TRUE(shown);
+  const OdGePoint3d position = shown->position(), target = shown->target();
+  const double width = shown->fieldWidth();
+  const bool perspective = shown->isPerspective();
+  const OdDbObjectId id = kvnAnimator::globalEditingAnimationId();
+  ASSERT_FALSE(id.isNull());
+  write(id)->setSelectedTrackIndex(0);
+  QCheckBox* camera = m_editor->findChild<QCheckBox*>(QStringLiteral("animationCamera"));
+  ASSERT_TRUE(camera);
+  camera->click();
+  ASSERT_TRUE(camera->isChecked());
+  ASSERT_GT(shown->target().distanceTo(target), 1.0) << "the animation's camera";
+
+  camera->click();
+  ASSERT_FALSE(camera->isChecked());
+  EXPECT_EQ(shown->isPerspective(), perspective);
+  EXPECT_LT(shown->position().distanceTo(position), 1e-9);
+  EXPECT_LT(shown->target().distanceTo(target), 1e-9);
+  EXPECT_NEAR(shown->fieldWidth(), width, 1e-9);
+}
+
 TEST_F(EditorWidgetTest, TheCutButtonsFollowTheRepresentationAndTheRenderer)
 {
   editedWithCuts(2);

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -211,6 +213,44 @@ TEST_F(MainWindowViews, TypingAfterCreateAnimationReachesTheCommandLine)
   ASSERT_GT(made, 1u) << "the animation and its camera path";
   ASSERT_NO_FATAL_FAILURE(typeWhereTheFocusIs(QStringLiteral("circle 0,0 3")));
   EXPECT_EQ(entities(db), made + 1) << "typed after createanimation";
+}
+
+// Ticking "Animation Camera" on the camera track of the animation that
+// "createanimation" made shows its camera; unticking it gives the user's view back.
+TEST_F(MainWindowViews, UntickingTheAnimationCameraGivesTheUsersViewBack)
+{
+  OdRxModulePtr animator = odrxDynamicLinker()->loadModule(OD_T("kvnAnimator"), false);
+  ASSERT_FALSE(animator.isNull());
+  type(QStringLiteral("qnew"));
+  OdRxObject* db = m_console->currentDatabase();
+  ASSERT_TRUE(db && viewOf(db));
+  type(QStringLiteral("circle 20,10 5"));
+  type(QStringLiteral("zoom e"));
+  const OdGePoint3d position = viewOf(db)->position(), target = viewOf(db)->target();
+  const double width = viewOf(db)->fieldWidth();
+  type(QStringLiteral("createanimation"));
+
+  QAbstractItemView* tree = m_window->findChild<QAbstractItemView*>(QStringLiteral("trackTree"));
+  QCheckBox* camera = m_window->findChild<QCheckBox*>(QStringLiteral("animationCamera"));
+  ASSERT_TRUE(tree && tree->model() && camera);
+  const QPoint track = tree->visualRect(tree->model()->index(0, 0)).center();
+  QTest::mouseMove(tree->viewport(), track);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, track);
+  kvnSettleEvents(400);
+  const QPoint box(4, camera->height() / 2);
+  QTest::mouseClick(camera, Qt::LeftButton, Qt::NoModifier, box);
+  kvnSettleEvents(400);
+  ASSERT_TRUE(camera->isChecked());
+  ASSERT_TRUE(viewOf(db)->isPerspective()) << "the animation's camera";
+
+  QTest::mouseClick(camera, Qt::LeftButton, Qt::NoModifier, box);
+  kvnSettleEvents(400);
+  ASSERT_FALSE(camera->isChecked());
+  IkvnView* view = viewOf(db);
+  EXPECT_FALSE(view->isPerspective());
+  EXPECT_LT(view->position().distanceTo(position), 1e-9);
+  EXPECT_LT(view->target().distanceTo(target), 1e-9);
+  EXPECT_NEAR(view->fieldWidth(), width, 1e-9);
 }
 
 // "ctab Layout1" shows the paper sheet, white on the grey round it; a viewport
