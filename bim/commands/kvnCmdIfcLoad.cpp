@@ -7,6 +7,8 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnIBimModule.h"
 
+#include "OdEdUserIO.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 
@@ -30,11 +32,16 @@ void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
       return;
     waiting.reset(new kvnIfcWaitingDialog(QCoreApplication::translate("QObject", "Adding IFC Project...")));
     OdString key;
-    if (bim->addIfcProjectInstance(pDb, OdString::fromQString(path), key).isNull())
+    const OdSmartPtr<kvnDbIfcProjectInstance> linked = bim->addIfcProjectInstance(pDb, OdString::fromQString(path), key);
+    if (linked.isNull())
     {
       const QString why = bim->ifcProjectInstanceRefusal();
       throw why.isEmpty() ? OdError(eInvalidInput) : OdError(eInvalidInput, OdString::fromQString(why));
     }
+    const OdSmartPtr<OdIfcFile> read = linked->getifcDb();
+    if (!read.isNull() && !read->leftOutOnRead().isEmpty())
+      context->userIO()->putString(OdString::fromQString(
+        QCoreApplication::translate("QObject", "Left out of the file: %1.").arg(read->leftOutOnRead().toQString())));
     makeIfcLoadReportTables();
   }
   catch (const OdError& error)

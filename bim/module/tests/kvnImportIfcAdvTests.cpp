@@ -604,6 +604,23 @@ TEST_F(ImportIfcAdvTest, ANamedSiteKeepsItsSlabAndTheRunSaysWhatCameIn)
   }
 }
 
+// A file with an instance that cannot be read among the others imports the
+// rest, the run saying once what the read left out; one of nothing readable
+// is refused with the reader's text.
+TEST_F(ImportIfcAdvTest, AFileWithAnUnreadableInstanceImportsTheRestAndSaysSoOnce)
+{
+  std::string text = kvntest::AdvImportModel().text();
+  text.insert(text.find("DATA;\n") + 6, "#999999=IFCWALL('broken',,);\n");
+  const QString damaged = writeIfc(QStringLiteral("damaged.ifc"), text);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew"), QStringLiteral("importIfcAdv"), damaged})) << history();
+  EXPECT_EQ(proxiesIn(current()).size(), 6u) << history();
+  const QStringList said = m_console->history();
+  EXPECT_EQ(said.filter(QStringLiteral("Left out of the file: 1 instance that could not be read (at line 8, column 26: "))
+              .size(),
+            1)
+    << history();
+}
+
 // What the import brought in goes out again with "exportIfc": each product a
 // building element proxy keeping its GlobalId, name and class (as object type),
 // standing where the file put it, read back by web-ifc, in either drawing unit.
