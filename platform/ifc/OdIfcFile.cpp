@@ -317,6 +317,7 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
     const Entity* entity = nullptr;
   };
   Recent recent[64];
+  // r.fail() answers false: "if (fault && !r.fail(...)) goto unreadable;" leaves the instance out.
   for (;;)
   {
     if (!r.blanks())
@@ -332,28 +333,17 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
       return IndexRun::kEndSection;
     }
     {
-      if (*r.c.p != '#')
-      {
-        r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected");
+      if (*r.c.p != '#' && !r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"))
         goto unreadable;
-      }
       ++r.c.p;
       std::uint64_t number = 0;
-      if (!readDecimal(r.c.p, r.c.end, number) || number == 0)
-      {
-        r.fail(at, "malformed instance number");
+      if ((!readDecimal(r.c.p, r.c.end, number) || number == 0) && !r.fail(at, "malformed instance number"))
         goto unreadable;
-      }
-      if (checkNumbers && md->resolve(number))
-      {
-        r.fail(at, "instance number #" + std::to_string(number) + " used twice");
+      if ((checkNumbers && md->resolve(number)) &&
+          !r.fail(at, "instance number #" + std::to_string(number) + " used twice"))
         goto unreadable;
-      }
-      if (!r.keyword("="))
-      {
-        r.fail(r.c.p, "'=' expected");
+      if (!r.keyword("=") && !r.fail(r.c.p, "'=' expected"))
         goto unreadable;
-      }
       if (!r.blanks())
         goto unreadable;
       const char* nameAt = r.c.p;
@@ -381,11 +371,9 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
         }
         if (!r.blanks())
           goto unreadable;
-        if (r.c.p >= r.c.end || *r.c.p != '(')
-        {
-          r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected");
+        if ((r.c.p >= r.c.end || *r.c.p != '(') &&
+            !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"))
           goto unreadable;
-        }
       }
       else if (r.c.p >= r.c.end || *r.c.p != '(')
       {
@@ -408,17 +396,12 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
             break;
           }
           const std::string_view part = r.name();
-          if (part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(')
-          {
-            r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance");
+          if ((part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(') &&
+              !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"))
             goto unreadable;
-          }
           int n = 0;
-          if (!checkParameterList(r.c, n))
-          {
-            r.syntax();
+          if (!checkParameterList(r.c, n) && !r.syntax())
             goto unreadable;
-          }
         }
       }
       else if (!checkParameterList(r.c, count))
@@ -427,16 +410,10 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
         goto unreadable;
       }
       const char* paramsEnd = r.c.p;
-      if (!r.keyword(";"))
-      {
-        r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected");
+      if (!r.keyword(";") && !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"))
         goto unreadable;
-      }
-      if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu)
-      {
-        r.fail(params, "an instance longer than 4 GiB");
+      if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu && !r.fail(params, "an instance longer than 4 GiB"))
         goto unreadable;
-      }
       Record& rec = records.emplace_back();
       rec.ordinal = std::uint32_t(records.size() - 1);
       rec.entity = entity;
