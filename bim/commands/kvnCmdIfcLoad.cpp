@@ -12,6 +12,24 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
+namespace
+{
+// The products of a file read that have a representation, openings left out.
+int productsWithAShape(const OdSmartPtr<OdIfcFile>& file)
+{
+  OdDAI::ModelPtr model = file.isNull() ? OdDAI::ModelPtr() : file->getModelInMode();
+  if (model.isNull())
+    return 0;
+  int n = 0;
+  for (const OdDAIObjectId& id : model->getEntityExtent("ifcproduct"))
+  {
+    OdDAI::ApplicationInstancePtr product = id.openObject();
+    n += !product.isNull() && !product->isKindOf("IfcFeatureElementSubtraction") && product->testAttr("representation");
+  }
+  return n;
+}
+} // namespace
+
 void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context = kvnIfcDrawingContext(pCmdCtx);
@@ -42,6 +60,12 @@ void kvnCmdIfcLoad::executeCommand(OdEdCommandContext* pCmdCtx)
     if (!read.isNull() && !read->leftOutOnRead().isEmpty())
       context->userIO()->putString(OdString::fromQString(
         QCoreApplication::translate("QObject", "Left out of the file: %1.").arg(read->leftOutOnRead().toQString())));
+    if (linked->lastLoadCounts().drawn == 0 && linked->lastLoadCounts().skipped == 0)
+      if (const int outside = productsWithAShape(read))
+        context->userIO()->putString(OdString::fromQString(
+          QCoreApplication::translate("QObject", "No product of the file is drawn, of %n with a shape: a link draws those its "
+                                                 "project's spatial structure holds (importIfcAdv brings in every one).",
+                                      nullptr, outside)));
     makeIfcLoadReportTables();
   }
   catch (const OdError& error)
