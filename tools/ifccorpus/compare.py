@@ -200,7 +200,7 @@ def table(run):
         fig['reopened'] = 'no drawing: %s' % str(e)[:100]
     # The link.
     link = said_by(read_text(os.path.join(run, 'link', 'out.txt')), 'IFC file:')
-    fig['ifc_load'] = ' / '.join(l for l in link if 'Default_4.3' not in l)[:300]
+    fig['ifc_load'] = ' / '.join(l for l in link if 'Default_4.3' not in l)[:600]
     # exportIfc read back: its products beside the file's, by GlobalId.
     b, back = webifc_products(os.path.join(run, 'm', 'out.json'), os.path.join(run, 'm', 'out.ifc'))
     exp_said = said_by(m_out, 'Select an IFC file to export')
