@@ -525,11 +525,14 @@ void writeModelSpaceProducts(OdDbDatabase* pDb, OdIfcFile* file, ExportState& st
     else if (dynamic_cast<kvnIBimIfcDefaultProjectRepresentation*>(entity.get()))
       ++state.leftToProject[entity->isA()->name().toQString().toStdString()];
   }
-  // The lawns, as they draw.
+  // The lawns, as they draw, and the imported products.
   {
     const kvn::ifc::LengthFactorScope metres(state.metresPerUnit);
     if (const OdResult res = kvn::ifc::appendLawnProxies(model.get(), kvn::ifc::kIfc4x3, pDb, state.bodyContext,
                                                          state.lawns))
+      throw OdError(res);
+    if (const OdResult res = kvn::ifc::appendImportedProxies(model.get(), kvn::ifc::kIfc4x3, pDb, state.bodyContext,
+                                                             state.imported))
       throw OdError(res);
   }
   for (const ExportState::StoreyContainment& storey : state.storeys)
@@ -693,6 +696,10 @@ void kvnCmdExportIfc::executeCommand(OdEdCommandContext* pCmdCtx)
     io->putString(OdString::fromQString(
       QCoreApplication::translate("QObject", "Wall-kind entities without a surface model, left out: %n", nullptr,
                                   state.leftOut)));
+  if (state.imported > 0)
+    io->putString(OdString::fromQString(QCoreApplication::translate(
+      "QObject", "Imported IFC products written as building element proxies of their meshes: %n", nullptr,
+      state.imported)));
   if (!state.leftToProject.empty())
   {
     QStringList kinds;

@@ -71,6 +71,8 @@ struct ExportState
   std::map<std::string, int> leftToProject;
   // The lawns written, each a proxy of what it draws.
   int lawns = 0;
+  // The imported IFC products written, each a proxy of its meshes.
+  int imported = 0;
 };
 
 // Fills the header: one description item, one author and one organisation.

@@ -2,7 +2,9 @@
 
 #include "kvnIfcUnits.h"
 
+#include "kvnDbIfcReprProxy.h"
 #include "kvnDbLawn.h"
+#include "kvnDbPolyMesh.h"
 
 #include "OdDAIGuid.h"
 #include "OdDAISchema.h"
@@ -17,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 
 namespace kvn
 {
@@ -303,6 +306,75 @@ OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* d
                                                                 OdString(), OD_T("Lawn"), OdString(), drawing))
       return res;
     ++written;
+  }
+  return eOk;
+}
+
+namespace
+{
+// 22 characters of the IFC base-64 alphabet, the first of 0-3.
+bool isWellFormedGlobalId(const OdString& text)
+{
+  if (text.getLength() != 22 || text[0] < L'0' || text[0] > L'3')
+    return false;
+  for (int i = 0; i < 22; ++i)
+  {
+    const OdChar c = text[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L'$'))
+      return false;
+  }
+  return true;
+}
+
+OdResult appendImportedProxy(OdDAI::Model* model, Version version, const kvnDbIfcReprProxy& proxy,
+                             const OdDAIObjectId& context, int depth, std::set<OdString>& guids, int& written)
+{
+  std::vector<OdSmartPtr<kvnDbPolyMesh>> meshes;
+  std::vector<kvnDbIfcReprProxyPtr> held;
+  for (const OdSmartPtr<OdDbEntity>& entity : proxy.getDbEntities())
+  {
+    if (kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(entity.get()))
+      meshes.push_back(mesh);
+    else if (kvnDbIfcReprProxyPtr inner = kvnDbIfcReprProxy::cast(entity.get()))
+      held.push_back(inner);
+  }
+  if (!meshes.empty())
+  {
+    OdString guid = proxy.getIfcGlobalId();
+    if (!isWellFormedGlobalId(guid) || !guids.insert(guid).second)
+      guid = OdString(OdDAI::CompressedGUID::generate().text());
+    OdDAIObjectId shape;
+    if (const OdResult res = getIfcBuildingProxy(model, version, meshes, shape, context, OdAnsiString(guid),
+                                                 proxy.getIfcName(), proxy.getIfcDescription(),
+                                                 proxy.getIfcClassInstance(), OdString()))
+      return res;
+    ++written;
+  }
+  if (depth >= kvnDbIfcReprProxy::kMaxNesting)
+    return eOk;
+  for (const kvnDbIfcReprProxyPtr& inner : held)
+    if (const OdResult res = appendImportedProxy(model, version, *inner, context, depth + 1, guids, written))
+      return res;
+  return eOk;
+}
+} // namespace
+
+OdResult appendImportedProxies(OdDAI::Model* model, Version version, OdDbDatabase* drawing,
+                               const OdDAIObjectId& context, int& written)
+{
+  written = 0;
+  if (!drawing || !kvnDbIfcReprProxy::desc())
+    return eOk;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(drawing->getModelSpaceId().openObject());
+  if (space.isNull())
+    return eNullObjectId;
+  std::set<OdString> guids;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    if (kvnDbIfcReprProxyPtr proxy = kvnDbIfcReprProxy::cast(object.get()))
+      if (const OdResult res = appendImportedProxy(model, version, *proxy, context, 1, guids, written))
+        return res;
   }
   return eOk;
 }

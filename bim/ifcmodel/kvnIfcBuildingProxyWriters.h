@@ -104,6 +104,14 @@ OdResult getIfcBuildingProxyWithHoleSupport(OdDAI::Model* model, Version version
 // walk with its result.
 OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* drawing, const OdDAIObjectId& context,
                            int& written);
+// The products an IFC import brought into model space (no IFC project holds
+// them either), each a proxy of its meshes with the product's name and
+// description, its IFC class as object type and its GlobalId when well formed
+// and not yet written by this call (else a new one); products held inside one
+// are written too, at most kvnDbIfcReprProxy::kMaxNesting deep. Written: how
+// many. The first failure ends the walk with its result.
+OdResult appendImportedProxies(OdDAI::Model* model, Version version, OdDbDatabase* drawing,
+                               const OdDAIObjectId& context, int& written);
 } // namespace ifc
 } // namespace kvn
 

@@ -119,9 +119,11 @@ OdResult appendEntities(OdDAI::Model* model, kvn::ifc::Version version, const No
     }
     queue.insert(queue.end(), node->getChildren().begin(), node->getChildren().end());
   }
-  // The lawns, which no project's tree holds.
-  int lawns = 0;
-  return kvn::ifc::appendLawnProxies(model, version, drawing, body, lawns);
+  // The lawns and the imported products, which no project's tree holds.
+  int written = 0;
+  if (const OdResult res = kvn::ifc::appendLawnProxies(model, version, drawing, body, written))
+    return res;
+  return kvn::ifc::appendImportedProxies(model, version, drawing, body, written);
 }
 
 // The project nodes breadth first from the root, not descending into them;

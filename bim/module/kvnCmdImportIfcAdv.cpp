@@ -103,6 +103,9 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
   OdIfcFilePtr file = services.createDatabase(0);
   if (file.isNull() || file->readFile(path) != eOk)
     endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"), file.isNull() ? OdString() : file->errorMessage());
+  if (!file->leftOutOnRead().isEmpty())
+    io->putString(OdString::fromQString(
+      QCoreApplication::translate("QObject", "Left out of the file: %1.").arg(file->leftOutOnRead().toQString())));
   const OdResult composed = file->composeEntities();
   const QString failure = kvn::ifc::composeFailure(file.get(), composed);
   if (composed == eCopyFailed)

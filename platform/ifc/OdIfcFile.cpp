@@ -226,8 +226,21 @@ struct IndexNotes
 {
   int unknown = 0, shortOnes = 0;
   std::vector<std::pair<bool, std::string>> list; // (of an unknown entity, text)
+  // Instances that could not be read, left out: how many, the first one's fault and place;
+  // cut: the file ends before its data section does.
+  int skipped = 0;
+  std::string firstSkipped;
+  const char* firstSkippedAt = nullptr;
+  bool cut = false;
   void append(const IndexNotes& o)
   {
+    if (skipped == 0 && o.skipped > 0)
+    {
+      firstSkipped = o.firstSkipped;
+      firstSkippedAt = o.firstSkippedAt;
+    }
+    skipped += o.skipped;
+    cut = cut || o.cut;
     int u = unknown, s = shortOnes;
     for (const auto& w : o.list)
       if ((w.first ? ++u : ++s) <= 100)
@@ -253,7 +266,43 @@ struct IndexRun
   IndexNotes notes;
 };
 
-// Indexes from r's place on. With checkNumbers each number is tested and entered in the
+// After an instance from at that cannot be read (r's fault): counted, the first one's fault
+// kept, r's fault cleared and its place set to the next instance or "ENDSEC;" after a ';';
+// false when none follows (the file is cut short).
+bool skipInstance(Reader& r, const char* at, IndexNotes& notes)
+{
+  if (notes.skipped++ == 0)
+  {
+    notes.firstSkippedAt = r.errorAt ? r.errorAt : at;
+    notes.firstSkipped = r.error;
+  }
+  r.errorAt = nullptr;
+  r.error.clear();
+  r.c.error = nullptr;
+  r.c.message.clear();
+  const char* const end = r.c.end;
+  for (const char* p = at; p < end;)
+  {
+    const char* semi = static_cast<const char*>(std::memchr(p, ';', std::size_t(end - p)));
+    if (!semi)
+      break;
+    p = semi + 1;
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+      ++p;
+    if (p < end && (*p == '#' || (end - p >= 7 && std::memcmp(p, "ENDSEC;", 7) == 0)))
+    {
+      r.c.p = p;
+      return true;
+    }
+  }
+  r.c.p = end;
+  notes.cut = true;
+  return false;
+}
+
+// Indexes from r's place on. An instance that cannot be read, or whose number is used
+// before, is left out (skipInstance); a data section cut short ends as if closed there.
+// With checkNumbers each number is tested and entered in the
 // model as it comes (the instances go to the model's records); else the caller enters them.
 IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool checkNumbers, RecordStore& records,
                              std::unordered_map<const Record*, std::string>& rawNames, IndexNotes& notes,
@@ -268,6 +317,7 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
     const Entity* entity = nullptr;
   };
   Recent recent[64];
+  // r.fail() answers false: "if (fault && !r.fail(...)) goto unreadable;" leaves the instance out.
   for (;;)
   {
     if (!r.blanks())
@@ -278,105 +328,123 @@ IndexRun::How indexInstances(Reader& r, ModelData* md, const char* stop, bool ch
       return IndexRun::kEndSection;
     const char* at = r.c.p;
     if (r.c.p >= r.c.end)
-      return r.fail(at, "the file ends in the data section"), IndexRun::kFault;
-    if (*r.c.p != '#')
-      return r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"), IndexRun::kFault;
-    ++r.c.p;
-    std::uint64_t number = 0;
-    if (!readDecimal(r.c.p, r.c.end, number) || number == 0)
-      return r.fail(at, "malformed instance number"), IndexRun::kFault;
-    if (checkNumbers && md->resolve(number))
-      return r.fail(at, "instance number #" + std::to_string(number) + " used twice"), IndexRun::kFault;
-    if (!r.keyword("="))
-      return r.fail(r.c.p, "'=' expected"), IndexRun::kFault;
-    if (!r.blanks())
-      return IndexRun::kFault;
-    const char* nameAt = r.c.p;
-    const std::string_view name = r.name();
-    const Entity* entity = nullptr;
-    if (!name.empty())
     {
-      const std::size_t n = name.size();
-      Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
-      if (slot.name == name)
-        entity = slot.entity;
-      else
+      notes.cut = true;
+      return IndexRun::kEndSection;
+    }
+    {
+      if (*r.c.p != '#' && !r.fail(at, "an instance \"#n=\" or \"ENDSEC;\" expected"))
+        goto unreadable;
+      ++r.c.p;
+      std::uint64_t number = 0;
+      if ((!readDecimal(r.c.p, r.c.end, number) || number == 0) && !r.fail(at, "malformed instance number"))
+        goto unreadable;
+      if ((checkNumbers && md->resolve(number)) &&
+          !r.fail(at, "instance number #" + std::to_string(number) + " used twice"))
+        goto unreadable;
+      if (!r.keyword("=") && !r.fail(r.c.p, "'=' expected"))
+        goto unreadable;
+      if (!r.blanks())
+        goto unreadable;
+      const char* nameAt = r.c.p;
+      const std::string_view name = r.name();
+      const Entity* entity = nullptr;
+      if (!name.empty())
       {
-        const auto it = names.find(name);
-        if (it != names.end())
-          entity = it->second;
+        const std::size_t n = name.size();
+        Recent& slot = recent[(n * 7 + std::size_t(name[n - 1]) * 5 + std::size_t(name[n / 2])) & 63];
+        if (slot.name == name)
+          entity = slot.entity;
         else
         {
-          const NamedType* t = md->schema->find(name.data(), name.size());
-          entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
-          names.emplace(name, entity);
+          const auto it = names.find(name);
+          if (it != names.end())
+            entity = it->second;
+          else
+          {
+            const NamedType* t = md->schema->find(name.data(), name.size());
+            entity = t && t->namedKind() == NamedType::kEntity ? static_cast<const Entity*>(t) : nullptr;
+            names.emplace(name, entity);
+          }
+          slot.name = name;
+          slot.entity = entity;
         }
-        slot.name = name;
-        slot.entity = entity;
-      }
-      if (!r.blanks())
-        return IndexRun::kFault;
-      if (r.c.p >= r.c.end || *r.c.p != '(')
-        return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"), IndexRun::kFault;
-    }
-    else if (r.c.p >= r.c.end || *r.c.p != '(')
-      return r.fail(nameAt, r.c.p >= r.c.end ? "the file ends inside an instance" : "an entity name expected"), IndexRun::kFault;
-    const char* params = r.c.p;
-    int count = 0;
-    if (name.empty())
-    {
-      // A complex instance "(A(...)B(...))": kept as written.
-      ++r.c.p;
-      for (;;)
-      {
         if (!r.blanks())
-          return IndexRun::kFault;
-        if (r.c.p < r.c.end && *r.c.p == ')')
-        {
-          ++r.c.p;
-          break;
-        }
-        const std::string_view part = r.name();
-        if (part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(')
-          return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"), IndexRun::kFault;
-        int n = 0;
-        if (!checkParameterList(r.c, n))
-          return r.syntax(), IndexRun::kFault;
+          goto unreadable;
+        if ((r.c.p >= r.c.end || *r.c.p != '(') &&
+            !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "'(' expected"))
+          goto unreadable;
       }
+      else if (r.c.p >= r.c.end || *r.c.p != '(')
+      {
+        r.fail(nameAt, r.c.p >= r.c.end ? "the file ends inside an instance" : "an entity name expected");
+        goto unreadable;
+      }
+      const char* params = r.c.p;
+      int count = 0;
+      if (name.empty())
+      {
+        // A complex instance "(A(...)B(...))": kept as written.
+        ++r.c.p;
+        for (;;)
+        {
+          if (!r.blanks())
+            goto unreadable;
+          if (r.c.p < r.c.end && *r.c.p == ')')
+          {
+            ++r.c.p;
+            break;
+          }
+          const std::string_view part = r.name();
+          if ((part.empty() || !r.blanks() || r.c.p >= r.c.end || *r.c.p != '(') &&
+              !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "malformed complex instance"))
+            goto unreadable;
+          int n = 0;
+          if (!checkParameterList(r.c, n) && !r.syntax())
+            goto unreadable;
+        }
+      }
+      else if (!checkParameterList(r.c, count))
+      {
+        r.syntax();
+        goto unreadable;
+      }
+      const char* paramsEnd = r.c.p;
+      if (!r.keyword(";") && !r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"))
+        goto unreadable;
+      if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu && !r.fail(params, "an instance longer than 4 GiB"))
+        goto unreadable;
+      Record& rec = records.emplace_back();
+      rec.ordinal = std::uint32_t(records.size() - 1);
+      rec.entity = entity;
+      rec.model = md;
+      rec.number = number;
+      rec.flags = Record::kAppended;
+      rec.offset = std::uint64_t(params - base);
+      rec.length = std::uint32_t(paramsEnd - params);
+      if (!entity)
+      {
+        rawNames.emplace(&rec, std::string(name));
+        if (++notes.unknown <= 100)
+          notes.list.emplace_back(true, "#" + std::to_string(number) + ": entity " +
+                                          (name.empty() ? std::string("(complex)") : std::string(name)) + " is not in the schema; kept as written");
+      }
+      else if (count < entity->attributeCount())
+      {
+        if (++notes.shortOnes <= 100)
+          notes.list.emplace_back(false, "#" + std::to_string(number) + ": " + std::to_string(count) + " of the " +
+                                           std::to_string(entity->attributeCount()) + " attributes of " + entity->name().c_str() +
+                                           "; the missing ones read as unset");
+      }
+      if (checkNumbers)
+        md->addNumber(&rec);
+      if (maxNumber && number > *maxNumber)
+        *maxNumber = number;
+      continue;
     }
-    else if (!checkParameterList(r.c, count))
-      return r.syntax(), IndexRun::kFault;
-    const char* paramsEnd = r.c.p;
-    if (!r.keyword(";"))
-      return r.fail(r.c.p, r.c.p >= r.c.end ? "the file ends inside an instance" : "';' expected"), IndexRun::kFault;
-    if (std::uint64_t(paramsEnd - params) > 0xFFFFFFFFu)
-      return r.fail(params, "an instance longer than 4 GiB"), IndexRun::kFault;
-    Record& rec = records.emplace_back();
-    rec.ordinal = std::uint32_t(records.size() - 1);
-    rec.entity = entity;
-    rec.model = md;
-    rec.number = number;
-    rec.flags = Record::kAppended;
-    rec.offset = std::uint64_t(params - base);
-    rec.length = std::uint32_t(paramsEnd - params);
-    if (!entity)
-    {
-      rawNames.emplace(&rec, std::string(name));
-      if (++notes.unknown <= 100)
-        notes.list.emplace_back(true, "#" + std::to_string(number) + ": entity " +
-                                        (name.empty() ? std::string("(complex)") : std::string(name)) + " is not in the schema; kept as written");
-    }
-    else if (count < entity->attributeCount())
-    {
-      if (++notes.shortOnes <= 100)
-        notes.list.emplace_back(false, "#" + std::to_string(number) + ": " + std::to_string(count) + " of the " +
-                                         std::to_string(entity->attributeCount()) + " attributes of " + entity->name().c_str() +
-                                         "; the missing ones read as unset");
-    }
-    if (checkNumbers)
-      md->addNumber(&rec);
-    if (maxNumber && number > *maxNumber)
-      *maxNumber = number;
+  unreadable:
+    if (!skipInstance(r, at, notes))
+      return IndexRun::kEndSection;
   }
 }
 
@@ -464,10 +532,14 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
   const IndexRun& last = *chain.back();
   std::size_t total = 0;
   std::uint64_t maxNumber = 0;
+  // A part that left an instance out is indexed again with the numbers checked: a number
+  // used before is found first, as on one thread.
+  bool skipped = false;
   for (const IndexRun* run : chain)
   {
     total += run->records.size();
     maxNumber = std::max(maxNumber, run->maxNumber);
+    skipped = skipped || run->notes.skipped > 0;
   }
   auto adopt = [&](IndexRun& run) {
     md->records.append(run.records);
@@ -475,7 +547,8 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
     md->rawNames.insert(run.rawNames.begin(), run.rawNames.end());
     notes.append(run.notes);
   };
-  if (last.how == IndexRun::kEndSection && md->records.empty() && md->sparse.empty() && maxNumber < 4 * (total + 1024))
+  if (last.how == IndexRun::kEndSection && !skipped && md->records.empty() && md->sparse.empty() &&
+      maxNumber < 4 * (total + 1024))
   {
     std::vector<std::uint32_t> bases(chain.size());
     for (std::size_t i = 1; i < chain.size(); ++i)
@@ -519,7 +592,7 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
     }
     // A part ending in a fault is indexed again too: its faulty instance's number may be one
     // used before, which one thread finds before the fault of the instance's text.
-    if (twice || run->how == IndexRun::kFault)
+    if (twice || run->how == IndexRun::kFault || run->notes.skipped > 0)
     {
       // Indexed again with the numbers checked: the fault is where one thread finds it.
       std::uint32_t i = 0;
@@ -534,8 +607,11 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
       }
       Reader check(begin, end);
       check.c.p = run->start;
-      indexInstances(check, md, nullptr, true, md->records, md->rawNames, notes, nullptr);
-      return r.fail(check.errorAt, check.error);
+      // It reads on to the end of the section: the parts after it are in it.
+      if (indexInstances(check, md, nullptr, true, md->records, md->rawNames, notes, nullptr) != IndexRun::kEndSection)
+        return r.fail(check.errorAt, check.error);
+      r.c.p = check.c.p;
+      return true;
     }
     adopt(*run);
   }
@@ -546,7 +622,7 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
 }
 
 OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* model, OdHeaderSection* header,
-                   std::size_t partBytes, int threads, std::vector<std::string>& warnings)
+                   std::size_t partBytes, int threads, std::vector<std::string>& warnings, std::string& leftOut)
 {
   ModelData* md = model->data();
   if (!r.keyword("ISO-10303-21;"))
@@ -618,13 +694,31 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
   IndexNotes notes;
   if (!indexData(r, md, partBytes, threads, notes))
     return eBadFileFormat;
+  if (md->records.empty() && (notes.skipped > 0 || notes.cut))
+    return r.fail(notes.skipped > 0 ? notes.firstSkippedAt : r.c.p,
+                  notes.skipped > 0 ? notes.firstSkipped : std::string("the file ends in the data section")),
+           eBadFileFormat;
+  if (notes.skipped > 0)
+    leftOut = notes.skipped == 1 ? "1 instance that could not be read (at " + r.position(notes.firstSkippedAt)
+                                 : std::to_string(notes.skipped) + " instances that could not be read (the first at " +
+                                     r.position(notes.firstSkippedAt);
+  if (notes.skipped > 0)
+    leftOut += ": " + notes.firstSkipped + ")";
+  if (notes.cut)
+    leftOut += std::string(leftOut.empty() ? "" : "; ") + "the rest of the data section (the file ends before it does)";
   for (auto& w : notes.list)
     warnings.push_back(std::move(w.second));
   if (notes.unknown > 100 || notes.shortOnes > 100)
     warnings.push_back(std::to_string(notes.unknown) + " instances of unknown entities, " + std::to_string(notes.shortOnes) +
                        " short instances");
+  if (notes.cut)
+    return eOk;
   if (!r.keyword("END-ISO-10303-21;"))
     return r.fail(r.c.p, "\"END-ISO-10303-21;\" expected"), eBadFileFormat;
+  if (r.blanks() && r.c.p < r.c.end)
+    leftOut += std::string(leftOut.empty() ? "" : "; ") + "the text after \"END-ISO-10303-21;\" (from " +
+               r.position(r.c.p) + ")";
+  r.errorAt = nullptr;
   return eOk;
 }
 } // namespace
@@ -632,14 +726,16 @@ OdResult indexFile(Reader& r, const std::shared_ptr<Source>& source, Model* mode
 OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& source)
 {
   std::vector<std::string> warnings;
+  std::string leftOut;
   Reader r(source->data(), source->data() + source->size());
   OdDAI::ModelPtr model(new OdRxObjectImpl<Model>(), kOdRxObjAttach);
   model->setMode(Model::kReadOnly);
   OdHeaderSectionPtr header = OdRxObjectImpl<OdHeaderSection>::createObject();
-  const OdResult res = indexFile(r, source, model.get(), header.get(), m_indexPartBytes, m_indexThreads, warnings);
+  const OdResult res = indexFile(r, source, model.get(), header.get(), m_indexPartBytes, m_indexThreads, warnings, leftOut);
   if (res != eOk || r.errorAt)
   {
     m_model = nullptr;
+    m_leftOut = OdString();
     m_error = OdString::fromQString(QString::fromStdString(r.position(r.errorAt ? r.errorAt : r.c.p) + ": " + r.error));
     return res != eOk ? res : eBadFileFormat;
   }
@@ -647,7 +743,10 @@ OdResult OdStepFile::readSource(const std::shared_ptr<OdDAI::detail::Source>& so
   model->data()->parseThreads = m_parseThreads;
   m_model = model;
   m_header = header;
+  if (!leftOut.empty())
+    warnings.push_back(leftOut);
   m_readWarnings = warnings;
+  m_leftOut = OdString::fromQString(QString::fromStdString(leftOut));
   m_error = OdString();
   return eOk;
 }

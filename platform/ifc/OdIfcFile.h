@@ -146,6 +146,10 @@ public:
   OdDAI::OdHeaderSectionPtr getHeaderSection() const { return m_header; }
 
   const OdString& errorMessage() const { return m_error; }
+  // What the last read left out of a file it read: instances that could not be
+  // read (how many, the first one's place and fault), a data section cut short,
+  // text after the end; empty when nothing. Also the last of the read's warnings.
+  const OdString& leftOutOnRead() const { return m_leftOut; }
   std::vector<std::string> warnings() const;
 
   void setHostAppServices(OdIfcHostAppServices* services) { m_pServices = services; }
@@ -162,6 +166,7 @@ private:
   OdDAI::ModelPtr m_model;
   OdDAI::OdHeaderSectionPtr m_header;
   OdString m_error;
+  OdString m_leftOut;
   std::vector<std::string> m_readWarnings;
   std::size_t m_indexPartBytes = std::size_t(1) << 20;
   int m_indexThreads = 0;

@@ -3203,6 +3203,7 @@ TEST(QuillonOrbisProgram, hostileFilesEndAndSayWhy)
   EXPECT_FALSE(said.contains("not built, skipped")) << said.toStdString();
   EXPECT_TRUE(said.contains("/IFC/nested-maps.ifc\": 1 products drawn")) << "linked: " << said.toStdString();
   EXPECT_FALSE(said.contains("IFC file \"" + fanOut + "\"")) << said.toStdString();
+  EXPECT_FALSE(said.contains("No product of the file is drawn")) << said.toStdString();
   EXPECT_TRUE(said.contains("IFC file \"" + unreadable +
                             "\": File read error: line 8, column 1: malformed instance number"))
     << said.toStdString();

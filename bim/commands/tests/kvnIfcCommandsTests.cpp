@@ -241,8 +241,9 @@ TEST_F(IfcCommandsTest, AFileThatCannotBeLoadedSaysWhy)
     std::string text;
     const char* why;
   } cases[] = {
-    {"an instance number past any", "huge-id.ifc", head + "#99999999999999999999999=IFCLOCALPLACEMENT($,#5);\n" + tail,
-     ": File read error: line 15, column 1: malformed instance number"},
+    {"only an instance number past any", "huge-id.ifc",
+     head.substr(0, head.find("#1=")) + "#99999999999999999999999=IFCLOCALPLACEMENT($,#5);\n" + tail,
+     ": File read error: line 8, column 1: malformed instance number"},
     {"a product whose item is missing", "missing-item.ifc", head + proxy + tail,
      ": no product of it has a shape that can be built"},
   };
@@ -259,6 +260,68 @@ TEST_F(IfcCommandsTest, AFileThatCannotBeLoadedSaysWhy)
     EXPECT_EQ(projects(), 0u);
     EXPECT_EQ(tables(), 0u);
   }
+}
+
+// A file with instances that cannot be read among the others links with the
+// rest, the command saying once what the read left out.
+TEST_F(IfcCommandsTest, AFileWithUnreadableInstancesLinksTheRestAndSaysWhatWasLeftOut)
+{
+  const std::string text = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                           "FILE_NAME('h.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\n"
+                           "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#3=IFCUNITASSIGNMENT((#1));\n"
+                           "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+                           "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+                           "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n"
+                           "#8=IFCLOCALPLACEMENT($,#5);\n#9=IFCWALL('broken',#8,,,);\n#20=IFCCARTESIANPOINT((0.5,0.5));\n"
+                           "#21=IFCAXIS2PLACEMENT2D(#20,$);\n#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,1.,1.);\n"
+                           "#23=IFCDIRECTION((0.,0.,1.));\n#24=IFCEXTRUDEDAREASOLID(#22,#5,#23,1.);\n"
+                           "#4=IFCCARTESIANPOINT((9.,9.,9.));\n"
+                           "#30=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#24));\n"
+                           "#31=IFCPRODUCTDEFINITIONSHAPE($,$,(#30));\n"
+                           "#32=IFCBUILDINGELEMENTPROXY('0000000000000000000010',$,'P',$,$,#8,#31,$,$);\n"
+                           "ENDSEC;\nEND-ISO-10303-21;\n";
+  const QString path = file(QStringLiteral("damaged.ifc"));
+  kvn::testing::writeFile(path, QByteArray::fromStdString(text));
+  answerFileDialog(path);
+  run("ifc_load");
+  EXPECT_EQ(aborted(), 0) << printed().toStdString();
+  EXPECT_EQ(projects(), 1u);
+  EXPECT_EQ(printed().count(QStringLiteral("Left out of the file: 2 instances that could not be read (the first at "
+                                           "line 15, column 24: ")),
+            1)
+    << printed().toStdString();
+}
+
+// A file whose product with a shape stands outside its site's structure links
+// drawing nothing, and says so.
+TEST_F(IfcCommandsTest, ALinkThatDrawsNoneOfTheShapesSaysSo)
+{
+  const std::string text = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+                           "FILE_NAME('h.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\n"
+                           "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#3=IFCUNITASSIGNMENT((#1));\n"
+                           "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
+                           "#6=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);\n"
+                           "#7=IFCPROJECT('0000000000000000000001',$,'Project',$,$,$,$,(#6),#3);\n"
+                           "#8=IFCLOCALPLACEMENT($,#5);\n"
+                           "#10=IFCSITE('0000000000000000000002',$,'Site',$,$,#8,$,$,.ELEMENT.,$,$,$,$,$);\n"
+                           "#11=IFCRELAGGREGATES('0000000000000000000003',$,$,$,#7,(#10));\n"
+                           "#20=IFCCARTESIANPOINT((0.5,0.5));\n#21=IFCAXIS2PLACEMENT2D(#20,$);\n"
+                           "#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,1.,1.);\n#23=IFCDIRECTION((0.,0.,1.));\n"
+                           "#24=IFCEXTRUDEDAREASOLID(#22,#5,#23,1.);\n"
+                           "#30=IFCSHAPEREPRESENTATION(#6,'Body','SweptSolid',(#24));\n"
+                           "#31=IFCPRODUCTDEFINITIONSHAPE($,$,(#30));\n"
+                           "#32=IFCBUILDINGELEMENTPROXY('0000000000000000000010',$,'P',$,$,#8,#31,$,$);\n"
+                           "ENDSEC;\nEND-ISO-10303-21;\n";
+  const QString path = file(QStringLiteral("outside.ifc"));
+  kvn::testing::writeFile(path, QByteArray::fromStdString(text));
+  answerFileDialog(path);
+  run("ifc_load");
+  EXPECT_EQ(aborted(), 0) << printed().toStdString();
+  EXPECT_EQ(projects(), 1u);
+  EXPECT_EQ(printed().count(QStringLiteral("No product of the file is drawn, of 1 with a shape: a link draws those its "
+                                           "project's spatial structure holds (importIfcAdv brings in every one).")),
+            1)
+    << printed().toStdString();
 }
 
 // Maps that each map the one below twice over forty levels, as a file of

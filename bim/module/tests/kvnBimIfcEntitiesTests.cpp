@@ -5,6 +5,8 @@
 #include "kvnBimModuleFixture.h"
 #include "kvnBimRepresentationTree.h"
 #include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcReprProxy.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnIfcBuildingProxy.h"
@@ -281,5 +283,51 @@ TEST_F(BimIfcEntitiesTest, TheDefaultProjectIsSavedWithTheDrawingsEntities)
   const QString third = QDir(m_dir.path()).filePath(QStringLiteral("third.ifc"));
   EXPECT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, kvnProjectNodeOf(pDefault), third), eFileNotFound);
   EXPECT_FALSE(QFile::exists(third));
+}
+
+// A product an IFC import made is saved with the default project: a proxy of
+// its meshes keeping its GlobalId, name and class, in either drawing unit.
+TEST_F(BimIfcEntitiesTest, AnImportedProductIsSavedWithTheDefaultProject)
+{
+  for (const OdDb::UnitsValue units : {OdDb::kUnitsMeters, OdDb::kUnitsMillimeters})
+  {
+    SCOPED_TRACE(units);
+    OdDbDatabase* pDb = drawingWithProbes(0, units);
+    ASSERT_NE(pDb, nullptr);
+    const double k = units == OdDb::kUnitsMillimeters ? 1000.0 : 1.0;
+    {
+      kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+      const OdGePoint3dArray points{OdGePoint3d(2 * k, 0, 0), OdGePoint3d(3 * k, 0, 0), OdGePoint3d(2 * k, k, 0)};
+      ASSERT_TRUE(mesh->buildV3(points, OdArray<OdInt32>{3, 0, 1, 2}, 30.0));
+      kvnDbIfcReprProxyPtr proxy = kvnDbIfcReprProxy::createObject();
+      proxy->setDatabaseDefaults(pDb);
+      proxy->setIfcClassInstance(OD_T("IfcWall"));
+      proxy->setIfcGlobalId(OD_T("2O2Fr$t4X7Zf8NOew3FLOH"));
+      proxy->setIfcName(OD_T("Wall A"));
+      proxy->appendDbEntity(mesh);
+      OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      ms->appendOdDbEntity(proxy);
+    }
+    kvnDbIfcProjectInstancePtr pDefault = m_bim->getCurrentDefaultIfcProjectId().openObject(OdDb::kForWrite);
+    const QString target = QDir(m_dir.path()).filePath(QStringLiteral("imported.ifc"));
+    ASSERT_EQ(m_bim->saveDefaultIfcProjectAs(pDefault, kvnProjectNodeOf(pDefault), target), eOk);
+    OdIfcFilePtr file;
+    OdDAI::ModelPtr model = read(file, target);
+    ASSERT_FALSE(model.isNull());
+    const OdDAIObjectIds proxies = model->getEntityExtent("ifcbuildingelementproxy");
+    ASSERT_EQ(proxies.size(), 1u);
+    OdDAI::ApplicationInstancePtr written = proxies[0].openObject();
+    OdAnsiString guid;
+    OdString name, type;
+    written->getAttr("globalid") >> guid;
+    written->getAttr("name") >> name;
+    written->getAttr("objecttype") >> type;
+    EXPECT_EQ(guid, OdAnsiString("2O2Fr$t4X7Zf8NOew3FLOH"));
+    EXPECT_EQ(name, OdString(OD_T("Wall A")));
+    EXPECT_EQ(type, OdString(OD_T("IfcWall")));
+    EXPECT_FALSE(written->getAttr("representation").isEmpty());
+    pDefault.release();
+    m_console->runCommandNow(QStringLiteral("close"), false, nullptr);
+  }
 }
 } // namespace

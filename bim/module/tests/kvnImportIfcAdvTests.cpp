@@ -28,6 +28,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace
 {
 typedef std::pair<OdGePoint3d, OdGePoint3d> Box;
@@ -599,5 +601,99 @@ TEST_F(ImportIfcAdvTest, ANamedSiteKeepsItsSlabAndTheRunSaysWhatCameIn)
     {
       EXPECT_EQ(p->getIfcSiteName(), OdString(OD_T("IFCSITE"))) << "the wall still names its site";
     }
+  }
+}
+
+// A file with an instance that cannot be read among the others imports the
+// rest, the run saying once what the read left out; one of nothing readable
+// is refused with the reader's text.
+TEST_F(ImportIfcAdvTest, AFileWithAnUnreadableInstanceImportsTheRestAndSaysSoOnce)
+{
+  std::string text = kvntest::AdvImportModel().text();
+  text.insert(text.find("DATA;\n") + 6, "#999999=IFCWALL('broken',,);\n");
+  const QString damaged = writeIfc(QStringLiteral("damaged.ifc"), text);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew"), QStringLiteral("importIfcAdv"), damaged})) << history();
+  EXPECT_EQ(proxiesIn(current()).size(), 6u) << history();
+  const QStringList said = m_console->history();
+  EXPECT_EQ(said.filter(QStringLiteral("Left out of the file: 1 instance that could not be read (at line 8, column 26: "))
+              .size(),
+            1)
+    << history();
+}
+
+// What the import brought in goes out again with "exportIfc": each product a
+// building element proxy keeping its GlobalId, name and class (as object type),
+// standing where the file put it, read back by web-ifc, in either drawing unit.
+TEST_F(ImportIfcAdvTest, TheImportedProductsAreExportedBackAtTheirPlaceWithTheirIdentity)
+{
+  const struct
+  {
+    const char* name;
+    double fileUnit;
+    OdDb::UnitsValue drawing;
+  } cases[] = {
+    {"a metre file in a metre drawing", 1.0, OdDb::kUnitsMeters},
+    {"a millimetre file in a metre drawing", 0.001, OdDb::kUnitsMeters},
+    {"a metre file in a millimetre drawing", 1.0, OdDb::kUnitsMillimeters},
+    {"a millimetre file in a millimetre drawing", 0.001, OdDb::kUnitsMillimeters},
+  };
+  const auto boxOf = [](const QJsonObject& mesh) {
+    const QJsonArray lo = mesh.value(QStringLiteral("min")).toArray(), hi = mesh.value(QStringLiteral("max")).toArray();
+    return Box(OdGePoint3d(lo[0].toDouble(), lo[1].toDouble(), lo[2].toDouble()),
+               OdGePoint3d(hi[0].toDouble(), hi[1].toDouble(), hi[2].toDouble()));
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    current()->setINSUNITS(c.drawing);
+    kvntest::AdvImportModel model;
+    model.unit = c.fileUnit;
+    const QString file = writeIfc(QStringLiteral("units.ifc"), model.text());
+    const QString out = m_dir.filePath(QStringLiteral("out.ifc"));
+    QFile::remove(out);
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("importIfcAdv"), file, QStringLiteral("exportIfc"), out}))
+      << history();
+    EXPECT_NE(history().find("Imported IFC products written as building element proxies of their meshes: 6"),
+              std::string::npos) << history();
+
+    const int numbers[] = {model.wallA, model.wallB, model.slab, model.column, model.hallWall, model.terrain};
+    QStringList ids;
+    for (int n : numbers)
+      ids << QString::number(n);
+    const kvn::testing::IfcCheck source = kvn::testing::kvnIfcCheck(file, {QStringLiteral("--ids"), ids.join(',')});
+    KVN_IFC_CHECK_REQUIRED(source);
+    const kvn::testing::IfcCheck back =
+      kvn::testing::kvnIfcCheck(out, {QStringLiteral("--types"), QStringLiteral("IFCBUILDINGELEMENTPROXY")});
+    ASSERT_TRUE(source.ok && back.ok) << source.error.toStdString() << back.error.toStdString();
+    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(back).join('\n').toStdString(), "");
+    // The written proxies by GlobalId.
+    std::map<QString, std::pair<QJsonObject, QJsonObject>> written;
+    const QJsonObject instances = back.json.value(QStringLiteral("instances")).toObject();
+    const QJsonObject meshes = back.json.value(QStringLiteral("meshes")).toObject();
+    for (auto it = instances.begin(); it != instances.end(); ++it)
+    {
+      const QJsonObject attributes = it.value().toObject().value(QStringLiteral("attributes")).toObject();
+      written[attributes.value(QStringLiteral("GlobalId")).toString()] = {attributes,
+                                                                          meshes.value(it.key()).toObject()};
+    }
+    EXPECT_EQ(written.size(), 6u);
+    for (int n : numbers)
+    {
+      const QJsonObject product = source.json.value(QStringLiteral("instances")).toObject().value(QString::number(n)).toObject();
+      const QString guid = product.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("GlobalId")).toString();
+      const auto found = written.find(guid);
+      ASSERT_NE(found, written.end()) << n << " " << guid.toStdString();
+      EXPECT_EQ(found->second.first.value(QStringLiteral("Name")),
+                product.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("Name"))) << n;
+      EXPECT_EQ(found->second.first.value(QStringLiteral("ObjectType")).toString().toLower().toStdString(),
+                product.value(QStringLiteral("type")).toString().toLower().toStdString()) << n;
+      // Both boxes as web-ifc gives them: metres, Y up.
+      const Box theirs = boxOf(source.json.value(QStringLiteral("meshes")).toObject().value(QString::number(n)).toObject());
+      const Box ours = boxOf(found->second.second);
+      EXPECT_TRUE(ours.first.isEqualTo(theirs.first, OdGeTol(1e-3))) << n;
+      EXPECT_TRUE(ours.second.isEqualTo(theirs.second, OdGeTol(1e-3))) << n;
+    }
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
   }
 }

@@ -487,8 +487,7 @@ TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
     {fileText("#1=IFCCARTESIANPOINT((0.,1.E400,0.));\n"), eBadFileFormat, "line 8, column 26: number out of range"},
     {fileText("#1=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,245658503997324565850399732);\n"), eBadFileFormat,
      "line 8, column 40: number out of range"},
-    {fileText("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#1=IFCCARTESIANPOINT((1.,0.,0.));\n"), eBadFileFormat, "line 9, column 1: instance number #1 used twice"},
-    {good.substr(0, good.find("ENDSEC;\nEND")), eBadFileFormat, "the file ends"},
+    {good.substr(0, good.find("#1=")), eBadFileFormat, "the file ends in the data section"},
     {fileText(("#1=IFCCARTESIANPOINT(" + std::string(70, '(') + std::string(70, ')') + ");\n").c_str()), eBadFileFormat, "deeper than 64"},
     {std::string(good).replace(good.find("IFC4X3_ADD2"), 11, "IFC9"), eInvalidFileVersion, "IFC9"},
   };
@@ -503,6 +502,69 @@ TEST(IfcStepReader, DamagedFilesAreRefusedAtTheirFirstFault)
   }
   OdStaticRxObject<OdExIfcHostAppServices> services;
   EXPECT_EQ(services.createDatabase(0)->readFile(OdString(L"/nonexistent/x.ifc")), eFileReadError);
+}
+
+// A file with some instances that cannot be read opens with the others and says once
+// what it left out (also the last of its warnings); a save holds what was read.
+TEST(IfcStepReader, AFileWithSomeUnreadableInstancesOpensWithTheRestAndSaysWhatItLeftOut)
+{
+  const std::string two = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.,0.));\n";
+  const std::string good = fileText(two.c_str());
+  std::string nul = fileText((two + "#3= @IFCCARTESIANPOINT((3.,0.,0.));\n#4=IFCCARTESIANPOINT((4.,0.,0.));\n").c_str());
+  nul[nul.find('@')] = '\0';
+  struct Case
+  {
+    const char* name;
+    std::string text;
+    std::vector<std::uint64_t> kept;
+    const char* said; // in what was left out, empty for nothing
+  } cases[] = {
+    {"whole", good, {1, 2}, ""},
+    {"a number used twice: the first kept",
+     fileText((two + "#1=IFCCARTESIANPOINT((1.,0.,0.));\n").c_str()), {1, 2},
+     "1 instance that could not be read (at line 10, column 1: instance number #1 used twice)"},
+    {"a garbled instance between two",
+     fileText(("#1=IFCCARTESIANPOINT((0.,0.,0.));\n#3=IFCWALL('x',#41,,,);\n" + two.substr(two.find("#2="))).c_str()),
+     {1, 2}, "1 instance that could not be read (at line 9, column"},
+    {"a NUL byte before an entity name",
+     nul, {1, 2, 4}, "(at line 10, column 5: an entity name expected)"},
+    {"two unreadable ones", fileText((two + "#3=IFCX(;\n#4=IFCX(1,);\n").c_str()), {1, 2},
+     "2 instances that could not be read (the first at line 10"},
+    {"cut inside the second instance", good.substr(0, good.find("(2.")), {1},
+     "1 instance that could not be read (at line 9, column 22: the file ends inside an instance); the rest of the data "
+     "section (the file ends before it does)"},
+    {"cut after an instance", good.substr(0, good.find("#2=")), {1},
+     "the rest of the data section (the file ends before it does)"},
+    {"text after the end", good + "#9=IFCCARTESIANPOINT((9.,0.,0.));\n", {1, 2},
+     "the text after \"END-ISO-10303-21;\" (from line 12, column 1)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdResult res = eBadFileFormat;
+    const OdIfcFilePtr file = readText(c.text, &res);
+    ASSERT_EQ(res, eOk) << file->errorMessage().toQString().toStdString();
+    const std::string leftOut = file->leftOutOnRead().toQString().toStdString();
+    if (*c.said)
+    {
+      EXPECT_NE(leftOut.find(c.said), std::string::npos) << leftOut;
+      ASSERT_FALSE(file->warnings().empty());
+      EXPECT_EQ(file->warnings().back(), leftOut);
+    }
+    else
+      EXPECT_EQ(leftOut, "");
+    EXPECT_EQ(file->getModel()->getInstances().size(), c.kept.size());
+    for (std::uint64_t n : c.kept)
+      ASSERT_FALSE(file->getModel()->getInstance(n).isNull()) << n;
+    OdDoubleArray first;
+    ASSERT_TRUE(at(file, 1)->getAttr("coordinates") >> first);
+    EXPECT_EQ(first[0], 0.0);
+    // What was read is written whole, and reads back with nothing left out.
+    const OdIfcFilePtr again = readText(file->writeText(false), &res);
+    ASSERT_EQ(res, eOk);
+    EXPECT_EQ(again->leftOutOnRead(), OdString());
+    EXPECT_EQ(again->getModel()->getInstances().size(), c.kept.size());
+  }
 }
 
 TEST(IfcStepReader, ToleratedFaultsReadWithWarnings)
