@@ -1189,7 +1189,12 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
   EXPECT_GE(count("placement loop"), 1);
   EXPECT_GE(count("maps itself"), 1);
   EXPECT_GE(count("spatial structure"), 1);
-  EXPECT_GE(count("too large"), 1);
+  EXPECT_GE(count("too large"), 1) << [&] {
+    std::string all;
+    for (const auto& kv : skips)
+      all += kv.first + " x" + std::to_string(kv.second) + "; ";
+    return all;
+  }();
   Layout layout(file.get());
   ASSERT_FALSE(layout.helper.isNull());
   // Each drawn once; the mapper keeps its other item.
