@@ -528,6 +528,8 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
                             "Stair", "", "60,40", "64,40", "",
                             "lawn", "80,40", "95,40", "95,55", "80,55", "",
+                            "Pond", "2,18", "9,18", "9,26", "2,26", "2,18", "",
+                            "Patio", "", "22,22", "28,22", "28,27", "22,27", "",
                             "Cone", "100,70"};
   const auto inMillimetres = [](const QString& line) {
     const QStringList xyz = line.split(QLatin1Char(','));
