@@ -255,11 +255,33 @@ void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
+    if (kvnSiteKinds::has(object, &kvnSiteKind::shapedOnBase))
+      m_shapedOnBase.push_back(object->objectId());
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
       kind->cut(object, pass);
     else if (dynamic_cast<kvnIElevation*>(object))
       m_standing.push_back(object->objectId());
   });
+}
+
+bool kvnBorderTrackedPass::rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObjectId& trigger,
+                                               const TMeshChange& baseChange) const
+{
+  OdDbObjectIdArray met;
+  for (const OdDbObjectId& id : m_shapedOnBase) {
+    if (id == trigger)
+      continue;
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    if (!object.isNull() && kvnTerrainChangeMeets(baseChange, object.get()))
+      met.push_back(id);
+  }
+  if (met.isEmpty())
+    return false;
+  // Built through the update list's rebuild, the session locked: the build that follows is this one's.
+  kvnBorderUpdateList list;
+  list.assign(met);
+  list.run(pDb, OdDbObjectId(), baseChange);
+  return true;
 }
 
 void kvnBorderTrackedPass::updateStandingObjects(const TMeshChange& change) const

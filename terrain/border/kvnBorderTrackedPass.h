@@ -16,6 +16,7 @@ class CMeshBuilderCollector;
 class TMeshBuilder;
 class TMeshChange;
 class kvnDbBorder;
+class OdDbDatabase;
 
 class kvnBorderTrackedPass
 {
@@ -31,6 +32,9 @@ public:
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
   // Each kept standing object the terrain's change meets reads its height again.
   void updateStandingObjects(const TMeshChange& change) const;
+  // Each kept object shaped on the base surface that its change meets, the
+  // trigger (just built) aside, is built again; whether one was.
+  bool rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& baseChange) const;
 
 private:
   static void addConstraintsOf(const kvnDbBorder& border, CMeshBuilderCollector& collector,
@@ -39,6 +43,7 @@ private:
   const kvnDbBorder& m_border;
   std::vector<OdDbObjectId> m_patches;
   std::vector<OdDbObjectId> m_standing;
+  std::vector<OdDbObjectId> m_shapedOnBase;
 };
 
 #endif

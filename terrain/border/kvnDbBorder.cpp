@@ -550,9 +550,31 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
   if (app)
     app->suspendRenderSessions();
   createReactor();
+  TMeshChange change = TMeshChange::everywhere(), baseChange = TMeshChange::everywhere();
+  std::unique_ptr<kvnBorderTrackedPass> tracked(new kvnBorderTrackedPass(*this));
+  bool built = buildMeshes(*tracked, refine, whereChanged, change, baseChange);
+  // The objects shaped on the base surface beside them (a road's side slopes)
+  // are built again where it changed; their cuts then make the terrain once more.
+  if (built && !refine && tracked->rebuildShapedOnBase(database(), trigger, baseChange)) {
+    tracked.reset(new kvnBorderTrackedPass(*this));
+    TMeshChange recut, unused;
+    built = buildMeshes(*tracked, refine, whereChanged, recut, unused);
+    change.add(recut);
+  }
+  if (built && !refine)
+    UpdateAllEntityLinked(trigger, change);
+  // The objects standing on the terrain read the finished one, not the one being built.
+  if (built)
+    tracked->updateStandingObjects(change);
+  if (app)
+    app->resumeRenderSessions();
+  logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
+}
+
+bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
+                              TMeshChange& baseChange)
+{
   bool built = false;
-  TMeshChange change = TMeshChange::everywhere();
-  kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
     OdDbDatabase* pDb = database();
@@ -625,6 +647,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
       // What the objects on the terrain read: the terrain and, for the solids, the base.
       if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
         change = TMeshChange::between({{m_terrainBuilder, terrain}, {m_baseSurfaceBuilder, base}});
+        baseChange = TMeshChange::between(m_baseSurfaceBuilder, base);
       }
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -645,14 +668,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
     m_building = false;
   }
   m_meshManager.setOdCadProperty(this);
-  if (built && !refine)
-    UpdateAllEntityLinked(trigger, change);
-  // The objects standing on the terrain read the finished one, not the one being built.
-  if (built)
-    tracked.updateStandingObjects(change);
-  if (app)
-    app->resumeRenderSessions();
-  logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
+  return built;
 }
 
 bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const

@@ -39,6 +39,7 @@
 #include <vector>
 
 class OdGeMatrix3d;
+class kvnBorderTrackedPass;
 
 // The border's own values, filed by the rows of its parameter table
 // (kvnDbBorder.cpp) among its meshes and lists.
@@ -233,6 +234,10 @@ private:
   void writeBuiltFields(OdDbDwgFiler* pFiler) const;
   void readBuiltFields(OdDbDwgFiler* pFiler, OdInt32 version);
   void writeSurroundFields(OdDbDwgFiler* pFiler) const;
+  // One build of the terrain and base surface from the tracked objects; the
+  // changes of both and of the base alone where whereChanged, else everywhere.
+  bool buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
+                   TMeshChange& baseChange);
   void readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version);
   // The rows from the line source on; a record of the frozen layout ends after the surround.
   void writeParams(OdDbDwgFiler* pFiler) const;

@@ -56,6 +56,9 @@ struct kvnSiteKind
   bool quietTrigger = false;
   // The only objects a typed "BuildTerrain <reference>" passes on as its trigger.
   bool buildTrigger = false;
+  // Shaped on the base surface beside it (a road's side slopes): built again
+  // where that surface changed, before the terrain takes its cut once more.
+  bool shapedOnBase = false;
 
   // Constraint provider: the profiles the object gives the terrain before the
   // triangulation (the first one cuts the terrain open, the others are edges);

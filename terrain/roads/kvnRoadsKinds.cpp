@@ -68,7 +68,7 @@ void kvnAddRoadsKinds(kvnSiteKindTable& table)
     {&OdDbXmlPropRoad::createObject, &OdDbXmlPropRoadMaterial::createObject,
      &OdDbXmlPropRoadBillOfMaterial::createObject},
     [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }).billedRecordOf<kvnDbRoad>();
-  road.tracked = road.relatedToTerrain = true;
+  road.tracked = road.relatedToTerrain = road.shapedOnBase = true;
   road.cut = &cutRoadOutline;
   road.buildVersion = &buildVersionOf<kvnDbRoad>;
   road.offer<kvnRoadJoinPoints>();

@@ -529,6 +529,8 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Swimpool", "10,30", "20,30", "20,35", "10,35", "",
                             "Stair", "", "60,40", "64,40", "",
                             "lawn", "80,40", "95,40", "95,55", "80,55", "",
+                            "Pond", "2,18", "9,18", "9,26", "2,26", "2,18", "",
+                            "Patio", "", "22,22", "28,22", "28,27", "22,27", "",
                             "Cone", "100,70"};
   const auto inMillimetres = [](const QString& line) {
     const QStringList xyz = line.split(QLatin1Char(','));
@@ -561,6 +563,68 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
   ASSERT_EQ(bill.numbers.size(), expected.numbers.size());
   for (int i = 0; i < bill.numbers.size(); ++i)
     EXPECT_NEAR(bill.numbers[i], expected.numbers[i], 1e-4 * std::fabs(expected.numbers[i])) << "number " << i;
+}
+
+// A road and a curve raising the ground beside it, typed in either order in
+// metres and in millimetres: the bill is the one of the same site rebuilt
+// whole by a unit change there and back (a curve typed after the road rebuilds
+// the road's side slopes over the raised ground).
+TEST(QuillonOrbisProgram, aRoadFollowsTheGroundShapedAfterItAsWhenTheSiteIsRebuiltWhole)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  // Points in metres, scaled into the drawing's unit.
+  const QStringList border = {"border_create", "0,0", "100,0", "100,60", "0,60", "0,0"};
+  const QStringList road = {"Road", "Road", "5,30", "95,30", ""};
+  const QStringList curve = {"constraincurve", "10,36,2", "50,38,3", "90,36,4", ""};
+  const struct
+  {
+    const char* name;
+    QStringList site;
+  } orders[] = {{"road first", border + road + curve}, {"curve first", border + curve + road}};
+  const struct
+  {
+    const char* name;
+    const char* unit;
+    const char* other;
+    double scale;
+  } units[] = {{"metres", "Meters", "Millimeters", 1.0}, {"millimetres", "Millimeters", "Meters", 1000.0}};
+  QStringList script, names;
+  for (const auto& u : units)
+    for (const auto& o : orders)
+    {
+      const QString base = run.home() + "/" + u.name + " " + o.name;
+      names << base;
+      script << "qnew" << "units" << u.unit;
+      for (const QString& line : o.site)
+      {
+        QStringList xyz = line.split(QLatin1Char(','));
+        if (xyz.size() >= 2)
+          for (QString& c : xyz)
+            c = QString::number(c.toDouble() * u.scale, 'g', 15);
+        script << (xyz.size() >= 2 ? xyz.join(QLatin1Char(',')) : line);
+      }
+      script << "exportBom \"" + base + " typed.csv\"" << "units" << u.other << "units" << u.unit
+             << "exportBom \"" + base + " whole.csv\"";
+    }
+  script << "quit" << "No" << "No" << "No" << "No";
+  run.setScript(script);
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+  for (const QString& base : names)
+  {
+    const QByteArray typedCsv = kvn::testing::readFile(base + " typed.csv"), wholeCsv = kvn::testing::readFile(base + " whole.csv");
+    SCOPED_TRACE(("typed:\n" + typedCsv + "rebuilt whole:\n" + wholeCsv).toStdString());
+    const BillNumbers typed = billNumbers(typedCsv), whole = billNumbers(wholeCsv);
+    EXPECT_TRUE(typed.texts.contains(QStringLiteral("Left border area")));
+    EXPECT_EQ(typed.texts, whole.texts);
+    ASSERT_EQ(typed.numbers.size(), whole.numbers.size());
+    for (int i = 0; i < typed.numbers.size(); ++i)
+      EXPECT_NEAR(typed.numbers[i], whole.numbers[i], 1e-4 * std::fabs(whole.numbers[i])) << "number " << i;
+  }
 }
 
 // The profile solids and a cutting shape drawn by their commands come back

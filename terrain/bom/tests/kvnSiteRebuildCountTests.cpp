@@ -182,6 +182,23 @@ TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
   }
 }
 
+// A curve raising the ground beside a road typed before it: the road, whose
+// side slopes meet that ground, and the terrain are built once each.
+TEST_F(SiteRebuildCountTest, ACurveTypedBesideARoadRebuildsTheRoadOnce)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@20,30,3", "@60,36,4", "@100,30", ""}, units.second)));
+    const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(builds("Road"), 1) << history;
+    EXPECT_EQ(builds("Terrain"), 1) << history;
+  }
+}
+
 // Commands that read the terrain or join the border's update list, typed on
 // a refined terrain: the undo log holds their objects and that change, not
 // the border with its terrain. The hedge's joining is taken back by "u" and
