@@ -288,7 +288,10 @@ bool kvnOdDbXBlocksManager::storeSourcePath(const OdDbObjectId& objectId, const 
   QString existing;
   if (!objectId.isValid() || subObjectPathFromXData(objectId, existing))
     return false;
-  OdDbObjectPtr object = objectId.safeOpenObject(OdDb::kForWrite);
+  // An object that cannot be opened (erased) or is in no drawing takes nothing.
+  OdDbObjectPtr object = objectId.openObject(OdDb::kForWrite);
+  if (object.isNull() || !object->database())
+    return false;
   OdResBufPtr chain = object->xData(OD_T("KVN"));
   appendKeyValueXData(object, QStringLiteral("SOB_PATH"), path, chain);
   if (chain.isNull())

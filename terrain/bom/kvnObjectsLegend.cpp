@@ -327,12 +327,11 @@ OdResult kvnObjectsLegend::dwgInFields(OdDbDwgFiler* pFiler)
 
 OdResult kvnObjectsLegend::readLegendFields(OdDbDwgFiler* pFiler)
 {
-  // Read into locals: a refused record leaves the legend as it was.
-  const OdInt32 version = pFiler->rdInt32();
+  // Read into locals: a refused record leaves the legend as it was. The
+  // version word is not looked at: every version has this layout.
+  pFiler->rdInt32();
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
-  if (version != kLegendVersion)
-    return eInvalidFileVersion;
   const bool hasTable = pFiler->rdBool();
   OdDbTablePtr table;
   if (hasTable)

@@ -36,25 +36,23 @@ OdResult kvnDbCuttingShape::dwgInFields(OdDbDwgFiler* filer)
       return eOk;
     }
     const int version = filer->rdInt32();
-    return readValues(filer, version, version >= 2);
+    return readValues(filer, version >= 2);
   });
 }
 
 OdResult kvnDbCuttingShape::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const int version = filer->rdInt32();
+  filer->rdInt32();
   const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
   if (base != eOk)
     return base;
-  return readValues(filer, version, false);
+  return readValues(filer, false);
 }
 
-OdResult kvnDbCuttingShape::readValues(OdDbDwgFiler* filer, int version, bool withUnits)
+OdResult kvnDbCuttingShape::readValues(OdDbDwgFiler* filer, bool withUnits)
 {
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  if (version < 0 || version > kVersion)
-    return eInvalidFileVersion;
   const double deepness = filer->rdDouble();
   const double cutSize = filer->rdDouble();
   const bool active = filer->rdBool();

@@ -12,8 +12,9 @@
 // spline's and read as a new shape in the drawing's unit. The frozen layout
 // (drawings without the format stamp) has the version word before the
 // spline's fields and no unit block; its lengths are in the drawing's unit.
-// A version newer than the writer's, or a record that ends early, is refused
-// and the shape keeps what it held.
+// A version above 2 reads as 2, one below as 1; the frozen layout's version
+// word is not looked at. A record that ends early is refused and the shape
+// keeps what it held.
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -59,7 +60,7 @@ protected:
 
 private:
   // The three values and, when withUnits, the unit block; taken over only when all read.
-  OdResult readValues(OdDbDwgFiler* filer, int version, bool withUnits);
+  OdResult readValues(OdDbDwgFiler* filer, bool withUnits);
 
   double m_deepness = 0.0;
   double m_cutSize = 1.0;

@@ -272,3 +272,41 @@ OdResult kvnDbSweep::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, co
   }
   return res;
 }
+
+OdResult kvnDbSweep::subGetGripPoints(OdGePoint3dArray& gripPoints) const
+{
+  const OdResult res = kvnProfileSolid::subGetGripPoints(gripPoints);
+  if (res != eOk || m_section.isNull())
+    return res;
+  OdGePoint3dArray sectionPoints;
+  if (m_section->getGripPoints(sectionPoints) == eOk)
+    gripPoints.append(sectionPoints);
+  return res;
+}
+
+OdResult kvnDbSweep::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
+{
+  assertWriteEnabled();
+  OdGePoint3dArray pathPoints;
+  OdResult res = kvnProfileSolid::subGetGripPoints(pathPoints);
+  if (res != eOk)
+    return res;
+  const int pathCount = int(pathPoints.size());
+  OdIntArray pathIndices, sectionIndices;
+  for (int i : indices)
+  {
+    if (i < pathCount)
+      pathIndices.append(i);
+    else
+      sectionIndices.append(i - pathCount);
+  }
+  if (!pathIndices.isEmpty())
+    res = kvnProfileSolid::subMoveGripPointsAt(pathIndices, offset);
+  if (!sectionIndices.isEmpty() && !m_section.isNull())
+  {
+    res = m_section->moveGripPointsAt(sectionIndices, offset);
+    if (objectId().isValid())
+      Build(true);
+  }
+  return res;
+}

@@ -46,8 +46,10 @@ public:
                             const OdGeVector3d& curViewDir, const int bitFlags) const override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
                                int bitFlags) override;
-  using kvnProfileSolid::subGetGripPoints;
-  using kvnProfileSolid::subMoveGripPointsAt;
+  // The points form: the path's points, then the section's; an index past
+  // the path's moves the section's point and rebuilds at once.
+  OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
+  OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
 
 protected:
   bool buildShape(kvnOCTextureManager&) const override { return false; }

@@ -64,7 +64,7 @@ void kvnProfileSolidCommand::loadValues(OdDbDatabase* pDb) const
     const double v = ok && std::isfinite(read) ? read : 0.0;
     *option.value = option.angle ? v : fromStored.convertDistance(v);
   }
-  const QVariant mode = settings.value(section() + QStringLiteral("/InsertMode"));
+  const QVariant mode = storesInsertMode() ? settings.value(section() + QStringLiteral("/InsertMode")) : QVariant();
   if (mode.isValid())
     values().insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(mode.toInt());
 }
@@ -76,7 +76,8 @@ void kvnProfileSolidCommand::saveValues(OdDbDatabase* pDb) const
   QSettings& settings = kvnCommandSettings(local);
   for (const Option& option : options())
     settings.setValue(section() + QLatin1Char('/') + QString::fromWCharArray(option.name), *option.value);
-  settings.setValue(section() + QStringLiteral("/InsertMode"), int(values().insertMode));
+  if (storesInsertMode())
+    settings.setValue(section() + QStringLiteral("/InsertMode"), int(values().insertMode));
   settings.setValue(section() + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 

@@ -57,6 +57,8 @@ protected:
   virtual Values& values() const = 0;
   // The values a run starts from before the settings are read.
   virtual void startValues(OdDbDatabase* pDb) const { (void)pDb; }
+  // Whether the insertion mode is kept in the settings or only while the module is loaded.
+  virtual bool storesInsertMode() const { return true; }
   // One pass: false when the user left without a profile. previous is the
   // solid of the pass before (its traits go to the next), placed the new one.
   virtual bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,
@@ -138,6 +140,7 @@ protected:
   const OdChar* panelCategory() const override { return OD_T("Sweep_Parameters"); }
   std::vector<Option> options() const override;
   Values& values() const override { return sweepValues(); }
+  bool storesInsertMode() const override { return false; }
   bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 

@@ -93,4 +93,15 @@ TEST_F(ObjectsLegendTest, TheSourcePathIsKeptInTheApplicationsOwnData)
   ASSERT_FALSE(other.isNull());
   EXPECT_EQ(other->next()->next()->getString(), OdString(OD_T("elsewhere")));
   EXPECT_FALSE(getSourceObjectPath(OdDbObjectId(), path));
+
+  // An erased object takes no path and nothing throws.
+  OdDbObjectId erased;
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr entity = OdDbLine::createObject();
+    erased = space->appendOdDbEntity(entity);
+    entity->erase();
+  }
+  EXPECT_FALSE(setSourceObjectPath(erased, QStringLiteral("Trees/Oak")));
+  EXPECT_FALSE(getSourceObjectPath(erased, path));
 }

@@ -132,12 +132,16 @@ TEST_F(CuttingShapeFilingTest, EveryLayoutReadsAndDamagedRecordsAreRefusedWithNo
      eOk, {5, 6, false}, OdDb::kUnitsInches},
     {"the frozen layout", true, 1, [](OdDbDwgFiler* f) { values(f, 7, 8, false); }, eOk, {7, 8, false},
      OdDb::kUnitsMillimeters},
-    {"a newer version", false, 3, [](OdDbDwgFiler* f) { values(f, 9, 9, false); }, eInvalidFileVersion,
-     {0.25, 0.75, false}, OdDb::kUnitsMeters},
-    {"a negative version", false, -2, [](OdDbDwgFiler* f) { values(f, 9, 9, false); }, eInvalidFileVersion,
-     {0.25, 0.75, false}, OdDb::kUnitsMeters},
-    {"a newer frozen version", true, 3, [](OdDbDwgFiler* f) { values(f, 9, 9, false); }, eInvalidFileVersion,
-     {0.25, 0.75, false}, OdDb::kUnitsMeters},
+    {"a version above 2 reads as 2", false, 3,
+     [&](OdDbDwgFiler* f) {
+       values(f, 9, 8, true);
+       inches.dwgOutFields(f);
+     },
+     eOk, {9, 8, true}, OdDb::kUnitsInches},
+    {"a version below 1 reads as 1", false, -2, [](OdDbDwgFiler* f) { values(f, 9, 7, true); }, eOk, {9, 7, true},
+     OdDb::kUnitsMillimeters},
+    {"the frozen layout's version word is not looked at", true, 3, [](OdDbDwgFiler* f) { values(f, 9, 6, true); },
+     eOk, {9, 6, true}, OdDb::kUnitsMillimeters},
     {"a record that ends after the depth", false, 2, [](OdDbDwgFiler* f) { f->wrDouble(9); }, eEndOfFile,
      {0.25, 0.75, false}, OdDb::kUnitsMeters},
     {"a unit block that is missing", false, 2, [](OdDbDwgFiler* f) { values(f, 9, 9, true); }, eEndOfFile,

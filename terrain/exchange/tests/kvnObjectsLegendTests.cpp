@@ -225,10 +225,15 @@ TEST_F(ObjectsLegendTest, FilingKeepsTheTableAndRefusesWhatItCannotRead)
   OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
   legend->dwgOutFields(out.get());
   const std::vector<OdUInt8> bytes = out->takeData();
+  // The version word (a kind byte, then the value) follows the entity's own fields.
+  OdSmartPtr<OdDbTaggedFiler> base = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
+  legend->OdDbEntity::dwgOutFields(base.get());
+  const size_t baseBytes = base->takeData().size();
 
   struct Case { const char* name; std::function<void(std::vector<OdUInt8>&)> damage; bool read; };
   const Case cases[] = {
     {"whole", [](std::vector<OdUInt8>&) {}, true},
+    {"another version word", [&](std::vector<OdUInt8>& b) { b[baseBytes + 1] = 7; }, true},
     {"cut in the table", [](std::vector<OdUInt8>& b) { b.resize(b.size() / 2); }, false},
     {"cut at the end", [](std::vector<OdUInt8>& b) { b.resize(b.size() - 4); }, false},
   };

@@ -143,6 +143,23 @@ TEST_F(ProfileSolidCommandsTest, TheDrawnSplineBecomesTheSectionOfASweep)
   EXPECT_EQ(made<kvnDbXSpline>().size(), 1u) << "only the sweep, a spline itself";
 }
 
+// The sweep keeps its insertion mode only while the module is loaded.
+TEST_F(ProfileSolidCommandsTest, TheSweepsInsertionModeIsNotInTheSettings)
+{
+  const QString key = QStringLiteral("kvnSweep/InsertMode");
+  QSettings().setValue(key, int(kvnOdDbSplineStaticEx::InsertMulti));
+  OdStaticRxObject<kvnSweepCommand> command;
+  run(command, {OD_T("9,19"), OD_T("11,19"), OD_T("11,21"), OD_T("9,21"), OD_T("")});
+  EXPECT_EQ(made<kvnDbSweep>().size(), 1u);
+  EXPECT_EQ(kvnSweepCommand::sweepValues().insertMode, kvnOdDbSplineStaticEx::InsertSingle) << "not read";
+
+  QSettings().remove(key);
+  kvnSweepCommand::sweepValues().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  run(command, {});
+  EXPECT_FALSE(QSettings().contains(key)) << "not written";
+  EXPECT_EQ(kvnSweepCommand::sweepValues().insertMode, kvnOdDbSplineStaticEx::InsertMulti) << "kept";
+}
+
 TEST_F(ProfileSolidCommandsTest, ThePanelDropsThePathsFirstSegment)
 {
   OdStaticRxObject<Running<kvnExtrudeCommand>> command;

@@ -502,6 +502,32 @@ TEST_F(ProfileSolidsTest, SweepPathEditsAtCloseAndSectionGripsAtOnce)
   EXPECT_EQ(builds("Sweep"), before + 1) << "the path did not change: nothing more at close";
 }
 
+// The points form of the grips: the path's, then the section's.
+TEST_F(ProfileSolidsTest, SweepGripPointsAreThePathsThenTheSectionsAndASectionPointRebuildsAtOnce)
+{
+  kvnDbSweepPtr s = sweep();
+  OdGePoint3dArray points, sectionPoints;
+  ASSERT_EQ(s->getGripPoints(points), eOk);
+  ASSERT_EQ(s->getSectionSpline()->getGripPoints(sectionPoints), eOk);
+  ASSERT_FALSE(sectionPoints.isEmpty());
+  ASSERT_GT(points.size(), sectionPoints.size());
+  const int pathCount = int(points.size() - sectionPoints.size());
+  for (unsigned i = 0; i < sectionPoints.size(); ++i)
+    expectNear(points[pathCount + i], sectionPoints[i]);
+
+  m_console.lines.clear();
+  OdIntArray indices;
+  indices.append(pathCount + 1);
+  ASSERT_EQ(s->moveGripPointsAt(indices, OdGeVector3d(0, -1, 0)), eOk);
+  EXPECT_EQ(builds("Sweep"), 1) << "a section point rebuilds at once";
+  OdGePoint3dArray moved;
+  ASSERT_EQ(s->getSectionSpline()->getGripPoints(moved), eOk);
+  expectNear(moved[1], sectionPoints[1] + OdGeVector3d(0, -1, 0));
+  OdGePoint3d start;
+  s->getControlPointAt(0, start);
+  expectNear(start, OdGePoint3d(14, 20, 0));
+}
+
 TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
 {
   kvnDbSweepPtr s = sweep();
