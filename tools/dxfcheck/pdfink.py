@@ -9,12 +9,10 @@ file that is not as it should be (no PDF, or no ink where something is visible) 
 files, refused, said to hold nothing to draw, not exported, exported, with ink, blank where nothing is visible,
 blank though something is; the program's "shows nothing" notice counted beside. Run from the project's root after a build.
 """
-import concurrent.futures
 import json
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import roundtrip  # noqa: E402
@@ -91,21 +89,10 @@ def one(program, source, work):
 
 
 def main(argv):
-    jobs, program = 2, os.path.join(os.getcwd(), "build", "bin", "QuillonOrbis")
-    while argv and argv[0].startswith("-"):
-        if argv[0] == "-j":
-            jobs = int(argv[1])
-        elif argv[0] == "--program":
-            program = os.path.abspath(argv[1])
-        argv = argv[2:]
-    if not argv:
-        print(__doc__)
+    ran = roundtrip.run_over_folder(argv, one, "pdfink-", __doc__)
+    if ran is None:
         return 2
-    folder = os.path.abspath(argv[0])
-    out = os.path.abspath(argv[1]) if len(argv) > 1 else tempfile.mkdtemp(prefix="pdfink-")
-    files = sorted(os.path.join(d, f) for d, _, names in os.walk(folder) for f in names if f.lower().endswith(".dxf"))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        results = list(pool.map(lambda a: one(program, a[1], os.path.join(out, "%04d" % a[0])), enumerate(files)))
+    folder, out, files, results = ran
     rows = {"files": len(files), "refused": 0, "nothing to draw (said)": 0, "not exported": 0, "exported": 0,
             "with ink": 0, "blank, nothing visible": 0, "blank though something is visible": 0, "said blank": 0}
     for r in results:

@@ -63,7 +63,9 @@ def one(program, source, work):
         return {"file": source, "copyUnreadable": "ezdxf: %s" % str(error)[:150]}
 
 
-def main(argv):
+def run_over_folder(argv, each, prefix, usage):
+    """[-j N] [--program PATH] FOLDER [OUT]: each(program, file, work) for every DXF below FOLDER, on N
+    threads; (folder, out, files, results), or None when no folder is given."""
     jobs, program = 2, os.path.join(os.getcwd(), "build", "bin", "QuillonOrbis")
     while argv and argv[0].startswith("-"):
         if argv[0] == "-j":
@@ -72,13 +74,21 @@ def main(argv):
             program = os.path.abspath(argv[1])
         argv = argv[2:]
     if not argv:
-        print(__doc__)
-        return 2
+        print(usage)
+        return None
     folder = os.path.abspath(argv[0])
-    out = os.path.abspath(argv[1]) if len(argv) > 1 else tempfile.mkdtemp(prefix="roundtrip-")
+    out = os.path.abspath(argv[1]) if len(argv) > 1 else tempfile.mkdtemp(prefix=prefix)
     files = sorted(os.path.join(d, f) for d, _, names in os.walk(folder) for f in names if f.lower().endswith(".dxf"))
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        results = list(pool.map(lambda a: one(program, a[1], os.path.join(out, "%04d" % a[0])), enumerate(files)))
+        results = list(pool.map(lambda a: each(program, a[1], os.path.join(out, "%04d" % a[0])), enumerate(files)))
+    return folder, out, files, results
+
+
+def main(argv):
+    ran = run_over_folder(argv, one, "roundtrip-", __doc__)
+    if ran is None:
+        return 2
+    folder, out, files, results = ran
     totals = {"files": len(files), "opened": 0, "compared": 0, "equal": 0, "kinds": {}}
     for r in results:
         name = os.path.relpath(r["file"], folder)

@@ -470,6 +470,15 @@ bool appendPlaneEdges(const OdGeCurve3d& curve, const OdGeMatrix3d& toPlane, con
   return true;
 }
 
+// id's object: pOpen where it stands for id, else opened for read and held in pHeld.
+const OdDbObject* heldOrOpen(const OdDbObjectId& id, const OdDbObject* pOpen, OdDbObjectPtr& pHeld)
+{
+  if (pOpen && pOpen->objectId() == id)
+    return pOpen;
+  pHeld = id.openObject();
+  return pHeld.get();
+}
+
 } // namespace
 
 bool OdDbHatch::boundaryOf(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, Loop& loop) const
@@ -488,12 +497,7 @@ bool OdDbHatch::boundaryOf(const OdDbObjectIdArray& ids, const OdDbObject* pOpen
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr pHeld;
-    const OdDbObject* pObject = pOpen && pOpen->objectId() == id ? pOpen : nullptr;
-    if (!pObject)
-    {
-      pHeld = id.openObject();
-      pObject = pHeld.get();
-    }
+    const OdDbObject* pObject = heldOrOpen(id, pOpen, pHeld);
     const OdDbCurve* pCurve = pObject && pObject->isKindOf(OdDbCurve::desc()) ? static_cast<const OdDbCurve*>(pObject)
                                                                                : nullptr;
     if (!pCurve)
@@ -642,12 +646,7 @@ bool commonElevation(const OdDbObjectIdArray& ids, const OdDbObject* pOpen, cons
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr pHeld;
-    const OdDbObject* pObject = pOpen && pOpen->objectId() == id ? pOpen : nullptr;
-    if (!pObject)
-    {
-      pHeld = id.openObject();
-      pObject = pHeld.get();
-    }
+    const OdDbObject* pObject = heldOrOpen(id, pOpen, pHeld);
     const OdDbEntity* pEntity = pObject && pObject->isKindOf(OdDbEntity::desc())
                                     ? static_cast<const OdDbEntity*>(pObject)
                                     : nullptr;
