@@ -149,29 +149,28 @@ ItemCache::Entry* Composer::cachedItem(Record* it)
     return nullptr;
   ItemCache::Entry& e = cache->entry(it);
   std::call_once(e.once, [&] {
-    // Composed alone with a whole budget, its own counts kept apart; when it
-    // throws, what it counted so far stays counted, as where it is composed in place.
-    struct Aside
+    // Composed by a composer of its own (a whole budget, no solids or maps
+    // made before), so that the entry is the same whichever thread makes it
+    // and this composer is as it was; when it throws, what it counted so far
+    // stays counted, as where it is composed in place.
+    Composer alone(m_r.data(), m_units, m_shared);
+    alone.m_composedMaps = m_composedMaps;
+    alone.m_budget = kBudget;
+    Pieces pieces;
+    try
     {
-      Composer& c;
-      Counts counts;
-      long budget;
-      int uncaught;
-      ~Aside()
-      {
-        c.m_counts.swap(counts);
-        c.m_budget = budget;
-        if (std::uncaught_exceptions() > uncaught)
-          for (const auto& count : counts)
-            c.m_counts[count.first] += count.second;
-      }
-    } aside{*this, Counts(), m_budget, std::uncaught_exceptions()};
-    m_counts.swap(aside.counts);
-    m_budget = kBudget;
-    e.any = item(it, e.pieces, 1);
-    e.counts = m_counts;
-    e.steps = kBudget - m_budget;
-    e.whole = m_budget >= 0;
+      e.any = alone.item(it, pieces, 1);
+    }
+    catch (...)
+    {
+      for (const auto& count : alone.m_counts)
+        m_counts[count.first] += count.second;
+      throw;
+    }
+    e.pieces = std::move(pieces);
+    e.counts = std::move(alone.m_counts);
+    e.steps = kBudget - alone.m_budget;
+    e.whole = alone.m_budget >= 0;
     ++cache->composed;
   });
   return &e;

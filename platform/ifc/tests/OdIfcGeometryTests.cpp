@@ -1139,6 +1139,22 @@ TEST(IfcGeometry, LayoutViewDrawsTheStructureDepthFirstAtThePlacements)
   }
 }
 
+namespace
+{
+// An extruded profile whose curve has 2^40 segments: each composite curve is
+// twice the one below it.
+int doublingExtrusion(Writer& w)
+{
+  int curve = w.add("IFCPOLYLINE(" + refs({w.point2(0, 0), w.point2(1, 0)}) + ")");
+  for (int level = 0; level < 40; ++level)
+  {
+    const int seg = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(curve) + ")");
+    curve = w.add("IFCCOMPOSITECURVE(" + refs({seg, seg}) + ",.F.)");
+  }
+  return w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1);
+}
+} // namespace
+
 TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
 {
   Writer w;
@@ -1152,15 +1168,7 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
   const int op = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(w.point(0, 0, 0)) + ",$,$)");
   const int self = w.add("IFCMAPPEDITEM(" + ref(map) + "," + ref(op) + ")");
   const int mapper = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {self, w.box(5, 5, 5, 1, 1, 1)});
-  // A curve of 2^40 segments: each composite curve is twice the one below it.
-  int curve = w.add("IFCPOLYLINE(" + refs({w.point2(0, 0), w.point2(1, 0)}) + ")");
-  for (int level = 0; level < 40; ++level)
-  {
-    const int seg = w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + ref(curve) + ")");
-    curve = w.add("IFCCOMPOSITECURVE(" + refs({seg, seg}) + ",.F.)");
-  }
-  const int doubling = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()),
-                                 {w.extrude(w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + ref(curve) + ")"), 1)});
+  const int doubling = w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {doublingExtrusion(w)});
   const int site = w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$");
   const int storey = w.spatial("IFCBUILDINGSTOREY", w.local(0, w.axis3()), "$,.ELEMENT.,0.");
   w.aggregate(project, {site});
@@ -1203,6 +1211,39 @@ TEST(IfcGeometry, HostileStructureIsBoundedAndCounted)
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), std::uint64_t(looped)), 1);
   expectBox(layout.device->simplifier.byInstance[std::uint64_t(mapper)], OdGePoint3d(5, 5, 5), OdGePoint3d(6, 6, 6), 1e-9,
             "mapper");
+}
+
+// An item too large to compose counts once for each product that lists it,
+// whichever composes it first: a wall whose opening has no body (composed
+// as it is, on its own), alone or with a proxy listing the same item; a box
+// beside them composes.
+TEST(IfcGeometry, ItemTooLargeCountsForEachProductWhateverComposesItFirst)
+{
+  for (const bool proxyToo : {false, true})
+  {
+    SCOPED_TRACE(proxyToo ? "and a proxy" : "alone");
+    Writer w;
+    const int project = w.project();
+    const int item = doublingExtrusion(w);
+    const int wall = w.product("IFCWALL", w.local(0, w.axis3()), {item});
+    const int opening = w.product("IFCOPENINGELEMENT", w.local(0, w.axis3()), {}, "$,.OPENING.");
+    w.voids(wall, opening);
+    std::vector<int> elements{wall, opening, w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()),
+                                                       {w.box(0, 0, 0, 1, 1, 1)})};
+    if (proxyToo)
+      elements.push_back(w.product("IFCBUILDINGELEMENTPROXY", w.local(0, w.axis3()), {item}));
+    const int storey = w.spatial("IFCBUILDINGSTOREY", w.local(0, w.axis3()), "$,.ELEMENT.,0.");
+    w.aggregate(project, {storey});
+    w.contain(storey, elements);
+    OdIfcFilePtr file = readText(w.text());
+    ASSERT_FALSE(file.isNull());
+    ASSERT_EQ(file->composeEntities(), eOk);
+    const int listed = proxyToo ? 2 : 1;
+    const std::map<std::string, int> expected{{"IfcArbitraryClosedProfileDef (unreadable outline)", listed},
+                                              {"IfcOpeningElement (no body)", 1},
+                                              {"IfcPolyline (too large)", listed}};
+    EXPECT_EQ(file->composeSkips(), expected);
+  }
 }
 
 // A product at the end of a long chain of placements, each a metre along x
