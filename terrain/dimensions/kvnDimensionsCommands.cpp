@@ -1,5 +1,8 @@
 #include "kvnDimensionsCommands.h"
 
+#include "IkvnDrawingUnits.h"
+#include "kvnFieldEntityUnitTransform.h"
+
 #include "kvnSiteCommandSet.h"
 
 #include "ConfigurablePropBase.h"
@@ -200,11 +203,36 @@ bool setPanelValue(Run& run, const OdString& key, const OdString& value, OdPropS
 }
 
 kvnDimLinearOptions g_options;
+// The unit the kept lengths (text height, arrow size) are in: metres at first.
+OdDb::UnitsValue g_optionsUnit = OdDb::kUnitsMeters;
+
+bool isLengthUnit(OdDb::UnitsValue u)
+{
+  return u == OdDb::kUnitsMeters || kvnFieldEntityUnitTransform::getAbsoluteValue(u) != 1.0;
+}
+
+// The kept lengths taken into the drawing's unit, so that a text 0.3 m high
+// stays 0.3 m in a drawing in millimetres.
+void keptLengthsInto(OdDbDatabase* pDb)
+{
+  const OdDb::UnitsValue drawing = kvnDrawingUnit(pDb);
+  if (drawing == g_optionsUnit || !isLengthUnit(drawing) || !isLengthUnit(g_optionsUnit))
+    return;
+  kvnFieldEntityUnitTransform from;
+  from.initConvertFrom(pDb, g_optionsUnit);
+  g_options.arrowSize = from.convertDistance(g_options.arrowSize);
+  g_options.fontSize = from.convertDistance(g_options.fontSize);
+  g_optionsUnit = drawing;
+}
 } // namespace
 
 kvnDimLinearOptions& kvnDimLinearCommand::options() { return g_options; }
 
-void kvnDimLinearCommand::resetOptions() { g_options = kvnDimLinearOptions(); }
+void kvnDimLinearCommand::resetOptions()
+{
+  g_options = kvnDimLinearOptions();
+  g_optionsUnit = OdDb::kUnitsMeters;
+}
 
 void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
@@ -216,6 +244,7 @@ void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnReportCommandNotAvailable(pCmdCtx, globalName());
     return;
   }
+  keptLengthsInto(run.pDb);
   OdDbUserIO* io = ctx->dbUserIO();
   kvnDimensionUtility::init(run.pDb, run.fonts);
   run.normal = ExCommandsUtils::ucsNormal(run.pDb);

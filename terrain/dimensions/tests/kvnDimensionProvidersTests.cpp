@@ -6,6 +6,7 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDimensionUtility.h"
 #include "kvnDimensionsCommands.h"
+#include "IkvnDrawingUnits.h"
 #include "kvnDxfCheck.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnCommandText.h"
@@ -298,6 +299,13 @@ namespace
 class DimLinearCommandTest : public DimensionProvidersTest
 {
 protected:
+  // The walls are dimensioned in a drawing in metres.
+  void SetUp() override
+  {
+    DimensionProvidersTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    kvnChangeDrawingUnit(m_pDb, OdDb::kUnitsMeters, false);
+  }
   struct Edit
   {
     const char* prompt;
@@ -381,6 +389,29 @@ TEST_F(DimLinearCommandTest, TheFirstRunMakesAnAlignedDimensionWithThePanelsOver
     OdDbRotatedDimensionPtr pRotated = OdDbRotatedDimension::cast(dims[i]);
     ASSERT_FALSE(pRotated.isNull()) << i;
     EXPECT_NEAR(pRotated->rotation(), M_PI / 2, 1e-12) << i;
+  }
+}
+
+// The kept text height and arrow size are lengths: a drawing in millimetres
+// gets them at their size in metres, and a metre drawing after it again.
+TEST_F(DimLinearCommandTest, TheTextAndArrowsKeepTheirSizeInEveryDrawingUnit)
+{
+  const struct
+  {
+    OdDb::UnitsValue unit;
+    double text, arrow;
+  } rows[] = {{OdDb::kUnitsMeters, 0.3, 0.4}, {OdDb::kUnitsMillimeters, 300.0, 400.0},
+              {OdDb::kUnitsCentimeters, 30.0, 40.0}, {OdDb::kUnitsMeters, 0.3, 0.4}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(int(row.unit));
+    kvnChangeDrawingUnit(m_pDb, row.unit, false);
+    const size_t before = dimensions().size();
+    m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8000,0 4000,-1000"));
+    const std::vector<OdDbDimensionPtr> dims = dimensions();
+    ASSERT_EQ(dims.size(), before + 1);
+    EXPECT_NEAR(dims.back()->dimtxt(), row.text, 1e-9);
+    EXPECT_NEAR(dims.back()->dimasz(), row.arrow, 1e-9);
   }
 }
 
