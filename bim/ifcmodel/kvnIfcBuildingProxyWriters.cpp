@@ -27,6 +27,25 @@ namespace ifc
 {
 namespace
 {
+// Each object of model space of kind T given to each(object), until one answers
+// other than eOk; eNullObjectId when the drawing has no model space.
+template <class T, class Each> OdResult eachInModelSpace(OdDbDatabase* drawing, Each each)
+{
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(drawing->getModelSpaceId().openObject());
+  if (space.isNull())
+    return eNullObjectId;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    const OdSmartPtr<T> found = T::cast(object.get());
+    if (found.isNull())
+      continue;
+    if (const OdResult res = each(*found))
+      return res;
+  }
+  return eOk;
+}
+
 bool isLive(const OdDAIObjectId& id) { return id.isValid() && !id.isErased(); }
 
 struct Texts
@@ -266,24 +285,16 @@ OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* d
   written = 0;
   if (!drawing || !kvnDbLawn::desc())
     return eOk;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(drawing->getModelSpaceId().openObject());
-  if (space.isNull())
-    return eNullObjectId;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbObjectPtr object = it->objectId().openObject();
-    kvnDbLawnPtr lawn = kvnDbLawn::cast(object.get());
-    if (lawn.isNull())
-      continue;
+  return eachInModelSpace<kvnDbLawn>(drawing, [&](const kvnDbLawn& area) {
     const OdAnsiString guid = OdDAI::CompressedGUID::generate().text();
-    const OdString name = lawn->getName().isEmpty() ? OdString(OD_T("Lawn")) : lawn->getName();
+    const OdString name = area.getName().isEmpty() ? OdString(OD_T("Lawn")) : area.getName();
     // Its area: the hatches of its result that lie on its outline (the roll
     // plan beside it is no part of the ground).
     OdGeExtents3d outline;
-    for (OdUInt64 k = 0; k < lawn->sourceEntitySize(); ++k)
+    for (OdUInt64 k = 0; k < area.sourceEntitySize(); ++k)
     {
       OdGeExtents3d part;
-      const OdSmartPtr<OdDbEntity> source = lawn->sourceEntityAt(k);
+      const OdSmartPtr<OdDbEntity> source = area.sourceEntityAt(k);
       if (!source.isNull() && source->getGeomExtents(part) == eOk)
         outline.addExt(part);
     }
@@ -295,19 +306,18 @@ OdResult appendLawnProxies(OdDAI::Model* model, Version version, OdDbDatabase* d
              box.maxPoint().x <= outline.maxPoint().x + tolerance && box.maxPoint().y <= outline.maxPoint().y + tolerance;
     };
     std::vector<std::pair<OdSmartPtr<OdDbEntity>, Transforms>> drawn;
-    const kvnDbLawn& area = *lawn;
     for (const OdSmartPtr<OdDbHatch>& hatch : area.resultHatches())
       if (!hatch.isNull() && onOutline(*hatch))
         drawn.emplace_back(OdSmartPtr<OdDbEntity>(hatch.get()), Transforms{OdGeMatrix3d::kIdentity});
     if (drawn.empty())
-      continue;
+      return eOk;
     OdDAIObjectId shape;
     if (const OdResult res = getIfcBuildingProxyOfEntities(model, version, drawn, shape, context, guid, name,
                                                                 OdString(), OD_T("Lawn"), OdString(), drawing))
       return res;
     ++written;
-  }
-  return eOk;
+    return eOk;
+  });
 }
 
 namespace
@@ -365,18 +375,10 @@ OdResult appendImportedProxies(OdDAI::Model* model, Version version, OdDbDatabas
   written = 0;
   if (!drawing || !kvnDbIfcReprProxy::desc())
     return eOk;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(drawing->getModelSpaceId().openObject());
-  if (space.isNull())
-    return eNullObjectId;
   std::set<OdString> guids;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbObjectPtr object = it->objectId().openObject();
-    if (kvnDbIfcReprProxyPtr proxy = kvnDbIfcReprProxy::cast(object.get()))
-      if (const OdResult res = appendImportedProxy(model, version, *proxy, context, 1, guids, written))
-        return res;
-  }
-  return eOk;
+  return eachInModelSpace<kvnDbIfcReprProxy>(drawing, [&](const kvnDbIfcReprProxy& proxy) {
+    return appendImportedProxy(model, version, proxy, context, 1, guids, written);
+  });
 }
 } // namespace ifc
 } // namespace kvn
