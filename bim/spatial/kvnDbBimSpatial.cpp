@@ -333,19 +333,7 @@ void kvnDbBimProject::setLongName(const OdString& text, bool notify)
     return;
   m_longName = text;
   setName(text);
-  IkvnProjectManager* projects = notify ? kvnFindService<IkvnProjectManager>() : nullptr;
-  if (projects)
-  {
-    m_isUpdating = true;
-    projects->setProjectInfoValue(QStringLiteral("Name"), QVariant(text.toQString()));
-    m_isUpdating = false;
-  }
-  if (IkvnBimModule* bim = getBimModule())
-  {
-    bim->refreshPropSources(m_currentXmlProp, true);
-    if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())
-      tree->updateItem(objectId());
-  }
+  tellChange("Name", text, notify);
 }
 
 void kvnDbBimProject::setDescription(const OdString& text, bool notify)
@@ -354,18 +342,24 @@ void kvnDbBimProject::setDescription(const OdString& text, bool notify)
   if (kvnADbBimRoot::getDescription() == text)
     return;
   kvnADbBimRoot::setDescription(text);
+  tellChange("Description", text, notify);
+}
+
+// The project manager (unless the change came from it), then the tree and an open page.
+void kvnDbBimProject::tellChange(const char* key, const OdString& text, bool notify)
+{
   IkvnProjectManager* projects = notify ? kvnFindService<IkvnProjectManager>() : nullptr;
   if (projects)
   {
     m_isUpdating = true;
-    projects->setProjectInfoValue(QStringLiteral("Description"), QVariant(text.toQString()));
+    projects->setProjectInfoValue(QLatin1String(key), QVariant(text.toQString()));
     m_isUpdating = false;
   }
   if (IkvnBimModule* bim = getBimModule())
   {
-    bim->refreshPropSources(m_currentXmlProp, true);
     if (kvnBimProjectTreeModel* tree = bim->getProjectTreeModel())
       tree->updateItem(objectId());
+    bim->refreshPropSources(m_currentXmlProp, true);
   }
 }
 

@@ -173,6 +173,8 @@ public:
   void setCurrentXmlProp(kvnDbBimProjectXmlProp* source) const;
 
 private:
+  void tellChange(const char* key, const OdString& text, bool notify);
+
   bool m_isUpdating = false;
   OdString m_longName;
   OdString m_phase;
