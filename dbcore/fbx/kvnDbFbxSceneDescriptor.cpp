@@ -67,9 +67,8 @@ OdResult kvnDbFbxSceneDescriptor::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  // A newer layout would be misread.
-  if (pFiler->rdInt32() > classSerializationVersion)
-    return eInvalidFileVersion;
+  // Every version word reads as this layout: later fields of a newer writer are left unread.
+  pFiler->rdInt32();
   const OdString sourceFile = pFiler->rdString();
   const OdDbHandle handle = pFiler->rdDbHandle();
   const OdInt32 count = pFiler->rdInt32();

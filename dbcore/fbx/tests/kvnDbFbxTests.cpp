@@ -152,7 +152,8 @@ TEST_F(FbxTest, DescriptorRecordRoundTripsAndRefusesBrokenOnes)
   struct Case { const char* what; OdInt32 version; OdInt32 count; int namesWritten; OdResult expected; };
   const Case cases[] = {
     {"older version", 99, 1, 1, eOk},
-    {"newer version", 101, 0, 0, eInvalidFileVersion},
+    {"newer version", 101, 1, 1, eOk},
+    {"any version word", -7, 0, 0, eOk},
     {"negative count", 100, -1, 0, eInvalidDrawing},
     {"count beyond the record", 100, 2000000000, 1, eInvalidDrawing},
   };
@@ -161,14 +162,13 @@ TEST_F(FbxTest, DescriptorRecordRoundTripsAndRefusesBrokenOnes)
     OdDbTaggedFilerPtr pCrafted = OdDbTaggedFiler::create(OdDb::kCopyFiler, m_pDb);
     pDescriptor->OdDbObject::dwgOutFields(pCrafted);
     pCrafted->wrInt32(c.version);
-    if (c.version <= 100)
-    {
-      pCrafted->wrString(L"/data/new.fbx");
-      pCrafted->wrDbHandle(OdDbHandle());
-      pCrafted->wrInt32(c.count);
-      for (int i = 0; i < c.namesWritten; ++i)
-        pCrafted->wrString(L"Walk");
-    }
+    pCrafted->wrString(L"/data/new.fbx");
+    pCrafted->wrDbHandle(OdDbHandle());
+    pCrafted->wrInt32(c.count);
+    for (int i = 0; i < c.namesWritten; ++i)
+      pCrafted->wrString(L"Walk");
+    if (c.version > 100)
+      pCrafted->wrDouble(2.5); // a field of a later writer
     pCrafted->rewind();
     kvnDbFbxSceneDescriptorPtr pRead = kvnDbFbxSceneDescriptor::createObject();
     pRead->setSourceFile(L"kept");
