@@ -5,6 +5,7 @@
 #include "kvnConversions.h"
 #include "OdPropServices.h"
 
+#include "OdDbDatabase.h"
 #include "OdError.h"
 #include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
@@ -27,6 +28,20 @@ int indexOf(const OdArray<OdString>& names, const OdString& name)
     if (names[i] == name)
       return int(i);
   return -1;
+}
+
+// The text as the wrapper's drawing reads a length; text that is no finite number is refused.
+bool readLinear(const kvnDbFbxSceneWrapper& w, const OdString& text, double& value)
+{
+  try
+  {
+    value = w.database() ? w.database()->formatter().unformatLinear(text) : OdUnitsFormatter::unformatL(text);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  return std::isfinite(value);
 }
 
 OdPropBasePtr createFbxSceneSource()
@@ -123,8 +138,13 @@ bool OdDbXmlPropFbxSceneWrapper::setPropertyValue(const OdString& path, const Od
   else if (name == QLatin1String("AnimationSpeed"))
   {
     const int i = w->getCurrentAnimationIndex();
+    double distance = 0.0;
     if (i != -1)
-      w->setDistancePerMeterHint(i, OdUnitsFormatter::unformatL(value));
+    {
+      if (!readLinear(*w, value, distance))
+        return false;
+      w->setDistancePerMeterHint(i, distance);
+    }
   }
   else if (name == QLatin1String("Pose"))
   {
@@ -134,10 +154,10 @@ bool OdDbXmlPropFbxSceneWrapper::setPropertyValue(const OdString& path, const Od
   }
   else if (name == QLatin1String("CurrentTime"))
   {
-    const double ms = OdUnitsFormatter::unformatL(value);
-    // A text that reads as no finite number changes nothing.
-    if (std::isfinite(ms) && std::fabs(ms) < 9.2e18)
-      w->setCurrentTime((long long)std::trunc(ms));
+    double ms = 0.0;
+    if (!readLinear(*w, value, ms) || std::fabs(ms) >= 9.2e18)
+      return false;
+    w->setCurrentTime((long long)std::trunc(ms));
   }
   else
     return false;

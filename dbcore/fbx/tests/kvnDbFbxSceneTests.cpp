@@ -813,6 +813,11 @@ TEST_F(FbxPageTest, PageEditsTheWrapper)
   EXPECT_EQ(wr()->getAnimationDistancePerSecondHint(1), 2.25);
   EXPECT_TRUE(set(wr(), "FBXScene/CurrentTime", "1234.9"));
   EXPECT_EQ(wr()->getCurrentAnimationTime(), 1234);
+  // Text that is no length is refused and changes nothing.
+  for (const char* path : {"FBXScene/AnimationSpeed", "FBXScene/CurrentTime"})
+    EXPECT_FALSE(set(wr(), path, "fast")) << path;
+  EXPECT_EQ(wr()->getAnimationDistancePerSecondHint(1), 2.25);
+  EXPECT_EQ(wr()->getCurrentAnimationTime(), 1234);
   EXPECT_FALSE(set(wr(), "FBXScene/FileName", "x.fbx"));
   EXPECT_FALSE(set(wr(), "FBXScene/TotalTime", "5"));
   EXPECT_FALSE(set(wr(), "Other/DrawMesh", "false"));
