@@ -7,6 +7,7 @@
 // record was read; a count the record cannot hold refuses it.
 #include "kvnDbAssetsSpawner.h"
 
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnFiledCounts.h"
 #include "kvnDbXBlock.h"
 #include "kvnModelSpaceVisitor.h"
@@ -409,9 +410,11 @@ void kvnDbAssetsSpawner::subViewportDraw(OdGiViewportDraw* pVd) const
   traits.setFillType(kOdGiFillAlways);
   const OdGeVector3d normals[5] = {OdGeVector3d(0, 1, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0.5, 0.5, 0),
                                    OdGeVector3d(-0.5, 0.5, 0), OdGeVector3d(0, 0, 1)};
+  // A tenth of a metre in the drawing's unit: the same marker in millimetres.
+  const double radius = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 0.1);
   for (const OdGePoint3d& p : corners)
     for (const OdGeVector3d& n : normals)
-      pVd->geometry().circle(p, 0.1, n);
+      pVd->geometry().circle(p, radius, n);
 
   kvnDbXBlock::RepresentationType shown = kvnDbXBlock::kCAD2D;
   bool shownKnown = false;

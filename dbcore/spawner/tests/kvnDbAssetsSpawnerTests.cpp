@@ -58,6 +58,17 @@ TEST_F(SpawnerEntityTest, MarkersStandAtTheBoxCornersEachOnceWhereTwoBoxesMeet)
     }
   EXPECT_EQ(centres.size(), 6u) << "two flat boxes side by side share two corners";
   EXPECT_EQ(circles, 30) << "five circles a corner";
+  // A tenth of a metre in every drawing unit.
+  for (const auto& unit : {std::make_pair(OdDb::kUnitsMeters, 0.1), std::make_pair(OdDb::kUnitsMillimeters, 100.0),
+                           std::make_pair(OdDb::kUnitsCentimeters, 10.0)})
+  {
+    m_pDb->setINSUNITS(unit.first);
+    const OdGiRecordedGeometry markers = drawn(spawner);
+    ASSERT_FALSE(markers.records().empty());
+    for (const OdGiRecord& r : markers.records())
+      EXPECT_NEAR(r.majorAxis.length(), unit.second, 1e-9 * unit.second) << int(unit.first);
+  }
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   // A spawner whose only associated id is not an entity draws nothing and does not fail.
   OdDbObjectId layer = m_pDb->getLayerZeroId();
   kvnDbAssetsSpawnerPtr s = spawner.safeOpenObject(OdDb::kForWrite);
