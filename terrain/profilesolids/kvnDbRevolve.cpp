@@ -92,30 +92,6 @@ OdResult kvnDbRevolve::subGetGripPoints(OdDbGripDataPtrArray& grips, const doubl
                                         const OdGeVector3d& curViewDir, const int bitFlags) const
 {
   const OdResult res = kvnProfileSolid::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
-  for (OdDbGripDataPtr& grip : grips)
-    if (!grip.isNull())
-      grip->setViewportDraw(&gripDraw);
+  drawGripsWithCurves(grips);
   return res;
-}
-
-void kvnDbRevolve::gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
-                            OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
-{
-  const OdDbPBSplineGripAppData* data = grip->appDataOdRxClass() == OdDbPBSplineGripAppData::desc()
-                                          ? static_cast<const OdDbPBSplineGripAppData*>(grip->appData())
-                                          : nullptr;
-  if (data && data->pointInfo().index == 0 && !draw->isDragging() && entity)
-  {
-    const kvnDbRevolvePtr revolve = kvnDbRevolve::cast(OdDbObjectId(entity).openObject());
-    if (!revolve.isNull())
-    {
-      const kvnNurbsData d(revolve.get());
-      kvnDbXSplinePtr profile = kvnDbXSpline::createObject();
-      profile->setDatabaseDefaults(revolve->database());
-      profile->setNurbsData(d.degree, d.rational, false, false, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
-      draw->geometry().draw(profile.get());
-      revolve->drawSegmentDistances(draw);
-    }
-  }
-  kvnDbXSpline::drawEditableGrip(grip, draw, entity, type, image, gripSize);
 }

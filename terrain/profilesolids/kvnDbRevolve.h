@@ -36,16 +36,11 @@ protected:
   bool drawsProfileWhenBuilt() const override { return false; }
   double creaseAngle() const override { return 50.0; }
 
-  // The profile's grips, each drawn by gripDraw.
+  // The profile's grips, each drawn by drawProfileGrip.
   OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
                             const OdGeVector3d& curViewDir, const int bitFlags) const override;
   using kvnProfileSolid::subGetGripPoints;
 
-private:
-  // A passing point's grip of a built revolve also draws the profile and its
-  // segment distances, while the view is not dragging.
-  static void gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
-                       OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize);
 };
 typedef OdSmartPtr<kvnDbRevolve> kvnDbRevolvePtr;
 

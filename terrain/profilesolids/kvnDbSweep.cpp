@@ -237,6 +237,7 @@ OdResult kvnDbSweep::subGetGripPoints(OdDbGripDataPtrArray& grips, const double 
                                       const OdGeVector3d& curViewDir, const int bitFlags) const
 {
   const OdResult res = kvnProfileSolid::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  drawGripsWithCurves(grips);
   if (res != eOk || m_section.isNull())
     return res;
   OdDbGripDataPtrArray sectionGrips;
@@ -252,6 +253,15 @@ OdResult kvnDbSweep::subGetGripPoints(OdDbGripDataPtrArray& grips, const double 
     grips.append(grip);
   }
   return res;
+}
+
+void kvnDbSweep::drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const
+{
+  // The path and its distances, then the section: the curves of a sweep in a
+  // drawing are seen only here.
+  kvnProfileSolid::drawCurvesAtFirstGrip(draw);
+  if (!m_section.isNull())
+    draw->geometry().draw(m_section.get());
 }
 
 OdResult kvnDbSweep::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,

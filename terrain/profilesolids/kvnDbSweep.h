@@ -55,6 +55,7 @@ protected:
   bool buildShape(kvnOCTextureManager&) const override { return false; }
   bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
   bool drawsProfileWhenBuilt() const override { return false; }
+  void drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const override;
   double creaseAngle() const override { return 80.0; }
   // A section and a finite elevation.
   bool sized() const override;

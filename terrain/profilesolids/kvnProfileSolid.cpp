@@ -4,6 +4,8 @@
 #include "kvnOCTools.h"
 
 #include "OdDbFiler.h"
+#include "OdDbGripData.h"
+#include "OdDbSplineGripPointsPE.h"
 #include "OdGiWorldDraw.h"
 
 #include <TColgp_Array1OfPnt.hxx>
@@ -152,4 +154,36 @@ OdResult kvnProfileSolid::subTransformBy(const OdGeMatrix3d& xform)
   }
   refreshSplinePrevParams();
   return res;
+}
+
+void kvnProfileSolid::drawGripsWithCurves(OdDbGripDataPtrArray& grips)
+{
+  for (OdDbGripDataPtr& grip : grips)
+    if (!grip.isNull())
+      grip->setViewportDraw(&drawProfileGrip);
+}
+
+void kvnProfileSolid::drawProfileGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                                      OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
+{
+  const OdDbPBSplineGripAppData* data = grip && grip->appDataOdRxClass() == OdDbPBSplineGripAppData::desc()
+                                          ? static_cast<const OdDbPBSplineGripAppData*>(grip->appData())
+                                          : nullptr;
+  if (data && draw && data->pointInfo().index == 0 && !draw->isDragging() && entity)
+  {
+    OdDbObjectPtr object = OdDbObjectId(entity).openObject();
+    if (const kvnProfileSolid* solid = dynamic_cast<const kvnProfileSolid*>(object.get()))
+      solid->drawCurvesAtFirstGrip(draw);
+  }
+  kvnDbXSpline::drawEditableGrip(grip, draw, entity, type, image, gripSize);
+}
+
+void kvnProfileSolid::drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const
+{
+  const kvnNurbsData d(this);
+  kvnDbXSplinePtr profile = kvnDbXSpline::createObject();
+  profile->setDatabaseDefaults(database());
+  profile->setNurbsData(d.degree, d.rational, false, false, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
+  draw->geometry().draw(profile.get());
+  drawSegmentDistances(draw);
 }

@@ -57,6 +57,15 @@ protected:
   static void placeOrigin(OdGeMatrix3d& placement, const OdGePoint3d& origin);
   // Whether a built solid in a drawing also draws its profile.
   virtual bool drawsProfileWhenBuilt() const = 0;
+  // The grips of the profile drawn by drawProfileGrip.
+  static void drawGripsWithCurves(OdDbGripDataPtrArray& grips);
+  // The viewport draw of a profile grip: the first passing point's grip of a
+  // solid in a drawing, while the view is not dragging, also draws the curves
+  // the solid is made of (drawCurvesAtFirstGrip); then the spline's glyph.
+  static void drawProfileGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                              OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize);
+  // A copy of the profile (open, not periodic) and its segment distances.
+  virtual void drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const;
   virtual double creaseAngle() const = 0;
 
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, creaseAngle(), !isClosed()}; }

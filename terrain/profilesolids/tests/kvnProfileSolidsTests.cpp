@@ -19,6 +19,8 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
+#include "OdDbGripData.h"
+#include "OdGiRecorder.h"
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
@@ -526,6 +528,55 @@ TEST_F(ProfileSolidsTest, SweepGripPointsAreThePathsThenTheSectionsAndASectionPo
   OdGePoint3d start;
   s->getControlPointAt(0, start);
   expectNear(start, OdGePoint3d(14, 20, 0));
+}
+
+// The curves of a sweep in a drawing are drawn with its first path grip
+// alone: the path with its distances and the section; the revolve's profile
+// likewise with its first grip.
+TEST_F(ProfileSolidsTest, TheFirstProfileGripDrawsTheCurvesTheSolidIsMadeOf)
+{
+  struct Drawn
+  {
+    bool section = false, pathEnd = false;
+  };
+  const auto drawnBy = [](OdDbGripData* grip, const OdDbObjectId& id) {
+    OdGiRecorder recorder;
+    grip->viewportDraw()(grip, &recorder.viewportDraw(), id, OdDbGripOperations::kWarmGrip, nullptr, 5);
+    Drawn d;
+    const OdGiRecordedGeometry recording = recorder.recording();
+    for (const OdGiRecord& r : recording.records())
+      for (const OdGePoint3d& p : r.points)
+      {
+        d.section = d.section || p.distanceTo(OdGePoint3d(11, 21, 0)) < 1e-6;
+        d.pathEnd = d.pathEnd || std::fabs(p.y - 25.0) < 1e-6;
+      }
+    return d;
+  };
+  kvnDbSweepPtr s = sweep();
+  OdDbGripDataPtrArray grips;
+  ASSERT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  OdGePoint3dArray sectionPoints;
+  ASSERT_EQ(s->getSectionSpline()->getGripPoints(sectionPoints), eOk);
+  ASSERT_GT(grips.size(), sectionPoints.size() + 1);
+  const Drawn first = drawnBy(grips[0].get(), s->objectId());
+  EXPECT_TRUE(first.section) << "the section's corner (11, 21)";
+  EXPECT_TRUE(first.pathEnd) << "the default path runs 5 units along +Y from y = 20";
+  const Drawn second = drawnBy(grips[1].get(), s->objectId());
+  EXPECT_FALSE(second.section || second.pathEnd) << "the other grips draw their glyphs only";
+
+  kvnDbRevolvePtr r = revolve(rectangle(), 0.0, 1.0, 0.0);
+  grips.clear();
+  ASSERT_EQ(r->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_FALSE(grips.isEmpty());
+  OdGiRecorder recorder;
+  grips[0]->viewportDraw()(grips[0].get(), &recorder.viewportDraw(), r->objectId(), OdDbGripOperations::kWarmGrip,
+                           nullptr, 5);
+  bool corner = false;
+  const OdGiRecordedGeometry recording = recorder.recording();
+  for (const OdGiRecord& rec : recording.records())
+    for (const OdGePoint3d& p : rec.points)
+      corner = corner || p.distanceTo(OdGePoint3d(4, 2, 0)) < 1e-6;
+  EXPECT_TRUE(corner) << "the revolve's profile";
 }
 
 TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
