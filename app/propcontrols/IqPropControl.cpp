@@ -344,8 +344,9 @@ void OdqPropControlComboBox::showPopup()
   {
     const int textWidth =
       qMax(metrics.horizontalAdvance(itemText(i)), metrics.horizontalAdvance(itemData(i, Qt::UserRole).toString()));
+    // An entry without a picture keeps the picture's room.
     const QIcon icon = itemIcon(i);
-    const int iconWidth = icon.isNull() ? 0 : iconSize().width();
+    const int iconWidth = icon.isNull() ? iconSize().width() : icon.actualSize(iconSize()).width();
     width = qMax(width, 2 * textWidth + iconWidth);
   }
   view()->setMinimumWidth(width);

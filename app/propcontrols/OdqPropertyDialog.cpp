@@ -30,6 +30,7 @@ OdqPropertyDialog::OdqPropertyDialog(QWidget* parent, Qt::WindowFlags flags)
   , m_layout(new QVBoxLayout(this))
 {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  qRegisterMetaType<QDialogButtonBox::ButtonRole>();
 }
 
 QBoxLayout* OdqPropertyDialog::pushLayout(QBoxLayout* layout, int stretch)
@@ -73,10 +74,12 @@ void OdqPropertyDialog::removeWidget(QWidget* widget)
 
 void OdqPropertyDialog::onButtonBoxClicked(QAbstractButton* button)
 {
-  emit buttonBoxClicked(button);
-  if (!m_buttonHandler || !m_buttonBox)
+  if (!button || !m_buttonBox)
     return;
   const QDialogButtonBox::ButtonRole role = m_buttonBox->buttonRole(button);
+  emit buttonBoxClicked(role);
+  if (!m_buttonHandler)
+    return;
   // Keeps the handler alive for the call even when it clears itself.
   const QSharedPointer<OdqIOnButtonClickedAlgo> handler = m_buttonHandler;
   handler->onButtonClicked(role, button, this);
@@ -132,6 +135,8 @@ QWidget* OdqPropertyDialog::addWidget(QWidget* widget, int stretch, Qt::Alignmen
 
 QDialogButtonBox* OdqPropertyDialog::addButtonBox(QDialogButtonBox::StandardButtons buttons)
 {
+  if (!buttons)
+    return nullptr;
   auto* box = new QDialogButtonBox(buttons, this);
   connect(box, &QDialogButtonBox::clicked, this, &OdqPropertyDialog::onButtonBoxClicked);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -38,7 +38,7 @@ public:
   QWidget* addWidget(QWidget* widget, int stretch = 0, Qt::Alignment alignment = Qt::Alignment());
   void removeWidget(QWidget* widget);
   // Adds a button box: accepted closes with acceptance, rejected with rejection;
-  // every click also goes to onButtonBoxClicked.
+  // every click also goes to onButtonBoxClicked. No buttons: no box (null).
   QDialogButtonBox* addButtonBox(QDialogButtonBox::StandardButtons buttons);
 
   QVBoxLayout* boxLayout() const { return m_layout; }
@@ -74,7 +74,8 @@ public:
   static void setDialogHandler(DialogHandler handler);
 
 signals:
-  void buttonBoxClicked(QAbstractButton* button);
+  // The role of a button of the dialog's button box, for each click.
+  void buttonBoxClicked(QDialogButtonBox::ButtonRole role);
 
 public slots:
   void onButtonBoxClicked(QAbstractButton* button);
@@ -93,6 +94,9 @@ private:
   QSharedPointer<OdqIOnButtonClickedAlgo> m_buttonHandler;
   bool m_defaultKeys = false;
 };
+
+// The role travels in signals (queued ones too) and in QVariants.
+Q_DECLARE_METATYPE(QDialogButtonBox::ButtonRole)
 
 // Adjusts the dialog's size, moves it fully onto its screen and runs it
 // modally; 1 when accepted, 0 when rejected, and a code above 1 that a dialog

@@ -4,6 +4,8 @@
 #include "kvnXmlLimits.h"
 
 #include "IkvnAppProps.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "kvnConversions.h"
 #include "kvnServices.h"
 
@@ -578,9 +580,18 @@ QString OdqXmlUtils::writableCopyPath(const QString& path, bool create)
     return path;
   const QString relative = path.mid(path.startsWith(QLatin1String(":/")) ? 2 : 1);
   const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(relative);
-  if (create && !QDir().mkpath(QFileInfo(target).absolutePath()))
+  const QString folder = QFileInfo(target).absolutePath();
+  if (create && !QDir().mkpath(folder))
   {
-    qWarning("%s", qPrintable(tr("Unable to create folder\"%1\"").arg(QFileInfo(target).absolutePath())));
+    // Said to the user: the values just set would be lost without a word.
+    const QString text = tr("Unable to create folder\"%1\"").arg(folder);
+    qWarning("%s", qPrintable(text));
+    if (IkvnMessages* messages = kvnFindService<IkvnMessages>())
+    {
+      const IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+      messages->messageBox(tr("%1 Warning").arg(app ? app->applicationName() : QCoreApplication::applicationName()),
+                           text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
+    }
     return QString();
   }
   return target;

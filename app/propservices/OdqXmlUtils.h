@@ -86,8 +86,8 @@ public:
   // the modified flag.
   bool saveAs(const QString& path) const;
   // Where a document read from path is saved: itself, or for a resource its
-  // copy in the configuration folder (created with create; empty when that
-  // fails).
+  // copy in the configuration folder (created with create; when that fails
+  // the user is told in a warning box and the answer is empty).
   static QString writableCopyPath(const QString& path, bool create);
 
   // The element of a key, or a null element.

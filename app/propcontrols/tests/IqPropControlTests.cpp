@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QAbstractItemView>
+#include <QIcon>
+#include <QPixmap>
 #include <QDropEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -178,6 +181,38 @@ TEST_F(PropControlTest, AListReportsTheUsersChoiceOnceAndNeverItsOwnFilling)
   QTest::keyClick(editable.lineEdit(), Qt::Key_Return);
   EXPECT_GE(typed.count(), 1);
   EXPECT_EQ(editable.value().toString(), QStringLiteral("4.5"));
+}
+
+// The opened list is wide enough for twice its widest text (or user-role
+// data) beside the picture's room, which an entry without picture keeps too.
+TEST_F(PropControlTest, TheOpenedListMakesRoomForItsWidestEntryAndItsPicture)
+{
+  QPixmap small(8, 8);
+  small.fill(Qt::red);
+  const struct
+  {
+    const char* name;
+    bool longestHasPicture;
+  } cases[] = {{"the widest entry has no picture", false}, {"the widest entry has a small picture", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdqPropControlComboBox combo;
+    combo.resize(40, 24);
+    const QString longest = QStringLiteral("An entry wider than the list");
+    combo.addItem(QStringLiteral("x"));
+    combo.addItem(QIcon(small), QStringLiteral("pic"), QStringLiteral("data"));
+    if (c.longestHasPicture)
+      combo.addItem(QIcon(small), longest);
+    else
+      combo.addItem(longest);
+    combo.show();
+    combo.showPopup();
+    const QFontMetrics metrics(combo.font());
+    const int room = c.longestHasPicture ? QIcon(small).actualSize(combo.iconSize()).width() : combo.iconSize().width();
+    EXPECT_EQ(combo.view()->minimumWidth(), 2 * metrics.horizontalAdvance(longest) + room);
+    combo.hidePopup();
+  }
 }
 
 TEST_F(PropControlTest, TheWheelChangesNoValueAndScrollsNoPage)

@@ -52,13 +52,25 @@ TEST(PropertyDialogTest, WidgetsGoIntoTheTopLayoutAndTheBottomStays)
 TEST(PropertyDialogTest, TheButtonHandlerHearsEveryButtonWhileItIsSet)
 {
   OdqPropertyDialog dialog(nullptr);
+  QSignalSpy clicks(&dialog, SIGNAL(buttonBoxClicked(QDialogButtonBox::ButtonRole)));
+  ASSERT_TRUE(clicks.isValid());
+  QPushButton stray(QStringLiteral("Stray"));
+  dialog.onButtonBoxClicked(&stray);
+  EXPECT_EQ(dialog.addButtonBox(QDialogButtonBox::NoButton), nullptr);
+  dialog.onButtonBoxClicked(nullptr);
+  EXPECT_EQ(clicks.count(), 0) << "without a button box a click is nobody's";
+
   QDialogButtonBox* box = dialog.addButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QSignalSpy clicks(&dialog, SIGNAL(buttonBoxClicked(QAbstractButton*)));
+  ASSERT_NE(box, nullptr);
   QSharedPointer<Handler> handler(new Handler);
   dialog.setButtonHandler(handler);
   box->button(QDialogButtonBox::Cancel)->click();
+  ASSERT_EQ(clicks.count(), 1);
+  EXPECT_EQ(clicks.at(0).at(0).value<QDialogButtonBox::ButtonRole>(), QDialogButtonBox::RejectRole);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   box->button(QDialogButtonBox::Ok)->click();
-  EXPECT_EQ(clicks.count(), 2);
+  ASSERT_EQ(clicks.count(), 2);
+  EXPECT_EQ(clicks.at(1).at(0).value<QDialogButtonBox::ButtonRole>(), QDialogButtonBox::AcceptRole);
   EXPECT_EQ(handler->roles, (QList<QDialogButtonBox::ButtonRole>{QDialogButtonBox::RejectRole,
                                                                  QDialogButtonBox::AcceptRole}));
   EXPECT_EQ(handler->dialog, &dialog);

@@ -3,14 +3,21 @@
 #include "OdPropServicesTestSupport.h"
 
 #include "OdqPropValueTexts.h"
+#include "OdqXmlUtils.h"
 
 #include "ConfigurablePropBase.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnPropSystem.h"
+#include "kvnTestServices.h"
 
 #include "OdDbLinetypeTable.h"
 #include "OdEdCommandContext.h"
 #include "OdRxClass.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 
 using namespace OdqPropValueTexts;
@@ -364,6 +371,45 @@ TEST_F(PropServices, DialogOperationsAnswerAsForAMissingDialog)
   EXPECT_EQ(s.dialogWidget(id), nullptr);
   EXPECT_EQ(s.serviceMessageBox(OD_T("Error"), OD_T("Text"), OD_T("Yes"), nullptr), -1);
   EXPECT_FALSE(s.isCommandLineInput(nullptr));
+}
+
+// A built-in document's copy goes where the program keeps its settings; when
+// that folder cannot be made the user is told, and nothing is written.
+TEST(XmlDocumentCopies, AFolderThatCannotBeMadeIsSaidInAWarningBox)
+{
+  struct Boxes : kvnServiceFake<IkvnMessages>
+  {
+    QStringList shown;
+    int messageBox(const QString& title, const QString& text, const QString&, const QString&, QMessageBox::Icon icon,
+                   QMessageBox::StandardButtons buttons, int) override
+    {
+      shown << title + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(int(icon)) +
+                 QLatin1Char('|') + QString::number(int(buttons));
+      return QMessageBox::Ok;
+    }
+  } boxes;
+  const QString builtIn = QStringLiteral(":/blocked-copy-folder/props.xml");
+  const QString copy = OdqXmlUtils::writableCopyPath(builtIn, false);
+  const QString folder = QFileInfo(copy).absolutePath();
+  ASSERT_FALSE(QFileInfo::exists(folder));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the folder would be";
+  }
+  EXPECT_EQ(OdqXmlUtils::writableCopyPath(builtIn, true), QString());
+  const IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
+  const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
+  EXPECT_EQ(boxes.shown, QStringList{name + QStringLiteral(" Warning|Unable to create folder\"") + folder +
+                                     QStringLiteral("\"|") + QString::number(int(QMessageBox::Warning)) +
+                                     QLatin1Char('|') + QString::number(int(QMessageBox::Ok))});
+
+  // Once the folder can be made the copy's path is answered and nothing is said.
+  ASSERT_TRUE(QFile::remove(folder));
+  EXPECT_EQ(OdqXmlUtils::writableCopyPath(builtIn, true), copy);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(boxes.shown.size(), 1);
+  EXPECT_TRUE(QDir().rmdir(folder));
 }
 
 } // namespace
