@@ -581,11 +581,11 @@ bool DxfReader::isAsideCandidate(const Pending& p) const
          (p.line || readsAside(trimmed(p.record.name())));
 }
 
-// As makeReserved and readItems read an entity of those kinds; the
-// entity goes again and the record is read in order where anything is to
-// be told, made or named (a repair, a layer or an application the drawing
-// lacks, a fault), or the general way reads it otherwise (a plain line's
-// own reading, a chain changed before it is read).
+// As makeReserved and readItems read an entity of those kinds; nothing is
+// made and the record is read in order where anything is to be told, made
+// or named (a repair, a layer or an application the drawing lacks, a
+// fault), or the general way reads it otherwise (a plain line's own
+// reading, a chain changed before it is read).
 bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& defaults, std::mutex& names,
                           AsideNames& last, std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics)
 {
@@ -605,29 +605,22 @@ bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& 
   if (pObj.isNull() || !pObj->isKindOf(OdDbEntity::desc()))
     return false;
   static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(defaults, m_pDb);
-  OdDbStub* pStub = p.id.stub();
-  const OdUInt32 stubFlags = pStub->m_flags;
-  m_pImpl->attach(pStub, pObj, p.owner.stub());
+  // Read before it is attached (what it reads of the drawing comes through
+  // the filer), so that its changes record nothing.
   try
   {
-    if (readAsideFields(p, pObj, names, last))
-    {
-      std::vector<OdUInt8> bytes;
-      if (proxyGraphicsOf(r, bytes))
-        graphics.emplace_back(pStub, std::move(bytes));
-      return true;
-    }
+    if (!readAsideFields(p, pObj, names, last))
+      return false;
   }
   catch (...)
   {
-    // Read in order, which tells or names it.
+    return false;  // read in order, which tells or names it
   }
-  OdDbObjectOpener::setStub(pObj, nullptr);
-  OdDbObjectOpener::setOwnerStub(pObj, nullptr);
-  pStub->setObject(nullptr);
-  pStub->m_flags = stubFlags;
-  pObj->release();  // the stub's reference
-  return false;
+  m_pImpl->attach(p.id.stub(), pObj, p.owner.stub());
+  std::vector<OdUInt8> bytes;
+  if (proxyGraphicsOf(r, bytes))
+    graphics.emplace_back(p.id.stub(), std::move(bytes));
+  return true;  // closed as it goes, as a read in order closes it
 }
 
 bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last)

@@ -495,6 +495,8 @@ const char* DxfReader::namedTableOf(int code, const ItemWalk& w)
     return nullptr;
   if ((code == 8 || code == 6) && w.inEntitySection)
     return code == 8 ? "LAYER" : "LTYPE";
+  if (code != 2 && code != 3 && code != 7)
+    return nullptr;
   const std::string_view kind = trimmed(w.record.name());
   const bool dimension = kind == "DIMENSION" || kind == "ARC_DIMENSION" || kind == "LARGE_RADIAL_DIMENSION";
   if (code == 2 && (kind == "INSERT" || dimension))
@@ -995,7 +997,8 @@ bool DxfReader::isStandard(const OdRxClass* pClass)
   return it->second;
 }
 
-thread_local DxfReader::ItemState* DxfReader::t_asideItems = nullptr;
+// The library is linked, not loaded later: the static model reaches it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local DxfReader::ItemState* DxfReader::t_asideItems = nullptr;
 
 DxfReader::ItemState& DxfReader::items()
 {

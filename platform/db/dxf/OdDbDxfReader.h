@@ -697,7 +697,7 @@ private:
   ItemState& items();
   // Gives up a record read aside; nothing in order.
   static void giveUpAside();
-  static thread_local ItemState* t_asideItems;
+  static thread_local ItemState* t_asideItems __attribute__((tls_model("initial-exec")));
   // This thread reads aside with its own state while the scope lives.
   struct AsideScope
   {
