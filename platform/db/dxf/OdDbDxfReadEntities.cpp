@@ -590,18 +590,21 @@ bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& 
                           AsideNames& last, std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics)
 {
   const Record& r = p.record;
-  const std::string_view kind = trimmed(r.name());
-  if (!last.pClass || kind != last.kind)
+  const std::string_view name = trimmed(r.name());
+  AsideNames::Kind* pKind = std::find_if(std::begin(last.kinds), std::end(last.kinds),
+                                         [&](const AsideNames::Kind& k) { return k.pClass && k.name == name; });
+  if (pKind == std::end(last.kinds))
   {
+    pKind = &last.kinds[last.next++ % std::size(last.kinds)];
     const std::lock_guard<std::mutex> lock(names);
     bool proxyEntity = false;
-    last.kind = kind;
-    last.pClass = classOfRecord(r, proxyEntity);
-    last.usable = last.pClass && isStandard(last.pClass) && last.pClass->isDerivedFrom(OdDbEntity::desc());
+    pKind->name = name;
+    pKind->pClass = classOfRecord(r, proxyEntity);
+    pKind->usable = pKind->pClass && isStandard(pKind->pClass) && pKind->pClass->isDerivedFrom(OdDbEntity::desc());
   }
-  if (!last.usable || !r.find(100, true) || !commonItemsMovedBack(r).empty())
+  if (!pKind->usable || !r.find(100, true) || !commonItemsMovedBack(r).empty())
     return false;
-  OdDbObjectPtr pObj = OdDbObject::cast(last.pClass->create());
+  OdDbObjectPtr pObj = OdDbObject::cast(pKind->pClass->create());
   if (pObj.isNull() || !pObj->isKindOf(OdDbEntity::desc()))
     return false;
   static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(defaults, m_pDb);

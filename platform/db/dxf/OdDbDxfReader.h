@@ -808,9 +808,14 @@ private:
   // the layer of a layer name.
   struct AsideNames
   {
-    std::string_view kind;
-    OdRxClass* pClass = nullptr;
-    bool usable = false;  // a class of the platform's, of entities
+    struct Kind
+    {
+      std::string_view name;
+      OdRxClass* pClass = nullptr;
+      bool usable = false;  // a class of the platform's, of entities
+    };
+    Kind kinds[8];  // the last kinds met (files mostly mix a few)
+    int next = 0;
     std::string_view layerName;
     bool layerKnown = false;
   };
