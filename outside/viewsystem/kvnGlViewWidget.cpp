@@ -1,4 +1,5 @@
 #include "kvnGlViewWidget.h"
+#include "kvnGlViewPool.h"
 #include "kvnGlViewShaders.h"
 
 #include "OdGiGeometrySimplifier.h"
@@ -516,35 +517,11 @@ QMatrix4x4 toQMatrix(const OdGeMatrix3d& m)
 
 struct kvnGlViewWidget::Cache
 {
-  // The elements of many nodes share a few large buffers: a node built again
-  // goes to the end of the last one, and a buffer is given back when no node
-  // uses it any more (or all are built again when most of them is stale).
-  struct Page
-  {
-    GLuint buffer = 0;
-    GLsizei capacity = 0, used = 0, live = 0;
-  };
-  // A node's elements in one of the pool's buffers.
-  struct Range
-  {
-    int page = -1;
-    GLint first = 0;
-    GLsizei count = 0;
-  };
-  struct Pool
-  {
-    Pool(GLsizei size, GLsizei perPage) : elementSize(size), pageElements(perPage) {}
-    GLsizei elementSize, pageElements;
-    std::vector<Page> pages;
-    GLsizei live = 0, used = 0;
-    // A node's range given back, and its buffer when no node is left in it.
-    void release(Range& range, QOpenGLFunctions& gl);
-    // A node's elements at the end of a buffer with room for them, or of a new one.
-    void place(Range& range, const void* pData, GLsizei n, QOpenGLFunctions& gl);
-    // Every buffer given back.
-    void clear(QOpenGLFunctions& gl);
-    bool mostlyStale() const { return used > 2 * live + pageElements; }
-  };
+  // The elements of many nodes share a few large buffers (or all are built
+  // again when most of them is stale).
+  using Page = kvnGlViewPool::Page;
+  using Range = kvnGlViewPool::Range;
+  using Pool = kvnGlViewPool;
 
   struct Entry
   {
@@ -649,6 +626,11 @@ int kvnGlViewWidget::sharedBufferCount() const
 }
 
 int kvnGlViewWidget::drawCalls() const { return m_pCache->drawCalls; }
+
+int kvnGlViewWidget::bufferUploads() const
+{
+  return m_pCache->vertexPool.uploads() + m_pCache->glyphPool.uploads() + m_pCache->strokePool.uploads();
+}
 
 qint64 kvnGlViewWidget::bufferBytesHeld() const
 {
@@ -849,75 +831,6 @@ FrameDepth frameDepth(OdGsViewImpl& view, const std::vector<OdGsModelImpl*>& mod
 }
 }
 
-void kvnGlViewWidget::Cache::Pool::release(Range& range, QOpenGLFunctions& gl)
-{
-  if (range.page >= 0 && size_t(range.page) < pages.size())
-  {
-    Page& page = pages[size_t(range.page)];
-    page.live -= range.count;
-    live -= range.count;
-    if (page.live <= 0 && page.buffer)
-    {
-      // No node left in it: given back (the slot is reused).
-      used -= page.used;
-      gl.glDeleteBuffers(1, &page.buffer);
-      page = Page();
-    }
-  }
-  range = Range();
-}
-
-void kvnGlViewWidget::Cache::Pool::place(Range& range, const void* pData, GLsizei n, QOpenGLFunctions& gl)
-{
-  range.count = n;
-  if (n == 0)
-    return;
-  int at = -1;
-  for (int p = int(pages.size()) - 1; p >= 0 && at < 0; --p)
-    if (pages[size_t(p)].buffer && pages[size_t(p)].capacity - pages[size_t(p)].used >= n)
-      at = p;
-  if (at < 0)
-  {
-    Page page;
-    // Small drawings take small buffers; each new one twice the last, up to a limit.
-    const GLsizei last = pages.empty() ? 0 : pages.back().capacity;
-    page.capacity = std::max(n, std::min(pageElements, std::max<GLsizei>(4096, 2 * last)));
-    gl.glGenBuffers(1, &page.buffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(elementSize), nullptr, GL_STATIC_DRAW);
-    for (size_t p = 0; p < pages.size() && at < 0; ++p)
-      if (!pages[p].buffer)
-      {
-        pages[p] = page;
-        at = int(p);
-      }
-    if (at < 0)
-    {
-      pages.push_back(page);
-      at = int(pages.size()) - 1;
-    }
-  }
-  Page& page = pages[size_t(at)];
-  gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-  gl.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(elementSize), GLsizeiptr(n) * GLsizeiptr(elementSize),
-                     pData);
-  range.page = at;
-  range.first = page.used;
-  page.used += n;
-  page.live += n;
-  used += n;
-  live += n;
-}
-
-void kvnGlViewWidget::Cache::Pool::clear(QOpenGLFunctions& gl)
-{
-  for (Page& page : pages)
-    if (page.buffer)
-      gl.glDeleteBuffers(1, &page.buffer);
-  pages.clear();
-  live = used = 0;
-}
-
 // Consecutive ranges of one buffer, drawn with one call.
 struct kvnGlViewWidget::Cache::Runs
 {
@@ -928,6 +841,7 @@ struct kvnGlViewWidget::Cache::Runs
   GLsizei count = 0;
   void bind(int p)
   {
+    cache.vertexPool.upload(p, *w);
     if (p == bound)
       return;
     w->glBindBuffer(GL_ARRAY_BUFFER, cache.vertexPool.pages[size_t(p)].buffer);
@@ -1000,7 +914,8 @@ struct kvnGlViewWidget::Cache::GlyphRuns
       gl.glActiveTexture(GL_TEXTURE0);
       gl.glBindTexture(GL_TEXTURE_2D, cache.glyphTable.segmentTexture);
       gl.glBindVertexArray(cache.glyphArray);
-      const Pool& pool = level == OdGsGlyphOutline::kLevels - 1 ? cache.strokePool : cache.glyphPool;
+      Pool& pool = level == OdGsGlyphOutline::kLevels - 1 ? cache.strokePool : cache.glyphPool;
+      pool.upload(page, gl);
       gl.glBindBuffer(GL_ARRAY_BUFFER, pool.pages[size_t(page)].buffer);
       const GLsizei stride = sizeof(GlyphInstance);
       const auto at = [&](size_t offset) {

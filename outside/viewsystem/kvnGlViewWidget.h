@@ -48,6 +48,8 @@ public:
   // The vertex buffers the nodes' vertices share, and the draw calls of the last frame.
   int sharedBufferCount() const;
   int drawCalls() const;
+  // The calls that sent nodes' elements to the shared buffers, since they were made.
+  int bufferUploads() const;
   // The bytes of the nodes' vertices, glyphs and strokes the shared buffers hold.
   qint64 bufferBytesHeld() const;
   // Texts drawn as instances of shared glyphs (the context can; allowed,

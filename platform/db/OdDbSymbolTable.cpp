@@ -22,9 +22,12 @@
 #include "OdRxObjectImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
+
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
 ODRX_DEFINE_MEMBERS_EX(OdDbSymbolTableRecord, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
@@ -200,13 +203,23 @@ public:
 // one hash; the next number tried for each kind of anonymous block ("*U": U).
 struct OdDbSymbolTable::NameIndex
 {
-  std::mutex lock;
+  // Shared by those that find records (readers on several threads), held alone by those that change the index.
+  std::shared_mutex lock;
   bool built = false;
   std::unordered_map<size_t, std::vector<OdDbStub*>> byName;
   std::unordered_map<OdChar, int> nextAnonymous;
+  // Changed with every change of what the index finds (unique among all indexes).
+  std::atomic<OdUInt64> generation{nextGeneration()};
+  static OdUInt64 nextGeneration()
+  {
+    static std::atomic<OdUInt64> s_last{0};
+    return ++s_last;
+  }
+  void changed() { generation.store(nextGeneration(), std::memory_order_release); }
 
   void clear()
   {
+    changed();
     built = false;
     byName.clear();
     nextAnonymous.clear();
@@ -218,6 +231,11 @@ struct OdDbSymbolTable::NameIndex
     for (const OdDbObjectId& id : records)
       byName[recordName(id).iHash()].push_back(id.stub());
     built = true;
+  }
+  void add(const OdString& name, OdDbStub* pStub)
+  {
+    changed();
+    byName[name.iHash()].push_back(pStub);
   }
   const std::vector<OdDbStub*>* named(const OdString& name) const
   {
@@ -233,6 +251,7 @@ struct OdDbSymbolTable::NameIndex
     const auto at = std::find(stubs.begin(), stubs.end(), pStub);
     if (at == stubs.end())
       return false;
+    changed();
     stubs.erase(at);
     if (stubs.empty())
       byName.erase(it);
@@ -258,11 +277,35 @@ OdString OdDbSymbolTable::recordName(const OdDbObjectId& id)
 
 OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, const OdDbObject* pExcept) const
 {
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
-  m_pIndex->build(m_records);
+  // The record this thread found last, while the index finds the same (a
+  // reader of many entities asks for one layer after another): the only one
+  // of its name, still there.
+  struct Found
+  {
+    const NameIndex* pIndex = nullptr;
+    OdUInt64 generation = 0;
+    OdString name;
+    OdDbObjectId id;
+  };
+  static thread_local Found t_found;
+  const OdUInt64 generation = m_pIndex->generation.load(std::memory_order_acquire);
+  if (!pExcept && t_found.pIndex == m_pIndex.get() && t_found.generation == generation && !t_found.id.isErased() &&
+      odDbObjectOf(t_found.id) && t_found.name == name)
+    return t_found.id;
+  std::shared_lock<std::shared_mutex> guard(m_pIndex->lock);
+  while (!m_pIndex->built)
+  {
+    guard.unlock();
+    {
+      const std::lock_guard<std::shared_mutex> building(m_pIndex->lock);
+      m_pIndex->build(m_records);
+    }
+    guard.lock();
+  }
   const std::vector<OdDbStub*>* stubs = m_pIndex->named(name);
   if (!stubs)
     return OdDbObjectId();
+  const bool alone = stubs->size() == 1;
   OdDbObjectId erasedMatch;
   for (OdDbStub* pStub : *stubs)
   {
@@ -271,7 +314,11 @@ OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, c
     if (!pRecord || pRecord == pExcept || pRecord->m_name.iCompare(name) != 0)
       continue;
     if (!id.isErased())
+    {
+      if (alone && !pExcept)
+        t_found = Found{m_pIndex.get(), m_pIndex->generation.load(std::memory_order_acquire), name, id};
       return id;
+    }
     if (getErased && erasedMatch.isNull())
       erasedMatch = id;
   }
@@ -280,17 +327,17 @@ OdDbObjectId OdDbSymbolTable::findRecord(const OdString& name, bool getErased, c
 
 void OdDbSymbolTable::recordRenamed(const OdDbSymbolTableRecord* pRecord, const OdString& oldName)
 {
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  std::lock_guard<std::shared_mutex> guard(m_pIndex->lock);
   OdDbStub* pStub = pRecord->objectId().stub();
   if (m_pIndex->built && pStub && m_pIndex->remove(pStub, oldName.iHash()))
-    m_pIndex->byName[pRecord->m_name.iHash()].push_back(pStub);
+    m_pIndex->add(pRecord->m_name, pStub);
 }
 
 OdString OdDbSymbolTable::anonymousName(const OdString& prefix)
 {
   // Numbers are handed out upwards from the last one given: a drawing of
   // many anonymous blocks does not try every number in use for each.
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  std::lock_guard<std::shared_mutex> guard(m_pIndex->lock);
   m_pIndex->build(m_records);
   int& next = m_pIndex->nextAnonymous[prefix.getAt(1)];
   for (;; ++next)
@@ -334,7 +381,7 @@ bool OdDbSymbolTable::has(const OdDbObjectId& objectId) const
   assertReadEnabled();
   if (objectId.isNull() || objectId.isErased())
     return false;
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  std::lock_guard<std::shared_mutex> guard(m_pIndex->lock);
   m_pIndex->build(m_records);
   return m_pIndex->holds(objectId);
 }
@@ -371,12 +418,12 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
     throw OdError(eDuplicateKey, L"A record named \"" + name + L"\" exists already");
   assertWriteEnabled();
   const OdDbObjectId id = odDbTakeObject(pDb, pRecord, objectId());
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  std::lock_guard<std::shared_mutex> guard(m_pIndex->lock);
   m_pIndex->build(m_records);
   if (!m_pIndex->holds(id))
   {
     m_records.append(id);
-    m_pIndex->byName[name.iHash()].push_back(id.stub());
+    m_pIndex->add(name, id.stub());
   }
   return id;
 }
@@ -421,7 +468,7 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler)
   if (!odDbReadOwnedIds(pFiler, records))
     return eInvalidDrawing;
   m_records = records;
-  std::lock_guard<std::mutex> guard(m_pIndex->lock);
+  std::lock_guard<std::shared_mutex> guard(m_pIndex->lock);
   m_pIndex->clear();
   return pFiler->filerStatus();
 }

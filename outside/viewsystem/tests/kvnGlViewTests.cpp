@@ -265,8 +265,8 @@ TEST_F(GlViewTest, DrawsTheViewWhereTheBitmapDeviceDoes)
   EXPECT_FALSE(m_pWidget->hasFailed());
 }
 
-// Many entities share a few vertex buffers and are drawn with a few calls;
-// erasing most of them gives the buffers back as they empty.
+// Many entities share a few vertex buffers, sent there and drawn with a few
+// calls; erasing most of them gives the buffers back as they empty.
 TEST_F(GlViewTest, ManyEntitiesShareAFewBuffersAndDrawCalls)
 {
   std::vector<OdDbObjectId> ids;
@@ -282,6 +282,7 @@ TEST_F(GlViewTest, ManyEntitiesShareAFewBuffersAndDrawCalls)
   EXPECT_EQ(m_pWidget->nodeBufferCount(), 302);
   EXPECT_LE(m_pWidget->sharedBufferCount(), 2);
   EXPECT_LE(m_pWidget->drawCalls(), 4);
+  EXPECT_LE(m_pWidget->bufferUploads(), 8);
   expectSamePicture(bitmapImage(), gl, {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0)});
 
   for (size_t i = 0; i < ids.size(); i += 2)

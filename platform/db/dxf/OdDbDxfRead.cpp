@@ -316,6 +316,7 @@ void DxfReader::read()
 
 void DxfReader::repaired(OdUInt32 line, const std::string& kind, const OdString& what, size_t count)
 {
+  giveUpAside();  // told in order
   if (m_quiet)
     return;
   if (++m_repairs.total > kMaxRepairs)
@@ -545,6 +546,8 @@ OdString DxfReader::decoded(std::string_view raw) const
     // trail) become U+FFFD, counted to be told once.
     size_t replaced = 0;
     w = OdDbDxfCodePage::toWide(raw, m_codePage, replaced);
+    if (replaced)
+      giveUpAside();
     if (!m_quiet)
       m_replacedCharacters += replaced;
   }

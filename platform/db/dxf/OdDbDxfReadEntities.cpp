@@ -458,15 +458,15 @@ bool DxfReader::readPlainLine(const Record& r, OdDbObject* pObj)
                       f.material ? idOf(parseHex(f.material->value())) : OdDbObjectId());
 }
 
-// The entities in file order. A long run of lines, or of block references,
-// is made on all threads: the common ones there (each made, set and
-// attached to its id as it is alone), then in order each listed in its
-// block (and a reference recorded in the block it names), or read the
-// general way.
+// The entities in file order. A long run of lines and the other entities
+// read aside, or of block references, is made on all threads: the common
+// ones there (each made, set or read and attached to its id as it is
+// alone), then in order each listed in its block (and a reference recorded
+// in the block it names), or read the general way.
 void DxfReader::readEntities()
 {
   const size_t count = m_pending.size();
-  // The lines (1) and references (2) that may be made on all threads, found
+  // The entities read aside (1) and references (2) that may be made on all threads, found
   // there, each marked where its owner is the one before's (so that the
   // listing reads the pending records once).
   const OdUInt8 kKind = 3, kOwnerAsBefore = 0x80;
@@ -477,7 +477,7 @@ void DxfReader::readEntities()
                                  for (OdUInt32 k = begin; k < end; ++k)
                                  {
                                    const Pending& p = m_pending[k];
-                                   OdUInt8 c = isLineCandidate(p) ? 1 : isInsertCandidate(p) ? 2 : 0;
+                                   OdUInt8 c = isAsideCandidate(p) ? 1 : isInsertCandidate(p) ? 2 : 0;
                                    if (c && k && p.owner == m_pending[k - 1].owner)
                                      c |= kOwnerAsBefore;
                                    candidate[k] = c;
@@ -548,9 +548,116 @@ void DxfReader::readEntities()
   }
 }
 
-bool DxfReader::isLineCandidate(const Pending& p) const
+namespace
 {
-  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && p.line;
+// The kinds whose platform classes read their records on any thread: the
+// read changes the entity alone, the records it names are looked up in
+// tables that guard their index.
+bool readsAside(std::string_view kind)
+{
+  switch (kind.size())
+  {
+  case 3:
+    return kind == "ARC" || kind == "RAY";
+  case 4:
+    return kind == "LINE" || kind == "TEXT";
+  case 5:
+    return kind == "POINT" || kind == "SOLID" || kind == "TRACE" || kind == "XLINE";
+  case 6:
+    return kind == "CIRCLE" || kind == "3DFACE" || kind == "SPLINE";
+  case 7:
+    return kind == "ELLIPSE";
+  case 10:
+    return kind == "LWPOLYLINE";
+  default:
+    return false;
+  }
+}
+} // namespace
+
+bool DxfReader::isAsideCandidate(const Pending& p) const
+{
+  return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() &&
+         (p.line || readsAside(trimmed(p.record.name())));
+}
+
+// As makeReserved and readItems read an entity of those kinds; nothing is
+// made and the record is read in order where anything is to be told, made
+// or named (a repair, a layer or an application the drawing lacks, a
+// fault), or the general way reads it otherwise (a plain line's own
+// reading, a chain changed before it is read).
+bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& defaults, std::mutex& names,
+                          AsideNames& last, std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics)
+{
+  const Record& r = p.record;
+  const std::string_view name = trimmed(r.name());
+  AsideNames::Kind* pKind = std::find_if(std::begin(last.kinds), std::end(last.kinds),
+                                         [&](const AsideNames::Kind& k) { return k.pClass && k.name == name; });
+  if (pKind == std::end(last.kinds))
+  {
+    pKind = &last.kinds[last.next++ % std::size(last.kinds)];
+    const std::lock_guard<std::mutex> lock(names);
+    bool proxyEntity = false;
+    pKind->name = name;
+    pKind->pClass = classOfRecord(r, proxyEntity);
+    pKind->usable = pKind->pClass && isStandard(pKind->pClass) && pKind->pClass->isDerivedFrom(OdDbEntity::desc());
+  }
+  if (!pKind->usable || !r.find(100, true) || !commonItemsMovedBack(r).empty())
+    return false;
+  OdDbObjectPtr pObj = OdDbObject::cast(pKind->pClass->create());
+  if (pObj.isNull() || !pObj->isKindOf(OdDbEntity::desc()))
+    return false;
+  static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(defaults, m_pDb);
+  // Read before it is attached (what it reads of the drawing comes through
+  // the filer), so that its changes record nothing.
+  try
+  {
+    if (!readAsideFields(p, pObj, names, last))
+      return false;
+  }
+  catch (...)
+  {
+    return false;  // read in order, which tells or names it
+  }
+  m_pImpl->attach(p.id.stub(), pObj, p.owner.stub());
+  std::vector<OdUInt8> bytes;
+  if (proxyGraphicsOf(r, bytes))
+    graphics.emplace_back(p.id.stub(), std::move(bytes));
+  return true;  // closed as it goes, as a read in order closes it
+}
+
+bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last)
+{
+  const Record& r = p.record;
+  extensionDictionary(r, pObj);
+  PlainLine f;
+  if (pObj->isA() == OdDbLine::desc() && plainLine(r, f))
+    return false;
+  // A layer the file leaves out of its table is made in order.
+  if (const Tag* layer = r.find(8, true))
+    if (!last.layerKnown || layer->value() != last.layerName)
+    {
+      const std::lock_guard<std::mutex> lock(names);
+      last.layerKnown = !layerNamed(*layer).isNull();
+      last.layerName = layer->value();
+      if (!last.layerKnown)
+        return false;
+    }
+  OdResBufPtr xdata;
+  bool partly = false;
+  if (readStreamed(p, pObj, xdata, partly) != eOk || (partly && keptWhenReadInPart(p)))
+    return false;
+  if (!xdata.isNull())
+  {
+    // Applications the drawing lacks are registered in order.
+    const OdDbSymbolTable* pApps = static_cast<const OdDbSymbolTable*>(odDbObjectOf(m_pDb->getRegAppTableId()));
+    for (const OdResBuf* q = xdata.get(); q; q = q->nextPtr())
+      if (q->restype() == 1001 && (!pApps || pApps->findRecord(q->getString(), false).isNull()))
+        return false;
+    pObj->setXData(xdata);
+  }
+  reactors(r, pObj);
+  return true;
 }
 
 // A new object of the file's class for a kind, null where it makes another.
@@ -563,27 +670,37 @@ OdDbObjectPtr DxfReader::newObjectOf(OdRxClass* pClass, const OdRxClass* kind)
   return pObj;
 }
 
-// Makes the common lines of m_pending[begin, end) on all threads, each
-// attached to its id, and marks them made; unless the file's lines are of
-// another class.
+// Makes the common lines of m_pending[begin, end) (unless the file's lines
+// are of another class) and reads the other entities read aside on all
+// threads, each attached to its id, and marks them made.
 void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
 {
-  bool proxyEntity = false;
-  OdRxClass* pClass = classOfRecord(m_pending[begin].record, proxyEntity);
-  if (pClass != OdDbLine::desc())
-    return;
+  OdRxClass* pLineClass = nullptr;
+  for (size_t i = begin; i < end && !pLineClass; ++i)
+    if (m_pending[i].line)
+    {
+      bool proxyEntity = false;
+      pLineClass = classOfRecord(m_pending[i].record, proxyEntity);
+    }
+  const bool plainLines = pLineClass == OdDbLine::desc();
   const unsigned threads = OdDbDrawingFormat::workThreads();
   const OdUInt32 count = static_cast<OdUInt32>(end - begin);
   // Blocks handed out as threads come free: long, still several for each thread.
   const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
-  std::mutex layers;
+  std::mutex names;
   std::atomic<bool> any{false};
-  // The drawing's defaults, the same for every line of the run.
+  // The proxy graphics of the entities read aside, by block.
+  std::vector<std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>> graphicsOf((count + block - 1) / block);
+  // The drawing's defaults, the same for every entity of the run.
   const OdDbEntity::DatabaseDefaults defaults = OdDbEntity::databaseDefaults(m_pDb);
   // The arena's slabs are made for many objects while the run is made,
-  // their pages brought in ahead of the lines.
+  // their pages brought in ahead of the entities.
   const OdDbObjectArena::ManyScope many(m_pImpl->m_arena);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
+    ItemState state;
+    state.aside = true;
+    const AsideScope aside(state);
+    AsideNames last;
     std::string_view lastName, lastMaterialName;
     OdDbObjectId lastLayer, lastMaterial;
     // Once a new line took the last layer (a new line takes a layer or
@@ -591,26 +708,24 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
     OdDbEntity::DatabaseDefaults onLayer = defaults;
     bool layerTaken = false;
     bool madeAny = false;
-    for (OdUInt32 k = from; k < to; ++k)
-    {
-      const Pending& p = m_pending[begin + k];
-      PlainLine f;
-      if (!plainLine(p.record, f) || f.fault || (f.hasNormal && !isZAxis(f.normal) && f.normal.isZeroLength()))
-        continue;
+    // The common line of p made; false where it is none (or is read in order).
+    auto madeLine = [&](const Pending& p, const PlainLine& f) {
+      if (f.fault || (f.hasNormal && !isZAxis(f.normal) && f.normal.isZeroLength()))
+        return false;
       try
       {
         if (lastLayer.isNull() || f.layer->value() != lastName)
         {
-          const std::lock_guard<std::mutex> lock(layers);
+          const std::lock_guard<std::mutex> lock(names);
           lastLayer = layerNamed(*f.layer);
           lastName = f.layer->value();
           layerTaken = false;
         }
         if (lastLayer.isNull())
-          continue;
-        OdDbObjectPtr pObj = newObjectOf(pClass, OdDbLine::desc());
+          return false;
+        OdDbObjectPtr pObj = newObjectOf(pLineClass, OdDbLine::desc());
         if (pObj.isNull())
-          continue;
+          return false;
         OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
         pLine->setDatabaseDefaults(layerTaken ? onLayer : defaults, m_pDb);
         if (f.material && f.material->value() != lastMaterialName)
@@ -619,22 +734,35 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
           lastMaterialName = f.material->value();
         }
         if (!setPlainLine(pLine, f, layerTaken ? OdDbObjectId() : lastLayer, lastMaterial))
-          continue;
+          return false;
         onLayer.layer = lastLayer;
         layerTaken = true;
         m_pImpl->attach(p.id.stub(), pObj.detach(), p.owner.stub(), true);
-        made[k] = 1;
-        madeAny = true;
+        return true;
       }
       catch (...)
       {
-        // Read the general way, which names the fault.
+        return false;  // read the general way, which names the fault
+      }
+    };
+    for (OdUInt32 k = from; k < to; ++k)
+    {
+      const Pending& p = m_pending[begin + k];
+      PlainLine f;
+      const bool plain = p.line && plainLine(p.record, f);
+      if (plain ? plainLines && madeLine(p, f) : readAside(p, defaults, names, last, graphicsOf[from / block]))
+      {
+        made[k] = 1;
+        madeAny = true;
       }
     }
     if (madeAny)
       any = true;
   };
   onArenaThreads(count, block, makeBlock);
+  for (auto& graphics : graphicsOf)
+    for (auto& g : graphics)
+      m_proxyGraphics.emplace_back(g.first, std::move(g.second));
   if (any)
     m_pImpl->setModified();
 }

@@ -317,12 +317,13 @@ OdString DxfReader::internedText(int code, std::string_view raw)
   // ASCII alone: a text of other characters may count characters its code page lacks.
   if (!name || raw.size() > 64 || std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return text(raw);
-  const auto it = m_interned.find(raw);
-  if (it != m_interned.end())
+  std::unordered_map<std::string_view, OdString>& interned = items().interned;
+  const auto it = interned.find(raw);
+  if (it != interned.end())
     return it->second;
   OdString made = text(raw);
-  if (m_interned.size() < 4096)
-    m_interned.emplace(raw, made);
+  if (interned.size() < 4096)
+    interned.emplace(raw, made);
   return made;
 }
 
@@ -494,6 +495,8 @@ const char* DxfReader::namedTableOf(int code, const ItemWalk& w)
     return nullptr;
   if ((code == 8 || code == 6) && w.inEntitySection)
     return code == 8 ? "LAYER" : "LTYPE";
+  if (code != 2 && code != 3 && code != 7)
+    return nullptr;
   const std::string_view kind = trimmed(w.record.name());
   const bool dimension = kind == "DIMENSION" || kind == "ARC_DIMENSION" || kind == "LARGE_RADIAL_DIMENSION";
   if (code == 2 && (kind == "INSERT" || dimension))
@@ -772,7 +775,7 @@ bool DxfReader::readItems(Pending& p)
     else
     {
       res = readDxf(pObj, chain, false);
-      partly = res == eOk && !m_pFiler->atEOF();
+      partly = res == eOk && !filer()->atEOF();
     }
     // An object, or an entity of another program's kind, with items its
     // class does not read (the platform's class holds less than other
@@ -811,7 +814,7 @@ bool DxfReader::readItems(Pending& p)
   if (res != eOk)
   {
     if (error.isEmpty())
-      error = m_readError.isEmpty() ? OdError(res).description() : m_readError;
+      error = items().readError.isEmpty() ? OdError(res).description() : items().readError;
     fail(r.line(), OdString().format(L"the %ls could not be read (%ls)",
                                      OdString(std::string(trimmed(r.name())).c_str()).c_str(), error.c_str()));
   }
@@ -994,16 +997,32 @@ bool DxfReader::isStandard(const OdRxClass* pClass)
   return it->second;
 }
 
+// The library is linked, not loaded later: the static model reaches it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local DxfReader::ItemState* DxfReader::t_asideItems = nullptr;
+
+DxfReader::ItemState& DxfReader::items()
+{
+  ItemState* pAside = t_asideItems;
+  return pAside ? *pAside : m_items;
+}
+
+void DxfReader::giveUpAside()
+{
+  if (t_asideItems)
+    throw GivenUp();
+}
+
 RecordFiler* DxfReader::filer()
 {
-  if (m_pFiler.isNull())
+  OdSmartPtr<RecordFiler>& pFiler = items().pFiler;
+  if (pFiler.isNull())
   {
-    m_pFiler = OdRxObjectImpl<RecordFiler>::createObject();
-    m_pFiler->setDatabase(m_pDb);
-    m_pFiler->setFilerType(OdDb::kFileFiler);
-    m_pFiler->setAnglesInDegrees(true);
+    pFiler = OdRxObjectImpl<RecordFiler>::createObject();
+    pFiler->setDatabase(m_pDb);
+    pFiler->setFilerType(OdDb::kFileFiler);
+    pFiler->setAnglesInDegrees(true);
   }
-  return m_pFiler.get();
+  return pFiler.get();
 }
 
 OdResult DxfReader::fieldsIn(OdDbObject* pObj, bool entityOnly)
@@ -1015,7 +1034,7 @@ OdResult DxfReader::fieldsIn(OdDbObject* pObj, bool entityOnly)
   }
   catch (const OdError& e)
   {
-    m_readError = e.description();
+    items().readError = e.description();
     return e.code() == eOk ? eInvalidDrawing : e.code();
   }
 }
@@ -1025,7 +1044,7 @@ OdResult DxfReader::readDxf(OdDbObject* pObj, OdResBufPtr& chain, bool entityOnl
   RecordFiler* pFiler = filer();
   // Other writers leave subclass markers out or put their sections
   // elsewhere: a read that misses one has the chain mended and reads again.
-  m_readError = OdString();
+  items().readError = OdString();
   for (int mends = 0;; ++mends)
   {
     pFiler->setReadChain(chain.get());
@@ -1051,7 +1070,7 @@ public:
     : m_reader(reader), m_walk(r, r.begin + 1, r.end, false), m_defaults(defaultsOf(r))
   {
     m_walk.mainOnly = true;
-    m_walk.spares = reader.m_spares;
+    m_walk.spares = reader.items().spares;
   }
   OdResBufPtr next() override
   {
@@ -1129,7 +1148,7 @@ bool DxfReader::streams(const Pending& p, const OdDbObject* pObj)
 OdResult DxfReader::readStream(OdDbObject* pObj, ItemStream& stream)
 {
   filer()->setReadSource(&stream);
-  m_readError = OdString();
+  items().readError = OdString();
   const OdResult res = fieldsIn(pObj, false);
   if (stream.fault())
     std::rethrow_exception(stream.fault());
@@ -1148,6 +1167,7 @@ OdResult DxfReader::readStreamed(const Pending& p, OdDbObject* pObj, OdResBufPtr
   }
   if (res != eBadSubclassMarker)
     return res;
+  giveUpAside();
   // A section where other writers put it: read from the chain, mended as a read of it finds.
   OdResBufPtr chain;
   m_quiet = true;  // told as they were typed first
@@ -1280,6 +1300,15 @@ void DxfReader::keepAsProxy(Pending& p)
 
 void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
 {
+  std::vector<OdUInt8> bytes;
+  if (proxyGraphicsOf(r, bytes))
+    m_proxyGraphics.emplace_back(id.stub(), std::move(bytes));
+}
+
+// The bytes of the proxy graphics of the record's AcDbEntity section;
+// false where it has none this program can give back as they were.
+bool DxfReader::proxyGraphicsOf(const Record& r, std::vector<OdUInt8>& bytes)
+{
   auto digit = [](char c) {
     if (c >= '0' && c <= '9')
       return c - '0';
@@ -1287,7 +1316,6 @@ void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
       return c - 'A' + 10;
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
   };
-  std::vector<OdUInt8> bytes;
   bool inEntity = false;
   for (const Tag* t = r.begin + 1; t < r.end && t->code() != 1001; ++t)
   {
@@ -1304,13 +1332,12 @@ void DxfReader::keepProxyGraphics(const Record& r, const OdDbObjectId& id)
       {
         const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
         if (hi < 0 || lo < 0)
-          return;  // not graphics this program can give back as they were
+          return false;
         bytes.push_back(static_cast<OdUInt8>(hi * 16 + lo));
       }
     }
   }
-  if (!bytes.empty())
-    m_proxyGraphics.emplace_back(id.stub(), std::move(bytes));
+  return !bytes.empty();
 }
 
 // The columns of a text that files of the 2018 generation give in an

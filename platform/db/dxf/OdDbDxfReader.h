@@ -493,6 +493,7 @@ private:
   // The proxy graphics (310 chunks) of the record's AcDbEntity section, for
   // the entity read to be written with them while unchanged.
   void keepProxyGraphics(const Record& r, const OdDbObjectId& id);
+  static bool proxyGraphicsOf(const Record& r, std::vector<OdUInt8>& bytes);
   std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>> m_proxyGraphics;
   // The records of the ACDSDATA section (its body's items), kept for the
   // drawing once its handles are known.
@@ -675,8 +676,37 @@ private:
     }
     static constexpr int kSpares = 4;
   };
-  // The spares of the walks of item streams.
-  OdResBufPtr m_spares[ItemWalk::kSpares];
+  // What the reading of a record's items keeps from one record to the
+  // next: the reader's own, or, on a thread reading records of a run
+  // aside, that thread's (where whatever would be told gives the record up).
+  struct ItemState
+  {
+    OdSmartPtr<RecordFiler> pFiler;
+    OdResBufPtr spares[ItemWalk::kSpares];  // of the walks of item streams
+    std::unordered_map<std::string_view, OdString> interned;
+    OdString readError;  // what the last read that threw said
+    bool aside = false;
+  };
+  // Thrown on a thread reading aside where the record is to be read in
+  // order instead (a repair to tell, a record to make, a fault to name).
+  struct GivenUp
+  {
+  };
+  ItemState m_items;
+  // The state of this thread's reading: its own while it reads aside.
+  ItemState& items();
+  // Gives up a record read aside; nothing in order.
+  static void giveUpAside();
+  static thread_local ItemState* t_asideItems __attribute__((tls_model("initial-exec")));
+  // This thread reads aside with its own state while the scope lives.
+  struct AsideScope
+  {
+    explicit AsideScope(ItemState& s) : was(t_asideItems) { t_asideItems = &s; }
+    ~AsideScope() { t_asideItems = was; }
+    AsideScope(const AsideScope&) = delete;
+    AsideScope& operator=(const AsideScope&) = delete;
+    ItemState* was;
+  };
   // The walk's next item (null at its end); t passes the groups it takes.
   OdResBufPtr nextItem(ItemWalk& w);
   void typedItem(ItemWalk& w, OdResBufPtr& rb);
@@ -695,7 +725,6 @@ private:
   // text(raw), made once for the names many records repeat (subclass
   // markers, layers, linetypes, styles, blocks, applications).
   OdString internedText(int code, std::string_view raw);
-  std::unordered_map<std::string_view, OdString> m_interned;
 
   OdDbObjectPtr makeReserved(Pending& p);
 
@@ -772,8 +801,33 @@ private:
   void makeInserts(size_t begin, size_t end, std::vector<OdUInt8>& made, std::vector<OdDbObjectId>& blocks);
 
   void readEntities();
-  bool isLineCandidate(const Pending& p) const;
+  // An entity of a kind whose class reads its record on any thread.
+  bool isAsideCandidate(const Pending& p) const;
   static OdDbObjectPtr newObjectOf(OdRxClass* pClass, const OdRxClass* kind);
+  // What a thread reading aside found last: the class of a record name,
+  // the layer of a layer name.
+  struct AsideNames
+  {
+    struct Kind
+    {
+      std::string_view name;
+      OdRxClass* pClass = nullptr;
+      bool usable = false;  // a class of the platform's, of entities
+    };
+    Kind kinds[8];  // the last kinds met (files mostly mix a few)
+    int next = 0;
+    std::string_view layerName;
+    bool layerKnown = false;
+  };
+  // Reads the entity of p aside as readItems reads it in order, attached to
+  // its id (to be listed in its block in order); false, with nothing
+  // changed, where it is to be read in order. Its proxy graphics go into graphics.
+  bool readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& defaults, std::mutex& names, AsideNames& last,
+                 std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics);
+  bool readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last);
+  // Makes the common lines of m_pending[begin, end) and reads the other
+  // entities that can be read aside on all threads, each attached to its
+  // id, and marks them made.
   void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made);
   void readAttributes(OdDbBlockReference* pRef, const RecordRange& attributes);
 
@@ -893,7 +947,6 @@ private:
   OdString blockNameOf(const OdString& fileName) const { return recordNameOf("BLOCK_RECORD", fileName); }
   bool m_plainInserts = true;  // common references read directly
   InsertPlane m_insertPlane;
-  OdSmartPtr<RecordFiler> m_pFiler;
   // Repairs not told (what is read again was told when it was read first).
   bool m_quiet = false;
 
@@ -906,8 +959,6 @@ private:
   Repairs m_repairs;
   // Chains made without the names and ids of records an entity refers to.
   bool m_dropReferences = false;
-  // What the last read that threw said.
-  OdString m_readError;
 
 public:
   int measurement() const { return m_measurement; }
