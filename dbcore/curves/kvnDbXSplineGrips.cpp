@@ -168,12 +168,26 @@ namespace {
 
 typedef OdDbPBSplineGripAppData App;
 
-void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDbGripOperations::DrawType type,
-                     OdGePoint3d* image, int gripSize)
+// The segment lengths are shown with the grips: the first point's grip draws
+// them while the view is not dragging.
+void drawLengthsWithGrips(OdDbStub* entity, OdGiViewportDraw* draw)
+{
+  if (!entity || draw->isDragging())
+    return;
+  OdDbObjectPtr object = OdDbObjectId(entity).openObject();
+  const kvnDbXSpline* spline = kvnDbXSpline::cast(object).get();
+  if (spline && !spline->isDisableDistanceText())
+    spline->drawSegmentDistances(draw);
+}
+
+void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                     OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
 {
   App* data = static_cast<App*>(grip->appData());
   if (data && grip->appDataOdRxClass() != App::desc())
     return;
+  if (data && data->pointInfo().kind == 0 && data->pointInfo().index == 0)
+    drawLengthsWithGrips(entity, draw);
   const OdGePoint3d p = image ? *image : grip->gripPoint();
   const OdGeMatrix3d toEye = draw->viewport().getWorldToEyeTransform();
   static const OdUInt16 colours[] = {5, 1, 6, 5};
