@@ -53,7 +53,7 @@ kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsT
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 
 kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
-  ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp
+  ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp ${curves_dir}/tests/kvnSplineTerrainGripsTests.cpp
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
   DEPENDS kvnViewSystem
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests)

@@ -173,9 +173,12 @@ private:
   // New control points and point modes: the knots computed for the points,
   // all written back and the tangents recalculated.
   void storeSpans(const OdGePoint3dArray& points, const kvnPointModeArray& modes, const bool* closed = nullptr);
-  // The offset a grip moves by: without Z unless grips may move in Z, and
-  // also kept in the spline's plane when no interface modifies the spline.
-  OdGeVector3d gripOffset(const OdGeVector3d& offset) const;
+  // The offset the grip at a control point (-1: none) moves by: without Z
+  // unless grips may move in Z, kept in the spline's plane when no interface
+  // modifies the spline, landing on the terrain under the cursor when one does.
+  OdGeVector3d gripOffset(const OdGeVector3d& offset, int controlPoint) const;
+  // The snap points of a mode, before they take the terrain's height.
+  OdResult snapsOf(OdDb::OsnapMode osnapMode, const OdGePoint3d& pickPoint, OdGePoint3dArray& snapPoints) const;
 
   kvnPointModeArray m_pointModes;
   bool m_allowGripsMoveZ = false;

@@ -1,6 +1,50 @@
 // kvnDbXSpline: grips, snaps and the vertex menu.
 #include "kvnDbXSplineShared.h"
 
+#include "IkvnTerrainPoints.h"
+#include "IkvnViewSystem.h"
+#include "OdGeLine3d.h"
+#include "OdGePlane.h"
+#include "OdGsView.h"
+
+namespace {
+
+// A spline drawn on the terrain (one with a modify interface) shows its grips
+// and snaps at the terrain's height.
+void takeTerrainHeight(OdDbDatabase* db, OdGePoint3d& point)
+{
+  IkvnTerrainPoints* terrain = db ? kvnFindService<IkvnTerrainPoints>() : nullptr;
+  double z = 0;
+  if (terrain && terrain->terrainElevationAt(db, OdGePoint2d(point.x, point.y), z))
+    point.z = z;
+}
+
+// In a perspective view a grip of such a spline lands on the terrain under the
+// cursor: the move seen from the camera on the ground plane, carried to the
+// base's height and dropped onto the terrain there.
+OdGeVector3d terrainOffset(OdDbDatabase* db, const OdGePoint3d& base, const OdGeVector3d& offset)
+{
+  IkvnViewSystem* views = db ? getViewSystem() : nullptr;
+  IkvnView* view = views ? views->viewOf(db) : nullptr;
+  OdGsView* gs = view ? view->graphicsView() : nullptr;
+  IkvnTerrainPoints* terrain = kvnFindService<IkvnTerrainPoints>();
+  if (!gs || !gs->isPerspective() || !terrain)
+    return offset;
+  const OdGePoint3d eye = gs->position();
+  OdGePoint3d ground, seen, landed;
+  if (eye.isEqualTo(base)
+      || !OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis).intersectWith(OdGeLine3d(eye, base), ground))
+    return offset;
+  const OdGePoint3d moved = ground + offset;
+  if (eye.isEqualTo(moved)
+      || !OdGePlane(OdGePoint3d(0, 0, base.z), OdGeVector3d::kZAxis).intersectWith(OdGeLine3d(eye, moved), seen)
+      || !terrain->clickedTerrainPoint(db, seen, landed))
+    return offset;
+  return landed - base;
+}
+
+} // namespace
+
 // Grips and snaps -----------------------------------------------------------
 
 OdResult kvnDbXSpline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
@@ -13,12 +57,14 @@ OdResult kvnDbXSpline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   {
     OdGePoint3d p;
     getControlPointAt(k, p);
+    if (m_modifyInterface)
+      takeTerrainHeight(database(), p);
     gripPoints.append(p);
   }
   return eOk;
 }
 
-OdGeVector3d kvnDbXSpline::gripOffset(const OdGeVector3d& offset) const
+OdGeVector3d kvnDbXSpline::gripOffset(const OdGeVector3d& offset, int k) const
 {
   OdGeVector3d w = offset;
   if (!m_allowGripsMoveZ && !m_modifyInterface)
@@ -27,6 +73,13 @@ OdGeVector3d kvnDbXSpline::gripOffset(const OdGeVector3d& offset) const
     computePlane(plane);
     const OdGeVector3d normal = plane.normal();
     w -= normal * w.dotProduct(normal);
+  }
+  if (m_modifyInterface && k >= 0)
+  {
+    OdGePoint3d base;
+    getControlPointAt(k, base);
+    takeTerrainHeight(database(), base);
+    w = terrainOffset(database(), base, w);
   }
   if (!m_allowGripsMoveZ)
     w.z = 0.0;
@@ -45,10 +98,11 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdIntArray& indices, const OdGe
   const OdArray<int> list = editableControlPointIndices(this);
   const int c = static_cast<int>(d.points.size());
   const int n = (c + 2) / 3;
-  const OdGeVector3d w = gripOffset(offset);
   bool moved = false;
   for (int j : indices)
   {
+    // The terrain takes passing points under the cursor; handles move by the offset.
+    const OdGeVector3d w = gripOffset(offset, j >= 0 && j < n ? 3 * j : -1);
     if (j >= 0 && j < n)
     {
       if (d.closed && j == 0)
@@ -99,6 +153,17 @@ OdResult kvnDbXSpline::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, 
                                          const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& snapPoints) const
 {
   assertReadEnabled();
+  const unsigned before = snapPoints.size();
+  const OdResult res = snapsOf(osnapMode, pickPoint, snapPoints);
+  if (m_modifyInterface)
+    for (unsigned i = before; i < snapPoints.size(); ++i)
+      takeTerrainHeight(database(), snapPoints[i]);
+  return res;
+}
+
+OdResult kvnDbXSpline::snapsOf(OdDb::OsnapMode osnapMode, const OdGePoint3d& pickPoint,
+                               OdGePoint3dArray& snapPoints) const
+{
   double t0 = 0, t1 = 0;
   getStartParam(t0);
   getEndParam(t1);
@@ -168,12 +233,26 @@ namespace {
 
 typedef OdDbPBSplineGripAppData App;
 
-void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*, OdDbGripOperations::DrawType type,
-                     OdGePoint3d* image, int gripSize)
+// The segment lengths are shown with the grips: the first point's grip draws
+// them while the view is not dragging.
+void drawLengthsWithGrips(OdDbStub* entity, OdGiViewportDraw* draw)
+{
+  if (!entity || draw->isDragging())
+    return;
+  OdDbObjectPtr object = OdDbObjectId(entity).openObject();
+  const kvnDbXSpline* spline = kvnDbXSpline::cast(object).get();
+  if (spline && !spline->isDisableDistanceText())
+    spline->drawSegmentDistances(draw);
+}
+
+void drawXSplineGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
+                     OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize)
 {
   App* data = static_cast<App*>(grip->appData());
   if (data && grip->appDataOdRxClass() != App::desc())
     return;
+  if (data && data->pointInfo().kind == 0 && data->pointInfo().index == 0)
+    drawLengthsWithGrips(entity, draw);
   const OdGePoint3d p = image ? *image : grip->gripPoint();
   const OdGeMatrix3d toEye = draw->viewport().getWorldToEyeTransform();
   static const OdUInt16 colours[] = {5, 1, 6, 5};
@@ -238,7 +317,10 @@ OdResult kvnDbXSpline::subGetGripPoints(OdDbGripDataPtrArray& grips, const doubl
     data->setControlPoints(d.points);
     data->setPointInfo(g.controlPoint, g.kind);
     OdDbGripDataPtr grip(new OdDbGripData());
-    grip->setGripPoint(d.points[g.controlPoint]);
+    OdGePoint3d at = d.points[g.controlPoint];
+    if (m_modifyInterface)
+      takeTerrainHeight(database(), at);
+    grip->setGripPoint(at);
     data->addRef();
     grip->setAppData(data.get());
     grip->setAppDataOdRxClass(OdDbPBSplineGripAppData::desc());
@@ -268,7 +350,6 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, 
   const kvnPointModeArray modesBefore = m_pointModes;
   OdGePoint3dArray points = before.points;
   const int c = static_cast<int>(points.size());
-  const OdGeVector3d w = gripOffset(offset);
   bool moved = false;
   for (void* p : gripAppData)
   {
@@ -278,6 +359,10 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, 
     const int k = data->pointInfo().index;
     if (k < 0 || k >= c)
       continue;
+    const OdGeVector3d w = gripOffset(offset, k);
+    // On the terrain the moved point takes the terrain's height, plus the offset's.
+    if (m_modifyInterface)
+      takeTerrainHeight(database(), points[k]);
     points[k] += w;
     if (data->pointInfo().kind == 0)
     {
@@ -289,7 +374,7 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, 
       if (before.closed && (k == 0 || k == c - 1))
       {
         const int other = k == 0 ? c - 1 : 0;
-        points[other] += w;
+        points[other] = points[k];
         points[other == 0 ? 1 : c - 2] += w;
       }
     }

@@ -39,11 +39,8 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
-#include <QDebug>
-
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -384,19 +381,9 @@ bool kvnOCTools::ocMakeShapesOperation(const NCollection_List<TopoDS_Shape>& arg
   // inputs are computed again with exact tolerances.
   if (!algo->HasErrors() && algo->IsDone() && algo->HasWarning(STANDARD_TYPE(BOPAlgo_AlertAcquiredSelfIntersection)))
     algo = buildBoolean(arguments, tools, operation, 0.0);
+  // The modeller's error and warning reports are not passed on: the result says.
   if (algo->HasErrors() || !algo->IsDone())
-  {
-    std::ostringstream text;
-    algo->DumpErrors(text);
-    qDebug().noquote() << "boolean operation failed:" << QString::fromStdString(text.str());
     return false;
-  }
-  if (algo->HasWarnings())
-  {
-    std::ostringstream text;
-    algo->DumpWarnings(text);
-    qDebug().noquote() << "boolean operation warnings:" << QString::fromStdString(text.str());
-  }
   algo->SimplifyResult(true, true, 1e-12);
   for (TopExp_Explorer ex(algo->Shape(), TopAbs_FACE); ex.More(); ex.Next())
     resultFaces.Append(ex.Current());

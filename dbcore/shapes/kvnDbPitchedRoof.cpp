@@ -119,16 +119,7 @@ bool pointAtLengthFraction(const kvnDbPitchedRoof& outline, double fraction, OdG
 
 // Pitch records -----------------------------------------------------------------
 
-kvnDbPitchedRoof::RoofPitchEdge::RoofPitchEdge(kvnDbPitchedRoof* p)
-{
-  if (p)
-  {
-    slope1 = p->defaultSlope;
-    gutterHeight = p->defaultGutterHeight;
-    slope2 = slope1 + M_PI / 18;
-  }
-  parent = p;
-}
+kvnDbPitchedRoof::RoofPitchEdge::RoofPitchEdge(kvnDbPitchedRoof* p) { setParent(p); }
 
 void kvnDbPitchedRoof::RoofPitchEdge::setParent(kvnDbPitchedRoof* p)
 {
@@ -137,8 +128,16 @@ void kvnDbPitchedRoof::RoofPitchEdge::setParent(kvnDbPitchedRoof* p)
     slope1 = p->defaultSlope;
     gutterHeight = p->defaultGutterHeight;
     slope2 = slope1 + M_PI / 18;
+    // The second slope starts 4 m up, in the roof's drawing unit.
+    slope2Height = 4.0 * p->unitsPerMetre();
   }
   parent = p;
+}
+
+double kvnDbPitchedRoof::unitsPerMetre() const
+{
+  return database() ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0)
+                    : kvnFieldEntityUnitTransform::getAbsoluteValue(m_unitTransform.getLastUnit());
 }
 
 OdResult kvnDbPitchedRoof::RoofPitchEdge::pointAt(double fraction, OdGePoint3d& point) const
@@ -285,12 +284,9 @@ void kvnDbPitchedRoof::rebuildRoof()
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   if (curve.IsNull())
     throw OdError(eInvalidInput, OD_T("Unable to compute roof. The outline cannot be converted!"));
-  // Drawing units per metre: in the drawing, or the unit the roof was reset to.
-  const double unitsPerMetre = database() ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0)
-                                          : kvnFieldEntityUnitTransform::getAbsoluteValue(m_unitTransform.getLastUnit());
   OdGePoint3dArray points;
   // The deviation is a length at metre size: a millimetre outline is not sampled a thousand times more finely.
-  kvnOCTools::ocCurveToPolyline(curve, points, m_curveMaxDeviation * unitsPerMetre);
+  kvnOCTools::ocCurveToPolyline(curve, points, m_curveMaxDeviation * unitsPerMetre());
   if (points.isEmpty())
     throw OdError_InvalidIndex();
   if (points.size() < 4)
@@ -333,8 +329,8 @@ void kvnDbPitchedRoof::rebuildRoof()
     outline.push_back(outline.front());
   RoofSolverParameters parameters;
   // No event is searched above 999 metres, in the drawing's unit.
-  parameters.maxHeight = 999.0 * unitsPerMetre;
-  parameters.lengthUnit = unitsPerMetre;
+  parameters.maxHeight = 999.0 * unitsPerMetre();
+  parameters.lengthUnit = unitsPerMetre();
   bool ok = false;
   try
   {

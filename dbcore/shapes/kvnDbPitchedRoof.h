@@ -77,6 +77,8 @@ private:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   OdResult readRoofFields(OdDbDwgFiler* filer, OdInt32 version);
   void refreshCache();
+  // Drawing units per metre: in the drawing, or the unit the roof was reset to.
+  double unitsPerMetre() const;
 
   OdArray<RoofPitchEdge> m_edges;
   OdGePoint3dArray m_cachedControlPoints;

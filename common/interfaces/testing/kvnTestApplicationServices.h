@@ -94,8 +94,10 @@ public:
   int renderResumptions() const { return resumptions; }
   int suspensions = 0;
   int resumptions = 0;
-  // The terrain height a test gives (none: no terrain anywhere).
+  // The terrain height a test gives (none: no terrain anywhere), and the
+  // terrain point seen under a point of the view (none: no terrain seen).
   std::function<bool(OdDbDatabase*, const OdGePoint2d&, double&)> terrainElevation;
+  std::function<bool(OdDbDatabase*, const OdGePoint3d&, OdGePoint3d&)> clickedTerrain;
 
   // Message boxes are answered by what a test installs (none: 0) and
   // recorded by title and text.
@@ -387,6 +389,10 @@ public:
   bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation) override
   {
     return m_answers.terrainElevation ? m_answers.terrainElevation(pDb, point, elevation) : false;
+  }
+  bool clickedTerrainPoint(OdDbDatabase* pDb, const OdGePoint3d& point, OdGePoint3d& result) override
+  {
+    return m_answers.clickedTerrain ? m_answers.clickedTerrain(pDb, point, result) : false;
   }
 };
 

@@ -220,6 +220,34 @@ TEST_F(SplineGripsTest, GripGlyphsByKind)
   release(grips);
 }
 
+TEST_F(SplineGripsTest, TheFirstPointsGripShowsTheSegmentLengthsWhileTheViewIsNotDragging)
+{
+  const OdDbObjectId id = addToModelSpace(
+    kvnDbXSpline::fromPassingPoints(pts({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}), Ex::Sharp).get());
+  auto labels = [&id](int gripIndex, bool dragging) {
+    OdDbGripDataPtrArray grips;
+    {
+      kvnDbXSplinePtr s = kvnDbXSpline::cast(id.safeOpenObject());
+      EXPECT_EQ(s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+    }
+    OdGiRecorder recorder;
+    recorder.setDragging(dragging);
+    const OdDbGripDataPtr& grip = grips[gripIndex];
+    grip->viewportDraw()(grip.get(), &recorder.viewportDraw(), static_cast<OdDbStub*>(id),
+                         OdDbGripOperations::kWarmGrip, nullptr, 5);
+    release(grips);
+    int texts = 0;
+    for (const OdGiRecord& r : recorder.recording().records())
+      texts += r.kind == OdGiRecord::kText ? 1 : 0;
+    return texts;
+  };
+  EXPECT_EQ(labels(0, false), 2) << "one label per segment, drawn by the first point's grip";
+  EXPECT_EQ(labels(1, false), 0) << "the other grips draw no labels";
+  EXPECT_EQ(labels(0, true), 0) << "not while the view drags";
+  kvnDbXSpline::cast(id.safeOpenObject(OdDb::kForWrite))->disableDistancesTextNoChecks(true);
+  EXPECT_EQ(labels(0, false), 0) << "a spline whose lengths are suppressed";
+}
+
 namespace {
 
 // Receives the menu edits of a spline, as entities built on one do.

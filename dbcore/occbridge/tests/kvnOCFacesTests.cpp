@@ -9,6 +9,8 @@
 #include <gp_Ax2.hxx>
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace
@@ -39,6 +41,22 @@ namespace
       a += area(f);
     return a;
   }
+
+  // Counts the messages written while it lives.
+  struct QuietCheck
+  {
+    static int& count()
+    {
+      static int n = 0;
+      return n;
+    }
+    QuietCheck() : previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++count(); }))
+    {
+      count() = 0;
+    }
+    ~QuietCheck() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous;
+  };
 }
 
 TEST(kvnOCToolsFaces, FacesFromPointsAndCurves)
@@ -94,6 +112,8 @@ TEST(kvnOCToolsFaces, BooleansOnCrossingTouchingAndNestedContours)
     { "nested cut", nested, kvnOCTools::kCut, 3.0 },
     { "nested common", nested, kvnOCTools::kCommon, 1.0 },
   };
+  // The operations report through their results only: they write no messages.
+  QuietCheck quiet;
   for (const auto& c : cases)
   {
     NCollection_List<TopoDS_Shape> result;
@@ -109,11 +129,14 @@ TEST(kvnOCToolsFaces, BooleansOnCrossingTouchingAndNestedContours)
   // Apart: nothing in common.
   EXPECT_FALSE(kvnOCTools::ocMakeFaceOperation(a, kvnOCTools::ocMakeFace(square(10, 10, 1), false), result,
     kvnOCTools::kCommon));
+  // A tool that is no face: the modeller's errors give false.
+  EXPECT_FALSE(kvnOCTools::ocMakeFaceOperation(a, TopoDS_Face(), result, kvnOCTools::kFuse));
 
   const opencascade::handle<Geom_Curve> c1 = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1.0);
   const opencascade::handle<Geom_Curve> c2 = new Geom_Circle(gp_Ax2(gp_Pnt(10, 0, 0), gp_Dir(0, 0, 1)), 1.0);
   ASSERT_TRUE(kvnOCTools::ocMakeCurveOperation(c1, c2, result, kvnOCTools::kFuse));
   EXPECT_NEAR(area(result), 2 * kPi, 1e-5);
+  EXPECT_EQ(QuietCheck::count(), 0);
 }
 
 // Faces in two planes really intersect: the fuse splits the flat one along
@@ -288,3 +311,4 @@ TEST(kvnOCToolsFaces, TenThousandVerticesGiveThePiecewiseResultOfTheGeneralBoole
     EXPECT_EQ(loopCount(all), pairs * loopCount(one));
   }
 }
+

@@ -179,6 +179,14 @@ TEST_F(PitchedRoofTest, AMillimetreRoofHasTheMetreRoofsPlatesScaled)
     kvnDbXSpline::fromPassingPoints(points, Ex::Spline, kvnDbXSplinePtr(roof.get()));
     addToModelSpace(roof);
     roof->updateEdges();
+    // Every segment with its second slope as it comes: from 4 m up, steeper.
+    for (int i = 0; i < roof->numEdges(); ++i)
+    {
+      kvnDbPitchedRoof::RoofPitchEdge record = roof->Edge(i);
+      EXPECT_DOUBLE_EQ(record.slope2Height, 4.0 * unit);
+      record.secondSlope = true;
+      roof->setEdge(i, record, false);
+    }
     roof->rebuildRoof();
     return roof;
   };
