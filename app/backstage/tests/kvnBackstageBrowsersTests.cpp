@@ -282,6 +282,10 @@ TEST_F(BrowsersTest, BrowserSetUp)
   EXPECT_EQ(browser->sidebarUrls(), (QList<QUrl>{QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/A"),
                                                  QUrl::fromLocalFile(folder + "/b")}));
   EXPECT_EQ(browser->property("lastValidFolder").toUrl(), QUrl::fromLocalFile(folder));
+  // Pictures above their names, the items centred in their column.
+  ASSERT_NE(browser->fileList(), nullptr);
+  EXPECT_EQ(browser->fileList()->itemAlignment(), Qt::AlignHCenter);
+  EXPECT_TRUE(browser->fileList()->isWrapping());
 
   const struct
   {
