@@ -91,6 +91,30 @@ QWidget* findExisting(OdqPropertyModel* model, const QString& key)
   return nullptr;
 }
 
+// A picture button of a category shows the picture of its row's value again
+// (a choice list gives each value its own); true when it took its checked
+// state from the value text.
+bool refreshPicturedButton(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
+{
+  auto* button = qobject_cast<OdqPropControlButton*>(widget);
+  const OdqPropertyItemPtr parent = item->parent.toStrongRef();
+  if (!button || (item->type != OdqPropKind::BoolPictured && item->type != OdqPropKind::BoolNamed) || !parent ||
+      parent->type != OdqPropKind::Category)
+    return false;
+  const QString spec = item->imageSpec(1);
+  QPixmap picture = spec.isEmpty() ? QPixmap() : scalePixmapToIndex(pixmapFromText(spec), index);
+  if (!picture.isNull())
+  {
+    if (!picture.hasAlphaChannel())
+      picture.setMask(picture.createHeuristicMask());
+    button->setIcon(QIcon(picture));
+  }
+  if (!button->isCheckable())
+    return false;
+  button->setChecked(isTrue(item->columnText(1)));
+  return true;
+}
+
 QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
 {
   widget->show();
@@ -101,9 +125,12 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
     const QSignalBlocker blocker(widget);
     if (isListKind(item->type) || item->type == kMaterial || item->type == OdqPropKind::ButtonsBar)
       fillList(control, index);
-    control->setIndex(index);
-    applyUnitSuffix(index, control);
-    control->setValue(controlValue(index, item->type));
+    if (!refreshPicturedButton(widget, index, item))
+    {
+      control->setIndex(index);
+      applyUnitSuffix(index, control);
+      control->setValue(controlValue(index, item->type));
+    }
   }
   applySizeOptions(widget, index);
   if (auto* file = qobject_cast<OdqPropControlFile*>(widget))

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,44 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_FALSE(resolveIconPath(icon)) << "an existing file stays";
   QString missing = tmp.path() + QStringLiteral("/other/tree.png");
   EXPECT_FALSE(resolveIconPath(missing));
+}
+
+// A picture button of a category whose picture follows its value shows the
+// picture of the new value when its page is rebuilt, checked as the value says.
+TEST_F(PropFactoryTest, ARebuiltPictureButtonShowsThePictureOfItsValue)
+{
+  QTemporaryDir tmp;
+  const QString on = tmp.filePath(QStringLiteral("on.png"));
+  const QString off = tmp.filePath(QStringLiteral("off.png"));
+  for (const auto& picture : {std::make_pair(on, QColor(Qt::red)), std::make_pair(off, QColor(Qt::blue))})
+  {
+    // A white frame round the colour: the frame is what a picture without
+    // transparency loses to its mask.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 2; x < 6; ++x)
+      for (int y = 2; y < 6; ++y)
+        image.setPixel(x, y, picture.second.rgb());
+    ASSERT_TRUE(image.save(picture.first));
+  }
+  const QString lamp = QStringLiteral(
+    R"(<Properties><Property Path="" Name="Page" Type="category"/>
+       <Property Path="Page" Name="Lamp" Type="boolpictured" Value="%1" checkable="true" Image="x:true=%2:false=%3"/>
+       </Properties>)");
+  auto centre = [](QWidget* widget) {
+    const QIcon icon = static_cast<QAbstractButton*>(widget)->icon();
+    return QColor(icon.pixmap(8, 8).toImage().pixel(4, 4));
+  };
+  ASSERT_TRUE(m_model.loadXml(lamp.arg(QStringLiteral("false"), on, off)));
+  QWidget* button = control("Lamp");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(centre(button), QColor(Qt::blue));
+  EXPECT_FALSE(static_cast<QAbstractButton*>(button)->isChecked());
+
+  ASSERT_TRUE(m_model.loadXml(lamp.arg(QStringLiteral("true"), on, off)));
+  EXPECT_EQ(createPropertyControl(&m_model, row("Lamp")), button) << "the same button";
+  EXPECT_EQ(centre(button), QColor(Qt::red));
+  EXPECT_TRUE(static_cast<QAbstractButton*>(button)->isChecked());
 }
 
 // A picture a property names, as a file or as data, is read within the
