@@ -624,10 +624,11 @@ void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, 
 
 int intSpinStep(const QModelIndex& index)
 {
-  const qint64 step = int64Attribute(index, QStringLiteral("Step"), 1);
-  if (step == 0 || step == qint64(INT_MIN) || std::llabs(step) > INT_MAX)
+  // A number cut to a whole one: "0.5" gives 0 and no spin box, "2.7" a step of 2.
+  const double step = std::fabs(std::trunc(realAttribute(index, QStringLiteral("Step"), 1.0)));
+  if (!std::isfinite(step) || step == 0 || step > double(INT_MAX))
     return 0;
-  return int(std::llabs(step));
+  return int(step);
 }
 
 void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int step, int value)

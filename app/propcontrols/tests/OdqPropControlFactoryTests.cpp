@@ -32,6 +32,8 @@ const char* const kPage = R"(<Properties>
   <Property Path="Page" Name="Count" Type="int" Value="3" Min="0" Max="10"/>
   <Property Path="Page" Name="Outside" Type="int" Value="30" Min="0" Max="10"/>
   <Property Path="Page" Name="NoStep" Type="int" Value="3" Step="0"/>
+  <Property Path="Page" Name="HalfStep" Type="int" Value="3" Step="0.5"/>
+  <Property Path="Page" Name="CutStep" Type="int" Value="3" Step="-2.7"/>
   <Property Path="Page" Name="Visible" Type="bool" Value="true"/>
   <Property Path="Page" Name="Choice" Type="radio" Value="false"/>
   <Property Path="Page" Name="Go" Type="button" Value=""/>
@@ -93,7 +95,8 @@ TEST_F(PropFactoryTest, EveryRowTypeGetsItsControl)
   const Case cases[] = {
     {"Text", "OdqPropControlLineEdit"},         {"Free", "OdqPropControlLineEdit"},
     {"Width", "OdqPropControlDoubleSpinBox"},   {"Count", "OdqPropControlSpinBox"},
-    {"NoStep", "OdqPropControlLineEdit"},       {"Visible", "OdqPropControlCheckBox"},
+    {"NoStep", "OdqPropControlLineEdit"},       {"HalfStep", "OdqPropControlLineEdit"},
+    {"CutStep", "OdqPropControlSpinBox"},       {"Visible", "OdqPropControlCheckBox"},
     {"Choice", "OdqPropControlRadioButton"},    {"Go", "OdqPropControlButton"},
     {"Colour", "OdqPropControlOdColorEx"},      {"Swatch", "OdqPropControlColorref"},
     {"Folder", "OdqPropControlFolder"},         {"Texture", "OdqPropControlFile"},
@@ -133,6 +136,8 @@ TEST_F(PropFactoryTest, NumbersKeepTheirDecimalsAndBoundsOnlyHoldAValueInside)
   EXPECT_DOUBLE_EQ(width->singleStep(), 0.5);
   auto* count = static_cast<OdqPropControlSpinBox*>(control("Count"));
   EXPECT_EQ(count->spinBox()->maximum(), 10);
+  EXPECT_EQ(static_cast<OdqPropControlSpinBox*>(control("CutStep"))->spinBox()->singleStep(), 2)
+    << "a whole-number step is the number cut, its sign dropped";
   auto* outside = static_cast<OdqPropControlSpinBox*>(control("Outside"));
   EXPECT_EQ(outside->spinBox()->maximum(), INT_MAX);
   EXPECT_EQ(outside->value().toInt(), 30);
