@@ -183,6 +183,7 @@ void setUpFolderBrowser(projectFilesExplorer* browser, const QStringList& folder
   {
     files->setWrapping(true);
     files->setTextElideMode(Qt::ElideNone);
+    files->setItemAlignment(Qt::AlignHCenter);
     files->setFlow(QListView::TopToBottom);
     files->setItemDelegate(new customTreeStyleDel(browser));
     files->setUniformItemSizes(true);

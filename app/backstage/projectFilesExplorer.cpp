@@ -84,6 +84,12 @@ bool isPlainName(const QString& name)
 
 QString localFolder(const QUrl& url) { return QDir::cleanPath(url.toLocalFile()); }
 
+// The file of a row of the list: its tool tip may say more than the path.
+QString filePathOf(const QModelIndex& index)
+{
+  return index.isValid() ? index.data(QFileSystemModel::FilePathRole).toString() : QString();
+}
+
 void refreshModels(projectFilesExplorer* browser)
 {
   if (QListView* sidebar = browser->sidebar())
@@ -234,7 +240,7 @@ void projectFilesExplorer::updateFileInformation()
     return;
   QListView* files = fileList();
   const QModelIndex current = files ? files->currentIndex() : QModelIndex();
-  const QString path = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
+  const QString path = filePathOf(current);
   const int size = height() < 257 ? 64 : height() < 513 ? 128 : 256;
   IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   QImage picture;
@@ -469,7 +475,7 @@ void removeFolder(projectFilesExplorer* browser)
 void removeSelectedFile(QAbstractItemView* fileList)
 {
   const QModelIndex current = fileList ? fileList->currentIndex() : QModelIndex();
-  const QString path = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
+  const QString path = filePathOf(current);
   if (path.isEmpty())
     return;
   if (ask(projectFilesExplorer::tr("Confirm remove"), projectFilesExplorer::tr("Do you really want to remove file?"),
@@ -489,7 +495,7 @@ void removeSelectedFile(QAbstractItemView* fileList)
 void openContainingFolder(QAbstractItemView* fileList)
 {
   const QModelIndex current = fileList ? fileList->currentIndex() : QModelIndex();
-  const QString path = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
+  const QString path = filePathOf(current);
   if (path.isEmpty())
     return;
   const QStringList uris{QUrl::fromLocalFile(path).toString()};

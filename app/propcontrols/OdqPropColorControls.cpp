@@ -29,8 +29,9 @@ QColor swatchColorOf(const OdCmEntityColor& color)
 {
   if (color.isByACI())
   {
+    // The palette's colour as 0x00RRGGBB.
     const OdUInt32 rgb = OdCmEntityColor::lookUpRGB(OdUInt8(color.colorIndex()));
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
   }
   if (color.isByColor())
     return QColor(color.red(), color.green(), color.blue());

@@ -91,6 +91,30 @@ QWidget* findExisting(OdqPropertyModel* model, const QString& key)
   return nullptr;
 }
 
+// A picture button of a category shows the picture of its row's value again
+// (a choice list gives each value its own); true when it took its checked
+// state from the value text.
+bool refreshPicturedButton(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
+{
+  auto* button = qobject_cast<OdqPropControlButton*>(widget);
+  const OdqPropertyItemPtr parent = item->parent.toStrongRef();
+  if (!button || (item->type != OdqPropKind::BoolPictured && item->type != OdqPropKind::BoolNamed) || !parent ||
+      parent->type != OdqPropKind::Category)
+    return false;
+  const QString spec = item->imageSpec(1);
+  QPixmap picture = spec.isEmpty() ? QPixmap() : scalePixmapToIndex(pixmapFromText(spec), index);
+  if (!picture.isNull())
+  {
+    if (!picture.hasAlphaChannel())
+      picture.setMask(picture.createHeuristicMask());
+    button->setIcon(QIcon(picture));
+  }
+  if (!button->isCheckable())
+    return false;
+  button->setChecked(isTrue(item->columnText(1)));
+  return true;
+}
+
 QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyItem* item)
 {
   widget->show();
@@ -101,9 +125,12 @@ QWidget* refreshControl(QWidget* widget, const QModelIndex& index, OdqPropertyIt
     const QSignalBlocker blocker(widget);
     if (isListKind(item->type) || item->type == kMaterial || item->type == OdqPropKind::ButtonsBar)
       fillList(control, index);
-    control->setIndex(index);
-    applyUnitSuffix(index, control);
-    control->setValue(controlValue(index, item->type));
+    if (!refreshPicturedButton(widget, index, item))
+    {
+      control->setIndex(index);
+      applyUnitSuffix(index, control);
+      control->setValue(controlValue(index, item->type));
+    }
   }
   applySizeOptions(widget, index);
   if (auto* file = qobject_cast<OdqPropControlFile*>(widget))
@@ -597,10 +624,11 @@ void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, 
 
 int intSpinStep(const QModelIndex& index)
 {
-  const qint64 step = int64Attribute(index, QStringLiteral("Step"), 1);
-  if (step == 0 || step == qint64(INT_MIN) || std::llabs(step) > INT_MAX)
+  // A number cut to a whole one: "0.5" gives 0 and no spin box, "2.7" a step of 2.
+  const double step = std::fabs(std::trunc(realAttribute(index, QStringLiteral("Step"), 1.0)));
+  if (!std::isfinite(step) || step == 0 || step > double(INT_MAX))
     return 0;
-  return int(std::llabs(step));
+  return int(step);
 }
 
 void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int step, int value)

@@ -202,6 +202,7 @@ QWidget* createPropertyEditor(QAbstractItemDelegate* delegate, QWidget* parent, 
                                         item->attribute(QStringLiteral("basedir")),
                                         item->attribute(QStringLiteral("filters")),
                                         splitFolders(item->attribute(QStringLiteral("specificfolders"))), parent);
+    file->setProxyModelClass(item->attribute(QStringLiteral("proxymodel")));
     connectCommit(file, SIGNAL(propEdited(QWidget*)), delegate);
     file->setIndex(index);
     file->connectNotifications();

@@ -61,12 +61,15 @@ QList<QUrl> placeUrls(const QStringList& places)
 
 QStringList nameFiltersFromText(const QString& filterText)
 {
-  QString text = filterText;
+  // Pairs of a description and its pattern end with "||"; without it every
+  // part is a description carrying its own pattern.
+  QString text = filterText.isEmpty() ? QStringLiteral("All files (*.*)|*.*||") : filterText;
+  const bool pairs = text.contains(QLatin1String("||"));
   text.remove(QStringLiteral("||"));
   const QStringList parts = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
   QStringList filters;
-  for (int i = 0; i < parts.size(); i += 2)
-    filters << parts.at(i);
+  for (int i = 0; i < parts.size(); i += pairs ? 2 : 1)
+    filters << QCoreApplication::translate("QObject", parts.at(i).toLatin1().constData());
   return filters;
 }
 

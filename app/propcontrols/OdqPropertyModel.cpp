@@ -1,6 +1,7 @@
 #include "OdqPropertyModel.h"
 
 #include "IqPropControl.h"
+#include "OdqPropColorControls.h"
 #include "OdqPropControlFactory.h"
 
 #include <QTreeWidgetItem>
@@ -390,15 +391,24 @@ QVariant OdqPropertyModel::data(const QModelIndex& idx, int role) const
   }
   case Qt::DecorationRole:
   {
+    // A tree page's rows name their pictures: the tree loads them for its items.
+    const OdqPropertyItemPtr parentItem = item->parent.toStrongRef();
+    if (item->type == OdqPropKind::Tree || (parentItem && parentItem->type == OdqPropKind::Tree))
+      return item->imageSpec(column + 1);
     if (item->varies && last)
       return QVariant();
     if (item->type == OdqPropKind::Image)
       return item->columnText(columnCount() - 1);
+    // A colour shows its swatch beside its text.
+    if (item->type == OdqPropKind::OdColor && last)
+      return colorTextIcon(item->columnText(1));
     const QString picture = item->children.isEmpty() ? item->imageSpec(column) : QString();
     if (picture.isEmpty())
       return QVariant();
     const QImage image = pictureFromText(picture);
-    return image.isNull() ? QVariant() : QVariant(image);
+    if (image.isNull())
+      return QVariant();
+    return scalePixmapToIndex(QPixmap::fromImage(image), idx).toImage();
   }
   case Qt::ToolTipRole:
   case Qt::WhatsThisRole:

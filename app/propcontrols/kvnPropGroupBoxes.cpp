@@ -158,9 +158,9 @@ QPair<QBoxLayout*, QGroupBox*> makeGroupContainer(const QString& layoutKind, boo
     }
     return {inner, box};
   }
-  auto* box = new CollapsableGroupBox(isTrue(indexAttribute(index, QStringLiteral("scrollable"), QStringLiteral("false"))),
-                                      isTrue(indexAttribute(index, QStringLiteral("autoclose_siblings"),
-                                                            QStringLiteral("false"))),
+  // Only the exact "true" switches these on ("expanded" is read in any case).
+  auto* box = new CollapsableGroupBox(indexAttribute(index, QStringLiteral("scrollable")) == QLatin1String("true"),
+                                      indexAttribute(index, QStringLiteral("autoclose_siblings")) == QLatin1String("true"),
                                       parent);
   box->setContentLayout(inner);
   inner->setContentsMargins(left, 3, 0, 0);

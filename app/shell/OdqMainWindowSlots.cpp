@@ -71,8 +71,10 @@ void OdqMainWindow::ensureSystemButton()
     connect(button, &Qtitan::RibbonSystemButton::backstageRequested, this, &OdqMainWindow::ensureBackstage);
   }
   kvnApplication* app = kvnApplication::instance();
+  // A run started with a project has its docks placed already: the first
+  // hide of the backstage leaves their layout alone.
   if (app && kvnFindService<IkvnAppSettings>()->hasStartupProject())
-    kvnBackstageState::projectOpen = true;
+    kvnBackstageState::projectOpen = m_projectOpenCopy = true;
 }
 
 void OdqMainWindow::ensureBackstage()

@@ -41,6 +41,11 @@ QString attributeText(const QString& className)
   return classes().contains(className) ? kPrefix + className : QString();
 }
 
+QString attributeText(const QMetaObject* metaObject)
+{
+  return metaObject ? attributeText(QString::fromLatin1(metaObject->className())) : QString();
+}
+
 QAbstractProxyModel* createProxy(const QString& text, QObject* parent)
 {
   if (!text.startsWith(kPrefix))

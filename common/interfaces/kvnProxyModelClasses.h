@@ -19,6 +19,7 @@ QString registerClass(const QMetaObject* metaObject);
 void unregisterClass(const QMetaObject* metaObject);
 // The attribute text of a registered class, or empty.
 QString attributeText(const QString& className);
+QString attributeText(const QMetaObject* metaObject);
 // A new filter of the class the text names, owned by parent; null when the
 // text names no registered class or its instance is no proxy model.
 QAbstractProxyModel* createProxy(const QString& attributeText, QObject* parent);

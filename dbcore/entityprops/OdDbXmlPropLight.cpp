@@ -4,6 +4,7 @@
 #include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 #include "kvnPropSourceRegistration.h"
+#include "kvnProxyModelClasses.h"
 #include "kvnPropEditRefusal.h"
 #include "kvnResourceCopy.h"
 
@@ -273,7 +274,8 @@ bool OdDbXmlPropLight::getPropertyValues(OdPropContext& root) const
     .attr(OD_T("filters"), tr("IES Files (*.ies)"))
     .attr(OD_T("defaultfilename"), OdString::fromQString(library + QLatin1Char('/') + relative))
     .attr(OD_T("specificfolders"), OdString::fromQString(library + QStringLiteral("|subdirs")))
-    .attrPointer(OD_T("proxymodel"), &IESFilesFilterProxyModel::staticMetaObject);
+    .attr(OD_T("proxymodel"),
+          OdString::fromQString(kvnProxyModelClasses::attributeText(&IESFilesFilterProxyModel::staticMetaObject)));
   OdGeVector3d rotation = light->webRotation();
   if (rotation.length() == 0.0)
     rotation = OdGeVector3d::kXAxis;

@@ -343,8 +343,8 @@ bool OdDbXmlPropPolyMesh::setPropertyValue(const OdString& name, const OdString&
       shift.x = parsed;
     else
       shift.y = parsed;
-    // A zero scale is refused before the placement is touched.
-    if (std::fabs(scale.x) < 1e-10 || std::fabs(scale.y) < 1e-10)
+    // A zero scale (within 1e-10, as the mesh refuses it) before the placement is touched.
+    if (std::fabs(scale.x) <= 1e-10 || std::fabs(scale.y) <= 1e-10)
       return false;
     writable();
     mesh->resetUvTransformation();

@@ -563,7 +563,8 @@ OdResult kvnDbPolyMesh::transformUvBy(const OdGeVector2d& shift, double angle, c
   assertWriteEnabled();
   m_d->uvTranslation = OdGeMatrix2d::translation(shift);
   m_d->uvRotation = OdGeMatrix2d::rotation(angle);
-  if (std::fabs(scale.x) < 1e-10 || std::fabs(scale.y) < 1e-10)
+  // A scale within 1e-10 of zero, the bound included, places nothing.
+  if (std::fabs(scale.x) <= 1e-10 || std::fabs(scale.y) <= 1e-10)
     return eInvalidInput;
   OdGeMatrix2d reciprocal;
   reciprocal.entry[0][0] = 1.0 / scale.x;
@@ -576,7 +577,8 @@ OdResult kvnDbPolyMesh::transformUvBy(const OdGeVector2d& shift, double angle, c
 OdResult kvnDbPolyMesh::transformFaceUvBy(Face& face, const OdGeVector2d& shift, double angle,
                                           const OdGeVector2d& scale)
 {
-  if (std::fabs(scale.x) < 1e-10 || std::fabs(scale.y) < 1e-10)
+  // A scale within 1e-10 of zero, the bound included, places nothing.
+  if (std::fabs(scale.x) <= 1e-10 || std::fabs(scale.y) <= 1e-10)
     return eInvalidInput;
   OdGeMatrix2d reciprocal;
   reciprocal.entry[0][0] = 1.0 / scale.x;

@@ -3,6 +3,7 @@
 #include "kvnCommandHelpers.h"
 #include "ConfigurablePropSimpleDialog.h"
 #include "xBlockDefFilterProxyModel.h"
+#include "kvnProxyModelClasses.h"
 
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
@@ -77,7 +78,8 @@ void writeRepresentations(OdPropContext& root, const OdString* files, OdDbDataba
     row.attr(OD_T("filters"), OD_T("Supported Files (*.dwg *.dxf *.jpg)"));
     row.attr(OD_T("Enabled"), OD_T("true"));
     row.attr(OD_T("specificfolders"), OdString::fromQString(specificFolders(database, r == 4)));
-    row.attrPointer(OD_T("proxymodel"), &xBlockDefFilterProxyModel::staticMetaObject);
+    row.attr(OD_T("proxymodel"),
+             OdString::fromQString(kvnProxyModelClasses::attributeText(&xBlockDefFilterProxyModel::staticMetaObject)));
   }
 }
 

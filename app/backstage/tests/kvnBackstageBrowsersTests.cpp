@@ -282,6 +282,10 @@ TEST_F(BrowsersTest, BrowserSetUp)
   EXPECT_EQ(browser->sidebarUrls(), (QList<QUrl>{QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/A"),
                                                  QUrl::fromLocalFile(folder + "/b")}));
   EXPECT_EQ(browser->property("lastValidFolder").toUrl(), QUrl::fromLocalFile(folder));
+  // Pictures above their names, the items centred in their column.
+  ASSERT_NE(browser->fileList(), nullptr);
+  EXPECT_EQ(browser->fileList()->itemAlignment(), Qt::AlignHCenter);
+  EXPECT_TRUE(browser->fileList()->isWrapping());
 
   const struct
   {
@@ -445,32 +449,48 @@ TEST_F(BrowsersTest, FolderActionsOnlyWhereTheyMayChangeSomething)
   projectFilesExplorer::setTextQuestion(nullptr);
 }
 
+// The list's actions work on the file of the current row, also on a picture
+// whose tool tip says why it is not shown.
 TEST_F(BrowsersTest, FileActionsOfTheList)
 {
   const QString folder = m_dir.filePath(QStringLiteral("list"));
-  const QString file = write(folder + "/Plan.dwg");
+  QByteArray huge = picture(Qt::cyan, "BMP", QSize(2, 2));
+  const qint32 side = 30000;
+  memcpy(huge.data() + 18, &side, 4);
+  memcpy(huge.data() + 22, &side, 4);
+  const QString files[] = {write(folder + "/Plan.dwg"), write(folder + "/huge.bmp", huge)};
   std::unique_ptr<projectFilesExplorer> browser(kvnBackstageView::createProjectFilesBrowserWidget(
-    4, OD_T("Files"), OD_T("dwg"), OdString(), OD_T("*.dwg||"), nullptr, {folder}));
+    4, OD_T("Files"), OdString(), OdString(), OD_T("All files (*.*)|*.*||"), nullptr, {folder}));
+  browser->resize(800, 600);
   browser->show();
-  waitForFiles(browser.get(), 1);
-  makeCurrent(browser.get(), file);
+  waitForFiles(browser.get(), 2);
   QStringList texts;
   for (QAction* action : browser->fileList()->actions())
     texts << action->text();
   EXPECT_EQ(texts, (QStringList{"Rename", "Delete", "Show Hidden Files", "Open Containing Folder"}));
 
-  QStringList shown;
-  projectFilesExplorer::setFileManagerCall([&](const QStringList& uris) {
-    shown = uris;
-    return true;
-  });
-  openContainingFolder(browser->fileList());
-  EXPECT_EQ(shown, QStringList{QUrl::fromLocalFile(file).toString()});
-  projectFilesExplorer::setFileManagerCall(nullptr);
+  for (const QString& file : files)
+  {
+    SCOPED_TRACE(file.toStdString());
+    makeCurrent(browser.get(), file);
+    // The picture asked for, as the list does when it paints the row.
+    browser->fileList()->currentIndex().data(Qt::DecorationRole);
+    browser->updateFileInformation();
+    EXPECT_TRUE(browser->fileInfoLabel->text().contains("<H2>" + QFileInfo(file).fileName() + "</H2>"));
 
-  answer({{QStringLiteral("Confirm remove"), QMessageBox::Yes}});
-  removeSelectedFile(browser->fileList());
-  EXPECT_FALSE(QFileInfo::exists(file));
+    QStringList shown;
+    projectFilesExplorer::setFileManagerCall([&](const QStringList& uris) {
+      shown = uris;
+      return true;
+    });
+    openContainingFolder(browser->fileList());
+    EXPECT_EQ(shown, QStringList{QUrl::fromLocalFile(file).toString()});
+    projectFilesExplorer::setFileManagerCall(nullptr);
+
+    answer({{QStringLiteral("Confirm remove"), QMessageBox::Yes}});
+    removeSelectedFile(browser->fileList());
+    EXPECT_FALSE(QFileInfo::exists(file));
+  }
 }
 
 } // namespace

@@ -194,6 +194,15 @@ TEST_F(PropColorTest, SwatchHelpers)
   EXPECT_EQ(colorIndexName(8), QStringLiteral("8"));
   EXPECT_EQ(colorIndexName(1), QStringLiteral("red"));
   EXPECT_EQ(framedSwatch(20, Qt::blue).size(), QSize(20, 20));
+  // The swatch of a colour text is that colour: index colours, true colours, names.
+  const struct
+  {
+    const char* text;
+    QColor colour;
+  } texts[] = {{"red", Qt::red},       {"1", Qt::red},          {"5", Qt::blue},
+               {"30", QColor(255, 127, 0)}, {"10,20,30", QColor(10, 20, 30)}};
+  for (const auto& t : texts)
+    EXPECT_EQ(colorTextIcon(QLatin1String(t.text)).pixmap(14, 14).toImage().pixelColor(7, 7), t.colour) << t.text;
 }
 
 TEST_F(PropColorTest, ColourAndPathControlsAnswerTheInterfaceAndTheirSignals)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ const char* const kPage = R"(<Properties>
   <Property Path="Page" Name="Count" Type="int" Value="3" Min="0" Max="10"/>
   <Property Path="Page" Name="Outside" Type="int" Value="30" Min="0" Max="10"/>
   <Property Path="Page" Name="NoStep" Type="int" Value="3" Step="0"/>
+  <Property Path="Page" Name="HalfStep" Type="int" Value="3" Step="0.5"/>
+  <Property Path="Page" Name="CutStep" Type="int" Value="3" Step="-2.7"/>
   <Property Path="Page" Name="Visible" Type="bool" Value="true"/>
   <Property Path="Page" Name="Choice" Type="radio" Value="false"/>
   <Property Path="Page" Name="Go" Type="button" Value=""/>
@@ -92,7 +95,8 @@ TEST_F(PropFactoryTest, EveryRowTypeGetsItsControl)
   const Case cases[] = {
     {"Text", "OdqPropControlLineEdit"},         {"Free", "OdqPropControlLineEdit"},
     {"Width", "OdqPropControlDoubleSpinBox"},   {"Count", "OdqPropControlSpinBox"},
-    {"NoStep", "OdqPropControlLineEdit"},       {"Visible", "OdqPropControlCheckBox"},
+    {"NoStep", "OdqPropControlLineEdit"},       {"HalfStep", "OdqPropControlLineEdit"},
+    {"CutStep", "OdqPropControlSpinBox"},       {"Visible", "OdqPropControlCheckBox"},
     {"Choice", "OdqPropControlRadioButton"},    {"Go", "OdqPropControlButton"},
     {"Colour", "OdqPropControlOdColorEx"},      {"Swatch", "OdqPropControlColorref"},
     {"Folder", "OdqPropControlFolder"},         {"Texture", "OdqPropControlFile"},
@@ -132,6 +136,8 @@ TEST_F(PropFactoryTest, NumbersKeepTheirDecimalsAndBoundsOnlyHoldAValueInside)
   EXPECT_DOUBLE_EQ(width->singleStep(), 0.5);
   auto* count = static_cast<OdqPropControlSpinBox*>(control("Count"));
   EXPECT_EQ(count->spinBox()->maximum(), 10);
+  EXPECT_EQ(static_cast<OdqPropControlSpinBox*>(control("CutStep"))->spinBox()->singleStep(), 2)
+    << "a whole-number step is the number cut, its sign dropped";
   auto* outside = static_cast<OdqPropControlSpinBox*>(control("Outside"));
   EXPECT_EQ(outside->spinBox()->maximum(), INT_MAX);
   EXPECT_EQ(outside->value().toInt(), 30);
@@ -204,6 +210,44 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_FALSE(resolveIconPath(icon)) << "an existing file stays";
   QString missing = tmp.path() + QStringLiteral("/other/tree.png");
   EXPECT_FALSE(resolveIconPath(missing));
+}
+
+// A picture button of a category whose picture follows its value shows the
+// picture of the new value when its page is rebuilt, checked as the value says.
+TEST_F(PropFactoryTest, ARebuiltPictureButtonShowsThePictureOfItsValue)
+{
+  QTemporaryDir tmp;
+  const QString on = tmp.filePath(QStringLiteral("on.png"));
+  const QString off = tmp.filePath(QStringLiteral("off.png"));
+  for (const auto& picture : {std::make_pair(on, QColor(Qt::red)), std::make_pair(off, QColor(Qt::blue))})
+  {
+    // A white frame round the colour: the frame is what a picture without
+    // transparency loses to its mask.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 2; x < 6; ++x)
+      for (int y = 2; y < 6; ++y)
+        image.setPixel(x, y, picture.second.rgb());
+    ASSERT_TRUE(image.save(picture.first));
+  }
+  const QString lamp = QStringLiteral(
+    R"(<Properties><Property Path="" Name="Page" Type="category"/>
+       <Property Path="Page" Name="Lamp" Type="boolpictured" Value="%1" checkable="true" Image="x:true=%2:false=%3"/>
+       </Properties>)");
+  auto centre = [](QWidget* widget) {
+    const QIcon icon = static_cast<QAbstractButton*>(widget)->icon();
+    return QColor(icon.pixmap(8, 8).toImage().pixel(4, 4));
+  };
+  ASSERT_TRUE(m_model.loadXml(lamp.arg(QStringLiteral("false"), on, off)));
+  QWidget* button = control("Lamp");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(centre(button), QColor(Qt::blue));
+  EXPECT_FALSE(static_cast<QAbstractButton*>(button)->isChecked());
+
+  ASSERT_TRUE(m_model.loadXml(lamp.arg(QStringLiteral("true"), on, off)));
+  EXPECT_EQ(createPropertyControl(&m_model, row("Lamp")), button) << "the same button";
+  EXPECT_EQ(centre(button), QColor(Qt::red));
+  EXPECT_TRUE(static_cast<QAbstractButton*>(button)->isChecked());
 }
 
 // A picture a property names, as a file or as data, is read within the

@@ -46,7 +46,7 @@ const char* const kRows = R"(<Properties>
   <Property Path="General" Name="Off" Type="double" Value="1" Step="1" Enabled="false"/>
   <Property Path="General" Name="Free" Type="double" Value="1.5"/>
   <Property Path="General" Name="Bar" Type="buttonsbar" Value=""/>
-  <Property Path="General" Name="Texture" Type="file" Value="bark.png"/>
+  <Property Path="General" Name="Texture" Type="file" Value="bark.png" basedir="/tmp" specificfolders="/tmp||/var" proxymodel="proxyclass:PlantFilter"/>
   <Property Path="General" Name="Edge" Type="double" Value="0" Step="1" Min="0" Max="5"/>
   <Property Path="General" Name="Endless" Type="double" Value="1" Step="inf"/>
 </Properties>)";
@@ -155,6 +155,12 @@ TEST_F(PropDelegateTest, EveryRowGetsItsEditorAndLockedRowsNone)
   }
   EXPECT_EQ(delegate.createEditor(&parent, QStyleOptionViewItem(), m_model.indexForPath(QStringLiteral("General"))),
             nullptr);
+  // The file editor takes the row's chooser settings as a dialog's file control does.
+  std::unique_ptr<QWidget> texture(delegate.createEditor(&parent, QStyleOptionViewItem(), cell("Texture")));
+  auto* file = qobject_cast<OdqPropControlFile*>(texture.get());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->specificFolders(), (QStringList{QStringLiteral("/tmp"), QStringLiteral("/var")}));
+  EXPECT_EQ(file->proxyModelClass(), QStringLiteral("proxyclass:PlantFilter"));
 
   for (const char* row : {"Plant", "Color"})
     m_model.itemOf(cell(row))->varies = true;

@@ -192,7 +192,11 @@ TEST_F(PropFileTest, NameFiltersAreTheDescriptionsOfTheFilterText)
 {
   EXPECT_EQ(nameFiltersFromText(QStringLiteral("Drawings (*.dwg)|*.dwg|All files (*.*)|*.*||")),
             (QStringList{QStringLiteral("Drawings (*.dwg)"), QStringLiteral("All files (*.*)")}));
-  EXPECT_TRUE(nameFiltersFromText(QString()).isEmpty());
+  EXPECT_EQ(nameFiltersFromText(QString()), QStringList{QStringLiteral("All files (*.*)")});
+  EXPECT_EQ(nameFiltersFromText(QStringLiteral("Images (*.png)")), QStringList{QStringLiteral("Images (*.png)")});
+  EXPECT_EQ(nameFiltersFromText(QStringLiteral("Images (*.png)|Drawings (*.dwg)")),
+            (QStringList{QStringLiteral("Images (*.png)"), QStringLiteral("Drawings (*.dwg)")}))
+    << "without the closing pair mark every part is a description";
 }
 
 } // namespace

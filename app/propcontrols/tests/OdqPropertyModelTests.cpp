@@ -14,6 +14,9 @@
 #include "OdDbLayerTableRecord.h"
 
 #include <QDomElement>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QMimeData>
 
@@ -372,6 +375,27 @@ public:
   QStringList heard;
   Q_INVOKABLE void refresh(const QString&, const QString& data) { heard << data; }
 };
+
+// The pictures rows show: a colour its swatch, a row's picture at its row's
+// size, a tree's rows the names of theirs (the tree page loads them).
+TEST_F(PropertyModelTest, ColoursShowTheirSwatchAndPicturesTheirRowsSize)
+{
+  QTemporaryDir tmp;
+  const QString path = tmp.filePath(QStringLiteral("yew.png"));
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(path));
+  ASSERT_TRUE(m_model.loadXml(QStringLiteral(
+    R"(<Properties><Property Name="c" Type="odcolor" Value="red"/><Property Name="v" Type="odcolor" Value="%2"/>
+       <Property Name="p" Value="yew" Image="%1" image_size="16"/><Property Name="t" Type="tree"/>
+       <Property Path="t" Name="Yew" Value="" Image="%1"/></Properties>)").arg(path, variesText())));
+  const QIcon swatch = value("c").data(Qt::DecorationRole).value<QIcon>();
+  ASSERT_FALSE(swatch.isNull());
+  EXPECT_EQ(QColor(swatch.pixmap(14, 14).toImage().pixel(7, 7)), QColor(Qt::red));
+  EXPECT_FALSE(value("v").data(Qt::DecorationRole).isValid()) << "several colours: no swatch";
+  EXPECT_EQ(value("p").data(Qt::DecorationRole).value<QImage>().size(), QSize(16, 16));
+  EXPECT_EQ(m_model.indexForPath(QStringLiteral("t/Yew")).data(Qt::DecorationRole).toString(), path);
+}
 
 TEST_F(PropertyModelTest, TheCurrentRowIsBroadcastOnceAndTreesAndGridsTellTheSource)
 {

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -225,6 +227,17 @@ TEST_F(PropertyPagesTest, ToolPanelsTabsTreesAndPalettes)
   EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1)) << "the current row is marked";
   EXPECT_EQ(tree->topLevelItem(1)->childCount(), 1);
   EXPECT_EQ(tree->topLevelItem(0), yew) << "items are reused";
+  // A tree row's picture shows as its item's icon.
+  QTemporaryDir pictures;
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::darkGreen);
+  const QString oak = pictures.filePath(QStringLiteral("oak.png"));
+  ASSERT_TRUE(picture.save(oak));
+  ASSERT_TRUE(m_model.loadXml(page(QStringLiteral("<Property Path=\"Plants\" Name=\"Oak\" Type=\"string\" Value=\"\" Image=\"%1\"/>").arg(oak))));
+  m_model.updateWidgets(QString(), true);
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_FALSE(tree->topLevelItem(2)->icon(0).isNull());
+  EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull());
 
   auto* palette = named<OdqPropPaletteView>(QStringLiteral("Pal")).value(0);
   ASSERT_TRUE(palette);

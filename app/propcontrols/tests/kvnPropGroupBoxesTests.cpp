@@ -24,6 +24,8 @@ const char* const kRows = R"(<Properties>
   <Property Path="" Name="Upper" Type="category" expanded="TRUE"/>
   <Property Path="" Name="Yes" Type="category" expanded="yes"/>
   <Property Path="" Name="Scroll" Type="category" scrollable="true"/>
+  <Property Path="" Name="ScrollCap" Type="category" scrollable="True" autoclose_siblings="TRUE"/>
+  <Property Path="" Name="Accordion" Type="category" autoclose_siblings="true"/>
 </Properties>)";
 
 class GroupBoxTest : public ::testing::Test
@@ -114,6 +116,23 @@ TEST_F(GroupBoxTest, TheExpandedOptionAndTheScrollableBox)
   EXPECT_EQ(collapsable->scrollArea()->minimumHeight(), 500);
   EXPECT_EQ(collapsable->contentLayout(), made.first);
   EXPECT_EQ(made.first->parentWidget(), collapsable->scrollContent());
+
+  // "scrollable" and "autoclose_siblings" hold only as the exact "true".
+  const struct
+  {
+    const char* row;
+    bool scrolls, closesSiblings;
+  } flags[] = {{"Scroll", true, false}, {"ScrollCap", false, false}, {"Accordion", false, true}};
+  for (const auto& f : flags)
+  {
+    SCOPED_TRACE(f.row);
+    const auto flagged = makeGroupContainer(QString(), true, row(f.row), &m_model, false, QStringLiteral("T"));
+    std::unique_ptr<QGroupBox> flaggedBox(flagged.second);
+    auto* c = qobject_cast<CollapsableGroupBox*>(flaggedBox.get());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->scrollArea() != nullptr, f.scrolls);
+    EXPECT_EQ(c->closesSiblings(), f.closesSiblings);
+  }
 }
 
 TEST(CollapsableGroupBoxTest, BoxesThatCloseSiblingsActAsAnAccordion)

@@ -440,6 +440,32 @@ TEST(kvnApplicationDocks, aTrackedDockIsSavedWhenShownOrHidden)
   window.reset();
 }
 
+// A run started with a project placed its docks at start: leaving the
+// backstage the first time gives them no stored layout again.
+TEST(kvnApplicationDocks, theFirstBackstageHideOfAProjectRunLeavesTheDocksAsTheyAre)
+{
+  ProjectRun run;
+  auto window = run.shownWindow();
+  QDockWidget* dock = new QDockWidget("kept", window.get());
+  dock->setObjectName("kept");
+  dock->setWidget(new QWidget(dock));
+  kvnFindService<IkvnMainWindow>()->addDockWidget("tests/kept", dock, Qt::LeftDockWidgetArea, QSize(200, 100));
+  dock->show();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
+  settings.setValue("tests/kept/visible", false);
+  kvnBackstageView* backstage = window->backstage();
+  backstage->open();
+  backstage->close();
+  ASSERT_FALSE(backstage->isVisible());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dock->isVisible());
+  settings.remove("tests/kept");
+  window->setProperty("IsClosing", true);
+  window.reset();
+  kvnBackstageState::projectOpen = false;
+}
+
 TEST(kvnApplicationDocks, nothingIsWrittenWithoutAStartupProject)
 {
   app()->setQuitOnLastWindowClosed(false);

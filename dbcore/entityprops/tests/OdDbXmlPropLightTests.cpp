@@ -1,4 +1,6 @@
 #include "OdDbXmlPropLight.h"
+#include "IESFilesFilterProxyModel.h"
+#include "kvnProxyModelClasses.h"
 #include "kvnTestSupport.h"
 #include "kvnPropPageFixture.h"
 
@@ -13,6 +15,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbLight.h"
 
+#include <QAbstractProxyModel>
 #include <QDomDocument>
 #include <QFile>
 #include <QStringList>
@@ -195,6 +198,8 @@ TEST_F(LightPageTest, ColoursAreOneNumberBothWays)
 
 TEST_F(LightPageTest, TheWebFileIsShownRelativeToTheProjectsIesFolder)
 {
+  // The core module names its filter while it is loaded.
+  kvnProxyModelClasses::registerClass(&IESFilesFilterProxyModel::staticMetaObject);
   const QString ies = m_projects.projectPathForKind(5, QString(), true);
   struct Case
   {
@@ -215,8 +220,13 @@ TEST_F(LightPageTest, TheWebFileIsShownRelativeToTheProjectsIesFolder)
     EXPECT_EQ(row.attribute("Value"), c.shown);
     EXPECT_EQ(row.attribute("defaultfilename"), m_library + "/IES/" + c.shown);
     EXPECT_EQ(row.attribute("specificfolders"), m_library + "/IES|subdirs");
-    EXPECT_FALSE(row.attribute("proxymodel").isEmpty());
+    // The chooser filters the profiles through the filter the row names.
+    QObject parent;
+    const QAbstractProxyModel* filter = kvnProxyModelClasses::createProxy(row.attribute("proxymodel"), &parent);
+    ASSERT_NE(filter, nullptr) << row.attribute("proxymodel").toStdString();
+    EXPECT_STREQ(filter->metaObject()->className(), "IESFilesFilterProxyModel");
   }
+  kvnProxyModelClasses::unregisterClass(&IESFilesFilterProxyModel::staticMetaObject);
 }
 
 TEST_F(LightPageTest, EditsOfTheTable)

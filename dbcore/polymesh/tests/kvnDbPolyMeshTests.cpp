@@ -2650,6 +2650,8 @@ TEST_F(PolyMeshTest, TransformFaceUvByChangesOneFacesPointsAndKeepsQ)
     {{0, 0}, 3.141592653589793 / 2, {1, 1}, eOk, {-6, 3, 0.5}},
     {{5, 5}, 1, {1e-11, 1}, eInvalidInput, {-6, 3, 0.5}},
     {{5, 5}, 1, {1, -5e-11}, eInvalidInput, {-6, 3, 0.5}},
+    {{5, 5}, 1, {1e-10, 1}, eInvalidInput, {-6, 3, 0.5}},
+    {{5, 5}, 1, {1, -1e-10}, eInvalidInput, {-6, 3, 0.5}},
   };
   for (const auto& c : cases)
   {

@@ -277,7 +277,7 @@ TEST_F(PolyMeshPageTest, DrawingAndTextureEdits)
   EXPECT_TRUE(page().contains(name("Scale_X").toQString() + QStringLiteral("\" Value=\"2\"")));
 
   // Refused values change nothing: a zero scale, a text that is no number.
-  for (const char* text : {"0", "nonsense"})
+  for (const char* text : {"0", "1e-10", "nonsense"})
   {
     EXPECT_FALSE(set("Scale_Y", OdString(text))) << text;
     EXPECT_EQ(placement(), p) << text;

@@ -1,5 +1,6 @@
 #include "kvnXBlocksGenerationTool.h"
 #include "kvnSafeRemoval.h"
+#include "kvnProxyModelClasses.h"
 
 #include "ConfigurablePropBase.h"
 #include "OdPropContext.h"
@@ -365,7 +366,7 @@ void kvnXBlocksGenerationTool::writeRepresentationProperties(OdPropContext& cate
       .attr(OD_T("filters"), OD_T("Dwg Model Files (*.dwg)"))
       .setEnabled(true)
       .attr(OD_T("specificfolders"), od(folders.join(QLatin1Char('|'))))
-      .attrPointer(OD_T("proxymodel"), &xBlockDefFilterProxyModel::staticMetaObject)
+      .attr(OD_T("proxymodel"), od(kvnProxyModelClasses::attributeText(&xBlockDefFilterProxyModel::staticMetaObject)))
       .setVisibleName(trOd("Model Path"));
   }
   else if (from == kvnGenerateFrom::loadedModel() && i >= 2 && !s.source.isNull())
