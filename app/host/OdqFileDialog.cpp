@@ -14,6 +14,7 @@
 #include "kvnTypedFilePath.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -27,6 +28,8 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,41 @@ QString reversedPatterns(const QString& description)
   QStringList patterns = inner.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   std::reverse(patterns.begin(), patterns.end());
   return description.left(open + 1) + patterns.join(QLatin1Char(';')) + QLatin1Char(')');
+}
+
+// The places of the sidebar themselves, by path: the folders below them are
+// reached through them, not listed beside them.
+QList<QUrl> sidebarPlaces(const OdqFileDialogNavigation& navigation)
+{
+  QList<QUrl> places = navigation.roots();
+  std::sort(places.begin(), places.end(),
+            [](const QUrl& a, const QUrl& b) { return a.toLocalFile() < b.toLocalFile(); });
+  return places;
+}
+
+// A list browser: unless the request inserts a raster image, the look-in box
+// is the "View Mode:" label and the folder history, up and new-folder
+// buttons are hidden; names wrap unshortened, the side panes are widened
+// and the sidebar has no menu of its own.
+void furnishFileDialog(QFileDialog& dialog, int flags)
+{
+  if (!(flags & kOdqFileDialogInsertRaster)) {
+    dialog.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("OdqFileDialog", "View Mode:"));
+    for (const char* name : {"lookInCombo", "toParentButton", "forwardButton", "backButton", "newFolderButton"})
+      if (QWidget* widget = dialog.findChild<QWidget*>(QLatin1String(name)))
+        widget->hide();
+  }
+  if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
+    list->setWrapping(true);
+    list->setTextElideMode(Qt::ElideNone);
+  }
+  if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    const QList<int> widened = widenedSplitterSizes(splitter->sizes());
+    if (widened != splitter->sizes())
+      splitter->setSizes(widened);
+  }
+  if (QWidget* sidebar = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+    sidebar->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 } // namespace
@@ -278,12 +316,20 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   dialog.setProxyModel(proxy);
   matchNamesInProxy(&dialog, proxy);
   dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot);
-  dialog.setSidebarUrls(navigation.sidebarUrls());
+  dialog.setSidebarUrls(sidebarPlaces(navigation));
   if (flags & kOdqFileDialogConfined)
     if (QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
       name->setValidator(new FileNameOnlyValidator(name));
+  furnishFileDialog(dialog, flags);
+  // Up is offered only below the sidebar's places.
+  QWidget* up = dialog.findChild<QWidget*>(QStringLiteral("toParentButton"));
+  const auto showUp = [&]() {
+    if (up)
+      up->setVisible(navigation.parentButtonVisible());
+  };
   QObject::connect(&dialog, &QFileDialog::directoryUrlEntered, &dialog, [&](const QUrl& url) {
     const QUrl allowed = navigation.enter(url);
+    showUp();
     if (allowed.isValid() && allowed != url)
       dialog.setDirectoryUrl(allowed);
   });
@@ -292,6 +338,7 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
     navigation.setLastAccepted(navigation.sidebarUrls().first());
     dialog.setDirectoryUrl(navigation.lastAccepted());
   }
+  showUp();
 
   if (!execDialog(&dialog) || dialog.selectedFiles().size() != 1) {
     // The converter's modules get the empty path, with the selected filter

@@ -312,8 +312,14 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
       folders.append(configured);
     else
     {
+      // The content library's tables, else the user's own.
+      IkvnProjectManager* projects = getProjectManager();
+      const QString root = projects ? projects->contentLibraryPathForKind(0) : QString();
+      const QString library = root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("PlotStyles"));
       const QString plotStyles = userPlotStyleFolder();
-      if (QFileInfo(plotStyles).isDir())
+      if (!library.isEmpty() && QFileInfo(library).isDir())
+        folders.append(library);
+      else if (QFileInfo(plotStyles).isDir())
         folders.append(plotStyles);
     }
   }

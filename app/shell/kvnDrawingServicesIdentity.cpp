@@ -2,6 +2,9 @@
 // project, external references and the missing-texture picture.
 #include "kvnDrawingServices.h"
 
+#include "IkvnEngineRender.h"
+#include "IkvnPhysicsMaterialsModule.h"
+#include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -122,6 +125,57 @@ void storeIdentity(OdDbDatabase* pDb, OdDbFieldPtr pField, const QString& identi
     pNod->setAt(kGuidKey, pField);
 }
 
+// The scene files of a drawing's two renderers in its project's RenderScenes
+// folder of the drawing's identity (empty where a renderer or its scene is
+// missing); asked again after a renewal they name the new identity's folder.
+struct RenderScenes
+{
+  QString physics, engine;
+};
+
+RenderScenes renderScenesOf(IkvnProjectManager* projects, OdDbDatabase* pDb)
+{
+  RenderScenes scenes;
+  if (!projects)
+    return scenes;
+  const auto inProject = [&](const QString& name) {
+    return name.isEmpty() ? QString() : projects->projectFilePathForDrawing(name, 11, pDb);
+  };
+  if (IkvnPhysicsRenderModule* physics = getPhysicsRenderModule())
+    scenes.physics = inProject(physics->renderSceneFileName(pDb));
+  if (IkvnEngineRender* engine = getEngineRender())
+    scenes.engine = inProject(engine->currentScenePath(pDb));
+  return scenes;
+}
+
+// The scenes follow the drawing to its new identity; a scene already there stays.
+void copyRenderScenes(const RenderScenes& from, const RenderScenes& to)
+{
+  for (const auto& pair : {std::make_pair(from.physics, to.physics), std::make_pair(from.engine, to.engine)})
+    if (!pair.first.isEmpty() && !pair.second.isEmpty() && pair.first != pair.second && QFileInfo(pair.first).isFile())
+      QFile::copy(pair.first, pair.second);
+}
+
+// The material module writes its records back into their drawing materials,
+// so that they follow the material files under their new names.
+void rewriteMaterialRecords(OdDbDatabase* pDb)
+{
+  IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
+  if (!materials)
+    return;
+  OdDbObjectIdArray ids;
+  {
+    OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject();
+    for (OdDbDictionaryIteratorPtr it = pMaterials->newIterator(); !it->done(); it->next())
+      ids.append(it->objectId());
+  }
+  for (const OdDbObjectId& id : ids) {
+    OdSharedPtr<IkvnAdvancedMaterialWrapper> record = materials->getExtendedMaterial(id);
+    if (!record.isNull() && record->isDbMaterialValid())
+      record->writeDbMaterial(QString());
+  }
+}
+
 } // namespace
 
 OdString kvnDrawingIdentity::readDbGuid(OdDbDatabase* pDb) const
@@ -162,6 +216,7 @@ OdString kvnDrawingIdentity::getDbGuid(OdDbDatabase* pDb, bool renew)
       identity = stored.toString();
   }
 
+  const RenderScenes oldScenes = oldIdentity.isEmpty() ? RenderScenes() : renderScenesOf(projects, pDb);
   if (!oldIdentity.isEmpty()) {
     // The resources move first: a renewal that cannot move them leaves the
     // drawing with its old identity, never with the new one and resources
@@ -200,6 +255,7 @@ OdString kvnDrawingIdentity::getDbGuid(OdDbDatabase* pDb, bool renew)
   storeIdentity(pDb, pField, identity);
 
   if (!oldIdentity.isEmpty()) {
+    rewriteMaterialRecords(pDb);
     // xBlock records are named by the identity.
     const QString prefix = oldIdentity + QStringLiteral("_kvnDbXBlock_");
     OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject();
@@ -212,6 +268,8 @@ OdString kvnDrawingIdentity::getDbGuid(OdDbDatabase* pDb, bool renew)
       pRecord->upgradeOpen();
       pRecord->setName(OdString::fromQString(identity + QStringLiteral("_kvnDbXBlock_") + last));
     }
+    pBlocks.release();
+    copyRenderScenes(oldScenes, renderScenesOf(projects, pDb));
   }
   return readDbGuid(pDb);
 }

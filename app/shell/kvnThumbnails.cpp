@@ -12,6 +12,7 @@
 #include <QDir>
 #include "IkvnAppSettings.h"
 #include "IkvnApplication.h"
+#include "IkvnPhysicsMaterialsModule.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -162,6 +163,12 @@ const QImage& ThumbnailEntry::image(const QSize& requested, const QColor& backgr
       picture = kvnArchivePicture(path, "thumbnail.jpg");
     else if (picture.isNull() && path.endsWith(QLatin1String(".kvnPrj"), Qt::CaseInsensitive))
       picture = kvnArchivePicture(path, "preview.jpg");
+    else if (picture.isNull() && (path.endsWith(QLatin1String(".hdr"), Qt::CaseInsensitive) ||
+                                  path.endsWith(QLatin1String(".xdr"), Qt::CaseInsensitive))) {
+      // An environment picture is the material editor's to read.
+      if (IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule())
+        picture = materials->loadImage(path);
+    }
     // The converter has no desktop: it goes straight on to the file-type icon.
     if (picture.isNull() && !converterProgram())
       picture = desktopThumbnail(path);

@@ -157,7 +157,8 @@ void CADFenceSelectionTracker::subViewportDraw(OdGiViewportDraw* pVd) const
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   const double opacity = m_opacity < 0.0 ? 0.0 : (m_opacity > 1.0 ? 1.0 : m_opacity);
   OdCmTransparency transparency;
-  transparency.setAlpha(OdUInt8(std::lround(opacity * 255.0)));
+  // The integer part: half opacity is 127.
+  transparency.setAlpha(OdUInt8(static_cast<int>(opacity * 255.0)));
   traits.setTransparency(transparency);
   traits.setFillType(kOdGiFillAlways);
   traits.setColor(dragsRight(pVd->viewport()) ? m_rightColor : m_leftColor);

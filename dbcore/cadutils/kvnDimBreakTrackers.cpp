@@ -134,7 +134,7 @@ void DimBreakTrackerDrawableBase::drawBreakLine(OdGiWorldDraw* pWd, const OdGeVe
   const OdGeLine3d line(m_tracked, dir);
   OdGePoint3d meet;
   if (segment.intersectWith(line, meet))
-    pWd->geometry().xline(m_tracked, meet);
+    pWd->geometry().ray(m_tracked, meet);
 }
 
 OdSmartPtr<AlignedDimBreakTrackerDrawableBase>

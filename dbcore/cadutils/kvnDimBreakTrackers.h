@@ -2,7 +2,7 @@
 #define KVN_DIM_BREAK_TRACKERS_H
 
 // The line along which a linear dimension would be broken at the cursor: a
-// construction line through the cursor, square to the dimension line (for a
+// ray from the cursor through the dimension line, square to it (for a
 // rotated dimension, to its rotated direction), shown only while it meets
 // the segment between the two extension-line points.
 //
@@ -34,8 +34,8 @@ protected:
   void init(OdDbDatabase* pDb, const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& tracked);
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return 258; }
   bool subWorldDraw(OdGiWorldDraw*) const override { return true; }
-  // The construction line of direction dir through the tracked point, when
-  // it meets the segment.
+  // The ray from the tracked point along dir through the segment, when it
+  // meets the segment.
   void drawBreakLine(OdGiWorldDraw* pWd, const OdGeVector3d& dir) const;
 
   OdDbDatabasePtr m_pDb;

@@ -33,10 +33,11 @@ ParsedKey parsePropertyKey(const OdString& scopeKey, const OdString& path)
     return none;
   QString last = path.toQString().trimmed().toLower();
   last = last.mid(last.lastIndexOf(QLatin1Char('/')) + 1);
-  int open = last.lastIndexOf(QLatin1Char('['));
+  const int open = last.lastIndexOf(QLatin1Char('['));
   const int close = last.lastIndexOf(QLatin1Char(']'));
-  if (close < open)
-    open = -1;
+  // A bracket left open names no property of the source.
+  if (open >= 0 && close < open)
+    return none;
   QString key = open < 0 ? last : last.left(open);
   if (key.count(prefix) != 1)
     return none;

@@ -188,13 +188,13 @@ bool searchableText(const OdDbEntity* entity, QString& text)
   else if (const OdDbText* single = OdDbText::cast(entity).get())
     text = single->textString().toQString();
   else if (const OdDbMText* multi = OdDbMText::cast(entity).get())
-    text = multi->contents().toQString();
+    text = multi->text().toQString();
   else if (const OdDbMLeader* leader = OdDbMLeader::cast(entity).get())
   {
     OdDbMTextPtr content = leader->mtext();
     if (content.isNull())
       return false;
-    text = content->contents().toQString();
+    text = content->text().toQString();
   }
   else
     return false;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QListView>
 #include <QTest>
 
 #include <string>
@@ -195,6 +196,72 @@ TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
 
 // The list follows the filter the user picks; the model matches no pattern
 // against the entries, its filter does.
+// The dialog is a list browser: "View Mode:" in place of the folder box and
+// no folder buttons, except for a raster image's insertion; names wrap
+// unshortened; the sidebar shows its places alone, by path, with no menu;
+// up is offered only below a place.
+TEST_F(FileDialogTest, aListBrowserWhoseSidebarShowsItsPlaces)
+{
+  kvnFakeProjectManager projects(folder("project"));
+  touch(folder("project/Models/trees") + "/x");
+  ASSERT_TRUE(IkvnServices::instance()->registerService(QStringLiteral("kvn.IProjMan"), &projects));
+  struct Seen
+  {
+    QString label;
+    bool boxHidden = false, upHidden = false, newFolderHidden = false, wraps = false, elided = true;
+    Qt::ContextMenuPolicy sidebarMenu = Qt::DefaultContextMenu;
+    QList<QUrl> sidebar;
+  };
+  const auto run = [&](int flags, const QString& start) {
+    Seen seen;
+    kvnFindService<IkvnAppSettings>()->settings().setValue(odqFileDialogKindKey(flags), start);
+    OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      if (!dialog)
+        return 0;
+      seen.label = dialog->labelText(QFileDialog::LookIn);
+      const auto hidden = [&](const char* name) {
+        QWidget* w = dialog->findChild<QWidget*>(QLatin1String(name));
+        return w && w->isHidden();
+      };
+      seen.boxHidden = hidden("lookInCombo");
+      seen.upHidden = hidden("toParentButton");
+      seen.newFolderHidden = hidden("newFolderButton");
+      if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+        seen.wraps = list->isWrapping();
+        seen.elided = list->textElideMode() != Qt::ElideNone;
+      }
+      if (QWidget* side = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
+        seen.sidebarMenu = side->contextMenuPolicy();
+      seen.sidebar = dialog->sidebarUrls();
+      return 0;
+    });
+    m_services.fileDialog(flags, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg||"));
+    return seen;
+  };
+  const int open = kOdqFileDialogConfined | (1 << 22);
+  const Seen atPlace = run(open, folder("project/Models"));
+  EXPECT_EQ(atPlace.label, QString("View Mode:"));
+  EXPECT_TRUE(atPlace.boxHidden);
+  EXPECT_TRUE(atPlace.upHidden);
+  EXPECT_TRUE(atPlace.newFolderHidden);
+  EXPECT_TRUE(atPlace.wraps);
+  EXPECT_FALSE(atPlace.elided);
+  EXPECT_EQ(atPlace.sidebarMenu, Qt::NoContextMenu);
+  QList<QUrl> places;
+  for (const char* sub : {"", "/IFC", "/Models", "/Objects", "/Templates"})
+    places << QUrl::fromLocalFile(folder("project") + QLatin1String(sub));
+  EXPECT_EQ(atPlace.sidebar, places) << "the places alone, by path: no folder below them";
+
+  EXPECT_FALSE(run(open, folder("project/Models/trees")).upHidden) << "below a place, up is offered";
+
+  const Seen raster = run(kOdqFileDialogConfined | kOdqFileDialogInsertRaster, folder("project/Models"));
+  EXPECT_NE(raster.label, QString("View Mode:"));
+  EXPECT_FALSE(raster.boxHidden);
+  EXPECT_FALSE(raster.newFolderHidden);
+  IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
+}
+
 TEST_F(FileDialogTest, theListFollowsTheFilterTheUserPicks)
 {
   const QString plans = folder("plans");

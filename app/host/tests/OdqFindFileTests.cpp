@@ -4,6 +4,7 @@
 #include "IkvnAppSettings.h"
 
 #include "kvnOdAppProps.h"
+#include "kvnFakeProjectManager.h"
 
 #include "OdError.h"
 #include "OdqServicesState.h"
@@ -119,6 +120,22 @@ TEST_F(FindFileTest, PlotStyleTablesComeFromTheDocumentsFolderOrTheConfiguredPat
   const QString documents =
     QDir(kvnFindService<IkvnAppSettings>()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
   touch(QDir(documents).filePath(QStringLiteral("mono.ctb")));
+  EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QDir(documents).filePath(QStringLiteral("mono.ctb")));
+
+  // The content library's PlotStyles folder comes before the documents
+  // folder, once it exists; a library without one leaves the documents folder.
+  {
+    kvnFakeProjectManager projects;
+    projects.library = folder(QStringLiteral("library"));
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.IProjMan"), &projects);
+    EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QDir(documents).filePath(QStringLiteral("mono.ctb")));
+    const QString library = QDir(projects.library).filePath(QStringLiteral("PlotStyles"));
+    touch(QDir(library).filePath(QStringLiteral("mono.ctb")));
+    touch(QDir(documents).filePath(QStringLiteral("named.stb")));
+    EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QDir(library).filePath(QStringLiteral("mono.ctb")));
+    EXPECT_EQ(find(QStringLiteral("named.stb"), 0), QString());
+    IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), &projects);
+  }
   EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QDir(documents).filePath(QStringLiteral("mono.ctb")));
 
   // A configured plot style path replaces the documents folder.

@@ -3,6 +3,9 @@
 #include "kvnApplication.h"
 #include "kvnTestSupport.h"
 #include "kvnFakeConsole.h"
+#include "kvnFakeEngineRender.h"
+#include "kvnFakePhysicsRender.h"
+#include "kvnFakeMaterialRecords.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProjectFolderTestSupport.h"
 #include "kvnShellTestSupport.h"
@@ -139,6 +142,98 @@ TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
   const QString quick = kvnFindService<IkvnDrawingIdentity>()->renewDbGuid(pDb, false).toQString();
   EXPECT_NE(quick, renewed);
   EXPECT_EQ(sourceOf(image), "../Images/" + renewed + "/pond.png");
+}
+
+// A project whose drawing folders follow each drawing's identity, as the
+// project manager's do.
+class IdentityFolders : public kvnFakeProjectManager
+{
+public:
+  using kvnFakeProjectManager::kvnFakeProjectManager;
+  QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
+  {
+    return projectPathForKind(kind, kvnFindService<IkvnDrawingIdentity>()->readDbGuid(pDb).toQString(), absolute);
+  }
+};
+
+class NamedScenePhysics : public kvnFakePhysicsRender
+{
+public:
+  QString renderSceneFileName(OdRxObject*) const override { return QStringLiteral("sun.scene"); }
+};
+
+class NamedSceneEngine : public kvnFakeEngineRender
+{
+public:
+  QString currentScenePath(OdDbDatabase*) override { return QStringLiteral("walk.uscene"); }
+};
+
+// A material record that stands for its drawing material and counts its writes.
+class CountedRecord : public FakeRecord
+{
+public:
+  explicit CountedRecord(int* writes) : m_writes(writes) {}
+  bool isDbMaterialValid() const override { return true; }
+  bool writeDbMaterial(const QString& path) override
+  {
+    ++*m_writes;
+    return path.isEmpty();
+  }
+
+private:
+  int* m_writes;
+};
+
+class CountingMaterials : public FakeMaterials
+{
+public:
+  int writes = 0;
+  OdSharedPtr<IkvnAdvancedMaterialWrapper> getExtendedMaterial(const OdDbObjectId&) override
+  {
+    return OdSharedPtr<IkvnAdvancedMaterialWrapper>(new CountedRecord(&writes));
+  }
+};
+
+// A renewal takes the drawing's render scenes of both renderers to the new
+// identity's folder and has the material module write its records back; a
+// first identity moves nothing.
+TEST_F(DrawingsTest, aRenewalTakesTheRenderScenesAlongAndRewritesTheMaterialRecords)
+{
+  IdentityFolders projects(m_root);
+  host()->unregisterService("kvn.IProjMan", m_projects.get());
+  ASSERT_TRUE(host()->registerService("kvn.IProjMan", &projects));
+  NamedScenePhysics physics;
+  NamedSceneEngine engine;
+  CountingMaterials materials;
+  ASSERT_TRUE(host()->registerService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &physics));
+  ASSERT_TRUE(host()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine));
+  ASSERT_TRUE(host()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &materials));
+
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->writeFile(OdString::fromQString(m_root + "/Models/terrace.dwg"));
+  const QString old = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb).toQString();
+  EXPECT_EQ(materials.writes, 0) << "a first identity rewrites nothing";
+  const QString oldScenes = m_root + "/RenderScenes/" + old;
+  kvn::testing::writeFile(oldScenes + "/sun.scene", "sun");
+  kvn::testing::writeFile(oldScenes + "/walk.uscene", "walk");
+  OdDbDictionaryPtr pMaterials = pDb->getMaterialDictionaryId(true).safeOpenObject();
+  const int materialCount = int(pMaterials->numEntries());
+  pMaterials.release();
+
+  const QString renewed = kvnFindService<IkvnDrawingIdentity>()->getDbGuid(pDb, true).toQString();
+  ASSERT_FALSE(renewed.isEmpty());
+  const QString newScenes = m_root + "/RenderScenes/" + renewed;
+  EXPECT_EQ(kvn::testing::readFile(newScenes + "/sun.scene"), QByteArray("sun"));
+  EXPECT_EQ(kvn::testing::readFile(newScenes + "/walk.uscene"), QByteArray("walk"));
+  EXPECT_TRUE(QFileInfo(oldScenes + "/sun.scene").isFile()) << "copied, not moved";
+  EXPECT_GT(materialCount, 0);
+  EXPECT_EQ(materials.writes, materialCount);
+
+  host()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &materials);
+  host()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  host()->unregisterService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), &physics);
+  host()->unregisterService("kvn.IProjMan", &projects);
+  host()->registerService("kvn.IProjMan", m_projects.get());
 }
 
 // One copy in the user's cache folder, kept for every run: nothing in the

@@ -862,6 +862,56 @@ public:
   int refreshes = 0;
 };
 
+// A material module that reads every environment picture as a 1024 x 512
+// one and counts what it was asked.
+class EnvironmentReader : public QObject, public IkvnPhysicsMaterialsModule
+{
+  Q_OBJECT
+  Q_INTERFACES(IkvnPhysicsMaterialsModule)
+
+public:
+  QImage loadImage(const QString& path) override
+  {
+    asked.append(QFileInfo(path).fileName());
+    return picture(1024, 512, Qt::darkCyan);
+  }
+  QStringList asked;
+};
+
+// An HDR environment's thumbnail is the material editor's picture of it,
+// fitted like any other; no other file is handed to it, and without the
+// module the file still gets its icon.
+TEST(kvnThumbnails, environmentPicturesAreReadByTheMaterialModule)
+{
+  QTemporaryDir dir;
+  const auto fileOf = [&](const char* name) {
+    return kvn::testing::writeFile(QDir(dir.path()).filePath(QString::fromLatin1(name)), QByteArray("#?RADIANCE\n"));
+  };
+  EnvironmentReader reader;
+  ASSERT_TRUE(app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &reader));
+  for (const char* name : {"sky.hdr", "dusk.HDR", "studio.xdr"}) {
+    SCOPED_TRACE(name);
+    ThumbnailEntry entry;
+    entry.path = fileOf(name);
+    bool produced = false;
+    const QImage image = entry.image(QSize(), Qt::white, &produced);
+    EXPECT_EQ(image.size(), QSize(512, 256));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::darkCyan));
+    EXPECT_TRUE(produced);
+  }
+  ThumbnailEntry notes;
+  notes.path = fileOf("notes.txt");
+  notes.image(QSize(), Qt::white);
+  EXPECT_EQ(reader.asked, QStringList({"sky.hdr", "dusk.HDR", "studio.xdr"}));
+  app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &reader);
+
+  ThumbnailEntry alone;
+  alone.path = fileOf("night.hdr");
+  alone.image(QSize(), Qt::white);
+  EXPECT_NE(alone.images.rbegin()->first, QSize(512, 256));
+  EXPECT_EQ(reader.asked.size(), 3);
+}
+
 TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
 {
   QTemporaryDir dir;

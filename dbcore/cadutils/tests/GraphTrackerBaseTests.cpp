@@ -205,8 +205,9 @@ TEST(CADFenceSelectionTracker, DirectionColoursAndClampedOpacity)
     double opacity;
     OdInt16 color;
     OdUInt8 alpha;
-  } cases[] = {{OdGePoint3d(10, 5, 0), 0.5, 3, 128},
-               {OdGePoint3d(-10, 5, 0), 0.5, 5, 128},
+  } cases[] = {{OdGePoint3d(10, 5, 0), 0.5, 3, 127},
+               {OdGePoint3d(-10, 5, 0), 0.5, 5, 127},
+               {OdGePoint3d(10, 5, 0), 0.999, 3, 254},
                {OdGePoint3d(10, -5, 0), 1.5, 3, 255},
                {OdGePoint3d(-1, -5, 0), -0.5, 5, 0}};
   for (const auto& c : cases)

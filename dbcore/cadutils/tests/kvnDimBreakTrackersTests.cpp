@@ -46,7 +46,7 @@ protected:
     for (size_t i = 0; i < rec.records().size(); ++i)
     {
       const OdGiRecord r = rec.records()[i];
-      EXPECT_EQ(r.kind, OdGiRecord::kXline);
+      EXPECT_EQ(r.kind, OdGiRecord::kRay) << "from the cursor through the dimension line";
       EXPECT_EQ(rec.traitsOf(r).trueColor, OdCmEntityColor(16, 16, 16));
       lines.emplace_back(r.points[0], r.points[1]);
     }

@@ -291,6 +291,41 @@ TEST_F(SelectionAlgosTest, SelectAlgorithmsAppendMatchingVisibleEntities)
   EXPECT_EQ(members(inverse), (std::vector<int>{2, 3, 5}));
 }
 
+// A multiline text is searched as it reads, without its format codes: a
+// code is no text, and a paragraph break parts two words.
+TEST_F(SelectionAlgosTest, MultilineTextsAreSearchedWithoutTheirFormatCodes)
+{
+  OdDbMTextPtr note = OdDbMText::createObject();
+  note->setDatabaseDefaults(m_pDb);
+  note->setContents(OD_T("{\\fArial|b1;Oak} tree\\Pwood"));
+  const OdDbObjectId id = add(note);
+  using O = SearchText;
+  const struct
+  {
+    const char* search;
+    int flags;
+    bool found;
+  } cases[] = {
+      {"TREE", O::WholeWords, true},
+      {"FARIAL", 0, false},
+      {"OAK TREE", 0, true},
+      {"ARIAL", 0, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.search);
+    OdDbSelectionSetPtr found = OdDbSelectionSet::createObject(m_pDb);
+    SelectByTextAlgo byText(found, OdString(c.search), SearchText::SearchOptions(c.flags));
+    ASSERT_TRUE(traverseModelSpace(m_pDb, &byText, OdDb::kForRead));
+    EXPECT_EQ(found->isMember(id), c.found);
+    OdDbSelectionSetPtr held = OdDbSelectionSet::createObject(m_pDb);
+    held->append(id);
+    UnselectByTextAlgo unselect(held, OdString(c.search), SearchText::SearchOptions(c.flags));
+    ASSERT_TRUE(traverseSelectedEntities(held, &unselect, OdDb::kForRead));
+    EXPECT_EQ(unselect.apply(), c.found ? 1u : 0u);
+  }
+}
+
 TEST_F(SelectionAlgosTest, UnselectAlgorithmsRemoveOnlyMatches)
 {
   OdDbSelectionSetPtr set = setOf({0, 1, 2, 3, 4, 5});
