@@ -1,5 +1,7 @@
 #include "FbxManager.h"
 
+#include "FbxFileDoubles.h"
+
 #include "OdAssimpRead.h"
 
 #include <assimp/BaseImporter.h>
@@ -149,7 +151,16 @@ bool FbxImporter::Import(FbxScene* scene)
     m_status = "the file cannot be opened";
     return false;
   }
-  OdAssimpReadResult read = odAssimpReadProtected(fbxRequest(m_path.str(), bytes));
+  // Vertices away from their origin go to the reader moved near it, and come back at full precision.
+  const FbxFileDoubles doubles = fbxFileDoubles(bytes.data, bytes.size);
+  OdAssimpReadRequest request = fbxRequest(m_path.str(), bytes);
+  if (!doubles.bytes.empty())
+  {
+    request.bytes = doubles.bytes.data();
+    request.size = doubles.bytes.size();
+    request.bytesFd = -1;
+  }
+  OdAssimpReadResult read = odAssimpReadProtected(request);
   if (!read.scene)
   {
     m_status = FbxString(read.error.c_str());
@@ -160,7 +171,7 @@ bool FbxImporter::Import(FbxScene* scene)
     m_status = "not an FBX file";
     return false;
   }
-  scene->adopt(read.importer->GetOrphanedScene());
+  scene->adopt(read.importer->GetOrphanedScene(), &doubles);
   m_status = FbxString();
   return true;
 }
