@@ -426,6 +426,14 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
       objects = &n;
     else if (n.name == "Connections")
       connections = &n;
+    const Node* settings = n.name == "GlobalSettings" ? n.child("Properties70") : nullptr;
+    for (const Node& p : settings ? settings->children : std::vector<Node>())
+    {
+      double unit = 0.0;
+      if (p.name == "P" && p.props.size() >= 5 && file.text(p.props[0]) == "UnitScaleFactor" && file.real(p.props[4], unit) &&
+          unit > 0.0)
+        result.unitScale = unit;
+    }
   }
   if (!objects)
     return result;

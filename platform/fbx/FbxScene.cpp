@@ -1062,6 +1062,9 @@ void FbxScene::adopt(aiScene* scene, const FbxFileDoubles* doubles)
   double unit = 1.0;
   if (metaDouble(meta, "UnitScaleFactor", unit) && unit > 0.0)
     m_unitScale = unit;
+  // The file's own double where the reader's float is that value.
+  if (doubles && std::fabs(doubles->unitScale - m_unitScale) <= 1e-6 * m_unitScale)
+    m_unitScale = doubles->unitScale;
   int mode = 0;
   double custom = -1.0;
   metaInt(meta, "FrameRate", mode);

@@ -850,4 +850,20 @@ TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
           EXPECT_TRUE(found) << std::fixed << p[0] << " " << p[1] << " " << p[2];
         }
       }
+  // The same quad, its vertices far out in a deflated array.
+  auto l = load(fixture("far_vertices_deflated.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  ASSERT_EQ(l->scene->GetMeshCount(), 1);
+  const FbxMesh* mesh = l->scene->GetMesh(0);
+  ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+  const FbxAMatrix global = mesh->GetNode(0)->geometricTransform() * mesh->GetNode(0)->EvaluateGlobalTransform();
+  for (int i = 0; i < 4; ++i)
+  {
+    const FbxVector4 p = global.MultT(mesh->GetControlPoints()[i]);
+    // (260000012.34, 1250.25, -120000056.78) and the quad's corners 1 along x and y.
+    const double x = p[0] - 260000012.34, y = p[1] - 1250.25;
+    EXPECT_TRUE(std::fabs(x) < 1e-3 || std::fabs(x - 1) < 1e-3) << std::fixed << p[0];
+    EXPECT_TRUE(std::fabs(y) < 1e-3 || std::fabs(y - 1) < 1e-3) << std::fixed << p[1];
+    EXPECT_NEAR(p[2], -120000056.78, 1e-3) << std::fixed << p[2];
+  }
 }
