@@ -17,6 +17,8 @@ namespace
 {
 const int kMaxDepth = 64;
 const size_t kMaxAsciiBytes = size_t(64) << 20;
+// The doubles of one array, and of all the arrays moved, at most.
+const size_t kMaxDoubles = size_t(1) << 25;
 const char kBinaryMagic[] = "Kaydara FBX Binary  ";
 
 // A property: binary, from its type byte to its end; ASCII, one value's text.
@@ -323,7 +325,7 @@ struct File
     const size_t stored = prop.end - prop.begin - 13;
     const char* bytes = data + prop.begin + 13;
     // Deflate packs at most about 1032 to 1.
-    if (count > (size_t(1) << 27) || (encoding == 0 && stored != count * 8) || (encoding == 1 && count * 8 > stored * 1032 + 64))
+    if (count > kMaxDoubles || (encoding == 0 && stored != count * 8) || (encoding == 1 && count * 8 > stored * 1032 + 64))
       return false;
     out.resize(count);
     if (encoding == 0)
@@ -483,6 +485,7 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
 
   std::map<size_t, std::vector<double>> replaced;  // binary: by the property's place
   std::vector<std::pair<std::pair<size_t, size_t>, std::string>> spliced;  // ASCII: the values' text
+  size_t moved = 0;
   for (const auto& g : geometries)
   {
     const auto owners = modelsOf.find(g.first);
@@ -512,8 +515,9 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
       far = std::max(far, std::fabs(offset[size_t(k)]));
       extent = std::max(extent, high[k] - low[k]);
     }
-    if (!(far > 1.0 && far > 2.0 * extent))
+    if (!(far > 1.0 && far > 2.0 * extent) || v.size() > kMaxDoubles - moved)
       continue;
+    moved += v.size();
     for (size_t i = 0; i < v.size(); ++i)
       v[i] -= offset[i % 3];
     result.vertexOffsets[name] = offset;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace
@@ -33,6 +34,27 @@ OdAssimpReadRequest fbxRequest(const std::string& path, const OdAssimpFileImage&
   request.integerProperties = {{AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE}};
   request.readerName = "FBX reader";
   return request;
+}
+
+// Whether each model whose vertices were moved names a node of the scene
+// that holds meshes (else they would stay where they were moved to).
+bool everyMovedModelIsANode(const aiScene* scene, const FbxFileDoubles& doubles)
+{
+  std::set<std::string> found;
+  std::vector<std::pair<const aiNode*, int>> open{{scene->mRootNode, 0}};
+  while (!open.empty())
+  {
+    const aiNode* n = open.back().first;
+    const int depth = open.back().second;
+    open.pop_back();
+    if (!n)
+      continue;
+    if (n->mNumMeshes && doubles.vertexOffsets.count(n->mName.C_Str()))
+      found.insert(n->mName.C_Str());
+    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
+      open.emplace_back(n->mChildren[i], depth + 1);
+  }
+  return found.size() == doubles.vertexOffsets.size();
 }
 
 bool fbxReaderAccepts(const char* path)
@@ -152,7 +174,7 @@ bool FbxImporter::Import(FbxScene* scene)
     return false;
   }
   // Vertices away from their origin go to the reader moved near it, and come back at full precision.
-  const FbxFileDoubles doubles = fbxFileDoubles(bytes.data, bytes.size);
+  FbxFileDoubles doubles = fbxFileDoubles(bytes.data, bytes.size);
   OdAssimpReadRequest request = fbxRequest(m_path.str(), bytes);
   if (!doubles.bytes.empty())
   {
@@ -161,6 +183,13 @@ bool FbxImporter::Import(FbxScene* scene)
     request.bytesFd = -1;
   }
   OdAssimpReadResult read = odAssimpReadProtected(request);
+  if (!doubles.bytes.empty() && read.scene && !everyMovedModelIsANode(read.scene, doubles))
+  {
+    // The file as it is, its vertices in single precision.
+    doubles.vertexOffsets.clear();
+    doubles.bytes.clear();
+    read = odAssimpReadProtected(fbxRequest(m_path.str(), bytes));
+  }
   if (!read.scene)
   {
     m_status = FbxString(read.error.c_str());
