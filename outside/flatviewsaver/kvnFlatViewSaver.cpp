@@ -142,7 +142,7 @@ private:
 class Occluders
 {
 public:
-  Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const kvnflat::ViewSettings& view);
+  Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const gp_Pnt& eye, const kvnflat::ViewSettings& view);
   // The parts [u0, u1] of the edge a + u (b - a) that no triangle of another
   // mesh than its own hides, in order.
   std::vector<std::pair<double, double>> visible(const gp_Pnt& a, const gp_Pnt& b, double u0, double u1, int mesh);
@@ -175,8 +175,9 @@ private:
   double m_focus = 1, m_depthTolerance = 0, m_edgeTolerance = 0;
 };
 
-Occluders::Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const kvnflat::ViewSettings& view)
-  : m_axes(axes), m_eye(view.eye[0], view.eye[1], view.eye[2]), m_orthographic(view.orthographic)
+Occluders::Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const gp_Pnt& eye,
+                     const kvnflat::ViewSettings& view)
+  : m_axes(axes), m_eye(eye), m_orthographic(view.orthographic)
 {
   m_focus = std::max(1e-9, m_eye.Distance(axes.Location()));
   size_t count = 0;
@@ -208,7 +209,8 @@ Occluders::Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const 
         seen = seen && screen(triangle.p[k], x[k], y[k]);
       const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
       const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
-      if (!seen || x1 < view.left || x0 > view.right || y1 < view.bottom || y0 > view.top)
+      // The window is the parallel view's: in a perspective one a triangle beside it may still hide.
+      if (!seen || (m_orthographic && (x1 < view.left || x0 > view.right || y1 < view.bottom || y0 > view.top)))
         continue;
       const int index = int(m_triangles.size());
       m_triangles.push_back(triangle);
@@ -435,6 +437,7 @@ public:
   }
 
 private:
+  // The view's axes about the origin, where the meshes are moved to put the target.
   gp_Ax2 viewAxes() const;
   // A face seen edge on whose edges all bound other faces too (inside a
   // roof's slabs, a wall's end): it covers nothing, and left to the hidden
@@ -524,7 +527,7 @@ gp_Ax2 FlatViewSaver::viewAxes() const
   // Up is the world's z axis unless the view looks along it.
   const gp_Dir up = std::fabs(n.Z()) > 0.999999 ? gp_Dir(0, 1, 0) : gp_Dir(0, 0, 1);
   const gp_Dir x = up.Crossed(n);
-  return gp_Ax2(target, n, x);
+  return gp_Ax2(gp_Pnt(0, 0, 0), n, x);
 }
 
 MeshFaces::MeshFaces(const Mesh& mesh)
@@ -631,8 +634,6 @@ void FlatViewSaver::addVisibleLines(const TopoDS_Compound& shell, const gp_Ax2& 
                       ? HLRAlgo_Projector(axes)
                       : HLRAlgo_Projector(axes, std::max(1e-9, eye.Distance(axes.Location()))));
   algo->Update();
-  const gp_Vec toTarget(gp_Pnt(0, 0, 0), axes.Location());
-  const double shiftX = toTarget.Dot(gp_Vec(axes.XDirection())), shiftY = toTarget.Dot(gp_Vec(axes.YDirection()));
   HLRBRep_PolyHLRToShape toShape;
   toShape.Update(algo);
   for (const TopoDS_Shape& visible : {toShape.VCompound(), toShape.OutLineVCompound()})
@@ -645,9 +646,9 @@ void FlatViewSaver::addVisibleLines(const TopoDS_Compound& shell, const gp_Ax2& 
       TopExp::Vertices(TopoDS::Edge(it.Current()), v0, v1);
       if (v0.IsNull() || v1.IsNull())
         continue;
-      // The projection is about the world's origin: moved to the target's.
+      // About the origin, where the target is.
       const gp_Pnt p = BRep_Tool::Pnt(v0), q = BRep_Tool::Pnt(v1);
-      Segment s{p.X() - shiftX, p.Y() - shiftY, q.X() - shiftX, q.Y() - shiftY};
+      Segment s{p.X(), p.Y(), q.X(), q.Y()};
       if (!clip(s, m_settings.left, m_settings.bottom, m_settings.right, m_settings.top))
         continue;
       const double mx = 0.5 * (s.x0 + s.x1), my = 0.5 * (s.y0 + s.y1);
@@ -683,13 +684,21 @@ bool FlatViewSaver::process()
   m_result = new FlatViewResult;
   try
   {
+    // The meshes moved so that the target is the origin: the projector
+    // works about the origin, and far from it (survey coordinates) the
+    // hidden-line removal keeps its precision.
+    const gp_Vec toOrigin(gp_Pnt(m_settings.target[0], m_settings.target[1], m_settings.target[2]), gp_Pnt(0, 0, 0));
+    std::vector<Mesh> meshes = m_meshes;
+    for (Mesh& mesh : meshes)
+      for (gp_Pnt& p : mesh.points)
+        p.Translate(toOrigin);
     const gp_Ax2 axes = viewAxes();
-    const gp_Pnt eye(m_settings.eye[0], m_settings.eye[1], m_settings.eye[2]);
+    const gp_Pnt eye = gp_Pnt(m_settings.eye[0], m_settings.eye[1], m_settings.eye[2]).Translated(toOrigin);
     BRep_Builder builder;
-    Occluders occluders(m_meshes, axes, m_settings);
-    for (size_t index = 0; index < m_meshes.size(); ++index)
+    Occluders occluders(meshes, axes, eye, m_settings);
+    for (size_t index = 0; index < meshes.size(); ++index)
     {
-      MeshFaces m(m_meshes[index]);
+      MeshFaces m(meshes[index]);
       if (m.faces.empty())
         continue;
       TopoDS_Compound shell;

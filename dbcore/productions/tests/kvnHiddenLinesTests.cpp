@@ -334,19 +334,23 @@ TEST_F(HiddenLinesTest, FacesFoldingSharplyMeetInALine)
 
 // One object hides another: a wide box and a tall thin one before or behind
 // it (the thin one also placed as a block), seen from the front and from the
-// back: no line lies inside the nearer one's outline; the farther one's
-// edges crossing it are drawn on both sides.
+// back, in a parallel and a perspective view: no line lies inside the nearer
+// one's outline; the farther one's edges crossing it are drawn on both sides.
 TEST_F(HiddenLinesTest, AnObjectInFrontHidesTheEdgesOfAnotherBehindIt)
 {
   const struct
   {
     double side;  // the eye's side along y
     bool placed;  // the thin box a block's reference
+    bool perspective;
     double x0, y0, x1, y1;  // the nearer box's outline in the view's plane about the target (1, 1.5, 0.5)
-  } cases[] = {{-1, false, -0.5, -1.5, 0.5, 2.5}, {1, false, -2, -0.5, 2, 1.5}, {-1, true, -0.5, -1.5, 0.5, 2.5}};
+  } cases[] = {{-1, false, false, -0.5, -1.5, 0.5, 2.5},
+               {1, false, false, -2, -0.5, 2, 1.5},
+               {-1, true, false, -0.5, -1.5, 0.5, 2.5},
+               {-1, false, true, -0.5, -1.5, 0.5, 2.5}};
   for (const auto& c : cases)
   {
-    SCOPED_TRACE(std::to_string(c.side) + (c.placed ? " placed" : ""));
+    SCOPED_TRACE(std::to_string(c.side) + (c.placed ? " placed" : "") + (c.perspective ? " perspective" : ""));
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     append(box(4, 1, 2, OdGePoint3d(-1, 3, 0)));  // x -1..3, z 0..2
     if (c.placed)
@@ -357,7 +361,7 @@ TEST_F(HiddenLinesTest, AnObjectInFrontHidesTheEdgesOfAnotherBehindIt)
     }
     else
       append(box(1, 1, 4, OdGePoint3d(0.5, -2, -1)));  // x 0.5..1.5, z -1..3
-    look(OdGeVector3d(0, 10 * c.side, 0));
+    look(OdGeVector3d(0, 10 * c.side, 0), c.perspective);
     OdDbDatabasePtr drawing = kvnViewProductions::renderHiddenLines(m_pDb, false);
     ASSERT_FALSE(drawing.isNull());
     int lines = 0;
