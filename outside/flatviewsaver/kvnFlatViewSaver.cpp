@@ -155,8 +155,10 @@ private:
   };
   // The point in the view's plane, false behind the eye.
   bool screen(const gp_Pnt& p, double& x, double& y) const;
-  int column(double x) const { return std::max(0, std::min(m_n - 1, int(std::floor((x - m_left) / m_cellWidth)))); }
-  int row(double y) const { return std::max(0, std::min(m_n - 1, int(std::floor((y - m_bottom) / m_cellHeight)))); }
+  // The cell of a coordinate, those beyond the window in the border cells.
+  int cell(double v) const { return v >= 0.0 ? int(std::min(double(m_n - 1), std::floor(v))) : 0; }
+  int column(double x) const { return cell((x - m_left) / m_cellWidth); }
+  int row(double y) const { return cell((y - m_bottom) / m_cellHeight); }
   // Narrows [lo, hi] to the part of a + u (b - a) behind t; false when none.
   bool behind(const Triangle& t, const gp_Pnt& a, const gp_Pnt& b, double& lo, double& hi) const;
   void tryTriangle(int i, int mesh, const gp_Pnt& a, const gp_Pnt& b, double u0, double u1,
@@ -203,7 +205,7 @@ Occluders::Occluders(const std::vector<Mesh>& meshes, const gp_Ax2& axes, const 
     {
       Triangle triangle{{meshes[m].points[size_t(t[0])], meshes[m].points[size_t(t[1])], meshes[m].points[size_t(t[2])]},
                         int(m)};
-      double x[3], y[3];
+      double x[3] = {}, y[3] = {};
       bool seen = true;
       for (int k = 0; k < 3; ++k)
         seen = seen && screen(triangle.p[k], x[k], y[k]);
