@@ -461,14 +461,14 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
     for (const Node& p : properties ? properties->children : std::vector<Node>())
     {
       double v[3];
-      if (p.name == "P" && p.props.size() >= 7 && file.text(p.props[0]) == "Lcl Translation" &&
-          file.real(p.props[4], v[0]) && file.real(p.props[5], v[1]) && file.real(p.props[6], v[2]))
-        result.translations[name] = {{v[0], v[1], v[2]}};
+      if (p.name == "P" && p.props.size() == 7 && file.real(p.props[4], v[0]) && file.real(p.props[5], v[1]) &&
+          file.real(p.props[6], v[2]))
+        result.vectors[name][file.text(p.props[0])] = {{v[0], v[1], v[2]}};
     }
   }
   for (const auto& n : named)
     if (n.second > 1 || n.first.empty())
-      result.translations.erase(n.first);
+      result.vectors.erase(n.first);
 
   // Each geometry's models, each model's geometries.
   std::map<int64_t, std::set<int64_t>> modelsOf, geometriesOf;

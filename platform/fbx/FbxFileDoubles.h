@@ -3,8 +3,8 @@
 
 // What an FBX file holds at full precision and the reader keeps in single
 // precision (a quarter metre at survey coordinates): the unit, each model's
-// "Lcl Translation", and the vertices of each geometry lying away from its
-// origin.
+// vectors ("Lcl Translation", "GeometricTranslation", pivots and offsets),
+// and the vertices of each geometry lying away from its origin.
 // The reader is handed the file with such a geometry's vertices moved near
 // its origin (binary or ASCII, every other record as it was); the offset
 // taken off is kept under the name of the geometry's model, to be added back
@@ -18,8 +18,8 @@
 
 struct FbxFileDoubles
 {
-  // By model name.
-  std::unordered_map<std::string, std::array<double, 3>> translations;
+  // By model name, then by property name.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::array<double, 3>>> vectors;
   std::unordered_map<std::string, std::array<double, 3>> vertexOffsets;
   // Centimetres a file unit (0: none given), which the reader keeps as a float.
   double unitScale = 0.0;

@@ -643,9 +643,10 @@ struct FbxSceneBuilder
 
   // The meshes' offsets from the nodes of the models they belong to.
   void findMeshOffsets();
-  // The node's matrix with the file's translation of the model at full
-  // precision, where it is the translation the reader read.
-  FbxAMatrix matrixOf(const aiNode* n, const std::string& model) const;
+  // The node's matrix with the translation the file gives the model's
+  // property at full precision (negated where the node undoes it), where it
+  // is the translation the reader read.
+  FbxAMatrix matrixOf(const aiNode* n, const std::string& model, const std::string& property, bool negated) const;
   const std::array<double, 3>& offsetOf(unsigned int mesh) const
   {
     static const std::array<double, 3> none{{0.0, 0.0, 0.0}};
@@ -811,7 +812,15 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
     bool isInverse = part.size() >= 7 && part.compare(part.size() - 7, 7, "Inverse") == 0;
     FbxAMatrix nextPivot = pivot, nextGeometric = geometric;
     Parts nextParts = parts;
-    const FbxAMatrix own = part == "Translation" ? matrixOf(n, name.substr(0, tag)) : fromAssimp(n->mTransformation);
+    // The helpers that translate only, by the property they stand for.
+    static const std::map<std::string, std::pair<std::string, bool>> moves = {
+      {"Translation", {"Lcl Translation", false}},         {"GeometricTranslation", {"GeometricTranslation", false}},
+      {"RotationOffset", {"RotationOffset", false}},       {"RotationPivot", {"RotationPivot", false}},
+      {"RotationPivotInverse", {"RotationPivot", true}},   {"ScalingOffset", {"ScalingOffset", false}},
+      {"ScalingPivot", {"ScalingPivot", false}},           {"ScalingPivotInverse", {"ScalingPivot", true}}};
+    const auto move = moves.find(part);
+    const FbxAMatrix own = move == moves.end() ? fromAssimp(n->mTransformation)
+                                               : matrixOf(n, name.substr(0, tag), move->second.first, move->second.second);
     if (isGeometric && isInverse)
     {
       nextPivot = nextGeometric = FbxAMatrix();
@@ -833,7 +842,7 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
   raw->m_name = FbxString(name);
   raw->m_parent = parent;
   raw->m_scene = owner;
-  raw->m_own = parts.empty() ? matrixOf(n, name) : fromAssimp(n->mTransformation);
+  raw->m_own = parts.empty() ? matrixOf(n, name, "Lcl Translation", false) : fromAssimp(n->mTransformation);
   raw->m_parts = parts;
   raw->m_local = raw->m_own * pivot;
   raw->m_geometric = geometric;
@@ -985,17 +994,22 @@ void FbxSceneBuilder::findMeshOffsets()
   }
 }
 
-FbxAMatrix FbxSceneBuilder::matrixOf(const aiNode* n, const std::string& model) const
+FbxAMatrix FbxSceneBuilder::matrixOf(const aiNode* n, const std::string& model, const std::string& property,
+                                     bool negated) const
 {
   FbxAMatrix m = fromAssimp(n->mTransformation);
-  const auto found = doubles ? doubles->translations.find(model) : decltype(doubles->translations)::const_iterator();
-  if (!doubles || found == doubles->translations.end())
+  const auto vectors = doubles ? doubles->vectors.find(model) : decltype(doubles->vectors)::const_iterator();
+  if (!doubles || vectors == doubles->vectors.end() || !vectors->second.count(property))
     return m;
+  std::array<double, 3> v = vectors->second.at(property);
   for (int k = 0; k < 3; ++k)
-    if (!(std::fabs(found->second[size_t(k)] - m[3][k]) <= 1e-6 * std::max(1.0, std::fabs(found->second[size_t(k)]))))
+  {
+    v[size_t(k)] = negated ? -v[size_t(k)] : v[size_t(k)];
+    if (!(std::fabs(v[size_t(k)] - m[3][k]) <= 1e-6 * std::max(1.0, std::fabs(v[size_t(k)]))))
       return m;
+  }
   for (int k = 0; k < 3; ++k)
-    m[3][k] = found->second[size_t(k)];
+    m[3][k] = v[size_t(k)];
   return m;
 }
 

@@ -754,20 +754,25 @@ TEST(FbxLayer, CurvesTargetsAndWeightsByControlPoint)
 }
 
 // A quad far from the origin in files the library's own exporter writes,
-// ASCII and binary, its vertices or its node's translation then moved out to
-// survey coordinates (2,600 km in the file's centimetres, and ten times as
-// far, as a millimetre drawing's numbers are): every corner is placed within
-// a millimetre, not on single precision's step of up to 2.5 m.
+// ASCII and binary, its vertices or its node's translation (in ASCII also a
+// geometric translation given to it) then moved out to survey coordinates
+// (2,600 km in the file's centimetres, and ten times as far, as a millimetre
+// drawing's numbers are): every corner is placed within a millimetre, not on
+// single precision's step of up to 2.5 m.
 TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
 {
   QTemporaryDir dir;
   const double quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   int n = 0;
   for (const char* format : {"fbx", "fbxa"})
-    for (const bool vertices : {true, false})
+    for (const char* moved : {"vertices", "node", "geometric"})
       for (const double scale : {1.0, 10.0})
       {
-        SCOPED_TRACE(std::string(format) + (vertices ? " vertices " : " node ") + std::to_string(scale));
+        const bool binary = std::string(format) == "fbx", vertices = std::string(moved) == "vertices",
+                   geometric = std::string(moved) == "geometric";
+        if (binary && geometric)
+          continue;
+        SCOPED_TRACE(std::string(format) + " " + moved + " " + std::to_string(scale));
         const double far[3] = {260000000.1234 * scale, 1250.25, -120000000.5678 * scale};
         auto scene = fbxtest::builtScene(false, false, "Far");
         // A translation to find in the file.
@@ -779,7 +784,6 @@ TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
           std::ifstream in(path, std::ios::binary);
           bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        const bool binary = std::string(format) == "fbx";
         auto number = [](double v) {
           char text[40];
           std::snprintf(text, sizeof(text), "%.17g", v);
@@ -816,6 +820,13 @@ TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
           for (int k = 0; k < 3; ++k)
             std::memcpy(&bytes[at + key.size() - 8 + 9 * size_t(k)], &far[k], 8);
         }
+        else if (geometric)
+        {
+          const size_t at = bytes.find("Properties70:", bytes.find("\"Model::Far\""));
+          ASSERT_NE(at, std::string::npos);
+          bytes.insert(bytes.find('\n', at) + 1, "P: \"GeometricTranslation\", \"Vector3D\", \"Vector\", \"\"," + number(far[0]) +
+                                                   "," + number(far[1]) + "," + number(far[2]) + "\n");
+        }
         else
         {
           const size_t at = bytes.rfind("\"Lcl Translation\", \"\", \"A\",");
@@ -838,8 +849,9 @@ TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
         const FbxAMatrix global = node->geometricTransform() * node->EvaluateGlobalTransform();
         const FbxMesh* mesh = node->GetMesh();
         ASSERT_EQ(mesh->GetControlPointsCount(), 4);
-        // The translation of (1, 2, 3) stays where the vertices moved out.
-        const double by[3] = {far[0] + (vertices ? 1 : 0), far[1] + (vertices ? 2 : 0), far[2] + (vertices ? 3 : 0)};
+        // The translation of (1, 2, 3) stays where the vertices or the geometry moved out.
+        const bool kept = vertices || geometric;
+        const double by[3] = {far[0] + (kept ? 1 : 0), far[1] + (kept ? 2 : 0), far[2] + (kept ? 3 : 0)};
         for (int i = 0; i < 4; ++i)
         {
           const FbxVector4 p = global.MultT(mesh->GetControlPoints()[i]);
