@@ -270,7 +270,7 @@ kvnAnimationEditorWidget::kvnAnimationEditorWidget(QWidget* parent) : QWidget(pa
 
   m_animationCamera = new QCheckBox(tr("Animation Camera"));
   m_animationCamera->setObjectName(QStringLiteral("animationCamera"));
-  connect(m_animationCamera, &QCheckBox::clicked, this, &kvnAnimationEditorWidget::updateCameraView);
+  connect(m_animationCamera, &QCheckBox::clicked, this, [this]() { updateCameraView(); });
 
   top->addWidget(m_selector);
   top->addWidget(m_animationCamera);
@@ -565,6 +565,8 @@ void kvnAnimationEditorWidget::selectAnimation(OdDbObjectId animationId)
   else
     m_animationCamera->setChecked(false);
   animation.release();
+  if (changed)
+    updateCameraView(true);
   if (getConsole())
     updateViewsOf(currentDrawing());
   if (changed && selectedCut >= 0 && selectedCut < m_productionModel->rowCount() &&
@@ -649,39 +651,47 @@ void kvnAnimationEditorWidget::showRestoredAnimation()
   emit m_productionModel->layoutChanged();
 }
 
-void kvnAnimationEditorWidget::updateCameraView()
+void kvnAnimationEditorWidget::updateCameraView(bool otherAnimation)
 {
   kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull())
+  if (animation.isNull() && !otherAnimation)
     return;
   const bool checked = m_animationCamera->isChecked();
-  if (constOf(animation)->areGizmosHidden() != checked)
+  if (!animation.isNull())
   {
-    animation->upgradeOpen();
-    animation->hideAnimationGizmos() = checked;
-    animation->downgradeOpen();
-  }
-  const kvnAnimationTrackPtr selected = constOf(animation)->selectedTrack();
-  OdDbDatabase* db = animation->database();
-  IkvnViewSystem* views = getViewSystem();
-  IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
-  OdGsView* shown = view ? view->graphicsView() : nullptr;
-  if (checked && isCameraTrack(selected))
-  {
-    if (shown && (!m_userView || m_userView->db != db))
-      m_userView.reset(new UserView{db, shown->position(), shown->target(), shown->upVector(), shown->fieldWidth(),
-                                    shown->fieldHeight(), shown->lensLength(), shown->isPerspective()});
-    constOf(animation)->updateCurrentView(selected);
-    return;
+    if (constOf(animation)->areGizmosHidden() != checked)
+    {
+      animation->upgradeOpen();
+      animation->hideAnimationGizmos() = checked;
+      animation->downgradeOpen();
+    }
+    const kvnAnimationTrackPtr selected = constOf(animation)->selectedTrack();
+    OdDbDatabase* db = animation->database();
+    IkvnViewSystem* views = getViewSystem();
+    IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
+    OdGsView* shown = view ? view->graphicsView() : nullptr;
+    if (checked && isCameraTrack(selected))
+    {
+      if (shown && (!m_userView || m_userView->db != db))
+        m_userView.reset(new UserView{db, shown->position(), shown->target(), shown->upVector(), shown->fieldWidth(),
+                                      shown->fieldHeight(), shown->lensLength(), shown->isPerspective()});
+      constOf(animation)->updateCurrentView(selected);
+      return;
+    }
   }
   animation.release();
-  // Unticked: the view the user had before the camera took it.
-  if (!checked && m_userView && m_userView->db == db && view)
+  // Unticked, or another animation showing no camera: the view the user had
+  // before the camera took it.
+  if ((!checked || otherAnimation) && m_userView)
   {
     const UserView v = *m_userView;
-    m_userView.reset();
-    view->setView(v.position, v.target, v.up, v.width, v.height, v.lensLength, v.perspective);
-    views->updateViews(db);
+    IkvnViewSystem* views = getViewSystem();
+    if (IkvnView* view = views ? views->viewOfDatabase(v.db, 0, 0, false) : nullptr)
+    {
+      m_userView.reset();
+      view->setView(v.position, v.target, v.up, v.width, v.height, v.lensLength, v.perspective);
+      views->updateViews(v.db);
+    }
   }
 }
 

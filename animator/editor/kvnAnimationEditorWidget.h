@@ -82,8 +82,9 @@ public:
   // The tree and the cuts rebuilt from the edited animation as undo or redo
   // left it.
   void showRestoredAnimation();
-  // Applies "Animation Camera": the gizmo flag, and the view through a selected camera track.
-  void updateCameraView();
+  // Applies "Animation Camera": the gizmo flag, and the view through a selected
+  // camera track; for another animation shown without one, the user's view.
+  void updateCameraView(bool otherAnimation = false);
   void applyAnimationCamera() { updateCameraView(); }
   // The track tree's hovered keyframe as one line ("Scale" keys: " Scale:2");
   // empty unless the pointer is on a keyframe.

@@ -693,7 +693,7 @@ void kvnDbAnimation::updateCurrentView(kvnAnimationTrackPtr track) const
   assertReadEnabled();
   if (!track)
     return;
-  const int t = m_currentPositionMs;
+  const int t = shownMs();
   const OdGeMatrix3d& b = track->blockTransform();
   const OdGeMatrix3d m = OdGeMatrix3d::translation(-b.translation()) * track->computeTransformAtMillisecond(t) * b;
 

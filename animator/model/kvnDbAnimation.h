@@ -146,7 +146,8 @@ private:
   QString m_animationDescription;
   qint32 m_selectedTrackIndex = -1;
   qint32 m_selectedElementIndex = -1;
-  qint32 m_currentPositionMs = -1;
+  qint32 m_currentPositionMs = -1;  // -1: not placed yet, shown as at 0
+  int shownMs() const { return m_currentPositionMs < 0 ? 0 : m_currentPositionMs; }
   qint32 m_selectedSceneCutIndex = -1;
   std::vector<kvnAnimationTrackPtr> m_tracks;
   QList<kvnCameraCut> m_sceneCuts;

@@ -1,5 +1,7 @@
 #include "FbxManager.h"
 
+#include "FbxFileDoubles.h"
+
 #include "OdAssimpRead.h"
 
 #include <assimp/BaseImporter.h>
@@ -10,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace
@@ -31,6 +34,27 @@ OdAssimpReadRequest fbxRequest(const std::string& path, const OdAssimpFileImage&
   request.integerProperties = {{AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE}};
   request.readerName = "FBX reader";
   return request;
+}
+
+// Whether each model whose vertices were moved names a node of the scene
+// that holds meshes (else they would stay where they were moved to).
+bool everyMovedModelIsANode(const aiScene* scene, const FbxFileDoubles& doubles)
+{
+  std::set<std::string> found;
+  std::vector<std::pair<const aiNode*, int>> open{{scene->mRootNode, 0}};
+  while (!open.empty())
+  {
+    const aiNode* n = open.back().first;
+    const int depth = open.back().second;
+    open.pop_back();
+    if (!n)
+      continue;
+    if (n->mNumMeshes && doubles.vertexOffsets.count(n->mName.C_Str()))
+      found.insert(n->mName.C_Str());
+    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
+      open.emplace_back(n->mChildren[i], depth + 1);
+  }
+  return found.size() == doubles.vertexOffsets.size();
 }
 
 bool fbxReaderAccepts(const char* path)
@@ -149,7 +173,23 @@ bool FbxImporter::Import(FbxScene* scene)
     m_status = "the file cannot be opened";
     return false;
   }
-  OdAssimpReadResult read = odAssimpReadProtected(fbxRequest(m_path.str(), bytes));
+  // Vertices away from their origin go to the reader moved near it, and come back at full precision.
+  FbxFileDoubles doubles = fbxFileDoubles(bytes.data, bytes.size);
+  OdAssimpReadRequest request = fbxRequest(m_path.str(), bytes);
+  if (!doubles.bytes.empty())
+  {
+    request.bytes = doubles.bytes.data();
+    request.size = doubles.bytes.size();
+    request.bytesFd = -1;
+  }
+  OdAssimpReadResult read = odAssimpReadProtected(request);
+  if (!doubles.bytes.empty() && read.scene && !everyMovedModelIsANode(read.scene, doubles))
+  {
+    // The file as it is, its vertices in single precision.
+    doubles.vertexOffsets.clear();
+    doubles.bytes.clear();
+    read = odAssimpReadProtected(fbxRequest(m_path.str(), bytes));
+  }
   if (!read.scene)
   {
     m_status = FbxString(read.error.c_str());
@@ -160,7 +200,7 @@ bool FbxImporter::Import(FbxScene* scene)
     m_status = "not an FBX file";
     return false;
   }
-  scene->adopt(read.importer->GetOrphanedScene());
+  scene->adopt(read.importer->GetOrphanedScene(), &doubles);
   m_status = FbxString();
   return true;
 }

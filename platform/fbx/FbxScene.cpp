@@ -1,8 +1,11 @@
 #include "FbxScene.h"
 
+#include "FbxFileDoubles.h"
+
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -72,7 +75,7 @@ double frameRateOfMode(int mode, double custom)
 
 struct PositionKey
 {
-  float x, y, z;
+  double x, y, z;
   bool operator==(const PositionKey& o) const
   {
     return std::memcmp(this, &o, sizeof(PositionKey)) == 0;
@@ -94,9 +97,9 @@ public:
   // The control point of k; added is set when k is new.
   int weld(const PositionKey& k, bool& added)
   {
-    uint32_t b[3];
+    uint64_t b[3];
     std::memcpy(b, &k, sizeof(b));
-    uint64_t h = (uint64_t(b[0]) << 32 | b[1]) ^ (uint64_t(b[2]) * 0x9E3779B97F4A7C15ull);
+    uint64_t h = b[0] ^ (b[1] * 0xC2B2AE3D27D4EB4Full) ^ (b[2] * 0x9E3779B97F4A7C15ull);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
@@ -632,7 +635,23 @@ struct FbxSceneBuilder
     FbxBlendShapeChannel* channel;
   };
   std::vector<MorphChannel> morphChannels;
+  // What the file holds at full precision (none: the reader's values).
+  const FbxFileDoubles* doubles;
+  // Per Assimp mesh, the offset the file's vertices were moved by before the read.
+  std::vector<std::array<double, 3>> meshOffsets;
   using Parts = std::vector<std::pair<std::string, FbxAMatrix>>;
+
+  // The meshes' offsets from the nodes of the models they belong to.
+  void findMeshOffsets();
+  // The node's matrix with the translation the file gives the model's
+  // property at full precision (negated where the node undoes it), where it
+  // is the translation the reader read.
+  FbxAMatrix matrixOf(const aiNode* n, const std::string& model, const std::string& property, bool negated) const;
+  const std::array<double, 3>& offsetOf(unsigned int mesh) const
+  {
+    static const std::array<double, 3> none{{0.0, 0.0, 0.0}};
+    return mesh < meshOffsets.size() ? meshOffsets[mesh] : none;
+  }
 
   FbxMesh* meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial*>& nodeMaterials);
   void build(const aiNode* n, FbxNode* parent, const FbxAMatrix& pivot, const Parts& parts,
@@ -726,10 +745,12 @@ FbxMesh* FbxSceneBuilder::meshOf(const aiNode* n, std::vector<FbxSurfaceMaterial
       {
         unsigned int v = face.mIndices[k];
         const aiVector3D& p = m->mVertices[v];
+        const std::array<double, 3>& o = offsetOf(g);
+        const PositionKey key{p.x + o[0], p.y + o[1], p.z + o[2]};
         bool added = false;
-        const int point = welded.weld(PositionKey{p.x, p.y, p.z}, added);
+        const int point = welded.weld(key, added);
         if (added)
-          mesh->m_controlPoints.emplace_back(p.x, p.y, p.z, 1.0);
+          mesh->m_controlPoints.emplace_back(key.x, key.y, key.z, 1.0);
         pointOf[v] = point;
         mesh->m_polygonVertices.push_back(point);
         if (allNormals)
@@ -791,17 +812,26 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
     bool isInverse = part.size() >= 7 && part.compare(part.size() - 7, 7, "Inverse") == 0;
     FbxAMatrix nextPivot = pivot, nextGeometric = geometric;
     Parts nextParts = parts;
+    // The helpers that translate only, by the property they stand for.
+    static const std::map<std::string, std::pair<std::string, bool>> moves = {
+      {"Translation", {"Lcl Translation", false}},         {"GeometricTranslation", {"GeometricTranslation", false}},
+      {"RotationOffset", {"RotationOffset", false}},       {"RotationPivot", {"RotationPivot", false}},
+      {"RotationPivotInverse", {"RotationPivot", true}},   {"ScalingOffset", {"ScalingOffset", false}},
+      {"ScalingPivot", {"ScalingPivot", false}},           {"ScalingPivotInverse", {"ScalingPivot", true}}};
+    const auto move = moves.find(part);
+    const FbxAMatrix own = move == moves.end() ? fromAssimp(n->mTransformation)
+                                               : matrixOf(n, name.substr(0, tag), move->second.first, move->second.second);
     if (isGeometric && isInverse)
     {
       nextPivot = nextGeometric = FbxAMatrix();
       nextParts.clear();
     }
     else if (isGeometric)
-      nextGeometric = fromAssimp(n->mTransformation) * geometric;
+      nextGeometric = own * geometric;
     else
     {
-      nextPivot = fromAssimp(n->mTransformation) * pivot;
-      nextParts.insert(nextParts.begin(), {name, fromAssimp(n->mTransformation)});
+      nextPivot = own * pivot;
+      nextParts.insert(nextParts.begin(), {name, own});
     }
     for (unsigned int i = 0; i < n->mNumChildren; ++i)
       build(n->mChildren[i], parent, nextPivot, nextParts, nextGeometric, depth + 1, owner);
@@ -812,7 +842,7 @@ void FbxSceneBuilder::build(const aiNode* n, FbxNode* parent, const FbxAMatrix& 
   raw->m_name = FbxString(name);
   raw->m_parent = parent;
   raw->m_scene = owner;
-  raw->m_own = fromAssimp(n->mTransformation);
+  raw->m_own = parts.empty() ? matrixOf(n, name, "Lcl Translation", false) : fromAssimp(n->mTransformation);
   raw->m_parts = parts;
   raw->m_local = raw->m_own * pivot;
   raw->m_geometric = geometric;
@@ -891,7 +921,11 @@ void FbxSceneBuilder::addDeformers()
         std::vector<FbxVector4> target = mesh->m_controlPoints;
         for (unsigned int v = 0; v < am->mNumVertices; ++v)
           if (pointOf[v] >= 0)
-            target[size_t(pointOf[v])] = FbxVector4(am->mVertices[v].x, am->mVertices[v].y, am->mVertices[v].z, 1.0);
+          {
+            const std::array<double, 3>& o = offsetOf(sub.first);
+            target[size_t(pointOf[v])] =
+              FbxVector4(am->mVertices[v].x + o[0], am->mVertices[v].y + o[1], am->mVertices[v].z + o[2], 1.0);
+          }
         channel->AddTargetShape(std::move(target), 100.0);
         morphChannels.push_back({sub.first, a, channel});
       }
@@ -934,7 +968,52 @@ void FbxSceneBuilder::addMorphCurves(const aiAnimation* a, FbxAnimLayer* layer, 
 }
 
 
-void FbxScene::adopt(aiScene* scene)
+void FbxSceneBuilder::findMeshOffsets()
+{
+  meshOffsets.assign(ai->mNumMeshes, {{0.0, 0.0, 0.0}});
+  if (!doubles || doubles->vertexOffsets.empty() || !ai->mRootNode)
+    return;
+  std::vector<const aiNode*> open{ai->mRootNode};
+  std::vector<int> depths{0};
+  while (!open.empty())
+  {
+    const aiNode* n = open.back();
+    const int depth = depths.back();
+    open.pop_back();
+    depths.pop_back();
+    const auto found = doubles->vertexOffsets.find(n->mName.C_Str());
+    if (found != doubles->vertexOffsets.end())
+      for (unsigned int i = 0; i < n->mNumMeshes; ++i)
+        if (n->mMeshes[i] < meshOffsets.size())
+          meshOffsets[n->mMeshes[i]] = found->second;
+    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
+    {
+      open.push_back(n->mChildren[i]);
+      depths.push_back(depth + 1);
+    }
+  }
+}
+
+FbxAMatrix FbxSceneBuilder::matrixOf(const aiNode* n, const std::string& model, const std::string& property,
+                                     bool negated) const
+{
+  FbxAMatrix m = fromAssimp(n->mTransformation);
+  const auto vectors = doubles ? doubles->vectors.find(model) : decltype(doubles->vectors)::const_iterator();
+  if (!doubles || vectors == doubles->vectors.end() || !vectors->second.count(property))
+    return m;
+  std::array<double, 3> v = vectors->second.at(property);
+  for (int k = 0; k < 3; ++k)
+  {
+    v[size_t(k)] = negated ? -v[size_t(k)] : v[size_t(k)];
+    if (!(std::fabs(v[size_t(k)] - m[3][k]) <= 1e-6 * std::max(1.0, std::fabs(v[size_t(k)]))))
+      return m;
+  }
+  for (int k = 0; k < 3; ++k)
+    m[3][k] = v[size_t(k)];
+  return m;
+}
+
+void FbxScene::adopt(aiScene* scene, const FbxFileDoubles* doubles)
 {
   m_ai.reset(scene);
   m_nodes.clear();
@@ -976,7 +1055,8 @@ void FbxScene::adopt(aiScene* scene)
     m_materials.push_back(std::move(material));
   }
 
-  FbxSceneBuilder builder{this, scene, m_nodes, m_meshes, m_materials, {}, {}, {}, {}};
+  FbxSceneBuilder builder{this, scene, m_nodes, m_meshes, m_materials, {}, {}, {}, {}, doubles, {}};
+  builder.findMeshOffsets();
   if (scene->mRootNode)
   {
     builder.build(scene->mRootNode, nullptr, FbxAMatrix(), FbxSceneBuilder::Parts(), FbxAMatrix(), 0, this);
@@ -996,6 +1076,9 @@ void FbxScene::adopt(aiScene* scene)
   double unit = 1.0;
   if (metaDouble(meta, "UnitScaleFactor", unit) && unit > 0.0)
     m_unitScale = unit;
+  // The file's own double where the reader's float is that value.
+  if (doubles && std::fabs(doubles->unitScale - m_unitScale) <= 1e-6 * m_unitScale)
+    m_unitScale = doubles->unitScale;
   int mode = 0;
   double custom = -1.0;
   metaInt(meta, "FrameRate", mode);

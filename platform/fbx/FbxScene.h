@@ -23,6 +23,7 @@ class FbxNode;
 class FbxScene;
 class FbxAnimLayer;
 struct FbxSceneBuilder;
+struct FbxFileDoubles;
 
 enum FbxMappingMode
 {
@@ -486,7 +487,8 @@ private:
   friend class FbxImporter;
   explicit FbxScene(const char* name);
   // Takes over an Assimp scene and builds the views.
-  void adopt(aiScene* scene);
+  // doubles: what the file holds at full precision, none for the reader's values.
+  void adopt(aiScene* scene, const FbxFileDoubles* doubles = nullptr);
 
   FbxString m_name;
   struct AiDeleter

@@ -156,6 +156,62 @@ TEST_F(EditorWidgetTest, UntickingTheAnimationCameraGivesTheUsersViewBack)
   EXPECT_NEAR(shown->fieldWidth(), width, 1e-9);
 }
 
+
+// Ticked at 0 ms, the camera sits at its path's first key; switched to another
+// animation, the view takes that animation's camera, or the user's view where
+// it shows none.
+TEST_F(EditorWidgetTest, TheAnimationCameraStartsOnItsPathAndFollowsTheAnimationShown)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("circle 20,10 5"), QStringLiteral("zoom e"),
+                                    QStringLiteral("createanimation"),
+                                    QStringLiteral("createcameraanimation 10,0,1.8 20,10,1.8 30,0,1.8 Finish")}));
+  QCoreApplication::processEvents();
+  IkvnView* shown = view();
+  ASSERT_TRUE(shown);
+  const OdGePoint3d position = shown->position(), target = shown->target();
+  const std::vector<OdDbObjectId> all = animationsInModelSpace();
+  ASSERT_EQ(all.size(), 2u);
+  const OdDbObjectId walk = newAnimation(QStringLiteral("Walk"), {1}, false);
+  const OdDbObjectId drawn = all[1];
+  for (const OdDbObjectId& id : {all[0], drawn, walk})
+  {
+    kvnDbAnimationPtr animation = write(id);
+    animation->setSelectedTrackIndex(0);
+    animation->hideAnimationGizmos() = id != all[0];
+  }
+  m_editor->reloadAnimationList();
+  // On the line of sight, ahead of the eye.
+  const auto sees = [shown](const OdGePoint3d& p) {
+    const OdGeVector3d sight = (shown->target() - shown->position()).normal();
+    const OdGeVector3d to = p - shown->position();
+    return to.dotProduct(sight) > 0 && (to - sight * to.dotProduct(sight)).length() < 1e-6;
+  };
+  QCheckBox* camera = m_editor->findChild<QCheckBox*>(QStringLiteral("animationCamera"));
+  m_editor->selectAnimation(all[0]);
+  ASSERT_FALSE(camera->isChecked());
+  camera->click();
+  ASSERT_TRUE(camera->isChecked());
+  {
+    // The default path's first key, looking at the drawing's middle.
+    kvnDbAnimationPtr animation = read(all[0]);
+    const QVariantList key = in(animation)->constTracks()[0]->elementAt(0).values().first().toList();
+    ASSERT_GE(key.size(), 3);
+    const OdGePoint3d start(key[0].toDouble(), key[1].toDouble(), key[2].toDouble());
+    EXPECT_TRUE(sees(start)) << start.x << " " << start.y << " " << start.z;
+    EXPECT_TRUE(sees(OdGePoint3d(20, 10, 0)));
+    EXPECT_GT(start.distanceTo(OdGePoint3d(20, 10, 0)), 10.0);
+  }
+  m_editor->selectAnimation(drawn);
+  EXPECT_TRUE(camera->isChecked());
+  EXPECT_TRUE(sees(OdGePoint3d(10, 0, 3.6))) << "the drawn path's camera";
+
+  // An animation without a camera gives the user's view back.
+  m_editor->selectAnimation(walk);
+  EXPECT_TRUE(camera->isChecked());
+  EXPECT_LT(shown->position().distanceTo(position), 1e-9);
+  EXPECT_LT(shown->target().distanceTo(target), 1e-9);
+}
+
 TEST_F(EditorWidgetTest, TheCutButtonsFollowTheRepresentationAndTheRenderer)
 {
   editedWithCuts(2);

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <omp.h>
 #include <set>
@@ -261,6 +262,25 @@ TEST_F(FbxTest, InstancedMeshIsExtractedOnceAndOffsetStaysOnItsNode)
   ASSERT_NE(c.node, nullptr);
   EXPECT_EQ(c.node->GetName(), FbxString("Child"));
   EXPECT_TRUE((c.nodeTransform * OdGePoint3d(0, 0, 0)).isEqualTo(OdGePoint3d(0, 0, 0.1)));
+}
+
+// A quad at survey coordinates (its corner at 2,600,000.1234 / 1,200,000.5678
+// m, 12.5025 m up, in a file of centimetres Y up) comes into the drawing at
+// its place within a millimetre, not on single precision's 16 cm step.
+TEST_F(FbxTest, AQuadAtSurveyCoordinatesComesInToTheMillimetre)
+{
+  kvnDbFbxSceneWrapperPtr pWrapper = append(fixture("far_vertices_deflated.fbx"));
+  ASSERT_TRUE(pWrapper->scene()) << pWrapper->lastLoadError().toStdString();
+  const auto& c = only(pWrapper.get());
+  ASSERT_EQ(c.vertices.size(), 4u);
+  for (const OdGePoint3d& v : c.vertices)
+  {
+    const OdGePoint3d p = c.nodeTransform * v;
+    const double x = p.x - 2600000.1234, z = p.z - 12.5025;
+    EXPECT_TRUE(std::fabs(x) < 1e-3 || std::fabs(x - 0.01) < 1e-3) << std::fixed << p.x;
+    EXPECT_NEAR(p.y, 1200000.5678, 1e-3) << std::fixed << p.y;
+    EXPECT_TRUE(std::fabs(z) < 1e-3 || std::fabs(z - 0.01) < 1e-3) << std::fixed << p.z;
+  }
 }
 
 TEST_F(FbxTest, MaterialsByPolygon)

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -329,4 +330,56 @@ TEST_F(HiddenLinesTest, FacesFoldingSharplyMeetInALine)
           fromApex += end.distanceTo(OdGePoint3d(-1, -1.5, 0)) < 1e-5;
   }
   EXPECT_EQ(fromApex, 4);
+}
+
+// One object hides another: a wide box and a tall thin one before or behind
+// it (the thin one also placed as a block), seen from the front and from the
+// back, in a parallel and a perspective view: no line lies inside the nearer
+// one's outline; the farther one's edges crossing it are drawn on both sides.
+TEST_F(HiddenLinesTest, AnObjectInFrontHidesTheEdgesOfAnotherBehindIt)
+{
+  const struct
+  {
+    double side;  // the eye's side along y
+    bool placed;  // the thin box a block's reference
+    bool perspective;
+    double x0, y0, x1, y1;  // the nearer box's outline in the view's plane about the target (1, 1.5, 0.5)
+  } cases[] = {{-1, false, false, -0.5, -1.5, 0.5, 2.5},
+               {1, false, false, -2, -0.5, 2, 1.5},
+               {-1, true, false, -0.5, -1.5, 0.5, 2.5},
+               {-1, false, true, -0.5, -1.5, 0.5, 2.5}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.side) + (c.placed ? " placed" : "") + (c.perspective ? " perspective" : ""));
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    append(box(4, 1, 2, OdGePoint3d(-1, 3, 0)));  // x -1..3, z 0..2
+    if (c.placed)
+    {
+      const OdDbObjectId post = newBlock(OD_T("Post"));
+      append(box(1, 1, 4), post);
+      insert(post, OdGeMatrix3d::translation(OdGeVector3d(0.5, -2, -1)));
+    }
+    else
+      append(box(1, 1, 4, OdGePoint3d(0.5, -2, -1)));  // x 0.5..1.5, z -1..3
+    look(OdGeVector3d(0, 10 * c.side, 0), c.perspective);
+    OdDbDatabasePtr drawing = kvnViewProductions::renderHiddenLines(m_pDb, false);
+    ASSERT_FALSE(drawing.isNull());
+    int lines = 0;
+    OdDbBlockTableRecordPtr ms = drawing->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
+      OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+      for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
+        if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+        {
+          ++lines;
+          const OdGePoint3d mid = l->startPoint() + (l->endPoint() - l->startPoint()) * 0.5;
+          EXPECT_FALSE(mid.x > c.x0 + 1e-6 && mid.x < c.x1 - 1e-6 && mid.y > c.y0 + 1e-6 && mid.y < c.y1 - 1e-6)
+            << mid.x << " " << mid.y;
+        }
+    }
+    // The nearer box's four, the farther one's four with two of them in two pieces.
+    EXPECT_EQ(lines, 10);
+  }
 }

@@ -5,6 +5,8 @@
 #include "kvnExportTestSupport.h"
 
 #include "kvnAssimpSceneReceiver.h"
+#include "FbxManager.h"
+#include "FbxScene.h"
 #include "kvnExportInterface.h"
 #include "kvnFakeMaterialRecords.h"
 #include "kvnMaterialSurfaceLayer.h"
@@ -38,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -753,6 +756,41 @@ std::vector<ReadObject> textBoxes(const QString& file)
   }
   return found;
 }
+// The boxes of the meshes the program's FBX import reads from a file, in
+// metres and the drawing's axes (Z up): each mesh's control points through
+// each of its nodes.
+std::vector<OdGeExtents3d> fbxImportedBoxes(const QString& file)
+{
+  std::vector<OdGeExtents3d> boxes;
+  FbxManager* manager = FbxManager::Create();
+  FbxScenePtr scene = FbxScene::Create(manager, "read");
+  FbxImporter* importer = FbxImporter::Create(manager, "");
+  const std::string path = file.toStdString();
+  const bool read = importer->Initialize(path.c_str(), -1, nullptr) && importer->Import(scene.get());
+  EXPECT_TRUE(read) << importer->GetStatus().str();
+  importer->Destroy();
+  if (read)
+  {
+    scene->ConvertAxisSystem(FbxAxisSystem::zUpRightHanded());
+    scene->ConvertToMetres();
+    for (int i = 0; i < scene->GetMeshCount(); ++i)
+      for (int n = 0; scene->GetMesh(i)->GetNode(n); ++n)
+      {
+        const FbxNode* node = scene->GetMesh(i)->GetNode(n);
+        const FbxAMatrix global = node->geometricTransform() * node->EvaluateGlobalTransform();
+        OdGeExtents3d box;
+        for (const FbxVector4& point : scene->GetMesh(i)->controlPoints())
+        {
+          const FbxVector4 p = global.MultT(point);
+          box.addPoint(OdGePoint3d(p[0], p[1], p[2]));
+        }
+        boxes.push_back(box);
+      }
+  }
+  scene.reset();
+  manager->Destroy();
+  return boxes;
+}
 } // namespace
 
 // Each format in its own unit, in a metre and in a millimetre drawing, at
@@ -765,7 +803,8 @@ std::vector<ReadObject> textBoxes(const QString& file)
 // the library reads single precision only, the positions are the file's own
 // (OBJ, PLY, 3MF vertices; glTF, COLLADA, X3D and X roots', FBX nodes'
 // translations); STL and 3DS, which hold no more, are held to that
-// precision and say so.
+// precision and say so. FBX files also read back through the program's own
+// FBX import.
 TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
 {
   struct Format
@@ -915,6 +954,18 @@ TEST_F(General3dExportTest, EachFormatIsWrittenInItsUnitAndReadsBackAtItsSize)
           {
             EXPECT_NEAR(got.minPoint()[a], want.minPoint()[a], tolerance) << "axis " << a;
             EXPECT_NEAR(got.maxPoint()[a], want.maxPoint()[a], tolerance) << "axis " << a;
+          }
+        }
+        if (suffix == "fbx")
+        {
+          // The program's own FBX import places both boxes within a millimetre, in metres.
+          const std::vector<OdGeExtents3d> boxes = fbxImportedBoxes(file);
+          for (const OdGePoint3d& corner : {OdGePoint3d(5, 4, 0), OdGePoint3d(7, 7, 1), OdGePoint3d(10, 4, 0), OdGePoint3d(11, 5, 2)})
+          {
+            const OdGePoint3d at = corner + OdGeVector3d(site.x, site.y, 0);
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const OdGeExtents3d& b) {
+              return b.minPoint().distanceTo(at) < 1e-3 || b.maxPoint().distanceTo(at) < 1e-3;
+            })) << std::fixed << at.x << " " << at.y << " " << at.z;
           }
         }
         if (suffix == "dae")

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,41 @@ void boxAndChild(const FbxScenePtr& scene, FbxNode*& box, FbxNode*& child)
   EXPECT_EQ(box->GetParent(), scene->GetRootNode());
   EXPECT_EQ(child->GetParent(), box);
   EXPECT_EQ(scene->nodeCount(), 3);
+}
+
+// Assimp's exporter leaves nested lists of a binary file without the null
+// records that close them, which its own reader refuses: they are added.
+std::string closeNodeLists(const std::string& in)
+{
+  const bool wide = in.size() > 27 && uint8_t(in[23]) + 256 * uint8_t(in[24]) >= 7500;
+  const size_t word = wide ? 8 : 4, head = wide ? 25 : 13;
+  const auto read = [&](size_t at) {
+    uint64_t v = 0;
+    for (size_t i = word; i-- > 0;)
+      v = v << 8 | uint8_t(in[at + i]);
+    return size_t(v);
+  };
+  std::string out = in.substr(0, 27);
+  std::function<size_t(size_t, size_t)> copy = [&](size_t at, size_t end) {
+    while (at + head <= end && read(at) != 0)
+    {
+      const size_t start = out.size(), props = head + uint8_t(in[at + head - 1]) + read(at + 2 * word);
+      out.append(in, at, props);
+      if (at + props < read(at))
+      {
+        copy(at + props, read(at));
+        out.append(head, '\0');
+      }
+      const size_t endOffset = out.size();
+      for (size_t i = 0; i < word; ++i)
+        out[start + i] = char(uint8_t(uint64_t(endOffset) >> (8 * i)));
+      at = read(at);
+    }
+    return at;
+  };
+  const size_t rest = copy(27, in.size());
+  out.append(in, rest, std::string::npos);
+  return out;
 }
 
 std::string exportScene(const QTemporaryDir& dir, const char* format, bool animated)
@@ -715,4 +751,131 @@ TEST(FbxLayer, CurvesTargetsAndWeightsByControlPoint)
   const FbxMesh::SkinWeights& again = mesh.skinWeightsByControlPoint();
   EXPECT_EQ(again.clusters.size(), 3u);
   EXPECT_EQ(again.offsets, std::vector<int>({0, 1, 3}));
+}
+
+// A quad far from the origin in files the library's own exporter writes,
+// ASCII and binary, its vertices or its node's translation (in ASCII also a
+// geometric translation given to it) then moved out to survey coordinates
+// (2,600 km in the file's centimetres, and ten times as far, as a millimetre
+// drawing's numbers are): every corner is placed within a millimetre, not on
+// single precision's step of up to 2.5 m.
+TEST(FbxLayer, AQuadAtSurveyCoordinatesIsPlacedToTheMillimetre)
+{
+  QTemporaryDir dir;
+  const double quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  int n = 0;
+  for (const char* format : {"fbx", "fbxa"})
+    for (const char* moved : {"vertices", "node", "geometric"})
+      for (const double scale : {1.0, 10.0})
+      {
+        const bool binary = std::string(format) == "fbx", vertices = std::string(moved) == "vertices",
+                   geometric = std::string(moved) == "geometric";
+        if (binary && geometric)
+          continue;
+        SCOPED_TRACE(std::string(format) + " " + moved + " " + std::to_string(scale));
+        const double far[3] = {260000000.1234 * scale, 1250.25, -120000000.5678 * scale};
+        auto scene = fbxtest::builtScene(false, false, "Far");
+        // A translation to find in the file.
+        aiMatrix4x4::Translation(aiVector3D(1, 2, 3), scene->mRootNode->mChildren[0]->mTransformation);
+        const std::string path = QDir(dir.path()).filePath(QString("far%1.fbx").arg(n++)).toStdString();
+        ASSERT_EQ(fbxtest::exportScene(scene.get(), format, path), "");
+        std::string bytes;
+        {
+          std::ifstream in(path, std::ios::binary);
+          bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        auto number = [](double v) {
+          char text[40];
+          std::snprintf(text, sizeof(text), "%.17g", v);
+          return std::string(text);
+        };
+        if (binary)
+          bytes = closeNodeLists(bytes);
+        if (vertices && binary)
+        {
+          const size_t at = bytes.find(std::string("\x08Verticesd\x0c\0\0\0\0\0\0\0", 17));
+          ASSERT_NE(at, std::string::npos);
+          for (int i = 0; i < 12; ++i)
+          {
+            const double v = quad[i / 3][i % 3] + far[i % 3];
+            std::memcpy(&bytes[at + 22 + 8 * size_t(i)], &v, 8);
+          }
+        }
+        else if (vertices)
+        {
+          const size_t at = bytes.find("a: ", bytes.find("Vertices: *12"));
+          ASSERT_NE(at, std::string::npos);
+          std::string values;
+          for (int i = 0; i < 12; ++i)
+            values += (i ? "," : "") + number(quad[i / 3][i % 3] + far[i % 3]);
+          bytes.replace(at + 3, bytes.find('\n', at) - at - 3, values);
+        }
+        else if (binary)
+        {
+          const char one[8] = {0, 0, 0, 0, 0, 0, char(0xf0), 0x3f};  // 1.0
+          const char text[] = "Lcl TranslationS\0\0\0\0S\x01\0\0\0AD";
+          const std::string key = std::string(text, sizeof(text) - 1) + std::string(one, 8);
+          const size_t at = bytes.find(key);
+          ASSERT_NE(at, std::string::npos);
+          for (int k = 0; k < 3; ++k)
+            std::memcpy(&bytes[at + key.size() - 8 + 9 * size_t(k)], &far[k], 8);
+        }
+        else if (geometric)
+        {
+          const size_t at = bytes.find("Properties70:", bytes.find("\"Model::Far\""));
+          ASSERT_NE(at, std::string::npos);
+          bytes.insert(bytes.find('\n', at) + 1, "P: \"GeometricTranslation\", \"Vector3D\", \"Vector\", \"\"," + number(far[0]) +
+                                                   "," + number(far[1]) + "," + number(far[2]) + "\n");
+        }
+        else
+        {
+          const size_t at = bytes.rfind("\"Lcl Translation\", \"\", \"A\",");
+          ASSERT_NE(at, std::string::npos);
+          const size_t values = at + 27;
+          bytes.replace(values, bytes.find('\n', values) - values, number(far[0]) + "," + number(far[1]) + "," + number(far[2]));
+        }
+        {
+          std::ofstream out(path, std::ios::binary | std::ios::trunc);
+          out << bytes;
+        }
+        auto l = load(path);
+        // Read in single precision, the quad's corners fall together and nothing is left.
+        EXPECT_TRUE(l->ok) << l->status.str();
+        if (!l->ok)
+          continue;
+        FbxNode* node = findNode(l->scene->GetRootNode(), "Far");
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetMesh(), nullptr);
+        const FbxAMatrix global = node->geometricTransform() * node->EvaluateGlobalTransform();
+        const FbxMesh* mesh = node->GetMesh();
+        ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+        // The translation of (1, 2, 3) stays where the vertices or the geometry moved out.
+        const bool kept = vertices || geometric;
+        const double by[3] = {far[0] + (kept ? 1 : 0), far[1] + (kept ? 2 : 0), far[2] + (kept ? 3 : 0)};
+        for (int i = 0; i < 4; ++i)
+        {
+          const FbxVector4 p = global.MultT(mesh->GetControlPoints()[i]);
+          bool found = false;
+          for (const auto& q : quad)
+            found = found || (std::fabs(p[0] - q[0] - by[0]) < 0.1 && std::fabs(p[1] - q[1] - by[1]) < 0.1 &&
+                              std::fabs(p[2] - q[2] - by[2]) < 0.1);
+          EXPECT_TRUE(found) << std::fixed << p[0] << " " << p[1] << " " << p[2];
+        }
+      }
+  // The same quad, its vertices far out in a deflated array.
+  auto l = load(fixture("far_vertices_deflated.fbx"));
+  ASSERT_TRUE(l->ok) << l->status.str();
+  ASSERT_EQ(l->scene->GetMeshCount(), 1);
+  const FbxMesh* mesh = l->scene->GetMesh(0);
+  ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+  const FbxAMatrix global = mesh->GetNode(0)->geometricTransform() * mesh->GetNode(0)->EvaluateGlobalTransform();
+  for (int i = 0; i < 4; ++i)
+  {
+    const FbxVector4 p = global.MultT(mesh->GetControlPoints()[i]);
+    // (260000012.34, 1250.25, -120000056.78) and the quad's corners 1 along x and y.
+    const double x = p[0] - 260000012.34, y = p[1] - 1250.25;
+    EXPECT_TRUE(std::fabs(x) < 1e-3 || std::fabs(x - 1) < 1e-3) << std::fixed << p[0];
+    EXPECT_TRUE(std::fabs(y) < 1e-3 || std::fabs(y - 1) < 1e-3) << std::fixed << p[1];
+    EXPECT_NEAR(p[2], -120000056.78, 1e-3) << std::fixed << p[2];
+  }
 }
