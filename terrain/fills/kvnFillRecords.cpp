@@ -469,15 +469,16 @@ void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementL
     }
     else
     {
-      if (!reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
-      {
-        reference->upgradeOpen();
-        reference->setBlockTransform(wanted.transform);
-      }
+      // The block first: a reference's transform is taken about its block's origin.
       if (reference->blockTableRecord() != wanted.blockRecordId)
       {
         reference->upgradeOpen();
         reference->setBlockTableRecord(wanted.blockRecordId);
+      }
+      if (!reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
+      {
+        reference->upgradeOpen();
+        reference->setBlockTransform(wanted.transform);
       }
     }
     reference.release();
