@@ -482,6 +482,10 @@ void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementL
       }
     }
     reference.release();
+    // The record kept is the one placed, under the copy's id.
+    const OdDbObjectId copyId = placement.blockReferenceId;
+    placement = wanted;
+    placement.blockReferenceId = copyId;
     auto found = names.find(wanted.blockRecordId);
     if (found == names.end())
     {

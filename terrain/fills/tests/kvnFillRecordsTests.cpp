@@ -258,6 +258,8 @@ TEST_F(FillTest, ACopyTakingAnotherBlockStandsWhereItsPlacementSaysWhateverTheBl
     reconcileFillPlacements(placements, {wanted}, m_pDb.get(), m_pDb->getModelSpaceId(), counts);
     ASSERT_EQ(placements.size(), 1u) << c.name;
     EXPECT_EQ(placements[0].blockReferenceId, copy) << c.name << ": the copy is kept";
+    EXPECT_EQ(placements[0].blockRecordId, c.to) << c.name << ": the placement kept is the new one";
+    EXPECT_TRUE(placements[0].transform.isEqualTo(c.then, OdGeTol(1e-12))) << c.name;
     OdDbBlockReferencePtr reference = copy.safeOpenObject();
     EXPECT_EQ(reference->blockTableRecord(), c.to) << c.name;
     EXPECT_TRUE(reference->blockTransform().isEqualTo(c.then, OdGeTol(1e-9))) << c.name;
