@@ -26,7 +26,10 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,6 +240,10 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
   const double r = frame.radius;
   const double down = p.RowDistanceAdapted;
   const double step = p.ElementsDistanceAdapted;
+  // Room for the copies of a usual fill at once; a larger one grows as it goes.
+  out.reserve(out.size() + std::size_t(std::min(size.total(), 16384.0)));
+  // The last turn of each item with its rotation: in a row the items keep their turn.
+  std::vector<std::pair<double, OdGeMatrix3d>> turned(items.size(), {std::nan(""), OdGeMatrix3d()});
   for (int i = 0; i < size.rows; ++i)
   {
     const OdGePoint3d b(s.x + r * std::cos(a + kPi), s.y + r * std::sin(a + kPi), 0.0);
@@ -275,8 +282,10 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
           FillPlacement placement;
           placement.itemIndex = OdInt32(g);
           placement.blockRecordId = records[g];
-          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) *
-                                OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+          std::pair<double, OdGeMatrix3d>& rotation = turned[g];
+          if (!(rotation.first == turn))
+            rotation = {turn, OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin)};
+          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) * rotation.second;
           out.push_back(placement);
         }
       }

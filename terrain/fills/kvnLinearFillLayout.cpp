@@ -421,6 +421,10 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
   bool first = true;
   OdInt32 counter = 0;
   const long long count = (long long)repetitions;
+  out.reserve(out.size() + std::size_t(std::min(repetitions * double(side.items.size()), 16384.0)));
+  // The last turn with its rotation: along a straight piece the turn repeats.
+  double lastTurn = std::nan("");
+  OdGeMatrix3d lastRotation;
   for (long long r = 0; r < count; ++r)
   {
     for (size_t i = 0; i < side.items.size(); ++i)
@@ -465,8 +469,12 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
       FillPlacement placement;
       placement.itemIndex = index;
       placement.blockRecordId = side.blocks[i];
-      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) *
-                            OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      if (!(lastTurn == a))
+      {
+        lastTurn = a;
+        lastRotation = OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      }
+      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) * lastRotation;
       out.push_back(placement);
     }
   }

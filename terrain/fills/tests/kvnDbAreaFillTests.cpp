@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 TEST_F(FillTest, TheSettersKeepTheDerivedParametersConsistent)
 {
@@ -89,6 +91,42 @@ TEST_F(FillTest, ASquareIsFilledRowByRowWithTheItemsInTurn)
   EXPECT_EQ(references().size(), placements.size());
   const FillPlacedCounts counts = fill->placedCountByName();
   EXPECT_EQ(counts.value(QStringLiteral("A")) + counts.value(QStringLiteral("B")), int(placements.size()));
+}
+
+TEST_F(FillTest, EachCopyIsTurnedAsItsItemSaysInEveryRowDirection)
+{
+  addBlock("A");
+  addBlock("B");
+  addBlock("C");
+  const double pi = 3.14159265358979323846;
+  FillItem a = item("A", kOrientFront, 0.3), b = item("B", kOrientRight), c = item("C", kOrientRandom);
+  for (const double rowAngle : {0.0, 0.4, -2.5})
+  {
+    SCOPED_TRACE(rowAngle);
+    AreaFillParameters params = gridParams(2, 1.5);
+    params.RowAngle = rowAngle;
+    const OdDbObjectId id = addAreaFill(square(20), params, {a, b, c});
+    kvnDbAreaFillPtr fill = id.safeOpenObject();
+    std::map<int, std::set<long>> turns; // each item's turns, in millionths of a radian
+    for (const FillPlacement& p : fill->placements())
+    {
+      const double turn = turnOf(p);
+      const OdGeMatrix3d made = OdGeMatrix3d::translation(at(p).asVector()) *
+                                OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      EXPECT_TRUE(p.transform.isEqualTo(made, OdGeTol(1e-12))) << "a plain turn about the copy's place";
+      turns[p.itemIndex].insert(std::lround(std::remainder(turn, 2 * pi) * 1e6));
+      if (p.itemIndex == 2)
+      {
+        const double degrees = std::remainder(turn, 2 * pi) * 180.0 / pi;
+        EXPECT_NEAR(degrees, std::round(degrees), 1e-6) << "a random turn is a whole degree";
+      }
+    }
+    ASSERT_EQ(turns.size(), 3u);
+    ASSERT_EQ(turns[0].size(), 1u) << "the front item keeps one turn";
+    ASSERT_EQ(turns[1].size(), 1u) << "the right item keeps one turn";
+    EXPECT_NEAR(std::remainder((*turns[1].begin() - *turns[0].begin()) * 1e-6 - (pi / 2 - 0.3), 2 * pi), 0.0, 2e-6);
+    EXPECT_GT(turns[2].size(), 5u) << "random turns differ from copy to copy";
+  }
 }
 
 TEST_F(FillTest, AMissingBlockLeavesItsPositionsEmptyAndTheCyclingGoesOn)
