@@ -1,4 +1,5 @@
 #include "kvnAreaFillLayout.h"
+#include "kvnLinearFillLayout.h"
 
 #include "kvnRenderSessionsSuspended.h"
 #include "kvnDbAreaFill.h"
@@ -310,15 +311,8 @@ namespace
 std::vector<double> outlineKey(const opencascade::handle<Geom_BSplineCurve>& curve, bool closed, double deflection,
                                double voidBorder)
 {
-  std::vector<double> key = {double(curve->Degree()), curve->IsPeriodic() ? 1.0 : 0.0, curve->IsRational() ? 1.0 : 0.0,
-                             closed ? 1.0 : 0.0, deflection, voidBorder};
-  for (int i = 1; i <= curve->NbPoles(); ++i)
-  {
-    const gp_Pnt& pole = curve->Pole(i);
-    key.insert(key.end(), {pole.X(), pole.Y(), pole.Z(), curve->Weight(i)});
-  }
-  for (int i = 1; i <= curve->NbKnots(); ++i)
-    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+  std::vector<double> key = fillCurveKey(curve);
+  key.insert(key.end(), {closed ? 1.0 : 0.0, deflection, voidBorder});
   return key;
 }
 } // namespace
