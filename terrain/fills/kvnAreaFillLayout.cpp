@@ -145,20 +145,16 @@ AreaFillPolygon::AreaFillPolygon(const TopoDS_Shape& outline)
     if (loop->vertexCount() < 3)
       continue;
     loop->setClosed(true);
-    TBox2d box;
-    loop->boundingBox2d(box);
     for (TVertex* v = loop->firstVertex(); v; v = loop->nextVertex(v))
       m_vertices.push_back(v->getPoint());
-    m_boxes.push_back(box);
-    m_loops.push_back(std::move(loop));
+    m_rings.emplace_back(new TRingIndex(*loop));
   }
 }
 
 bool AreaFillPolygon::contains(double x, double y) const
 {
-  const OdGePoint3d p(x, y, 0.0);
-  for (size_t i = 0; i < m_loops.size(); ++i)
-    if (m_loops[i]->containsPoint(p, &m_boxes[i]))
+  for (const std::unique_ptr<TRingIndex>& ring : m_rings)
+    if (ring->contains(x, y))
       return true;
   return false;
 }
