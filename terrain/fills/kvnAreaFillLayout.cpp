@@ -1,4 +1,5 @@
 #include "kvnAreaFillLayout.h"
+#include "kvnLinearFillLayout.h"
 
 #include "kvnRenderSessionsSuspended.h"
 #include "kvnDbAreaFill.h"
@@ -26,7 +27,10 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,20 +145,16 @@ AreaFillPolygon::AreaFillPolygon(const TopoDS_Shape& outline)
     if (loop->vertexCount() < 3)
       continue;
     loop->setClosed(true);
-    TBox2d box;
-    loop->boundingBox2d(box);
     for (TVertex* v = loop->firstVertex(); v; v = loop->nextVertex(v))
       m_vertices.push_back(v->getPoint());
-    m_boxes.push_back(box);
-    m_loops.push_back(std::move(loop));
+    m_rings.emplace_back(new TRingIndex(*loop));
   }
 }
 
 bool AreaFillPolygon::contains(double x, double y) const
 {
-  const OdGePoint3d p(x, y, 0.0);
-  for (size_t i = 0; i < m_loops.size(); ++i)
-    if (m_loops[i]->containsPoint(p, &m_boxes[i]))
+  for (const std::unique_ptr<TRingIndex>& ring : m_rings)
+    if (ring->contains(x, y))
       return true;
   return false;
 }
@@ -237,6 +237,10 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
   const double r = frame.radius;
   const double down = p.RowDistanceAdapted;
   const double step = p.ElementsDistanceAdapted;
+  // Room for the copies of a usual fill at once; a larger one grows as it goes.
+  out.reserve(out.size() + std::size_t(std::min(size.total(), 16384.0)));
+  // The last turn of each item with its rotation: in a row the items keep their turn.
+  std::vector<std::pair<double, OdGeMatrix3d>> turned(items.size(), {std::nan(""), OdGeMatrix3d()});
   for (int i = 0; i < size.rows; ++i)
   {
     const OdGePoint3d b(s.x + r * std::cos(a + kPi), s.y + r * std::sin(a + kPi), 0.0);
@@ -275,8 +279,10 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
           FillPlacement placement;
           placement.itemIndex = OdInt32(g);
           placement.blockRecordId = records[g];
-          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) *
-                                OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+          std::pair<double, OdGeMatrix3d>& rotation = turned[g];
+          if (!(rotation.first == turn))
+            rotation = {turn, OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin)};
+          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) * rotation.second;
           out.push_back(placement);
         }
       }
@@ -301,15 +307,8 @@ namespace
 std::vector<double> outlineKey(const opencascade::handle<Geom_BSplineCurve>& curve, bool closed, double deflection,
                                double voidBorder)
 {
-  std::vector<double> key = {double(curve->Degree()), curve->IsPeriodic() ? 1.0 : 0.0, curve->IsRational() ? 1.0 : 0.0,
-                             closed ? 1.0 : 0.0, deflection, voidBorder};
-  for (int i = 1; i <= curve->NbPoles(); ++i)
-  {
-    const gp_Pnt& pole = curve->Pole(i);
-    key.insert(key.end(), {pole.X(), pole.Y(), pole.Z(), curve->Weight(i)});
-  }
-  for (int i = 1; i <= curve->NbKnots(); ++i)
-    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+  std::vector<double> key = fillCurveKey(curve);
+  key.insert(key.end(), {closed ? 1.0 : 0.0, deflection, voidBorder});
   return key;
 }
 } // namespace

@@ -21,14 +21,14 @@ class AreaFillPolygon
 {
 public:
   explicit AreaFillPolygon(const TopoDS_Shape& outline);
-  bool isEmpty() const { return m_loops.empty(); }
+  bool isEmpty() const { return m_rings.empty(); }
   // Inside when inside any loop by the even-odd rule.
   bool contains(double x, double y) const;
   const std::vector<OdGePoint3d>& vertices() const { return m_vertices; }
 
 private:
-  std::vector<std::unique_ptr<TPolyline>> m_loops;
-  std::vector<TBox2d> m_boxes;
+  // Each loop's edges by horizontal band: a query walks the edges its ray may cross.
+  std::vector<std::unique_ptr<TRingIndex>> m_rings;
   std::vector<OdGePoint3d> m_vertices;
 };
 

@@ -469,18 +469,23 @@ void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementL
     }
     else
     {
-      if (!reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
-      {
-        reference->upgradeOpen();
-        reference->setBlockTransform(wanted.transform);
-      }
+      // The block first: a reference's transform is taken about its block's origin.
       if (reference->blockTableRecord() != wanted.blockRecordId)
       {
         reference->upgradeOpen();
         reference->setBlockTableRecord(wanted.blockRecordId);
       }
+      if (!reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
+      {
+        reference->upgradeOpen();
+        reference->setBlockTransform(wanted.transform);
+      }
     }
     reference.release();
+    // The record kept is the one placed, under the copy's id.
+    const OdDbObjectId copyId = placement.blockReferenceId;
+    placement = wanted;
+    placement.blockReferenceId = copyId;
     auto found = names.find(wanted.blockRecordId);
     if (found == names.end())
     {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <cmath>
 
@@ -408,12 +409,83 @@ double linearFillRepetitions(double length, const FillItemList& items)
   return std::isfinite(repetitions) && repetitions > 0.0 ? repetitions : 0.0;
 }
 
+std::vector<double> fillCurveKey(const opencascade::handle<Geom_BSplineCurve>& curve)
+{
+  std::vector<double> key = {double(curve->Degree()), curve->IsPeriodic() ? 1.0 : 0.0, curve->IsRational() ? 1.0 : 0.0};
+  key.reserve(key.size() + 4 * std::size_t(curve->NbPoles()) + 2 * std::size_t(curve->NbKnots()));
+  for (int i = 1; i <= curve->NbPoles(); ++i)
+  {
+    const gp_Pnt& pole = curve->Pole(i);
+    key.insert(key.end(), {pole.X(), pole.Y(), pole.Z(), curve->Weight(i)});
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i)
+    key.insert(key.end(), {curve->Knot(i), double(curve->Multiplicity(i))});
+  return key;
+}
+
+namespace
+{
+// The last sides measured: a rebuild that changes only the items walks the
+// same curves, so their span lengths and tables are taken instead of measured
+// again. An entry is taken out while a side uses it (one thread at a time)
+// and holds a copy of its curve of its own.
+struct AbscissaCache
+{
+  std::mutex lock;
+  std::deque<std::pair<std::vector<double>, std::unique_ptr<CurveAbscissa>>> entries;
+  static constexpr std::size_t kEntries = 8;
+};
+
+AbscissaCache& abscissaCache()
+{
+  static AbscissaCache cache;
+  return cache;
+}
+
+class AbscissaLease
+{
+public:
+  explicit AbscissaLease(const opencascade::handle<Geom_BSplineCurve>& curve) : m_key(fillCurveKey(curve))
+  {
+    AbscissaCache& cache = abscissaCache();
+    {
+      std::lock_guard<std::mutex> hold(cache.lock);
+      for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+        if (it->first == m_key)
+        {
+          m_abscissa = std::move(it->second);
+          cache.entries.erase(it);
+          break;
+        }
+    }
+    if (!m_abscissa)
+      m_abscissa.reset(new CurveAbscissa(opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy())));
+  }
+  ~AbscissaLease()
+  {
+    AbscissaCache& cache = abscissaCache();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.entries.emplace_front(std::move(m_key), std::move(m_abscissa));
+    if (cache.entries.size() > AbscissaCache::kEntries)
+      cache.entries.pop_back();
+  }
+  AbscissaLease(const AbscissaLease&) = delete;
+  AbscissaLease& operator=(const AbscissaLease&) = delete;
+  const CurveAbscissa& abscissa() const { return *m_abscissa; }
+
+private:
+  std::vector<double> m_key;
+  std::unique_ptr<CurveAbscissa> m_abscissa;
+};
+} // namespace
+
 LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& curve, const LinearFillSideItems& side,
                                 FillPlacementList& out)
 {
   if (curve.IsNull() || side.items.empty() || !side.allResolved())
     return LinearSideResult::kPlaced;
-  const CurveAbscissa abscissa(curve);
+  const AbscissaLease lease(curve);
+  const CurveAbscissa& abscissa = lease.abscissa();
   const double repetitions = linearFillRepetitions(abscissa.length(), side.items);
   if (repetitions * double(side.items.size()) > kMaxFillPositions)
     return LinearSideResult::kTooLarge;
@@ -421,6 +493,10 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
   bool first = true;
   OdInt32 counter = 0;
   const long long count = (long long)repetitions;
+  out.reserve(out.size() + std::size_t(std::min(repetitions * double(side.items.size()), 16384.0)));
+  // The last turn with its rotation: along a straight piece the turn repeats.
+  double lastTurn = std::nan("");
+  OdGeMatrix3d lastRotation;
   for (long long r = 0; r < count; ++r)
   {
     for (size_t i = 0; i < side.items.size(); ++i)
@@ -465,8 +541,12 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
       FillPlacement placement;
       placement.itemIndex = index;
       placement.blockRecordId = side.blocks[i];
-      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) *
-                            OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      if (!(lastTurn == a))
+      {
+        lastTurn = a;
+        lastRotation = OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      }
+      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) * lastRotation;
       out.push_back(placement);
     }
   }

@@ -85,6 +85,9 @@ private:
   mutable size_t m_loaded = size_t(-1);
 };
 
+// Everything a curve's points are made from, to tell two curves of the same data.
+std::vector<double> fillCurveKey(const opencascade::handle<Geom_BSplineCurve>& curve);
+
 // The side's curve: the guide itself (side 0, or d <= 0.01) or its offset
 // by +d (side 1) or -d (other sides); the guide when the offset fails.
 opencascade::handle<Geom_BSplineCurve> linearFillSideCurve(const LinearFillGuide& guide, double d, int side);

@@ -8,9 +8,16 @@
 
 #include "OdDbDatabase.h"
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 TEST_F(FillTest, TheSettersKeepTheDerivedParametersConsistent)
 {
@@ -89,6 +96,109 @@ TEST_F(FillTest, ASquareIsFilledRowByRowWithTheItemsInTurn)
   EXPECT_EQ(references().size(), placements.size());
   const FillPlacedCounts counts = fill->placedCountByName();
   EXPECT_EQ(counts.value(QStringLiteral("A")) + counts.value(QStringLiteral("B")), int(placements.size()));
+}
+
+TEST_F(FillTest, EachCopyIsTurnedAsItsItemSaysInEveryRowDirection)
+{
+  addBlock("A");
+  addBlock("B");
+  addBlock("C");
+  const double pi = 3.14159265358979323846;
+  FillItem a = item("A", kOrientFront, 0.3), b = item("B", kOrientRight), c = item("C", kOrientRandom);
+  for (const double rowAngle : {0.0, 0.4, -2.5})
+  {
+    SCOPED_TRACE(rowAngle);
+    AreaFillParameters params = gridParams(2, 1.5);
+    params.RowAngle = rowAngle;
+    const OdDbObjectId id = addAreaFill(square(20), params, {a, b, c});
+    kvnDbAreaFillPtr fill = id.safeOpenObject();
+    std::map<int, std::set<long>> turns; // each item's turns, in millionths of a radian
+    for (const FillPlacement& p : fill->placements())
+    {
+      const double turn = turnOf(p);
+      const OdGeMatrix3d made = OdGeMatrix3d::translation(at(p).asVector()) *
+                                OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+      EXPECT_TRUE(p.transform.isEqualTo(made, OdGeTol(1e-12))) << "a plain turn about the copy's place";
+      turns[p.itemIndex].insert(std::lround(std::remainder(turn, 2 * pi) * 1e6));
+      if (p.itemIndex == 2)
+      {
+        const double degrees = std::remainder(turn, 2 * pi) * 180.0 / pi;
+        EXPECT_NEAR(degrees, std::round(degrees), 1e-6) << "a random turn is a whole degree";
+      }
+    }
+    ASSERT_EQ(turns.size(), 3u);
+    ASSERT_EQ(turns[0].size(), 1u) << "the front item keeps one turn";
+    ASSERT_EQ(turns[1].size(), 1u) << "the right item keeps one turn";
+    EXPECT_NEAR(std::remainder((*turns[1].begin() - *turns[0].begin()) * 1e-6 - (pi / 2 - 0.3), 2 * pi), 0.0, 2e-6);
+    EXPECT_GT(turns[2].size(), 5u) << "random turns differ from copy to copy";
+  }
+}
+
+TEST(AreaFillPolygon, AnswersThePlainParityTestOfEachLoopEvenOnItsEdgesAndCorners)
+{
+  // A C shape of straight and level edges and a wavy 60-gon beside it, as two wires.
+  std::vector<std::vector<gp_Pnt>> loops(2);
+  for (const auto& xy : {std::make_pair(0.0, 0.0), {10.0, 0.0}, {10.0, 4.0}, {6.0, 4.0}, {6.0, 8.0}, {10.0, 8.0},
+                         {10.0, 12.0}, {0.0, 12.0}})
+    loops[0].emplace_back(xy.first, xy.second, 0.0);
+  for (int i = 0; i < 60; ++i)
+  {
+    const double a = 2.0 * 3.14159265358979323846 * i / 60.0, r = 5.0 * (1.0 + 0.2 * std::sin(5.0 * a));
+    loops[1].emplace_back(20.0 + r * std::cos(a), 6.0 + r * std::sin(a), 0.0);
+  }
+  BRep_Builder builder;
+  TopoDS_Compound outline;
+  builder.MakeCompound(outline);
+  for (const std::vector<gp_Pnt>& loop : loops)
+  {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : loop)
+      polygon.Add(p);
+    polygon.Close();
+    builder.Add(outline, polygon.Wire());
+  }
+  const AreaFillPolygon polygon(outline);
+  const auto plain = [&](double x, double y) {
+    for (const std::vector<gp_Pnt>& loop : loops)
+    {
+      double x0 = loop[0].X(), x1 = x0, y0 = loop[0].Y(), y1 = y0;
+      for (const gp_Pnt& p : loop)
+      {
+        x0 = std::min(x0, p.X()), x1 = std::max(x1, p.X()), y0 = std::min(y0, p.Y()), y1 = std::max(y1, p.Y());
+      }
+      if (!(x0 <= x && x <= x1 && y0 <= y && y <= y1))
+        continue;
+      int crossings = 0;
+      for (size_t i = 0; i < loop.size(); ++i)
+      {
+        const gp_Pnt& a = loop[(i + loop.size() - 1) % loop.size()];
+        const gp_Pnt& b = loop[i];
+        crossings += parityCrosses(x, y, a.X(), a.Y(), b.X(), b.Y()) ? 1 : 0;
+      }
+      if (crossings & 1)
+        return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<double, double>> points;
+  for (double x = -1.0; x <= 27.0; x += 0.5)
+    for (double y = -1.0; y <= 13.0; y += 0.25)
+      points.emplace_back(x, y);
+  for (const std::vector<gp_Pnt>& loop : loops)
+    for (size_t i = 0; i < loop.size(); ++i)
+    {
+      const gp_Pnt& a = loop[i];
+      const gp_Pnt& b = loop[(i + 1) % loop.size()];
+      points.emplace_back(a.X(), a.Y());
+      points.emplace_back(0.5 * (a.X() + b.X()), 0.5 * (a.Y() + b.Y()));
+    }
+  int inside = 0;
+  for (const auto& q : points)
+  {
+    EXPECT_EQ(polygon.contains(q.first, q.second), plain(q.first, q.second)) << q.first << ", " << q.second;
+    inside += plain(q.first, q.second) ? 1 : 0;
+  }
+  EXPECT_GT(inside, 100);
 }
 
 TEST_F(FillTest, AMissingBlockLeavesItsPositionsEmptyAndTheCyclingGoesOn)

@@ -225,3 +225,46 @@ TEST_F(FillTest, CopiesOfAFillWithoutOwnerGoToTheSpaceBeingDrawnIn)
   }
   EXPECT_TRUE(fillTargetSpace(nullptr, OdDbObjectId()).isNull());
 }
+
+TEST_F(FillTest, ACopyTakingAnotherBlockStandsWhereItsPlacementSaysWhateverTheBlocksOrigins)
+{
+  // The second block's origin lies away from the first's: a copy moved to it keeps its placement.
+  const OdDbObjectId oak = addBlock("Oak");
+  const OdDbObjectId elm = addBlock("Elm");
+  OdDbBlockTableRecordPtr(elm.safeOpenObject(OdDb::kForWrite))->setOrigin(OdGePoint3d(5.0, -2.0, 1.0));
+  const OdGeMatrix3d first = OdGeMatrix3d::translation(OdGeVector3d(10.0, 20.0, 0.0));
+  const OdGeMatrix3d second = OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis) * first;
+  const struct {
+    const char* name;
+    OdDbObjectId from, to;
+    OdGeMatrix3d then;
+  } cases[] = {
+    {"to a block of another origin, same place", oak, elm, first},
+    {"to a block of another origin, moved", oak, elm, second},
+    {"back to the block at the origin, moved", elm, oak, second},
+    {"the same block, moved", elm, elm, second},
+  };
+  for (const auto& c : cases) {
+    FillPlacementList placements;
+    FillPlacedCounts counts;
+    FillPlacement wanted;
+    wanted.blockRecordId = c.from;
+    wanted.transform = first;
+    reconcileFillPlacements(placements, {wanted}, m_pDb.get(), m_pDb->getModelSpaceId(), counts);
+    ASSERT_EQ(placements.size(), 1u) << c.name;
+    const OdDbObjectId copy = placements[0].blockReferenceId;
+    wanted.blockRecordId = c.to;
+    wanted.transform = c.then;
+    reconcileFillPlacements(placements, {wanted}, m_pDb.get(), m_pDb->getModelSpaceId(), counts);
+    ASSERT_EQ(placements.size(), 1u) << c.name;
+    EXPECT_EQ(placements[0].blockReferenceId, copy) << c.name << ": the copy is kept";
+    EXPECT_EQ(placements[0].blockRecordId, c.to) << c.name << ": the placement kept is the new one";
+    EXPECT_TRUE(placements[0].transform.isEqualTo(c.then, OdGeTol(1e-12))) << c.name;
+    OdDbBlockReferencePtr reference = copy.safeOpenObject();
+    EXPECT_EQ(reference->blockTableRecord(), c.to) << c.name;
+    EXPECT_TRUE(reference->blockTransform().isEqualTo(c.then, OdGeTol(1e-9))) << c.name;
+    EXPECT_TRUE(reference->position().isEqualTo(c.then * OdDbBlockTableRecordPtr(c.to.safeOpenObject())->origin(),
+                                                OdGeTol(1e-9)))
+      << c.name << ": the block's origin stands at the placement";
+  }
+}

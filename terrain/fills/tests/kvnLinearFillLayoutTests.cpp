@@ -236,6 +236,52 @@ TEST_F(LinearLayoutTest, AnArcLengthTableAgreesWithTheCurvesOwnMeasure)
   }
 }
 
+TEST_F(LinearLayoutTest, ASideLaidOutAgainIsTheSameAndACurveChangedSinceIsMeasuredAsItIsNow)
+{
+  addBlock("A");
+  // Cubic spans, several: a walk loads one span after another.
+  TColgp_Array1OfPnt points(1, 40);
+  for (int i = 1; i <= 40; ++i)
+    points(i) = gp_Pnt(i * 2.5, 5.0 * std::sin(i * 0.35) + 0.02 * i * i, 0.0);
+  const opencascade::handle<Geom_BSplineCurve> curve = GeomAPI_PointsToBSpline(points, 3, 3, GeomAbs_C2, 1e-4).Curve();
+  ASSERT_GT(curve->NbKnots(), 4);
+  const LinearFillSideItems items = gatherLinearFillItems({spaced("A", 0.7)}, m_pDb);
+  const auto laidOut = [&](const opencascade::handle<Geom_BSplineCurve>& c) {
+    FillPlacementList out;
+    placeAlongSide(c, items, out);
+    return out;
+  };
+  const auto same = [](const FillPlacementList& a, const FillPlacementList& b) {
+    if (a.size() != b.size())
+      return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          if (!(a[i].transform(r, c) == b[i].transform(r, c)))
+            return false;
+    return true;
+  };
+  const FillPlacementList first = laidOut(curve);
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_TRUE(same(laidOut(curve), first)) << "laid out again, to the last bit";
+  const opencascade::handle<Geom_BSplineCurve> copy = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
+  EXPECT_TRUE(same(laidOut(copy), first)) << "a curve of the same data";
+  // The caller's curve turned round in place: measured from its new start,
+  // and what was measured of it before still holds for a curve as it was.
+  curve->Reverse();
+  EXPECT_TRUE(same(laidOut(copy), first)) << "the curve as it was, beside the one turned round";
+  const FillPlacementList reversed = laidOut(curve);
+  ASSERT_FALSE(reversed.empty());
+  const gp_Pnt start = curve->StartPoint();
+  EXPECT_NEAR(at(reversed[0]).distanceTo(OdGePoint3d(start.X(), start.Y(), start.Z())), 0.0, 1e-9);
+  // Turned back (its knots to rounding as they were): the positions as before.
+  curve->Reverse();
+  const FillPlacementList back = laidOut(curve);
+  ASSERT_EQ(back.size(), first.size());
+  for (size_t i = 0; i < back.size(); ++i)
+    EXPECT_NEAR(at(back[i]).distanceTo(at(first[i])), 0.0, 1e-9) << i;
+}
+
 TEST_F(LinearLayoutTest, HeightsComeFromTheTerrainOrTheCurve)
 {
   addBlock("A");
