@@ -244,7 +244,7 @@ void BM_LargeSite(benchmark::State& state)
   int boxes = 0, hedges = 0, buildings = 0, triangles = 0;
   double area = 0.0;
   std::map<std::string, int> builds;
-  const char* kinds[] = {"Terrain", "Box", "Hedge", "Curb", "Building", "Fence", "Road"};
+  const char* kinds[] = {"Terrain", "Box", "Hedge", "Curbe", "Building", "Fence", "Road"};
   resetPeak();
   state.counters["start MB"] = statusMegabytes("VmRSS:");
   for (auto _ : state)
@@ -275,7 +275,7 @@ void BM_LargeSite(benchmark::State& state)
   state.counters["terrain builds"] = builds["Terrain"];
   state.counters["box builds each"] = boxes ? double(builds["Box"]) / boxes : 0.0;
   state.counters["hedge builds each"] = hedges ? double(builds["Hedge"]) / hedges : 0.0;
-  state.counters["curb builds each"] = double(builds["Curb"]) / tiles;
+  state.counters["curb builds each"] = double(builds["Curbe"]) / tiles;
   state.counters["fence builds each"] = double(builds["Fence"]) / tiles;
   state.counters["road builds each"] = double(builds["Road"]) / tiles;
   const int rows = (tiles + kRow - 1) / kRow;

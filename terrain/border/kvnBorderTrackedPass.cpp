@@ -255,7 +255,7 @@ void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
-    if (kvnSiteKinds::has(object, &kvnSiteKind::shapedOnBase))
+    if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
       m_shapedOnBase.push_back(object->objectId());
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
       kind->cut(object, pass);
@@ -272,7 +272,10 @@ bool kvnBorderTrackedPass::rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObje
     if (id == trigger)
       continue;
     OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-    if (!object.isNull() && kvnTerrainChangeMeets(baseChange, object.get()))
+    if (object.isNull() || !kvnTerrainChangeMeets(baseChange, object.get()))
+      continue;
+    const kvnSiteKind* kind = kvnSiteKinds::find(object.get(), &kvnSiteKind::shapedOnBase);
+    if (kind && kind->shapedOnBase(object.get()))
       met.push_back(id);
   }
   if (met.isEmpty())

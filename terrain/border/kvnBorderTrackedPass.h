@@ -32,8 +32,9 @@ public:
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
   // Each kept standing object the terrain's change meets reads its height again.
   void updateStandingObjects(const TMeshChange& change) const;
-  // Each kept object shaped on the base surface that its change meets, the
-  // trigger (just built) aside, is built again; whether one was.
+  // Each kept object shaped on the base surface that its change meets and
+  // that it shapes otherwise now, the trigger (just built) aside, is built
+  // again; whether one was.
   bool rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& baseChange) const;
 
 private:

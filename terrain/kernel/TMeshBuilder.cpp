@@ -227,8 +227,20 @@ bool TMeshBuilder::appendTriangle(const TMeshTriangle& record)
     return fail("the mesh holds the most triangles it can (15000000)");
   m_triangles.push_back(record);
   ++m_triangleCount;
-  invalidateTriangleIndex();
+  keepIndexesOverAdded(m_triangleCount);
   return true;
+}
+
+void TMeshBuilder::keepIndexesOverAdded(T_SINT32 first)
+{
+  if (m_triIndex)
+    for (T_SINT32 k = first; k <= m_triangleCount; ++k)
+      m_triIndex->insert(*this, k);
+  // Added triangles may overlap the others: the walks over neighbours end;
+  // the vertex stars are made again when next asked for.
+  m_tiled = false;
+  m_stars.reset();
+  invalidateEdgeGrid();
 }
 
 bool TMeshBuilder::removeTriangle(T_SINT32 index)
@@ -375,9 +387,10 @@ bool TMeshBuilder::append(const TMeshBuilder* other, bool withEdges)
   if (withEdges && static_cast<std::int64_t>(m_edgeCount) + other->m_edgeCount > kMaxEdges)
     return fail("the mesh holds the most edges it can (45000000)");
   const T_SINT32 base = m_vertexCount;
-  for (T_SINT32 i = 1; i <= other->m_vertexCount; ++i)
+  for (T_SINT32 i = 1; i <= other->m_vertexCount; ++i) {
     m_vertices.push_back(other->m_vertices[static_cast<size_t>(i)]);
-  m_vertexCount += other->m_vertexCount;
+    indexVertex(++m_vertexCount);
+  }
   for (T_SINT32 k = 1; k <= other->m_triangleCount; ++k) {
     TMeshTriangle t = other->m_triangles[static_cast<size_t>(k)];
     t.a += base;
@@ -385,6 +398,7 @@ bool TMeshBuilder::append(const TMeshBuilder* other, bool withEdges)
     t.c += base;
     m_triangles.push_back(t);
   }
+  const T_SINT32 first = m_triangleCount + 1;
   m_triangleCount += other->m_triangleCount;
   if (withEdges) {
     for (T_SINT32 e = 1; e <= other->m_edgeCount; ++e) {
@@ -395,7 +409,6 @@ bool TMeshBuilder::append(const TMeshBuilder* other, bool withEdges)
     }
     m_edgeCount += other->m_edgeCount;
   }
-  invalidateTriangleIndex();
-  invalidateVertexIndex();
+  keepIndexesOverAdded(first);
   return true;
 }

@@ -206,6 +206,8 @@ private:
 
   bool fail(const std::string& text);
   void invalidateTriangleIndex();
+  // The triangle index takes the triangles from first on, just added.
+  void keepIndexesOverAdded(T_SINT32 first);
   void invalidateVertexIndex();
   const Index& triangleIndex() const;
   // The corners of triangle k; false when one of its vertex numbers is out of range.

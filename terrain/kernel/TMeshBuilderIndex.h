@@ -222,6 +222,7 @@ public:
 
   void build(const TMeshBuilder& b)
   {
+    m_owner = &b;
     // Cells follow the size of a typical triangle; the grid covers the
     // triangles of ordinary size (huge ones, like an enclosing fan, reach the
     // border cells, where queries outside the grid look too).
@@ -345,6 +346,22 @@ public:
     return true;
   }
 
+  // The entries of triangle k, as its corners are now, take the number to (0
+  // takes them out): a triangle removed, or moved into a freed number. Entries
+  // the triangle had from larger corners keep k (a triangle there now, if any,
+  // is a needless candidate; one beyond the count is skipped).
+  void renumber(const TMeshBuilder& b, T_SINT32 k, T_SINT32 to)
+  {
+    rasterise(b, k, [&](size_t cell) {
+      for (size_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+        if (m_entries[i].tri == k)
+          m_entries[i].tri = to;
+      for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+        if (m_extra[static_cast<size_t>(e)].tri == k)
+          m_extra[static_cast<size_t>(e)].tri = to;
+    });
+  }
+
 private:
   struct Entry
   {
@@ -445,6 +462,8 @@ public:
     // Boxes are floats rounded outward; the margin covers the query's rounding too.
     const double mx = kReach + 2.5e-7 * (std::fabs(qx) + 1.0), my = kReach + 2.5e-7 * (std::fabs(qy) + 1.0);
     auto visit = [&](const Entry& e) {
+      if (e.tri < 1 || e.tri > m_owner->m_triangleCount)
+        return;
       if (qx >= e.minX - mx && qx <= e.maxX + mx && qy >= e.minY - my && qy <= e.maxY + my)
         f(e.tri);
     };
@@ -452,6 +471,30 @@ public:
       visit(m_entries[i]);
     for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
       visit(m_extra[static_cast<size_t>(e)]);
+  }
+
+  // Every triangle whose raster and box meet the plan box, once each.
+  void inBox(const TBox2d& box, std::vector<T_SINT32>& out) const
+  {
+    out.clear();
+    const double lx = box.minX - m_x0, hx = box.maxX - m_x0, ly = box.minY - m_y0, hy = box.maxY - m_y0;
+    const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
+    auto visit = [&](const Entry& e) {
+      if (e.tri >= 1 && e.tri <= m_owner->m_triangleCount && e.maxX >= lx - mx && e.minX <= hx + mx &&
+          e.maxY >= ly - my && e.minY <= hy + my)
+        out.push_back(e.tri);
+    };
+    const int c0 = cx(box.minX), c1 = cx(box.maxX), r0 = cy(box.minY), r1 = cy(box.maxY);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
+        for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+          visit(m_entries[k]);
+        for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+          visit(m_extra[static_cast<size_t>(e)]);
+      }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
   // Every triangle whose raster meets the segment widened by width, once each.
@@ -473,6 +516,8 @@ public:
       const double ly = std::min(sy, ey) - width - m_y0, hy = std::max(sy, ey) + width - m_y0;
       const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
       auto visit = [&](const Entry& e) {
+        if (e.tri < 1 || e.tri > m_owner->m_triangleCount)
+          return;
         if (e.maxX < lx - mx || e.minX > hx + mx || e.maxY < ly - my || e.minY > hy + my)
           return;
         if (stamp.size() <= static_cast<size_t>(e.tri))
@@ -507,6 +552,7 @@ private:
     return static_cast<int>(std::max(0.0, std::min(static_cast<double>(m_ny - 1), c)));
   }
 
+  const TMeshBuilder* m_owner = nullptr;
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
   int m_nx = 1, m_ny = 1;
   std::vector<size_t> m_start; // entries of cell c: m_entries[m_start[c] .. m_start[c + 1])

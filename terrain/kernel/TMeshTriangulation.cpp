@@ -887,18 +887,49 @@ bool TMeshBuilder::insertConstraintEdges(const TConstraintEdgeManager& edges, bo
 bool TMeshBuilder::removeByPolygon(const TPolyline& polyline, bool removeInside)
 {
   const TRingIndex ring(polyline);
-  // From the last triangle down: the triangle moved into a freed slot has
-  // been looked at already.
-  for (T_SINT32 k = m_triangleCount; k >= 1; --k) {
-    OdGePoint3d c;
-    triangleInnerPoint(k, c);
-    if (ring.contains(c.x, c.y) == removeInside) {
-      m_triangles[static_cast<size_t>(k)] = m_triangles[static_cast<size_t>(m_triangleCount)];
-      m_triangles.pop_back();
-      --m_triangleCount;
+  if (!removeInside || !ring.valid() || m_triangleCount == 0) {
+    // From the last triangle down: the triangle moved into a freed slot has
+    // been looked at already.
+    for (T_SINT32 k = m_triangleCount; k >= 1; --k) {
+      OdGePoint3d c;
+      triangleInnerPoint(k, c);
+      if (ring.contains(c.x, c.y) == removeInside) {
+        m_triangles[static_cast<size_t>(k)] = m_triangles[static_cast<size_t>(m_triangleCount)];
+        m_triangles.pop_back();
+        --m_triangleCount;
+      }
     }
+    invalidateTriangleIndex();
+    return true;
   }
-  invalidateTriangleIndex();
+  // The same removals, from the highest number down, among the triangles the
+  // index finds in the ring's box: each removed one takes the last triangle
+  // (kept, as every higher one is by then) into its number, and the index
+  // follows the move. The vertex stars are made again when next asked for
+  // (their order decides between equal walks).
+  static thread_local std::vector<T_SINT32> inside;
+  triangleIndex().inBox(ring.box(), inside);
+  size_t kept = 0;
+  for (T_SINT32 k : inside) {
+    OdGePoint3d c;
+    if (triangleInnerPoint(k, c) && ring.contains(c.x, c.y))
+      inside[kept++] = k;
+  }
+  inside.resize(kept);
+  for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+    const T_SINT32 k = *it, last = m_triangleCount;
+    m_triIndex->renumber(*this, k, 0);
+    if (k != last) {
+      m_triIndex->renumber(*this, last, k);
+      m_triangles[static_cast<size_t>(k)] = m_triangles[static_cast<size_t>(last)];
+    }
+    m_triangles.pop_back();
+    --m_triangleCount;
+  }
+  // A hole: the walks over neighbouring triangles no longer reach everything.
+  m_tiled = false;
+  m_stars.reset();
+  invalidateEdgeGrid();
   return true;
 }
 

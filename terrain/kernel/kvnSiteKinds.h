@@ -56,9 +56,6 @@ struct kvnSiteKind
   bool quietTrigger = false;
   // The only objects a typed "BuildTerrain <reference>" passes on as its trigger.
   bool buildTrigger = false;
-  // Shaped on the base surface beside it (a road's side slopes): built again
-  // where that surface changed, before the terrain takes its cut once more.
-  bool shapedOnBase = false;
 
   // Constraint provider: the profiles the object gives the terrain before the
   // triangulation (the first one cuts the terrain open, the others are edges);
@@ -70,6 +67,11 @@ struct kvnSiteKind
   std::function<OdString(const OdDbObject* object)> patchMaterial;
   // The build counter the terrain session compares to tell a real change from a redraw.
   std::function<bool(const OdDbObject* object, OdUInt32& version)> buildVersion;
+  // Shaped on the base surface beside it (a road's side slopes): whether the
+  // base surface just built shapes it otherwise than its last build did; each
+  // one it does where that surface changed is built again, before the terrain
+  // takes its cut once more.
+  std::function<bool(const OdDbObject* object)> shapedOnBase;
   // Whether an object on the update list rebuilds; without it the trigger decides.
   std::function<bool(OdDbObject* object)> needsUpdate;
 

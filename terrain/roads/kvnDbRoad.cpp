@@ -233,6 +233,8 @@ void kvnDbRoad::takeRecord(Record& r, bool withIfc)
     m_startJoin = r.startJoin;
     m_endJoin = r.endJoin;
   }
+  // The meshes read were built on a ground not known here.
+  m_sectionsDigest = 0;
   m_rebuildCheck = true;
 }
 

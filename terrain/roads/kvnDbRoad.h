@@ -21,6 +21,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnRoadJoinPointData.h"
+#include "kvnRoadLofts.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
@@ -32,6 +33,7 @@
 #include <Geom_BSplineCurve.hxx>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class kvnOCMaterialManager;
@@ -97,6 +99,9 @@ public:
   void setSectionEdit(const CRoadSectionManager& edited, bool geometryChanged);
   const CRoadElevationProfile& elevationProfile() const { return m_profile; }
   const TPolyline& outline() const { return m_outline; }
+  // Whether the ground now gives a station a section other than the last
+  // build's (nothing is built); true when that build is not known.
+  bool groundShapesItOtherwise() const;
   const CEntityMeshManager& meshes() const { return m_meshManager; }
   const kvnDbRoadIfcData& ifcData() const { return *m_ifcData; }
   bool sectionTypeChanged() const { return m_sectionTypeChanged; }
@@ -181,6 +186,8 @@ private:
   void refreshSplinePrevParams();
   bool getSectionTerrain(double halfWidth, const OdGePoint3d& left, const OdGePoint3d& centre,
     const OdGePoint3d& right, TPolyline& out) const;
+  // The terrain across the axis each station reads.
+  kvnRoadTerrainSection groundSection() const;
   void applyJoins();
   // This road hears of the changes of what its ends are joined to.
   void watchJoinOwners();
@@ -201,6 +208,8 @@ private:
   CRoadSectionManager m_sections[kSectionTypeCount];
   CRoadElevationProfile m_profile;
   TPolyline m_outline;
+  // The digest of the sections the last build made (0: not known, as after a read).
+  std::uint64_t m_sectionsDigest = 0;
   OdArray<double> m_pointElevations;
   mutable QMap<QString, QVariant> m_parametersDictionary;
   OdUInt32 m_buildVersion = 0;

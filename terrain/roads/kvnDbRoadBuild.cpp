@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -153,15 +155,24 @@ void kvnDbRoad::createElevationProfile(const opencascade::handle<Geom_BSplineCur
   m_profile.computeRoundings();
 }
 
-int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
-  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
-  const kvnRoadTerrainSection& terrainAt, double unitsPerMetre)
+namespace {
+
+// Each station's accepted section, by its axis parameter, plan points of its
+// outer edge and outer points (offset, elevation); a station whose outer edge
+// crosses the last accepted one is left out. Answers the digest of the
+// accepted sections: the same axis, profile and ground give the same one.
+std::uint64_t walkRoadStations(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
+  CRoadElevationProfile& profile, const kvnRoadTerrainSection& terrainAt, double u,
+  const std::function<void(double at, const OdGePoint3d& left, const OdGePoint3d& right, const OdGePoint2d& lo,
+    const OdGePoint2d& ro)>& accepted)
 {
-  outline.clear();
-  const double u = unitsPerMetre > 0.0 && std::isfinite(unitsPerMetre) ? unitsPerMetre : 1.0;
-  if (axis.IsNull())
-    return 0;
-  // The axis lies at z 0, so its own length is its plan length.
+  std::uint64_t digest = 14695981039346656037ull;
+  auto mix = [&digest](double value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char b : bytes)
+      digest = (digest ^ b) * 1099511628211ull;
+  };
   GeomAdaptor_Curve plan(axis);
   const double first = axis->FirstParameter(), last = axis->LastParameter();
   const double length = GCPnts_AbscissaPoint::Length(plan, first, last);
@@ -169,26 +180,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
   if (steps < 100.0 - 1e-10)
     steps = 100.0;
   const double dt = std::fabs(last - first) / steps;
-  const int lineTotal = manager.sectionLineCount();
   const bool needsTerrain = terrainAt && manager.needsTerrain();
-  std::vector<std::unique_ptr<BRepOffsetAPI_ThruSections>> lofts(size_t(std::max(lineTotal, 0)));
-  std::vector<int> materials(lofts.size(), 0);
-  std::vector<int> wires(lofts.size(), 0);
-  // One thread per section line at most: the loops are as wide as the section.
-  const int width = std::max(1, std::min(lineTotal, maxThreads()));
-  odParallelFor(0, lineTotal, [&](int i) {
-    try
-    {
-      lofts[i].reset(new BRepOffsetAPI_ThruSections(Standard_True, Standard_True, 1e-6));
-      lofts[i]->CheckCompatibility(Standard_False);
-    }
-    catch (...)
-    {
-      lofts[i].reset();
-    }
-  }, 0, width);
-
-  int accepted = 0;
   bool firstStation = true;
   OdGePoint3d previousLeft, previousRight;
   double station = 0.0, previousT = first;
@@ -224,6 +216,66 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     previousLeft = left;
     previousRight = right;
     firstStation = false;
+    mix(at);
+    for (OdInt32 i = 0; i < manager.lineCount(); ++i)
+    {
+      const CRoadSectionLinePtr line = manager.getLine(i);
+      mix(line ? double(line->materialSlot()) : -1.0);
+      if (line)
+        for (const OdGePoint2d& p : line->points())
+        {
+          mix(p.x);
+          mix(p.y);
+        }
+    }
+    accepted(at, left, right, lo, ro);
+  }
+  return digest;
+}
+
+} // namespace
+
+std::uint64_t kvnRoadSectionsDigest(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager manager,
+  CRoadElevationProfile profile, const kvnRoadTerrainSection& terrainAt, double unitsPerMetre)
+{
+  const double u = unitsPerMetre > 0.0 && std::isfinite(unitsPerMetre) ? unitsPerMetre : 1.0;
+  if (axis.IsNull())
+    return 0;
+  return walkRoadStations(axis, manager, profile, terrainAt, u,
+    [](double, const OdGePoint3d&, const OdGePoint3d&, const OdGePoint2d&, const OdGePoint2d&) {});
+}
+
+int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
+  CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
+  const kvnRoadTerrainSection& terrainAt, double unitsPerMetre, std::uint64_t* digest)
+{
+  outline.clear();
+  const double u = unitsPerMetre > 0.0 && std::isfinite(unitsPerMetre) ? unitsPerMetre : 1.0;
+  if (digest)
+    *digest = 0;
+  if (axis.IsNull())
+    return 0;
+  const int lineTotal = manager.sectionLineCount();
+  std::vector<std::unique_ptr<BRepOffsetAPI_ThruSections>> lofts(size_t(std::max(lineTotal, 0)));
+  std::vector<int> materials(lofts.size(), 0);
+  std::vector<int> wires(lofts.size(), 0);
+  // One thread per section line at most: the loops are as wide as the section.
+  const int width = std::max(1, std::min(lineTotal, maxThreads()));
+  odParallelFor(0, lineTotal, [&](int i) {
+    try
+    {
+      lofts[i].reset(new BRepOffsetAPI_ThruSections(Standard_True, Standard_True, 1e-6));
+      lofts[i]->CheckCompatibility(Standard_False);
+    }
+    catch (...)
+    {
+      lofts[i].reset();
+    }
+  }, 0, width);
+
+  int accepted = 0;
+  const std::uint64_t walked = walkRoadStations(axis, manager, profile, terrainAt, u,
+    [&](double at, const OdGePoint3d& left, const OdGePoint3d& right, const OdGePoint2d& lo, const OdGePoint2d& ro) {
     ++accepted;
     outline.appendPoint(OdGePoint3d(right.x, right.y, ro.y));
     outline.prependPoint(OdGePoint3d(left.x, left.y, lo.y));
@@ -246,7 +298,9 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
         // This line is left out at this station only.
       }
     }, 2, width);
-  }
+  });
+  if (digest)
+    *digest = walked;
   outline.setClosed(true);
 
   std::mutex adding;
@@ -270,17 +324,33 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
   return accepted;
 }
 
+kvnRoadTerrainSection kvnDbRoad::groundSection() const
+{
+  return [this](const OdGePoint3d& left, const OdGePoint3d& centre, const OdGePoint3d& right, TPolyline& section) {
+    return getSectionTerrain(200.0 * unitsPerMetre(), left, centre, right, section);
+  };
+}
+
 void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& axis,
   std::shared_ptr<kvnOCTextureManager>& textureManager)
 {
+  m_sectionsDigest = 0;
   if (m_params.sectionType == ROAD_SECTION_NONE || axis.IsNull())
     return;
-  const kvnRoadTerrainSection terrain = [this](const OdGePoint3d& left, const OdGePoint3d& centre,
-                                           const OdGePoint3d& right, TPolyline& section) {
-    return getSectionTerrain(200.0 * unitsPerMetre(), left, centre, right, section);
-  };
-  kvnBuildRoadLofts(axis, m_sections[m_params.sectionType], m_profile, m_outline, *textureManager, terrain,
-    unitsPerMetre());
+  kvnBuildRoadLofts(axis, m_sections[m_params.sectionType], m_profile, m_outline, *textureManager, groundSection(),
+    unitsPerMetre(), &m_sectionsDigest);
+}
+
+bool kvnDbRoad::groundShapesItOtherwise() const
+{
+  assertReadEnabled();
+  if (m_params.sectionType == ROAD_SECTION_NONE)
+    return false;
+  if (m_sectionsDigest == 0)
+    return true;
+  const opencascade::handle<Geom_BSplineCurve> axis = kvnOCTools::ocConvertCurve(this, false);
+  return kvnRoadSectionsDigest(axis, m_sections[m_params.sectionType], m_profile, groundSection(), unitsPerMetre()) !=
+         m_sectionsDigest;
 }
 
 void kvnDbRoad::BuildRoad(bool force)

@@ -10,11 +10,13 @@
 // the terrain cross-section through the plan points 20 m to the left, on the
 // axis and 20 m to the right (offset, elevation); without an answer the
 // section is built without it. The profile is in metres; unitsPerMetre is
-// the drawing units in one metre. Answers the number of accepted stations.
+// the drawing units in one metre. Answers the number of accepted stations;
+// digest, when given, takes the digest of their sections.
 #include "OdGePoint3d.h"
 
 #include <Geom_BSplineCurve.hxx>
 
+#include <cstdint>
 #include <functional>
 
 class CRoadElevationProfile;
@@ -28,6 +30,13 @@ typedef std::function<bool(const OdGePoint3d& left, const OdGePoint3d& centre, c
 
 int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager& manager,
   CRoadElevationProfile& profile, TPolyline& outline, kvnOCTextureManager& textureManager,
-  const kvnRoadTerrainSection& terrainAt = kvnRoadTerrainSection(), double unitsPerMetre = 1.0);
+  const kvnRoadTerrainSection& terrainAt = kvnRoadTerrainSection(), double unitsPerMetre = 1.0,
+  std::uint64_t* digest = nullptr);
+
+// The digest of the sections kvnBuildRoadLofts would build (the section
+// manager and profile copied, nothing built): the same as its digest exactly when the
+// ground gives each station the same section as it did then.
+std::uint64_t kvnRoadSectionsDigest(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadSectionManager manager,
+  CRoadElevationProfile profile, const kvnRoadTerrainSection& terrainAt, double unitsPerMetre);
 
 #endif

@@ -68,7 +68,10 @@ void kvnAddRoadsKinds(kvnSiteKindTable& table)
     {&OdDbXmlPropRoad::createObject, &OdDbXmlPropRoadMaterial::createObject,
      &OdDbXmlPropRoadBillOfMaterial::createObject},
     [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }).billedRecordOf<kvnDbRoad>();
-  road.tracked = road.relatedToTerrain = road.shapedOnBase = true;
+  road.tracked = road.relatedToTerrain = true;
+  road.shapedOnBase = [](const OdDbObject* object) {
+    return static_cast<const kvnDbRoad*>(object)->groundShapesItOtherwise();
+  };
   road.cut = &cutRoadOutline;
   road.buildVersion = &buildVersionOf<kvnDbRoad>;
   road.offer<kvnRoadJoinPoints>();

@@ -199,6 +199,29 @@ TEST_F(SiteRebuildCountTest, ACurveTypedBesideARoadRebuildsTheRoadOnce)
   }
 }
 
+// A curve reshaping the ground within the box of a road typed before it but
+// below its side slopes (under the bow, beyond a curve that holds the ground
+// beside the road): no station's section changes, so the road is not built
+// again; the terrain is built once.
+TEST_F(SiteRebuildCountTest, AGroundChangeTheSlopesDoNotMeetLeavesTheRoad)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
+    ASSERT_TRUE(m_console->runScript(
+      scaled({"constraincurve", "@3,4,0.35", "@25,9.5,0.4", "@45,14,0.45", "@65,17.5,0.5", "@85,14,0.45", "@105,9.5,0.4",
+              "@117,4,0.35", ""},
+             units.second)));
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@60,11.5,0.8", "@65,12,0.9", "@70,11.5,0.8", ""}, units.second)));
+    const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(builds("Road"), 0) << history;
+    EXPECT_EQ(builds("Terrain"), 1) << history;
+  }
+}
+
 // Commands that read the terrain or join the border's update list, typed on
 // a refined terrain: the undo log holds their objects and that change, not
 // the border with its terrain. The hedge's joining is taken back by "u" and

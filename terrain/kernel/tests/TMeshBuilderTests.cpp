@@ -1037,3 +1037,89 @@ TEST(TMeshBuilder, Grids)
 }
 
 } // namespace
+
+// Cuts and appended meshes keep the triangle index: each cut removes the
+// triangles a pass over all of them removes, in the same order, and the mesh
+// then answers heights and takes a constraint as a copy whose index is made
+// afresh does.
+TEST(TMeshBuilder, CutsAndAppendsKeepTheIndexAsAFreshOneWouldBe)
+{
+  TMeshBuilder b;
+  randomPoints(b, 1500, 41);
+  ASSERT_TRUE(b.triangulate(true, true));
+  double z = 0;
+  ASSERT_TRUE(b.zAt(P(500, 500), z)) << "the index is made before the cuts";
+  // The triangles a pass from the last down leaves, each removed one taking the last into its number.
+  auto passOverAll = [](const TMeshBuilder& m, const TPolyline& ring) {
+    std::vector<std::array<int, 3>> t;
+    for (int k = 1; k <= m.triangleCount(); ++k)
+      t.push_back({m.triangle(k).a, m.triangle(k).b, m.triangle(k).c});
+    const TRingIndex inside(ring);
+    for (int k = static_cast<int>(t.size()); k >= 1; --k) {
+      const TMeshVertex &a = m.vertex(t[k - 1][0]), &c = m.vertex(t[k - 1][1]), &d = m.vertex(t[k - 1][2]);
+      if (inside.contains(((a.x + c.x) / 2 + d.x) / 2, ((a.y + c.y) / 2 + d.y) / 2)) {
+        t[k - 1] = t.back();
+        t.pop_back();
+      }
+    }
+    return t;
+  };
+  auto triangles = [](const TMeshBuilder& m) {
+    std::vector<std::array<int, 3>> t;
+    for (int k = 1; k <= m.triangleCount(); ++k)
+      t.push_back({m.triangle(k).a, m.triangle(k).b, m.triangle(k).c});
+    return t;
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0.15, 0.85);
+  for (int cell = 0; cell < 12; ++cell) {
+    SCOPED_TRACE(cell);
+    const double x0 = (cell % 4) * 250.0, y0 = (cell / 4) * 333.0;
+    TPolyline ring;
+    for (const auto& corner : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+      ring.appendPoint(P(x0 + 250 * (corner[0] ? u(rng) + 0.15 : u(rng) - 0.15) * 0.8,
+                         y0 + 333 * (corner[1] ? u(rng) + 0.15 : u(rng) - 0.15) * 0.8));
+    ring.setClosed(true);
+    ASSERT_TRUE(b.insertConstraintPolyline(ring, false));
+    const std::vector<std::array<int, 3>> expected = passOverAll(b, ring);
+    ASSERT_TRUE(b.insertClosedConstraint(ring, false, true));
+    EXPECT_EQ(triangles(b), expected);
+    if (cell % 3 != 0)
+      continue;
+    // A fan over the ring fills the hole again.
+    TMeshBuilder fan;
+    const int centre = fan.addVertex(x0 + 100, y0 + 133, 7);
+    for (TVertex* v = ring.firstVertex(); v; v = ring.nextVertex(v))
+      fan.addVertex(v->x(), v->y(), 7);
+    for (int i = 0; i < 4; ++i) {
+      TMeshTriangle t;
+      t.a = centre;
+      t.b = 2 + i;
+      t.c = 2 + (i + 1) % 4;
+      double p[2], q[2], r[2];
+      if (tpred::orient2d(xy(fan, t.a, p), xy(fan, t.b, q), xy(fan, t.c, r)) > 0)
+        std::swap(t.b, t.c);
+      ASSERT_TRUE(fan.appendTriangle(t));
+    }
+    ASSERT_TRUE(b.append(&fan, true));
+  }
+  TMeshBuilder fresh;
+  ASSERT_TRUE(fresh.append(&b, true));
+  for (double x = 3; x < 1000; x += 37)
+    for (double y = 5; y < 1000; y += 41) {
+      double zb = 0, zf = 0;
+      ASSERT_EQ(b.zAt(P(x, y), zb), fresh.zAt(P(x, y), zf)) << x << "," << y;
+      ASSERT_EQ(zb, zf) << x << "," << y;
+    }
+  for (TMeshBuilder* m : {&b, &fresh}) {
+    TPolyline across;
+    for (const OdGePoint3d& p : {P(20, 30, 1), P(480, 520, 2), P(970, 960, 3)})
+      across.appendPoint(p);
+    ASSERT_TRUE(m->insertConstraintPolyline(across, true));
+  }
+  EXPECT_EQ(triangles(b), triangles(fresh));
+  ASSERT_EQ(b.vertexCount(), fresh.vertexCount());
+  for (int i = 1; i <= b.vertexCount(); ++i)
+    ASSERT_TRUE(b.vertex(i).x == fresh.vertex(i).x && b.vertex(i).y == fresh.vertex(i).y &&
+                b.vertex(i).z == fresh.vertex(i).z) << i;
+}
