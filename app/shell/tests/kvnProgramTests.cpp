@@ -530,6 +530,8 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Stair", "", "60,40", "64,40", "",
                             "lawn", "80,40", "95,40", "95,55", "80,55", "",
                             "Pond", "2,18", "9,18", "9,26", "2,26", "2,18", "",
+                            // Typed after the wall, 3 m from it: the wall's length on the terrain follows.
+                            "Pond", "96,21", "103,21", "103,27", "96,27", "96,21", "",
                             "Patio", "", "22,22", "28,22", "28,27", "22,27", "",
                             "Cone", "100,70"};
   const auto inMillimetres = [](const QString& line) {
