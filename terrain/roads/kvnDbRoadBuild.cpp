@@ -3,6 +3,7 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnBorderReactorPause.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadBuildCounter.h"
@@ -286,7 +287,7 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
 void kvnDbRoad::BuildRoad(bool force)
 {
   assertWriteEnabled();
-  if (!kvnSiteBeginBuild(m_building, force))
+  if (!kvnSiteBuildHold::mayBuild(this) || !kvnSiteBeginBuild(m_building, force))
     return;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
