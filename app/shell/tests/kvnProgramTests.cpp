@@ -630,11 +630,11 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
     for (const QString& unit : c.changes)
       script << "units" << unit;
     conversions += c.changes.size();
-    script << "exportBom \"" + base + " converted.csv\"";
+    script << "exportBom \"" + base + " converted.csv\"" << "qsave \"" + base + " converted.dwg\"";
     script << "qnew" << "units" << c.changes.last() << typedIn(c.changes.last(), c.x, c.y)
-           << "exportBom \"" + base + " typed.csv\"";
+           << "exportBom \"" + base + " typed.csv\"" << "qsave \"" + base + " typed.dwg\"";
   }
-  script << "quit" << "No" << "No" << "No" << "No" << "No" << "No";
+  script << "quit";
   run.setScript(script);
   // Headless: the console's lines, the builds' among them, come out on the output.
   run.headless = true;
@@ -665,6 +665,29 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
     ASSERT_EQ(bill.numbers.size(), expected.numbers.size());
     for (int i = 0; i < bill.numbers.size(); ++i)
       EXPECT_NEAR(bill.numbers[i], expected.numbers[i], 1e-4 * std::fabs(expected.numbers[i])) << "number " << i;
+    // Every object where the typed site has it, within a millimetre (the placed object too).
+    OdDbDatabasePtr converted = run.readDrawing(base + " converted.dwg", {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+    OdDbDatabasePtr typed = run.readDrawing(base + " typed.dwg", {});
+    ASSERT_FALSE(converted.isNull() || typed.isNull());
+    const double millimetre = c.changes.last() == QLatin1String("Millimeters") ? 1.0 : 0.001;
+    // A placed object by its insertion point (its extents need its package).
+    const auto places = [](OdDbDatabase* pDb) {
+      QVector<OdGeExtents3d> all = entityExtents(pDb);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      int i = 0;
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+        if (OdDbBlockReferencePtr placed = OdDbBlockReference::cast(it->entity().get()))
+          all[i] = OdGeExtents3d(placed->position(), placed->position());
+      return all;
+    };
+    const QVector<OdGeExtents3d> at = places(converted), expectedAt = places(typed);
+    ASSERT_EQ(at.size(), expectedAt.size());
+    for (int i = 0; i < at.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+      {
+        EXPECT_NEAR(at[i].minPoint()[k], expectedAt[i].minPoint()[k], millimetre) << "entity " << i << " axis " << k;
+        EXPECT_NEAR(at[i].maxPoint()[k], expectedAt[i].maxPoint()[k], millimetre) << "entity " << i << " axis " << k;
+      }
   }
 }
 
