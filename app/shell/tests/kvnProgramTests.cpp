@@ -575,6 +575,8 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "constraincurve", "10,12,1", "50,14,2", "80,12", "",
                             "xzone", "5,50", "25,50", "25,70", "5,70", "5,50",
                             "Road", "Road 2", "10,10", "60,20", "110,10", "",
+                            "Road", "Rural", "10,76", "50,77", "",
+                            "RoadJunction", "90,64",
                             "mazecreate", "60,10", "90,30", "=3,3",
                             "Hedge", "30,30", "50,34", "",
                             "Curb", "30,40", "50,44", "",
@@ -589,11 +591,14 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Pond", "96,21", "103,21", "103,27", "96,27", "96,21", "",
                             "Patio", "", "22,22", "28,22", "28,27", "22,27", "",
                             "Cone", "100,70",
+                            "Sweep", "100,44", "102,44", "102,46", "100,46", "",
+                            "extrude_vertical", "104,46", "108,46", "108,48", "",
+                            "fountain_create", "15,60,0",
                             "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "70,75", ""};
   // Each object's one build in a unit change (the maze's eight hedges and one more).
-  const QMap<QString, int> once = {{"Terrain", 1}, {"Road", 1}, {"Hedge", 9}, {"Curbe", 1}, {"Wall", 1},
-                                   {"Building", 1}, {"Fence", 1}, {"SwimPool", 1}, {"Stair", 1}, {"Pond", 2},
-                                   {"Cone", 1}};
+  const QMap<QString, int> once = {{"Terrain", 1}, {"Road", 2}, {"Road Junction", 1}, {"Hedge", 9}, {"Curbe", 1},
+                                   {"Wall", 1}, {"Building", 1}, {"Fence", 1}, {"SwimPool", 1}, {"Stair", 1},
+                                   {"Pond", 2}, {"Cone", 1}, {"Sweep", 1}, {"Extrude", 1}};
   const struct
   {
     const char* name;
