@@ -203,47 +203,38 @@ void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue
     return;
   }
   const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(factor, OdGePoint3d::kOrigin);
-  OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
-  // The terrain's border goes last: the terrain it builds as it closes reads
-  // every converted input (contours, curves, zones, roads).
-  IkvnTerrainModellerModule* terrain = getTerrainModeller();
-  const OdDbObjectId border = terrain ? terrain->getMainBorderId(pDb) : OdDbObjectId();
-  OdDbObjectIdArray ids;
-  for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
-    if (it->objectId() != border)
+  const auto convert = [&]() {
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
+    OdDbObjectIdArray ids;
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
       ids.push_back(it->objectId());
-  if (border.isValid() && !border.isErased())
-    ids.push_back(border);
-  for (const OdDbObjectId& id : ids) {
-    OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
-    if (pEntity.isNull())
-      continue;
-    if (OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pEntity.get())) {
-      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pReference->blockTableRecord().openObject().get());
-      if (!pBlock.isNull() && pBlock->getName().toQString().contains(QLatin1String(kXBlockInfix)))
+    for (const OdDbObjectId& id : ids) {
+      OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+      if (pEntity.isNull())
         continue;
-    }
-    if (from != to)
-      if (OdDbAlignedDimensionPtr pDimension = OdDbAlignedDimension::cast(pEntity.get())) {
-        pDimension->setDimasz(pDimension->dimasz() * factor);
-        pDimension->setDimtxt(pDimension->dimtxt() * factor);
-        pDimension->setDimaunit(OdUInt16(pDb->getAUNITS()));
-        pDimension->setDimlunit(OdUInt16(pDb->getLUNITS()));
+      if (OdDbBlockReferencePtr pReference = OdDbBlockReference::cast(pEntity.get())) {
+        OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pReference->blockTableRecord().openObject().get());
+        if (!pBlock.isNull() && pBlock->getName().toQString().contains(QLatin1String(kXBlockInfix)))
+          continue;
       }
-    pEntity->transformBy(scaling);
-  }
-  // Each object rebuilt while the others were converted read a terrain half
-  // converted: the terrain is built again from the converted site, then every
-  // object on it once, at its converted size.
-  if (border.isValid() && from != to) {
-    terrain->rebuildTerrain(pDb);
-    IkvnConsole* console = getConsole();
-    IkvnDrawingIdentity* identity = kvnFindService<IkvnDrawingIdentity>();
-    if (console && identity)
-      for (const OdDbObjectId& id : ids)
-        if (id != border && !id.isErased())
-          console->runCommandNow(QStringLiteral("InvalidateEntity ") + identity->objectReference(id), false, pDb);
-  }
+      if (from != to)
+        if (OdDbAlignedDimensionPtr pDimension = OdDbAlignedDimension::cast(pEntity.get())) {
+          pDimension->setDimasz(pDimension->dimasz() * factor);
+          pDimension->setDimtxt(pDimension->dimtxt() * factor);
+          pDimension->setDimaunit(OdUInt16(pDb->getAUNITS()));
+          pDimension->setDimlunit(OdUInt16(pDb->getLUNITS()));
+        }
+      pEntity->transformBy(scaling);
+    }
+  };
+  // An object rebuilt while the others are converted would read a site half
+  // converted: the site's builds wait for the whole model space, then each
+  // object builds once, at its converted size on the converted terrain.
+  IkvnTerrainModellerModule* terrain = getTerrainModeller();
+  if (terrain && from != to)
+    terrain->rebuildSiteAfter(pDb, convert);
+  else
+    convert();
   if (IkvnViewSystem* views = getViewSystem())
     views->refreshViews(pDb);
 }

@@ -15,6 +15,8 @@
 #include "OdGePoint3d.h"
 #include "OdRxObject.h"
 
+#include <functional>
+
 #define KVN_ITERRAINMODELLER_ID "kvn.ITerrainModeller"
 
 class IkvnTerrainModellerModule
@@ -33,6 +35,11 @@ public:
   virtual void lockMainBorderReactor(OdDbDatabase* pDb) const = 0;
   virtual void unlockMainBorderReactor(OdDbDatabase* pDb) const = 0;
   virtual void rebuildTerrain(OdDbDatabase* pDb) const = 0;
+  // A change of the whole model space at once (a unit change converts every
+  // object): the site's builds wait while change runs; then what shapes the
+  // terrain, the terrain (with the roads on its base and the objects that
+  // follow it) and every other object of the model space build once each.
+  virtual void rebuildSiteAfter(OdDbDatabase* pDb, const std::function<void()>& change) = 0;
   // After a copy: the copy's kind lets go of the links a copy must not share
   // with its source (an owner, cut entities, patios, the references of its
   // plants), and an object that follows the terrain goes on the main border's

@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "kvnSiteBuildHold.h"
 #include "OdDbXRefMan.h"
 #include "kvnBorderTrackedPass.h"
 #include "kvnSpawnerLink.h"
@@ -544,6 +545,8 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
 void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   assertWriteEnabled();
+  if (!kvnSiteBuildHold::mayBuild(this))
+    return;
   QElapsedTimer timer;
   timer.start();
   IkvnGraphics* app = kvnFindService<IkvnGraphics>();

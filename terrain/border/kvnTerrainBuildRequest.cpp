@@ -1,6 +1,7 @@
 // Deferred terrain builds: one "BuildTerrain" per drawing queued after the
 // running command, however many objects ask for it meanwhile.
 #include "kvnDbBorder.h"
+#include "kvnSiteBuildHold.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
@@ -46,7 +47,8 @@ void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& tri
 
 void kvnDbBorder::requestTerrainBuildFor(OdDbDatabase* pDb, const QString& reference)
 {
-  if (!pDb || pendingBuilds().count(pDb))
+  // A drawing whose builds wait for one pass builds its terrain in that pass.
+  if (!pDb || pendingBuilds().count(pDb) || kvnSiteBuildHold::stateOf(pDb) != kvnSiteBuildHold::State::kOpen)
     return;
   IkvnConsole* console = getConsole();
   if (!console)

@@ -1,4 +1,5 @@
 #include "kvnDbBuilding.h"
+#include "kvnSiteConsolePost.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnDrawingIdentity.h"
@@ -312,13 +313,9 @@ void kvnDbBuilding::updateModifiedEntity()
   if (!m_prevSpline.differs(this))
     return;
   invalidateBuilding(true, true);
-  IkvnConsole* console = getConsole();
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  if (!console || !app)
-    return;
   for (const OdDbObjectId& id : m_patioIds)
-    if (id.isValid() && !id.isErased())
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0);
+    if (!id.isErased())
+      kvnQueueRebuildOf(id, database());
 }
 
 OdResult kvnDbBuilding::subClose()

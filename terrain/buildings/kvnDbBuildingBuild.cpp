@@ -3,6 +3,7 @@
 // meshed; the terrain decision, the bill of materials, the cut shape and the
 // terrain profile.
 #include "kvnDbBuilding.h"
+#include "kvnSiteBuildHold.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnConsole.h"
@@ -848,7 +849,7 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
 void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects)
 {
   assertWriteEnabled();
-  if (numControlPoints() < 3 || !isClosed() || m_buildGuard)
+  if (numControlPoints() < 3 || !isClosed() || m_buildGuard || !kvnSiteBuildHold::mayBuild(this))
     return;
   kvnBuildGuardSet guard(m_buildGuard);
   const int points = getNumBasicEditablePoints();

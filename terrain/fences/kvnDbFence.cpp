@@ -1,4 +1,5 @@
 #include "kvnDbFence.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnDbFenceFiled.h"
 #include "kvnSiteFiledBomUnits.h"
@@ -182,6 +183,8 @@ void kvnDbFence::BuildFence(bool)
     m_buildRequested = true;
     return;
   }
+  if (!kvnSiteBuildHold::mayBuild(this))
+    return;
   m_isBuilding = true;
   do
   {

@@ -77,6 +77,7 @@ public:
   void lockMainBorderReactor(OdDbDatabase* pDb) const override;
   void unlockMainBorderReactor(OdDbDatabase* pDb) const override;
   void rebuildTerrain(OdDbDatabase* pDb) const override;
+  void rebuildSiteAfter(OdDbDatabase* pDb, const std::function<void()>& change) override;
   bool afterCopy(OdDbEntity* clone, OdDbDatabase* pDb) override;
   bool isKindIStaticRegisteredToTerrain(OdDbEntity* entity) const override;
   bool staticRegisterToTerrain(OdDbEntity* entity, OdDbDatabase* pDb) const override;

@@ -6,12 +6,17 @@
 #include "IkvnPropSystem.h"
 #include "kvnDbBorder.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnInvalidateEntityCommand.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnSiteCopyLinks.h"
+#include "kvnSiteKinds.h"
 #include "kvnTerrainSelectionFilter.h"
 #include "IkvnPicking.h"
 #include "PickHelper.h"
 
 #include "OdDbAbstractViewportData.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbEditScopes.h"
 #include "OdGeRay3d.h"
 #include "OdGsView.h"
 
@@ -167,6 +172,44 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
                       QMessageBox::Warning, QMessageBox::Ok, 0);
   if (IkvnPropSystem* props = getPropSystem())
     props->refreshPalette(pDb);
+}
+
+void kvnTerrainModeller::rebuildSiteAfter(OdDbDatabase* pDb, const std::function<void()>& change)
+{
+  {
+    kvnSiteBuildHold held(pDb, kvnSiteBuildHold::State::kHeld);
+    change();
+  }
+  if (!pDb)
+    return;
+  // Each object builds the first time it is asked in this pass: the terrain's
+  // build takes the roads and the objects following it; the rest come after.
+  kvnSiteBuildHold pass(pDb, kvnSiteBuildHold::State::kOncePass);
+  const OdDbObjectId border = kvnDbBorder::getMainBorderId(pDb);
+  OdDbObjectIdArray shaping, others;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    const OdDbObjectId id = it->objectId();
+    if (id == border)
+      continue;
+    OdDbEntityPtr entity = it->entity();
+    const bool shapes = !entity.isNull() && kvnSiteKinds::has(entity.get(), &kvnSiteKind::tracked) &&
+                        !kvnSiteKinds::has(entity.get(), &kvnSiteKind::shapedOnBase);
+    (shapes ? shaping : others).push_back(id);
+  }
+  const auto rebuild = [](const OdDbObjectIdArray& ids) {
+    // The program's own rebuild of each object from its inputs: a locked layer does not hold it back.
+    OdDbRebuildScope rebuilding;
+    for (const OdDbObjectId& id : ids) {
+      OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+      if (!entity.isNull())
+        kvnInvalidateEntityCommand::rebuild(entity.get());
+    }
+  };
+  rebuild(shaping);
+  if (border.isValid())
+    rebuildTerrain(pDb);
+  rebuild(others);
 }
 
 bool kvnTerrainModeller::afterCopy(OdDbEntity* clone, OdDbDatabase* pDb)

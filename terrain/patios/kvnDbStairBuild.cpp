@@ -1,6 +1,7 @@
 // The stair's flight: the section swept along the flattened spline, clipped
 // to a linked pool, its coverings swept one by one in parallel, and its rows.
 #include "kvnDbStair.h"
+#include "kvnSiteBuildHold.h"
 #include "OdParallelFor.h"
 
 #include "IkvnConsole.h"
@@ -196,7 +197,7 @@ void kvnDbStair::setBuildProbe(void (*probe)(kvnDbStair*)) { g_buildProbe = prob
 void kvnDbStair::Build(bool force)
 {
   assertWriteEnabled();
-  if (!m_buildGuard.begin(force))
+  if (!kvnSiteBuildHold::mayBuild(this) || !m_buildGuard.begin(force))
     return;
   OdDbDatabase* pDb = database();
   {

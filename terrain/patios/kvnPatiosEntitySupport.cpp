@@ -6,6 +6,7 @@
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteBuildHold.h"
 
 #include "OdDbSpline.h"
 
@@ -14,7 +15,9 @@ namespace kvnPatiosEntity {
 
 void postInvalidate(const OdDbObject* object)
 {
-  if (!object || !object->objectId().isValid())
+  // A drawing whose builds are held or run their one pass rebuilds the object there.
+  if (!object || !object->objectId().isValid() ||
+      kvnSiteBuildHold::stateOf(object->database()) != kvnSiteBuildHold::State::kOpen)
     return;
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (IkvnConsole* console = getConsole())

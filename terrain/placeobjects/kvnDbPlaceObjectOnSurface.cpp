@@ -591,13 +591,27 @@ void kvnDbPlaceObjectOnSurface::ElevationChanged()
   OdDbDatabase* db = database();
   if (!db)
     return;
+  // A unit change leaves the references of multi-representation blocks
+  // unscaled (their blocks draw in the drawing's unit): the place converts here.
+  const bool converted = convertLengthsIfUnitChanged();
+  if (converted)
+    for (double* c : {&m_filed.insertPoint.x, &m_filed.insertPoint.y, &m_filed.insertPoint.z})
+      *c = m_unitTransform.convertDistance(*c);
   const OdDbObjectId borderId = kvnDbBorder::getMainBorderId(db);
   if (borderId.isNull())
+  {
+    if (converted)
+      CreateXBlock(true);
     return;
+  }
   kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
   double z = 0.0;
   if (border.isNull() || !border->getElevation(m_filed.insertPoint.x, m_filed.insertPoint.y, z, false))
+  {
+    if (converted)
+      CreateXBlock(true);
     return;
+  }
   m_filed.insertPoint.z = z;
   CreateXBlock(true);
 }
@@ -803,16 +817,21 @@ OdResult kvnDbPlaceObjectOnSurface::setBlockTransform(const OdGeMatrix3d& xform)
   return eOk;
 }
 
+bool kvnDbPlaceObjectOnSurface::convertLengthsIfUnitChanged()
+{
+  if (!m_unitTransform.ODAUnitChanged(database()))
+    return false;
+  // The owner's offset and height are lengths too.
+  m_filed.userDouble[1] = m_unitTransform.convertDistance(m_filed.userDouble[1]);
+  m_filed.userDouble[2] = m_unitTransform.convertDistance(m_filed.userDouble[2]);
+  kvnConvertParameterLengths(m_unitTransform, m_filed.params, parameters());
+  return true;
+}
+
 OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
-  if (m_unitTransform.ODAUnitChanged(database()))
-  {
-    // The owner's offset and height are lengths too.
-    m_filed.userDouble[1] = m_unitTransform.convertDistance(m_filed.userDouble[1]);
-    m_filed.userDouble[2] = m_unitTransform.convertDistance(m_filed.userDouble[2]);
-    kvnConvertParameterLengths(m_unitTransform, m_filed.params, parameters());
-  }
+  convertLengthsIfUnitChanged();
   OdResult result = eOk;
   if (m_ownerTransform)
   {

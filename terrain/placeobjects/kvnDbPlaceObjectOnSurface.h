@@ -268,6 +268,8 @@ private:
   // its owner lacks it).
   void tellOwnerOfPosition(bool addWhenMissing);
   OdGeVector3d placementAxis() const;
+  // After a change of the drawing's unit: its lengths converted; false when the unit is the same.
+  bool convertLengthsIfUnitChanged();
 
   // What the object files but its units and IFC data: read into a fresh one
   // and taken over whole, so a refused record leaves the object as it was.

@@ -2,6 +2,7 @@
 // inner solid from the outline, the parameters and the depths, with their
 // meshes and bill-of-materials rows.
 #include "kvnDbSwimPool.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnNurbsData.h"
 
@@ -316,6 +317,8 @@ void kvnDbSwimPool::build(bool full)
       m_buildAgain = true;
     return;
   }
+  if (!kvnSiteBuildHold::mayBuild(this))
+    return;
   for (int pass = 0; pass < kMaxBuildPasses; ++pass)
   {
     m_buildAgain = false;

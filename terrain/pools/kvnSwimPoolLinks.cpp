@@ -1,5 +1,6 @@
 // The pool's decks and cut stairs, and the filing of its links by id.
 #include "kvnSwimPoolLinks.h"
+#include "kvnSiteConsolePost.h"
 
 #include "TFilerBounds.h"
 #include "kvnDbPatio.h"
@@ -34,13 +35,7 @@ bool removeFrom(OdDbObjectIdArray& ids, const OdDbObjectId& id)
   return true;
 }
 
-void queueInvalidate(const OdDbObjectId& id, OdDbDatabase* db)
-{
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  if (app && console)
-    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, db, 0);
-}
+void queueInvalidate(const OdDbObjectId& id, OdDbDatabase* db) { kvnQueueRebuildOf(id, db); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnBorderReactorPause.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadBuildCounter.h"
@@ -356,7 +357,7 @@ bool kvnDbRoad::groundShapesItOtherwise() const
 void kvnDbRoad::BuildRoad(bool force)
 {
   assertWriteEnabled();
-  if (!kvnSiteBeginBuild(m_building, force))
+  if (!kvnSiteBuildHold::mayBuild(this) || !kvnSiteBeginBuild(m_building, force))
     return;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();

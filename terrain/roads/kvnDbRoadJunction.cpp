@@ -1,4 +1,5 @@
 #include "kvnDbRoadJunction.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnRoadBuildCounter.h"
 
 #include "CObjectTerrainConstrain.h"
@@ -257,12 +258,10 @@ OdResult kvnDbRoadJunction::subTransformBy(const OdGeMatrix3d& xform)
     m_params.convertUnits(m_unitTransform);
     for (kvnRoadJoinPointData& r : m_joinPoints)
       r.convertUnits(m_unitTransform);
+    // The placement keeps its turn; its move is a length too.
+    m_transform = xform * m_transform * xform.inverse();
   }
-  const OdDbObjectId id = objectId();
-  IkvnConsole* console = getConsole();
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  if (!id.isNull() && console && app)
-    console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0);
+  kvnQueueRebuildOf(objectId(), database());
   return eOk;
 }
 

@@ -6,6 +6,7 @@
 // and crossing. Everything is built into scratch managers and taken over only
 // when the build ends normally.
 #include "kvnDbRoadJunction.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnRenderSessionsSuspended.h"
 #include "kvnRoadBuildCounter.h"
 
@@ -619,6 +620,8 @@ struct kvnDbRoadJunction::Build
 void kvnDbRoadJunction::BuildRoadJunction(bool)
 {
   assertWriteEnabled();
+  if (!kvnSiteBuildHold::mayBuild(this))
+    return;
   m_params.FootPathOut = false;
   const double footPathThick = m_params.isRoadMode() ? m_params.footPathThick : 0.0;
   QElapsedTimer timer;

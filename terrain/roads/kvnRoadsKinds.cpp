@@ -78,7 +78,8 @@ void kvnAddRoadsKinds(kvnSiteKindTable& table)
   road.offer(kvnSiteExchange::row("road", &kvnSiteExchange::created<kvnDbRoad>, &buildRoad, kvnSiteExchangeRow::BorderStep::kShapingSet));
 
   kvnSiteKind& junction = table.add<kvnDbRoadJunction>("kvnDbRoadJunction",
-    {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject})
+    {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbRoadJunction*>(e)->BuildRoadJunction(true); })
     .recordOf<kvnDbRoadJunction>();
   junction.tracked = junction.relatedToTerrain = true;
   junction.profiles = &junctionProfiles;

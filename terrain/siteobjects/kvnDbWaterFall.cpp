@@ -1,4 +1,5 @@
 #include "kvnDbWaterFall.h"
+#include "kvnSiteBuildHold.h"
 #include "kvnSiteMeshDraw.h"
 #include "kvnBorderReactorPause.h"
 
@@ -145,7 +146,7 @@ Handle(Geom_BSplineCurve) kvnDbWaterFall::createWaterFallSpine(const OdGePoint3d
 void kvnDbWaterFall::BuildWaterFall(bool force)
 {
   assertWriteEnabled();
-  if (!kvnSiteBeginBuild(m_buildInProgress, force))
+  if (!kvnSiteBuildHold::mayBuild(this) || !kvnSiteBeginBuild(m_buildInProgress, force))
     return;
   OdDbDatabase* db = database();
   kvnStartSiteMaterials(*this, QStringLiteral("WaterFall"));

@@ -13,6 +13,7 @@
 // validate (this a friend), a kVersion, and gives its build, its fields and
 // its part of the filing through the hooks below.
 #include "CModifySplineInterface.h"
+#include "kvnSiteBuildHold.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdDbIdMapping.h"
@@ -162,7 +163,7 @@ protected:
   bool buildLofted(const OdString& pauseName, const QString& logName, const QString& failure, TPolyline& path)
   {
     assertWriteEnabled();
-    if (!kvnSiteBeginBuild(m_rebuildDisabled, false))
+    if (!kvnSiteBuildHold::mayBuild(this) || !kvnSiteBeginBuild(m_rebuildDisabled, false))
       return false;
     Entity& me = self();
     OdDbDatabase* db = database();

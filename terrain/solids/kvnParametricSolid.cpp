@@ -1,4 +1,5 @@
 #include "kvnParametricSolid.h"
+#include "kvnSiteBuildHold.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
@@ -190,7 +191,7 @@ void kvnParametricSolid<TBase>::Build(bool force)
   this->assertWriteEnabled();
   if (force)
     m_buildGuard = false;
-  if (m_buildGuard)
+  if (m_buildGuard || !kvnSiteBuildHold::mayBuild(this))
     return;
   m_buildGuard = true;
   QElapsedTimer timer;
@@ -629,7 +630,9 @@ OdResult kvnParametricSolid<TBase>::subTransformBy(const OdGeMatrix3d& xform)
   if (unscaled)
     TransformAll(xform);
   // Scaled or converted numbers: the meshes are built again from them.
-  if ((!unscaled || converted) && this->objectId().isValid())
+  // (A drawing whose builds are held or run their one pass rebuilds it there.)
+  if ((!unscaled || converted) && this->objectId().isValid() &&
+      kvnSiteBuildHold::stateOf(this->database()) == kvnSiteBuildHold::State::kOpen)
   {
     IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     if (IkvnConsole* console = getConsole())

@@ -7,7 +7,9 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnSiteBimProduct.h"
+#include "kvnDbBorder.h"
 #include "kvnSiteConsolePost.h"
+#include "kvnSiteUpdateList.h"
 #include "kvnTerrainPages.h"
 #include "kvnWallParamsPage.h"
 
@@ -331,6 +333,8 @@ OdResult kvnDbWall::subErase(bool erasing)
   if (res != eOk)
     return res;
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
+  // Its length on the terrain follows the ground: the update list lets go of an erased wall.
+  kvnSiteUpdateListFollowsErase<kvnDbBorder>(*this, erasing);
   ifcErased(erasing);
   return res;
 }

@@ -31,6 +31,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
+#include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPlaceObjectManager.h"
@@ -53,7 +54,8 @@ class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
                   public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteRectPickedMeshes<kvnDbWall>,
-                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall, public kvnSitePrevSplineOf<kvnDbWall>
+                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall, public kvnSitePrevSplineOf<kvnDbWall>,
+                  public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);

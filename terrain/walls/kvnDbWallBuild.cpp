@@ -1,5 +1,6 @@
 // The garden wall's build: meshes, materials and bill of materials.
 #include "kvnDbWall.h"
+#include "kvnSiteBuildHold.h"
 
 #include "CWallBuilder.h"
 #include "kvnBuildScopes.h"
@@ -50,7 +51,7 @@ void kvnDbWall::BuildWall()
 {
   assertWriteEnabled();
   // A nested or disabled build touches neither the rows nor their id.
-  if (m_buildGuard)
+  if (m_buildGuard || !kvnSiteBuildHold::mayBuild(this))
     return;
   kvnBuildGuardSet guard(m_buildGuard);
   OdDbDatabase* db = database();

@@ -132,6 +132,8 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     [&](kvnDbWallPtr& drawn) {
       drawn->enabledRebuild();
       kvnCommandUtilities::addToDataBase(db, drawn);
+      // Its length on the terrain is rebuilt where the ground changes.
+      kvnDbBorder::StaticAddToUpdateList(db, drawn->objectId());
       drawn->setMaterialManager(materials);
       drawn->setParams(params, true);
       materials->saveMaterialsToIni();

@@ -29,10 +29,11 @@ double buildWall(OdDbEntity* e)
 
 void kvnAddWallsKinds(kvnSiteKindTable& table)
 {
-  table.add<kvnDbWall>("kvnDbWall",
+  kvnSiteKind& wall = table.add<kvnDbWall>("kvnDbWall",
     {&OdDbXmlPropWall::createObject, &OdDbXmlPropWallMaterial::createObject,
      &OdDbXmlPropWallBillOfMaterial::createObject, &OdDbXmlPropWallBimData::createObject},
     [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }).billedRecordOf<kvnDbWall>()
     .offer<kvnWallMaker>()
     .offer(kvnSiteExchange::row("wall", &kvnSiteExchange::created<kvnDbWall>, &buildWall, kvnSiteExchangeRow::BorderStep::kNone));
+  wall.followsTerrain = true;
 }

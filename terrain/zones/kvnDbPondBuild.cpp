@@ -1,5 +1,6 @@
 // The pond's slopes, bottom and water, its area row and its rim for the terrain.
 #include "kvnDbPond.h"
+#include "kvnSiteBuildHold.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnConsole.h"
@@ -131,7 +132,7 @@ void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>
 void kvnDbPond::BuildPond(bool force)
 {
   assertWriteEnabled();
-  if (!kvnSiteBeginBuild(m_isBuilding, force))
+  if (!kvnSiteBuildHold::mayBuild(this) || !kvnSiteBeginBuild(m_isBuilding, force))
     return;
   const kvnSiteBuildRelease done{m_isBuilding};
   ++m_buildCount;

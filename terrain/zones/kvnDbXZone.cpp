@@ -1,4 +1,5 @@
 #include "kvnDbXZone.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnSpawnerLink.h"
 #include "kvnOCMaterialManager.h"
 #include "OdDbIdMapping.h"
@@ -466,14 +467,8 @@ OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
   if (m_xzoneUnits.ODAUnitChanged(database()))
     m_bom.convertUnits(m_xzoneUnits);
   // A scaled zone is rebuilt through the console once the transform is over.
-  if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid())
-  {
-    IkvnConsole* console = getConsole();
-    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-    if (console && app)
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, nullptr,
-        0);
-  }
+  if (std::fabs(xform.scale() - 1.0) > 1e-10)
+    kvnQueueRebuildOf(objectId(), database());
   return kvnDbOffsetTerrainZone::subTransformBy(xform);
 }
 

@@ -505,22 +505,79 @@ TEST(QuillonOrbisProgram, theConsolesUnitsConvertsTheSiteAndUndoTakesItBack)
   }
 }
 
-// A site with relief, a road, a zone, a maze and the kinds that stand on the
-// terrain, drawn in metres and converted with "units": each object is rebuilt
-// at its converted size on the converted terrain, so the bill is the one of
-// the same site typed in millimetres.
+namespace {
+// An object of the user's own made at the console into a content package (a
+// box saved as a drawing, defined as an xBlock, exported into work) and put
+// into the content library as "Benches/Bench.kvnObj".
+::testing::AssertionResult makeBenchInTheLibrary(ProgramRun& run, const QString& work)
+{
+  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
+                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
+                 "quit", "No"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
+  QDir().mkpath(library);
+  if (!result.finished || !QFileInfo(work + "/Bench.kvnObj").isFile() ||
+      !QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"))
+    return ::testing::AssertionFailure() << "no package in the library\n" << result.output.toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+// The builds of each kind ("Road time = ...", materials left out) of each
+// "units" that built anything: from the command (with the "view" it runs) to
+// the next command typed; what it posted runs before that.
+QList<QMap<QString, int>> buildsOfEachUnitChange(const QString& output)
+{
+  static const QRegularExpression build(QStringLiteral("^([A-Za-z][A-Za-z ]*) time = "));
+  QList<QMap<QString, int>> changes;
+  QMap<QString, int> builds;
+  bool inUnits = false;
+  QStringList lines = output.split(QLatin1Char('\n'));
+  lines << QStringLiteral("Command: end");
+  for (const QString& line : lines)
+  {
+    if (line.startsWith(QLatin1String("Command: ")))
+    {
+      const QString command = line.mid(9).trimmed();
+      if (command == QLatin1String("view"))
+        continue;
+      if (inUnits && !builds.isEmpty())
+        changes << builds;
+      builds.clear();
+      inUnits = command == QLatin1String("units");
+      continue;
+    }
+    const QRegularExpressionMatch match = build.match(line);
+    if (inUnits && match.hasMatch() && !match.captured(1).endsWith(QLatin1String(" Material")))
+      ++builds[match.captured(1)];
+  }
+  return changes;
+}
+} // namespace
+
+// A site with relief, a road, a zone, a maze, the kinds that stand on the
+// terrain and a placed object, converted with "units": each object is rebuilt
+// once, at its converted size on the converted terrain (the terrain and the
+// road once too), so the bill is the one of the same site typed in the new
+// unit. Metres to millimetres, millimetres to metres at survey coordinates,
+// and there and back at survey coordinates.
 TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
 {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
-    GTEST_SKIP() << "Xvfb and xauth are not installed";
   ProgramRun run;
-  // Points in metres; the millimetre site types each coordinate a thousand times larger.
+  const QString work = run.home() + "/work";
+  ASSERT_TRUE(QDir().mkpath(work));
+  ASSERT_TRUE(makeBenchInTheLibrary(run, work));
+  // Points in metres ("x,y[,z]"), moved by the case's origin and scaled into
+  // the drawing's unit; "=" marks a size, only scaled.
   const QStringList site = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
                             "contourline", "30,70", "60,72", "90,70", "",
                             "constraincurve", "10,12,1", "50,14,2", "80,12", "",
                             "xzone", "5,50", "25,50", "25,70", "5,70", "5,50",
                             "Road", "Road 2", "10,10", "60,20", "110,10", "",
-                            "mazecreate", "60,10", "90,30", "3,3",
+                            "Road", "Rural", "10,76", "50,77", "",
+                            "RoadJunction", "90,64",
+                            "mazecreate", "60,10", "90,30", "=3,3",
                             "Hedge", "30,30", "50,34", "",
                             "Curb", "30,40", "50,44", "",
                             "wall", "95,30", "110,36", "",
@@ -530,39 +587,113 @@ TEST(QuillonOrbisProgram, aUnitChangeGivesTheBillOfTheSiteTypedInTheNewUnit)
                             "Stair", "", "60,40", "64,40", "",
                             "lawn", "80,40", "95,40", "95,55", "80,55", "",
                             "Pond", "2,18", "9,18", "9,26", "2,26", "2,18", "",
+                            // Typed after the wall, 3 m from it: the wall's length on the terrain follows.
+                            "Pond", "96,21", "103,21", "103,27", "96,27", "96,21", "",
                             "Patio", "", "22,22", "28,22", "28,27", "22,27", "",
-                            "Cone", "100,70"};
-  const auto inMillimetres = [](const QString& line) {
-    const QStringList xyz = line.split(QLatin1Char(','));
-    if (xyz.size() < 2)
-      return line;
-    QStringList scaled;
-    for (const QString& c : xyz)
-      scaled << QString::number(c.toDouble() * 1000.0, 'g', 15);
-    return scaled.join(QLatin1Char(','));
+                            "Cone", "100,70",
+                            "Sweep", "100,44", "102,44", "102,46", "100,46", "",
+                            "extrude_vertical", "104,46", "108,46", "108,48", "",
+                            "fountain_create", "15,60,0",
+                            "PlaceObjectOnSurface", "Benches/Bench.kvnObj", "", "70,75", ""};
+  // Each object's one build in a unit change (the maze's eight hedges and one more).
+  const QMap<QString, int> once = {{"Terrain", 1}, {"Road", 2}, {"Road Junction", 1}, {"Hedge", 9}, {"Curbe", 1},
+                                   {"Wall", 1}, {"Building", 1}, {"Fence", 1}, {"SwimPool", 1}, {"Stair", 1},
+                                   {"Pond", 2}, {"Cone", 1}, {"Sweep", 1}, {"Extrude", 1}};
+  const struct
+  {
+    const char* name;
+    const char* unit;
+    QStringList changes;
+    double x, y;
+  } cases[] = {{"metres to millimetres", "Meters", {"Millimeters"}, 0.0, 0.0},
+               {"millimetres to metres far out", "Millimeters", {"Meters"}, 2600000.0, 1200000.0},
+               {"metres to millimetres and back far out", "Meters", {"Millimeters", "Meters"}, 2600000.0, 1200000.0}};
+  const auto typedIn = [&site](const QString& unit, double x, double y) {
+    const double scale = unit == QLatin1String("Millimeters") ? 1000.0 : 1.0;
+    QStringList typed;
+    for (const QString& line : site)
+    {
+      const bool size = line.startsWith(QLatin1Char('='));
+      QStringList xyz = line.mid(size ? 1 : 0).split(QLatin1Char(','));
+      if (xyz.size() < 2)
+      {
+        typed << line;
+        continue;
+      }
+      for (int k = 0; k < xyz.size(); ++k)
+        xyz[k] = QString::number((xyz[k].toDouble() + (size || k > 1 ? 0.0 : k == 0 ? x : y)) * scale, 'f', 6);
+      typed << xyz.join(QLatin1Char(','));
+    }
+    return typed;
   };
-  QStringList typed;
-  for (const QString& line : site)
-    typed << inMillimetres(line);
-  const QString converted = run.home() + "/converted.csv", reference = run.home() + "/typed.csv";
   QStringList script;
-  script << "qnew" << "units" << "Meters" << site << "units" << "Millimeters" << "exportBom \"" + converted + "\"";
-  script << "qnew" << "units" << "Millimeters" << typed << "exportBom \"" + reference + "\"";
-  script << "quit" << "No" << "No";
+  int conversions = 0;
+  for (const auto& c : cases)
+  {
+    const QString base = work + "/" + c.name;
+    script << "qnew" << "units" << c.unit << typedIn(c.unit, c.x, c.y);
+    for (const QString& unit : c.changes)
+      script << "units" << unit;
+    conversions += c.changes.size();
+    script << "exportBom \"" + base + " converted.csv\"" << "qsave \"" + base + " converted.dwg\"";
+    script << "qnew" << "units" << c.changes.last() << typedIn(c.changes.last(), c.x, c.y)
+           << "exportBom \"" + base + " typed.csv\"" << "qsave \"" + base + " typed.dwg\"";
+  }
+  script << "quit";
   run.setScript(script);
-  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
-                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  // Headless: the console's lines, the builds' among them, come out on the output.
+  run.headless = true;
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
-  const BillNumbers expected = billNumbers(kvn::testing::readFile(reference));
-  const BillNumbers bill = billNumbers(kvn::testing::readFile(converted));
-  ASSERT_FALSE(expected.numbers.isEmpty()) << result.output.toStdString();
-  SCOPED_TRACE(("converted:\n" + kvn::testing::readFile(converted) + "typed:\n" + kvn::testing::readFile(reference))
-                 .toStdString());
-  EXPECT_EQ(bill.texts, expected.texts);
-  ASSERT_EQ(bill.numbers.size(), expected.numbers.size());
-  for (int i = 0; i < bill.numbers.size(); ++i)
-    EXPECT_NEAR(bill.numbers[i], expected.numbers[i], 1e-4 * std::fabs(expected.numbers[i])) << "number " << i;
+  const auto listed = [](const QMap<QString, int>& builds) {
+    QStringList kinds;
+    for (auto it = builds.begin(); it != builds.end(); ++it)
+      kinds << it.key() + " " + QString::number(it.value());
+    return kinds.join(", ").toStdString();
+  };
+  const QList<QMap<QString, int>> builds = buildsOfEachUnitChange(result.output);
+  ASSERT_EQ(builds.size(), conversions) << result.output.toStdString();
+  for (const QMap<QString, int>& change : builds)
+    EXPECT_EQ(listed(change), listed(once));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString base = work + "/" + c.name;
+    const QByteArray convertedCsv = kvn::testing::readFile(base + " converted.csv");
+    const QByteArray typedCsv = kvn::testing::readFile(base + " typed.csv");
+    const BillNumbers expected = billNumbers(typedCsv), bill = billNumbers(convertedCsv);
+    ASSERT_FALSE(expected.numbers.isEmpty()) << result.output.toStdString();
+    SCOPED_TRACE(("converted:\n" + convertedCsv + "typed:\n" + typedCsv).toStdString());
+    EXPECT_EQ(bill.texts, expected.texts);
+    ASSERT_EQ(bill.numbers.size(), expected.numbers.size());
+    for (int i = 0; i < bill.numbers.size(); ++i)
+      EXPECT_NEAR(bill.numbers[i], expected.numbers[i], 1e-4 * std::fabs(expected.numbers[i])) << "number " << i;
+    // Every object where the typed site has it, within a millimetre (the placed object too).
+    OdDbDatabasePtr converted = run.readDrawing(base + " converted.dwg", {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+    OdDbDatabasePtr typed = run.readDrawing(base + " typed.dwg", {});
+    ASSERT_FALSE(converted.isNull() || typed.isNull());
+    const double millimetre = c.changes.last() == QLatin1String("Millimeters") ? 1.0 : 0.001;
+    // A placed object by its insertion point (its extents need its package).
+    const auto places = [](OdDbDatabase* pDb) {
+      QVector<OdGeExtents3d> all = entityExtents(pDb);
+      OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+      int i = 0;
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+        if (OdDbBlockReferencePtr placed = OdDbBlockReference::cast(it->entity().get()))
+          all[i] = OdGeExtents3d(placed->position(), placed->position());
+      return all;
+    };
+    const QVector<OdGeExtents3d> at = places(converted), expectedAt = places(typed);
+    ASSERT_EQ(at.size(), expectedAt.size());
+    for (int i = 0; i < at.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+      {
+        EXPECT_NEAR(at[i].minPoint()[k], expectedAt[i].minPoint()[k], millimetre) << "entity " << i << " axis " << k;
+        EXPECT_NEAR(at[i].maxPoint()[k], expectedAt[i].maxPoint()[k], millimetre) << "entity " << i << " axis " << k;
+      }
+  }
 }
 
 // A road and a curve raising the ground beside it, typed in either order in
@@ -3539,25 +3670,6 @@ TEST(QuillonOrbisProgram, aSurroundFileOfNoPerimeterIsRefusedOnce)
   EXPECT_EQ(result.output.count("Invalid perimeter"), 1) << result.output.toStdString();
 }
 
-namespace {
-// An object of the user's own made at the console into a content package (a
-// box saved as a drawing, defined as an xBlock, exported into work) and put
-// into the content library as "Benches/Bench.kvnObj".
-::testing::AssertionResult makeBenchInTheLibrary(ProgramRun& run, const QString& work)
-{
-  run.setScript({"Box", "0,0", "saveas", work + "/bench.dwg", "definexblockprj", "Name=Bench",
-                 "3D CAD=" + work + "/bench.dwg", "OK", "60,60", "exportxblockprj", "Bench", work + "/Bench.kvnObj",
-                 "quit", "No"});
-  const RunResult result =
-    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
-  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Objects/Benches";
-  QDir().mkpath(library);
-  if (!result.finished || !QFileInfo(work + "/Bench.kvnObj").isFile() ||
-      !QFile::copy(work + "/Bench.kvnObj", library + "/Bench.kvnObj"))
-    return ::testing::AssertionFailure() << "no package in the library\n" << result.output.toStdString();
-  return ::testing::AssertionSuccess();
-}
-} // namespace
 
 namespace {
 // The extents of the faces of the groups an OBJ file names after a box, in

@@ -17,6 +17,7 @@ public:
   void lockMainBorderReactor(OdDbDatabase*) const override {}
   void unlockMainBorderReactor(OdDbDatabase*) const override {}
   void rebuildTerrain(OdDbDatabase*) const override {}
+  void rebuildSiteAfter(OdDbDatabase*, const std::function<void()>& change) override { change(); }
   bool afterCopy(OdDbEntity*, OdDbDatabase*) override { return false; }
   bool isKindIStaticRegisteredToTerrain(OdDbEntity*) const override { return false; }
   bool staticRegisterToTerrain(OdDbEntity*, OdDbDatabase*) const override { return false; }

@@ -7,6 +7,7 @@
 #include "kvnDbBox.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbHedge.h"
+#include "kvnDbWall.h"
 #include "kvnLogElapsed.h"
 #include "kvnBorderUpdateList.h"
 #include "TMeshBuilder.h"
@@ -219,6 +220,28 @@ TEST_F(SiteRebuildCountTest, AGroundChangeTheSlopesDoNotMeetLeavesTheRoad)
     const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(builds("Road"), 0) << history;
     EXPECT_EQ(builds("Terrain"), 1) << history;
+  }
+}
+
+// A curve raising the ground under a wall typed before it: the wall, whose
+// length on the terrain reads that ground, is built once; erased, it leaves
+// the update list and a curve there builds it no more.
+TEST_F(SiteRebuildCountTest, ACurveTypedUnderAWallRebuildsTheWallOnce)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"wall", "@20,20", "@40,24", ""}, units.second)));
+    const std::vector<OdDbObjectId> walls = idsOf(pDb, kvnDbWall::desc());
+    ASSERT_EQ(walls.size(), 1u);
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@15,22,3", "@30,23,4", "@45,21", ""}, units.second)));
+    EXPECT_EQ(builds("Wall"), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    walls.front().safeOpenObject(OdDb::kForWrite)->erase();
+    m_console->clearHistory();
+    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@15,18,5", "@30,19,6", "@45,17", ""}, units.second)));
+    EXPECT_EQ(builds("Wall"), 0) << m_console->history().join(QLatin1Char('\n')).toStdString();
   }
 }
 
