@@ -976,7 +976,7 @@ void kvnAnimationModelDelegate::paint(QPainter* painter, const QStyleOptionViewI
   if (!element)
     return;
   const int s = track->startMillisecond();
-  const int current = constOf(animation)->currentPositionMs();
+  const int current = constOf(animation)->shownPositionMs();
   const kvnAnimationItem::Keyframes& keys = element->values();
   // The first key that can be right of the cell's left edge.
   const int from = int(std::floor((cell.left() - tree->header()->sectionPosition(1)) / tree->zoom())) +

@@ -77,7 +77,7 @@ struct GripDraw
 
 bool keyAtCurrentPosition(const kvnDbAnimation* animation, const kvnAnimationTrack& track, int keyTime)
 {
-  return double(track.startMillisecond()) + keyTime == double(animation->currentPositionMs());
+  return double(track.startMillisecond()) + keyTime == double(animation->shownPositionMs());
 }
 
 // The record that makes the grip draw as active: its own, or that of a grip

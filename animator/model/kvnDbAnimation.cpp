@@ -243,6 +243,11 @@ int kvnDbAnimation::currentPositionMs() const
   assertReadEnabled();
   return m_currentPositionMs;
 }
+int kvnDbAnimation::shownPositionMs() const
+{
+  assertReadEnabled();
+  return m_currentPositionMs < 0 ? 0 : m_currentPositionMs;
+}
 void kvnDbAnimation::setCurrentPosition(int ms)
 {
   assertWriteEnabled();
@@ -693,7 +698,7 @@ void kvnDbAnimation::updateCurrentView(kvnAnimationTrackPtr track) const
   assertReadEnabled();
   if (!track)
     return;
-  const int t = shownMs();
+  const int t = shownPositionMs();
   const OdGeMatrix3d& b = track->blockTransform();
   const OdGeMatrix3d m = OdGeMatrix3d::translation(-b.translation()) * track->computeTransformAtMillisecond(t) * b;
 

@@ -72,6 +72,8 @@ public:
   int selectedElementIndex() const;
   void setSelectedElementIndex(int index);
   int currentPositionMs() const;
+  // The position drawn: a new animation (-1, not placed yet) shows its start.
+  int shownPositionMs() const;
   void setCurrentPosition(int ms);
   int totalDurationMs() const;
   int selectedSceneCutIndex() const;
@@ -147,7 +149,6 @@ private:
   qint32 m_selectedTrackIndex = -1;
   qint32 m_selectedElementIndex = -1;
   qint32 m_currentPositionMs = -1;  // -1: not placed yet, shown as at 0
-  int shownMs() const { return m_currentPositionMs < 0 ? 0 : m_currentPositionMs; }
   qint32 m_selectedSceneCutIndex = -1;
   std::vector<kvnAnimationTrackPtr> m_tracks;
   QList<kvnCameraCut> m_sceneCuts;

@@ -293,7 +293,7 @@ void kvnDbAnimation::drawAnimatedTrack(OdGiWorldDraw* worldDraw, OdSharedPtr<kvn
   const bool cameraLike = isCameraLike(type);
   const bool playing = kvnAnimator::isPlaying();
   const bool producing = kvnAnimator::isProducing();
-  const int now = shownMs();
+  const int now = shownPositionMs();
   // Keys of clip and visibility items are relative to the track's start, as
   // the track's own evaluation reads them.
   const int local = kvnClampedMs(double(now) - track->startMillisecond());

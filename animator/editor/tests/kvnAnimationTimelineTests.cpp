@@ -221,6 +221,23 @@ TEST_F(TimelineTest, ALeftClickSelectsInTheAnimation)
 
 // ---- Painting
 
+// An animation never placed (position -1) is drawn at its start: the
+// selected sub-track's key at 0 ms paints as the current one.
+TEST_F(TimelineTest, ANewAnimationsKeyAtItsStartPaintsAsCurrent)
+{
+  {
+    kvnDbAnimationPtr animation = write(m_id);
+    ASSERT_EQ(in(animation)->currentPositionMs(), -1);
+    animation->setSelectedTrackIndex(0);
+    animation->setSelectedElementIndex(0);
+  }
+  m_editor->setFirstVisibleMillisecond(-1000);
+  const QImage image = rendered();
+  const int x = 300 + (0 - tree()->firstVisibleMillisecond()) / 10;
+  const QRgb frame = image.pixel(x - 4, yOf(0, 0));
+  EXPECT_TRUE(near(frame, over(QColor(255, 0, 0), QColor(32, 32, 64, 128)), 3)) << std::hex << frame;
+}
+
 TEST_F(TimelineTest, RowsPaintSpansHandlesAndKeyframes)
 {
   // Track 0 selected, its location's keyframe at 1000 ms current.

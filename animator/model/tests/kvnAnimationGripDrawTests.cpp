@@ -143,7 +143,7 @@ TEST_F(AnimationGripDrawTest, EachGripDrawsWhatItsSubTrackDoesWhileItsKeyIsCurre
     const char* name;
     std::function<void()> setUp;
     unsigned grip;
-    int position;  // 50: between the keys
+    int position;  // 50: between the keys; -1: a new animation's
     DrawType state;
     double density;
     bool style;
@@ -151,6 +151,7 @@ TEST_F(AnimationGripDrawTest, EachGripDrawsWhatItsSubTrackDoesWhileItsKeyIsCurre
   };
   const std::vector<Case> cases = {
     {"points, active", points, 0, 0, kWarmGrip, 10, true, "line7 " + kGizmo + " dot5fa128"},
+    {"points, not yet placed (shown at 0)", points, 0, -1, kWarmGrip, 10, true, "line7 " + kGizmo + " dot5fa128"},
     {"points, another key", points, 1, 0, kWarmGrip, 10, true, "dot5f"},
     {"points, between keys", points, 0, 50, kWarmGrip, 10, true, "dot5f"},
     {"points, hovered", points, 1, 50, kHoverGrip, 10, true, "dot6f"},
