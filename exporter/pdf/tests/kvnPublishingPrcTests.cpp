@@ -462,6 +462,16 @@ protected:
     });
     return id;
   }
+  // The panel's tree: one top node over the projects, in this order.
+  static void panelOf(TreeBimModule& module, std::initializer_list<OdDbObjectId> projects)
+  {
+    NodePtr root = kvn::ifc::model::RepresentationNode::create();
+    NodePtr top = node(OD_T("projects"), OD_T(""));
+    adopt(root, top);
+    for (const OdDbObjectId& id : projects)
+      adopt(top, projectNode(id));
+    module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  }
   // Every node's name, depth first in the tree's order.
   static std::vector<std::string> namesOf(const std::shared_ptr<kvnIBimRepresentationTree>& tree)
   {
@@ -508,13 +518,8 @@ TEST_F(PublishingProjectsTest, AProjectWithoutATopNodeIsARefusedMerge)
                                                  OD_T("garden-uuid"));
   const kvnDbIfcProjectInstancePtr loose = link(w.text(), "loose.ifc", OD_T("loose-uuid"));
   CopyBimModule module;
-  NodePtr root = kvn::ifc::model::RepresentationNode::create();
-  NodePtr top = node(OD_T("projects"), OD_T(""));
-  adopt(root, top);
   // Collected from the last: the garden is the base, the loose one merged into it.
-  adopt(top, projectNode(loose->objectId()));
-  adopt(top, projectNode(garden->objectId()));
-  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  panelOf(module, {loose->objectId(), garden->objectId()});
   try
   {
     buildPublishingTree(m_pDb, module);
@@ -538,13 +543,8 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
   const kvnDbIfcProjectInstancePtr own = link(projectText(guid, "Hedge wall"), "own.ifc", OD_T("Default"));
   CopyBimModule module;
   module.copy = link(projectText(guid, "Hedge wall copy"), "copy.ifc", OD_T("Default"));
-  NodePtr root = kvn::ifc::model::RepresentationNode::create();
-  NodePtr top = node(OD_T("projects"), OD_T(""));
-  adopt(root, top);
   // Collected from the last: the default project first.
-  adopt(top, projectNode(garden->objectId()));
-  adopt(top, projectNode(own->objectId()));
-  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  panelOf(module, {garden->objectId(), own->objectId()});
 
   const PublishingTree published = buildPublishingTree(m_pDb, module);
   EXPECT_EQ(module.copies, 1);
@@ -608,11 +608,7 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectIsKnownInAnyCase)
   const kvnDbIfcProjectInstancePtr own = link(projectText(guid, "Hedge wall"), "own.ifc", OD_T("DEFAULT"));
   CopyBimModule module;
   module.copy = link(projectText(guid, "Hedge wall copy"), "copy.ifc", OD_T("default"));
-  NodePtr root = kvn::ifc::model::RepresentationNode::create();
-  NodePtr top = node(OD_T("projects"), OD_T(""));
-  adopt(root, top);
-  adopt(top, projectNode(own->objectId()));
-  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  panelOf(module, {own->objectId()});
 
   const PublishingTree published = buildPublishingTree(m_pDb, module);
   EXPECT_EQ(module.copies, 1);
