@@ -279,7 +279,7 @@ void kvnExportToPDFDialog::chooseOutputFile()
     if (!canWriteFile(path))
     {
       fileChooser().warning(this, tr("Warning"),
-                            tr("The chosen file is already open./n Please, close it and try again or select another file!"));
+                            tr("The chosen file is already open.\nPlease, close it and try again or select another file!"));
       continue;
     }
     m_settings.m_lastSaveFolder = QFileInfo(path).absolutePath();

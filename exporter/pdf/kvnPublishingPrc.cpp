@@ -63,12 +63,18 @@ void fillGlobalIdMap(OdDbDatabase* database, GlobalIdMap& map)
   }
 }
 
+// The default project's identifier, in any case, as the BIM module reads it.
+bool isDefaultProject(const kvnDbIfcProjectInstance& instance)
+{
+  return instance.getUuid().iCompare(OD_T("Default")) == 0;
+}
+
 // The tree of one project for PRC; the default project's becomes the default instance.
 std::shared_ptr<kvnIBimRepresentationTree> projectTree(const kvnDbIfcProjectInstancePtr& instance,
                                                        OdDbDatabase* database, GlobalIdMap& map,
                                                        PublishingTree& out)
 {
-  if (instance->getUuid() != OdString(OD_T("Default")))
+  if (!isDefaultProject(*instance))
     return instance->getTreeForPRC(false, database);
   out.defaultProject = instance;
   fillGlobalIdMap(database, map);
@@ -148,7 +154,7 @@ PublishingTree buildPublishingTree(OdDbDatabase* database, IkvnBimModule& module
     kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::cast(id.safeOpenObject().get());
     if (instance.isNull())
       throw OdError(eNotThatKindOfClass);
-    if (instance->getUuid() == OdString(OD_T("Default")))
+    if (isDefaultProject(*instance))
       instance = module.getCopyOfDefaultIfcProjectWithIfcEntities();
     // A default project without a copy to publish has nothing to give.
     if (!instance.isNull())

@@ -195,7 +195,7 @@ TEST_F(ExportToPdfDialogTest, ChoosingAFileEnablesOkAndNeverTouchesIt)
   m_answers = {dir.filePath(QStringLiteral("no/such/folder/a.pdf")), existing};
   child<QPushButton>(dialog.get(), "saveAs")->click();
   ASSERT_EQ(m_warnings.size(), 1);
-  EXPECT_TRUE(m_warnings[0].startsWith(QStringLiteral("WarningThe chosen file is already open./n Please")));
+  EXPECT_TRUE(m_warnings[0].startsWith(QStringLiteral("WarningThe chosen file is already open.\nPlease")));
   EXPECT_TRUE(ok(dialog.get())->isEnabled());
   EXPECT_EQ(dialog->outputFilePath(), existing);
   EXPECT_EQ(child<QLabel>(dialog.get(), "fileName")->text(), existing);

@@ -445,6 +445,33 @@ protected:
     n->setIfcProjectInstanceId(instance);
     return n;
   }
+  // A placed object in model space; its first global id.
+  std::string placeInModel(OdDbObjectId& id)
+  {
+    kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+    id = appendToModel(placed);
+    return placed->getGUID(0).c_str();
+  }
+  // The drawing object of the node of that name.
+  static OdDbObjectId drawnBy(const PublishingTree& published, const OdString& name)
+  {
+    OdDbObjectId id;
+    published.tree->getRoot()->traverse([&](kvnIBimRepresentationNode* n) {
+      if (n->getName() == name)
+        id = n->getReprInstId();
+    });
+    return id;
+  }
+  // The panel's tree: one top node over the projects, in this order.
+  static void panelOf(TreeBimModule& module, std::initializer_list<OdDbObjectId> projects)
+  {
+    NodePtr root = kvn::ifc::model::RepresentationNode::create();
+    NodePtr top = node(OD_T("projects"), OD_T(""));
+    adopt(root, top);
+    for (const OdDbObjectId& id : projects)
+      adopt(top, projectNode(id));
+    module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  }
   // Every node's name, depth first in the tree's order.
   static std::vector<std::string> namesOf(const std::shared_ptr<kvnIBimRepresentationTree>& tree)
   {
@@ -491,13 +518,8 @@ TEST_F(PublishingProjectsTest, AProjectWithoutATopNodeIsARefusedMerge)
                                                  OD_T("garden-uuid"));
   const kvnDbIfcProjectInstancePtr loose = link(w.text(), "loose.ifc", OD_T("loose-uuid"));
   CopyBimModule module;
-  NodePtr root = kvn::ifc::model::RepresentationNode::create();
-  NodePtr top = node(OD_T("projects"), OD_T(""));
-  adopt(root, top);
   // Collected from the last: the garden is the base, the loose one merged into it.
-  adopt(top, projectNode(loose->objectId()));
-  adopt(top, projectNode(garden->objectId()));
-  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  panelOf(module, {loose->objectId(), garden->objectId()});
   try
   {
     buildPublishingTree(m_pDb, module);
@@ -512,10 +534,8 @@ TEST_F(PublishingProjectsTest, AProjectWithoutATopNodeIsARefusedMerge)
 TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToModelSpaceAndTheOtherIsMerged)
 {
   // A placed object in model space carries the default project's wall.
-  kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
-  const OdDbObjectId placedId = appendToModel(placed);
-  const std::string guid = placed->getGUID(0).c_str();
-  placed.release();
+  OdDbObjectId placedId;
+  const std::string guid = placeInModel(placedId);
   ASSERT_EQ(guid.size(), 22u);
 
   const kvnDbIfcProjectInstancePtr garden = link(projectText("1111111111111111111111", "Garden wall"), "garden.ifc",
@@ -523,13 +543,8 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
   const kvnDbIfcProjectInstancePtr own = link(projectText(guid, "Hedge wall"), "own.ifc", OD_T("Default"));
   CopyBimModule module;
   module.copy = link(projectText(guid, "Hedge wall copy"), "copy.ifc", OD_T("Default"));
-  NodePtr root = kvn::ifc::model::RepresentationNode::create();
-  NodePtr top = node(OD_T("projects"), OD_T(""));
-  adopt(root, top);
   // Collected from the last: the default project first.
-  adopt(top, projectNode(garden->objectId()));
-  adopt(top, projectNode(own->objectId()));
-  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  panelOf(module, {garden->objectId(), own->objectId()});
 
   const PublishingTree published = buildPublishingTree(m_pDb, module);
   EXPECT_EQ(module.copies, 1);
@@ -542,12 +557,7 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
   ASSERT_LT(size_t(position("Garden wall")), names.size());
   EXPECT_LT(position("Hedge wall copy"), position("Garden wall")) << "the base tree first, the merged after it";
   EXPECT_EQ(std::find(names.begin(), names.end(), "Hedge wall"), names.end()) << "the copy, not the drawing's own";
-  OdDbObjectId drawnBy;
-  published.tree->getRoot()->traverse([&](kvnIBimRepresentationNode* n) {
-    if (n->getName() == OD_T("Hedge wall copy"))
-      drawnBy = n->getReprInstId();
-  });
-  EXPECT_EQ(drawnBy, placedId) << "found by its global id in model space";
+  EXPECT_EQ(drawnBy(published, OD_T("Hedge wall copy")), placedId) << "found by its global id in model space";
 
   // Written with the IFC model's own readers: the wall's attributes, the
   // placed object's block as its part.
@@ -587,6 +597,24 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
   }
   EXPECT_TRUE(named) << "the wall carries its IFC attributes";
   EXPECT_TRUE(parted) << "drawn by the placed object's mesh";
+}
+
+// The default project is known by its identifier in any case, as the BIM
+// module knows it: its copy is published, linked to model space.
+TEST_F(PublishingProjectsTest, TheDefaultProjectIsKnownInAnyCase)
+{
+  OdDbObjectId placedId;
+  const std::string guid = placeInModel(placedId);
+  const kvnDbIfcProjectInstancePtr own = link(projectText(guid, "Hedge wall"), "own.ifc", OD_T("DEFAULT"));
+  CopyBimModule module;
+  module.copy = link(projectText(guid, "Hedge wall copy"), "copy.ifc", OD_T("default"));
+  panelOf(module, {own->objectId()});
+
+  const PublishingTree published = buildPublishingTree(m_pDb, module);
+  EXPECT_EQ(module.copies, 1);
+  EXPECT_EQ(published.defaultProject.get(), module.copy.get());
+  ASSERT_TRUE(published.tree && published.tree->getRoot());
+  EXPECT_EQ(drawnBy(published, OD_T("Hedge wall copy")), placedId) << "found by its global id in model space";
 }
 
 // The file says the unit of its coordinates, which are the drawing's: the
