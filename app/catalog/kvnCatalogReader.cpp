@@ -327,8 +327,7 @@ kvnContentItemPtr kvnCatalogLoad::contentFileItem(kvnIContentItem* parent, const
   if (!scanVariant)
     image = thumbnailCandidate(path);
   auto item = std::make_shared<kvnContentItem>();
-  const bool prefixed = m_userCatalog && scanVariant;
-  item->assignFields(type, prefixed ? kUserPrefix + path : path, path, QString(), name, description, image);
+  item->assignFields(type, m_userCatalog ? kUserPrefix + path : path, path, QString(), name, description, image);
   item->assignFlags(false, false);
   item->setThumbnailSize(m_iconSize);
   item->setParent(parent);

@@ -119,6 +119,45 @@ TEST_F(ReaderTest, ContentFilesAndTheirThumbnailsInAScannedFolderAndAFolderCateg
   EXPECT_FALSE(isContentFile(d + "sky.xdr"));
 }
 
+// In the user catalog every file a folder gives carries "UserContents/", the
+// folder category's own files too; only the folder category's direct
+// sub-folders keep the bare path.
+TEST_F(ReaderTest, FolderEntriesOfTheUserCatalogCarryTheUserPrefix)
+{
+  for (const char* file : {"Lib/top.dwg", "Lib/Sub/chair.dwg", "Lib/Sub/Deep/lamp.ies"})
+    touch(QLatin1String(file));
+  const QString lib = root + QStringLiteral("/Lib");
+  const QJsonDocument document = catalog({entry(QStringLiteral("Category"), QStringLiteral("Lib"), lib)});
+  const struct
+  {
+    const char* file;
+    const char* prefix;
+  } catalogs[] = {{"UserContents/u.json", "UserContents/"}, {"s.json", ""}};
+  for (const auto& c : catalogs) {
+    SCOPED_TRACE(c.file);
+    kvnContentItemPtr libNode = childNamed(load(document, QLatin1String(c.file)).get(), QStringLiteral("Lib"));
+    ASSERT_TRUE(libNode);
+    kvnContentItemPtr sub = childNamed(libNode.get(), QStringLiteral("Sub"));
+    ASSERT_TRUE(sub);
+    kvnContentItemPtr deep = childNamed(sub.get(), QStringLiteral("Deep"));
+    ASSERT_TRUE(deep);
+    const QString prefix = QLatin1String(c.prefix);
+    const struct
+    {
+      kvnContentItemPtr node;
+      QString id;
+    } nodes[] = {{childNamed(libNode.get(), QStringLiteral("top")), prefix + lib + QStringLiteral("/top.dwg")},
+                 {sub, lib + QStringLiteral("/Sub")},
+                 {childNamed(sub.get(), QStringLiteral("chair")), prefix + lib + QStringLiteral("/Sub/chair.dwg")},
+                 {deep, prefix + lib + QStringLiteral("/Sub/Deep")},
+                 {childNamed(deep.get(), QStringLiteral("lamp")), prefix + lib + QStringLiteral("/Sub/Deep/lamp.ies")}};
+    for (const auto& n : nodes) {
+      ASSERT_TRUE(n.node) << qPrintable(n.id);
+      EXPECT_EQ(n.node->itemId(), n.id);
+    }
+  }
+}
+
 TEST_F(ReaderTest, JsonCategoriesMergeByNameAndItemsMustBeReachable)
 {
   touch(QStringLiteral("a.dwg"));
