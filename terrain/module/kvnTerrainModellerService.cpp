@@ -194,7 +194,7 @@ void kvnTerrainModeller::rebuildSiteAfter(OdDbDatabase* pDb, const std::function
       continue;
     OdDbEntityPtr entity = it->entity();
     const bool shapes = !entity.isNull() && kvnSiteKinds::has(entity.get(), &kvnSiteKind::tracked) &&
-                        !kvnSiteKinds::has(entity.get(), &kvnSiteKind::shapedOnBase);
+                        !kvnSiteKinds::find(entity.get(), &kvnSiteKind::shapedOnBase);
     (shapes ? shaping : others).push_back(id);
   }
   const auto rebuild = [](const OdDbObjectIdArray& ids) {
