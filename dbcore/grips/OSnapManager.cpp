@@ -696,7 +696,7 @@ bool OdBaseSnapManager::initTrackingPoints(OdRxObject* database)
   for (const BlockTrackingPoints::Item& item : found.items)
   {
     TrackingPoint record;
-    record.path.append(item.entity);
+    record.path = item.path;
     for (const OdGePoint3d& c : item.centres)
     {
       record.point = c;
@@ -711,11 +711,11 @@ bool OdBaseSnapManager::initTrackingPoints(OdRxObject* database)
   return true;
 }
 
-void OdBaseSnapManager::BlockTrackingPoints::add(const OdDbObjectId& entity, const OdGePoint3dArray& centres,
+void OdBaseSnapManager::BlockTrackingPoints::add(const OdDbObjectIdArray& path, const OdGePoint3dArray& centres,
                                                  const OdGePoint3dArray& inserts, const OdGeMatrix3d& M)
 {
   Item item;
-  item.entity = entity;
+  item.path = path;
   for (const OdGePoint3d& c : centres)
     if (centreCount + int(item.centres.size()) < kInitialTracking)
       item.centres.append(M * c);
@@ -768,11 +768,15 @@ void OdBaseSnapManager::collectBlockTrackingPoints(OdDbBlockTableRecord* pBlock,
       {
         if (points.centreCount >= kInitialTracking)
           break;
-        points.add(item.entity, item.centres, item.inserts, M);
+        OdDbObjectIdArray path = item.path;
+        path.append(ref->objectId());
+        points.add(path, item.centres, item.inserts, M);
       }
       continue;
     }
-    points.add(entity->objectId(), snapPointsOf(entity.get(), OdDb::kOsModeCen),
+    OdDbObjectIdArray path;
+    path.append(entity->objectId());
+    points.add(path, snapPointsOf(entity.get(), OdDb::kOsModeCen),
                snapPointsOf(entity.get(), OdDb::kOsModeIns), OdGeMatrix3d::kIdentity);
   }
   onPath.pop_back();

@@ -168,13 +168,13 @@ protected:
   {
     struct Item
     {
-      OdDbObjectId entity;
+      OdDbObjectIdArray path;  // the entity, then the references that place it, outwards
       OdGePoint3dArray centres, inserts;
     };
     std::vector<Item> items;
     int centreCount = 0, insertCount = 0;
     // The entity's points under M, as many as the lists still take.
-    void add(const OdDbObjectId& entity, const OdGePoint3dArray& centres, const OdGePoint3dArray& inserts,
+    void add(const OdDbObjectIdArray& path, const OdGePoint3dArray& centres, const OdGePoint3dArray& inserts,
              const OdGeMatrix3d& M);
   };
   void collectBlockTrackingPoints(OdDbBlockTableRecord* pBlock, BlockTrackingPoints& points,

@@ -1,5 +1,7 @@
 #include "kvnReadableText.h"
 
+#include <cmath>
+
 #include "OdGeMatrix3d.h"
 #include "OdGiTextStyle.h"
 #include "OdGiWorldDraw.h"
@@ -14,13 +16,21 @@ void drawReadableText(OdGiViewportDraw* draw, const OdGePoint3d& position, const
   OdGeVector3d dir = direction;
   if (readable && dir.length() > 1e-12)
   {
-    const OdGeVector3d onScreen = draw->viewport().getWorldToEyeTransform() * dir;
-    if (onScreen.x < -1e-12 || (onScreen.x <= 1e-12 && onScreen.y < 0))
+    dir.normalize();
+    // The larger of the screen components tells whether the text reads backwards.
+    const OdGeMatrix3d toEye = draw->viewport().getModelToEyeTransform();
+    const OdGeVector3d onScreen = toEye * (position + dir) - toEye * position;
+    if ((std::fabs(onScreen.x) > std::fabs(onScreen.y) ? onScreen.x : onScreen.y) < 0)
     {
+      // Reversed about the same box: back by its width along the new direction
+      // and down by its height across it.
+      dir = -dir;
       const int chars = length < 0 ? text.getLength() : length;
       const double height = style ? style->textSize() : 1.0;
-      at += dir.normal() * (chars * height);
-      dir = -dir;
+      OdGeVector3d across = OdGeVector3d::kZAxis.crossProduct(dir);
+      if (across.length() > 1e-12)
+        across.normalize();
+      at -= dir * (chars * height) + across * height;
     }
   }
   OdGiSubEntityTraits& traits = draw->subEntityTraits();

@@ -9,8 +9,9 @@ class OdGiViewportDraw;
 class OdGiTextStyle;
 
 // Draws the text with lineweight 0 (restored afterwards). With readable set,
-// a direction that points leftwards or downwards on screen is reversed and
-// the position moved by the text's length, so that the text reads forwards.
+// a direction that points leftwards (downwards, when more vertical) on screen
+// is reversed and the position moved so that the text keeps its box and
+// reads forwards (its width taken as length times height).
 void drawReadableText(OdGiViewportDraw* draw, const OdGePoint3d& position, const OdGeVector3d& normal,
                       const OdGeVector3d& direction, const OdString& text, OdInt32 length, bool raw,
                       const OdGiTextStyle* style, bool readable);

@@ -9,6 +9,7 @@
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
+#include "kvnReadableText.h"
 
 #include <QCoreApplication>
 
@@ -612,4 +613,41 @@ TEST_F(GripTest, EveryEntityAskingForARebuildIsRebuilt)
   EXPECT_NE(grips().entityRecords[c2].grips[0].get(), g2.get());
   g_hotAnswer = eOk;
   OdDbCircle::desc()->delX(OdDbGripPointsPE::desc());
+}
+
+// ---- Text drawn to read forwards
+
+// In a top view: a direction whose larger screen component points left or
+// down is reversed, and the text keeps its box (width 3 x 2, height 2).
+TEST(ReadableText, TurnsByTheLargerScreenComponentAndKeepsItsBox)
+{
+  struct Case
+  {
+    OdGeVector3d direction;
+    OdGeVector3d drawnDirection;
+    OdGePoint3d drawnAt;
+  };
+  const OdGeVector3d downRight = OdGeVector3d(0.1, -1, 0).normal();
+  const OdGeVector3d upLeft = OdGeVector3d(-0.1, 1, 0).normal();
+  const Case cases[] = {
+    {OdGeVector3d::kXAxis, OdGeVector3d::kXAxis, OdGePoint3d(10, 10, 0)},
+    {-OdGeVector3d::kXAxis, OdGeVector3d::kXAxis, OdGePoint3d(4, 8, 0)},
+    {-OdGeVector3d::kYAxis, OdGeVector3d::kYAxis, OdGePoint3d(12, 4, 0)},
+    {upLeft, upLeft, OdGePoint3d(10, 10, 0)},
+    {downRight, -downRight, OdGePoint3d(12.587, 4.229, 0)},
+  };
+  OdGiTextStyle style;
+  style.setTextSize(2.0);
+  for (const Case& c : cases)
+  {
+    OdGiRecorder recorder;
+    drawReadableText(&recorder.viewportDraw(), OdGePoint3d(10, 10, 0), OdGeVector3d::kZAxis, c.direction,
+                     OD_T("abc"), -1, false, &style, true);
+    const OdGiRecordedGeometry drawn = recorder.recording();
+    ASSERT_EQ(drawn.records().size(), 1u);
+    const OdGiRecordedText* text = drawn.records()[0].text;
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->direction.isEqualTo(c.drawnDirection, OdGeTol(1e-6))) << c.direction.x << "," << c.direction.y;
+    EXPECT_TRUE(text->position.isEqualTo(c.drawnAt, OdGeTol(1e-3))) << c.direction.x << "," << c.direction.y;
+  }
 }

@@ -669,6 +669,31 @@ TEST_F(SnapTest, RefreshFollowsEachListsOwnEntities)
   EXPECT_TRUE(near(snap().insertionPoints()[1].point, OdGePoint3d(9, 35, 0)));
 }
 
+// A point met inside blocks keeps the references that place it, so a
+// refresh leaves it where the drawing shows it (a circle moved in its block
+// moves with the references).
+TEST_F(SnapTest, RefreshKeepsPointsOfBlocksWhereTheReferencesPlaceThem)
+{
+  const OdDbObjectId ring = block("RINGS");
+  const OdDbObjectId c = circle(OdGePoint3d(1, 0, 0), 1, ring);
+  const OdDbObjectId holder = block("HOLDER");
+  const OdDbObjectId inner = reference(ring, OdGePoint3d(0, 5, 0), 0, holder);
+  const OdDbObjectId outer = reference(holder, OdGePoint3d(30, 30, 0));
+  ASSERT_TRUE(snap().initTrackingPoints(m_pDb));
+  ASSERT_EQ(snap().centerPoints().size(), 1u);
+  const OdDbObjectIdArray path = snap().centerPoints()[0].path;
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[0], c);
+  EXPECT_EQ(path[1], inner);
+  EXPECT_EQ(path[2], outer);
+  snap().refreshTrackingPoints();
+  ASSERT_EQ(snap().centerPoints().size(), 1u);
+  EXPECT_TRUE(near(snap().centerPoints()[0].point, OdGePoint3d(31, 35, 0)));
+  OdDbCirclePtr(c.safeOpenObject(OdDb::kForWrite))->setCenter(OdGePoint3d(2, 1, 0));
+  snap().refreshTrackingPoints();
+  EXPECT_TRUE(near(snap().centerPoints()[0].point, OdGePoint3d(32, 36, 0)));
+}
+
 // The crosses of the tracking points are snapped to: a cross hit with marker
 // i offers the centre record i and the insertion record i.
 TEST_F(SnapTest, TrackingCrossesAreSnapTargets)
