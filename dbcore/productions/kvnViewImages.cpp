@@ -596,13 +596,10 @@ OdDbDatabasePtr kvnViewProductions::generateStarImage(OdDbDatabasePtr database, 
                     name.toQString() + QStringLiteral(" Image %1/%2").arg(k + 1).arg(count));
         if (k > 0 && hasCamera)
         {
-          // Turned about the world's vertical (x for a view down it) through the
-          // model's centre: about the origin a model far from it (survey
-          // coordinates) would leave the pictures.
+          // About the vertical (x for a view down it) through the model, which stays in the pictures.
           const OdGeVector3d axis =
               start.direction.isParallelTo(OdGeVector3d::kZAxis) ? OdGeVector3d::kXAxis : OdGeVector3d::kZAxis;
-          const OdGeMatrix3d turn =
-              OdGeMatrix3d::rotation(2.0 * kPi / double(count) * double(k), axis, extents.center());
+          const OdGeMatrix3d turn = OdGeMatrix3d::rotation(2.0 * kPi / count * double(k), axis, extents.center());
           const OdGeVector3d up = start.up.isParallelTo(axis) ? start.up : turn * start.up;
           pointCamera(database, turn * start.target, turn * start.direction, up);
         }
