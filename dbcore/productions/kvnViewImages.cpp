@@ -2,6 +2,7 @@
 #include "kvnViewProductions.h"
 
 #include "kvnDbStarImagePolygon.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnBoundedImage.h"
 #include "kvnImageServices.h"
 
@@ -391,8 +392,11 @@ OdGeExtents3d kvnViewProductions::modelExtents(OdDbDatabase* database)
   if (!space)
     throw OdError_NotThatKindOfClass(object->isA(), OdDbBlockTableRecord::desc());
   space->getGeomExtents(extents);
+  // Extents past 10 km are taken for none; 10 km in the drawing's unit, so a
+  // model of more than 10 m in millimetres keeps its own.
   const OdGeVector3d diagonal = extents.maxPoint() - extents.minPoint();
-  if (!(extents.minPoint().x <= extents.maxPoint().x) || !(diagonal.length() <= 10000.0))
+  const double limit = kvnFieldEntityUnitTransform::getDefaultDistance(database, 10000.0);
+  if (!(extents.minPoint().x <= extents.maxPoint().x) || !(diagonal.length() <= limit))
     extents.set(OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 1));
   return extents;
 }
@@ -592,10 +596,10 @@ OdDbDatabasePtr kvnViewProductions::generateStarImage(OdDbDatabasePtr database, 
                     name.toQString() + QStringLiteral(" Image %1/%2").arg(k + 1).arg(count));
         if (k > 0 && hasCamera)
         {
-          // Turned about the world's vertical (x for a view down it) through the origin.
+          // About the vertical (x for a view down it) through the model, which stays in the pictures.
           const OdGeVector3d axis =
               start.direction.isParallelTo(OdGeVector3d::kZAxis) ? OdGeVector3d::kXAxis : OdGeVector3d::kZAxis;
-          const OdGeMatrix3d turn = OdGeMatrix3d::rotation(2.0 * kPi / double(count) * double(k), axis);
+          const OdGeMatrix3d turn = OdGeMatrix3d::rotation(2.0 * kPi / count * double(k), axis, extents.center());
           const OdGeVector3d up = start.up.isParallelTo(axis) ? start.up : turn * start.up;
           pointCamera(database, turn * start.target, turn * start.direction, up);
         }

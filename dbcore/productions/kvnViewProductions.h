@@ -104,7 +104,8 @@ public:
   static bool renderThumbnail(OdDbDatabasePtr database, int size, const QString& path, const OdString& viewName,
                               QStringList* notes = nullptr);
 
-  // The model space's extents; a diagonal above 10000 (or none) gives (-1, -1, 0) - (1, 1, 1).
+  // The model space's extents; none, or a diagonal above 10 km in the drawing's unit, give
+  // (-1, -1, 0) - (1, 1, 1).
   static OdGeExtents3d modelExtents(OdDbDatabase* database);
   // Writes the frame's seven settings into the renderer and, when there, the engine render service.
   static void writeProductionSettings(const kvnImageFrame& frame, IkvnPhysicsRenderModule* renderer,

@@ -140,16 +140,21 @@ kvnDbStarImagePolygon::getElementForView(const OdGeVector3d& viewDir, const OdGe
     *outNormal = OdGeVector3d::kIdentity;
   if (outDoubleFace)
     *outDoubleFace = true;
+  // Judged on the direction alone: the camera's distance, a length in the
+  // drawing's unit, would otherwise pass the bound in a far view.
+  OdGeVector3d d = viewDir;
+  if (!d.isZeroLength())
+    d.normalize();
   double bound = kStartBound;
   const StarImageElement* chosen = nullptr;
   for (const ElementPtr& element : m_elements) {
     OdGeVector3d n = element->normal;
     n.transformBy(xform);
     n.normalize(OdGeContext::gZeroTol);
-    if (!element->doubleFace && n.dotProduct(viewDir) <= 0.0)
+    if (!element->doubleFace && n.dotProduct(d) <= 0.0)
       continue;
-    const bool parallel = viewDir.isParallelTo(n, OdGeContext::gTol);
-    const double s = viewDir.crossProduct(n).length();
+    const bool parallel = d.isParallelTo(n, OdGeContext::gTol);
+    const double s = d.crossProduct(n).length();
     if (parallel || s < bound) {
       chosen = element.get();
       bound = s;

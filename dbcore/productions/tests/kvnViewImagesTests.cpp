@@ -11,6 +11,7 @@
 
 #include "ExDbCommandContext.h"
 #include "kvnServices.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnViewSystem.h"
@@ -61,6 +62,7 @@ public:
   std::vector<Setting> settings;
   std::vector<bool> productionSwitches;
   std::vector<OdGeVector3d> renderedDirections;
+  std::vector<OdGePoint3d> renderedTargets;
   QStringList files;
   int brokenPicture = -1;             // this picture's file holds brokenBytes
   QByteArray brokenBytes = "not a picture";
@@ -84,6 +86,7 @@ public:
     {
       OdDbViewportTableRecordPtr viewport = drawing->activeViewportId().safeOpenObject();
       direction = viewport->viewDirection().normal();
+      renderedTargets.push_back(viewport->target());
     }
     renderedDirections.push_back(direction);
     if (onRender)
@@ -308,6 +311,54 @@ TEST_F(ViewImagesTest, WithoutARendererNothingHappens)
   EXPECT_TRUE(m_renderer.productionSwitches.empty());
 }
 
+// The picture lies over the model in every unit: only extents past 10 km
+// (or none) count as none.
+TEST_F(ViewImagesTest, TheModelsExtentsHoldInEveryUnitUpToTenKilometres)
+{
+  const struct
+  {
+    const char* what;
+    OdDb::UnitsValue unit;
+    double perMetre;
+    double size;  // metres; 0: nothing drawn
+    OdGePoint3d corner;  // metres
+    bool kept;
+  } cases[] = {
+    {"an empty model space", OdDb::kUnitsMeters, 1.0, 0.0, OdGePoint3d::kOrigin, false},
+    {"a 20 m house in metres", OdDb::kUnitsMeters, 1.0, 20.0, OdGePoint3d(5, 5, 0), true},
+    {"a 20 m house in millimetres", OdDb::kUnitsMillimeters, 1000.0, 20.0, OdGePoint3d(5, 5, 0), true},
+    {"the same at survey coordinates", OdDb::kUnitsMillimeters, 1000.0, 20.0, OdGePoint3d(2600000, 1200000, 400),
+     true},
+    {"a 20 km spread in metres", OdDb::kUnitsMeters, 1.0, 20000.0, OdGePoint3d::kOrigin, false},
+    {"a 20 km spread in millimetres", OdDb::kUnitsMillimeters, 1000.0, 20000.0, OdGePoint3d::kOrigin, false},
+  };
+  for (const auto& c : cases)
+  {
+    OdDbDatabasePtr db = m_pDb->appServices()->createDatabase(true, OdDb::kMetric);
+    kvnChangeDrawingUnit(db, c.unit, false);
+    ASSERT_EQ(kvnDrawingUnit(db), c.unit) << c.what;
+    const double s = c.size * c.perMetre;
+    if (s > 0.0)
+    {
+      OdDb3dSolidPtr solid = box(s, s, s / 4, OdGePoint3d(c.corner.x * c.perMetre, c.corner.y * c.perMetre,
+                                                          c.corner.z * c.perMetre));
+      solid->setDatabaseDefaults(db);
+      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      space->appendOdDbEntity(solid);
+    }
+    const OdGeExtents3d extents = kvnViewProductions::modelExtents(db);
+    if (!c.kept)
+    {
+      EXPECT_TRUE(extents.minPoint().isEqualTo(OdGePoint3d(-1, -1, 0))) << c.what;
+      EXPECT_TRUE(extents.maxPoint().isEqualTo(OdGePoint3d(1, 1, 1))) << c.what;
+      continue;
+    }
+    const OdGePoint3d low(c.corner.x * c.perMetre, c.corner.y * c.perMetre, c.corner.z * c.perMetre);
+    EXPECT_TRUE(extents.minPoint().isEqualTo(low, OdGeTol(1e-6 * s))) << c.what;
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(low + OdGeVector3d(s, s, s / 4), OdGeTol(1e-6 * s))) << c.what;
+  }
+}
+
 TEST_F(ViewImagesTest, AnEmptyModelSpaceGivesAPictureFlatOverTheOriginAndTheUsersViewComesBack)
 {
   useEngine();
@@ -470,6 +521,49 @@ TEST_F(ViewImagesTest, StarImagesTurnAboutTheVerticalAndAboutXForAViewDownIt)
   EXPECT_TRUE(m_renderer.renderedDirections[1].isEqualTo(OdGeVector3d(0, -1, 0), OdGeTol(1e-9)));
   OdDbViewportTableRecordPtr viewport = m_pDb->activeViewportId().safeOpenObject();
   EXPECT_TRUE(viewport->viewDirection().isEqualTo(OdGeVector3d::kZAxis)) << "the user's view came back";
+}
+
+// The camera turns about the model, wherever it lies: at survey coordinates
+// as at the origin, in metres and in millimetres.
+TEST_F(ViewImagesTest, StarImagesTurnAboutTheModelsCentre)
+{
+  const struct
+  {
+    const char* what;
+    OdDb::UnitsValue unit;
+    double perMetre;
+    OdGePoint3d corner;  // metres
+  } cases[] = {
+    {"at the origin in metres", OdDb::kUnitsMeters, 1.0, OdGePoint3d(0, 0, 0)},
+    {"at survey coordinates in metres", OdDb::kUnitsMeters, 1.0, OdGePoint3d(2600000, 1200000, 400)},
+    {"at survey coordinates in millimetres", OdDb::kUnitsMillimeters, 1000.0, OdGePoint3d(2600000, 1200000, 400)},
+  };
+  for (const auto& c : cases)
+  {
+    {
+      OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+        it->objectId().safeOpenObject(OdDb::kForWrite)->erase();
+    }
+    kvnChangeDrawingUnit(m_pDb, c.unit, false);
+    const double s = 10.0 * c.perMetre;
+    const OdGePoint3d low = OdGePoint3d::kOrigin + c.corner.asVector() * c.perMetre;
+    append(box(s, s, s, low));
+    const OdGePoint3d centre = low + OdGeVector3d(s, s, s) / 2.0;
+    look(OdGeVector3d(0, -1, 0), centre, 2 * s);
+    const OdDbObjectId record = addView(OD_T("Round"), OdGeVector3d(0, -1, 0), 1280, 720);
+    OdDbViewTableRecordPtr(record.safeOpenObject(OdDb::kForWrite))->setTarget(centre);
+    m_renderer.renderedTargets.clear();
+    ASSERT_FALSE(kvnViewProductions::generateStarImage(m_pDb, 64, {OD_T("Round")}, {4}, nullptr, nullptr).isNull())
+      << c.what;
+    ASSERT_EQ(m_renderer.renderedTargets.size(), 4u) << c.what;
+    for (const OdGePoint3d& target : m_renderer.renderedTargets)
+    {
+      EXPECT_NEAR(target.x, centre.x, 1e-6 * s) << c.what;
+      EXPECT_NEAR(target.y, centre.y, 1e-6 * s) << c.what;
+    }
+    record.safeOpenObject(OdDb::kForWrite)->erase();
+  }
 }
 
 TEST_F(ViewImagesTest, StarImageFramesMustShareTheirAspect)

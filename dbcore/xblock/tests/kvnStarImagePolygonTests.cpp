@@ -104,8 +104,10 @@ TEST_F(StarImageTest, TheElementMostParallelToTheViewIsChosen)
      OdGeVector3d(0, 5, 0), 1},
     {"a tie keeps the earlier", {{OdGeVector3d(1, 1, 0), false}, {OdGeVector3d(-1, 1, 0), false}},
      OdGeVector3d(0, 1, 0), 0},
-    {"a viewer farther than the bound sees nothing", {{OdGeVector3d(1, 1, 0), false}},
-     OdGeVector3d(0, 2000000, 0), -1},
+    {"a viewer two kilometres off in a millimetre drawing", {{OdGeVector3d(1, 1, 0), false}},
+     OdGeVector3d(0, 2000000, 0), 0},
+    {"the same, the closest in angle", {{OdGeVector3d(1, 0, 0), false}, {OdGeVector3d(1, 1, 0), false}},
+     OdGeVector3d(2000000, 4000000, 0), 1},
   };
   for (const Case& c : cases) {
     QVector<OdGeVector3d> normals;
