@@ -569,15 +569,16 @@ public:
         return true;
       }
       if (key == QlnKey::line)
-        return append(m_reader->lines), m_reader->push<CLineState>(m_reader);
+        return append(m_reader->lines), m_reader->beginEntity(kLines), m_reader->push<CLineState>(m_reader);
       if (key == QlnKey::spol)
-        return append(m_reader->polygons), m_reader->push<CSurfaceState>(m_reader);
+        return append(m_reader->polygons), m_reader->beginEntity(kPolygons), m_reader->push<CSurfaceState>(m_reader);
       if (key == QlnKey::arc)
-        return append(m_reader->arcs), m_reader->push<CArcState>(m_reader);
+        return append(m_reader->arcs), m_reader->beginEntity(kArcs), m_reader->push<CArcState>(m_reader);
       if (key == QlnKey::point)
-        return append(m_reader->points), m_reader->push<CPointState>(m_reader);
+        return append(m_reader->points), m_reader->beginEntity(kPoints), m_reader->push<CPointState>(m_reader);
       if (key == QlnKey::raster)
-        return append(m_reader->rasters), m_reader->push<CRasterState>(m_reader);
+        return append(m_reader->rasters), m_reader->beginEntity(kRasters), m_reader->push<CRasterState>(m_reader);
+      m_reader->beginEntity(kNoList);
       fail(kUnknownKind);
     case EndObject:
       if (!m_inWrapper)
@@ -752,6 +753,35 @@ bool CQlnImporterFromJson::push(A&&... args)
 void CQlnImporterFromJson::failPopEmpty() { fail(kPopEmpty); }
 
 void CQlnImporterFromJson::failEmpty() { fail(kStackEmpty); }
+
+void CQlnImporterFromJson::beginEntity(int list)
+{
+  m_entityLevel = m_states.size();
+  m_entityDepth = m_jsonDepth;
+  m_entityList = list;
+}
+
+void CQlnImporterFromJson::leaveOut(const char* text)
+{
+  if (m_leftOut++ == 0)
+    m_firstLeftOut = text;
+  while (m_states.size() > m_entityLevel)
+    pop();
+  switch (m_entityList)
+  {
+  case kLines: lines.pop_back(); break;
+  case kPolygons: polygons.pop_back(); break;
+  case kArcs: arcs.pop_back(); break;
+  case kPoints: points.pop_back(); break;
+  case kRasters: rasters.pop_back(); break;
+  default: break;
+  }
+  m_loop.clear();
+  // The ends of what is open inside the entity's object, and its own.
+  m_skip = m_jsonDepth >= m_entityDepth ? m_jsonDepth - m_entityDepth + 1 : 0;
+  m_entityLevel = 0;
+  m_entityList = kNoList;
+}
 
 void CQlnImporterFromJson::start(CommandKind kind)
 {

@@ -18,8 +18,9 @@
 //
 // Every member is optional and keeps its default; the last of two wins, and
 // a coordinate object given twice changes only the coordinates it names.
-// Anything else ends the document with a fixed text (std::runtime_error);
-// the lists then are not to be used.
+// Anything else inside an entity leaves that entity out (counted, the first
+// text kept) and the reading goes on; anywhere else it ends the document
+// with a fixed text (std::runtime_error), the lists then not to be used.
 #include "IDB.h"
 
 #include "OdGePoint2dArray.h"
@@ -316,6 +317,9 @@ public:
   // The root object was opened and closed again.
   bool isComplete() const { return m_started && m_states.empty(); }
   size_t depth() const { return m_states.size(); }
+  // The entities left out for a failure inside them, and the first one's text.
+  size_t leftOut() const { return m_leftOut; }
+  const std::string& firstLeftOut() const { return m_firstLeftOut; }
 
   std::vector<LayerRecord> layers;
   std::vector<LinetypeRecord> linetypes;
@@ -349,10 +353,25 @@ private:
   void start(CommandKind kind);
   [[noreturn]] static void failEmpty();
   [[noreturn]] static void failPopEmpty();
+  // An entity object starts at the present depth; list is the record list
+  // it was appended to (-1: none).
+  void beginEntity(int list);
+  // A failure inside an entity: its record and states go, the rest of its
+  // object is passed over, the reading goes on.
+  void leaveOut(const char* text);
+
+  enum EntityList { kNoList = -1, kLines, kPolygons, kArcs, kPoints, kRasters };
 
   std::vector<StackEntry> m_states;
   StatePlace m_places[kStateKinds];
   bool m_started = false;
+  size_t m_jsonDepth = 0;     // objects and arrays open
+  size_t m_entityLevel = 0;   // the stack size below the entity's state, 0 outside an entity
+  size_t m_entityDepth = 0;   // the depth of the entity's object
+  int m_entityList = kNoList;
+  size_t m_skip = 0;          // ends still to pass over of a left-out entity
+  size_t m_leftOut = 0;
+  std::string m_firstLeftOut;
   // The segments of the loop being read, moved into it whole at its end.
   IDB::Loop m_loop;
   kvnQlnEdgeArena m_edges;
@@ -446,9 +465,20 @@ private:
 
 inline void CQlnImporterFromJson::parameter(QlnKey key, const JsonValue& value)
 {
+  if (m_skip)
+    return;
   if (m_states.empty())
     failEmpty();
-  m_states.back().state->onParameter(key, value);
+  try
+  {
+    m_states.back().state->onParameter(key, value);
+  }
+  catch (const std::runtime_error& error)
+  {
+    if (!m_entityLevel)
+      throw;
+    leaveOut(error.what());
+  }
 }
 
 inline void CQlnImporterFromJson::pop()
@@ -468,10 +498,31 @@ inline void CQlnImporterFromJson::pop()
 
 inline void CQlnImporterFromJson::command(QlnKey key, CommandKind kind)
 {
+  const bool opens = kind == StartObject || kind == StartArray;
+  if (opens)
+    ++m_jsonDepth;
+  else if (m_jsonDepth)
+    --m_jsonDepth;
+  if (m_skip)
+  {
+    m_skip += opens ? 1 : size_t(-1);
+    return;
+  }
   if (m_states.empty())
-    start(kind);
-  else if (!m_states.back().state->onCommand(key, kind))
-    pop();
+    return start(kind);
+  try
+  {
+    if (!m_states.back().state->onCommand(key, kind))
+      pop();
+  }
+  catch (const std::runtime_error& error)
+  {
+    if (!m_entityLevel)
+      throw;
+    return leaveOut(error.what());
+  }
+  if (m_entityLevel && m_jsonDepth < m_entityDepth)
+    m_entityLevel = 0;
 }
 
 // A JSON syntax error: the format's text, and where and why.

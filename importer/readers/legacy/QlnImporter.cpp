@@ -311,12 +311,20 @@ void warn(OdDbHostAppServices* services, const QString& text)
 }
 } // namespace
 
-bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure, QlnParseThreads threads)
+bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure, QlnParseThreads threads,
+                         std::string* leftOut)
 {
   try
   {
     CQlnImporterFromJson reader;
     readLegacyDocument(text, reader, threads);
+    // Nothing read but entities that do not read: the first one's text refuses it.
+    if (reader.leftOut() && reader.layers.empty() && reader.linetypes.empty() && reader.lines.empty() &&
+        reader.arcs.empty() && reader.points.empty() && reader.polygons.empty() && reader.rasters.empty())
+      throw std::runtime_error(reader.firstLeftOut());
+    if (leftOut && reader.leftOut())
+      *leftOut = std::to_string(reader.leftOut()) + (reader.leftOut() == 1 ? " entity" : " entities") +
+                 " that could not be read (the first: " + reader.firstLeftOut() + ")";
     handOver(reader, builder, threads);
     return true;
   }
@@ -422,15 +430,19 @@ bool qlnImporter::importIntoDatabase(OdRxObject* target, const OdString& path)
   }
 
   CDB builder(database);
-  std::string failure;
+  std::string failure, leftOut;
   bool read = false;
   {
     // The render sessions do not follow each entity of the import.
     kvnRenderSessionsSuspended suspended;
-    read = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure);
+    read = parseLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), builder, &failure,
+                               QlnParseThreads::Automatic, &leftOut);
   }
   if (!read)
     return refuse(QString::fromStdString(failure));
+  if (!leftOut.empty())
+    warn(services, QStringLiteral("The legacy file \"%1\" is imported without %2")
+                     .arg(file, QString::fromStdString(leftOut)));
   return read;
 }
 

@@ -6,7 +6,7 @@
 // read, handed to the builder kind by kind (layers, linetypes, lines, arcs,
 // surface polygons, points, rasters). A file that cannot be read or that
 // the reader refuses answers false, builds nothing and says why through the
-// host services' warning.
+// host services' warning; entities left out are said in one warning.
 #include "CQlnImporterFromJson.h"
 #include "IDB.h"
 
@@ -34,8 +34,10 @@ Q_DECLARE_INTERFACE(kvnQlnImporter, KVN_QLNIMPORTER_IID)
 // of the hand-over: Two makes the arcs' and the polygons' entities on two
 // threads of their own ahead of the one that places them, Automatic does
 // for many such records where a processor is free; the drawing is the same.
+// An entity that does not read is left out and the rest read: leftOut then
+// says how many and the first one's text.
 bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure = nullptr,
-                         QlnParseThreads threads = QlnParseThreads::Automatic);
+                         QlnParseThreads threads = QlnParseThreads::Automatic, std::string* leftOut = nullptr);
 // The largest file the reader takes. Its text is held whole (twice the
 // bytes) beside the records and the drawing they make: at its densest (a
 // point every 40 bytes) an import takes about ten times the file's size, so

@@ -272,8 +272,19 @@ bool importPtfFile(const std::wstring& path, const LoadingOptions& options, OdDb
   {
     PtfDocument document;
     readPtfDocument(document, path);
+    PtfException firstLeftOut(document.firstLeftOut, document.firstLeftOutLine);
+    firstLeftOut.setFile(path);
     if (document.elements.empty() && document.instances.empty())
+    {
+      // Nothing but elements that do not read: refused with the first one's reason.
+      if (document.elementsLeftOut)
+        throw firstLeftOut;
       return false;
+    }
+    if (document.elementsLeftOut)
+      warn(pDb, QStringLiteral("%1 element(s) that could not be read left out, the first: %2")
+                  .arg(document.elementsLeftOut)
+                  .arg(ptfFailureText(qPath, firstLeftOut)));
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
     block->setName(OdString::fromQString(QStringLiteral("Imported PTF [") + QUuid::createUuid().toString() +
                                          QLatin1Char(']')));

@@ -102,7 +102,10 @@ bool PtfTokenReader::fillBlock()
       token.append(begin, size_t(p - begin));
       m_chunkPos = size_t(p - m_chunk.data());
       if (token.size() > kPtfMaxTokenLength)
+      {
+        m_broken = true;
         throw PtfException("a token is longer than " + std::to_string(kPtfMaxTokenLength) + " bytes", tokenLine);
+      }
       if (p != end)
         break;
     }
@@ -697,7 +700,7 @@ private:
     else if (r.optionalKeyword("Object"))
     {
       if (r.optionalKeyword("3DElement"))
-        readElement();
+        readElementOrLeaveOut();
       else if (r.optionalKeyword("3DLibrary"))
         readInstance();
       else if (r.optionalKeyword("DirectLightSource") || r.optionalKeyword("LightSource"))
@@ -762,6 +765,27 @@ private:
   {
     if (m_current >= 0)
       --m_remaining[size_t(m_current)];
+  }
+
+  // An element that does not read is left out and counted; the reading goes
+  // on at the next record keyword.
+  void readElementOrLeaveOut()
+  {
+    try
+    {
+      readElement();
+    }
+    catch (PtfException& error)
+    {
+      if (m_reader.broken())
+        throw;
+      if (m_doc.elementsLeftOut++ == 0)
+      {
+        m_doc.firstLeftOut = error.what();
+        m_doc.firstLeftOutLine = error.line();
+      }
+      countObject();
+    }
   }
 
   void readElement()

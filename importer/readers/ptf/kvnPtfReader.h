@@ -6,7 +6,8 @@
 // records for attributes, polygon-mesh elements, library instances, lights,
 // groups and PNG materials, up to "End PTF". readPtfDocument fills one
 // PtfDocument; a malformed place raises PtfException with the line where
-// reading stopped. Library files named by instances are read on the way,
+// reading stopped, except inside an element, which is left out (counted in
+// the document) while the reading goes on. Library files named by instances are read on the way,
 // found below the file's folder, with their nesting bounded.
 #include "OdGeMatrix3d.h"
 #include "OdString.h"
@@ -153,6 +154,10 @@ struct PtfDocument
   std::wstring path;
   // Library files read for the document, each once however many paths lead to it.
   int libraryFilesRead = 0;
+  // Elements that did not read, left out; the first one's reason and line.
+  int elementsLeftOut = 0;
+  std::string firstLeftOut;
+  int firstLeftOutLine = 0;
 };
 
 // Tokens of one file, read ahead in blocks of kPtfTokenBlockSize. A file
@@ -194,9 +199,13 @@ public:
   // when a number is below 1 or an index is not below pointCount.
   bool vertexIndices(int n, size_t pointCount, PtfLoop& loop);
 
+  // A token was too long: the tokens past it cannot be read.
+  bool broken() const { return m_broken; }
+
 private:
   bool fillBlock();
 
+  bool m_broken = false;
   std::FILE* m_input = nullptr;
   std::vector<std::string> m_buffer;
   std::vector<int> m_lines;

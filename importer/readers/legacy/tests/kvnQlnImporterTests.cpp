@@ -157,8 +157,9 @@ TEST(QlnHandOver, KindOrderAndTheArcDecision)
 
 TEST(QlnHandOver, ARefusedDocumentHandsOverNothing)
 {
-  const char* const documents[] = {"{\"Layers\": [{\"id\": 1}], \"Entities\": [{\"line\": {}}, {\"box\": {}}]}", "",
-                                   " \n ", "{} {}", "{\"Layers\": [{\"id\": 1}]"};
+  const char* const documents[] = {"{\"Entities\": [{\"line\": {}}], \"Layers\": [{\"id\": 1}, {\"id\": true}]}", "",
+                                   " \n ", "{} {}", "{\"Layers\": [{\"id\": 1}]",
+                                   "{\"Entities\": [{\"line\": {\"x\": 1}}, {}, {\"shape\": {}}]}"};
   for (const char* json : documents)
   {
     kvnRecordingBuilder builder;
@@ -230,10 +231,8 @@ TEST_F(QlnImporterTest, AnImportBuildsTheFileAndARefusedOneNothing)
     {"blank.qln", " \r\n\t ", "jsonString did not parse in to kvn."},
     {"two.qln", "{} {}", "jsonString did not parse in to kvn."},
     {"cut.qln", QByteArray(kSitePlan).left(200), "jsonString did not parse in to kvn."},
-    {"type.qln", "{\"Layers\": [{\"name\": \"A\"}], \"Entities\": [{\"line\": {\"lwidth\": true}}]}",
-     "check non uint type"},
-    {"kind.qln", "{\"Entities\": [{\"line\": {}}, {\"tree\": {}}]}",
-     "Unexpected command. Perphaps it is a unknown entity type!"},
+    {"layer.qln", "{\"Entities\": [{\"line\": {}}], \"Layers\": [{\"name\": \"A\", \"visible\": 1}]}",
+     "asked incorrect type"},
     {"deep.qln", "{\"Other\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}", kvnQlnTexts::kTooDeep},
   };
   for (const auto& r : refused)
@@ -246,6 +245,27 @@ TEST_F(QlnImporterTest, AnImportBuildsTheFileAndARefusedOneNothing)
     EXPECT_FALSE(hasLines(fresh)) << r.name;
     OdDbLayerTablePtr table = fresh->getLayerTableId().safeOpenObject();
     EXPECT_FALSE(table->has(OD_T("A"))) << r.name;
+  }
+
+  // Entities that do not read are left out, the rest imported, and one
+  // warning says how many and why the first was.
+  const struct { const char* name; QByteArray content; int lines; std::string text; } partly[] = {
+    {"type.qln",
+     "{\"Layers\": [{\"name\": \"A\", \"id\": 2}], \"Entities\": [{\"line\": {\"lwidth\": true}}, {\"line\": "
+     "{\"layer\": 2}}]}",
+     1, "1 entity that could not be read (the first: check non uint type)"},
+    {"kind.qln", "{\"Entities\": [{\"line\": {}}, {\"tree\": {\"x\": [1, {}]}, \"line\": {\"p1\": []}}, {\"line\": {}}]}",
+     2, "2 entities that could not be read (the first: Unexpected command. Perphaps it is a unknown entity type!)"},
+  };
+  for (const auto& r : partly)
+  {
+    m_services.warnings.clear();
+    OdDbDatabasePtr fresh = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    const QString path = write(r.name, r.content);
+    EXPECT_TRUE(s->importIntoDatabase(OdString::fromQString(path), fresh, id)) << r.name;
+    EXPECT_EQ(count(fresh, OdDbLine::desc()), r.lines) << r.name;
+    ASSERT_EQ(m_services.warnings.size(), 1u) << warnings();
+    EXPECT_TRUE(warnings().contains(path) && warnings().contains(QString::fromStdString(r.text))) << warnings();
   }
 
   // A file that cannot be opened: its error text in a box and a warning.

@@ -261,6 +261,44 @@ TEST(QlnGrammar, EntitiesWithTheirMembers)
   EXPECT_TRUE(r.points[0].point.isEqualTo(OdGePoint3d(0, 0, 2)));
 }
 
+// An entity that does not read is left out, whatever it holds below the
+// failure, and every other record reads as if it had not been there; a
+// failure outside the entities (a layer, the structure) refuses the document.
+TEST(QlnGrammar, AnEntityThatDoesNotReadIsLeftOutAndTheRestRead)
+{
+  const std::string before = "{\"line\": {\"layer\": 1, \"p2\": {\"x\": 2}}, \"point\": {}}";
+  const std::string after = "{\"spol\": {\"data\": {\"loop\": [{\"point\": {\"x\": 1}}, {\"arc\": {\"r\": 2}}]}}}";
+  const struct { const char* bad; const char* kept; size_t leftOut; const char* text; } cases[] = {
+    {"{\"line\": {\"lcolor\": \"FF\"}}", "", 1, "check non uint type"},
+    {"{\"line\": {\"p1\": [1, {\"x\": [2]}], \"p2\": {}}}", "", 1, "Unexpected command."},
+    {"{\"arc\": {\"arc\": {\"i\": {\"x\": true}, \"p\": {\"x\": 1}}}}", "", 1, "check non double type"},
+    {"{\"spol\": {\"data\": {\"loop\": [{\"point\": {}}, {\"arc\": {\"r\": \"1\"}}, {\"point\": {}}]}}}", "", 1,
+     "check non double type"},
+    {"{\"raster\": {\"path\": \"a.png\", \"clip\": {\"cpol\": {\"loop\": [{\"vertex\": {}}]}}}}", "", 1,
+     "Unexpected command."},
+    {"{\"tree\": {\"a\": {\"b\": [[], {}]}}}", "", 1, "Unexpected command. Perphaps it is a unknown entity type!"},
+    {"{\"line\": {\"x\": 1}, \"point\": {\"type\": 4}, \"shape\": {}}", "{\"point\": {\"type\": 4}}", 2,
+     "Unexpected parameter"},
+  };
+  const auto document = [&](const std::string& middle) {
+    return "{\"Layers\": [{\"id\": 1, \"name\": \"L\"}], \"Entities\": [" + before + ", " + middle +
+           (middle.empty() ? "" : ", ") + after + "], \"Linetypes\": [{\"id\": 2}]}";
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.bad);
+    CQlnImporterFromJson read, expected;
+    ASSERT_EQ(readQln(document(c.bad), read), "");
+    ASSERT_EQ(readQln(document(c.kept), expected), "");
+    EXPECT_EQ(kvnQlnRecordText(read).text(), kvnQlnRecordText(expected).text());
+    EXPECT_EQ(read.leftOut(), c.leftOut);
+    EXPECT_EQ(read.firstLeftOut(), c.text);
+    EXPECT_EQ(expected.leftOut(), 0u);
+  }
+  CQlnImporterFromJson refused;
+  EXPECT_EQ(readQln("{\"Entities\": [{\"line\": {}}], \"Layers\": [{\"id\": \"1\"}]}", refused), "check non int type");
+}
+
 TEST(QlnGrammar, PointsIgnoreOnlyUnknownScalars)
 {
   EXPECT_EQ(qlnFailure(entities("{\"point\": {\"weight\": 1.5, \"name\": \"x\"}}")), "");
@@ -458,7 +496,8 @@ TEST(QlnGrammar, TheJsonReaderAheadOnItsOwnThreadOverLongDocuments)
   const struct { std::string json; std::string text; } endings[] = {
     {body + "]", "jsonString did not parse in to kvn."},
     {body + "], 5}", "jsonString did not parse in to kvn."},
-    {body + ", {\"line\": {\"p1\": {\"w\": 1}}}]} ,", "Unexpected parameter"},
+    {body + ", {\"line\": {\"p1\": {\"w\": 1}}}]}", "Unexpected parameter"},
+    {body + ", {\"line\": {\"p1\": {\"w\": 1}}}]} ,", "jsonString did not parse in to kvn."},
     {"{\"Layers\": [{\"id\": true}, " + layers + "]}", "check non int type"},
     {body + "], \"Other\": " + std::string(2000, '['), kvnQlnTexts::kTooDeep},
     {body + ", {\"spol\": {\"data\": {\"loop\": [{\"arc\": {\"i\": {\"x\": \"1\"}}}]}}}]}", "check non double type"},

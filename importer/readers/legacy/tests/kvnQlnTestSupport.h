@@ -118,14 +118,18 @@ inline std::string readQln(const std::string& json, CQlnImporterFromJson& reader
   if (failure.empty())
   {
     EXPECT_EQ(kvnQlnRecordText(ahead).text(), kvnQlnRecordText(reader).text()) << "the records on two threads";
+    EXPECT_EQ(ahead.leftOut(), reader.leftOut()) << "the entities left out on two threads";
+    EXPECT_EQ(ahead.firstLeftOut(), reader.firstLeftOut());
   }
   return failure;
 }
 
+// The text that refused the document, else that of the first entity left out.
 inline std::string qlnFailure(const std::string& json)
 {
   CQlnImporterFromJson reader;
-  return readQln(json, reader);
+  const std::string failure = readQln(json, reader);
+  return failure.empty() ? reader.firstLeftOut() : failure;
 }
 
 // One line per call: the operation and what matters of its arguments.

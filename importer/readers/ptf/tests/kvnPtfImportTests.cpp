@@ -218,6 +218,29 @@ TEST_F(PtfImportTest, ABrokenFileAnswersFalseWithOneWarningNamingThePlace)
   EXPECT_EQ(testApp()->renderSuspensions(), testApp()->renderResumptions());
 }
 
+TEST_F(PtfImportTest, ElementsThatDoNotReadAreLeftOutWithOneWarningAndAloneRefuseTheFile)
+{
+  const QByteArray broken = "Object\n3DElement\nName\nB\n# Points\n1\nPt# X Y Z\n1\nx\n0\n0\n";
+  OdDbObjectId id;
+  m_services.warnings.clear();
+  ASSERT_TRUE(importFile(ptf("Layer #\n0\n" + ptfSquare("ok") + broken + broken + ptfSquare("also")), id));
+  OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.safeOpenObject());
+  ASSERT_FALSE(reference.isNull());
+  EXPECT_EQ(entities(reference->blockTableRecord()).size(), 2u);
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  const QString warning = QString::fromStdString(m_services.warnings[0]);
+  EXPECT_TRUE(warning.startsWith(QStringLiteral("2 element(s)")) && warning.contains(QStringLiteral("site.ptf")) &&
+              warning.contains(QStringLiteral("line")))
+    << warning.toStdString();
+
+  m_services.warnings.clear();
+  OdDbObjectId none;
+  EXPECT_FALSE(importFile(ptf("Layer #\n0\n" + broken, QStringLiteral("only.ptf")), none));
+  EXPECT_TRUE(none.isNull());
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  EXPECT_TRUE(QString::fromStdString(m_services.warnings[0]).contains(QStringLiteral("only.ptf: ")));
+}
+
 TEST_F(PtfImportTest, UniqueBlockNamesCountUpAfterTheLastUnderscore)
 {
   OdDbBlockTablePtr blocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);

@@ -274,6 +274,41 @@ TEST_F(PtfReaderTest, GroupsTakeTheirObjectsAndCloseTogether)
   EXPECT_EQ(d.elements[0]->name, "after");
 }
 
+// An element that does not read is left out with its reason and line, and
+// counts against its group; the records after it read as if it were not there.
+TEST_F(PtfReaderTest, AnElementThatDoesNotReadIsLeftOutAndTheRestRead)
+{
+  const struct { const char* name; QByteArray broken; const char* reason; } cases[] = {
+    {"a letter for a coordinate", "Object\n3DElement\nName\nB\n# Points\n1\nPt# X Y Z\n1\nx\n0\n0\n", "number"},
+    {"an unknown mapping", "Object\n3DElement\nName\nB\nMaterial\nWood\nSpherical\n", "expected words"},
+    {"no point count", "Object\n3DElement\nName\nB\n# Points\nmany\nPt# X Y Z\n1\n0\n0\n0\n", "integer"},
+    {"a face index of letters", "Object\n3DElement\nName\nB\n# Points\n3\nPt# X Y Z\n1\n0\n0\n0\nPt# X Y Z\n2\n1\n0\n0\n"
+                                "Pt# X Y Z\n3\n1\n1\n0\n#Face #Pts List\n1\n3\n1\ntwo\n3\n", "integer"},
+    {"no name", "Object\n3DElement\nLayer #\n4\n", "\"Name\" expected"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const PtfDocument d = read(ptfSquare("A") + c.broken + ptfSquare("C") +
+                               "Group\nName\nG\nInsertion Point\n1\n0\n0\n# Objects\n2\n" + c.broken +
+                               ptfSquare("D") + ptfSquare("E"));
+    ASSERT_EQ(d.elements.size(), 3u);
+    EXPECT_EQ(d.elements[0]->name, "A");
+    EXPECT_EQ(d.elements[1]->name, "C");
+    EXPECT_EQ(d.elements[2]->name, "E") << "the broken element counted against its group";
+    ASSERT_EQ(d.groups.size(), 1u);
+    ASSERT_EQ(d.groups[0]->elements.size(), 1u);
+    EXPECT_EQ(d.groups[0]->elements[0]->name, "D");
+    EXPECT_EQ(d.elementsLeftOut, 2);
+    EXPECT_NE(d.firstLeftOut.find(c.reason), std::string::npos) << d.firstLeftOut;
+    EXPECT_GT(d.firstLeftOutLine, 20);
+  }
+  // A broken header still refuses the file.
+  PtfDocument header;
+  EXPECT_THROW(readPtfDocument(header, file("Begin PTF\nDistance Units\nFeet\n" + ptfSquare("A")).toStdWString()),
+               PtfException);
+}
+
 QByteArray libraryInstance(const char* name)
 {
   return QByteArray("Object\n3DLibrary\nName\n") + name +
