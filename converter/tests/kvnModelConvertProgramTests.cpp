@@ -287,8 +287,8 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   writeObj(home("grid.obj"));
   kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
   kvn::testing::writeFile(home("broken.qln"), "{\"layers\": [");
-  // Past 128 MB (sparse: nothing written), refused before it is read.
-  ASSERT_TRUE(QFile::resize(kvn::testing::writeFile(home("large.qln"), "{"), (qint64(128) << 20) + 1));
+  // Past 512 MB (sparse: nothing written), refused before it is read.
+  ASSERT_TRUE(QFile::resize(kvn::testing::writeFile(home("large.qln"), "{"), (qint64(512) << 20) + 1));
   const struct
   {
     QStringList args;
@@ -305,7 +305,7 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
      {"Warning: The legacy file \""}},
     {{home("large.qln"), home("out.glb")}, 5,
      "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: the file is too large to "
-     "read (134217729 bytes, at most 128 MB)",
+     "read (536870913 bytes, at most 512 MB)",
      {"error: the file is too large to read", "Warning: The legacy file \""}},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: ", {},

@@ -38,11 +38,11 @@ Q_DECLARE_INTERFACE(kvnQlnImporter, KVN_QLNIMPORTER_IID)
 // says how many and the first one's text.
 bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failure = nullptr,
                          QlnParseThreads threads = QlnParseThreads::Automatic, std::string* leftOut = nullptr);
-// The largest file the reader takes. Its text is held whole (twice the
-// bytes) beside the records and the drawing they make: at its densest (a
-// point every 40 bytes) an import takes about ten times the file's size, so
-// a file at this bound about 1.3 GB.
-const qint64 kQlnMaxFileBytes = qint64(128) << 20;
+// The largest file the reader takes: a drawing of a million ordinary
+// entities is about 450 MB. Its text is held whole (twice the bytes) beside
+// the records and the drawing they make: at its densest (a point every 40
+// bytes) an import takes about ten times the file's size.
+const qint64 kQlnMaxFileBytes = qint64(512) << 20;
 // The whole file as text (a byte-order mark detected, UTF-8 without one);
 // false with the file's error text, or with "too large" for a file past
 // kQlnMaxFileBytes, refused before it is read.
