@@ -293,14 +293,10 @@ OdResult kvnDbWipeout::dwgInFields(OdDbDwgFiler* filer)
   const OdUInt64 version = OdUInt64(filer->rdInt64());
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  if (version > kVersion)
+  if (version != kVersion)
   {
-    filer->setError(eInvalidFileVersion, OD_T("Unsupported record version of kvnDbWipeout"));
-    return filer->filerStatus();
-  }
-  if (version < kVersion)
-  {
-    // An older record: a shape without platform wipeout.
+    // Another layout, older or newer: a shape without platform wipeout (a
+    // refused record would refuse the whole drawing).
     m_wipeout.release();
     m_boundary.clear();
     m_deflection = 0.0;

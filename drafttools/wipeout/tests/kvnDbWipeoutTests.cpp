@@ -214,22 +214,17 @@ TEST_F(WipeoutTest, RecordsOfOtherVersionsAndDamagedCounts)
     EXPECT_EQ(target->boundary().size(), 2u);
     EXPECT_DOUBLE_EQ(target->deflection(), 0.2);
   }
+  // Any other version word, older or newer, reads as a shape without
+  // platform wipeout, whatever follows it.
+  for (OdInt64 version : {OdInt64(202101010000), OdInt64(kvnDbWipeout::getVersion()) + 1, OdInt64(-1)})
   {
-    SCOPED_TRACE("older version");
+    SCOPED_TRACE(version);
     kvnDbWipeoutPtr target = newWipeout();
     ASSERT_TRUE(target->setInputShape(square(), 0.3));
-    EXPECT_EQ(target->dwgInFields(record(source, db(), 202101010000, [](OdDbDwgFiler*) {})), eOk);
+    EXPECT_EQ(target->dwgInFields(record(source, db(), version, plainTail(2))), eOk);
     EXPECT_FALSE(target->hasInputShape());
     EXPECT_TRUE(target->boundary().isEmpty());
     EXPECT_DOUBLE_EQ(target->deflection(), 0.0);
-  }
-  {
-    SCOPED_TRACE("newer version");
-    kvnDbWipeoutPtr target = newWipeout();
-    ASSERT_TRUE(target->setInputShape(square(), 0.3));
-    EXPECT_NE(target->dwgInFields(record(source, db(), OdInt64(kvnDbWipeout::getVersion()) + 1, plainTail(2))), eOk);
-    EXPECT_TRUE(target->hasInputShape());
-    EXPECT_DOUBLE_EQ(target->deflection(), 0.3);
   }
   // A count the record cannot hold is refused as such, before any point is
   // read (its points would take the fields after them).
