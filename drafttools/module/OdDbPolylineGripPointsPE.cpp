@@ -318,9 +318,9 @@ OdResult OdDbPolylineGripPointsPE::getOsnapPoints(const OdDbEntity* pEntity, OdD
         continue;
       OdGeCircArc3d arc;
       pPolyline->getArcSegAt(i, arc);
-      // An arc outside the UCS plane has no quadrants; the others still do.
+      // An arc outside the UCS plane has no quadrants to offer.
       if (!arc.normal().isParallelTo(ucsNormal))
-        continue;
+        return eInvalidAxis;
       const OdGePoint3d c = arc.center(), s = arc.startPoint(), e = arc.endPoint();
       const double r = arc.radius();
       const double tiny = 1e-10 * r * r;

@@ -306,9 +306,12 @@ TEST_F(PolylineGripsTest, SnapPointsForEachMode)
     same(snaps(arc, OdDb::kOsModeQuad), {{1, 1, 0}});
   }
   {
-    SCOPED_TRACE("an arc outside the UCS plane has no quadrants, and the answer is success");
+    SCOPED_TRACE("an arc outside the UCS plane has no quadrants: the answer says the axis is wrong");
     const OdDbObjectId upright = add({{0, 0, -1}, {2, 0}}, false, OdGeVector3d::kYAxis);
-    EXPECT_TRUE(snaps(upright, OdDb::kOsModeQuad).isEmpty());
+    OdGePoint3dArray none;
+    EXPECT_EQ(m_pe.getOsnapPoints(open(upright), OdDb::kOsModeQuad, 0, OdGePoint3d(), OdGePoint3d(), plan, none),
+              eInvalidAxis);
+    EXPECT_TRUE(none.isEmpty());
     // In a UCS of its own plane it has them.
     m_pDb->setUCSXDIR(OdGeVector3d::kXAxis);
     m_pDb->setUCSYDIR(-OdGeVector3d::kZAxis);
