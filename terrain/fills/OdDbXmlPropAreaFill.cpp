@@ -308,7 +308,7 @@ bool OdDbXmlPropAreaFill::setElementValue(kvnDbAreaFill* fill, const OdString& p
     return runParamsDialog(fill, action);
   if (isKey(kvnFillRows::kAddElement))
   {
-    addElement(fill, items);
+    addElement(fill, items, action);
     return true;
   }
   // The element rows this page shows: the item rows that are not optional.
@@ -343,7 +343,7 @@ bool OdDbXmlPropAreaFill::setElementValue(kvnDbAreaFill* fill, const OdString& p
   return false;
 }
 
-void OdDbXmlPropAreaFill::addElement(kvnDbAreaFill* fill, FillItemList& items)
+void OdDbXmlPropAreaFill::addElement(kvnDbAreaFill* fill, FillItemList& items, Action_t& action)
 {
   OdDbDatabase* pDb = fill->database();
   FillItem element;
@@ -352,8 +352,12 @@ void OdDbXmlPropAreaFill::addElement(kvnDbAreaFill* fill, FillItemList& items)
   element.density = 0.0;
   element.distanceMode = kDistanceCenters;
   const QString chosen = chooseFillElementPath(QStringLiteral("Objects"));
+  // Nothing chosen: the palette is told nothing changed.
   if (chosen.isEmpty())
+  {
+    action = Action_t(0);
     return;
+  }
   if (addFillElementFromObjectPath(pDb, chosen, element, items))
     fill->setItems(items, !m_paramsDialogMode);
 }

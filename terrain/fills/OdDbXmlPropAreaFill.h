@@ -53,7 +53,7 @@ private:
   bool setParameterValue(kvnDbAreaFill* fill, const OdString& key, const OdString& value, bool rebuild, bool& taken);
   bool setElementValue(kvnDbAreaFill* fill, const OdString& path, const OdString& key, int index,
                        const OdString& value, bool rebuild, Action_t& action);
-  void addElement(kvnDbAreaFill* fill, FillItemList& items);
+  void addElement(kvnDbAreaFill* fill, FillItemList& items, Action_t& action);
 
   kvnDbAreaFillPtr m_directObject;
 };

@@ -1,6 +1,7 @@
 #include "OdDbXmlPropLinearFill.h"
 
 #include "OdDbXmlPropAreaFill.h"
+#include "IkvnConsole.h"
 #include "kvnFillElements.h"
 
 #include "OdDbDatabase.h"
@@ -196,7 +197,11 @@ bool OdDbXmlPropLinearFill::setPropertyValue(const OdString& path, const OdStrin
         action = Action_t(0);
         return true;
       }
-      if (!addFillElementFromObjectPath(fill->database(), chosen, element, target.items))
+      const bool added = addFillElementFromObjectPath(fill->database(), chosen, element, target.items);
+      // The choice is spent: no later reader of the console's result takes it.
+      if (IkvnConsole* console = getConsole())
+        console->clearCommandResult();
+      if (!added)
         return true;
     }
     return handBack();

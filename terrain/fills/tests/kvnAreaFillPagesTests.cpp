@@ -304,6 +304,7 @@ TEST_F(AreaFillPagesTest, AddElementTakesTheCatalogsChoiceOnlyWhenItImports)
     EXPECT_TRUE(set(main, "AFO_Elements/AFO_AddElement", "true", &action));
     EXPECT_EQ(m_setob.argument, QStringLiteral("Objects"));
     EXPECT_EQ(itemsOf(id).size(), c.items);
+    EXPECT_EQ(action, c.answer[0] ? 5 : 0) << "an empty choice reports no change, the others leave the action";
     if (c.line)
     {
       EXPECT_TRUE(historyHas(QLatin1String(c.line))) << m_console->history().join('\n').toStdString();

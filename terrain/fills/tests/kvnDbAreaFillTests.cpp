@@ -105,7 +105,9 @@ TEST_F(FillTest, EachCopyIsTurnedAsItsItemSaysInEveryRowDirection)
   addBlock("C");
   const double pi = 3.14159265358979323846;
   FillItem a = item("A", kOrientFront, 0.3), b = item("B", kOrientRight), c = item("C", kOrientRandom);
-  for (const double rowAngle : {0.0, 0.4, -2.5})
+  // A row runs both ways along its line: a front copy follows the line for
+  // every row angle (200 degrees as 20, -2.5 as its line's 0.64).
+  for (const double rowAngle : {0.0, 0.4, -2.5, 200.0 * pi / 180.0})
   {
     SCOPED_TRACE(rowAngle);
     AreaFillParameters params = gridParams(2, 1.5);
@@ -129,6 +131,8 @@ TEST_F(FillTest, EachCopyIsTurnedAsItsItemSaysInEveryRowDirection)
     ASSERT_EQ(turns.size(), 3u);
     ASSERT_EQ(turns[0].size(), 1u) << "the front item keeps one turn";
     ASSERT_EQ(turns[1].size(), 1u) << "the right item keeps one turn";
+    EXPECT_NEAR(std::remainder(*turns[0].begin() * 1e-6 - 0.3 - rowAngle, pi), 0.0, 2e-6)
+      << "the front item lies along its row";
     EXPECT_NEAR(std::remainder((*turns[1].begin() - *turns[0].begin()) * 1e-6 - (pi / 2 - 0.3), 2 * pi), 0.0, 2e-6);
     EXPECT_GT(turns[2].size(), 5u) << "random turns differ from copy to copy";
   }

@@ -137,6 +137,7 @@ TEST_F(LinearFillPagesTest, AddElementTakesTheCatalogsChoiceOnlyWhenItImports)
     int action = 5;
     EXPECT_TRUE(set(main, "Paths/1/LFO_AddElement", "true", &action));
     EXPECT_EQ(action, c.action);
+    EXPECT_TRUE(getConsole()->commandResult().isEmpty()) << "the choice is not left as the console's result";
     EXPECT_EQ(pathsOf(id)[1].items.size(), c.items);
     EXPECT_TRUE(pathsOf(id)[0].items.empty());
   }
