@@ -285,14 +285,14 @@ QString patternPreviewImage(const QString& patternFile, const QString& patternNa
   OdHatchPattern pattern;
   if (!readPatternByName(patternFile, patternName, pattern))
     return QString();
-  OdHatchPatternManager::instance().appendPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName),
-                                                  pDb->getMEASUREMENT(), pattern);
+  // The hatch takes the lines themselves: registering them would answer a
+  // later import that the pattern is known, and replace another of its name.
   OdDbHatchPtr pHatch = OdDbHatch::createObject();
   pHatch->setDatabaseDefaults(pDb);
   pHatch->setAssociative(false);
   pHatch->setHatchObjectType(OdDbHatch::kHatchObject);
   pHatch->setHatchStyle(OdDbHatch::kNormal);
-  pHatch->setPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName));
+  pHatch->setPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName), pattern);
   OdGePoint2dArray corners;
   for (const OdGePoint2d& p : {OdGePoint2d(2, -2), OdGePoint2d(10, -2), OdGePoint2d(10, -10), OdGePoint2d(2, -10)})
     corners.push_back(p);
