@@ -175,6 +175,7 @@ bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file)
       file.descriptions.append(parts.size() > 1 ? parts.at(1) : QString());
       file.patterns.append(OdHatchPattern());
       file.faults.append(QString());
+      file.undescribed.append(parts.size() > 1 ? QString() : parts.at(0));
       continue;
     }
     if (line.startsWith(QLatin1Char(';')) || !line.contains(QLatin1Char(',')) || file.patterns.isEmpty())
@@ -201,12 +202,22 @@ bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file)
   return !file.names.isEmpty();
 }
 
+namespace {
+
+bool parsePatternPath(const QString& path, OdqPatternFile& file)
+{
+  QByteArray bytes;
+  file = OdqPatternFile();
+  return readCapped(path, bytes) && odqParsePatternFile(bytes, file);
+}
+
+} // namespace
+
 bool readPatternFile(const QString& path, QStringList& names, QStringList& descriptions,
                      QList<OdHatchPattern>& patterns)
 {
-  QByteArray bytes;
   OdqPatternFile file;
-  const bool ok = readCapped(path, bytes) && odqParsePatternFile(bytes, file);
+  const bool ok = parsePatternPath(path, file);
   names = file.names;
   descriptions = file.descriptions;
   patterns = file.patterns;
@@ -215,9 +226,8 @@ bool readPatternFile(const QString& path, QStringList& names, QStringList& descr
 
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error)
 {
-  QByteArray bytes;
   OdqPatternFile file;
-  const bool read = readCapped(path, bytes) && odqParsePatternFile(bytes, file);
+  const bool read = parsePatternPath(path, file);
   const QStringList& names = file.names;
   const QList<OdHatchPattern>& patterns = file.patterns;
   if (!read) {
@@ -247,8 +257,14 @@ bool readPatternByName(const QString& path, const QString& name, OdHatchPattern&
 
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions)
 {
-  QList<OdHatchPattern> patterns;
-  return readPatternFile(path, names, descriptions, patterns);
+  OdqPatternFile file;
+  const bool ok = parsePatternPath(path, file);
+  names = file.names;
+  descriptions = file.descriptions;
+  for (int i = 0; i < descriptions.size(); ++i)
+    if (!file.undescribed.at(i).isEmpty())
+      descriptions[i] = file.undescribed.at(i);
+  return ok;
 }
 
 // ---- Previews ----------------------------------------------------------------------
@@ -285,14 +301,14 @@ QString patternPreviewImage(const QString& patternFile, const QString& patternNa
   OdHatchPattern pattern;
   if (!readPatternByName(patternFile, patternName, pattern))
     return QString();
-  OdHatchPatternManager::instance().appendPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName),
-                                                  pDb->getMEASUREMENT(), pattern);
+  // The hatch takes the lines themselves: registering them would answer a
+  // later import that the pattern is known, and replace another of its name.
   OdDbHatchPtr pHatch = OdDbHatch::createObject();
   pHatch->setDatabaseDefaults(pDb);
   pHatch->setAssociative(false);
   pHatch->setHatchObjectType(OdDbHatch::kHatchObject);
   pHatch->setHatchStyle(OdDbHatch::kNormal);
-  pHatch->setPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName));
+  pHatch->setPattern(OdDbHatch::kCustomDefined, OdString::fromQString(patternName), pattern);
   OdGePoint2dArray corners;
   for (const OdGePoint2d& p : {OdGePoint2d(2, -2), OdGePoint2d(10, -2), OdGePoint2d(10, -10), OdGePoint2d(2, -10)})
     corners.push_back(p);

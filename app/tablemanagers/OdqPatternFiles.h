@@ -42,6 +42,8 @@ struct OdqPatternFile
   // Why each pattern cannot be drawn (a number that is not finite, dashes
   // on lines no distance apart, too many dashes); empty when it can.
   QStringList faults;
+  // Each header's name as written when no comma follows it; else empty.
+  QStringList undescribed;
 };
 // True when at least one pattern header was read.
 bool odqParsePatternFile(const QByteArray& bytes, OdqPatternFile& file);
@@ -50,6 +52,7 @@ bool readPatternFile(const QString& path, QStringList& names, QStringList& descr
 // The pattern of exactly that name; false when there is none, and false with
 // a message when its header has no lines or it cannot be drawn.
 bool readPatternByName(const QString& path, const QString& name, OdHatchPattern& pattern, QString* error = nullptr);
+// The names, and as description of a header without one its name as written.
 bool readPatternNames(const QString& path, QStringList& names, QStringList& descriptions);
 
 class OdDbDatabase;

@@ -160,6 +160,48 @@ TEST_F(ImportTest, aTypedPatternIsImportedAndItsFileCopiedIntoTheFolders)
             eOk);
 }
 
+// A preview draws the pattern without registering it: the import that follows
+// registers it and names it for the hatch, and a pattern of that name
+// registered before keeps its lines.
+TEST_F(ImportTest, aPreviewLeavesThePatternsAsItFoundThem)
+{
+  OdStaticRxObject<ExHostAppServices> services;
+  kvnCommandsTestApplication::services() = &services;
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("mine/garden.pat"),
+                                               "*GRAVEL,Gravel\n45, 0,0, 0,.5\n0, 0,0, 0,.5\n*SAND,Sand\n0, 0,0, 0,.2\n");
+  OdDbDatabase* pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_NE(pDb, nullptr);
+  OdHatchPatternManager& manager = OdHatchPatternManager::instance();
+  OdHatchPatternLine wide;
+  wide.m_patternOffset.set(0.0, 3.0);
+  OdHatchPattern one;
+  one.append(wide);
+  for (const OdDb::MeasurementValue measurement : {OdDb::kEnglish, OdDb::kMetric})
+  {
+    manager.clear();
+    for (const char* drawn : {"_[GRAVEL]_64.jpg", "_[SAND]_64.jpg"})
+      QFile::remove(file + drawn);
+    pDb->setMEASUREMENT(measurement);
+    manager.appendPattern(OdDbHatch::kCustomDefined, OD_T("SAND"), OdDb::kEnglish, one);
+    manager.appendPattern(OdDbHatch::kCustomDefined, OD_T("SAND"), OdDb::kMetric, one);
+    ASSERT_FALSE(patternPreviewImage(file, "GRAVEL", 64).isEmpty()) << measurement;
+    ASSERT_FALSE(patternPreviewImage(file, "SAND", 64).isEmpty()) << measurement;
+    OdHatchPattern kept;
+    for (const OdDb::MeasurementValue system : {OdDb::kEnglish, OdDb::kMetric})
+    {
+      EXPECT_FALSE(manager.hasPattern(OdDbHatch::kCustomDefined, OD_T("GRAVEL"), system)) << measurement << system;
+      ASSERT_EQ(manager.retrievePattern(OdDbHatch::kCustomDefined, OD_T("SAND"), system, kept), eOk);
+      ASSERT_EQ(kept.size(), 1u) << measurement << system;
+      EXPECT_EQ(kept[0].m_patternOffset.y, 3.0) << measurement << system;
+    }
+    run(QString("patternsload %1 gravel").arg(file));
+    EXPECT_TRUE(manager.hasPattern(OdDbHatch::kCustomDefined, OD_T("GRAVEL"), measurement)) << measurement;
+    EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value("LastImportedPattern").toString(), QString("GRAVEL"))
+      << measurement;
+  }
+  kvnCommandsTestApplication::services() = nullptr;
+}
+
 TEST_F(ImportTest, aTypedLinetypeIsLoadedIntoTheDrawing)
 {
   const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden.lin"),

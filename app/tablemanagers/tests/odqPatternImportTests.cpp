@@ -18,7 +18,7 @@ protected:
   {
     kvnImportPageTest::SetUp();
     write(project("one.pat"), "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n");
-    write(project("three.pat"), "*BRICK,Brick\n0, 0,0, 0,.5\n*DECK\n0, 0,0, 0,.2\n*SAND,Sand\n0, 0,0, 0,.1\n");
+    write(project("three.pat"), "*BRICK,Brick\n0, 0,0, 0,.5\n*Deck\n0, 0,0, 0,.2\n*SAND,Sand\n0, 0,0, 0,.1\n");
     write(project("beds/lawn.PAT"), "*LAWN,Lawn\n90, 0,0, 0,.3\n");
     write(project("empty.pat"), "; nothing\n");
     m_page = createPatternImportPage(m_state);
@@ -64,7 +64,8 @@ TEST_F(PatternImportTest, ChoosingAFileAPatternOrAFolder)
   ASSERT_TRUE(choose(QStringLiteral("three")));
   EXPECT_EQ(m_state->selectedName, QStringLiteral("BRICK"));
   ASSERT_TRUE(choose(QStringLiteral("three/DECK")));
-  EXPECT_EQ(m_state->selectedDescription, QString()) << "no comma: no description";
+  EXPECT_EQ(m_state->selectedName, QStringLiteral("DECK"));
+  EXPECT_EQ(m_state->selectedDescription, QStringLiteral("Deck")) << "no comma: the name as written describes it";
   EXPECT_TRUE(page().contains(QStringLiteral("Name=\"PatternName\" Value=\"DECK\" Type=\"string\" Enabled=\"false\"")));
   ASSERT_TRUE(choose(QStringLiteral("beds/lawn")));
   EXPECT_EQ(m_state->selectedName, QStringLiteral("LAWN"));
