@@ -63,16 +63,16 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   params.RoofType = roof == Plane ? Plane : Pitches;
   const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();
   params.WallType = walls == WALL_TYPE_NONE ? WALL_TYPE_NONE : (walls == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
-  // Lengths saved in another unit are converted into this drawing's.
+  // Lengths saved in another unit are converted into this drawing's, then held within their bounds.
   IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
-  if (!app || !settings->contains(key("/DisplaysUnit")))
-    return;
-  const int saved = settings->value(key("/DisplaysUnit")).toInt();
-  if (saved == int(kvnDrawingUnit(pDb)))
-    return;
-  kvnFieldEntityUnitTransform convert;
-  convert.initConvertFromStored(pDb, saved);
-  params.convertUnits(convert);
+  const int saved = settings->value(key("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
+  if (app && saved != int(kvnDrawingUnit(pDb)))
+  {
+    kvnFieldEntityUnitTransform convert;
+    convert.initConvertFromStored(pDb, saved);
+    params.convertUnits(convert);
+  }
+  params.validate(pDb);
 }
 
 void kvnBuildingSplineEditInterface::newPoint(const OdGePoint3d& point)
@@ -166,7 +166,11 @@ bool kvnBuildBuildingCommand::setPropertyValue(const OdString& path, const OdStr
     return false;
   bool changed = false;
   if (setBuildingParamsProperty(s_params, db, path, value, changed, nullptr))
+  {
+    // Handled, changed or not.
+    action = Action_t(12);
     return true;
+  }
   return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
@@ -183,7 +187,7 @@ bool kvnBuildBuildingCommand::getPropertyValues(OdPropContext& root) const
     return false;
   writeBuildingParamsPage(s_params, db, root, nullptr);
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->getMaterialTabProperties(root, false, true);
+    m_pMaterialCollector->getMaterialTabProperties(root, false, false);
   return true;
 }
 

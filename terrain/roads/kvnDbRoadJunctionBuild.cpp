@@ -645,7 +645,9 @@ void kvnDbRoadJunction::BuildRoadJunction(bool)
   {
     built = build.run(meshes);
     if (!built)
-      failure = QObject::tr("a branch's corner cannot be built");
+      failure = m_params.JunctionType >= JUNCTION_LEFT_SIDE && m_params.JunctionType <= JUNCTION_TWO_SIDES
+                  ? QObject::tr("a branch's corner cannot be built")
+                  : QObject::tr("its junction type %1 is none of the three").arg(int(m_params.JunctionType));
   }
   catch (const Standard_Failure& e)
   {

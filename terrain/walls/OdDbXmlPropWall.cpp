@@ -220,10 +220,10 @@ bool OdDbXmlPropWall::getPropertyValues(OdPropContext& root) const
       int part, kind;
       OdPropContext* ctx;
       const OdChar* key;
-    } panels[] = {{0, 0, &generalWall, OD_T("WallAttributes")},
-                  {1, 0, &generalCovering, OD_T("CoveringAttributes")},
-                  {0, 1, &setsWall, OD_T("WallPSets")},
-                  {1, 1, &setsCovering, OD_T("CoveringPSets")}};
+    } panels[] = {{0, 0, &generalWall, OD_T("kvnDbWall::PropPageIdEntityBimData::Wall")},
+                  {1, 0, &generalCovering, OD_T("kvnDbWall::PropPageIdEntityBimData::Covering")},
+                  {0, 1, &setsWall, OD_T("kvnDbWall::PropPageIdEntityBimData::Wall::PSets")},
+                  {1, 1, &setsCovering, OD_T("kvnDbWall::PropPageIdEntityBimData::Covering::PSets")}};
     for (const auto& panel : panels)
     {
       const kvnDbWallIfcData& record = *records[panel.part];

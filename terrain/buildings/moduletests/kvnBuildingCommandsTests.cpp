@@ -20,6 +20,9 @@
 #include "kvnBuildingsCommands.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
+#include "kvnStepSource.h"
+
+#include "OdStaticRxObject.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbObjectIterator.h"
@@ -27,6 +30,7 @@
 #include "OdGeMatrix3d.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -291,6 +295,81 @@ TEST_F(BuildingCommandsTest, StoredLengthsThatAreNoFiniteNumberKeepTheDefaults)
   EXPECT_EQ(loaded.WallTickness, defaults.WallTickness);
   EXPECT_EQ(loaded.Elevation, defaults.Elevation);
   EXPECT_EQ(loaded.UnderGround, 0.75);
+}
+
+// Stored lengths outside their bounds are held within them once converted:
+// the wall thickness within 0.05 .. 1 m, the roof height within 0.4 .. 100 m.
+TEST_F(BuildingCommandsTest, StoredLengthsOutsideTheirBoundsLoadWithinThem)
+{
+  const struct
+  {
+    OdDb::UnitsValue saved, drawing;
+    double unit;  // the drawing's unit in metres
+    double wall, roof, expectedWall, expectedRoof;  // expected in metres
+  } cases[] = {
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 1.0, 2.0, 0.1, 1.0, 0.4},
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 1.0, 0.01, 150.0, 0.05, 100.0},
+    {OdDb::kUnitsMeters, OdDb::kUnitsMillimeters, 0.001, 2.0, 0.1, 1.0, 0.4},
+    {OdDb::kUnitsMillimeters, OdDb::kUnitsMeters, 1.0, 2000.0, 100.0, 1.0, 0.4},
+    {OdDb::kUnitsMeters, OdDb::kUnitsMeters, 1.0, 0.3, 6.0, 0.3, 6.0},
+  };
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
+  const QString section = kvnDbBuilding::getIniSectionName();
+  for (const auto& c : cases)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(c.drawing);
+    settings.setValue(section + QStringLiteral("/WallTickness"), c.wall);
+    settings.setValue(section + QStringLiteral("/RoofHeight"), c.roof);
+    settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(c.saved));
+    SBuildingParameters loaded;
+    kvnBuildBuildingCommand::loadBuildingParamsFromSettings(loaded, pDb);
+    EXPECT_NEAR(loaded.WallTickness * c.unit, c.expectedWall, 1e-9) << c.wall << " saved in " << int(c.saved);
+    EXPECT_NEAR(loaded.RoofHeight * c.unit, c.expectedRoof, 1e-9) << c.roof << " saved in " << int(c.saved);
+  }
+  settings.remove(section);
+}
+
+// While the command runs its panel reports every parameter edit it takes as
+// handled (action 12), the value changed or not, and shows the materials
+// with only the chosen slot open.
+TEST_F(BuildingCommandsTest, ThePanelReportsEveryParameterEditItTakes)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnBuildBuildingCommand* command = moduleCommand<kvnBuildBuildingCommand>("Building");
+  ASSERT_NE(command, nullptr);
+  OdStaticRxObject<kvnStepSource> source;
+  bool asked = false;
+  source.steps.push_back([&]() {
+    asked = true;
+    const OdString height = OD_T("##0BuildingRoofHeight");
+    for (const OdChar* value : {OD_T("7"), OD_T("7")})
+    {
+      OdPropSource::Action_t action = 0;
+      EXPECT_TRUE(command->setPropertyValue(height, value, action));
+      EXPECT_EQ(action, OdPropSource::Action_t(12)) << "the same value again is handled too";
+    }
+    EXPECT_EQ(kvnBuildBuildingCommand::s_params.RoofHeight, 7.0);
+    OdString xml;
+    EXPECT_TRUE(command->getPropertyValuesXml(xml));
+    // The material blocks: the slot the user opened, else none, not every one.
+    int blocks = 0, open = 0;
+    QRegularExpressionMatchIterator it =
+      QRegularExpression(QStringLiteral("<[^<>]*minheight=\"235\"[^<>]*>")).globalMatch(xml.toQString());
+    while (it.hasNext())
+    {
+      ++blocks;
+      open += it.next().captured(0).contains(QStringLiteral("expanded=\"true\"")) ? 1 : 0;
+    }
+    EXPECT_GT(blocks, 1);
+    EXPECT_LE(open, 1);
+    return OdEdInputEvent::makeCancel();
+  });
+  runCommandWith(*command, source, pDb);
+  kvnFindService<IkvnAppSettings>()->settings().remove(kvnDbBuilding::getIniSectionName());
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(buildingsIn(pDb).empty());
 }
 
 TEST_F(BuildingCommandsTest, ACancelledOutlineIsReleasedWithoutAnyIfcBookkeeping)

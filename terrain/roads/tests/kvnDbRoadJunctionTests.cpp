@@ -277,6 +277,16 @@ TEST_F(JunctionTest, AFailedBuildSaysSoInOneConsoleLineNamingTheJunction)
   j->setCenter(OdGePoint3d(1, 2, 0), true);
   EXPECT_TRUE(j->lastBuildError().isEmpty());
   EXPECT_TRUE(m_console->history().filter(QStringLiteral("not built")).isEmpty());
+  // A type no text names (a damaged record) keeps the junction as it was and says which.
+  const int meshes = j->getMeshManager().getMeshCount();
+  SRoadJunctionParams damaged = j->params();
+  damaged.JunctionType = ROAD_JUNCTION_TYPE(7);
+  m_console->clearHistory();
+  j->setParams(damaged, true);
+  const QStringList unknown = m_console->history().filter(QStringLiteral("not built"));
+  ASSERT_EQ(unknown.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(unknown[0].endsWith(QStringLiteral("its junction type 7 is none of the three"))) << unknown[0].toStdString();
+  EXPECT_EQ(j->getMeshManager().getMeshCount(), meshes);
 }
 
 TEST_F(JunctionTest, RigidMovesAndScales)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -284,15 +285,28 @@ TEST_F(WallIfcTest, TheBimPageEmbedsTheFourPanelsByTheirLayouts)
   OdString xml;
   ASSERT_TRUE(page->getPropertyValuesXml(xml));
   kvnDbWallPtr w = id.safeOpenObject();
-  for (const auto& record : { w->getWallIfcData(), w->getCoveringIfcData() })
+  const QString text = xml.toQString();
+  // Each panel's element, named by its part and kind, carries that panel's layout.
+  const struct
   {
-    ASSERT_TRUE(record->panels);
-    for (const QVBoxLayout* layout : { record->panels->attributesLayout.data(), record->panels->propertySetsLayout.data() })
-    {
-      ASSERT_NE(layout, nullptr);
-      EXPECT_TRUE(xml.toQString().contains(QStringLiteral("\"%1\"").arg(quintptr(layout)))) << xml.toQString().toStdString();
-    }
+    const char* key;
+    std::shared_ptr<const kvnDbWallIfcData> record;
+    bool attributes;
+  } panels[] = { { "kvnDbWall::PropPageIdEntityBimData::Wall", w->getWallIfcData(), true },
+                 { "kvnDbWall::PropPageIdEntityBimData::Covering", w->getCoveringIfcData(), true },
+                 { "kvnDbWall::PropPageIdEntityBimData::Wall::PSets", w->getWallIfcData(), false },
+                 { "kvnDbWall::PropPageIdEntityBimData::Covering::PSets", w->getCoveringIfcData(), false } };
+  for (const auto& panel : panels)
+  {
+    ASSERT_TRUE(panel.record->panels);
+    const QVBoxLayout* layout = panel.attributes ? panel.record->panels->attributesLayout.data()
+                                                 : panel.record->panels->propertySetsLayout.data();
+    ASSERT_NE(layout, nullptr);
+    const QString name = QRegularExpression::escape(QString::fromLatin1(panel.key));
+    const QRegularExpression element(QStringLiteral("<[^<>]*\"%1\"[^<>]*>").arg(name));
+    const QRegularExpressionMatch found = element.match(text);
+    ASSERT_TRUE(found.hasMatch()) << panel.key << "\n" << text.toStdString();
+    EXPECT_TRUE(found.captured(0).contains(QStringLiteral("qlayoutaddr=\"%1\"").arg(quintptr(layout))))
+      << found.captured(0).toStdString();
   }
-  for (const char* key : { "WallAttributes", "CoveringAttributes", "WallPSets", "CoveringPSets" })
-    EXPECT_TRUE(xml.toQString().contains(QString::fromLatin1(key))) << key;
 }
