@@ -510,8 +510,11 @@ bool kvnDbBorder::isRelatedToTerrain(const OdDbObjectId& id)
   OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);
   if (pObject.isNull())
     return false;
-  return isOneOf(pObject.get(), {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc()}) ||
-         kvnSiteKinds::has(pObject.get(), &kvnSiteKind::relatedToTerrain);
+  if (isOneOf(pObject.get(), {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc()}) ||
+      kvnSiteKinds::has(pObject.get(), &kvnSiteKind::relatedToTerrain))
+    return true;
+  const kvnSiteKind* kind = kvnSiteKinds::find(pObject.get(), &kvnSiteKind::relatedWhile);
+  return kind && kind->relatedWhile(pObject.get());
 }
 
 bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,

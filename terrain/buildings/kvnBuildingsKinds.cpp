@@ -54,6 +54,8 @@ void kvnAddBuildingsKinds(kvnSiteKindTable& table)
     .billedRecordOf<kvnDbBuilding>();
   building.tracked = true;
   building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
+  // Picked as part of the terrain while it shapes it.
+  building.relatedWhile = [](const OdDbObject* o) { return constrainedBuilding(static_cast<const kvnDbBuilding*>(o)); };
   building.buildVersion = &buildVersionOf<kvnDbBuilding>;
   building.offer<kvnBuildingPatioOwner>().offer<kvnSiteCopyLinksOf<kvnDbBuilding, &freeBuilding>>();
   building.offer(kvnSiteExchange::row("building", &kvnSiteExchange::created<kvnDbBuilding>, &buildBuilding,

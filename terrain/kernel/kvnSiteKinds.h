@@ -50,6 +50,8 @@ struct kvnSiteKind
   bool tracked = false;
   // The border reports its objects as related to the terrain.
   bool relatedToTerrain = false;
+  // Without that flag, the border reports an object as related while this answers true.
+  std::function<bool(const OdDbObject* object)> relatedWhile;
   // Registering a drawing puts its objects on the border's update list.
   bool followsTerrain = false;
   // A change of one does not pass on to the update list as a reason to rebuild.

@@ -21,7 +21,7 @@ typedef OdSmartPtr<kvnTerrainSelectionFilter> kvnTerrainSelectionFilterPtr;
 
 // Whether the object is of a class that takes part in the terrain: constraint
 // curves, contour lines, swimming pools, ponds, roads, road junctions, area
-// fills and composite zones. Buildings join when their constraint switch lands.
+// fills, composite zones and the buildings that shape the terrain.
 bool kvnIsRelatedToTerrain(const OdDbObjectId& id);
 
 #endif

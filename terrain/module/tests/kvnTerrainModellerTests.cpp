@@ -23,6 +23,7 @@
 
 #include "kvnDbBorder.h"
 #include "kvnDbBox.h"
+#include "kvnDbBuilding.h"
 #include "kvnDbStair.h"
 #include "kvnDbWall.h"
 #include "kvnDbXSpline.h"
@@ -440,11 +441,19 @@ TEST_F(TerrainClassesTest, PickFilterTakesTheMainBorderAndTheObjectsOfTheTerrain
     const char* names[] = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond", "kvnDbRoad",
                            "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone", "kvnDbGridTerrainZone",
                            "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone", "kvnDbCuttingShape", "kvnDbLinearFill",
-                           "kvnDbFence", "kvnDbWall", "kvnDbCurb", "kvnDbPatio", "kvnDbBox", "kvnDbBuilding"};
+                           "kvnDbFence", "kvnDbWall", "kvnDbCurb", "kvnDbPatio", "kvnDbBox"};
     for (const char* name : names)
       ids[name] = space->appendOdDbEntity(OdDbEntity::cast(odrxGetClass(OdString(name))->create()));
     ids["main border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
     ids["other border"] = space->appendOdDbEntity(kvnDbBorder::createObject());
+    // A building is of the terrain while it shapes it.
+    for (const bool constraint : {true, false}) {
+      kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+      SBuildingParameters params = building->getParams();
+      params.IsConstraint = constraint;
+      building->setParams(params, false);
+      ids[constraint ? "constraint building" : "building beside the terrain"] = space->appendOdDbEntity(building);
+    }
   }
   OdRxObjectPtr object = kvnTerrainSelectionFilter::createObject();
   EXPECT_EQ(object->numRefs(), 1);
@@ -453,7 +462,7 @@ TEST_F(TerrainClassesTest, PickFilterTakesTheMainBorderAndTheObjectsOfTheTerrain
   filter->terrainBorderId = ids["main border"];
   const std::set<std::string> accepted = {"kvnDbConstrainCurve", "kvnDbContourLine", "kvnDbSwimPool", "kvnDbPond",
                                           "kvnDbRoad", "kvnDbRoadJunction", "kvnDbAreaFill", "kvnDbXZone",
-                                          "main border"};
+                                          "main border", "constraint building"};
   for (const auto& entry : ids)
     EXPECT_EQ(filter->accept(entry.second), accepted.count(entry.first) == 1) << entry.first;
   EXPECT_FALSE(filter->accept(OdDbObjectId()));

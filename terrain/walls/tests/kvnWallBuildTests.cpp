@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -339,6 +340,29 @@ TEST_F(WallBuildTest, SegmentedCurvedAndSteppedWallsAllBuild)
       EXPECT_GT(bom.rowAt(5)->value, 0.0) << "a pillar stands in the corner";
     }
   }
+}
+
+// A right-angled corner of a 0.3 m wall fills with a 0.3 m square pillar of
+// the wall's height, whether the wall's side is inside the turn or outside it,
+// with a coping or without.
+TEST_F(WallBuildTest, ARightAngledCornerStandsOnASquarePillarOfTheWallsWidth)
+{
+  for (const bool right : {false, true})
+    for (const double coping : {0.1, 0.0})
+    {
+      SCOPED_TRACE(std::string(right ? "right" : "left") + (coping > 0 ? ", coping" : ", no coping"));
+      kvnDbWallPtr wall = wallAlong({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0)});
+      SWallParameters p;
+      p.buildMode = WALL_SEGMENTED;
+      p.wallSide = right;
+      p.wallWidth = 0.3;
+      p.wallTopHeight = coping;
+      p.pointHeights = OdArray<double>{2.0, 2.0, 2.0};
+      wall->setParams(p, true);
+      const CBillOfMaterials& bom = wall->getBOMForRead();
+      ASSERT_EQ(bom.rowCount(), 6);
+      EXPECT_NEAR(bom.rowAt(5)->value, 0.3 * 0.3 * 2.0, 1e-6) << "the pillar volume";
+    }
 }
 
 // A 32 m garden wall zigzagging through 9 points, 0.3 m wide with a 3 cm
