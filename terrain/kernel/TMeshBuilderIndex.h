@@ -330,6 +330,10 @@ public:
   bool dropAfter(const TMeshBuilder& b, T_SINT32 keep)
   {
     while (!m_extra.empty() && m_extra.back().tri > keep) {
+      // A number a cut left beyond the stored triangles names no record to
+      // look up: the index is made afresh.
+      if (static_cast<size_t>(m_extra.back().tri) >= b.m_triangles.size())
+        return false;
       const int last = static_cast<int>(m_extra.size() - 1);
       bool found = false;
       rasterise(b, m_extra.back().tri, [&](size_t cell) {
