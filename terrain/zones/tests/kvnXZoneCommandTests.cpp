@@ -365,6 +365,8 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
     QString shown;
     zone->getGridEntityPtr()->materialManager()->getVisibleName(0, shown);
     EXPECT_EQ(shown, QStringLiteral("Edited")) << "from the refresh";
+    EXPECT_EQ(zone->setMaterial(pDb->globalMaterialId()), eOk);
+    EXPECT_EQ(zone->getGridEntityPtr()->materialId(), pDb->globalMaterialId()) << "the grid takes the band's material";
     zone->downgradeOpen();
   }
   // Handing its triangles to the terrain refreshes the palette when the zone is selected.
