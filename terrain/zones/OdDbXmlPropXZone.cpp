@@ -8,6 +8,7 @@
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbXZone.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnMaterialUICollector.h"
 
@@ -127,8 +128,9 @@ bool editZoneKey(kvnDbXZonePtr& zone, const QString& key, int ring, double numbe
     kvnDbOffsetTerrainZone::TerrainZoneOffset added;
     if (rings.isEmpty())
     {
-      added.offsetDistance = 1.0;
-      added.offsetLevel = 0.2;
+      // 1 m in and 0.2 m up, in the drawing's unit.
+      added.offsetDistance = kvnFieldEntityUnitTransform::getDefaultDistance(zone->database(), 1.0);
+      added.offsetLevel = kvnFieldEntityUnitTransform::getDefaultDistance(zone->database(), 0.2);
     }
     else
       added = rings.last();

@@ -913,12 +913,6 @@ OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripA
   return eOk;
 }
 
-OdResult kvnDbGridTerrainZone::subGetOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdGePoint3dArray&) const
-{
-  return kNoSnapPoints;
-}
-
 OdResult kvnDbGridTerrainZone::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
                                                            const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
                                                            const OdDbObjectIdArray*) const

@@ -148,11 +148,7 @@ public:
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
   // The grip points without the outline's centre grip.
   KVN_ZONE_STRETCH_AS_GRIPS
-  // No snap points: the platform's answer for an entity that offers none.
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  static constexpr OdResult kNoSnapPoints = OdResult(295);
+  KVN_ZONE_NO_SNAPS
   // The grid grips' glyph and the end of their drag (their data cleared).
   static void drawInternalPointGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entityId,
                                     OdDbGripOperations::DrawType type, OdGePoint3d* imageGripPoint, int gripSize);

@@ -764,14 +764,17 @@ OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   for (OdGeNurbCurve3d& curve : m_ringCurves)
     curve.transformBy(xform);
   m_cachedOutline.transformBy(xform);
+  // A unit change converts the rings once, whether or not its transform
+  // scales the outline too; any other scale scales them.
+  const bool unitChanged = m_unitTransform.ODAUnitChanged(database());
   const double s = xform.scale();
-  if (std::fabs(std::fabs(s) - 1.0) > 0.001)
+  if (!unitChanged && std::fabs(std::fabs(s) - 1.0) > 0.001)
     for (TerrainZoneOffset& ring : m_rings)
     {
       ring.offsetDistance *= s;
       ring.offsetLevel *= s;
     }
-  if (m_unitTransform.ODAUnitChanged(database()))
+  if (unitChanged)
     for (TerrainZoneOffset& ring : m_rings)
     {
       ring.offsetDistance = m_unitTransform.convertDistance(ring.offsetDistance);

@@ -141,6 +141,7 @@ public:
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
   KVN_ZONE_STRETCH_AS_GRIPS
+  KVN_ZONE_NO_SNAPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   OdResult subErase(bool erasing) override;
   // A copy inside the drawing is a new IFC element (new GUID); a copy into

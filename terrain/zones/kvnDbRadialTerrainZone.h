@@ -120,6 +120,7 @@ public:
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   KVN_ZONE_STRETCH_AS_GRIPS
+  KVN_ZONE_NO_SNAPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   using kvnTerrainXSplineParent::subMoveGripPointsAt;
 

@@ -301,10 +301,15 @@ void kvnDbXZone::updateAllPolyMesh(int slot)
 
 OdResult kvnDbXZone::setMaterial(OdDbObjectId materialId, bool doSubents)
 {
-  const OdResult res = kvnDbOffsetTerrainZone::setMaterial(materialId, doSubents);
-  if (res != eOk || m_radial.isNull())
+  OdResult res = kvnDbOffsetTerrainZone::setMaterial(materialId, doSubents);
+  if (res != eOk)
     return res;
-  return m_radial->setMaterial(materialId, doSubents);
+  // The centre takes the band's material, the grid first.
+  if (!m_grid.isNull())
+    res = m_grid->setMaterial(materialId, doSubents);
+  if (!m_radial.isNull())
+    res = m_radial->setMaterial(materialId, doSubents);
+  return res;
 }
 
 // ---- filing

@@ -99,6 +99,16 @@ private:
     return res;                                                                                         \
   }
 
+// No snap points: the platform's answer for an entity that offers none.
+#define KVN_ZONE_NO_SNAPS                                                                                \
+  static constexpr OdResult kNoSnapPoints = OdResult(295);                                              \
+  OdResult subGetOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,       \
+                             const OdGeMatrix3d&, OdGePoint3dArray&) const override                     \
+  {                                                                                                     \
+    return kNoSnapPoints;                                                                               \
+  }                                                                                                     \
+  using kvnTerrainXSplineParent::subGetOsnapPoints;
+
 // The stretch points: the grips but the last; they move as those grips.
 #define KVN_ZONE_STRETCH_AS_GRIPS                                                                        \
   OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override                          \

@@ -17,6 +17,8 @@ protected:
   void SetUp() override
   {
     ZoneTestBase::SetUp();
+    // A site in metres: a 20 m square.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     kvnDbXZonePtr zone = kvnDbXZone::createObject();
     zone->setDatabaseDefaults(m_pDb);
     OdGePoint3dArray points;
@@ -104,6 +106,28 @@ TEST_F(XZonePageTest, TheZonePageShowsItsParametersAndRings)
   OdPropContext::Buffer buffer(new OdString());
   OdPropContext root(buffer, other.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
   EXPECT_FALSE(other->getPropertyValues(root));
+}
+
+// The first ring added to a zone without rings is 1 m wide and 0.2 m high
+// whatever unit the drawing is in.
+TEST_F(XZonePageTest, TheFirstRingAddedIsAMetreInEveryUnit)
+{
+  const struct
+  {
+    OdDb::UnitsValue units;
+    double perMetre;
+  } cases[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}, {OdDb::kUnitsCentimeters, 100.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.perMetre);
+    m_pDb->setINSUNITS(c.units);
+    while (!rings().isEmpty())
+      ASSERT_TRUE(edit("xZone/0/TZP_RemoveOffset", "true"));
+    ASSERT_TRUE(edit("xZone/TZP_AddOffset", "true"));
+    ASSERT_EQ(rings().size(), 1u);
+    EXPECT_DOUBLE_EQ(rings()[0].offsetDistance, 1.0 * c.perMetre);
+    EXPECT_DOUBLE_EQ(rings()[0].offsetLevel, 0.2 * c.perMetre);
+  }
 }
 
 TEST_F(XZonePageTest, EditsChangeTheZoneAndRefusalsLeaveIt)

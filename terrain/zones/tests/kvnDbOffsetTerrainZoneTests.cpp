@@ -3,6 +3,7 @@
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnZoneTestFixture.h"
 #include "kvnDbXZone.h"
+#include "kvnDbRadialTerrainZone.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 #include "kvnOCMaterialManager.h"
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -239,6 +242,27 @@ TEST_F(OffsetZoneTest, GripsAndTransforms)
   OdRxObjectPtrArray parts;
   ASSERT_EQ(zone->explode(parts), eOk);
   EXPECT_EQ(parts.size(), 2u) << "the outline and one ring";
+}
+
+// The zones offer no object snaps, not even on their outlines: the terrain
+// zones answer as the grid zone does.
+TEST_F(OffsetZoneTest, NoZoneOffersSnapPoints)
+{
+  const std::vector<std::pair<const char*, OdDbEntityPtr>> zones = {
+    {"offset", newZoneOn<kvnDbOffsetTerrainZone>(square(10.0))},
+    {"combined", newZoneOn<kvnDbXZone>(square(10.0))},
+    {"radial", newZoneOn<kvnDbRadialTerrainZone>(square(10.0))}};
+  for (const auto& z : zones)
+  {
+    SCOPED_TRACE(z.first);
+    for (OdDb::OsnapMode mode : {OdDb::kOsModeEnd, OdDb::kOsModeNear, OdDb::kOsModeMid})
+    {
+      OdGePoint3dArray snaps;
+      EXPECT_EQ(z.second->getOsnapPoints(mode, 0, OdGePoint3d(10.0, 0.0, 0.0), OdGePoint3d(), OdGeMatrix3d(), snaps),
+                OdResult(295));
+      EXPECT_TRUE(snaps.isEmpty());
+    }
+  }
 }
 
 TEST_F(OffsetZoneTest, TheRecordRoundTripsAndABrokenOneLeavesTheZone)

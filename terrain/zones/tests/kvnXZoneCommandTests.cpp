@@ -365,6 +365,8 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
     QString shown;
     zone->getGridEntityPtr()->materialManager()->getVisibleName(0, shown);
     EXPECT_EQ(shown, QStringLiteral("Edited")) << "from the refresh";
+    EXPECT_EQ(zone->setMaterial(pDb->globalMaterialId()), eOk);
+    EXPECT_EQ(zone->getGridEntityPtr()->materialId(), pDb->globalMaterialId()) << "the grid takes the band's material";
     zone->downgradeOpen();
   }
   // Handing its triangles to the terrain refreshes the palette when the zone is selected.
@@ -551,5 +553,32 @@ TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
         EXPECT_EQ(slot.materialId.database(), other.get()) << "slot " << i << " points into the destination";
       }
     }
+  }
+}
+
+// The rings follow a unit change once, as the program converts the drawing
+// (the unit set, then the outline scaled) or without scaling; a scale alone
+// scales them.
+TEST_F(XZoneCommandTest, AUnitChangeConvertsTheRingsOnceAndAScaleScalesThem)
+{
+  const struct
+  {
+    OdDb::UnitsValue to;
+    double scale, factor;
+  } cases[] = {{OdDb::kUnitsMillimeters, 1000.0, 1000.0}, {OdDb::kUnitsMillimeters, 1.0, 1000.0},
+               {OdDb::kUnitsCentimeters, 100.0, 100.0}, {OdDb::kUnitsMeters, 2.0, 2.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.to << " scale " << c.scale);
+    OdDbDatabasePtr pDb;
+    const std::vector<OdDbObjectId> zones = drawOneRingZone(pDb, 0);
+    ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+    kvnDbXZonePtr zone = kvnDbXZone::cast(zones[0].safeOpenObject(OdDb::kForWrite));
+    const kvnDbOffsetTerrainZone::TerrainZoneOffset before = zone->zoneOffsetData()[0];
+    pDb->setINSUNITS(c.to);
+    ASSERT_EQ(zone->transformBy(OdGeMatrix3d::scaling(c.scale)), eOk);
+    const kvnDbOffsetTerrainZone::TerrainZoneOffset& after = zone->zoneOffsetData()[0];
+    EXPECT_DOUBLE_EQ(after.offsetDistance, before.offsetDistance * c.factor);
+    EXPECT_DOUBLE_EQ(after.offsetLevel, before.offsetLevel * c.factor);
   }
 }
