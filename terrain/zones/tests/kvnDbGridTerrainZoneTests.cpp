@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <cmath>
 
 namespace {
@@ -496,4 +499,28 @@ TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
 TEST_F(GridZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
 {
   expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbGridTerrainZone>(square(10.0, 1.0)));
+}
+
+namespace {
+// A language chosen during the session: it knows one word.
+class OneWordTranslator : public QTranslator
+{
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+  {
+    return QLatin1String(source) == QLatin1String("N/A") ? QStringLiteral("k. A.") : QString();
+  }
+};
+} // namespace
+
+TEST_F(GridZoneTest, ALanguageChosenLaterLeavesTheDescriptionOfNewZonesAsTheModuleLoadedIt)
+{
+  const std::string loaded = kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString();
+  OneWordTranslator later;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&later));
+  EXPECT_EQ(QObject::tr("N/A").toStdString(), "k. A.") << "the new language is in force";
+  EXPECT_EQ(kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString(), loaded);
+  EXPECT_EQ(addZone(square(10.0))->ifcData().description.toQString().toStdString(), loaded);
+  QCoreApplication::removeTranslator(&later);
 }
