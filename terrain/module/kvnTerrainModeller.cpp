@@ -4,6 +4,7 @@
 
 #include "kvnTerrainModellerTables.h"
 
+#include "kvnConstrainCurveEditing.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
@@ -70,6 +71,7 @@ void kvnTerrainModeller::initApp()
 
   // The IFC description of new solids and grid zones is the text of the language the module loads in.
   kvnSiteNotAvailableText();
+  kvnConstrainCurveEditing::prepareMenuTexts();
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere)
       row.rxInit();
