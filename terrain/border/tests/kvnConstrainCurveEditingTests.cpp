@@ -1,5 +1,6 @@
 // Point editing of the constraint curve, its grips and its grip menu.
 #include "kvnBorderTestFixture.h"
+#include "../../builders/tests/kvnOneWordTranslator.h"
 
 #include "kvnConstrainCurveEditing.h"
 #include "kvnDbConstrainCurve.h"
@@ -19,7 +20,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -310,23 +310,10 @@ TEST_F(BorderTest, TheGripMenuOffersThePointItemsAndTheCurveItems)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
 }
 
-namespace {
-// A language chosen during the session: it knows one menu item.
-class OneItemTranslator : public QTranslator
-{
-public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-  {
-    return QLatin1String(source) == QLatin1String("Delete Point") ? QStringLiteral("Punkt entfernen") : QString();
-  }
-};
-} // namespace
-
 TEST_F(BorderTest, AGripMenuShowsItsTextsInTheLanguageTheModuleLoadedIn)
 {
   kvnConstrainCurveEditing::prepareMenuTexts();
-  OneItemTranslator later;
+  kvnOneWordTranslator later("Delete Point", QStringLiteral("Punkt entfernen"));
   ASSERT_TRUE(QCoreApplication::installTranslator(&later));
   EXPECT_EQ(QCoreApplication::translate("kvnDbConstrainCurve", "Delete Point"), QStringLiteral("Punkt entfernen"))
     << "the new language is in force";

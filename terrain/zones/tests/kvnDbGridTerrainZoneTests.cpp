@@ -1,6 +1,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnGridZoneParams.h"
 #include "kvnZoneTestFixture.h"
+#include "../../builders/tests/kvnOneWordTranslator.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTranslator>
 
 #include <cmath>
 
@@ -501,23 +501,10 @@ TEST_F(GridZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
   expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbGridTerrainZone>(square(10.0, 1.0)));
 }
 
-namespace {
-// A language chosen during the session: it knows one word.
-class OneWordTranslator : public QTranslator
-{
-public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-  {
-    return QLatin1String(source) == QLatin1String("N/A") ? QStringLiteral("k. A.") : QString();
-  }
-};
-} // namespace
-
 TEST_F(GridZoneTest, ALanguageChosenLaterLeavesTheDescriptionOfNewZonesAsTheModuleLoadedIt)
 {
   const std::string loaded = kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString();
-  OneWordTranslator later;
+  kvnOneWordTranslator later("N/A", QStringLiteral("k. A."));
   ASSERT_TRUE(QCoreApplication::installTranslator(&later));
   EXPECT_EQ(QObject::tr("N/A").toStdString(), "k. A.") << "the new language is in force";
   EXPECT_EQ(kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString(), loaded);
