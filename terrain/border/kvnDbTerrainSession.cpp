@@ -307,5 +307,9 @@ void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
+  // A building that does not shape the ground, an area fill that lays no patch: the terrain stays.
+  const kvnSiteKind* kind = kvnSiteKinds::find(pObject, &kvnSiteKind::erasingShapes);
+  if (kind && !kind->erasingShapes(pObject))
+    return;
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }

@@ -55,6 +55,9 @@ void kvnAddBuildingsKinds(kvnSiteKindTable& table)
   building.tracked = true;
   building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   building.buildVersion = &buildVersionOf<kvnDbBuilding>;
+  building.erasingShapes = [](const OdDbObject* object) {
+    return constrainedBuilding(static_cast<const kvnDbBuilding*>(object));
+  };
   building.offer<kvnBuildingPatioOwner>().offer<kvnSiteCopyLinksOf<kvnDbBuilding, &freeBuilding>>();
   building.offer(kvnSiteExchange::row("building", &kvnSiteExchange::created<kvnDbBuilding>, &buildBuilding,
                                       kvnSiteExchangeRow::BorderStep::kShapingSet));
