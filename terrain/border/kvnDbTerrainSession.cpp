@@ -149,7 +149,8 @@ void kvnDbTerrainSession::listTrackedIds(OdDbObjectIdArray& ids, bool visibleOnl
     const OdDbObjectId& id = m_trackedIds[i];
     if (visibleOnly) {
       OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
-      if (pEntity.isNull() || pEntity->isErased() || pEntity->visibility() == OdDb::kInvisible)
+      if (pEntity.isNull() || pEntity->isErased() || pEntity->visibility() == OdDb::kInvisible ||
+          pEntity->tempVisibility() == OdDb::kInvisible)
         continue;
     }
     ids.push_back(id);
