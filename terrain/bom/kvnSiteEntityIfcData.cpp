@@ -6,6 +6,12 @@
 
 #include <QObject>
 
+const OdString& kvnSiteNotAvailableText()
+{
+  static const OdString text = kvnTerrainTr(QObject::tr("N/A"));
+  return text;
+}
+
 kvnSiteEntityIfcData::kvnSiteEntityIfcData(const OdString& name, const OdString& objectType, const OdString& tag)
   : guid(OdDAI::CompressedGUID::generate().text()), name(name), description(kvnTerrainTr(QObject::tr("N/A"))),
     objectType(objectType), tag(tag)

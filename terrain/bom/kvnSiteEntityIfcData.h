@@ -24,6 +24,10 @@ struct kvnSiteEntityIfcData
   void dwgInFields(OdDbDwgFiler* filer);
 };
 
+// The translated "N/A" taken once (the module takes it when it loads), so a
+// language chosen later in the session gives new records no other text.
+const OdString& kvnSiteNotAvailableText();
+
 // The filed form of an IFC identity as kvnSiteEntityIfcData files it, for any
 // record of the same texts: the mark, the GUID's text and the four texts.
 void kvnDwgOutIfcIdentity(OdDbDwgFiler* filer, const char* guid, const OdString& name, const OdString& description,

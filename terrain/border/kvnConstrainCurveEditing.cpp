@@ -26,6 +26,9 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <map>
+#include <string>
+
 namespace {
 
 typedef kvnOdDbSplineStaticEx Ex;
@@ -102,9 +105,22 @@ CurrentGrip& currentGrip()
   return current;
 }
 
+// The grip menu's texts, translated once (the module prepares them when it
+// loads); a text not in the list is translated as asked.
 OdString trMenu(const char* text)
 {
-  return OdString::fromQString(QCoreApplication::translate("kvnDbConstrainCurve", text));
+  static const char* const sources[] = {"Open Curve", "Close Curve", "Convert to Spline", "Convert to Polyline",
+                                        "Delete Point", "Add Vertex Before", "Add Vertex After", "Point Type",
+                                        "Sharp", "Spline", "Bezier", "Bezier Corner"};
+  static const std::map<std::string, OdString> prepared = [] {
+    std::map<std::string, OdString> texts;
+    for (const char* source : sources)
+      texts[source] = OdString::fromQString(QCoreApplication::translate("kvnDbConstrainCurve", source));
+    return texts;
+  }();
+  const auto it = prepared.find(text);
+  return it != prepared.end() ? it->second
+                              : OdString::fromQString(QCoreApplication::translate("kvnDbConstrainCurve", text));
 }
 
 } // namespace
@@ -236,6 +252,11 @@ void kvnConstrainCurveEditing::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spl
 }
 
 // ---- grips
+
+void kvnConstrainCurveEditing::prepareMenuTexts()
+{
+  trMenu("Open Curve");
+}
 
 void kvnConstrainCurveEditing::gripOperationStarted()
 {

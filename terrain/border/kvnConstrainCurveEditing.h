@@ -46,6 +46,9 @@ public:
   // The point's replacement: a polyline through the fit points in the curve's block, selected.
   static OdDbObjectId convertToPolyline(OdDbEntity* curve);
 
+  // The grip menu's texts in the language the module loads in (it calls this then).
+  static void prepareMenuTexts();
+
   // Each grip operation that starts cancels a grab still waiting.
   static void gripOperationStarted();
 };

@@ -21,6 +21,7 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnIRoadJoinPoints.h"
 #include "kvnSiteKinds.h"
+#include "kvnSiteScaffold.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "kvnConversions.h"
@@ -662,6 +663,8 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       m_bom.clearRows();
       m_bom.assignId(pDb);
       m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, m_terrainBuilder.surfaceArea());
+      // A selected border's page shows the new area.
+      kvnRefreshPaletteWhenSelected(this);
       refreshSplinePrevParams();
       built = true;
     } catch (const OdError& error) {

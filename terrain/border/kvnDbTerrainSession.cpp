@@ -149,7 +149,8 @@ void kvnDbTerrainSession::listTrackedIds(OdDbObjectIdArray& ids, bool visibleOnl
     const OdDbObjectId& id = m_trackedIds[i];
     if (visibleOnly) {
       OdDbEntityPtr pEntity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
-      if (pEntity.isNull() || pEntity->isErased() || pEntity->visibility() == OdDb::kInvisible)
+      if (pEntity.isNull() || pEntity->isErased() || pEntity->visibility() == OdDb::kInvisible ||
+          pEntity->tempVisibility() == OdDb::kInvisible)
         continue;
     }
     ids.push_back(id);
@@ -307,5 +308,9 @@ void kvnDbTerrainSession::objectErased(const OdDbDatabase* pDb, const OdDbObject
     return;
   untrack(pObject->objectId());
   m_roadVersions.erase(pObject->objectId());
+  // A building that does not shape the ground, an area fill that lays no patch: the terrain stays.
+  const kvnSiteKind* kind = kvnSiteKinds::find(pObject, &kvnSiteKind::erasingShapes);
+  if (kind && !kind->erasingShapes(pObject))
+    return;
   queueTerrainBuild(const_cast<OdDbDatabase*>(pDb), pObject->objectId());
 }

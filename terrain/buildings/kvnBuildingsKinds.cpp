@@ -57,6 +57,9 @@ void kvnAddBuildingsKinds(kvnSiteKindTable& table)
   // Picked as part of the terrain while it shapes it.
   building.relatedWhile = [](const OdDbObject* o) { return constrainedBuilding(static_cast<const kvnDbBuilding*>(o)); };
   building.buildVersion = &buildVersionOf<kvnDbBuilding>;
+  building.erasingShapes = [](const OdDbObject* object) {
+    return constrainedBuilding(static_cast<const kvnDbBuilding*>(object));
+  };
   building.offer<kvnBuildingPatioOwner>().offer<kvnSiteCopyLinksOf<kvnDbBuilding, &freeBuilding>>();
   building.offer(kvnSiteExchange::row("building", &kvnSiteExchange::created<kvnDbBuilding>, &buildBuilding,
                                       kvnSiteExchangeRow::BorderStep::kShapingSet));

@@ -64,6 +64,9 @@ void kvnAddFillsKinds(kvnSiteKindTable& table)
   area.patchMaterial = [](const OdDbObject* object) {
     return static_cast<const kvnDbAreaFill*>(object)->firstMaterialName();
   };
+  area.erasingShapes = [](const OdDbObject* object) {
+    return static_cast<const kvnDbAreaFill*>(object)->getApplyMaterial();
+  };
   area.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
   area.addToLegend = &legendOf<kvnDbAreaFill>;
   area.offer<kvnSiteCopyLinksOf<kvnDbAreaFill, &copyPlants<kvnDbAreaFill>>>();

@@ -74,6 +74,8 @@ struct kvnSiteKind
   // one it does where that surface changed is built again, before the terrain
   // takes its cut once more.
   std::function<bool(const OdDbObject* object)> shapedOnBase;
+  // Whether erasing the object changes the terrain; without it erasing one always does.
+  std::function<bool(const OdDbObject* object)> erasingShapes;
   // Whether an object on the update list rebuilds; without it the trigger decides.
   std::function<bool(OdDbObject* object)> needsUpdate;
 

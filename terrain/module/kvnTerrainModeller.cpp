@@ -4,10 +4,11 @@
 
 #include "kvnTerrainModellerTables.h"
 
+#include "kvnConstrainCurveEditing.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
-#include "kvnParametricSolid.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteKinds.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -68,8 +69,9 @@ void kvnTerrainModeller::initApp()
     module->addRef();
   }
 
-  // The solids' IFC description is the text of the language the module loads in.
-  kvnSolidNotAvailableText();
+  // The IFC description of new solids and grid zones is the text of the language the module loads in.
+  kvnSiteNotAvailableText();
+  kvnConstrainCurveEditing::prepareMenuTexts();
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere)
       row.rxInit();

@@ -1,4 +1,5 @@
 #include "kvnParametricSolid.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteBuildHold.h"
 
 #include "IkvnDrawingIdentity.h"
@@ -53,14 +54,8 @@ private:
 
 } // namespace
 
-const OdString& kvnSolidNotAvailableText()
-{
-  static const OdString text = kvnTerrainTr(QObject::tr("N/A"));
-  return text;
-}
-
 kvnSolidIfcData::kvnSolidIfcData(const OdString& name, const OdString& objectType, const OdString& tag)
-  : name(name), description(kvnSolidNotAvailableText()), objectType(objectType), tag(tag)
+  : name(name), description(kvnSiteNotAvailableText()), objectType(objectType), tag(tag)
 {
 }
 

@@ -297,9 +297,4 @@ extern template class kvnParametricSolid<kvnDbXSpline>;
 // The linear deflection of a solid's mesher in the drawing's unit.
 double kvnSolidLinearDeflection(OdDbDatabase* pDb, double metres);
 
-// The description of a new solid's IFC record: the translated "N/A", taken
-// once (the module takes it when it loads), so a language chosen later in the
-// session gives the solids no other text.
-const OdString& kvnSolidNotAvailableText();
-
 #endif

@@ -71,7 +71,7 @@ struct kvnDbGridTerrainZone::Frame
 
 kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbGridTerrainZoneIfcData>())
 {
-  m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
+  m_ifcData->description = kvnSiteNotAvailableText();
 }
 
 void kvnDbGridTerrainZone::getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle,

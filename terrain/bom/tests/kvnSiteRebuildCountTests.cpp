@@ -183,6 +183,31 @@ TEST_F(SiteRebuildCountTest, AMovedBuildingRebuildsItselfAndTheTerrainOnly)
   }
 }
 
+// Erasing a building that shapes no ground asks for no terrain build;
+// erasing one that does asks for one.
+TEST_F(SiteRebuildCountTest, ErasingABuildingAsksForATerrainBuildOnlyWhenItShapesTheGround)
+{
+  for (const bool constraint : {false, true})
+  {
+    SCOPED_TRACE(constraint ? "a constraint" : "no constraint");
+    OdDbDatabasePtr pDb = newSite(OdDb::kUnitsMeters, 1.0);
+    ASSERT_TRUE(m_console->runScript(scaled({"Building", "@10,40", "@22,40", "@22,50", "@10,50", ""}, 1.0)));
+    const std::vector<OdDbObjectId> buildings = idsOf(pDb, kvnDbBuilding::desc());
+    ASSERT_EQ(buildings.size(), 1u);
+    {
+      kvnDbBuildingPtr building = buildings[0].safeOpenObject(OdDb::kForWrite);
+      SBuildingParameters p = building->getParams();
+      p.IsConstraint = constraint;
+      building->setParams(p, true);
+    }
+    m_console->runQueueNow();
+    ASSERT_FALSE(kvnDbBorder::isTerrainBuildRequested(pDb));
+    buildings[0].safeOpenObject(OdDb::kForWrite)->erase();
+    EXPECT_EQ(kvnDbBorder::isTerrainBuildRequested(pDb), constraint);
+    m_console->runQueueNow();
+  }
+}
+
 // A curve raising the ground beside a road typed before it: the road, whose
 // side slopes meet that ground, and the terrain are built once each.
 TEST_F(SiteRebuildCountTest, ACurveTypedBesideARoadRebuildsTheRoadOnce)

@@ -63,6 +63,34 @@ OdDbObjectId placeBlock(OdDbDatabase* pDb, const OdDbObjectId& blockId, const Od
 
 } // namespace
 
+// A line hidden for the time being, or for good, shapes no terrain.
+TEST_F(BorderTest, AHiddenContourLineIsLeftOutOfTheBuild)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
+  const OdDbObjectId line = addContourLine(
+      pDb, pDb->getModelSpaceId(), pointsOf({OdGePoint3d(2, 10, 3), OdGePoint3d(10, 10.5, 3), OdGePoint3d(18, 10, 3)}));
+  for (const bool temporary : {true, false}) {
+    SCOPED_TRACE(temporary ? "hidden for the time being" : "invisible");
+    {
+      OdDbEntityPtr entity = line.safeOpenObject(OdDb::kForWrite);
+      if (temporary)
+        entity->setTempVisibility(OdDb::kInvisible);
+      else
+        entity->setVisibility(OdDb::kInvisible);
+    }
+    rebuild(borderId);
+    EXPECT_NEAR(heightAt(borderId, 10.0, 10.5), 0.0, 1e-9);
+    {
+      OdDbEntityPtr entity = line.safeOpenObject(OdDb::kForWrite);
+      entity->setTempVisibility(OdDb::kVisible);
+      entity->setVisibility(OdDb::kVisible);
+    }
+    rebuild(borderId);
+    EXPECT_NEAR(heightAt(borderId, 10.0, 10.5), 3.0, 1e-6);
+  }
+}
+
 TEST_F(BorderTest, AContourLineRaisesTheTerrainAlongItAndLeavesItWhenErased)
 {
   OdDbDatabasePtr pDb = newDrawing();

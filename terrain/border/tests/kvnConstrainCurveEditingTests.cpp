@@ -1,5 +1,6 @@
 // Point editing of the constraint curve, its grips and its grip menu.
 #include "kvnBorderTestFixture.h"
+#include "../../builders/tests/kvnOneWordTranslator.h"
 
 #include "kvnConstrainCurveEditing.h"
 #include "kvnDbConstrainCurve.h"
@@ -307,6 +308,35 @@ TEST_F(BorderTest, TheGripMenuOffersThePointItemsAndTheCurveItems)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
   for (const OdDbGripDataPtr& g : fresh)
     kvnConstrainCurveEditing::SplineGripOpStatus(g.get(), nullptr, OdDbGripOperations::kGripAbort);
+}
+
+TEST_F(BorderTest, AGripMenuShowsItsTextsInTheLanguageTheModuleLoadedIn)
+{
+  kvnConstrainCurveEditing::prepareMenuTexts();
+  kvnOneWordTranslator later("Delete Point", QStringLiteral("Punkt entfernen"));
+  ASSERT_TRUE(QCoreApplication::installTranslator(&later));
+  EXPECT_EQ(QCoreApplication::translate("kvnDbConstrainCurve", "Delete Point"), QStringLiteral("Punkt entfernen"))
+    << "the new language is in force";
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbConstrainCurvePtr curve =
+    curveThrough(pDb, {OdGePoint3d(0, 0, 1), OdGePoint3d(10, 0, 2), OdGePoint3d(20, 5, 3)});
+  OdDbGripDataPtrArray data;
+  ASSERT_EQ(curve->getGripPoints(data, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  OdDbGripDataArray hot;
+  hot.append(*data[1]);
+  OdDbStubPtrArray ents;
+  ents.append(curve->objectId());
+  curve.release();
+  OdString name;
+  ODHMENU handle = nullptr;
+  ContextMenuItemIndexPtr callback = nullptr;
+  EXPECT_EQ(kvnConstrainCurveEditing::SplineGripRtClk(hot, ents, name, handle, callback), eOk);
+  QCoreApplication::removeTranslator(&later);
+  std::unique_ptr<OdDbGripMenu> menu = OdDbGripMenu::takeMenu(handle);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(texts(*menu), (std::vector<OdString>{OD_T("Add Vertex After"), OD_T("Add Vertex Before"),
+                                                 OD_T("Delete Point"), OD_T("-"), OD_T("Point Type")}));
+  kvnConstrainCurveEditing::SplineGripMenuCommand(0);
 }
 
 TEST_F(BorderTest, ANewPointIsTakenUpInTheLiveViewOnlyWhileNothingElseHappened)

@@ -4,6 +4,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
 #include "../../builders/tests/kvnClassRegistration.h"
+#include "../../builders/tests/kvnCountedPaletteRefreshes.h"
 
 #include "kvnDbAreaFill.h"
 #include "kvnDbConstrainCurve.h"
@@ -21,6 +22,7 @@
 #include "OdGiRecorder.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbXRefMan.h"
+#include "OdDbSelectionSet.h"
 #include "kvnDbVersion.h"
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -330,6 +332,23 @@ TEST_F(BorderTest, ABorderAloneGivesOneAreaRowEqualToItsTriangles)
   EXPECT_NEAR(bom.rowAt(0)->value, 400.0, 1e-6);
   EXPECT_EQ(bom.getId(), OdString(OD_T("T.1")));
   EXPECT_TRUE(historyHas(QStringLiteral("Terrain time = ")));
+}
+
+TEST_F(BorderTest, ABuildRefreshesThePaletteOnlyWhileTheBorderIsSelected)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 5.0), true);
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(pDb);
+    if (selected)
+      selection->append(borderId);
+    m_console->setWorkingSelectionSet(pDb, selection);
+    kvnCountedPaletteRefreshes props;
+    kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+    EXPECT_EQ(props.refreshes > 0, selected);
+  }
+  m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
 }
 
 TEST_F(BorderTest, HeightsAnswerInsideAndLeaveZAsPassedOutside)

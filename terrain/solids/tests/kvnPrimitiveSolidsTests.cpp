@@ -34,11 +34,11 @@
 #include "OdError.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "../../builders/tests/kvnOneWordTranslator.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QTranslator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -621,24 +621,13 @@ TEST_F(PrimitiveSolidsTest, CopiesGetANewIdentityInsideTheDrawingAndKeepItOutsid
   }
 }
 
-// A language chosen during the session: it knows one word.
-class OneWordTranslator : public QTranslator
-{
-public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
-  {
-    return QLatin1String(source) == QLatin1String("N/A") ? QStringLiteral("k. A.") : QString();
-  }
-};
-
 TEST_F(PrimitiveSolidsTest, ALanguageChosenLaterLeavesTheDescriptionOfNewSolidsAsTheModuleLoadedIt)
 {
   const auto description = [](const SolidCase& c) {
     return frameOf(c.create())->ifcData().description.toQString().toStdString();
   };
   const std::string loaded = description(kSolids[0]);
-  OneWordTranslator later;
+  kvnOneWordTranslator later("N/A", QStringLiteral("k. A."));
   ASSERT_TRUE(QCoreApplication::installTranslator(&later));
   EXPECT_EQ(QObject::tr("N/A").toStdString(), "k. A.") << "the new language is in force";
   for (const SolidCase& c : kSolids)

@@ -1,6 +1,7 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnGridZoneParams.h"
 #include "kvnZoneTestFixture.h"
+#include "../../builders/tests/kvnOneWordTranslator.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
 
@@ -13,6 +14,8 @@
 #include "OdGeMatrix3d.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -496,4 +499,15 @@ TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
 TEST_F(GridZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
 {
   expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbGridTerrainZone>(square(10.0, 1.0)));
+}
+
+TEST_F(GridZoneTest, ALanguageChosenLaterLeavesTheDescriptionOfNewZonesAsTheModuleLoadedIt)
+{
+  const std::string loaded = kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString();
+  kvnOneWordTranslator later("N/A", QStringLiteral("k. A."));
+  ASSERT_TRUE(QCoreApplication::installTranslator(&later));
+  EXPECT_EQ(QObject::tr("N/A").toStdString(), "k. A.") << "the new language is in force";
+  EXPECT_EQ(kvnDbGridTerrainZone::createObject()->ifcData().description.toQString().toStdString(), loaded);
+  EXPECT_EQ(addZone(square(10.0))->ifcData().description.toQString().toStdString(), loaded);
+  QCoreApplication::removeTranslator(&later);
 }
