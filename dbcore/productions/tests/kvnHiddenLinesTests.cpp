@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -62,29 +63,35 @@ protected:
     int references = 0;
     OdGeExtents3d extents;
   };
-  static Lines linesOf(OdDbDatabase* db)
+  // Each line of each block the drawing's model space inserts, with its block;
+  // the number of references.
+  static int forEachLine(OdDbDatabase* db, const std::function<void(const OdDbLine&, const OdDbBlockTableRecord&)>& f)
   {
-    Lines result;
+    int references = 0;
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
     {
       OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
       if (reference.isNull())
         continue;
-      ++result.references;
+      ++references;
       OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
       for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
-      {
-        OdDbLinePtr l = OdDbLine::cast(line->entity().get());
-        if (l.isNull())
-          continue;
-        ++result.byBlock[block->getName().toUtf8()];
-        OdDbLayerTableRecordPtr layer = l->layerId().safeOpenObject();
-        ++result.byLayer[layer->getName().toUtf8()];
-        result.extents.addPoint(l->startPoint());
-        result.extents.addPoint(l->endPoint());
-      }
+        if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
+          f(*l, *block);
     }
+    return references;
+  }
+  static Lines linesOf(OdDbDatabase* db)
+  {
+    Lines result;
+    result.references = forEachLine(db, [&](const OdDbLine& l, const OdDbBlockTableRecord& block) {
+      ++result.byBlock[block.getName().toUtf8()];
+      OdDbLayerTableRecordPtr layer = l.layerId().safeOpenObject();
+      ++result.byLayer[layer->getName().toUtf8()];
+      result.extents.addPoint(l.startPoint());
+      result.extents.addPoint(l.endPoint());
+    });
     return result;
   }
   kvnAbcWriter m_writer = kvnAbcWriterInUse();
@@ -319,16 +326,10 @@ TEST_F(HiddenLinesTest, FacesFoldingSharplyMeetInALine)
   EXPECT_EQ(linesOf(drawing).byLayer["1"], 8);
   // The apex at the origin, seen about the target (1, 1.5).
   int fromApex = 0;
-  OdDbBlockTableRecordPtr ms = drawing->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
-    OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
-    for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
-      if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
-        for (const OdGePoint3d& end : {l->startPoint(), l->endPoint()})
-          fromApex += end.distanceTo(OdGePoint3d(-1, -1.5, 0)) < 1e-5;
-  }
+  forEachLine(drawing, [&](const OdDbLine& l, const OdDbBlockTableRecord&) {
+    for (const OdGePoint3d& end : {l.startPoint(), l.endPoint()})
+      fromApex += end.distanceTo(OdGePoint3d(-1, -1.5, 0)) < 1e-5;
+  });
   EXPECT_EQ(fromApex, 4);
 }
 
@@ -365,20 +366,12 @@ TEST_F(HiddenLinesTest, AnObjectInFrontHidesTheEdgesOfAnotherBehindIt)
     OdDbDatabasePtr drawing = kvnViewProductions::renderHiddenLines(m_pDb, false);
     ASSERT_FALSE(drawing.isNull());
     int lines = 0;
-    OdDbBlockTableRecordPtr ms = drawing->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
-      OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
-      for (OdDbObjectIteratorPtr line = block->newIterator(); !line->done(); line->step())
-        if (OdDbLinePtr l = OdDbLine::cast(line->entity().get()))
-        {
-          ++lines;
-          const OdGePoint3d mid = l->startPoint() + (l->endPoint() - l->startPoint()) * 0.5;
-          EXPECT_FALSE(mid.x > c.x0 + 1e-6 && mid.x < c.x1 - 1e-6 && mid.y > c.y0 + 1e-6 && mid.y < c.y1 - 1e-6)
-            << mid.x << " " << mid.y;
-        }
-    }
+    forEachLine(drawing, [&](const OdDbLine& l, const OdDbBlockTableRecord&) {
+      ++lines;
+      const OdGePoint3d mid = l.startPoint() + (l.endPoint() - l.startPoint()) * 0.5;
+      EXPECT_FALSE(mid.x > c.x0 + 1e-6 && mid.x < c.x1 - 1e-6 && mid.y > c.y0 + 1e-6 && mid.y < c.y1 - 1e-6)
+        << mid.x << " " << mid.y;
+    });
     // The nearer box's four, the farther one's four with two of them in two pieces.
     EXPECT_EQ(lines, 10);
   }
