@@ -94,6 +94,15 @@ struct RunResult
   QString output;
 };
 
+// A PDF's bytes but for the time of writing and the identifier made with it.
+QString pdfWithoutItsTimes(const QString& file)
+{
+  QString text = QString::fromLatin1(kvn::testing::readFile(file));
+  text.replace(QRegularExpression(QStringLiteral("\\(D:[0-9]{14}[^)]*\\)")), QStringLiteral("(D:)"));
+  text.replace(QRegularExpression(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
+  return text;
+}
+
 class ProgramRun
 {
 public:
@@ -4339,13 +4348,7 @@ TEST(QuillonOrbisProgram, theSameSiteWritesTheSame3dPdfInEveryRun)
       run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
     ASSERT_TRUE(result.finished) << result.output.toStdString();
   }
-  // The same bytes but for the time of writing and the identifier made with it.
-  const auto content = [](const QString& file) {
-    QString text = QString::fromLatin1(kvn::testing::readFile(file));
-    text.replace(QRegularExpression(QStringLiteral("\\(D:[0-9]{14}[^)]*\\)")), QStringLiteral("(D:)"));
-    text.replace(QRegularExpression(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]")), QStringLiteral("/ID"));
-    return text;
-  };
+  const auto content = pdfWithoutItsTimes;
   for (const char* unit : {"m", "mm"})
   {
     SCOPED_TRACE(unit);
@@ -4919,9 +4922,9 @@ TEST(QuillonOrbisProgram, aPlotLeavesTheDrawingAndItsExportsAsTheyWere)
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains("Save changes to")) << result.output.toStdString();
     ASSERT_TRUE(QFileInfo(work + "/plot.pdf").isFile()) << result.output.toStdString();
-    const QByteArray pdf = kvn::testing::readFile(work + "/before.pdf");
+    const QString pdf = pdfWithoutItsTimes(work + "/before.pdf");
     EXPECT_FALSE(pdf.isEmpty());
-    EXPECT_TRUE(pdf == kvn::testing::readFile(work + "/after.pdf")) << "the same drawing, the same PDF";
+    EXPECT_TRUE(pdf == pdfWithoutItsTimes(work + "/after.pdf")) << "the same drawing, the same PDF";
     // The active viewport of each exported drawing, as the program reads it.
     const auto viewOf = [&](const QString& file) {
       OdDbDatabasePtr pDb = run.readDrawing(file, {});
