@@ -88,6 +88,8 @@ public:
   QPushButton* editControl() const { return editButton; }
   QSplitter* browser() const { return browserSplitter; }
   bool isEditingDirty() const { return editingDirty; }
+  // Edits given up (a cancelled dialog): nothing is offered for saving later.
+  void discardEdits() { editingDirty = false; }
   const QString& temporaryThumbnail() const { return temporaryThumbnailPath; }
 
   // Loads the single selected material into the editor, asking first to

@@ -312,9 +312,11 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
       }
       else
       {
+        widget->discardEdits();
         // The file is replaced only once the copy back is complete beside it.
         const QString restored = path + QStringLiteral(".restore");
-        kvnRemoveFile(restored);
+        if (backedUp)
+          kvnRemoveFile(restored);
         if (backedUp && QFile::copy(backup, restored))
         {
           kvnRemoveFile(path);

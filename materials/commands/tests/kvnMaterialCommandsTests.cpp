@@ -721,9 +721,10 @@ TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDra
   // Each dialog is answered once it shows, whatever runs before its own event loop.
   QObject answers;
   const int kShownWithin = 30000;
+  Tavisto::MaterialsGalleryWidget* chooser = nullptr;
   const auto editThenPress = [&](const char* button, const OdChar* value) {
     kvnAnswerNextModal<Tavisto::MaterialsGalleryDialog>(&answers, [&, button, value](Tavisto::MaterialsGalleryDialog* shown) {
-      Tavisto::MaterialsGalleryWidget* gallery = shown->gallery();
+      Tavisto::MaterialsGalleryWidget* gallery = chooser = shown->gallery();
       EXPECT_TRUE(gallery->editorVisible());
       EXPECT_FALSE(gallery->galleryVisible());
       if (!gallery->editingItem() || !gallery->editor())
@@ -742,6 +743,10 @@ TEST_F(MaterialCommandsTest, ModalEditingShowsTheEditorAloneAndOkSavesIntoTheDra
   editThenPress("cancelButton", OD_T("6"));
   m_module->editMaterialModal(stone);
   EXPECT_EQ(uvScale(), before) << "Cancel saves nothing";
+  // Nor later: a loaded machine showed another category before the next
+  // editing, which offered the cancelled edits for saving.
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_FALSE(chooser->isEditingDirty()) << "the cancelled edits are given up";
   EXPECT_TRUE(asked.isEmpty());
 
   editThenPress("okButton", OD_T("9"));
