@@ -50,15 +50,7 @@ OdSmartPtr<T> described(const OdPropBase& source, OdDb::OpenMode mode)
 // A length in the drawing's units; false (nothing thrown) for text the units formatter cannot read.
 bool parseLinear(OdDbDatabase* pDb, const OdString& value, double& result)
 {
-  try
-  {
-    result = pDb->formatter().unformatLinear(OdString::fromQString(value.toQString().trimmed()));
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-  return std::isfinite(result);
+  return OdUnitsFormatter::tryUnformatLinear(&pDb->formatter(), value, result);
 }
 
 bool plainNumber(const OdString& value, double& result)

@@ -98,15 +98,7 @@ OdString linear(OdDbDatabase* pDb, double v) { return pDb->formatter().formatLin
 // The value parsed by the drawing's formatter; false, value kept, for text that is no length.
 bool parseLinear(OdDbDatabase* pDb, const OdString& text, double& value)
 {
-  try
-  {
-    value = pDb->formatter().unformatLinear(text);
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  return OdUnitsFormatter::tryUnformatLinear(&pDb->formatter(), text, value);
 }
 
 bool runPropertyDialog(ConfigurablePropBase* source, const OdString& title)

@@ -33,15 +33,7 @@ int indexOf(const OdArray<OdString>& names, const OdString& name)
 // The text as the wrapper's drawing reads a length; text that is no finite number is refused.
 bool readLinear(const kvnDbFbxSceneWrapper& w, const OdString& text, double& value)
 {
-  try
-  {
-    value = w.database() ? w.database()->formatter().unformatLinear(text) : OdUnitsFormatter::unformatL(text);
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-  return std::isfinite(value);
+  return OdUnitsFormatter::tryUnformatLinear(w.database() ? &w.database()->formatter() : nullptr, text, value);
 }
 
 OdPropBasePtr createFbxSceneSource()

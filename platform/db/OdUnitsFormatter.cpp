@@ -773,6 +773,35 @@ double OdDbUnitsFormatter::unformatLinear(const OdString& text) const
   return OdUnitsFormatter::unformatL(text);
 }
 
+namespace
+{
+template <typename Read> bool tryRead(Read read, double& value)
+{
+  try
+  {
+    const double v = read();
+    if (!std::isfinite(v))
+      return false;
+    value = v;
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+} // namespace
+
+bool OdUnitsFormatter::tryUnformatLinear(const OdUnitsFormatter* units, const OdString& text, double& value)
+{
+  return tryRead([&]() { return units ? units->unformatLinear(text) : unformatL(text); }, value);
+}
+
+bool OdUnitsFormatter::tryUnformatAngle(const OdUnitsFormatter* units, const OdString& text, double& value)
+{
+  return tryRead([&]() { return units ? units->unformatAngle(text) : unformatA(text); }, value);
+}
+
 OdString OdDbUnitsFormatter::formatAngle(double value) const
 {
   const Settings s = settings();

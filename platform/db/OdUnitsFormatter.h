@@ -95,6 +95,10 @@ public:
   // "15 1/2", "15-1/2", "3/4", "1'", "6\"" (feet give inches); throws
   // OdError(eInvalidInput) otherwise.
   static double unformatL(const OdString& text);
+  // A length (an angle) as the formatter reads it, every format without one;
+  // false, value kept, for text that is no finite length (angle). Never throw.
+  static bool tryUnformatLinear(const OdUnitsFormatter* units, const OdString& text, double& value);
+  static bool tryUnformatAngle(const OdUnitsFormatter* units, const OdString& text, double& value);
 
   static OdString formatA(double value, int aUnits, int precision, int dimazin, int unitMode,
                           const OdChar* decSep = nullptr);

@@ -67,18 +67,8 @@ bool readDrawingNumber(OdDbDatabase* pDb, const OdString& text, bool angle, doub
 {
   if (!pDb)
     return false;
-  try
-  {
-    const double v = angle ? pDb->formatter().unformatAngle(text) : pDb->formatter().unformatLinear(text);
-    if (!std::isfinite(v))
-      return false;
-    value = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  return angle ? OdUnitsFormatter::tryUnformatAngle(&pDb->formatter(), text, value)
+               : OdUnitsFormatter::tryUnformatLinear(&pDb->formatter(), text, value);
 }
 
 } // namespace

@@ -57,22 +57,9 @@ bool isTrue(const OdString& value)
 // A length or angle text in the drawing's format; false for text that is no finite number.
 bool parse(OdDbDatabase* pDb, const OdString& text, bool angle, double& out)
 {
-  try
-  {
-    double v = 0.0;
-    if (pDb)
-      v = angle ? pDb->formatter().unformatAngle(text) : pDb->formatter().unformatLinear(text);
-    else
-      v = angle ? OdUnitsFormatter::unformatA(text) : OdUnitsFormatter::unformatL(text);
-    if (!std::isfinite(v))
-      return false;
-    out = v;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  const OdUnitsFormatter* units = pDb ? &pDb->formatter() : nullptr;
+  return angle ? OdUnitsFormatter::tryUnformatAngle(units, text, out)
+               : OdUnitsFormatter::tryUnformatLinear(units, text, out);
 }
 
 QSettings* settingsOf()

@@ -352,20 +352,7 @@ bool kvnMazeCommand::setPropertyValue(const OdString& path, const OdString& valu
   if (p.startsWith(head))
   {
     const QString name = p.mid(head.size());
-    const auto length = [&](double& v) {
-      try
-      {
-        const double d = db->formatter().unformatLinear(value);
-        if (!std::isfinite(d))
-          return false;
-        v = d;
-        return true;
-      }
-      catch (const OdError&)
-      {
-        return false;
-      }
-    };
+    const auto length = [&](double& v) { return OdUnitsFormatter::tryUnformatLinear(&db->formatter(), value, v); };
     if (name == QLatin1String("Elevation"))
       regenerate = length(o.elevation);
     else if (name == QLatin1String("Height"))

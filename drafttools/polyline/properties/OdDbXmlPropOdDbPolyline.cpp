@@ -50,16 +50,7 @@ OdDbPolylinePtr polylineOf(const OdPropBase* source)
 // A length as the drawing reads one; false for text it cannot read.
 bool readLinear(const OdPropBase* source, const OdString& text, double& value)
 {
-  try
-  {
-    OdDbUnitsFormatter* units = source->formatter();
-    value = units ? units->unformatLinear(text) : OdUnitsFormatterTool::toDouble(text);
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  return OdUnitsFormatter::tryUnformatLinear(source->formatter(), text, value);
 }
 
 bool readNumber(const OdString& text, double& value)
