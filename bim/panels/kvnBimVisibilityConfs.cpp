@@ -303,9 +303,17 @@ void kvnBimVisibilityConfs::remember(OdDbDatabase* pDb)
   const OdDbObjectId existing = pNod->getAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY);
   if (!existing.isNull())
   {
+    // The entry last in force is what the drawing opens with again; written
+    // only when it changed, so that the drawing's own restore changes nothing.
     OdDbObjectPtr pObj = existing.safeOpenObject();
-    if (OdDbField::cast(pObj).isNull())
+    OdDbFieldPtr pField = OdDbField::cast(pObj);
+    if (pField.isNull())
       throw OdError_NotThatKindOfClass(pObj->isA(), OdDbField::desc());
+    if (pField->getFieldCode(OdDbField::kTextField) != current())
+    {
+      pField->upgradeOpen();
+      pField->setFieldCode(current(), OdDbField::kTextField);
+    }
     return;
   }
   OdDbFieldPtr pField = OdDbField::createObject();

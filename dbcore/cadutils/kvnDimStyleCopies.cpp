@@ -262,8 +262,9 @@ OdString linetypeDisplayName(const OdDbObjectId& linetypeId)
 
 OdDb::LineWeight lineweightFromText(const OdString& text)
 {
+  // Every standard lineweight the palette offers, 2.11 mm included.
   static const int kWeights[] = {0,  5,  9,  13, 15,  18,  20,  25,  30,  35,  40, 50,
-                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200};
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   const QString t = text.toQString();
   for (int w : kWeights)
     if (!t.compare(QString::asprintf("%d.%02d mm", w / 100, w % 100), Qt::CaseInsensitive))

@@ -268,21 +268,22 @@ TEST_F(BimProjectsTest, LinkedFilesLandInTheIfcFolder)
 }
 
 // Linked projects and their configurations come back with the drawing, the
-// default project first; the remembered configuration is picked again.
+// default project first; the configuration last picked is picked again.
 TEST_F(BimProjectsTest, ProjectsAndConfigurationsSurviveSaveAndOpen)
 {
   const OdString uuid = drawingWithSite();
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
-  // Picking an entry remembers it in the drawing when nothing is remembered yet.
-  m_combo.setCurrentIndex(4);
-  OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
-  OdDbFieldPtr field = OdDbField::cast(nod->getAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY).openObject());
-  ASSERT_FALSE(field.isNull());
-  EXPECT_EQ(field->getFieldCode(OdDbField::kTextField), OdString(OD_T("Only site")));
-  field.release();
-  nod.release();
+  // Picking an entry remembers it in the drawing; a later pick takes its place.
+  const auto remembered = [pDb]() {
+    OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+    OdDbFieldPtr field = OdDbField::cast(nod->getAt(KVN_CURRENT_IFC_VISIBILITY_CONF_KEY).openObject());
+    return field.isNull() ? QString() : field->getFieldCode(OdDbField::kTextField).toQString();
+  };
   m_combo.setCurrentIndex(1);
+  EXPECT_EQ(remembered(), QStringLiteral("None"));
+  m_combo.setCurrentIndex(4);
+  EXPECT_EQ(remembered(), QStringLiteral("Only site"));
 
   const QString path = QDir(m_dir.path()).filePath(QStringLiteral("garden.dwg"));
   m_console->runCommandNow(QStringLiteral("saveas \"") + path + QLatin1Char('"'), true, nullptr);

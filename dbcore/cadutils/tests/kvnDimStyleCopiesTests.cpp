@@ -423,7 +423,7 @@ TEST(DimStyleLineweights, TextsReadAsTheTableGivesThem)
     const OdChar* text;
     int weight;
   } cases[] = {{OD_T("0.00 mm"), 0},  {OD_T("0.05 mm"), 5},   {OD_T("0.25 MM"), 25}, {OD_T("1.06 mm"), 106},
-               {OD_T("2.00 mm"), 200}, {OD_T("bylayer"), -1}, {OD_T("ByBlock"), -2}, {OD_T("2.11 mm"), -3},
+               {OD_T("2.00 mm"), 200}, {OD_T("bylayer"), -1}, {OD_T("ByBlock"), -2}, {OD_T("2.11 mm"), 211},
                {OD_T("0.25"), -3},     {OD_T(""), -3}};
   for (const auto& c : cases)
   {

@@ -163,6 +163,11 @@ TEST_F(DimensionPropEditsTest, ColoursLinetypesLineweightsAndTexts)
   EXPECT_EQ(dim(id)->dimltex1(), db()->getLinetypeContinuousId());
   EXPECT_TRUE(set(id, "dimension_lines_lineweight", QStringLiteral("0.35 mm")));
   EXPECT_EQ(dim(id)->dimlwd(), OdDb::kLnWt035);
+  // The heaviest standard weight as the palette shows it.
+  const OdString heaviest = getPropServices()->lineweightToText(int(OdDb::kLnWt211), false);
+  EXPECT_TRUE(set(id, "extension_lines_lineweight", heaviest.toQString()));
+  EXPECT_EQ(dim(id)->dimlwe(), OdDb::kLnWt211);
+  EXPECT_EQ(valueOf(id, "extension_lines_lineweight"), heaviest.toQString());
   EXPECT_TRUE(set(id, "extension_lines_lineweight", QStringLiteral("nonsense")));
   EXPECT_EQ(dim(id)->dimlwe(), OdDb::kLnWtByLwDefault) << "any other text is the default";
   EXPECT_TRUE(set(id, "linear_dimensions_zero_suppression_sub_unit_suffix", QStringLiteral("cm")));
