@@ -45,13 +45,19 @@ bool OdGiDrawable::subIsSafeOffGuiThread() const { return false; }
 
 bool OdGiDrawable::isSafeOffGuiThread() const
 {
-  return subIsSafeOffGuiThread() && !OdGiDrawableOverrule::find(this);
+  if (!subIsSafeOffGuiThread())
+    return false;
+  for (const OdGiDrawableOverrule* p = OdGiDrawableOverrule::find(this); p; p = OdGiDrawableOverrule::find(this, p))
+    if (!p->isSafeOffGuiThread(this))
+      return false;
+  return true;
 }
 OdUInt32 OdGiDrawable::subViewportDrawLogicalFlags(OdGiViewportDraw*) const { return 0; }
 
 // Overrules -------------------------------------------------------------------
 
 bool OdGiDrawableOverrule::isApplicable(const OdRxObject*) const { return true; }
+bool OdGiDrawableOverrule::isSafeOffGuiThread(const OdGiDrawable*) const { return false; }
 
 OdGiDrawableOverrule* OdGiDrawableOverrule::find(const OdGiDrawable* pSubject,
                                                  const OdGiDrawableOverrule* pAfter)

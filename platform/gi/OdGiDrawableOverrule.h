@@ -19,6 +19,9 @@ public:
   virtual void viewportDraw(const OdGiDrawable* pSubject, OdGiViewportDraw* pVd);
   virtual OdUInt32 viewportDrawLogicalFlags(const OdGiDrawable* pSubject, OdGiViewportDraw* pVd);
   virtual OdUInt32 regenSupportFlags(const OdGiDrawable* pSubject);
+  // Whether the overruled drawing may run off the GUI thread where the
+  // subject's own may; false unless the overrule says so.
+  virtual bool isSafeOffGuiThread(const OdGiDrawable* pSubject) const;
 
   // The applicable drawable overrule that comes first for the subject (after
   // pAfter when given), or null.

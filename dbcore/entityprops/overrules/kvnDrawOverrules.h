@@ -42,6 +42,8 @@ public:
   bool isApplicable(const OdRxObject* pOverruledSubject) const override;
   bool worldDraw(const OdGiDrawable* pSubject, OdGiWorldDraw* pWd) override;
   void viewportDraw(const OdGiDrawable* pSubject, OdGiViewportDraw* pVd) override;
+  // It draws what the polyline draws, on whichever thread that may run.
+  bool isSafeOffGuiThread(const OdGiDrawable*) const override { return true; }
 
   static kvnPolylineDrawOverrule* instance();
   static void install();

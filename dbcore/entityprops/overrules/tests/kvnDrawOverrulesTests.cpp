@@ -129,6 +129,7 @@ TEST_F(DrawOverrulesTest, ImagesDrawAHairAboveTheirPlaneInAnInvisibleBoxAndPolyl
   OdGiRecordedGeometry plainImage, plainLine;
   const std::vector<OdGiRecord> imageBefore = recordsOf(image, plainImage);
   const std::vector<OdGiRecord> lineBefore = recordsOf(polyline, plainLine);
+  ASSERT_TRUE(polyline->isSafeOffGuiThread());
 
   OdRxOverrule::setIsOverruling(true);
   kvnRasterImageDrawOverrule::install();
@@ -145,6 +146,9 @@ TEST_F(DrawOverrulesTest, ImagesDrawAHairAboveTheirPlaneInAnInvisibleBoxAndPolyl
   EXPECT_EQ(overruled.traitsOf(drawn.back()).transparency.alpha(), 0);
   EXPECT_NEAR(overruled.extents().maxPoint().x, 4.0001, 1e-12);
 
+  // Passing the drawing through keeps the polyline recorded on any thread,
+  // as without the overrule.
+  EXPECT_TRUE(polyline->isSafeOffGuiThread());
   OdGiRecordedGeometry line;
   const std::vector<OdGiRecord> lineDrawn = recordsOf(polyline, line);
   ASSERT_EQ(lineDrawn.size(), lineBefore.size());
