@@ -3,6 +3,7 @@
 // command "dimension_style_manager".
 #include "kvnDimensionStyleEditor.h"
 
+#include "kvnDbCoreDrawing.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimStyleEditorTabs.h"
 #include "kvnDimStyleNameDialogs.h"
@@ -26,6 +27,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbObjectIterator.h"
 #include "OdEdCommandContext.h"
+#include "OdEdException.h"
 #include "OdError.h"
 #include "OdGsView.h"
 
@@ -809,17 +811,19 @@ using namespace kvn::drafttools::dimensions;
 
 void _dimension_style_manager_func(OdEdCommandContext* pCmdCtx)
 {
-  // Whatever goes wrong, the command ends quietly and the drawing keeps what was done.
+  const OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
+  // Esc and keywords end the command quietly; any other failure is the
+  // console's to tell. The drawing keeps what was done either way.
   try
   {
-    OdDbDatabasePtr pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase());
+    OdDbDatabasePtr pDb = ctx->database();
     if (pDb.isNull())
-      return;
+      throw OdError(eNoDatabase);
     DimensionStyleEditor editor(pDb);
     editor.exec(OdString::fromQString(QCoreApplication::translate("QObject", "Modify Dimension Style: ")),
                 QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   }
-  catch (...)
+  catch (const OdEdException&)
   {
   }
 }

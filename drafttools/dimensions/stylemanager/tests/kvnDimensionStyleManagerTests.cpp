@@ -38,6 +38,7 @@
 #include "OdDbTextStyleTableRecord.h"
 
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QMap>
@@ -659,12 +660,19 @@ TEST_F(DimStyleManagerTest, TheCommandAtTheConsoleAndUndoAfterIt)
   db->setINSUNITS(OdDb::kUnitsFeet);
   const OdDbObjectId plan = newStyle(db, OD_T("Plan"));
   {
-    // A drawing the manager cannot open on: the command ends without a word.
+    // A drawing the manager cannot open on (no current dimension style, or one
+    // that is no dimension style): the console says why, and the run counts
+    // as failed.
     const OdDbObjectId standard = db->getDIMSTYLE();
-    db->setDIMSTYLE(OdDbObjectId());
-    const int before = m_console->history().size();
-    EXPECT_TRUE(m_console->runScript({QStringLiteral("dimension_style_manager")}));
-    EXPECT_EQ(m_console->history().mid(before), QStringList{QStringLiteral("Command: dimension_style_manager")});
+    for (const OdDbObjectId& current : {OdDbObjectId(), db->getLayerZeroId()})
+    {
+      db->setDIMSTYLE(current);
+      const int before = m_console->history().size();
+      EXPECT_FALSE(m_console->runScript({QStringLiteral("dimension_style_manager")}));
+      const QStringList said = m_console->history().mid(before);
+      EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("^dimension_style_manager: .+"))).size(), 1)
+        << said.join(QLatin1Char('|')).toStdString();
+    }
     db->setDIMSTYLE(standard);
   }
   int shown = 0;
