@@ -13,7 +13,6 @@
 #include <QDebug>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace kvn
 {
@@ -25,46 +24,6 @@ double g_lengthFactor = 1.0;
 ShapeWriteReport g_report;
 
 bool isLive(const OdDAIObjectId& id) { return id.isValid() && !id.isErased(); }
-
-const char* enumText(const OdDAI::ApplicationInstance* instance, const char* name)
-{
-  const OdRxValue value = instance->getAttr(name);
-  const OdDAI::Enum* item = value.get<OdDAI::Enum>();
-  return item && item->exists() ? item->getTextValue() : nullptr;
-}
-
-// Metres per unit of a named unit: a prefixed SI metre, or a conversion-based
-// unit's factor times its own unit's; 0 when it is no length unit.
-double metresOfUnit(const OdDAIObjectId& id, int depth)
-{
-  const OdDAI::ApplicationInstancePtr unit = isLive(id) && depth < 8 ? id.openObject() : nullptr;
-  if (unit.isNull())
-    return 0;
-  const char* type = enumText(unit, "unittype");
-  if (!type || std::strcmp(type, "LENGTHUNIT") != 0)
-    return 0;
-  if (unit->isKindOf("IfcSIUnit"))
-  {
-    const char* name = enumText(unit, "name");
-    if (!name || std::strcmp(name, "METRE") != 0)
-      return 0;
-    const char* prefix = enumText(unit, "prefix");
-    return prefix ? project::siPrefixFactor(prefix) : 1.0;
-  }
-  if (!unit->isKindOf("IfcConversionBasedUnit"))
-    return 0;
-  const OdDAI::ApplicationInstancePtr measure = referencedId(unit->getAttr("conversionfactor")).openObject();
-  if (measure.isNull())
-    return 0;
-  double value = 0;
-  const OdRxValue component = measure->getAttr("valuecomponent");
-  if (const OdDAI::Select* select = component.get<OdDAI::Select>())
-    select->getDouble(value);
-  else if (const double* plain = component.get<double>())
-    value = *plain;
-  const double base = metresOfUnit(referencedId(measure->getAttr("unitcomponent")), depth + 1);
-  return value > 0 && base > 0 ? value * base : 0;
-}
 
 // The writers' shared state: the model, the call's faces and the face being written.
 class FaceWriter
@@ -290,15 +249,8 @@ template <class Mesh> OdResult visFaces(FaceWriter& w, const Mesh& mesh, const O
 
 double metresPerModelLengthUnit(OdDAI::Model* model)
 {
-  if (!model)
-    return 1.0;
-  const OdDAIObjectIds projects = model->getEntityExtent("ifcproject");
-  if (projects.isEmpty())
-    return 1.0;
-  for (const OdDAIObjectId& unit : UnitAssignment::getUnits(project::getUnitsInContext(projects[0])))
-    if (const double metres = metresOfUnit(unit, 0))
-      return metres;
-  return 1.0;
+  const OdDAIObjectIds projects = model ? model->getEntityExtent("ifcproject") : OdDAIObjectIds();
+  return projects.isEmpty() ? 1.0 : project::lengthScaleOfProject(projects[0]);
 }
 
 LengthFactorScope::LengthFactorScope(OdDbDatabase* drawing, OdDAI::Model* model) : m_previous(g_lengthFactor)

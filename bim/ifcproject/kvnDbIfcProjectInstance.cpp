@@ -563,6 +563,10 @@ const std::wstring& kvnDbIfcProjectInstance::getVisibilityNameOnly() const
   for (const auto& conf : m_visibleConfIds)
     if (conf.first.compare(0, 5, L"Only ") == 0)
       return conf.first;
+  // Named in another language: the one locked configuration, which the module makes for it.
+  for (const auto& conf : m_visibleConfIds)
+    if (conf.second.second)
+      return conf.first;
   return none;
 }
 

@@ -174,8 +174,8 @@ public:
   std::shared_ptr<const IdSet> getVisibility(const std::wstring& name) const;
   // Appends the names in ascending order.
   void getVisibilityConfNames(std::vector<std::wstring>& names) const;
-  // The first name that begins with "Only "; empty when none does (the
-  // module finds its protected configuration by the locked flag then).
+  // The first name that begins with "Only ", else the first locked one (the
+  // module's "Only" in another language); empty when there is neither.
   const std::wstring& getVisibilityNameOnly() const;
   // False for an empty name, no such configuration or a locked one.
   bool deleteVisibilityConf(const std::wstring& name);

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <unordered_set>
@@ -158,24 +159,47 @@ double lengthScaleOf(const kvnIBimRepresentationTree* tree)
   return lengthScaleOfProject(root->getChild(0)->getDAIObjId());
 }
 
+// Metres per unit of a length unit: a prefixed or plain SI metre, or a
+// conversion-based unit's factor times its own unit's; 0 for any other unit.
+double metresPerLengthUnit(const OdDAIObjectId& id, int depth)
+{
+  const OdDAI::ApplicationInstancePtr unit =
+    !id.isNull() && id.isValid() && !id.isErased() && depth < 8 ? id.openObject() : nullptr;
+  if (unit.isNull())
+    return 0;
+  const char* type = enumText(unit, "unittype");
+  if (!type || std::strcmp(type, "LENGTHUNIT") != 0)
+    return 0;
+  if (unit->isKindOf("IfcSIUnit"))
+  {
+    const char* name = enumText(unit, "name");
+    if (!name || std::strcmp(name, "METRE") != 0)
+      return 0;
+    const char* prefix = enumText(unit, "prefix");
+    return prefix ? siPrefixFactor(prefix) : 1.0;
+  }
+  if (!unit->isKindOf("IfcConversionBasedUnit"))
+    return 0;
+  const OdDAI::ApplicationInstancePtr measure = openRef(unit, "conversionfactor");
+  if (measure.isNull())
+    return 0;
+  double value = 0;
+  const OdRxValue component = measure->getAttr("valuecomponent");
+  if (const OdDAI::Select* select = component.get<OdDAI::Select>())
+    select->getDouble(value);
+  else if (const double* plain = component.get<double>())
+    value = *plain;
+  const double metres = value * metresPerLengthUnit(referencedId(measure->getAttr("unitcomponent")), depth + 1);
+  return std::isfinite(metres) && metres > 0 ? metres : 0;
+}
+
 double lengthScaleOfProject(const OdDAIObjectId& project)
 {
   if (project.isNull() || !project.isValid())
     return 1.0;
-  const OdDAIObjectId units = getUnitsInContext(project);
-  for (const OdDAIObjectId& id : UnitAssignment::getUnits(units))
-  {
-    const OdDAI::ApplicationInstancePtr unit = id.isValid() && !id.isErased() ? id.openObject() : nullptr;
-    if (unit.isNull() || !unit->isKindOf("IfcSIUnit"))
-      continue;
-    const char* type = enumText(unit, "unittype");
-    const char* name = enumText(unit, "name");
-    const char* prefix = enumText(unit, "prefix");
-    if (!type || !name || !prefix || std::strcmp(type, "LENGTHUNIT") != 0 || std::strcmp(name, "METRE") != 0)
-      continue;
-    if (const double factor = siPrefixFactor(prefix))
-      return factor;
-  }
+  for (const OdDAIObjectId& unit : UnitAssignment::getUnits(getUnitsInContext(project)))
+    if (const double metres = metresPerLengthUnit(unit))
+      return metres;
   return 1.0;
 }
 

@@ -20,11 +20,14 @@ namespace ifc
 {
 namespace project
 {
-// Metres per IFC length unit: the factor of the project's prefixed SI metre,
-// else 1.0 (read from the project node, the root's first child).
+// Metres per IFC length unit: that of the project's length unit, an SI metre
+// or a conversion-based unit (a foot), else 1.0 (read from the project node,
+// the root's first child).
 double lengthScaleOf(const kvnIBimRepresentationTree* tree);
 // The same from the project instance itself (1.0 for none).
 double lengthScaleOfProject(const OdDAIObjectId& project);
+// Metres per unit of one length unit; 0 for a unit of another kind or none.
+double metresPerLengthUnit(const OdDAIObjectId& unit, int depth = 0);
 // The factor of an SI prefix by its name ("MILLI"); 0 for none.
 double siPrefixFactor(const char* prefix);
 // Drawing units per metre of the drawing (1 for a metre drawing).

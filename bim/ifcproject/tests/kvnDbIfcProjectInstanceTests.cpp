@@ -378,6 +378,40 @@ TEST_F(IfcProjectInstanceTest, AMissingFileKeepsEveryFieldThroughASaveInMetreAnd
   }
 }
 
+TEST_F(IfcProjectInstanceTest, TheOnlyConfigurationInAnyLanguageTakesTheDrawingsOwnEntities)
+{
+  // The module names its locked configuration with its word for "Only".
+  struct Case
+  {
+    const wchar_t* locked;
+    const wchar_t* unlocked;
+    const wchar_t* only;
+  };
+  const Case cases[] = {{L"Only walls.ifc", L"Aa", L"Only walls.ifc"},
+                        {L"Nur walls.ifc", L"Aa", L"Nur walls.ifc"},
+                        {L"Nur walls.ifc", L"Only mine", L"Only mine"},
+                        {nullptr, L"Aa", L""}};
+  for (const Case& c : cases)
+  {
+    kvnDbIfcProjectInstancePtr p = kvnDbIfcProjectInstance::createObject();
+    kvnDbIfcProjectInstance::Configurations confs;
+    if (c.locked)
+      confs[c.locked] = {std::make_shared<kvnDbIfcProjectInstance::IdSet>(), true};
+    confs[c.unlocked] = {std::make_shared<kvnDbIfcProjectInstance::IdSet>(), false};
+    p->setVisibleConfIds(confs);
+    EXPECT_EQ(p->getVisibilityNameOnly(), std::wstring(c.only));
+    const OdDbObjectId wall = addEntity();
+    auto node = kvn::ifc::model::RepresentationNode::create();
+    node->setReprInstId(wall, false);
+    ASSERT_TRUE(p->addNodeWithDwgIdButNoDaiId(node));
+    for (const auto& conf : p->getVisibleConfIds())
+      EXPECT_EQ(conf.second.first->count(wall), conf.first == c.only ? 1u : 0u) << std::wstring(conf.first);
+    EXPECT_TRUE(p->removeNodeWithDwgIdButNoDaiId(wall));
+    for (const auto& conf : p->getVisibleConfIds())
+      EXPECT_TRUE(conf.second.first->empty());
+  }
+}
+
 TEST_F(IfcProjectInstanceTest, ConfigurationsByNameNodesWithoutAnInstanceAndTreeMembership)
 {
   const OdDbObjectId a = addEntity(), b = addEntity();

@@ -324,4 +324,35 @@ TEST_F(IfcModelUpdateTest, ADrawingSavedAndOpenedRelinksWithoutDrawingAnew)
     EXPECT_FALSE(p->getNode(dai)->getReprInstId().isNull()) << number;
   }
 }
+TEST_F(IfcModelUpdateTest, AFileInFeetIsDrawnAtItsSizeInEveryDrawingUnit)
+{
+  // The house with a foot of 0.3048 m in place of its millimetre.
+  House house;
+  const int metre = house.w.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
+  const int dims = house.w.add("IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0)");
+  const int factor = house.w.add("IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(0.3048)," + ref(metre) + ")");
+  std::string text = house.w.text();
+  const std::string milli = "IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)";
+  ASSERT_NE(text.find(milli), std::string::npos);
+  text.replace(text.find(milli), milli.size(),
+               "IFCCONVERSIONBASEDUNIT(" + ref(dims) + ",.LENGTHUNIT.,'FOOT'," + ref(factor) + ")");
+  writeFile(text);
+  const std::vector<std::pair<OdDb::UnitsValue, double>> drawings = {{OdDb::kUnitsMeters, 1.0},
+                                                                     {OdDb::kUnitsMillimeters, 1000.0}};
+  for (const auto& drawing : drawings)
+  {
+    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    pDb->setINSUNITS(drawing.first);
+    link(pDb);
+    kvnDbIfcProjectInstancePtr p = instanceOf(pDb);
+    ASSERT_TRUE(p->updateModel(true, pDb)) << p->updateError().toStdString();
+    EXPECT_DOUBLE_EQ(p->getLengthScale(), 0.3048);
+    // The second wall stands 2000 ft along the storey, 3000 ft up.
+    kvnDbIfcRepresentationInstancePtr wall =
+      OdDbObjectId(p->entityByDaiId().at(instanceNumber(p, house.bodies[1]).getNested())).safeOpenObject();
+    const OdGePoint3d origin = wall->getTransformation() * OdGePoint3d::kOrigin;
+    EXPECT_NEAR(origin.x, 609.6 * drawing.second, 1e-6) << drawing.second;
+    EXPECT_NEAR(origin.z, 914.4 * drawing.second, 1e-6) << drawing.second;
+  }
+}
 } // namespace

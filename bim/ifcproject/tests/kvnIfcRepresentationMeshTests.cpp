@@ -7,6 +7,7 @@
 
 #include "OdIfcGeometryFixtures.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,38 +55,54 @@ protected:
   kvn::ifc::ServicesManager m_services;
 };
 
-TEST_F(IfcRepresentationMeshTest, TheLengthScaleIsThatOfAPrefixedMetreElseOne)
+TEST_F(IfcRepresentationMeshTest, TheLengthScaleIsMetresPerLengthUnitOfTheProject)
 {
+  // Each case writes the project's length unit (0 for none) beside a radian.
+  typedef std::function<int(Writer&)> Unit;
+  auto si = [](const char* prefix, const char* type = ".LENGTHUNIT.", const char* name = ".METRE.") {
+    return Unit([=](Writer& w) { return w.add(std::string("IFCSIUNIT(*,") + type + "," + prefix + "," + name + ")"); });
+  };
+  auto converted = [](const char* name, const char* factor, Unit base) {
+    return Unit([=](Writer& w) {
+      const int dims = w.add("IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0)");
+      const int measure = w.add(std::string("IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(") + factor + ")," + ref(base(w)) + ")");
+      return w.add("IFCCONVERSIONBASEDUNIT(" + ref(dims) + ",.LENGTHUNIT.,'" + name + "'," + ref(measure) + ")");
+    });
+  };
+  const Unit area = si("$", ".AREAUNIT.", ".SQUARE_METRE.");
   struct Case
   {
-    const char* prefix;
+    const char* what;
+    Unit unit;
     double scale;
   };
-  const std::vector<Case> cases = {{".MILLI.", 0.001}, {".CENTI.", 0.01}, {".KILO.", 1000}, {".EXA.", 1e18},
-                                   {".ATTO.", 1e-18},  {"$", 1.0}};
+  const std::vector<Case> cases = {{"milli", si(".MILLI."), 0.001},
+                                   {"centi", si(".CENTI."), 0.01},
+                                   {"kilo", si(".KILO."), 1000},
+                                   {"exa", si(".EXA."), 1e18},
+                                   {"atto", si(".ATTO."), 1e-18},
+                                   {"metre", si("$"), 1.0},
+                                   {"foot of a metre", converted("FOOT", "0.3048", si("$")), 0.3048},
+                                   {"inch of a millimetre", converted("INCH", "25.4", si(".MILLI.")), 0.0254},
+                                   {"foot of an area", converted("FOOT", "0.3048", area), 1.0},
+                                   {"a negative factor", converted("BACK", "-2.", si("$")), 1.0},
+                                   {"beyond a double",
+                                    converted("BIG", "1.E300", converted("BIGGER", "1.E300", si("$"))), 1.0},
+                                   {"no length unit", area, 1.0},
+                                   {"no units", nullptr, 1.0}};
   for (const Case& c : cases)
   {
     Writer w;
-    const int project = w.project(c.prefix);
+    std::vector<int> assigned{w.add("IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.)")};
+    if (c.unit)
+      assigned.push_back(c.unit(w));
+    const int units = w.add("IFCUNITASSIGNMENT(" + refs(assigned) + ")");
+    const int project = w.add("IFCPROJECT(" + w.guid() + ",$,$,$,$,$,$,$," + ref(units) + ")");
     w.aggregate(project, {w.spatial("IFCSITE", w.local(0, w.axis3()), "$,.ELEMENT.,$,$,$,$,$")});
     OdIfcFilePtr file = read(w);
     const kvn::ifc::model::RepresentationTree t = tree(file);
-    EXPECT_DOUBLE_EQ(lengthScaleOf(&t), c.scale) << c.prefix;
+    EXPECT_DOUBLE_EQ(lengthScaleOf(&t), c.scale) << c.what;
   }
-  // A conversion-based foot, no units at all, no tree and a root without children.
-  Writer feet;
-  const int dims = feet.add("IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0)");
-  const int metre = feet.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
-  const int factor = feet.add("IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(0.3048)," + ref(metre) + ")");
-  const int foot = feet.add("IFCCONVERSIONBASEDUNIT(" + ref(dims) + ",.LENGTHUNIT.,'FOOT'," + ref(factor) + ")");
-  const int units = feet.add("IFCUNITASSIGNMENT(" + refs({foot}) + ")");
-  const int p1 = feet.add("IFCPROJECT('0000000000000000000001',$,$,$,$,$,$,$," + ref(units) + ")");
-  const int p2 = feet.add("IFCPROJECT('0000000000000000000002',$,$,$,$,$,$,$,$)");
-  (void)p2;
-  feet.aggregate(p1, {feet.spatial("IFCSITE", feet.local(0, feet.axis3()), "$,.ELEMENT.,$,$,$,$,$")});
-  OdIfcFilePtr file = read(feet);
-  const kvn::ifc::model::RepresentationTree t = tree(file);
-  EXPECT_DOUBLE_EQ(lengthScaleOf(&t), 1.0);
   EXPECT_DOUBLE_EQ(lengthScaleOf(nullptr), 1.0);
   const kvn::ifc::model::RepresentationTree bare(kvn::ifc::model::RepresentationNode::create());
   EXPECT_DOUBLE_EQ(lengthScaleOf(&bare), 1.0);
