@@ -760,6 +760,8 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
         EXPECT_EQ(read["Name"].toString().toStdString(), attr(id, "name"));
         EXPECT_EQ(read["OwnerHistory"].toObject()["ref"].toInt(), int(ref(id, "ownerhistory").getHandle()));
       }
+    const QJsonObject storeyRead = instances[QString::number(storey.getHandle())].toObject()["attributes"].toObject();
+    EXPECT_NEAR(storeyRead["Elevation"].toDouble(), 3.0, 1e-9);
     const QJsonObject mesh = check.json["meshes"].toObject()[QString::number(wall.getHandle())].toObject();
     EXPECT_EQ(mesh["triangles"].toInt(), 12);
     std::vector<double> spans;
