@@ -396,8 +396,10 @@ OdDAIObjectId writeBuilding(OdDAI::Model* model, const OdDbObjectId& id)
   kvnDbBimBuildingPtr building = openAs<kvnDbBimBuilding>(id);
   IfcBuildingPtr instance = createIfcBuilding(model);
   writeSpatialElementAttributes(model, *building, instance.get());
-  check(instance->setElevationOfRefHeight(building->getElevationOfRefHeight()));
-  check(instance->setElevationOfTerrain(building->getElevationOfTerrain()));
+  // Lengths of the drawing, in the model's unit as the walls' coordinates.
+  const double factor = kvn::ifc::LengthFactorScope::current();
+  check(instance->setElevationOfRefHeight(building->getElevationOfRefHeight() * factor));
+  check(instance->setElevationOfTerrain(building->getElevationOfTerrain() * factor));
   setRef(instance.get(), &IfcBuilding::setBuildingAddress, writePostalAddress(model, building->getBuildingAddress()));
   return instance->id();
 }
@@ -409,7 +411,7 @@ OdDAIObjectId writeBuildingStorey(OdDAI::Model* model, const OdDbObjectId& id)
   kvnDbBimBuildingStoreyPtr storey = openAs<kvnDbBimBuildingStorey>(id);
   IfcBuildingStoreyPtr instance = createIfcBuildingStorey(model);
   writeSpatialElementAttributes(model, *storey, instance.get());
-  check(instance->setElevation(storey->getElevation()));
+  check(instance->setElevation(storey->getElevation() * kvn::ifc::LengthFactorScope::current()));
   return instance->id();
 }
 
@@ -450,6 +452,7 @@ void writeBimProject(OdIfcFile* file, OdDbDatabase* pDb, ExportState& state)
   if (!pDb)
     throw OdError(eNullObjectId);
   state.metresPerUnit = metresPerDrawingUnit(pDb);
+  const kvn::ifc::LengthFactorScope metres(state.metresPerUnit);
 
   // The command's own drawing, read without making anything in it.
   OdDbDictionaryPtr dictionary = openAs<OdDbDictionary>(module->getBimDictId(pDb, false));

@@ -127,6 +127,10 @@ class RepresentationNode : public kvnIBimRepresentationNode,
                            public std::enable_shared_from_this<RepresentationNode>
 {
 public:
+  // The layout stamp of the tree classes (they file nothing of their own).
+  static constexpr OdInt64 K_VERSION_202303071503 = 202303071503LL;
+  static constexpr OdInt64 K_CURRENT_VERSION = K_VERSION_202303071503;
+
   RepresentationNode() = default;
   RepresentationNode(const RepresentationNode& other);
   RepresentationNode(RepresentationNode&& other) noexcept;
@@ -218,6 +222,9 @@ private:
 class RepresentationTree : public kvnIBimRepresentationTree
 {
 public:
+  static constexpr OdInt64 K_VERSION_202303071503 = RepresentationNode::K_VERSION_202303071503;
+  static constexpr OdInt64 K_CURRENT_VERSION = K_VERSION_202303071503;
+
   RepresentationTree() = default;
   explicit RepresentationTree(std::shared_ptr<kvnIBimRepresentationNode> root) : m_root(std::move(root)) {}
   RepresentationTree(const RepresentationTree&) = default;

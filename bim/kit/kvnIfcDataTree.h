@@ -68,6 +68,7 @@ public:
     QSets = QuantitySets,
     RelatedObject = RelatedElement,
     Material = EntityReference,
+    ElementClass = Domain,
     List = AttributeSet
   };
 

@@ -693,7 +693,19 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
     SCOPED_TRACE(c.name);
     newDrawing(c.units);
     addWall(OdGePoint3d(10 * c.scale, 0, 0), OdGePoint3d(14 * c.scale, 0.25 * c.scale, 1.2 * c.scale));
+    {
+      kvnDbBimBuildingPtr building = open<kvnDbBimBuilding>(m_buildingId, OdDb::kForWrite);
+      building->setElevationOfRefHeight(1.5 * c.scale);
+      building->setElevationOfTerrain(-0.25 * c.scale);
+      open<kvnDbBimBuildingStorey>(m_storeyId, OdDb::kForWrite)->setElevation(3 * c.scale);
+    }
     exportAll();
+    // The elevations are lengths of the drawing too.
+    const OdDAIObjectId storey = extent("ifcbuildingstorey").front();
+    const OdDAIObjectId building = extent("ifcbuilding").front();
+    EXPECT_EQ(attr(storey, "elevation"), "3");
+    EXPECT_EQ(attr(building, "elevationofrefheight"), "1.5");
+    EXPECT_EQ(attr(building, "elevationofterrain"), "-0.25");
     double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
     for (const OdDAIObjectId& id : extent("ifccartesianpoint"))
     {
@@ -748,6 +760,8 @@ TEST_F(IfcExportWritersTest, WallsStandAtTheirTrueSizeInAnyDrawingUnit)
         EXPECT_EQ(read["Name"].toString().toStdString(), attr(id, "name"));
         EXPECT_EQ(read["OwnerHistory"].toObject()["ref"].toInt(), int(ref(id, "ownerhistory").getHandle()));
       }
+    const QJsonObject storeyRead = instances[QString::number(storey.getHandle())].toObject()["attributes"].toObject();
+    EXPECT_NEAR(storeyRead["Elevation"].toDouble(), 3.0, 1e-9);
     const QJsonObject mesh = check.json["meshes"].toObject()[QString::number(wall.getHandle())].toObject();
     EXPECT_EQ(mesh["triangles"].toInt(), 12);
     std::vector<double> spans;

@@ -372,11 +372,14 @@ TEST(AttribDataNode, TheDataTypeNumbersAreFixed)
     {AttribDataNode::Domains, 16},       {AttribDataNode::Instance, 17},      {AttribDataNode::ClassGroup, 18},
     {AttribDataNode::Typed, 20},         {AttribDataNode::AttributeSet, 21},  {AttribDataNode::Attribute, 22},
     {AttribDataNode::Root, 1},           {AttribDataNode::PSets, 4},          {AttribDataNode::List, 21},
+    {AttribDataNode::ElementClass, 15},
     {kvnIBimRepresentationNode::Site, 3}, {kvnIBimRepresentationNode::Properties, 18},
     {kvnIBimRepresentationNode::Root, 22}, {kvnIBimRepresentationNode::TypeObject, 21},
   };
   for (const auto& n : numbers)
     EXPECT_EQ(n.first, n.second);
+  EXPECT_EQ(kvn::ifc::model::RepresentationNode::K_CURRENT_VERSION, 202303071503LL);
+  EXPECT_EQ(kvn::ifc::model::RepresentationTree::K_CURRENT_VERSION, 202303071503LL);
   const kvn::ifc::DisplayTexts& texts = kvn::ifc::DisplayTexts::get();
   EXPECT_EQ(texts.trueText, QStringLiteral("True"));
   EXPECT_EQ(texts.notAvailableLowerOd, OdString(OD_T("n/a")));
