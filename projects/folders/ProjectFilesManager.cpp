@@ -628,10 +628,14 @@ void ProjectFilesManager::ensureProjectLayout()
       if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink())
         QFile::link(kvnProjectFolders::contentLibraryPathForKind(library, kind), link);
     }
+  // The fixed folders themselves, and the current drawing's folders of the
+  // kinds that take one (that drawing may be another project's).
   m_fixedFolders.clear();
   for (int kind : {0, 1, 2, 3, 5, 6, 7, 8, 9, 4, 10, 11})
     m_fixedFolders << drawingPathForKind(kind, nullptr, true);
-  m_fixedFolders << m_root + QStringLiteral("/ArtificialLights");
+  for (const QString& name : kvnProjectFolders::fixedFolderNames())
+    if (!m_fixedFolders.contains(m_root + QLatin1Char('/') + name))
+      m_fixedFolders << m_root + QLatin1Char('/') + name;
   m_lockedFiles = QStringList{QDir(m_root).filePath(importPathsFileName()),
                               QDir(m_root).filePath(QStringLiteral("ProjectInfo.json"))};
 }
