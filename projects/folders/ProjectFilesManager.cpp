@@ -954,13 +954,25 @@ bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& valu
   return true;
 }
 
+bool ProjectFilesManager::isResourceFolder(const QString& path) const
+{
+  // A drawing finds its resources by its identity: such a folder keeps its name.
+  const QFileInfo info(path);
+  if (!info.isDir() || kvnReadDrawingIdentity(info.fileName()).isNull())
+    return false;
+  for (int kind = 0; kind <= 11; ++kind)
+    if (kvnProjectFolders::takesSubFolder(kind) && info.absolutePath() == m_root + kvnProjectFolders::kindFolder(kind))
+      return true;
+  return false;
+}
+
 Qt::ItemFlags ProjectFilesManager::flags(const QModelIndex& index) const
 {
   Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
   const QString path = filePathAt(index);
   if (m_lockedFiles.contains(path))
     return Qt::NoItemFlags;
-  if (m_fixedFolders.contains(path))
+  if (m_fixedFolders.contains(path) || isResourceFolder(path))
     result &= ~Qt::ItemIsEditable;
   return result;
 }

@@ -297,7 +297,8 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
 }
 
 // The twelve fixed folders keep their names in a project laid out while a
-// drawing of another project was current, as in one laid out with none.
+// drawing of another project was current, as in one laid out with none; so
+// do the drawings' resource folders.
 TEST_F(BrowserTest, NoFixedFolderCanBeRenamedWhicheverDrawingIsCurrent)
 {
   auto* answers = app();
@@ -314,8 +315,17 @@ TEST_F(BrowserTest, NoFixedFolderCanBeRenamedWhicheverDrawingIsCurrent)
     ProjectFilesManager* files = tree()->files();
     for (const QString& name : kvnProjectFolders::fixedFolderNames())
       EXPECT_FALSE(files->flags(files->indexForPath(m_root + QLatin1Char('/') + name)) & Qt::ItemIsEditable) << name;
-    const QString plan = writeFile(m_root + QStringLiteral("/Textures/plan.png"), "png");
+    // Nor a drawing's resource folder, which the drawing finds by its name.
+    const QString resources = m_root + QStringLiteral("/Textures/0123456789abcdef0123456789abcdef");
+    const QString plan = writeFile(resources + QStringLiteral("/plan.png"), "png");
+    files->indexForPath(plan);
+    files->invalidate();
+    ASSERT_TRUE(files->indexForPath(resources).isValid());
+    EXPECT_FALSE(files->flags(files->indexForPath(resources)) & Qt::ItemIsEditable);
     EXPECT_TRUE(files->flags(files->indexForPath(plan)) & Qt::ItemIsEditable);
+    const QString own = m_root + QStringLiteral("/Textures/0123456789abcdef0123456789abcdef0");
+    writeFile(own + QStringLiteral("/bark.png"), "png");
+    EXPECT_TRUE(files->flags(files->indexForPath(own)) & Qt::ItemIsEditable);
   }
 }
 
