@@ -928,8 +928,11 @@ QList<OdDbDatabase*> kvnOpenDrawingsAt(const QString& path)
 
 bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-  if (role != Qt::EditRole || index.column() != 0 || !(flags(index) & Qt::ItemIsEditable))
+  if (role != Qt::EditRole || index.column() != 0)
     return QSortFilterProxyModel::setData(index, value, role);
+  // The file model would rename what this model does not let be edited.
+  if (!(flags(index) & Qt::ItemIsEditable))
+    return false;
   const QString from = QDir::cleanPath(QFileInfo(filePathAt(index)).absoluteFilePath());
   const QString name = value.toString();
   if (name.isEmpty() || name == QFileInfo(from).fileName())

@@ -315,6 +315,9 @@ TEST_F(BrowserTest, NoFixedFolderCanBeRenamedWhicheverDrawingIsCurrent)
     ProjectFilesManager* files = tree()->files();
     for (const QString& name : kvnProjectFolders::fixedFolderNames())
       EXPECT_FALSE(files->flags(files->indexForPath(m_root + QLatin1Char('/') + name)) & Qt::ItemIsEditable) << name;
+    // Nor does a rename asked of the model itself go through.
+    EXPECT_FALSE(files->setData(files->indexForPath(m_root + QStringLiteral("/Textures")), QStringLiteral("Bark")));
+    EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Textures")).isDir());
     // Nor a drawing's resource folder, which the drawing finds by its name.
     const QString resources = m_root + QStringLiteral("/Textures/0123456789abcdef0123456789abcdef");
     const QString plan = writeFile(resources + QStringLiteral("/plan.png"), "png");
