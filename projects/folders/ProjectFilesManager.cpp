@@ -628,10 +628,14 @@ void ProjectFilesManager::ensureProjectLayout()
       if (!QFileInfo::exists(link) && !QFileInfo(link).isSymLink())
         QFile::link(kvnProjectFolders::contentLibraryPathForKind(library, kind), link);
     }
+  // The fixed folders themselves, and the current drawing's folders of the
+  // kinds that take one (that drawing may be another project's).
   m_fixedFolders.clear();
   for (int kind : {0, 1, 2, 3, 5, 6, 7, 8, 9, 4, 10, 11})
     m_fixedFolders << drawingPathForKind(kind, nullptr, true);
-  m_fixedFolders << m_root + QStringLiteral("/ArtificialLights");
+  for (const QString& name : kvnProjectFolders::fixedFolderNames())
+    if (!m_fixedFolders.contains(m_root + QLatin1Char('/') + name))
+      m_fixedFolders << m_root + QLatin1Char('/') + name;
   m_lockedFiles = QStringList{QDir(m_root).filePath(importPathsFileName()),
                               QDir(m_root).filePath(QStringLiteral("ProjectInfo.json"))};
 }
@@ -924,8 +928,11 @@ QList<OdDbDatabase*> kvnOpenDrawingsAt(const QString& path)
 
 bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-  if (role != Qt::EditRole || index.column() != 0 || !(flags(index) & Qt::ItemIsEditable))
+  if (role != Qt::EditRole || index.column() != 0)
     return QSortFilterProxyModel::setData(index, value, role);
+  // The file model would rename what this model does not let be edited.
+  if (!(flags(index) & Qt::ItemIsEditable))
+    return false;
   const QString from = QDir::cleanPath(QFileInfo(filePathAt(index)).absoluteFilePath());
   const QString name = value.toString();
   if (name.isEmpty() || name == QFileInfo(from).fileName())
@@ -950,13 +957,25 @@ bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& valu
   return true;
 }
 
+bool ProjectFilesManager::isResourceFolder(const QString& path) const
+{
+  // A drawing finds its resources by its identity: such a folder keeps its name.
+  const QFileInfo info(path);
+  if (!info.isDir() || kvnReadDrawingIdentity(info.fileName()).isNull())
+    return false;
+  for (int kind = 0; kind <= 11; ++kind)
+    if (kvnProjectFolders::takesSubFolder(kind) && info.absolutePath() == m_root + kvnProjectFolders::kindFolder(kind))
+      return true;
+  return false;
+}
+
 Qt::ItemFlags ProjectFilesManager::flags(const QModelIndex& index) const
 {
   Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
   const QString path = filePathAt(index);
   if (m_lockedFiles.contains(path))
     return Qt::NoItemFlags;
-  if (m_fixedFolders.contains(path))
+  if (m_fixedFolders.contains(path) || isResourceFolder(path))
     result &= ~Qt::ItemIsEditable;
   return result;
 }

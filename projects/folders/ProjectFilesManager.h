@@ -198,6 +198,8 @@ private:
   bool takeLock(const QString& folder, QString* error);
   // The import record's member name of a path inside the working folder.
   QString recordName(const QString& absolute) const;
+  // A drawing's folder of a kind that takes one ("/Textures/<identity>").
+  bool isResourceFolder(const QString& path) const;
 
   static Listing listing(const QString& folder);
   // The run record of the folder in use, written again whole.

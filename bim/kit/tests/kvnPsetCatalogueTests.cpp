@@ -679,6 +679,46 @@ TEST(GeneratedQtosTest, EveryQuantitySetHoldsItsOneQuantity)
   EXPECT_EQ(empty.getQtos().size(), 1u);
 }
 
+// A quantity's description is its general definition, shared by every set holding it, then the set's
+// own remark after an empty line where the set makes one.
+TEST(GeneratedQtosTest, DescriptionsAreTheDefinitionsWithTheirSetsRemarks)
+{
+  const std::string length = "The length of the object.";
+  const std::string weight = "Total Gross Weight of the object without any add-on parts and not taking into account "
+                             "possible processing features (cut-out's, etc.) or openings and recesses.";
+  const struct
+  {
+    const char* set;
+    const char* key;
+    std::string definition, remark;
+  } table[] = {
+    {"Qto_RailBaseQuantities", "Length", length, ""},
+    {"Qto_SpatialZoneBaseQuantities", "Length", length, ""},
+    {"Qto_WallBaseQuantities", "Length", length, "Along center line (even if different to the wall path)."},
+    {"Qto_ActuatorBaseQuantities", "GrossWeight", weight, ""},
+    {"Qto_WasteTerminalBaseQuantities", "GrossWeight", weight, ""},
+    {"Qto_ConduitSegmentBaseQuantities", "InnerDiameter", "The actual inner diameter of the object.", ""},
+    {"Qto_DoorBaseQuantities", "Width",
+     "The width of the object. Only given, if the object has constant thickness (prismatic).",
+     "Total outer width of the door lining. It should only be provided, if it is a rectangular door."},
+    {"Qto_BodyGeometryValidation", "GrossSurfaceArea",
+     "Total gross area of the object, normally generated as perimeter * length + 2 * cross section area. It is "
+     "the sum of OuterSurfaceArea + (2 x CrossSectionArea) and shall only be given, if the OuterSurfaceArea and "
+     "CrossSectionArea cannot be established separately.",
+     "Total gross surface area of the element before applying product-level geometric features such as openings "
+     "and projections."},
+  };
+  for (const auto& row : table)
+  {
+    std::unique_ptr<DwgSerializableQtos> set = makeQtos(row.set);
+    ASSERT_TRUE(set) << row.set;
+    const auto found = set->getQtos().find(wide(row.key));
+    ASSERT_NE(found, set->getQtos().end()) << row.set;
+    const std::string expected = row.remark.empty() ? row.definition : row.definition + "\n\n" + row.remark;
+    EXPECT_EQ(found->second.description.toStdString(), expected) << row.set;
+  }
+}
+
 TEST(GeneratedPsetsTest, SetsCarryTheTranslationOfTheirBuildTime)
 {
   const QString qm = QStringLiteral(KVN_PSET_TEST_QM);

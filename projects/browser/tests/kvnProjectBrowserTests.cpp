@@ -7,6 +7,7 @@
 #include "kvnConsoleCallLog.h"
 #include "kvnConsoleService.h"
 #include "kvnFileNames.h"
+#include "kvnProjectFolders.h"
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -293,6 +294,42 @@ TEST_F(BrowserTest, TheMenuItemsFollowTheCurrentItem)
   EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Objects/Stolen")));
   EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Objects/xBlocks/a")));
   EXPECT_EQ(QDir(m_root + QStringLiteral("/Objects/xBlocks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// The twelve fixed folders keep their names in a project laid out while a
+// drawing of another project was current, as in one laid out with none; so
+// do the drawings' resource folders.
+TEST_F(BrowserTest, NoFixedFolderCanBeRenamedWhicheverDrawingIsCurrent)
+{
+  auto* answers = app();
+  answers->identifyEveryDrawing = true;
+  const std::shared_ptr<void> unset(nullptr, [answers](void*) { answers->identifyEveryDrawing = false; });
+  for (const bool drawingOpen : {false, true})
+  {
+    SCOPED_TRACE(drawingOpen ? "a drawing current" : "no drawing");
+    if (drawingOpen)
+    {
+      ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew \"%1/Models/site.dwg\"").arg(m_root)}));
+    }
+    openEmptyProject();
+    ProjectFilesManager* files = tree()->files();
+    for (const QString& name : kvnProjectFolders::fixedFolderNames())
+      EXPECT_FALSE(files->flags(files->indexForPath(m_root + QLatin1Char('/') + name)) & Qt::ItemIsEditable) << name;
+    // Nor does a rename asked of the model itself go through.
+    EXPECT_FALSE(files->setData(files->indexForPath(m_root + QStringLiteral("/Textures")), QStringLiteral("Bark")));
+    EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Textures")).isDir());
+    // Nor a drawing's resource folder, which the drawing finds by its name.
+    const QString resources = m_root + QStringLiteral("/Textures/0123456789abcdef0123456789abcdef");
+    const QString plan = writeFile(resources + QStringLiteral("/plan.png"), "png");
+    files->indexForPath(plan);
+    files->invalidate();
+    ASSERT_TRUE(files->indexForPath(resources).isValid());
+    EXPECT_FALSE(files->flags(files->indexForPath(resources)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(files->flags(files->indexForPath(plan)) & Qt::ItemIsEditable);
+    const QString own = m_root + QStringLiteral("/Textures/0123456789abcdef0123456789abcdef0");
+    writeFile(own + QStringLiteral("/bark.png"), "png");
+    EXPECT_TRUE(files->flags(files->indexForPath(own)) & Qt::ItemIsEditable);
+  }
 }
 
 // Delete File asks first; a drawing goes with its resources through the
