@@ -1,10 +1,11 @@
 // Where a material's texture files are: its textures folder, the file a
 // texture name stands for (the order of the candidates is the contract), and
 // the copies that make a texture part of the project. Copies never replace a
-// file and get mode 0644; a copy's target is always the textures folder and
-// the name's file-name part.
+// file and get mode 0644; a copy's target is the textures folder and the
+// name's file-name part, or a free name where a file of other content has it.
 #include "kvnOdAdvancedMaterialWrapper.h"
 #include "kvnSafeRemoval.h"
+#include "kvnResourceCopy.h"
 
 #include "TargaImage.h"
 
@@ -296,6 +297,28 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
       if (resolved != target)
         copyFile(resolved, target);
     }
+  }
+  else if (name != file)
+  {
+    // A file named with its folder whose name is taken in the textures folder by
+    // a file of other content keeps its own picture: it goes under a free name.
+    QStringList candidates{name};
+    if (!sourceFolder.isEmpty())
+      candidates << sourceFolder + QLatin1Char('/') + name;
+    if (!m_id.isNull() && m_id.database())
+      candidates << beside + QLatin1Char('/') + name;
+    candidates << contents + QStringLiteral("/Textures/") + name << libraryCandidate(contents, name);
+    for (const QString& candidate : candidates)
+      if (QFileInfo(candidate).isFile())
+      {
+        QString copyName = file;
+        if (!kvnSameFileContent(candidate, target) && kvnCopyResourceInto(candidate, textures, copyName))
+        {
+          target = textures + QLatin1Char('/') + copyName;
+          newName = copyName;
+        }
+        break;
+      }
   }
   if (exists(target) && target.toLower().endsWith(QLatin1String(".tga")))
   {
