@@ -6,8 +6,12 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "kvnBoundedImage.h"
+#include "kvnFileNames.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QVector4D>
@@ -118,16 +122,29 @@ bool isInside(const QString& path, const QString& folder)
   return cleanAbsolute(path).startsWith(cleanAbsolute(folder) + QLatin1Char('/'));
 }
 
-// Alpha of at least half the maximum white, the rest black.
-bool writeMask(const QImage& image, const QString& path)
+// The mask file of the image: alpha of at least half the maximum white, the rest black.
+bool maskBytes(const QImage& image, QByteArray& bytes)
 {
   QImage mask = image.createAlphaMask(Qt::ThresholdAlphaDither);
   if (mask.isNull())
     return false;
   // Bit 1 marks the opaque pixels.
   mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  QBuffer buffer(&bytes);
+  return buffer.open(QIODevice::WriteOnly) && mask.convertToFormat(QImage::Format_RGB32).save(&buffer, "jpg");
+}
+
+bool holds(const QString& path, const QByteArray& bytes)
+{
+  QFile file(path);
+  return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+bool writeMask(const QString& path, const QByteArray& bytes)
+{
   QDir().mkpath(QFileInfo(path).absolutePath());
-  return mask.convertToFormat(QImage::Format_RGB32).save(path, "jpg");
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 } // namespace
 
@@ -164,16 +181,22 @@ void kvnOdAdvancedMaterialWrapper::upgradeSurfaceLayer(QJsonObject& layer) const
   const QString texture = resolveTexturePath(name);
   if (texture.isEmpty() || !QFileInfo::exists(texture) || texture.contains(QLatin1String(".alpha.")))
     return;
-  const QString mask = maskPathFor(texture);
+  QString mask = maskPathFor(texture);
   if (mask.isEmpty())
     return;
-  if (!QFileInfo::exists(mask))
+  // A picture from outside: read within the bound, the mask no larger.
+  const QImage image = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide);
+  QByteArray bytes;
+  if (image.isNull() || !image.hasAlphaChannel() || !maskBytes(image, bytes))
+    return;
+  if (QFileInfo::exists(mask) && !holds(mask, bytes))
   {
-    // A picture from outside: read within the bound, the mask no larger.
-    const QImage image = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide);
-    if (image.isNull() || !image.hasAlphaChannel() || !writeMask(image, mask))
-      return;
+    // The mask of another picture of the name: this one goes under a free name.
+    const QString folder = QFileInfo(mask).absolutePath();
+    mask = folder + QLatin1Char('/') + uniqueFileName(QFileInfo(mask).fileName(), folder);
   }
+  if (!QFileInfo::exists(mask) && !writeMask(mask, bytes))
+    return;
   opacity.insert(QStringLiteral("stringValue"), relativeTexturePath(mask));
   put(layer, "opacity", opacity);
 }
