@@ -6,12 +6,9 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "kvnBoundedImage.h"
-#include "kvnFileNames.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QVector4D>
@@ -134,18 +131,6 @@ bool maskBytes(const QImage& image, QByteArray& bytes)
   return buffer.open(QIODevice::WriteOnly) && mask.convertToFormat(QImage::Format_RGB32).save(&buffer, "jpg");
 }
 
-bool holds(const QString& path, const QByteArray& bytes)
-{
-  QFile file(path);
-  return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
-}
-
-bool writeMask(const QString& path, const QByteArray& bytes)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 } // namespace
 
 QString kvnOdAdvancedMaterialWrapper::maskPathFor(const QString& texture) const
@@ -189,13 +174,8 @@ void kvnOdAdvancedMaterialWrapper::upgradeSurfaceLayer(QJsonObject& layer) const
   QByteArray bytes;
   if (image.isNull() || !image.hasAlphaChannel() || !maskBytes(image, bytes))
     return;
-  if (QFileInfo::exists(mask) && !holds(mask, bytes))
-  {
-    // The mask of another picture of the name: this one goes under a free name.
-    const QString folder = QFileInfo(mask).absolutePath();
-    mask = folder + QLatin1Char('/') + uniqueFileName(QFileInfo(mask).fileName(), folder);
-  }
-  if (!QFileInfo::exists(mask) && !writeMask(mask, bytes))
+  // The mask of another picture of the name stays: this one goes under a free name.
+  if (!kvnWriteMadeFile(mask, bytes, false))
     return;
   opacity.insert(QStringLiteral("stringValue"), relativeTexturePath(mask));
   put(layer, "opacity", opacity);

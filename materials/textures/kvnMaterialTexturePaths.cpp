@@ -6,6 +6,7 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 #include "kvnSafeRemoval.h"
 #include "kvnResourceCopy.h"
+#include "kvnFileNames.h"
 
 #include "TargaImage.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace
@@ -108,6 +110,23 @@ bool kvnCopyMaterialFile(const QString& source, const QString& target)
     return false;
   QFile::setPermissions(target, kFileMode);
   return true;
+}
+
+bool kvnWriteMadeFile(QString& path, const QByteArray& bytes, bool replaceOther)
+{
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (info.exists())
+  {
+    QFile file(path);
+    if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+      return true;
+    if (!replaceOther)
+      path = folder + QLatin1Char('/') + uniqueFileName(info.fileName(), folder);
+  }
+  QDir().mkpath(folder);
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString kvnOdAdvancedMaterialWrapper::drawingFolder() const
