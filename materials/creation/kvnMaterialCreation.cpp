@@ -1,6 +1,7 @@
 #include "kvnMaterialCreation.h"
 
 #include "kvnBoundedImage.h"
+#include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "IkvnDrawingIdentity.h"
 #include "kvnConversions.h"
@@ -10,6 +11,7 @@
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -158,7 +160,7 @@ QString autoMaskPath(const QString& diffuseMap, OdDbDatabase* pDb)
                                 QStringLiteral("_alpha.jpg");
 }
 
-bool writeAutoMask(const QString& diffuseMap, const QString& maskPath)
+bool writeAutoMask(const QString& diffuseMap, QString& maskPath)
 {
   const QImage image = kvnReadBoundedImage(diffuseMap, kvnOpacityMaskMaxSide);
   if (image.isNull())
@@ -167,8 +169,13 @@ bool writeAutoMask(const QString& diffuseMap, const QString& maskPath)
   // A one-bit mask, bit 0 where the key colour is: black, so that it is transparent.
   QImage mask = image.createMaskFromColor(key, Qt::MaskOutColor);
   mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  QDir().mkpath(QFileInfo(maskPath).absolutePath());
-  return mask.save(maskPath);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !mask.save(&buffer, "jpg"))
+    return false;
+  // Beside its picture the mask is that picture's; away from it, a mask of the
+  // name made from another picture keeps its own.
+  return kvnWriteMadeFile(maskPath, bytes, maskPath == diffuseMap + QStringLiteral("_alpha.jpg"));
 }
 
 QJsonObject foundMaterialLayer(QJsonObject layer, const PlainMaterial& values)

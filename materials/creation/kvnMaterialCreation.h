@@ -61,8 +61,10 @@ OdDbObjectId createMaterial(IkvnPhysicsMaterialsModule& service, OdDbDatabase* p
 // the project or there is no project, else in the drawing's Textures folder.
 QString autoMaskPath(const QString& diffuseMap, OdDbDatabase* pDb);
 // Saves the one-bit mask of the image (the top-left pixel's colour masked
-// out); false when the image cannot be read or the mask not written.
-bool writeAutoMask(const QString& diffuseMap, const QString& maskPath);
+// out); false when the image cannot be read or the mask not written. A mask
+// away from its picture whose name holds another mask goes under a free name,
+// given back in maskPath.
+bool writeAutoMask(const QString& diffuseMap, QString& maskPath);
 
 // A missing file is looked for where its folder was (climbing while that is
 // gone, never to a bare root), then below that folder and below the

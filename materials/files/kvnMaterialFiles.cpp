@@ -5,6 +5,7 @@
 
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
+#include "kvnResourceCopy.h"
 
 #include <QDebug>
 #include <QDir>
@@ -145,9 +146,10 @@ void exportTexture(const IkvnAdvancedMaterialWrapper& record, QJsonObject& chann
   const QString source = record.resolveTexturePath(kvnMaterialSurfaceLayer::stringValue(channel));
   if (!QFileInfo(source).isFile())
     return;
-  const QString target = textures + QLatin1Char('/') + QFileInfo(source).fileName();
-  if (!QFileInfo::exists(target))
-    QFile::copy(source, target);
+  // A file of the name and other content already there keeps its own: the copy goes under a free name.
+  QString copyName = QFileInfo(source).fileName();
+  (void)kvnCopyResourceInto(source, textures, copyName);
+  const QString target = textures + QLatin1Char('/') + copyName;
   const QString base =
     projects && projects->isLibraryPath(target) ? projects->libraryPathForKind(4) : QDir(folder).absolutePath();
   channel.insert(QStringLiteral("stringValue"), QDir(base).relativeFilePath(target));
@@ -181,7 +183,8 @@ bool kvnMaterialFiles::exportMaterial(IkvnAdvancedMaterialWrapper& record, const
     }
     record.setSurfaceLayer(i, layer);
   }
-  name = QFileInfo(::uniqueFileName(name, folder)).fileName();
+  // The folder part goes first, so that the name made unique is the one written.
+  name = ::uniqueFileName(QFileInfo(name).fileName(), folder);
   return record.saveToFile(QDir(folder).absolutePath() + QLatin1Char('/') + name);
 }
 

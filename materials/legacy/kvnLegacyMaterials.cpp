@@ -3,6 +3,7 @@
 #include "kvnMaterialCreation.h"
 #include "kvnMaterialService.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
+#include "kvnResourceCopy.h"
 
 #include "kvnConversions.h"
 #include "IkvnPhysicsRenderModule.h"
@@ -450,8 +451,10 @@ void resolveLegacyTexture(const QString& folder, OdDbDatabase* pDb, Value& value
     const QString textures = projects->drawingPathForKind(4, pDb, true);
     if (!textures.isEmpty())
     {
-      const QString copy = textures + QLatin1Char('/') + QFileInfo(w).fileName();
-      (void)kvnCopyMaterialFile(w, copy);
+      // A file of the name and other content there keeps its own: the copy goes under a free name.
+      QString name = QFileInfo(w).fileName();
+      (void)kvnCopyResourceInto(w, textures, name);
+      const QString copy = textures + QLatin1Char('/') + name;
       const QString drawing = pDb ? kvnToQString(pDb->getFilename()) : QString();
       w = drawing.isEmpty() ? copy : QDir(QFileInfo(drawing).absolutePath()).relativeFilePath(copy);
     }

@@ -166,6 +166,11 @@ QString materialDisplayName(const kvnOdAdvancedMaterialWrapper& record);
 // Copies a file without replacing one, making the target's folder; the copy
 // gets mode 0644. False when nothing was copied.
 bool kvnCopyMaterialFile(const QString& source, const QString& target);
+// Writes a file the module makes from a picture (an opacity mask), complete or
+// not at all. A file of the same bytes at path is taken as written; one of other
+// content is replaced when replaceOther, else the bytes go under a free name in
+// its folder, given back in path.
+bool kvnWriteMadeFile(QString& path, const QByteArray& bytes, bool replaceOther);
 
 // The content library root: the setting "Tavisto/Contents" (with its
 // default), path variables expanded, made absolute; read on every call.

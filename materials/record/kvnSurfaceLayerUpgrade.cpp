@@ -7,6 +7,7 @@
 
 #include "kvnBoundedImage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -118,17 +119,18 @@ bool isInside(const QString& path, const QString& folder)
   return cleanAbsolute(path).startsWith(cleanAbsolute(folder) + QLatin1Char('/'));
 }
 
-// Alpha of at least half the maximum white, the rest black.
-bool writeMask(const QImage& image, const QString& path)
+// The mask file of the image: alpha of at least half the maximum white, the rest black.
+bool maskBytes(const QImage& image, QByteArray& bytes)
 {
   QImage mask = image.createAlphaMask(Qt::ThresholdAlphaDither);
   if (mask.isNull())
     return false;
   // Bit 1 marks the opaque pixels.
   mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  return mask.convertToFormat(QImage::Format_RGB32).save(path, "jpg");
+  QBuffer buffer(&bytes);
+  return buffer.open(QIODevice::WriteOnly) && mask.convertToFormat(QImage::Format_RGB32).save(&buffer, "jpg");
 }
+
 } // namespace
 
 QString kvnOdAdvancedMaterialWrapper::maskPathFor(const QString& texture) const
@@ -164,16 +166,17 @@ void kvnOdAdvancedMaterialWrapper::upgradeSurfaceLayer(QJsonObject& layer) const
   const QString texture = resolveTexturePath(name);
   if (texture.isEmpty() || !QFileInfo::exists(texture) || texture.contains(QLatin1String(".alpha.")))
     return;
-  const QString mask = maskPathFor(texture);
+  QString mask = maskPathFor(texture);
   if (mask.isEmpty())
     return;
-  if (!QFileInfo::exists(mask))
-  {
-    // A picture from outside: read within the bound, the mask no larger.
-    const QImage image = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide);
-    if (image.isNull() || !image.hasAlphaChannel() || !writeMask(image, mask))
-      return;
-  }
+  // A picture from outside: read within the bound, the mask no larger.
+  const QImage image = kvnReadBoundedImage(texture, kvnOpacityMaskMaxSide);
+  QByteArray bytes;
+  if (image.isNull() || !image.hasAlphaChannel() || !maskBytes(image, bytes))
+    return;
+  // The mask of another picture of the name stays: this one goes under a free name.
+  if (!kvnWriteMadeFile(mask, bytes, false))
+    return;
   opacity.insert(QStringLiteral("stringValue"), relativeTexturePath(mask));
   put(layer, "opacity", opacity);
 }

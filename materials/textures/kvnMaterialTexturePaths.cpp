@@ -1,10 +1,12 @@
 // Where a material's texture files are: its textures folder, the file a
 // texture name stands for (the order of the candidates is the contract), and
 // the copies that make a texture part of the project. Copies never replace a
-// file and get mode 0644; a copy's target is always the textures folder and
-// the name's file-name part.
+// file and get mode 0644; a copy's target is the textures folder and the
+// name's file-name part, or a free name where a file of other content has it.
 #include "kvnOdAdvancedMaterialWrapper.h"
 #include "kvnSafeRemoval.h"
+#include "kvnResourceCopy.h"
+#include "kvnFileNames.h"
 
 #include "TargaImage.h"
 
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace
@@ -107,6 +110,23 @@ bool kvnCopyMaterialFile(const QString& source, const QString& target)
     return false;
   QFile::setPermissions(target, kFileMode);
   return true;
+}
+
+bool kvnWriteMadeFile(QString& path, const QByteArray& bytes, bool replaceOther)
+{
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (info.exists())
+  {
+    QFile file(path);
+    if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+      return true;
+    if (!replaceOther)
+      path = folder + QLatin1Char('/') + uniqueFileName(info.fileName(), folder);
+  }
+  QDir().mkpath(folder);
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString kvnOdAdvancedMaterialWrapper::drawingFolder() const
@@ -296,6 +316,28 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
       if (resolved != target)
         copyFile(resolved, target);
     }
+  }
+  else if (name != file)
+  {
+    // A file named with its folder whose name is taken in the textures folder by
+    // a file of other content keeps its own picture: it goes under a free name.
+    QStringList candidates{name};
+    if (!sourceFolder.isEmpty())
+      candidates << sourceFolder + QLatin1Char('/') + name;
+    if (!m_id.isNull() && m_id.database())
+      candidates << beside + QLatin1Char('/') + name;
+    candidates << contents + QStringLiteral("/Textures/") + name << libraryCandidate(contents, name);
+    for (const QString& candidate : candidates)
+      if (QFileInfo(candidate).isFile())
+      {
+        QString copyName = file;
+        if (!kvnSameFileContent(candidate, target) && kvnCopyResourceInto(candidate, textures, copyName))
+        {
+          target = textures + QLatin1Char('/') + copyName;
+          newName = copyName;
+        }
+        break;
+      }
   }
   if (exists(target) && target.toLower().endsWith(QLatin1String(".tga")))
   {

@@ -315,6 +315,34 @@ TEST_F(MaterialCreationTest, AutoOpacityMasksTheTopLeftColourBesideProjectTextur
             QStringLiteral("AUTO"));
 }
 
+// Two library pictures of one name: each material its own mask in the
+// project, the first picture again the mask made before.
+TEST_F(MaterialCreationTest, AutoMasksOfPicturesOfOneNameStayApart)
+{
+  const QString first = image(m_library + QStringLiteral("/Textures/a/fern.png"), Qt::white, Qt::blue);
+  const QString second = image(m_library + QStringLiteral("/Textures/b/fern.png"), Qt::white, Qt::white);
+  const struct
+  {
+    const char* name;
+    QString diffuse, mask;
+    int grayAtTheMiddle;
+  } cases[] = {{"First", first, QStringLiteral("fern.png_alpha.jpg"), 255},
+               {"Second", second, QStringLiteral("fern.png_alpha_1.jpg"), 0},
+               {"First again", first, QStringLiteral("fern.png_alpha.jpg"), 255}};
+  for (const auto& c : cases)
+  {
+    creation::PlainMaterial values;
+    values.diffuseMap = c.diffuse;
+    values.opacityMap = QStringLiteral("AUTO");
+    values.specular = QColor(32, 32, 32);
+    const QString opacity = Layer::stringValue(channel(baseLayer(create(QLatin1String(c.name), values)), "opacity"));
+    EXPECT_EQ(QFileInfo(opacity).fileName(), c.mask) << c.name;
+    const QImage mask(m_textures + QLatin1Char('/') + c.mask);
+    ASSERT_FALSE(mask.isNull()) << c.name;
+    EXPECT_NEAR(qGray(mask.pixel(3, 2)), c.grayAtTheMiddle, 40) << c.name;
+  }
+}
+
 TEST_F(MaterialCreationTest, MissingTexturesAreRecoveredWithinBounds)
 {
   const QString wood = kvnWriteMaterialFile(m_dir.filePath(QStringLiteral("gone/wood.jpg")), "wood");

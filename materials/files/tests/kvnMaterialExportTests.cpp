@@ -54,3 +54,25 @@ TEST_F(kvnMaterialExportTest, TexturesInsideTheLibraryGoToItsUserTextures)
   EXPECT_EQ(kvnReadMaterialFile(m_library + QStringLiteral("/Textures/UserTextures/wood.png")), QByteArray("wood"));
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/wood.png")));
 }
+
+// Neither the material file nor a texture of another material already in the
+// folder is written over or taken for this material's own.
+TEST_F(kvnMaterialExportTest, AnExportReplacesNoFileOfItsFolder)
+{
+  const QString folder = m_dir.filePath(QStringLiteral("export/shared"));
+  kvnWriteMaterialFile(folder + QStringLiteral("/b.jsinfo"), "another material");
+  kvnWriteMaterialFile(folder + QStringLiteral("/wood.png"), "another wood");
+  kvnOdAdvancedMaterialWrapper record = oak();
+  ASSERT_TRUE(kvnMaterialFiles::exportMaterial(record, folder, QStringLiteral("a/b.jsinfo")));
+  EXPECT_EQ(kvnReadMaterialFile(folder + QStringLiteral("/b.jsinfo")), QByteArray("another material"));
+  EXPECT_EQ(kvnReadMaterialFile(folder + QStringLiteral("/wood.png")), QByteArray("another wood"));
+  const QString texture = diffuseName(folder + QStringLiteral("/b_1.jsinfo"));
+  EXPECT_NE(texture, QStringLiteral("wood.png"));
+  EXPECT_EQ(kvnReadMaterialFile(folder + QLatin1Char('/') + texture), QByteArray("wood"));
+
+  // A texture of the name and the same content is the copy already.
+  kvnWriteMaterialFile(folder + QStringLiteral("/wood.png"), "wood");
+  kvnOdAdvancedMaterialWrapper again = oak();
+  ASSERT_TRUE(kvnMaterialFiles::exportMaterial(again, folder, QStringLiteral("c")));
+  EXPECT_EQ(diffuseName(folder + QStringLiteral("/c.jsInfo")), QStringLiteral("wood.png"));
+}

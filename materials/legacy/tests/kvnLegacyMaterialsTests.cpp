@@ -345,6 +345,24 @@ TEST_F(LegacyMaterialsTest, TexturesAreFoundBesideTheFileAndCopiedIntoTheProject
   const QFileDevice::Permissions mode = QFileInfo(m_textures + QStringLiteral("/oak.jpg")).permissions();
   EXPECT_TRUE(mode & QFileDevice::ReadOther);
   EXPECT_FALSE(mode & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+  // A picture of the name from another material: its own under a free name, or
+  // the copy already there when it is the same.
+  const struct
+  {
+    const char* folder;
+    QByteArray bytes;
+    QString expected;
+  } others[] = {{"other", "other oak", QStringLiteral("../projects/project/Textures/guidD/oak_1.jpg")},
+                {"same", "oak", QStringLiteral("../projects/project/Textures/guidD/oak.jpg")}};
+  for (const auto& o : others)
+  {
+    const QString another = m_dir.filePath(QLatin1String(o.folder));
+    write(another + QStringLiteral("/oak.jpg"), o.bytes);
+    QJsonObject value = textureChannelValue(QStringLiteral("oak.jpg"), QVector2D(1, 1), QVector2D(0, 0));
+    legacy::resolveLegacyTexture(another, m_db.get(), value);
+    EXPECT_EQ(Layer::stringValue(value), o.expected) << o.folder;
+    EXPECT_EQ(kvnReadMaterialFile(m_textures + QLatin1Char('/') + QFileInfo(o.expected).fileName()), o.bytes);
+  }
   // A texture already in the project stays where it is; a constant is left alone.
   const QString inside = m_root + QStringLiteral("/Textures/guidD/inside.jpg");
   QJsonObject value = textureChannelValue(inside, QVector2D(1, 1), QVector2D(0, 0));

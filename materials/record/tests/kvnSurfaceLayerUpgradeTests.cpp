@@ -187,6 +187,30 @@ TEST_F(LayerUpgradeTest, ALibraryTextureGetsItsMaskInTheTexturesFolderAndOpaqueO
   EXPECT_TRUE(QDir(m_library + QStringLiteral("/Textures")).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
 }
 
+// Library pictures of one name in two folders: each its own mask, the same
+// picture again the mask made before.
+TEST_F(LayerUpgradeTest, PicturesOfOneNameGetTheirOwnMasks)
+{
+  const QString first = writeHalfTransparent(m_library + QStringLiteral("/Textures/a/fern.png"));
+  QImage clear(8, 4, QImage::Format_ARGB32);
+  clear.fill(qRgba(0, 90, 0, 0));
+  const QString second = m_library + QStringLiteral("/Textures/b/fern.png");
+  QDir().mkpath(QFileInfo(second).absolutePath());
+  ASSERT_TRUE(clear.save(second, "png"));
+  kvnOdAdvancedMaterialWrapper record = drawingMaterial();
+  record.setJson(QJsonObject{{QStringLiteral("surface"), QJsonArray{foliage(first), foliage(second), foliage(first)}}});
+  record.upgradeSurfaceLayers();
+  const auto maskOf = [&](int i) { return Layer::stringValue(channelOf(record.surfaceLayer(i), "opacity")); };
+  EXPECT_EQ(maskOf(0), QStringLiteral("fern.png.alpha.jpg"));
+  EXPECT_NE(maskOf(1), maskOf(0));
+  EXPECT_EQ(maskOf(2), maskOf(0));
+  const QImage half(m_textures + QLatin1Char('/') + maskOf(0)), none(m_textures + QLatin1Char('/') + maskOf(1));
+  ASSERT_FALSE(half.isNull());
+  ASSERT_FALSE(none.isNull());
+  EXPECT_GT(qGray(half.pixel(0, 0)), 128);
+  EXPECT_LT(qGray(none.pixel(0, 0)), 128);
+}
+
 TEST_F(LayerUpgradeTest, TheTextureIsReadWithinTheBoundOfPicturesAndTheMaskIsNoLarger)
 {
   // Wider than a mask is made: read scaled, as every picture from outside.

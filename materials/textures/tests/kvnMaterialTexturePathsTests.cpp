@@ -155,6 +155,40 @@ TEST_F(TexturePathsTest, CopiesMakeTexturesPartOfTheProject)
   EXPECT_EQ(QDir(m_textures).entryList(QDir::Files).size(), 5);
 }
 
+// Two pictures of one name from two folders: the second one keeps its own
+// picture under a free name; one of the same content is the copy already.
+TEST_F(TexturePathsTest, APictureOfATakenNameAndOtherContentKeepsItsOwn)
+{
+  const kvnOdAdvancedMaterialWrapper drawing = drawingMaterial();
+  const QString source = m_dir.filePath(QStringLiteral("source"));
+  const QString first = put(m_dir.filePath(QStringLiteral("first/wood.png")), "first wood");
+  struct Case
+  {
+    const char* what;
+    QString name;
+    QByteArray bytes;
+    bool free;
+  } cases[] = {{"the first", first, "first wood", false},
+               {"another picture by its path", put(m_dir.filePath(QStringLiteral("second/wood.png")), "second wood"),
+                "second wood", true},
+               {"another from the source folder", put(source + QStringLiteral("/maps/wood.png"), "source wood"),
+                "source wood", true},
+               {"the same picture elsewhere", put(m_dir.filePath(QStringLiteral("third/wood.png")), "first wood"),
+                "first wood", false}};
+  for (const Case& c : cases)
+  {
+    const QString name = QString(c.name).replace(source + QLatin1Char('/'), QString());
+    QJsonObject value = textureChannelValue(name, QVector2D(1, 1), QVector2D(0, 0));
+    EXPECT_TRUE(drawing.copyTextureIntoProject(value, source)) << c.what;
+    const QString stored = kvnMaterialSurfaceLayer::stringValue(value);
+    EXPECT_EQ(stored != QStringLiteral("wood.png"), c.free) << c.what << " " << stored.toStdString();
+    EXPECT_EQ(kvnReadMaterialFile(m_textures + QLatin1Char('/') + stored), c.bytes) << c.what;
+    // Stored again, the name stays.
+    EXPECT_FALSE(drawing.copyTextureIntoProject(value, source)) << c.what;
+  }
+  EXPECT_EQ(kvnReadMaterialFile(m_textures + QStringLiteral("/wood.png")), QByteArray("first wood"));
+}
+
 TEST_F(TexturePathsTest, SixteenBitTgaTexturesAreConvertedAndOthersKept)
 {
   const kvnOdAdvancedMaterialWrapper drawing = drawingMaterial();
