@@ -387,3 +387,26 @@ TEST_F(ChangeTrackingTest, AChangeInABackgroundDrawingWaitsForItsOwnSession)
   EXPECT_EQ(count("addInstance", solid), 1);
   frontSession.release();
 }
+
+// The first solid of an empty drawing (whose refresh sent nothing) brings
+// model space and its root in: the root's material goes to the viewer first.
+TEST_F(ChangeTrackingTest, TheFirstEntityOfAnEmptyDrawingSendsTheRootsMaterialBeforeTheRoot)
+{
+  live();
+  ASSERT_TRUE(session->m_extentsRejected);
+  append(box(1, 1, 1));
+  const QString global = ref(m_pDb->globalMaterialId());
+  const QString root = QStringLiteral("addInstance ") + ref(m_pDb->getModelSpaceId()) + QStringLiteral("_Root|");
+  int material = -1, instance = -1;
+  for (int i = 0; i < link()->calls.size(); ++i)
+  {
+    if (material < 0 && link()->calls[i].startsWith(QStringLiteral("addMaterial ") + global + QLatin1Char('|')))
+      material = i;
+    if (instance < 0 && link()->calls[i].startsWith(root))
+      instance = i;
+  }
+  ASSERT_GE(instance, 0);
+  EXPECT_TRUE(link()->calls[instance].endsWith(QLatin1Char('|') + global)) << link()->calls[instance];
+  EXPECT_GE(material, 0) << "the root names a material the viewer was never sent";
+  EXPECT_LT(material, instance);
+}
