@@ -133,7 +133,7 @@ bool kvnDbUnrealRenderSession::exportBlockReference(OdDbEntity* blockReference)
     m_sender->assureEntityConnected(id, parent);
     return false;
   }
-  const QByteArray material = entityMaterialReference(reference).toUtf8();
+  const QByteArray material = ensureMaterialSent(entityMaterialReference(reference)).toUtf8();
   const std::array<float, 16> transform = toViewerMatrix(toEngineTransform(reference->blockTransform()));
   const QByteArray idText = id.toUtf8();
   m_sender->addInstance(idText.constData(), parent.toUtf8().constData(), component.toUtf8().constData(),
