@@ -22,7 +22,8 @@ const char* const kModel = "Model";
 void sendRoot(kvnDbUnrealRenderSession* s, const QString& rootId, const QString& parent, const QString& component)
 {
   const std::array<float, 16> transform = toViewerMatrix(rootTransform(s->m_database.get()));
-  const QByteArray material = engineReference(s->m_database->globalMaterialId()).toUtf8();
+  // The viewer holds the material before an instance names it.
+  const QByteArray material = s->ensureMaterialSent(engineReference(s->m_database->globalMaterialId())).toUtf8();
   s->m_sender->addInstance(rootId.toUtf8().constData(), parent.toUtf8().constData(),
                            component.toUtf8().constData(), "Modelspace", transform.data(), material.constData());
   s->registerEntity(rootId, QString::fromLatin1(kModel));
@@ -132,7 +133,7 @@ bool kvnDbUnrealRenderSession::exportBlockReference(OdDbEntity* blockReference)
     m_sender->assureEntityConnected(id, parent);
     return false;
   }
-  const QByteArray material = entityMaterialReference(reference).toUtf8();
+  const QByteArray material = ensureMaterialSent(entityMaterialReference(reference)).toUtf8();
   const std::array<float, 16> transform = toViewerMatrix(toEngineTransform(reference->blockTransform()));
   const QByteArray idText = id.toUtf8();
   m_sender->addInstance(idText.constData(), parent.toUtf8().constData(), component.toUtf8().constData(),

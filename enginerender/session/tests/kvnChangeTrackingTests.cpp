@@ -387,3 +387,67 @@ TEST_F(ChangeTrackingTest, AChangeInABackgroundDrawingWaitsForItsOwnSession)
   EXPECT_EQ(count("addInstance", solid), 1);
   frontSession.release();
 }
+
+// The first object of an empty drawing (whose refresh sent nothing) brings
+// model space and its root in: each instance's material goes to the viewer
+// before the instance names it (the root's is the drawing's global material).
+TEST_F(ChangeTrackingTest, TheFirstObjectOfAnEmptyDrawingSendsEachInstancesMaterialBeforeTheInstance)
+{
+  struct Case
+  {
+    const char* name;
+    bool reference;
+  };
+  for (const Case& c : {Case{"a solid", false}, Case{"a block reference of its own material", true}})
+  {
+    SCOPED_TRACE(c.name);
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    console.current = m_pDb.get();
+    views.view.db = m_pDb.get();
+    OdDbObjectId oak;
+    {
+      OdDbDictionaryPtr dictionary = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+      OdDbMaterialPtr material = OdDbMaterial::createObject();
+      material->setName(OD_T("Oak"));
+      oak = dictionary->setAt(OD_T("Oak"), material);
+    }
+    const OdDbObjectId block = newBlock(OD_T("Bench"));
+    append(box(1, 1, 1), block);
+    live();
+    ASSERT_TRUE(session->m_extentsRejected);
+    QList<QPair<QString, QString>> instances{{ref(m_pDb->getModelSpaceId()) + QStringLiteral("_Root"),
+                                              ref(m_pDb->globalMaterialId())}};
+    if (c.reference)
+    {
+      OdDbBlockReferencePtr bench = OdDbBlockReference::createObject();
+      bench->setDatabaseDefaults(m_pDb);
+      bench->setBlockTableRecord(block);
+      bench->setMaterial(oak);
+      OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      const OdDbObjectId reference = space->appendOdDbEntity(bench);
+      bench.release();
+      space.release();
+      instances.append({ref(reference), ref(oak)});
+    }
+    else
+      append(box(1, 1, 1));
+    const QStringList& calls = link()->calls;
+    for (const auto& instance : instances)
+    {
+      const auto firstOf = [&calls](const QString& prefix) {
+        for (int i = 0; i < calls.size(); ++i)
+          if (calls[i].startsWith(prefix))
+            return i;
+        return -1;
+      };
+      const int placed = firstOf(QStringLiteral("addInstance ") + instance.first + QLatin1Char('|'));
+      const int material = firstOf(QStringLiteral("addMaterial ") + instance.second + QLatin1Char('|'));
+      ASSERT_GE(placed, 0) << calls.join(QLatin1Char('\n'));
+      EXPECT_TRUE(calls[placed].endsWith(QLatin1Char('|') + instance.second)) << calls[placed];
+      EXPECT_GE(material, 0) << instance.first << " names a material the viewer was never sent";
+      EXPECT_LT(material, placed);
+    }
+    session.release();
+  }
+}
