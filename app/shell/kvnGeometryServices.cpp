@@ -6,8 +6,10 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbSymbolTable.h"
+#include "OdDbXRefMan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +37,7 @@ public:
   {
     m_cache->forgetLast();
     m_cache->m_maps.erase(pDb);
+    m_cache->m_fills.erase(pDb);
   }
   void addRef() override {}
   void release() override {}
@@ -172,17 +175,73 @@ void kvnExtentsCache::remove(const OdDbObject* pObject)
 
 void kvnExtentsCache::fill(OdDbDatabase* pDb)
 {
+  startFill(pDb);
+  fillSome(pDb, INT_MAX);
+}
+
+void kvnExtentsCache::startFill(OdDbDatabase* pDb)
+{
   if (!pDb)
     return;
-  kvnForEachEntity(pDb, [this](OdDbEntity* pEntity, bool&) {
-    OdGeBoundBlock3d box;
-    extents(pEntity, OdGeMatrix3d::kIdentity, box);
-  });
+  mapOf(pDb);
+  FillCursor& cursor = m_fills[pDb];
+  cursor = FillCursor();
+  const OdDbObjectId model = pDb->getModelSpaceId();
+  cursor.blocks.push_back(model);
+  if (OdDbSymbolTablePtr blocks = pDb->getBlockTableId().openObject())
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+      if (it->getRecordId() != model)
+        cursor.blocks.push_back(it->getRecordId());
+  // The walk goes backwards: model space last in the list, first measured.
+  std::reverse(cursor.blocks.begin(), cursor.blocks.end());
+}
+
+bool kvnExtentsCache::fillSome(const OdDbDatabase* pDb, int count)
+{
+  auto found = m_fills.find(pDb);
+  if (found == m_fills.end())
+    return true;
+  FillCursor& cursor = found->second;
+  while (count > 0)
+  {
+    if (cursor.entities.isNull())
+    {
+      if (cursor.blocks.empty())
+        break;
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(cursor.blocks.back().openObject());
+      cursor.blocks.pop_back();
+      // An attached drawing is measured in its model space, as the walk does.
+      if (!block.isNull() && block->isFromExternalReference())
+      {
+        OdDbDatabase* xref = OdDbXRefMan::xrefDatabase(block);
+        block = xref ? OdDbBlockTableRecord::cast(xref->getModelSpaceId().openObject()) : OdDbBlockTableRecordPtr();
+      }
+      if (block.isNull())
+        continue;
+      cursor.entities = block->newIterator();
+    }
+    // Entities erased since the snapshot are passed over; those added are
+    // measured when asked for.
+    for (; count > 0 && !cursor.entities->done(); cursor.entities->step(), --count)
+    {
+      OdDbEntityPtr entity = cursor.entities->entity(OdDb::kForRead);
+      OdGeBoundBlock3d box;
+      if (!entity.isNull() && !entity->isErased())
+        extents(entity, OdGeMatrix3d::kIdentity, box);
+    }
+    if (cursor.entities->done())
+      cursor.entities.release();
+  }
+  if (!cursor.entities.isNull() || !cursor.blocks.empty())
+    return false;
+  m_fills.erase(found);
+  return true;
 }
 
 void kvnExtentsCache::drop(const OdDbDatabase* pDb)
 {
   forgetLast();
+  m_fills.erase(pDb);
   if (m_maps.erase(pDb))
     pDb->removeReactor(m_reactor.get());
 }

@@ -6,6 +6,7 @@
 // blocks. The extents of a drawing go when the drawing goes (a reactor on
 // it), and an entity's when it changes, so a new drawing at the address of
 // an old one never sees the old one's extents.
+#include "OdDbObjectIterator.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdGeBoundBlock3d.h"
@@ -97,6 +98,11 @@ public:
   bool hasMap(const OdDbDatabase* pDb) const { return m_maps.count(pDb) != 0; }
   // Measures every entity of every block not measured yet.
   void fill(OdDbDatabase* pDb);
+  // The same in steps: starts the drawing's map (empty, followed from now on)
+  // and its walk; each fillSome measures at most count entities more and
+  // answers whether the walk is done. A query meanwhile measures what it asks.
+  void startFill(OdDbDatabase* pDb);
+  bool fillSome(const OdDbDatabase* pDb, int count);
   void drop(const OdDbDatabase* pDb);
   // Drops the maps of drawings not in the list.
   void keepOnly(const QList<OdDbDatabase*>& open);
@@ -111,7 +117,16 @@ private:
   kvnExtentsMap* mapOf(const OdDbDatabase* pDb);
   void forgetLast() { m_lastDb = nullptr, m_lastMap = nullptr; }
 
+  // Where a walk in steps stands: the blocks left (model space last, the
+  // next taken) and the entities of the one being walked (a snapshot).
+  struct FillCursor
+  {
+    std::vector<OdDbObjectId> blocks;
+    OdDbObjectIteratorPtr entities;
+  };
+
   std::unordered_map<const OdDbDatabase*, kvnExtentsMap> m_maps;
+  std::unordered_map<const OdDbDatabase*, FillCursor> m_fills;
   // The map asked for last: most queries in a row are about one drawing.
   const OdDbDatabase* m_lastDb = nullptr;
   kvnExtentsMap* m_lastMap = nullptr;

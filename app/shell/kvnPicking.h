@@ -58,8 +58,9 @@ public:
 
   kvnExtentsCache& extentsCache() { return m_extents; }
   // The extents cache follows the drawings, told by the application's
-  // broadcasts after their subscribers: measured in one pass when a drawing
-  // changes, gone with every drawing that is no longer open.
+  // broadcasts after their subscribers: measured in steps at the event
+  // loop's turns when a drawing changes, gone with every drawing that is no
+  // longer open.
   void followDrawings(const QString& topic);
 
 protected:
@@ -67,6 +68,8 @@ protected:
   virtual bool parallelPick() const { return true; }
 
 private:
+  // The next step of measuring the drawing's entities, at the event loop's next turn.
+  void fillStep(const OdDbDatabase* pDb);
   // One level of pickInBlockReference over the pick's shared context.
   void pickLevel(void* context, const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
                  const OdGePoint3d* points, int mode, int flags, const OdDbSelectionFilter* filter,

@@ -11,6 +11,7 @@
 #include "OdGePlane.h"
 
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,25 @@ void kvnPicking::followDrawings(const QString& topic)
   if (normalised == QLatin1String("<event-refresh:database_changed>")) {
     if (IkvnConsole* console = getConsole())
       if (OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get())
-        if (!m_extents.hasMap(pDb))
-          m_extents.fill(pDb);
+        if (!m_extents.hasMap(pDb)) {
+          // Measured in steps at the event loop's turns: a drawing just
+          // opened shows without waiting for it.
+          m_extents.startFill(pDb);
+          fillStep(pDb);
+        }
   } else if (normalised == QLatin1String("<event-refresh:database_closed>")) {
     IkvnConsole* console = getConsole();
     m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
   }
+}
+
+void kvnPicking::fillStep(const OdDbDatabase* pDb)
+{
+  QTimer::singleShot(0, this, [this, pDb]() {
+    // 20,000 entities a turn: a few milliseconds.
+    if (m_extents.hasMap(pDb) && !m_extents.fillSome(pDb, 20000))
+      fillStep(pDb);
+  });
 }
 
 bool kvnPicking::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,

@@ -227,6 +227,39 @@ TEST(kvnGeometry, theExtentsOfDeepBlockNestsAreMeasuredAtOnceWhenADrawingOpens)
   app()->picking().extentsCache().drop(pDb);
 }
 
+// Measuring a drawing in steps gives what one pass gives: every entity of
+// model space and of the blocks once, where each step ends the next goes on,
+// an entity erased in between is passed over and one added is measured when
+// asked for.
+TEST(kvnGeometry, aDrawingMeasuredInStepsHasTheEntriesOfOnePass)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  std::vector<OdDbObjectId> lines;
+  for (int i = 0; i < 5; ++i)
+    lines.push_back(addLine(pDb, OdGePoint3d(i, 0, 0), OdGePoint3d(i + 1, 1, 0)));
+  const OdDbObjectId block = addBlock(pDb, QStringLiteral("Steps"));
+  for (int i = 0; i < 3; ++i)
+    addLine(pDb, OdGePoint3d(0, i, 0), OdGePoint3d(1, i, 0), block);
+  kvnExtentsCache& cache = app()->picking().extentsCache();
+  cache.startFill(pDb);
+  EXPECT_TRUE(cache.hasMap(pDb));
+  EXPECT_FALSE(cache.fillSome(pDb, 3));
+  EXPECT_EQ(cache.entryCount(pDb), 3) << "model space first";
+  OdDbEntityPtr(lines[3].safeOpenObject(OdDb::kForWrite))->erase();
+  EXPECT_FALSE(cache.fillSome(pDb, 2));
+  EXPECT_EQ(cache.entryCount(pDb), 4) << "the erased line passed over, the block begun";
+  const OdDbObjectId added = addLine(pDb, OdGePoint3d(9, 9, 0), OdGePoint3d(10, 10, 0));
+  EXPECT_TRUE(cache.fillSome(pDb, 100));
+  EXPECT_TRUE(cache.fillSome(pDb, 1)) << "a finished walk stays finished";
+  EXPECT_EQ(cache.entryCount(pDb), 4 + 3);
+  OdGeBoundBlock3d box;
+  ASSERT_TRUE(kvnFindService<IkvnPicking>()->cachedGeomExtents(OdDbEntityPtr(added.safeOpenObject()), OdGeMatrix3d::kIdentity,
+                                                               box, nullptr));
+  EXPECT_EQ(box.maxPoint(), OdGePoint3d(10, 10, 0));
+  cache.drop(pDb);
+  EXPECT_TRUE(cache.fillSome(pDb, 1)) << "a dropped drawing has no walk";
+}
+
 TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
 {
   kvnFakeConsole console;
@@ -238,7 +271,10 @@ TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
   console.current = kept.get();
   face()->broadcastRefresh("<event-refresh:database_changed>", QString());
   EXPECT_TRUE(app()->picking().extentsCache().hasMap(kept));
-  EXPECT_EQ(app()->picking().extentsCache().entryCount(kept), 1) << "measured in one pass";
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(kept), 0) << "measured at the event loop's turns";
+  for (int turn = 0; turn < 100 && app()->picking().extentsCache().entryCount(kept) == 0; ++turn)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(kept), 1);
   app()->picking().extentsCache().fill(closed);
   ASSERT_TRUE(app()->picking().extentsCache().hasMap(closed));
   // The fake console lists no open drawing: both go, not only the current one.
