@@ -17,6 +17,7 @@
 #include "OdqPropDialogs.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
@@ -1054,6 +1055,57 @@ TEST_F(GalleryEditingTest, AMaterialWithoutAWorkingCopyIsNotLoaded)
   EXPECT_TRUE(gallery.editor()->isEnabled());
   EXPECT_FALSE(gallery.editorMessageLabel()->isVisible());
   QDir(stone("Slate.jsinfo.editing")).removeRecursively();
+}
+
+// Naming the edited material again (the pipette, a pick in the renderer)
+// loads it anew: the editor then works on the material as it is now, not on
+// the copy made before it was changed elsewhere (the chooser's editor).
+TEST_F(GalleryEditingTest, SelectingTheEditedMaterialAgainLoadsItAsItIsNow)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material);
+  struct Case
+  {
+    const char* category;
+    QString named;
+    std::function<void(double)> changeElsewhere;
+  } const cases[] = {
+    {"Stones", stone("Brick.jsinfo"),
+     [this](double scale) {
+       kvnOdAdvancedMaterialWrapper saved(stone("Brick.jsinfo"));
+       saved.setPreviewUVScale(scale);
+       ASSERT_TRUE(saved.saveToFile(stone("Brick.jsinfo")));
+     }},
+    {"Project", reference,
+     [this](double scale) {
+       kvnOdAdvancedMaterialWrapper saved = drawingMaterial();
+       saved.setPreviewUVScale(scale);
+       ASSERT_TRUE(saved.writeDbMaterial(QString()));
+     }},
+  };
+  QStringList asked;
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    asked << title;
+    return int(QMessageBox::No);
+  });
+  for (const Case& c : cases)
+  {
+    chooseCategory(c.category);
+    gallery.selectMaterial(c.named);
+    ASSERT_NE(gallery.editingItem(), nullptr) << c.category;
+    c.changeElsewhere(5.0);
+    gallery.selectMaterial(c.named);
+    EXPECT_EQ(gallery.editor()->currentMaterial().previewUVScale(), 5.0) << c.category;
+
+    // Changes of its own are offered for saving first.
+    asked.clear();
+    EXPECT_TRUE(change("NME_Preview/NME_previewUVScale", QStringLiteral("3")));
+    c.changeElsewhere(6.0);
+    gallery.selectMaterial(c.named);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save Changes")}) << c.category;
+    EXPECT_EQ(gallery.editor()->currentMaterial().previewUVScale(), 6.0) << c.category;
+    EXPECT_FALSE(gallery.isEditingDirty()) << c.category;
+  }
 }
 
 // A thumbnail changed in the list model reaches the editor and rebuilds the list.
