@@ -240,6 +240,42 @@ TEST_F(kvnMaterialPreviewsTest, RepliesAnswerRequestsOfOneNameInOrder)
   EXPECT_EQ(m_link.pending().pendingCount(), 0);
 }
 
+// The server writes its pictures into a folder of its own and names the file
+// in its reply: the picture is placed where the request asked for it, which
+// is where the gallery and the editor look.
+TEST_F(kvnMaterialPreviewsTest, AServerPictureIsPlacedAtTheRequestedOutput)
+{
+  const QString file = colorMaterial(vectorChannelValue(0.1f, 0.2f, 0.3f, 1.0f));
+  const QString served = m_dir.filePath(QStringLiteral("server/thumbnail-1.png"));
+  QDir().mkpath(QFileInfo(served).absolutePath());
+  QImage picture(24, 16, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  struct Case
+  {
+    const char* what;
+    std::function<void()> serve;
+    bool placed;
+  } const cases[] = {
+    {"a picture", [&] { ASSERT_TRUE(picture.save(served)); }, true},
+    {"no picture", [&] { kvnWriteMaterialFile(served, "not an image"); }, false},
+    {"no file", [&] { QFile::remove(served); }, false},
+  };
+  for (const Case& c : cases)
+  {
+    g_answers.clear();
+    QFile::remove(m_out);
+    c.serve();
+    preview(file, "sphere", "M", onThumbnail);
+    m_link.replyOnThread("M", served);
+    const std::vector<Answer> got = answers();
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0].ok, c.placed) << c.what;
+    EXPECT_EQ(got[0].path, m_out) << c.what;
+    EXPECT_EQ(QImage(m_out).size(), c.placed ? picture.size() : QImage().size()) << c.what;
+    EXPECT_EQ(QFileInfo::exists(served), c.what != std::string("no file")) << "the server's file is its own";
+  }
+}
+
 TEST_F(kvnMaterialPreviewsTest, UnsentRequestsAreAnsweredFalseFromTheEventLoop)
 {
   const QString file = colorMaterial(vectorChannelValue(0.1f, 0.2f, 0.3f, 1.0f));
