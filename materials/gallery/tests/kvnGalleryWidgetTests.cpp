@@ -6,6 +6,7 @@
 #include "kvnMaterialsEditorWidget.h"
 #include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
+#include "MaterialModuleThumbnailsServer.h"
 #include "kvnGalleryTestDoubles.h"
 
 #include "kvnFakeConsole.h"
@@ -18,6 +19,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <thread>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
@@ -1055,6 +1057,51 @@ TEST_F(GalleryEditingTest, AMaterialWithoutAWorkingCopyIsNotLoaded)
   EXPECT_TRUE(gallery.editor()->isEnabled());
   EXPECT_FALSE(gallery.editorMessageLabel()->isVisible());
   QDir(stone("Slate.jsinfo.editing")).removeRecursively();
+}
+
+// The passes of the editing preview, sent by the server for the preview
+// label's window and read by the module's link, are shown while that preview is awaited; once another
+// material is edited they are not.
+TEST_F(GalleryEditingTest, ThePassesOfTheEditingPreviewShowInItsLabel)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  selectRow(rowOf("Slate"));
+  gallery.refreshEditingThumbnail();
+  const quint64 window = quint64(gallery.previewLabel()->internalWinId());
+  ASSERT_NE(window, 0u);
+  QImage pass(64, 64, QImage::Format_ARGB32);
+  pass.fill(QColor(0, 200, 0));
+  // The module's link to the server, as the frames reach it.
+  MaterialModuleThumbnailsServer link(QString(), m_dir.path(), 0);
+  struct Case
+  {
+    const char* what;
+    quint64 window;
+    bool shown;
+  } const cases[] = {{"another window", window + 1, false}, {"its window", window, true}};
+  for (const Case& c : cases)
+  {
+    gallery.setTemporaryThumbnail(QString());
+    std::thread listener([&] { link.onPreviewFrame(c.window, pass.width(), pass.height(), pass.bytesPerLine(),
+                                                   reinterpret_cast<const char*>(pass.constBits())); });
+    listener.join();
+    QCoreApplication::processEvents();
+    const QImage shown = gallery.previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(!shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(0, 200, 0),
+              c.shown)
+      << c.what;
+    EXPECT_EQ(shown.size(), c.shown ? QSize(48 * 3, 48 * 3) : QImage().size()) << c.what;
+  }
+
+  selectRow(rowOf("Brick"));
+  const QString brick = gallery.temporaryThumbnail();
+  link.onPreviewFrame(window, pass.width(), pass.height(), pass.bytesPerLine(),
+                      reinterpret_cast<const char*>(pass.constBits()));
+  QCoreApplication::processEvents();
+  const QImage shown = gallery.previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+  EXPECT_FALSE(!shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(0, 200, 0))
+    << "a pass of Slate's preview is not Brick's picture";
+  EXPECT_EQ(gallery.temporaryThumbnail(), brick);
 }
 
 // Naming the edited material again (the pipette, a pick in the renderer)
