@@ -462,13 +462,14 @@ void pickCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module)
         }
       }
     }
-  }
-  if (materialText.isEmpty())
-  {
-    if (IkvnConsole* console = kvnFindService<IkvnConsole>())
-      console->handOverText(QString::asprintf("%d,%d,%d", int(point.x), int(point.y), int(point.z)));
-    if (OdDbUserIO* dbIO = OdDbUserIO::cast(io).get())
-      dbIO->setLastPoint(point);
+    // Nothing found under the point: the point goes to the console.
+    if (materialText.isEmpty())
+    {
+      if (IkvnConsole* console = kvnFindService<IkvnConsole>())
+        console->handOverText(QString::asprintf("%d,%d,%d", int(point.x), int(point.y), int(point.z)));
+      if (OdDbUserIO* dbIO = OdDbUserIO::cast(io).get())
+        dbIO->setLastPoint(point);
+    }
   }
   if (!materialText.isEmpty())
     module->selectMaterial(materialText);

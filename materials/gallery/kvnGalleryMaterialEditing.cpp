@@ -130,6 +130,31 @@ void MaterialsGalleryWidget::onEditingThumbnailReady(const char*, bool, const wc
     Qt::QueuedConnection);
 }
 
+void MaterialsGalleryWidget::onEditingPreviewFrame(quint64 window, const QImage& frame)
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || frame.isNull() || !window)
+    return;
+  const QImage copy = frame.copy();
+  QMetaObject::invokeMethod(
+    app,
+    [window, copy]() {
+      for (const PreviewRequest& request : pendingPreviews())
+      {
+        MaterialsGalleryWidget* widget = request.widget.data();
+        const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
+        if (!item || quint64(widget->editingThumbnail->internalWinId()) != window ||
+            request.output != item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+          continue;
+        const int s = 48 * widget->editorZoom;
+        widget->editingThumbnail->setPixmap(
+          QPixmap::fromImage(copy.scaled(s, s, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        return;
+      }
+    },
+    Qt::QueuedConnection);
+}
+
 QString MaterialsGalleryWidget::settingsKey(const char* name) const { return objectName() + QLatin1String(name); }
 
 void MaterialsGalleryWidget::buildEditorPanel()

@@ -466,9 +466,13 @@ void MaterialsGalleryWidget::selectMaterial(QString materialPath)
     refreshCurrentList(QString());
     item = galleryModel->itemForObjectId(id);
   }
-  if (item)
-    materialsView->selectionModel()->setCurrentIndex(item->modelIndex(), QItemSelectionModel::ClearAndSelect |
-                                                                           QItemSelectionModel::Current);
+  if (!item)
+    return;
+  materialsView->selectionModel()->setCurrentIndex(item->modelIndex(), QItemSelectionModel::ClearAndSelect |
+                                                                         QItemSelectionModel::Current);
+  // Loaded again even when it was selected already: it may have changed since.
+  if (editorVisible())
+    editSelection(true);
 }
 } // namespace Tavisto
 

@@ -98,6 +98,10 @@ public:
   // The completion of an editing preview: shown by the widget that asked for
   // that file, if it is still there; may be called on any thread.
   static void onEditingThumbnailReady(const char* materialId, bool succeeded, const wchar_t* output);
+  // A pass of an editing preview rendered for the window of a widget's
+  // preview label: shown there while that widget waits for that preview;
+  // may be called on any thread.
+  static void onEditingPreviewFrame(quint64 window, const QImage& frame);
   // "Rename Material": the editor shown, the material of the menu loaded and
   // its name field focused with its text selected.
   void renameMaterial();

@@ -1,6 +1,9 @@
 #include "MaterialModuleThumbnailsServer.h"
 
+#include "kvnMaterialsGalleryWidget.h"
+
 #include <QCoreApplication>
+#include <QImage>
 #include <QTimer>
 
 MaterialModuleThumbnailsServer::MaterialModuleThumbnailsServer(const QString& workingFolder,
@@ -56,6 +59,14 @@ void MaterialModuleThumbnailsServer::onMaterialMapsGenerated(const char* materia
 {
   const QString maps[7] = {diffuse, alpha, emission, normal, specular, glossiness, ambientOcclusion};
   pending().materialMapsGenerated(materialName, success, maps);
+}
+
+// A pass of a preview rendered for a window: the reader checked its sizes.
+void MaterialModuleThumbnailsServer::onPreviewFrame(uint64_t windowHandle, int width, int height, int stride,
+                                                    const char* pixels)
+{
+  const QImage frame(reinterpret_cast<const uchar*>(pixels), width, height, stride, QImage::Format_ARGB32);
+  Tavisto::MaterialsGalleryWidget::onEditingPreviewFrame(quint64(windowHandle), frame);
 }
 
 void MaterialModuleThumbnailsServer::onAppExit()

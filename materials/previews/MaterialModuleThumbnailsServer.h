@@ -35,6 +35,7 @@ public:
                                const QString& alpha, const QString& emission, const QString& normal,
                                const QString& specular, const QString& glossiness,
                                const QString& ambientOcclusion) override;
+  void onPreviewFrame(uint64_t windowHandle, int width, int height, int stride, const char* pixels) override;
   void onAppExit() override;
   void onServerLost() override;
   void onRequestDropped(RequestKind kind, const char* materialName) override;

@@ -1,5 +1,6 @@
 #include "kvnMaterialPreviews.h"
 #include "kvnSafeRemoval.h"
+#include "kvnBoundedImage.h"
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
@@ -11,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +28,23 @@ void callThumbnail(ThumbnailReadyCallback callback, const char* name, bool ok, c
     return;
   const std::wstring text = path.toStdWString();
   callback(name, ok, text.c_str());
+}
+
+// The server's picture at the output the request named: read within the bound
+// (the reply names the file) and written whole; the path answered, or empty.
+QString placeThumbnail(const QString& served, const QString& output)
+{
+  if (output.isEmpty() || QFileInfo(served).absoluteFilePath() == QFileInfo(output).absoluteFilePath())
+    return QFileInfo(served).isFile() ? served : QString();
+  const QImage picture = QFileInfo(served).isFile() ? kvnReadBoundedImage(served, kvnMaxImageSide) : QImage();
+  if (picture.isNull())
+    return QString();
+  QSaveFile file(output);
+  const QByteArray format = QFileInfo(output).suffix().toLower().toLatin1();
+  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format.isEmpty() ? "PNG" : format.constData()) ||
+      !file.commit())
+    return QString();
+  return output;
 }
 
 void failMaps(MaterialMapsReadyCallback callback, const char* name)
@@ -82,8 +102,11 @@ void kvnPendingPreviews::addMaps(const std::string& name, MaterialMapsReadyCallb
 void kvnPendingPreviews::thumbnailGenerated(const char* name, const QString& imagePath)
 {
   Thumbnail entry{};
-  if (takePending(m_mutex, m_thumbnails, name, false, entry))
-    callThumbnail(entry.callback, name, QFileInfo(imagePath).isFile(), imagePath);
+  if (!takePending(m_mutex, m_thumbnails, name, false, entry))
+    return;
+  const QString placed = placeThumbnail(imagePath, entry.output);
+  const QString answered = !placed.isEmpty() ? placed : entry.output.isEmpty() ? imagePath : entry.output;
+  callThumbnail(entry.callback, name, !placed.isEmpty(), answered);
 }
 
 void kvnPendingPreviews::materialMapsGenerated(const char* name, bool ok, const QString (&maps)[7])

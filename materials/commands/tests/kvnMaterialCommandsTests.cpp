@@ -475,6 +475,25 @@ TEST_F(MaterialCommandsTest, PickOfAMaterialFromTheRendererAndOfEmptySpace)
   // Without an active renderer the hook is not asked.
   run("pickmaterial", {OD_T("50,50,0")});
   EXPECT_TRUE(app()->messageBoxes.last().startsWith(QStringLiteral("Failed Pick on Entity")));
+
+  // The point goes to the console only from a view that could be picked in.
+  OdGsView* const picked = m_views.view.gsView;
+  struct Case
+  {
+    OdGsView* graphics;
+    QStringList handed;
+  } const cases[] = {{picked, {QStringLiteral("50,50,0")}}, {nullptr, {}}};
+  for (const Case& c : cases)
+  {
+    m_console.handedOver.clear();
+    app()->messageBoxes.clear();
+    m_views.view.gsView = c.graphics;
+    run("pickmaterial", {OD_T("50,50,0")});
+    EXPECT_EQ(m_console.handedOver, c.handed);
+    ASSERT_EQ(app()->messageBoxes.size(), 1);
+    EXPECT_TRUE(app()->messageBoxes.first().startsWith(QStringLiteral("Failed Pick on Entity")));
+  }
+  m_views.view.gsView = picked;
 }
 
 

@@ -6,6 +6,7 @@
 #include "kvnMaterialsEditorWidget.h"
 #include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
+#include "MaterialModuleThumbnailsServer.h"
 #include "kvnGalleryTestDoubles.h"
 
 #include "kvnFakeConsole.h"
@@ -17,6 +18,8 @@
 #include "OdqPropDialogs.h"
 
 #include <QFileInfo>
+#include <functional>
+#include <thread>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
@@ -1054,6 +1057,102 @@ TEST_F(GalleryEditingTest, AMaterialWithoutAWorkingCopyIsNotLoaded)
   EXPECT_TRUE(gallery.editor()->isEnabled());
   EXPECT_FALSE(gallery.editorMessageLabel()->isVisible());
   QDir(stone("Slate.jsinfo.editing")).removeRecursively();
+}
+
+// The passes of the editing preview, sent by the server for the preview
+// label's window and read by the module's link, are shown while that preview is awaited; once another
+// material is edited they are not.
+TEST_F(GalleryEditingTest, ThePassesOfTheEditingPreviewShowInItsLabel)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  selectRow(rowOf("Slate"));
+  gallery.refreshEditingThumbnail();
+  const quint64 window = quint64(gallery.previewLabel()->internalWinId());
+  ASSERT_NE(window, 0u);
+  QImage pass(64, 64, QImage::Format_ARGB32);
+  pass.fill(QColor(0, 200, 0));
+  // The module's link to the server, as the frames reach it.
+  MaterialModuleThumbnailsServer link(QString(), m_dir.path(), 0);
+  struct Case
+  {
+    const char* what;
+    quint64 window;
+    bool shown;
+  } const cases[] = {{"another window", window + 1, false}, {"its window", window, true}};
+  for (const Case& c : cases)
+  {
+    gallery.setTemporaryThumbnail(QString());
+    std::thread listener([&] { link.onPreviewFrame(c.window, pass.width(), pass.height(), pass.bytesPerLine(),
+                                                   reinterpret_cast<const char*>(pass.constBits())); });
+    listener.join();
+    QCoreApplication::processEvents();
+    const QImage shown = gallery.previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(!shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(0, 200, 0),
+              c.shown)
+      << c.what;
+    EXPECT_EQ(shown.size(), c.shown ? QSize(48 * 3, 48 * 3) : QImage().size()) << c.what;
+  }
+
+  selectRow(rowOf("Brick"));
+  const QString brick = gallery.temporaryThumbnail();
+  link.onPreviewFrame(window, pass.width(), pass.height(), pass.bytesPerLine(),
+                      reinterpret_cast<const char*>(pass.constBits()));
+  QCoreApplication::processEvents();
+  const QImage shown = gallery.previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+  EXPECT_FALSE(!shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(0, 200, 0))
+    << "a pass of Slate's preview is not Brick's picture";
+  EXPECT_EQ(gallery.temporaryThumbnail(), brick);
+}
+
+// Naming the edited material again (the pipette, a pick in the renderer)
+// loads it anew: the editor then works on the material as it is now, not on
+// the copy made before it was changed elsewhere (the chooser's editor).
+TEST_F(GalleryEditingTest, SelectingTheEditedMaterialAgainLoadsItAsItIsNow)
+{
+  MaterialsGalleryWidget& gallery = editing();
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(m_material);
+  struct Case
+  {
+    const char* category;
+    QString named;
+    std::function<void(double)> changeElsewhere;
+  } const cases[] = {
+    {"Stones", stone("Brick.jsinfo"),
+     [this](double scale) {
+       kvnOdAdvancedMaterialWrapper saved(stone("Brick.jsinfo"));
+       saved.setPreviewUVScale(scale);
+       ASSERT_TRUE(saved.saveToFile(stone("Brick.jsinfo")));
+     }},
+    {"Project", reference,
+     [this](double scale) {
+       kvnOdAdvancedMaterialWrapper saved = drawingMaterial();
+       saved.setPreviewUVScale(scale);
+       ASSERT_TRUE(saved.writeDbMaterial(QString()));
+     }},
+  };
+  QStringList asked;
+  app()->setMessageBoxAnswer([&](const QString& title, const QString&) {
+    asked << title;
+    return int(QMessageBox::No);
+  });
+  for (const Case& c : cases)
+  {
+    chooseCategory(c.category);
+    gallery.selectMaterial(c.named);
+    ASSERT_NE(gallery.editingItem(), nullptr) << c.category;
+    c.changeElsewhere(5.0);
+    gallery.selectMaterial(c.named);
+    EXPECT_EQ(gallery.editor()->currentMaterial().previewUVScale(), 5.0) << c.category;
+
+    // Changes of its own are offered for saving first.
+    asked.clear();
+    EXPECT_TRUE(change("NME_Preview/NME_previewUVScale", QStringLiteral("3")));
+    c.changeElsewhere(6.0);
+    gallery.selectMaterial(c.named);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save Changes")}) << c.category;
+    EXPECT_EQ(gallery.editor()->currentMaterial().previewUVScale(), 6.0) << c.category;
+    EXPECT_FALSE(gallery.isEditingDirty()) << c.category;
+  }
 }
 
 // A thumbnail changed in the list model reaches the editor and rebuilds the list.

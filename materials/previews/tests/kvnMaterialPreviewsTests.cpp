@@ -7,6 +7,8 @@
 #include "kvnOdAdvancedMaterialWrapper.h"
 
 #include "kvnObjectReferences.h"
+#include "kvnTestSupport.h"
+#include "kvnRenderLinkTesting.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -240,6 +242,42 @@ TEST_F(kvnMaterialPreviewsTest, RepliesAnswerRequestsOfOneNameInOrder)
   EXPECT_EQ(m_link.pending().pendingCount(), 0);
 }
 
+// The server writes its pictures into a folder of its own and names the file
+// in its reply: the picture is placed where the request asked for it, which
+// is where the gallery and the editor look.
+TEST_F(kvnMaterialPreviewsTest, AServerPictureIsPlacedAtTheRequestedOutput)
+{
+  const QString file = colorMaterial(vectorChannelValue(0.1f, 0.2f, 0.3f, 1.0f));
+  const QString served = m_dir.filePath(QStringLiteral("server/thumbnail-1.png"));
+  QDir().mkpath(QFileInfo(served).absolutePath());
+  QImage picture(24, 16, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  struct Case
+  {
+    const char* what;
+    std::function<void()> serve;
+    bool placed;
+  } const cases[] = {
+    {"a picture", [&] { ASSERT_TRUE(picture.save(served)); }, true},
+    {"no picture", [&] { kvnWriteMaterialFile(served, "not an image"); }, false},
+    {"no file", [&] { QFile::remove(served); }, false},
+  };
+  for (const Case& c : cases)
+  {
+    g_answers.clear();
+    QFile::remove(m_out);
+    c.serve();
+    preview(file, "sphere", "M", onThumbnail);
+    m_link.replyOnThread("M", served);
+    const std::vector<Answer> got = answers();
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0].ok, c.placed) << c.what;
+    EXPECT_EQ(got[0].path, m_out) << c.what;
+    EXPECT_EQ(QImage(m_out).size(), c.placed ? picture.size() : QImage().size()) << c.what;
+    EXPECT_EQ(QFileInfo::exists(served), c.what != std::string("no file")) << "the server's file is its own";
+  }
+}
+
 TEST_F(kvnMaterialPreviewsTest, UnsentRequestsAreAnsweredFalseFromTheEventLoop)
 {
   const QString file = colorMaterial(vectorChannelValue(0.1f, 0.2f, 0.3f, 1.0f));
@@ -398,6 +436,39 @@ TEST_F(kvnMaterialPreviewsTest, ProjectThumbnailIsStoredOnTheGuiThread)
   EXPECT_FALSE(QFileInfo::exists(target));
   QCoreApplication::processEvents();
   EXPECT_EQ(kvnReadMaterialFile(target), QByteArray("rendered"));
+}
+
+// The module's link and the server program together: the picture the server
+// renders into its own folder arrives at the output the request named.
+TEST_F(kvnMaterialPreviewsTest, TheServerProgramsThumbnailArrivesAtTheRequestedOutput)
+{
+  const QString file = colorMaterial(vectorChannelValue(0.8f, 0.1f, 0.1f, 1.0f));
+  struct Link : MaterialModuleThumbnailsServer, kvnRecorder
+  {
+    using MaterialModuleThumbnailsServer::MaterialModuleThumbnailsServer;
+    void onAppInit() override
+    {
+      MaterialModuleThumbnailsServer::onAppInit();
+      record([] {});
+    }
+  } link(QString(), m_dir.path(), 0);
+  link.startServer(kvn::testing::binDir() + QLatin1Char('/') +
+                   QLatin1String(MaterialModuleThumbnailsServer::kProgramName));
+  ASSERT_TRUE(link.waitFor([&] { return link.isServerRunning(); }));
+  for (const char* output : {"out/sphere.png", "out/sphere.jpg"})
+  {
+    g_answers.clear();
+    const QString wanted = m_dir.filePath(QLatin1String(output));
+    kvnMaterialPreviews::generateMaterialPreview(&link, nullptr, 32, 32, file.toUtf8().constData(), "M", 1, "sphere",
+                                                 1.0, 2, 1.0f, wanted.toUtf8().constData(), onThumbnail);
+    for (int waited = 0; answers().empty() && waited < kLinkTestWaitMs; waited += 10)
+      QThread::msleep(10);
+    const std::vector<Answer> got = answers();
+    ASSERT_EQ(got.size(), 1u) << output;
+    EXPECT_TRUE(got[0].ok) << output;
+    EXPECT_EQ(got[0].path, wanted) << output;
+    EXPECT_EQ(QImage(wanted).size(), QSize(32, 32)) << output;
+  }
 }
 
 TEST(kvnPreviewSceneFilesTest, ScenesAndDefaultThumbnailsOfAFolder)
