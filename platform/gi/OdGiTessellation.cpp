@@ -41,10 +41,23 @@ void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const
   }
   const int first = points.size();
   points.resize(first + n + 1);
+  // The angle turned by a step's rotation, started again from the exact
+  // angle every few steps and at the end.
+  const double h = sweep / n, ch = std::cos(h), sh = std::sin(h);
+  double c = 0.0, s = 0.0;
   for (int i = 0; i <= n; ++i)
   {
-    const double t = t0 + sweep * i / n;
-    points[first + i] = center + a * std::cos(t) + b * std::sin(t);
+    if (i % 16 == 0 || i == n)
+    {
+      const double t = t0 + sweep * i / n;
+      c = std::cos(t), s = std::sin(t);
+    }
+    else
+    {
+      const double cn = c * ch - s * sh;
+      s = s * ch + c * sh, c = cn;
+    }
+    points[first + i] = center + a * c + b * s;
   }
 }
 

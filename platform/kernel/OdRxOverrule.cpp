@@ -19,6 +19,8 @@ std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>>& overruleLists()
   return *lists;
 }
 bool g_isOverruling = false;
+// Counts the changes of the lists: a walk that saw one walks again on a copy.
+unsigned g_generation = 0;
 }
 
 OdRxOverrule::OdRxOverrule() {}
@@ -32,6 +34,7 @@ OdResult OdRxOverrule::addOverrule(OdRxClass* pClass, OdRxOverrule* pOverrule, b
   std::vector<OdRxOverrulePtr>& list = overruleLists()[pClass];
   if (std::find(list.begin(), list.end(), pOverrule) != list.end())
     return eDuplicateKey;
+  ++g_generation;
   if (bAddAtLast)
     list.push_back(pOverrule);
   else
@@ -50,6 +53,7 @@ OdResult OdRxOverrule::removeOverrule(OdRxClass* pClass, OdRxOverrule* pOverrule
   if (pos == it->second.end())
     return eKeyNotFound;
   OdRxOverrulePtr pKeep = *pos;  // released after the list is consistent
+  ++g_generation;
   it->second.erase(pos);
   if (it->second.empty())
     lists.erase(it);
@@ -72,14 +76,11 @@ bool OdRxOverrule::hasOverrule(const OdRxObject* pSubject, const OdRxClass* pOve
   return findOverrule(pSubject, pOverruleClass) != nullptr;
 }
 
-OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxClass* pOverruleClass,
-                                         const OdRxOverrule* pAfter)
+namespace {
+// The walk on copies of the lists: an overrule's isApplicable may change them.
+OdRxOverrule* findOnCopies(const OdRxObject* pSubject, const OdRxClass* pOverruleClass, const OdRxOverrule* pAfter)
 {
-  if (!g_isOverruling || !pSubject)
-    return nullptr;
   auto& lists = overruleLists();
-  if (lists.empty())
-    return nullptr;
   bool started = pAfter == nullptr;
   std::unordered_set<const OdRxOverrule*> seen;
   for (const OdRxClass* pClass = pSubject->isA(); pClass; pClass = pClass->myParent())
@@ -87,7 +88,6 @@ OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxC
     auto it = lists.find(pClass);
     if (it == lists.end())
       continue;
-    // A copy: an overrule's isApplicable may change the lists.
     const std::vector<OdRxOverrulePtr> list = it->second;
     for (const OdRxOverrulePtr& pOverrule : list)
     {
@@ -104,6 +104,51 @@ OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxC
   }
   return nullptr;
 }
+} // namespace
+
+OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxClass* pOverruleClass,
+                                         const OdRxOverrule* pAfter)
+{
+  if (!g_isOverruling || !pSubject)
+    return nullptr;
+  auto& lists = overruleLists();
+  if (lists.empty())
+    return nullptr;
+  // The lists as they stand, without copies (drawing asks for every object);
+  // a change made by an isApplicable sends the walk to the copies.
+  const unsigned generation = g_generation;
+  bool started = pAfter == nullptr;
+  const OdRxOverrule* seen[16];
+  int seenCount = 0;
+  for (const OdRxClass* pClass = pSubject->isA(); pClass; pClass = pClass->myParent())
+  {
+    auto it = lists.find(pClass);
+    if (it == lists.end())
+      continue;
+    for (const OdRxOverrulePtr& pEntry : it->second)
+    {
+      OdRxOverrule* pOverrule = pEntry.get();
+      if (std::find(seen, seen + seenCount, pOverrule) != seen + seenCount)
+        continue;
+      if (seenCount == 16)
+        return findOnCopies(pSubject, pOverruleClass, pAfter);
+      seen[seenCount++] = pOverrule;
+      if (!started)
+      {
+        started = pOverrule == pAfter;
+        continue;
+      }
+      if (pOverruleClass && !pOverrule->isKindOf(pOverruleClass))
+        continue;
+      const bool applicable = pOverrule->isApplicable(pSubject);
+      if (g_generation != generation)
+        return findOnCopies(pSubject, pOverruleClass, pAfter);
+      if (applicable)
+        return pOverrule;
+    }
+  }
+  return nullptr;
+}
 
 namespace OdRxInternal {
 
@@ -114,6 +159,7 @@ void removeOverrulesOf(const OdRxClass* pClass)
   auto it = lists.find(pClass);
   if (it != lists.end())
   {
+    ++g_generation;
     released.swap(it->second);
     lists.erase(it);
   }
@@ -130,6 +176,7 @@ void dropOverrule(const OdRxUncountedMark* pObject)
     {
       if (isHolding(pos->get(), pObject))
       {
+        ++g_generation;
         released.push_back(*pos);
         pos = list.erase(pos);
       }
@@ -143,6 +190,7 @@ void dropOverrule(const OdRxUncountedMark* pObject)
 void clearOverrules()
 {
   std::map<const OdRxClass*, std::vector<OdRxOverrulePtr>> released;
+  ++g_generation;
   released.swap(overruleLists());
   g_isOverruling = false;
 }

@@ -648,6 +648,27 @@ TEST_F(RxClassTest, OverrulesApplyWhenOverrulingIsOnAlongTheClassHierarchy)
   EXPECT_TRUE(OdRxOverrule::hasOverrule(pDerived, OdRxOverrule::desc()));
   EXPECT_FALSE(OdRxOverrule::hasOverrule(pDerived, kvnTestOther::desc()));  // no such family
 
+  // An overrule whose test takes another off the list: the walk goes on over
+  // the lists as they are now, never to the one taken off.
+  class kvnRemovingOverrule : public kvnTestOverrule
+  {
+  public:
+    using kvnTestOverrule::kvnTestOverrule;
+    bool isApplicable(const OdRxObject*) const override
+    {
+      if (m_pRemoved)
+        OdRxOverrule::removeOverrule(kvnTestDerived::desc(), m_pRemoved), m_pRemoved = nullptr;
+      return false;
+    }
+    mutable OdRxOverrule* m_pRemoved = nullptr;
+  };
+  OdStaticRxObject<kvnRemovingOverrule> remover(6);
+  remover.m_pRemoved = &onDerived;
+  OdRxOverrule::addOverrule(kvnTestDerived::desc(), &remover);
+  pDerived->value = 0;
+  EXPECT_EQ(chainOf(pDerived), (std::vector<int>{4, 1}));
+  OdRxOverrule::removeOverrule(kvnTestDerived::desc(), &remover);
+
   // A deleted class takes its list with it.
   kvnTestDerived::rxUninit();
   kvnTestDerived::rxInit();
