@@ -131,6 +131,14 @@ void convertExportedFrame(const QString& exported, const QString& frame)
   if (!image.isNull() && image.save(frame))
     kvnRemoveFile(exported);
 }
+
+// The picture the engine viewer writes for a frame: the frame's whole name
+// but its extension (a dot in a track's name keeps frames apart), as PNG.
+QString viewerPictureOf(const QFileInfo& frame)
+{
+  return QFileInfo(frame.absolutePath() + QLatin1Char('/') + frame.completeBaseName() + QStringLiteral(".png"))
+    .absoluteFilePath();
+}
 } // namespace
 
 QString kvnAnimationEditorWidget::encoderProgram()
@@ -377,6 +385,15 @@ void kvnAnimationEditorWidget::encodeProducedFrames(const kvnCameraCut& cut)
     if (IkvnEventLoop* events = kvnFindService<IkvnEventLoop>())
       events->processPendingEvents();
   }
+  // A viewer's picture whose conversion is still to come becomes its frame
+  // now: the encoder reads every frame of the list.
+  for (const QString& path : m_frameList)
+  {
+    const QFileInfo frame(path);
+    const QString picture = viewerPictureOf(frame);
+    if (picture != frame.absoluteFilePath() && !frame.exists() && QFileInfo::exists(picture))
+      convertExportedFrame(picture, path);
+  }
   IkvnAppSettings* settings = kvnFindService<IkvnAppSettings>();
   const bool deleteImages =
     settings &&
@@ -449,10 +466,7 @@ void kvnAnimationEditorWidget::saveFrameImage()
     IkvnEngineRender* engine = getEngineRender();
     if (!engine)
       return;
-    // The whole name but its extension: a dot in a track's name keeps frames apart.
-    const QString exported =
-      QFileInfo(frame.absolutePath() + QLatin1Char('/') + frame.completeBaseName() + QStringLiteral(".png"))
-        .absoluteFilePath();
+    const QString exported = viewerPictureOf(frame);
     if (!engine->exportImage(exported, QSize(cut.imageWidth, cut.imageHeight), quality))
       return;
     IkvnDocuments* app = kvnFindService<IkvnDocuments>();

@@ -72,15 +72,18 @@ protected:
     ASSERT_TRUE(app()->registerService(QString::fromLatin1(id), object));
     m_services.emplace_back(id, object);
   }
-  // A stand-in encoder on the PATH: it records its arguments and the frame
-  // list, writes its last argument unless told not to, waits for the file
-  // "go" when told to, and exits with the code.
+  // A stand-in encoder on the PATH: it records its arguments, the frame
+  // list and the listed frames it does not find, writes its last argument
+  // unless told not to, waits for the file "go" when told to, and exits with the code.
   void standInEncoder(int exitCode, bool writes = true, bool waits = false)
   {
     QDir().mkpath(m_dir.path() + QStringLiteral("/bin"));
     const QString script = m_dir.path() + QStringLiteral("/bin/ffmpeg");
     QString body = QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncp framesList.txt '%2'\n")
                      .arg(path("args.txt"), path("list.txt"));
+    body += QStringLiteral("tr '\\r' '\\n' < framesList.txt | sed -n \"s/^file '\\(.*\\)' *$/\\1/p\" | "
+                           "while IFS= read -r f; do [ -f \"$f\" ] || printf '%s\\n' \"$f\"; done > '%1'\n")
+              .arg(path("missing.txt"));
     if (waits)
       body += QStringLiteral("while [ ! -f '%1' ]; do sleep 0.05; done\n").arg(path("go"));
     if (writes)
@@ -259,6 +262,28 @@ TEST_F(ProductionRunTest, AProductionSavesEveryFrameButTheFirstAndEncodesThem)
   EXPECT_EQ(kvnKeepAwake::current(), kvnKeepAwake::kNone);
   EXPECT_FALSE(button("production")->isChecked());
   EXPECT_TRUE(button("playPause")->isEnabled());
+}
+
+// The engine viewer's picture of the last frame is converted half a second
+// after it arrived, after the run has ended: the encoder still finds it.
+TEST_F(ProductionRunTest, TheViewersLastPictureIsAFrameWhenTheEncoderStarts)
+{
+  standInEncoder(0);
+  kvnFakeEngineRender engine;
+  registerService("kvn.IUnrealRender", &engine);
+  view()->setRenderer(QStringLiteral("UnrealRender"));
+  editedCut([](kvnCameraCut& cut) {
+    cut.endMs = 82;
+    cut.imageWidth = 64;
+    cut.imageHeight = 48;
+  });
+  ASSERT_TRUE(produce());
+  EXPECT_EQ(names(m_editor->frameList()), (QStringList{"Cam Clip_1.jpg", "Cam Clip_2.jpg"}));
+  EXPECT_EQ(contents(path("list.txt")).count(QStringLiteral("file '")), 2);
+  EXPECT_TRUE(QFileInfo::exists(path("missing.txt")));
+  EXPECT_EQ(contents(path("missing.txt")), QString());
+  EXPECT_EQ(contents(out() + QStringLiteral("/Cam Clip.mp4")), QStringLiteral("video"));
+  EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/Cam Clip/Cam Clip_2.png")));
 }
 
 TEST_F(ProductionRunTest, StillImagesAndSequencesAreSavedButNotEncoded)
