@@ -108,7 +108,7 @@ public:
   // Device (x, y) to a world point on the view plane.
   virtual bool screenToWorld(double x, double y, int flags, OdGePoint3d& world, int options) const = 0;
   virtual bool worldToScreen(const OdGePoint3d& world, OdGePoint2d& screen) const = 0;
-  // A world point projected onto the plane of the view's UCS.
+  // A world point's image in the view's UCS: its coordinates in the drawing's current UCS.
   virtual bool projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int flags) const = 0;
   virtual OdGeMatrix3d worldToDeviceMatrix() const = 0;
   // A point in global screen coordinates to a drawing point.

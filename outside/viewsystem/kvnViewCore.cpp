@@ -968,24 +968,20 @@ bool kvnViewCore::worldToScreen(const OdGePoint3d& world, OdGePoint2d& screen) c
   return true;
 }
 
-bool kvnViewCore::projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int flags) const
+bool kvnViewCore::projectPoint(const OdGePoint3d& world, OdGePoint3d& projected, int) const
 {
   journal("IkvnView::projectPoint");
-  OdGsView* pView = gsView();
-  if (!pView)
+  // The point's coordinates in the drawing's current UCS, the one the view
+  // works in.
+  if (!gsView() || m_pDb.isNull())
     return false;
-  OdGePlane plane;
-  workingPlane(plane);
-  const OdGeVector3d normal = plane.normal();
-  const OdGeVector3d sight = pView->target() - pView->position();
-  const double along = sight.dotProduct(normal);
-  if (sight.isZeroLength() || std::fabs(along) < 1e-9 * sight.length())
-  {
-    projected = world - normal * (world - plane.pointOnPlane()).dotProduct(normal);
-    return true;
-  }
-  const double t = (plane.pointOnPlane() - world).dotProduct(normal) / along;
-  projected = world + sight * t;
+  const OdGeVector3d x = m_pDb->getUCSXDIR(), y = m_pDb->getUCSYDIR();
+  const OdGeVector3d z = x.crossProduct(y);
+  if (x.isZeroLength() || y.isZeroLength() || z.isZeroLength())
+    return false;
+  OdGeMatrix3d toWorld;
+  toWorld.setCoordSystem(m_pDb->getUCSORG(), x.normal(), y.normal(), z.normal());
+  projected = toWorld.inverse() * world;
   return true;
 }
 

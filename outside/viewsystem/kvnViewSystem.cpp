@@ -291,6 +291,10 @@ OdDbObjectIdArray kvnViewSystem::workingSelection(OdDbDatabase* db) const
 
 void kvnViewSystem::setWorkingSelection(OdDbDatabase* db, const OdDbObjectIdArray& ids)
 {
+  // A selection made in the view is shown: a command that held the display
+  // back while it emptied the last one (deleting it, letting it go after an
+  // edit) has ended.
+  m_selectionHidden.remove(db);
   if (IkvnConsole* pConsole = console())
   {
     OdDbSelectionSetPtr pSet = OdDbSelectionSet::createObject(db);

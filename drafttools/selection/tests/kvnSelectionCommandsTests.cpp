@@ -418,4 +418,36 @@ TEST_F(ShownSelectionTest, EscAndUnselectAllTakeTheGripsAway)
   }
 }
 
+
+// A command that hides the selection's display while it empties the
+// selection (deleting it, letting it go after an edit) leaves the next
+// selection made in the view shown with its grips.
+TEST_F(ShownSelectionTest, ASelectionPickedAfterACommandEmptiedTheLastIsShown)
+{
+  const struct
+  {
+    const char* name;
+    QStringList script;
+  } cases[] = {
+    {"select_delete", {QStringLiteral("select_delete")}},
+    {"an edit letting go of it", {QStringLiteral("move"), QStringLiteral("0,0"), QStringLiteral("0,1"), QStringLiteral("^C")}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    regionDrawing();
+    IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+    ASSERT_NE(view, nullptr);
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
+    clickAt(view, OdGePoint3d(40, 50, 0));
+    ASSERT_EQ(selected(), std::vector<int>{2});
+    m_console->runScript(c.script);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(selected().empty());
+    clickAt(view, OdGePoint3d(25, 20, 0));
+    ASSERT_EQ(selected(), std::vector<int>{0});
+    EXPECT_TRUE(gripShownAt(view, OdGePoint3d(20, 20, 0)));
+  }
+}
+
 } // namespace

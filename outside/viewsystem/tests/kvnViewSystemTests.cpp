@@ -1193,3 +1193,33 @@ TEST_F(ViewSystemTest, TheActiveViewportAnswersTheActiveViewOfItsDrawing)
   EXPECT_EQ(viewportView(m_pDb), nullptr);
   EXPECT_EQ(viewportView(other), nullptr);
 }
+
+// The distance command's UCS row: a point's image is its coordinates in the
+// drawing's current UCS, off the UCS plane too, and far from the origin.
+TEST_F(ViewSystemTest, APointsImageIsItsPlaceInTheDrawingsUcs)
+{
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  const struct
+  {
+    const char* name;
+    OdGePoint3d origin;
+    OdGeVector3d x, y;
+    OdGePoint3d world, image;
+  } cases[] = {
+    {"world", OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, {3, 4, 0}, {3, 4, 0}},
+    {"above the plane", OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, {3, 4, 5}, {3, 4, 5}},
+    {"turned 90 degrees and moved", {10, 0, 0}, OdGeVector3d::kYAxis, -OdGeVector3d::kXAxis, {3, 4, 0}, {4, 7, 0}},
+    {"standing on the XZ plane", {0, 0, 2}, OdGeVector3d::kXAxis, OdGeVector3d::kZAxis, {3, 4, 5}, {3, 3, -4}},
+    {"survey, millimetres", {2600000000.0, 1200000000.0, 0}, OdGeVector3d::kYAxis, -OdGeVector3d::kXAxis,
+     {2600003000.0, 1200004000.0, 0}, {4000, -3000, 0}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_pDb->setCurrentUCS(c.origin, c.x, c.y), eOk);
+    OdGePoint3d image;
+    ASSERT_TRUE(view->projectPoint(c.world, image, 0));
+    EXPECT_LT(image.distanceTo(c.image), 1e-6) << image.x << ", " << image.y << ", " << image.z;
+  }
+}
