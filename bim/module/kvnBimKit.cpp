@@ -344,4 +344,12 @@ bool kvnBimKit::refreshPropSources(OdPropSource* source, bool rebuildWidgets)
   return services->refreshSources(m_dialogId, source, rebuildWidgets);
 }
 
+void kvnBimKit::scaleLengths(OdDbDatabase* pDb, double factor)
+{
+  const OdDbObjectId dictId = getBimDictId(pDb, false);
+  if (!pDb || dictId.isNull())
+    return;
+  kvnScaleBimSpatialLengths(OdDbDictionary::cast(dictId.openObject().get()).get(), factor);
+}
+
 ODRX_DEFINE_DYNAMIC_MODULE(kvnBimKit);
