@@ -564,6 +564,23 @@ double bimPageValue(OdDbDatabase* pDb, const BimRow& row)
   const double value = match.captured(1).toDouble(&ok);
   return ok ? value : std::nan("");
 }
+
+// The box of the products a linked IFC file draws in the drawing, in metres.
+OdGeExtents3d linkedProductsBox(OdDbDatabase* pDb, double unitsPerMetre)
+{
+  OdGeExtents3d box;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdGeExtents3d extents;
+    if (it->entity()->isA()->name() == OdString(OD_T("kvnDbIfcRepresentationInstance")) &&
+        it->entity()->getGeomExtents(extents) == eOk)
+      box.addExt(extents);
+  }
+  if (box.isValidExtents())
+    box.set(box.minPoint() * (1.0 / unitsPerMetre), box.maxPoint() * (1.0 / unitsPerMetre));
+  return box;
+}
 } // namespace
 
 // The BIM structure's lengths (the storey's elevation, the building's
@@ -575,19 +592,28 @@ double bimPageValue(OdDbDatabase* pDb, const BimRow& row)
 TEST(QuillonOrbisProgram, theBimStructuresLengthsConvertWithTheDrawingsUnit)
 {
   ProgramRun run;
-  // Empty drawings in metres and millimetres, each with its BIM structure.
-  run.setScript({"qnew", "units", "Meters", "qsave \"" + run.home() + "/metres.dwg\"", "qnew", "units", "Millimeters",
-                 "qsave \"" + run.home() + "/millimetres.dwg\"", "quit"});
+  // Drawings in metres and millimetres, each with its BIM structure and an IFC file linked.
+  const QString linked = QStringLiteral(KVN_FUZZ_CORPUS "/ifcgeometry/building.ifc");
+  run.setScript({"qnew", "units", "Meters", "ifc_load", linked, "qsave \"" + run.home() + "/metres.dwg\"", "qnew",
+                 "units", "Millimeters", "ifc_load", linked, "qsave \"" + run.home() + "/millimetres.dwg\"", "quit"});
   RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   if (!getPropServices())
     registerPropServices();
   // The rows set on the records' pages as a user types them, in the drawing's unit.
+  OdGeExtents3d linkedBox;
   for (const char* unit : {"metres", "millimetres"})
   {
     const double scale = QByteArray(unit) == "metres" ? 1.0 : 1000.0;
     OdDbDatabasePtr pDb = run.readDrawing(run.home() + "/" + unit + ".dwg", {"kvnDbCore", "kvnBimKit"});
     ASSERT_FALSE(pDb.isNull()) << unit;
+    const OdGeExtents3d box = linkedProductsBox(pDb, scale);
+    ASSERT_TRUE(box.isValidExtents()) << unit << result.output.toStdString();
+    if (!linkedBox.isValidExtents())
+      linkedBox = box;
+    for (int k = 0; k < 3; ++k)
+      ASSERT_NEAR(box.maxPoint()[k] - box.minPoint()[k], linkedBox.maxPoint()[k] - linkedBox.minPoint()[k], 1e-6)
+        << unit << ": the linked file drawn at its size";
     for (const BimRow& row : kBimRows)
     {
       OdString refused;
@@ -633,6 +659,13 @@ TEST(QuillonOrbisProgram, theBimStructuresLengthsConvertWithTheDrawingsUnit)
     ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
     for (const BimRow& row : kBimRows)
       EXPECT_NEAR(bimPageValue(pDb, row), row.metres * c.unitsPerMetre, 1e-9 * c.unitsPerMetre * 1000) << row.path;
+    // The linked file's products stand where they stood, at their size.
+    const OdGeExtents3d box = linkedProductsBox(pDb, c.unitsPerMetre);
+    for (int k = 0; k < 3; ++k)
+    {
+      EXPECT_NEAR(box.minPoint()[k], linkedBox.minPoint()[k], 1e-6) << k;
+      EXPECT_NEAR(box.maxPoint()[k], linkedBox.maxPoint()[k], 1e-6) << k;
+    }
     // Every file of the case, read by the outside reader, in metres.
     QStringList files = {base + ".ifc"};
     for (int i = 1; i < c.changes.size(); ++i)
