@@ -588,7 +588,8 @@ OdGeExtents3d linkedProductsBox(OdDbDatabase* pDb, double unitsPerMetre)
 // the drawing's BIM dictionary, not of model space) convert with the model when
 // "units" changes the drawing's unit, and undo takes them back with it: their
 // pages show the lengths in the new unit and the IFC file, in metres, holds the
-// storey and building at their true heights.
+// storey and building at their true heights. A linked IFC file's products keep
+// their place and size as well.
 TEST(QuillonOrbisProgram, theBimStructuresLengthsConvertWithTheDrawingsUnit)
 {
   ProgramRun run;
