@@ -11,6 +11,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
+#include "kvnIBimModule.h"
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -226,6 +227,9 @@ void kvnDrawingUnits::convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue
         }
       pEntity->transformBy(scaling);
     }
+    // The BIM records' elevations and placements are lengths of the drawing too.
+    if (IkvnBimModule* bim = from != to ? getBimModule() : nullptr)
+      bim->scaleLengths(pDb, factor);
   };
   // An object rebuilt while the others are converted would read a site half
   // converted: the site's builds wait for the whole model space, then each

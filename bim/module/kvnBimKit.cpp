@@ -15,9 +15,11 @@
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
+#include "OdDbObjectIterator.h"
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
@@ -342,6 +344,25 @@ bool kvnBimKit::refreshPropSources(OdPropSource* source, bool rebuildWidgets)
   if (m_dialogId.isEmpty() || !services)
     return false;
   return services->refreshSources(m_dialogId, source, rebuildWidgets);
+}
+
+void kvnBimKit::scaleLengths(OdDbDatabase* pDb, double factor)
+{
+  if (!pDb || factor == 1.0)
+    return;
+  const OdDbObjectId dictId = getBimDictId(pDb, false);
+  if (!dictId.isNull())
+    kvnScaleBimSpatialLengths(OdDbDictionary::cast(dictId.openObject().get()).get(), factor);
+  // The products of linked IFC files take no transform (they stand where the
+  // file places them): their placement in the drawing scales here.
+  const OdGeMatrix3d scaling = OdGeMatrix3d::scaling(factor, OdGePoint3d::kOrigin);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().openObject()->isKindOf(kvnDbIfcRepresentationInstance::desc()))
+    {
+      kvnDbIfcRepresentationInstancePtr instance = it->objectId().safeOpenObject(OdDb::kForWrite);
+      instance->setTransformation(scaling * instance->getTransformation());
+    }
 }
 
 ODRX_DEFINE_DYNAMIC_MODULE(kvnBimKit);

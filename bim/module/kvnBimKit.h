@@ -101,6 +101,7 @@ public:
   void updateProjectLongName(const OdString& name, bool propagate) override;
   void updateProjectDescription(const OdString& description, bool propagate) override;
   bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) override;
+  void scaleLengths(OdDbDatabase* pDb, double factor) override;
 
   using IkvnBimModule::appendProductToTreeModel;
   using IkvnBimModule::getBimDictId;

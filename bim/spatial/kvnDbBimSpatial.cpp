@@ -70,6 +70,12 @@ type::Positioning kvnDbBimBuildingStorey::getPositioning() const { assertReadEna
 void kvnDbBimBuildingStorey::setPositioning(const type::Positioning& p) { assertWriteEnabled(true, true); m_positioning = p; }
 double kvnDbBimBuildingStorey::getElevation() const { assertReadEnabled(); return m_elevation; }
 void kvnDbBimBuildingStorey::setElevation(double elevation) { assertWriteEnabled(true, true); m_elevation = elevation; }
+void kvnDbBimBuildingStorey::scaleLengths(double factor)
+{
+  assertWriteEnabled(true, true);
+  m_elevation *= factor;
+  m_positioning.translation *= factor;
+}
 
 OdResult kvnDbBimBuildingStorey::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -125,6 +131,13 @@ type::Positioning kvnDbBimBuilding::getPositioning() const { assertReadEnabled()
 void kvnDbBimBuilding::setPositioning(const type::Positioning& p) { assertWriteEnabled(true, true); m_positioning = p; }
 OdDbObjectId kvnDbBimBuilding::getSite() const { assertReadEnabled(); return m_site; }
 void kvnDbBimBuilding::setSite(const OdDbObjectId& id) { assertWriteEnabled(true, true); m_site = id; }
+void kvnDbBimBuilding::scaleLengths(double factor)
+{
+  assertWriteEnabled(true, true);
+  m_elevationOfRefHeight *= factor;
+  m_elevationOfTerrain *= factor;
+  m_positioning.translation *= factor;
+}
 
 OdResult kvnDbBimBuilding::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -214,6 +227,12 @@ const std::vector<OdDbObjectId>& kvnDbBimSite::getBuildings() const { assertRead
 const std::vector<OdDbObjectId>& kvnDbBimSite::getProducts() const { assertReadEnabled(); return m_products; }
 void kvnDbBimSite::appendBuilding(const OdDbObjectId& id) { appendWithWriteAccess(m_buildings, id); }
 void kvnDbBimSite::appendProduct(const OdDbObjectId& id) { appendWithWriteAccess(m_products, id); }
+void kvnDbBimSite::scaleLengths(double factor)
+{
+  assertWriteEnabled();
+  m_refElevation *= factor;
+  m_wcs.set(m_wcs.x * factor, m_wcs.y * factor, m_wcs.z * factor);
+}
 
 void kvnDbBimSite::appendWithWriteAccess(std::vector<OdDbObjectId>& list, const OdDbObjectId& id)
 {
@@ -440,6 +459,26 @@ OdDbObjectId kvnDbBimProject::getDefaultSetup(OdDbDictionary* dictionary, boost:
       m_buildingStoreys.push_back(storeyId);
   }
   return id;
+}
+
+void kvnScaleBimSpatialLengths(OdDbDictionary* dictionary, double factor)
+{
+  if (!dictionary || factor == 1.0)
+    return;
+  for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(); !it->done(); it->next())
+  {
+    OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
+    if (object.isNull() || !(object->isKindOf(kvnDbBimSite::desc()) || object->isKindOf(kvnDbBimBuilding::desc()) ||
+                             object->isKindOf(kvnDbBimBuildingStorey::desc())))
+      continue;
+    object->upgradeOpen();
+    if (kvnDbBimSitePtr site = kvnDbBimSite::cast(object))
+      site->scaleLengths(factor);
+    else if (kvnDbBimBuildingPtr building = kvnDbBimBuilding::cast(object))
+      building->scaleLengths(factor);
+    else if (kvnDbBimBuildingStoreyPtr storey = kvnDbBimBuildingStorey::cast(object))
+      storey->scaleLengths(factor);
+  }
 }
 
 void kvnDbBimSpatialRxInit()

@@ -38,6 +38,8 @@ public:
   void setPositioning(const kvn::bim::type::Positioning& positioning);
   double getElevation() const;
   void setElevation(double elevation);
+  // The elevation and the placement's translation times factor (a change of the drawing's unit).
+  void scaleLengths(double factor);
 
   // The positioning as the page edits it (its database and path set by the page).
   kvn::bim::type::Positioning& positioningForPage() { return m_positioning; }
@@ -66,6 +68,8 @@ public:
   void setPositioning(const kvn::bim::type::Positioning& positioning);
   OdDbObjectId getSite() const;
   void setSite(const OdDbObjectId& id);
+  // Both elevations and the placement's translation times factor.
+  void scaleLengths(double factor);
 
   kvn::bim::type::Positioning& positioningForPage() { return m_positioning; }
 
@@ -107,6 +111,8 @@ public:
   void setSiteAddress(const OdDbObjectId& id);
   OdDbObjectId getProject() const;
   void setProject(const OdDbObjectId& id);
+  // The altitude and the CAD origin times factor; angles stay.
+  void scaleLengths(double factor);
   const std::vector<OdDbObjectId>& getBuildings() const;
   // Both appenders take a site open for read as well (products append themselves
   // when their owner changes); the change is recorded all the same.
@@ -193,6 +199,10 @@ typedef OdSmartPtr<kvnDbBimBuildingStorey> kvnDbBimBuildingStoreyPtr;
 typedef OdSmartPtr<kvnDbBimBuilding> kvnDbBimBuildingPtr;
 typedef OdSmartPtr<kvnDbBimSite> kvnDbBimSitePtr;
 typedef OdSmartPtr<kvnDbBimProject> kvnDbBimProjectPtr;
+
+// Every site, building and storey of the BIM dictionary scaled by factor,
+// each opened for write once so that the change is undone with its cause.
+void kvnScaleBimSpatialLengths(OdDbDictionary* dictionary, double factor);
 
 // The actor classes, then site, building, storey and project; uninit in reverse.
 void kvnDbBimSpatialRxInit();

@@ -136,6 +136,10 @@ public:
   // Refreshes the project's property dialog for the source (as
   // OdPropServices::refreshSources); false without one.
   virtual bool refreshPropSources(OdPropSource* source, bool rebuildWidgets) = 0;
+  // The lengths the drawing's BIM records hold (elevations, placements) and the
+  // placements of linked IFC files' products times factor, as the drawing's
+  // unit changes with its model space; undone with it.
+  virtual void scaleLengths(OdDbDatabase* pDb, double factor) { (void)pDb; (void)factor; }
 
   // ---- The same operations under the names other callers use.
   // The BIM dictionary of the drawing (the current one when null); without

@@ -19,6 +19,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdDbDictionary.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdGeScale3d.h"
@@ -32,6 +33,7 @@
 #include "OdDbMText.h"
 #include "OdDbText.h"
 #include "OdDbViewTable.h"
+#include "OdPropServicesImpl.h"
 #include "OdResBuf.h"
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
@@ -511,6 +513,181 @@ TEST(QuillonOrbisProgram, theConsolesUnitsConvertsTheSiteAndUndoTakesItBack)
     for (int i = 0; i < bill.numbers.size(); ++i)
       EXPECT_TRUE(nearlyEqual(bill.numbers[i], reference.numbers[i])) << i << ": " << bill.numbers[i] << " "
                                                                         << reference.numbers[i];
+  }
+}
+
+namespace {
+// The BIM records' page rows a test sets and reads: the storey, building and
+// site of a drawing's BIM dictionary, each row a length of the drawing.
+struct BimRow
+{
+  const char* record;
+  const char* path;
+  double metres;
+};
+const BimRow kBimRows[] = {
+  {"kvnDbBimBuildingStorey", "TabCtx/Base/Elevation/_elevation", 3.0},
+  {"kvnDbBimBuildingStorey", "TabCtx/Base/Position/translation/translationZ", 0.5},
+  {"kvnDbBimBuilding", "TabCtx/Base/Elevations/ElevationOfRefHeightValue", 1.5},
+  {"kvnDbBimBuilding", "TabCtx/Base/Elevations/ElevationOfTerrainValue", -0.25},
+  {"kvnDbBimBuilding", "TabCtx/Base/Position/translation/translationX", 2.0},
+  {"kvnDbBimSite", "TabCtx/Location/WGS84/Elevation", 420.0},
+  {"kvnDbBimSite", "TabCtx/Location/CadWcs/CadWcsOrigin/WcsY", 12.0},
+};
+
+// The drawing's first BIM record of the class; null without one.
+OdDbObjectId bimRecord(OdDbDatabase* pDb, const char* className)
+{
+  OdDbDictionaryPtr named = pDb->getNamedObjectsDictionaryId().safeOpenObject();
+  OdDbDictionaryPtr bim = OdDbDictionary::cast(named->getAt(OD_T("KVN_BIM_DICT")).openObject().get());
+  if (bim.isNull())
+    return OdDbObjectId();
+  for (OdDbDictionaryIteratorPtr it = bim->newIterator(); !it->done(); it->next())
+  {
+    OdDbObjectPtr object = it->objectId().openObject();
+    if (!object.isNull() && object->isA()->name() == OdString(className))
+      return it->objectId();
+  }
+  return OdDbObjectId();
+}
+
+// The value a record's page shows in the row; NaN when the page has no such row.
+double bimPageValue(OdDbDatabase* pDb, const BimRow& row)
+{
+  OdString xml;
+  getPropServices()->getObjectPropertiesXml(xml, OD_T("Entity"), bimRecord(pDb, row.record),
+                                            OdStringArray{OdString(row.record)});
+  const QString name = QString::fromLatin1(row.path).section(QLatin1Char('/'), -1);
+  const QRegularExpressionMatch match =
+    QRegularExpression(QStringLiteral("Name=\"%1\" Value=\"([^\"]*)\"").arg(name)).match(xml.toQString());
+  bool ok = false;
+  const double value = match.captured(1).toDouble(&ok);
+  return ok ? value : std::nan("");
+}
+
+// The box of the products a linked IFC file draws in the drawing, in metres.
+OdGeExtents3d linkedProductsBox(OdDbDatabase* pDb, double unitsPerMetre)
+{
+  OdGeExtents3d box;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdGeExtents3d extents;
+    if (it->entity()->isA()->name() == OdString(OD_T("kvnDbIfcRepresentationInstance")) &&
+        it->entity()->getGeomExtents(extents) == eOk)
+      box.addExt(extents);
+  }
+  if (box.isValidExtents())
+    box.set(box.minPoint() * (1.0 / unitsPerMetre), box.maxPoint() * (1.0 / unitsPerMetre));
+  return box;
+}
+} // namespace
+
+// The BIM structure's lengths (the storey's elevation, the building's
+// elevations, their placements, the site's altitude and CAD origin: records of
+// the drawing's BIM dictionary, not of model space) convert with the model when
+// "units" changes the drawing's unit, and undo takes them back with it: their
+// pages show the lengths in the new unit and the IFC file, in metres, holds the
+// storey and building at their true heights. A linked IFC file's products keep
+// their place and size as well.
+TEST(QuillonOrbisProgram, theBimStructuresLengthsConvertWithTheDrawingsUnit)
+{
+  ProgramRun run;
+  // Drawings in metres and millimetres, each with its BIM structure and an IFC file linked.
+  const QString linked = QStringLiteral(KVN_FUZZ_CORPUS "/ifcgeometry/building.ifc");
+  run.setScript({"qnew", "units", "Meters", "ifc_load", linked, "qsave \"" + run.home() + "/metres.dwg\"", "qnew",
+                 "units", "Millimeters", "ifc_load", linked, "qsave \"" + run.home() + "/millimetres.dwg\"", "quit"});
+  RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  if (!getPropServices())
+    registerPropServices();
+  // The rows set on the records' pages as a user types them, in the drawing's unit.
+  OdGeExtents3d linkedBox;
+  for (const char* unit : {"metres", "millimetres"})
+  {
+    const double scale = QByteArray(unit) == "metres" ? 1.0 : 1000.0;
+    OdDbDatabasePtr pDb = run.readDrawing(run.home() + "/" + unit + ".dwg", {"kvnDbCore", "kvnBimKit"});
+    ASSERT_FALSE(pDb.isNull()) << unit;
+    const OdGeExtents3d box = linkedProductsBox(pDb, scale);
+    ASSERT_TRUE(box.isValidExtents()) << unit << result.output.toStdString();
+    if (!linkedBox.isValidExtents())
+      linkedBox = box;
+    for (int k = 0; k < 3; ++k)
+      ASSERT_NEAR(box.maxPoint()[k] - box.minPoint()[k], linkedBox.maxPoint()[k] - linkedBox.minPoint()[k], 1e-6)
+        << unit << ": the linked file drawn at its size";
+    for (const BimRow& row : kBimRows)
+    {
+      OdString refused;
+      OdPropSource::Action_t action = 0;
+      getPropServices()->setValueXmlProps(refused, bimRecord(pDb, row.record), OdStringArray{OdString(row.record)},
+                                          OdString(row.path), OdString::fromQString(QString::number(row.metres * scale)),
+                                          OdString(), action);
+      ASSERT_TRUE(refused.isEmpty()) << row.path << ": " << refused.toQString().toStdString();
+      ASSERT_EQ(bimPageValue(pDb, row), row.metres * scale) << row.path;
+    }
+    pDb->writeFile(OdString::fromQString(run.home() + "/" + unit + "-set.dwg"), OdDb::kDwg, OdDb::kDHL_CURRENT);
+  }
+
+  const struct
+  {
+    const char* name;
+    const char* from;     // the drawing set above
+    QStringList changes;  // typed after opening it; "exportIfc" lines name a file of the case
+    double unitsPerMetre; // of the drawing at the end
+  } cases[] = {{"m to mm", "metres", {"units", "Millimeters"}, 1000.0},
+               {"mm to m", "millimetres", {"units", "Meters"}, 1.0},
+               {"m to mm to m", "metres", {"units", "Millimeters", "exportIfc", "between", "units", "Meters"}, 1.0},
+               {"m to mm undone", "metres", {"units", "Millimeters", "exportIfc", "before undo", "undo"}, 1.0}};
+  QStringList script;
+  for (const auto& c : cases)
+  {
+    const QString base = run.home() + "/" + c.name;
+    QFile::copy(run.home() + "/" + c.from + "-set.dwg", base + " opened.dwg");
+    script << "open \"" + base + " opened.dwg\"";
+    for (int i = 0; i < c.changes.size(); ++i)
+      script << (i > 0 && c.changes[i - 1] == "exportIfc" ? base + " " + c.changes[i] + ".ifc" : c.changes[i]);
+    script << "exportIfc" << base + ".ifc" << "saveas" << base + ".dwg";
+  }
+  script << "quit";
+  run.setScript(script);
+  result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString base = run.home() + "/" + c.name;
+    OdDbDatabasePtr pDb = run.readDrawing(base + ".dwg", {});
+    ASSERT_FALSE(pDb.isNull()) << result.output.toStdString();
+    for (const BimRow& row : kBimRows)
+      EXPECT_NEAR(bimPageValue(pDb, row), row.metres * c.unitsPerMetre, 1e-9 * c.unitsPerMetre * 1000) << row.path;
+    // The linked file's products stand where they stood, at their size.
+    const OdGeExtents3d box = linkedProductsBox(pDb, c.unitsPerMetre);
+    for (int k = 0; k < 3; ++k)
+    {
+      EXPECT_NEAR(box.minPoint()[k], linkedBox.minPoint()[k], 1e-6) << k;
+      EXPECT_NEAR(box.maxPoint()[k], linkedBox.maxPoint()[k], 1e-6) << k;
+    }
+    // Every file of the case, read by the outside reader, in metres.
+    QStringList files = {base + ".ifc"};
+    for (int i = 1; i < c.changes.size(); ++i)
+      if (c.changes[i - 1] == "exportIfc")
+        files << base + " " + c.changes[i] + ".ifc";
+    for (const QString& file : files)
+    {
+      SCOPED_TRACE(file.toStdString());
+      const kvn::testing::IfcCheck check =
+        kvn::testing::kvnIfcCheck(file, {"--types", "IFCBUILDING,IFCBUILDINGSTOREY", "--no-meshes"});
+      KVN_IFC_CHECK_REQUIRED(check);
+      ASSERT_TRUE(check.ok) << check.error.toStdString() << result.output.toStdString();
+      QMap<QString, double> read;
+      for (const QJsonValue& instance : check.json["instances"].toObject())
+        for (const char* attribute : {"Elevation", "ElevationOfRefHeight", "ElevationOfTerrain"})
+          if (instance.toObject()["attributes"].toObject().contains(attribute))
+            read[attribute] = instance.toObject()["attributes"].toObject()[attribute].toDouble();
+      EXPECT_NEAR(read.value("Elevation"), 3.0, 1e-9);
+      EXPECT_NEAR(read.value("ElevationOfRefHeight"), 1.5, 1e-9);
+      EXPECT_NEAR(read.value("ElevationOfTerrain"), -0.25, 1e-9);
+    }
   }
 }
 
