@@ -395,7 +395,14 @@ void kvnDbXBlock::loadInfoFileForReading()
   {
     return;
   }
-  readInfoFile(path, OdString());
+  // A unit the descriptor leaves undefined (a descriptor older than units)
+  // keeps the unit the drawing filed: no drawing is attached while reading.
+  const OdArray<OdDb::UnitsValue> filed = m_units;
+  if (!readInfoFile(path, OdString()))
+    return;
+  for (int r = 0; r < kRepresentations; ++r)
+    if (m_units[r] == OdDb::kUnitsUndefined)
+      m_units[r] = filed[r];
 }
 
 // ---- Filing

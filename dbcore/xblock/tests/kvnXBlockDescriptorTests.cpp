@@ -242,10 +242,21 @@ TEST_F(XBlockTest, UnitsTheDescriptorLeavesUndefinedComeFromTheRepresentationDra
     EXPECT_EQ(block->getUnitForRepr(kvnDbXBlock::RepresentationType(i)), expected[i]);
     EXPECT_EQ(written.units[i], expected[i]);
   }
-  EXPECT_DOUBLE_EQ(block->getScaleForRepr(kvnDbXBlock::kCAD2D, true), 0.5 * 0.001);
   QDataStream stream(fileBytes(infoFile(QStringLiteral("Oak"))));
   stream.setVersion(QDataStream::Qt_5_12);
   QString tag;
   stream >> tag;
   EXPECT_EQ(tag.toStdString(), "kvnObjV1.5");
+  EXPECT_DOUBLE_EQ(block->getScaleForRepr(kvnDbXBlock::kCAD2D, true), 0.5 * 0.001);
+
+  // A drawing read from its file while the descriptor is still the old one:
+  // the block keeps the units the drawing filed.
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kFileFiler);
+  block->dwgOutFields(f);
+  write(infoFile(QStringLiteral("Oak")), independent(QStringLiteral("kvnObjV1.2"), 1, 2, old));
+  f->rewind();
+  kvnDbXBlockPtr back = kvnDbXBlock::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
+    EXPECT_EQ(back->getUnitForRepr(kvnDbXBlock::RepresentationType(i)), expected[i]) << i;
 }
