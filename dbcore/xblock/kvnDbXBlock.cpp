@@ -341,7 +341,10 @@ bool kvnDbXBlock::completeUndefinedUnits()
                                        : OdDbBlockTableRecord::cast(instance->blockTableRecord().openObject().get());
     if (record.isNull())
       continue;
+    // A drawing that does not read gives no unit; an engine asset is in metres.
     OdDbDatabase* drawing = record->isFromExternalReference() ? OdDbXRefMan::xrefDatabase(record) : nullptr;
+    if (record->isFromExternalReference() && !drawing)
+      continue;
     m_units[r] = drawing ? kvnDrawingUnit(drawing) : OdDb::kUnitsMeters;
     completed = completed || m_units[r] != OdDb::kUnitsUndefined;
   }

@@ -207,7 +207,8 @@ TEST_F(XBlockTest, ADamagedDescriptorNeverWipesTheDrawingsValues)
 
 // A descriptor of a version before units gives every unit 0: a block in a
 // drawing takes each from its representation drawing and writes the file
-// back in the current version; a placed engine asset is in metres.
+// back in the current version; a placed engine asset is in metres, a
+// drawing that does not read gives none.
 TEST_F(XBlockTest, UnitsTheDescriptorLeavesUndefinedComeFromTheRepresentationDrawings)
 {
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();
@@ -225,15 +226,16 @@ TEST_F(XBlockTest, UnitsTheDescriptorLeavesUndefinedComeFromTheRepresentationDra
     drawing->setINSUNITS(d.units);
     drawing->writeFile(OdString::fromQString(folder + QLatin1Char('/') + QLatin1String(d.file)));
   }
+  write(folder + QStringLiteral("/broken.dwg"), "not a drawing");
   kvnXBlockInfo old = sampleInfo();
   old.name = OD_T("Oak");
-  const char* const paths[] = {"plan.dwg", "plan.dwg", "model.dwg", "Pak:Trees/oak.pak:Oak", "model.dwg"};
+  const char* const paths[] = {"plan.dwg", "broken.dwg", "model.dwg", "Pak:Trees/oak.pak:Oak", "model.dwg"};
   for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
     old.subObjectPaths[i] = OdString(paths[i]);
   write(infoFile(QStringLiteral("Oak")), independent(QStringLiteral("kvnObjV1.2"), 1, 2, old));
 
   ASSERT_TRUE(block->loadInfoFile(OdString::fromQString(infoFile(QStringLiteral("Oak"))), OdString()));
-  const OdDb::UnitsValue expected[] = {OdDb::kUnitsMillimeters, OdDb::kUnitsMillimeters, OdDb::kUnitsCentimeters,
+  const OdDb::UnitsValue expected[] = {OdDb::kUnitsMillimeters, OdDb::kUnitsUndefined, OdDb::kUnitsCentimeters,
                                        OdDb::kUnitsMeters, OdDb::kUnitsCentimeters};
   const kvnXBlockInfo written = readInfo(infoFile(QStringLiteral("Oak")));
   for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
