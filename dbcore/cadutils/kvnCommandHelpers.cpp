@@ -117,6 +117,14 @@ template <class Write> void writeThroughFileStream(OdDbDatabasePtr pDb, const Od
 }
 } // namespace
 
+OdDbObjectId insertionSpaceId(const OdDbDatabase* pDb)
+{
+  const OdDbObjectId space = pDb->currentSpaceId();
+  if (space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1)
+    return pDb->getModelSpaceId();
+  return space;
+}
+
 void saveDatabaseAs(OdDbDatabasePtr pDb, const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,
                     bool saveThumbnail, int dxfPrecision)
 {

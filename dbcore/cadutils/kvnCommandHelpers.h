@@ -18,6 +18,10 @@ QString uniqueFilePath(const QString& name, const QString& folder);
 // "<base>_<n>.<suffix>" after; no dot without a suffix.
 QString candidateFileName(const QString& base, const QString& suffix, int n);
 
+// The space new entities of a command go to: the current space, but model
+// space while a layout's model viewport is active.
+OdDbObjectId insertionSpaceId(const OdDbDatabase* pDb);
+
 // The translated display name of a unit (0 to 24); meters for any other.
 QString unitsValueName(OdDb::UnitsValue units);
 // The unit of a display name; meters for a text that is no unit name.

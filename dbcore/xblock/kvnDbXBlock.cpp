@@ -6,10 +6,13 @@
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbVersion.h"
 
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdRxClass.h"
+#include "OdDbXRefMan.h"
 #include "IkvnDrawingUnits.h"
 
 #include <QDir>
@@ -316,6 +319,40 @@ bool kvnDbXBlock::exportInfoFile(const OdString& path) const
 
 bool kvnDbXBlock::loadInfoFile(const OdString& path, const OdString& name)
 {
+  const bool read = readInfoFile(path, name);
+  if (read && completeUndefinedUnits() && !exportInfoFile(path))
+    throw OdError(eCreateFailed, OdString::fromQString(QStringLiteral("The xBlock descriptor \"%1\" cannot be written.")
+                                                         .arg(QDir::toNativeSeparators(path.toQString()))));
+  return read;
+}
+
+bool kvnDbXBlock::completeUndefinedUnits()
+{
+  if (!database())
+    return false;
+  bool completed = false;
+  for (int r = 0; r < kRepresentations; ++r)
+  {
+    if (m_units[r] != OdDb::kUnitsUndefined || m_subObjectPaths[r].isEmpty())
+      continue;
+    OdDbBlockReferencePtr instance = getInstanceForRepresentation(RepresentationType(r), true, false);
+    OdDbBlockTableRecordPtr record = instance.isNull()
+                                       ? OdDbBlockTableRecordPtr()
+                                       : OdDbBlockTableRecord::cast(instance->blockTableRecord().openObject().get());
+    if (record.isNull())
+      continue;
+    // A drawing that does not read gives no unit; an engine asset is in metres.
+    OdDbDatabase* drawing = record->isFromExternalReference() ? OdDbXRefMan::xrefDatabase(record) : nullptr;
+    if (record->isFromExternalReference() && !drawing)
+      continue;
+    m_units[r] = drawing ? kvnDrawingUnit(drawing) : OdDb::kUnitsMeters;
+    completed = completed || m_units[r] != OdDb::kUnitsUndefined;
+  }
+  return completed;
+}
+
+bool kvnDbXBlock::readInfoFile(const OdString& path, const OdString& name)
+{
   assertWriteEnabled();
   kvnXBlockInfo info{m_subObjectPaths, m_scales, m_subObjectAnimationsList, m_units, m_name,
                      m_footprint, m_creatorId, m_collectionId, m_animationAssetsSelection};
@@ -361,7 +398,14 @@ void kvnDbXBlock::loadInfoFileForReading()
   {
     return;
   }
-  loadInfoFile(path, OdString());
+  // A unit the descriptor leaves undefined (a descriptor older than units)
+  // keeps the unit the drawing filed: no drawing is attached while reading.
+  const OdArray<OdDb::UnitsValue> filed = m_units;
+  if (!readInfoFile(path, OdString()))
+    return;
+  for (int r = 0; r < kRepresentations; ++r)
+    if (m_units[r] == OdDb::kUnitsUndefined)
+      m_units[r] = filed[r];
 }
 
 // ---- Filing

@@ -164,7 +164,9 @@ public:
   // Writes the fields to the file; false when it cannot be written.
   bool exportInfoFile(const OdString& path) const;
   // Fills the fields from the file (a non-empty name then renames the block
-  // in memory); false, fields unchanged, when it is missing or damaged.
+  // in memory); false, fields unchanged, when it is missing or damaged. A
+  // block in a drawing completes the units the file leaves undefined from
+  // its representation drawings and writes the file back.
   bool loadInfoFile(const OdString& path, const OdString& name);
 
   // ---- Object packages (".kvnObj" zip archives)
@@ -309,6 +311,10 @@ private:
   }
   // The descriptor into the fields when a drawing is read from a file.
   void loadInfoFileForReading();
+  bool readInfoFile(const OdString& path, const OdString& name);
+  // Each undefined unit from the drawing its instance shows (metres for an
+  // engine asset); true when one was completed.
+  bool completeUndefinedUnits();
   // The per-representation lists as filed, read into copies of the current
   // ones; the caller takes them over once its whole record has read.
   struct FiledGroups

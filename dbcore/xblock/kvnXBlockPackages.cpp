@@ -508,7 +508,7 @@ OdDbObjectId kvnDbXBlock::importFromFile(OdDbDatabase* pDb, const OdString& path
   reference->setBlockTransform(transform);
   if (reference->ownerId().isNull())
   {
-    OdDbBlockTableRecordPtr space = pDb->currentSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr space = insertionSpaceId(pDb).safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(reference);
   }
   return reference->objectId();

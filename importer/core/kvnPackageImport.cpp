@@ -1,6 +1,7 @@
 #include "kvnPackageImport.h"
 
 #include "kvnModelPackageReader.h"
+#include "kvnCommandHelpers.h"
 #include "kvnFileNames.h"
 #include "kvnRenderSessionsSuspended.h"
 
@@ -88,13 +89,7 @@ QStringList packageMaterialNames(const QMap<QString, QString>& keyToMaterial)
   return names;
 }
 
-OdDbObjectId packageTargetSpace(OdDbDatabase* pDb)
-{
-  const OdDbObjectId space = pDb->currentSpaceId();
-  if (space == pDb->getPaperSpaceId() && pDb->getCVPORT() > 1)
-    return pDb->getModelSpaceId();
-  return space;
-}
+OdDbObjectId packageTargetSpace(OdDbDatabase* pDb) { return insertionSpaceId(pDb); }
 
 void importPackageFile(OdDbDatabasePtr pDb, const QString& packagePath, bool enableSmoothNormalsAngle,
                        double smoothNormalsAngle, bool enableEdgeVisibilityAngle, bool createBackFaces,

@@ -114,8 +114,13 @@ bool applyEdit(OdDbDimension* pDim, const OdPropBase& source, const QString& pre
     font.fromString(o.fontName);
     QString styleName;
     OdDbObjectId id;
-    if (kvnDimensionFontChooser()(font) && kvnAddTextStyleForFont(pDb, font, styleName, id, fonts))
-      pDim->setDimtxsty(id);
+    // The chosen font's style becomes the dimension's, made or already there.
+    if (kvnDimensionFontChooser()(font))
+    {
+      kvnAddTextStyleForFont(pDb, font, styleName, id, fonts);
+      if (id.isValid())
+        pDim->setDimtxsty(id);
+    }
     action = kvnRereadPanelAction;
   }
   else if (kvnReadDimLinearValue(name, value, source, pDb, fonts, o) != 1)
@@ -400,7 +405,10 @@ bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& style
     return false;
   OdDbTextStyleTablePtr pTable = pDb->getTextStyleTableId().safeOpenObject();
   if (pTable->has(od(styleName)))
+  {
+    id = pTable->getAt(od(styleName));
     return false;
+  }
   OdDbTextStyleTableRecordPtr pRecord = OdDbTextStyleTableRecord::createObject();
   IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   const OdGiTextStyle* pStyle =

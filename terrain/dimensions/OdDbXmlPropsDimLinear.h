@@ -72,7 +72,8 @@ QString kvnDimLinearKeyName(const QString& prefix, const OdString& key);
 std::function<bool(QFont&)>& kvnDimensionFontChooser();
 // The text style of a font chosen in the dialog: its name is the family with
 // "_Bold" and "_Italic" as the font has them. A new style is made when the
-// drawing has none of that name (true, with its id in id and in the table).
+// drawing has none of that name (true, with its id in id and in the table);
+// else id is the existing style's.
 bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& styleName, OdDbObjectId& id,
                             SFontStyleDataReference& fonts);
 

@@ -146,17 +146,19 @@ void kvnXBlocksGenerationTool::writeDbOnDiskThreadSafe(OdDbDatabasePtr database,
       std::rethrow_exception(failure);
     return;
   }
-  // A new file that replaces the old one only when complete.
+  // A new file that replaces the old one only when complete. It is a copy:
+  // the drawing keeps its own file name and unsaved state (the user's
+  // drawing written as a representation is not saved as that file).
   if (path.toQString() != temporaryDrawingPath())
   {
-    database->writeFile(path, OdDb::kDwg, OdDb::kDHL_CURRENT, false);
+    writeDrawingFile(database, path, OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
     return;
   }
   QTemporaryDir work;
   if (!work.isValid())
     throw OdError(eFileWriteError, trOd("No working folder can be made in the temporary folder."));
   const OdString copy = od(work.filePath(QStringLiteral("tempDb.dwg")));
-  database->writeFile(copy, OdDb::kDwg, OdDb::kDHL_CURRENT, false);
+  writeDrawingFile(database, copy, OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
   OdDbHostAppServices* services = hostServices(database.get());
   if (!services)
     throw OdError(eNoDatabase);

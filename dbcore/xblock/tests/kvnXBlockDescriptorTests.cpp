@@ -204,3 +204,61 @@ TEST_F(XBlockTest, ADamagedDescriptorNeverWipesTheDrawingsValues)
   EXPECT_EQ(back->subObjectPath(kvnDbXBlock::kCAD2D), OdString(OD_T("/x/Pine.dwg")));
   EXPECT_DOUBLE_EQ(back->getScaleForRepr(kvnDbXBlock::kCAD2D, false), 2.0);
 }
+
+// A descriptor of a version before units gives every unit 0: a block in a
+// drawing takes each from its representation drawing and writes the file
+// back in the current version; a placed engine asset is in metres, a
+// drawing that does not read gives none.
+TEST_F(XBlockTest, UnitsTheDescriptorLeavesUndefinedComeFromTheRepresentationDrawings)
+{
+  kvnDbXBlockPtr block = kvnDbXBlock::createObject();
+  addToModelSpace(block);
+  block->setName(OD_T("Oak"));
+  const QString folder = xBlocks() + QStringLiteral("/Oak");
+  const struct
+  {
+    const char* file;
+    OdDb::UnitsValue units;
+  } drawings[] = {{"plan.dwg", OdDb::kUnitsMillimeters}, {"model.dwg", OdDb::kUnitsCentimeters}};
+  for (const auto& d : drawings)
+  {
+    OdDbDatabasePtr drawing = m_runtime->services().createDatabase(true, OdDb::kMetric);
+    drawing->setINSUNITS(d.units);
+    drawing->writeFile(OdString::fromQString(folder + QLatin1Char('/') + QLatin1String(d.file)));
+  }
+  write(folder + QStringLiteral("/broken.dwg"), "not a drawing");
+  kvnXBlockInfo old = sampleInfo();
+  old.name = OD_T("Oak");
+  const char* const paths[] = {"plan.dwg", "broken.dwg", "model.dwg", "Pak:Trees/oak.pak:Oak", "model.dwg"};
+  for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
+    old.subObjectPaths[i] = OdString(paths[i]);
+  write(infoFile(QStringLiteral("Oak")), independent(QStringLiteral("kvnObjV1.2"), 1, 2, old));
+
+  ASSERT_TRUE(block->loadInfoFile(OdString::fromQString(infoFile(QStringLiteral("Oak"))), OdString()));
+  const OdDb::UnitsValue expected[] = {OdDb::kUnitsMillimeters, OdDb::kUnitsUndefined, OdDb::kUnitsCentimeters,
+                                       OdDb::kUnitsMeters, OdDb::kUnitsCentimeters};
+  const kvnXBlockInfo written = readInfo(infoFile(QStringLiteral("Oak")));
+  for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(block->getUnitForRepr(kvnDbXBlock::RepresentationType(i)), expected[i]);
+    EXPECT_EQ(written.units[i], expected[i]);
+  }
+  QDataStream stream(fileBytes(infoFile(QStringLiteral("Oak"))));
+  stream.setVersion(QDataStream::Qt_5_12);
+  QString tag;
+  stream >> tag;
+  EXPECT_EQ(tag.toStdString(), "kvnObjV1.5");
+  EXPECT_DOUBLE_EQ(block->getScaleForRepr(kvnDbXBlock::kCAD2D, true), 0.5 * 0.001);
+
+  // A drawing read from its file while the descriptor is still the old one:
+  // the block keeps the units the drawing filed.
+  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kFileFiler);
+  block->dwgOutFields(f);
+  write(infoFile(QStringLiteral("Oak")), independent(QStringLiteral("kvnObjV1.2"), 1, 2, old));
+  f->rewind();
+  kvnDbXBlockPtr back = kvnDbXBlock::createObject();
+  ASSERT_EQ(back->dwgInFields(f), eOk);
+  for (int i = 0; i < kvnDbXBlock::kRepresentations; ++i)
+    EXPECT_EQ(back->getUnitForRepr(kvnDbXBlock::RepresentationType(i)), expected[i]) << i;
+}

@@ -153,6 +153,29 @@ TEST_F(PackageTest, AnImportGivesTheBlockInAnotherProjectAndReusesItAfterwards)
   EXPECT_EQ(kvnDbXBlock::importFromProject(m_pDb, OD_T("Elm"), OdGeMatrix3d()), OdDbObjectId());
 }
 
+TEST_F(PackageTest, AReferenceGoesToModelSpaceWhileALayoutsModelViewportIsActive)
+{
+  const QString package = m_dir.filePath(QStringLiteral("out/Oak.kvnObj"));
+  makeOak()->exportToFile(OdString::fromQString(package));
+  switchProject();
+  const struct
+  {
+    bool paper;
+    OdInt16 viewport;
+    bool inModel;
+  } cases[] = {{false, 2, true}, {true, 1, false}, {true, 2, true}};
+  for (const auto& c : cases)
+  {
+    m_pDb->setCurrentLayout(c.paper ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId());
+    m_pDb->setCVPORT(c.viewport);
+    const OdDbObjectId referenceId = import(package);
+    ASSERT_TRUE(referenceId.isValid());
+    EXPECT_EQ(OdDbBlockReferencePtr(referenceId.safeOpenObject())->ownerId(),
+              c.inModel ? m_pDb->getModelSpaceId() : m_pDb->getPaperSpaceId())
+      << c.paper << " " << c.viewport;
+  }
+}
+
 TEST_F(PackageTest, AnotherBlockOfTheSameNameIsImportedUnderAFreeName)
 {
   const QString package = m_dir.filePath(QStringLiteral("out/Oak.kvnObj"));

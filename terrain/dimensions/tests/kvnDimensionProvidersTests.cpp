@@ -260,10 +260,17 @@ TEST_F(DimensionProvidersTest, TheFontDialogMakesTheStyleOfTheChosenFont)
   OdStringArray names, icons;
   EXPECT_TRUE(source->getPropertyPossibleValues(OD_T("DIMAL_FontCat/TextStyleCat/DIMAL_FontName"), names, icons));
   EXPECT_TRUE(names.contains(OD_T("Arial_Bold_Italic")));
-  // The same font again: no second style, the dimension keeps its style.
+  // The same font again on a dimension of another style: no second style,
+  // the existing one becomes the dimension's.
   ASSERT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("Standard")));
+  ASSERT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());
+  const int styles = int(names.size());
   EXPECT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontDialog", QString(), &action));
-  EXPECT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());
+  EXPECT_EQ(dim(id)->dimtxsty(), style);
+  names.clear();
+  source->getPropertyPossibleValues(OD_T("DIMAL_FontCat/TextStyleCat/DIMAL_FontName"), names, icons);
+  EXPECT_EQ(int(names.size()), styles);
+  ASSERT_TRUE(set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("Standard")));
   // A font name the drawing has no style for leaves the dimension's style as it was.
   set(source, "DIMAL_FontCat/TextStyleCat/DIMAL_FontName", QStringLiteral("No Such Font"));
   EXPECT_EQ(dim(id)->dimtxsty(), m_pDb->getTextStyleStandardId());

@@ -7,6 +7,7 @@
 #include "kvnXBlocksGenerationTool.h"
 
 #include "ConfigurablePropBase.h"
+#include "OdDbDatabaseFileName.h"
 #include "OdDbLine.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewTableRecord.h"
@@ -340,6 +341,36 @@ TEST_F(GenerationToolTest, RepresentationDrawingsAreNamedInsideAndOutsideAProjec
   EXPECT_EQ(Tool::representationFolder(m_pDb, OD_T("Oak_art2d")),
             m_pDb->appServices()->getTempPath().toQString() + QStringLiteral("Oak_art2d/"));
   IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+}
+
+// The open drawing written as a representation stays the user's drawing:
+// its own file name, its unsaved changes.
+TEST_F(GenerationToolTest, TheDrawingWrittenAsARepresentationKeepsItsFileNameAndUnsavedState)
+{
+  allowImports();
+  const OdString own = OdString::fromQString(m_dir.filePath(QStringLiteral("site.dwg")));
+  odDbSetFilename(m_pDb, own);
+  ASSERT_TRUE(m_pDb->isModified());
+  std::atomic<bool> abort(false);
+  const struct
+  {
+    QString generateFrom;
+    const char* baseName;
+  } cases[] = {{kvnGenerateFrom::loadedModel(), "Oak_cad2d"}, {kvnGenerateFrom::reducedModel(), "Oak_render3D"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.baseName);
+    const QString written = Tool::createxBlockToolDwg(m_pDb, OdString::fromQString(c.generateFrom), OD_T("Default"),
+                                                      OdString(), 512, -8, MeshReductionParams(), OdString(c.baseName),
+                                                      abort, nullptr, false);
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    EXPECT_EQ(m_pDb->getFilename().toQString().toStdString(), own.toQString().toStdString());
+    EXPECT_TRUE(m_pDb->isModified());
+  }
+  Tool::writeDbOnDiskThreadSafe(m_pDb, OdString::fromQString(Tool::temporaryDrawingPath()));
+  EXPECT_EQ(m_pDb->getFilename().toQString().toStdString(), own.toQString().toStdString());
+  EXPECT_TRUE(m_pDb->isModified());
+  QFile::remove(Tool::temporaryDrawingPath());
 }
 
 TEST_F(GenerationToolTest, AWriteAskedFromAWorkerIsDoneOnTheGuiThreadBeforeItReturns)
