@@ -917,8 +917,11 @@ void Decimator::carve(Index vertices, Index triangles)
   unsigned char* at = m_block.data() + (64 - reinterpret_cast<std::uintptr_t>(m_block.data()) % 64) % 64;
   auto take = [&at](auto& slab, std::size_t count) {
     using T = typename std::remove_reference<decltype(slab[0])>::type;
+    // The block comes zeroed, and each slab holds plain numbers whose value
+    // made without one is all zero bits: nothing to write again.
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "slabs hold plain values");
     T* data = reinterpret_cast<T*>(at);
-    std::uninitialized_value_construct_n(data, count);
     slab.place(data, count);
     at += (count * sizeof(T) + 63) / 64 * 64;
   };
@@ -1347,7 +1350,9 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
       ++dropped;
       continue;
     }
-    tris.insert(tris.end(), {w[0], w[1], w[2]});
+    tris.push_back(w[0]);
+    tris.push_back(w[1]);
+    tris.push_back(w[2]);
   }
   return tris;
 }

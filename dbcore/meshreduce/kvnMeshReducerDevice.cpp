@@ -235,7 +235,7 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
 
 void kvnMeshReducerView::reducePending()
 {
-  // Each mesh on its own; a large one alone, with the kit's own loops in parallel.
+  // Each mesh on its own; a large one alone, with its build's loops in parallel.
   const long n = long(pending.size());
   std::vector<std::exception_ptr> errors(pending.size());
   auto reduce = [&](long i) {
