@@ -640,10 +640,12 @@ bool Decimator::canCollapse(Index from, Index to)
     if (!alive(t) || holds(t, to))
       continue;
     const Index* c = &m_tris[3 * std::size_t(t)];
-    const Vec3 before = triangleNormal(t);
     Vec3 p[3];
     for (int i = 0; i < 3; ++i)
-      p[i] = c[i] == from ? target : m_places[c[i]].p;
+      p[i] = m_places[c[i]].p;
+    const Vec3 before = cross(sub(p[1], p[0]), sub(p[2], p[0]));
+    for (int i = 0; i < 3; ++i)
+      p[i] = c[i] == from ? target : p[i];
     const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
     const double lb = dot(before, before), la = dot(after, after);
     const double turn = dot(before, after);
@@ -711,17 +713,17 @@ bool Decimator::closedFan(Index v, Index* next)
     }
     return closed;
   }
-  const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
+  // Else pair by pair, in registers: the next corners distinct, and each
+  // previous corner one of them and no other previous corner.
   bool closed = true;
   for (Index k = 0; k < fan; ++k)
   {
-    closed &= m_seen[next[k]] != asNext;
-    m_seen[next[k]] = asNext;
-  }
-  for (Index k = 0; k < fan; ++k)
-  {
-    closed &= m_seen[prev[k]] == asNext;
-    m_seen[prev[k]] = asPrev;
+    bool found = false;
+    for (Index j = 0; j < fan; ++j)
+      found |= prev[k] == next[j];
+    for (Index j = 0; j < k; ++j)
+      closed &= next[j] != next[k] && prev[j] != prev[k];
+    closed &= found;
   }
   return closed;
 }
@@ -917,8 +919,11 @@ void Decimator::carve(Index vertices, Index triangles)
   unsigned char* at = m_block.data() + (64 - reinterpret_cast<std::uintptr_t>(m_block.data()) % 64) % 64;
   auto take = [&at](auto& slab, std::size_t count) {
     using T = typename std::remove_reference<decltype(slab[0])>::type;
+    // The block comes zeroed, and each slab holds plain numbers whose value
+    // made without one is all zero bits: nothing to write again.
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "slabs hold plain values");
     T* data = reinterpret_cast<T*>(at);
-    std::uninitialized_value_construct_n(data, count);
     slab.place(data, count);
     at += (count * sizeof(T) + 63) / 64 * 64;
   };
@@ -1347,7 +1352,9 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
       ++dropped;
       continue;
     }
-    tris.insert(tris.end(), {w[0], w[1], w[2]});
+    tris.push_back(w[0]);
+    tris.push_back(w[1]);
+    tris.push_back(w[2]);
   }
   return tris;
 }

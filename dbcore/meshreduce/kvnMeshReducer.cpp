@@ -1,15 +1,10 @@
 #include "kvnMeshReducer.h"
-#include "OdParallelFor.h"
 
 #include "kvnMeshDecimator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-const OdInt32 kParallelItems = 4096;
-} // namespace
 
 OdInt32 kvnMeshReducer::targetTriangleCount(OdInt32 triangleCount, double percentage)
 {
@@ -57,9 +52,13 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
     }
   }
 
+  // The copies in and out run on this thread: they take a fraction of a
+  // millisecond per 10^5 vertices, less than a team's start, and a team's
+  // threads would spin idle through the serial decimation that follows.
   const std::size_t n = std::size_t(vertexCount);
   std::vector<float> positions(3 * n), normalFloats(normals ? 3 * n : 0), uvFloats(mappingCoords ? 2 * n : 0);
-  odParallelFor(0, vertexCount, [&](OdInt32 v) {
+  for (std::size_t v = 0; v < n; ++v)
+  {
     positions[3 * v] = float(points[v].x);
     positions[3 * v + 1] = float(points[v].y);
     positions[3 * v + 2] = float(points[v].z);
@@ -74,7 +73,7 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
       uvFloats[2 * v] = float(mappingCoords[v].x);
       uvFloats[2 * v + 1] = float(mappingCoords[v].y);
     }
-  }, kParallelItems + 1);
+  }
 
   kvn::meshreduce::DecimationInput input;
   input.positions = positions.data();
@@ -122,31 +121,24 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
   OdGePoint3d* pUvs = outMappingCoords.asArrayPtr();
   OdInt32* pFaces = outFaceList.asArrayPtr();
   const bool hasNormals = !result.normals.empty(), hasUvs = !result.uvs.empty();
-  odParallelFor(0, outVertices, [&](OdInt32 v) {
+  for (OdInt32 v = 0; v < outVertices; ++v)
+  {
     pPoints[v].set(result.positions[3 * v], result.positions[3 * v + 1], result.positions[3 * v + 2]);
     pNormals[v] = hasNormals ? OdGeVector3d(result.normals[3 * v], result.normals[3 * v + 1], result.normals[3 * v + 2])
                              : OdGeVector3d();
     pUvs[v] = hasUvs ? OdGePoint3d(result.uvs[2 * v], result.uvs[2 * v + 1], 0.0) : OdGePoint3d::kOrigin;
-  }, kParallelItems + 1);
-
-  // A vertex takes its normal and mapping from its lowest-numbered
-  // triangle, so no two threads write one vertex and any thread count gives
-  // the same result.
-  std::vector<OdInt32> owner;
-  if (!hasNormals || !hasUvs)
-  {
-    owner.assign(std::size_t(outVertices), -1);
-    for (OdInt32 t = outTriangles - 1; t >= 0; --t)
-      for (int i = 0; i < 3; ++i)
-        owner[result.triangles[3 * std::size_t(t) + i]] = t;
   }
-  odParallelFor(0, outTriangles, [&](OdInt32 t) {
+
+  // A vertex takes its normal and mapping from its lowest-numbered triangle.
+  std::vector<char> given(hasNormals && hasUvs ? 0 : std::size_t(outVertices), 0);
+  for (OdInt32 t = 0; t < outTriangles; ++t)
+  {
     const std::uint32_t* c = &result.triangles[3 * std::size_t(t)];
     pFaces[4 * t] = 3;
     for (int i = 0; i < 3; ++i)
       pFaces[4 * t + 1 + i] = OdInt32(c[i]);
     if (hasNormals && hasUvs)
-      return;
+      continue;
     OdGeVector3d normal;
     if (!hasNormals)
     {
@@ -159,13 +151,14 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
     }
     for (int i = 0; i < 3; ++i)
     {
-      if (owner[c[i]] != t)
+      if (given[c[i]])
         continue;
+      given[c[i]] = 1;
       if (!hasNormals)
         pNormals[c[i]] = normal;
       if (!hasUvs)
         pUvs[c[i]] = boxMapping(pPoints[c[i]], pNormals[c[i]]);
     }
-  }, kParallelItems + 1);
+  }
   return true;
 }

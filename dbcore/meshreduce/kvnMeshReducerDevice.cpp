@@ -235,7 +235,7 @@ void kvnMeshReducerView::reduceEntity(const OdDbEntity* pEntity)
 
 void kvnMeshReducerView::reducePending()
 {
-  // Each mesh on its own; a large one alone, with the kit's own loops in parallel.
+  // Each mesh on its own; a large one alone, with its build's loops in parallel.
   const long n = long(pending.size());
   std::vector<std::exception_ptr> errors(pending.size());
   auto reduce = [&](long i) {
@@ -356,11 +356,13 @@ void kvnMeshReducerView::buildReplacement(const MeshReductionParams& p, PendingM
       faces.resize(start + b.faceList.length());
       OdInt32* pOut = faces.asArrayPtr() + start;
       const OdInt32* pIn = b.faceList.getPtr();
-      odParallelFor(0, triangles, [&](OdInt32 t) {
+      // A copy too short to pay for a team, which would then spin idle.
+      for (OdInt32 t = 0; t < triangles; ++t)
+      {
         pOut[4 * t] = 3;
         for (int k = 1; k <= 3; ++k)
           pOut[4 * t + k] = pIn[4 * t + k] + base;
-      }, kParallelItems + 1);
+      }
     }
   }
 
