@@ -638,11 +638,14 @@ bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& 
     if (!last.layerKnown || layer->value() != last.layerName)
     {
       const std::lock_guard<std::mutex> lock(names);
-      last.layerKnown = !layerNamed(*layer).isNull();
+      last.layer = layerNamed(*layer);
+      last.layerKnown = !last.layer.isNull();
       last.layerName = layer->value();
       if (!last.layerKnown)
         return false;
     }
+  if (last.layerKnown && readPlainEntity(r, static_cast<OdDbEntity*>(pObj), last.layer))
+    return true;  // nothing else it has (extended data, reactors) to read
   OdResBufPtr xdata;
   bool partly = false;
   if (readStreamed(p, pObj, xdata, partly) != eOk || (partly && keptWhenReadInPart(p)))
