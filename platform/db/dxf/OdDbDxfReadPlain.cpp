@@ -185,27 +185,20 @@ bool DxfReader::plainPolyline(PlainGroups& g, OdDbPolyline* pPolyline)
   if (!g.marker("AcDbPolyline") || !g.integer(90, count, 2147483647) || !g.integer(70, flags, 32767) ||
       !g.real(38, elevation) || !g.real(39, thickness) || pPolyline->numVerts())
     return false;
-  // The vertices checked first, then added.
-  const Tag* const first = g.t;
+  // The vertices added as they come (none again where the record is no common one).
   unsigned int vertices = 0;
   while (g.at(10))
   {
     double x = 0.0, y = 0.0, bulge = 0.0;
     if (!g.given(10, x, kOdDbMaxCoordinate) || !g.given(20, y, kOdDbMaxCoordinate) || !g.real(42, bulge))
-      return false;
-    ++vertices;
+      break;
+    pPolyline->addVertexAt(vertices++, OdGePoint2d(x, y), bulge, 0.0, 0.0, 0);
   }
   OdGeVector3d normal = pPolyline->normal();
   if (!g.vector(210, normal) || !g.done() || normal.isZeroLength())
-    return false;
-  PlainGroups v{first, g.t};
-  for (unsigned int k = 0; k < vertices; ++k)
   {
-    double x = 0.0, y = 0.0, bulge = 0.0;
-    v.given(10, x);
-    v.given(20, y);
-    v.real(42, bulge);
-    pPolyline->addVertexAt(k, OdGePoint2d(x, y), bulge, 0.0, 0.0, 0);
+    pPolyline->reset(false, 0);
+    return false;
   }
   pPolyline->setClosed((flags & 1) != 0);
   pPolyline->setPlinegen((flags & 128) != 0);

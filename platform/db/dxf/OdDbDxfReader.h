@@ -840,7 +840,8 @@ private:
   // changed, where it is to be read in order. Its proxy graphics go into graphics.
   bool readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& defaults, std::mutex& names, AsideNames& last,
                  std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics);
-  bool readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last);
+  // plain: read directly (readPlainEntity).
+  bool readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last, bool& plain);
   // Makes the common lines of m_pending[begin, end) and reads the other
   // entities that can be read aside on all threads, each attached to its
   // id, and marks them made.
