@@ -1,13 +1,16 @@
-// Reading a DXF file: the common circles, arcs, texts and polylines read
-// directly from their records, as their classes read them from their items.
+// Reading a DXF file: the common circles, arcs, texts, polylines, points,
+// solids and faces read directly from their records, as their classes read them from their items.
 // Each takes its groups in the order writers put them; a record with any
 // other group (or a value its class would refuse or the reading would
 // repair) is read the general way.
 #include "OdDbDxfReader.h"
 
 #include "entities/OdDbCircle.h"
+#include "entities/OdDbFace.h"
 #include "entities/OdDbGeometricEntities.h"
+#include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbSolid.h"
 #include "entities/OdDbText.h"
 
 namespace OdDbDxfReading
@@ -98,7 +101,8 @@ bool DxfReader::readPlainEntity(const Record& r, OdDbEntity* pEnt, const OdDbObj
                                   : nullptr;
   OdDbText* pText = pClass == OdDbText::desc() ? static_cast<OdDbText*>(pEnt) : nullptr;
   OdDbPolyline* pPolyline = pClass == OdDbPolyline::desc() ? static_cast<OdDbPolyline*>(pEnt) : nullptr;
-  if (!pCurve && !pText && !pPolyline)
+  const bool corners = pClass == OdDbPoint::desc() || pClass == OdDbSolid::desc() || pClass == OdDbFace::desc();
+  if (!pCurve && !pText && !pPolyline && !corners)
     return false;
   PlainGroups g{r.begin + 1, r.end};
   takeGroup(g.t, g.end, 5);
@@ -106,9 +110,10 @@ bool DxfReader::readPlainEntity(const Record& r, OdDbEntity* pEnt, const OdDbObj
   if (!g.marker("AcDbEntity") || !g.at(8) || pEnt->setLayer(layer, false, true) != eOk)
     return false;
   ++g.t;  // the layer's name, found already
-  return pCurve ? plainCircular(g, pCurve, pClass == OdDbArc::desc())
-         : pText ? plainText(g, pText)
-                 : plainPolyline(g, pPolyline);
+  return pCurve      ? plainCircular(g, pCurve, pClass == OdDbArc::desc())
+         : pText     ? plainText(g, pText)
+         : pPolyline ? plainPolyline(g, pPolyline)
+                     : plainCorners(g, pEnt);
 }
 
 bool DxfReader::plainCircular(PlainGroups& g, OdDbCircularCurve* pCurve, bool arc)
@@ -205,6 +210,70 @@ bool DxfReader::plainPolyline(PlainGroups& g, OdDbPolyline* pPolyline)
   pPolyline->setElevation(elevation);
   pPolyline->setThickness(thickness);
   pPolyline->setNormal(normal);
+  return true;
+}
+
+// A point, a solid (its corners in its plane) or a face (in the world).
+bool DxfReader::plainCorners(PlainGroups& g, OdDbEntity* pEnt)
+{
+  if (OdDbPoint* pPoint = dynamic_cast<OdDbPoint*>(pEnt))
+  {
+    OdGePoint3d position;
+    double thickness = pPoint->thickness(), rotation = pPoint->ecsRotation();
+    OdGeVector3d normal = pPoint->normal();
+    if (!g.marker("AcDbPoint") || !g.at(10) || !g.point(10, position) || !g.real(39, thickness) ||
+        !g.vector(210, normal) || !g.angle(50, rotation) || !g.done() || normal.isZeroLength())
+      return false;
+    pPoint->setPosition(position);
+    pPoint->setThickness(thickness);
+    pPoint->setNormal(normal);
+    pPoint->setEcsRotation(rotation);
+    return true;
+  }
+  OdDbSolid* pSolid = dynamic_cast<OdDbSolid*>(pEnt);
+  OdDbFace* pFace = dynamic_cast<OdDbFace*>(pEnt);
+  OdGePoint3d at[4];
+  double thickness = 0.0;
+  OdGeVector3d normal;
+  OdInt64 flags = -1;
+  if (pSolid)
+  {
+    thickness = pSolid->thickness();
+    normal = pSolid->normal();
+    for (OdUInt16 k = 0; k < 4; ++k)
+    {
+      pSolid->getPointAt(k, at[k]);
+      at[k] = OdDbEntityGeom::toOcs(at[k], normal);
+    }
+    if (!g.marker("AcDbTrace") || !g.real(39, thickness))
+      return false;
+  }
+  else if (!pFace || !g.marker("AcDbFace"))
+    return false;
+  else
+    for (OdUInt16 k = 0; k < 4; ++k)
+      pFace->getVertexAt(k, at[k]);
+  for (int k = 0; k < 4; ++k)
+    if (!g.point(10 + k, at[k]))
+      return false;
+  if (pSolid ? !g.real(39, thickness) || !g.vector(210, normal) || normal.isZeroLength() : !g.integer(70, flags, 15))
+    return false;
+  if (!g.done())
+    return false;
+  if (pFace)
+  {
+    for (OdUInt16 k = 0; k < 4; ++k)
+    {
+      pFace->setVertexAt(k, at[k]);
+      if (flags >= 0)
+        flags & (1 << k) ? pFace->makeEdgeInvisibleAt(k) : pFace->makeEdgeVisibleAt(k);
+    }
+    return true;
+  }
+  pSolid->setNormal(normal);
+  for (OdUInt16 k = 0; k < 4; ++k)
+    pSolid->setPointAt(k, OdDbEntityGeom::toWcs(at[k], pSolid->normal()));
+  pSolid->setThickness(thickness);
   return true;
 }
 } // namespace OdDbDxfReading

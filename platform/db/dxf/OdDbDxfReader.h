@@ -406,7 +406,7 @@ public:
   void read();
   // Off: common references are read the general way too.
   void readPlainInserts(bool on) { m_plainInserts = on; }
-  // Off: common circles, arcs, texts and polylines are read the general way too.
+  // Off: the common entities read directly (readPlainEntity) are read the general way too.
   void readPlainEntities(bool on) { m_plainEntities = on; }
   // The texts are UTF-8 whatever the version (a file read from UTF-16).
   void textsInUtf8() { m_allUtf8 = m_utf8 = true; }
@@ -771,14 +771,16 @@ private:
 
   bool readPlainLine(const Record& r, OdDbObject* pObj);
 
-  // The common circles, arcs, texts and polylines read directly, the entity
-  // on the layer named (OdDbDxfReadPlain.cpp); false, where it is to be
-  // read the general way, the entity as it was but perhaps that layer.
+  // The common circles, arcs, texts, polylines, points, solids and faces
+  // read directly, the entity on the layer named (OdDbDxfReadPlain.cpp);
+  // false, where it is to be read the general way, the entity as it was
+  // but perhaps that layer.
   struct PlainGroups;
   bool readPlainEntity(const Record& r, OdDbEntity* pEnt, const OdDbObjectId& layer);
   static bool plainCircular(PlainGroups& g, OdDbCircularCurve* pCurve, bool arc);
   bool plainText(PlainGroups& g, OdDbText* pText);
   static bool plainPolyline(PlainGroups& g, OdDbPolyline* pPolyline);
+  static bool plainCorners(PlainGroups& g, OdDbEntity* pEnt);
   bool m_plainEntities = true;
 
   // The common block reference (OdDbDxfReadInserts.cpp).

@@ -146,12 +146,12 @@ TEST_F(DxfReadAsideTest, EntitiesOfManyKindsReadOnAllThreadsGiveTheDrawingReadOn
     EXPECT_NE(atOnce.find(made), std::string::npos) << made;
 }
 
-// Circles, arcs, texts and polylines as writers put them and with what
-// their direct reading leaves to the general way (a group it does not take,
-// a value no number or out of range, one the class refuses or the reading
-// repairs, extended data, reactors), each once amid plain ones: read
-// directly or all the general way, the same drawing, attribute by attribute
-// in its DXF text, and the same told.
+// Circles, arcs, texts, polylines, points, solids and faces as writers put
+// them and with what their direct reading leaves to the general way (a
+// group it does not take, a value no number or out of range, one the class
+// refuses or the reading repairs, extended data, reactors), each once amid
+// plain ones: read directly or all the general way, the same drawing,
+// attribute by attribute in its DXF text, and the same told.
 TEST_F(DxfReadAsideTest, CommonEntitiesReadDirectlyGiveTheDrawingTheirClassesRead)
 {
   const QString path = m_dir.filePath(QStringLiteral("plain.dxf"));
@@ -165,6 +165,10 @@ TEST_F(DxfReadAsideTest, CommonEntitiesReadDirectlyGiveTheDrawingTheirClassesRea
   const QByteArray lw = g(100, "AcDbPolyline") + g(90, "3") + g(70, "1");
   const QByteArray vertices = g(10, "1") + g(20, "2") + g(10, "3.25") + g(20, "-4") + g(42, "0.5") + g(10, "-0") +
                               g(20, "1e3");
+  const QByteArray point = g(100, "AcDbPoint") + p;
+  const QByteArray corners = p + g(11, "4.5") + g(21, "-0") + g(31, "0") + g(12, "3.5") + g(22, "2") + g(32, "1") +
+                             g(13, "4.5") + g(23, "2") + g(33, "-1");
+  const QByteArray solid = g(100, "AcDbTrace") + corners, face = g(100, "AcDbFace") + corners;
   const QByteArray up = g(210, "0") + g(220, "0") + g(230, "1"), down = g(210, "0") + g(220, "0") + g(230, "-1"),
                    tilted = g(210, "0.6") + g(220, "0") + g(230, "0.8"), none = g(210, "0") + g(220, "0") + g(230, "0");
   // The kind, the items after the layer.
@@ -218,6 +222,23 @@ TEST_F(DxfReadAsideTest, CommonEntitiesReadDirectlyGiveTheDrawingTheirClassesRea
       {"LWPOLYLINE", lw + g(10, "1") + g(20, "no") + g(10, "3") + g(20, "4")},
       {"LWPOLYLINE", lw + vertices + none},
       {"LWPOLYLINE", lw + g(42, "1") + vertices},
+      {"POINT", point},
+      {"POINT", point + g(39, "2") + tilted + g(50, "30")},
+      {"POINT", point + none},
+      {"POINT", g(100, "AcDbPoint") + g(10, "1") + g(20, "2")},
+      {"POINT", point + g(50, "ten")},
+      {"SOLID", solid},
+      {"SOLID", g(100, "AcDbTrace") + g(39, "1") + corners + down},
+      {"SOLID", solid + g(39, "0.5") + tilted},
+      {"SOLID", g(100, "AcDbTrace") + g(10, "1") + g(20, "2") + g(30, "3") + g(12, "4") + g(22, "5") + g(32, "6")},
+      {"SOLID", solid + none},
+      {"SOLID", g(100, "AcDbTrace") + g(13, "1") + g(23, "1") + g(33, "1") + corners},
+      {"3DFACE", face},
+      {"3DFACE", face + g(70, "5")},
+      {"3DFACE", face + g(70, "0")},
+      {"3DFACE", face + g(70, "16")},
+      {"3DFACE", face + g(70, "1QSW")},
+      {"3DFACE", g(100, "AcDbFace") + g(11, "1e101") + g(21, "0") + g(31, "0")},
   };
   // Each case after plain ones, some with a head of more than the handle, the owner and the layer.
   QByteArray run;
@@ -229,19 +250,18 @@ TEST_F(DxfReadAsideTest, CommonEntitiesReadDirectlyGiveTheDrawingTheirClassesRea
     run += g(330, model) + g(100, "AcDbEntity") + (head == 2 ? g(67, "0") : QByteArray()) +
            g(8, head == 3 ? "PLAINGHOST" : "0") + (head == 4 ? g(62, "3") : QByteArray()) + body;
   };
+  const std::map<QByteArray, QByteArray> plainOf = {
+      {"CIRCLE", circle}, {"ARC", arc + g(50, "1") + g(51, "2")}, {"TEXT", text + g(1, "plain")},
+      {"LWPOLYLINE", lw + vertices}, {"POINT", point}, {"SOLID", solid}, {"3DFACE", face}};
   for (const auto& c : cases)
   {
     for (int k = 0; k < 3; ++k)
-      add(c.first, c.first == "CIRCLE" ? circle : c.first == "ARC" ? arc + g(50, "1") + g(51, "2")
-                                            : c.first == "TEXT" ? text + g(1, "plain")
-                                                                : lw + vertices,
-          0);
+      add(c.first, plainOf.at(c.first), 0);
     add(c.first, c.second, 0);
   }
   for (int head = 1; head <= 4; ++head)
-    for (const char* kind : {"CIRCLE", "ARC", "TEXT", "LWPOLYLINE"})
-      add(kind, cases[kind == std::string("CIRCLE") ? 1 : kind == std::string("ARC") ? 14 : kind == std::string("TEXT") ? 21 : 34].second,
-          head);
+    for (const auto& plain : plainOf)
+      add(plain.first, plain.second, head);
   const QByteArray entities("  2\nENTITIES\n");
   bytes.insert(bytes.indexOf(entities) + entities.size(), run);
   auto read = [&](bool plainEntities) {
