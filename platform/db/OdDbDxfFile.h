@@ -51,6 +51,7 @@ struct ReadParts
   size_t entityRun = 4096;
   size_t recordPart = 65536;
   bool plainInserts = true;
+  bool plainEntities = true;  // common circles, arcs, texts, polylines, points, solids, faces read directly
 };
 
 // Reads a whole DXF file into pDb, which must be empty; the database takes

@@ -824,6 +824,7 @@ void readText(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   pNew->setAppServices(pDb->appServices());
   DxfReader reader(pNew, fileName, file.binary, parts.entityRun);
   reader.readPlainInserts(parts.plainInserts);
+  reader.readPlainEntities(parts.plainEntities);
   if (utf8)
     reader.textsInUtf8();
   reader.sections(file.tags, parts.recordPart);

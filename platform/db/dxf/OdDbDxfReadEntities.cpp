@@ -602,17 +602,21 @@ bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& 
     pKind->pClass = classOfRecord(r, proxyEntity);
     pKind->usable = pKind->pClass && isStandard(pKind->pClass) && pKind->pClass->isDerivedFrom(OdDbEntity::desc());
   }
-  if (!pKind->usable || !r.find(100, true) || !commonItemsMovedBack(r).empty())
+  if (!pKind->usable || !r.find(100, true))
     return false;
-  OdDbObjectPtr pObj = OdDbObject::cast(pKind->pClass->create());
-  if (pObj.isNull() || !pObj->isKindOf(OdDbEntity::desc()))
+  // An entity of the class, taken as one without asking it for its interface.
+  OdRxObjectPtr pMade = pKind->pClass->create();
+  if (pMade.isNull() || !pMade->isKindOf(OdDbEntity::desc()))
     return false;
+  OdDbObjectPtr pObj;
+  pObj.attach(static_cast<OdDbObject*>(pMade.detach()));
   static_cast<OdDbEntity*>(pObj.get())->setDatabaseDefaults(defaults, m_pDb);
   // Read before it is attached (what it reads of the drawing comes through
   // the filer), so that its changes record nothing.
+  bool plain = false;  // read directly: it has no proxy graphics
   try
   {
-    if (!readAsideFields(p, pObj, names, last))
+    if (!readAsideFields(p, pObj, names, last, plain))
       return false;
   }
   catch (...)
@@ -621,15 +625,14 @@ bool DxfReader::readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& 
   }
   m_pImpl->attach(p.id.stub(), pObj, p.owner.stub());
   std::vector<OdUInt8> bytes;
-  if (proxyGraphicsOf(r, bytes))
+  if (!plain && proxyGraphicsOf(r, bytes))
     graphics.emplace_back(p.id.stub(), std::move(bytes));
   return true;  // closed as it goes, as a read in order closes it
 }
 
-bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last)
+bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last, bool& plain)
 {
   const Record& r = p.record;
-  extensionDictionary(r, pObj);
   PlainLine f;
   if (pObj->isA() == OdDbLine::desc() && plainLine(r, f))
     return false;
@@ -638,11 +641,19 @@ bool DxfReader::readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& 
     if (!last.layerKnown || layer->value() != last.layerName)
     {
       const std::lock_guard<std::mutex> lock(names);
-      last.layerKnown = !layerNamed(*layer).isNull();
+      last.layer = layerNamed(*layer);
+      last.layerKnown = !last.layer.isNull();
       last.layerName = layer->value();
       if (!last.layerKnown)
         return false;
     }
+  // A common one has nothing else (an extension dictionary, items out of
+  // place, extended data, reactors) to read.
+  if (last.layerKnown && readPlainEntity(r, static_cast<OdDbEntity*>(pObj), last.layer))
+    return plain = true;
+  if (!commonItemsMovedBack(r).empty())
+    return false;
+  extensionDictionary(r, pObj);
   OdResBufPtr xdata;
   bool partly = false;
   if (readStreamed(p, pObj, xdata, partly) != eOk || (partly && keptWhenReadInPart(p)))

@@ -51,7 +51,10 @@
 #include <unordered_map>
 #include <vector>
 
+class OdDbCircularCurve;
 class OdDbHatch;
+class OdDbPolyline;
+class OdDbText;
 
 namespace OdDbDxfReading
 {
@@ -403,6 +406,8 @@ public:
   void read();
   // Off: common references are read the general way too.
   void readPlainInserts(bool on) { m_plainInserts = on; }
+  // Off: the common entities read directly (readPlainEntity) are read the general way too.
+  void readPlainEntities(bool on) { m_plainEntities = on; }
   // The texts are UTF-8 whatever the version (a file read from UTF-16).
   void textsInUtf8() { m_allUtf8 = m_utf8 = true; }
 
@@ -766,6 +771,18 @@ private:
 
   bool readPlainLine(const Record& r, OdDbObject* pObj);
 
+  // The common circles, arcs, texts, polylines, points, solids and faces
+  // read directly, the entity on the layer named (OdDbDxfReadPlain.cpp);
+  // false, where it is to be read the general way, the entity as it was
+  // but perhaps that layer.
+  struct PlainGroups;
+  bool readPlainEntity(const Record& r, OdDbEntity* pEnt, const OdDbObjectId& layer);
+  static bool plainCircular(PlainGroups& g, OdDbCircularCurve* pCurve, bool arc);
+  bool plainText(PlainGroups& g, OdDbText* pText);
+  static bool plainPolyline(PlainGroups& g, OdDbPolyline* pPolyline);
+  static bool plainCorners(PlainGroups& g, OdDbEntity* pEnt);
+  bool m_plainEntities = true;
+
   // The common block reference (OdDbDxfReadInserts.cpp).
   struct PlainInsert;
   static bool plainInsert(const Record& r, PlainInsert& f);
@@ -818,13 +835,15 @@ private:
     int next = 0;
     std::string_view layerName;
     bool layerKnown = false;
+    OdDbObjectId layer;  // of that name
   };
   // Reads the entity of p aside as readItems reads it in order, attached to
   // its id (to be listed in its block in order); false, with nothing
   // changed, where it is to be read in order. Its proxy graphics go into graphics.
   bool readAside(const Pending& p, const OdDbEntity::DatabaseDefaults& defaults, std::mutex& names, AsideNames& last,
                  std::vector<std::pair<const OdDbStub*, std::vector<OdUInt8>>>& graphics);
-  bool readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last);
+  // plain: read directly (readPlainEntity).
+  bool readAsideFields(const Pending& p, OdDbObject* pObj, std::mutex& names, AsideNames& last, bool& plain);
   // Makes the common lines of m_pending[begin, end) and reads the other
   // entities that can be read aside on all threads, each attached to its
   // id, and marks them made.
