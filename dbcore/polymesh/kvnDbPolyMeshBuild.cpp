@@ -652,7 +652,7 @@ void linkFloatTopology(OdArray<Vertex>& vertices, OdArray<Edge>& edges, OdArray<
       e[ei].setHasSmooth(true);
       e[ei].setVisibility(Edge::kInvisible);
     }
-  }, kParallelItems);
+  }, kParallelCheapItems);
 }
 } // namespace
 

@@ -48,6 +48,9 @@ namespace {
 // Below this many items a loop runs on the calling thread: an OpenMP team's
 // idle threads would spin on the cores the next Open CASCADE run needs.
 constexpr long kParallelItems = 10000;
+// The same for loops of a test or two an item: a team's idle threads spin for
+// milliseconds after the loop, longer than a million such items take.
+constexpr long kParallelCheapItems = 1L << 20;
 
 // The surface of a face or edge that belongs to none.
 const OdUInt32 kNoSurface = 0xFFFFFFFFu;

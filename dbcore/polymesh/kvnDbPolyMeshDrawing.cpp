@@ -29,7 +29,7 @@ bool kvnDbPolyMesh::computeIsSolid() const
   odParallelFor(0L, n, [&](long i) {
     if (solid.load(std::memory_order_relaxed) && e[i].getFaceIds().size() < 2)
       solid.store(false, std::memory_order_relaxed);
-  }, kParallelItems + 1);
+  }, kParallelCheapItems);
   return solid.load();
 }
 
@@ -78,8 +78,8 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
   Data& d = *m_d;
   d.smoothAngle = smoothAngle;
   d.smoothAngleSet = true;
-  // The angle rule alone: each edge on its own, on helper threads for large
-  // lists, every face index checked before any edge changes.
+  // The angle rule alone: each edge on its own, on helper threads for very
+  // large lists, every face index checked before any edge changes.
   const long n = static_cast<long>(d.edges.size());
   const OdUInt32 nf = d.faces.size();
   Edge* edges = n ? ownedData(d.edges) : nullptr;
@@ -89,7 +89,7 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
     const IdSpan fs = edges[i].getFaceIds();
     if (fs.size() == 2 && (fs[0] >= nf || fs[1] >= nf))
       bad.store(true, std::memory_order_relaxed);
-  }, kParallelItems);
+  }, kParallelCheapItems);
   if (bad.load())
     throw OdError_InvalidIndex();
   const OdGeTol tol(tolerance, tolerance);
@@ -102,7 +102,7 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
       angleRule(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol, smoothAngle, tolerance, smooth, visibility);
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);
-  }, kParallelItems);
+  }, kParallelCheapItems);
 }
 
 void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,

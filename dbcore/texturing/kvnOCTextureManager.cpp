@@ -533,8 +533,9 @@ namespace
     OdGeVector3d* pn = normals.asArrayPtr();
     OdGePoint3d* pu = uvs.asArrayPtr();
     long* out = faceList.asArrayPtr();
-    // Nodes counted from the first face's first node. Nodes projected onto their face's surface share one
-    // analysis per face within a range (it keeps search state, so it is one thread's only).
+    // Nodes counted from the first face's first node. Without a space or axis a node's texture coordinates are
+    // its parameters on the face's surface: the mesher's own where it kept them, else found by projecting the
+    // node, with one analysis per face within a range (it keeps search state, so it is one thread's only).
     const bool projected = !group->getTextureSpace();
     auto range = [&](int first, int last) {
       if (first >= last)
@@ -553,7 +554,7 @@ namespace
         if (!record)
         {
           record = f->record;
-          if (projected && !record->axisLine)
+          if (projected && !record->axisLine && !f->tri->HasUVNodes())
           {
             own = *record;
             own.projection = new ShapeAnalysis_Surface(BRep_Tool::Surface(own.face));
@@ -578,7 +579,8 @@ namespace
         gp_Pnt2d uv(0.0, 0.0);
         if (tri.HasUVNodes())
           uv = tri.UVNode(j);
-        group->getUVTexture(*record, p, uv);
+        if (!projected || record->axisLine || !tri.HasUVNodes())
+          group->getUVTexture(*record, p, uv);
         pp[g] = OdGePoint3d(p.X(), p.Y(), p.Z());
         pn[g] = OdGeVector3d(normal.X(), normal.Y(), normal.Z());
         pu[g] = uvPoint(uv.X(), uv.Y(), swapUV, uOffset, vOffset);

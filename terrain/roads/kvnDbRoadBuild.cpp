@@ -260,9 +260,10 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
   std::vector<std::unique_ptr<BRepOffsetAPI_ThruSections>> lofts(size_t(std::max(lineTotal, 0)));
   std::vector<int> materials(lofts.size(), 0);
   std::vector<int> wires(lofts.size(), 0);
-  // One thread per section line at most: the loops are as wide as the section.
+  // One thread per section line at most: the lofts' build is as wide as the section.
   const int width = std::max(1, std::min(lineTotal, maxThreads()));
-  odParallelFor(0, lineTotal, [&](int i) {
+  for (int i = 0; i < lineTotal; ++i)
+  {
     try
     {
       lofts[i].reset(new BRepOffsetAPI_ThruSections(Standard_True, Standard_True, 1e-6));
@@ -272,7 +273,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     {
       lofts[i].reset();
     }
-  }, 0, width);
+  }
 
   int accepted = 0;
   const std::uint64_t walked = walkRoadStations(axis, manager, profile, terrainAt, u,
@@ -280,15 +281,17 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     ++accepted;
     outline.appendPoint(OdGePoint3d(right.x, right.y, ro.y));
     outline.prependPoint(OdGePoint3d(left.x, left.y, lo.y));
+    // On this thread: a station's few wires are placed in less time than a team takes to start and settle.
     const int lines = std::min(manager.lineCount(), lineTotal);
-    odParallelFor(0, lines, [&](int i) {
+    for (int i = 0; i < lines; ++i)
+    {
       try
       {
         if (!lofts[i])
-          return;
+          continue;
         TopoDS_Shape wire = manager.lineWire(i);
         if (wire.IsNull())
-          return;
+          continue;
         kvnSweep::placeProfileOnCurve(axis, wire, at, 0.0, true);
         lofts[i]->AddWire(TopoDS::Wire(wire));
         ++wires[i];
@@ -298,7 +301,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
       {
         // This line is left out at this station only.
       }
-    }, 2, width);
+    }
   });
   if (digest)
     *digest = walked;

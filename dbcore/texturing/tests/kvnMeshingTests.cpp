@@ -248,7 +248,7 @@ TEST(kvnTexturedMeshing, FaceHelpersAndAddingAllFaces)
 
 TEST(kvnTexturedMeshing, NodesWithoutASpaceGetTheirOwnSurfaceParametersOnAnyThreadCount)
 {
-  // A wavy free-form face: its nodes are projected by search, not by formula.
+  // A wavy free-form face: no formula gives its nodes' parameters.
   TColgp_Array2OfPnt grid(1, 6, 1, 6);
   for (int i = 1; i <= 6; ++i)
     for (int j = 1; j <= 6; ++j)
@@ -264,13 +264,21 @@ TEST(kvnTexturedMeshing, NodesWithoutASpaceGetTheirOwnSurfaceParametersOnAnyThre
     {
       const Mesh m = run(group, parallel);
       ASSERT_GT(m.points.size(), 10u);
+      TopLoc_Location location;
+      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
+      ASSERT_FALSE(tri.IsNull());
+      ASSERT_EQ(int(m.points.size()), tri->NbNodes());
       for (unsigned i = 0; i < m.points.size(); ++i)
       {
-        // The node's parameters as a projection made for it alone gives them.
+        // The mesher's own parameters of the node, which the surface takes back to it and a projection made
+        // for the node alone finds again.
+        const gp_Pnt node(m.points[i].x, m.points[i].y, m.points[i].z);
+        const gp_Pnt2d own = tri->UVNode(int(i) + 1);
+        ASSERT_EQ(m.uvs[i].x, own.X()) << "node " << i << (parallel ? " parallel" : " serial");
+        ASSERT_EQ(m.uvs[i].y, own.Y()) << "node " << i;
+        ASSERT_LT(surface->Value(own.X(), own.Y()).Distance(node), 1e-9) << "node " << i;
         const opencascade::handle<ShapeAnalysis_Surface> alone = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
-        const gp_Pnt2d uv = alone->ValueOfUV(gp_Pnt(m.points[i].x, m.points[i].y, m.points[i].z), 0.01);
-        ASSERT_EQ(m.uvs[i].x, uv.X()) << "node " << i << (parallel ? " parallel" : " serial");
-        ASSERT_EQ(m.uvs[i].y, uv.Y()) << "node " << i;
+        ASSERT_LT(alone->ValueOfUV(node, 0.01).Distance(own), 1e-9) << "node " << i;
       }
     }
   }

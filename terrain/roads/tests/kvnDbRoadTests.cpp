@@ -3,12 +3,24 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadsTestFixture.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOCTextureManager.h"
+#include "kvnOCTools.h"
+#include "kvnRoadLofts.h"
+#include "CRoadElevationProfile.h"
+#include "CRoadSectionManager.h"
+#include "TPolyline.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdGeMatrix3d.h"
 #include "OdDbIdMapping.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+
+#include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Surface.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <gtest/gtest.h>
 
@@ -477,5 +489,60 @@ TEST_F(RoadTest, ARoadMovedAfterAUnitChangeGivesItsBillInTheNewUnit)
   {
     const double factor = bom.rowAt(i)->kind == kBomArea ? 1e6 : 1e3;
     EXPECT_NEAR(bom.rowAt(i)->value, before[i] * factor, 1e-6 * factor * before[i]) << i;
+  }
+}
+
+// Each node of the lofts' mesh carries its own parameters on its face's
+// surface as texture coordinates, in metres and millimetres: a hairpin far
+// tighter than the section is wide, where the faces bend back on themselves
+// and a point's nearest parameters are not always its own.
+TEST_F(RoadTest, EachNodeOfTheLoftsMeshCarriesItsOwnSurfaceParameters)
+{
+  for (const double u : {1.0, 1000.0})
+  {
+    kvnDbRoadPtr road = kvnAppendRoad(m_pDb,
+      {OdGePoint3d(0, 0, 0), OdGePoint3d(100 * u, 0, 0), OdGePoint3d(100 * u, 4 * u, 0), OdGePoint3d(0, 4 * u, 0)});
+    const opencascade::handle<Geom_BSplineCurve> axis = kvnOCTools::ocConvertCurve(road, false);
+    ASSERT_FALSE(axis.IsNull());
+    CRoadSectionManager section;
+    kvnDbRoad::createSection(ROAD_SECTION_ROAD2, section);
+    CRoadElevationProfile profile;
+    profile.addPoint(0.0, 10.0);
+    profile.addPoint(400.0, 10.0);
+    TPolyline outline;
+    kvnOCTextureManager faces;
+    ASSERT_GT(kvnBuildRoadLofts(axis, section, profile, outline, faces, kvnRoadTerrainSection(), u), 10);
+    int nodes = 0;
+    for (int g = 0; g < faces.nbTexturedFaces(); ++g)
+    {
+      std::shared_ptr<kvnTexturedFaces> group;
+      ASSERT_TRUE(faces.getTexturedFaces(g, group));
+      OdGePoint3dArray points, uvs;
+      OdGeVector3dArray normals;
+      OdArray<long> triangles;
+      kvnOCTextureManager::appendMeshFullyParallelExecution(group, points, uvs, normals, triangles, 0.03 * u, 0.52,
+        false, 0.0, 0.0);
+      // The faces' nodes follow one another in the group's order.
+      unsigned i = 0;
+      for (int f = 0; f < group->nbFaces(); ++f)
+      {
+        TopoDS_Face face;
+        group->getFace(f, face);
+        TopLoc_Location location;
+        const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
+        if (tri.IsNull())
+          continue;
+        const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(face);
+        for (int k = 0; k < tri->NbNodes(); ++k, ++i, ++nodes)
+        {
+          ASSERT_LT(i, points.size());
+          const gp_Pnt at = surface->Value(uvs[i].x, uvs[i].y);
+          ASSERT_LT(at.Distance(gp_Pnt(points[i].x, points[i].y, points[i].z)), 1e-6 * u)
+            << "unit " << u << ", group " << g << ", face " << f << ", node " << k;
+        }
+      }
+      EXPECT_EQ(i, points.size());
+    }
+    EXPECT_GT(nodes, 1000);
   }
 }
