@@ -297,8 +297,22 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
   inLine->wrInt32(1);
   inLine->wrString(OD_T("kvnDbPolyMesh"));
   triangle(5)->dwgOutFields(inLine);
+  // The entities deflated, as earlier drawing files pack them (Zstandard now).
+  OdSmartPtr<OdDbTaggedFiler> deflated = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  plain->OdDbEntity::dwgOutFields(deflated);
+  deflated->wrInt64(kvnDbIfcReprProxy::kVersion);
+  for (const OdChar* text : {OD_T("gid"), OD_T("Slab"), OD_T(""), OD_T("Villa"), OD_T("Plot 7"), OD_T("House"),
+                             OD_T("Ground floor"), OD_T("IfcSlab")})
+    deflated->wrString(text);
+  deflated->wrInt8(kvnDbIfcReprProxy::kEntitiesPacked);
+  OdSmartPtr<OdDbTaggedFiler> pack = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
+  pack->wrInt32(1);
+  pack->wrString(OD_T("kvnDbPolyMesh"));
+  triangle(5)->dwgOutFields(pack);
+  pack->writePackedTo(deflated);
   return {{QStringLiteral("reprproxy-empty.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb))},
           {QStringLiteral("reprproxy-in-line.bin"), kvnFuzzBytes(inLine->takeData())},
+          {QStringLiteral("reprproxy-deflated.bin"), kvnFuzzBytes(deflated->takeData())},
           {QStringLiteral("reprproxy-wall.bin"), kvnFuzzBytes(kvnFuzzRecordOf(wall, pDb))},
           {QStringLiteral("reprproxy-nested.bin"), kvnFuzzBytes(kvnFuzzRecordOf(outer, pDb))},
           {QStringLiteral("reprproxy-first-stamp.bin"), kvnFuzzBytes(f->takeData())}};

@@ -179,8 +179,8 @@ void kvnDbIfcReprProxy::dwgOutFields(OdDbDwgFiler* filer) const
     writeEntities(filer, nullptr);
     return;
   }
-  filer->wrInt8(kEntitiesPacked);
-  packed->writePackedTo(filer);
+  filer->wrInt8(kEntitiesZstdPacked);
+  packed->writePackedTo(filer, 0, OdDbTaggedFiler::Packing::kZstd);
 }
 
 // Read into temporaries and taken over only when the whole record was read.
@@ -200,13 +200,15 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
   OdInt8 form = kEntitiesInLine;
   if (stamp == kVersion)
     form = filer->rdInt8();
-  if (form != kEntitiesInLine && form != kEntitiesPacked)
+  if (form != kEntitiesInLine && form != kEntitiesPacked && form != kEntitiesZstdPacked)
     return eInvalidDrawing;
   OdSmartPtr<OdDbTaggedFiler> packed;
   OdDbDwgFiler* from = filer;
-  if (form == kEntitiesPacked)
+  if (form != kEntitiesInLine)
   {
-    packed = OdDbTaggedFiler::readPackedFrom(filer, kMaxPackedBytes);
+    packed = OdDbTaggedFiler::readPackedFrom(filer, kMaxPackedBytes,
+                                             form == kEntitiesZstdPacked ? OdDbTaggedFiler::Packing::kZstd
+                                                                         : OdDbTaggedFiler::Packing::kDeflate);
     from = packed.get();
   }
   const OdInt32 count = from->rdInt32();

@@ -17,14 +17,16 @@ public:
   // texts, the held entities after it (their count, then each one's class
   // name and fields). The current one marks after the class text how the
   // entities follow: in line as before, or (in a drawing file) packed, their
-  // count and records deflated into one field (OdDbTaggedFiler::writePackedTo).
+  // count and records deflated into one field (OdDbTaggedFiler::writePackedTo),
+  // or, as written now, packed by Zstandard.
   static constexpr OdInt64 kVersionWithoutClass = 202105041529LL;
   static constexpr OdInt64 kVersionInLine = 202612291958LL;
   static constexpr OdInt64 kVersion = 202701040140LL;
   enum EntitiesForm : OdInt8
   {
     kEntitiesInLine = 0,
-    kEntitiesPacked = 1
+    kEntitiesPacked = 1,
+    kEntitiesZstdPacked = 2
   };
   // A packed record holds this many bytes at most.
   static constexpr OdUInt64 kMaxPackedBytes = OdUInt64(1) << 30;

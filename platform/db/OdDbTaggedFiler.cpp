@@ -6,6 +6,7 @@
 #include "OdRxObjectImpl.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -124,36 +125,98 @@ void OdDbTaggedFiler::patchRaw(OdUInt64 at, const void* pData, unsigned int size
   std::memcpy(m_pOwn + at, pData, size);
 }
 
-void OdDbTaggedFiler::writePackedTo(OdDbDwgFiler* outer, int level) const
+namespace
+{
+// The most bytes one packed byte unpacks to: deflate's, and Zstandard's (a
+// block of 128 KiB of one byte in four).
+OdUInt64 mostUnpackedPerByte(OdDbTaggedFiler::Packing packing)
+{
+  return packing == OdDbTaggedFiler::Packing::kZstd ? 32768u : 1032u;
+}
+} // namespace
+
+void OdDbTaggedFiler::writePackedTo(OdDbDwgFiler* outer, int level, Packing packing) const
 {
   if (m_length > OdUInt64(std::numeric_limits<OdInt32>::max()))
     throw OdError(eInvalidInput, L"a packed record of 2 GiB or more");
-  uLongf size = compressBound(uLong(m_length));
-  // Not cleared first: deflate writes what is filed.
+  const bool zstd = packing == Packing::kZstd;
+  std::size_t size = zstd ? ZSTD_compressBound(std::size_t(m_length)) : compressBound(uLong(m_length));
+  // Not cleared first: the packer writes what is filed.
   const std::unique_ptr<Bytef[]> packed(new Bytef[size]);
-  if (compress2(packed.get(), &size, m_pData, uLong(m_length), level) != Z_OK)
-    throw OdError(eInvalidInput, L"a record that does not deflate");
+  if (zstd)
+  {
+    size = ZSTD_compress(packed.get(), size, m_pData, std::size_t(m_length), level ? level : ZSTD_CLEVEL_DEFAULT);
+    if (ZSTD_isError(size))
+      throw OdError(eInvalidInput, L"a record that does not pack");
+  }
+  else
+  {
+    uLongf deflated = uLongf(size);
+    if (compress2(packed.get(), &deflated, m_pData, uLong(m_length), level ? level : Z_DEFAULT_COMPRESSION) != Z_OK)
+      throw OdError(eInvalidInput, L"a record that does not deflate");
+    size = std::size_t(deflated);
+  }
   outer->wrInt32(OdInt32(m_length));
   outer->wrInt32(OdInt32(size));
   outer->wrBytes(packed.get(), OdUInt32(size));
 }
 
-OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::readPackedFrom(OdDbDwgFiler* outer, OdUInt64 maxBytes)
+// Zstandard's frame into `inner`, whose buffer grows with what it unpacks (a
+// length a frame only claims takes no memory); true when the whole frame made
+// exactly `length` bytes.
+bool OdDbTaggedFiler::unpackZstd(OdDbTaggedFiler& inner, const void* packed, std::size_t packedLength, OdUInt64 length)
+{
+  const std::unique_ptr<ZSTD_DCtx, std::size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+  if (!context)
+    return false;
+  ZSTD_inBuffer in{packed, packedLength, 0};
+  std::size_t read = 0;
+  OdUInt64 room = std::min<OdUInt64>(length, std::max<OdUInt64>(OdUInt64(packedLength) * 8u, 1u << 16));
+  for (;;)
+  {
+    inner.reserve(room + 1);
+    ZSTD_outBuffer out{inner.m_pOwn, std::size_t(room), std::size_t(inner.m_length)};
+    const std::size_t left = ZSTD_decompressStream(context.get(), &out, &in);
+    if (ZSTD_isError(left))
+      return false;
+    inner.m_length = OdUInt64(out.pos);
+    if (left == 0)
+      return in.pos == in.size && inner.m_length == length;
+    if (out.pos < out.size && in.pos == in.size)
+      return false; // cut short
+    if (out.pos == out.size)
+    {
+      // At the length, only the frame's end may be left to read.
+      if (room == length && in.pos == read)
+        return false;
+      room = std::min<OdUInt64>(length, room * 2);
+    }
+    read = in.pos;
+  }
+}
+
+OdSmartPtr<OdDbTaggedFiler> OdDbTaggedFiler::readPackedFrom(OdDbDwgFiler* outer, OdUInt64 maxBytes, Packing packing)
 {
   const OdInt32 length = outer->rdInt32();
   const OdInt32 packedLength = outer->rdInt32();
-  // Deflate makes at most 1032 bytes of one.
   if (length < 0 || packedLength < 0 || OdUInt64(length) > maxBytes || OdUInt64(packedLength) > outer->bytesLeft() ||
-      OdUInt64(length) > OdUInt64(packedLength) * 1032u + 64u)
+      OdUInt64(length) > OdUInt64(packedLength) * mostUnpackedPerByte(packing) + 64u)
     throw OdError(eInvalidDrawing, OdString().format(L"a packed record of %d bytes in %d", length, packedLength));
   const std::unique_ptr<Bytef[]> packed(new Bytef[std::size_t(packedLength) + 1]);
   outer->rdBytes(packed.get(), OdUInt32(packedLength));
   // A pack holds what a file filer wrote: handles, not ids.
   OdSmartPtr<OdDbTaggedFiler> inner = create(OdDb::kFileFiler, outer->database());
-  inner->reserve(OdUInt64(length) + 1);
-  uLongf size = uLongf(length);
-  if (uncompress(inner->m_pOwn, &size, packed.get(), uLong(packedLength)) != Z_OK || size != uLongf(length))
-    throw OdError(eInvalidDrawing, OdString().format(L"a packed record that does not inflate to its %d bytes", length));
+  bool whole = false;
+  if (packing == Packing::kZstd)
+    whole = unpackZstd(*inner, packed.get(), std::size_t(packedLength), OdUInt64(length));
+  else
+  {
+    inner->reserve(OdUInt64(length) + 1);
+    uLongf size = uLongf(length);
+    whole = uncompress(inner->m_pOwn, &size, packed.get(), uLong(packedLength)) == Z_OK && size == uLongf(length);
+  }
+  if (!whole)
+    throw OdError(eInvalidDrawing, OdString().format(L"a packed record that does not unpack to its %d bytes", length));
   inner->m_length = OdUInt64(length);
   if (const OdDbTaggedFiler* tagged = dynamic_cast<const OdDbTaggedFiler*>(outer))
     inner->setContext(tagged->context());

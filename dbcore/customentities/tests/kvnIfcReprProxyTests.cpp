@@ -228,10 +228,11 @@ TEST_F(IfcReprProxyTest, DamagedRecordsAreRefusedAndTheProxyKeepsWhatItHeld)
   }
 }
 
-// A drawing file holds the entities packed into one deflated field, far
-// smaller than in line (as the other filers keep them); a pack that is cut,
-// claims more than deflating makes, does not inflate to its length or holds
-// more than the entities is refused, the proxy keeping what it held.
+// A drawing file holds the entities packed into one field, far smaller than
+// in line (as the other filers keep them), by Zstandard now, deflated by
+// earlier files; a pack of either that is cut, claims more than its packing
+// makes, does not unpack to its length or holds more than the entities is
+// refused, the proxy keeping what it held.
 TEST_F(IfcReprProxyTest, InADrawingFileTheEntitiesArePackedAndDamagedPacksAreRefused)
 {
   kvnDbIfcReprProxyPtr written = wall();
@@ -251,77 +252,88 @@ TEST_F(IfcReprProxyTest, InADrawingFileTheEntitiesArePackedAndDamagedPacksAreRef
       f->wrInt32(7);
     return f;
   };
-  const auto packed = [&](std::function<void(OdDbDwgFiler*)> pack) {
-    return [&, pack](OdDbDwgFiler* f) {
-      writeHead(f, kvnDbIfcReprProxy::kVersion);
-      static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, "\x01", 1);
-      pack(f);
-    };
-  };
-  const auto raw = [](OdInt32 length, OdInt32 packedLength, const std::vector<OdUInt8>& bytes) {
-    return [=](OdDbDwgFiler* f) {
-      f->wrInt32(length);
-      f->wrInt32(packedLength);
-      f->wrBytes(bytes.data(), OdUInt32(bytes.size()));
-    };
-  };
-  struct Case
+  using Packing = OdDbTaggedFiler::Packing;
+  for (const Packing packing : {Packing::kZstd, Packing::kDeflate})
   {
-    const char* name;
-    std::function<void(OdDbDwgFiler*)> write;
-    bool reads;
-  };
-  const std::vector<Case> cases = {
-    {"a whole pack", packed([&](OdDbDwgFiler* f) { entities(false)->writePackedTo(f); }), true},
-    {"a pack holding more than its entities", packed([&](OdDbDwgFiler* f) { entities(true)->writePackedTo(f); }),
-     false},
-    {"a pack longer than the record", packed(raw(100, 5000, {1, 2, 3})), false},
-    {"a length beyond what deflating makes", packed(raw(1 << 24, 3, {1, 2, 3})), false},
-    {"a length beyond the bound", packed(raw(-1, 3, {1, 2, 3})), false},
-    {"bytes that do not inflate", packed(raw(100, 3, {1, 2, 3})), false},
-    {"a pack that inflates short", packed([&](OdDbDwgFiler* f) {
-       OdSmartPtr<OdDbTaggedFiler> g = filer();
-       entities(false)->writePackedTo(g);
-       g->rewind();
-       const OdInt32 length = g->rdInt32(), packedLength = g->rdInt32();
-       std::vector<OdUInt8> bytes(static_cast<std::size_t>(packedLength));
-       g->rdBytes(bytes.data(), OdUInt32(packedLength));
-       raw(length + 10, packedLength, bytes)(f);
-     }),
-     false},
-    {"an unknown form", [&](OdDbDwgFiler* f) {
-       writeHead(f, kvnDbIfcReprProxy::kVersion);
-       static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, "\x02", 1);
-       f->wrInt32(0);
-     },
-     false},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> f = filer();
-    c.write(f);
-    f->rewind();
-    kvnDbIfcReprProxyPtr before = wall();
-    kvnDbIfcReprProxyPtr proxy = wall();
-    OdResult res = eOk;
-    try
+    SCOPED_TRACE(packing == Packing::kZstd ? "Zstandard" : "deflate");
+    const auto packed = [&](std::function<void(OdDbDwgFiler*)> pack) {
+      return [&, pack](OdDbDwgFiler* f) {
+        writeHead(f, kvnDbIfcReprProxy::kVersion);
+        static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, packing == Packing::kZstd ? "\x02" : "\x01", 1);
+        pack(f);
+      };
+    };
+    // The entities' pack with its length told as `more` bytes more than it is.
+    const auto misstated = [&](OdInt32 more) {
+      return packed([&, more](OdDbDwgFiler* f) {
+        OdSmartPtr<OdDbTaggedFiler> g = filer();
+        entities(false)->writePackedTo(g, 0, packing);
+        g->rewind();
+        const OdInt32 length = g->rdInt32(), packedLength = g->rdInt32();
+        std::vector<OdUInt8> bytes(static_cast<std::size_t>(packedLength));
+        g->rdBytes(bytes.data(), OdUInt32(packedLength));
+        f->wrInt32(length + more);
+        f->wrInt32(packedLength);
+        f->wrBytes(bytes.data(), OdUInt32(bytes.size()));
+      });
+    };
+    const auto raw = [](OdInt32 length, OdInt32 packedLength, const std::vector<OdUInt8>& bytes) {
+      return [=](OdDbDwgFiler* f) {
+        f->wrInt32(length);
+        f->wrInt32(packedLength);
+        f->wrBytes(bytes.data(), OdUInt32(bytes.size()));
+      };
+    };
+    struct Case
     {
-      res = proxy->dwgInFields(f);
-    }
-    catch (const OdError& e)
+      const char* name;
+      std::function<void(OdDbDwgFiler*)> write;
+      bool reads;
+    };
+    const std::vector<Case> cases = {
+      {"a whole pack", packed([&](OdDbDwgFiler* f) { entities(false)->writePackedTo(f, 0, packing); }), true},
+      {"a pack holding more than its entities",
+       packed([&](OdDbDwgFiler* f) { entities(true)->writePackedTo(f, 0, packing); }), false},
+      {"a pack longer than the record", packed(raw(100, 5000, {1, 2, 3})), false},
+      {"a length beyond what packing makes", packed(raw(1 << 24, 3, {1, 2, 3})), false},
+      {"a length beyond the bound", packed(raw(-1, 3, {1, 2, 3})), false},
+      {"bytes that do not unpack", packed(raw(100, 3, {1, 2, 3})), false},
+      {"a pack that unpacks short", misstated(10), false},
+      {"a pack that unpacks long", misstated(-10), false},
+      {"an unknown form", [&](OdDbDwgFiler* f) {
+         writeHead(f, kvnDbIfcReprProxy::kVersion);
+         static_cast<OdDbTaggedFiler*>(f)->patchRaw(f->tell() - 1, "\x03", 1);
+         f->wrInt32(0);
+       },
+       false},
+    };
+    for (const Case& c : cases)
     {
-      res = e.code();
+      SCOPED_TRACE(c.name);
+      OdSmartPtr<OdDbTaggedFiler> f = filer();
+      c.write(f);
+      f->rewind();
+      kvnDbIfcReprProxyPtr before = wall();
+      kvnDbIfcReprProxyPtr proxy = wall();
+      OdResult res = eOk;
+      try
+      {
+        res = proxy->dwgInFields(f);
+      }
+      catch (const OdError& e)
+      {
+        res = e.code();
+      }
+      EXPECT_EQ(res == eOk, c.reads);
+      if (c.reads)
+      {
+        EXPECT_EQ(proxy->getIfcClassInstance(), OdString(OD_T("IfcSlab")));
+        ASSERT_EQ(proxy->getDbEntities().size(), 1u);
+        EXPECT_EQ(kvnDbPolyMesh::cast(proxy->getDbEntities()[0])->getFaces().size(), box(0, 1)->getFaces().size());
+      }
+      else
+        expectSame(*proxy, *before);
     }
-    EXPECT_EQ(res == eOk, c.reads);
-    if (c.reads)
-    {
-      EXPECT_EQ(proxy->getIfcClassInstance(), OdString(OD_T("IfcSlab")));
-      ASSERT_EQ(proxy->getDbEntities().size(), 1u);
-      EXPECT_EQ(kvnDbPolyMesh::cast(proxy->getDbEntities()[0])->getFaces().size(), box(0, 1)->getFaces().size());
-    }
-    else
-      expectSame(*proxy, *before);
   }
 }
 

@@ -151,8 +151,8 @@ TEST_F(DbTest, ReadOfTheWrongFieldKindFailsLoudly)
 }
 
 // A packed record reads back field for field inside any filer, as the file
-// filer wrote it (a handle stays a handle whatever filer holds the pack),
-// and a pack whose lengths are beyond the bound is refused.
+// filer wrote it (a handle stays a handle whatever filer holds the pack), by
+// either packing, and a pack whose lengths are beyond the bound is refused.
 TEST_F(DbTest, APackedRecordReadsBackAsAFileFilerWroteIt)
 {
   const OdDbObjectId id = addTestObject(3);
@@ -160,29 +160,53 @@ TEST_F(DbTest, APackedRecordReadsBackAsAFileFilerWroteIt)
   for (int i = 0; i < 1000; ++i)
     record->wrPoint3d(OdGePoint3d(i, 0.0, 0.0));
   record->wrDbHandle(id.getHandle());
-  for (OdDb::FilerType outerType : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
-  {
-    SCOPED_TRACE(int(outerType));
-    OdDbTaggedFilerPtr outer = OdDbTaggedFiler::create(outerType, m_pDb);
-    outer->wrInt32(7);
-    record->writePackedTo(outer);
-    outer->wrInt32(8);
-    EXPECT_LT(outer->length() * 4, record->length()) << "points differing in one coordinate deflate well";
-    outer->rewind();
-    EXPECT_EQ(outer->rdInt32(), 7);
-    OdDbTaggedFilerPtr inner = OdDbTaggedFiler::readPackedFrom(outer, record->length());
-    ASSERT_FALSE(inner.isNull());
-    EXPECT_EQ(inner->filerType(), OdDb::kFileFiler);
-    EXPECT_EQ(inner->database(), m_pDb.get());
-    for (int i = 0; i < 1000; ++i)
-      ASSERT_EQ(inner->rdPoint3d(), OdGePoint3d(i, 0.0, 0.0)) << i;
-    EXPECT_EQ(inner->rdDbHandle(), id.getHandle());
-    EXPECT_TRUE(inner->atEnd());
-    EXPECT_EQ(outer->rdInt32(), 8) << "the field after the pack";
-    outer->rewind();
-    outer->rdInt32();
-    EXPECT_THROW(OdDbTaggedFiler::readPackedFrom(outer, record->length() - 1), OdError) << "beyond the bound";
-  }
+  using Packing = OdDbTaggedFiler::Packing;
+  for (const Packing packing : {Packing::kDeflate, Packing::kZstd})
+    for (OdDb::FilerType outerType : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
+    {
+      SCOPED_TRACE(int(outerType) * 10 + int(packing));
+      OdDbTaggedFilerPtr outer = OdDbTaggedFiler::create(outerType, m_pDb);
+      outer->wrInt32(7);
+      record->writePackedTo(outer, 0, packing);
+      outer->wrInt32(8);
+      EXPECT_LT(outer->length() * 4, record->length()) << "points differing in one coordinate pack well";
+      outer->rewind();
+      EXPECT_EQ(outer->rdInt32(), 7);
+      OdDbTaggedFilerPtr inner = OdDbTaggedFiler::readPackedFrom(outer, record->length(), packing);
+      ASSERT_FALSE(inner.isNull());
+      EXPECT_EQ(inner->filerType(), OdDb::kFileFiler);
+      EXPECT_EQ(inner->database(), m_pDb.get());
+      for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(inner->rdPoint3d(), OdGePoint3d(i, 0.0, 0.0)) << i;
+      EXPECT_EQ(inner->rdDbHandle(), id.getHandle());
+      EXPECT_TRUE(inner->atEnd());
+      EXPECT_EQ(outer->rdInt32(), 8) << "the field after the pack";
+      outer->rewind();
+      outer->rdInt32();
+      EXPECT_THROW(OdDbTaggedFiler::readPackedFrom(outer, record->length() - 1, packing), OdError)
+        << "beyond the bound";
+      outer->rewind();
+      outer->rdInt32();
+      const Packing other = packing == Packing::kZstd ? Packing::kDeflate : Packing::kZstd;
+      EXPECT_THROW(OdDbTaggedFiler::readPackedFrom(outer, record->length(), other), OdError)
+        << "read as the other packing";
+    }
+}
+
+// A Zstandard pack of a record far larger than its bytes (one value repeated)
+// unpacks whole, its buffer growing as it unpacks.
+TEST_F(DbTest, AZstandardPackOfOneValueRepeatedUnpacksWhole)
+{
+  OdDbTaggedFilerPtr record = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  for (int i = 0; i < 200000; ++i)
+    record->wrInt32(0);
+  OdDbTaggedFilerPtr outer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
+  record->writePackedTo(outer, 0, OdDbTaggedFiler::Packing::kZstd);
+  EXPECT_LT(outer->length() * 1032, record->length()) << "beyond what deflating makes of a byte";
+  outer->rewind();
+  OdDbTaggedFilerPtr inner = OdDbTaggedFiler::readPackedFrom(outer, record->length(), OdDbTaggedFiler::Packing::kZstd);
+  ASSERT_EQ(inner->length(), record->length());
+  EXPECT_EQ(std::memcmp(inner->data(), record->data(), std::size_t(record->length())), 0);
 }
 
 // Broken drawings are refused with their message; nothing is loaded.
