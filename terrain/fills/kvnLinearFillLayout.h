@@ -13,6 +13,7 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 
+#include <memory>
 #include <vector>
 
 enum LINEARFILL_PATH_POSITION
@@ -57,6 +58,9 @@ class CurveAbscissa
 {
 public:
   explicit CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve);
+  ~CurveAbscissa();
+  CurveAbscissa(const CurveAbscissa&) = delete;
+  CurveAbscissa& operator=(const CurveAbscissa&) = delete;
   double length() const { return m_length; }
   // The parameter at arc length q from the start; false beyond the end or
   // where the curve gives none.
@@ -83,6 +87,9 @@ private:
   mutable std::vector<SpanTable> m_spans;
   mutable GeomAdaptor_Curve m_span;
   mutable size_t m_loaded = size_t(-1);
+  // The speed inside the loaded span of a polynomial curve, see speed().
+  struct Polynomial;
+  std::unique_ptr<Polynomial> m_polynomial;
 };
 
 // Everything a curve's points are made from, to tell two curves of the same data.
