@@ -128,27 +128,10 @@ const GaussRule& gaussRule()
 }
 } // namespace
 
-// The Taylor form of a span as the adaptor's cache holds it, made by the same
-// calls: the span's polynomial in a parameter normalised to [0, 1].
-struct CurveAbscissa::Polynomial
-{
-  explicit Polynomial(const Geom_BSplineCurve& curve)
-    : params(curve.Degree(), curve.IsPeriodic(), curve.KnotSequence()), coefficients(1, curve.Degree() + 1, 1, 3)
-  {
-  }
-  BSplCLib_CacheParams params;
-  TColStd_Array2OfReal coefficients;
-  bool made = false;
-};
-
-CurveAbscissa::~CurveAbscissa() = default;
-
-CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
+CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve), m_span(curve)
 {
   if (curve.IsNull())
     return;
-  if (!curve->IsRational())
-    m_polynomial.reset(new Polynomial(*curve));
   GeomAdaptor_Curve adaptor(curve);
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   m_knots.push_back(first);
@@ -171,13 +154,39 @@ CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve
   m_spans.resize(m_knots.size() - 1);
 }
 
-double CurveAbscissa::speed(double u) const
+// The Taylor form of a span as the adaptor's cache holds it: the span's
+// polynomial in a parameter normalised to [0, 1].
+struct SpanSpeed::Polynomial
 {
-  // The adaptor evaluates the loaded span's ends on the curve and the rest on
-  // its cache of the span's polynomial. For a polynomial curve the rest is
-  // evaluated here as the cache does it, the same operations in the same
-  // order (so to the bit), without its dispatch.
-  if (m_polynomial && u != m_knots[m_loaded] && u != m_knots[m_loaded + 1])
+  explicit Polynomial(const Geom_BSplineCurve& curve)
+    : params(curve.Degree(), curve.IsPeriodic(), curve.KnotSequence()), coefficients(1, curve.Degree() + 1, 1, 3)
+  {
+  }
+  BSplCLib_CacheParams params;
+  TColStd_Array2OfReal coefficients;
+  bool made = false;
+};
+
+SpanSpeed::SpanSpeed(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
+{
+  if (!curve.IsNull() && !curve->IsRational())
+    m_polynomial.reset(new Polynomial(*curve));
+}
+
+SpanSpeed::~SpanSpeed() = default;
+
+void SpanSpeed::load(double first, double last)
+{
+  m_adaptor.Load(m_curve, first, last);
+  m_first = first;
+  m_last = last;
+  if (m_polynomial)
+    m_polynomial->made = false;
+}
+
+double SpanSpeed::at(double u)
+{
+  if (m_polynomial && u != m_first && u != m_last)
   {
     Polynomial& polynomial = *m_polynomial;
     BSplCLib_CacheParams& params = polynomial.params;
@@ -208,9 +217,11 @@ double CurveAbscissa::speed(double u) const
   }
   gp_Pnt p;
   gp_Vec d;
-  m_span.D1(u, p, d);
+  m_adaptor.D1(u, p, d);
   return d.Magnitude();
 }
+
+double CurveAbscissa::speed(double u) const { return m_span.at(u); }
 
 double CurveAbscissa::lengthBetween(double a, double b) const
 {
@@ -244,11 +255,8 @@ const CurveAbscissa::SpanTable& CurveAbscissa::spanTable(size_t span) const
   if (m_loaded != span)
   {
     // Trimmed to the span: its ends are evaluated from inside it.
-    m_span.Load(m_curve, m_knots[span], m_knots[span + 1]);
+    m_span.load(m_knots[span], m_knots[span + 1]);
     m_loaded = span;
-    // Loading empties the adaptor's cache: the polynomial is made anew as it is.
-    if (m_polynomial)
-      m_polynomial->made = false;
   }
   SpanTable& table = m_spans[span];
   if (!table.made)
