@@ -233,23 +233,53 @@ OdResult OdDbBlockTableRecord::getBlockReferenceIds(OdDbObjectIdArray& ids, bool
   if (m_referencesPending)
     findReferencesOfReadBlocks(database());
   for (const OdDbObjectId& id : m_references)
-    if (!id.isNull() && !id.isErased())
-      ids.append(id);
+  {
+    if (id.isNull() || id.isErased())
+      continue;
+    // A reference's move to another block is undone without this list: one
+    // that names another block now is not this block's.
+    const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(odDbObjectOf(id));
+    if (pRef && pRef->m_block != objectId())
+      continue;
+    ids.append(id);
+  }
   return eOk;
 }
 
 bool OdDbBlockTableRecord::listsReference(const OdDbObjectId& refId) const
 {
   const unsigned int kIndexFrom = 32;
+  if (refId.isNull())
+    return false;
   if (!m_referenceIndex)
   {
     if (m_references.size() < kIndexFrom)
       return m_references.contains(refId);
-    m_referenceIndex.reset(new std::unordered_set<OdDbStub*>);
-    for (const OdDbObjectId& id : m_references)
-      m_referenceIndex->insert(id.stub());
+    indexReferences();
   }
   return m_referenceIndex->count(refId.stub()) != 0;
+}
+
+void OdDbBlockTableRecord::indexReferences() const
+{
+  m_referenceIndex.reset(new std::unordered_map<OdDbStub*, unsigned int>);
+  m_referenceIndex->reserve(m_references.size());
+  for (unsigned int i = 0; i < m_references.size(); ++i)
+    if (!m_references[i].isNull())
+      m_referenceIndex->emplace(m_references[i].stub(), i);
+}
+
+void OdDbBlockTableRecord::dropEmptyReferences()
+{
+  OdDbObjectIdArray kept;
+  kept.reserve(m_references.size() - m_emptyReferences);
+  for (const OdDbObjectId& id : m_references)
+    if (!id.isNull())
+      kept.append(id);
+  m_references = kept;
+  m_emptyReferences = 0;
+  if (m_referenceIndex)
+    indexReferences();
 }
 
 bool OdDbBlockTableRecord::listsEntity(const OdDbObjectId& id) const
@@ -284,7 +314,7 @@ void OdDbBlockTableRecord::addBlockReferenceId(const OdDbObjectId& refId)
   assertWriteEnabled(false, false);
   m_references.append(refId);
   if (m_referenceIndex)
-    m_referenceIndex->insert(refId.stub());
+    m_referenceIndex->emplace(refId.stub(), m_references.size() - 1);
 }
 
 void OdDbBlockTableRecord::addNewBlockReferences(const OdDbObjectId* pFirst, size_t count, size_t stride)
@@ -306,9 +336,16 @@ void OdDbBlockTableRecord::removeBlockReferenceId(const OdDbObjectId& refId)
   if (!listsReference(refId))
     return;
   assertWriteEnabled(true, false);
-  m_references.remove(refId);
-  if (m_referenceIndex)
-    m_referenceIndex->erase(refId.stub());
+  if (!m_referenceIndex)
+  {
+    m_references.remove(refId);
+    return;
+  }
+  const auto listed = m_referenceIndex->find(refId.stub());
+  m_references[listed->second] = OdDbObjectId();
+  m_referenceIndex->erase(listed);
+  if (++m_emptyReferences > m_references.size() / 2)
+    dropEmptyReferences();
 }
 
 bool OdDbBlockTableRecord::isLayout() const
@@ -509,9 +546,10 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
     pFiler->wrInt32(0);
     return;
   }
-  pFiler->wrInt32(OdInt32(m_references.size()));
+  pFiler->wrInt32(OdInt32(m_references.size() - m_emptyReferences));
   for (const OdDbObjectId& id : m_references)
-    pFiler->wrSoftPointerId(id);
+    if (!id.isNull())
+      pFiler->wrSoftPointerId(id);
   pFiler->wrBool(m_referencesPending);
 }
 
@@ -565,6 +603,7 @@ OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   if (keepList || pending)
   {
     m_references = refs;
+    m_emptyReferences = 0;
     referencesReplaced();
     m_referencesPending = pending;
   }

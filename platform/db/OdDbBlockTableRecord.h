@@ -10,6 +10,7 @@
 #include "OdGePoint3d.h"
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 class OdDbEntity;
@@ -45,7 +46,7 @@ public:
   bool listsEntity(const OdDbObjectId& id) const;
   OdUInt32 numEntities(bool countErased = false) const;
 
-  // The block references that insert this block (not erased).
+  // The block references that insert this block (not erased, naming it).
   OdResult getBlockReferenceIds(OdDbObjectIdArray& ids, bool bDirectOnly = true, bool bForceValidity = false) const;
   // Kept by the block references themselves when they change their block.
   // The list is derived: drawings and clones do not carry it (a block read
@@ -102,9 +103,14 @@ protected:
 private:
   // Fills the lists of the database's blocks that were read from a drawing.
   static void findReferencesOfReadBlocks(OdDbDatabase* pDb);
-  // Whether the list of references holds the id: through an index once the
-  // list is long, so that adding a reference does not walk all the others.
+  // Whether the list of references holds the id: through an index of their
+  // places once the list is long, so that adding or removing a reference does
+  // not walk all the others. A reference removed through the index leaves an
+  // empty entry in its place (the others keep their order), dropped once they
+  // are half the list.
   bool listsReference(const OdDbObjectId& refId) const;
+  void indexReferences() const;
+  void dropEmptyReferences();
   void referencesReplaced() { m_referenceIndex.reset(); }
   // Keep the entity index, when there is one, in step with the list.
   void entityListed(const OdDbObjectId& id);
@@ -115,7 +121,8 @@ private:
   friend class OdDbDatabase;
   OdDbObjectIdArray m_entities;
   OdDbObjectIdArray m_references;
-  mutable std::unique_ptr<std::unordered_set<OdDbStub*>> m_referenceIndex;
+  mutable std::unique_ptr<std::unordered_map<OdDbStub*, unsigned int>> m_referenceIndex;
+  unsigned int m_emptyReferences = 0;
   mutable std::unique_ptr<std::unordered_set<OdDbStub*>> m_entityIndex;
   OdDbObjectId m_layoutId;
   OdGePoint3d m_origin;

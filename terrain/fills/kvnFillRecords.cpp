@@ -475,7 +475,9 @@ void reconcileFillPlacements(FillPlacementList& placements, const FillPlacementL
         reference->upgradeOpen();
         reference->setBlockTableRecord(wanted.blockRecordId);
       }
-      if (!reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
+      // A copy whose placement moves is given it without reading its transform.
+      if (!placement.transform.isEqualTo(wanted.transform, OdGeContext::gTol) ||
+          !reference->blockTransform().isEqualTo(wanted.transform, OdGeContext::gTol))
       {
         reference->upgradeOpen();
         reference->setBlockTransform(wanted.transform);

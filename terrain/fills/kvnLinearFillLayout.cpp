@@ -5,6 +5,8 @@
 #include "kvnOdDbXBlocksManager.h"
 
 #include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BSplCLib.hxx>
+#include <BSplCLib_CacheParams.hxx>
 #include <CPnts_AbscissaPoint.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -12,6 +14,7 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TopoDS_Wire.hxx>
 #include <math.hxx>
 #include <math_Vector.hxx>
@@ -125,7 +128,7 @@ const GaussRule& gaussRule()
 }
 } // namespace
 
-CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
+CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve), m_span(curve)
 {
   if (curve.IsNull())
     return;
@@ -151,13 +154,74 @@ CurveAbscissa::CurveAbscissa(const opencascade::handle<Geom_BSplineCurve>& curve
   m_spans.resize(m_knots.size() - 1);
 }
 
-double CurveAbscissa::speed(double u) const
+// The Taylor form of a span as the adaptor's cache holds it: the span's
+// polynomial in a parameter normalised to [0, 1].
+struct SpanSpeed::Polynomial
 {
+  explicit Polynomial(const Geom_BSplineCurve& curve)
+    : params(curve.Degree(), curve.IsPeriodic(), curve.KnotSequence()), coefficients(1, curve.Degree() + 1, 1, 3)
+  {
+  }
+  BSplCLib_CacheParams params;
+  TColStd_Array2OfReal coefficients;
+  bool made = false;
+};
+
+SpanSpeed::SpanSpeed(const opencascade::handle<Geom_BSplineCurve>& curve) : m_curve(curve)
+{
+  if (!curve.IsNull() && !curve->IsRational())
+    m_polynomial.reset(new Polynomial(*curve));
+}
+
+SpanSpeed::~SpanSpeed() = default;
+
+void SpanSpeed::load(double first, double last)
+{
+  m_adaptor.Load(m_curve, first, last);
+  m_first = first;
+  m_last = last;
+  if (m_polynomial)
+    m_polynomial->made = false;
+}
+
+double SpanSpeed::at(double u)
+{
+  if (m_polynomial && u != m_first && u != m_last)
+  {
+    Polynomial& polynomial = *m_polynomial;
+    BSplCLib_CacheParams& params = polynomial.params;
+    if (!polynomial.made || !params.IsCacheValid(u))
+    {
+      double at = params.PeriodicNormalization(u);
+      params.LocateParameter(at, m_curve->KnotSequence());
+      BSplCLib::BuildCache(params.SpanStart, params.SpanLength, params.IsPeriodic, params.Degree, params.SpanIndex,
+                           m_curve->KnotSequence(), m_curve->Poles(), nullptr, polynomial.coefficients);
+      polynomial.made = true;
+    }
+    // Horner's rule from the highest coefficient, the derivative a step behind.
+    const double t = (params.PeriodicNormalization(u) - params.SpanStart) / params.SpanLength;
+    const double* c = &polynomial.coefficients(1, 1) + 3 * params.Degree;
+    double value[3] = {c[0], c[1], c[2]};
+    double derivative[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < params.Degree; ++k)
+    {
+      c -= 3;
+      for (int i = 0; i < 3; ++i)
+        derivative[i] = derivative[i] * t + value[i];
+      for (int i = 0; i < 3; ++i)
+        value[i] = value[i] * t + c[i];
+    }
+    double factor = 1.0;
+    factor /= params.SpanLength;
+    return gp_Vec(derivative[0] * factor, derivative[1] * factor, derivative[2] * factor).Magnitude();
+  }
   gp_Pnt p;
   gp_Vec d;
-  m_span.D1(u, p, d);
+  m_adaptor.D1(u, p, d);
   return d.Magnitude();
 }
+
+double CurveAbscissa::speed(double u) const { return m_span.at(u); }
 
 double CurveAbscissa::lengthBetween(double a, double b) const
 {
@@ -191,7 +255,7 @@ const CurveAbscissa::SpanTable& CurveAbscissa::spanTable(size_t span) const
   if (m_loaded != span)
   {
     // Trimmed to the span: its ends are evaluated from inside it.
-    m_span.Load(m_curve, m_knots[span], m_knots[span + 1]);
+    m_span.load(m_knots[span], m_knots[span + 1]);
     m_loaded = span;
   }
   SpanTable& table = m_spans[span];

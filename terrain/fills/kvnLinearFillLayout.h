@@ -13,6 +13,7 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 
+#include <memory>
 #include <vector>
 
 enum LINEARFILL_PATH_POSITION
@@ -49,6 +50,30 @@ struct LinearFillSideItems
 };
 LinearFillSideItems gatherLinearFillItems(const FillItemList& items, OdDbDatabase* pDb);
 
+// A curve's speed |C'(u)| within a span as a GeomAdaptor_Curve loaded on the
+// span gives it, equal to the bit: the ends from the curve through the
+// adaptor, the rest of a polynomial curve from the span's Taylor form, made by
+// the calls the adaptor's cache makes and evaluated with the cache's operations
+// in their order, without the adaptor's dispatch. One thread at a time.
+class SpanSpeed
+{
+public:
+  explicit SpanSpeed(const opencascade::handle<Geom_BSplineCurve>& curve);
+  ~SpanSpeed();
+  SpanSpeed(const SpanSpeed&) = delete;
+  SpanSpeed& operator=(const SpanSpeed&) = delete;
+  // Loads the span as the adaptor's Load does, its cache emptied.
+  void load(double first, double last);
+  double at(double u);
+
+private:
+  struct Polynomial;
+  opencascade::handle<Geom_BSplineCurve> m_curve;
+  GeomAdaptor_Curve m_adaptor;
+  double m_first = 0.0, m_last = 0.0;
+  std::unique_ptr<Polynomial> m_polynomial;
+};
+
 // Arc-length positions on a curve: a running abscissa over a table of span
 // lengths; within a span, a finer table of pieces, halved until a Gauss rule
 // measures each piece to rounding, each point solved from its piece's
@@ -81,7 +106,7 @@ private:
   std::vector<double> m_cumulative;
   double m_length = 0.0;
   mutable std::vector<SpanTable> m_spans;
-  mutable GeomAdaptor_Curve m_span;
+  mutable SpanSpeed m_span;
   mutable size_t m_loaded = size_t(-1);
 };
 

@@ -57,6 +57,70 @@ TEST_F(DbTest, EachReferenceIsListedOnceByItsBlock)
   EXPECT_EQ(handles.size(), onTree.size());
 }
 
+// References leaving a block, few or most of them, leave the others listed in
+// their order; one coming back is listed last; undo gives both blocks their
+// lists as they were, and a drawing written and read again lists them all.
+TEST_F(DbTest, ReferencesLeavingABlockLeaveTheOthersInOrderAndUndoListsThemAsTheyWere)
+{
+  const struct
+  {
+    const char* name;
+    int every;  // every such reference stays, the others leave
+  } cases[] = {{"a quarter leave", 4}, {"three quarters leave", -4}, {"all but one leave", 0}};
+  OdSmartPtr<ExUndoController> pController = ExUndoController::createObject();
+  m_pDb->setUndoController(pController);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId tree = newTestBlock(m_pDb, OdString(c.name) + L" tree");
+    const OdDbObjectId bush = newTestBlock(m_pDb, OdString(c.name) + L" bush");
+    std::vector<OdDbObjectId> refs;
+    {
+      OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      for (int i = 0; i < 200; ++i)
+      {
+        OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+        pRef->setBlockTableRecord(tree);
+        refs.push_back(pSpace->appendOdDbEntity(pRef));
+      }
+    }
+    m_pDb->startUndoRecord();
+    std::vector<OdDbObjectId> onTree, onBush;
+    for (int i = 0; i < 200; ++i)
+    {
+      const bool stays = c.every > 0 ? i % c.every != 0 : c.every < 0 ? i % -c.every == 0 : i == 117;
+      if (stays)
+        onTree.push_back(refs[size_t(i)]);
+      else
+      {
+        OdDbBlockReferencePtr(refs[size_t(i)].safeOpenObject(OdDb::kForWrite))->setBlockTableRecord(bush);
+        onBush.push_back(refs[size_t(i)]);
+      }
+    }
+    EXPECT_EQ(referencesOf(tree), onTree);
+    EXPECT_EQ(referencesOf(bush), onBush);
+    OdDbBlockReferencePtr(onBush.front().safeOpenObject(OdDb::kForWrite))->setBlockTableRecord(tree);
+    onTree.push_back(onBush.front());
+    onBush.erase(onBush.begin());
+    EXPECT_EQ(referencesOf(tree), onTree);
+    EXPECT_EQ(referencesOf(bush), onBush);
+
+    const OdString path = tempFile("leaving.dwg");
+    m_pDb->writeFile(path);
+    OdDbDatabasePtr pRead = odDbReadDrawing(path, &m_runtime->services());
+    std::set<OdUInt64> read, written;
+    for (const OdDbObjectId& id : referencesOf(pRead->getOdDbObjectId(tree.getHandle())))
+      read.insert(id.getHandle().value());
+    for (const OdDbObjectId& id : onTree)
+      written.insert(id.getHandle().value());
+    EXPECT_EQ(read, written);
+
+    m_pDb->undo();
+    EXPECT_EQ(referencesOf(tree), refs);
+    EXPECT_TRUE(referencesOf(bush).empty());
+  }
+}
+
 // A command that inserts a block records the new reference, not the block's
 // list of references: its undo data does not grow with that list; undo and
 // redo take the reference out of the list and back.

@@ -228,7 +228,8 @@ TEST_F(FillTest, CopiesOfAFillWithoutOwnerGoToTheSpaceBeingDrawnIn)
 
 TEST_F(FillTest, ACopyTakingAnotherBlockStandsWhereItsPlacementSaysWhateverTheBlocksOrigins)
 {
-  // The second block's origin lies away from the first's: a copy moved to it keeps its placement.
+  // The second block's origin lies away from the first's: a copy moved to it keeps its placement;
+  // a copy moved by hand is put where its placement says, even when the placement is the same.
   const OdDbObjectId oak = addBlock("Oak");
   const OdDbObjectId elm = addBlock("Elm");
   OdDbBlockTableRecordPtr(elm.safeOpenObject(OdDb::kForWrite))->setOrigin(OdGePoint3d(5.0, -2.0, 1.0));
@@ -238,11 +239,14 @@ TEST_F(FillTest, ACopyTakingAnotherBlockStandsWhereItsPlacementSaysWhateverTheBl
     const char* name;
     OdDbObjectId from, to;
     OdGeMatrix3d then;
+    bool byHand;
   } cases[] = {
-    {"to a block of another origin, same place", oak, elm, first},
-    {"to a block of another origin, moved", oak, elm, second},
-    {"back to the block at the origin, moved", elm, oak, second},
-    {"the same block, moved", elm, elm, second},
+    {"to a block of another origin, same place", oak, elm, first, false},
+    {"to a block of another origin, moved", oak, elm, second, false},
+    {"back to the block at the origin, moved", elm, oak, second, false},
+    {"the same block, moved", elm, elm, second, false},
+    {"the same block and place, the copy moved by hand", elm, elm, first, true},
+    {"to a block of another origin, same place, the copy moved by hand", oak, elm, first, true},
   };
   for (const auto& c : cases) {
     FillPlacementList placements;
@@ -253,6 +257,8 @@ TEST_F(FillTest, ACopyTakingAnotherBlockStandsWhereItsPlacementSaysWhateverTheBl
     reconcileFillPlacements(placements, {wanted}, m_pDb.get(), m_pDb->getModelSpaceId(), counts);
     ASSERT_EQ(placements.size(), 1u) << c.name;
     const OdDbObjectId copy = placements[0].blockReferenceId;
+    if (c.byHand)
+      OdDbBlockReferencePtr(copy.safeOpenObject(OdDb::kForWrite))->setBlockTransform(second);
     wanted.blockRecordId = c.to;
     wanted.transform = c.then;
     reconcileFillPlacements(placements, {wanted}, m_pDb.get(), m_pDb->getModelSpaceId(), counts);

@@ -5,7 +5,9 @@
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -233,6 +235,75 @@ TEST_F(LinearLayoutTest, AnArcLengthTableAgreesWithTheCurvesOwnMeasure)
     EXPECT_TRUE(table.parameterAt(table.length(), u));
     EXPECT_FALSE(table.parameterAt(table.length() + 1e-6, u));
     EXPECT_FALSE(table.parameterAt(-1.0, u));
+  }
+}
+
+// The speed along a span is the adaptor's to the bit on every kind of curve:
+// at the span's ends, next to them, inside, for spans loaded in any order.
+TEST_F(LinearLayoutTest, ASpansSpeedIsTheAdaptorsToTheBit)
+{
+  TColgp_Array1OfPnt points(1, 9);
+  for (int i = 1; i <= 9; ++i)
+    points(i) = gp_Pnt(i * 7.5, 6.0 * std::sin(i * 0.8), i % 3 == 0 ? 0.4 * i : 0.0);
+  opencascade::handle<TColgp_HArray1OfPnt> closed = new TColgp_HArray1OfPnt(1, 6);
+  for (int i = 1; i <= 6; ++i)
+    closed->SetValue(i, gp_Pnt(10.0 * std::cos(i * 1.047), 7.0 * std::sin(i * 1.047), 0.0));
+  GeomAPI_Interpolate periodic(closed, true, 1e-9);
+  periodic.Perform();
+  // Corners: knots of full multiplicity less one.
+  TColgp_Array1OfPnt poles(1, 7);
+  for (int i = 1; i <= 7; ++i)
+    poles(i) = gp_Pnt(3.0 * i, i % 2 ? 0.0 : 2.5, 0.0);
+  TColStd_Array1OfReal knots(1, 3);
+  TColStd_Array1OfInteger mults(1, 3);
+  knots(1) = 0.0, knots(2) = 1.7, knots(3) = 5.0;
+  mults(1) = 4, mults(2) = 3, mults(3) = 4;
+  opencascade::handle<Geom_BSplineCurve> rational = GeomAPI_PointsToBSpline(points).Curve();
+  rational->SetWeight(3, 1.8);
+  const struct
+  {
+    const char* name;
+    opencascade::handle<Geom_BSplineCurve> curve;
+  } cases[] = {
+    {"cubic", GeomAPI_PointsToBSpline(points).Curve()},
+    {"quadratic", GeomAPI_PointsToBSpline(points, 2, 2).Curve()},
+    {"quintic", GeomAPI_PointsToBSpline(points, 5, 5).Curve()},
+    {"polyline", GeomAPI_PointsToBSpline(points, 1, 1).Curve()},
+    {"periodic", periodic.Curve()},
+    {"corners", new Geom_BSplineCurve(poles, knots, mults, 3)},
+    {"rational", rational},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.curve.IsNull());
+    SpanSpeed speed(c.curve);
+    GeomAdaptor_Curve adaptor;
+    const int n = c.curve->NbKnots();
+    // Forwards, then back from the last span: each span as the abscissa loads it.
+    std::vector<int> order;
+    for (int k = 1; k < n; ++k)
+      order.push_back(k);
+    for (int k = n - 1; k >= 1; --k)
+      order.push_back(k);
+    int evaluated = 0;
+    for (int k : order)
+    {
+      const double a = c.curve->Knot(k), b = c.curve->Knot(k + 1);
+      speed.load(a, b);
+      adaptor.Load(c.curve, a, b);
+      const double inside[] = {0.5 * (a + b), std::nextafter(a, b), std::nextafter(b, a), a, b,
+                               a + 0.01 * (b - a), b - 1e-13 * (b - a), a + 0.77 * (b - a), 0.5 * (a + b)};
+      for (double u : inside)
+      {
+        gp_Pnt p;
+        gp_Vec d;
+        adaptor.D1(u, p, d);
+        EXPECT_EQ(speed.at(u), d.Magnitude()) << "span " << k << " at " << u;
+        ++evaluated;
+      }
+    }
+    EXPECT_GT(evaluated, 9);
   }
 }
 
