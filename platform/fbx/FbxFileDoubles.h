@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+struct aiScene;
 
 struct FbxFileDoubles
 {
@@ -28,5 +31,10 @@ struct FbxFileDoubles
 };
 
 FbxFileDoubles fbxFileDoubles(const char* data, size_t size);
+
+// Per mesh of the scene read, the offset its model's vertices were moved by
+// (zero for the others); false when a moved model names no node of the
+// scene that holds meshes (its vertices would stay where they were moved to).
+bool fbxMeshOffsets(const aiScene* scene, const FbxFileDoubles& doubles, std::vector<std::array<double, 3>>& offsets);
 
 #endif

@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <string>
 
 namespace
@@ -34,27 +33,6 @@ OdAssimpReadRequest fbxRequest(const std::string& path, const OdAssimpFileImage&
   request.integerProperties = {{AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE}};
   request.readerName = "FBX reader";
   return request;
-}
-
-// Whether each model whose vertices were moved names a node of the scene
-// that holds meshes (else they would stay where they were moved to).
-bool everyMovedModelIsANode(const aiScene* scene, const FbxFileDoubles& doubles)
-{
-  std::set<std::string> found;
-  std::vector<std::pair<const aiNode*, int>> open{{scene->mRootNode, 0}};
-  while (!open.empty())
-  {
-    const aiNode* n = open.back().first;
-    const int depth = open.back().second;
-    open.pop_back();
-    if (!n)
-      continue;
-    if (n->mNumMeshes && doubles.vertexOffsets.count(n->mName.C_Str()))
-      found.insert(n->mName.C_Str());
-    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
-      open.emplace_back(n->mChildren[i], depth + 1);
-  }
-  return found.size() == doubles.vertexOffsets.size();
 }
 
 bool fbxReaderAccepts(const char* path)
@@ -183,7 +161,8 @@ bool FbxImporter::Import(FbxScene* scene)
     request.bytesFd = -1;
   }
   OdAssimpReadResult read = odAssimpReadProtected(request);
-  if (!doubles.bytes.empty() && read.scene && !everyMovedModelIsANode(read.scene, doubles))
+  std::vector<std::array<double, 3>> offsets;
+  if (!doubles.bytes.empty() && read.scene && !fbxMeshOffsets(read.scene, doubles, offsets))
   {
     // The file as it is, its vertices in single precision.
     doubles.vertexOffsets.clear();

@@ -968,30 +968,38 @@ void FbxSceneBuilder::addMorphCurves(const aiAnimation* a, FbxAnimLayer* layer, 
 }
 
 
+bool fbxMeshOffsets(const aiScene* scene, const FbxFileDoubles& doubles, std::vector<std::array<double, 3>>& offsets)
+{
+  offsets.assign(scene->mNumMeshes, {{0.0, 0.0, 0.0}});
+  std::set<std::string> found;
+  std::vector<std::pair<const aiNode*, int>> open{{scene->mRootNode, 0}};
+  while (!doubles.vertexOffsets.empty() && !open.empty())
+  {
+    const aiNode* n = open.back().first;
+    const int depth = open.back().second;
+    open.pop_back();
+    if (!n)
+      continue;
+    const auto moved = doubles.vertexOffsets.find(n->mName.C_Str());
+    if (moved != doubles.vertexOffsets.end() && n->mNumMeshes)
+    {
+      found.insert(moved->first);
+      for (unsigned int i = 0; i < n->mNumMeshes; ++i)
+        if (n->mMeshes[i] < offsets.size())
+          offsets[n->mMeshes[i]] = moved->second;
+    }
+    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
+      open.emplace_back(n->mChildren[i], depth + 1);
+  }
+  return found.size() == doubles.vertexOffsets.size();
+}
+
 void FbxSceneBuilder::findMeshOffsets()
 {
-  meshOffsets.assign(ai->mNumMeshes, {{0.0, 0.0, 0.0}});
-  if (!doubles || doubles->vertexOffsets.empty() || !ai->mRootNode)
-    return;
-  std::vector<const aiNode*> open{ai->mRootNode};
-  std::vector<int> depths{0};
-  while (!open.empty())
-  {
-    const aiNode* n = open.back();
-    const int depth = depths.back();
-    open.pop_back();
-    depths.pop_back();
-    const auto found = doubles->vertexOffsets.find(n->mName.C_Str());
-    if (found != doubles->vertexOffsets.end())
-      for (unsigned int i = 0; i < n->mNumMeshes; ++i)
-        if (n->mMeshes[i] < meshOffsets.size())
-          meshOffsets[n->mMeshes[i]] = found->second;
-    for (unsigned int i = 0; depth < 1000 && i < n->mNumChildren; ++i)
-    {
-      open.push_back(n->mChildren[i]);
-      depths.push_back(depth + 1);
-    }
-  }
+  if (doubles)
+    fbxMeshOffsets(ai, *doubles, meshOffsets);
+  else
+    meshOffsets.assign(ai->mNumMeshes, {{0.0, 0.0, 0.0}});
 }
 
 FbxAMatrix FbxSceneBuilder::matrixOf(const aiNode* n, const std::string& model, const std::string& property,
