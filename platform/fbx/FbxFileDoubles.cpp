@@ -44,6 +44,13 @@ struct Node
   }
 };
 
+// A node's children, none for no node (a reference: the list is not copied).
+const std::vector<Node>& childrenOf(const Node* n)
+{
+  static const std::vector<Node> none;
+  return n ? n->children : none;
+}
+
 struct File
 {
   const char* data = nullptr;
@@ -429,7 +436,7 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
     else if (n.name == "Connections")
       connections = &n;
     const Node* settings = n.name == "GlobalSettings" ? n.child("Properties70") : nullptr;
-    for (const Node& p : settings ? settings->children : std::vector<Node>())
+    for (const Node& p : childrenOf(settings))
     {
       double unit = 0.0;
       if (p.name == "P" && p.props.size() >= 5 && file.text(p.props[0]) == "UnitScaleFactor" && file.real(p.props[4], unit) &&
@@ -458,7 +465,7 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
     if (++named[name] > 1)
       continue;
     const Node* properties = o.child("Properties70");
-    for (const Node& p : properties ? properties->children : std::vector<Node>())
+    for (const Node& p : childrenOf(properties))
     {
       double v[3];
       if (p.name == "P" && p.props.size() == 7 && file.real(p.props[4], v[0]) && file.real(p.props[5], v[1]) &&
@@ -472,7 +479,7 @@ FbxFileDoubles fbxFileDoubles(const char* data, size_t size)
 
   // Each geometry's models, each model's geometries.
   std::map<int64_t, std::set<int64_t>> modelsOf, geometriesOf;
-  for (const Node& c : connections ? connections->children : std::vector<Node>())
+  for (const Node& c : childrenOf(connections))
   {
     int64_t child = 0, parent = 0;
     if (c.name == "C" && c.props.size() >= 3 && file.text(c.props[0]) == "OO" && file.integer(c.props[1], child) &&
