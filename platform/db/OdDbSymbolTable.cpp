@@ -28,7 +28,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
 ODRX_DEFINE_MEMBERS_EX(OdDbSymbolTableRecord, OdDbObject, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent,
                        0, OdString(), ODDB_STANDARD_APP_NAME)

@@ -709,7 +709,6 @@ void DxfReader::makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
   const OdDbObjectArena::ManyScope many(m_pImpl->m_arena);
   auto makeBlock = [&](OdUInt32 from, OdUInt32 to) {
     ItemState state;
-    state.aside = true;
     const AsideScope aside(state);
     AsideNames last;
     std::string_view lastName, lastMaterialName;

@@ -690,7 +690,6 @@ private:
     OdResBufPtr spares[ItemWalk::kSpares];  // of the walks of item streams
     std::unordered_map<std::string_view, OdString> interned;
     OdString readError;  // what the last read that threw said
-    bool aside = false;
   };
   // Thrown on a thread reading aside where the record is to be read in
   // order instead (a repair to tell, a record to make, a fault to name).
