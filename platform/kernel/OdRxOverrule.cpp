@@ -77,29 +77,54 @@ bool OdRxOverrule::hasOverrule(const OdRxObject* pSubject, const OdRxClass* pOve
 }
 
 namespace {
-// The walk on copies of the lists: an overrule's isApplicable may change them.
-OdRxOverrule* findOnCopies(const OdRxObject* pSubject, const OdRxClass* pOverruleClass, const OdRxOverrule* pAfter)
+// The first applicable overrule of the subject after pAfter, walking the
+// lists as they stand (drawing asks for every object), or copies of them:
+// an isApplicable that changes the lists sends the walk to the copies.
+OdRxOverrule* walkLists(const OdRxObject* pSubject, const OdRxClass* pOverruleClass, const OdRxOverrule* pAfter,
+                        bool onCopies)
 {
   auto& lists = overruleLists();
+  const unsigned generation = g_generation;
   bool started = pAfter == nullptr;
-  std::unordered_set<const OdRxOverrule*> seen;
+  // An overrule listed for the class and a parent counts once: a few met
+  // are kept in place, more in a set.
+  const OdRxOverrule* few[16];
+  int fewCount = 0;
+  std::unordered_set<const OdRxOverrule*> more;
+  const auto firstMeeting = [&](const OdRxOverrule* pOverrule) {
+    if (std::find(few, few + fewCount, pOverrule) != few + fewCount || more.count(pOverrule))
+      return false;
+    if (fewCount < 16)
+      few[fewCount++] = pOverrule;
+    else
+      more.insert(pOverrule);
+    return true;
+  };
   for (const OdRxClass* pClass = pSubject->isA(); pClass; pClass = pClass->myParent())
   {
     auto it = lists.find(pClass);
     if (it == lists.end())
       continue;
-    const std::vector<OdRxOverrulePtr> list = it->second;
-    for (const OdRxOverrulePtr& pOverrule : list)
+    std::vector<OdRxOverrulePtr> copy;
+    if (onCopies)
+      copy = it->second;
+    for (const OdRxOverrulePtr& pEntry : onCopies ? copy : it->second)
     {
-      if (!seen.insert(pOverrule.get()).second)
+      OdRxOverrule* pOverrule = pEntry.get();
+      if (!firstMeeting(pOverrule))
         continue;
       if (!started)
       {
-        started = pOverrule.get() == pAfter;
+        started = pOverrule == pAfter;
         continue;
       }
-      if ((!pOverruleClass || pOverrule->isKindOf(pOverruleClass)) && pOverrule->isApplicable(pSubject))
-        return pOverrule.get();
+      if (pOverruleClass && !pOverrule->isKindOf(pOverruleClass))
+        continue;
+      const bool applicable = pOverrule->isApplicable(pSubject);
+      if (!onCopies && g_generation != generation)
+        return walkLists(pSubject, pOverruleClass, pAfter, true);
+      if (applicable)
+        return pOverrule;
     }
   }
   return nullptr;
@@ -109,45 +134,9 @@ OdRxOverrule* findOnCopies(const OdRxObject* pSubject, const OdRxClass* pOverrul
 OdRxOverrule* OdRxOverrule::findOverrule(const OdRxObject* pSubject, const OdRxClass* pOverruleClass,
                                          const OdRxOverrule* pAfter)
 {
-  if (!g_isOverruling || !pSubject)
+  if (!g_isOverruling || !pSubject || overruleLists().empty())
     return nullptr;
-  auto& lists = overruleLists();
-  if (lists.empty())
-    return nullptr;
-  // The lists as they stand, without copies (drawing asks for every object);
-  // a change made by an isApplicable sends the walk to the copies.
-  const unsigned generation = g_generation;
-  bool started = pAfter == nullptr;
-  const OdRxOverrule* seen[16];
-  int seenCount = 0;
-  for (const OdRxClass* pClass = pSubject->isA(); pClass; pClass = pClass->myParent())
-  {
-    auto it = lists.find(pClass);
-    if (it == lists.end())
-      continue;
-    for (const OdRxOverrulePtr& pEntry : it->second)
-    {
-      OdRxOverrule* pOverrule = pEntry.get();
-      if (std::find(seen, seen + seenCount, pOverrule) != seen + seenCount)
-        continue;
-      if (seenCount == 16)
-        return findOnCopies(pSubject, pOverruleClass, pAfter);
-      seen[seenCount++] = pOverrule;
-      if (!started)
-      {
-        started = pOverrule == pAfter;
-        continue;
-      }
-      if (pOverruleClass && !pOverrule->isKindOf(pOverruleClass))
-        continue;
-      const bool applicable = pOverrule->isApplicable(pSubject);
-      if (g_generation != generation)
-        return findOnCopies(pSubject, pOverruleClass, pAfter);
-      if (applicable)
-        return pOverrule;
-    }
-  }
-  return nullptr;
+  return walkLists(pSubject, pOverruleClass, pAfter, false);
 }
 
 namespace OdRxInternal {
