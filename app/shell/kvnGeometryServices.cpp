@@ -186,12 +186,7 @@ void kvnExtentsCache::startFill(OdDbDatabase* pDb)
   mapOf(pDb);
   FillCursor& cursor = m_fills[pDb];
   cursor = FillCursor();
-  const OdDbObjectId model = pDb->getModelSpaceId();
-  cursor.blocks.push_back(model);
-  if (OdDbSymbolTablePtr blocks = pDb->getBlockTableId().openObject())
-    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
-      if (it->getRecordId() != model)
-        cursor.blocks.push_back(it->getRecordId());
+  cursor.blocks = kvnWalkedBlocks(pDb);
   // The walk goes backwards: model space last in the list, first measured.
   std::reverse(cursor.blocks.begin(), cursor.blocks.end());
 }

@@ -69,12 +69,20 @@ void kvnForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity* en
   const kvnBlockEntityVisitor plain = [&visit](OdDbEntity* entity, const OdGeMatrix3d&, bool& stop) {
     visit(entity, stop);
   };
+  for (const OdDbObjectId& block : kvnWalkedBlocks(pDb))
+    kvnForEachEntityInBlock(block, plain, false);
+}
+
+std::vector<OdDbObjectId> kvnWalkedBlocks(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> walked;
+  if (!pDb)
+    return walked;
   const OdDbObjectId model = pDb->getModelSpaceId();
-  kvnForEachEntityInBlock(model, plain, false);
-  OdDbSymbolTablePtr blocks = pDb->getBlockTableId().openObject();
-  if (blocks.isNull())
-    return;
-  for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
-    if (it->getRecordId() != model)
-      kvnForEachEntityInBlock(it->getRecordId(), plain, false);
+  walked.push_back(model);
+  if (OdDbSymbolTablePtr blocks = pDb->getBlockTableId().openObject())
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+      if (it->getRecordId() != model)
+        walked.push_back(it->getRecordId());
+  return walked;
 }

@@ -7,6 +7,7 @@
 #include "OdGeMatrix3d.h"
 
 #include <functional>
+#include <vector>
 
 // Nesting deeper than this is not followed.
 constexpr int kvnBlockWalkDepthLimit = 64;
@@ -23,5 +24,7 @@ void kvnForEachEntityInBlock(const OdDbObjectId& blockId, const kvnBlockEntityVi
 // Model space first, then every other block definition once, none entered
 // through its references; a stop ends the walk of that block.
 void kvnForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity* entity, bool& stop)>& visit);
+// The blocks kvnForEachEntity walks, in its order.
+std::vector<OdDbObjectId> kvnWalkedBlocks(OdDbDatabase* pDb);
 
 #endif
