@@ -211,8 +211,7 @@ double SpanSpeed::at(double u)
       for (int i = 0; i < 3; ++i)
         value[i] = value[i] * t + c[i];
     }
-    double factor = 1.0;
-    factor /= params.SpanLength;
+    const double factor = 1.0 / params.SpanLength;
     return gp_Vec(derivative[0] * factor, derivative[1] * factor, derivative[2] * factor).Magnitude();
   }
   gp_Pnt p;

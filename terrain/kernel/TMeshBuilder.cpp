@@ -46,6 +46,11 @@ void TMeshBuilder::invalidateTriangleIndex()
 {
   m_triIndexReady.store(nullptr, std::memory_order_release);
   m_triIndex.reset();
+  forgetNeighbourWalks();
+}
+
+void TMeshBuilder::forgetNeighbourWalks()
+{
   m_stars.reset();
   m_tiled = false;
   invalidateEdgeGrid();
@@ -236,11 +241,8 @@ void TMeshBuilder::keepIndexesOverAdded(T_SINT32 first)
   if (m_triIndex)
     for (T_SINT32 k = first; k <= m_triangleCount; ++k)
       m_triIndex->insert(*this, k);
-  // Added triangles may overlap the others: the walks over neighbours end;
-  // the vertex stars are made again when next asked for.
-  m_tiled = false;
-  m_stars.reset();
-  invalidateEdgeGrid();
+  // Added triangles may overlap the others: the walks over neighbours end.
+  forgetNeighbourWalks();
 }
 
 bool TMeshBuilder::removeTriangle(T_SINT32 index)

@@ -206,6 +206,9 @@ private:
 
   bool fail(const std::string& text);
   void invalidateTriangleIndex();
+  // The vertex stars, the tiling the neighbour walks rely on and the edge grid
+  // are made again when next asked for.
+  void forgetNeighbourWalks();
   // The triangle index takes the triangles from first on, just added.
   void keepIndexesOverAdded(T_SINT32 first);
   void invalidateVertexIndex();

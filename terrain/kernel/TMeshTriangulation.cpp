@@ -927,9 +927,7 @@ bool TMeshBuilder::removeByPolygon(const TPolyline& polyline, bool removeInside)
     --m_triangleCount;
   }
   // A hole: the walks over neighbouring triangles no longer reach everything.
-  m_tiled = false;
-  m_stars.reset();
-  invalidateEdgeGrid();
+  forgetNeighbourWalks();
   return true;
 }
 

@@ -257,8 +257,8 @@ OdResult kvnDbSweep::subGetGripPoints(OdDbGripDataPtrArray& grips, const double 
 
 void kvnDbSweep::drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const
 {
-  // The path and its distances, then the section: the curves of a sweep in a
-  // drawing are seen only here.
+  // The path, then the section (the grip adds the path's distances): the
+  // curves of a sweep in a drawing are seen only here.
   kvnProfileSolid::drawCurvesAtFirstGrip(draw);
   if (!m_section.isNull())
     draw->geometry().draw(m_section.get());

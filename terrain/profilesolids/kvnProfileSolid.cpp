@@ -184,6 +184,7 @@ void kvnProfileSolid::drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const
   kvnDbXSplinePtr profile = kvnDbXSpline::createObject();
   profile->setDatabaseDefaults(database());
   profile->setNurbsData(d.degree, d.rational, false, false, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
+  // The grip's glyph draws the distances once; the copy draws none of its own.
+  profile->disableDistancesTextNoChecks(true);
   draw->geometry().draw(profile.get());
-  drawSegmentDistances(draw);
 }

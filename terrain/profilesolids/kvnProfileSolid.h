@@ -61,10 +61,11 @@ protected:
   static void drawGripsWithCurves(OdDbGripDataPtrArray& grips);
   // The viewport draw of a profile grip: the first passing point's grip of a
   // solid in a drawing, while the view is not dragging, also draws the curves
-  // the solid is made of (drawCurvesAtFirstGrip); then the spline's glyph.
+  // the solid is made of (drawCurvesAtFirstGrip); then the spline's glyph and,
+  // at that grip, its segment distances.
   static void drawProfileGrip(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub* entity,
                               OdDbGripOperations::DrawType type, OdGePoint3d* image, int gripSize);
-  // A copy of the profile (open, not periodic) and its segment distances.
+  // A copy of the profile (open, not periodic).
   virtual void drawCurvesAtFirstGrip(OdGiViewportDraw* draw) const;
   virtual double creaseAngle() const = 0;
 

@@ -538,6 +538,7 @@ TEST_F(ProfileSolidsTest, TheFirstProfileGripDrawsTheCurvesTheSolidIsMadeOf)
   struct Drawn
   {
     bool section = false, pathEnd = false;
+    int labels = 0;
   };
   const auto drawnBy = [](OdDbGripData* grip, const OdDbObjectId& id) {
     OdGiRecorder recorder;
@@ -545,11 +546,14 @@ TEST_F(ProfileSolidsTest, TheFirstProfileGripDrawsTheCurvesTheSolidIsMadeOf)
     Drawn d;
     const OdGiRecordedGeometry recording = recorder.recording();
     for (const OdGiRecord& r : recording.records())
+    {
+      d.labels += r.kind == OdGiRecord::kText ? 1 : 0;
       for (const OdGePoint3d& p : r.points)
       {
         d.section = d.section || p.distanceTo(OdGePoint3d(11, 21, 0)) < 1e-6;
         d.pathEnd = d.pathEnd || std::fabs(p.y - 25.0) < 1e-6;
       }
+    }
     return d;
   };
   kvnDbSweepPtr s = sweep();
@@ -577,6 +581,16 @@ TEST_F(ProfileSolidsTest, TheFirstProfileGripDrawsTheCurvesTheSolidIsMadeOf)
     for (const OdGePoint3d& p : rec.points)
       corner = corner || p.distanceTo(OdGePoint3d(4, 2, 0)) < 1e-6;
   EXPECT_TRUE(corner) << "the revolve's profile";
+
+  // A profile large enough on screen for its distances: one label per segment.
+  OdGePoint3dArray large = rectangle();
+  for (OdGePoint3d& p : large)
+    p.set(p.x * 100.0, p.y * 100.0, 0.0);
+  r = revolve(large, 0.0, 1.0, 0.0);
+  grips.clear();
+  ASSERT_EQ(r->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0), eOk);
+  ASSERT_FALSE(grips.isEmpty());
+  EXPECT_EQ(drawnBy(grips[0].get(), r->objectId()).labels, 4);
 }
 
 TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
